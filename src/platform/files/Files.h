@@ -1,0 +1,32 @@
+#pragma once
+// Run-time folders and whole-file helpers shared by every subsystem.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::files {
+
+// Folder of the settings files ("Tav25D.INI", "IMGLINE.INI"):
+// $TAV25D_HOME when set, else ~/.config/Tav25D. Created when missing.
+std::filesystem::path SystemFolder();
+
+// Folder of the message catalogue, compensation tables, databases and logos:
+// $TAV25D_HOME when set, else ~/.local/share/Tav25D. Created when missing.
+std::filesystem::path ProgramFolder();
+
+// The entry of `folder` whose name equals `name` without regard to ASCII case;
+// folder / name when there is none (so a writer creates it as named).
+std::filesystem::path FindNoCase(const std::filesystem::path& folder, std::string_view name);
+
+// Whole file as bytes; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces `path` with `bytes`: written to a temporary file in the same
+// folder, flushed to disk and renamed over the old file, so a crash leaves
+// either the old or the new file, never half of one. Returns false and sets
+// `error` (when given) on failure; the old file is then untouched.
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
+                 std::string* error = nullptr);
+
+} // namespace platform::files

@@ -1,0 +1,32 @@
+#pragma once
+// Initialisation files of sections and keys, read and written with the
+// semantics the whole program relies on: every read passes its own default,
+// the value is cut to the buffer length the reader passes (length - 1
+// characters), section and key names match without regard to case, keys are
+// stored as written (a trailing blank included), and a write keeps every
+// other line of the file and replaces the file through a temporary file.
+//
+// A bare file name ("Tav25D.INI") lies in the system folder
+// (platform::files::SystemFolder()); a name with a folder is used as given.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::profile {
+
+// The value of [section] key, or `defaultText` when the file, section or key
+// is missing; cut to bufferLength - 1 characters (bufferLength <= 0 gives "").
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultText, int bufferLength,
+                                    std::string_view fileName);
+
+// Writes [section] key=value, creating the file, section or key as needed.
+// Returns false when the file could not be written (the old file then stays).
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, std::string_view fileName);
+
+// Where a bare file name lies.
+std::filesystem::path ResolveProfilePath(std::string_view fileName);
+
+} // namespace platform::profile
