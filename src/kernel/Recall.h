@@ -1,0 +1,53 @@
+#pragma once
+// Element recall: copies an earlier element into the next free point-buffer
+// position of the armed command and counts the command's remaining points
+// down as a taken point does.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kernel {
+
+struct KernelState;
+
+// What the recall needs of the windows around it (measuring window, recall
+// dialog, 3-D view); the application implements it, tests fake it.
+class RecallHost {
+public:
+    virtual ~RecallHost() = default;
+
+    // Caption of the measuring window's remaining-points panel, as a number.
+    virtual int16_t RemainingCount() = 0;
+    // Writes the count to the remaining-points panel and the point-count
+    // label; the label's change handler may run the command's finish before
+    // this returns.
+    virtual void SetRemainingCount(int16_t count) = 0;
+    // Clears the flag that the last point came from the touch probe.
+    virtual void ClearProbeTouched() = 0;
+
+    // The recall dialog: element memory chosen (its option button set).
+    virtual bool DialogFromMemory() = 0;
+    // Its texts: typed stack number, found element number, type code and
+    // the twelve values D1..D12 as shown.
+    virtual std::string DialogStackNoText() = 0;
+    virtual std::string DialogElemNoText() = 0;
+    virtual std::string DialogTypeText() = 0;
+    virtual std::array<std::string, 12> DialogValueTexts() = 0;
+    // Unloads the recall dialog (after a failed recall).
+    virtual void UnloadRecallDialog() = 0;
+
+    // The element selected in the 3-D view (1..2000), and the kind number and
+    // D1..D12 (millimetres) of its graph record; false when it is not drawn.
+    virtual int16_t SelectedGraphElem() = 0;
+    virtual bool GraphElem(int16_t elemNo, int16_t& kind, std::array<float, 12>& values) = 0;
+    // Redraws the whole 3-D view.
+    virtual void ReDrawDx7() = 0;
+};
+
+// Mode 1 dialog (memory or stack record n), 2 newest stack record, 3 all
+// remaining positions from the newest stack records, 4 3-D view selection;
+// any other mode only counts down. Returns false when a run-time error ended
+// the recall (the dialog is then unloaded; what was copied stays).
+bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode);
+
+} // namespace kernel

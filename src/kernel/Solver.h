@@ -1,0 +1,55 @@
+#pragma once
+// The small linear solver of the fits and the vector routines shared by the
+// fits, constructions, reports and drawings. All of them work in place on
+// the caller's variables or on KernelState::WorkMatrix and allocate nothing.
+#include <cstdint>
+#include <span>
+
+#include "kernel/ElemRecord.h"
+
+namespace kernel {
+
+struct KernelState;
+
+// pi and 2 pi as the angle routines use them.
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530717958;
+
+// Gaussian elimination with partial pivoting on WorkMatrix rows 1..n, columns
+// 1..n, right-hand side in column n + 1; on success the solution stands in
+// column n + 1. At a zero pivot: beep, message 372 (unless AutoRecogOn is -1)
+// and false, the matrix left as far as the elimination got. n above 14 throws
+// SubscriptError.
+bool SolveLinearSys(KernelState& ks, int16_t n);
+
+// Shows the solver's failure: beep, then message 372 with the error icon
+// unless automatic recognition is trying fits. Also used by fits that give up.
+void ShowSolverFailure(KernelState& ks);
+
+// Unit length in place; the zero vector stays as it is.
+void NormalizeVec(float& x, float& y, float& z);
+void NormalizeVecD(double& x, double& y, double& z);
+// A unit vector at right angles to (a, b, c), replacing it.
+void PerpUnitVec(float& a, float& b, float& c);
+// Angle of (x, y) from the positive x axis, 0..2pi (2pi excluded).
+float CalVecAngle(float x, float y);
+// Arc cosine after rounding x up at the sixth decimal (which also changes x).
+float ArcCosRound(double& x);
+// (x, y) becomes (y, -x); the third argument is not used.
+void RotVecCW90(float& x, float& y, float& unused);
+// Steps d along the segment (x1, y1) -> (x2, y2): flag 1 and (x1, y1) moved
+// when the segment is long enough, else flag 0 and d reduced by its length.
+// Throws FloatError for a zero-length segment with d = 0.
+void PointAlongSegment(float& x1, float& y1, float& x2, float& y2, float& d, int16_t& flag);
+// Intersection in the working plane of the lines in records 1 and 2 of
+// `recs` (point V1..V3, direction V4..V6, machine coordinates); the two
+// records are left rewritten in plane coordinates. flag 0 with X, Y, Z in
+// machine coordinates, or -1 when the lines are parallel (outputs unwritten).
+void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, float& Y, float& Z,
+                         int16_t& flag);
+// Splits a colour value into its three lowest bytes and their mean; the
+// colour is left shifted down by two bytes.
+void RgbToGray(int32_t& colour, int16_t& red, int16_t& green, int16_t& blue, int16_t& grey);
+inline float GetSngValue(const float& v) { return v; }
+
+} // namespace kernel

@@ -1,0 +1,37 @@
+#pragma once
+// Conversions between machine and work coordinates, in place, and the loops
+// over the point buffer. The point transforms use the shared WorkMatrix,
+// OperandMatrix and ResultMatrix (rows/columns 1..3); WorkToMachDir and the
+// direction transforms leave them alone. No allocation: they run on every
+// polling tick.
+#include <cstdint>
+
+namespace kernel {
+
+struct KernelState;
+
+// (p - o) . X, (p - o) . Y, (p - o) . Z with Y = Z x X.
+void MachToWorkPoint(KernelState& ks, float& x, float& y, float& z);
+// (d . X, d . Y, d . Z)
+void MachToWorkDir(const KernelState& ks, float& x, float& y, float& z);
+// The same in 64-bit floats; the axes stay 32-bit.
+void MachToWorkDirD(const KernelState& ks, double& x, double& y, double& z);
+// o + R^-1 (x, y, z). R is inverted by cofactors (not transposed), so
+// non-orthogonal axes still invert MachToWorkPoint. Throws FloatError when
+// the axes are parallel or zero (determinant 0).
+void WorkToMachPoint(KernelState& ks, float& x, float& y, float& z);
+// R^-1 (x, y, z); throws FloatError like WorkToMachPoint.
+void WorkToMachDir(const KernelState& ks, float& x, float& y, float& z);
+
+// ResultMatrix(1..MulRows, 1..MulCols) = WorkMatrix(rows, 1..3) x OperandMatrix(1..3, cols).
+void MulMatrix(KernelState& ks);
+
+// Points 1..MeasuPtCount of PointBuf (V1..V3). Throw SubscriptError when
+// MeasuPtCount is above 1000.
+void MachToWorkBufPts(KernelState& ks);
+void WorkToMachBufPts(KernelState& ks);
+// Projects the points onto the working plane through the work origin; they
+// end in machine coordinates.
+void ProjPtsToWorkPlane(KernelState& ks);
+
+} // namespace kernel

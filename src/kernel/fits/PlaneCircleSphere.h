@@ -1,0 +1,41 @@
+#pragma once
+// Least-squares plane, circle and sphere from the points 1..MeasuPtCount of
+// the point buffer. Moment sums are 32-bit floats grown point by point in
+// buffer order, each term formed in 64-bit; results are 32-bit floats.
+// Failure flags: 0 fitted, -1 failed.
+#include <cstdint>
+
+namespace kernel {
+
+struct KernelState;
+
+// Passes of FitSphere before it gives up (message 372, flag -1). Converging
+// fits need a handful; only nearly coplanar points run on.
+constexpr int kMaxSpherePasses = 100;
+
+// Kinds 1..16: Sx, Sy, Sz, Sxy, Sx2, Syz, Sy2, Sxz, Sz2, Sx4, Sx3, Sy4, Sy3,
+// Sx2y2, Sx2y, Sxy2; 0 for any other kind or an empty buffer.
+float SumPointMoments(const KernelState& ks, int16_t kind);
+
+// Plane A x + B y + z + C = 0 (z fitted over x, y); unit normal with N > 0.
+// False on a singular system or any arithmetic fault.
+bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N);
+
+// Algebraic circle u^2 + v^2 + D u + E v + F = 0 in the working plane; the
+// centre in work coordinates, D, E, F left in WorkMatrix(1..3, 4). The buffer
+// positions 1..MeasuPtCount + 1 are restored on every return.
+void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
+
+// Algebraic sphere x^2+y^2+z^2 + a x + b y + c z + d = 0 of the buffer points
+// in their own coordinates; a, b, c, d left in WorkMatrix(1..4, 5).
+void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
+
+// Sphere centre (machine coordinates) and diameter, refitted with the work
+// origin at the previous centre until the centre moves less than 0.001.
+// Work origin and buffer are as before on every return.
+void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
+
+// Largest distance along (L, M, N), normalised first, of points 2..n from point 1.
+void CalMaxNormalDev(const KernelState& ks, float L, float M, float N, float& Dev);
+
+} // namespace kernel
