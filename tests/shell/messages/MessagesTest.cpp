@@ -1,0 +1,222 @@
+#include "shell/messages/Messages.h"
+#include "TempHome.h"
+
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+using platform::RecordingPrompt;
+using platform::files::ReadWholeFile;
+using platform::files::ReplaceFile;
+using namespace shell;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+void WriteSource(const TempHome& home, const std::string& name, const std::string& text) {
+    ASSERT_TRUE(ReplaceFile(home.file(name), text));
+}
+
+std::string Read(const TempHome& home, const std::string& name) {
+    return ReadWholeFile(home.file(name)).value_or("<missing>");
+}
+
+} // namespace
+
+TEST(MessageCatalogue, FirstLineAbcGivesTheDocumentedBytes) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "abc\r\nxyz\r\n");
+    std::string error;
+    ASSERT_TRUE(BuildMessageCatalogue(2, &error)) << error;
+    EXPECT_EQ(Read(home, "VEMO.INX"), Bytes({0x00, 0x00, 0x06, 0x00}));
+    EXPECT_EQ(Read(home, "VEMO.MSG"), "abc$\r\nxyz$\r\n");
+    RecordingPrompt prompt;
+    EXPECT_EQ(GetMsgText(1, &prompt), "abc");
+    EXPECT_EQ(GetMsgText(2, &prompt), "xyz");
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(MessageCatalogue, LineEndingsAndEmptyLines) {
+    TempHome home;
+    // LF and CR LF mixed, an empty message, a last line without ending.
+    WriteSource(home, "VEMOE.MSG", "one\n\r\nthree\r\n\nfive");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    EXPECT_EQ(Read(home, "VEMO.MSG"), "one$\r\n$\r\nthree$\r\n$\r\nfive$\r\n");
+    const char* expected[] = {"one", "", "three", "", "five"};
+    for (int16_t n = 1; n <= 5; ++n) EXPECT_EQ(GetMsgText(n), expected[n - 1]) << "message " << n;
+    // Entry 2 points at its "$".
+    std::string index = Read(home, "VEMO.INX");
+    ASSERT_EQ(index.size(), 10u);
+    EXPECT_EQ(Read(home, "VEMO.MSG")[static_cast<unsigned char>(index[2])], '$');
+}
+
+TEST(MessageCatalogue, NumbersOutsideTheCatalogueGiveEmptyText) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "first\r\nsecond\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    RecordingPrompt prompt;
+    for (int16_t n : {int16_t(0), int16_t(-1), int16_t(3), int16_t(32767)})
+        EXPECT_EQ(GetMsgText(n, &prompt), "") << "message " << n;
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST(MessageCatalogue, MultiByteMessageComesBackWhole) {
+    TempHome home;
+    const std::string chinese = "\xE6\xB8\xAC\xE9\x87\x8F\xE5\x80\xBC"; // three CJK characters
+    const std::string mixed = "\xC3\x98 12.5 mm \xC2\xB1 0.01";
+    WriteSource(home, "VEMOC.MSG", chinese + "\r\n" + mixed + "\r\nend\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(1));
+    EXPECT_EQ(GetMsgText(1), chinese);
+    EXPECT_EQ(GetMsgText(2), mixed);
+    EXPECT_EQ(GetMsgText(3), "end");
+    EXPECT_EQ(Read(home, "VEMO.INX"), Bytes({0, 0, 12, 0, int(12 + mixed.size() + 3), 0}));
+}
+
+TEST(MessageCatalogue, ShorterRebuildKeepsOldBytesAndReadsCorrectly) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "a long first message\r\nsecond\r\nthird\r\n");
+    WriteSource(home, "VEMOJ.MSG", "x\r\ny\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    const std::string oldIndex = Read(home, "VEMO.INX");
+    const std::string oldText = Read(home, "VEMO.MSG");
+    ASSERT_TRUE(BuildMessageCatalogue(3));
+    std::string index = Read(home, "VEMO.INX");
+    std::string text = Read(home, "VEMO.MSG");
+    EXPECT_EQ(index, Bytes({0, 0, 4, 0}) + oldIndex.substr(4));
+    EXPECT_EQ(text, "x$\r\ny$\r\n" + oldText.substr(8));
+    EXPECT_EQ(GetMsgText(1), "x");
+    EXPECT_EQ(GetMsgText(2), "y");
+}
+
+TEST(MessageCatalogue, LanguageSelectsTheSourceWithoutRegardToCase) {
+    TempHome home;
+    WriteSource(home, "vemoc.msg", "chinese\r\n");
+    WriteSource(home, "VemoE.Msg", "english\r\n");
+    WriteSource(home, "VEMOJ.MSG", "others\r\n");
+    struct Case {
+        int16_t language;
+        const char* text;
+    } cases[] = {{1, "chinese"}, {2, "english"}, {3, "others"}, {0, "others"}, {9, "others"}, {1, "chinese"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BuildMessageCatalogue(c.language)) << c.language;
+        EXPECT_EQ(GetMsgText(1), c.text) << "language " << c.language;
+    }
+}
+
+TEST(MessageCatalogue, ExistingCatalogueIsFoundWithoutRegardToCase) {
+    TempHome home;
+    ASSERT_TRUE(ReplaceFile(home.file("Vemo.INX"), Bytes({0, 0, 6, 0})));
+    ASSERT_TRUE(ReplaceFile(home.file("Vemo.MSG"), "old$\r\nother$\r\n"));
+    EXPECT_EQ(GetMsgText(2), "other");
+    WriteSource(home, "VEMOE.MSG", "new\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    // Rewritten under their existing names, no second pair of files.
+    EXPECT_EQ(Read(home, "Vemo.MSG"), "new$\r\nother$\r\n");
+    EXPECT_FALSE(std::filesystem::exists(home.file("VEMO.MSG")));
+    EXPECT_EQ(GetMsgText(1), "new");
+}
+
+TEST(MessageCatalogue, MissingFilesAreReportedThroughThePrompt) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "first\r\nsecond\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+
+    // No index: the error box, then the text of message 1.
+    std::filesystem::remove(home.file("VEMO.INX"));
+    RecordingPrompt prompt;
+    EXPECT_EQ(GetMsgText(2, &prompt), "first");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "The error message for error number 53 is:\"File not found\"");
+    EXPECT_EQ(prompt.shown[0].style, platform::vbOKOnly);
+    EXPECT_EQ(GetMsgText(2), "first"); // no prompt given: silent
+
+    // No text file either: two boxes and the empty text.
+    std::filesystem::remove(home.file("VEMO.MSG"));
+    prompt.shown.clear();
+    EXPECT_EQ(GetMsgText(2, &prompt), "");
+    EXPECT_EQ(prompt.shown.size(), 2u);
+}
+
+TEST(MessageCatalogue, TextWithoutEndingStopsBeforeTheLastByte) {
+    TempHome home;
+    ASSERT_TRUE(ReplaceFile(home.file("VEMO.INX"), Bytes({0, 0, 6, 0, 50, 0})));
+    ASSERT_TRUE(ReplaceFile(home.file("VEMO.MSG"), "abc$\r\ntail"));
+    EXPECT_EQ(GetMsgText(2), "tai");
+    EXPECT_EQ(GetMsgText(3), ""); // offset past the end
+}
+
+TEST(MessageCatalogue, MissingSourceFailsAndLeavesTheCatalogue) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "english\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    const std::string index = Read(home, "VEMO.INX");
+    const std::string text = Read(home, "VEMO.MSG");
+    std::string error;
+    EXPECT_FALSE(BuildMessageCatalogue(1, &error));
+    EXPECT_NE(error.find("VEMOC.MSG"), std::string::npos) << error;
+    EXPECT_EQ(Read(home, "VEMO.INX"), index);
+    EXPECT_EQ(Read(home, "VEMO.MSG"), text);
+    EXPECT_EQ(GetMsgText(1), "english");
+}
+
+TEST(MessageCatalogue, TextFileEndsAtThe16BitLimit) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "kept\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    const std::string index = Read(home, "VEMO.INX");
+    const std::string text = Read(home, "VEMO.MSG");
+
+    // 326 messages of 97 bytes (100 with "$" CR LF) and a last one of 164:
+    // exactly 32767 bytes of catalogue text.
+    std::string source;
+    for (int i = 0; i < 326; ++i) source += std::string(97, 'm') + "\r\n";
+    source += std::string(163, 'z') + "Z\r\n";
+    WriteSource(home, "VEMOJ.MSG", source);
+    std::string error;
+    ASSERT_TRUE(BuildMessageCatalogue(3, &error)) << error;
+    EXPECT_EQ(Read(home, "VEMO.MSG").size(), 32767u);
+    EXPECT_EQ(Read(home, "VEMO.INX").substr(2 * 326, 2), Bytes({0x58, 0x7F})); // 32600
+    const std::string last = GetMsgText(327);
+    EXPECT_EQ(last.size(), 164u);
+    EXPECT_EQ(last.back(), 'Z');
+
+    // One byte more cannot be indexed: failure, and the catalogue stays.
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    WriteSource(home, "VEMOJ.MSG", "y" + source);
+    EXPECT_FALSE(BuildMessageCatalogue(3, &error));
+    EXPECT_NE(error.find("32767"), std::string::npos) << error;
+    EXPECT_EQ(GetMsgText(1), "kept");
+    // The rebuild from English left the longer files' tails in place; the
+    // refused build changed nothing of them either.
+    EXPECT_EQ(Read(home, "VEMO.INX").size(), 2u * 327);
+    EXPECT_EQ(Read(home, "VEMO.INX").substr(0, 2), index);
+    EXPECT_EQ(Read(home, "VEMO.MSG").substr(0, text.size()), text);
+}
+
+TEST(MessageCatalogue, EnsureBuildsFromEnglishOnlyWhenMissing) {
+    TempHome home;
+    std::string error;
+    EXPECT_FALSE(EnsureMessageCatalogue(&error)); // no source at all
+    EXPECT_FALSE(error.empty());
+
+    WriteSource(home, "VEMOE.MSG", "english\r\n");
+    WriteSource(home, "VEMOJ.MSG", "others\r\n");
+    ASSERT_TRUE(EnsureMessageCatalogue(&error)) << error;
+    EXPECT_EQ(GetMsgText(1), "english");
+
+    ASSERT_TRUE(BuildMessageCatalogue(3));
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    EXPECT_EQ(GetMsgText(1), "others"); // present: left alone
+
+    std::filesystem::remove(home.file("VEMO.MSG"));
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    EXPECT_EQ(GetMsgText(1), "english");
+}
