@@ -1,0 +1,56 @@
+#pragma once
+// The part on the simulated stage: simple solids in machine coordinates (mm),
+// combined as a union of plates, bosses, steps and spheres less the bores.
+// Its true geometry is public so that tests can check what the program
+// measures; nothing in the program reads it.
+#include <string>
+#include <vector>
+
+namespace platform::sim {
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// Axis-aligned block.
+struct Block {
+    std::string name;
+    Vec3 min, max;
+};
+
+// Cylinder with a vertical axis through (cx, cy), from zBottom to zTop.
+struct VCylinder {
+    std::string name;
+    double cx = 0, cy = 0, diameter = 0, zBottom = 0, zTop = 0;
+};
+
+struct Sphere {
+    std::string name;
+    Vec3 centre;
+    double diameter = 0;
+};
+
+class Part {
+public:
+    std::vector<Block> blocks;         // plates and steps (material)
+    std::vector<VCylinder> bosses;     // cylinders of material
+    std::vector<Sphere> spheres;       // spheres of material
+    std::vector<VCylinder> bores;      // through holes: cut through everything along Z
+
+    // Signed distance from p to the part's surface: negative inside the
+    // material. For the union and cut used here it never exceeds the true
+    // distance, which is what the probe's approach search needs.
+    double Distance(const Vec3& p) const;
+
+    // The feature of that name, or nullptr.
+    const VCylinder* Bore(const std::string& name) const;
+    const VCylinder* Boss(const std::string& name) const;
+    const Sphere* SphereNamed(const std::string& name) const;
+    const Block* BlockNamed(const std::string& name) const;
+
+    // A plate 200 x 120 x 20 mm with its top face at Z = 0, two through
+    // bores, a boss, a raised step and a sphere resting on the plate.
+    static Part Default();
+};
+
+} // namespace platform::sim

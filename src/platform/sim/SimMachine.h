@@ -1,0 +1,105 @@
+#pragma once
+// The simulated measuring machine: a stage with X, Y, Z scales, a touch probe
+// and a part. Every device layer of the program sits on one instance of it.
+//
+// Machine coordinates are those of the probe tip's centre in mm. A scale
+// count is countSign x round(position / resolution); with the default
+// resolution of 1 um and countSign -1 the program's default axis factor 1
+// (length per 1000 counts, the count negated) shows the true position.
+//
+// State is a function of time: a move started at t0 is evaluated at every
+// query from the clock. A move that would drive the probe tip into the part
+// stops where the tip meets it, and the scales' position of that instant is
+// latched (the touch). Nothing runs in the background.
+#include "platform/sim/Clock.h"
+#include "platform/sim/Part.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+namespace platform::sim {
+
+struct AxisSpec {
+    double resolution = 0.001; // mm per count
+    double travelMin = 0;      // mm
+    double travelMax = 300;    // mm
+    double speed = 50;         // mm/s for moves
+    int countSign = -1;        // scale counting direction
+};
+
+struct ProbeSpec {
+    bool fitted = true;        // false: the optical "tip" only, moves never stop
+    double tipDiameter = 2.0;  // mm
+    double noiseSigma = 0.0;   // mm, repeatability of the latched position (seeded)
+};
+
+class SimMachine {
+public:
+    explicit SimMachine(const Clock& clock, Part part = Part::Default(), unsigned seed = 1);
+
+    // --- Set-up (before use; changing them later is allowed) ---
+    AxisSpec& Axis(int axis) { return axes_[axis]; }
+    const AxisSpec& Axis(int axis) const { return axes_[axis]; }
+    ProbeSpec& Probe() { return probe_; }
+    const ProbeSpec& Probe() const { return probe_; }
+    Part& Workpiece() { return part_; }
+    const Part& Workpiece() const { return part_; }
+    const Clock& GetClock() const { return clock_; }
+
+    // --- Stage ---
+    // The tip centre now (the move in progress evaluated at the clock).
+    Vec3 Position();
+    // Straight move at the slowest axis' pace; the target is held inside the
+    // travel. A touch on the way ends the move at the contact point.
+    void MoveTo(Vec3 target);
+    void MoveBy(Vec3 delta);
+    // Immediate move (a hand on the stage): the same contact rule, no time.
+    void SetPosition(Vec3 target);
+    bool Moving();
+    void Stop();
+    // Scale count of axis 0 X, 1 Y, 2 Z at this instant.
+    int64_t Counts(int axis);
+    int64_t CountsAt(int axis, double positionMm) const;
+
+    // --- Probe ---
+    bool ProbeDeflected();                    // tip in contact with the part
+    uint32_t TouchCount();                    // rises by one at every touch
+    std::array<int64_t, 3> LatchedCounts();   // scale counts at the last touch
+    Vec3 LatchedPosition();                   // tip centre at the last touch (with noise)
+    // Approach from the present position along `direction` for at most
+    // `maxTravel` mm (immediately); true when the tip met the part.
+    bool Touch(Vec3 direction, double maxTravel = 50);
+
+    // --- Foot switch (a second trigger input of some counter boxes) ---
+    void SetFootSwitch(bool pressed);
+    bool FootSwitch() const { return foot_; }
+    uint32_t FootPressCount() const { return footPresses_; }
+
+private:
+    void Update();
+    // Distance along p0 -> p1 at which the tip first meets the part; < 0: none.
+    double FirstContact(const Vec3& p0, const Vec3& p1) const;
+    Vec3 Clamp(Vec3 p) const;
+    void Latch(const Vec3& p);
+
+    const Clock& clock_;
+    Part part_;
+    std::array<AxisSpec, 3> axes_{};
+    ProbeSpec probe_{};
+    std::mt19937 rng_;
+
+    Vec3 pos_{150, 100, 30};  // where the stage stands when no move runs
+    bool moving_ = false;
+    Vec3 moveFrom_{}, moveTo_{};
+    double moveT0_ = 0, moveDuration_ = 0;
+    bool moveTouches_ = false; // moveTo_ is a contact point
+
+    uint32_t touches_ = 0;
+    Vec3 latched_{};
+    std::array<int64_t, 3> latchedCounts_{};
+    bool foot_ = false;
+    uint32_t footPresses_ = 0;
+};
+
+} // namespace platform::sim

@@ -1,0 +1,106 @@
+#include "platform/sim/SimMachine.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::sim;
+
+namespace {
+
+struct SimFixture : ::testing::Test {
+    ManualClock clock;
+    SimMachine m{clock};
+    const VCylinder& bore = *m.Workpiece().Bore("bore1");
+    double r() const { return m.Probe().tipDiameter / 2; }
+};
+
+} // namespace
+
+TEST_F(SimFixture, TouchInsideBoreLatchesWhereTipMeetsWall) {
+    // From the bore's centre, 5 mm below the top face, outwards in three
+    // directions: the tip centre stops at bore radius less tip radius.
+    m.SetPosition({bore.cx, bore.cy, 20});
+    m.SetPosition({bore.cx, bore.cy, -5});
+    ASSERT_FALSE(m.ProbeDeflected());
+    const double R = bore.diameter / 2 - r();
+    const double dirs[3][2] = {{1, 0}, {-0.5, 0.8660254037844386}, {-0.5, -0.8660254037844386}};
+    for (auto& d : dirs) {
+        m.SetPosition({bore.cx, bore.cy, -5});
+        uint32_t before = m.TouchCount();
+        ASSERT_TRUE(m.Touch({d[0], d[1], 0}, 30));
+        EXPECT_EQ(m.TouchCount(), before + 1);
+        Vec3 p = m.LatchedPosition();
+        EXPECT_NEAR(p.x, bore.cx + R * d[0], 1e-6);
+        EXPECT_NEAR(p.y, bore.cy + R * d[1], 1e-6);
+        EXPECT_NEAR(p.z, -5, 1e-12);
+        EXPECT_TRUE(m.ProbeDeflected());
+        auto c = m.LatchedCounts();
+        EXPECT_EQ(c[0], -std::llround(p.x * 1000));
+        EXPECT_EQ(c[1], -std::llround(p.y * 1000));
+    }
+}
+
+TEST_F(SimFixture, TimedMoveAdvancesWithClockAndLatchesOnlyWhenTipArrives) {
+    // Sphere on the plate: approach from straight above at 20 mm/s in Z.
+    const Sphere& s = *m.Workpiece().SphereNamed("sphere1");
+    m.SetPosition({s.centre.x, s.centre.y, 60});
+    double contactZ = s.centre.z + s.diameter / 2 + r(); // 26.0
+    m.MoveTo({s.centre.x, s.centre.y, 0});
+    EXPECT_TRUE(m.Moving());
+    clock.Advance(0.5); // 10 mm of Z travel
+    EXPECT_NEAR(m.Position().z, 50, 1e-9);
+    EXPECT_EQ(m.TouchCount(), 0u);
+    clock.Advance(10);
+    EXPECT_FALSE(m.Moving());
+    EXPECT_EQ(m.TouchCount(), 1u);
+    EXPECT_NEAR(m.Position().z, contactZ, 1e-6);
+    EXPECT_NEAR(m.LatchedPosition().z, contactZ, 1e-6);
+    // Moving away while deflected is free and takes no touch.
+    m.MoveBy({0, 0, 10});
+    clock.Advance(1);
+    EXPECT_EQ(m.TouchCount(), 1u);
+    EXPECT_FALSE(m.ProbeDeflected());
+}
+
+TEST_F(SimFixture, TravelLimitsClampAndStopHoldsPosition) {
+    m.SetPosition({150, 100, 50});
+    m.MoveTo({1000, 100, 50});
+    clock.Advance(100);
+    EXPECT_DOUBLE_EQ(m.Position().x, 300);
+    m.MoveTo({0, 100, 50});
+    clock.Advance(1); // 50 mm at 50 mm/s
+    m.Stop();
+    clock.Advance(5);
+    EXPECT_NEAR(m.Position().x, 250, 1e-9);
+    EXPECT_EQ(m.Counts(0), -250000);
+}
+
+TEST_F(SimFixture, NoProbeFittedNeverTouches) {
+    m.Probe().fitted = false;
+    m.SetPosition({bore.cx, bore.cy, -5});
+    EXPECT_FALSE(m.Touch({1, 0, 0}, 30));
+    EXPECT_EQ(m.TouchCount(), 0u);
+}
+
+TEST(SimNoise, SeededNoiseRepeats) {
+    ManualClock clock;
+    double first[2];
+    for (int run = 0; run < 2; ++run) {
+        SimMachine m(clock, Part::Default(), 42);
+        m.Probe().noiseSigma = 0.002;
+        const VCylinder& b = *m.Workpiece().Bore("bore1");
+        m.SetPosition({b.cx, b.cy, 20});
+        m.SetPosition({b.cx, b.cy, -5});
+        ASSERT_TRUE(m.Touch({1, 0, 0}));
+        first[run] = m.LatchedPosition().x;
+        EXPECT_NE(first[run], b.cx + b.diameter / 2 - 1); // noise applied
+    }
+    EXPECT_EQ(first[0], first[1]);
+}
+
+TEST(SimPart, DistanceSignsMatchGeometry) {
+    Part p = Part::Default();
+    EXPECT_LT(p.Distance({60, 50, -10}), 0);       // inside the plate
+    EXPECT_GT(p.Distance({100, 80, -10}), 0);      // in the bore
+    EXPECT_NEAR(p.Distance({60, 50, 3}), 3, 1e-12); // above the top face
+    EXPECT_LT(p.Distance({150, 130, 5}), 0);       // inside the boss
+}
