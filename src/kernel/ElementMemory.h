@@ -1,0 +1,101 @@
+#pragma once
+// Element memory: elements kept under a number (1..1000) in the element
+// database "Elemmemo.db" of the program folder, and the work coordinate
+// system kept as six reserved elements 990..995. Lengths in the file are
+// always millimetres; the stack holds the working unit.
+//
+// Table "ELEMMEMO": ADDRESSNO (16-bit element number), NAME, Symbol (type
+// code, "" for an empty row), D1..D12 (the values V1..V12 as 32-bit floats).
+// Table "SPLINE": SegmentNo, PointNo, PointX, PointY, PointZ (curve points).
+// Rows 1..1000 exist from the start; writers update them in place.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kernel/ElemRecord.h"
+#include "platform/db/Database.h"
+
+namespace kernel {
+
+struct KernelState;
+
+constexpr int16_t kElemMemoFirst = 1;
+constexpr int16_t kElemMemoLast = 1000;
+constexpr int16_t kElemMemoAutoView = 900; // record 1 kept at every load of the measuring window
+constexpr int16_t kWcsMemoFirst = 990;     // 990..995: the work coordinate system
+constexpr int16_t kWcsMemoLast = 995;
+
+struct ElemMemoRecord {
+    int16_t ADDRESSNO = 0;
+    std::string NAME;
+    std::string Symbol;
+    std::array<float, 12> D{}; // D1..D12 at [0]..[11], millimetres
+};
+
+// The open element database. Opening creates the file with both tables and
+// rows 1..1000 when it is missing, and adds any of rows 1..1000 that a
+// damaged or older file lacks.
+class ElementMemory {
+public:
+    static std::filesystem::path DefaultFile(); // ProgramFolder() / "Elemmemo.db"
+    explicit ElementMemory(const std::filesystem::path& file = DefaultFile());
+
+    // The row of number `no`; nullopt when there is none.
+    std::optional<ElemMemoRecord> Read(int16_t no);
+    // Updates Symbol and D1..D12 of row `rec.ADDRESSNO` (NAME is left alone).
+    // Returns false, changing nothing, when no row carries the number.
+    bool Write(const ElemMemoRecord& rec);
+
+    platform::db::Database& db() { return db_; }
+
+private:
+    platform::db::Database db_;
+};
+
+// Element number typed in the measuring window: the blank-trimmed text must
+// be a whole decimal number 1..1000. nullopt otherwise.
+std::optional<int16_t> ParseElemMemoNo(const std::string& text);
+
+// The record as the file holds it: lengths (V1..V3 and the length fields of
+// the type, a curve's V4..V6 included) times 25.4 when the working unit is
+// inches, everything else as it is.
+ElemMemoRecord ElemToMemoRecord(const KernelState& ks, const ElemRecord& rec, int16_t no);
+// The reverse: a stored row as an element in the working unit. RingNo is 0.
+ElemRecord MemoRecordToElem(const KernelState& ks, const ElemMemoRecord& row);
+
+// What the writers need of the windows around them (measuring window, part
+// program recorder, 3-D and DXF views); the application implements it.
+class ElemMemoHost {
+public:
+    virtual ~ElemMemoHost() = default;
+    // The measuring window's element-number box txtMNo.
+    virtual std::string MNoText() = 0;
+    virtual void SetMNoText(const std::string& text) = 0;
+    // Status "RUN_V" shows teaching; adds one line to the taught steps.
+    virtual bool Teaching() = 0;
+    virtual void AddTeachStep(const std::string& line) = 0;
+    // Builds the element's mesh in the 3-D view from D1..D12 (millimetres).
+    virtual void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d) = 0;
+    // Appends to the measuring window's result log.
+    virtual void AppendResultLog(const std::string& text) = 0;
+    // After the coordinate system is stored: converts the views to work
+    // coordinates when `refreshViews`, redraws a loaded drawing and, while a
+    // part program runs, marks the step done.
+    virtual void AfterCoordSaved(bool refreshViews) = 0;
+};
+
+// Stores element-stack record 1 under the number in txtMNo. `noTeach` 0 lets
+// the store add the step "MEMO n" while teaching, 1 suppresses it. Refuses a
+// number that is not a whole number 1..1000 with message 365 (title 362);
+// a database failure is shown as message 366 + code + " is:" + "description".
+// Returns true when the row was written.
+bool SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t noTeach);
+
+// Stores the work coordinate system as rows 990..995, all in one transaction:
+// on failure no row changes and message 603 is shown. `flag` 0 refreshes the
+// views. txtMNo shows 995 afterwards. Returns true when the rows were written.
+bool SaveCoordToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, int16_t& flag);
+
+} // namespace kernel
