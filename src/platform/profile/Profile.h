@@ -2,9 +2,13 @@
 // Initialisation files of sections and keys, read and written with the
 // semantics the whole program relies on: every read passes its own default,
 // the value is cut to the buffer length the reader passes (length - 1
-// characters), section and key names match without regard to case, keys are
-// stored as written (a trailing blank included), and a write keeps every
-// other line of the file and replaces the file through a temporary file.
+// characters), section and key names match without regard to case and
+// without their surrounding blanks (a key written as "Decimals " reads back as
+// "Decimals"), a new key is stored as written (a trailing blank included), and
+// a write keeps every other line of the file and replaces the file through a
+// temporary file. Values lose their surrounding blanks on a read, and one pair
+// of matching quotes around a value is removed. Lines end in CR LF or LF; new
+// lines take the ending the file already uses (CR LF in a new file).
 //
 // A bare file name ("Tav25D.INI") lies in the system folder
 // (platform::files::SystemFolder()); a name with a folder is used as given.
@@ -22,7 +26,11 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view fileName);
 
 // Writes [section] key=value, creating the file, section or key as needed.
-// Returns false when the file could not be written (the old file then stays).
+// Returns false when the file could not be read or written, and refuses
+// (false, file untouched) an empty section or key, a line break in any of the
+// three texts, and a key holding '=' or beginning with '[', all of which would
+// change other lines of the file. A file that already holds the value is left
+// as it is.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
 
