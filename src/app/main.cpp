@@ -1,9 +1,3 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/ProgramStart.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel label("Tav25D");
-    label.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return app::ProgramStart(argc, argv); }

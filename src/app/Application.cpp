@@ -1,0 +1,309 @@
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include "config/frmVECONFIG.h"
+#include "config/frmVESYSST.h"
+#include "dialogs/Form10.h"
+#include "dialogs/frmExcelSet.h"
+#include "image/frmIMAGE.h"
+#include "lights/frmPHD10.h"
+#include "measuring/frmVEMM.h"
+#include "motion/frmEdgeIndex.h"
+#include "optics/frmConfigScale.h"
+#include "optics/frmSet.h"
+#include "partprogram/frmVELNDATA.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "resultdoc/frmEdit.h"
+#include "shell/MDIFormType.h"
+#include "shell/NumberText.h"
+#include "shell/ShellSettings.h"
+#include "view3d/Dx7Canvas.h"
+
+namespace app {
+
+Application::Application(platform::UserPrompt& ui) : ui_(ui), msg_(shell::CatalogueTexts(&ui)) {
+    state_.AppTitle = shell::MakeAppTitle();
+}
+
+Application::~Application() {
+    // The frame owns the child windows; take it down before the state it refers to.
+    main_.reset();
+}
+
+shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
+    main_ = std::make_unique<shell::MDIFormType>(state_, statusBar_, *this, ui_, msg_);
+    main_->resize(1280, 900);
+    main_->MDIForm_Load(versionMajor, versionMinor);
+    return *main_;
+}
+
+void Application::OfferIndexSearch() {
+    if (!vemm_) return;
+    const measuring::InterfaceSettings& s = vemm_->Interface();
+    shell::OfferIndexSearch(s.LinearCard, s.InitialGoHome, s.GalilDMC, *this, ui_, msg_, state_.AppTitle);
+}
+
+void Application::ShowChild(QWidget* w, const QRect& geometry) {
+    QMdiSubWindow* sub = main_->MdiArea()->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setGeometry(geometry);
+    sub->show();
+}
+
+void Application::UnloadChild(QWidget* w) {
+    if (!w) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+        sub->close();
+    } else {
+        w->close();
+        delete w;
+    }
+}
+
+// --- load step ---------------------------------------------------------------
+
+void Application::CreateImageWindow() { image_ = new image::frmIMAGE; }
+
+void Application::ShowImageWindow() {
+    if (image_) ShowChild(image_, QRect(0, 0, 660, 520));
+}
+
+void Application::ShowQuickPanel() {
+    quick_ = new quickpanel::frmVEQUICK;
+    ShowChild(quick_, QRect(660, 0, 300, 110));
+}
+
+void Application::ShowMeasuringWindow() {
+    vemm_ = new measuring::frmVEMM(statusBar_, state_.IniFileName);
+    vemm_->Form_Load();
+    ShowChild(vemm_, QRect(660, 110, 300, 260));
+}
+
+void Application::ShowCounterWindow() {
+    // The position display window arrives with the counter interfaces.
+}
+
+void Application::HideResultWindow() {
+    result_ = new resultdoc::frmRESULT;
+    result_->hide();
+}
+
+void Application::ShowResultDocument() {
+    edit_ = new resultdoc::frmEdit;
+    ShowChild(edit_, QRect(0, 520, 960, 260));
+}
+
+void Application::ShowEdgeOffsetFrame(bool visible) {
+    // Touching the frame loads the dialog without showing it.
+    if (!edgeSet_) edgeSet_ = new optics::frmSet(main_.get());
+    edgeSet_->fraOffset->setVisible(visible);
+}
+
+std::string Application::StartDir() { return vemm_ ? vemm_->StartDir() : QDir::currentPath().toStdString(); }
+
+void Application::SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) {
+    if (!vemm_) return;
+    vemm_->Panel3D29->setText(QString::fromStdString(appPath));
+    vemm_->Panel3D37->setText(QString::fromStdString(appPathNoDrive));
+}
+
+void Application::StartNewDrawing() {
+    if (!canvas_) {
+        canvas_ = new view3d::Dx7Canvas;
+        ShowChild(canvas_, QRect(960, 0, 420, 370));
+    }
+    canvas_->NewGraph();
+}
+
+void Application::GreetProbeHead() {
+    // The probe head's port opens with the probe-head window; until that
+    // subsystem is in, the port is never open and nothing is sent.
+}
+
+int16_t Application::UCardType() { return 0; }
+
+void Application::SwitchOffPassedZeroClear() {
+    // The CA220 card library comes with the counter interfaces.
+}
+
+void Application::ShowConfig() {
+    if (!config_) config_ = new config::frmVECONFIG(main_.get());
+    config_->show();
+    config_->raise();
+}
+
+void Application::ShowSystemSettings() {
+    if (!sysSettings_) sysSettings_ = new config::frmVESYSST(main_.get());
+    sysSettings_->show();
+    sysSettings_->raise();
+}
+
+void Application::ShowExcelOrientation() {
+    if (!excelSet_) excelSet_ = new dialogs::frmExcelSet(main_.get());
+    excelSet_->show();
+}
+
+// --- exit steps ------------------------------------------------------------
+
+std::string Application::RunMode() { return statusBar_.Get_StatusBar("RUN_V"); }
+std::string Application::LinearCard() { return vemm_ ? vemm_->Interface().LinearCard : std::string(); }
+int16_t Application::BCardType() { return vemm_ ? vemm_->Interface().BCardType : 0; }
+int16_t Application::GalilDMC() { return vemm_ ? vemm_->Interface().GalilDMC : 0; }
+
+// Serial ports and device libraries come with their subsystems; until then
+// no port is open and there is no controller or card to address.
+bool Application::IsCommOpen(int) { return false; }
+void Application::SendGalilCmd(const std::string&) {}
+void Application::CloseLsiCard() {}
+void Application::CloseComm(int) {}
+
+void Application::UnloadResultDocument() { UnloadChild(edit_); }
+void Application::UnloadImageWindow() { UnloadChild(image_); }
+void Application::UnloadCounterWindow() { UnloadChild(counter_); }
+void Application::UnloadView3D() { UnloadChild(canvas_); }
+
+void Application::UnloadMeasuringWindow() {
+    if (vemm_) vemm_->Form_Unload();
+    UnloadChild(vemm_);
+}
+
+void Application::UnloadQuickPanel() { UnloadChild(quick_); }
+
+void Application::RestoreStartFolder() {
+    if (!state_.StartDir.empty()) QDir::setCurrent(QString::fromStdString(state_.StartDir));
+}
+
+void Application::EndProgram() {
+    ended_ = true;
+    QCoreApplication::exit(0);
+}
+
+// --- status panels -----------------------------------------------------------
+
+int16_t Application::ProbeType() {
+    return shell::TextToInt16(
+        platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0", 10, state_.IniFileName));
+}
+
+void Application::SelProbeTip(int16_t) {
+    // The probe-tip dialog comes with the coordinate-system commands.
+}
+
+void Application::ShowProbeHeadWindow() {
+    lights::frmPHD10 dialog(main_.get());
+    dialog.exec();
+}
+
+int16_t Application::AutoZoom() { return shell::ReadSystemInt("AutoZoom", "0", 10, state_.IniFileName); }
+
+void Application::ShowLensList() {
+    optics::frmConfigScale dialog(main_.get());
+    dialog.exec();
+}
+
+void Application::ShowMeasuNoKeypad() {
+    dialogs::Form10 keypad(main_.get());
+    keypad.NoInputMode = 1;
+    keypad.exec();
+}
+
+void Application::SelWorkPlane(int16_t) {
+    // The working-plane dialog comes with the coordinate-system commands.
+}
+
+int16_t Application::Get_TOL() { return vemm_ ? vemm_->Get_TOL() : 0; }
+
+void Application::Set_TOL(int16_t value) {
+    if (vemm_) vemm_->Set_TOL(value);
+}
+
+void Application::ShowResultLayout(int16_t resultViewType) {
+    if (!edit_) return;
+    edit_->ResultViewType = resultViewType;
+    if (resultViewType == 1)
+        edit_->ChangeINTolOFF();
+    else
+        edit_->ChangeInTolON();
+}
+
+int32_t Application::TaughtLineCount() { return steps_ ? steps_->lstRepeatItem->count() : 0; }
+int16_t Application::EdgeGroupCount() { return image_ ? image_->num_group_SP : 0; }
+int16_t Application::RepeatLineNo() { return repeatLineNo_; }
+
+void Application::SetRepeatStopFlag(int16_t value) {
+    if (image_) image_->RepeatStopFlag = value;
+}
+
+void Application::RunRepeatLine(const std::string&) {
+    // Part-program lines run with the replay subsystem.
+}
+
+void Application::EndTeachAndReplay() { repeatLineNo_ = 0; }
+
+void Application::ShowTaughtSteps() {
+    if (!steps_) {
+        steps_ = new partprogram::frmVELNDATA;
+        ShowChild(steps_, QRect(960, 370, 320, 300));
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(steps_->parentWidget())) {
+        sub->show();
+        sub->raise();
+    }
+}
+
+void Application::SetCircleReticle(int16_t diameter) {
+    if (image_) image_->SetCircleReticle(diameter);
+}
+
+void Application::SetImageMeasyType(int16_t type) {
+    if (image_) image_->MeasyType = type;
+}
+
+void Application::ShowCrossLines() {
+    if (image_) image_->ShowCrossLines();
+}
+
+void Application::PlaceCrossLines(int16_t x, int16_t y) {
+    if (image_) image_->PlaceCrossLines(x, y);
+}
+
+void Application::SetArrowPointer() { QApplication::restoreOverrideCursor(); }
+
+void Application::EnableQuickButton37(bool enabled) {
+    if (quick_) {
+        if (QPushButton* b = quick_->cmdRepeat(37)) b->setEnabled(enabled);
+    }
+}
+
+// --- index search ----------------------------------------------------------
+
+void Application::RunHomeSearch() {
+    // The home search runs with the motion controller's subsystem; its window
+    // is shown so the operator sees where the search would run.
+    auto* w = new motion::frmEdgeIndex(main_.get());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+void Application::EnableMeasuringTimers() {
+    if (!vemm_) return;
+    vemm_->Timer1->start();
+    vemm_->Timer2->start();
+}
+
+void Application::WaitForHome() {
+    // Without a motion controller no index position can arrive.
+}
+
+} // namespace app

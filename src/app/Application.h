@@ -1,0 +1,150 @@
+#pragma once
+// The application object: owns the shared state objects and the windows of
+// every subsystem, and implements what the main window needs of them.
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "shell/MainWindowHost.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellState.h"
+#include "shell/StartUp.h"
+#include "shell/StatusStore.h"
+
+#include "config/frmVECONFIG.h"
+#include "config/frmVESYSST.h"
+#include "dialogs/frmExcelSet.h"
+#include "image/frmIMAGE.h"
+#include "measuring/frmVEMM.h"
+#include "optics/frmSet.h"
+#include "partprogram/frmVELNDATA.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "resultdoc/frmEdit.h"
+#include "view3d/Dx7Canvas.h"
+
+class QWidget;
+
+namespace platform {
+class UserPrompt;
+}
+namespace shell {
+class MDIFormType;
+}
+namespace app {
+
+class Application : public shell::MainWindowHost, public shell::IndexSearchSteps {
+public:
+    explicit Application(platform::UserPrompt& ui);
+    ~Application() override;
+
+    // Creates the main window and runs its load step (the child windows come
+    // up inside it); the window is not shown yet.
+    shell::MDIFormType& CreateMainWindow(int versionMajor, int versionMinor);
+    // Offers the index search on a motorised stage (start-up's last step).
+    void OfferIndexSearch();
+
+    shell::ShellState& State() { return state_; }
+    shell::StatusBarModel& StatusBar() { return statusBar_; }
+    shell::MDIFormType* MainWindow() { return main_.get(); }
+    measuring::frmVEMM* MeasuringWindow() { return vemm_; }
+    image::frmIMAGE* ImageWindow() { return image_; }
+    resultdoc::frmEdit* ResultDocument() { return edit_; }
+    // Set when EndProgram ran.
+    bool ProgramEnded() const { return ended_; }
+
+    // --- shell::ExitSteps
+    std::string RunMode() override;
+    std::string LinearCard() override;
+    int16_t BCardType() override;
+    int16_t GalilDMC() override;
+    bool IsCommOpen(int port) override;
+    void SendGalilCmd(const std::string& command) override;
+    void UnloadResultDocument() override;
+    void UnloadImageWindow() override;
+    void UnloadCounterWindow() override;
+    void CloseLsiCard() override;
+    void UnloadView3D() override;
+    void UnloadMeasuringWindow() override;
+    void UnloadQuickPanel() override;
+    void RestoreStartFolder() override;
+    void CloseComm(int port) override;
+    void EndProgram() override;
+
+    // --- shell::StatusPanelServices
+    int16_t ProbeType() override;
+    void SelProbeTip(int16_t flag) override;
+    void ShowProbeHeadWindow() override;
+    int16_t AutoZoom() override;
+    void ShowLensList() override;
+    void ShowMeasuNoKeypad() override;
+    void SelWorkPlane(int16_t flag) override;
+    int16_t Get_TOL() override;
+    void Set_TOL(int16_t value) override;
+    void ShowResultLayout(int16_t resultViewType) override;
+    int32_t TaughtLineCount() override;
+    int16_t EdgeGroupCount() override;
+    int16_t RepeatLineNo() override;
+    void SetRepeatStopFlag(int16_t value) override;
+    void RunRepeatLine(const std::string& line) override;
+    void EndTeachAndReplay() override;
+    void ShowTaughtSteps() override;
+    void SetCircleReticle(int16_t diameter) override;
+    void SetImageMeasyType(int16_t type) override;
+    void ShowCrossLines() override;
+    void PlaceCrossLines(int16_t x, int16_t y) override;
+    void SetArrowPointer() override;
+    void EnableQuickButton37(bool enabled) override;
+
+    // --- shell::MainWindowHost
+    void CreateImageWindow() override;
+    void ShowImageWindow() override;
+    void ShowQuickPanel() override;
+    void ShowMeasuringWindow() override;
+    void ShowCounterWindow() override;
+    void HideResultWindow() override;
+    void ShowResultDocument() override;
+    void ShowEdgeOffsetFrame(bool visible) override;
+    std::string StartDir() override;
+    void SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) override;
+    void StartNewDrawing() override;
+    void GreetProbeHead() override;
+    int16_t UCardType() override;
+    void SwitchOffPassedZeroClear() override;
+    void ShowConfig() override;
+    void ShowSystemSettings() override;
+    void ShowExcelOrientation() override;
+
+    // --- shell::IndexSearchSteps
+    void RunHomeSearch() override;
+    void EnableMeasuringTimers() override;
+    void WaitForHome() override;
+
+private:
+    // Puts `w` into the main window's frame at `geometry` and shows it.
+    void ShowChild(QWidget* w, const QRect& geometry);
+    void UnloadChild(QWidget* w);
+
+    platform::UserPrompt& ui_;
+    shell::MessageText msg_;
+    shell::ShellState state_;
+    shell::StatusBarModel statusBar_;
+    std::unique_ptr<shell::MDIFormType> main_;
+
+    // Child windows; QPointer because closing a frame deletes its window.
+    QPointer<image::frmIMAGE> image_;
+    QPointer<quickpanel::frmVEQUICK> quick_;
+    QPointer<measuring::frmVEMM> vemm_;
+    QPointer<QWidget> counter_;
+    QPointer<resultdoc::frmRESULT> result_;
+    QPointer<resultdoc::frmEdit> edit_;
+    QPointer<view3d::Dx7Canvas> canvas_;
+    QPointer<partprogram::frmVELNDATA> steps_;
+    QPointer<optics::frmSet> edgeSet_;
+    QPointer<config::frmVECONFIG> config_;
+    QPointer<config::frmVESYSST> sysSettings_;
+    QPointer<dialogs::frmExcelSet> excelSet_;
+    int16_t repeatLineNo_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace app

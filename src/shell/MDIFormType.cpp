@@ -1,0 +1,446 @@
+#include "shell/MDIFormType.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/ErrorReports.h"
+#include "shell/LoadTables.h"
+#include "shell/MainWindowHost.h"
+#include "shell/NumberText.h"
+#include "shell/ShellSettings.h"
+#include "shell/ShellState.h"
+#include "shell/StatusPanelClick.h"
+#include "shell/StatusStore.h"
+#include "shell/messages/Messages.h"
+
+namespace shell {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Toolbar1's buttons: key and designed tip, in order.
+constexpr const char* kToolbarButtons[][2] = {
+    {"Point", "Point"},   {"Line", "Line"},       {"Circle", "Circle"},   {"Arc", "Arc"},
+    {"Curve", "Curve"},   {"XYZ", "Output items"}, {"AB", "Combination"}, {"Dist", "Distance"},
+    {"Angle", "Angle"},   {"IR", "Relation"},     {"RA", "Recall"},       {"org", "Origin"},
+    {"Axis", "Axis"},     {"PlanALN", "Plane alignment"}, {"Probe", "Probe calibration"},
+    {"auto", "Automatic"}, {"FREEZ", "Scanner"},  {"Light", "Light"},     {"Excel", "Spreadsheet"},
+    {"Repeat", "Replay"}, {"Exit", "Exit"},
+};
+
+// Leading number of a message text as a float (font size).
+double LeadingNumber(const std::string& text) {
+    try {
+        size_t used = 0;
+        return std::stod(text, &used);
+    } catch (...) {
+        return 0.0;
+    }
+}
+} // namespace
+
+MDIFormType::MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindowHost& host,
+                         platform::UserPrompt& ui, MessageText msg, QWidget* parent)
+    : QMainWindow(parent), state_(state), bar_(statusBar), host_(host), ui_(ui), msg_(std::move(msg)) {
+    setObjectName("MDIFormType");
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("MDIArea");
+    mdi_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdi_);
+    BuildMenus();
+    BuildToolbar();
+    BuildStatusBar();
+    bar_.SetChangeHandler([this](int index) { ShowPanel(index); });
+}
+
+MDIFormType::~MDIFormType() { bar_.SetChangeHandler({}); }
+
+QMenu* MDIFormType::AddMenu(QMenu* parent, const std::string& name, const QString& caption) {
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(Q(name));
+    m->menuAction()->setObjectName(Q(name));
+    items_[name] = m->menuAction();
+    return m;
+}
+
+QAction* MDIFormType::AddItem(QMenu* menu, const std::string& name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(Q(name));
+    items_[name] = a;
+    return a;
+}
+
+void MDIFormType::BuildMenus() {
+    // Designed captions; the items captioned from the catalogue get their
+    // texts in the load step.
+    QMenu* file = AddMenu(nullptr, "mnuFile", tr("&File"));
+    AddItem(file, "mnuStartDrawing", tr("&New Drawing"));
+    AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
+    AddItem(file, "mnuDXFfile", tr("D&XF File..."));
+    AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."));
+    file->addSeparator();
+    connect(AddItem(file, "OVER", tr("E&xit")), &QAction::triggered, this, [this] { OVER_Click(); });
+
+    QMenu* image = AddMenu(nullptr, "mnuImage", tr("&Image"));
+    AddItem(image, "mnuImageSet", tr("Image &Settings"));
+    AddItem(image, "mnuImageScreenCalibration", tr("Screen Calibration"));
+    QMenu* lineCal = AddMenu(image, "mnuImageLineCalibration", tr("Line Calibration"));
+    AddItem(lineCal, "mnuImageLineCalibrationXDir", tr("X Direction"));
+    AddItem(lineCal, "mnuImageLineCalibrationYDir", tr("Y Direction"));
+    QMenu* roundCal = AddMenu(image, "mnuImageRoundCalibration", tr("Round Calibration"));
+    AddItem(roundCal, "mnuImageRoundCalibrationXDir", tr("X Direction"));
+    AddItem(roundCal, "mnuImageRoundCalibrationYDir", tr("Y Direction"));
+    AddItem(image, "mnuGuageConcircle", tr("Concentric Gauge"));
+    AddItem(image, "mnuImageScale", tr("Image Scale"));
+    AddItem(image, "mnuImageScaleInit", tr("Image Scale Reset"));
+    image->addSeparator();
+    AddItem(image, "mnuSaveBmp", tr("Save Picture..."));
+    AddItem(image, "mnuCanvasPrint", tr("Print Picture"));
+    AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
+    AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
+    image->addSeparator();
+    AddItem(image, "mnuAutoFocus", tr("Auto Focus"));
+    AddItem(image, "mnuFIX", tr("Focus Area"));
+    QMenu* mark = AddMenu(image, "mnuMark", tr("Marks"));
+    AddItem(mark, "mnuLabelChar", tr("Text Mark"));
+    AddItem(mark, "mnuLabelLine", tr("Line Mark"));
+    AddItem(mark, "mnuSelect", tr("Select"));
+    AddItem(mark, "mnuDelAno", tr("Delete Mark"));
+    AddItem(mark, "mnuMarkDistance", tr("Distance Mark"));
+    AddItem(mark, "mnuClearAll", tr("Clear All"));
+    // The mark menu appears while the video is frozen.
+    mark->menuAction()->setVisible(false);
+
+    QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
+    AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
+    AddItem(machine, "mnu_ZeroSet", tr("Zero Set"));
+    AddItem(machine, "mnu_ZeroSetX", tr("Zero Set X"));
+    AddItem(machine, "mnu_ZeroSetY", tr("Zero Set Y"));
+    AddItem(machine, "mnu_ZeroSetZ", tr("Zero Set Z"));
+    for (const char* z : {"mnu_ZeroSet", "mnu_ZeroSetX", "mnu_ZeroSetY", "mnu_ZeroSetZ"})
+        items_[z]->setVisible(false);
+    QMenu* ocard = AddMenu(machine, "mnuOcard2", tr("Motion Box"));
+    AddItem(ocard, "mnuOcardHome2", tr("Home Return"));
+    AddItem(ocard, "mnuOcardMove2", tr("Move X Y"));
+    AddItem(ocard, "mnuOcardMoveZ", tr("Move Z"));
+    AddItem(ocard, "mnuOcardSpeed2", tr("Speed"));
+    AddItem(ocard, "mnuOcardStop2", tr("Stop"));
+    AddItem(ocard, "mnuOcardOrgSet2", tr("Origin Set"));
+    AddItem(ocard, "mnuOcardGotoOrg2", tr("Go To Origin"));
+    AddItem(ocard, "mnuOcradZOrgSet", tr("Z Origin Set"));
+    AddItem(ocard, "mnuOcardRs232Test", tr("Serial Test"));
+    // Shown by the counter set-up of the serial motion box.
+    ocard->menuAction()->setVisible(false);
+
+    QMenu* result = AddMenu(nullptr, "mnuResult", tr("&Result"));
+    AddItem(result, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
+
+    QMenu* window = AddMenu(nullptr, "mnuWindowShow", tr("&Window"));
+    AddItem(window, "mnuVEMOShow", tr("Measuring Window"));
+    AddItem(window, "mnuResultShow", tr("Result Window"));
+    AddItem(window, "mnuCounterShow", tr("Counter Window"));
+    window->menuAction()->setVisible(false);
+
+    QMenu* system = AddMenu(nullptr, "mnuSystem", tr("&System"));
+    connect(AddItem(system, "SYS_SET", tr("&1 SYSTEM")), &QAction::triggered, this, [this] { SYS_SET_Click(); });
+    connect(AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG")), &QAction::triggered, this,
+            [this] { mnuSYS_SETUP_Click(); });
+    QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
+    connect(AddItem(language, "mnuTriChinese", "&1 Traditional Chinese"), &QAction::triggered, this,
+            [this] { mnuTriChinese_Click(); });
+    connect(AddItem(language, "mnuLangEnglish", "&2 Endlish"), &QAction::triggered, this,
+            [this] { mnuLangEnglish_Click(); });
+    connect(AddItem(language, "mnuLangOthers", "&3 Others"), &QAction::triggered, this,
+            [this] { mnuLangOthers_Click(); });
+
+    QMenu* test = AddMenu(nullptr, "mnuTest", tr("&Test"));
+    AddItem(test, "mnuTestInputXYZ", tr("Input XYZ"));
+    AddItem(test, "mnuTestTemp", tr("Temperature"));
+    AddItem(test, "mnuTestCrossLine", tr("Cross Line"));
+    AddItem(test, "mnuTestPixels", tr("Pixels"));
+}
+
+void MDIFormType::BuildToolbar() {
+    toolbar1_ = addToolBar(tr("Toolbar1"));
+    toolbar1_->setObjectName("Toolbar1");
+    toolbar1_->setMovable(false);
+    toolbar1_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto& b : kToolbarButtons) {
+        const std::string key = b[0];
+        QAction* a = toolbar1_->addAction(Q(key));
+        a->setObjectName(Q(key));
+        a->setToolTip(b[1]);
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        buttons_.emplace_back(key, a);
+    }
+    toolbar2_ = addToolBar(tr("Toolbar2"));
+    toolbar2_->setObjectName("Toolbar2");
+    ssPanel1_ = new QWidget(this);
+    ssPanel1_->setObjectName("SSPanel1");
+    ssPanel1_->hide();
+    // Four boxes of the design that only a test set-up used.
+    for (const char* name : {"txtPicx", "txtPicy", "txtencx", "txtency"}) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+    }
+}
+
+void MDIFormType::BuildStatusBar() {
+    QStatusBar* sb = statusBar();
+    sb->setObjectName("StatusBar1");
+    sb->setSizeGripEnabled(false);
+    for (int i = 0; i < StatusBarModel::kPanelCount; ++i) {
+        auto* label = new QLabel(sb);
+        label->setObjectName(Q(bar_.Panel(i).key));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMargin(2);
+        label->setMinimumWidth(40);
+        label->installEventFilter(this);
+        sb->addWidget(label, bar_.Panel(i).key.find("_V") != std::string::npos ? 2 : 1);
+        panels_.push_back(label);
+        ShowPanel(i);
+    }
+}
+
+void MDIFormType::ShowPanel(int index) {
+    if (index < 0 || index >= static_cast<int>(panels_.size())) return;
+    const StatusPanel& p = bar_.Panel(index);
+    panels_[static_cast<size_t>(index)]->setText(Q(p.text));
+    panels_[static_cast<size_t>(index)]->setToolTip(Q(p.toolTip));
+}
+
+QAction* MDIFormType::MenuItem(const std::string& name) const {
+    auto it = items_.find(name);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QAction* MDIFormType::ToolbarButton(const std::string& key) const {
+    for (const auto& [k, a] : buttons_) {
+        if (k == key) return a;
+    }
+    return nullptr;
+}
+
+QLabel* MDIFormType::StatusPanelLabel(int index) const {
+    return index >= 0 && index < static_cast<int>(panels_.size()) ? panels_[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
+
+void MDIFormType::SetCaption(const std::string& name, const std::string& caption) {
+    if (QAction* a = MenuItem(name)) a->setText(Q(caption));
+}
+
+void MDIFormType::SetVisible(const std::string& name, bool visible) {
+    if (QAction* a = MenuItem(name)) a->setVisible(visible);
+}
+
+void MDIFormType::Set_StatusBar(const std::string& key, const std::string& value) {
+    bar_.Set_StatusBar(key, value);
+}
+
+std::string MDIFormType::Get_StatusBar(const std::string& key) const { return bar_.Get_StatusBar(key); }
+
+void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
+    const std::string& ini = state_.IniFileName;
+    state_.VersionText = MakeVersionText(versionMajor, versionMinor);
+    toolbar1_->show();
+    toolbar2_->hide();
+    ssPanel1_->hide();
+    setWindowTitle(Q(MakeMainCaption(state_.VersionText)));
+    for (const char* name : {"txtPicx", "txtPicy", "txtencx", "txtency"}) {
+        if (auto* w = findChild<QWidget*>(name)) w->hide();
+    }
+    for (const char* name : {"mnuTestInputXYZ", "mnuTestTemp", "mnuTestCrossLine", "mnuTestPixels"})
+        SetVisible(name, false);
+    // With all of its items hidden the test menu would show empty.
+    SetVisible("mnuTest", false);
+
+    state_.AppVariant = 2;
+    for (int i = 1; i <= 30; ++i) state_.GraphColor[static_cast<size_t>(i)] = 0;
+    state_.GraphMarkSize = 0.1f;
+
+    state_.IniFileName = kIniFileName;
+    state_.AppTitle = MakeAppTitle();
+    state_.AppPath = platform::files::ProgramFolder().string();
+    state_.AppPathNoDrive = PathWithoutDrive(state_.AppPath);
+
+    const LoadTimeSettings s = ReadLoadTimeSettings(ini);
+    state_.DecimalMark = s.DecimalMark;
+    state_.MachineSetting = s.MachineSetting;
+    if (s.MachineSetting == 1) SetVisible("mnuMachineSetting", true);
+    if (s.MachineSetting == 0) SetVisible("mnuMachineSetting", false);
+    SetCaption("mnuAutoFocus", msg_(1255));
+    SetCaption("mnuFIX", msg_(1256));
+    SetCaption("mnuMachineSetting", msg_(1257));
+
+    state_.Edgeoffset = s.Edgeoffset;
+    const bool offsets = s.Edgeoffset != 0;
+    SetVisible("mnuImageLineCalibration", offsets);
+    SetVisible("mnuImageRoundCalibration", offsets);
+    host_.ShowEdgeOffsetFrame(offsets);
+
+    for (const KeyedMessage& p : StatusLoadMessages()) Set_StatusBar(p.name, msg_(p.message));
+    for (const auto& [key, action] : buttons_) {
+        if (std::optional<std::string> tip = ToolbarTip(key, msg_)) action->setToolTip(Q(*tip));
+    }
+    for (const KeyedMessage& m : ImageMenuCaptions()) SetCaption(m.name, msg_(m.message));
+
+    QFont font = statusBar()->font();
+    const std::string family = msg_(2);
+    if (!family.empty()) font.setFamily(Q(family));
+    const double size = LeadingNumber(msg_(986));
+    if (size > 0) font.setPointSizeF(size);
+    statusBar()->setFont(font);
+
+    host_.CreateImageWindow();
+    state_.MarkMode = 0;
+    for (const KeyedMessage& m : MarkMenuCaptions()) SetCaption(m.name, msg_(m.message));
+    SetCaption("mnuClearAll", ClearAllCaption(msg_));
+    state_.CrossAxisAngle = 0;
+
+    if (s.TransferToRef > 0) {
+        SetVisible("mnuTransferToRef", true);
+        SetCaption("mnuTransferToRef", msg_(1096));
+    }
+    host_.ShowImageWindow();
+    state_.FixedPointCount = s.FixedPointCount;
+
+    host_.ShowQuickPanel();
+    host_.ShowMeasuringWindow();
+    host_.ShowCounterWindow();
+    host_.HideResultWindow();
+    host_.ShowResultDocument();
+
+    state_.StartDir = host_.StartDir();
+    state_.StartDrive = DriveOf(state_.StartDir);
+    host_.SetFolderPanels(state_.AppPath, state_.AppPathNoDrive);
+    state_.ExcelMode = s.ExcelMode;
+    MenuItem("mnuGraphfile")->setEnabled(false);
+    MenuItem("mnuDXFfile")->setEnabled(false);
+    state_.ExcelByRow = -1;
+    state_.ExcelLinkOn = false;
+    state_.ExcelByColumn = 0;
+
+    host_.StartNewDrawing();
+    host_.GreetProbeHead();
+
+    const std::string card = host_.LinearCard();
+    const int16_t bCard = host_.BCardType();
+    SetVisible("mnu_ZeroSet", card == "B" && bCard == 1);
+    state_.SynchroDel = s.SynchroDel;
+    if (bCard == 2) {
+        SetVisible("mnu_ZeroSet", true);
+        SetVisible("mnu_ZeroSetX", true);
+        SetVisible("mnu_ZeroSetY", true);
+        SetVisible("mnu_ZeroSetZ", false);
+        host_.SwitchOffPassedZeroClear();
+        state_.CAXZeroPending = 0;
+    }
+    if (card == "U" && host_.UCardType() == 1) {
+        SetVisible("mnu_ZeroSet", false);
+        SetVisible("mnu_ZeroSetX", true);
+        SetVisible("mnu_ZeroSetY", true);
+        SetVisible("mnu_ZeroSetZ", true);
+    }
+}
+
+bool MDIFormType::RunExit(int path) {
+    if (ended_) return true;
+    const bool ended = RunExitPath(static_cast<ExitPath>(path), host_, ui_, msg_, state_.AppTitle);
+    if (ended) ended_ = true;
+    return ended;
+}
+
+void MDIFormType::MDIForm_QueryUnload(bool& cancel, int /*unloadMode*/) {
+    cancel = !RunExit(static_cast<int>(ExitPath::QueryUnload));
+}
+
+void MDIFormType::MDIForm_Unload(bool& cancel) { cancel = !RunExit(static_cast<int>(ExitPath::Unload)); }
+
+void MDIFormType::OVER_Click() { RunExit(static_cast<int>(ExitPath::Over)); }
+
+void MDIFormType::closeEvent(QCloseEvent* event) {
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    MDIForm_QueryUnload(cancel, 0);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void MDIFormType::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The main window never stays restored: back to maximised.
+    if (event->type() == QEvent::WindowStateChange && isVisible() &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+                showMaximized();
+        });
+    }
+}
+
+bool MDIFormType::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (size_t i = 0; i < panels_.size(); ++i) {
+            if (panels_[i] == watched) {
+                StatusBar1_PanelClick(bar_.Panel(static_cast<int>(i)).key);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFormType::StatusBar1_PanelClick(const std::string& key) {
+    shell::StatusBar1_PanelClick(key, bar_, state_, host_, ui_, msg_);
+}
+
+void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
+    if (!state_.PendingMeasuSet.empty()) WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
+    if (key == "Exit") {
+        OVER_Click();
+    } else if (key == "Excel") {
+        if (OpenExcelBook(state_, spreadsheet_)) {
+            state_.ExcelLinkOn = true;
+            host_.ShowExcelOrientation();
+        } else {
+            state_.ExcelLinkOn = false;
+            ui_.MsgBox(msg_(1378), platform::vbInformation, state_.AppTitle);
+        }
+    }
+    // The measuring, coordinate-system and device keys arrive with the
+    // commands they start.
+}
+
+void MDIFormType::RunLanguageCommand(int16_t language) {
+    std::string error;
+    if (BuildMessageCatalogue(language, &error)) {
+        ui_.MsgBox(msg_(917), platform::vbInformation, state_.AppTitle);
+    } else {
+        ui_.MsgBox(error, platform::vbExclamation, state_.AppTitle);
+    }
+}
+
+void MDIFormType::mnuSYS_SETUP_Click() { host_.ShowConfig(); }
+
+void MDIFormType::SYS_SET_Click() { host_.ShowSystemSettings(); }
+
+} // namespace shell

@@ -1,0 +1,107 @@
+#pragma once
+// The main window: a multiple-document frame that holds every other window
+// as a child, with its menus, toolbar and the status bar whose panels are the
+// program-wide mode store.
+#include <QMainWindow>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/ShellServices.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace platform {
+class UserPrompt;
+}
+
+namespace shell {
+
+class MainWindowHost;
+class SpreadsheetAutomation;
+class StatusBarModel;
+struct ShellState;
+
+class MDIFormType : public QMainWindow {
+    Q_OBJECT
+public:
+    MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindowHost& host,
+                platform::UserPrompt& ui, MessageText msg, QWidget* parent = nullptr);
+    ~MDIFormType() override;
+
+    // The set-up sequence: caption, settings, texts from the catalogue and the
+    // child windows in their order. Run once, before the window is shown.
+    void MDIForm_Load(int versionMajor, int versionMinor);
+
+    // Mode store (the status bar's panels).
+    void Set_StatusBar(const std::string& key, const std::string& value);
+    std::string Get_StatusBar(const std::string& key) const;
+
+    // The three ways to the end; see ExitSequence.h.
+    void MDIForm_QueryUnload(bool& cancel, int unloadMode);
+    void MDIForm_Unload(bool& cancel);
+    void OVER_Click();
+
+    void Toolbar1_ButtonClick(const std::string& key);
+    void StatusBar1_PanelClick(const std::string& key);
+
+    // Language menu: rebuild the catalogue and confirm with message 917.
+    void mnuTriChinese_Click() { RunLanguageCommand(1); }
+    void mnuLangEnglish_Click() { RunLanguageCommand(2); }
+    void mnuLangOthers_Click() { RunLanguageCommand(3); }
+
+    void mnuSYS_SETUP_Click();
+    void SYS_SET_Click();
+
+    // A menu item (or submenu) by its name; null for an unknown name.
+    QAction* MenuItem(const std::string& name) const;
+    // A toolbar button by its key; null for an unknown key.
+    QAction* ToolbarButton(const std::string& key) const;
+    QLabel* StatusPanelLabel(int index) const;
+    QMdiArea* MdiArea() const { return mdi_; }
+
+    // The spreadsheet application used by the "Excel" button; none by default.
+    void SetSpreadsheet(SpreadsheetAutomation* automation) { spreadsheet_ = automation; }
+
+    // The program has been ended: the close box no longer asks.
+    bool Ended() const { return ended_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildStatusBar();
+    QMenu* AddMenu(QMenu* parent, const std::string& name, const QString& caption);
+    QAction* AddItem(QMenu* menu, const std::string& name, const QString& caption);
+    void SetCaption(const std::string& name, const std::string& caption);
+    void SetVisible(const std::string& name, bool visible);
+    void ShowPanel(int index);
+    void RunLanguageCommand(int16_t language);
+    bool RunExit(int path);
+
+    ShellState& state_;
+    StatusBarModel& bar_;
+    MainWindowHost& host_;
+    platform::UserPrompt& ui_;
+    MessageText msg_;
+    SpreadsheetAutomation* spreadsheet_ = nullptr;
+
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* toolbar1_ = nullptr;
+    QToolBar* toolbar2_ = nullptr;
+    QWidget* ssPanel1_ = nullptr;
+    std::map<std::string, QAction*> items_;
+    std::vector<std::pair<std::string, QAction*>> buttons_;
+    std::vector<QLabel*> panels_;
+    bool ended_ = false;
+};
+
+} // namespace shell
