@@ -37,7 +37,8 @@ public:
     virtual void UnloadRecallDialog() = 0;
 
     // The element selected in the 3-D view (1..2000), and the kind number and
-    // D1..D12 (millimetres) of its graph record; false when it is not drawn.
+    // D1..D12 (millimetres) of its graph record; false when the lookup in the
+    // view's element index fails (a run-time error of the recall).
     virtual int16_t SelectedGraphElem() = 0;
     virtual bool GraphElem(int16_t elemNo, int16_t& kind, std::array<float, 12>& values) = 0;
     // Redraws the whole 3-D view.
