@@ -1,0 +1,459 @@
+#include "kernel/fits/Cylinder.h"
+
+#include <cmath>
+#include <string>
+
+#include "kernel/KernelState.h"
+#include "platform/basic/Basic.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/messages/Messages.h"
+
+namespace kernel {
+
+namespace {
+
+constexpr int16_t kMsgObjectiveGrew = 1466;
+constexpr int16_t kMsgCycleLimit = 1467;
+
+// Evaluations allowed within one line search of the descent. A converging
+// search needs a few dozen (the bracket halves at least every third pass);
+// the limit only stops a search whose own tests can never be met.
+constexpr int kMaxEvalsPerSearch = 400;
+
+// Accepted line searches of one descent before it returns unconditionally.
+constexpr int kMaxSearches = 40;
+
+double Sgn(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+double Dist(const Vec3D& a, const Vec3D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// z of the point of plane a.x + b.y + c.z = 1 above (x, y).
+double PlaneZ(const Vec3D& pl, double x, double y) { return (1 - pl.x * x - pl.y * y) / pl.z; }
+
+void RequireFinite(double v, const char* what) {
+    if (!std::isfinite(v)) throw FloatError(what);
+}
+
+Vec3D Pt(const AxisFitFrame& f, int i) { return {f.PtX[i], f.PtY[i], f.PtZ[i]}; }
+
+// Centre of the circle through a, b, c, lying in the plane pl.
+Vec3D CircleCentreInPlane(AxisFitFrame& f, const Vec3D& pl, const Vec3D& a, const Vec3D& b,
+                          const Vec3D& c) {
+    const double a2 = a.x * a.x + a.y * a.y + a.z * a.z;
+    const double b2 = b.x * b.x + b.y * b.y + b.z * b.z;
+    const double c2 = c.x * c.x + c.y * c.y + c.z * c.z;
+    SolveCramer3(f, {pl.x, b.x - a.x, c.x - a.x}, {pl.y, b.y - a.y, c.y - a.y},
+                 {pl.z, b.z - a.z, c.z - a.z}, {1, (b2 - a2) / 2, (c2 - a2) / 2});
+    return {f.CramerU, f.CramerV, f.CramerW};
+}
+
+void ShowMessage(platform::UserPrompt* prompt, const std::string& text) {
+    if (prompt) prompt->MsgBox(text, platform::vbOKOnly);
+}
+
+} // namespace
+
+double CalDet3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,
+               double a32, double a33) {
+    return a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) +
+           a13 * (a21 * a32 - a22 * a31);
+}
+
+void SolveCramer3(AxisFitFrame& f, const Vec3D& c1, const Vec3D& c2, const Vec3D& c3,
+                  const Vec3D& b) {
+    const double d = CalDet3(c1.x, c1.y, c1.z, c2.x, c2.y, c2.z, c3.x, c3.y, c3.z);
+    if (d == 0) throw FloatError("division by zero: singular 3 x 3 system");
+    f.CramerU = CalDet3(b.x, b.y, b.z, c2.x, c2.y, c2.z, c3.x, c3.y, c3.z) / d;
+    f.CramerV = CalDet3(c1.x, c1.y, c1.z, b.x, b.y, b.z, c3.x, c3.y, c3.z) / d;
+    f.CramerW = CalDet3(c1.x, c1.y, c1.z, c2.x, c2.y, c2.z, b.x, b.y, b.z) / d;
+    if (!std::isfinite(f.CramerU) || !std::isfinite(f.CramerV) || !std::isfinite(f.CramerW))
+        throw FloatError("overflow in the 3 x 3 solver");
+}
+
+void CalStartAxis(AxisFitFrame& f) {
+    const Vec3D p1 = Pt(f, 1), p2 = Pt(f, 2), p3 = Pt(f, 3);
+    const Vec3D p4 = Pt(f, 4), p5 = Pt(f, 5), p6 = Pt(f, 6);
+    SolveCramer3(f, {p1.x, p2.x, p3.x}, {p1.y, p2.y, p3.y}, {p1.z, p2.z, p3.z}, {1, 1, 1});
+    f.U = {f.CramerU, f.CramerV, f.CramerW};
+    SolveCramer3(f, {p4.x, p5.x, p6.x}, {p4.y, p5.y, p6.y}, {p4.z, p5.z, p6.z}, {1, 1, 1});
+    f.V = {f.CramerU, f.CramerV, f.CramerW};
+    f.P1 = CircleCentreInPlane(f, f.U, p1, p2, p3);
+    f.P2 = CircleCentreInPlane(f, f.V, p4, p5, p6);
+}
+
+Vec3D CalStartAxisAnyOrigin(AxisFitFrame& f) {
+    try {
+        CalStartAxis(f);
+        return {};
+    } catch (const FloatError&) {
+        // Either a triple on one line (no shift helps) or a section plane
+        // through the origin. Move the origin onto the line through the two
+        // triples' centroids, one centroid distance beyond the first: off both
+        // section planes unless the sections run along that line.
+        Vec3D c1, c2;
+        for (int i = 1; i <= 3; ++i) {
+            c1.x += f.PtX[i] / 3, c1.y += f.PtY[i] / 3, c1.z += f.PtZ[i] / 3;
+            c2.x += f.PtX[i + 3] / 3, c2.y += f.PtY[i + 3] / 3, c2.z += f.PtZ[i + 3] / 3;
+        }
+        const Vec3D s{-(2 * c1.x - c2.x), -(2 * c1.y - c2.y), -(2 * c1.z - c2.z)};
+        if (s.x == 0 && s.y == 0 && s.z == 0) throw;
+        for (int i = 1; i <= f.PtCount; ++i) {
+            f.PtX[i] += s.x;
+            f.PtY[i] += s.y;
+            f.PtZ[i] += s.z;
+        }
+        CalStartAxis(f);
+        return s;
+    }
+}
+
+void TurnFitPtsAboutZ(AxisFitFrame& f, int last, double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    for (int i = 1; i <= last; ++i) {
+        const double x = f.PtX[i], y = f.PtY[i];
+        f.PtX[i] = x * c - y * s;
+        f.PtY[i] = x * s + y * c;
+    }
+}
+
+void TurnFitPtsInXZ(AxisFitFrame& f, int last, double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    for (int i = 1; i <= last; ++i) {
+        const double x = f.PtX[i], z = f.PtZ[i];
+        f.PtX[i] = x * c - z * s;
+        f.PtZ[i] = x * s + z * c;
+    }
+}
+
+double FrameTurnAngle(double s, double c, double cn) {
+    const double sg = Sgn(s);
+    const double q = 1 - c * c;
+    if (sg != 0 && q > 0) return sg * (std::atan(-c / std::sqrt(q)) + 2 * std::atan(1.0));
+    return std::atan2(s, cn);
+}
+
+void MoveToFitFrame(AxisFitFrame& f) {
+    const int n = f.PtCount;
+    f.Shift = {(f.P2.x - f.P1.x) - f.P1.x, (f.P2.y - f.P1.y) - f.P1.y,
+               (f.P2.z - f.P1.z) - f.P1.z};
+    for (int i = 1; i <= n; ++i) {
+        f.PtX[i] += f.Shift.x;
+        f.PtY[i] += f.Shift.y;
+        f.PtZ[i] += f.Shift.z;
+    }
+
+    // The shifted P2. Components smaller than a hundredth of the axis length
+    // (whole units, halves to even) are lifted to it, so an axis close to a
+    // coordinate plane is turned as if it stood a little off it.
+    double vx = 2 * (f.P2.x - f.P1.x), vy = 2 * (f.P2.y - f.P1.y), vz = 2 * (f.P2.z - f.P1.z);
+    double lift = 0;
+    try {
+        lift = platform::basic::CInt(Dist(f.P2, f.P1) / 100);
+    } catch (const platform::basic::OverflowError&) {
+        throw FloatError("overflow: axis length");
+    }
+    if (std::fabs(vx) < lift) vx = lift;
+    if (std::fabs(vy) < lift) vy = lift;
+    if (std::fabs(vz) < lift) vz = lift;
+
+    const double rho = std::sqrt(vx * vx + vy * vy);
+    f.Angle1 = FrameTurnAngle(-vy, vx / rho, vx);
+    TurnFitPtsAboutZ(f, n, f.Angle1);
+    const double vx1 = vx * std::cos(f.Angle1) - vy * std::sin(f.Angle1);
+
+    f.Angle2 = FrameTurnAngle(vx1 - vz, (vx1 + vz) / std::sqrt(2 * (vx1 * vx1 + vz * vz)), vx1 + vz);
+    TurnFitPtsInXZ(f, n, f.Angle2);
+
+    f.Angle3 = std::atan(1.0);
+    TurnFitPtsAboutZ(f, n, f.Angle3);
+}
+
+void MoveBackFromFitFrame(AxisFitFrame& f) {
+    const int last = f.PtCount + 2;
+    if (last > kFitPtLast) throw SubscriptError("fit point index");
+    f.Angle3 = -f.Angle3;
+    TurnFitPtsAboutZ(f, last, f.Angle3);
+    f.Angle2 = -f.Angle2;
+    TurnFitPtsInXZ(f, last, f.Angle2);
+    f.Angle1 = -f.Angle1;
+    TurnFitPtsAboutZ(f, last, f.Angle1);
+    f.Shift = {-f.Shift.x, -f.Shift.y, -f.Shift.z};
+    for (int i = 1; i <= last; ++i) {
+        f.PtX[i] += f.Shift.x;
+        f.PtY[i] += f.Shift.y;
+        f.PtZ[i] += f.Shift.z;
+    }
+}
+
+void CalAxisDistStats(CylinderState& st, const Vec3D& P, const Vec3D& Q) {
+    const AxisFitFrame& f = st.frame;
+    const int n = f.PtCount;
+    const double ux = Q.x - P.x, uy = Q.y - P.y, uz = Q.z - P.z;
+    const double u2 = ux * ux + uy * uy + uz * uz;
+    st.CylDistMax = 0;
+    st.CylDistMin = 1e6;
+    st.CylDistSum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double dx = f.PtX[i] - P.x, dy = f.PtY[i] - P.y, dz = f.PtZ[i] - P.z;
+        const double ud = ux * dx + uy * dy + uz * dz;
+        const double dist = std::sqrt((dx * dx + dy * dy + dz * dz) - ud * ud / u2);
+        st.CylPtDist[i] = dist;
+        st.CylDistMax = MaxDbl(st.CylDistMax, dist);
+        st.CylDistMin = MinDbl(st.CylDistMin, dist);
+        st.CylDistSum += dist;
+    }
+    const double m = st.CylDistSum / n;
+    st.CylSqDev = 0;
+    for (int i = 1; i <= n; ++i) st.CylSqDev += (st.CylPtDist[i] - m) * (st.CylPtDist[i] - m);
+    // Coinciding axis points, a negative root through rounding: the old
+    // runtime stopped on these with an arithmetic error.
+    RequireFinite(st.CylSqDev, "invalid operation: point distances from the axis");
+}
+
+void CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane) {
+    CalAxisDistStats(st, P, Q);
+    st.CylSpread = st.CylDistMax - st.CylDistMin;
+    const AxisFitFrame& f = st.frame;
+    const int n = f.PtCount;
+    // How z of P follows x and y on its plane.
+    const double kx = -plane.x / plane.z, ky = -plane.y / plane.z;
+    const double ux = P.x - Q.x, uy = P.y - Q.y, uz = P.z - Q.z;
+    const double l2 = ux * ux + uy * uy + uz * uz;
+    std::array<double, kFitPtLast + 1> ddx{}, ddy{};
+    double mx = 0, my = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double ex = f.PtX[i] - Q.x, ey = f.PtY[i] - Q.y, ez = f.PtZ[i] - Q.z;
+        const double t = ux * ex + uy * ey + uz * ez;
+        const double d2x =
+            -((ex + ez * kx) * l2 * 2 * t - 2 * (ux + uz * kx) * t * t) / (l2 * l2);
+        const double d2y =
+            -((ey + ez * ky) * l2 * 2 * t - 2 * (uy + uz * ky) * t * t) / (l2 * l2);
+        ddx[i] = d2x / (2 * st.CylPtDist[i]);
+        ddy[i] = d2y / (2 * st.CylPtDist[i]);
+        mx += ddx[i];
+        my += ddy[i];
+    }
+    mx /= n;
+    my /= n;
+    const double m = st.CylDistSum / n;
+    st.CylGradX = 0;
+    st.CylGradY = 0;
+    for (int i = 1; i <= n; ++i) {
+        st.CylGradX += 2 * (st.CylPtDist[i] - m) * (ddx[i] - mx);
+        st.CylGradY += 2 * (st.CylPtDist[i] - m) * (ddy[i] - my);
+    }
+    // A point on the axis (distance 0) or a vertical plane (c = 0).
+    RequireFinite(st.CylGradX, "division by zero: axis-point gradient");
+    RequireFinite(st.CylGradY, "division by zero: axis-point gradient");
+}
+
+void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane) {
+    const double tol = st.CylTol, R = st.CylMeanRad;
+    const double epsSlope = 10 * tol * tol * R; // (sqrt(10) tol)^2 R
+    int searches = 0;
+    Vec3D p0 = P;
+    Vec3D accepted = P;
+    for (;;) {
+        // Start of a line search at p0.
+        CalAxisPtGradient(st, p0, Q, plane);
+        double gx = st.CylGradX, gy = st.CylGradY, S = st.CylSqDev;
+        const double g2 = gx * gx + gy * gy;
+        if (g2 == 0) {
+            // A stationary base (exact data on the start axis): nothing to
+            // step along, and the step rule would divide by zero.
+            accepted = p0;
+            break;
+        }
+        const double Gx = gx, Gy = gy, Gn = std::sqrt(g2);
+        const double xa = p0.x;
+        double s0 = Gn;
+        auto slope = [&] { return (st.CylGradX * Gx + st.CylGradY * Gy) / Gn; };
+
+        int evals = 0;
+        bool done = false;
+        while (!done) {
+            // Step from p0: the linear-zero step, damped by a square root.
+            const double gg = gx * gx + gy * gy;
+            const double dx0 = -S * gx / gg, dy0 = -S * gy / gg;
+            const double dx = Sgn(dx0) * std::sqrt(std::fabs(dx0) * s0) / (1 + R * tol / s0);
+            const double dy = Sgn(dy0) * std::sqrt(std::fabs(dy0) * s0) / (1 + R * tol / s0);
+            const double dz = -(plane.x * dx + plane.y * dy) / plane.z;
+            Vec3D p1{p0.x + dx, p0.y + dy, p0.z + dz};
+            CalAxisPtGradient(st, p1, Q, plane);
+            ++evals;
+            double s1 = slope();
+            const double S1 = st.CylSqDev;
+            if (std::fabs(s1) < epsSlope ||
+                std::fabs(p0.x - p1.x) < 0.1 * tol * MaxDbl(std::fabs(p0.x), std::fabs(p1.x)) ||
+                evals >= kMaxEvalsPerSearch) {
+                accepted = p1;
+                break;
+            }
+            if (s1 > 0) {
+                // The minimum along the line lies further on.
+                p0 = p1;
+                gx = st.CylGradX;
+                gy = st.CylGradY;
+                S = S1;
+                s0 = s1;
+                continue;
+            }
+            // Bracketed between p0 (slope > 0) and p1 (slope <= 0): secant
+            // steps, a bisection once one end has moved twice in a row.
+            int k = 0;
+            for (;;) {
+                Vec3D p2;
+                if (std::abs(k) >= 2) {
+                    p2.x = (p0.x + p1.x) / 2;
+                    p2.y = (p0.y + p1.y) / 2;
+                    k = 0;
+                } else {
+                    p2.x = p0.x + (p1.x - p0.x) * s0 / (s0 - s1);
+                    p2.y = p0.y + (p1.y - p0.y) * s0 / (s0 - s1);
+                }
+                p2.z = PlaneZ(plane, p2.x, p2.y);
+                CalAxisPtGradient(st, p2, Q, plane);
+                ++evals;
+                const double s2 = slope();
+                if (std::fabs(s2) < epsSlope || std::fabs(p0.x - p1.x) < 0.1 * tol * R ||
+                    evals >= kMaxEvalsPerSearch) {
+                    accepted = p2;
+                    done = true;
+                    break;
+                }
+                if (s2 > s0 || s2 < s1) {
+                    // The slope left the bracket's range: a smaller step from p0.
+                    S = S / 10;
+                    break;
+                }
+                if (s2 > 0) {
+                    p0 = p2;
+                    s0 = s2;
+                    ++k;
+                } else {
+                    p1 = p2;
+                    s1 = s2;
+                    --k;
+                }
+            }
+        }
+
+        // Acceptance; the last evaluation was made at `accepted`.
+        ++searches;
+        if (searches > kMaxSearches) break;
+        p0 = {accepted.x, accepted.y, PlaneZ(plane, accepted.x, accepted.y)};
+        const double SN = st.CylSqDev, M = MaxDbl(S, SN);
+        if (std::fabs(S - SN) < tol * M) break;
+        if (std::fabs(accepted.x - xa) < std::sqrt(0.1) * tol * R &&
+            std::fabs(S - SN) < std::sqrt(0.1 * tol) * M)
+            break;
+    }
+    st.CylNewPtX = accepted.x;
+    st.CylNewPtY = accepted.y;
+    st.CylNewPtZ = PlaneZ(plane, accepted.x, accepted.y);
+    st.CylNewSqDev = st.CylSqDev;
+}
+
+void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt) {
+    constexpr int n = 6;
+    if (x.size() <= n || y.size() <= n || z.size() <= n)
+        throw SubscriptError("cylinder points 1..6");
+    AxisFitFrame& f = st.frame;
+    f.PtCount = n;
+    for (int j = 1; j <= n; ++j) {
+        f.PtX[j] = x[j];
+        f.PtY[j] = y[j];
+        f.PtZ[j] = z[j];
+    }
+
+    const Vec3D s0 = CalStartAxisAnyOrigin(f);
+    MoveToFitFrame(f);
+    // A shift taken for a section plane through the origin is undone by the
+    // back transform together with the frame shift.
+    f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
+    st.CylTol = tolerance;
+    CalStartAxis(f);
+
+    const double R = (Dist(f.P1, Pt(f, 1)) + Dist(f.P2, Pt(f, 4))) / 2;
+    st.CylMeanRad = R;
+
+    Vec3D p1 = f.P1, p2 = f.P2;
+    CalAxisDistStats(st, p1, p2);
+    double F1 = st.CylSqDev, F2 = st.CylSqDev;
+    struct Saved {
+        Vec3D p1, p2;
+        double max, min, sum, sqDev, spread;
+    } saved{p1, p2, st.CylDistMax, st.CylDistMin, st.CylDistSum, st.CylSqDev,
+            st.CylDistMax - st.CylDistMin};
+    auto keepDistances = [&] {
+        saved.max = st.CylDistMax;
+        saved.min = st.CylDistMin;
+        saved.sum = st.CylDistSum;
+        saved.sqDev = st.CylSqDev;
+        saved.spread = st.CylSpread;
+    };
+
+    const double T = (tolerance * R) * (tolerance * R) * n / 12;
+    const double allowance = std::sqrt(tolerance);
+    int k = 0;
+    for (;;) {
+        MinimizeAxisPt(st, p1, p2, f.U);
+        p1 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
+        F1 = st.CylNewSqDev;
+        if (F1 > F2 + allowance * MaxDbl(F1, F2)) {
+            ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt));
+            break;
+        }
+        saved.p1 = p1;
+        keepDistances();
+
+        MinimizeAxisPt(st, p2, p1, f.V);
+        p2 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
+        F2 = st.CylNewSqDev;
+        ++k;
+        if (F2 > F1 + allowance * MaxDbl(F1, F2)) {
+            ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt));
+            break;
+        }
+        saved.p2 = p2;
+        keepDistances();
+
+        if (MinDbl(F1, F2) < T) break;
+        if (std::fabs(F2 - F1) < allowance * MaxDbl(F1, F2) && k > kCylCycleLimit / 3) break;
+        if (k > kCylCycleLimit) {
+            ShowMessage(prompt, " Hi, " + std::to_string(kCylCycleLimit) +
+                                    shell::GetMsgText(kMsgCycleLimit, prompt));
+            break;
+        }
+    }
+
+    f.P1 = saved.p1;
+    f.P2 = saved.p2;
+    st.CylDistMax = saved.max;
+    st.CylDistMin = saved.min;
+    st.CylDistSum = saved.sum;
+    st.CylSqDev = saved.sqDev;
+    st.CylSpread = saved.spread;
+
+    st.CylOutLen = Dist(f.P1, f.P2);
+    f.PtX[n + 1] = f.P1.x, f.PtY[n + 1] = f.P1.y, f.PtZ[n + 1] = f.P1.z;
+    f.PtX[n + 2] = f.P2.x, f.PtY[n + 2] = f.P2.y, f.PtZ[n + 2] = f.P2.z;
+    MoveBackFromFitFrame(f);
+    f.P1 = Pt(f, n + 1);
+    f.P2 = Pt(f, n + 2);
+
+    st.CylOutPtX = f.P2.x;
+    st.CylOutPtY = f.P2.y;
+    st.CylOutPtZ = f.P2.z;
+    st.CylOutDirL = (f.P2.x - f.P1.x) / st.CylOutLen;
+    st.CylOutDirM = (f.P2.y - f.P1.y) / st.CylOutLen;
+    st.CylOutDirN = (f.P2.z - f.P1.z) / st.CylOutLen;
+    st.CylOutDia = st.CylDistMin + st.CylDistMax;
+    st.CylOutForm = st.CylSpread;
+}
+
+} // namespace kernel

@@ -1,0 +1,132 @@
+#pragma once
+// Cylinder fit to six points, three around one section and three around
+// another (module Cylinder_6n). The axis is the line through P1, in the plane
+// of points 1 to 3, and P2, in the plane of points 4 to 6; the two points move
+// in turn within their planes until the point distances from the axis vary as
+// little as possible. Everything is computed in 64-bit floats.
+//
+// The start axis, the 3 x 3 Cramer solver and the back transform work on an
+// AxisFitFrame; the cone fit (Cone.h) runs the same procedures on a frame of
+// its own. Arithmetic faults (a triple on one line, coinciding axis points, a
+// point on the axis ...) throw kernel::FloatError to the calling finish,
+// which shows message 372 and stores no element.
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+class UserPrompt;
+}
+
+namespace kernel {
+
+// Larger and smaller of two doubles, the first one when they are equal.
+inline double MaxDbl(double a, double b) { return a >= b ? a : b; }
+inline double MinDbl(double a, double b) { return a > b ? b : a; }
+
+struct Vec3D {
+    double x = 0, y = 0, z = 0;
+};
+
+// Highest index of the fit point arrays (0..121): points at 1..n, the two
+// final axis points parked at n + 1 and n + 2 for the back transform.
+constexpr int kFitPtLast = 121;
+
+// Points and start-axis values shared by the procedures of both axis fits.
+// Planes are (a, b, c) of a.x + b.y + c.z = 1.
+struct AxisFitFrame {
+    std::array<double, kFitPtLast + 1> PtX{}, PtY{}, PtZ{};
+    int16_t PtCount = 0;
+    Vec3D P1, P2; // axis points
+    Vec3D U, V;   // plane of points 1..3 (P1 moves in it), of points 4..6 (P2)
+    double CramerU = 0, CramerV = 0, CramerW = 0; // last SolveCramer3 solution
+    Vec3D Shift;                                  // translation of the fitting frame
+    double Angle1 = 0, Angle2 = 0, Angle3 = 0;    // its three turns, radians
+};
+
+// Working state and results of the cylinder module. The fit points
+// (CylPtX, CylPtY, CylPtZ, CylPtCount), the axis points and the frame live in
+// `frame`.
+struct CylinderState {
+    AxisFitFrame frame;
+    std::array<double, kFitPtLast + 1> CylPtDist{}; // distance of each point from the axis
+    double CylTol = 0;
+    double CylMeanRad = 0; // R: mean start radius, scales the descent's tests
+    // Last distance evaluation.
+    double CylDistMax = 0, CylDistMin = 0, CylDistSum = 0, CylSqDev = 0;
+    double CylSpread = 0; // largest minus smallest distance at the last gradient
+    double CylGradX = 0, CylGradY = 0;
+    // Point returned by the last axis-point descent and its objective.
+    double CylNewPtX = 0, CylNewPtY = 0, CylNewPtZ = 0, CylNewSqDev = 0;
+
+    // Results read by the cylinder finish.
+    double CylOutPtX = 0, CylOutPtY = 0, CylOutPtZ = 0; // final P2, caller's frame
+    double CylOutDirL = 0, CylOutDirM = 0, CylOutDirN = 0; // unit direction P1 -> P2
+    double CylOutLen = 0;  // |P2 - P1|
+    double CylOutDia = 0;  // largest plus smallest distance from the final axis
+    double CylOutForm = 0; // largest minus smallest distance
+};
+
+// Cycle limit of FitCylinder; passing it shows " Hi, 3000" and message 1467.
+constexpr int kCylCycleLimit = 3000;
+
+// Fits the six points at indices 1..6 of x, y, z (caller's coordinates; the
+// spans need at least 7 entries) with the tolerance (1e-6 from the finish).
+// Results in st.CylOut*. When a descent makes the objective grow (message
+// 1466) or the cycle limit is passed (" Hi, 3000" + message 1467) the message
+// is shown through `prompt` (may be null) and the last accepted state is
+// returned all the same. Throws FloatError on arithmetic failure,
+// SubscriptError when the spans are too short.
+void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt);
+
+// a11 (a22 a33 - a23 a32) - a12 (a21 a33 - a23 a31) + a13 (a21 a32 - a22 a31).
+double CalDet3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,
+               double a32, double a33);
+
+// Solves c1[k] u + c2[k] v + c3[k] w = b[k], k = 1..3, by Cramer's rule into
+// f.CramerU, CramerV, CramerW. A zero determinant throws FloatError.
+void SolveCramer3(AxisFitFrame& f, const Vec3D& c1, const Vec3D& c2, const Vec3D& c3,
+                  const Vec3D& b);
+
+// U, V from points 1..3 and 4..6 and P1, P2 the centres of the circles
+// through each triple, in its plane. Throws FloatError for a triple on one
+// line or a triple whose plane passes through the origin (the plane form
+// a.x + b.y + c.z = 1 cannot hold it).
+void CalStartAxis(AxisFitFrame& f);
+
+// The start axis in the caller's frame, as CalStartAxis, but a section plane
+// through the origin is no failure: the points are then moved by a shift
+// that takes the origin off both planes, and the shift is returned (zero when
+// none was needed). The points and P1, P2 stay in the shifted frame; the
+// caller folds the shift into the frame shift so the back transform undoes it.
+Vec3D CalStartAxisAnyOrigin(AxisFitFrame& f);
+
+// The cylinder's frame change: shifts and turns points 1..PtCount so that the
+// start axis P1 -> P2 runs along (1/2, 1/2, sqrt2/2) from the origin.
+void MoveToFitFrame(AxisFitFrame& f);
+
+// Turn points 1..last about the Z axis (x' = x cos a - y sin a,
+// y' = x sin a + y cos a) and in the X-Z plane (x' = x cos a - z sin a,
+// z' = x sin a + z cos a).
+void TurnFitPtsAboutZ(AxisFitFrame& f, int last, double a);
+void TurnFitPtsInXZ(AxisFitFrame& f, int last, double a);
+
+// Undoes the frame change for points 1..PtCount + 2, negating the saved
+// angles and the shift in place.
+void MoveBackFromFitFrame(AxisFitFrame& f);
+
+// Axis-point descent and its objective (the variance sum CylSqDev of the
+// point distances from the line P-Q). Planes as (A, B, C), C non-zero.
+void CalAxisDistStats(CylinderState& st, const Vec3D& P, const Vec3D& Q);
+void CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane);
+void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane);
+
+// Turning angle sgn(s) * arccos(c) of the frame changes, with the arc cosine
+// in its old form atan(-c / sqrt(1 - c^2)) + 2 atan(1). That form divides by
+// zero for c = +-1 (a turned vector already along an axis, or one exactly
+// along Z): the same turn is then taken from atan2(s, cn), cn being the
+// numerator of c. Wherever the old form is defined it is used unchanged.
+double FrameTurnAngle(double s, double c, double cn);
+
+} // namespace kernel
