@@ -62,7 +62,8 @@ std::unique_ptr<KernelState> SphereState(int n) {
 void BM_FitPlaneZ(benchmark::State& state) {
     auto ks = PlaneState(static_cast<int>(state.range(0)));
     float l, m, n;
-    for (auto _ : state) benchmark::DoNotOptimize(FitPlaneZ(*ks, l, m, n));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FitPlaneZ(*ks, l, m, n));
 }
 
 void BM_FitCircle(benchmark::State& state) {

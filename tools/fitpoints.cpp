@@ -97,15 +97,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         double cx = 0, cy = 0, cz = 0;
-        for (const Point& p : pts) cx += p.x, cy += p.y, cz += p.z;
+        for (const Point& p : pts)
+            cx += p.x, cy += p.y, cz += p.z;
         cx /= pts.size(), cy /= pts.size(), cz /= pts.size();
         double lo = 0, hi = 0;
         for (const Point& p : pts) {
             const double d = (p.x - cx) * l + (p.y - cy) * m + (p.z - cz) * n;
             lo = std::min(lo, d), hi = std::max(hi, d);
         }
-        std::printf("plane: normal %.9g %.9g %.9g  centroid %.6f %.6f %.6f  flatness %.6f\n", l,
-                    m, n, cx, cy, cz, hi - lo);
+        std::printf("plane: normal %.9g %.9g %.9g  centroid %.6f %.6f %.6f  flatness %.6f\n", l, m,
+                    n, cx, cy, cz, hi - lo);
     } else if (kind == "circle") {
         // As the circle finishes do: the work origin at the first point, the
         // centre back to machine coordinates, the diameter from D, E, F.

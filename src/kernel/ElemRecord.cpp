@@ -7,8 +7,10 @@ namespace kernel {
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
@@ -19,10 +21,9 @@ struct LengthFields {
     int fields[4];
 };
 constexpr LengthFields kLengthFields[] = {
-    {"PT", {4, 0, 0, 0}},   {"LI", {7, 8, 0, 0}},   {"PL", {10, 11, 12, 0}},
-    {"CI", {7, 8, 0, 0}},   {"AR", {10, 12, 0, 0}}, {"EL", {10, 11, 12, 0}},
-    {"SP", {4, 5, 0, 0}},   {"CY", {7, 8, 9, 0}},   {"CS", {7, 8, 9, 10}},
-    {"CO", {7, 9, 10, 0}}, // V8 of a cone is its angle
+    {"PT", {4, 0, 0, 0}},   {"LI", {7, 8, 0, 0}},    {"PL", {10, 11, 12, 0}}, {"CI", {7, 8, 0, 0}},
+    {"AR", {10, 12, 0, 0}}, {"EL", {10, 11, 12, 0}}, {"SP", {4, 5, 0, 0}},    {"CY", {7, 8, 9, 0}},
+    {"CS", {7, 8, 9, 10}},  {"CO", {7, 9, 10, 0}}, // V8 of a cone is its angle
     {"CU", {4, 5, 6, 0}},
 };
 
@@ -41,23 +42,38 @@ void ScaleField(float& v, double factor, bool divide) {
 
 float& ElemRecord::V(int i) {
     switch (i) {
-    case 1: return V1;
-    case 2: return V2;
-    case 3: return V3;
-    case 4: return V4;
-    case 5: return V5;
-    case 6: return V6;
-    case 7: return V7;
-    case 8: return V8;
-    case 9: return V9;
-    case 10: return V10;
-    case 11: return V11;
-    case 12: return V12;
-    default: throw SubscriptError("element value number out of range");
+    case 1:
+        return V1;
+    case 2:
+        return V2;
+    case 3:
+        return V3;
+    case 4:
+        return V4;
+    case 5:
+        return V5;
+    case 6:
+        return V6;
+    case 7:
+        return V7;
+    case 8:
+        return V8;
+    case 9:
+        return V9;
+    case 10:
+        return V10;
+    case 11:
+        return V11;
+    case 12:
+        return V12;
+    default:
+        throw SubscriptError("element value number out of range");
     }
 }
 
-float ElemRecord::V(int i) const { return const_cast<ElemRecord*>(this)->V(i); }
+float ElemRecord::V(int i) const {
+    return const_cast<ElemRecord*>(this)->V(i);
+}
 
 int16_t ElemKindOfType(std::string_view type) {
     static constexpr const char* kTypes[] = {"PT", "LI", "PL", "CI", "SP",
@@ -74,7 +90,8 @@ std::string ElemTypeOfKind(int kind) {
 }
 
 void PushElemStack(KernelState& ks) {
-    for (int i = kElemStackLast - 1; i >= 0; --i) ks.ElemStack[i + 1] = ks.ElemStack[i];
+    for (int i = kElemStackLast - 1; i >= 0; --i)
+        ks.ElemStack[i + 1] = ks.ElemStack[i];
 }
 
 int16_t IsAxisElem(std::string_view type) {
@@ -93,7 +110,8 @@ void ScaleElemLengths(ElemRecord& rec, double factor, bool curveLengths, bool di
     ScaleField(rec.V3, factor, divide);
     if (rec.Type == "CU" && !curveLengths) return;
     if (const int* f = LengthFieldsOf(rec.Type))
-        for (int k = 0; k < 4 && f[k] != 0; ++k) ScaleField(rec.V(f[k]), factor, divide);
+        for (int k = 0; k < 4 && f[k] != 0; ++k)
+            ScaleField(rec.V(f[k]), factor, divide);
 }
 
 void ScaleElemStack(KernelState& ks, float factor) {

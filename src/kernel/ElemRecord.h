@@ -13,7 +13,8 @@ struct KernelState;
 // measure number in the ring. V1..V3 are always the reference position X, Y,
 // Z in machine coordinates, in the current display unit.
 struct ElemRecord {
-    std::string Type; // "PT", "LI", "PL", "CI", "AR", "EL", "SP", "CY", "CS", "CO", "CU"; empty = blank
+    std::string
+        Type; // "PT", "LI", "PL", "CI", "AR", "EL", "SP", "CY", "CS", "CO", "CU"; empty = blank
     float V1 = 0, V2 = 0, V3 = 0, V4 = 0, V5 = 0, V6 = 0;
     float V7 = 0, V8 = 0, V9 = 0, V10 = 0, V11 = 0, V12 = 0;
     int16_t RingNo = 0; // measure number modulo 500, 0 becoming 500

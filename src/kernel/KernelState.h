@@ -35,7 +35,7 @@ struct KernelState {
     // --- element stack and point buffer -----------------------------------
     std::array<ElemRecord, kElemStackLast + 1> ElemStack{}; // 1 newest, 0 always blank
     std::array<ElemRecord, kPointBufLast + 1> PointBuf{};   // points at 1..MeasuPtCount
-    int16_t MeasuPtCount = 0;  // points of the current command
+    int16_t MeasuPtCount = 0;                               // points of the current command
     int16_t MinPointCount = 0; // fewest points the current command accepts
     int16_t RecallCount = 0;   // elements recalled for the current command
     std::array<int16_t, kRecallListLast + 1> RecallNoList{}; // their numbers at 1..RecallCount
@@ -43,9 +43,9 @@ struct KernelState {
 
     // --- work coordinate system, machine coordinates ------------------------
     // Starts as the machine system; the coordinate-system commands set it.
-    float WcsOrgX = 0, WcsOrgY = 0, WcsOrgZ = 0; // origin, display unit
-    float WcsZL = 0, WcsZM = 0, WcsZN = 1;       // work Z axis
-    float WcsXL = 1, WcsXM = 0, WcsXN = 0;       // work X axis
+    float WcsOrgX = 0, WcsOrgY = 0, WcsOrgZ = 0;       // origin, display unit
+    float WcsZL = 0, WcsZM = 0, WcsZN = 1;             // work Z axis
+    float WcsXL = 1, WcsXM = 0, WcsXN = 0;             // work X axis
     float SavedOrgX = 0, SavedOrgY = 0, SavedOrgZ = 0; // save slots of the origin
     // Working plane: 1 X-Y, 2 Y-Z, 3 Z-X, 4 inclined (projected like X-Y).
     int16_t WorkPlane = 1;

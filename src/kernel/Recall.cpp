@@ -72,12 +72,15 @@ bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
                 ElemRecord e;
                 e.Type = host.DialogTypeText();
                 const auto texts = host.DialogValueTexts();
-                for (int i = 0; i < 12; ++i) e.V(i + 1) = ToSingle(platform::basic::Val(texts[i]));
+                for (int i = 0; i < 12; ++i)
+                    e.V(i + 1) = ToSingle(platform::basic::Val(texts[i]));
                 CopyElem(ks.PointBuf[p], e);
-                AddRecallNo(ks, platform::basic::CInt(platform::basic::Val(host.DialogElemNoText())));
+                AddRecallNo(ks,
+                            platform::basic::CInt(platform::basic::Val(host.DialogElemNoText())));
                 ToWorkingUnit(ks, p);
             } else {
-                const int16_t n = platform::basic::CInt(platform::basic::Val(host.DialogStackNoText()));
+                const int16_t n =
+                    platform::basic::CInt(platform::basic::Val(host.DialogStackNoText()));
                 CopyElem(ks.PointBuf[p], StackRecord(ks, n));
                 AddRecallNo(ks, n);
             }
@@ -122,13 +125,15 @@ bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
             const int p = NextBufPos(ks, host);
             ElemRecord rec;
             rec.Type = ElemTypeOfKind(kind);
-            for (int i = 0; i < 12; ++i) rec.V(i + 1) = values[i];
+            for (int i = 0; i < 12; ++i)
+                rec.V(i + 1) = values[i];
             CopyElem(ks.PointBuf[p], rec);
             AddRecallNo(ks, e);
             ToWorkingUnit(ks, p);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (mode != 3) {
             const int16_t r = host.RemainingCount();

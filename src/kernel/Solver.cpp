@@ -35,12 +35,14 @@ bool SolveLinearSys(KernelState& ks, int16_t n) {
             }
         }
         if (pivot != k)
-            for (int j = k; j <= n + 1; ++j) std::swap(w[k][j], w[pivot][j]);
+            for (int j = k; j <= n + 1; ++j)
+                std::swap(w[k][j], w[pivot][j]);
         if (w[k][k] == 0.0f) {
             ShowSolverFailure(ks);
             return false;
         }
-        for (int j = k + 1; j <= n + 1; ++j) w[k][j] = w[k][j] / w[k][k];
+        for (int j = k + 1; j <= n + 1; ++j)
+            w[k][j] = w[k][j] / w[k][k];
         if (k < n)
             for (int i = k + 1; i <= n; ++i)
                 for (int j = k + 1; j <= n + 1; ++j)
@@ -55,8 +57,8 @@ bool SolveLinearSys(KernelState& ks, int16_t n) {
 }
 
 void NormalizeVec(float& x, float& y, float& z) {
-    const double s = static_cast<double>(x) * x + static_cast<double>(y) * y +
-                     static_cast<double>(z) * z;
+    const double s =
+        static_cast<double>(x) * x + static_cast<double>(y) * y + static_cast<double>(z) * z;
     if (s == 0.0) return;
     const float len = static_cast<float>(std::sqrt(s));
     x = x / len;
@@ -120,8 +122,7 @@ float ArcCosRound(double& x) {
     if (scaled - whole >= 0.5) x = (whole + 1) / 1e6;
     if (std::fabs(x - 1) <= 1e-8) return 0.0f;
     if (x == -1.0) return 3.1415927f;
-    return static_cast<float>(std::atan(-x / std::sqrt(std::fabs(1 - x * x))) +
-                              1.570796326794895);
+    return static_cast<float>(std::atan(-x / std::sqrt(std::fabs(1 - x * x))) + 1.570796326794895);
 }
 
 void RotVecCW90(float& x, float& y, float& /*unused*/) {
@@ -167,13 +168,16 @@ void LineToPlane(KernelState& ks, ElemRecord& r) {
         r.V5 = dx;
         break;
     }
-    default: break; // 1 and 4: already (x, y)
+    default:
+        break; // 1 and 4: already (x, y)
     }
     r.V3 = 0;
     r.V6 = 0;
 }
 
-float F(double v) { return static_cast<float>(v); }
+float F(double v) {
+    return static_cast<float>(v);
+}
 
 } // namespace
 
@@ -233,9 +237,15 @@ void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, 
     ks.WorkPtZ = 0;
     float px, py, pz;
     switch (ks.WorkPlane) {
-    case 2: px = 0, py = u, pz = v; break;
-    case 3: px = v, py = 0, pz = u; break;
-    default: px = u, py = v, pz = 0; break;
+    case 2:
+        px = 0, py = u, pz = v;
+        break;
+    case 3:
+        px = v, py = 0, pz = u;
+        break;
+    default:
+        px = u, py = v, pz = 0;
+        break;
     }
     WorkToMachPoint(ks, px, py, pz);
     X = px;

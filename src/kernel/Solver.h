@@ -50,6 +50,8 @@ void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, 
 // Splits a colour value into its three lowest bytes and their mean; the
 // colour is left shifted down by two bytes.
 void RgbToGray(int32_t& colour, int16_t& red, int16_t& green, int16_t& blue, int16_t& grey);
-inline float GetSngValue(const float& v) { return v; }
+inline float GetSngValue(const float& v) {
+    return v;
+}
 
 } // namespace kernel

@@ -48,7 +48,8 @@ void CheckBufCount(const KernelState& ks) {
 
 void MulMatrix(KernelState& ks) {
     for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 3; ++c) ks.ResultMatrix[r][c] = 0.0f;
+        for (int c = 1; c <= 3; ++c)
+            ks.ResultMatrix[r][c] = 0.0f;
     for (int c = 1; c <= ks.MulCols; ++c)
         for (int r = 1; r <= ks.MulRows; ++r)
             for (int k = 1; k <= 3; ++k)
@@ -106,7 +107,8 @@ void WorkToMachPoint(KernelState& ks, float& x, float& y, float& z) {
     ks.MulCols = 1;
     const Inverse inv = InvertWorkAxes(ks);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) ks.WorkMatrix[i + 1][j + 1] = inv.m[i][j];
+        for (int j = 0; j < 3; ++j)
+            ks.WorkMatrix[i + 1][j + 1] = inv.m[i][j];
     ks.OperandMatrix[1][1] = x;
     ks.OperandMatrix[2][1] = y;
     ks.OperandMatrix[3][1] = z;
@@ -150,10 +152,17 @@ void ProjPtsToWorkPlane(KernelState& ks) {
         MachToWorkPoint(ks, p.V1, p.V2, p.V3);
         switch (ks.WorkPlane) {
         case 1:
-        case 4: p.V3 = 0; break;
-        case 2: p.V1 = 0; break;
-        case 3: p.V2 = 0; break;
-        default: break;
+        case 4:
+            p.V3 = 0;
+            break;
+        case 2:
+            p.V1 = 0;
+            break;
+        case 3:
+            p.V2 = 0;
+            break;
+        default:
+            break;
         }
         WorkToMachPoint(ks, p.V1, p.V2, p.V3);
     }

@@ -12,7 +12,8 @@ namespace {
 ElemRecord Rec(const std::string& type, float base) {
     ElemRecord r;
     r.Type = type;
-    for (int i = 1; i <= 12; ++i) r.V(i) = base + i;
+    for (int i = 1; i <= 12; ++i)
+        r.V(i) = base + i;
     r.RingNo = 7;
     return r;
 }
@@ -21,10 +22,12 @@ ElemRecord Rec(const std::string& type, float base) {
 
 TEST(ElemStack, PushOnFullStackLosesOldestAndLeavesRecordOneBlank) {
     auto ks = std::make_unique<KernelState>();
-    for (int i = 1; i <= 100; ++i) ks->ElemStack[i] = Rec("PT", 100.0f * i);
+    for (int i = 1; i <= 100; ++i)
+        ks->ElemStack[i] = Rec("PT", 100.0f * i);
     PushElemStack(*ks);
     EXPECT_EQ(ks->ElemStack[1], ElemRecord{});
-    for (int i = 2; i <= 100; ++i) EXPECT_EQ(ks->ElemStack[i], Rec("PT", 100.0f * (i - 1))) << i;
+    for (int i = 2; i <= 100; ++i)
+        EXPECT_EQ(ks->ElemStack[i], Rec("PT", 100.0f * (i - 1))) << i;
     EXPECT_EQ(ks->ElemStack[0], ElemRecord{});
 }
 
@@ -43,9 +46,9 @@ TEST(ElemRecord, TypePredicates) {
         const char* text;
         int16_t axis, point;
     } cases[] = {
-        {"LI", -1, 0},  {" LI ", -1, 0}, {"li", 0, 0},  {"CY", -1, 0}, {"CS", -1, 0},
-        {"CO", -1, 0},  {"CI", 0, -1},   {"  PT", 0, -1}, {"AR ", 0, -1}, {"", 0, 0},
-        {"PL", 0, 0},   {"SP", 0, 0},    {"C I", 0, 0},
+        {"LI", -1, 0}, {" LI ", -1, 0}, {"li", 0, 0},    {"CY", -1, 0},  {"CS", -1, 0},
+        {"CO", -1, 0}, {"CI", 0, -1},   {"  PT", 0, -1}, {"AR ", 0, -1}, {"", 0, 0},
+        {"PL", 0, 0},  {"SP", 0, 0},    {"C I", 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsAxisElem(c.text), c.axis) << '"' << c.text << '"';
@@ -143,7 +146,8 @@ TEST(ElemRecord, ScaleElemStackRoundTripKeepsDirectionsAndSkipsRecordZero) {
     EXPECT_EQ(ks->ElemStack[1].V8, cone.V8); // cone angle
     EXPECT_EQ(ks->ElemStack[1].V4, cone.V4);
     EXPECT_EQ(ks->ElemStack[1].V6, cone.V6);
-    for (int i = 4; i <= 12; ++i) EXPECT_EQ(ks->ElemStack[2].V(i), Rec("EL", 3).V(i));
+    for (int i = 4; i <= 12; ++i)
+        EXPECT_EQ(ks->ElemStack[2].V(i), Rec("EL", 3).V(i));
     EXPECT_EQ(ks->ElemStack[0].V1, 5);
 }
 

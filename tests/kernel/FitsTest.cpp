@@ -80,19 +80,22 @@ TEST_F(FitsFixture, SumPointMomentsKinds) {
         int16_t kind;
         float sum;
     } cases[] = {
-        {0, 0},   {17, 0},  {-1, 0},  {1, -1},        {2, 2.5f},  {3, 7},
-        {4, 1},   {5, 5},   {6, 8},   {7, 4.25f},      {8, -5},    {9, 25},
-        {10, 17}, {11, -7}, {12, 16.0625f}, {13, 8.125f}, {14, 5}, {15, 4}, {16, 3.5f},
+        {0, 0},         {17, 0},      {-1, 0},    {1, -1}, {2, 2.5f},  {3, 7},   {4, 1},
+        {5, 5},         {6, 8},       {7, 4.25f}, {8, -5}, {9, 25},    {10, 17}, {11, -7},
+        {12, 16.0625f}, {13, 8.125f}, {14, 5},    {15, 4}, {16, 3.5f},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(SumPointMoments(*ks, c.kind), c.sum) << c.kind;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(SumPointMoments(*ks, c.kind), c.sum) << c.kind;
     ks->MeasuPtCount = 0;
-    for (int16_t k = 0; k <= 17; ++k) EXPECT_EQ(SumPointMoments(*ks, k), 0.0f) << k;
+    for (int16_t k = 0; k <= 17; ++k)
+        EXPECT_EQ(SumPointMoments(*ks, k), 0.0f) << k;
 }
 
 TEST_F(FitsFixture, SumsStayThirtyTwoBit) {
     // 1e8 + 1 + 1 ... : each 1 is lost in a 32-bit sum but not in a double one.
     std::vector<Pt> pts = {{1e8, 0, 0}};
-    for (int i = 0; i < 10; ++i) pts.push_back({1, 0, 0});
+    for (int i = 0; i < 10; ++i)
+        pts.push_back({1, 0, 0});
     Load(pts);
     EXPECT_EQ(SumPointMoments(*ks, 1), 1e8f);
 }
@@ -104,9 +107,16 @@ TEST_F(FitsFixture, PlaneExamples) {
         double L, M, N;
     } cases[] = {
         {"horizontal z = 5", {{0, 0, 5}, {10, 0, 5}, {0, 10, 5}, {10, 10, 5}}, 0, 0, 1},
-        {"z = x", {{0, 0, 0}, {10, 0, 10}, {0, 10, 0}, {10, 10, 10}}, -1 / std::sqrt(2.0), 0,
+        {"z = x",
+         {{0, 0, 0}, {10, 0, 10}, {0, 10, 0}, {10, 10, 10}},
+         -1 / std::sqrt(2.0),
+         0,
          1 / std::sqrt(2.0)},
-        {"three points", {{0, 0, 1}, {4, 0, 1}, {0, 4, 5}}, 0, -1 / std::sqrt(2.0), 1 / std::sqrt(2.0)},
+        {"three points",
+         {{0, 0, 1}, {4, 0, 1}, {0, 4, 5}},
+         0,
+         -1 / std::sqrt(2.0),
+         1 / std::sqrt(2.0)},
     };
     for (const auto& c : cases) {
         Load(c.pts);
@@ -285,10 +295,13 @@ TEST_F(FitsFixture, MaxNormalDev) {
 // a half. Noise of +-e over n points adds about e / sqrt(n) to the centre;
 // 4 e / sqrt(n) is allowed.
 namespace {
-double Ulp32(double magnitude) { return std::ldexp(1.0, std::ilogb(magnitude) - 23); }
+double Ulp32(double magnitude) {
+    return std::ldexp(1.0, std::ilogb(magnitude) - 23);
+}
 double MaxAbs(std::initializer_list<double> v) {
     double m = 1;
-    for (double x : v) m = std::max(m, std::fabs(x));
+    for (double x : v)
+        m = std::max(m, std::fabs(x));
     return m;
 }
 } // namespace
@@ -315,8 +328,8 @@ TEST_F(FitsFixture, CircleTruth) {
         float x, y, z, dia;
         ASSERT_TRUE(MeasureCircle(x, y, z, dia)) << c.name;
         const double arc = c.span >= 180 ? 1 : 4;
-        const double tol = arc * (4 * Ulp32(MaxAbs({c.cx, c.cy, c.cz}) + c.r) +
-                                  4 * c.noise / std::sqrt(c.n));
+        const double tol =
+            arc * (4 * Ulp32(MaxAbs({c.cx, c.cy, c.cz}) + c.r) + 4 * c.noise / std::sqrt(c.n));
         EXPECT_NEAR(x, c.cx, tol) << c.name;
         EXPECT_NEAR(y, c.cy, tol) << c.name;
         EXPECT_NEAR(z, c.cz, tol) << c.name;
@@ -340,7 +353,8 @@ TEST_F(FitsFixture, PlaneTruth) {
     };
     for (const auto& c : cases) {
         const double t = c.tiltDeg * kPi / 180, a = c.azDeg * kPi / 180;
-        const double nx = std::sin(t) * std::cos(a), ny = std::sin(t) * std::sin(a), nz = std::cos(t);
+        const double nx = std::sin(t) * std::cos(a), ny = std::sin(t) * std::sin(a),
+                     nz = std::cos(t);
         std::mt19937 rng(3);
         std::uniform_real_distribution<double> u(-0.5, 0.5), e(-c.noise, c.noise);
         std::vector<Pt> pts;
@@ -361,8 +375,9 @@ TEST_F(FitsFixture, PlaneTruth) {
         const double eps32 = std::ldexp(1.0, -24);
         const double spread = c.size / std::sqrt(12.0);
         const double far = MaxAbs({c.px, c.py, c.pz}) + c.size / 2;
-        const double tol = 1e-6 + 4 * eps32 * std::sqrt(c.n) * (far / spread) * (far / spread) *
-                                      (c.px == 0 && c.py == 0 ? 0 : 1) +
+        const double tol = 1e-6 +
+                           4 * eps32 * std::sqrt(c.n) * (far / spread) * (far / spread) *
+                               (c.px == 0 && c.py == 0 ? 0 : 1) +
                            4 * c.noise / (spread * std::sqrt(c.n));
         const double ang = std::acos(std::min(1.0, L * nx + M * ny + N * nz));
         EXPECT_LT(ang, tol) << c.name;
@@ -394,7 +409,8 @@ TEST_F(FitsFixture, SphereTruth) {
         for (int i = 0; i < c.n; ++i) {
             const double cz = 1 - u(rng) * (1 - cmin), phi = u(rng) * 2 * kPi;
             const double s = std::sqrt(1 - cz * cz), rr = c.r + e(rng);
-            pts.push_back({c.cx + rr * s * std::cos(phi), c.cy + rr * s * std::sin(phi), c.cz + rr * cz});
+            pts.push_back(
+                {c.cx + rr * s * std::cos(phi), c.cy + rr * s * std::sin(phi), c.cz + rr * cz});
         }
         Load(pts);
         float x, y, z, d;
@@ -402,8 +418,8 @@ TEST_F(FitsFixture, SphereTruth) {
         FitSphere(*ks, x, y, z, d, flag);
         ASSERT_EQ(flag, 0) << c.name;
         const double cap = c.capDeg >= 90 ? 1 : 4;
-        const double tol = cap * (4 * Ulp32(MaxAbs({c.cx, c.cy, c.cz}) + c.r) +
-                                  4 * c.noise / std::sqrt(c.n));
+        const double tol =
+            cap * (4 * Ulp32(MaxAbs({c.cx, c.cy, c.cz}) + c.r) + 4 * c.noise / std::sqrt(c.n));
         EXPECT_NEAR(x, c.cx, tol) << c.name;
         EXPECT_NEAR(y, c.cy, tol) << c.name;
         EXPECT_NEAR(z, c.cz, tol) << c.name;

@@ -43,7 +43,8 @@ public:
         countWrites.push_back(count);
         if (count == 0) {
             Finish f{{}, ks_.RecallFromStack, ks_.RecallCount};
-            for (int i = 1; i <= ks_.MeasuPtCount; ++i) f.buf.push_back(ks_.PointBuf[i]);
+            for (int i = 1; i <= ks_.MeasuPtCount; ++i)
+                f.buf.push_back(ks_.PointBuf[i]);
             finishes.push_back(f);
         }
     }
@@ -70,7 +71,8 @@ private:
 ElemRecord Elem(const std::string& type, float base) {
     ElemRecord r;
     r.Type = type;
-    for (int i = 1; i <= 12; ++i) r.V(i) = base + i;
+    for (int i = 1; i <= 12; ++i)
+        r.V(i) = base + i;
     r.RingNo = 33;
     return r;
 }
@@ -285,7 +287,8 @@ TEST_F(RecallFixture, RunTimeErrorsUnloadTheDialogAndKeepWhatWasCopied) {
         EXPECT_EQ(ks->RecallCount, 0) << c.name;
     }
     // Stack recall into an open-count command reaches past record 100.
-    for (int i = 1; i <= 100; ++i) ks->ElemStack[i] = Elem("PT", static_cast<float>(i));
+    for (int i = 1; i <= 100; ++i)
+        ks->ElemStack[i] = Elem("PT", static_cast<float>(i));
     Arm(500);
     host.unloads = 0;
     EXPECT_FALSE(Recall(3));

@@ -18,7 +18,8 @@ constexpr double kPiD = 3.14159265358979;
 
 void Fill(KernelState& ks, const std::vector<std::vector<float>>& rows) {
     for (size_t r = 0; r < rows.size(); ++r)
-        for (size_t c = 0; c < rows[r].size(); ++c) ks.WorkMatrix[r + 1][c + 1] = rows[r][c];
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            ks.WorkMatrix[r + 1][c + 1] = rows[r][c];
 }
 
 class SolverFixture : public ::testing::Test {
@@ -52,7 +53,8 @@ TEST_F(SolverFixture, SolvesSystemsAndLeavesTheSolutionInColumnNPlusOne) {
         const int16_t n = static_cast<int16_t>(c.rows.size());
         ASSERT_TRUE(SolveLinearSys(*ks, n)) << c.name;
         for (int i = 0; i < n; ++i)
-            EXPECT_NEAR(ks->WorkMatrix[i + 1][n + 1], c.solution[i], 1e-5) << c.name << " x" << i + 1;
+            EXPECT_NEAR(ks->WorkMatrix[i + 1][n + 1], c.solution[i], 1e-5)
+                << c.name << " x" << i + 1;
     }
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(prompt.beeps, 0);
@@ -94,27 +96,36 @@ TEST_F(SolverFixture, EqualPivotsKeepTheUpperRow) {
 
 TEST_F(SolverFixture, FourteenEquationsAtMostAndFifteenIsASubscriptError) {
     for (int i = 1; i <= 14; ++i) {
-        for (int j = 1; j <= 14; ++j) ks->WorkMatrix[i][j] = (i == j) ? 2.0f : 0.0f;
+        for (int j = 1; j <= 14; ++j)
+            ks->WorkMatrix[i][j] = (i == j) ? 2.0f : 0.0f;
         ks->WorkMatrix[i][15] = static_cast<float>(2 * i);
     }
     ASSERT_TRUE(SolveLinearSys(*ks, 14));
-    for (int i = 1; i <= 14; ++i) EXPECT_FLOAT_EQ(ks->WorkMatrix[i][15], i);
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_FLOAT_EQ(ks->WorkMatrix[i][15], i);
     EXPECT_THROW(SolveLinearSys(*ks, 15), SubscriptError);
 }
 
 TEST(VectorRoutines, NormalizeVec) {
     float x = 0, y = 0, z = 0;
     NormalizeVec(x, y, z);
-    EXPECT_EQ(x, 0); EXPECT_EQ(y, 0); EXPECT_EQ(z, 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
     x = 3, y = 0, z = 4;
     NormalizeVec(x, y, z);
-    EXPECT_FLOAT_EQ(x, 0.6f); EXPECT_EQ(y, 0); EXPECT_FLOAT_EQ(z, 0.8f);
+    EXPECT_FLOAT_EQ(x, 0.6f);
+    EXPECT_EQ(y, 0);
+    EXPECT_FLOAT_EQ(z, 0.8f);
     double a = 0, b = -5, c = 12;
     NormalizeVecD(a, b, c);
-    EXPECT_DOUBLE_EQ(b, -5.0 / 13); EXPECT_DOUBLE_EQ(c, 12.0 / 13);
+    EXPECT_DOUBLE_EQ(b, -5.0 / 13);
+    EXPECT_DOUBLE_EQ(c, 12.0 / 13);
     a = b = c = 0;
     NormalizeVecD(a, b, c);
-    EXPECT_EQ(a, 0); EXPECT_EQ(b, 0); EXPECT_EQ(c, 0);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(c, 0);
 }
 
 TEST(VectorRoutines, PerpUnitVec) {
@@ -122,8 +133,8 @@ TEST(VectorRoutines, PerpUnitVec) {
     struct Case {
         float in[3], out[3];
     } cases[] = {
-        {{0, 0, 1}, {1, 0, 0}},   {{-1, 0, 0}, {0, 1, 0}},   {{1, 0, 0}, {0, 1, 0}},
-        {{1, 1, 0}, {r, -r, 0}},  {{-1, 1, 0}, {-r, -r, 0}}, {{0, 5, 0}, {1, 0, 0}},
+        {{0, 0, 1}, {1, 0, 0}},  {{-1, 0, 0}, {0, 1, 0}},   {{1, 0, 0}, {0, 1, 0}},
+        {{1, 1, 0}, {r, -r, 0}}, {{-1, 1, 0}, {-r, -r, 0}}, {{0, 5, 0}, {1, 0, 0}},
         {{2, 0, 0}, {0, 0, 0}}, // |a| != 1: the formula gives the zero vector, left as it is
     };
     for (const auto& c : cases) {
@@ -146,10 +157,11 @@ TEST(VectorRoutines, CalVecAngle) {
         float x, y;
         double angle;
     } cases[] = {
-        {0, 0, 4.712389},         {-1, 0, kPiD},          {1, -1, 7 * kPiD / 4},
-        {1, 0, 0},                {0, 2, kPiD / 2},       {0, -2, 4.712389},
-        {1, 1, kPiD / 4},         {-1, 1, 3 * kPiD / 4}, {-1, -1, 5 * kPiD / 4},
-        {1, -1e-30f, 2 * kPiD},   // just below the axis: rounds to 2 pi
+        {0, 0, 4.712389},       {-1, 0, kPiD},
+        {1, -1, 7 * kPiD / 4},  {1, 0, 0},
+        {0, 2, kPiD / 2},       {0, -2, 4.712389},
+        {1, 1, kPiD / 4},       {-1, 1, 3 * kPiD / 4},
+        {-1, -1, 5 * kPiD / 4}, {1, -1e-30f, 2 * kPiD}, // just below the axis: rounds to 2 pi
     };
     for (const auto& c : cases)
         EXPECT_NEAR(CalVecAngle(c.x, c.y), c.angle, 1e-6) << c.x << ',' << c.y;
@@ -167,7 +179,7 @@ TEST(VectorRoutines, ArcCosRound) {
         // Beyond 1 and not rounded: the abs under the root keeps it finite.
         {1.0000001, 1.0000001, 4.4721353e-4f},
         {-0.4999996, -0.4999996, static_cast<float>(std::acos(-0.4999996))}, // negatives untouched
-        {0.4999996, 0.5, static_cast<float>(kPiD / 3)},                       // rounded up
+        {0.4999996, 0.5, static_cast<float>(kPiD / 3)},                      // rounded up
     };
     for (const auto& c : cases) {
         double x = c.x;
@@ -179,7 +191,9 @@ TEST(VectorRoutines, ArcCosRound) {
 TEST(VectorRoutines, RotVecCW90AndGetSngValue) {
     float x = 3, y = 4, unused = 9;
     RotVecCW90(x, y, unused);
-    EXPECT_EQ(x, 4); EXPECT_EQ(y, -3); EXPECT_EQ(unused, 9);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, -3);
+    EXPECT_EQ(unused, 9);
     EXPECT_EQ(GetSngValue(2.5f), 2.5f);
 }
 
@@ -187,13 +201,20 @@ TEST(VectorRoutines, PointAlongSegment) {
     float x1 = 0, y1 = 0, x2 = 3, y2 = 4, d = 2;
     int16_t flag = -5;
     PointAlongSegment(x1, y1, x2, y2, d, flag);
-    EXPECT_FLOAT_EQ(x1, 1.2f); EXPECT_FLOAT_EQ(y1, 1.6f); EXPECT_EQ(flag, 1);
+    EXPECT_FLOAT_EQ(x1, 1.2f);
+    EXPECT_FLOAT_EQ(y1, 1.6f);
+    EXPECT_EQ(flag, 1);
     x1 = 0, y1 = 0, d = 7;
     PointAlongSegment(x1, y1, x2, y2, d, flag);
-    EXPECT_FLOAT_EQ(d, 2); EXPECT_EQ(flag, 0); EXPECT_EQ(x1, 0); EXPECT_EQ(y1, 0);
+    EXPECT_FLOAT_EQ(d, 2);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(y1, 0);
     x1 = 0, y1 = 0, d = 5; // exactly the length: lands on the end
     PointAlongSegment(x1, y1, x2, y2, d, flag);
-    EXPECT_FLOAT_EQ(x1, 3); EXPECT_FLOAT_EQ(y1, 4); EXPECT_EQ(flag, 1);
+    EXPECT_FLOAT_EQ(x1, 3);
+    EXPECT_FLOAT_EQ(y1, 4);
+    EXPECT_EQ(flag, 1);
     x1 = x2 = 1, y1 = y2 = 1, d = 0;
     EXPECT_THROW(PointAlongSegment(x1, y1, x2, y2, d, flag), FloatError);
 }
@@ -202,7 +223,10 @@ TEST(VectorRoutines, RgbToGray) {
     int32_t colour = 64 + 128 * 256 + 255 * 65536;
     int16_t r, g, b, grey;
     RgbToGray(colour, r, g, b, grey);
-    EXPECT_EQ(r, 64); EXPECT_EQ(g, 128); EXPECT_EQ(b, 255); EXPECT_EQ(grey, 149);
+    EXPECT_EQ(r, 64);
+    EXPECT_EQ(g, 128);
+    EXPECT_EQ(b, 255);
+    EXPECT_EQ(grey, 149);
     EXPECT_EQ(colour, 255);
 }
 
@@ -234,8 +258,8 @@ TEST_F(SolverFixture, LineCrossInEachWorkingPlane) {
         {"ZX", 3, Line(5, 0, 0, 0, 0, 1), Line(0, 0, 4, 1, 0, 0), 5, 0, 4, 0},
         {"parallel first axis", 1, Line(0, 0, 0, 1, 0, 0), Line(0, 5, 0, 1, 0, 0), 0, 0, 0, -1},
         {"parallel second axis", 1, Line(0, 0, 0, 0, 1, 0), Line(5, 0, 0, 0, 1, 0), 0, 0, 0, -1},
-        {"parallel oblique", 1, Line(0, 0, 0, 0.6f, 0.8f, 0), Line(5, 0, 0, 0.6f, 0.8f, 0), 0, 0,
-         0, -1},
+        {"parallel oblique", 1, Line(0, 0, 0, 0.6f, 0.8f, 0), Line(5, 0, 0, 0.6f, 0.8f, 0), 0, 0, 0,
+         -1},
     };
     for (const auto& c : cases) {
         ks->WorkPlane = c.plane;
@@ -267,7 +291,9 @@ TEST_F(SolverFixture, LineCrossInARotatedWorkSystemReturnsMachineCoordinates) {
     int16_t flag;
     CalLineCrossInPlane(*ks, recs, X, Y, Z, flag);
     ASSERT_EQ(flag, 0);
-    EXPECT_NEAR(X, 4, 1e-5); EXPECT_NEAR(Y, 3, 1e-5); EXPECT_NEAR(Z, 0, 1e-5);
+    EXPECT_NEAR(X, 4, 1e-5);
+    EXPECT_NEAR(Y, 3, 1e-5);
+    EXPECT_NEAR(Z, 0, 1e-5);
     EXPECT_NEAR(ks->WorkPtX, 3, 1e-5); // the work point: u, v, 0
     EXPECT_NEAR(ks->WorkPtY, 6, 1e-5);
     EXPECT_EQ(ks->WorkPtZ, 0);

@@ -39,7 +39,8 @@ void Rotate(double ax, double ay, double az, double t, double v[3]) {
     const double c = std::cos(t), s = std::sin(t);
     const double dot = ax * v[0] + ay * v[1] + az * v[2];
     const double cx = ay * v[2] - az * v[1], cy = az * v[0] - ax * v[2], cz = ax * v[1] - ay * v[0];
-    const double r[3] = {v[0] * c + cx * s + ax * dot * (1 - c), v[1] * c + cy * s + ay * dot * (1 - c),
+    const double r[3] = {v[0] * c + cx * s + ax * dot * (1 - c),
+                         v[1] * c + cy * s + ay * dot * (1 - c),
                          v[2] * c + cz * s + az * dot * (1 - c)};
     v[0] = r[0], v[1] = r[1], v[2] = r[2];
 }
@@ -51,14 +52,22 @@ TEST(Transforms, MachineSystemIsTheIdentity) {
     const P3 pts[] = {{0, 0, 0}, {123.456f, -78.9f, 5.5f}, {-500, 500, -250}, {1e-6f, 2e-6f, 0}};
     for (const P3& p : pts) {
         P3 w = MachToWork(*ks, p);
-        EXPECT_EQ(w.x, p.x); EXPECT_EQ(w.y, p.y); EXPECT_EQ(w.z, p.z);
+        EXPECT_EQ(w.x, p.x);
+        EXPECT_EQ(w.y, p.y);
+        EXPECT_EQ(w.z, p.z);
         P3 m = WorkToMach(*ks, p);
-        EXPECT_EQ(m.x, p.x); EXPECT_EQ(m.y, p.y); EXPECT_EQ(m.z, p.z);
+        EXPECT_EQ(m.x, p.x);
+        EXPECT_EQ(m.y, p.y);
+        EXPECT_EQ(m.z, p.z);
         P3 d = p;
         MachToWorkDir(*ks, d.x, d.y, d.z);
-        EXPECT_EQ(d.x, p.x); EXPECT_EQ(d.y, p.y); EXPECT_EQ(d.z, p.z);
+        EXPECT_EQ(d.x, p.x);
+        EXPECT_EQ(d.y, p.y);
+        EXPECT_EQ(d.z, p.z);
         WorkToMachDir(*ks, d.x, d.y, d.z);
-        EXPECT_EQ(d.x, p.x); EXPECT_EQ(d.y, p.y); EXPECT_EQ(d.z, p.z);
+        EXPECT_EQ(d.x, p.x);
+        EXPECT_EQ(d.y, p.y);
+        EXPECT_EQ(d.z, p.z);
     }
 }
 
@@ -66,18 +75,28 @@ TEST(Transforms, RotatedNinetyDegreesAboutZ) {
     auto ks = std::make_unique<KernelState>();
     SetWcs(*ks, {10, 0, 0, 0, 0, 1, 0, 1, 0});
     P3 w = MachToWork(*ks, {10, 5, 0});
-    EXPECT_FLOAT_EQ(w.x, 5); EXPECT_FLOAT_EQ(w.y, 0); EXPECT_FLOAT_EQ(w.z, 0);
+    EXPECT_FLOAT_EQ(w.x, 5);
+    EXPECT_FLOAT_EQ(w.y, 0);
+    EXPECT_FLOAT_EQ(w.z, 0);
     P3 m = WorkToMach(*ks, {5, 0, 0});
-    EXPECT_FLOAT_EQ(m.x, 10); EXPECT_FLOAT_EQ(m.y, 5); EXPECT_FLOAT_EQ(m.z, 0);
+    EXPECT_FLOAT_EQ(m.x, 10);
+    EXPECT_FLOAT_EQ(m.y, 5);
+    EXPECT_FLOAT_EQ(m.z, 0);
     // Directions ignore the origin: machine +X is work -Y.
     float dx = 1, dy = 0, dz = 0;
     MachToWorkDir(*ks, dx, dy, dz);
-    EXPECT_FLOAT_EQ(dx, 0); EXPECT_FLOAT_EQ(dy, -1); EXPECT_FLOAT_EQ(dz, 0);
+    EXPECT_FLOAT_EQ(dx, 0);
+    EXPECT_FLOAT_EQ(dy, -1);
+    EXPECT_FLOAT_EQ(dz, 0);
     WorkToMachDir(*ks, dx, dy, dz);
-    EXPECT_FLOAT_EQ(dx, 1); EXPECT_FLOAT_EQ(dy, 0); EXPECT_FLOAT_EQ(dz, 0);
+    EXPECT_FLOAT_EQ(dx, 1);
+    EXPECT_FLOAT_EQ(dy, 0);
+    EXPECT_FLOAT_EQ(dz, 0);
     double ddx = 0, ddy = 1, ddz = 0;
     MachToWorkDirD(*ks, ddx, ddy, ddz);
-    EXPECT_DOUBLE_EQ(ddx, 1); EXPECT_DOUBLE_EQ(ddy, 0); EXPECT_DOUBLE_EQ(ddz, 0);
+    EXPECT_DOUBLE_EQ(ddx, 1);
+    EXPECT_DOUBLE_EQ(ddy, 0);
+    EXPECT_DOUBLE_EQ(ddz, 0);
 }
 
 // Random rotations and origins up to 500 mm away, against the same transform
@@ -98,8 +117,8 @@ TEST(Transforms, GeneralSystemAgainstDoubleTruth) {
         Rotate(ax, ay, az, t, Z);
         const Wcs w{static_cast<float>(u(rng) * 500), static_cast<float>(u(rng) * 500),
                     static_cast<float>(u(rng) * 200), static_cast<float>(Z[0]),
-                    static_cast<float>(Z[1]),       static_cast<float>(Z[2]),
-                    static_cast<float>(X[0]),       static_cast<float>(X[1]),
+                    static_cast<float>(Z[1]),         static_cast<float>(Z[2]),
+                    static_cast<float>(X[0]),         static_cast<float>(X[1]),
                     static_cast<float>(X[2])};
         SetWcs(*ks, w);
         const P3 p{static_cast<float>(u(rng) * 500), static_cast<float>(u(rng) * 500),
@@ -112,9 +131,13 @@ TEST(Transforms, GeneralSystemAgainstDoubleTruth) {
                                 d[0] * Z[0] + d[1] * Z[1] + d[2] * Z[2]};
         const double tol = 4e-4;
         P3 q = MachToWork(*ks, p);
-        EXPECT_NEAR(q.x, want[0], tol); EXPECT_NEAR(q.y, want[1], tol); EXPECT_NEAR(q.z, want[2], tol);
+        EXPECT_NEAR(q.x, want[0], tol);
+        EXPECT_NEAR(q.y, want[1], tol);
+        EXPECT_NEAR(q.z, want[2], tol);
         P3 back = WorkToMach(*ks, q);
-        EXPECT_NEAR(back.x, p.x, tol); EXPECT_NEAR(back.y, p.y, tol); EXPECT_NEAR(back.z, p.z, tol);
+        EXPECT_NEAR(back.x, p.x, tol);
+        EXPECT_NEAR(back.y, p.y, tol);
+        EXPECT_NEAR(back.z, p.z, tol);
     }
 }
 
@@ -122,15 +145,20 @@ TEST(Transforms, NonOrthogonalAxesStillInvert) {
     auto ks = std::make_unique<KernelState>();
     // Unit axes 80 degrees apart: the transpose would not invert this.
     const double a = 80 * 3.14159265358979 / 180;
-    SetWcs(*ks, {3, -4, 7, static_cast<float>(std::cos(a)), 0, static_cast<float>(std::sin(a)), 1, 0, 0});
+    SetWcs(*ks, {3, -4, 7, static_cast<float>(std::cos(a)), 0, static_cast<float>(std::sin(a)), 1,
+                 0, 0});
     const P3 pts[] = {{10, 20, 30}, {-5, 0, 2}, {100, -50, 0}};
     for (const P3& p : pts) {
         P3 back = WorkToMach(*ks, MachToWork(*ks, p));
-        EXPECT_NEAR(back.x, p.x, 1e-4); EXPECT_NEAR(back.y, p.y, 1e-4); EXPECT_NEAR(back.z, p.z, 1e-4);
+        EXPECT_NEAR(back.x, p.x, 1e-4);
+        EXPECT_NEAR(back.y, p.y, 1e-4);
+        EXPECT_NEAR(back.z, p.z, 1e-4);
         float x = p.x, y = p.y, z = p.z;
         MachToWorkDir(*ks, x, y, z);
         WorkToMachDir(*ks, x, y, z);
-        EXPECT_NEAR(x, p.x, 1e-4); EXPECT_NEAR(y, p.y, 1e-4); EXPECT_NEAR(z, p.z, 1e-4);
+        EXPECT_NEAR(x, p.x, 1e-4);
+        EXPECT_NEAR(y, p.y, 1e-4);
+        EXPECT_NEAR(z, p.z, 1e-4);
     }
 }
 
@@ -177,8 +205,9 @@ TEST(Transforms, ProjectionOntoEachWorkingPlane) {
         ks->WorkPlane = c.plane;
         ks->MeasuPtCount = 3;
         const P3 pts[] = {{1, 2, 3}, {10, -20, 30}, {7, 7, -7}};
-        for (int i = 0; i < 3; ++i) ks->PointBuf[i + 1].V1 = pts[i].x, ks->PointBuf[i + 1].V2 = pts[i].y,
-                                    ks->PointBuf[i + 1].V3 = pts[i].z;
+        for (int i = 0; i < 3; ++i)
+            ks->PointBuf[i + 1].V1 = pts[i].x, ks->PointBuf[i + 1].V2 = pts[i].y,
+                             ks->PointBuf[i + 1].V3 = pts[i].z;
         ProjPtsToWorkPlane(*ks);
         for (int i = 0; i < 3; ++i) {
             const ElemRecord& r = ks->PointBuf[i + 1];
@@ -222,7 +251,8 @@ TEST(Transforms, MulMatrixClearsOnlyTheThreeByThreeBlock) {
     ks->ResultMatrix[1][2] = 9;
     ks->ResultMatrix[1][4] = 9;
     for (int r = 1; r <= 3; ++r)
-        for (int k = 1; k <= 3; ++k) ks->WorkMatrix[r][k] = static_cast<float>(r * 10 + k);
+        for (int k = 1; k <= 3; ++k)
+            ks->WorkMatrix[r][k] = static_cast<float>(r * 10 + k);
     ks->OperandMatrix[1][1] = 1, ks->OperandMatrix[2][1] = 2, ks->OperandMatrix[3][1] = 3;
     ks->MulRows = 3, ks->MulCols = 1;
     MulMatrix(*ks);

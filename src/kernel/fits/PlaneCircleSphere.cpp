@@ -18,23 +18,40 @@ void CheckCount(const KernelState& ks, int last) {
 // The term of moment `kind` for one point, formed in 64-bit.
 double MomentTerm(int kind, double x, double y, double z) {
     switch (kind) {
-    case 1: return x;
-    case 2: return y;
-    case 3: return z;
-    case 4: return x * y;
-    case 5: return x * x;
-    case 6: return y * z;
-    case 7: return y * y;
-    case 8: return x * z;
-    case 9: return z * z;
-    case 10: return x * x * x * x;
-    case 11: return x * x * x;
-    case 12: return y * y * y * y;
-    case 13: return y * y * y;
-    case 14: return x * x * y * y;
-    case 15: return x * x * y;
-    case 16: return x * y * y;
-    default: return 0;
+    case 1:
+        return x;
+    case 2:
+        return y;
+    case 3:
+        return z;
+    case 4:
+        return x * y;
+    case 5:
+        return x * x;
+    case 6:
+        return y * z;
+    case 7:
+        return y * y;
+    case 8:
+        return x * z;
+    case 9:
+        return z * z;
+    case 10:
+        return x * x * x * x;
+    case 11:
+        return x * x * x;
+    case 12:
+        return y * y * y * y;
+    case 13:
+        return y * y * y;
+    case 14:
+        return x * x * y * y;
+    case 15:
+        return x * x * y;
+    case 16:
+        return x * y * y;
+    default:
+        return 0;
     }
 }
 
@@ -119,18 +136,30 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     saved.Save(ks, n + 1);
 
     switch (ks.WorkPlane) {
-    case 2: ks.CurDirL = 1, ks.CurDirM = 0, ks.CurDirN = 0; break;
-    case 3: ks.CurDirL = 0, ks.CurDirM = 1, ks.CurDirN = 0; break;
-    default: ks.CurDirL = 0, ks.CurDirM = 0, ks.CurDirN = 1; break;
+    case 2:
+        ks.CurDirL = 1, ks.CurDirM = 0, ks.CurDirN = 0;
+        break;
+    case 3:
+        ks.CurDirL = 0, ks.CurDirM = 1, ks.CurDirN = 0;
+        break;
+    default:
+        ks.CurDirL = 0, ks.CurDirM = 0, ks.CurDirN = 1;
+        break;
     }
     for (int i = 1; i <= n + 1; ++i) {
         ElemRecord& p = ks.PointBuf[i];
         ks.WorkPtX = p.V1, ks.WorkPtY = p.V2, ks.WorkPtZ = p.V3;
         MachToWorkPoint(ks, ks.WorkPtX, ks.WorkPtY, ks.WorkPtZ);
         switch (ks.WorkPlane) {
-        case 2: p.V1 = ks.WorkPtY, p.V2 = ks.WorkPtZ; break;
-        case 3: p.V1 = ks.WorkPtZ, p.V2 = ks.WorkPtX; break;
-        default: p.V1 = ks.WorkPtX, p.V2 = ks.WorkPtY; break;
+        case 2:
+            p.V1 = ks.WorkPtY, p.V2 = ks.WorkPtZ;
+            break;
+        case 3:
+            p.V1 = ks.WorkPtZ, p.V2 = ks.WorkPtX;
+            break;
+        default:
+            p.V1 = ks.WorkPtX, p.V2 = ks.WorkPtY;
+            break;
         }
         p.V3 = 0;
     }
@@ -155,9 +184,15 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     }
     const float u0 = -w[1][4] / 2, v0 = -w[2][4] / 2;
     switch (ks.WorkPlane) {
-    case 2: X = 0, Y = u0, Z = v0; break;
-    case 3: X = v0, Y = 0, Z = u0; break;
-    default: X = u0, Y = v0, Z = 0; break;
+    case 2:
+        X = 0, Y = u0, Z = v0;
+        break;
+    case 3:
+        X = v0, Y = 0, Z = u0;
+        break;
+    default:
+        X = u0, Y = v0, Z = 0;
+        break;
     }
     flag = 0;
     saved.Restore(ks);
@@ -179,8 +214,7 @@ void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag)
     w[1][1] = m.s[5], w[1][2] = m.s[4], w[1][3] = m.s[8], w[1][4] = m.s[1], w[1][5] = -t1;
     w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[6], w[2][4] = m.s[2], w[2][5] = -t2;
     w[3][1] = m.s[8], w[3][2] = m.s[6], w[3][3] = m.s[9], w[3][4] = m.s[3], w[3][5] = -t3;
-    w[4][1] = m.s[1], w[4][2] = m.s[2], w[4][3] = m.s[3], w[4][4] = ks.MeasuPtCount,
-    w[4][5] = -t4;
+    w[4][1] = m.s[1], w[4][2] = m.s[2], w[4][3] = m.s[3], w[4][4] = ks.MeasuPtCount, w[4][5] = -t4;
     if (!SolveLinearSys(ks, 4)) {
         flag = -1;
         return;
