@@ -1,0 +1,390 @@
+#include "kernel/fits/Cone.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "kernel/KernelState.h"
+
+namespace kernel {
+
+namespace {
+
+// Evaluations allowed within one line search. The step caps shrink by 64 at
+// every step and the bracket is bisected at least every third pass, so a
+// converging search needs far fewer; the limit only ends a search whose own
+// tests can never be met.
+constexpr int kMaxEvalsPerSearch = 400;
+
+double Sgn(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+double Dist(const Vec3D& a, const Vec3D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// z of the point of plane C.p = 1 above (x, y).
+double PlaneZ(const Vec3D& c, double x, double y) { return (1 - c.x * x - c.y * y) / c.z; }
+
+Vec3D Pt(const AxisFitFrame& f, int i) { return {f.PtX[i], f.PtY[i], f.PtZ[i]}; }
+
+void RequireFinite(double v, const char* what) {
+    if (!std::isfinite(v)) throw FloatError(what);
+}
+
+// Degrees to radians as the 3-D view converts its angles: single precision.
+float DegToRadV(float deg) {
+    const double r = static_cast<double>(deg) / 180 * 3.14159265358979;
+    if (!std::isfinite(static_cast<float>(r))) throw FloatError("overflow: angle");
+    return static_cast<float>(r);
+}
+
+// Half-angle value of the profile slope a: atan(a) in degrees + 90.
+double HalfAngleDeg(double slope) {
+    const double pi = 4 * std::atan(1.0);
+    return (180 / pi) * std::atan(slope) + 90;
+}
+
+} // namespace
+
+void MoveConeToFitFrame(AxisFitFrame& f) {
+    const int n = f.PtCount;
+    f.Shift = {(f.P1.x - f.P2.x) - f.P2.x, (f.P1.y - f.P2.y) - f.P2.y,
+               (f.P1.z - f.P2.z) - f.P2.z};
+    for (int i = 1; i <= n; ++i) {
+        f.PtX[i] += f.Shift.x;
+        f.PtY[i] += f.Shift.y;
+        f.PtZ[i] += f.Shift.z;
+    }
+    // The shifted P1; the shifted P2 lies halfway between it and the origin.
+    const double dx = 2 * (f.P1.x - f.P2.x), dy = 2 * (f.P1.y - f.P2.y),
+                 dz = 2 * (f.P1.z - f.P2.z);
+
+    f.Angle1 = FrameTurnAngle(-dy, dx / std::sqrt(dx * dx + dy * dy), dx);
+    TurnFitPtsAboutZ(f, n, f.Angle1);
+    const double ex = std::cos(f.Angle1) * dx - std::sin(f.Angle1) * dy;
+
+    f.Angle2 = FrameTurnAngle(ex - dz, (ex + dz) / std::sqrt(2 * (ex * ex + dz * dz)), ex + dz);
+    TurnFitPtsInXZ(f, n, f.Angle2);
+
+    f.Angle3 = std::atan(1.0);
+    TurnFitPtsAboutZ(f, n, f.Angle3);
+}
+
+void CalConeAxisCoords(ConeState& st, const Vec3D& M, const Vec3D& F) {
+    const AxisFitFrame& f = st.frame;
+    const double ax = M.x - F.x, ay = M.y - F.y, az = M.z - F.z;
+    st.ConeLen = Dist(M, F);
+    for (int i = 1; i <= f.PtCount; ++i) {
+        const double px = f.PtX[i] - F.x, py = f.PtY[i] - F.y, pz = f.PtZ[i] - F.z;
+        const double t = (px * ax + py * ay + pz * az) / st.ConeLen;
+        st.ConeT[i] = t;
+        st.ConeR[i] = std::sqrt((px * px + py * py + pz * pz) - t * t);
+    }
+}
+
+void CalConeProfile(ConeState& st, const Vec3D& M, const Vec3D& F) {
+    CalConeAxisCoords(st, M, F);
+    const int n = st.frame.PtCount;
+    st.ConeSumR = st.ConeSumT = st.ConeSumR2 = st.ConeSumTR = 0;
+    for (int i = 1; i <= n; ++i) {
+        st.ConeSumR += st.ConeR[i];
+        st.ConeSumT += st.ConeT[i];
+        st.ConeSumR2 += st.ConeR[i] * st.ConeR[i];
+        st.ConeSumTR += st.ConeT[i] * st.ConeR[i];
+    }
+    const double d = n * st.ConeSumR2 - st.ConeSumR * st.ConeSumR;
+    // All radial distances equal: no profile line (a cylinder, not a cone).
+    if (d == 0) throw FloatError("division by zero: equal radial distances");
+    st.ConeSlope = (n * st.ConeSumTR - st.ConeSumT * st.ConeSumR) / d;
+    st.ConeIntercept = (st.ConeSumR2 * st.ConeSumT - st.ConeSumTR * st.ConeSumR) / d;
+}
+
+void CalConeResidual(ConeState& st, const Vec3D& M, const Vec3D& F) {
+    CalConeProfile(st, M, F);
+    st.ConeResSum = 0;
+    for (int i = 1; i <= st.frame.PtCount; ++i) {
+        const double e = st.ConeT[i] - (st.ConeSlope * st.ConeR[i] + st.ConeIntercept);
+        st.ConeResSum += e * e;
+    }
+    // Coinciding axis points or a negative root for a point on the axis.
+    RequireFinite(st.ConeResSum, "invalid operation: cone residual");
+}
+
+void CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const Vec3D& C) {
+    CalConeResidual(st, M, F);
+    const AxisFitFrame& f = st.frame;
+    const int n = f.PtCount;
+    const double L = st.ConeLen;
+    const double a = st.ConeSlope, b = st.ConeIntercept;
+    const double sr = st.ConeSumR, stt = st.ConeSumT, sr2 = st.ConeSumR2, str = st.ConeSumTR;
+    const double nu = n * str - sr * stt;
+    const double dn = n * sr2 - sr * sr;
+    const double nb = sr2 * stt - str * sr;
+
+    // One coordinate of M at a time: pF, pP, pM pick x or y of F, the point
+    // and M; k is how M's z follows that coordinate on C.
+    auto derivative = [&](auto pick, double k) {
+        std::array<double, kFitPtLast + 1> dT{}, dR{};
+        double sdT = 0, sdR = 0, s2rdR = 0, srdTtdR = 0;
+        const double mF = pick(M) - pick(F) + (M.z - F.z) * k;
+        for (int i = 1; i <= n; ++i) {
+            const Vec3D p = Pt(f, i);
+            const double t = st.ConeT[i], r = st.ConeR[i];
+            const double pF = (pick(F) - pick(p)) + (F.z - p.z) * k;
+            dR[i] = (pF * (t / L) - (-mF) * (t / L) * (t / L)) / r;
+            if (t != 0) {
+                dT[i] = -dR[i] * (2 * r) / (2 * t);
+            } else {
+                // r^2 + t^2 is fixed, so dt = -r dr / t, which is 0/0 for a
+                // point exactly level with F; its limit is the direct
+                // derivative of t = (p - F).(M - F) / L.
+                dT[i] = -pF / L - t * mF / (L * L);
+            }
+            sdT += dT[i];
+            sdR += dR[i];
+            s2rdR += 2 * r * dR[i];
+            srdTtdR += r * dT[i] + t * dR[i];
+        }
+        const double dNu = n * srdTtdR - (sr * sdT + stt * sdR);
+        const double dDn = n * s2rdR - 2 * sr * sdR;
+        const double dNb = sr2 * sdT + stt * s2rdR - sr * srdTtdR - str * sdR;
+        const double da = dNu / dn - nu * dDn / (dn * dn);
+        const double db = dNb / dn - nb * dDn / (dn * dn);
+        double g = 0;
+        for (int i = 1; i <= n; ++i) {
+            const double t = st.ConeT[i], r = st.ConeR[i];
+            g += 2 * (t - a * r - b) * (dT[i] - (r * da + a * dR[i]) - db);
+        }
+        return g;
+    };
+    const double kx = -C.x / C.z, ky = -C.y / C.z;
+    st.ConeGradX = derivative([](const Vec3D& v) { return v.x; }, kx);
+    st.ConeGradY = derivative([](const Vec3D& v) { return v.y; }, ky);
+    // A point on the axis (r = 0) or a plane with C3 = 0.
+    RequireFinite(st.ConeGradX, "division by zero: cone axis-point gradient");
+    RequireFinite(st.ConeGradY, "division by zero: cone axis-point gradient");
+}
+
+void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3D& F,
+                        const Vec3D& C) {
+    const double tol = st.ConeTol, R = st.ConeMeanRad;
+    const double epsX = 0.1 * tol * R;
+    const double epsS = R * tol * tol;
+    st.ConeStepCount = 0;
+    double capX = R, capY = R;
+    Vec3D P = M;
+    Vec3D A = M;
+    for (;;) {
+        CalConeAxisPtGradient(st, P, F, C);
+        double gx = st.ConeGradX, gy = st.ConeGradY, S = st.ConeResSum;
+        const double g2 = gx * gx + gy * gy;
+        if (g2 == 0) {
+            // A stationary base (exact data on the current axis).
+            A = P;
+            break;
+        }
+        const double Gx = gx, Gy = gy, Gn = std::sqrt(g2);
+        double dLo = Gn;
+        const double x0 = P.x;
+        auto slope = [&] { return (st.ConeGradX * Gx + st.ConeGradY * Gy) / Gn; };
+
+        int evals = 0;
+        bool done = false;
+        while (!done) {
+            // Step from P: the linear-zero step, square-rooted, then held to
+            // 1/64 of the previous step (the cap starts at R).
+            const double gg = gx * gx + gy * gy;
+            const double dx0 = -S * gx / gg, dy0 = -S * gy / gg;
+            const double dx1 = Sgn(dx0) * std::sqrt(std::fabs(dx0));
+            const double dy1 = Sgn(dy0) * std::sqrt(std::fabs(dy0));
+            const double dx = Sgn(dx1) * MinDbl(std::fabs(dx1), std::fabs(0.125 * capX)) / 8;
+            const double dy = Sgn(dy1) * MinDbl(std::fabs(dy1), std::fabs(0.125 * capY)) / 8;
+            capX = dx;
+            capY = dy;
+            const double dz = -(C.x * dx + C.y * dy) / C.z;
+            const Vec3D Q{P.x + dx, P.y + dy, P.z + dz};
+            CalConeAxisPtGradient(st, Q, F, C);
+            ++evals;
+            const double sQ = slope();
+            const double SQ = st.ConeResSum;
+            if (std::fabs(P.x - Q.x) < epsX || std::fabs(sQ) < epsS || evals >= kMaxEvalsPerSearch) {
+                A = Q;
+                break;
+            }
+            if (sQ > 0) {
+                P = Q;
+                gx = st.ConeGradX;
+                gy = st.ConeGradY;
+                S = SQ;
+                dLo = sQ;
+                continue;
+            }
+            Vec3D lo = P, hi = Q;
+            double dHi = sQ;
+            int k = 0;
+            for (;;) {
+                Vec3D N;
+                if (std::abs(k) <= 1) {
+                    N.x = lo.x + dLo * (hi.x - lo.x) / (dLo - dHi);
+                    N.y = lo.y + dLo * (hi.y - lo.y) / (dLo - dHi);
+                } else {
+                    N.x = (lo.x + hi.x) / 2;
+                    N.y = (lo.y + hi.y) / 2;
+                    k = 0;
+                }
+                N.z = PlaneZ(C, N.x, N.y);
+                CalConeAxisPtGradient(st, N, F, C);
+                ++evals;
+                const double sN = slope();
+                if (std::fabs(sN) < epsS || std::fabs(lo.x - hi.x) < epsX ||
+                    evals >= kMaxEvalsPerSearch) {
+                    A = N;
+                    done = true;
+                    break;
+                }
+                if (sN < dHi || sN > dLo) {
+                    // The slope left the bracket's range: a smaller step from
+                    // the lower end with the last base's gradient.
+                    S = S / 5;
+                    P = lo;
+                    break;
+                }
+                if (sN > 0) {
+                    lo = N;
+                    dLo = sN;
+                    ++k;
+                } else {
+                    hi = N;
+                    dHi = sN;
+                    --k;
+                }
+            }
+        }
+
+        // Acceptance of A; the last evaluation was made there.
+        ++st.ConeStepCount;
+        if (st.ConeStepCount > limit) break;
+        P = {A.x, A.y, PlaneZ(C, A.x, A.y)};
+        const double SA = st.ConeResSum, m = MaxDbl(S, SA);
+        if (std::fabs(S - SA) < tol * m) break;
+        if (std::fabs(A.x - x0) < epsX && std::fabs(S - SA) < std::sqrt(0.1 * tol) * m) break;
+    }
+    st.ConeNewPtX = A.x;
+    st.ConeNewPtY = A.y;
+    st.ConeNewPtZ = PlaneZ(C, A.x, A.y);
+    st.ConeNewResSum = st.ConeResSum;
+}
+
+void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
+             std::span<const double> z, double tolerance, int16_t cycleLimit,
+             int16_t lineSearchLimit, int16_t n) {
+    // Fewer than six points leave the start axis undefined; more than 119
+    // leave no room for the two axis points after the last point.
+    if (!IsConePtCountOk(n)) throw SubscriptError("cone point count");
+    if (x.size() <= static_cast<size_t>(n) || y.size() <= static_cast<size_t>(n) ||
+        z.size() <= static_cast<size_t>(n))
+        throw SubscriptError("cone point arrays");
+
+    AxisFitFrame& f = st.frame;
+    f.PtCount = n;
+    for (int j = 1; j <= n; ++j) {
+        f.PtX[j] = x[j];
+        f.PtY[j] = y[j];
+        f.PtZ[j] = z[j];
+    }
+
+    const Vec3D s0 = CalStartAxisAnyOrigin(f);
+    MoveConeToFitFrame(f);
+    // A shift taken for a section plane through the origin goes back with
+    // the frame shift.
+    f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
+
+    st.ConeTol = tolerance;
+    CalStartAxis(f);
+    st.ConeAxisLen = Dist(f.P1, f.P2);
+    Vec3D P1 = f.P1, P2 = f.P2;
+    CalConeResidual(st, P1, P2);
+    const double SS0 = st.ConeResSum;
+    const double R = (Dist(P1, Pt(f, 1)) + Dist(P2, Pt(f, 4))) / 2;
+    st.ConeMeanRad = R;
+    const double T = 2 * (tolerance * R) * (tolerance * R) * n / 12;
+    double SS1 = SS0, SS2 = SS0;
+    int k = 0;
+    // Half-angle values of the start axis's own profile line (the one just
+    // evaluated, from P2 towards P1; from P1 towards P2 the slope changes
+    // sign). They stand when the very first step is rejected: near-perfect
+    // points, where the start axis already fits.
+    double A1 = HalfAngleDeg(st.ConeSlope);
+    double A2 = HalfAngleDeg(-st.ConeSlope);
+
+    const double reject = std::sqrt(std::sqrt(tolerance));
+    const double stagnate = std::sqrt(tolerance);
+    for (;;) {
+        const Vec3D savedP1 = P1;
+        const double savedA1 = A1;
+        MinimizeConeAxisPt(st, lineSearchLimit, P1, P2, f.U);
+        P1 = {st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
+        SS1 = st.ConeNewResSum;
+        A1 = HalfAngleDeg(st.ConeSlope);
+        if (SS1 > SS2 + reject * MaxDbl(SS1, SS2)) {
+            P1 = savedP1;
+            A1 = savedA1;
+            break;
+        }
+
+        const Vec3D savedP2 = P2;
+        const double savedA2 = A2;
+        MinimizeConeAxisPt(st, lineSearchLimit, P2, P1, f.V);
+        P2 = {st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
+        SS2 = st.ConeNewResSum;
+        A2 = HalfAngleDeg(st.ConeSlope);
+        ++k;
+        if (SS2 > SS1 + reject * MaxDbl(SS1, SS2)) {
+            P2 = savedP2;
+            A2 = savedA2;
+            break;
+        }
+
+        if (MinDbl(SS1, SS2) < T) break;
+        if (std::fabs(SS1 - SS2) < stagnate * MaxDbl(SS1, SS2) &&
+            k > static_cast<double>(cycleLimit) / 3)
+            break;
+        if (k > cycleLimit) break;
+    }
+
+    st.ConeAxisLen = Dist(P1, P2);
+    f.PtX[n + 1] = P1.x, f.PtY[n + 1] = P1.y, f.PtZ[n + 1] = P1.z;
+    f.PtX[n + 2] = P2.x, f.PtY[n + 2] = P2.y, f.PtZ[n + 2] = P2.z;
+    MoveBackFromFitFrame(f);
+    P1 = Pt(f, n + 1);
+    P2 = Pt(f, n + 2);
+    f.P1 = P1;
+    f.P2 = P2;
+
+    const double H = st.ConeAxisLen;
+    st.ConeDirL = (P2.x - P1.x) / H;
+    st.ConeDirM = (P2.y - P1.y) / H;
+    st.ConeDirN = (P2.z - P1.z) / H;
+    // Place of the foot of point i on the axis: 0 at P2, 1 at P1.
+    auto foot = [&](int i) {
+        const Vec3D p = Pt(f, i);
+        return ((p.x - P2.x) * (P1.x - P2.x) + (p.y - P2.y) * (P1.y - P2.y) +
+                (p.z - P2.z) * (P1.z - P2.z)) /
+               (H * H);
+    };
+    const double s1 = foot(1), s4 = foot(4);
+    const Vec3D foot1{P2.x + s1 * (P1.x - P2.x), P2.y + s1 * (P1.y - P2.y),
+                      P2.z + s1 * (P1.z - P2.z)};
+    st.ConeHeight = std::fabs(s1 - s4) * H;
+    // Radial distances of the last evaluation, the rejected trial's when the
+    // cycles ended on a rejected step.
+    st.ConeDia1 = 2 * st.ConeR[1];
+    st.ConeDia2 = 2 * st.ConeR[6];
+    st.ConeAngle = DegToRadV(static_cast<float>(A1 + 180 - A2));
+    st.ConeSqSum = SS1;
+    st.ConeAxisX = foot1.x + st.ConeHeight * st.ConeDirL;
+    st.ConeAxisY = foot1.y + st.ConeHeight * st.ConeDirM;
+    st.ConeAxisZ = foot1.z + st.ConeHeight * st.ConeDirN;
+}
+
+} // namespace kernel
