@@ -7,6 +7,7 @@
 // blank lines and lines starting with "#" are skipped. WORKPLANE (circle
 // only) is 1 X-Y (default), 2 Y-Z, 3 Z-X. Exit status 0 fitted, 1 the fit
 // failed, 2 bad arguments or input.
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -47,8 +48,9 @@ bool ReadPoints(const char* file, std::vector<Point>& pts) {
         s.imbue(std::locale::classic());
         Point p;
         std::string rest;
-        if (!(s >> p.x >> p.y >> p.z) || (s >> rest) || !std::isfinite(p.x) ||
-            !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        auto fits32 = [](double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; };
+        if (!(s >> p.x >> p.y >> p.z) || (s >> rest) || !fits32(p.x) || !fits32(p.y) ||
+            !fits32(p.z)) {
             std::fprintf(stderr, "fitpoints: %s:%d: expected three numbers \"x y z\"\n", file,
                          lineNo);
             return false;

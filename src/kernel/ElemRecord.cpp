@@ -1,5 +1,8 @@
 #include "kernel/ElemRecord.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "kernel/KernelState.h"
 
 namespace kernel {
@@ -34,8 +37,10 @@ const int* LengthFieldsOf(const std::string& type) {
 }
 
 void ScaleField(float& v, double factor, bool divide) {
-    v = static_cast<float>(divide ? static_cast<double>(v) / factor
-                                  : static_cast<double>(v) * factor);
+    const double r = divide ? static_cast<double>(v) / factor : static_cast<double>(v) * factor;
+    if (std::isfinite(r) && std::fabs(r) > FLT_MAX)
+        throw FloatError("overflow converting an element value");
+    v = static_cast<float>(r);
 }
 
 } // namespace

@@ -169,3 +169,10 @@ TEST(ElemRecord, IndicesOutsideTheArraysAreSubscriptErrors) {
     EXPECT_NO_THROW(BufElemToInch(*ks, 1000));
     EXPECT_THROW(ks->PointBuf[1].V(13), SubscriptError);
 }
+
+TEST(ElemRecord, OverflowingConversionIsAFloatError) {
+    auto ks = std::make_unique<KernelState>();
+    ks->ElemStack[3].Type = "PT";
+    ks->ElemStack[3].V4 = 3e38f;
+    EXPECT_THROW(ScaleElemStack(*ks, 25.4f), FloatError);
+}
