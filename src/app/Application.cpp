@@ -64,8 +64,10 @@ void Application::ShowChild(QWidget* w, const QRect& geometry) {
 
 void Application::UnloadChild(QWidget* w) {
     if (!w) return;
+    // Unloading is immediate: the window is gone when the next step runs.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
         sub->close();
+        delete sub;
     } else {
         w->close();
         delete w;
