@@ -4,9 +4,12 @@
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using platform::RecordingPrompt;
 using platform::files::ReadWholeFile;
@@ -219,4 +222,55 @@ TEST(MessageCatalogue, EnsureBuildsFromEnglishOnlyWhenMissing) {
     std::filesystem::remove(home.file("VEMO.MSG"));
     ASSERT_TRUE(EnsureMessageCatalogue());
     EXPECT_EQ(GetMsgText(1), "english");
+}
+
+// The language sources shipped with the program: each builds, and every
+// message number the program asks for has a text.
+namespace {
+
+std::vector<int> RequiredNumbers() {
+    std::vector<int> numbers;
+    std::string list =
+        ReadWholeFile(std::filesystem::path(TAV_MESSAGES_TEST_DIR) / "required_messages.txt").value_or("");
+    std::istringstream in(list);
+    for (int n; in >> n;) numbers.push_back(n);
+    return numbers;
+}
+
+bool IsWholeNumber(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+TEST(ShippedLanguageSources, BuildAndFillEveryRequiredMessage) {
+    const std::vector<int> required = RequiredNumbers();
+    ASSERT_GT(required.size(), 400u) << "required_messages.txt not found or short";
+    const struct {
+        int16_t language;
+        const char* file;
+    } sources[] = {{1, "VEMOC.MSG"}, {2, "VEMOE.MSG"}, {3, "VEMOJ.MSG"}};
+    for (const auto& s : sources) {
+        SCOPED_TRACE(s.file);
+        TempHome home;
+        auto text = ReadWholeFile(std::filesystem::path(TAV_DATA_DIR) / s.file);
+        ASSERT_TRUE(text.has_value());
+        // One message per line, each line ended by CR LF, no "$" (it ends a
+        // message in the catalogue).
+        EXPECT_EQ(text->find('$'), std::string::npos);
+        ASSERT_TRUE(text->size() >= 2 && text->substr(text->size() - 2) == "\r\n");
+        ASSERT_TRUE(ReplaceFile(home.file(s.file), *text));
+        std::string error;
+        ASSERT_TRUE(BuildMessageCatalogue(s.language, &error)) << error;
+
+        RecordingPrompt prompt;
+        for (int n : required) EXPECT_NE(GetMsgText(static_cast<int16_t>(n), &prompt), "") << "message " << n;
+        EXPECT_TRUE(prompt.shown.empty());
+
+        // Font name, character set and font sizes are read as such.
+        EXPECT_EQ(GetMsgText(2), "DejaVu Sans");
+        EXPECT_EQ(GetMsgText(1104), "0");
+        for (int16_t size : {874, 888, 985, 986, 987, 988})
+            EXPECT_TRUE(IsWholeNumber(GetMsgText(size))) << "font size message " << size;
+    }
 }
