@@ -68,7 +68,8 @@ void UpdateFields(platform::db::Database& db, int16_t no, const std::string& sym
     sql += " WHERE rowid = ?" + std::to_string(lastD - firstD + 3);
     auto up = db.Prepare(sql);
     up.Bind(1, symbol);
-    for (int i = firstD; i <= lastD; ++i) up.Bind(i - firstD + 2, d[i - 1]);
+    for (int i = firstD; i <= lastD; ++i)
+        up.Bind(i - firstD + 2, d[i - 1]);
     up.Bind(lastD - firstD + 3, *row);
     up.Run();
 }
@@ -99,7 +100,8 @@ std::optional<ElemMemoRecord> ElementMemory::Read(int16_t no) {
     rec.ADDRESSNO = static_cast<int16_t>(q.ColumnInt(0));
     rec.NAME = q.ColumnText(1);
     rec.Symbol = q.ColumnText(2);
-    for (int i = 0; i < 12; ++i) rec.D[i] = static_cast<float>(q.ColumnDouble(3 + i));
+    for (int i = 0; i < 12; ++i)
+        rec.D[i] = static_cast<float>(q.ColumnDouble(3 + i));
     return rec;
 }
 
@@ -128,14 +130,16 @@ ElemMemoRecord ElemToMemoRecord(const KernelState& ks, const ElemRecord& rec, in
     ElemMemoRecord row;
     row.ADDRESSNO = no;
     row.Symbol = mm.Type;
-    for (int i = 0; i < 12; ++i) row.D[i] = mm.V(i + 1);
+    for (int i = 0; i < 12; ++i)
+        row.D[i] = mm.V(i + 1);
     return row;
 }
 
 ElemRecord MemoRecordToElem(const KernelState& ks, const ElemMemoRecord& row) {
     ElemRecord rec;
     rec.Type = row.Symbol;
-    for (int i = 0; i < 12; ++i) rec.V(i + 1) = row.D[i];
+    for (int i = 0; i < 12; ++i)
+        rec.V(i + 1) = row.D[i];
     if (ks.WorkUnitIsInch())
         ScaleElemLengths(rec, kMmPerInch, /*curveLengths=*/true, /*divide=*/true);
     return rec;
@@ -177,7 +181,8 @@ bool SaveCoordToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, i
     try {
         // The three work axes in machine coordinates.
         std::array<std::array<float, 3>, 3> axis{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-        for (auto& a : axis) WorkToMachDir(ks, a[0], a[1], a[2]);
+        for (auto& a : axis)
+            WorkToMachDir(ks, a[0], a[1], a[2]);
         const double scale = ks.WorkUnitIsInch() ? kMmPerInch : 1.0;
         const std::array<float, 3> org{static_cast<float>(ks.WcsOrgX * scale),
                                        static_cast<float>(ks.WcsOrgY * scale),
@@ -204,7 +209,8 @@ bool SaveCoordToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, i
         UpdateFields(memo.db(), 995, "LI", values(axis[2], {}), 1, 6);
         tx.Commit();
     } catch (const std::exception&) {
-        if (ks.Prompt) ks.Prompt->MsgBox(shell::GetMsgText(603, ks.Prompt), platform::vbInformation);
+        if (ks.Prompt)
+            ks.Prompt->MsgBox(shell::GetMsgText(603, ks.Prompt), platform::vbInformation);
         return false;
     }
     host.SetMNoText(std::to_string(kWcsMemoLast));

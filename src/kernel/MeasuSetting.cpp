@@ -15,10 +15,11 @@ struct Code {
 };
 
 // The groups in their written order.
-constexpr Code kFirst[] = {{1, "X"},  {4, "Y"},  {5, "Z"},  {6, "I"},  {7, "J"},  {8, "K"},  {47, "H"},
-                           {37, "U"}, {15, "D"}, {28, "G"}, {49, "E"}, {9, "A"},  {10, "B"}, {11, "C"},
-                           {12, "W"}, {38, "Q"}, {13, "L"}, {14, "S"}, {16, "R"}, {17, "T"}, {18, "F"},
-                           {19, "P"}, {39, "V"}, {40, "N"}, {48, "M"}};
+constexpr Code kFirst[] = {{1, "X"},  {4, "Y"},  {5, "Z"},  {6, "I"},  {7, "J"},
+                           {8, "K"},  {47, "H"}, {37, "U"}, {15, "D"}, {28, "G"},
+                           {49, "E"}, {9, "A"},  {10, "B"}, {11, "C"}, {12, "W"},
+                           {38, "Q"}, {13, "L"}, {14, "S"}, {16, "R"}, {17, "T"},
+                           {18, "F"}, {19, "P"}, {39, "V"}, {40, "N"}, {48, "M"}};
 constexpr Code kSecond[] = {{2, "X"},  {20, "Y"}, {21, "Z"}, {22, "I"}, {23, "J"}, {24, "K"},
                             {41, "U"}, {25, "A"}, {26, "B"}, {27, "Q"}, {29, "L"}, {30, "S"}};
 constexpr Code kThird[] = {{3, "LC"},  {31, "LS"}, {32, "LL"}, {33, "SC"}, {34, "SS"}, {35, "SL"},
@@ -29,13 +30,20 @@ constexpr double kMmPerInch = 25.4;
 // The value box that goes with a box number, or null.
 const std::string* ValueBox(const MeasuPanelState& p, int box) {
     switch (box) {
-    case item::P: return &p.TxtP;
-    case item::V: return &p.TxtV;
-    case item::N: return &p.TxtN;
-    case item::PA: return &p.TxtPA;
-    case item::VT: return &p.TxtVT;
-    case item::NN: return &p.TxtNN;
-    default: return nullptr;
+    case item::P:
+        return &p.TxtP;
+    case item::V:
+        return &p.TxtV;
+    case item::N:
+        return &p.TxtN;
+    case item::PA:
+        return &p.TxtPA;
+    case item::VT:
+        return &p.TxtVT;
+    case item::NN:
+        return &p.TxtNN;
+    default:
+        return nullptr;
     }
 }
 std::string* ValueBox(MeasuPanelState& p, int box) {
@@ -48,7 +56,8 @@ std::string PlainNumber(double v) {
     std::string t = pb::CStr(v);
     if (t.find('E') == std::string::npos) return t;
     t = pb::Format(v, "0.000000000000000");
-    while (!t.empty() && t.back() == '0') t.pop_back();
+    while (!t.empty() && t.back() == '0')
+        t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();
     return t;
 }
@@ -61,7 +70,9 @@ std::string ItemNumber(const KernelState& ks, const std::string& box) {
     return PlainNumber(pb::ToNumber(t) * kMmPerInch);
 }
 
-bool IsDigit(const std::string& c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9'; }
+bool IsDigit(const std::string& c) {
+    return c.size() == 1 && c[0] >= '0' && c[0] <= '9';
+}
 
 } // namespace
 
@@ -69,9 +80,12 @@ bool IsStorableItemNumber(const std::string& text) {
     const std::string t = pb::Trim(text);
     int digits = 0, points = 0;
     for (char c : t) {
-        if (c >= '0' && c <= '9') ++digits;
-        else if (c == '.') ++points;
-        else return false;
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
     }
     return digits > 0 && points <= 1;
 }
@@ -117,7 +131,8 @@ void ParseMeasuSetting(KernelState& ks, MeasuPanelState& panel, const std::strin
     // of `box`; returns the position after the run.
     auto readNumber = [&](long p, int box) {
         std::string number;
-        for (std::string c = at(p); IsDigit(c) || c == "."; c = at(++p)) number += c;
+        for (std::string c = at(p); IsDigit(c) || c == "."; c = at(++p))
+            number += c;
         if (ks.IsInchDisplay()) number = pb::CStr(pb::Val(number) / kMmPerInch);
         std::string* target = ValueBox(panel, box);
         *target = number.empty() ? std::string() : pb::Format(pb::Val(number), "0.0000");
@@ -126,7 +141,8 @@ void ParseMeasuSetting(KernelState& ks, MeasuPanelState& panel, const std::strin
 
     long p = 0;
     if (IsDigit(at(1))) {
-        while (IsDigit(at(p + 1))) ++p;
+        while (IsDigit(at(p + 1)))
+            ++p;
         const double count = pb::Val(pb::Left(s, p));
         // A count the point buffer cannot hold is taken for a damaged text.
         if (count > ks.MeasuPtCount && count != 500 && count <= kPointBufLast) {

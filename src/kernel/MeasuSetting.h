@@ -33,11 +33,55 @@ struct MeasuPanelState {
 // Check box numbers by caption.
 namespace item {
 enum : int {
-    X = 1, XD = 2, LC = 3, Y = 4, Z = 5, I = 6, J = 7, K = 8, A = 9, B = 10, C = 11, W = 12,
-    L = 13, S = 14, D1 = 15, R = 16, T = 17, F = 18, P = 19, YD = 20, ZD = 21, ID = 22, JD = 23,
-    KD = 24, AD = 25, BD = 26, CD = 27, D2 = 28, LD = 29, SD = 30, LS = 31, LL = 32, SC = 33,
-    SS = 34, SL = 35, CA2 = 36, U = 37, Q = 38, V = 39, N = 40, UD = 41, CA = 42, WA = 43, PA = 44,
-    VT = 45, NN = 46, H = 47, MMC = 48, E = 49
+    X = 1,
+    XD = 2,
+    LC = 3,
+    Y = 4,
+    Z = 5,
+    I = 6,
+    J = 7,
+    K = 8,
+    A = 9,
+    B = 10,
+    C = 11,
+    W = 12,
+    L = 13,
+    S = 14,
+    D1 = 15,
+    R = 16,
+    T = 17,
+    F = 18,
+    P = 19,
+    YD = 20,
+    ZD = 21,
+    ID = 22,
+    JD = 23,
+    KD = 24,
+    AD = 25,
+    BD = 26,
+    CD = 27,
+    D2 = 28,
+    LD = 29,
+    SD = 30,
+    LS = 31,
+    LL = 32,
+    SC = 33,
+    SS = 34,
+    SL = 35,
+    CA2 = 36,
+    U = 37,
+    Q = 38,
+    V = 39,
+    N = 40,
+    UD = 41,
+    CA = 42,
+    WA = 43,
+    PA = 44,
+    VT = 45,
+    NN = 46,
+    H = 47,
+    MMC = 48,
+    E = 49
 };
 }
 
@@ -45,9 +89,9 @@ enum : int {
 // -1 ticked, 0 not, in their declared order.
 struct OutputFlags {
     int16_t OutFlagX = 0, OutFlagY = 0, OutFlagZ = 0, OutFlagA = 0, OutFlagC = 0, OutFlagAD = 0,
-            OutFlagB = 0, OutFlagBD = 0, OutFlagXD = 0, OutFlagYD = 0, OutFlagL = 0,
-            OutFlagD1 = 0, OutFlagR = 0, OutFlagLC = 0, OutFlagLD = 0, OutFlagLS = 0,
-            OutFlagLL = 0, OutFlagCA = 0, OutFlagD2 = 0, OutFlagCA2 = 0;
+            OutFlagB = 0, OutFlagBD = 0, OutFlagXD = 0, OutFlagYD = 0, OutFlagL = 0, OutFlagD1 = 0,
+            OutFlagR = 0, OutFlagLC = 0, OutFlagLD = 0, OutFlagLS = 0, OutFlagLL = 0, OutFlagCA = 0,
+            OutFlagD2 = 0, OutFlagCA2 = 0;
     bool operator==(const OutputFlags&) const = default;
 };
 

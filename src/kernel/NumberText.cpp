@@ -23,10 +23,14 @@ std::string PaddedNegative(double v, const std::string& pattern, char sep, long&
 
 std::string DecimalFmtFor(int decimals) {
     switch (decimals) {
-    case 2: return "   0.00     ";
-    case 3: return "   0.000    ";
-    case 5: return "   0.00000  ";
-    default: return "   0.0000   ";
+    case 2:
+        return "   0.00     ";
+    case 3:
+        return "   0.000    ";
+    case 5:
+        return "   0.00000  ";
+    default:
+        return "   0.0000   ";
     }
 }
 

@@ -16,7 +16,9 @@ std::string Dotted(const std::string& text, char mark) {
 }
 
 // Judgement scale: whole units of 0.0001, cut toward zero.
-double Scaled(double v) { return std::trunc(v * 10000); }
+double Scaled(double v) {
+    return std::trunc(v * 10000);
+}
 
 } // namespace
 
@@ -30,7 +32,8 @@ bool JudgeTolerance(TolDialogState& dlg, const ToleranceSettings& s) {
     const std::string mText = Dotted(dlg.txtMeasuValue, s.DecimalMark);
     if (dlg.txtNominal.empty() || dlg.UpperTol.empty() || dlg.LowerTol.empty()) {
         std::string line = PadNumText2(mText, fmt, sep);
-        for (int i = 0; i < 5; ++i) line += "\t ";
+        for (int i = 0; i < 5; ++i)
+            line += "\t ";
         dlg.txtTolJudgeResult = line + "\r\n";
         return false;
     }

@@ -42,7 +42,7 @@ struct CollectRecord {
     float Value = 0;
     int32_t TimeStamp = 0;
     int16_t RecordNo = 0;
-    std::string Label;          // length-prefixed, cut to 9 characters
+    std::string Label;                       // length-prefixed, cut to 9 characters
     float Nominal = 0, Upper = 0, Lower = 0; // 100000 where the box held no number
     std::string Text1, Text2, Text3;         // empty length-prefixed texts, 81/41/41 characters
 };

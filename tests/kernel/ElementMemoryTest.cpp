@@ -1,7 +1,7 @@
 #include "kernel/ElementMemory.h"
-#include "kernel/KernelState.h"
 #include "MessageFixture.h"
 #include "TempHome.h"
+#include "kernel/KernelState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ struct FakeHost : ElemMemoHost {
     void SetMNoText(const std::string& t) override { mno = t; }
     bool Teaching() override { return teaching; }
     void AddTeachStep(const std::string& line) override { steps.push_back(line); }
-    void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d) override {
+    void DrawElemByKind(const std::string& type, int16_t no,
+                        const std::array<float, 12>& d) override {
         drawn.emplace_back(type, no);
         drawnValues = d;
     }
@@ -53,7 +54,8 @@ struct ElemMemoFixture : ::testing::Test {
         auto q = memo->db().Prepare("SELECT * FROM ELEMMEMO ORDER BY rowid");
         std::string all;
         while (q.Step())
-            for (int c = 0; c < q.ColumnCount(); ++c) all += q.ColumnText(c) + "|";
+            for (int c = 0; c < q.ColumnCount(); ++c)
+                all += q.ColumnText(c) + "|";
         return all;
     }
     void SetRecord1(const ElemRecord& r) { ks.ElemStack[1] = r; }
@@ -72,9 +74,9 @@ TEST(ElemMemoNo, OnlyWholeNumbersOfExistingRowsPass) {
     struct Case {
         const char* text;
         int expected; // 0 = refused
-    } cases[] = {{"1", 1},    {"1000", 1000}, {" 12 ", 12}, {"007", 7}, {"1001", 0}, {"0", 0},
-                 {"-3", 0},   {"5.5", 0},     {"abc", 0},   {"", 0},    {"   ", 0},  {"1e2", 0},
-                 {"+5", 0},   {"99999999", 0}};
+    } cases[] = {{"1", 1},   {"1000", 1000}, {" 12 ", 12}, {"007", 7},     {"1001", 0},
+                 {"0", 0},   {"-3", 0},      {"5.5", 0},   {"abc", 0},     {"", 0},
+                 {"   ", 0}, {"1e2", 0},     {"+5", 0},    {"99999999", 0}};
     for (const auto& c : cases) {
         auto no = ParseElemMemoNo(c.text);
         EXPECT_EQ(no.value_or(0), c.expected) << "'" << c.text << "'";
@@ -194,7 +196,8 @@ TEST_F(ElemMemoFixture, InchCurveConvertsFirstSixValuesOnly) {
     ks.LinearCard = "B";
     ElemRecord cu;
     cu.Type = "CU";
-    for (int i = 1; i <= 12; ++i) cu.V(i) = static_cast<float>(i);
+    for (int i = 1; i <= 12; ++i)
+        cu.V(i) = static_cast<float>(i);
     SetRecord1(cu);
     host.mno = "8";
     ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
@@ -211,7 +214,8 @@ TEST_F(ElemMemoFixture, StoreAndRecallRoundTripsInBothUnits) {
     ElemRecord cy;
     cy.Type = "CY";
     const float v[12] = {12.345f, -250.5f, 3.25f, 0, 0.6f, 0.8f, 20.125f, 0.0031f, 45.5f, 7, 8, 9};
-    for (int i = 0; i < 12; ++i) cy.V(i + 1) = v[i];
+    for (int i = 0; i < 12; ++i)
+        cy.V(i + 1) = v[i];
 
     for (const char* unit : {"mm", "INCH"}) {
         SCOPED_TRACE(unit);
@@ -232,7 +236,8 @@ TEST_F(ElemMemoFixture, StoreAndRecallRoundTripsInBothUnits) {
             EXPECT_NEAR(back.V(i), stack.V(i), std::abs(stack.V(i)) * 1e-6f) << "V" << i;
         }
         if (!ks.WorkUnitIsInch()) {
-            for (int i = 1; i <= 12; ++i) EXPECT_EQ(back.V(i), stack.V(i)) << "exact in mm, V" << i;
+            for (int i = 1; i <= 12; ++i)
+                EXPECT_EQ(back.V(i), stack.V(i)) << "exact in mm, V" << i;
         }
     }
 }
@@ -248,7 +253,9 @@ void TurnedSystem(KernelState& ks) {
 
 TEST_F(ElemMemoFixture, CoordinateSystemFillsReservedRows) {
     // Mark every value so that untouched fields can be told apart.
-    memo->db().Prepare("UPDATE ELEMMEMO SET D7 = -7, D8 = -8, D9 = -9, D10 = -10, D11 = -11, D12 = -12").Run();
+    memo->db()
+        .Prepare("UPDATE ELEMMEMO SET D7 = -7, D8 = -8, D9 = -9, D10 = -10, D11 = -11, D12 = -12")
+        .Run();
     TurnedSystem(ks);
     int16_t flag = 0;
     ASSERT_TRUE(SaveCoordToMemo(ks, *memo, host, flag));
@@ -263,11 +270,10 @@ TEST_F(ElemMemoFixture, CoordinateSystemFillsReservedRows) {
     };
     const float u = NAN;
     const Row rows[] = {
-        {990, "PL", {10, 20, 30, 0, 0, 1, 0, 1, 0}},   // Z axis, then X axis
-        {991, "PL", {10, 20, 30, 0, 1, 0, -1, 0, 0}},  // X axis, Y axis
-        {992, "PL", {10, 20, 30, -1, 0, 0, 0, 0, 1}},  // Y axis, Z axis
-        {993, "LI", {10, 20, 30, 0, 1, 0, u, u, u}},
-        {994, "LI", {10, 20, 30, -1, 0, 0, u, u, u}},
+        {990, "PL", {10, 20, 30, 0, 0, 1, 0, 1, 0}},  // Z axis, then X axis
+        {991, "PL", {10, 20, 30, 0, 1, 0, -1, 0, 0}}, // X axis, Y axis
+        {992, "PL", {10, 20, 30, -1, 0, 0, 0, 0, 1}}, // Y axis, Z axis
+        {993, "LI", {10, 20, 30, 0, 1, 0, u, u, u}},  {994, "LI", {10, 20, 30, -1, 0, 0, u, u, u}},
         {995, "LI", {10, 20, 30, 0, 0, 1, u, u, u}},
     };
     for (const auto& r : rows) {
@@ -278,7 +284,8 @@ TEST_F(ElemMemoFixture, CoordinateSystemFillsReservedRows) {
             const float expected = std::isnan(r.d[i]) ? -(i + 1.0f) : r.d[i];
             EXPECT_NEAR(got->D[i], expected, 1e-6) << r.no << " D" << i + 1;
         }
-        for (int i = 9; i < 12; ++i) EXPECT_EQ(got->D[i], -(i + 1.0f)) << r.no << " D" << i + 1;
+        for (int i = 9; i < 12; ++i)
+            EXPECT_EQ(got->D[i], -(i + 1.0f)) << r.no << " D" << i + 1;
     }
     EXPECT_EQ(memo->Read(989)->Symbol, "");
     EXPECT_EQ(memo->Read(996)->Symbol, "");

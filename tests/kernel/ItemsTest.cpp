@@ -1,3 +1,4 @@
+#include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Solver.h"
@@ -6,7 +7,6 @@
 #include "kernel/items/ExtentItems.h"
 #include "kernel/items/LinePairDist.h"
 #include "platform/profile/Profile.h"
-#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,17 @@ ElemRecord Rec(const char* type, float x, float y, float z, float l = 0, float m
 // coordinate w for the given working plane.
 std::array<float, 3> FromPlane(int16_t plane, float u, float v, float w = 0) {
     switch (plane) {
-    case 2: return {w, u, v};
-    case 3: return {v, w, u};
-    default: return {u, v, w};
+    case 2:
+        return {w, u, v};
+    case 3:
+        return {v, w, u};
+    default:
+        return {u, v, w};
     }
 }
 
-ElemRecord InPlaneRec(int16_t plane, const char* type, float pu, float pv, float du = 0, float dv = 0) {
+ElemRecord InPlaneRec(int16_t plane, const char* type, float pu, float pv, float du = 0,
+                      float dv = 0) {
     auto p = FromPlane(plane, pu, pv);
     auto d = FromPlane(plane, du, dv);
     return Rec(type, p[0], p[1], p[2], d[0], d[1], d[2]);
@@ -95,8 +99,12 @@ TEST_F(ItemsFixture, ItemAOfALineAndItemBLeavesItAlone) {
     struct Case {
         float du, dv;
         double expected;
-    } cases[] = {{1, 1, kPiD / 4},          {-1, 1, -kPiD / 4 - kPiD}, {-1, -1, kPiD / 4 + kPiD},
-                 {1, -1, -kPiD / 4 - 2 * kPiD}, {0, 1, kPiD},          {0, -1, -kPiD},
+    } cases[] = {{1, 1, kPiD / 4},
+                 {-1, 1, -kPiD / 4 - kPiD},
+                 {-1, -1, kPiD / 4 + kPiD},
+                 {1, -1, -kPiD / 4 - 2 * kPiD},
+                 {0, 1, kPiD},
+                 {0, -1, -kPiD},
                  {1, 0, 0}};
     for (const char* type : {"LI", "CY"}) {
         for (const auto& c : cases) {
@@ -159,15 +167,16 @@ TEST_F(ItemsFixture, AngleDifferenceAD) {
         ElemRecord r1, r2;
         double expected;
     } cases[] = {
-        {"crossing lines", InPlaneRec(1, "LI", 0, 0, 1, 1), InPlaneRec(1, "LI", 0, 0, 1, -1), kPiD / 2},
+        {"crossing lines", InPlaneRec(1, "LI", 0, 0, 1, 1), InPlaneRec(1, "LI", 0, 0, 1, -1),
+         kPiD / 2},
         {"line along v against line along u", InPlaneRec(1, "LI", 0, 0, 0, 1),
          InPlaneRec(1, "LI", 0, 0, 1, 0), kPiD},
         {"2pi added when negative", InPlaneRec(1, "CI", std::cos(0.1f), std::sin(0.1f)),
          InPlaneRec(1, "CI", std::cos(0.3f), std::sin(0.3f)), 2 * kPiD - 0.2},
         {"2pi added only once", InPlaneRec(1, "LI", 0, 0, 1, -1),
          InPlaneRec(1, "CI", std::cos(15 * kPiD / 8), std::sin(15 * kPiD / 8)), -kPiD / 8},
-        {"axis types use the slope", InPlaneRec(1, "CO", 0, 0, 1, 1), InPlaneRec(1, "CS", 0, 0, 1, 0),
-         kPiD / 4},
+        {"axis types use the slope", InPlaneRec(1, "CO", 0, 0, 1, 1),
+         InPlaneRec(1, "CS", 0, 0, 1, 0), kPiD / 4},
     };
     for (const auto& c : cases) {
         Set(c.r1, c.r2);
@@ -182,8 +191,8 @@ TEST_F(ItemsFixture, PairItemsFillElementsOneAndTwo) {
     float out[4] = {-7, -7, -7, -7};
     CalItemBD(ks, out);
     EXPECT_EQ(out[0], -7.0f);
-    EXPECT_NEAR(out[1], kPiD / 4, kTol);      // a line: its slope
-    EXPECT_NEAR(out[2], 3 * kPiD / 2, kTol);  // a step cylinder: its position
+    EXPECT_NEAR(out[1], kPiD / 4, kTol);     // a line: its slope
+    EXPECT_NEAR(out[2], 3 * kPiD / 2, kTol); // a step cylinder: its position
     EXPECT_EQ(out[3], -7.0f);
     EXPECT_THROW(CalItemBD(ks, std::span<float>(out, 2)), SubscriptError);
 
@@ -254,14 +263,22 @@ TEST_F(ItemsFixture, LinePairDistanceModes) {
         float expected;
         int16_t kind;
     } cases[] = {
-        {"away, min", 2, 3, 0, 1, 2, 3, 1},       {"away, max", 2, 3, 0, 1, 3, 7, 2},
-        {"away, avg", 2, 3, 0, 1, 4, 5, 3},       {"away, point", 2, 3, 0, 1, 1, 3, 1},
-        {"crossing, min", 2, -1, 0, 1, 2, 0, 0},  {"crossing, avg", 2, -1, 0, 1, 4, 1.5f, 0},
-        {"crossing, max", 2, -1, 0, 1, 3, 3, 2},  {"behind, min", 2, -1, 0, -1, 2, 1, 1},
-        {"behind, max", 2, -1, 0, -1, 3, 5, 2},   {"behind, avg", 2, -1, 0, -1, 4, 3, 3},
-        {"parallel, min", 0, 5, 1, 0, 2, 5, 1},   {"parallel, avg", 0, 5, 1, 0, 4, 5, 1},
-        {"parallel, point", 0, 5, 1, 0, 1, 5, 1}, {"parallel, max", 0, 5, 1, 0, 3, 5, 1},
-        {"starts on the line", 2, 0, 0, 1, 2, 0, 0}, {"ends on the line", 2, -4, 0, 1, 2, 0, 0},
+        {"away, min", 2, 3, 0, 1, 2, 3, 1},
+        {"away, max", 2, 3, 0, 1, 3, 7, 2},
+        {"away, avg", 2, 3, 0, 1, 4, 5, 3},
+        {"away, point", 2, 3, 0, 1, 1, 3, 1},
+        {"crossing, min", 2, -1, 0, 1, 2, 0, 0},
+        {"crossing, avg", 2, -1, 0, 1, 4, 1.5f, 0},
+        {"crossing, max", 2, -1, 0, 1, 3, 3, 2},
+        {"behind, min", 2, -1, 0, -1, 2, 1, 1},
+        {"behind, max", 2, -1, 0, -1, 3, 5, 2},
+        {"behind, avg", 2, -1, 0, -1, 4, 3, 3},
+        {"parallel, min", 0, 5, 1, 0, 2, 5, 1},
+        {"parallel, avg", 0, 5, 1, 0, 4, 5, 1},
+        {"parallel, point", 0, 5, 1, 0, 1, 5, 1},
+        {"parallel, max", 0, 5, 1, 0, 3, 5, 1},
+        {"starts on the line", 2, 0, 0, 1, 2, 0, 0},
+        {"ends on the line", 2, -4, 0, 1, 2, 0, 0},
         {"ends short of the line", 2, -4.5f, 0, 1, 2, 0.5f, 2},
         {"no option set", 2, 3, 0, 1, 0, 0, 1},
     };
@@ -272,7 +289,8 @@ TEST_F(ItemsFixture, LinePairDistanceModes) {
             seg.V7 = 4; // segment length
             Set(InPlaneRec(plane, "CY", 0, 0, 1, 0), seg);
             MeasuPanelState p;
-            p.OptPL = c.mode == 1, p.OptMin = c.mode == 2, p.OptMax = c.mode == 3, p.OptAvg = c.mode == 4;
+            p.OptPL = c.mode == 1, p.OptMin = c.mode == 2, p.OptMax = c.mode == 3,
+            p.OptAvg = c.mode == 4;
             float out = 99;
             int16_t kind = 9;
             CalLinePairDist(ks, p, out, kind);
@@ -391,11 +409,13 @@ TEST_F(ItemsFixture, ExtraTermsFollowCalAddF) {
     ElemRecord li = Rec("LI", 0, 0, 0, 1, 0, 0);
     li.V7 = 20, li.V8 = 0.25f;
     Set(li);
-    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "CalAddF", " 0 ", "Tav25D.INI"));
+    ASSERT_TRUE(
+        platform::profile::WritePrivateProfileString("SYSTEM", "CalAddF", " 0 ", "Tav25D.INI"));
     float p = 9;
     CalItemP(ks, panel, p);
     EXPECT_EQ(p, 0.0f);
-    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "CalAddF", "1", "Tav25D.INI"));
+    ASSERT_TRUE(
+        platform::profile::WritePrivateProfileString("SYSTEM", "CalAddF", "1", "Tav25D.INI"));
     CalItemP(ks, panel, p); // read afresh at every call
     EXPECT_NEAR(p, 0.25, 1e-6);
 }
@@ -451,7 +471,8 @@ TEST_F(ItemsFixture, RelationNN) {
     } cases[] = {
         {"coincident axes", Rec("CY", 0, 0, 0, 0, 0, 1), Rec("CY", 0, 0, 5, 0, 0, 1), 0},
         {"parallel 0.5 apart", Rec("CY", 0, 0, 0, 0, 0, 1), Rec("LI", 0.5f, 0, 0, 0, 0, 1), 1},
-        {"far end further away", Rec("LI", 0, 0, 0, 0, 0, 1), Rec("CO", 1, 0, 0, 0.6f, 0, 0.8f), 2 * 4},
+        {"far end further away", Rec("LI", 0, 0, 0, 0, 0, 1), Rec("CO", 1, 0, 0, 0.6f, 0, 0.8f),
+         2 * 4},
     };
     for (auto c : cases) {
         c.r2.V7 = c.r2.V9 = 5;
@@ -569,5 +590,6 @@ TEST(ItemsPointLine, DistanceFromLine) {
         {0, 0, 0, 0, 0, 1, 3, 4, 100, 5},
     };
     for (auto c : cases)
-        EXPECT_NEAR(PointLineDist(c.x0, c.y0, c.z0, c.l, c.m, c.n, c.x1, c.y1, c.z1), c.expected, 1e-6);
+        EXPECT_NEAR(PointLineDist(c.x0, c.y0, c.z0, c.l, c.m, c.n, c.x1, c.y1, c.z1), c.expected,
+                    1e-6);
 }

@@ -1,5 +1,5 @@
-#include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
+#include "kernel/KernelState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ struct CountSpy : PointCountDisplay {
 
 MeasuPanelState Ticked(std::initializer_list<int> boxes) {
     MeasuPanelState p;
-    for (int b : boxes) p.Check3D(b) = true;
+    for (int b : boxes)
+        p.Check3D(b) = true;
     return p;
 }
 
@@ -47,7 +48,8 @@ TEST(MeasuSetting, BuildWritesGroupsInTheirOrder) {
         {"all three groups", {H, U, W, Q, UD, KD, CA, WA, SL}, "/HUWQ,KU:SLCAWA"},
         {"first group order", {N, V, P, F, T, R, S, L, Q, W, C, B, A}, "/ABCWQLSRTFPVN"},
     };
-    for (const auto& c : cases) EXPECT_EQ(BuildMeasuSetting(ks, Ticked(c.boxes)), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildMeasuSetting(ks, Ticked(c.boxes)), c.expected) << c.name;
 }
 
 TEST(MeasuSetting, ValueBoxNumbersInMillimetres) {
@@ -68,10 +70,11 @@ TEST(MeasuSetting, SignedOrGroupedNumbersAreNotStored) {
     struct Case {
         const char* text;
         bool storable;
-    } cases[] = {{"12.5", true},  {" 7 ", true},    {".5", true},    {"5.", true},
-                 {"-1.5", false}, {"+2", false},    {"1,000", false}, {"1e3", false},
-                 {"1.2.3", false}, {"", false},     {".", false},     {"abc", false}};
-    for (const auto& c : cases) EXPECT_EQ(IsStorableItemNumber(c.text), c.storable) << c.text;
+    } cases[] = {{"12.5", true},   {" 7 ", true}, {".5", true},     {"5.", true},
+                 {"-1.5", false},  {"+2", false}, {"1,000", false}, {"1e3", false},
+                 {"1.2.3", false}, {"", false},   {".", false},     {"abc", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStorableItemNumber(c.text), c.storable) << c.text;
 
     KernelState ks;
     auto p = Ticked({item::V, item::VT, item::LC});
@@ -141,7 +144,7 @@ TEST(MeasuSetting, ParseValueBoxes) {
     MeasuPanelState p;
     ParseMeasuSetting(ks, p, "/P12.5V:VT3NN");
     EXPECT_EQ(p.TxtP, "12.5000");
-    EXPECT_EQ(p.TxtV, "");   // a code without number empties its box in millimetres
+    EXPECT_EQ(p.TxtV, ""); // a code without number empties its box in millimetres
     EXPECT_EQ(p.TxtVT, "3.0000");
     EXPECT_EQ(p.TxtNN, "");
     EXPECT_TRUE(p.Check3D(item::VT));
@@ -168,8 +171,8 @@ TEST(MeasuSetting, LeadingCountRaisesOnly) {
         const char* text;
         int16_t expected;
         bool shown;
-    } cases[] = {{"8/XYZD", 8, true},   {"2/XYZD", 3, false}, {"3/XYZD", 3, false},
-                 {"500/XYZD", 3, false}, {"/XYZD", 3, false}, {"99999/X", 3, false}};
+    } cases[] = {{"8/XYZD", 8, true},    {"2/XYZD", 3, false}, {"3/XYZD", 3, false},
+                 {"500/XYZD", 3, false}, {"/XYZD", 3, false},  {"99999/X", 3, false}};
     for (const auto& c : cases) {
         KernelState ks;
         ks.MeasuPtCount = 3;

@@ -7,8 +7,10 @@ using namespace kernel;
 namespace {
 const std::string kFmt4 = "   0.0000   ";
 const std::string kFmt3 = "   0.000    ";
-std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+std::string B(int n) {
+    return std::string(static_cast<size_t>(n), ' ');
 }
+} // namespace
 
 // Expected texts from the worked examples of the padded number texts.
 TEST(NumberText, PadNumTextBands) {
@@ -32,7 +34,8 @@ TEST(NumberText, PadNumTextBands) {
         {"negative too long", "-123456.7", kFmt4, B(1) + "-123456.7000"},
         {"leading blanks skipped", "  2.5", kFmt3, B(5) + "2.500" + B(4)},
     };
-    for (const auto& c : cases) EXPECT_EQ(PadNumText(c.value, c.pattern), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(PadNumText(c.value, c.pattern), c.expected) << c.name;
 }
 
 TEST(NumberText, PadNumText2Bands) {
@@ -51,7 +54,8 @@ TEST(NumberText, PadNumText2Bands) {
         {"negative hundreds, three decimals", "-150", kFmt3, "-150.000" + B(2)},
         {"negative thousands keep sign and digits", "-12345.6", kFmt4, "-12345.6000" + B(1)},
     };
-    for (const auto& c : cases) EXPECT_EQ(PadNumText2(c.value, c.pattern), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(PadNumText2(c.value, c.pattern), c.expected) << c.name;
 }
 
 TEST(NumberText, OutputUsesSystemDecimalSeparator) {
@@ -86,7 +90,8 @@ TEST(NumberText, AngleInDegreesMinutesSeconds) {
         {"seconds", 10.0126f, B(4) + "10:00:45" + B(3)},
         {"six digit degrees get one blank", 123456.0f, B(1) + "123456:00:00" + B(3)},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatAngleText(c.angle, dms), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatAngleText(c.angle, dms), c.expected) << c.name;
 }
 
 TEST(NumberText, AngleInDecimalDegrees) {

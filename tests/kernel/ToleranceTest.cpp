@@ -5,7 +5,9 @@
 using namespace kernel;
 
 namespace {
-std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+std::string B(int n) {
+    return std::string(static_cast<size_t>(n), ' ');
+}
 
 TolDialogState Dialog(std::string m, std::string n, std::string u, std::string l) {
     TolDialogState d;
@@ -53,14 +55,14 @@ TEST(Tolerance, TwoSidedLineFields) {
     auto ok = Dialog("10.005", "10", "0.01", "-0.01");
     ASSERT_TRUE(JudgeTolerance(ok, {}));
     // The deviation of an accepted value has three decimals.
-    EXPECT_EQ(ok.txtTolJudgeResult, B(4) + "10.0050" + B(3) + "\t" + B(4) + "10.0000" + B(3) + "\t" +
-                                        B(4) + "0.0100" + B(3) + "\t" + B(1) + "-0.0100" + B(1) +
-                                        "\t" + B(3) + "0.005" + B(2) + "\tOK\r\n");
+    EXPECT_EQ(ok.txtTolJudgeResult, B(4) + "10.0050" + B(3) + "\t" + B(4) + "10.0000" + B(3) +
+                                        "\t" + B(4) + "0.0100" + B(3) + "\t" + B(1) + "-0.0100" +
+                                        B(1) + "\t" + B(3) + "0.005" + B(2) + "\tOK\r\n");
     auto ng = Dialog("10.02", "10", "0.01", "-0.01");
     ASSERT_TRUE(JudgeTolerance(ng, {}));
-    EXPECT_EQ(ng.txtTolJudgeResult, B(4) + "10.0200" + B(3) + "\t" + B(4) + "10.0000" + B(3) + "\t" +
-                                        B(4) + "0.0100" + B(3) + "\t" + B(1) + "-0.0100" + B(1) +
-                                        "\t" + B(4) + "0.0200" + B(3) + "\tNG\r\n");
+    EXPECT_EQ(ng.txtTolJudgeResult, B(4) + "10.0200" + B(3) + "\t" + B(4) + "10.0000" + B(3) +
+                                        "\t" + B(4) + "0.0100" + B(3) + "\t" + B(1) + "-0.0100" +
+                                        B(1) + "\t" + B(4) + "0.0200" + B(3) + "\tNG\r\n");
 }
 
 TEST(Tolerance, OneSidedMaximum) {
@@ -122,7 +124,8 @@ TEST(Tolerance, CollectRecordsOnlyWhileOnAndAtMostAThousand) {
     EXPECT_EQ(r.Nominal, 1.5f);
     EXPECT_EQ(r.Upper, 100000.0f);
     EXPECT_EQ(r.Lower, -0.1f);
-    for (int i = 1; i < 1005; ++i) AddCollectRecord(st, 0, "X", d, {}, {});
+    for (int i = 1; i < 1005; ++i)
+        AddCollectRecord(st, 0, "X", d, {}, {});
     EXPECT_EQ(st.CollectCount, kCollectMax);
     EXPECT_EQ(st.Records.size(), static_cast<size_t>(kCollectMax));
 }

@@ -23,14 +23,17 @@ float PositionAngleOfRecord(KernelState& ks, int index) {
     ks.WorkPtX = p[0], ks.WorkPtY = p[1], ks.WorkPtZ = p[2];
     switch (ks.WorkPlane) {
     case 1:
-    case 4: ks.WorkPtZ = 0; break;
+    case 4:
+        ks.WorkPtZ = 0;
+        break;
     case 2:
         ks.WorkPtX = p[1], ks.WorkPtY = p[2], ks.WorkPtZ = 0;
         break;
     case 3:
         ks.WorkPtY = p[0], ks.WorkPtX = p[2], ks.WorkPtZ = 0;
         break;
-    default: break;
+    default:
+        break;
     }
     return PositionAngle(ks.WorkPtX, ks.WorkPtY);
 }
@@ -50,7 +53,9 @@ Vec3f WorkPosIntoWorkPt(KernelState& ks, int index) {
     return p;
 }
 
-bool IsLineLike(const std::string& t) { return t == "PL" || t == "LI" || t == "CY"; }
+bool IsLineLike(const std::string& t) {
+    return t == "PL" || t == "LI" || t == "CY";
+}
 
 } // namespace
 
@@ -93,9 +98,12 @@ void CalItemA(KernelState& ks, float& out) {
         float du = d[0], dv = d[1];
         InPlane(ks.WorkPlane, d, du, dv);
         double theta = du != 0.0f ? std::atan(static_cast<double>(dv / du)) : kPiSingle;
-        if (du < 0 && dv >= 0) theta -= kPi;
-        else if (du < 0 && dv < 0) theta += kPi;
-        else if (du >= 0 && dv < 0) theta -= kTwoPi;
+        if (du < 0 && dv >= 0)
+            theta -= kPi;
+        else if (du < 0 && dv < 0)
+            theta += kPi;
+        else if (du >= 0 && dv < 0)
+            theta -= kTwoPi;
         out = static_cast<float>(theta);
         return;
     }
@@ -127,7 +135,7 @@ void CalItemAD(KernelState& ks, float& out) {
     float angle[3] = {0, 0, 0};
     for (int k = 1; k <= 2; ++k)
         angle[k] = IsAxisElem(ks.ElemStack[k].Type) ? SlopeAngleOfRecord(ks, k)
-                                                     : PositionAngleOfRecord(ks, k);
+                                                    : PositionAngleOfRecord(ks, k);
     float result = angle[1] - angle[2];
     if (result < 0) result = static_cast<float>(result + kTwoPi);
     out = result;
@@ -137,7 +145,8 @@ void CalItemBD(KernelState& ks, std::span<float> out) {
     NeedPair(out);
     for (int k = 1; k <= 2; ++k) {
         const std::string& t = ks.ElemStack[k].Type;
-        out[k] = (t == "CY" || t == "LI") ? SlopeAngleOfRecord(ks, k) : PositionAngleOfRecord(ks, k);
+        out[k] =
+            (t == "CY" || t == "LI") ? SlopeAngleOfRecord(ks, k) : PositionAngleOfRecord(ks, k);
     }
 }
 

@@ -30,10 +30,18 @@ bool IsOneOf(const std::string& t, std::initializer_list<const char*> types) {
     return false;
 }
 
-Vec3d Scaled(const Vec3d& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
-Vec3d Plus(const Vec3d& a, const Vec3d& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3d Minus(const Vec3d& a, const Vec3d& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3d ToD(float x, float y, float z) { return {x, y, z}; }
+Vec3d Scaled(const Vec3d& a, double k) {
+    return {a[0] * k, a[1] * k, a[2] * k};
+}
+Vec3d Plus(const Vec3d& a, const Vec3d& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+Vec3d Minus(const Vec3d& a, const Vec3d& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec3d ToD(float x, float y, float z) {
+    return {x, y, z};
+}
 
 // The in-plane pair of a work direction, normalised to unit length in the
 // plane afterwards; `inPlaneLength` is its length before.
@@ -59,7 +67,9 @@ PlaneDirs PlaneDirections(const KernelState& ks, const ElemRecord& r) {
     return {ToWorkUnitD(ks, n), ToWorkUnitD(ks, e), ToWorkUnitD(ks, Cross(n, e))};
 }
 
-float ExtraTerm(const ElemRecord& r, float value) { return ReadCalAddF() == 1 ? value : 0.0f; }
+float ExtraTerm(const ElemRecord& r, float value) {
+    return ReadCalAddF() == 1 ? value : 0.0f;
+}
 
 // The text steps of VT and NN once the value is formed.
 void RelationText(RelationReportHost& host, float value, int16_t labelMsg, int16_t captionMsg,
@@ -126,9 +136,15 @@ void CalItemV(KernelState& ks, const MeasuPanelState& panel, float& out) {
         const Vec3d& n = pd.n;
         Vec3d w{};
         switch (in) {
-        case 2: w = {-n[1], n[0], 0}; break; // X-Y and the inclined plane
-        case 0: w = {0, -n[2], n[1]}; break; // Y-Z
-        case 1: w = {n[2], 0, -n[0]}; break; // Z-X
+        case 2:
+            w = {-n[1], n[0], 0};
+            break; // X-Y and the inclined plane
+        case 0:
+            w = {0, -n[2], n[1]};
+            break; // Y-Z
+        case 1:
+            w = {n[2], 0, -n[0]};
+            break; // Z-X
         }
         w = UnitD(w);
         pd.n[in] = pd.e[in] = pd.f[in] = 0;
@@ -246,7 +262,8 @@ void EvalItemVT(KernelState& ks, const MeasuPanelState& panel, RelationReportHos
             Vec3d h2;
             std::array<Vec3d, 4> P;
             corners(r2, h2, P);
-            for (auto& v : P) v = Minus(v, Scaled(h1, Dot(h1, v))); // onto record 1's plane
+            for (auto& v : P)
+                v = Minus(v, Scaled(h1, Dot(h1, v))); // onto record 1's plane
             const Vec3d P5 = P[3];
             P[3] = Minus(P[1], P[0]);
             for (const auto& v : P) {

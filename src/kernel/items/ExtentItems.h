@@ -12,7 +12,7 @@ namespace kernel {
 struct KernelState;
 struct MeasuPanelState;
 struct TolDialogState;
-}
+} // namespace kernel
 
 namespace kernel::items {
 
@@ -39,8 +39,8 @@ void CalItemP(KernelState& ks, const MeasuPanelState& panel, float& out);
 class RelationReportHost {
 public:
     virtual ~RelationReportHost() = default;
-    virtual int16_t Get_TOL() = 0;     // 1 when tolerance mode is on
-    virtual bool RepeatActive() = 0;   // a part program is running
+    virtual int16_t Get_TOL() = 0;   // 1 when tolerance mode is on
+    virtual bool RepeatActive() = 0; // a part program is running
     // The tolerance dialog, shown modally; returns when it has closed
     // (txtTolJudgeResult then holds what its OK wrote).
     virtual TolDialogState& TolDialog() = 0;

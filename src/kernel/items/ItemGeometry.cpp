@@ -33,10 +33,17 @@ Vec3d WorkDirUnitD(const KernelState& ks, const ElemRecord& rec) {
 bool PlaneAxes(int16_t workPlane, int& u, int& v, int& n) {
     switch (workPlane) {
     case 1:
-    case 4: u = 0, v = 1, n = 2; return true;
-    case 2: u = 1, v = 2, n = 0; return true;
-    case 3: u = 2, v = 0, n = 1; return true;
-    default: return false;
+    case 4:
+        u = 0, v = 1, n = 2;
+        return true;
+    case 2:
+        u = 1, v = 2, n = 0;
+        return true;
+    case 3:
+        u = 2, v = 0, n = 1;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -51,6 +58,8 @@ Vec3d UnitD(Vec3d a) {
     return a;
 }
 
-double Length(const Vec3d& a) { return std::sqrt(Dot(a, a)); }
+double Length(const Vec3d& a) {
+    return std::sqrt(Dot(a, a));
+}
 
 } // namespace kernel::items

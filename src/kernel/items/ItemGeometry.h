@@ -33,8 +33,7 @@ Vec3d ToWorkUnitD(const KernelState& ks, Vec3d d);
 // normal; false for a WorkPlane outside 1..4.
 bool PlaneAxes(int16_t workPlane, int& u, int& v, int& n);
 
-template <class T>
-bool InPlane(int16_t workPlane, const std::array<T, 3>& p, T& u, T& v) {
+template <class T> bool InPlane(int16_t workPlane, const std::array<T, 3>& p, T& u, T& v) {
     int iu, iv, in;
     if (!PlaneAxes(workPlane, iu, iv, in)) return false;
     u = p[iu];
@@ -46,15 +45,21 @@ bool InPlane(int16_t workPlane, const std::array<T, 3>& p, T& u, T& v) {
 float AxisLength(const ElemRecord& rec);
 
 // "CO", "LI", "CY" or "CS" (blanks around the code allowed).
-inline bool IsAxisType(const std::string& type) { return IsAxisElem(type) != 0; }
+inline bool IsAxisType(const std::string& type) {
+    return IsAxisElem(type) != 0;
+}
 
-inline double Dot(const Vec3d& a, const Vec3d& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline double Dot(const Vec3d& a, const Vec3d& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 inline Vec3d Cross(const Vec3d& a, const Vec3d& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 Vec3d UnitD(Vec3d a); // NormalizeVecD; the zero vector stays zero
 double Length(const Vec3d& a);
-inline bool IsZero(const Vec3d& a) { return a[0] == 0 && a[1] == 0 && a[2] == 0; }
+inline bool IsZero(const Vec3d& a) {
+    return a[0] == 0 && a[1] == 0 && a[2] == 0;
+}
 
 // The 32-bit pi that the angle items write where a direction has no slope.
 constexpr float kPiSingle = 3.1415927f;

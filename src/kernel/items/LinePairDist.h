@@ -7,7 +7,7 @@
 namespace kernel {
 struct KernelState;
 struct MeasuPanelState;
-}
+} // namespace kernel
 
 namespace kernel::items {
 

@@ -30,7 +30,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void Statement::Check(int rc) const {
     if (rc != SQLITE_OK) Throw(db_, rc);
@@ -71,17 +73,25 @@ void Statement::Run() {
     }
 }
 
-void Statement::Reset() { sqlite3_reset(stmt_); }
+void Statement::Reset() {
+    sqlite3_reset(stmt_);
+}
 
-int Statement::ColumnCount() const { return sqlite3_data_count(stmt_); }
+int Statement::ColumnCount() const {
+    return sqlite3_data_count(stmt_);
+}
 
 bool Statement::IsNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t Statement::ColumnInt(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
-double Statement::ColumnDouble(int column) const { return sqlite3_column_double(stmt_, column); }
+double Statement::ColumnDouble(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
 
 std::string Statement::ColumnText(int column) const {
     const unsigned char* text = sqlite3_column_text(stmt_, column);
@@ -96,8 +106,8 @@ Database Database::Open(const std::filesystem::path& file, std::string_view layo
     std::error_code ec;
     const bool isNew = !std::filesystem::exists(file, ec);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         sqlite3_close(raw);
@@ -134,7 +144,9 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    sqlite3_close(db_);
+}
 
 Statement Database::Prepare(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -156,11 +168,15 @@ void Database::ExecFixed(std::string_view sql) {
     }
 }
 
-int64_t Database::Changes() const { return sqlite3_changes64(db_); }
+int64_t Database::Changes() const {
+    return sqlite3_changes64(db_);
+}
 
 // ---- Transaction -----------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) { db_.ExecFixed("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.ExecFixed("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (open_) {

@@ -8,9 +8,8 @@
 using namespace platform::db;
 
 namespace {
-constexpr const char* kLayout =
-    "CREATE TABLE T (NO INTEGER, NAME TEXT, V REAL);"
-    "INSERT INTO T (NO, NAME, V) VALUES (1, 'one', 1.5);";
+constexpr const char* kLayout = "CREATE TABLE T (NO INTEGER, NAME TEXT, V REAL);"
+                                "INSERT INTO T (NO, NAME, V) VALUES (1, 'one', 1.5);";
 }
 
 TEST(Database, NewFileIsLaidOutOnceAndKeptOnReopen) {
@@ -38,7 +37,11 @@ TEST(Database, BoundTextIsDataNeverSql) {
     TempHome home;
     auto db = Database::Open(home.file("t.db"), kLayout);
     const char* hostile = "x'; DROP TABLE T; --";
-    db.Prepare("INSERT INTO T (NO, NAME, V) VALUES (?1, ?2, ?3)").Bind(1, 2).Bind(2, hostile).Bind(3, 2.25f).Run();
+    db.Prepare("INSERT INTO T (NO, NAME, V) VALUES (?1, ?2, ?3)")
+        .Bind(1, 2)
+        .Bind(2, hostile)
+        .Bind(3, 2.25f)
+        .Run();
     auto q = db.Prepare("SELECT NAME, V FROM T WHERE NO = ?1");
     q.Bind(1, 2);
     ASSERT_TRUE(q.Step());
