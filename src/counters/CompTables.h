@@ -1,0 +1,32 @@
+#pragma once
+// The compensation tables in memory (all lengths in mm). They start as zeros
+// and live for the whole run.
+#include <array>
+#include <cstdint>
+
+namespace counters {
+
+// An empty cell of the coordinate-compensation tables (9.9e10 as a 32-bit float).
+inline constexpr float CompEmpty = 9.9e10f;
+
+struct KorrNode {
+    float DX = 0, DY = 0; // corrections
+    float X = 0, Y = 0;   // where the node lies
+};
+
+struct CompTables {
+    // Per-axis table, rows 1..99 from "COMP.SET"; columns 1/2 corrected X and
+    // its reading, 3/4 the same for Y, 5/6 for Z. Row 0, row 100, column 0 stay 0.
+    std::array<std::array<float, 7>, 101> CompTable{};
+    // Coordinate compensation, "COMP2.SET" (X) and "COMP3.SET" (Y): row 1 the
+    // other coordinate of each column, column 1 the reference position.
+    std::array<std::array<float, 22>, 101> CompGridX{}, CompGridY{};
+    // Grid correction, nodes 1..1225 from "KORR.ERR" (35 x 35 at 10 mm from -10).
+    std::array<KorrNode, 1251> KorrErrGrid{};
+    int16_t CompSetCols = 7;
+    // The grid correction has reported a position outside its range and not
+    // yet seen one inside again.
+    bool GridOutsideReported = false;
+};
+
+} // namespace counters

@@ -1,0 +1,293 @@
+#include "counters/Compensation.h"
+
+#include "counters/CounterContext.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace counters {
+namespace b = platform::basic;
+namespace {
+
+struct LoadFailure {
+    int number;
+    std::string description;
+};
+
+// The file's lines without their CR LF / LF ends; the whole text of a missing
+// file is error 53.
+std::vector<std::string> ReadLines(const char* name) {
+    auto path = platform::files::FindNoCase(platform::files::ProgramFolder(), name);
+    auto text = platform::files::ReadWholeFile(path);
+    if (!text) throw LoadFailure{53, "File not found"};
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text->size()) {
+        size_t nl = text->find('\n', start);
+        size_t end = nl == std::string::npos ? text->size() : nl;
+        std::string line = text->substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+const std::string& Line(const std::vector<std::string>& lines, size_t index) {
+    if (index >= lines.size()) throw LoadFailure{62, "Input past end of file"};
+    return lines[index];
+}
+
+void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f) {
+    ctx.prompt.MsgBox("ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" + f.description + "\"",
+                      platform::vbOKOnly, ctx.appTitle);
+}
+
+struct Cell {
+    int row, col;
+    std::string text;
+};
+
+void ShowCells(CompGridSink* grid, const std::vector<Cell>& cells) {
+    if (!grid) return;
+    for (const Cell& c : cells) grid->SetCell(c.row, c.col, c.text);
+}
+
+} // namespace
+
+bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
+    auto table = std::make_unique<decltype(CompTables::CompTable)>(ctx.comp.CompTable);
+    std::vector<Cell> cells;
+    try {
+        auto lines = ReadLines("COMP.SET");
+        for (int r = 1; r <= 99; ++r) {
+            const std::string& line = Line(lines, r - 1);
+            for (int k = 1; k <= 6; ++k) {
+                // Six fields of 12 characters at a pitch of 13.
+                std::string field = b::Mid(line, 13 * (k - 1) + 1, 12);
+                if (field != "-00000.00000" && b::IsNumeric(field, '.')) {
+                    (*table)[r][k] = static_cast<float>(b::ToNumber(field, '.'));
+                    cells.push_back({r, k - 1, b::Trim(field)});
+                } else {
+                    (*table)[r][k] = 0;
+                    cells.push_back({r, k - 1, ""});
+                }
+            }
+        }
+    } catch (const LoadFailure& f) {
+        ReportLoadFailure(ctx, f);
+        return false;
+    }
+    ctx.comp.CompTable = *table;
+    ShowCells(grid, cells);
+    return true;
+}
+
+namespace {
+
+bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
+    auto& target = type == 2 ? ctx.comp.CompGridX : ctx.comp.CompGridY;
+    auto table = std::make_unique<std::array<std::array<float, 22>, 101>>(target);
+    std::vector<Cell> cells;
+    int16_t cols = ctx.comp.CompSetCols;
+    try {
+        cols = b::CInt(b::Val(platform::profile::GetPrivateProfileString("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile)));
+        if (cols < 1 || cols > 21) throw LoadFailure{9, "Subscript out of range"};
+        auto lines = ReadLines(type == 2 ? "COMP2.SET" : "COMP3.SET");
+        for (int r = 1; r <= 99; ++r) {
+            const std::string& line = Line(lines, r - 1);
+            long pos = 1;
+            for (int c = 1; c <= cols; ++c) {
+                long comma = b::InStr(pos, line, ",");
+                std::string field = comma > 0 ? b::Mid(line, pos, comma - pos) : b::Mid(line, pos);
+                bool numeric = b::IsNumeric(field, '.');
+                (*table)[r][c] = numeric ? static_cast<float>(b::ToNumber(field, '.')) : CompEmpty;
+                cells.push_back({r, c - 1, numeric ? b::Trim(field) : ""});
+                if (comma == 0) break; // the last field: the rest of the row stays
+                pos = comma + 1;
+            }
+        }
+    } catch (const LoadFailure& f) {
+        ReportLoadFailure(ctx, f);
+        return false;
+    } catch (const b::RuntimeError& e) {
+        ReportLoadFailure(ctx, {e.Number(), e.what()});
+        return false;
+    }
+    target = *table;
+    ctx.comp.CompSetCols = cols;
+    if (grid) {
+        grid->SetRows(100);
+        grid->SetCols(cols);
+        ShowCells(grid, cells);
+        grid->SetCell(1, 0, type == 2 ? "X" : "Y");
+    }
+    return true;
+}
+
+bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
+    auto nodes = std::make_unique<decltype(CompTables::KorrErrGrid)>(ctx.comp.KorrErrGrid);
+    try {
+        auto lines = ReadLines("KORR.ERR");
+        for (int k = 1; k <= 1225; ++k) {
+            // Six header lines come first.
+            std::string line = b::Trim(Line(lines, 5 + k));
+            KorrNode& n = (*nodes)[k];
+            // A node's place follows from its line, so a blank line (which
+            // leaves its node as it was) does not move the nodes after it.
+            n.X = static_cast<float>(-10 + 10 * ((k - 1) % 35));
+            n.Y = static_cast<float>(-10 + 10 * ((k - 1) / 35));
+            size_t blank = line.find(' ');
+            if (blank == std::string::npos) continue;
+            std::string xs = line.substr(0, blank), ys = b::Trim(line.substr(blank + 1));
+            if (!b::IsNumeric(xs, '.') || !b::IsNumeric(ys, '.')) {
+                ctx.prompt.MsgBox(ctx.Msg(1472), platform::vbCritical, ctx.appTitle);
+                return false;
+            }
+            n.DX = static_cast<float>(b::ToNumber(xs, '.'));
+            n.DY = static_cast<float>(b::ToNumber(ys, '.'));
+        }
+    } catch (const LoadFailure& f) {
+        ReportLoadFailure(ctx, f);
+        return false;
+    }
+    ctx.comp.KorrErrGrid = *nodes;
+    if (grid) {
+        grid->SetRows(1230);
+        grid->SetCols(7);
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
+    if (type == 2 || type == 3) return LoadCoordTable(ctx, type, grid);
+    if (type == 4) return LoadKorrErr(ctx, grid);
+    return false;
+}
+
+void ApplyAxisComp(const CompTables& t, int16_t axis, float& v) {
+    if (axis < 1 || axis > 3) return;
+    const int c = 2 * axis, e = c - 1;
+    float lo = t.CompTable[1][c], hi = t.CompTable[2][c];
+    int i = 2;
+    while (!(lo <= v && v <= hi) && i < 100) {
+        lo = hi;
+        ++i;
+        hi = t.CompTable[i][c];
+    }
+    if (!(lo <= v && v <= hi)) return;
+    if (v == lo) {
+        v = t.CompTable[i - 1][e];
+    } else if (v == hi) {
+        v = t.CompTable[i][e];
+    } else {
+        double e1 = t.CompTable[i - 1][e], e2 = t.CompTable[i][e];
+        v = static_cast<float>(e1 + (static_cast<double>(v) - lo) * (e2 - e1) / (static_cast<double>(hi) - lo));
+    }
+}
+
+namespace {
+
+// One axis of the coordinate compensation: `grid` the axis' table, `v` its
+// incoming value, `other` the incoming other coordinate. False on a failure
+// (two bracketing readings that are equal).
+bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols, float& v, float other) {
+    int best = 0;
+    double bestD = 1e8;
+    for (int c = 2; c <= cols; ++c) {
+        if (grid[1][c] == CompEmpty) continue;
+        bool any = false;
+        for (int r = 2; r <= 99 && !any; ++r) any = grid[r][c] != CompEmpty;
+        if (!any) continue;
+        double d = std::abs(static_cast<double>(grid[1][c]) - other);
+        if (d < bestD) {
+            bestD = d;
+            best = c;
+        }
+    }
+    if (best == 0) return true;
+    int pairs = 0;
+    float ref = 0, reading = 0;
+    for (int r = 2; r <= 99; ++r)
+        if (grid[r][1] != CompEmpty && grid[r][best] != CompEmpty) {
+            ++pairs;
+            ref = grid[r][1];
+            reading = grid[r][best];
+        }
+    if (pairs == 1) {
+        if (reading != 0) v = static_cast<float>(static_cast<double>(v) * ref / reading);
+        return true;
+    }
+    for (int r = 2; r <= 99; ++r) {
+        float rd = grid[r][best];
+        if (rd == CompEmpty || !(v <= rd)) continue;
+        for (int r2 = r - 1; r2 >= 2; --r2) {
+            float rd2 = grid[r2][best];
+            if (rd2 == CompEmpty || !(rd2 <= v)) continue;
+            if (rd == rd2) return false;
+            double ref1 = grid[r][1], ref2 = grid[r2][1];
+            v = static_cast<float>(ref2 + (static_cast<double>(v) - rd2) * (ref1 - ref2) / (static_cast<double>(rd) - rd2));
+            return true;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ApplyCoordComp(const CompTables& t, float& x, float& y, float& z) {
+    const float x0 = x, y0 = y, z0 = z;
+    float nx = x0, ny = y0;
+    const int cols = std::min<int>(t.CompSetCols, 21);
+    if (!CoordCompAxis(t.CompGridX, cols, nx, y0) || !CoordCompAxis(t.CompGridY, cols, ny, x0)) {
+        x = x0, y = y0, z = z0;
+        return;
+    }
+    x = nx, y = ny, z = z0;
+}
+
+void ApplyGridCorr(CounterContext& ctx, float& x, float& y) {
+    const CompTables& t = ctx.comp;
+    if (x < -10 || x > 330 || y < -10 || y > 330) {
+        // Every reading runs through here; one box per excursion, not per tick.
+        if (!ctx.comp.GridOutsideReported) {
+            ctx.comp.GridOutsideReported = true;
+            ctx.prompt.MsgBox(ctx.Msg(1405), platform::vbCritical, ctx.appTitle);
+        }
+        return;
+    }
+    ctx.comp.GridOutsideReported = false;
+    int i = static_cast<int>(std::floor((x + 10.0) / 10.0));
+    int j = static_cast<int>(std::floor((y + 10.0) / 10.0));
+    int n = 35 * j + i + 1;
+    auto node = [&](int k) -> const KorrNode& { return t.KorrErrGrid[std::clamp(k, 1, 1250)]; };
+    double a = 1 - (static_cast<double>(x) - node(n).X) / 10;
+    double bw = 1 - (static_cast<double>(y) - node(n).Y) / 10;
+    double dx, dy;
+    if (x < 330 && y < 330) {
+        dx = bw * (a * node(n).DX + (1 - a) * node(n + 1).DX) + (1 - bw) * (a * node(n + 35).DX + (1 - a) * node(n + 36).DX);
+        dy = bw * (a * node(n).DY + (1 - a) * node(n + 1).DY) + (1 - bw) * (a * node(n + 35).DY + (1 - a) * node(n + 36).DY);
+    } else if (x == 330 && y < 330) {
+        dx = bw * node(n).DX + (1 - bw) * node(n + 35).DX;
+        dy = bw * node(n).DY + (1 - bw) * node(n + 35).DY;
+    } else if (y == 330 && x < 330) {
+        dx = a * node(n).DX + (1 - a) * node(n + 1).DX;
+        dy = a * node(n).DY + (1 - a) * node(n + 1).DY;
+    } else {
+        dx = node(1225).DX;
+        dy = node(1225).DY;
+    }
+    x = static_cast<float>(x + dx);
+    y = static_cast<float>(y + dy);
+}
+
+} // namespace counters

@@ -1,0 +1,37 @@
+#pragma once
+// Loading the compensation tables from the program folder and applying the
+// correction that CompType chooses. A load reads into a copy and replaces the
+// table only when the whole file was read, so a broken file leaves the table
+// in force that was there before.
+#include "counters/CompTables.h"
+
+#include <string>
+
+namespace counters {
+
+struct CounterContext;
+
+// The configuration dialog's compensation grid, as far as the loaders fill it.
+class CompGridSink {
+public:
+    virtual ~CompGridSink() = default;
+    virtual void SetRows(int rows) = 0;
+    virtual void SetCols(int cols) = 0;
+    virtual void SetCell(int row, int col, const std::string& text) = 0;
+};
+
+// "COMP.SET" into CompTable (and the grid, rows 1..99, columns 0..5).
+// False after a failure, which was reported ("ERROR CODE IS " ...).
+bool LoadCompSet(CounterContext& ctx, CompGridSink* grid = nullptr);
+// 2: "COMP2.SET" into CompGridX, 3: "COMP3.SET" into CompGridY, 4: "KORR.ERR"
+// into KorrErrGrid. False after a reported failure.
+bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid = nullptr);
+
+// The corrections, on values in mm, in place.
+void ApplyAxisComp(const CompTables& t, int16_t axis, float& value);
+void ApplyCoordComp(const CompTables& t, float& x, float& y, float& z);
+// Outside -10..330 on X or Y: message 1405, once until a position inside
+// the range is corrected again; x and y unchanged.
+void ApplyGridCorr(CounterContext& ctx, float& x, float& y);
+
+} // namespace counters

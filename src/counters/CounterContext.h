@@ -1,0 +1,71 @@
+#pragma once
+// What the counter procedures work on: the counter state, the kernel's state
+// (point buffer, work coordinate system, unit label), the compensation tables,
+// the counter libraries, the user prompt and the few services of later
+// subsystems that the position reader and the tick call. Built once by the
+// application; tests build their own around a simulated machine.
+#include "counters/CompTables.h"
+#include "counters/CounterState.h"
+#include "kernel/KernelState.h"
+#include "platform/devices/CounterLibs.h"
+#include "platform/prompt/UserPrompt.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace counters {
+
+// Services of later subsystems the reader needs; every one has a harmless
+// default so that a program without that subsystem still reads the stage.
+class ReaderNeighbours {
+public:
+    virtual ~ReaderNeighbours() = default;
+    // DXF view: -1 while measuring runs on the drawing; its centre is the stage.
+    virtual bool DxfSimulate() const { return false; }
+    virtual void DxfCentre(float& x, float& y, float& z) const {}
+    // Image tools: kind 16 moves the reading to the cross hair.
+    virtual int32_t AutoToolKind() const { return 0; }
+    virtual void CrossHair(double& xPixel, double& yPixel) const { xPixel = 320, yPixel = 240; }
+    virtual void ScaleLength(double& pxPerUnitX, double& pxPerUnitY) const { pxPerUnitX = pxPerUnitY = 1; }
+    // Motion controller: one command, its reply text; false when none is open.
+    virtual bool GalilCommand(const std::string& command, std::string& reply) { return false; }
+    virtual std::array<float, 3> GalilZero() const { return {0, 0, 0}; }
+    virtual std::array<float, 3> GalilMagEC() const { return {1, 1, 1}; }
+    virtual int16_t ManualMoveState() const { return 0; }
+    virtual int16_t MGLTSTAT() const { return 0; }
+    // Serial CNC box window: counts by ReadMode (0 current, 2 retreat, other latched).
+    virtual std::array<int32_t, 3> CncCounts(int16_t readMode) const { return {0, 0, 0}; }
+    // Motion controller software zero of one axis ("X", "Y", "Z").
+    virtual void ZeroGalilAxis(const std::string& axis) {}
+    // The program ends through its normal exit (the word card's Abort).
+    virtual void RequestProgramExit() {}
+    // Interface set-up: the serial CNC box window is loaded and kept hidden
+    // ("W"); the counter status dialog is shown modally (serial "U"); the
+    // main window's button of box "F" is shown.
+    virtual void LoadCncWindow() {}
+    virtual void ShowCounterStatusDialog() {}
+    virtual void ShowFBoxButton() {}
+};
+
+struct CounterContext {
+    CounterState& cs;
+    kernel::KernelState& ks;
+    CompTables& comp;
+    platform::devices::CounterLibs libs;
+    platform::UserPrompt& prompt;
+    ReaderNeighbours* neighbours = nullptr;
+    std::string iniFile = "Tav25D.INI";
+    std::string appTitle = "Tav25D    ";
+    char decimalMark = '.';
+    // Seconds since midnight; the program's clock unless a test sets one.
+    std::function<double()> timeOfDay;
+    // Text of a message number (the catalogue); a test may give a table.
+    std::function<std::string(int16_t)> msgText;
+
+    ReaderNeighbours& Neighbours();
+    double Clock() const;
+    std::string Msg(int16_t number) const;
+};
+
+} // namespace counters

@@ -1,0 +1,122 @@
+#pragma once
+// The counter interface's program-wide state: the interface letter and its
+// mirrors of the settings, the serial ports as the set-up leaves them, the
+// position reader's held counts, the polling tick's position and trigger
+// state, and the software zero. One instance is owned by the application and
+// passed by reference; tests build their own.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace counters {
+
+// One serial-port component of the measuring window as the interface set-up
+// configures it (Comm1 the counter box, Comm2 a second input, Comm3 the CA220
+// card's trigger input). The serial layer applies it; the set-up only records
+// what it asks for, and what it sends.
+struct CommPort {
+    int16_t PortNumber = 1;
+    std::string Settings = "9600,n,8,1"; // baud, parity, data bits, stop bits
+    bool Binary = false;                 // input mode 1
+    bool HandshakeNone = false;
+    int32_t InBufferSize = 0;            // 0: the component's default
+    bool KeepNulls = false;              // nulls not discarded
+    int16_t PollingMs = 0;               // 0: the component's default
+    int16_t RThreshold = -1, SThreshold = -1; // -1: not set
+    bool RtsOff = false;
+    bool PortOpen = false;
+    std::vector<std::string> Sent;       // every Output, in order
+    std::string Received;                // text received and not yet taken by Input
+};
+
+struct CounterState {
+    // --- interface choice and its settings mirrors ---------------------------
+    std::string LinearCard = "B"; // [SYSTEM] LinearCard
+    int16_t BCardType = 0;        // B: 0 word card, 1 lsi3113, 2 CA220, 3 8133
+    int16_t UCardType = 0;        // U: 1 USB encoder box, other a serial box
+    int16_t WordCardVariant = 3;  // command numbering of the word card (2: the other set)
+    int16_t GalilDMC = 0;         // O: 1 with the motion controller
+    int16_t NumAxis = 3;          // 3 three axes, other two
+    int16_t XAxisAddress = 0x287, YAxisAddress = 0x297, ZAxisAddress = 0x2A7;
+    int16_t B_Type_ADDRESS = 0x287;
+    int16_t N_Type_ADDRESS = 0x300;
+    bool DispLinearErr = false;   // show the word card's status errors
+    // Axis factors: length per 1000 counts; a negative factor reverses the axis.
+    float Xoffset = 1, Yoffset = 1, Zoffset = 1;
+    char CompType = '1';          // '2' per-axis, '3' coordinate, '4' grid, else none
+    float LatchWaitTime = 1;      // s: latch input 2 ignored this long after a point
+
+    // --- set by the interface set-up -------------------------------------------
+    int16_t TimeInterval = 100;   // ms, the polling interval
+    int16_t Timer1Interval = 100; // what the set-up gave the polling timer
+    bool Timer2Enabled = true;
+    float TIMER_LIMIT = 5;        // s of silence before a box is asked again
+    int16_t UseZMuxIn = 0;        // 1, 2: Z from a separate serial scale on Comm2
+    int16_t ComInStriLeng = 0, XStPosi = 0, YStPosi = 0, ZStPosi = 0;
+    int16_t XLeng = 0, YLeng = 0, ZLeng = 0, WaitTime = 0;
+    int16_t CounterType = 0, TestReadTimes = 0, TCard = 0;
+    std::string CardCtype;
+    int16_t CBoxAxis = 0, FBoxMode = 0;
+    double DelayTime = 0.01;      // s, the pause after each command of box F
+    std::vector<uint8_t> CounterRequest;
+    float CounterRequestTime = 0;
+    std::vector<uint8_t> MRequest{0x4F};
+    std::vector<uint8_t> HRequest{0x41, 0x0D, 0x0A};
+    std::vector<uint8_t> SRequest;
+    int16_t SRecvIndex = -1;
+    std::string SerialInBuf;
+    int32_t LsiCardStatus = 0;
+    int16_t LsiHandle = 0;
+    std::array<int16_t, 3> ZPolarity{};
+    std::array<int32_t, 2> CA220Counts{};
+    CommPort Comm1, Comm2, Comm3;
+    // The configuration dialog's record boxes as the set-up of D and V fills them.
+    std::array<std::string, 7> ConfigRecordTexts;
+
+    // The interface failed (library missing, device unavailable, trigger
+    // input failing): it takes no points until the set-up runs anew. The
+    // failure is reported once, when this turns true.
+    bool InterfaceOffline = false;
+
+    // --- position reader -----------------------------------------------------------
+    int32_t ScaleCountX = 0, ScaleCountY = 0, ScaleCountZ = 0;
+    std::array<int32_t, 3> Card8133Counts{};
+    std::array<int16_t, 3> Card8133Raw{};
+    float RecvPosiX = 0, RecvPosiY = 0, RecvPosiZ = 0;
+    int32_t MotionBoxPosX = 0, MotionBoxPosY = 0, MotionBoxPosZ = 0;
+    int32_t MotionBoxCountX = 0, MotionBoxCountY = 0, MotionBoxCountZ = 0;
+    bool ReaderErrorShown = false; // the reader failed and has not read since (reported once)
+    bool LastReadFailed = false;   // the latest GetScalePosi gave no reading
+    bool WordCardErrorAsking = false;
+
+    // --- software zero (every user of a reading subtracts it) ------------------
+    float PosiOffsetX = 0, PosiOffsetY = 0, PosiOffsetZ = 0;
+
+    // --- separate serial Z scale ---------------------------------------------------
+    std::string SerialZBuf;
+    float LastSerialZ = 0;
+    int16_t ZMuxLen = 13; // record length of mode 2
+
+    // --- polling tick ----------------------------------------------------------------
+    int16_t WordCardStatus = 0;
+    int16_t ProbeInByte = 0;
+    float CurPosiX = 0, CurPosiY = 0, CurPosiZ = 0; // the stage position of the tick, machine
+    float PolarR = 0, PolarA = 0, SphereA = 0, SphereB = 0;
+    float ShownX = 0, ShownY = 0, ShownZ = 0;       // what the displays show
+    int16_t LsiLatchFlag1 = 0, LsiLatchFlag2 = 0, LsiLatched = 0;
+    int16_t LsiLatchSeen1 = 0, LsiLatchSeen2 = 0;
+    int16_t CA220ZeroPendingX = 0, CA220ZeroPendingY = 0;
+    bool PortProbeDown = false; // N, Z: the probe input was active at the last tick
+    float LastTouchTime = 0;    // s since midnight of the last card point
+    double PlotStartTime = 0;
+    bool ProbeTouched = false;
+    int16_t DummyActive = 0;    // -1: the point-wait window polls the trigger
+    char CoordType = '1';       // '1' X/Y/Z, '2' R/A/Z, '3' R and two angles
+    std::string DecimalFmt = "   0.0000   ";
+    bool Sts_MCS = false;       // true: displays in machine coordinates
+    bool OptDMS = true;         // polar angle as degrees, minutes, seconds
+    int TickDepth = 0;          // nesting of the running ticks
+};
+
+} // namespace counters

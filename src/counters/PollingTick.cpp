@@ -1,0 +1,364 @@
+#include "counters/PollingTick.h"
+
+#include "counters/CounterContext.h"
+#include "counters/PositionReader.h"
+#include "counters/Setup.h"
+#include "kernel/NumberText.h"
+#include "kernel/Transforms.h"
+#include "platform/basic/Basic.h"
+#include "platform/devices/DeviceError.h"
+
+#include <cmath>
+
+namespace counters {
+namespace b = platform::basic;
+using platform::devices::DeviceError;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& depth) : d(depth) { ++d; }
+    ~DepthGuard() { --d; }
+};
+
+template <class Lib>
+Lib& Need(Lib* lib, const char* name) {
+    if (!lib) throw DeviceError(platform::devices::kErrLibraryMissing, std::string("File not found: ") + name);
+    return *lib;
+}
+
+bool Waiting(const MeasuringWindowLink& link) { return link.RemainingPoints() > 0 && link.WaitingForPoints(); }
+
+bool ToolKindTakesTrigger(int32_t kind) {
+    return (kind >= 1 && kind <= 6) || (kind >= 9 && kind <= 11) || kind == 14;
+}
+
+float Round4(double v) {
+    // "#0.0000": four decimals, halves away from zero.
+    return static_cast<float>(std::copysign(std::floor(std::abs(v) * 10000.0 + 0.5), v) / 10000.0);
+}
+double Deg(double t) { return std::atan(t) * 180.0 / kPi; }
+
+enum class After { Tail, End };
+
+bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link);
+void CountDown(MeasuringWindowLink& link);
+
+After BranchA(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    auto& io = Need(ctx.libs.cardio, "CARDIO.DLL");
+    cs.ProbeInByte = io.CPU_CharIO(4, cs.XAxisAddress);
+    auto acknowledge = [&] {
+        cs.ProbeInByte = io.CPU_CharIO(6, cs.XAxisAddress);
+        cs.ProbeInByte = io.CPU_CharIO(6, cs.YAxisAddress);
+        cs.ProbeInByte = io.CPU_CharIO(6, cs.ZAxisAddress);
+    };
+    if (Waiting(link) && (cs.ProbeInByte & 1)) {
+        ctx.prompt.Beep();
+        cs.ProbeTouched = true;
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        acknowledge();
+        if (ToolKindTakesTrigger(link.AutoToolKind())) link.PassTriggerToTool();
+        else StoreTriggerPoint(ctx, link);
+    } else {
+        acknowledge();
+    }
+    return After::Tail;
+}
+
+After BranchB1(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {
+    CounterState& cs = ctx.cs;
+    auto& lsi = Need(ctx.libs.lsi3113, "lsi3113.dll");
+    for (int16_t a = 0; a < 3; ++a) {
+        int16_t flag = 0;
+        lsi.lsi3113_read_hard_homing_flag(cs.LsiHandle, a, flag);
+        if (flag == 1 && display) display->SetAxisColor(a, 0xFFFF00);
+    }
+    lsi.lsi3113_read_latch_flag(cs.LsiHandle, 1, cs.LsiLatchFlag1);
+    lsi.lsi3113_read_latch_flag(cs.LsiHandle, 2, cs.LsiLatchFlag2);
+    double now = ctx.Clock();
+    cs.PlotStartTime = now;
+    if (static_cast<float>(now) < cs.LastTouchTime) now += 86400; // past midnight
+    if (static_cast<float>(now - cs.LastTouchTime) < cs.LatchWaitTime && cs.LsiLatchFlag2 == 1) {
+        // Input 2 is disregarded for a while after a point. Its latch was
+        // read, so it has to be armed again once the inputs are released.
+        cs.LsiLatchFlag2 = 0;
+        cs.LsiLatchSeen2 = 1;
+    }
+    cs.LsiLatched = (cs.LsiLatchFlag1 == 1 || cs.LsiLatchFlag2 == 1) ? 1 : 0;
+    if (!cs.LsiLatched) {
+        lsi.lsi3113_read_input_status(cs.LsiHandle, cs.LsiLatchFlag1, cs.LsiLatchFlag2);
+        if (cs.LsiLatchFlag1 == 0 && cs.LsiLatchFlag2 == 0 && (cs.LsiLatchSeen1 == 1 || cs.LsiLatchSeen2 == 1)) {
+            lsi.lsi3113_enable_latch_in(cs.LsiHandle, 1, 1);
+            cs.LsiLatchSeen1 = 0;
+            cs.LsiLatchSeen2 = 0;
+        }
+        return After::Tail;
+    }
+    if (cs.LsiLatchFlag1 == 1) cs.LsiLatchSeen1 = 1;
+    if (cs.LsiLatchFlag2 == 1) cs.LsiLatchSeen2 = 1;
+    if (link.ToolCalculationPending()) {
+        link.PassTriggerToTool();
+    } else if (Waiting(link)) {
+        ctx.prompt.Beep();
+        cs.ProbeTouched = true;
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
+        StoreTriggerPoint(ctx, link);
+        cs.LastTouchTime = static_cast<float>(ctx.Clock());
+        link.UnloadRecallWindow();
+    }
+    return After::Tail;
+}
+
+After BranchB0(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    auto& io = Need(ctx.libs.cardio, "CARDIO.DLL");
+    const bool v2 = cs.WordCardVariant == 2;
+    const int16_t cRead = v2 ? 2 : 1, cClear = v2 ? 7 : 8;
+    cs.WordCardStatus = io.CPU_WordIO(cRead, cs.B_Type_ADDRESS);
+    int16_t touched = io.ProbeTouch(cs.WordCardStatus);
+    if (!(Waiting(link) && touched >= 1)) {
+        cs.WordCardStatus = io.CPU_WordIO(cClear, cs.B_Type_ADDRESS);
+        return After::Tail;
+    }
+    // Settle: the status is read a second time; a probe that has already
+    // left was a bounce and takes no point.
+    cs.WordCardStatus = io.CPU_WordIO(cRead, cs.B_Type_ADDRESS);
+    if (io.ProbeLeave(cs.WordCardStatus) >= 1) {
+        cs.WordCardStatus = io.CPU_WordIO(cClear, cs.B_Type_ADDRESS);
+        return After::End;
+    }
+    ctx.prompt.Beep();
+    cs.ProbeTouched = true;
+    GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    // The card's touch is cleared before the count-down, whose dispatcher
+    // may run for a while (and nested ticks with it).
+    bool stored = StorePoint(ctx, link);
+    cs.WordCardStatus = io.CPU_WordIO(cClear, cs.B_Type_ADDRESS);
+    if (stored) CountDown(link);
+    cs.LastTouchTime = static_cast<float>(ctx.Clock());
+    link.UnloadRecallWindow();
+    return After::Tail;
+}
+
+After BranchB2(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    ReadCA220(ctx, cs.CA220Counts);
+    auto& ca = Need(ctx.libs.capciisa, "capciisa.dll");
+    if (cs.CA220Counts[0] >= -50 && cs.CA220Counts[0] <= 50 && cs.CA220ZeroPendingX == -1) {
+        cs.CA220ZeroPendingX = 0;
+        ca.CASetXPassedZeroClear(0, 0);
+    }
+    if (cs.CA220Counts[1] >= -50 && cs.CA220Counts[1] <= 50 && cs.CA220ZeroPendingY == -1) {
+        cs.CA220ZeroPendingY = 0;
+        ca.CASetYPassedZeroClear(0, 0);
+    }
+    if (!cs.Comm3.Received.empty()) {
+        // A signal byte on the trigger port; taken only while the command waits.
+        if (Waiting(link)) {
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+            StoreTriggerPoint(ctx, link);
+        }
+        cs.Comm3.Received.clear();
+    }
+    return After::Tail;
+}
+
+// Port inputs of "N" and "Z" are levels: one point per press, taken on the
+// edge from released to active.
+bool PressEdge(CounterState& cs, bool active) {
+    bool edge = active && !cs.PortProbeDown;
+    cs.PortProbeDown = active;
+    return edge;
+}
+
+After BranchN(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    auto& io = Need(ctx.libs.win95io, "WIN95IO.DLL");
+    bool active = (io.vbInp(static_cast<int16_t>(cs.N_Type_ADDRESS + 1)) & 1) == 0;
+    if (PressEdge(cs, active) && Waiting(link)) {
+        ctx.prompt.Beep();
+        cs.ProbeTouched = true;
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        if (ToolKindTakesTrigger(link.AutoToolKind())) link.PassTriggerToTool();
+        else StoreTriggerPoint(ctx, link);
+    }
+    return After::Tail;
+}
+
+After BranchZ(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    auto& io = Need(ctx.libs.win95io, "WIN95IO.DLL");
+    bool active = (io.vbInp(0x20E) & 8) == 0;
+    if (PressEdge(cs, active) && Waiting(link)) {
+        ctx.prompt.Beep();
+        cs.ProbeTouched = true;
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        StoreTriggerPoint(ctx, link);
+    }
+    return After::Tail;
+}
+
+After Trigger(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {
+    CounterState& cs = ctx.cs;
+    const std::string& L = cs.LinearCard;
+    if (L == "A") return BranchA(ctx, link);
+    if (L == "B") {
+        if (cs.BCardType == 1) return BranchB1(ctx, link, display);
+        if (cs.BCardType == 0) return BranchB0(ctx, link);
+        if (cs.BCardType == 2) return BranchB2(ctx, link);
+        if (cs.BCardType == 3 && Waiting(link)) GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        return After::Tail;
+    }
+    if (L == "N") return BranchN(ctx, link);
+    if (L == "Z") return BranchZ(ctx, link);
+    // The serial boxes, the motorised stage and the USB box have trigger
+    // branches of their own, outside this file.
+    return After::Tail;
+}
+
+void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {
+    CounterState& cs = ctx.cs;
+    const std::string& L = cs.LinearCard;
+    if (L == "M" || L == "E") {
+        if (cs.NumAxis != 3) cs.CurPosiZ = 0;
+    } else {
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    }
+    // The shown values are a copy: CurPosiX..Z keep the machine position, so
+    // a source that leaves it untouched does not drift by the offsets.
+    float x = cs.CurPosiX - cs.PosiOffsetX;
+    float y = cs.CurPosiY - cs.PosiOffsetY;
+    float z = cs.CurPosiZ - cs.PosiOffsetZ;
+    float cx = x, cy = y, cz = 0;
+    kernel::MachToWorkPoint(ctx.ks, cx, cy, cz);
+    link.DrawCrossLine(cx, cy, cz);
+    if (!cs.Sts_MCS) kernel::MachToWorkPoint(ctx.ks, x, y, z);
+    if (L == "O" && ctx.ks.Unit == "INCH") {
+        x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4), z = static_cast<float>(z / 25.4);
+    }
+    cs.ShownX = x, cs.ShownY = y, cs.ShownZ = z;
+    link.SetText3(b::CStr(x) + "$" + b::CStr(y) + "$" + b::CStr(z) + "$");
+    if (!display) return;
+    std::string dx, dy, dz;
+    FormatDisplay(ctx, x, y, z, cs.OptDMS, dx, dy, dz);
+    if (cs.CoordType == '1' || cs.CoordType == '2' || cs.CoordType == '3') display->ShowAxes(dx, dy, dz);
+}
+
+} // namespace
+
+void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx, std::string& dy,
+                   std::string& dz) {
+    CounterState& cs = ctx.cs;
+    const std::string fmt = b::Trim(cs.DecimalFmt);
+    if (cs.CoordType == '1') {
+        dx = b::Format(X, fmt), dy = b::Format(Y, fmt), dz = b::Format(Z, fmt);
+        return;
+    }
+    auto planeAngle = [&](bool sphere) -> float {
+        if (X == 0 && Y == 0) return 0;
+        if (X == 0) return Y > 0 ? 90.0f : 270.0f;
+        double t = Deg(static_cast<double>(Y) / X);
+        if (X < 0) return Round4(t + 180);
+        if (Y > 0) return Round4(t);
+        if (Y == 0) return sphere ? Round4(t + 360) : Round4(t);
+        return Round4(t + 360);
+    };
+    if (cs.CoordType == '2') {
+        cs.PolarR = static_cast<float>(std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y));
+        cs.PolarA = planeAngle(false);
+        dx = b::Format(cs.PolarR, fmt);
+        if (dms) {
+            kernel::NumberTextSettings s;
+            s.DecimalFmt = cs.DecimalFmt;
+            s.DecimalDegrees = false;
+            dy = b::Trim(kernel::FormatAngleText(cs.PolarA, s));
+        } else {
+            dy = b::Format(cs.PolarA, "0.000");
+        }
+        dz = b::Format(Z, fmt);
+        return;
+    }
+    if (cs.CoordType == '3') {
+        double xy = std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y);
+        cs.PolarR = static_cast<float>(std::sqrt(xy * xy + static_cast<double>(Z) * Z));
+        cs.SphereA = planeAngle(true);
+        if (Z == 0) {
+            cs.SphereB = 90;
+        } else {
+            double t = Deg(xy / Z);
+            cs.SphereB = Round4(t >= 0 ? t : t + 180);
+        }
+        dx = b::Format(cs.PolarR, fmt);
+        dy = b::CStr(cs.SphereA);
+        dz = b::CStr(cs.SphereB);
+    }
+}
+
+namespace {
+
+// Steps 1 and 2 of the point step: false when no point is to be taken.
+bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    const double remaining = link.RemainingPoints();
+    // Points are taken only while the command still needs some, and only
+    // from a reading that succeeded.
+    if (!(remaining > 0) || cs.LastReadFailed) return false;
+    const double index = b::RoundHalfEven(ctx.ks.MeasuPtCount - remaining + 1);
+    if (index < 0 || index > kernel::kPointBufLast) throw b::RuntimeError(9, "Subscript out of range");
+    kernel::ElemRecord& p = ctx.ks.PointBuf[static_cast<size_t>(index)];
+    p.V1 = cs.CurPosiX - cs.PosiOffsetX;
+    p.V2 = cs.CurPosiY - cs.PosiOffsetY;
+    p.V3 = cs.CurPosiZ - cs.PosiOffsetZ;
+    return true;
+}
+
+// Steps 3 and 4: count down; the label write runs the dispatcher.
+void CountDown(MeasuringWindowLink& link) {
+    const int32_t left = static_cast<int32_t>(b::RoundHalfEven(link.RemainingPoints())) - 1;
+    link.SetRemainingPoints(left);
+    link.SetPointCountLabel(left);
+}
+
+} // namespace
+
+void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link) {
+    if (StorePoint(ctx, link)) CountDown(link);
+}
+
+void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {
+    CounterState& cs = ctx.cs;
+    DepthGuard depth(cs.TickDepth);
+    try {
+        link.BeforeTrigger();
+        After after = After::Tail;
+        // A nested tick (a modal window of the dispatcher, a motion wait
+        // inside a branch) and an offline interface poll no trigger.
+        if (cs.DummyActive != -1 && cs.TickDepth == 1 && !cs.InterfaceOffline && !cs.ReaderErrorShown) {
+            try {
+                after = Trigger(ctx, link, display);
+            } catch (const DeviceError& e) {
+                if (!cs.InterfaceOffline) {
+                    cs.InterfaceOffline = true;
+                    cs.ReaderErrorShown = true; // one report for this failure
+                    if (e.Number() == platform::devices::kErrLibraryMissing && cs.LinearCard == "B" &&
+                        cs.BCardType == 1)
+                        ctx.prompt.MsgBox(ctx.Msg(1548), platform::vbOKOnly, ctx.appTitle);
+                    else
+                        ctx.prompt.MsgBox("Error " + std::to_string(e.Number()) + " : " + e.what(),
+                                          platform::vbOKOnly, ctx.appTitle);
+                }
+                return;
+            }
+        }
+        if (after == After::End) return;
+        Tail(ctx, link, display);
+    } catch (const std::exception&) {
+        // Any other failure ends this tick; the next one starts afresh.
+    }
+}
+
+} // namespace counters

@@ -1,0 +1,490 @@
+#include "counters/Setup.h"
+
+#include "counters/CounterContext.h"
+#include "platform/basic/Basic.h"
+#include "platform/devices/DeviceError.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+
+#include <functional>
+
+namespace counters {
+namespace b = platform::basic;
+using platform::devices::DeviceError;
+
+namespace {
+
+template <class Lib>
+Lib& Need(Lib* lib, const char* name) {
+    if (!lib) throw DeviceError(platform::devices::kErrLibraryMissing, std::string("File not found: ") + name);
+    return *lib;
+}
+
+class SetupRun {
+public:
+    SetupRun(CounterContext& ctx, std::string& letter) : ctx_(ctx), cs_(ctx.cs), letter_(letter) {}
+
+    void Run();
+
+private:
+    // [SYSTEM] key, cut to `longest` characters.
+    std::string Key(const char* key, const char* def, int longest) {
+        return platform::profile::GetPrivateProfileString("SYSTEM", key, def, longest + 1, ctx_.iniFile);
+    }
+    int16_t IntKey(const char* key, const char* def, int longest) { return b::CInt(b::Val(Key(key, def, longest))); }
+    // A decimal setting: "." becomes the decimal mark before the conversion.
+    double DecimalKey(const char* key, const char* def, int longest) {
+        std::string text = b::Replace(Key(key, def, longest), ".", std::string(1, ctx_.decimalMark));
+        return b::ToNumber(text, ctx_.decimalMark);
+    }
+    // One guarded step: a failure is reported and the set-up goes on; a
+    // global whose conversion failed keeps its value.
+    bool Step(const std::function<void()>& f);
+    void Report(int number, const std::string& description);
+    void Send(CommPort& port, std::string bytes) { port.Sent.push_back(std::move(bytes)); }
+    static std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+    void Open(CommPort& port) { port.PortOpen = true; } // an open port stays open (8005 passed over)
+    void RecordKeys(const char* lengDefault);
+    void SetupB();
+    void SetupF();
+    void SetupU();
+    void SetupV();
+    void SerialRow(const std::string& L);
+
+    CounterContext& ctx_;
+    CounterState& cs_;
+    std::string& letter_;
+};
+
+void SetupRun::Report(int number, const std::string& description) {
+    std::string text;
+    if (number == platform::devices::kErrLibraryMissing) {
+        // The interface cannot work without its library: it goes offline and
+        // takes no points, instead of reading another card unseen.
+        cs_.InterfaceOffline = true;
+        if (letter_ == "B" && cs_.BCardType == 1) text = "PCI B Card Error !!!";
+        else if (letter_ != "B") text = "Error " + std::to_string(number) + " : " + description;
+    } else if (number == platform::devices::kErrDeviceUnavailable) {
+        text = "ERROR 68: Drive " + description + ": not available.";
+        cs_.UseZMuxIn = 0;
+        cs_.InterfaceOffline = true;
+    } else if (number == 8005) {
+        return;
+    } else {
+        text = "Error " + std::to_string(number) + " : " + description;
+    }
+    if (!b::Trim(text).empty()) ctx_.prompt.MsgBox(text, platform::vbOKOnly, ctx_.appTitle);
+}
+
+bool SetupRun::Step(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const DeviceError& e) {
+        Report(e.Number(), e.what());
+    } catch (const b::RuntimeError& e) {
+        Report(e.Number(), e.what());
+    } catch (const std::exception& e) {
+        Report(51, e.what());
+    }
+    return false;
+}
+
+void SetupRun::RecordKeys(const char* lengDefault) {
+    struct K {
+        const char* key;
+        const char* def;
+        int16_t* target;
+    } keys[7] = {{"ComInStriLeng", lengDefault, &cs_.ComInStriLeng}, {"XStPosi", "2", &cs_.XStPosi},
+                 {"YStPosi", "9", &cs_.YStPosi},   {"ZStPosi", "16", &cs_.ZStPosi},
+                 {"XLeng", "10", &cs_.XLeng},      {"YLeng", "10", &cs_.YLeng},
+                 {"ZLeng", "10", &cs_.ZLeng}};
+    for (int i = 0; i < 7; ++i)
+        Step([&] {
+            std::string text = Key(keys[i].key, keys[i].def, 4);
+            *keys[i].target = b::CInt(b::Val(text));
+            cs_.ConfigRecordTexts[i] = b::Trim(text);
+        });
+}
+
+void SetupRun::Run() {
+    CommPort& c1 = cs_.Comm1;
+    CommPort& c2 = cs_.Comm2;
+    cs_.InterfaceOffline = false;
+    cs_.ReaderErrorShown = false;
+    Step([&] { c1.Settings = Key("BaudRate", "9600", 9) + ",N,8,1"; });
+    if (letter_ != "O") Step([&] { c1.PortNumber = IntKey("PortNo", "2", 2); });
+    Step([&] {
+        cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
+        cs_.Timer1Interval = cs_.TimeInterval;
+    });
+    Step([&] { cs_.TIMER_LIMIT = static_cast<float>(DecimalKey("TIMER_LIMIT", "5", 255)); });
+    Step([&] {
+        cs_.UseZMuxIn = IntKey("UseZMuxIn", "0", 2);
+        if (cs_.UseZMuxIn < 0 || cs_.UseZMuxIn > 2) cs_.UseZMuxIn = 0;
+    });
+    if (cs_.UseZMuxIn == 1 || cs_.UseZMuxIn == 2) {
+        Step([&] { c2.PortNumber = IntKey("Port2No", "2", 2); });
+        Step([&] { c2.Settings = b::Trim(Key("CommSet", "9600,n,8,1", 11)); });
+        Open(c2);
+    }
+    if (cs_.UseZMuxIn == 2) {
+        Step([&] {
+            std::string t = Key("ZStPosi", "1", 4);
+            cs_.ZStPosi = b::CInt(b::Val(t));
+            cs_.ConfigRecordTexts[3] = b::Trim(t);
+        });
+        Step([&] {
+            std::string t = Key("ZLeng", "10", 4);
+            cs_.ZLeng = b::CInt(b::Val(t));
+            cs_.ConfigRecordTexts[6] = b::Trim(t);
+        });
+    }
+
+    const std::string L = letter_;
+    if (L == "B") SetupB();
+    else if (L == "C" || L == "D" || L == "G" || L == "H" || L == "I" || L == "J" || L == "K" || L == "L" ||
+             L == "M" || L == "Q" || L == "S" || L == "T")
+        SerialRow(L);
+    else if (L == "F") SetupF();
+    else if (L == "U") SetupU();
+    else if (L == "V") SetupV();
+    else if (L == "W") Step([&] { ctx_.Neighbours().LoadCncWindow(); });
+    else if (L == "Z")
+        Step([&] {
+            auto& io = Need(ctx_.libs.win95io, "WIN95IO.DLL");
+            const int16_t writes[8][2] = {{0x200, 3}, {0x201, 3}, {0x202, 3}, {0x203, 0},
+                                          {0x204, 0}, {0x205, 0}, {0x208, 0}, {0x207, 7}};
+            for (auto& w : writes) io.vbOut(w[0], w[1]);
+        });
+    else if (L == "E") cs_.Timer2Enabled = false;
+    // "A", "N", "O" and any other letter: the common steps only (the
+    // motorised stage's own set-up belongs to motion control).
+}
+
+void SetupRun::SerialRow(const std::string& L) {
+    CommPort& c1 = cs_.Comm1;
+    CommPort& c2 = cs_.Comm2;
+    if (L == "H" || L == "I" || L == "J" || L == "K" || L == "M" || L == "Q" || L == "S" || L == "T")
+        cs_.SerialInBuf.clear();
+    auto fixed = [&](int16_t ms) { cs_.TimeInterval = ms; };
+    if (L == "C") {
+        cs_.CBoxAxis = 1;
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "38", 2); });
+        Step([&] { cs_.CardCtype = Key("CardCtype", "2", 1); });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        Open(c1);
+        fixed(10);
+        if (cs_.CardCtype == "1") Send(c1, "1\r\n");
+    } else if (L == "D") {
+        Step([&] { c1.Settings = Key("BaudRate", "9600", 9) + ",N,8,1"; });
+        Step([&] { c1.PortNumber = IntKey("PortNo", "2", 2); });
+        Open(c1);
+        RecordKeys("41");
+        fixed(10);
+    } else if (L == "G") {
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "38", 2); });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        Step([&] { cs_.UseZMuxIn = IntKey("UseZMuxIn", "0", 2); }); // no range test here
+        Open(c1);
+        fixed(100);
+        if (cs_.UseZMuxIn == 1) {
+            Step([&] { c2.PortNumber = IntKey("Port2No", "2", 2); });
+            Step([&] { c2.Settings = b::Trim(Key("CommSet", "9600,n,8,1", 11)); });
+            Open(c2);
+            letter_ = "G";
+        }
+    } else if (L == "H") {
+        c1.Binary = true;
+        Step([&] { c1.Settings = Key("BaudRate", "1200", 5) + ",E,7,1"; });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "37", 2); });
+        Open(c1);
+        fixed(100);
+        Send(c1, Bytes(cs_.HRequest));
+        Step([&] {
+            int16_t p = IntKey("PortNo2", "2", 2);
+            if (p > 0) c2.PortNumber = p, Open(c2);
+        });
+    } else if (L == "I") {
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "17", 2); });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        c1.HandshakeNone = true, c1.Binary = true, c1.PollingMs = 100, c1.InBufferSize = 1024;
+        c1.KeepNulls = true, c1.RThreshold = 0, c1.RtsOff = true, c1.SThreshold = 0;
+        Open(c1);
+        Send(c1, "R");
+        if (cs_.UseZMuxIn == 1) {
+            Send(c2, "1\r\n");
+        } else {
+            Step([&] {
+                int16_t p = IntKey("PortNo2", "2", 2);
+                if (p > 0) {
+                    c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100, c2.InBufferSize = 1024;
+                    Open(c2);
+                }
+            });
+        }
+        letter_ = "I";
+        fixed(50);
+    } else if (L == "J") {
+        Step([&] { c1.Settings = Key("BaudRate", "9600", 5) + ",N,8,1"; });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "25", 2); });
+        Open(c1);
+        fixed(50);
+    } else if (L == "K") {
+        Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,e,8,1", 11)); });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "261", 3); });
+        Open(c1);
+        fixed(100);
+    } else if (L == "L") {
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "39", 2); });
+        Step([&] { cs_.CardCtype = Key("CardCtype", "2", 1); });
+        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
+        Open(c1);
+        fixed(10);
+        if (cs_.CardCtype == "1") Send(c1, "P\r\n");
+    } else if (L == "M") {
+        Step([&] {
+            cs_.TestReadTimes = IntKey("TestReadTimes", "1", 4);
+            if (cs_.TestReadTimes < 1) cs_.TestReadTimes = 1;
+        });
+        Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,e,8,1", 11)); });
+        c1.Binary = true;
+        Open(c1);
+        fixed(50);
+        Send(c1, Bytes(cs_.MRequest));
+    } else if (L == "Q") {
+        Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,n,8,1", 11)); });
+        c1.Binary = true;
+        Open(c1);
+        fixed(100);
+        cs_.CounterRequest = {0x58, 0x59};
+        Send(c1, Bytes(cs_.CounterRequest));
+        cs_.CounterRequestTime = static_cast<float>(ctx_.Clock());
+        Step([&] {
+            int16_t p = IntKey("PortNo2", "2", 2);
+            if (p > 0) c2.PortNumber = p, Open(c2);
+        });
+    } else if (L == "S") {
+        Step([&] { cs_.TimeInterval = IntKey("TimeInterval", "50", 9); });
+        Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,O,8,1", 11)); });
+        c1.PortNumber = 1; // box S is always on the first port
+        c1.Binary = true, c1.HandshakeNone = true, c1.KeepNulls = true;
+        Open(c1);
+        cs_.Timer1Interval = cs_.TimeInterval;
+        cs_.SRecvIndex = -1;
+        cs_.SRequest = {0x02, 0x32, 0x00, 0x00, 0x03, 0xC9};
+        Send(c1, Bytes(cs_.SRequest));
+    } else if (L == "T") {
+        Step([&] { cs_.TimeInterval = IntKey("TimeInterval", "150", 9); });
+        Step([&] { cs_.TCard = IntKey("TCard", "0", 9); });
+        Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,n,8,1", 11)); });
+        c1.Binary = true, c1.HandshakeNone = true, c1.KeepNulls = true;
+        Step([&] {
+            int16_t p = IntKey("PortNo2", "2", 2);
+            if (p > 0) c2.PortNumber = p, Open(c2);
+        });
+        Open(c1);
+        cs_.Timer1Interval = cs_.TimeInterval;
+        cs_.CounterRequest = {0x52, 0x0D, 0x0A};
+        Send(c1, Bytes(cs_.CounterRequest));
+        cs_.CounterRequestTime = static_cast<float>(ctx_.Clock());
+    }
+}
+
+void SetupRun::SetupF() {
+    CommPort& c1 = cs_.Comm1;
+    CommPort& c2 = cs_.Comm2;
+    cs_.FBoxMode = 2;
+    Step([&] { cs_.CounterType = IntKey("CounterType", "2", 11); });
+    Step([&] { c1.Settings = b::Trim(Key("CommSet", "4800,n,8,2", 11)); });
+    Open(c1);
+    Step([&] {
+        cs_.TimeInterval = IntKey("TimeInterval", "50", 9);
+        cs_.Timer1Interval = cs_.TimeInterval;
+    });
+    // The pause after each command is the serial layer's to keep (the box
+    // needs DelayTime between commands); here it is only recorded.
+    Step([&] { cs_.DelayTime = DecimalKey("DelayTime", "0.01", 9); });
+    if (cs_.CounterType == 0) cs_.CounterType = 2;
+    if (cs_.CounterType == 1) {
+        Send(c1, "QXY\r\n");
+        Step([&] { c2.PortNumber = IntKey("PortNo2", "2", 2); });
+        Step([&] { c2.Settings = b::Trim(Key("CommSet", "4800,n,8,2", 11)); });
+    } else if (cs_.CounterType == 2) {
+        Send(c1, "QXY\r\n");
+    } else if (cs_.CounterType == 3) {
+        Send(c1, "QXYZ\r\n");
+    }
+    if (cs_.UseZMuxIn == 0) {
+        Step([&] {
+            int16_t p = IntKey("PortNo2", "2", 2);
+            if (p > 0) {
+                c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100, c2.InBufferSize = 1024;
+                Open(c2);
+            }
+        });
+    } else if (cs_.UseZMuxIn == 1) {
+        Send(c2, "1\r\n");
+    }
+    Step([&] { ctx_.Neighbours().ShowFBoxButton(); });
+}
+
+void SetupRun::SetupU() {
+    CommPort& c1 = cs_.Comm1;
+    CommPort& c2 = cs_.Comm2;
+    Step([&] { cs_.UCardType = IntKey("UCardType", "0", 9); });
+    if (cs_.UCardType == 1) {
+        int32_t init = 0;
+        Step([&] { init = Need(ctx_.libs.esusb, "ESUSB.dll").ES_USB_Init(); });
+        if (init == 0) {
+            cs_.InterfaceOffline = true;
+            ctx_.prompt.MsgBox(ctx_.Msg(1393), platform::vbOKOnly, ctx_.appTitle);
+        }
+        Step([&] { Need(ctx_.libs.esusb, "ESUSB.dll").have_counter_ready(); });
+        Step([&] { Need(ctx_.libs.esusb, "ESUSB.dll").start_probe(); });
+        return;
+    }
+    Step([&] {
+        cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
+        cs_.Timer1Interval = cs_.TimeInterval;
+    });
+    cs_.SerialInBuf.clear();
+    Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,e,7,2", 11)); });
+    Step([&] {
+        int16_t p = IntKey("PortNo2", "2", 2);
+        if (p > 0) c2.PortNumber = p, Open(c2);
+    });
+    c1.Binary = true, c1.HandshakeNone = true, c1.KeepNulls = true;
+    Open(c1);
+    cs_.CounterRequest = {0x02};
+    Send(c1, Bytes(cs_.CounterRequest));
+    cs_.CounterRequestTime = static_cast<float>(ctx_.Clock());
+    Step([&] { ctx_.Neighbours().ShowCounterStatusDialog(); });
+}
+
+void SetupRun::SetupV() {
+    CommPort& c1 = cs_.Comm1;
+    CommPort& c2 = cs_.Comm2;
+    Step([&] {
+        cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
+        cs_.Timer1Interval = cs_.TimeInterval;
+    });
+    cs_.SerialInBuf.clear();
+    Step([&] { c1.Settings = b::Trim(Key("CommSet", "19200,e,8,2", 11)); });
+    RecordKeys("41");
+    c1.Binary = true, c1.HandshakeNone = true, c1.KeepNulls = true;
+    Open(c1);
+    namespace f = platform::files;
+    const auto folder = f::ProgramFolder();
+    Step([&] {
+        auto text = f::ReadWholeFile(f::FindNoCase(folder, "V.tex"));
+        if (!text) throw b::RuntimeError(53, "File not found");
+        std::string error;
+        if (!f::ReplaceFile(f::FindNoCase(folder, "LinearCard.tex"), *text, &error))
+            throw b::RuntimeError(75, "Path/File access error");
+    });
+    Step([&] {
+        auto text = f::ReadWholeFile(f::FindNoCase(folder, "LinearCard.tex"));
+        if (!text) throw b::RuntimeError(53, "File not found");
+        cs_.CounterRequest.assign(text->begin(), text->end());
+        Send(c1, *text);
+        cs_.CounterRequestTime = static_cast<float>(ctx_.Clock());
+    });
+    Step([&] {
+        int16_t p = IntKey("PortNo2", "0", 2);
+        if (p > 0) c2.PortNumber = p, Open(c2);
+    });
+}
+
+void SetupRun::SetupB() {
+    Step([&] { cs_.BCardType = IntKey("BCardType", "0", 2); });
+    if (cs_.BCardType == 0)
+        Step([&] { cs_.B_Type_ADDRESS = b::CInt(b::Val("&H" + b::Trim(Key("B_Type_ADDRESS", "287", 255)))); });
+    if (cs_.BCardType == 1) {
+        Step([&] {
+            auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
+            cs_.LsiCardStatus = lsi.lsi3113_initial();
+            if (cs_.LsiCardStatus != 0)
+                ctx_.prompt.MsgBox(ctx_.Msg(1391) + std::to_string(cs_.LsiCardStatus) + ")", platform::vbInformation,
+                                   ctx_.appTitle);
+        });
+        Step([&] {
+            auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
+            // The highest card number that answers is used.
+            for (int16_t card = 0; card <= 15; ++card) {
+                int16_t info = 0;
+                cs_.LsiCardStatus = lsi.lsi3113_info(card, info);
+                if (cs_.LsiCardStatus == 0) cs_.LsiHandle = card;
+            }
+        });
+        Step([&] {
+            auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
+            lsi.lsi3113_enable_latch_in(cs_.LsiHandle, 0, 1);
+            lsi.lsi3113_enable_continuous_latch(cs_.LsiHandle, 0, 0);
+            lsi.lsi3113_set_input_polarity(cs_.LsiHandle, 1, 0);
+            lsi.lsi3113_set_led_polarity(cs_.LsiHandle, 0);
+        });
+        const char* keys[3] = {"Z_Polarity_X", "Z_Polarity_Y", "Z_Polarity_Z"};
+        for (int a = 0; a < 3; ++a) Step([&] { cs_.ZPolarity[a] = b::CInt(b::Val(b::Trim(Key(keys[a], "0", 9)))); });
+        Step([&] {
+            auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
+            for (int16_t a = 0; a < 3; ++a) lsi.lsi3113_set_z_phase_polarity(cs_.LsiHandle, a, cs_.ZPolarity[a]);
+        });
+    }
+    if (cs_.BCardType == 2) {
+        bool found = false;
+        Step([&] { found = OpenCA220(ctx_); });
+        if (!found) {
+            cs_.InterfaceOffline = true;
+            ctx_.prompt.MsgBox(ctx_.Msg(1550), platform::vbCritical, ctx_.appTitle);
+            return;
+        }
+        Step([&] { ClearCA220(ctx_, 1); });
+        Step([&] { ClearCA220(ctx_, 2); });
+        Step([&] { ReadCA220(ctx_, cs_.CA220Counts); });
+    }
+    if (cs_.BCardType == 3) {
+        Step([&] {
+            auto& card = Need(ctx_.libs.card8133, "8133.dll");
+            if (card.W_8133_Initial(0) != 0) {
+                ctx_.prompt.MsgBox(ctx_.Msg(1548), platform::vbOKOnly, ctx_.appTitle);
+                card.W_8133_Software_Reset(0);
+                card.W_8133_ModeSelect(0, 0);
+                card.W_8133_Close(0);
+                // The card is closed: it is not driven again until the next set-up.
+                cs_.InterfaceOffline = true;
+                return;
+            }
+            card.W_8133_Software_Reset(0);
+            card.W_8133_ModeSelect(0, 197);
+        });
+    }
+}
+
+} // namespace
+
+void SetLinearCard(CounterContext& ctx, std::string& letter) { SetupRun(ctx, letter).Run(); }
+
+bool OpenCA220(CounterContext& ctx) {
+    if (Need(ctx.libs.capciisa, "capciisa.dll").CASearchAndOpen() > 0) return true;
+    ctx.prompt.MsgBox(ctx.Msg(1554), platform::vbCritical, ctx.appTitle);
+    return false;
+}
+
+void CloseCA220(CounterContext& ctx) { Need(ctx.libs.capciisa, "capciisa.dll").CACloseAll(); }
+
+int16_t ReadCA220(CounterContext& ctx, std::array<int32_t, 2>& counts) {
+    return static_cast<int16_t>(Need(ctx.libs.capciisa, "capciisa.dll").CAGetTwoCoord(0, counts.data()));
+}
+
+int16_t ClearCA220(CounterContext& ctx, int16_t axis) {
+    auto& lib = Need(ctx.libs.capciisa, "capciisa.dll");
+    if (axis == 1) return static_cast<int16_t>(lib.CAClearX(0));
+    if (axis == 2) return static_cast<int16_t>(lib.CAClearY(0));
+    return 0;
+}
+
+} // namespace counters
