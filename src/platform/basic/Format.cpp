@@ -204,7 +204,7 @@ std::string render(const Section& s, double magnitude, bool negative, int signif
 
 std::string formatNumber(double v, int significant, std::string_view pattern, char decimalMark,
                          char groupMark) {
-    if (pattern.empty() || std::isnan(v))
+    if (pattern.empty() || !std::isfinite(v))
         return significant == 7 ? CStr(static_cast<float>(v), decimalMark) : CStr(v, decimalMark);
     auto sections = splitSections(pattern);
     bool negative = v < 0;

@@ -63,7 +63,9 @@ struct Line {
 
 std::vector<Line> splitLines(std::string_view bytes) {
     std::vector<Line> lines;
-    size_t pos = 0;
+    // A byte-order mark that an editor put in front stays in the file but is
+    // no part of the first line's text.
+    size_t pos = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     while (pos < bytes.size()) {
         size_t nl = bytes.find('\n', pos);
         Line line;
@@ -188,13 +190,15 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                                               : "\r\n";
     std::string out;
     out.reserve(old.size() + section.size() + key.size() + value.size() + 8);
+    if (std::string_view(old).substr(0, 3) == "\xEF\xBB\xBF") out = old.substr(0, 3);
     auto emit = [&](const Line& l) {
         out.append(l.text);
         out.append(l.end);
     };
     // Make sure the text so far ends with a line end before adding a line.
+    const size_t bomSize = out.size();
     auto endLine = [&]() {
-        if (!out.empty() && out.back() != '\n') out += eol;
+        if (out.size() > bomSize && out.back() != '\n') out += eol;
     };
     const std::string newKeyLine = std::string(key) + "=" + std::string(value);
 
@@ -234,7 +238,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         } else {
             for (const Line& l : lines) emit(l);
             endLine();
-            if (!out.empty() && !lines.empty() && !trimmed(lines.back().text).empty()) out += eol;
+            if (!lines.empty() && !trimmed(lines.back().text).empty()) out += eol;
             out += "[" + std::string(section) + "]" + eol + newKeyLine + eol;
         }
     }

@@ -63,6 +63,8 @@ const ReadCase kReads[] = {
     {"comment line is no key", "[S]\r\n;k=v\r\n", "S", "k", "d", 256, "d"},
     {"section name with slash", "[VEMOEditor/Print/pageSetup]\r\nm=5\r\n",
      "VEMOEditor/Print/PageSetup", "m", "", 256, "5"},
+    {"byte-order mark before the first section", "\xEF\xBB\xBF[SYSTEM]\r\nUnit=1\r\n", "SYSTEM",
+     "Unit", "0", 2, "1"},
     {"cut never splits a character", "[S]\r\nk=\xC3\xA9\xC3\xA9\r\n", "S", "k", "", 2, "\xC3\xA9"},
 };
 
@@ -125,6 +127,9 @@ const WriteCase kWrites[] = {
     {"value with '=' and blanks", nullptr, "A", "x", " a=b ", "[A]\r\nx= a=b \r\n"},
     {"first of duplicate keys", "[A]\r\nx=1\r\nx=2\r\n", "A", "x", "3", "[A]\r\nx=3\r\nx=2\r\n"},
     {"empty file", "", "A", "x", "1", "[A]\r\nx=1\r\n"},
+    {"byte-order mark kept", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "2",
+     "\xEF\xBB\xBF[A]\r\nx=2\r\n"},
+    {"byte-order mark alone", "\xEF\xBB\xBF", "A", "x", "1", "\xEF\xBB\xBF[A]\r\nx=1\r\n"},
 };
 
 TEST(Profile, WriteTable) {
