@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPrompt.h"
 #include "app/Application.h"
 #include "platform/files/Files.h"
+#include "platform/forms/QtUserPrompt.h"
 #include "shell/InstanceLock.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
@@ -37,7 +37,7 @@ int ProgramStart(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Tav25D");
 
-    AppPrompt prompt(shell::MakeAppTitle());
+    platform::forms::QtUserPrompt prompt(shell::MakeAppTitle());
 
     // First start: the shipped files next to the program, then the catalogue.
     std::vector<std::string> copyErrors;

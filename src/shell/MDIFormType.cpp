@@ -209,7 +209,9 @@ void MDIFormType::BuildStatusBar() {
         label->setMargin(2);
         label->setMinimumWidth(40);
         label->installEventFilter(this);
-        sb->addWidget(label, bar_.Panel(i).key.find("_V") != std::string::npos ? 2 : 1);
+        // Labels take the width of their text; the value panels share the rest.
+        const bool value = bar_.Panel(i).key.find("_V") != std::string::npos || bar_.Panel(i).key == "Cross_L";
+        sb->addWidget(label, value ? 1 : 0);
         panels_.push_back(label);
         ShowPanel(i);
     }
