@@ -98,7 +98,7 @@ void Application::ShowCounterWindow() {
 }
 
 void Application::HideResultWindow() {
-    result_ = new resultdoc::frmRESULT;
+    result_ = new resultdoc::frmRESULT(main_.get());
     result_->hide();
 }
 
