@@ -1,0 +1,18 @@
+#pragma once
+// The counter window's unit switch: converts the stored lengths between
+// millimetres and inches so that later readings come out in the new unit.
+namespace counters {
+
+struct CounterContext;
+class CounterWindowHooks;
+
+// Sets the unit label ("mm" / "INCH") and, unless the interface is the
+// motorised stage ("O"), multiplies (to mm) or divides (to inch) by 25.4 the
+// axis factors, the probe diameters, the work origin, the software zero and
+// the element stack; then the keypad, the output-item entries and DecimalFmt.
+void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch);
+
+// "   0.00     " .. "   0.00000  " for 2..5 decimals, four otherwise.
+const char* DecimalFmtOf(int decimals);
+
+} // namespace counters
