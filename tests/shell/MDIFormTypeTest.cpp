@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <fstream>
@@ -222,4 +223,16 @@ TEST_F(MainWindowFixture, StatusPanelClickReachesTheStore) {
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_EQ(main->Get_StatusBar("Cross_L"), "Circle-1");
     EXPECT_EQ(main->StatusPanelLabel(bar.IndexOf("Cross_L"))->text(), "Circle-1");
+}
+
+TEST_F(MainWindowFixture, NeverStaysRestored) {
+    Load();
+    main->showMaximized();
+    QCoreApplication::processEvents();
+    main->showNormal();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(main->isMaximized());
+    main->showMinimized();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(main->isMinimized()) << "a minimised window is left alone";
 }
