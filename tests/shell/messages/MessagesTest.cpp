@@ -170,6 +170,27 @@ TEST(MessageCatalogue, MissingSourceFailsAndLeavesTheCatalogue) {
     EXPECT_EQ(GetMsgText(1), "english");
 }
 
+TEST(MessageCatalogue, FailedTextWriteLeavesTheIndexAsItWas) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "english\r\nsecond\r\n");
+    WriteSource(home, "VEMOJ.MSG", "a\r\nb\r\nc\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(2));
+    const std::string index = Read(home, "VEMO.INX");
+    // A folder in the place of the text file: the index can be written, the
+    // texts cannot.
+    std::filesystem::remove(home.file("VEMO.MSG"));
+    std::filesystem::create_directories(home.file("VEMO.MSG") / "inside");
+    std::string error;
+    EXPECT_FALSE(BuildMessageCatalogue(3, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Read(home, "VEMO.INX"), index);
+
+    // Without an index before, none is left behind.
+    std::filesystem::remove(home.file("VEMO.INX"));
+    EXPECT_FALSE(BuildMessageCatalogue(3));
+    EXPECT_FALSE(std::filesystem::exists(home.file("VEMO.INX")));
+}
+
 TEST(MessageCatalogue, TextFileEndsAtThe16BitLimit) {
     TempHome home;
     WriteSource(home, "VEMOE.MSG", "kept\r\n");
