@@ -1,0 +1,47 @@
+#pragma once
+// The counter subsystem as the application owns it: the state, the
+// compensation tables and the counter libraries, here the simulated ones on
+// one simulated machine driven by the monotonic clock.
+#include "counters/CounterContext.h"
+#include "platform/devices/SimCounterLibs.h"
+#include "platform/sim/SimMachine.h"
+
+#include <string>
+
+namespace counters {
+
+// The [SYSTEM] mirrors the reader and the tick use (axis factors, CompType,
+// NumAxis, the card addresses, DispLinearErr, LatchWaitTime, GalilDMC).
+void ReadCounterSettings(CounterContext& ctx);
+
+// The counter steps of the measuring window's load: LinearCard (default
+// "B") opened through SetLinearCard and stored back, the compensation tables
+// loaded in their order, and the three axes zeroed (not for "M", "I", or "O"
+// with the motion controller).
+void LoadCounterInterface(CounterContext& ctx);
+
+class CounterRuntime {
+public:
+    CounterRuntime(kernel::KernelState& ks, platform::UserPrompt& prompt, std::string iniFile,
+                   std::string appTitle, char decimalMark = '.');
+    CounterRuntime(const CounterRuntime&) = delete;
+    CounterRuntime& operator=(const CounterRuntime&) = delete;
+
+    CounterContext& Context() { return ctx_; }
+    CounterState& State() { return cs_; }
+    platform::sim::SimMachine& Machine() { return machine_; }
+    platform::devices::SimCounterLibs& SimLibs() { return libs_; }
+
+    // ReadCounterSettings, then LoadCounterInterface.
+    void Load();
+
+private:
+    platform::sim::SteadyClock clock_;
+    platform::sim::SimMachine machine_;
+    platform::devices::SimCounterLibs libs_;
+    CounterState cs_;
+    CompTables comp_;
+    CounterContext ctx_;
+};
+
+} // namespace counters

@@ -1,0 +1,155 @@
+#include "counters/frmSimulator.h"
+
+#include "platform/sim/SimMachine.h"
+
+#include <QComboBox>
+#include <QDial>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace counters {
+
+frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent) : QWidget(parent), m_(machine) {
+    setWindowTitle("Simulated machine");
+    setFocusPolicy(Qt::StrongFocus);
+    auto* top = new QVBoxLayout(this);
+    position_ = new QLabel(this);
+    position_->setFont(QFont("Monospace", 11));
+    probe_ = new QLabel(this);
+    top->addWidget(position_);
+    top->addWidget(probe_);
+
+    auto* jog = new QGroupBox("Move (arrow keys X/Y, Page Up/Down Z)", this);
+    auto* jg = new QGridLayout(jog);
+    step_ = new QComboBox(jog);
+    for (const char* s : {"0.001", "0.01", "0.1", "1", "10"}) step_->addItem(s);
+    step_->setCurrentIndex(3);
+    jg->addWidget(new QLabel("Step mm", jog), 0, 0);
+    jg->addWidget(step_, 0, 1);
+    const char* names[6] = {"-X", "+X", "-Y", "+Y", "-Z", "+Z"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(names[i], jog);
+        b->setFocusPolicy(Qt::NoFocus);
+        jg->addWidget(b, 1 + i / 2, i % 2);
+        const int axis = i / 2, dir = i % 2 ? 1 : -1;
+        connect(b, &QPushButton::clicked, this, [this, axis, dir] { Jog(axis, dir); });
+    }
+    wheelAxis_ = new QComboBox(jog);
+    wheelAxis_->addItems({"X", "Y", "Z"});
+    wheel_ = new QDial(jog);
+    wheel_->setWrapping(true);
+    wheel_->setRange(0, 99);
+    wheel_->setNotchesVisible(true);
+    jg->addWidget(new QLabel("Hand-wheel", jog), 4, 0);
+    jg->addWidget(wheelAxis_, 4, 1);
+    jg->addWidget(wheel_, 5, 0, 1, 2);
+    connect(wheel_, &QDial::valueChanged, this, [this](int v) {
+        int d = v - wheelLast_;
+        if (d > 50) d -= 100; // across the wrap
+        if (d < -50) d += 100;
+        wheelLast_ = v;
+        Jog(wheelAxis_->currentIndex(), d);
+    });
+    top->addWidget(jog);
+
+    auto* go = new QGroupBox("Position", this);
+    auto* gl = new QHBoxLayout(go);
+    for (int a = 0; a < 3; ++a) {
+        target_[a] = new QDoubleSpinBox(go);
+        target_[a]->setDecimals(3);
+        target_[a]->setRange(-10000, 10000);
+        gl->addWidget(new QLabel(QString("XYZ"[a]), go));
+        gl->addWidget(target_[a]);
+    }
+    auto* moveBtn = new QPushButton("Move", go);
+    auto* setBtn = new QPushButton("Set", go);
+    gl->addWidget(moveBtn);
+    gl->addWidget(setBtn);
+    auto target = [this] {
+        return platform::sim::Vec3{target_[0]->value(), target_[1]->value(), target_[2]->value()};
+    };
+    connect(moveBtn, &QPushButton::clicked, this, [this, target] { m_.MoveTo(target()); });
+    connect(setBtn, &QPushButton::clicked, this, [this, target] {
+        m_.SetPosition(target());
+        Refresh();
+    });
+    top->addWidget(go);
+
+    auto* touch = new QGroupBox("Touch the part", this);
+    auto* tl = new QHBoxLayout(touch);
+    const struct {
+        const char* name;
+        double d[3];
+    } dirs[6] = {{"-X", {-1, 0, 0}}, {"+X", {1, 0, 0}}, {"-Y", {0, -1, 0}},
+                 {"+Y", {0, 1, 0}},  {"-Z", {0, 0, -1}}, {"+Z", {0, 0, 1}}};
+    for (const auto& d : dirs) {
+        auto* b = new QPushButton(d.name, touch);
+        b->setFocusPolicy(Qt::NoFocus);
+        tl->addWidget(b);
+        const double x = d.d[0], y = d.d[1], z = d.d[2];
+        connect(b, &QPushButton::clicked, this, [this, x, y, z] { TouchToward(x, y, z); });
+    }
+    auto* foot = new QPushButton("Foot switch", touch);
+    foot->setFocusPolicy(Qt::NoFocus);
+    connect(foot, &QPushButton::pressed, this, [this] { m_.SetFootSwitch(true); });
+    connect(foot, &QPushButton::released, this, [this] { m_.SetFootSwitch(false); });
+    tl->addWidget(foot);
+    top->addWidget(touch);
+
+    refresh_ = new QTimer(this);
+    connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);
+    refresh_->start(100);
+    auto p = m_.Position();
+    target_[0]->setValue(p.x), target_[1]->setValue(p.y), target_[2]->setValue(p.z);
+    Refresh();
+}
+
+double frmSimulator::Step() const { return step_->currentText().toDouble(); }
+
+void frmSimulator::Jog(int axis, int steps) {
+    if (steps == 0 || axis < 0 || axis > 2) return;
+    auto p = m_.Position();
+    double d = Step() * steps;
+    (axis == 0 ? p.x : axis == 1 ? p.y : p.z) += d;
+    m_.SetPosition(p);
+    Refresh();
+}
+
+void frmSimulator::TouchToward(double dx, double dy, double dz) {
+    m_.Touch({dx, dy, dz}, 20);
+    Refresh();
+}
+
+void frmSimulator::Refresh() {
+    auto p = m_.Position();
+    position_->setText(QString("Stage  X %1  Y %2  Z %3 mm")
+                           .arg(p.x, 10, 'f', 4)
+                           .arg(p.y, 10, 'f', 4)
+                           .arg(p.z, 10, 'f', 4));
+    probe_->setText(QString("Probe %1, touches %2%3")
+                        .arg(m_.ProbeDeflected() ? "deflected" : "free")
+                        .arg(m_.TouchCount())
+                        .arg(m_.Moving() ? ", moving" : ""));
+}
+
+void frmSimulator::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left: Jog(0, -1); break;
+    case Qt::Key_Right: Jog(0, 1); break;
+    case Qt::Key_Down: Jog(1, -1); break;
+    case Qt::Key_Up: Jog(1, 1); break;
+    case Qt::Key_PageDown: Jog(2, -1); break;
+    case Qt::Key_PageUp: Jog(2, 1); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+} // namespace counters
