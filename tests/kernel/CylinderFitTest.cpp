@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageFixture.h"
+#include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/fits/Cylinder.h"
+#include "platform/prompt/UserPrompt.h"
 
 using kernel::AxisFitFrame;
 using kernel::CylinderState;
@@ -262,6 +265,104 @@ TEST(CylinderFit, ShortArraysAreASubscriptError) {
     CylinderState st;
     EXPECT_THROW(FitCylinder(st, shortArr, shortArr, shortArr, 1e-6, nullptr),
                  kernel::SubscriptError);
+}
+
+// Centre of the circle through a, b, c.
+Vec3D Circumcentre(Vec3D a, Vec3D b, Vec3D c) {
+    const Vec3D u = Sub(b, a), v = Sub(c, a), n = Cross(u, v);
+    const Vec3D w = Cross(Sub(Mul(v, Dot(u, u)), Mul(u, Dot(v, v))), n);
+    return Add(a, Mul(w, 1 / (2 * Dot(n, n))));
+}
+
+TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentShows1466AndKeepsTheStartAxis) {
+    // Six points 0.17 um off a cylinder of radius 6.8 whose start axis
+    // already fits best: the first descent of P1 raises the sum of squared
+    // deviations by more than 0.1 %.
+    TempHome home;
+    InstallNumberedCatalogue();
+    const Vec3D p[7] = {{},
+                        {6.8184705482826855, -0.19437494434191416, 3.0001067359957987},
+                        {-3.8330858488833437, 5.6427042440819486, 2.9998698099954924},
+                        {1.0810314541862811, -6.7351083945428449, 2.9998403753612495},
+                        {6.8205102144823408, -0.09965413994352415, 50.099825493336922},
+                        {-5.2366000351412243, 4.37145247905337, 50.099812032222026},
+                        {2.5897499438062006, -6.310707228174353, 50.099901709745311}};
+    std::array<double, 7> x{}, y{}, z{};
+    for (int i = 1; i <= 6; ++i) x[i] = p[i].x, y[i] = p[i].y, z[i] = p[i].z;
+    platform::RecordingPrompt prompt;
+    CylinderState st;
+    FitCylinder(st, x, y, z, 1e-6, &prompt);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "M1466");
+    EXPECT_EQ(prompt.shown[0].style, platform::vbOKOnly);
+
+    // The results are those of the start axis through the two circle centres.
+    const Vec3D c1 = Circumcentre(p[1], p[2], p[3]), c2 = Circumcentre(p[4], p[5], p[6]);
+    const Vec3D d = Unit(Sub(c2, c1));
+    EXPECT_LT(Norm(Sub({st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ}, c2)), 1e-9);
+    EXPECT_LT(Norm(Sub({st.CylOutDirL, st.CylOutDirM, st.CylOutDirN}, d)), 1e-10);
+    EXPECT_NEAR(st.CylOutLen, Norm(Sub(c2, c1)), 1e-9);
+    double lo = 1e9, hi = 0;
+    for (int i = 1; i <= 6; ++i) {
+        const double r = DistFromLine(p[i], c1, d);
+        lo = std::min(lo, r), hi = std::max(hi, r);
+    }
+    EXPECT_NEAR(st.CylOutDia, lo + hi, 1e-9);
+    EXPECT_NEAR(st.CylOutForm, hi - lo, 1e-9);
+}
+
+// A cylinder state with noisy points in a frame where the axis runs along
+// (1/2, 1/2, sqrt2/2), as the fit leaves it, and the start axis set.
+CylinderState FrameState() {
+    Points pts = MakeCylinderPoints({{2, -1, 3}, {0.5, 0.5, M_SQRT1_2}, 9, 10, 40}, kFull, 0.002, 7);
+    CylinderState st;
+    st.frame.PtCount = 6;
+    for (int i = 1; i <= 6; ++i)
+        st.frame.PtX[i] = pts.x[i], st.frame.PtY[i] = pts.y[i], st.frame.PtZ[i] = pts.z[i];
+    kernel::CalStartAxis(st.frame);
+    st.CylTol = 1e-6;
+    st.CylMeanRad = 9;
+    return st;
+}
+
+TEST(CylinderFit, AxisPointGradientIsTheDerivativeAlongThePlane) {
+    CylinderState st = FrameState();
+    const Vec3D pl = st.frame.U, Q = st.frame.P2;
+    auto onPlane = [&](double x, double y) { return Vec3D{x, y, (1 - pl.x * x - pl.y * y) / pl.z}; };
+    const Vec3D P = onPlane(st.frame.P1.x + 0.03, st.frame.P1.y - 0.02);
+    kernel::CalAxisPtGradient(st, P, Q, pl);
+    const double gx = st.CylGradX, gy = st.CylGradY;
+    EXPECT_DOUBLE_EQ(st.CylSpread, st.CylDistMax - st.CylDistMin);
+    const double h = 1e-6;
+    auto objective = [&](double x, double y) {
+        kernel::CalAxisDistStats(st, onPlane(x, y), Q);
+        return st.CylSqDev;
+    };
+    const double fx = (objective(P.x + h, P.y) - objective(P.x - h, P.y)) / (2 * h);
+    const double fy = (objective(P.x, P.y + h) - objective(P.x, P.y - h)) / (2 * h);
+    EXPECT_NEAR(gx, fx, 1e-6 * std::fabs(fx) + 1e-12);
+    EXPECT_NEAR(gy, fy, 1e-6 * std::fabs(fy) + 1e-12);
+}
+
+TEST(CylinderFit, DescentReturnsAPointOnThePlaneWithItsOwnObjective) {
+    CylinderState st = FrameState();
+    const Vec3D pl = st.frame.U, Q = st.frame.P2;
+    const Vec3D P{st.frame.P1.x + 0.05, st.frame.P1.y + 0.04,
+                  (1 - pl.x * (st.frame.P1.x + 0.05) - pl.y * (st.frame.P1.y + 0.04)) / pl.z};
+    kernel::CalAxisDistStats(st, P, Q);
+    const double before = st.CylSqDev;
+    kernel::MinimizeAxisPt(st, P, Q, pl);
+    const Vec3D N{st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
+    EXPECT_EQ(N.z, (1 - pl.x * N.x - pl.y * N.y) / pl.z);
+    EXPECT_LT(st.CylNewSqDev, before);
+    // Objective, distances and spread of the module belong to the returned point.
+    const double dmax = st.CylDistMax, dmin = st.CylDistMin, spread = st.CylSpread;
+    EXPECT_EQ(st.CylNewSqDev, st.CylSqDev);
+    kernel::CalAxisDistStats(st, N, Q);
+    EXPECT_DOUBLE_EQ(st.CylSqDev, st.CylNewSqDev);
+    EXPECT_DOUBLE_EQ(st.CylDistMax, dmax);
+    EXPECT_DOUBLE_EQ(st.CylDistMin, dmin);
+    EXPECT_DOUBLE_EQ(spread, dmax - dmin);
 }
 
 } // namespace
