@@ -1,0 +1,173 @@
+// Interface set-up: defaults, length cuts, ports and requests per letter,
+// card initialisation and the failures that leave the interface offline.
+#include "CounterFixture.h"
+#include "platform/files/Files.h"
+
+#include <fstream>
+
+using namespace countertest;
+
+TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
+    struct Row {
+        const char* what;
+        const char* letter;
+        std::vector<std::pair<const char*, const char*>> ini;
+        std::function<void(const counters::CounterState&)> check;
+    };
+    const std::vector<Row> rows = {
+        {"C cuts ComInStriLeng to two characters", "C", {{"ComInStriLeng", "100"}},
+         [](auto& s) {
+             EXPECT_EQ(s.ComInStriLeng, 10);
+             EXPECT_EQ(s.CBoxAxis, 1);
+             EXPECT_EQ(s.TimeInterval, 10);    // fixed for C
+             EXPECT_EQ(s.Timer1Interval, 100); // the key's value until the point-wait window
+             EXPECT_EQ(s.Comm1.Settings, "9600,N,8,1");
+             EXPECT_EQ(s.Comm1.PortNumber, 2);
+             EXPECT_TRUE(s.Comm1.PortOpen);
+             EXPECT_TRUE(s.Comm1.Sent.empty()); // CardCtype 2: nothing sent
+         }},
+        {"K takes three characters", "K", {{"ComInStriLeng", "2610"}},
+         [](auto& s) {
+             EXPECT_EQ(s.ComInStriLeng, 261);
+             EXPECT_EQ(s.Comm1.Settings, "9600,e,8,1");
+         }},
+        {"BaudRate cut to nine characters", "J", {{"BaudRate", "1234567890"}, {"ComInStriLeng", ""}},
+         [](auto& s) { EXPECT_EQ(s.Comm1.Settings, "12345,N,8,1"); }}, // J reads BaudRate again with room 5
+        {"Word card address default", "B", {},
+         [](auto& s) { EXPECT_EQ(s.B_Type_ADDRESS, 647); }},
+        {"UseZMuxIn out of range", "A", {{"UseZMuxIn", "5"}}, [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 0); }},
+        {"UseZMuxIn negative", "A", {{"UseZMuxIn", "-1"}}, [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 0); }},
+        {"G reads UseZMuxIn without range test", "G", {{"UseZMuxIn", "5"}},
+         [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 5); }},
+        {"M TestReadTimes 0", "M", {{"TestReadTimes", "0"}},
+         [](auto& s) {
+             EXPECT_EQ(s.TestReadTimes, 1);
+             EXPECT_TRUE(s.Comm1.Binary);
+             ASSERT_EQ(s.Comm1.Sent.size(), 1u);
+             EXPECT_EQ(s.Comm1.Sent[0], "O");
+         }},
+        {"M TestReadTimes negative", "M", {{"TestReadTimes", "-3"}}, [](auto& s) { EXPECT_EQ(s.TestReadTimes, 1); }},
+        {"F CounterType 0 becomes 2", "F", {{"CounterType", "0"}},
+         [](auto& s) {
+             EXPECT_EQ(s.CounterType, 2);
+             EXPECT_EQ(s.FBoxMode, 2);
+             ASSERT_EQ(s.Comm1.Sent.size(), 1u);
+             EXPECT_EQ(s.Comm1.Sent[0], "QXY\r\n");
+             EXPECT_EQ(s.Comm1.Settings, "4800,n,8,2");
+             EXPECT_EQ(s.Timer1Interval, 50);
+         }},
+        {"F CounterType 7 sends nothing", "F", {{"CounterType", "7"}},
+         [](auto& s) { EXPECT_TRUE(s.Comm1.Sent.empty()); }},
+        {"S always on port 1", "S", {{"PortNo", "5"}},
+         [](auto& s) {
+             EXPECT_EQ(s.Comm1.PortNumber, 1);
+             EXPECT_EQ(s.Comm1.Sent.at(0), std::string("\x02\x32\x00\x00\x03\xC9", 6));
+             EXPECT_EQ(s.SRecvIndex, -1);
+             EXPECT_EQ(s.Timer1Interval, 50);
+         }},
+        {"T request and interval", "T", {},
+         [](auto& s) {
+             EXPECT_EQ(s.Comm1.Sent.at(0), "R\r\n");
+             EXPECT_EQ(s.Timer1Interval, 150);
+             EXPECT_TRUE(s.Comm2.PortOpen);
+         }},
+        {"H request, even parity", "H", {},
+         [](auto& s) {
+             EXPECT_EQ(s.Comm1.Settings, "1200,E,7,1");
+             EXPECT_EQ(s.Comm1.Sent.at(0), "A\r\n");
+         }},
+        {"lower-case letter gets the common steps only", "b", {},
+         [](auto& s) { EXPECT_FALSE(s.Comm1.PortOpen); }},
+        {"E disables the second timer", "E", {}, [](auto& s) { EXPECT_FALSE(s.Timer2Enabled); }},
+        {"TIMER_LIMIT is decimal", "A", {{"TIMER_LIMIT", "2.5"}},
+         [](auto& s) { EXPECT_FLOAT_EQ(s.TIMER_LIMIT, 2.5f); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove(home.file("Tav25D.INI"));
+        for (auto& kv : r.ini) Ini(kv.first, kv.second);
+        cs = counters::CounterState{};
+        std::string letter = r.letter;
+        counters::SetLinearCard(ctx, letter);
+        EXPECT_EQ(letter, r.letter);
+        r.check(cs);
+    }
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(CounterFixture, LsiCardUsesTheHighestAnsweringCardAndReportsItsStatus) {
+    Ini("BCardType", "1");
+    Ini("Z_Polarity_Y", " 1 ");
+    sim.lsi3113.cardNumber = 5;
+    sim.lsi3113.initialStatus = 3;
+    SetUp("B");
+    EXPECT_EQ(cs.LsiHandle, 5);
+    EXPECT_EQ(sim.lsi3113.zPolarity[1], 1);
+    EXPECT_TRUE(sim.lsi3113.Armed());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "M13913)");
+}
+
+TEST_F(CounterFixture, MissingLsiLibraryLeavesTheInterfaceOffline) {
+    Ini("BCardType", "1");
+    sim.lsi3113.missing = true;
+    SetUp("B");
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown[0].text, "PCI B Card Error !!!");
+    EXPECT_EQ(cs.BCardType, 1);
+    EXPECT_TRUE(cs.InterfaceOffline);
+}
+
+TEST_F(CounterFixture, CA220NotFoundShowsTwoMessagesAndStops) {
+    Ini("BCardType", "2");
+    sim.capciisa.present = false;
+    machine.SetPosition({40, 60, 20});
+    SetUp("B");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1554", "M1550"}));
+    EXPECT_TRUE(cs.InterfaceOffline);
+    EXPECT_EQ(cs.CA220Counts[0], 0); // not read
+}
+
+TEST_F(CounterFixture, Card8133FailedInitialClosesTheCard) {
+    Ini("BCardType", "3");
+    sim.card8133.initialResult = -1;
+    SetUp("B");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1548"}));
+    EXPECT_EQ(sim.card8133.mode, 0);
+    EXPECT_TRUE(cs.InterfaceOffline);
+    sim.card8133.initialResult = 0;
+    SetUp("B");
+    EXPECT_EQ(sim.card8133.mode, 197);
+    EXPECT_FALSE(cs.InterfaceOffline);
+}
+
+TEST_F(CounterFixture, UsbBoxMissingIsReported) {
+    Ini("UCardType", "1");
+    sim.esusb.present = false;
+    SetUp("U");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"M1393"}));
+    EXPECT_TRUE(cs.InterfaceOffline);
+}
+
+TEST_F(CounterFixture, PortCardZWritesItsSetupPorts) {
+    SetUp("Z");
+    const std::map<int, int> expected = {{0x200, 3}, {0x201, 3}, {0x202, 3}, {0x203, 0},
+                                         {0x204, 0}, {0x205, 0}, {0x208, 0}, {0x207, 7}};
+    EXPECT_EQ(sim.bus.written, expected);
+}
+
+TEST_F(CounterFixture, BoxVSendsItsSetupFileAndFallsBackToTheLastCopy) {
+    const auto folder = platform::files::ProgramFolder();
+    std::ofstream(folder / "V.tex", std::ios::binary) << std::string("SET\0UP\r\n", 8);
+    SetUp("V");
+    EXPECT_EQ(cs.Comm1.Sent.at(0), std::string("SET\0UP\r\n", 8));
+    EXPECT_EQ(cs.CounterRequest.size(), 8u);
+    EXPECT_EQ(cs.ConfigRecordTexts[0], "41");
+    EXPECT_TRUE(prompt.shown.empty());
+    std::filesystem::remove(folder / "V.tex");
+    cs.Comm1.Sent.clear();
+    SetUp("V");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Error 53 : File not found");
+    EXPECT_EQ(cs.Comm1.Sent.at(0), std::string("SET\0UP\r\n", 8));
+}
