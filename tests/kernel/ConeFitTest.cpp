@@ -227,4 +227,66 @@ TEST_P(ConeFitFailures, ThrowTheArithmeticError) {
 INSTANTIATE_TEST_SUITE_P(Kernel, ConeFitFailures, ::testing::ValuesIn(kBadCones),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Points on sections z = 0, 5 and 10 of a slightly uneven cone about the Z
+// axis; F at the origin so the points at z = 0 stand exactly level with it.
+ConeState GradientState() {
+    ConeState st;
+    struct P {
+        double r, deg, z;
+    };
+    const P pts[] = {{5, 0, 0},      {5.01, 120, 0},   {4.98, 240, 0},   {8, 30, 10},
+                     {8.02, 150, 10}, {7.99, 270, 10}, {6.51, 60, 5},    {6.48, 200, 5}};
+    for (const P& p : pts) {
+        const int i = ++st.frame.PtCount;
+        st.frame.PtX[i] = p.r * std::cos(p.deg * M_PI / 180);
+        st.frame.PtY[i] = p.r * std::sin(p.deg * M_PI / 180);
+        st.frame.PtZ[i] = p.z;
+    }
+    st.ConeTol = 1e-6;
+    st.ConeMeanRad = 6.5;
+    return st;
+}
+
+TEST(ConeFit, AxisPointGradientIsTheDerivativeAlongThePlaneAlsoForPointsLevelWithF) {
+    ConeState st = GradientState();
+    const Vec3D F{0, 0, 0};
+    const Vec3D C{0.01, -0.02, 0.1}; // plane of M, tilted a little
+    auto onPlane = [&](double x, double y) { return Vec3D{x, y, (1 - C.x * x - C.y * y) / C.z}; };
+    // At M straight above F the points at z = 0 have t exactly 0, where
+    // dt = -r dr / t is 0/0; a tilted axis takes the general formula.
+    for (Vec3D M : {onPlane(0, 0), onPlane(0.2, -0.1)}) {
+        kernel::CalConeAxisPtGradient(st, M, F, C);
+        const double gx = st.ConeGradX, gy = st.ConeGradY;
+        const double h = 1e-6;
+        auto residual = [&](double x, double y) {
+            kernel::CalConeResidual(st, onPlane(x, y), F);
+            return st.ConeResSum;
+        };
+        const double fx = (residual(M.x + h, M.y) - residual(M.x - h, M.y)) / (2 * h);
+        const double fy = (residual(M.x, M.y + h) - residual(M.x, M.y - h)) / (2 * h);
+        EXPECT_NEAR(gx, fx, 1e-5 * std::fabs(fx) + 1e-10);
+        EXPECT_NEAR(gy, fy, 1e-5 * std::fabs(fy) + 1e-10);
+    }
+}
+
+TEST(ConeFit, DescentMovesWithinItsCapsAndReturnsItsOwnResidual) {
+    ConeState st = GradientState();
+    const Vec3D F{0, 0, 0}, C{0.01, -0.02, 0.1};
+    const Vec3D M{0.3, 0.2, (1 - C.x * 0.3 - C.y * 0.2) / C.z};
+    kernel::CalConeResidual(st, M, F);
+    const double before = st.ConeResSum;
+    kernel::MinimizeConeAxisPt(st, 30, M, F, C);
+    const Vec3D N{st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
+    EXPECT_EQ(N.z, (1 - C.x * N.x - C.y * N.y) / C.z);
+    // Each step at most 1/64 of the one before, the first at most R/64.
+    EXPECT_LE(std::fabs(N.x - M.x), st.ConeMeanRad / 63);
+    EXPECT_LE(std::fabs(N.y - M.y), st.ConeMeanRad / 63);
+    EXPECT_LE(st.ConeStepCount, 31);
+    EXPECT_LT(st.ConeNewResSum, before);
+    const double slope = st.ConeSlope;
+    kernel::CalConeResidual(st, N, F);
+    EXPECT_DOUBLE_EQ(st.ConeResSum, st.ConeNewResSum);
+    EXPECT_DOUBLE_EQ(st.ConeSlope, slope);
+}
+
 } // namespace
