@@ -18,16 +18,30 @@ using kernel::Vec3D;
 
 namespace {
 
-Vec3D Add(Vec3D a, Vec3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3D Sub(Vec3D a, Vec3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3D Mul(Vec3D a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double Dot(Vec3D a, Vec3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3D Add(Vec3D a, Vec3D b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3D Sub(Vec3D a, Vec3D b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3D Mul(Vec3D a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+double Dot(Vec3D a, Vec3D b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3D Cross(Vec3D a, Vec3D b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Norm(Vec3D a) { return std::sqrt(Dot(a, a)); }
-Vec3D Unit(Vec3D a) { return Mul(a, 1 / Norm(a)); }
-double Deg(double rad) { return rad * 180 / M_PI; }
+double Norm(Vec3D a) {
+    return std::sqrt(Dot(a, a));
+}
+Vec3D Unit(Vec3D a) {
+    return Mul(a, 1 / Norm(a));
+}
+double Deg(double rad) {
+    return rad * 180 / M_PI;
+}
 
 // A cone by its apex, the unit direction in which it opens and its half angle.
 struct TrueCone {
@@ -69,10 +83,13 @@ ConePoints MakeConePoints(const TrueCone& c, double h1, double h2, int extra, bo
         pts.Push(p);
     };
     const double third = half ? 90 : 120;
-    for (int i = 0; i < 3; ++i) push(h1, 10 + i * third);
-    for (int i = 0; i < 3; ++i) push(h2, 25 + i * third);
+    for (int i = 0; i < 3; ++i)
+        push(h1, 10 + i * third);
+    for (int i = 0; i < 3; ++i)
+        push(h2, 25 + i * third);
     for (int i = 0; i < extra; ++i)
-        push(h1 + (h2 - h1) * (i + 1) / (extra + 1), 40 + span * 0.37 * i - span * std::floor(0.37 * i));
+        push(h1 + (h2 - h1) * (i + 1) / (extra + 1),
+             40 + span * 0.37 * i - span * std::floor(0.37 * i));
     return pts;
 }
 
@@ -108,6 +125,7 @@ struct ConeCase {
 // 2 x 2 x sqrt(3) noise / 30 mm (about 0.04 degrees of included angle per
 // 3 um). The diameters are twice a single point's radial distance: 2 x
 // (sqrt(3) + 2) noise. More points only average these down.
+// clang-format off
 const ConeCase kConeCases[] = {
     {"worked_narrow_first", {{5, -7, 0}, {0, 0, 1}, 20}, 10, 40, 0, false, 0.003, 0.05, 0.012, 4e-4, 0.025},
     {"worked_wide_first", {{5, -7, 0}, {0, 0, 1}, 20}, 40, 10, 0, false, 0.003, 0.05, 0.012, 4e-4, 0.025},
@@ -121,6 +139,7 @@ const ConeCase kConeCases[] = {
     {"noise_tilted_full", {{30, 40, -20}, {0.48, 0.6, 0.64}, 30}, 15, 50, 24, false, 0.001, 0.02, 0.005, 2e-4, 0.01},
     {"noise_tilted_half", {{30, 40, -20}, {0.48, 0.6, 0.64}, 30}, 15, 50, 24, true, 0.001, 0.04, 0.01, 4e-4, 0.015},
 };
+// clang-format on
 
 class ConeFitCases : public ::testing::TestWithParam<ConeCase> {};
 
@@ -208,6 +227,7 @@ struct BadCone {
 
 // Six points that determine no cone end in an arithmetic error, which the
 // finish shows as message 372; none of them may hang.
+// clang-format off
 const BadCone kBadCones[] = {
     {"first_triple_on_a_line", {0, 0, 1, 2, 10, 0, -10}, {0, 0, 1, 2, 0, 10, 0}, {0, 0, 0, 0, 30, 30, 30}},
     {"second_triple_on_a_line", {0, 5, 0, -5, 0, 1, 2}, {0, 0, 5, 0, 0, 1, 2}, {0, 0, 0, 0, 30, 30, 30}},
@@ -215,6 +235,7 @@ const BadCone kBadCones[] = {
     // A cylinder: every radial distance the same, no profile line.
     {"cylinder", {0, 8, -4, -4, 8, -4, -4}, {0, 0, 6.928203230275509, -6.928203230275509, 0, 6.928203230275509, -6.928203230275509}, {0, 0, 0, 0, 20, 20, 20}},
 };
+// clang-format on
 
 class ConeFitFailures : public ::testing::TestWithParam<BadCone> {};
 
@@ -234,8 +255,8 @@ ConeState GradientState() {
     struct P {
         double r, deg, z;
     };
-    const P pts[] = {{5, 0, 0},      {5.01, 120, 0},   {4.98, 240, 0},   {8, 30, 10},
-                     {8.02, 150, 10}, {7.99, 270, 10}, {6.51, 60, 5},    {6.48, 200, 5}};
+    const P pts[] = {{5, 0, 0},       {5.01, 120, 0},  {4.98, 240, 0}, {8, 30, 10},
+                     {8.02, 150, 10}, {7.99, 270, 10}, {6.51, 60, 5},  {6.48, 200, 5}};
     for (const P& p : pts) {
         const int i = ++st.frame.PtCount;
         st.frame.PtX[i] = p.r * std::cos(p.deg * M_PI / 180);

@@ -20,15 +20,27 @@ using kernel::Vec3D;
 
 namespace {
 
-Vec3D Add(Vec3D a, Vec3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3D Sub(Vec3D a, Vec3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3D Mul(Vec3D a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double Dot(Vec3D a, Vec3D b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3D Add(Vec3D a, Vec3D b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3D Sub(Vec3D a, Vec3D b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3D Mul(Vec3D a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+double Dot(Vec3D a, Vec3D b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3D Cross(Vec3D a, Vec3D b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Norm(Vec3D a) { return std::sqrt(Dot(a, a)); }
-Vec3D Unit(Vec3D a) { return Mul(a, 1 / Norm(a)); }
+double Norm(Vec3D a) {
+    return std::sqrt(Dot(a, a));
+}
+Vec3D Unit(Vec3D a) {
+    return Mul(a, 1 / Norm(a));
+}
 
 // Two unit vectors at right angles to the unit direction d and to each other.
 void Basis(Vec3D d, Vec3D& e1, Vec3D& e2) {
@@ -44,9 +56,9 @@ double DistFromLine(Vec3D p, Vec3D c, Vec3D d) {
 }
 
 struct Cyl {
-    Vec3D c;      // a point on the axis
-    Vec3D d;      // unit axis direction
-    double r;     // radius
+    Vec3D c;       // a point on the axis
+    Vec3D d;       // unit axis direction
+    double r;      // radius
     double h1, h2; // axial places of the two sections
 };
 
@@ -96,6 +108,7 @@ const std::array<double, 3> kHalf{0, 90, 180};
 // surface, by about 3 um), so each axis point is off by a few um, the axis
 // tilts by at most (3 + 3) um over the section distance, and the diameter
 // (largest plus smallest distance) is off by at most 2 x (3 + 1.7) um.
+// clang-format off
 const CylCase kCylCases[] = {
     {"vertical_exact", {{10, 20, 5}, {0, 0, 1}, 8, 0, 30}, kFull, 0, 1e-9, 1e-10, 1e-9, 1e-9},
     {"vertical_on_origin_plane", {{0, 0, 0}, {0, 0, 1}, 8, 0, 30}, kFull, 0, 1e-9, 1e-10, 1e-9, 1e-9},
@@ -111,6 +124,7 @@ const CylCase kCylCases[] = {
     {"tilted_noise", {{50, -30, 20}, {0.6, -0.48, 0.64}, 15, -10, 35}, kFull, 0.001, 0.004, 0.006 / 45, 0.010, 0.006},
     {"tilted_half_noise", {{50, -30, 20}, {0.6, -0.48, 0.64}, 15, -10, 35}, kHalf, 0.001, 0.006, 0.008 / 45, 0.012, 0.008},
 };
+// clang-format on
 
 class CylinderFitCases : public ::testing::TestWithParam<CylCase> {};
 
@@ -157,14 +171,10 @@ struct FrameCase {
 // along Z, along X (no Y part), in the X-Z plane with equal turned X and Z
 // parts, and a generic one.
 const FrameCase kFrameCases[] = {
-    {"along_z", {1, 2, 3}, {1, 2, 13}},
-    {"along_minus_z", {1, 2, 13}, {1, 2, 3}},
-    {"along_x", {1, 2, 3}, {11, 2, 3}},
-    {"along_minus_x", {11, 2, 3}, {1, 2, 3}},
-    {"along_y", {1, 2, 3}, {1, 12, 3}},
-    {"xz_diagonal", {0, 0, 0}, {5, 0, 5}},
-    {"xz_minus_diagonal", {5, 0, 5}, {0, 0, 0}},
-    {"generic", {-3, 7, 2}, {4, -1, 9}},
+    {"along_z", {1, 2, 3}, {1, 2, 13}},          {"along_minus_z", {1, 2, 13}, {1, 2, 3}},
+    {"along_x", {1, 2, 3}, {11, 2, 3}},          {"along_minus_x", {11, 2, 3}, {1, 2, 3}},
+    {"along_y", {1, 2, 3}, {1, 12, 3}},          {"xz_diagonal", {0, 0, 0}, {5, 0, 5}},
+    {"xz_minus_diagonal", {5, 0, 5}, {0, 0, 0}}, {"generic", {-3, 7, 2}, {4, -1, 9}},
 };
 
 class CylinderFrameCases : public ::testing::TestWithParam<FrameCase> {};
@@ -211,7 +221,8 @@ TEST(CylinderFit, FrameTurnAngleKeepsTheArcCosineFormWhereItIsDefined) {
     // sgn(s) arccos(c) in the old form where it is defined, bit for bit.
     for (double c : {-0.9, -0.3, 0.0, 0.2, 0.99}) {
         for (double s : {-2.0, 3.0}) {
-            const double old = (s > 0 ? 1 : -1) * (std::atan(-c / std::sqrt(1 - c * c)) + 2 * std::atan(1.0));
+            const double old =
+                (s > 0 ? 1 : -1) * (std::atan(-c / std::sqrt(1 - c * c)) + 2 * std::atan(1.0));
             EXPECT_EQ(kernel::FrameTurnAngle(s, c, c), old);
         }
     }
@@ -242,12 +253,14 @@ struct BadCase {
 
 // Points that determine no cylinder end in an arithmetic error (the finish's
 // message 372), never in a hang or a result.
+// clang-format off
 const BadCase kBadCases[] = {
     {"first_triple_on_a_line", {0, 0, 1, 2, 10, 0, -10}, {0, 0, 1, 2, 0, 10, 0}, {0, 0, 0, 0, 30, 30, 30}},
     {"second_triple_on_a_line", {0, 10, 0, -10, 0, 1, 2}, {0, 0, 10, 0, 0, 1, 2}, {0, 0, 0, 0, 30, 30, 30}},
     {"both_sections_the_same", {0, 10, 0, -10, 10, 0, -10}, {0, 0, 10, 0, 0, 10, 0}, {0, 5, 5, 5, 5, 5, 5}},
     {"all_points_equal", {0, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}},
 };
+// clang-format on
 
 class CylinderFitFailures : public ::testing::TestWithParam<BadCase> {};
 
@@ -288,7 +301,8 @@ TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentShows1466AndKeepsTheStartAxis
                         {-5.2366000351412243, 4.37145247905337, 50.099812032222026},
                         {2.5897499438062006, -6.310707228174353, 50.099901709745311}};
     std::array<double, 7> x{}, y{}, z{};
-    for (int i = 1; i <= 6; ++i) x[i] = p[i].x, y[i] = p[i].y, z[i] = p[i].z;
+    for (int i = 1; i <= 6; ++i)
+        x[i] = p[i].x, y[i] = p[i].y, z[i] = p[i].z;
     platform::RecordingPrompt prompt;
     CylinderState st;
     FitCylinder(st, x, y, z, 1e-6, &prompt);
@@ -314,7 +328,8 @@ TEST(CylinderFit, ObjectiveGrowingInTheFirstDescentShows1466AndKeepsTheStartAxis
 // A cylinder state with noisy points in a frame where the axis runs along
 // (1/2, 1/2, sqrt2/2), as the fit leaves it, and the start axis set.
 CylinderState FrameState() {
-    Points pts = MakeCylinderPoints({{2, -1, 3}, {0.5, 0.5, M_SQRT1_2}, 9, 10, 40}, kFull, 0.002, 7);
+    Points pts =
+        MakeCylinderPoints({{2, -1, 3}, {0.5, 0.5, M_SQRT1_2}, 9, 10, 40}, kFull, 0.002, 7);
     CylinderState st;
     st.frame.PtCount = 6;
     for (int i = 1; i <= 6; ++i)
@@ -328,7 +343,9 @@ CylinderState FrameState() {
 TEST(CylinderFit, AxisPointGradientIsTheDerivativeAlongThePlane) {
     CylinderState st = FrameState();
     const Vec3D pl = st.frame.U, Q = st.frame.P2;
-    auto onPlane = [&](double x, double y) { return Vec3D{x, y, (1 - pl.x * x - pl.y * y) / pl.z}; };
+    auto onPlane = [&](double x, double y) {
+        return Vec3D{x, y, (1 - pl.x * x - pl.y * y) / pl.z};
+    };
     const Vec3D P = onPlane(st.frame.P1.x + 0.03, st.frame.P1.y - 0.02);
     kernel::CalAxisPtGradient(st, P, Q, pl);
     const double gx = st.CylGradX, gy = st.CylGradY;

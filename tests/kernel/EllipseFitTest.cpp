@@ -151,12 +151,16 @@ TEST_P(EllipseFitPlanes, CentreComesBackInTheWorkingPlanesOrder) {
     const auto uv = EllipsePoints(7, -3, 15, 6, 120, 10);
     ks.MeasuPtCount = 10;
     for (int i = 1; i <= 10; ++i) {
-        const float u = static_cast<float>(uv[i - 1].first), v = static_cast<float>(uv[i - 1].second);
+        const float u = static_cast<float>(uv[i - 1].first),
+                    v = static_cast<float>(uv[i - 1].second);
         auto& p = ks.PointBuf[i];
         // The plane's own (u, v), and 4 across it.
-        if (plane == 2) p.V1 = 4, p.V2 = u, p.V3 = v;
-        else if (plane == 3) p.V1 = v, p.V2 = 4, p.V3 = u;
-        else p.V1 = u, p.V2 = v, p.V3 = 4;
+        if (plane == 2)
+            p.V1 = 4, p.V2 = u, p.V3 = v;
+        else if (plane == 3)
+            p.V1 = v, p.V2 = 4, p.V3 = u;
+        else
+            p.V1 = u, p.V2 = v, p.V3 = 4;
     }
     const Result r = Fit(ks);
     ASSERT_EQ(r.flag, 0);
@@ -187,7 +191,8 @@ TEST_F(EllipseFit, CentreIsInWorkCoordinates) {
     ks.WcsXL = 0, ks.WcsXM = 1, ks.WcsXN = 0;
     const auto work = EllipsePoints(5, 2, 8, 3, 0, 9);
     std::vector<std::pair<double, double>> mach;
-    for (auto [x, y] : work) mach.emplace_back(10 - y, x);
+    for (auto [x, y] : work)
+        mach.emplace_back(10 - y, x);
     Load(ks, mach);
     ExpectEllipse(Fit(ks), 5, 2, 8, 3, 0, 1e-4, 1e-5);
 }
@@ -206,6 +211,7 @@ struct ShapeCase {
 // coordinate the least-squares refinement over 12 or more well-spread
 // points averages the noise: centre and semi-axes within 2 um (twice the
 // amplitude), the long axis within 2 um over the difference of the semi-axes.
+// clang-format off
 const ShapeCase kShapes[] = {
     {"ratio2_30deg_5pts", 20, 10, 30, 5, 0, 1e-4, 1e-5},
     {"ratio2_axis_parallel", 20, 10, 0, 12, 0, 1e-4, 1e-5},
@@ -220,6 +226,7 @@ const ShapeCase kShapes[] = {
     {"noise_ratio1_05_135deg", 21, 20, 135, 24, 0.001, 0.002, 0.002 / 1},
     {"noise_circle", 12.5, 12.5, 0, 16, 0.001, 0.002, 0},
 };
+// clang-format on
 
 class EllipseFitShapes : public EllipseFit, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -263,6 +270,7 @@ struct ExactCase {
 // ellipse with axes along u and v: the conic with the u.v coefficient held
 // at 1 does not exist, and these point sets meet an exact zero pivot. The
 // fit starts from the general conic through the five points instead.
+// clang-format off
 const ExactCase kSingularStarts[] = {
     {"circle", {{5, 0}, {0, 5}, {-5, 0}, {3, 4}, {-3, 4}}, 0, 0, 5, 5, 0},
     {"circle_7pts", {{5, 0}, {0, 5}, {-5, 0}, {3, 4}, {-3, 4}, {0, -5}, {4, -3}}, 0, 0, 5, 5, 0},
@@ -270,8 +278,10 @@ const ExactCase kSingularStarts[] = {
     {"axis_parallel", {{10, 0}, {0, 5}, {-10, 0}, {6, 4}, {-6, 4}}, 0, 0, 10, 5, 0},
     {"axis_parallel_8pts", {{10, 0}, {0, 5}, {-10, 0}, {6, 4}, {-6, 4}, {8, -3}, {-8, -3}, {0, -5}}, 0, 0, 10, 5, 0},
 };
+// clang-format on
 
-class EllipseFitSingularStart : public EllipseFit, public ::testing::WithParamInterface<ExactCase> {};
+class EllipseFitSingularStart : public EllipseFit,
+                                public ::testing::WithParamInterface<ExactCase> {};
 
 TEST_P(EllipseFitSingularStart, StartsFromTheGeneralConic) {
     const ExactCase& k = GetParam();

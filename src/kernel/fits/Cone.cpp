@@ -15,7 +15,9 @@ namespace {
 // tests can never be met.
 constexpr int kMaxEvalsPerSearch = 400;
 
-double Sgn(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+double Sgn(double v) {
+    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
 
 double Dist(const Vec3D& a, const Vec3D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -23,9 +25,13 @@ double Dist(const Vec3D& a, const Vec3D& b) {
 }
 
 // z of the point of plane C.p = 1 above (x, y).
-double PlaneZ(const Vec3D& c, double x, double y) { return (1 - c.x * x - c.y * y) / c.z; }
+double PlaneZ(const Vec3D& c, double x, double y) {
+    return (1 - c.x * x - c.y * y) / c.z;
+}
 
-Vec3D Pt(const AxisFitFrame& f, int i) { return {f.PtX[i], f.PtY[i], f.PtZ[i]}; }
+Vec3D Pt(const AxisFitFrame& f, int i) {
+    return {f.PtX[i], f.PtY[i], f.PtZ[i]};
+}
 
 void RequireFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw FloatError(what);
@@ -48,16 +54,14 @@ double HalfAngleDeg(double slope) {
 
 void MoveConeToFitFrame(AxisFitFrame& f) {
     const int n = f.PtCount;
-    f.Shift = {(f.P1.x - f.P2.x) - f.P2.x, (f.P1.y - f.P2.y) - f.P2.y,
-               (f.P1.z - f.P2.z) - f.P2.z};
+    f.Shift = {(f.P1.x - f.P2.x) - f.P2.x, (f.P1.y - f.P2.y) - f.P2.y, (f.P1.z - f.P2.z) - f.P2.z};
     for (int i = 1; i <= n; ++i) {
         f.PtX[i] += f.Shift.x;
         f.PtY[i] += f.Shift.y;
         f.PtZ[i] += f.Shift.z;
     }
     // The shifted P1; the shifted P2 lies halfway between it and the origin.
-    const double dx = 2 * (f.P1.x - f.P2.x), dy = 2 * (f.P1.y - f.P2.y),
-                 dz = 2 * (f.P1.z - f.P2.z);
+    const double dx = 2 * (f.P1.x - f.P2.x), dy = 2 * (f.P1.y - f.P2.y), dz = 2 * (f.P1.z - f.P2.z);
 
     f.Angle1 = FrameTurnAngle(-dy, dx / std::sqrt(dx * dx + dy * dy), dx);
     TurnFitPtsAboutZ(f, n, f.Angle1);
@@ -207,7 +211,8 @@ void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3
             ++evals;
             const double sQ = slope();
             const double SQ = st.ConeResSum;
-            if (std::fabs(P.x - Q.x) < epsX || std::fabs(sQ) < epsS || evals >= kMaxEvalsPerSearch) {
+            if (std::fabs(P.x - Q.x) < epsX || std::fabs(sQ) < epsS ||
+                evals >= kMaxEvalsPerSearch) {
                 A = Q;
                 break;
             }

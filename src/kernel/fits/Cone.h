@@ -41,7 +41,7 @@ struct ConeState {
     double ConeMeanRad = 0; // R: mean start radius
     double ConeAxisLen = 0; // |P1 - P2|
     // Last evaluation of an axis from F towards M.
-    double ConeLen = 0; // L = |M - F|
+    double ConeLen = 0;                                  // L = |M - F|
     std::array<double, kFitPtLast + 1> ConeT{}, ConeR{}; // axial coordinate, radial distance
     double ConeSumR = 0, ConeSumT = 0, ConeSumR2 = 0, ConeSumTR = 0;
     double ConeSlope = 0, ConeIntercept = 0; // profile line t = a r + b

@@ -23,7 +23,9 @@ constexpr int kMaxEvalsPerSearch = 400;
 // Accepted line searches of one descent before it returns unconditionally.
 constexpr int kMaxSearches = 40;
 
-double Sgn(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+double Sgn(double v) {
+    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
 
 double Dist(const Vec3D& a, const Vec3D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -31,13 +33,17 @@ double Dist(const Vec3D& a, const Vec3D& b) {
 }
 
 // z of the point of plane a.x + b.y + c.z = 1 above (x, y).
-double PlaneZ(const Vec3D& pl, double x, double y) { return (1 - pl.x * x - pl.y * y) / pl.z; }
+double PlaneZ(const Vec3D& pl, double x, double y) {
+    return (1 - pl.x * x - pl.y * y) / pl.z;
+}
 
 void RequireFinite(double v, const char* what) {
     if (!std::isfinite(v)) throw FloatError(what);
 }
 
-Vec3D Pt(const AxisFitFrame& f, int i) { return {f.PtX[i], f.PtY[i], f.PtZ[i]}; }
+Vec3D Pt(const AxisFitFrame& f, int i) {
+    return {f.PtX[i], f.PtY[i], f.PtZ[i]};
+}
 
 // Centre of the circle through a, b, c, lying in the plane pl.
 Vec3D CircleCentreInPlane(AxisFitFrame& f, const Vec3D& pl, const Vec3D& a, const Vec3D& b,
@@ -137,8 +143,7 @@ double FrameTurnAngle(double s, double c, double cn) {
 
 void MoveToFitFrame(AxisFitFrame& f) {
     const int n = f.PtCount;
-    f.Shift = {(f.P2.x - f.P1.x) - f.P1.x, (f.P2.y - f.P1.y) - f.P1.y,
-               (f.P2.z - f.P1.z) - f.P1.z};
+    f.Shift = {(f.P2.x - f.P1.x) - f.P1.x, (f.P2.y - f.P1.y) - f.P1.y, (f.P2.z - f.P1.z) - f.P1.z};
     for (int i = 1; i <= n; ++i) {
         f.PtX[i] += f.Shift.x;
         f.PtY[i] += f.Shift.y;
@@ -164,7 +169,8 @@ void MoveToFitFrame(AxisFitFrame& f) {
     TurnFitPtsAboutZ(f, n, f.Angle1);
     const double vx1 = vx * std::cos(f.Angle1) - vy * std::sin(f.Angle1);
 
-    f.Angle2 = FrameTurnAngle(vx1 - vz, (vx1 + vz) / std::sqrt(2 * (vx1 * vx1 + vz * vz)), vx1 + vz);
+    f.Angle2 =
+        FrameTurnAngle(vx1 - vz, (vx1 + vz) / std::sqrt(2 * (vx1 * vx1 + vz * vz)), vx1 + vz);
     TurnFitPtsInXZ(f, n, f.Angle2);
 
     f.Angle3 = std::atan(1.0);
@@ -207,7 +213,8 @@ void CalAxisDistStats(CylinderState& st, const Vec3D& P, const Vec3D& Q) {
     }
     const double m = st.CylDistSum / n;
     st.CylSqDev = 0;
-    for (int i = 1; i <= n; ++i) st.CylSqDev += (st.CylPtDist[i] - m) * (st.CylPtDist[i] - m);
+    for (int i = 1; i <= n; ++i)
+        st.CylSqDev += (st.CylPtDist[i] - m) * (st.CylPtDist[i] - m);
     // Coinciding axis points, a negative root through rounding: the old
     // runtime stopped on these with an arithmetic error.
     RequireFinite(st.CylSqDev, "invalid operation: point distances from the axis");
@@ -227,10 +234,8 @@ void CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q, const 
     for (int i = 1; i <= n; ++i) {
         const double ex = f.PtX[i] - Q.x, ey = f.PtY[i] - Q.y, ez = f.PtZ[i] - Q.z;
         const double t = ux * ex + uy * ey + uz * ez;
-        const double d2x =
-            -((ex + ez * kx) * l2 * 2 * t - 2 * (ux + uz * kx) * t * t) / (l2 * l2);
-        const double d2y =
-            -((ey + ez * ky) * l2 * 2 * t - 2 * (uy + uz * ky) * t * t) / (l2 * l2);
+        const double d2x = -((ex + ez * kx) * l2 * 2 * t - 2 * (ux + uz * kx) * t * t) / (l2 * l2);
+        const double d2y = -((ey + ez * ky) * l2 * 2 * t - 2 * (uy + uz * ky) * t * t) / (l2 * l2);
         ddx[i] = d2x / (2 * st.CylPtDist[i]);
         ddy[i] = d2y / (2 * st.CylPtDist[i]);
         mx += ddx[i];
@@ -387,7 +392,12 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
     struct Saved {
         Vec3D p1, p2;
         double max, min, sum, sqDev, spread;
-    } saved{p1, p2, st.CylDistMax, st.CylDistMin, st.CylDistSum, st.CylSqDev,
+    } saved{p1,
+            p2,
+            st.CylDistMax,
+            st.CylDistMin,
+            st.CylDistSum,
+            st.CylSqDev,
             st.CylDistMax - st.CylDistMin};
     auto keepDistances = [&] {
         saved.max = st.CylDistMax;

@@ -21,8 +21,12 @@ class UserPrompt;
 namespace kernel {
 
 // Larger and smaller of two doubles, the first one when they are equal.
-inline double MaxDbl(double a, double b) { return a >= b ? a : b; }
-inline double MinDbl(double a, double b) { return a > b ? b : a; }
+inline double MaxDbl(double a, double b) {
+    return a >= b ? a : b;
+}
+inline double MinDbl(double a, double b) {
+    return a > b ? b : a;
+}
 
 struct Vec3D {
     double x = 0, y = 0, z = 0;
@@ -60,9 +64,9 @@ struct CylinderState {
     double CylNewPtX = 0, CylNewPtY = 0, CylNewPtZ = 0, CylNewSqDev = 0;
 
     // Results read by the cylinder finish.
-    double CylOutPtX = 0, CylOutPtY = 0, CylOutPtZ = 0; // final P2, caller's frame
+    double CylOutPtX = 0, CylOutPtY = 0, CylOutPtZ = 0;    // final P2, caller's frame
     double CylOutDirL = 0, CylOutDirM = 0, CylOutDirN = 0; // unit direction P1 -> P2
-    double CylOutLen = 0;  // |P2 - P1|
+    double CylOutLen = 0;                                  // |P2 - P1|
     double CylOutDia = 0;  // largest plus smallest distance from the final axis
     double CylOutForm = 0; // largest minus smallest distance
 };

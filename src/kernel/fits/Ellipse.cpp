@@ -173,8 +173,8 @@ bool StartFromGeneralConic(KernelState& ks, EllipseParams& e) {
     e.a = static_cast<float>(spread / std::sqrt(lMin));
     e.b = static_cast<float>(spread / std::sqrt(lMax));
     e.th = static_cast<float>(th);
-    return std::isfinite(e.u0) && std::isfinite(e.v0) && std::isfinite(e.a) &&
-           std::isfinite(e.b) && std::isfinite(e.th);
+    return std::isfinite(e.u0) && std::isfinite(e.v0) && std::isfinite(e.a) && std::isfinite(e.b) &&
+           std::isfinite(e.th);
 }
 
 // Normal equations of one Newton step (rows 1..5, right-hand side in column
@@ -182,7 +182,8 @@ bool StartFromGeneralConic(KernelState& ks, EllipseParams& e) {
 void BuildNewtonSystem(KernelState& ks, const EllipseParams& e, int n) {
     auto& w = ks.WorkMatrix;
     for (int r = 1; r <= 5; ++r)
-        for (int c = 1; c <= 6; ++c) w[r][c] = 0;
+        for (int c = 1; c <= 6; ++c)
+            w[r][c] = 0;
     const float cf = static_cast<float>(std::cos(static_cast<double>(e.th)));
     const float sf = static_cast<float>(std::sin(static_cast<double>(e.th)));
     const double c = cf, s = sf, a = e.a, b = e.b;
@@ -205,11 +206,13 @@ void BuildNewtonSystem(KernelState& ks, const EllipseParams& e, int n) {
         add(1, 2, 2 * Gu * Gv - s * c * (b * b - a * a) * F);
         add(1, 3, 2 * Gu * Ga + 2 * s * Q * F);
         add(1, 4, 2 * Gu * Gb - 2 * c * P * F);
-        add(1, 5, 2 * Gu * Gt + F * (-(b * b / a) * Q * c + b * P * s - (a * a / b) * P * s + a * Q * c));
+        add(1, 5,
+            2 * Gu * Gt + F * (-(b * b / a) * Q * c + b * P * s - (a * a / b) * P * s + a * Q * c));
         add(2, 2, 2 * Gv * Gv + F * (a * a * c * c + b * b * s * s));
         add(2, 3, 2 * Gv * Ga - 2 * c * Q * F);
         add(2, 4, 2 * Gv * Gb - 2 * s * P * F);
-        add(2, 5, 2 * Gv * Gt + F * (-(b * b / a) * Q * s - b * P * c + (a * a / b) * P * c + a * Q * s));
+        add(2, 5,
+            2 * Gv * Gt + F * (-(b * b / a) * Q * s - b * P * c + (a * a / b) * P * c + a * Q * s));
         add(3, 3, 2 * Ga * Ga + F * (Q * Q / (a * a) - b * b));
         add(3, 4, 2 * Ga * Gb - 2 * a * b * F);
         add(3, 5, 2 * Ga * Gt - 2 * P * Q * F / b);
@@ -223,8 +226,10 @@ void BuildNewtonSystem(KernelState& ks, const EllipseParams& e, int n) {
         add(5, 6, F * Gt);
     }
     for (int r = 2; r <= 5; ++r)
-        for (int col = 1; col < r; ++col) w[r][col] = w[col][r];
-    for (int r = 1; r <= 5; ++r) w[r][6] = -w[r][6];
+        for (int col = 1; col < r; ++col)
+            w[r][col] = w[col][r];
+    for (int r = 1; r <= 5; ++r)
+        w[r][6] = -w[r][6];
     for (int r = 1; r <= 5; ++r)
         for (int col = 1; col <= 6; ++col)
             if (!std::isfinite(w[r][col]))
@@ -238,13 +243,16 @@ bool SolveNewtonStep(KernelState& ks, std::array<float, 6>& delta) {
     auto& w = ks.WorkMatrix;
     Matrix16 assembled = w;
     if (SolveQuietly(ks, 5)) {
-        for (int r = 1; r <= 5; ++r) delta[r] = w[r][6];
+        for (int r = 1; r <= 5; ++r)
+            delta[r] = w[r][6];
         return true;
     }
     w = assembled;
-    for (int r = 1; r <= 4; ++r) w[r][5] = assembled[r][6];
+    for (int r = 1; r <= 4; ++r)
+        w[r][5] = assembled[r][6];
     if (!SolveQuietly(ks, 4)) return false;
-    for (int r = 1; r <= 4; ++r) delta[r] = w[r][5];
+    for (int r = 1; r <= 4; ++r)
+        delta[r] = w[r][5];
     delta[5] = 0;
     return true;
 }
@@ -266,18 +274,30 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     BufferGuard guard(ks, n + 1);
 
     switch (ks.WorkPlane) {
-    case 2: ks.CurDirL = 1, ks.CurDirM = 0, ks.CurDirN = 0; break;
-    case 3: ks.CurDirL = 0, ks.CurDirM = 1, ks.CurDirN = 0; break;
-    default: ks.CurDirL = 0, ks.CurDirM = 0, ks.CurDirN = 1; break;
+    case 2:
+        ks.CurDirL = 1, ks.CurDirM = 0, ks.CurDirN = 0;
+        break;
+    case 3:
+        ks.CurDirL = 0, ks.CurDirM = 1, ks.CurDirN = 0;
+        break;
+    default:
+        ks.CurDirL = 0, ks.CurDirM = 0, ks.CurDirN = 1;
+        break;
     }
     for (int i = 1; i <= n + 1; ++i) {
         ElemRecord& p = ks.PointBuf[i];
         ks.WorkPtX = p.V1, ks.WorkPtY = p.V2, ks.WorkPtZ = p.V3;
         MachToWorkPoint(ks, ks.WorkPtX, ks.WorkPtY, ks.WorkPtZ);
         switch (ks.WorkPlane) {
-        case 2: p.V1 = ks.WorkPtY, p.V2 = ks.WorkPtZ; break;
-        case 3: p.V1 = ks.WorkPtZ, p.V2 = ks.WorkPtX; break;
-        default: p.V1 = ks.WorkPtX, p.V2 = ks.WorkPtY; break;
+        case 2:
+            p.V1 = ks.WorkPtY, p.V2 = ks.WorkPtZ;
+            break;
+        case 3:
+            p.V1 = ks.WorkPtZ, p.V2 = ks.WorkPtX;
+            break;
+        default:
+            p.V1 = ks.WorkPtX, p.V2 = ks.WorkPtY;
+            break;
         }
         p.V3 = 0;
     }
@@ -305,9 +325,9 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
         e.a = e.a + delta[3];
         e.b = e.b + delta[4];
         e.th = e.th + delta[5];
-        const float step = static_cast<float>(
-            static_cast<double>(std::fabs(delta[2])) + std::fabs(delta[1]) + std::fabs(delta[3]) +
-            std::fabs(delta[4]) + std::fabs(delta[5]));
+        const float step =
+            static_cast<float>(static_cast<double>(std::fabs(delta[2])) + std::fabs(delta[1]) +
+                               std::fabs(delta[3]) + std::fabs(delta[4]) + std::fabs(delta[5]));
         if (!std::isfinite(step)) throw FloatError("overflow in the ellipse refinement");
         if (step < 0.00001f) break;
         if (step > prev) {
@@ -325,9 +345,15 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     DirV = static_cast<float>(std::sin(static_cast<double>(e.th)));
     NormalizeVec(DirU, DirV, dz);
     switch (ks.WorkPlane) {
-    case 2: X = 0, Y = e.u0, Z = e.v0; break;
-    case 3: X = e.v0, Y = 0, Z = e.u0; break;
-    default: X = e.u0, Y = e.v0, Z = 0; break;
+    case 2:
+        X = 0, Y = e.u0, Z = e.v0;
+        break;
+    case 3:
+        X = e.v0, Y = 0, Z = e.u0;
+        break;
+    default:
+        X = e.u0, Y = e.v0, Z = 0;
+        break;
     }
     LenA = e.a + e.a;
     LenB = e.b + e.b;
