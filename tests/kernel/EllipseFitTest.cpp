@@ -126,6 +126,17 @@ TEST_F(EllipseFit, PointsAfterTheFifthEnterOnlyTheRefinement) {
     EXPECT_GT(std::fabs(moved.X - 50) + std::fabs(moved.LenA - 40), 1e-3);
 }
 
+TEST_F(EllipseFit, AFirstStepAbove1000ReturnsTheStartEstimate) {
+    // Five points on an 8 x 4 ellipse at 30 degrees about (10, 5) decide the
+    // start; three far-off points make the first Newton step change the
+    // parameters by more than 1000 in sum, so the start comes back as it is.
+    auto pts = EllipsePoints(10, 5, 4, 2, 30, 5);
+    pts.insert(pts.end(), {{900, -700}, {-800, 950}, {3000, 100}});
+    Load(ks, pts);
+    ExpectEllipse(Fit(ks), 10, 5, 4, 2, 30, 1e-4, 1e-5);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
 TEST_F(EllipseFit, BufferIsRestoredAndTheApproachPointIsNotFitted) {
     auto pts = EllipsePoints(12, -4, 9, 6, 60, 8);
     Load(ks, pts, 3.5f);
