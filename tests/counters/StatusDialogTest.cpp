@@ -1,0 +1,43 @@
+// The counter status dialog and the velocity plot.
+#include "CounterFixture.h"
+#include "counters/frmUset.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace countertest;
+
+TEST_F(CounterFixture, StatusDialogWaitsForEachAxisOfTheBox) {
+    cs.NumAxis = 2;
+    cs.LinearCard = "U"; // a serial box that has sent nothing
+    cs.Comm1.PortOpen = true;
+    counters::frmUset dlg(ctx, &display);
+    dlg.Form_Load();
+    EXPECT_FALSE(dlg.chkZ->isEnabled());
+    dlg.Timer1_Timer();
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(dlg.DispX_Axis->text(), "M1059");
+    // A source that delivers: OK follows X and Y only.
+    cs.LinearCard = "D";
+    cs.RecvPosiX = 1.5f, cs.RecvPosiY = -2;
+    dlg.Timer1_Timer();
+    EXPECT_TRUE(dlg.chkX->isChecked());
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    EXPECT_EQ(display.x, "1.5000");
+    dlg.cmdAbort->click();
+    EXPECT_FALSE(cs.Comm1.PortOpen);
+}
+
+TEST(VelocityPlot, ResizeStopsPollingAndPaintAddsOnePoint) {
+    int stops = 0;
+    double now = 100;
+    counters::frmFunctionPlot plot(90, [&] { return now; }, [&] { ++stops; });
+    plot.resize(300, 200);
+    plot.show();
+    EXPECT_GE(stops, 1);
+    plot.grab();
+    int n = plot.PointCount();
+    plot.grab();
+    EXPECT_EQ(plot.PointCount(), n + 1);
+}
