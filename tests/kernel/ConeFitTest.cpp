@@ -310,4 +310,27 @@ TEST(ConeFit, DescentMovesWithinItsCapsAndReturnsItsOwnResidual) {
     EXPECT_DOUBLE_EQ(st.ConeSlope, slope);
 }
 
+TEST(ConeFit, DescentFromAStationaryPointStaysThere) {
+    // Points of the 90-degree cone r = z about the Z axis, F = (0, 0, 2):
+    // t = z - 2 and r exactly, the profile line t = r - 2 exact, residual
+    // and gradient exactly 0. The step rule would divide 0 by 0; the base is
+    // returned as it is.
+    ConeState st;
+    const double pts[6][3] = {{4, 0, 4},  {0, 4, 4},   {-4, 0, 4},
+                              {6, 8, 10}, {-8, 6, 10}, {0, -10, 10}};
+    st.frame.PtCount = 6;
+    for (int i = 1; i <= 6; ++i)
+        st.frame.PtX[i] = pts[i - 1][0], st.frame.PtY[i] = pts[i - 1][1],
+        st.frame.PtZ[i] = pts[i - 1][2];
+    st.ConeTol = 1e-6;
+    st.ConeMeanRad = 7;
+    const Vec3D M{0, 0, 12}, F{0, 0, 2}, C{0, 0, 1.0 / 12};
+    kernel::MinimizeConeAxisPt(st, 30, M, F, C);
+    EXPECT_EQ(st.ConeNewPtX, 0);
+    EXPECT_EQ(st.ConeNewPtY, 0);
+    EXPECT_NEAR(st.ConeNewPtZ, 12, 1e-12);
+    EXPECT_EQ(st.ConeNewResSum, 0);
+    EXPECT_EQ(st.ConeSlope, 1);
+}
+
 } // namespace

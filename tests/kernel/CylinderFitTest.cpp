@@ -382,4 +382,24 @@ TEST(CylinderFit, DescentReturnsAPointOnThePlaneWithItsOwnObjective) {
     EXPECT_DOUBLE_EQ(spread, dmax - dmin);
 }
 
+TEST(CylinderFit, DescentFromAStationaryPointStaysThere) {
+    // Points exactly at distance 5 from the axis (0, 0, 2)-(0, 0, 12): every
+    // deviation is 0, and so is the gradient. The step rule would divide
+    // 0 by 0; the base is returned as it is.
+    CylinderState st;
+    const double pts[6][3] = {{5, 0, 2},  {0, 5, 2},   {-5, 0, 2},
+                              {3, 4, 12}, {-4, 3, 12}, {0, -5, 12}};
+    st.frame.PtCount = 6;
+    for (int i = 1; i <= 6; ++i)
+        st.frame.PtX[i] = pts[i - 1][0], st.frame.PtY[i] = pts[i - 1][1],
+        st.frame.PtZ[i] = pts[i - 1][2];
+    st.CylTol = 1e-6;
+    st.CylMeanRad = 5;
+    kernel::MinimizeAxisPt(st, {0, 0, 2}, {0, 0, 12}, {0, 0, 0.5});
+    EXPECT_EQ(st.CylNewPtX, 0);
+    EXPECT_EQ(st.CylNewPtY, 0);
+    EXPECT_EQ(st.CylNewPtZ, 2);
+    EXPECT_EQ(st.CylNewSqDev, 0);
+}
+
 } // namespace
