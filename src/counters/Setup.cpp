@@ -6,6 +6,7 @@
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace counters {
@@ -138,6 +139,13 @@ void SetupRun::Run() {
             std::string t = Key("ZLeng", "10", 4);
             cs_.ZLeng = b::CInt(b::Val(t));
             cs_.ConfigRecordTexts[6] = b::Trim(t);
+        });
+        // The record length of the separate Z scale, kept for its reader:
+        // at least the field's end, and at least one character.
+        Step([&] {
+            int16_t len = IntKey("ZMuxLen", "13", 4);
+            if (len < cs_.ZStPosi + cs_.ZLeng) len = static_cast<int16_t>(cs_.ZStPosi + cs_.ZLeng);
+            cs_.ZMuxLen = std::max<int16_t>(len, 1);
         });
     }
 
