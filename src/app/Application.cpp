@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "config/frmVECONFIG.h"
@@ -33,13 +34,32 @@
 
 namespace app {
 
-Application::Application(platform::UserPrompt& ui) : ui_(ui), msg_(shell::CatalogueTexts(&ui)) {
+Application::Application(platform::UserPrompt& ui)
+    : ui_(ui), msg_(shell::CatalogueTexts(&ui)),
+      counters_(kernel_, ui, shell::kIniFileName, shell::MakeAppTitle()) {
     state_.AppTitle = shell::MakeAppTitle();
+    kernel_.Prompt = &ui;
+    counters_.Context().msgText = msg_;
 }
 
 Application::~Application() {
     // The frame owns the child windows; take it down before the state it refers to.
     main_.reset();
+    simulator_.reset();
+}
+
+void Application::ShowSimulatorWindow() {
+    if (!simulator_) {
+        simulator_ = std::make_unique<counters::frmSimulator>(counters_.Machine());
+        // Out of the way of the menus and the position display: lower left.
+        simulator_->adjustSize();
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            simulator_->move(area.left(), area.bottom() - simulator_->height() - 40);
+        }
+    }
+    simulator_->show();
+    simulator_->raise();
 }
 
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
@@ -90,11 +110,24 @@ void Application::ShowQuickPanel() {
 void Application::ShowMeasuringWindow() {
     vemm_ = new measuring::frmVEMM(statusBar_, state_.IniFileName);
     vemm_->Form_Load();
+    // The measuring window's load opens the counter interface; its first
+    // timer is the polling loop.
+    counters_.Context().decimalMark = state_.DecimalMark;
+    counters_.Load();
+    QObject::connect(vemm_->Timer1, &QTimer::timeout, vemm_, [this] { PollOnce(); });
+    vemm_->Timer1->setInterval(counters_.State().Timer1Interval);
+    vemm_->Timer1->start();
     ShowChild(vemm_, QRect(660, 110, 300, 260));
 }
 
+void Application::PollOnce() { counters::RunPollingTick(counters_.Context(), noCommand_, counter_.data()); }
+
 void Application::ShowCounterWindow() {
-    // The position display window arrives with the counter interfaces.
+    counter_ = new counters::frmCounter(counters_.Context(), counterHooks_);
+    counter_->setObjectName("frmCounter");
+    counter_->Form_Load();
+    const QSize size = counter_->sizeHint().expandedTo(QSize(420, 260));
+    ShowChild(counter_, QRect(QPoint(960, 370), size));
 }
 
 void Application::HideResultWindow() {
@@ -134,10 +167,13 @@ void Application::GreetProbeHead() {
     // subsystem is in, the port is never open and nothing is sent.
 }
 
-int16_t Application::UCardType() { return 0; }
+int16_t Application::UCardType() { return counters_.State().UCardType; }
 
 void Application::SwitchOffPassedZeroClear() {
-    // The CA220 card library comes with the counter interfaces.
+    if (platform::devices::Ca220Lib* card = counters_.Context().libs.capciisa) {
+        card->CASetXPassedZeroClear(0, 0);
+        card->CASetYPassedZeroClear(0, 0);
+    }
 }
 
 void Application::ShowConfig() {
@@ -160,16 +196,32 @@ void Application::ShowExcelOrientation() {
 // --- exit steps ------------------------------------------------------------
 
 std::string Application::RunMode() { return statusBar_.Get_StatusBar("RUN_V"); }
-std::string Application::LinearCard() { return vemm_ ? vemm_->Interface().LinearCard : std::string(); }
-int16_t Application::BCardType() { return vemm_ ? vemm_->Interface().BCardType : 0; }
-int16_t Application::GalilDMC() { return vemm_ ? vemm_->Interface().GalilDMC : 0; }
+std::string Application::LinearCard() { return counters_.State().LinearCard; }
+int16_t Application::BCardType() { return counters_.State().BCardType; }
+int16_t Application::GalilDMC() { return counters_.State().GalilDMC; }
 
-// Serial ports and device libraries come with their subsystems; until then
-// no port is open and there is no controller or card to address.
-bool Application::IsCommOpen(int) { return false; }
-void Application::SendGalilCmd(const std::string&) {}
-void Application::CloseLsiCard() {}
-void Application::CloseComm(int) {}
+bool Application::IsCommOpen(int port) {
+    const counters::CounterState& cs = counters_.State();
+    return port == 1 ? cs.Comm1.PortOpen : port == 2 ? cs.Comm2.PortOpen : false;
+}
+
+void Application::CloseComm(int port) {
+    counters::CounterState& cs = counters_.State();
+    if (port == 1) cs.Comm1.PortOpen = false;
+    if (port == 2) cs.Comm2.PortOpen = false;
+}
+
+void Application::SendGalilCmd(const std::string& command) {
+    // The motion controller is opened by its own subsystem; through the
+    // counter side's link when it is there.
+    std::string reply;
+    counters_.Context().Neighbours().GalilCommand(command, reply);
+}
+
+void Application::CloseLsiCard() {
+    if (platform::devices::Lsi3113Lib* card = counters_.Context().libs.lsi3113)
+        card->lsi3113_close(counters_.State().LsiHandle);
+}
 
 void Application::UnloadResultDocument() { UnloadChild(edit_); }
 void Application::UnloadImageWindow() { UnloadChild(image_); }
@@ -257,7 +309,7 @@ void Application::EndTeachAndReplay() { repeatLineNo_ = 0; }
 void Application::ShowTaughtSteps() {
     if (!steps_) {
         steps_ = new partprogram::frmVELNDATA;
-        ShowChild(steps_, QRect(960, 370, 320, 300));
+        ShowChild(steps_, QRect(660, 370, 300, 300));
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(steps_->parentWidget())) {
         sub->show();
         sub->raise();

@@ -12,6 +12,12 @@
 #include "shell/StatusStore.h"
 
 #include "config/frmVECONFIG.h"
+#include "counters/CounterRuntime.h"
+#include "counters/CounterWindowHooks.h"
+#include "counters/PollingTick.h"
+#include "counters/frmCounter.h"
+#include "counters/frmSimulator.h"
+#include "kernel/KernelState.h"
 #include "config/frmVESYSST.h"
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
@@ -49,6 +55,13 @@ public:
     measuring::frmVEMM* MeasuringWindow() { return vemm_; }
     image::frmIMAGE* ImageWindow() { return image_; }
     resultdoc::frmEdit* ResultDocument() { return edit_; }
+    counters::frmCounter* CounterWindow() { return counter_; }
+    counters::CounterRuntime& Counters() { return counters_; }
+    kernel::KernelState& Kernel() { return kernel_; }
+    // One tick of the polling loop (the measuring window's first timer).
+    void PollOnce();
+    // The window of the simulated machine, where a person moves the stage.
+    void ShowSimulatorWindow();
     // Set when EndProgram ran.
     bool ProgramEnded() const { return ended_; }
 
@@ -128,13 +141,19 @@ private:
     shell::MessageText msg_;
     shell::ShellState state_;
     shell::StatusBarModel statusBar_;
+    kernel::KernelState kernel_;
+    counters::CounterRuntime counters_;
+    counters::CounterWindowHooks counterHooks_;
+    // The measuring window takes no points yet: the tick only shows the stage.
+    counters::NoCommandLink noCommand_;
+    std::unique_ptr<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;
 
     // Child windows; QPointer because closing a frame deletes its window.
     QPointer<image::frmIMAGE> image_;
     QPointer<quickpanel::frmVEQUICK> quick_;
     QPointer<measuring::frmVEMM> vemm_;
-    QPointer<QWidget> counter_;
+    QPointer<counters::frmCounter> counter_;
     QPointer<resultdoc::frmRESULT> result_;
     QPointer<resultdoc::frmEdit> edit_;
     QPointer<view3d::Dx7Canvas> canvas_;

@@ -62,6 +62,9 @@ int ProgramStart(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     delete welcome;
+    // The simulated machine stands in for the stage: its window lets a person
+    // move it and touch the part.
+    application.ShowSimulatorWindow();
 
     application.OfferIndexSearch();
     if (application.ProgramEnded()) return 0;

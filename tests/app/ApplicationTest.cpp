@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QLabel>
 #include <fstream>
 
 #include "TempHome.h"
@@ -12,6 +13,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
+#include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
 
 namespace {
@@ -22,7 +24,10 @@ struct AppFixture : ::testing::Test {
     std::unique_ptr<app::Application> application;
 
     void SetUp() override {
-        // A catalogue whose message N reads "text N".
+        // First start: the shipped files, then a catalogue whose message N reads "text N".
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
         std::ofstream src(platform::files::ProgramFolder() / "VEMOE.MSG", std::ios::binary);
         for (int n = 1; n <= 1500; ++n) src << "text " << n << "\r\n";
         src.close();
@@ -43,8 +48,8 @@ struct AppFixture : ::testing::Test {
 
 TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
     EXPECT_EQ(MdiWindows(),
-              (std::vector<std::string>{"frmIMAGE", "frmVEQUICK", "frmVEMM", "frmEdit", "Dx7Canvas"}));
-    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+              (std::vector<std::string>{"frmIMAGE", "frmVEQUICK", "frmVEMM", "frmCounter", "frmEdit", "Dx7Canvas"}));
+    for (const auto& s : ui.shown) ADD_FAILURE() << "box: " << s.text;
     shell::MDIFormType* main = application->MainWindow();
     EXPECT_EQ(main->Get_StatusBar("RUN_V"), "text 279");
     // The measuring window shows the program folder; there is no drive to strip.
@@ -83,14 +88,15 @@ TEST_F(AppFixture, ExitCommandNoKeepsEverythingYesUnloadsAndEnds) {
     ui.answers.push_back(platform::vbNo);
     main->OVER_Click();
     EXPECT_FALSE(application->ProgramEnded());
-    EXPECT_EQ(MdiWindows().size(), 5u);
+    EXPECT_EQ(MdiWindows().size(), 6u);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "text 1380");
 
     ui.answers.push_back(platform::vbYes);
     main->OVER_Click();
     EXPECT_TRUE(application->ProgramEnded());
-    EXPECT_TRUE(MdiWindows().empty());
+    // The exit command leaves the counter window to the end of the program.
+    EXPECT_EQ(MdiWindows(), (std::vector<std::string>{"frmCounter"}));
     EXPECT_EQ(application->MeasuringWindow(), nullptr);
 }
 
@@ -100,7 +106,20 @@ TEST_F(AppFixture, CloseBoxWhileTeachingWarnsAndKeepsTheProgram) {
     ui.answers.push_back(platform::vbYes);
     EXPECT_FALSE(main->close());
     EXPECT_FALSE(application->ProgramEnded());
-    EXPECT_EQ(MdiWindows().size(), 5u);
+    EXPECT_EQ(MdiWindows().size(), 6u);
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[1].text, "text 448");
+}
+
+TEST_F(AppFixture, PollingLoopShowsTheStageInTheCounterWindow) {
+    counters::frmCounter* counter = application->CounterWindow();
+    ASSERT_NE(counter, nullptr);
+    platform::sim::SimMachine& machine = application->Counters().Machine();
+    const platform::sim::Vec3 start = machine.Position();
+    // The axes were zeroed at load: a move of 12.5 mm in X reads 12.5.
+    machine.SetPosition({start.x + 12.5, start.y, start.z - 2});
+    application->PollOnce();
+    EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), "12.5000");
+    EXPECT_EQ(counter->DispY_Axis->text().trimmed().toStdString(), "0.0000");
+    EXPECT_EQ(counter->DispZ_Axis->text().trimmed().toStdString(), "-2.0000");
 }
