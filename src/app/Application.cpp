@@ -71,8 +71,9 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
 
 void Application::OfferIndexSearch() {
     if (!vemm_) return;
-    const measuring::InterfaceSettings& s = vemm_->Interface();
-    shell::OfferIndexSearch(s.LinearCard, s.InitialGoHome, s.GalilDMC, *this, ui_, msg_, state_.AppTitle);
+    const counters::CounterState& cs = counters_.State();
+    shell::OfferIndexSearch(cs.LinearCard, vemm_->InitialGoHome(), cs.GalilDMC, *this, ui_, msg_,
+                            state_.AppTitle);
 }
 
 void Application::ShowChild(QWidget* w, const QRect& geometry) {
@@ -174,6 +175,7 @@ void Application::SwitchOffPassedZeroClear() {
         card->CASetXPassedZeroClear(0, 0);
         card->CASetYPassedZeroClear(0, 0);
     }
+    counters_.State().CA220ZeroPendingX = 0;
 }
 
 void Application::ShowConfig() {

@@ -5,20 +5,10 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "shell/NumberText.h"
 #include "shell/ShellSettings.h"
 #include "shell/StatusStore.h"
 
 namespace measuring {
-
-InterfaceSettings ReadInterfaceSettings(const std::string& iniFile) {
-    InterfaceSettings s;
-    s.LinearCard = shell::ReadSystemText("LinearCard", "B", 2, iniFile);
-    s.BCardType = shell::ReadSystemInt("BCardType", "0", 10, iniFile);
-    s.GalilDMC = shell::ReadSystemInt("GalilDMC", "0", 10, iniFile);
-    s.InitialGoHome = shell::ReadSystemInt("InitialGoHome", "0", 10, iniFile);
-    return s;
-}
 
 frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget* parent)
     : QWidget(parent), bar_(statusBar), iniFile_(std::move(iniFile)) {
@@ -50,7 +40,7 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
 }
 
 void frmVEMM::Form_Load() {
-    settings_ = ReadInterfaceSettings(iniFile_);
+    initialGoHome_ = shell::ReadSystemInt("InitialGoHome", "0", 10, iniFile_);
     startDir_ = QDir::currentPath().toStdString();
 }
 

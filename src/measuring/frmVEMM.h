@@ -16,26 +16,19 @@ class StatusBarModel;
 
 namespace measuring {
 
-// The [SYSTEM] interface settings mirrored at load.
-struct InterfaceSettings {
-    std::string LinearCard = "B"; // one-letter counter interface
-    int16_t BCardType = 0;        // sub-type of interface "B"
-    int16_t GalilDMC = 0;         // 1: motion controller in use
-    int16_t InitialGoHome = 0;    // 1: offer the index search at start
-};
-InterfaceSettings ReadInterfaceSettings(const std::string& iniFile);
-
 class frmVEMM : public QWidget {
     Q_OBJECT
 public:
     frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget* parent = nullptr);
 
-    // Reads the interface settings and notes the start folder.
+    // Notes the start folder and the index-search setting. The counter
+    // interface itself is opened by the counter subsystem right after.
     void Form_Load();
     // Stops both timers.
     void Form_Unload();
 
-    const InterfaceSettings& Interface() const { return settings_; }
+    // [SYSTEM] InitialGoHome: 1 offers the index search at start.
+    int16_t InitialGoHome() const { return initialGoHome_; }
     const std::string& StartDir() const { return startDir_; }
 
     // Tolerance switch: 1 on, 0 off; also shown in the status panel "TOL_V".
@@ -54,7 +47,7 @@ public:
 private:
     shell::StatusBarModel& bar_;
     std::string iniFile_;
-    InterfaceSettings settings_;
+    int16_t initialGoHome_ = 0;
     std::string startDir_;
     int16_t tol_ = 0;
 };

@@ -349,7 +349,6 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
         SetVisible("mnu_ZeroSetY", true);
         SetVisible("mnu_ZeroSetZ", false);
         host_.SwitchOffPassedZeroClear();
-        state_.CAXZeroPending = 0;
     }
     if (card == "U" && host_.UCardType() == 1) {
         SetVisible("mnu_ZeroSet", false);

@@ -31,7 +31,8 @@ public:
     // Sends "S" CR to the probe head when it is motorised and its port is open.
     virtual void GreetProbeHead() = 0;
     virtual int16_t UCardType() = 0;
-    // CA220 card: passed-zero clearing off on X and Y (card 0, value 0).
+    // CA220 card: passed-zero clearing off on X and Y (card 0, value 0), and
+    // the X clearing no longer pending (CAXZeroPending false).
     virtual void SwitchOffPassedZeroClear() = 0;
 
     // Dialogs opened by the main window's own commands.

@@ -44,7 +44,6 @@ struct ShellState {
 
     int16_t MarkMode = 0;
     float CrossAxisAngle = 0.0f;
-    int16_t CAXZeroPending = 0; // CA220 card: X passed-zero clearing waits
 
     // A command code (three characters) followed by the output-item setting
     // the dialog has not saved yet; written at the next toolbar button.

@@ -56,7 +56,7 @@ TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
     const std::string folder = platform::files::ProgramFolder().string();
     EXPECT_EQ(application->MeasuringWindow()->Panel3D29->text().toStdString(), folder);
     EXPECT_EQ(application->MeasuringWindow()->Panel3D37->text().toStdString(), folder);
-    EXPECT_EQ(application->MeasuringWindow()->Interface().LinearCard, "B");
+    EXPECT_EQ(application->Counters().State().LinearCard, "B");
 }
 
 TEST_F(AppFixture, ToleranceSwitchShowsInTheStatusBar) {

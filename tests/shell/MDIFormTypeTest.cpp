@@ -136,7 +136,6 @@ TEST_F(MainWindowFixture, ZeroSetMenusFollowTheCounterCard) {
         host.linearCard = c.card;
         host.bCardType = c.bType;
         host.uCardType = c.uType;
-        state.CAXZeroPending = -1;
         Load();
         SCOPED_TRACE(std::string(c.card) + std::to_string(c.bType) + std::to_string(c.uType));
         EXPECT_EQ(Visible("mnu_ZeroSet"), c.all);
@@ -144,7 +143,6 @@ TEST_F(MainWindowFixture, ZeroSetMenusFollowTheCounterCard) {
         EXPECT_EQ(Visible("mnu_ZeroSetY"), c.y);
         EXPECT_EQ(Visible("mnu_ZeroSetZ"), c.z);
         EXPECT_EQ(host.log.back() == "CASetXPassedZeroClear CASetYPassedZeroClear", c.clearOff);
-        EXPECT_EQ(state.CAXZeroPending, c.clearOff ? 0 : -1);
     }
 }
 
