@@ -117,6 +117,8 @@ struct CounterState {
     bool Sts_MCS = false;       // true: displays in machine coordinates
     bool OptDMS = true;         // polar angle as degrees, minutes, seconds
     int TickDepth = 0;          // nesting of the running ticks
+    // The tick's texts, kept so that a running tick allocates nothing.
+    std::string DispTextX, DispTextY, DispTextZ, Text3;
 };
 
 } // namespace counters

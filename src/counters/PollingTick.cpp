@@ -3,11 +3,12 @@
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
 #include "counters/Setup.h"
-#include "kernel/NumberText.h"
+#include "counters/internal/TickText.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
 #include "platform/devices/DeviceError.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace counters {
@@ -241,11 +242,18 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
         x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4), z = static_cast<float>(z / 25.4);
     }
     cs.ShownX = x, cs.ShownY = y, cs.ShownZ = z;
-    link.SetText3(b::CStr(x) + "$" + b::CStr(y) + "$" + b::CStr(z) + "$");
+    cs.Text3.clear();
+    internal::AppendGeneral(cs.Text3, x);
+    cs.Text3.push_back('$');
+    internal::AppendGeneral(cs.Text3, y);
+    cs.Text3.push_back('$');
+    internal::AppendGeneral(cs.Text3, z);
+    cs.Text3.push_back('$');
+    link.SetText3(cs.Text3);
     if (!display) return;
-    std::string dx, dy, dz;
-    FormatDisplay(ctx, x, y, z, cs.OptDMS, dx, dy, dz);
-    if (cs.CoordType == '1' || cs.CoordType == '2' || cs.CoordType == '3') display->ShowAxes(dx, dy, dz);
+    FormatDisplay(ctx, x, y, z, cs.OptDMS, cs.DispTextX, cs.DispTextY, cs.DispTextZ);
+    if (cs.CoordType == '1' || cs.CoordType == '2' || cs.CoordType == '3')
+        display->ShowAxes(cs.DispTextX, cs.DispTextY, cs.DispTextZ);
 }
 
 } // namespace
@@ -253,9 +261,17 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
 void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx, std::string& dy,
                    std::string& dz) {
     CounterState& cs = ctx.cs;
-    const std::string fmt = b::Trim(cs.DecimalFmt);
+    const int places = internal::PlainPatternPlaces(cs.DecimalFmt);
+    auto fixed = [&](std::string& out, float v) {
+        if (places >= 0) internal::FormatFixed(out, v, places);
+        else out = b::Format(v, b::Trim(cs.DecimalFmt)); // an unusual pattern
+    };
+    auto general = [](std::string& out, float v) {
+        out.clear();
+        internal::AppendGeneral(out, v);
+    };
     if (cs.CoordType == '1') {
-        dx = b::Format(X, fmt), dy = b::Format(Y, fmt), dz = b::Format(Z, fmt);
+        fixed(dx, X), fixed(dy, Y), fixed(dz, Z);
         return;
     }
     auto planeAngle = [&](bool sphere) -> float {
@@ -270,16 +286,30 @@ void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std
     if (cs.CoordType == '2') {
         cs.PolarR = static_cast<float>(std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y));
         cs.PolarA = planeAngle(false);
-        dx = b::Format(cs.PolarR, fmt);
+        fixed(dx, cs.PolarR);
         if (dms) {
-            kernel::NumberTextSettings s;
-            s.DecimalFmt = cs.DecimalFmt;
-            s.DecimalDegrees = false;
-            dy = b::Trim(kernel::FormatAngleText(cs.PolarA, s));
+            // Degrees, whole minutes and whole seconds (cut), as the angle
+            // texts of the results print them, without their blanks.
+            const double a = std::fabs(static_cast<double>(cs.PolarA));
+            const double d = std::trunc(a);
+            const double sec = std::trunc((a - d) * 0.36 * 10000);
+            const int minutes = static_cast<int>(std::trunc(sec / 60));
+            const int seconds = static_cast<int>(sec - 60.0 * minutes);
+            dy.clear();
+            if (cs.PolarA < 0) dy.push_back('-');
+            char buf[24];
+            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+            dy.append(buf, static_cast<size_t>(r.ptr - buf));
+            dy.push_back(':');
+            dy.push_back(static_cast<char>('0' + minutes / 10 % 10));
+            dy.push_back(static_cast<char>('0' + minutes % 10));
+            dy.push_back(':');
+            dy.push_back(static_cast<char>('0' + seconds / 10 % 10));
+            dy.push_back(static_cast<char>('0' + seconds % 10));
         } else {
-            dy = b::Format(cs.PolarA, "0.000");
+            internal::FormatFixed(dy, cs.PolarA, 3);
         }
-        dz = b::Format(Z, fmt);
+        fixed(dz, Z);
         return;
     }
     if (cs.CoordType == '3') {
@@ -292,9 +322,9 @@ void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std
             double t = Deg(xy / Z);
             cs.SphereB = Round4(t >= 0 ? t : t + 180);
         }
-        dx = b::Format(cs.PolarR, fmt);
-        dy = b::CStr(cs.SphereA);
-        dz = b::CStr(cs.SphereB);
+        fixed(dx, cs.PolarR);
+        general(dy, cs.SphereA);
+        general(dz, cs.SphereB);
     }
 }
 
