@@ -86,6 +86,9 @@ struct CounterState {
     float RecvPosiX = 0, RecvPosiY = 0, RecvPosiZ = 0;
     int32_t MotionBoxPosX = 0, MotionBoxPosY = 0, MotionBoxPosZ = 0;
     int32_t MotionBoxCountX = 0, MotionBoxCountY = 0, MotionBoxCountZ = 0;
+    // Ring of the last controller positions (counts), entries 1..100.
+    std::array<std::array<int32_t, 3>, 101> PosiHistory{};
+    int16_t PosiHistoryNo = 0;
     bool ReaderErrorShown = false; // the reader failed and has not read since (reported once)
     bool LastReadFailed = false;   // the latest GetScalePosi gave no reading
     bool WordCardErrorAsking = false;

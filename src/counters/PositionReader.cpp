@@ -188,6 +188,10 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
         X = static_cast<float>(cs.RecvPosiX / 1000.0);
         Y = static_cast<float>(cs.RecvPosiY / 1000.0);
         Z = static_cast<float>(cs.RecvPosiZ / 1000.0);
+        if (ReadMode == 0 && nb.MGLTSTAT() == 1) {
+            cs.PosiHistoryNo = static_cast<int16_t>(cs.PosiHistoryNo % 100 + 1);
+            cs.PosiHistory[cs.PosiHistoryNo] = {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY), b::CLng(cs.RecvPosiZ)};
+        }
         path = Path::Value;
         return true;
     }

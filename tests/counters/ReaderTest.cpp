@@ -222,3 +222,39 @@ TEST(PosText, SignsFollowTheValueNotTheText) {
     counters::FormatPosText(u, "0000.000", -0.0004f, 0, 0);
     EXPECT_EQ(u.substr(0, 10), "X-0000.000");
 }
+
+TEST_F(CounterFixture, MotionControllerReplyAndPositionHistory) {
+    struct Controller : counters::ReaderNeighbours {
+        std::string reply = "1000, -2000, 500\r\n:";
+        std::vector<std::string> sent;
+        bool GalilCommand(const std::string& c, std::string& r) override {
+            sent.push_back(c);
+            r = reply;
+            return true;
+        }
+        std::array<float, 3> GalilZero() const override { return {100, 0, 0}; }
+        int16_t MGLTSTAT() const override { return 1; }
+    } nb;
+    ctx.neighbours = &nb;
+    cs.LinearCard = "O";
+    cs.GalilDMC = 1;
+    float x, y, z;
+    counters::GetScalePosi(ctx, x, y, z, 0);
+    EXPECT_FLOAT_EQ(x, 0.9f);
+    EXPECT_FLOAT_EQ(y, -2);
+    EXPECT_EQ(nb.sent.back(), "TPXYZW");
+    EXPECT_EQ(cs.PosiHistoryNo, 1);
+    EXPECT_EQ(cs.PosiHistory[1][0], 900);
+    // ReadMode 2 asks nothing and returns the previous position.
+    counters::GetScalePosi(ctx, x, y, z, 2);
+    EXPECT_EQ(nb.sent.size(), 1u);
+    EXPECT_FLOAT_EQ(x, 0.9f);
+    for (int i = 0; i < 100; ++i) counters::GetScalePosi(ctx, x, y, z, 0);
+    EXPECT_EQ(cs.PosiHistoryNo, 1); // the 101st entry lands at 1
+    // A reply without a CR after its first character is not parsed.
+    nb.reply = "\r";
+    cs.RecvPosiX = 5000;
+    counters::GetScalePosi(ctx, x, y, z, 1);
+    EXPECT_EQ(nb.sent.back(), "RLXYZW");
+    EXPECT_FLOAT_EQ(x, 5);
+}
