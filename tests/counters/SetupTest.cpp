@@ -1,6 +1,7 @@
 // Interface set-up: defaults, length cuts, ports and requests per letter,
 // card initialisation and the failures that leave the interface offline.
 #include "CounterFixture.h"
+#include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
 
 #include <fstream>
@@ -170,4 +171,29 @@ TEST_F(CounterFixture, BoxVSendsItsSetupFileAndFallsBackToTheLastCopy) {
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "Error 53 : File not found");
     EXPECT_EQ(cs.Comm1.Sent.at(0), std::string("SET\0UP\r\n", 8));
+}
+
+TEST(CounterRuntimeLoad, DefaultStartsOnTheSimulatedWordCardZeroed) {
+    TempHome home;
+    kernel::KernelState ks;
+    platform::RecordingPrompt prompt;
+    counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");
+    rt.Context().msgText = [](int16_t n) { return "M" + std::to_string(n); };
+    rt.Load();
+    EXPECT_EQ(rt.State().LinearCard, "B");
+    EXPECT_EQ(ks.LinearCard, "B");
+    EXPECT_EQ(rt.State().BCardType, 0);
+    // No table files yet: one box per missing table, and the program goes on.
+    ASSERT_EQ(prompt.shown.size(), 4u);
+    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 53\r\n\"File not found\"");
+    // Zeroed at load: the stage reads 0 where it stands, and follows it.
+    counters::NoCommandLink link;
+    countertest::StandInDisplay display;
+    counters::RunPollingTick(rt.Context(), link, &display);
+    EXPECT_EQ(display.x, "0.0000");
+    auto p = rt.Machine().Position();
+    rt.Machine().SetPosition({p.x + 12.5, p.y - 3, p.z});
+    counters::RunPollingTick(rt.Context(), link, &display);
+    EXPECT_EQ(display.x, "12.5000");
+    EXPECT_EQ(display.y, "-3.0000");
 }
