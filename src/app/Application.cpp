@@ -97,7 +97,9 @@ void Application::UnloadChild(QWidget* w) {
 
 // --- load step ---------------------------------------------------------------
 
-void Application::CreateImageWindow() { image_ = new image::frmIMAGE; }
+void Application::CreateImageWindow() {
+    image_ = new image::frmIMAGE;
+}
 
 void Application::ShowImageWindow() {
     if (image_) ShowChild(image_, QRect(0, 0, 660, 520));
@@ -121,7 +123,9 @@ void Application::ShowMeasuringWindow() {
     ShowChild(vemm_, QRect(660, 110, 300, 260));
 }
 
-void Application::PollOnce() { counters::RunPollingTick(counters_.Context(), noCommand_, counter_.data()); }
+void Application::PollOnce() {
+    counters::RunPollingTick(counters_.Context(), noCommand_, counter_.data());
+}
 
 void Application::ShowCounterWindow() {
     counter_ = new counters::frmCounter(counters_.Context(), counterHooks_);
@@ -147,7 +151,9 @@ void Application::ShowEdgeOffsetFrame(bool visible) {
     edgeSet_->fraOffset->setVisible(visible);
 }
 
-std::string Application::StartDir() { return vemm_ ? vemm_->StartDir() : QDir::currentPath().toStdString(); }
+std::string Application::StartDir() {
+    return vemm_ ? vemm_->StartDir() : QDir::currentPath().toStdString();
+}
 
 void Application::SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) {
     if (!vemm_) return;
@@ -168,7 +174,9 @@ void Application::GreetProbeHead() {
     // subsystem is in, the port is never open and nothing is sent.
 }
 
-int16_t Application::UCardType() { return counters_.State().UCardType; }
+int16_t Application::UCardType() {
+    return counters_.State().UCardType;
+}
 
 void Application::SwitchOffPassedZeroClear() {
     if (platform::devices::Ca220Lib* card = counters_.Context().libs.capciisa) {
@@ -197,10 +205,18 @@ void Application::ShowExcelOrientation() {
 
 // --- exit steps ------------------------------------------------------------
 
-std::string Application::RunMode() { return statusBar_.Get_StatusBar("RUN_V"); }
-std::string Application::LinearCard() { return counters_.State().LinearCard; }
-int16_t Application::BCardType() { return counters_.State().BCardType; }
-int16_t Application::GalilDMC() { return counters_.State().GalilDMC; }
+std::string Application::RunMode() {
+    return statusBar_.Get_StatusBar("RUN_V");
+}
+std::string Application::LinearCard() {
+    return counters_.State().LinearCard;
+}
+int16_t Application::BCardType() {
+    return counters_.State().BCardType;
+}
+int16_t Application::GalilDMC() {
+    return counters_.State().GalilDMC;
+}
 
 bool Application::IsCommOpen(int port) {
     const counters::CounterState& cs = counters_.State();
@@ -225,17 +241,27 @@ void Application::CloseLsiCard() {
         card->lsi3113_close(counters_.State().LsiHandle);
 }
 
-void Application::UnloadResultDocument() { UnloadChild(edit_); }
-void Application::UnloadImageWindow() { UnloadChild(image_); }
-void Application::UnloadCounterWindow() { UnloadChild(counter_); }
-void Application::UnloadView3D() { UnloadChild(canvas_); }
+void Application::UnloadResultDocument() {
+    UnloadChild(edit_);
+}
+void Application::UnloadImageWindow() {
+    UnloadChild(image_);
+}
+void Application::UnloadCounterWindow() {
+    UnloadChild(counter_);
+}
+void Application::UnloadView3D() {
+    UnloadChild(canvas_);
+}
 
 void Application::UnloadMeasuringWindow() {
     if (vemm_) vemm_->Form_Unload();
     UnloadChild(vemm_);
 }
 
-void Application::UnloadQuickPanel() { UnloadChild(quick_); }
+void Application::UnloadQuickPanel() {
+    UnloadChild(quick_);
+}
 
 void Application::RestoreStartFolder() {
     if (!state_.StartDir.empty()) QDir::setCurrent(QString::fromStdString(state_.StartDir));
@@ -249,8 +275,8 @@ void Application::EndProgram() {
 // --- status panels -----------------------------------------------------------
 
 int16_t Application::ProbeType() {
-    return shell::TextToInt16(
-        platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0", 10, state_.IniFileName));
+    return shell::TextToInt16(platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
+                                                                         10, state_.IniFileName));
 }
 
 void Application::SelProbeTip(int16_t) {
@@ -262,7 +288,9 @@ void Application::ShowProbeHeadWindow() {
     dialog.exec();
 }
 
-int16_t Application::AutoZoom() { return shell::ReadSystemInt("AutoZoom", "0", 10, state_.IniFileName); }
+int16_t Application::AutoZoom() {
+    return shell::ReadSystemInt("AutoZoom", "0", 10, state_.IniFileName);
+}
 
 void Application::ShowLensList() {
     optics::frmConfigScale dialog(main_.get());
@@ -279,7 +307,9 @@ void Application::SelWorkPlane(int16_t) {
     // The working-plane dialog comes with the coordinate-system commands.
 }
 
-int16_t Application::Get_TOL() { return vemm_ ? vemm_->Get_TOL() : 0; }
+int16_t Application::Get_TOL() {
+    return vemm_ ? vemm_->Get_TOL() : 0;
+}
 
 void Application::Set_TOL(int16_t value) {
     if (vemm_) vemm_->Set_TOL(value);
@@ -294,9 +324,15 @@ void Application::ShowResultLayout(int16_t resultViewType) {
         edit_->ChangeInTolON();
 }
 
-int32_t Application::TaughtLineCount() { return steps_ ? steps_->lstRepeatItem->count() : 0; }
-int16_t Application::EdgeGroupCount() { return image_ ? image_->num_group_SP : 0; }
-int16_t Application::RepeatLineNo() { return repeatLineNo_; }
+int32_t Application::TaughtLineCount() {
+    return steps_ ? steps_->lstRepeatItem->count() : 0;
+}
+int16_t Application::EdgeGroupCount() {
+    return image_ ? image_->num_group_SP : 0;
+}
+int16_t Application::RepeatLineNo() {
+    return repeatLineNo_;
+}
 
 void Application::SetRepeatStopFlag(int16_t value) {
     if (image_) image_->RepeatStopFlag = value;
@@ -306,7 +342,9 @@ void Application::RunRepeatLine(const std::string&) {
     // Part-program lines run with the replay subsystem.
 }
 
-void Application::EndTeachAndReplay() { repeatLineNo_ = 0; }
+void Application::EndTeachAndReplay() {
+    repeatLineNo_ = 0;
+}
 
 void Application::ShowTaughtSteps() {
     if (!steps_) {
@@ -334,7 +372,9 @@ void Application::PlaceCrossLines(int16_t x, int16_t y) {
     if (image_) image_->PlaceCrossLines(x, y);
 }
 
-void Application::SetArrowPointer() { QApplication::restoreOverrideCursor(); }
+void Application::SetArrowPointer() {
+    QApplication::restoreOverrideCursor();
+}
 
 void Application::EnableQuickButton37(bool enabled) {
     if (quick_) {

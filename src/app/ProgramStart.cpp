@@ -42,10 +42,12 @@ int ProgramStart(int argc, char** argv) {
     // First start: the shipped files next to the program, then the catalogue.
     std::vector<std::string> copyErrors;
     shell::CopyShippedFiles(":/data", platform::files::ProgramFolder(), &copyErrors);
-    for (const std::string& e : copyErrors) std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
+    for (const std::string& e : copyErrors)
+        std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
     std::string catalogueError;
     if (!shell::EnsureMessageCatalogue(&catalogueError))
-        prompt.MsgBox("The message catalogue could not be built: " + catalogueError, platform::vbExclamation, {});
+        prompt.MsgBox("The message catalogue could not be built: " + catalogueError,
+                      platform::vbExclamation, {});
 
     Application application(prompt);
     const QString version =
@@ -59,7 +61,8 @@ int ProgramStart(int argc, char** argv) {
     prompt.SetParent(&main);
     // Without a window manager a maximise request is not honoured: start
     // with the screen's whole area either way.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) main.setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     delete welcome;
     // The simulated machine stands in for the stage: its window lets a person

@@ -40,9 +40,9 @@ public:
     QLabel* Panel3D12 = nullptr; // name of the current command
     QLabel* pnlPointCount = nullptr;
     QLabel* lblPointCount = nullptr;
-    QLabel* Unit = nullptr;      // "mm" or "INCH"
-    QTimer* Timer1 = nullptr;    // polling loop
-    QTimer* Timer2 = nullptr;    // joystick of the motion controller
+    QLabel* Unit = nullptr;   // "mm" or "INCH"
+    QTimer* Timer1 = nullptr; // polling loop
+    QTimer* Timer2 = nullptr; // joystick of the motion controller
 
 private:
     shell::StatusBarModel& bar_;

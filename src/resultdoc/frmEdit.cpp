@@ -16,9 +16,13 @@ frmEdit::frmEdit(QWidget* parent) : QWidget(parent) {
     layout->addWidget(text_);
 }
 
-void frmEdit::ChangeINTolOFF() { ResultViewType = 1; }
+void frmEdit::ChangeINTolOFF() {
+    ResultViewType = 1;
+}
 
-void frmEdit::ChangeInTolON() { ResultViewType = 3; }
+void frmEdit::ChangeInTolON() {
+    ResultViewType = 3;
+}
 
 frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRESULT");

@@ -11,11 +11,12 @@ constexpr int16_t kMsgErrorCause = 362;
 constexpr int16_t kKeyBackspace = 8;
 } // namespace
 
-void ShowErrReport(int16_t /*errorNumber*/, const std::string& description, platform::UserPrompt& ui,
-                   const MessageText& msg, const std::string& appTitle) {
+void ShowErrReport(int16_t /*errorNumber*/, const std::string& description,
+                   platform::UserPrompt& ui, const MessageText& msg, const std::string& appTitle) {
     const std::string head = msg(kMsgErrorHead);
     const std::string cause = msg(kMsgErrorCause);
-    ui.MsgBox(head + kCrLf + cause + description, platform::vbInformation | platform::vbOKOnly, appTitle);
+    ui.MsgBox(head + kCrLf + cause + description, platform::vbInformation | platform::vbOKOnly,
+              appTitle);
     ui.Beep();
 }
 

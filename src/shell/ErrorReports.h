@@ -35,10 +35,10 @@ void DigitKeyFilter(std::string& text, int16_t keyCode, platform::UserPrompt& ui
 class SpreadsheetAutomation {
 public:
     virtual ~SpreadsheetAutomation() = default;
-    virtual void Release() = 0;          // drop the application and workbook references
-    virtual bool AttachRunning() = 0;    // the running application, if any
+    virtual void Release() = 0;       // drop the application and workbook references
+    virtual bool AttachRunning() = 0; // the running application, if any
     virtual bool TakeActiveSheet() = 0;
-    virtual bool StartNew() = 0;         // false: the application cannot be started
+    virtual bool StartNew() = 0; // false: the application cannot be started
     virtual bool SetVisible(bool visible) = 0;
     // The application's own open-file dialog; nullopt when cancelled.
     virtual std::optional<std::string> GetOpenFilename() = 0;

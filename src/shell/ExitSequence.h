@@ -37,21 +37,21 @@ public:
     virtual ~ExitSteps() = default;
 
     // Facts the sequence branches on.
-    virtual std::string RunMode() = 0;   // status text "RUN_V"
+    virtual std::string RunMode() = 0;    // status text "RUN_V"
     virtual std::string LinearCard() = 0; // counter interface letter
     virtual int16_t BCardType() = 0;
-    virtual int16_t GalilDMC() = 0;       // 1: a motion controller is used
+    virtual int16_t GalilDMC() = 0;        // 1: a motion controller is used
     virtual bool IsCommOpen(int port) = 0; // measuring window's Comm1 / Comm2
 
     virtual void SendGalilCmd(const std::string& command) = 0;
-    virtual void UnloadResultDocument() = 0; // frmEdit
-    virtual void UnloadImageWindow() = 0;    // frmIMAGE
-    virtual void UnloadCounterWindow() = 0;  // frmCounter
-    virtual void CloseLsiCard() = 0;         // lsi3113_close of the PCI counter card
-    virtual void UnloadView3D() = 0;         // Dx7Canvas
+    virtual void UnloadResultDocument() = 0;  // frmEdit
+    virtual void UnloadImageWindow() = 0;     // frmIMAGE
+    virtual void UnloadCounterWindow() = 0;   // frmCounter
+    virtual void CloseLsiCard() = 0;          // lsi3113_close of the PCI counter card
+    virtual void UnloadView3D() = 0;          // Dx7Canvas
     virtual void UnloadMeasuringWindow() = 0; // frmVEMM: lights off, controller closed
-    virtual void UnloadQuickPanel() = 0;     // frmVEQUICK
-    virtual void RestoreStartFolder() = 0;   // StartDir as the current folder again
+    virtual void UnloadQuickPanel() = 0;      // frmVEQUICK
+    virtual void RestoreStartFolder() = 0;    // StartDir as the current folder again
     virtual void CloseComm(int port) = 0;
     virtual void EndProgram() = 0;
 };

@@ -11,7 +11,9 @@
 
 namespace shell {
 
-InstanceLock::~InstanceLock() { Release(); }
+InstanceLock::~InstanceLock() {
+    Release();
+}
 
 bool InstanceLock::TryAcquire(const std::filesystem::path& lockFile, std::string* error) {
     if (fd_ >= 0) return true;

@@ -43,23 +43,29 @@ constexpr KeyedMessage kImageMenus[] = {
 };
 
 constexpr KeyedMessage kMarkMenus[] = {
-    {"mnuLabelChar", 1356}, {"mnuLabelLine", 1357},     {"mnuSelect", 1358},
-    {"mnuDelAno", 1359},    {"mnuMark", 1360},          {"mnuMarkDistance", 1340},
-    {"mnu_ZeroSet", 1371},  {"mnu_ZeroSetX", 1372},     {"mnu_ZeroSetY", 1373},
+    {"mnuLabelChar", 1356}, {"mnuLabelLine", 1357}, {"mnuSelect", 1358},
+    {"mnuDelAno", 1359},    {"mnuMark", 1360},      {"mnuMarkDistance", 1340},
+    {"mnu_ZeroSet", 1371},  {"mnu_ZeroSetX", 1372}, {"mnu_ZeroSetY", 1373},
     {"mnu_ZeroSetZ", 1374},
 };
 
 constexpr KeyedMessage kToolbarTips[] = {
-    {"Point", 461}, {"Line", 557},  {"Circle", 561}, {"Arc", 621},   {"Curve", 810},
-    {"XYZ", 28},    {"AB", 720},    {"Dist", 275},   {"Angle", 286}, {"IR", 487},
-    {"RA", 57},     {"org", 468},   {"Axis", 280},   {"Excel", 754}, {"Exit", 753},
+    {"Point", 461}, {"Line", 557},    {"Circle", 561}, {"Arc", 621},   {"Curve", 810},
+    {"XYZ", 28},    {"AB", 720},      {"Dist", 275},   {"Angle", 286}, {"IR", 487},
+    {"RA", 57},     {"org", 468},     {"Axis", 280},   {"Excel", 754}, {"Exit", 753},
     {"Probe", 117}, {"PlanALN", 478}, {"Repeat", 32},
 };
 } // namespace
 
-std::span<const KeyedMessage> StatusLoadMessages() { return kStatus; }
-std::span<const KeyedMessage> ImageMenuCaptions() { return kImageMenus; }
-std::span<const KeyedMessage> MarkMenuCaptions() { return kMarkMenus; }
+std::span<const KeyedMessage> StatusLoadMessages() {
+    return kStatus;
+}
+std::span<const KeyedMessage> ImageMenuCaptions() {
+    return kImageMenus;
+}
+std::span<const KeyedMessage> MarkMenuCaptions() {
+    return kMarkMenus;
+}
 
 std::optional<std::string> ToolbarTip(std::string_view key, const MessageText& msg) {
     if (key == "auto") return std::string("AUTO");
@@ -69,6 +75,8 @@ std::optional<std::string> ToolbarTip(std::string_view key, const MessageText& m
     return std::nullopt;
 }
 
-std::string ClearAllCaption(const MessageText& msg) { return "&E " + msg(64); }
+std::string ClearAllCaption(const MessageText& msg) {
+    return "&E " + msg(64);
+}
 
 } // namespace shell

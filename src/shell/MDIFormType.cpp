@@ -29,16 +29,33 @@
 namespace shell {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Toolbar1's buttons: key and designed tip, in order.
 constexpr const char* kToolbarButtons[][2] = {
-    {"Point", "Point"},   {"Line", "Line"},       {"Circle", "Circle"},   {"Arc", "Arc"},
-    {"Curve", "Curve"},   {"XYZ", "Output items"}, {"AB", "Combination"}, {"Dist", "Distance"},
-    {"Angle", "Angle"},   {"IR", "Relation"},     {"RA", "Recall"},       {"org", "Origin"},
-    {"Axis", "Axis"},     {"PlanALN", "Plane alignment"}, {"Probe", "Probe calibration"},
-    {"auto", "Automatic"}, {"FREEZ", "Scanner"},  {"Light", "Light"},     {"Excel", "Spreadsheet"},
-    {"Repeat", "Replay"}, {"Exit", "Exit"},
+    {"Point", "Point"},
+    {"Line", "Line"},
+    {"Circle", "Circle"},
+    {"Arc", "Arc"},
+    {"Curve", "Curve"},
+    {"XYZ", "Output items"},
+    {"AB", "Combination"},
+    {"Dist", "Distance"},
+    {"Angle", "Angle"},
+    {"IR", "Relation"},
+    {"RA", "Recall"},
+    {"org", "Origin"},
+    {"Axis", "Axis"},
+    {"PlanALN", "Plane alignment"},
+    {"Probe", "Probe calibration"},
+    {"auto", "Automatic"},
+    {"FREEZ", "Scanner"},
+    {"Light", "Light"},
+    {"Excel", "Spreadsheet"},
+    {"Repeat", "Replay"},
+    {"Exit", "Exit"},
 };
 
 // Leading number of a message text as a float (font size).
@@ -54,7 +71,8 @@ double LeadingNumber(const std::string& text) {
 
 MDIFormType::MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindowHost& host,
                          platform::UserPrompt& ui, MessageText msg, QWidget* parent)
-    : QMainWindow(parent), state_(state), bar_(statusBar), host_(host), ui_(ui), msg_(std::move(msg)) {
+    : QMainWindow(parent), state_(state), bar_(statusBar), host_(host), ui_(ui),
+      msg_(std::move(msg)) {
     setObjectName("MDIFormType");
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName("MDIArea");
@@ -66,7 +84,9 @@ MDIFormType::MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindo
     bar_.SetChangeHandler([this](int index) { ShowPanel(index); });
 }
 
-MDIFormType::~MDIFormType() { bar_.SetChangeHandler({}); }
+MDIFormType::~MDIFormType() {
+    bar_.SetChangeHandler({});
+}
 
 QMenu* MDIFormType::AddMenu(QMenu* parent, const std::string& name, const QString& caption) {
     QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
@@ -92,7 +112,8 @@ void MDIFormType::BuildMenus() {
     AddItem(file, "mnuDXFfile", tr("D&XF File..."));
     AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."));
     file->addSeparator();
-    connect(AddItem(file, "OVER", tr("E&xit")), &QAction::triggered, this, [this] { OVER_Click(); });
+    connect(AddItem(file, "OVER", tr("E&xit")), &QAction::triggered, this,
+            [this] { OVER_Click(); });
 
     QMenu* image = AddMenu(nullptr, "mnuImage", tr("&Image"));
     AddItem(image, "mnuImageSet", tr("Image &Settings"));
@@ -155,7 +176,8 @@ void MDIFormType::BuildMenus() {
     window->menuAction()->setVisible(false);
 
     QMenu* system = AddMenu(nullptr, "mnuSystem", tr("&System"));
-    connect(AddItem(system, "SYS_SET", tr("&1 SYSTEM")), &QAction::triggered, this, [this] { SYS_SET_Click(); });
+    connect(AddItem(system, "SYS_SET", tr("&1 SYSTEM")), &QAction::triggered, this,
+            [this] { SYS_SET_Click(); });
     connect(AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG")), &QAction::triggered, this,
             [this] { mnuSYS_SETUP_Click(); });
     QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
@@ -210,7 +232,8 @@ void MDIFormType::BuildStatusBar() {
         label->setMinimumWidth(40);
         label->installEventFilter(this);
         // Labels take the width of their text; the value panels share the rest.
-        const bool value = bar_.Panel(i).key.find("_V") != std::string::npos || bar_.Panel(i).key == "Cross_L";
+        const bool value =
+            bar_.Panel(i).key.find("_V") != std::string::npos || bar_.Panel(i).key == "Cross_L";
         sb->addWidget(label, value ? 1 : 0);
         panels_.push_back(label);
         ShowPanel(i);
@@ -237,8 +260,9 @@ QAction* MDIFormType::ToolbarButton(const std::string& key) const {
 }
 
 QLabel* MDIFormType::StatusPanelLabel(int index) const {
-    return index >= 0 && index < static_cast<int>(panels_.size()) ? panels_[static_cast<size_t>(index)]
-                                                                  : nullptr;
+    return index >= 0 && index < static_cast<int>(panels_.size())
+               ? panels_[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 void MDIFormType::SetCaption(const std::string& name, const std::string& caption) {
@@ -253,7 +277,9 @@ void MDIFormType::Set_StatusBar(const std::string& key, const std::string& value
     bar_.Set_StatusBar(key, value);
 }
 
-std::string MDIFormType::Get_StatusBar(const std::string& key) const { return bar_.Get_StatusBar(key); }
+std::string MDIFormType::Get_StatusBar(const std::string& key) const {
+    return bar_.Get_StatusBar(key);
+}
 
 void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     const std::string& ini = state_.IniFileName;
@@ -271,7 +297,8 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     SetVisible("mnuTest", false);
 
     state_.AppVariant = 2;
-    for (int i = 1; i <= 30; ++i) state_.GraphColor[static_cast<size_t>(i)] = 0;
+    for (int i = 1; i <= 30; ++i)
+        state_.GraphColor[static_cast<size_t>(i)] = 0;
     state_.GraphMarkSize = 0.1f;
 
     state_.IniFileName = kIniFileName;
@@ -294,11 +321,13 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     SetVisible("mnuImageRoundCalibration", offsets);
     host_.ShowEdgeOffsetFrame(offsets);
 
-    for (const KeyedMessage& p : StatusLoadMessages()) Set_StatusBar(p.name, msg_(p.message));
+    for (const KeyedMessage& p : StatusLoadMessages())
+        Set_StatusBar(p.name, msg_(p.message));
     for (const auto& [key, action] : buttons_) {
         if (std::optional<std::string> tip = ToolbarTip(key, msg_)) action->setToolTip(Q(*tip));
     }
-    for (const KeyedMessage& m : ImageMenuCaptions()) SetCaption(m.name, msg_(m.message));
+    for (const KeyedMessage& m : ImageMenuCaptions())
+        SetCaption(m.name, msg_(m.message));
 
     QFont font = statusBar()->font();
     const std::string family = msg_(2);
@@ -309,7 +338,8 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
 
     host_.CreateImageWindow();
     state_.MarkMode = 0;
-    for (const KeyedMessage& m : MarkMenuCaptions()) SetCaption(m.name, msg_(m.message));
+    for (const KeyedMessage& m : MarkMenuCaptions())
+        SetCaption(m.name, msg_(m.message));
     SetCaption("mnuClearAll", ClearAllCaption(msg_));
     state_.CrossAxisAngle = 0;
 
@@ -369,9 +399,13 @@ void MDIFormType::MDIForm_QueryUnload(bool& cancel, int /*unloadMode*/) {
     cancel = !RunExit(static_cast<int>(ExitPath::QueryUnload));
 }
 
-void MDIFormType::MDIForm_Unload(bool& cancel) { cancel = !RunExit(static_cast<int>(ExitPath::Unload)); }
+void MDIFormType::MDIForm_Unload(bool& cancel) {
+    cancel = !RunExit(static_cast<int>(ExitPath::Unload));
+}
 
-void MDIFormType::OVER_Click() { RunExit(static_cast<int>(ExitPath::Over)); }
+void MDIFormType::OVER_Click() {
+    RunExit(static_cast<int>(ExitPath::Over));
+}
 
 void MDIFormType::closeEvent(QCloseEvent* event) {
     if (ended_) {
@@ -392,7 +426,8 @@ void MDIFormType::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isVisible() &&
         !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         QTimer::singleShot(0, this, [this] {
-            if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            if (!(windowState() &
+                  (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
                 showMaximized();
         });
     }
@@ -415,7 +450,8 @@ void MDIFormType::StatusBar1_PanelClick(const std::string& key) {
 }
 
 void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
-    if (!state_.PendingMeasuSet.empty()) WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
+    if (!state_.PendingMeasuSet.empty())
+        WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
     if (key == "Exit") {
         OVER_Click();
     } else if (key == "Excel") {
@@ -440,8 +476,12 @@ void MDIFormType::RunLanguageCommand(int16_t language) {
     }
 }
 
-void MDIFormType::mnuSYS_SETUP_Click() { host_.ShowConfig(); }
+void MDIFormType::mnuSYS_SETUP_Click() {
+    host_.ShowConfig();
+}
 
-void MDIFormType::SYS_SET_Click() { host_.ShowSystemSettings(); }
+void MDIFormType::SYS_SET_Click() {
+    host_.ShowSystemSettings();
+}
 
 } // namespace shell

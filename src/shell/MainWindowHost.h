@@ -13,7 +13,7 @@ namespace shell {
 class MainWindowHost : public ExitSteps, public StatusPanelServices {
 public:
     // Load-step child windows, in the order the load step uses them.
-    virtual void CreateImageWindow() = 0;   // frmIMAGE created, not yet shown
+    virtual void CreateImageWindow() = 0; // frmIMAGE created, not yet shown
     virtual void ShowImageWindow() = 0;
     virtual void ShowQuickPanel() = 0;      // frmVEQUICK
     virtual void ShowMeasuringWindow() = 0; // frmVEMM: its load opens the counter interface
@@ -36,8 +36,8 @@ public:
     virtual void SwitchOffPassedZeroClear() = 0;
 
     // Dialogs opened by the main window's own commands.
-    virtual void ShowConfig() = 0;          // frmVECONFIG, modeless
-    virtual void ShowSystemSettings() = 0;  // frmVESYSST, modeless
+    virtual void ShowConfig() = 0;           // frmVECONFIG, modeless
+    virtual void ShowSystemSettings() = 0;   // frmVESYSST, modeless
     virtual void ShowExcelOrientation() = 0; // frmExcelSet, modeless
 };
 

@@ -12,7 +12,8 @@ constexpr char kSystem[] = "SYSTEM";
 
 std::string ReadSystemText(std::string_view key, std::string_view defaultText, int bufferLength,
                            std::string_view iniFile) {
-    return platform::profile::GetPrivateProfileString(kSystem, key, defaultText, bufferLength, iniFile);
+    return platform::profile::GetPrivateProfileString(kSystem, key, defaultText, bufferLength,
+                                                      iniFile);
 }
 
 int16_t ReadSystemInt(std::string_view key, std::string_view defaultText, int bufferLength,

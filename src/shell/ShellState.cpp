@@ -29,9 +29,13 @@ bool HasDrive(const std::string& folder) {
 }
 } // namespace
 
-std::string DriveOf(const std::string& folder) { return HasDrive(folder) ? folder.substr(0, 2) : std::string(); }
+std::string DriveOf(const std::string& folder) {
+    return HasDrive(folder) ? folder.substr(0, 2) : std::string();
+}
 
-std::string PathWithoutDrive(const std::string& folder) { return HasDrive(folder) ? folder.substr(2) : folder; }
+std::string PathWithoutDrive(const std::string& folder) {
+    return HasDrive(folder) ? folder.substr(2) : folder;
+}
 
 std::string MakeMainCaption(const std::string& versionText) {
     std::string caption = kProgramName;

@@ -18,11 +18,11 @@ struct ShellState {
     bool ProgramStarted = false; // the welcome window has been shown
     std::string VersionText;     // "01.05": major and minor, each two digits
     std::string IniFileName = kIniFileName;
-    std::string AppTitle;        // "Tav25D" padded with blanks to ten characters
-    std::string StartDir;        // current folder when the measuring window loaded
-    std::string StartDrive;      // its drive ("C:"), empty for a folder without one
-    std::string AppPath;         // program folder
-    std::string AppPathNoDrive;  // program folder without its drive
+    std::string AppTitle;       // "Tav25D" padded with blanks to ten characters
+    std::string StartDir;       // current folder when the measuring window loaded
+    std::string StartDrive;     // its drive ("C:"), empty for a folder without one
+    std::string AppPath;        // program folder
+    std::string AppPathNoDrive; // program folder without its drive
 
     // Mirrors of [SYSTEM] keys read by the main window's load step.
     char DecimalMark = '.';

@@ -10,7 +10,8 @@
 
 namespace shell {
 
-std::vector<std::string> CopyShippedFiles(const QString& sourceFolder, const std::filesystem::path& target,
+std::vector<std::string> CopyShippedFiles(const QString& sourceFolder,
+                                          const std::filesystem::path& target,
                                           std::vector<std::string>* errors) {
     std::vector<std::string> copied;
     const QDir source(sourceFolder);
@@ -33,8 +34,8 @@ std::vector<std::string> CopyShippedFiles(const QString& sourceFolder, const std
         const QByteArray bytes = in.readAll();
         std::filesystem::create_directories(to.parent_path(), ec);
         std::string why;
-        if (!platform::files::ReplaceFile(to, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                          &why)) {
+        if (!platform::files::ReplaceFile(
+                to, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &why)) {
             if (errors) errors->push_back("cannot write " + to.string() + ": " + why);
             continue;
         }

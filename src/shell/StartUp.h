@@ -21,7 +21,8 @@ namespace shell {
 // such as ":/data") into `target` when it is missing there; existing files
 // are never overwritten. Returns the names copied; `errors` receives one line
 // per file that could not be copied.
-std::vector<std::string> CopyShippedFiles(const QString& sourceFolder, const std::filesystem::path& target,
+std::vector<std::string> CopyShippedFiles(const QString& sourceFolder,
+                                          const std::filesystem::path& target,
                                           std::vector<std::string>* errors = nullptr);
 
 // The index search is offered for interface "O" with [SYSTEM] InitialGoHome 1

@@ -20,9 +20,14 @@ void ClickTip(StatusPanelServices& s, platform::UserPrompt& ui) {
     }
     const int style = platform::vbYesNoCancel | platform::vbQuestion | platform::vbDefaultButton2;
     switch (ui.MsgBox("Do you want to use Optical Probe?", style, "Probe Select")) {
-    case platform::vbYes: s.SelProbeTip(0); break;
-    case platform::vbNo: s.ShowProbeHeadWindow(); break;
-    default: break;
+    case platform::vbYes:
+        s.SelProbeTip(0);
+        break;
+    case platform::vbNo:
+        s.ShowProbeHeadWindow();
+        break;
+    default:
+        break;
     }
 }
 
@@ -44,7 +49,8 @@ void ClickTol(StatusPanelServices& s) {
     }
 }
 
-void ClickRun(StatusBarModel& bar, ShellState& state, StatusPanelServices& s, const MessageText& msg) {
+void ClickRun(StatusBarModel& bar, ShellState& state, StatusPanelServices& s,
+              const MessageText& msg) {
     const std::string run = bar.Get_StatusBar("RUN_V");
     if (run == msg(kMsgReplayEnded)) return;
     if (run == msg(kMsgReplayLoaded) && ReadRepeatStopMethod(state.IniFileName) == 1) {

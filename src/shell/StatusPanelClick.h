@@ -36,13 +36,13 @@ public:
     virtual void Set_TOL(int16_t value) = 0;
     virtual void ShowResultLayout(int16_t resultViewType) = 0; // 1 tolerance off, 3 on
     // "RUN"
-    virtual int32_t TaughtLineCount() = 0;  // lines of frmVELNDATA.lstRepeatItem
-    virtual int16_t EdgeGroupCount() = 0;   // image window's num_group_SP
+    virtual int32_t TaughtLineCount() = 0; // lines of frmVELNDATA.lstRepeatItem
+    virtual int16_t EdgeGroupCount() = 0;  // image window's num_group_SP
     virtual int16_t RepeatLineNo() = 0;
     virtual void SetRepeatStopFlag(int16_t value) = 0;
     virtual void RunRepeatLine(const std::string& line) = 0;
-    virtual void EndTeachAndReplay() = 0;  // frmVELNDATA.Command3D5_Click
-    virtual void ShowTaughtSteps() = 0;    // frmVELNDATA, modeless
+    virtual void EndTeachAndReplay() = 0; // frmVELNDATA.Command3D5_Click
+    virtual void ShowTaughtSteps() = 0;   // frmVELNDATA, modeless
     // "Select_P"
     virtual void SetCircleReticle(int16_t diameter) = 0; // shpMousePointer height and width
     virtual void SetImageMeasyType(int16_t type) = 0;

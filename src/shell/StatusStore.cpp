@@ -6,10 +6,10 @@ namespace {
 // Designed texts. The label panels carry a short caption of their own until
 // the main window's load step replaces it with the catalogue's text.
 constexpr const char* kDesign[StatusBarModel::kPanelCount][2] = {
-    {"MeasuNo", "No."},  {"MeasuNo_V", "1"}, {"RefPL", "Plane"}, {"RefPL_V", "X-Y"},
-    {"Angle", "Angle"},  {"Angle_V", "Deg"}, {"TOL", "Tol"},     {"TOL_V", "OFF"},
-    {"RUN", ""},         {"RUN_V", "Stop"},  {"Mag", "Mag"},     {"Mag_V", ""},
-    {"Tip", "Tip"},      {"Tip_V", "1"},     {"Select_P", "Sel"}, {"Cross_L", "Cross"},
+    {"MeasuNo", "No."}, {"MeasuNo_V", "1"}, {"RefPL", "Plane"},  {"RefPL_V", "X-Y"},
+    {"Angle", "Angle"}, {"Angle_V", "Deg"}, {"TOL", "Tol"},      {"TOL_V", "OFF"},
+    {"RUN", ""},        {"RUN_V", "Stop"},  {"Mag", "Mag"},      {"Mag_V", ""},
+    {"Tip", "Tip"},     {"Tip_V", "1"},     {"Select_P", "Sel"}, {"Cross_L", "Cross"},
 };
 } // namespace
 

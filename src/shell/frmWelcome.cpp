@@ -33,7 +33,8 @@ QPixmap DrawnSplash(const QString& versionText) {
     f.setPointSize(30);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(30, 130, kDesignWidth - 60, 60), Qt::AlignLeft | Qt::AlignVCenter, kProgramName);
+    p.drawText(QRect(30, 130, kDesignWidth - 60, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               kProgramName);
     f.setPointSize(12);
     f.setBold(false);
     p.setFont(f);
@@ -58,7 +59,8 @@ void frmWelcome::Form_Load() {
     const std::filesystem::path file =
         platform::files::FindNoCase(QDir::currentPath().toStdString(), "welcome.bmp");
     QPixmap picture;
-    hasPicture_ = std::filesystem::exists(file) && picture.load(QString::fromStdString(file.string()));
+    hasPicture_ =
+        std::filesystem::exists(file) && picture.load(QString::fromStdString(file.string()));
     if (!hasPicture_) picture = DrawnSplash(versionText_);
     Image1->setPixmap(picture);
     Image1->resize(picture.size());

@@ -4,7 +4,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QLabel>
 #include <fstream>
 
 #include "TempHome.h"
@@ -29,7 +28,8 @@ struct AppFixture : ::testing::Test {
         shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
         ASSERT_TRUE(errors.empty());
         std::ofstream src(platform::files::ProgramFolder() / "VEMOE.MSG", std::ios::binary);
-        for (int n = 1; n <= 1500; ++n) src << "text " << n << "\r\n";
+        for (int n = 1; n <= 1500; ++n)
+            src << "text " << n << "\r\n";
         src.close();
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
@@ -47,9 +47,10 @@ struct AppFixture : ::testing::Test {
 } // namespace
 
 TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
-    EXPECT_EQ(MdiWindows(),
-              (std::vector<std::string>{"frmIMAGE", "frmVEQUICK", "frmVEMM", "frmCounter", "frmEdit", "Dx7Canvas"}));
-    for (const auto& s : ui.shown) ADD_FAILURE() << "box: " << s.text;
+    EXPECT_EQ(MdiWindows(), (std::vector<std::string>{"frmIMAGE", "frmVEQUICK", "frmVEMM",
+                                                      "frmCounter", "frmEdit", "Dx7Canvas"}));
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
     shell::MDIFormType* main = application->MainWindow();
     EXPECT_EQ(main->Get_StatusBar("RUN_V"), "text 279");
     // The measuring window shows the program folder; there is no drive to strip.

@@ -71,7 +71,7 @@ public:
 } // namespace
 
 TEST(ErrorReports, OpenExcelBook) {
-    {   // Running application: its active sheet, no file dialog.
+    { // Running application: its active sheet, no file dialog.
         FakeSpreadsheet s;
         s.running = true;
         shell::ShellState st;
@@ -79,20 +79,21 @@ TEST(ErrorReports, OpenExcelBook) {
         EXPECT_TRUE(st.ExcelLinkOn);
         EXPECT_EQ(s.log, (std::vector<std::string>{"release", "active sheet"}));
     }
-    {   // New application, dialog cancelled: a new empty workbook.
+    { // New application, dialog cancelled: a new empty workbook.
         FakeSpreadsheet s;
         shell::ShellState st;
         EXPECT_TRUE(shell::OpenExcelBook(st, &s));
-        EXPECT_EQ(s.log, (std::vector<std::string>{"release", "start", "file dialog", "new workbook"}));
+        EXPECT_EQ(s.log,
+                  (std::vector<std::string>{"release", "start", "file dialog", "new workbook"}));
     }
-    {   // New application, a file chosen.
+    { // New application, a file chosen.
         FakeSpreadsheet s;
         s.chosen = "/data/results.xlsx";
         shell::ShellState st;
         EXPECT_TRUE(shell::OpenExcelBook(st, &s));
         EXPECT_EQ(s.log.back(), "open /data/results.xlsx");
     }
-    {   // No application can be started, or none installed at all.
+    { // No application can be started, or none installed at all.
         FakeSpreadsheet s;
         s.startable = false;
         shell::ShellState st;

@@ -82,7 +82,9 @@ public:
         Log("cross lines at " + std::to_string(x) + "," + std::to_string(y));
     }
     void SetArrowPointer() override { Log("arrow"); }
-    void EnableQuickButton37(bool e) override { Log(std::string("button37 ") + (e ? "on" : "off")); }
+    void EnableQuickButton37(bool e) override {
+        Log(std::string("button37 ") + (e ? "on" : "off"));
+    }
 
     // MainWindowHost
     void CreateImageWindow() override { Log("create frmIMAGE"); }
@@ -92,9 +94,13 @@ public:
     void ShowCounterWindow() override { Log("show frmCounter"); }
     void HideResultWindow() override { Log("hide frmRESULT"); }
     void ShowResultDocument() override { Log("show frmEdit"); }
-    void ShowEdgeOffsetFrame(bool v) override { Log(std::string("fraOffset ") + (v ? "shown" : "hidden")); }
+    void ShowEdgeOffsetFrame(bool v) override {
+        Log(std::string("fraOffset ") + (v ? "shown" : "hidden"));
+    }
     std::string StartDir() override { return startDir; }
-    void SetFolderPanels(const std::string& a, const std::string& b) override { Log("panels " + a + " | " + b); }
+    void SetFolderPanels(const std::string& a, const std::string& b) override {
+        Log("panels " + a + " | " + b);
+    }
     void StartNewDrawing() override { Log("mnuStartDrawing_Click"); }
     void GreetProbeHead() override { Log("probe head"); }
     int16_t UCardType() override { return uCardType; }

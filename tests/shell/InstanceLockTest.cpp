@@ -34,7 +34,8 @@ TEST(InstanceLock, LockOfACopyThatDiedIsTakenOver) {
         int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
         char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
         [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
-        for (;;) ::pause();
+        for (;;)
+            ::pause();
     }
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);

@@ -70,10 +70,17 @@ TEST_F(MainWindowFixture, EmptySettingsFileGivesTheDefaults) {
 
 TEST_F(MainWindowFixture, ChildWindowsComeUpInOrder) {
     Load();
-    const std::vector<std::string> expected = {
-        "fraOffset hidden", "create frmIMAGE", "show frmIMAGE", "show frmVEQUICK", "show frmVEMM",
-        "show frmCounter", "hide frmRESULT", "show frmEdit",
-        "panels " + state.AppPath + " | " + state.AppPath, "mnuStartDrawing_Click", "probe head"};
+    const std::vector<std::string> expected = {"fraOffset hidden",
+                                               "create frmIMAGE",
+                                               "show frmIMAGE",
+                                               "show frmVEQUICK",
+                                               "show frmVEMM",
+                                               "show frmCounter",
+                                               "hide frmRESULT",
+                                               "show frmEdit",
+                                               "panels " + state.AppPath + " | " + state.AppPath,
+                                               "mnuStartDrawing_Click",
+                                               "probe head"};
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(state.StartDir, "/work");
     EXPECT_EQ(state.StartDrive, "");
@@ -83,8 +90,9 @@ TEST_F(MainWindowFixture, TextsFromTheCatalogue) {
     Load();
     // Status panels labelled at load; the value panels keep their designed texts.
     const std::pair<const char*, const char*> panels[] = {
-        {"MeasuNo", "M276"}, {"RefPL", "M552"}, {"Angle", "M286"}, {"Angle_V", "M283"}, {"TOL", "M287"},
-        {"RUN", "M348"},     {"RUN_V", "M279"}, {"Mag", "M1133"},  {"TOL_V", "OFF"},    {"Cross_L", "Cross"}};
+        {"MeasuNo", "M276"}, {"RefPL", "M552"},   {"Angle", "M286"}, {"Angle_V", "M283"},
+        {"TOL", "M287"},     {"RUN", "M348"},     {"RUN_V", "M279"}, {"Mag", "M1133"},
+        {"TOL_V", "OFF"},    {"Cross_L", "Cross"}};
     for (auto [key, text] : panels) {
         EXPECT_EQ(main->Get_StatusBar(key), text) << key;
         EXPECT_EQ(main->StatusPanelLabel(bar.IndexOf(key))->text().toStdString(), text) << key;
@@ -93,10 +101,11 @@ TEST_F(MainWindowFixture, TextsFromTheCatalogue) {
     EXPECT_EQ(main->ToolbarButton("auto")->toolTip().toStdString(), "AUTO");
     EXPECT_EQ(main->ToolbarButton("Light")->toolTip().toStdString(), "Light"); // designed tip kept
     const std::pair<const char*, const char*> captions[] = {
-        {"mnuAutoFocus", "M1255"}, {"mnuFIX", "M1256"},          {"mnuMachineSetting", "M1257"},
+        {"mnuAutoFocus", "M1255"}, {"mnuFIX", "M1256"},           {"mnuMachineSetting", "M1257"},
         {"mnuImageSet", "M1361"},  {"mnuOcardRs232Test", "M977"}, {"ClearGridPicture", "M924"},
         {"mnuClearAll", "&E M64"}, {"mnu_ZeroSetZ", "M1374"},     {"mnuMark", "M1360"}};
-    for (auto [item, text] : captions) EXPECT_EQ(main->MenuItem(item)->text().toStdString(), text) << item;
+    for (auto [item, text] : captions)
+        EXPECT_EQ(main->MenuItem(item)->text().toStdString(), text) << item;
     // A later write shows at once.
     main->Set_StatusBar("TOL_V", "ON");
     EXPECT_EQ(main->StatusPanelLabel(bar.IndexOf("TOL_V"))->text(), "ON");
@@ -127,9 +136,12 @@ TEST_F(MainWindowFixture, ZeroSetMenusFollowTheCounterCard) {
         bool all, x, y, z;
         bool clearOff;
     } cases[] = {
-        {"B", 1, 0, true, false, false, false, false}, {"B", 0, 0, false, false, false, false, false},
-        {"B", 2, 0, true, true, true, false, true},    {"U", 0, 1, false, true, true, true, false},
-        {"U", 0, 0, false, false, false, false, false}, {"O", 0, 0, false, false, false, false, false},
+        {"B", 1, 0, true, false, false, false, false},
+        {"B", 0, 0, false, false, false, false, false},
+        {"B", 2, 0, true, true, true, false, true},
+        {"U", 0, 1, false, true, true, true, false},
+        {"U", 0, 0, false, false, false, false, false},
+        {"O", 0, 0, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         host = shelltest::FakeHost();
@@ -174,7 +186,9 @@ TEST_F(MainWindowFixture, ExitButtonRunsTheExitCommand) {
     EXPECT_EQ(host.log.back(), "End");
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "unload frmVEQUICK"), 1);
     // The pending output-item setting is saved before the button acts.
-    EXPECT_EQ(platform::profile::GetPrivateProfileString("SETMEASU", "121", "", 256, shell::kIniFileName), "3/XY");
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SETMEASU", "121", "", 256, shell::kIniFileName),
+        "3/XY");
 }
 
 TEST_F(MainWindowFixture, ExcelButtonWithoutSpreadsheetReportsMessage1378) {
@@ -191,13 +205,16 @@ TEST_F(MainWindowFixture, LanguageCommandsRebuildTheCatalogue) {
     Load();
     const auto folder = platform::files::ProgramFolder();
     std::string english(916, '\n');
-    std::ofstream(folder / "VEMOE.MSG", std::ios::binary) << "Font\r\n" << english.substr(1) << "Language changed\r\n";
-    std::ofstream(folder / "VEMOC.MSG", std::ios::binary) << "Chinese font\r\n" << english.substr(1) << "Language set\r\n";
+    std::ofstream(folder / "VEMOE.MSG", std::ios::binary)
+        << "Font\r\n"
+        << english.substr(1) << "Language changed\r\n";
+    std::ofstream(folder / "VEMOC.MSG", std::ios::binary)
+        << "Chinese font\r\n"
+        << english.substr(1) << "Language set\r\n";
 
     // The main window here shows the catalogue's texts.
-    main = std::make_unique<shell::MDIFormType>(state, bar, host, ui, [](int16_t n) {
-        return shell::GetMsgText(n);
-    });
+    main = std::make_unique<shell::MDIFormType>(state, bar, host, ui,
+                                                [](int16_t n) { return shell::GetMsgText(n); });
     main->mnuLangEnglish_Click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "Language changed");
@@ -228,9 +245,11 @@ TEST_F(MainWindowFixture, NeverStaysRestored) {
     main->showMaximized();
     QCoreApplication::processEvents();
     main->showNormal();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     EXPECT_TRUE(main->isMaximized());
     main->showMinimized();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     EXPECT_TRUE(main->isMinimized()) << "a minimised window is left alone";
 }

@@ -33,7 +33,8 @@ TEST(ShellSettings, MissingOrEmptyFileGivesTheDefaults) {
         EXPECT_EQ(r.YPosi, 240);
         EXPECT_EQ(shell::ReadRepeatStopMethod(shell::kIniFileName), 0);
         // Reading never creates the file.
-        EXPECT_EQ(std::filesystem::exists(platform::files::SystemFolder() / shell::kIniFileName), createEmpty);
+        EXPECT_EQ(std::filesystem::exists(platform::files::SystemFolder() / shell::kIniFileName),
+                  createEmpty);
     }
 }
 
@@ -49,18 +50,23 @@ TEST(ShellSettings, ValuesAreCutAndConvertedAsTheirReadersDo) {
         {"Edgeoffset=2.5", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 2); }},
         {"Edgeoffset=3.5", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 4); }},
         // Length 10 keeps nine characters: the tenth digit is cut.
-        {"MachineSetting=0000000001", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.MachineSetting, 0); }},
-        {"MachineSetting=2", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.MachineSetting, 2); }},
+        {"MachineSetting=0000000001",
+         [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.MachineSetting, 0); }},
+        {"MachineSetting=2",
+         [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.MachineSetting, 2); }},
         // Length 2: "12" reads "1", not 0.
-        {"LimitPoint=12", [](const shell::LoadTimeSettings& s) { EXPECT_FALSE(s.FixedPointCount); }},
+        {"LimitPoint=12",
+         [](const shell::LoadTimeSettings& s) { EXPECT_FALSE(s.FixedPointCount); }},
         {"LimitPoint=0", [](const shell::LoadTimeSettings& s) { EXPECT_TRUE(s.FixedPointCount); }},
         {"ExcelMode=3", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.ExcelMode, 1); }},
         {"ExcelMode=2", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.ExcelMode, 2); }},
         {"ExcelMode=0", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.ExcelMode, 1); }},
         {"SynchroDel=0", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.SynchroDel, 0); }},
-        {"TransferToRef=1", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.TransferToRef, 1); }},
+        {"TransferToRef=1",
+         [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.TransferToRef, 1); }},
         // Section and key names without regard to case.
-        {"transfertoref=5", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.TransferToRef, 5); }},
+        {"transfertoref=5",
+         [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.TransferToRef, 5); }},
         // Out of the 16-bit range: unusable, read as 0 instead of stopping the program.
         {"Edgeoffset=99999", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 0); }},
     };
@@ -77,7 +83,9 @@ TEST(ShellSettings, PendingOutputItemSettingIsWrittenUnderItsCommandCode) {
     EXPECT_TRUE(shell::WritePendingMeasuSet("", shell::kIniFileName));
     EXPECT_FALSE(std::filesystem::exists(platform::files::SystemFolder() / shell::kIniFileName));
     EXPECT_TRUE(shell::WritePendingMeasuSet("1415/XYZD", shell::kIniFileName));
-    EXPECT_EQ(platform::profile::GetPrivateProfileString("SETMEASU", "141", "", 256, shell::kIniFileName), "5/XYZD");
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SETMEASU", "141", "", 256, shell::kIniFileName),
+        "5/XYZD");
 }
 
 TEST(ShellSettings, TitleVersionAndCaption) {

@@ -15,7 +15,9 @@ void Write(const std::filesystem::path& p, const std::string& text) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
-std::string Read(const std::filesystem::path& p) { return platform::files::ReadWholeFile(p).value_or("<missing>"); }
+std::string Read(const std::filesystem::path& p) {
+    return platform::files::ReadWholeFile(p).value_or("<missing>");
+}
 
 class Steps : public shell::IndexSearchSteps {
 public:
@@ -55,19 +57,26 @@ TEST(StartUp, IndexSearchOnlyOnTheMotionController) {
         const char* card;
         int16_t goHome, galil;
         bool offered;
-    } cases[] = {{"O", 1, 1, true}, {"O", 1, 0, false}, {"O", 0, 1, false}, {"B", 1, 1, false}, {"o", 1, 1, false}};
+    } cases[] = {{"O", 1, 1, true},
+                 {"O", 1, 0, false},
+                 {"O", 0, 1, false},
+                 {"B", 1, 1, false},
+                 {"o", 1, 1, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(shell::IndexSearchOffered(c.card, c.goHome, c.galil), c.offered) << c.card << c.goHome << c.galil;
+        EXPECT_EQ(shell::IndexSearchOffered(c.card, c.goHome, c.galil), c.offered)
+            << c.card << c.goHome << c.galil;
         Steps steps;
         platform::RecordingPrompt ui;
         ui.answers.push_back(platform::vbYes);
-        EXPECT_EQ(shell::OfferIndexSearch(c.card, c.goHome, c.galil, steps, ui, shelltest::FakeTexts(), "T"),
+        EXPECT_EQ(shell::OfferIndexSearch(c.card, c.goHome, c.galil, steps, ui,
+                                          shelltest::FakeTexts(), "T"),
                   c.offered);
         EXPECT_EQ(ui.shown.size(), c.offered ? 1u : 0u);
         if (c.offered) {
             EXPECT_EQ(ui.shown[0].text, "M1456");
             EXPECT_EQ(ui.shown[0].style & 7, platform::vbYesNo);
-            EXPECT_EQ(steps.log, (std::vector<std::string>{"cmdGo_Click", "Timer1 Timer2 on", "WaitForHome"}));
+            EXPECT_EQ(steps.log,
+                      (std::vector<std::string>{"cmdGo_Click", "Timer1 Timer2 on", "WaitForHome"}));
         }
     }
     Steps steps;

@@ -25,13 +25,15 @@ struct PanelFixture : ::testing::Test {
 } // namespace
 
 TEST_F(PanelFixture, ReticleSwitchCyclesCrossCircle1Circle2) {
-    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineCircleSize", "36", state.IniFileName);
-    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineXPosi", " 300 ", state.IniFileName);
+    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineCircleSize", "36",
+                                                 state.IniFileName);
+    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineXPosi", " 300 ",
+                                                 state.IniFileName);
     Click("Select_P");
     EXPECT_EQ(bar.Get_StatusBar("Cross_L"), "Circle-1");
     EXPECT_EQ(state.AutoToolKind, 15);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"circle 36", "MeasyType 1011", "cross lines shown", "arrow",
-                                                  "button37 off"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"circle 36", "MeasyType 1011",
+                                                  "cross lines shown", "arrow", "button37 off"}));
     host.log.clear();
     Click("Select_P");
     EXPECT_EQ(bar.Get_StatusBar("Cross_L"), "Circle-2");
@@ -65,14 +67,17 @@ TEST_F(PanelFixture, RunPanel) {
 
     // Stop method 1 stops the replay; the stop flag follows the lines left
     // and the collected edge-point groups.
-    platform::profile::WritePrivateProfileString("SYSTEM", "RepeatStopMethod", "1", state.IniFileName);
+    platform::profile::WritePrivateProfileString("SYSTEM", "RepeatStopMethod", "1",
+                                                 state.IniFileName);
     bar.Set_StatusBar("RUN_V", "M387");
     const struct {
         int16_t lineNo;
         int32_t lines;
         int16_t groups;
         const char* flag; // nullptr: left alone
-    } cases[] = {{2, 5, 0, "RepeatStopFlag 1"}, {2, 5, 1, "RepeatStopFlag 2"}, {2, 5, 3, nullptr},
+    } cases[] = {{2, 5, 0, "RepeatStopFlag 1"},
+                 {2, 5, 1, "RepeatStopFlag 2"},
+                 {2, 5, 3, nullptr},
                  {5, 5, 0, nullptr}};
     for (const auto& c : cases) {
         host.log.clear();
@@ -82,7 +87,8 @@ TEST_F(PanelFixture, RunPanel) {
         Click("RUN");
         std::vector<std::string> expected;
         if (c.flag) expected.push_back(c.flag);
-        expected.insert(expected.end(), {"RunRepeatLine G04", "RunRepeatLine #999", "Command3D5_Click"});
+        expected.insert(expected.end(),
+                        {"RunRepeatLine G04", "RunRepeatLine #999", "Command3D5_Click"});
         EXPECT_EQ(host.log, expected) << c.lineNo << "/" << c.lines << "/" << c.groups;
     }
 
@@ -99,8 +105,9 @@ TEST_F(PanelFixture, TipAsksOnlyWithAProbeHead) {
     EXPECT_TRUE(ui.shown.empty());
 
     host.probeType = 1;
-    const std::pair<int, const char*> answers[] = {
-        {platform::vbYes, "SelProbeTip 0"}, {platform::vbNo, "frmPHD10"}, {platform::vbCancel, nullptr}};
+    const std::pair<int, const char*> answers[] = {{platform::vbYes, "SelProbeTip 0"},
+                                                   {platform::vbNo, "frmPHD10"},
+                                                   {platform::vbCancel, nullptr}};
     for (auto [answer, action] : answers) {
         host.log.clear();
         ui.shown.clear();
@@ -109,7 +116,8 @@ TEST_F(PanelFixture, TipAsksOnlyWithAProbeHead) {
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, "Do you want to use Optical Probe?");
         EXPECT_EQ(ui.shown[0].title, "Probe Select");
-        EXPECT_EQ(ui.shown[0].style, platform::vbYesNoCancel | platform::vbQuestion | platform::vbDefaultButton2);
+        EXPECT_EQ(ui.shown[0].style,
+                  platform::vbYesNoCancel | platform::vbQuestion | platform::vbDefaultButton2);
         EXPECT_EQ(host.log, action ? std::vector<std::string>{action} : std::vector<std::string>{});
     }
 }
@@ -138,7 +146,8 @@ TEST_F(PanelFixture, OtherPanels) {
     Click("RefPL");
     EXPECT_EQ(host.log, (std::vector<std::string>{"Form10", "SelWorkPlane 0"}));
     host.log.clear();
-    for (const char* key : {"Angle", "Angle_V", "MeasuNo_V", "TOL_V", "RUN_V", "Tip_V", "Cross_L", "Mag_V"})
+    for (const char* key :
+         {"Angle", "Angle_V", "MeasuNo_V", "TOL_V", "RUN_V", "Tip_V", "Cross_L", "Mag_V"})
         Click(key);
     EXPECT_TRUE(host.log.empty());
     EXPECT_TRUE(ui.shown.empty());

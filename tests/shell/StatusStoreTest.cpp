@@ -3,8 +3,8 @@
 #include "shell/StatusStore.h"
 
 TEST(StatusStore, EveryPanelKeyStoresItsMode) {
-    const char* keys[] = {"MeasuNo", "MeasuNo_V", "RefPL",   "RefPL_V", "Angle", "Angle_V",
-                          "TOL",     "TOL_V",     "RUN",     "RUN_V",   "Mag",   "Mag_V",
+    const char* keys[] = {"MeasuNo", "MeasuNo_V", "RefPL",    "RefPL_V", "Angle", "Angle_V",
+                          "TOL",     "TOL_V",     "RUN",      "RUN_V",   "Mag",   "Mag_V",
                           "Tip",     "Tip_V",     "Select_P", "Cross_L"};
     shell::StatusBarModel bar;
     for (int i = 0; i < shell::StatusBarModel::kPanelCount; ++i) {
@@ -19,11 +19,12 @@ TEST(StatusStore, EveryPanelKeyStoresItsMode) {
 TEST(StatusStore, DesignedValuesAtStart) {
     shell::StatusBarModel bar;
     const std::pair<const char*, const char*> cases[] = {
-        {"MeasuNo_V", "1"}, {"RefPL_V", "X-Y"}, {"TOL_V", "OFF"}, {"RUN", ""},
-        {"Mag_V", ""},      {"Tip", "Tip"},     {"Tip_V", "1"},   {"Select_P", "Sel"},
+        {"MeasuNo_V", "1"},   {"RefPL_V", "X-Y"}, {"TOL_V", "OFF"}, {"RUN", ""},
+        {"Mag_V", ""},        {"Tip", "Tip"},     {"Tip_V", "1"},   {"Select_P", "Sel"},
         {"Cross_L", "Cross"}, {"Mag", "Mag"},
     };
-    for (auto [key, text] : cases) EXPECT_EQ(bar.Get_StatusBar(key), text) << key;
+    for (auto [key, text] : cases)
+        EXPECT_EQ(bar.Get_StatusBar(key), text) << key;
     // The designed text is the tool tip; an empty panel has none.
     EXPECT_EQ(bar.Panel(bar.IndexOf("Cross_L")).toolTip, "Cross");
     EXPECT_EQ(bar.Panel(bar.IndexOf("RUN")).toolTip, "");
