@@ -57,7 +57,8 @@ struct Cell {
 
 void ShowCells(CompGridSink* grid, const std::vector<Cell>& cells) {
     if (!grid) return;
-    for (const Cell& c : cells) grid->SetCell(c.row, c.col, c.text);
+    for (const Cell& c : cells)
+        grid->SetCell(c.row, c.col, c.text);
 }
 
 } // namespace
@@ -98,7 +99,8 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     std::vector<Cell> cells;
     int16_t cols = ctx.comp.CompSetCols;
     try {
-        cols = b::CInt(b::Val(platform::profile::GetPrivateProfileString("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile)));
+        cols = b::CInt(b::Val(platform::profile::GetPrivateProfileString("SYSTEM", "CompSetCols",
+                                                                         "7", 256, ctx.iniFile)));
         if (cols < 1 || cols > 21) throw LoadFailure{9, "Subscript out of range"};
         auto lines = ReadLines(type == 2 ? "COMP2.SET" : "COMP3.SET");
         for (int r = 1; r <= 99; ++r) {
@@ -191,7 +193,8 @@ void ApplyAxisComp(const CompTables& t, int16_t axis, float& v) {
         v = t.CompTable[i][e];
     } else {
         double e1 = t.CompTable[i - 1][e], e2 = t.CompTable[i][e];
-        v = static_cast<float>(e1 + (static_cast<double>(v) - lo) * (e2 - e1) / (static_cast<double>(hi) - lo));
+        v = static_cast<float>(e1 + (static_cast<double>(v) - lo) * (e2 - e1) /
+                                        (static_cast<double>(hi) - lo));
     }
 }
 
@@ -200,13 +203,15 @@ namespace {
 // One axis of the coordinate compensation: `grid` the axis' table, `v` its
 // incoming value, `other` the incoming other coordinate. False on a failure
 // (two bracketing readings that are equal).
-bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols, float& v, float other) {
+bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols, float& v,
+                   float other) {
     int best = 0;
     double bestD = 1e8;
     for (int c = 2; c <= cols; ++c) {
         if (grid[1][c] == CompEmpty) continue;
         bool any = false;
-        for (int r = 2; r <= 99 && !any; ++r) any = grid[r][c] != CompEmpty;
+        for (int r = 2; r <= 99 && !any; ++r)
+            any = grid[r][c] != CompEmpty;
         if (!any) continue;
         double d = std::abs(static_cast<double>(grid[1][c]) - other);
         if (d < bestD) {
@@ -235,7 +240,8 @@ bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols,
             if (rd2 == CompEmpty || !(rd2 <= v)) continue;
             if (rd == rd2) return false;
             double ref1 = grid[r][1], ref2 = grid[r2][1];
-            v = static_cast<float>(ref2 + (static_cast<double>(v) - rd2) * (ref1 - ref2) / (static_cast<double>(rd) - rd2));
+            v = static_cast<float>(ref2 + (static_cast<double>(v) - rd2) * (ref1 - ref2) /
+                                              (static_cast<double>(rd) - rd2));
             return true;
         }
     }
@@ -274,8 +280,10 @@ void ApplyGridCorr(CounterContext& ctx, float& x, float& y) {
     double bw = 1 - (static_cast<double>(y) - node(n).Y) / 10;
     double dx, dy;
     if (x < 330 && y < 330) {
-        dx = bw * (a * node(n).DX + (1 - a) * node(n + 1).DX) + (1 - bw) * (a * node(n + 35).DX + (1 - a) * node(n + 36).DX);
-        dy = bw * (a * node(n).DY + (1 - a) * node(n + 1).DY) + (1 - bw) * (a * node(n + 35).DY + (1 - a) * node(n + 36).DY);
+        dx = bw * (a * node(n).DX + (1 - a) * node(n + 1).DX) +
+             (1 - bw) * (a * node(n + 35).DX + (1 - a) * node(n + 36).DX);
+        dy = bw * (a * node(n).DY + (1 - a) * node(n + 1).DY) +
+             (1 - bw) * (a * node(n + 35).DY + (1 - a) * node(n + 36).DY);
     } else if (x == 330 && y < 330) {
         dx = bw * node(n).DX + (1 - bw) * node(n + 35).DX;
         dy = bw * node(n).DY + (1 - bw) * node(n + 35).DY;

@@ -27,7 +27,9 @@ public:
     // Image tools: kind 16 moves the reading to the cross hair.
     virtual int32_t AutoToolKind() const { return 0; }
     virtual void CrossHair(double& xPixel, double& yPixel) const { xPixel = 320, yPixel = 240; }
-    virtual void ScaleLength(double& pxPerUnitX, double& pxPerUnitY) const { pxPerUnitX = pxPerUnitY = 1; }
+    virtual void ScaleLength(double& pxPerUnitX, double& pxPerUnitY) const {
+        pxPerUnitX = pxPerUnitY = 1;
+    }
     // Motion controller: one command, its reply text; false when none is open.
     virtual bool GalilCommand(const std::string& command, std::string& reply) { return false; }
     virtual std::array<float, 3> GalilZero() const { return {0, 0, 0}; }

@@ -16,8 +16,10 @@ void ReadCounterSettings(CounterContext& ctx) {
     };
     auto number = [&](const char* k, const char* def, int len, auto& target) {
         try {
-            std::string t = b::Replace(b::Trim(key(k, def, len)), ".", std::string(1, ctx.decimalMark));
-            target = static_cast<std::remove_reference_t<decltype(target)>>(b::ToNumber(t, ctx.decimalMark));
+            std::string t =
+                b::Replace(b::Trim(key(k, def, len)), ".", std::string(1, ctx.decimalMark));
+            target = static_cast<std::remove_reference_t<decltype(target)>>(
+                b::ToNumber(t, ctx.decimalMark));
         } catch (const b::RuntimeError&) {
             // A value that is no number keeps the default.
         }
@@ -48,7 +50,8 @@ void ReadCounterSettings(CounterContext& ctx) {
 
 void LoadCounterInterface(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
-    cs.LinearCard = platform::profile::GetPrivateProfileString("SYSTEM", "LinearCard", "B", 256, ctx.iniFile);
+    cs.LinearCard =
+        platform::profile::GetPrivateProfileString("SYSTEM", "LinearCard", "B", 256, ctx.iniFile);
     std::string letter = cs.LinearCard;
     SetLinearCard(ctx, letter);
     cs.LinearCard = letter;
@@ -68,8 +71,8 @@ void LoadCounterInterface(CounterContext& ctx) {
         }
 }
 
-CounterRuntime::CounterRuntime(kernel::KernelState& ks, platform::UserPrompt& prompt, std::string iniFile,
-                               std::string appTitle, char decimalMark)
+CounterRuntime::CounterRuntime(kernel::KernelState& ks, platform::UserPrompt& prompt,
+                               std::string iniFile, std::string appTitle, char decimalMark)
     : machine_(clock_), libs_(machine_), ctx_{cs_, ks, comp_, libs_.Libs(), prompt} {
     ctx_.iniFile = std::move(iniFile);
     ctx_.appTitle = std::move(appTitle);

@@ -20,14 +20,14 @@ struct CommPort {
     std::string Settings = "9600,n,8,1"; // baud, parity, data bits, stop bits
     bool Binary = false;                 // input mode 1
     bool HandshakeNone = false;
-    int32_t InBufferSize = 0;            // 0: the component's default
-    bool KeepNulls = false;              // nulls not discarded
-    int16_t PollingMs = 0;               // 0: the component's default
+    int32_t InBufferSize = 0;                 // 0: the component's default
+    bool KeepNulls = false;                   // nulls not discarded
+    int16_t PollingMs = 0;                    // 0: the component's default
     int16_t RThreshold = -1, SThreshold = -1; // -1: not set
     bool RtsOff = false;
     bool PortOpen = false;
-    std::vector<std::string> Sent;       // every Output, in order
-    std::string Received;                // text received and not yet taken by Input
+    std::vector<std::string> Sent; // every Output, in order
+    std::string Received;          // text received and not yet taken by Input
 };
 
 struct CounterState {
@@ -41,24 +41,24 @@ struct CounterState {
     int16_t XAxisAddress = 0x287, YAxisAddress = 0x297, ZAxisAddress = 0x2A7;
     int16_t B_Type_ADDRESS = 0x287;
     int16_t N_Type_ADDRESS = 0x300;
-    bool DispLinearErr = false;   // show the word card's status errors
+    bool DispLinearErr = false; // show the word card's status errors
     // Axis factors: length per 1000 counts; a negative factor reverses the axis.
     float Xoffset = 1, Yoffset = 1, Zoffset = 1;
-    char CompType = '1';          // '2' per-axis, '3' coordinate, '4' grid, else none
-    float LatchWaitTime = 1;      // s: latch input 2 ignored this long after a point
+    char CompType = '1';     // '2' per-axis, '3' coordinate, '4' grid, else none
+    float LatchWaitTime = 1; // s: latch input 2 ignored this long after a point
 
     // --- set by the interface set-up -------------------------------------------
     int16_t TimeInterval = 100;   // ms, the polling interval
     int16_t Timer1Interval = 100; // what the set-up gave the polling timer
     bool Timer2Enabled = true;
-    float TIMER_LIMIT = 5;        // s of silence before a box is asked again
-    int16_t UseZMuxIn = 0;        // 1, 2: Z from a separate serial scale on Comm2
+    float TIMER_LIMIT = 5; // s of silence before a box is asked again
+    int16_t UseZMuxIn = 0; // 1, 2: Z from a separate serial scale on Comm2
     int16_t ComInStriLeng = 0, XStPosi = 0, YStPosi = 0, ZStPosi = 0;
     int16_t XLeng = 0, YLeng = 0, ZLeng = 0, WaitTime = 0;
     int16_t CounterType = 0, TestReadTimes = 0, TCard = 0;
     std::string CardCtype;
     int16_t CBoxAxis = 0, FBoxMode = 0;
-    double DelayTime = 0.01;      // s, the pause after each command of box F
+    double DelayTime = 0.01; // s, the pause after each command of box F
     std::vector<uint8_t> CounterRequest;
     float CounterRequestTime = 0;
     std::vector<uint8_t> MRequest{0x4F};
@@ -106,7 +106,7 @@ struct CounterState {
     int16_t ProbeInByte = 0;
     float CurPosiX = 0, CurPosiY = 0, CurPosiZ = 0; // the stage position of the tick, machine
     float PolarR = 0, PolarA = 0, SphereA = 0, SphereB = 0;
-    float ShownX = 0, ShownY = 0, ShownZ = 0;       // what the displays show
+    float ShownX = 0, ShownY = 0, ShownZ = 0; // what the displays show
     int16_t LsiLatchFlag1 = 0, LsiLatchFlag2 = 0, LsiLatched = 0;
     int16_t LsiLatchSeen1 = 0, LsiLatchSeen2 = 0;
     int16_t CA220ZeroPendingX = 0, CA220ZeroPendingY = 0;
@@ -114,12 +114,12 @@ struct CounterState {
     float LastTouchTime = 0;    // s since midnight of the last card point
     double PlotStartTime = 0;
     bool ProbeTouched = false;
-    int16_t DummyActive = 0;    // -1: the point-wait window polls the trigger
-    char CoordType = '1';       // '1' X/Y/Z, '2' R/A/Z, '3' R and two angles
+    int16_t DummyActive = 0; // -1: the point-wait window polls the trigger
+    char CoordType = '1';    // '1' X/Y/Z, '2' R/A/Z, '3' R and two angles
     std::string DecimalFmt = "   0.0000   ";
-    bool Sts_MCS = false;       // true: displays in machine coordinates
-    bool OptDMS = true;         // polar angle as degrees, minutes, seconds
-    int TickDepth = 0;          // nesting of the running ticks
+    bool Sts_MCS = false; // true: displays in machine coordinates
+    bool OptDMS = true;   // polar angle as degrees, minutes, seconds
+    int TickDepth = 0;    // nesting of the running ticks
     // The tick's texts, kept so that a running tick allocates nothing.
     std::string DispTextX, DispTextY, DispTextZ, Text3;
 };

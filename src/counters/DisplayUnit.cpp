@@ -9,10 +9,14 @@ namespace b = platform::basic;
 
 const char* DecimalFmtOf(int decimals) {
     switch (decimals) {
-    case 2: return "   0.00     ";
-    case 3: return "   0.000    ";
-    case 5: return "   0.00000  ";
-    default: return "   0.0000   ";
+    case 2:
+        return "   0.00     ";
+    case 3:
+        return "   0.000    ";
+    case 5:
+        return "   0.00000  ";
+    default:
+        return "   0.0000   ";
     }
 }
 
@@ -31,9 +35,12 @@ void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
     }
     hooks.SelectSystemUnitOption(inch);
     if (float* org = hooks.OrgProbeDimeter()) {
-        if (!inch) hooks.SetKeypadText(b::Format(*org, "0.000"));
-        else if (stage) hooks.SetKeypadText(b::Format(static_cast<float>(*org / 25.4), "0.0000"));
-        else hooks.SetKeypadText(b::Format(*org, "0.0000"));
+        if (!inch)
+            hooks.SetKeypadText(b::Format(*org, "0.000"));
+        else if (stage)
+            hooks.SetKeypadText(b::Format(static_cast<float>(*org / 25.4), "0.0000"));
+        else
+            hooks.SetKeypadText(b::Format(*org, "0.0000"));
     }
     if (!stage) kernel::ScaleElemStack(ks, inch ? static_cast<float>(1 / 25.4) : 25.4f);
     hooks.ScaleMeasuItemTexts(inch ? 1 / 25.4 : 25.4);

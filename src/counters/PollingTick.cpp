@@ -25,13 +25,16 @@ struct DepthGuard {
     ~DepthGuard() { --d; }
 };
 
-template <class Lib>
-Lib& Need(Lib* lib, const char* name) {
-    if (!lib) throw DeviceError(platform::devices::kErrLibraryMissing, std::string("File not found: ") + name);
+template <class Lib> Lib& Need(Lib* lib, const char* name) {
+    if (!lib)
+        throw DeviceError(platform::devices::kErrLibraryMissing,
+                          std::string("File not found: ") + name);
     return *lib;
 }
 
-bool Waiting(const MeasuringWindowLink& link) { return link.RemainingPoints() > 0 && link.WaitingForPoints(); }
+bool Waiting(const MeasuringWindowLink& link) {
+    return link.RemainingPoints() > 0 && link.WaitingForPoints();
+}
 
 bool ToolKindTakesTrigger(int32_t kind) {
     return (kind >= 1 && kind <= 6) || (kind >= 9 && kind <= 11) || kind == 14;
@@ -41,7 +44,9 @@ float Round4(double v) {
     // "#0.0000": four decimals, halves away from zero.
     return static_cast<float>(std::copysign(std::floor(std::abs(v) * 10000.0 + 0.5), v) / 10000.0);
 }
-double Deg(double t) { return std::atan(t) * 180.0 / kPi; }
+double Deg(double t) {
+    return std::atan(t) * 180.0 / kPi;
+}
 
 enum class After { Tail, End };
 
@@ -62,8 +67,10 @@ After BranchA(CounterContext& ctx, MeasuringWindowLink& link) {
         cs.ProbeTouched = true;
         GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
         acknowledge();
-        if (ToolKindTakesTrigger(link.AutoToolKind())) link.PassTriggerToTool();
-        else StoreTriggerPoint(ctx, link);
+        if (ToolKindTakesTrigger(link.AutoToolKind()))
+            link.PassTriggerToTool();
+        else
+            StoreTriggerPoint(ctx, link);
     } else {
         acknowledge();
     }
@@ -92,7 +99,8 @@ After BranchB1(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* d
     cs.LsiLatched = (cs.LsiLatchFlag1 == 1 || cs.LsiLatchFlag2 == 1) ? 1 : 0;
     if (!cs.LsiLatched) {
         lsi.lsi3113_read_input_status(cs.LsiHandle, cs.LsiLatchFlag1, cs.LsiLatchFlag2);
-        if (cs.LsiLatchFlag1 == 0 && cs.LsiLatchFlag2 == 0 && (cs.LsiLatchSeen1 == 1 || cs.LsiLatchSeen2 == 1)) {
+        if (cs.LsiLatchFlag1 == 0 && cs.LsiLatchFlag2 == 0 &&
+            (cs.LsiLatchSeen1 == 1 || cs.LsiLatchSeen2 == 1)) {
             lsi.lsi3113_enable_latch_in(cs.LsiHandle, 1, 1);
             cs.LsiLatchSeen1 = 0;
             cs.LsiLatchSeen2 = 0;
@@ -184,8 +192,10 @@ After BranchN(CounterContext& ctx, MeasuringWindowLink& link) {
         ctx.prompt.Beep();
         cs.ProbeTouched = true;
         GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
-        if (ToolKindTakesTrigger(link.AutoToolKind())) link.PassTriggerToTool();
-        else StoreTriggerPoint(ctx, link);
+        if (ToolKindTakesTrigger(link.AutoToolKind()))
+            link.PassTriggerToTool();
+        else
+            StoreTriggerPoint(ctx, link);
     }
     return After::Tail;
 }
@@ -211,7 +221,8 @@ After Trigger(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* di
         if (cs.BCardType == 1) return BranchB1(ctx, link, display);
         if (cs.BCardType == 0) return BranchB0(ctx, link);
         if (cs.BCardType == 2) return BranchB2(ctx, link);
-        if (cs.BCardType == 3 && Waiting(link)) GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        if (cs.BCardType == 3 && Waiting(link))
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
         return After::Tail;
     }
     if (L == "N") return BranchN(ctx, link);
@@ -239,7 +250,8 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
     link.DrawCrossLine(cx, cy, cz);
     if (!cs.Sts_MCS) kernel::MachToWorkPoint(ctx.ks, x, y, z);
     if (L == "O" && ctx.ks.Unit == "INCH") {
-        x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4), z = static_cast<float>(z / 25.4);
+        x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4),
+        z = static_cast<float>(z / 25.4);
     }
     cs.ShownX = x, cs.ShownY = y, cs.ShownZ = z;
     cs.Text3.clear();
@@ -258,13 +270,15 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
 
 } // namespace
 
-void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx, std::string& dy,
-                   std::string& dz) {
+void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx,
+                   std::string& dy, std::string& dz) {
     CounterState& cs = ctx.cs;
     const int places = internal::PlainPatternPlaces(cs.DecimalFmt);
     auto fixed = [&](std::string& out, float v) {
-        if (places >= 0) internal::FormatFixed(out, v, places);
-        else out = b::Format(v, b::Trim(cs.DecimalFmt)); // an unusual pattern
+        if (places >= 0)
+            internal::FormatFixed(out, v, places);
+        else
+            out = b::Format(v, b::Trim(cs.DecimalFmt)); // an unusual pattern
     };
     auto general = [](std::string& out, float v) {
         out.clear();
@@ -284,7 +298,8 @@ void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std
         return Round4(t + 360);
     };
     if (cs.CoordType == '2') {
-        cs.PolarR = static_cast<float>(std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y));
+        cs.PolarR =
+            static_cast<float>(std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y));
         cs.PolarA = planeAngle(false);
         fixed(dx, cs.PolarR);
         if (dms) {
@@ -338,7 +353,8 @@ bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link) {
     // from a reading that succeeded.
     if (!(remaining > 0) || cs.LastReadFailed) return false;
     const double index = b::RoundHalfEven(ctx.ks.MeasuPtCount - remaining + 1);
-    if (index < 0 || index > kernel::kPointBufLast) throw b::RuntimeError(9, "Subscript out of range");
+    if (index < 0 || index > kernel::kPointBufLast)
+        throw b::RuntimeError(9, "Subscript out of range");
     kernel::ElemRecord& p = ctx.ks.PointBuf[static_cast<size_t>(index)];
     p.V1 = cs.CurPosiX - cs.PosiOffsetX;
     p.V2 = cs.CurPosiY - cs.PosiOffsetY;
@@ -367,15 +383,16 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
         After after = After::Tail;
         // A nested tick (a modal window of the dispatcher, a motion wait
         // inside a branch) and an offline interface poll no trigger.
-        if (cs.DummyActive != -1 && cs.TickDepth == 1 && !cs.InterfaceOffline && !cs.ReaderErrorShown) {
+        if (cs.DummyActive != -1 && cs.TickDepth == 1 && !cs.InterfaceOffline &&
+            !cs.ReaderErrorShown) {
             try {
                 after = Trigger(ctx, link, display);
             } catch (const DeviceError& e) {
                 if (!cs.InterfaceOffline) {
                     cs.InterfaceOffline = true;
                     cs.ReaderErrorShown = true; // one report for this failure
-                    if (e.Number() == platform::devices::kErrLibraryMissing && cs.LinearCard == "B" &&
-                        cs.BCardType == 1)
+                    if (e.Number() == platform::devices::kErrLibraryMissing &&
+                        cs.LinearCard == "B" && cs.BCardType == 1)
                         ctx.prompt.MsgBox(ctx.Msg(1548), platform::vbOKOnly, ctx.appTitle);
                     else
                         ctx.prompt.MsgBox("Error " + std::to_string(e.Number()) + " : " + e.what(),

@@ -69,7 +69,7 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
 void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link);
 
 // The three display texts of a position in the form of CoordType.
-void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx, std::string& dy,
-                   std::string& dz);
+void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx,
+                   std::string& dy, std::string& dz);
 
 } // namespace counters

@@ -15,9 +15,10 @@ using platform::devices::DeviceError;
 
 namespace {
 
-template <class Lib>
-Lib& Need(Lib* lib, const char* name) {
-    if (!lib) throw DeviceError(platform::devices::kErrLibraryMissing, std::string("File not found: ") + name);
+template <class Lib> Lib& Need(Lib* lib, const char* name) {
+    if (!lib)
+        throw DeviceError(platform::devices::kErrLibraryMissing,
+                          std::string("File not found: ") + name);
     return *lib;
 }
 
@@ -49,7 +50,8 @@ void ReadWordCard(CounterContext& ctx, bool& abandoned) {
         if (cs.DispLinearErr) {
             ctx.prompt.Beep();
             cs.WordCardErrorAsking = true;
-            int answer = ctx.prompt.MsgBox(ctx.Msg(549), platform::vbAbortRetryIgnore, ctx.appTitle);
+            int answer =
+                ctx.prompt.MsgBox(ctx.Msg(549), platform::vbAbortRetryIgnore, ctx.appTitle);
             cs.WordCardErrorAsking = false;
             if (answer == platform::vbAbort) {
                 // The program ends through its normal exit (ports closed,
@@ -66,7 +68,8 @@ void ReadWordCard(CounterContext& ctx, bool& abandoned) {
     }
     DecodeWordCounts(w1, w2, w3, w4, w5, cs.ScaleCountX, cs.ScaleCountY, cs.ScaleCountZ);
     io.CPU_WordIO(clear, base);
-    if (cs.UseZMuxIn == 1) cs.ScaleCountZ = b::CLng(static_cast<double>(ReadSerialZ(ctx, 1)) * -1000.0);
+    if (cs.UseZMuxIn == 1)
+        cs.ScaleCountZ = b::CLng(static_cast<double>(ReadSerialZ(ctx, 1)) * -1000.0);
 }
 
 void Read8133(CounterContext& ctx) {
@@ -88,7 +91,8 @@ void Read8133(CounterContext& ctx) {
 }
 
 // The source of the interface; false: return with X, Y, Z as they are.
-bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode, int16_t RawRead, Path& path) {
+bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
+                int16_t RawRead, Path& path) {
     CounterState& cs = ctx.cs;
     const std::string& L = cs.LinearCard;
     if (L == "A") {
@@ -111,8 +115,10 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
             auto& lsi = Need(ctx.libs.lsi3113, "lsi3113.dll");
             int32_t* counts[3] = {&cs.ScaleCountX, &cs.ScaleCountY, &cs.ScaleCountZ};
             for (int16_t a = 0; a < 3; ++a) {
-                if (ReadMode == 0) lsi.lsi3113_read_counter(cs.LsiHandle, a, *counts[a]);
-                else if (ReadMode == 1) lsi.lsi3113_read_latched_value(cs.LsiHandle, a, *counts[a]);
+                if (ReadMode == 0)
+                    lsi.lsi3113_read_counter(cs.LsiHandle, a, *counts[a]);
+                else if (ReadMode == 1)
+                    lsi.lsi3113_read_latched_value(cs.LsiHandle, a, *counts[a]);
             }
         }
         if (cs.BCardType == 0) {
@@ -149,7 +155,8 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
             c[a] = b2 >= 128 ? v - 16777215 : v;
         }
         if (RawRead == -1) {
-            X = static_cast<float>(c[0]), Y = static_cast<float>(c[1]), Z = static_cast<float>(c[2]);
+            X = static_cast<float>(c[0]), Y = static_cast<float>(c[1]),
+            Z = static_cast<float>(c[2]);
             return false;
         }
         cs.ScaleCountX = c[0], cs.ScaleCountY = c[1], cs.ScaleCountZ = c[2];
@@ -158,15 +165,18 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
     }
     if (L == "O") {
         if (cs.GalilDMC != 1) {
-            cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY, cs.ScaleCountZ = cs.MotionBoxPosZ;
+            cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY,
+            cs.ScaleCountZ = cs.MotionBoxPosZ;
             path = Path::Count;
             return true;
         }
         ReaderNeighbours& nb = ctx.Neighbours();
         std::string reply;
         bool asked = false;
-        if (ReadMode == 1) asked = nb.GalilCommand("RLXYZW", reply);
-        else if (ReadMode == 0) asked = nb.GalilCommand("TPXYZW", reply);
+        if (ReadMode == 1)
+            asked = nb.GalilCommand("RLXYZW", reply);
+        else if (ReadMode == 0)
+            asked = nb.GalilCommand("TPXYZW", reply);
         size_t cr = asked ? reply.find('\r') : std::string::npos;
         // A reply parsed only when its CR stands after the first character.
         if (cr != std::string::npos && cr + 1 > 1 && nb.ManualMoveState() < 3) {
@@ -175,7 +185,8 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
             size_t start = 0;
             for (int i = 0; i < 3; ++i) {
                 size_t comma = s.find(',', start);
-                f[i] = b::Val(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                f[i] = b::Val(s.substr(start, comma == std::string::npos ? std::string::npos
+                                                                         : comma - start));
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
@@ -190,13 +201,15 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
         Z = static_cast<float>(cs.RecvPosiZ / 1000.0);
         if (ReadMode == 0 && nb.MGLTSTAT() == 1) {
             cs.PosiHistoryNo = static_cast<int16_t>(cs.PosiHistoryNo % 100 + 1);
-            cs.PosiHistory[cs.PosiHistoryNo] = {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY), b::CLng(cs.RecvPosiZ)};
+            cs.PosiHistory[cs.PosiHistoryNo] = {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY),
+                                                b::CLng(cs.RecvPosiZ)};
         }
         path = Path::Value;
         return true;
     }
     if (L == "P") {
-        cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY, cs.ScaleCountZ = cs.MotionBoxCountZ;
+        cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
+        cs.ScaleCountZ = cs.MotionBoxCountZ;
         path = Path::Count;
         return true;
     }
@@ -223,7 +236,8 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
         } else {
             int32_t x = 0, y = 0, z = 0;
             usb.read_probe_position(x, y, z);
-            X = static_cast<float>(x / 1000.0), Y = static_cast<float>(y / 1000.0), Z = static_cast<float>(z / 1000.0);
+            X = static_cast<float>(x / 1000.0), Y = static_cast<float>(y / 1000.0),
+            Z = static_cast<float>(z / 1000.0);
             usb.start_probe();
         }
         path = Path::Value;
@@ -232,7 +246,8 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
     if (L == "W") {
         auto c = ctx.Neighbours().CncCounts(ReadMode == 0 ? 0 : ReadMode == 2 ? 2 : 1);
         if (RawRead == -1) {
-            X = static_cast<float>(c[0] / 1000.0), Y = static_cast<float>(c[1] / 1000.0), Z = static_cast<float>(c[2] / 1000.0);
+            X = static_cast<float>(c[0] / 1000.0), Y = static_cast<float>(c[1] / 1000.0),
+            Z = static_cast<float>(c[2] / 1000.0);
             return false;
         }
         cs.ScaleCountX = c[0], cs.ScaleCountY = c[1], cs.ScaleCountZ = c[2];
@@ -318,12 +333,14 @@ void ReportReaderFailure(CounterContext& ctx, int number, const std::string& des
                           std::to_string(number) + " is:\"" + description + "\"",
                       platform::vbOKOnly, ctx.appTitle);
     if (cs.LinearCard == "M")
-        ctx.prompt.MsgBox("COUNTER LINK ERROR ! Please close system and restart .", platform::vbOKOnly, "");
+        ctx.prompt.MsgBox("COUNTER LINK ERROR ! Please close system and restart .",
+                          platform::vbOKOnly, "");
 }
 
 } // namespace
 
-void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode, int16_t RawRead) {
+void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
+                  int16_t RawRead) {
     CounterState& cs = ctx.cs;
     // While the word card's error box is up a nested reading reads nothing.
     cs.LastReadFailed = true;
@@ -362,8 +379,8 @@ void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Rea
     }
 }
 
-void DecodeWordCounts(int16_t W1, int16_t W2, int16_t W3, int16_t W4, int16_t W5,
-                      int32_t& CountX, int32_t& CountY, int32_t& CountZ) {
+void DecodeWordCounts(int16_t W1, int16_t W2, int16_t W3, int16_t W4, int16_t W5, int32_t& CountX,
+                      int32_t& CountY, int32_t& CountZ) {
     auto u = [](int16_t w) { return static_cast<int32_t>(static_cast<uint16_t>(w)); };
     auto count = [](int32_t high, int32_t low) {
         int32_t c = high * 65536 + low;
@@ -381,17 +398,24 @@ void ZeroCounter(CounterContext& ctx, int16_t Axis) {
     auto softwareZero = [&] {
         float x = 0, y = 0, z = 0;
         GetScalePosi(ctx, x, y, z, 0, 0);
-        (Axis == 1 ? cs.PosiOffsetX : Axis == 2 ? cs.PosiOffsetY : cs.PosiOffsetZ) = Axis == 1 ? x : Axis == 2 ? y : z;
+        (Axis == 1   ? cs.PosiOffsetX
+         : Axis == 2 ? cs.PosiOffsetY
+                     : cs.PosiOffsetZ) = Axis == 1   ? x
+                                         : Axis == 2 ? y
+                                                     : z;
     };
     if (L == "A") {
-        const int16_t port = Axis == 1 ? cs.XAxisAddress : Axis == 2 ? cs.YAxisAddress : cs.ZAxisAddress;
+        const int16_t port = Axis == 1   ? cs.XAxisAddress
+                             : Axis == 2 ? cs.YAxisAddress
+                                         : cs.ZAxisAddress;
         Need(ctx.libs.cardio, "CARDIO.DLL").CPU_CharIO(5, port);
     } else if (L == "B" && cs.BCardType == 0) {
         const bool v2 = cs.WordCardVariant == 2;
         const int16_t cmd = Axis == 1 ? (v2 ? 8 : 7) : Axis == 2 ? (v2 ? 9 : 10) : (v2 ? 10 : 9);
         Need(ctx.libs.cardio, "CARDIO.DLL").CPU_WordIO(cmd, cs.B_Type_ADDRESS);
     } else if (L == "B" && cs.BCardType == 1) {
-        Need(ctx.libs.lsi3113, "lsi3113.dll").lsi3113_clear_counter(cs.LsiHandle, static_cast<int16_t>(Axis - 1));
+        Need(ctx.libs.lsi3113, "lsi3113.dll")
+            .lsi3113_clear_counter(cs.LsiHandle, static_cast<int16_t>(Axis - 1));
     } else if (L == "B" && cs.BCardType == 2) {
         if (Axis == 3) return; // the CA220 card has no Z axis
         ClearCA220(ctx, Axis);
@@ -400,7 +424,8 @@ void ZeroCounter(CounterContext& ctx, int16_t Axis) {
         softwareZero();
     } else if (L == "N") {
         const int16_t cmd = Axis == 1 ? 0xA1 : Axis == 2 ? 0xA2 : 0xA4;
-        Need(ctx.libs.bufcpy32, "BUFCPY32.DLL").CPUOUT2(cmd, static_cast<int16_t>(cs.N_Type_ADDRESS + 1));
+        Need(ctx.libs.bufcpy32, "BUFCPY32.DLL")
+            .CPUOUT2(cmd, static_cast<int16_t>(cs.N_Type_ADDRESS + 1));
     } else if (L == "O" && cs.GalilDMC == 1) {
         ctx.Neighbours().ZeroGalilAxis(Axis == 1 ? "X" : Axis == 2 ? "Y" : "Z");
     }
@@ -416,18 +441,22 @@ float ReadSerialZ(CounterContext& ctx, int16_t Mode) {
         long C = found == std::string::npos ? 0 : static_cast<long>(found) + 1;
         float result = cs.LastSerialZ;
         if (C >= 13) {
-            result = static_cast<float>(b::Val(cs.SerialZBuf.substr(static_cast<size_t>(C - 10), 9)));
+            result =
+                static_cast<float>(b::Val(cs.SerialZBuf.substr(static_cast<size_t>(C - 10), 9)));
             cs.LastSerialZ = result;
         }
-        if (C < static_cast<long>(cs.SerialZBuf.size())) cs.SerialZBuf = cs.SerialZBuf.substr(static_cast<size_t>(C));
-        else cs.SerialZBuf.clear();
+        if (C < static_cast<long>(cs.SerialZBuf.size()))
+            cs.SerialZBuf = cs.SerialZBuf.substr(static_cast<size_t>(C));
+        else
+            cs.SerialZBuf.clear();
         cs.Comm2.Sent.push_back("1\r\n");
         return result;
     }
     const size_t R = static_cast<size_t>(std::max<int>(cs.ZMuxLen, 1));
     float z = cs.LastSerialZ;
     while (cs.SerialZBuf.size() >= R) {
-        z = static_cast<float>(b::Val(b::Mid(cs.SerialZBuf, std::max<int>(cs.ZStPosi, 1), std::max<int>(cs.ZLeng, 0))));
+        z = static_cast<float>(b::Val(
+            b::Mid(cs.SerialZBuf, std::max<int>(cs.ZStPosi, 1), std::max<int>(cs.ZLeng, 0))));
         cs.LastSerialZ = z;
         cs.SerialZBuf.erase(0, R);
     }

@@ -14,15 +14,16 @@ struct CounterContext;
 // ReadMode 0 current, 1 latched at the last touch, 2 the held/retreat counts.
 // RawRead -1 asks interfaces "N" and "W" for their raw counts. An interface
 // without a source here leaves X, Y, Z as they were passed in.
-void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode = 0, int16_t RawRead = 0);
+void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode = 0,
+                  int16_t RawRead = 0);
 
 // Zeroes axis 1 X, 2 Y, 3 Z in the way the interface allows (a clear command
 // to the card, the controller's software zero or PosiOffsetX..Z).
 void ZeroCounter(CounterContext& ctx, int16_t Axis);
 
 // Five 16-bit words of the word card to three signed 24-bit counts.
-void DecodeWordCounts(int16_t W1, int16_t W2, int16_t W3, int16_t W4, int16_t W5,
-                      int32_t& CountX, int32_t& CountY, int32_t& CountZ);
+void DecodeWordCounts(int16_t W1, int16_t W2, int16_t W3, int16_t W4, int16_t W5, int32_t& CountX,
+                      int32_t& CountY, int32_t& CountZ);
 
 // The separate serial Z scale on Comm2: mode 1 records ended by CR (and the
 // next request sent), mode 2 records of fixed length. Other modes give 0.

@@ -15,9 +15,10 @@ using platform::devices::DeviceError;
 
 namespace {
 
-template <class Lib>
-Lib& Need(Lib* lib, const char* name) {
-    if (!lib) throw DeviceError(platform::devices::kErrLibraryMissing, std::string("File not found: ") + name);
+template <class Lib> Lib& Need(Lib* lib, const char* name) {
+    if (!lib)
+        throw DeviceError(platform::devices::kErrLibraryMissing,
+                          std::string("File not found: ") + name);
     return *lib;
 }
 
@@ -30,12 +31,16 @@ public:
 private:
     // [SYSTEM] key, cut to `longest` characters.
     std::string Key(const char* key, const char* def, int longest) {
-        return platform::profile::GetPrivateProfileString("SYSTEM", key, def, longest + 1, ctx_.iniFile);
+        return platform::profile::GetPrivateProfileString("SYSTEM", key, def, longest + 1,
+                                                          ctx_.iniFile);
     }
-    int16_t IntKey(const char* key, const char* def, int longest) { return b::CInt(b::Val(Key(key, def, longest))); }
+    int16_t IntKey(const char* key, const char* def, int longest) {
+        return b::CInt(b::Val(Key(key, def, longest)));
+    }
     // A decimal setting: "." becomes the decimal mark before the conversion.
     double DecimalKey(const char* key, const char* def, int longest) {
-        std::string text = b::Replace(Key(key, def, longest), ".", std::string(1, ctx_.decimalMark));
+        std::string text =
+            b::Replace(Key(key, def, longest), ".", std::string(1, ctx_.decimalMark));
         return b::ToNumber(text, ctx_.decimalMark);
     }
     // One guarded step: a failure is reported and the set-up goes on; a
@@ -43,8 +48,12 @@ private:
     bool Step(const std::function<void()>& f);
     void Report(int number, const std::string& description);
     void Send(CommPort& port, std::string bytes) { port.Sent.push_back(std::move(bytes)); }
-    static std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-    void Open(CommPort& port) { port.PortOpen = true; } // an open port stays open (8005 passed over)
+    static std::string Bytes(const std::vector<uint8_t>& v) {
+        return std::string(v.begin(), v.end());
+    }
+    void Open(CommPort& port) {
+        port.PortOpen = true;
+    } // an open port stays open (8005 passed over)
     void RecordKeys(const char* lengDefault);
     void SetupB();
     void SetupF();
@@ -63,8 +72,10 @@ void SetupRun::Report(int number, const std::string& description) {
         // The interface cannot work without its library: it goes offline and
         // takes no points, instead of reading another card unseen.
         cs_.InterfaceOffline = true;
-        if (letter_ == "B" && cs_.BCardType == 1) text = "PCI B Card Error !!!";
-        else if (letter_ != "B") text = "Error " + std::to_string(number) + " : " + description;
+        if (letter_ == "B" && cs_.BCardType == 1)
+            text = "PCI B Card Error !!!";
+        else if (letter_ != "B")
+            text = "Error " + std::to_string(number) + " : " + description;
     } else if (number == platform::devices::kErrDeviceUnavailable) {
         text = "ERROR 68: Drive " + description + ": not available.";
         cs_.UseZMuxIn = 0;
@@ -96,9 +107,12 @@ void SetupRun::RecordKeys(const char* lengDefault) {
         const char* key;
         const char* def;
         int16_t* target;
-    } keys[7] = {{"ComInStriLeng", lengDefault, &cs_.ComInStriLeng}, {"XStPosi", "2", &cs_.XStPosi},
-                 {"YStPosi", "9", &cs_.YStPosi},   {"ZStPosi", "16", &cs_.ZStPosi},
-                 {"XLeng", "10", &cs_.XLeng},      {"YLeng", "10", &cs_.YLeng},
+    } keys[7] = {{"ComInStriLeng", lengDefault, &cs_.ComInStriLeng},
+                 {"XStPosi", "2", &cs_.XStPosi},
+                 {"YStPosi", "9", &cs_.YStPosi},
+                 {"ZStPosi", "16", &cs_.ZStPosi},
+                 {"XLeng", "10", &cs_.XLeng},
+                 {"YLeng", "10", &cs_.YLeng},
                  {"ZLeng", "10", &cs_.ZLeng}};
     for (int i = 0; i < 7; ++i)
         Step([&] {
@@ -150,22 +164,29 @@ void SetupRun::Run() {
     }
 
     const std::string L = letter_;
-    if (L == "B") SetupB();
-    else if (L == "C" || L == "D" || L == "G" || L == "H" || L == "I" || L == "J" || L == "K" || L == "L" ||
-             L == "M" || L == "Q" || L == "S" || L == "T")
+    if (L == "B")
+        SetupB();
+    else if (L == "C" || L == "D" || L == "G" || L == "H" || L == "I" || L == "J" || L == "K" ||
+             L == "L" || L == "M" || L == "Q" || L == "S" || L == "T")
         SerialRow(L);
-    else if (L == "F") SetupF();
-    else if (L == "U") SetupU();
-    else if (L == "V") SetupV();
-    else if (L == "W") Step([&] { ctx_.Neighbours().LoadCncWindow(); });
+    else if (L == "F")
+        SetupF();
+    else if (L == "U")
+        SetupU();
+    else if (L == "V")
+        SetupV();
+    else if (L == "W")
+        Step([&] { ctx_.Neighbours().LoadCncWindow(); });
     else if (L == "Z")
         Step([&] {
             auto& io = Need(ctx_.libs.win95io, "WIN95IO.DLL");
             const int16_t writes[8][2] = {{0x200, 3}, {0x201, 3}, {0x202, 3}, {0x203, 0},
                                           {0x204, 0}, {0x205, 0}, {0x208, 0}, {0x207, 7}};
-            for (auto& w : writes) io.vbOut(w[0], w[1]);
+            for (auto& w : writes)
+                io.vbOut(w[0], w[1]);
         });
-    else if (L == "E") cs_.Timer2Enabled = false;
+    else if (L == "E")
+        cs_.Timer2Enabled = false;
     // "A", "N", "O" and any other letter: the common steps only (the
     // motorised stage's own set-up belongs to motion control).
 }
@@ -173,7 +194,8 @@ void SetupRun::Run() {
 void SetupRun::SerialRow(const std::string& L) {
     CommPort& c1 = cs_.Comm1;
     CommPort& c2 = cs_.Comm2;
-    if (L == "H" || L == "I" || L == "J" || L == "K" || L == "M" || L == "Q" || L == "S" || L == "T")
+    if (L == "H" || L == "I" || L == "J" || L == "K" || L == "M" || L == "Q" || L == "S" ||
+        L == "T")
         cs_.SerialInBuf.clear();
     auto fixed = [&](int16_t ms) { cs_.TimeInterval = ms; };
     if (L == "C") {
@@ -227,7 +249,8 @@ void SetupRun::SerialRow(const std::string& L) {
             Step([&] {
                 int16_t p = IntKey("PortNo2", "2", 2);
                 if (p > 0) {
-                    c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100, c2.InBufferSize = 1024;
+                    c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100,
+                    c2.InBufferSize = 1024;
                     Open(c2);
                 }
             });
@@ -330,7 +353,8 @@ void SetupRun::SetupF() {
         Step([&] {
             int16_t p = IntKey("PortNo2", "2", 2);
             if (p > 0) {
-                c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100, c2.InBufferSize = 1024;
+                c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100,
+                c2.InBufferSize = 1024;
                 Open(c2);
             }
         });
@@ -410,14 +434,16 @@ void SetupRun::SetupV() {
 void SetupRun::SetupB() {
     Step([&] { cs_.BCardType = IntKey("BCardType", "0", 2); });
     if (cs_.BCardType == 0)
-        Step([&] { cs_.B_Type_ADDRESS = b::CInt(b::Val("&H" + b::Trim(Key("B_Type_ADDRESS", "287", 255)))); });
+        Step([&] {
+            cs_.B_Type_ADDRESS = b::CInt(b::Val("&H" + b::Trim(Key("B_Type_ADDRESS", "287", 255))));
+        });
     if (cs_.BCardType == 1) {
         Step([&] {
             auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
             cs_.LsiCardStatus = lsi.lsi3113_initial();
             if (cs_.LsiCardStatus != 0)
-                ctx_.prompt.MsgBox(ctx_.Msg(1391) + std::to_string(cs_.LsiCardStatus) + ")", platform::vbInformation,
-                                   ctx_.appTitle);
+                ctx_.prompt.MsgBox(ctx_.Msg(1391) + std::to_string(cs_.LsiCardStatus) + ")",
+                                   platform::vbInformation, ctx_.appTitle);
         });
         Step([&] {
             auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
@@ -436,10 +462,12 @@ void SetupRun::SetupB() {
             lsi.lsi3113_set_led_polarity(cs_.LsiHandle, 0);
         });
         const char* keys[3] = {"Z_Polarity_X", "Z_Polarity_Y", "Z_Polarity_Z"};
-        for (int a = 0; a < 3; ++a) Step([&] { cs_.ZPolarity[a] = b::CInt(b::Val(b::Trim(Key(keys[a], "0", 9)))); });
+        for (int a = 0; a < 3; ++a)
+            Step([&] { cs_.ZPolarity[a] = b::CInt(b::Val(b::Trim(Key(keys[a], "0", 9)))); });
         Step([&] {
             auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
-            for (int16_t a = 0; a < 3; ++a) lsi.lsi3113_set_z_phase_polarity(cs_.LsiHandle, a, cs_.ZPolarity[a]);
+            for (int16_t a = 0; a < 3; ++a)
+                lsi.lsi3113_set_z_phase_polarity(cs_.LsiHandle, a, cs_.ZPolarity[a]);
         });
     }
     if (cs_.BCardType == 2) {
@@ -474,7 +502,9 @@ void SetupRun::SetupB() {
 
 } // namespace
 
-void SetLinearCard(CounterContext& ctx, std::string& letter) { SetupRun(ctx, letter).Run(); }
+void SetLinearCard(CounterContext& ctx, std::string& letter) {
+    SetupRun(ctx, letter).Run();
+}
 
 bool OpenCA220(CounterContext& ctx) {
     if (Need(ctx.libs.capciisa, "capciisa.dll").CASearchAndOpen() > 0) return true;
@@ -482,10 +512,13 @@ bool OpenCA220(CounterContext& ctx) {
     return false;
 }
 
-void CloseCA220(CounterContext& ctx) { Need(ctx.libs.capciisa, "capciisa.dll").CACloseAll(); }
+void CloseCA220(CounterContext& ctx) {
+    Need(ctx.libs.capciisa, "capciisa.dll").CACloseAll();
+}
 
 int16_t ReadCA220(CounterContext& ctx, std::array<int32_t, 2>& counts) {
-    return static_cast<int16_t>(Need(ctx.libs.capciisa, "capciisa.dll").CAGetTwoCoord(0, counts.data()));
+    return static_cast<int16_t>(
+        Need(ctx.libs.capciisa, "capciisa.dll").CAGetTwoCoord(0, counts.data()));
 }
 
 int16_t ClearCA220(CounterContext& ctx, int16_t axis) {

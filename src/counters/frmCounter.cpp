@@ -41,8 +41,8 @@ QIcon CounterLabelPicture(int picture) {
 
 namespace {
 
-QRadioButton* Pair(QWidget* parent, QVBoxLayout* column, const char* title, const char* a, const char* b,
-                   QRadioButton*& second) {
+QRadioButton* Pair(QWidget* parent, QVBoxLayout* column, const char* title, const char* a,
+                   const char* b, QRadioButton*& second) {
     auto* frame = new QGroupBox(title, parent);
     auto* l = new QHBoxLayout(frame);
     auto* first = new QRadioButton(a, frame);
@@ -83,18 +83,23 @@ frmCounter::frmCounter(CounterContext& ctx, CounterWindowHooks& hooks, QWidget* 
         grid->addWidget(*disp[i], i, 1);
         grid->addWidget(*unit[i], i, 2);
         const int axis = i + 1;
-        connect(*letter[i], &QToolButton::clicked, this, [this, axis] { CounterLabel_Click(axis); });
+        connect(*letter[i], &QToolButton::clicked, this,
+                [this, axis] { CounterLabel_Click(axis); });
         // Pressed and normal pictures by the coordinate form.
         QToolButton* btn = *letter[i];
         connect(btn, &QToolButton::pressed, this, [this, btn, i] {
             if (i == 2) return SetPicture(btn, 6);
-            if (ctx_.cs.CoordType == '1') SetPicture(btn, i == 0 ? 2 : 4);
-            else if (ctx_.cs.CoordType == '2') SetPicture(btn, i == 0 ? 8 : 10);
+            if (ctx_.cs.CoordType == '1')
+                SetPicture(btn, i == 0 ? 2 : 4);
+            else if (ctx_.cs.CoordType == '2')
+                SetPicture(btn, i == 0 ? 8 : 10);
         });
         connect(btn, &QToolButton::released, this, [this, btn, i] {
             if (i == 2) return SetPicture(btn, 5);
-            if (ctx_.cs.CoordType == '1') SetPicture(btn, i == 0 ? 1 : 3);
-            else if (ctx_.cs.CoordType == '2') SetPicture(btn, i == 0 ? 7 : 9);
+            if (ctx_.cs.CoordType == '1')
+                SetPicture(btn, i == 0 ? 1 : 3);
+            else if (ctx_.cs.CoordType == '2')
+                SetPicture(btn, i == 0 ? 7 : 9);
         });
     }
     auto* options = new QVBoxLayout;
@@ -114,8 +119,12 @@ frmCounter::frmCounter(CounterContext& ctx, CounterWindowHooks& hooks, QWidget* 
     small_ = new frmVECount(ctx_, this);
 
     // Each option acts when it becomes selected, by a click or by another part.
-    connect(OptCoordXYZ, &QRadioButton::toggled, this, [this](bool on) { if (on) OptCoordXYZ_Click(); });
-    connect(OptCoordRAZ, &QRadioButton::toggled, this, [this](bool on) { if (on) OptCoordRAZ_Click(); });
+    connect(OptCoordXYZ, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OptCoordXYZ_Click();
+    });
+    connect(OptCoordRAZ, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OptCoordRAZ_Click();
+    });
     connect(OptDMS, &QRadioButton::toggled, this, [this](bool on) {
         if (!on) return;
         ctx_.cs.OptDMS = true;
@@ -126,14 +135,24 @@ frmCounter::frmCounter(CounterContext& ctx, CounterWindowHooks& hooks, QWidget* 
         ctx_.cs.OptDMS = false;
         hooks_.SelectSystemAngleOption(false);
     });
-    connect(OptMM, &QRadioButton::toggled, this, [this](bool on) { if (on) SetDisplayUnit(ctx_, hooks_, false), SetLengthUnitPanels(); });
-    connect(OptINCH, &QRadioButton::toggled, this, [this](bool on) { if (on) SetDisplayUnit(ctx_, hooks_, true), SetLengthUnitPanels(); });
-    connect(OptMCS, &QRadioButton::toggled, this, [this](bool on) { if (on) OptMCS_Click(); });
-    connect(OptWCS, &QRadioButton::toggled, this, [this](bool on) { if (on) OptWCS_Click(); });
+    connect(OptMM, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) SetDisplayUnit(ctx_, hooks_, false), SetLengthUnitPanels();
+    });
+    connect(OptINCH, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) SetDisplayUnit(ctx_, hooks_, true), SetLengthUnitPanels();
+    });
+    connect(OptMCS, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OptMCS_Click();
+    });
+    connect(OptWCS, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OptWCS_Click();
+    });
     connect(Command3D18, &QPushButton::clicked, this, &frmCounter::ShowSmallPanel);
 }
 
-void frmCounter::SetPicture(QToolButton* b, int picture) { b->setIcon(CounterLabelPicture(picture)); }
+void frmCounter::SetPicture(QToolButton* b, int picture) {
+    b->setIcon(CounterLabelPicture(picture));
+}
 
 void frmCounter::Form_Load() {
     if (loaded_) return;
@@ -151,15 +170,20 @@ void frmCounter::Form_Load() {
     }
     const std::string coord = key("CoordType", "1.直角座標系", 10);
     ctx_.cs.CoordType = coord.empty() ? '\0' : coord[0];
-    if (b::Val(key("Unit", "0", 10)) != 0) OptINCH->setChecked(true);
-    else OptMM->setChecked(true);
-    if (ctx_.cs.CoordType == '2') OptCoordRAZ->setChecked(true);
-    else OptCoordXYZ->setChecked(true);
+    if (b::Val(key("Unit", "0", 10)) != 0)
+        OptINCH->setChecked(true);
+    else
+        OptMM->setChecked(true);
+    if (ctx_.cs.CoordType == '2')
+        OptCoordRAZ->setChecked(true);
+    else
+        OptCoordXYZ->setChecked(true);
     small_->Form_Load();
 }
 
 void frmCounter::ShowAxes(const std::string& x, const std::string& y, const std::string& z) {
-    const QString qx = QString::fromStdString(x), qy = QString::fromStdString(y), qz = QString::fromStdString(z);
+    const QString qx = QString::fromStdString(x), qy = QString::fromStdString(y),
+                  qz = QString::fromStdString(z);
     DispX_Axis->setText(qx);
     DispY_Axis->setText(qy);
     DispZ_Axis->setText(qz);
@@ -238,7 +262,9 @@ void frmCounter::CounterLabel_Click(int axis) {
     }
 }
 
-void frmCounter::ShowSmallPanel() { small_->exec(); }
+void frmCounter::ShowSmallPanel() {
+    small_->exec();
+}
 
 bool frmCounter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&

@@ -44,7 +44,8 @@ public:
     QLabel *DispX_Axis, *DispY_Axis, *DispZ_Axis;
     QLabel *SPlmmX, *SPlmmY, *SPlmmZ;
     QToolButton *XCounterLabel, *YCounterLabel, *ZCounterLabel;
-    QRadioButton *OptCoordXYZ, *OptCoordRAZ, *OptDMS, *OptDegree, *OptMCS, *OptWCS, *OptINCH, *OptMM;
+    QRadioButton *OptCoordXYZ, *OptCoordRAZ, *OptDMS, *OptDegree, *OptMCS, *OptWCS, *OptINCH,
+        *OptMM;
     QPushButton* Command3D18;
 
 protected:

@@ -16,7 +16,8 @@
 
 namespace counters {
 
-frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent) : QWidget(parent), m_(machine) {
+frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
+    : QWidget(parent), m_(machine) {
     setWindowTitle("Simulated machine");
     setFocusPolicy(Qt::StrongFocus);
     auto* top = new QVBoxLayout(this);
@@ -29,7 +30,8 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent) 
     auto* jog = new QGroupBox("Move (arrow keys X/Y, Page Up/Down Z)", this);
     auto* jg = new QGridLayout(jog);
     step_ = new QComboBox(jog);
-    for (const char* s : {"0.001", "0.01", "0.1", "1", "10"}) step_->addItem(s);
+    for (const char* s : {"0.001", "0.01", "0.1", "1", "10"})
+        step_->addItem(s);
     step_->setCurrentIndex(3);
     jg->addWidget(new QLabel("Step mm", jog), 0, 0);
     jg->addWidget(step_, 0, 1);
@@ -87,7 +89,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent) 
     const struct {
         const char* name;
         double d[3];
-    } dirs[6] = {{"-X", {-1, 0, 0}}, {"+X", {1, 0, 0}}, {"-Y", {0, -1, 0}},
+    } dirs[6] = {{"-X", {-1, 0, 0}}, {"+X", {1, 0, 0}},  {"-Y", {0, -1, 0}},
                  {"+Y", {0, 1, 0}},  {"-Z", {0, 0, -1}}, {"+Z", {0, 0, 1}}};
     for (const auto& d : dirs) {
         auto* b = new QPushButton(d.name, touch);
@@ -111,7 +113,9 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent) 
     Refresh();
 }
 
-double frmSimulator::Step() const { return step_->currentText().toDouble(); }
+double frmSimulator::Step() const {
+    return step_->currentText().toDouble();
+}
 
 void frmSimulator::Jog(int axis, int steps) {
     if (steps == 0 || axis < 0 || axis > 2) return;
@@ -141,13 +145,27 @@ void frmSimulator::Refresh() {
 
 void frmSimulator::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Left: Jog(0, -1); break;
-    case Qt::Key_Right: Jog(0, 1); break;
-    case Qt::Key_Down: Jog(1, -1); break;
-    case Qt::Key_Up: Jog(1, 1); break;
-    case Qt::Key_PageDown: Jog(2, -1); break;
-    case Qt::Key_PageUp: Jog(2, 1); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        Jog(0, -1);
+        break;
+    case Qt::Key_Right:
+        Jog(0, 1);
+        break;
+    case Qt::Key_Down:
+        Jog(1, -1);
+        break;
+    case Qt::Key_Up:
+        Jog(1, 1);
+        break;
+    case Qt::Key_PageDown:
+        Jog(2, -1);
+        break;
+    case Qt::Key_PageUp:
+        Jog(2, 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

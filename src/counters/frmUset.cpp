@@ -97,13 +97,16 @@ void frmUset::Timer1_Timer() {
         if (counter_ && (!waiting_[0] || !waiting_[1] || !waiting_[2]))
             counter_->ShowAxes(shown_[0], shown_[1], shown_[2]);
     }
-    if (cs.NumAxis == 2) cmdOK->setEnabled(!waiting_[0] && !waiting_[1]);
-    else if (cs.NumAxis == 3) cmdOK->setEnabled(!waiting_[0] && !waiting_[1] && !waiting_[2]);
+    if (cs.NumAxis == 2)
+        cmdOK->setEnabled(!waiting_[0] && !waiting_[1]);
+    else if (cs.NumAxis == 3)
+        cmdOK->setEnabled(!waiting_[0] && !waiting_[1] && !waiting_[2]);
 }
 
-frmFunctionPlot::frmFunctionPlot(double startSeconds, std::function<double()> clock, std::function<void()> stopPolling,
-                                 QWidget* parent)
-    : QWidget(parent), start_(startSeconds), clock_(std::move(clock)), stopPolling_(std::move(stopPolling)) {
+frmFunctionPlot::frmFunctionPlot(double startSeconds, std::function<double()> clock,
+                                 std::function<void()> stopPolling, QWidget* parent)
+    : QWidget(parent), start_(startSeconds), clock_(std::move(clock)),
+      stopPolling_(std::move(stopPolling)) {
     setWindowTitle("Velocity Graphic Scale");
     resize(400, 300);
 }
@@ -128,7 +131,8 @@ void frmFunctionPlot::paintEvent(QPaintEvent*) {
     // Every paint adds one point at the seconds since the plot was opened.
     points_.emplace_back(static_cast<float>(clock_() - start_), static_cast<float>(PlotVelocityY));
     p.setPen(QPen(Qt::red, 2));
-    for (const QPointF& pt : points_) p.drawPoint(map(pt.x(), pt.y()));
+    for (const QPointF& pt : points_)
+        p.drawPoint(map(pt.x(), pt.y()));
 }
 
 } // namespace counters

@@ -45,8 +45,8 @@ private:
 class frmFunctionPlot : public QWidget {
     Q_OBJECT
 public:
-    frmFunctionPlot(double startSeconds, std::function<double()> clock, std::function<void()> stopPolling,
-                    QWidget* parent = nullptr);
+    frmFunctionPlot(double startSeconds, std::function<double()> clock,
+                    std::function<void()> stopPolling, QWidget* parent = nullptr);
     double PlotVelocityY = 0;
     int PointCount() const { return static_cast<int>(points_.size()); }
 

@@ -26,7 +26,8 @@ frmVECount::frmVECount(CounterContext& ctx, QWidget* parent) : QDialog(parent), 
         grid->addWidget(*buttons[i], i, 0);
         grid->addWidget(*panels[i], i, 1);
         const int16_t axis = static_cast<int16_t>(i + 1);
-        connect(*buttons[i], &QPushButton::clicked, this, [this, axis] { ZeroCounter(ctx_, axis); });
+        connect(*buttons[i], &QPushButton::clicked, this,
+                [this, axis] { ZeroCounter(ctx_, axis); });
     }
     Command3D4 = new QPushButton("Close", this);
     grid->addWidget(Command3D4, 3, 1, Qt::AlignRight);

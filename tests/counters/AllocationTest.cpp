@@ -16,8 +16,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace countertest;
 
@@ -49,7 +53,8 @@ TEST_F(CounterFixture, SteadyTickDoesNotAllocate) {
         counters::RunPollingTick(ctx, w, &d); // warm-up
         g_allocations = 0;
         g_counting = true;
-        for (int i = 0; i < 10; ++i) counters::RunPollingTick(ctx, w, &d);
+        for (int i = 0; i < 10; ++i)
+            counters::RunPollingTick(ctx, w, &d);
         g_counting = false;
         EXPECT_EQ(g_allocations.load(), 0) << "coordinate form " << form;
     }

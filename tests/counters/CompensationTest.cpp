@@ -1,7 +1,7 @@
 // Compensation tables: the corrections against hand-computed values, and the
 // loaders' handling of good and broken files in the program folder.
-#include "CounterFixture.h"
 #include "counters/Compensation.h"
+#include "CounterFixture.h"
 #include "platform/files/Files.h"
 
 #include <fstream>
@@ -17,8 +17,10 @@ void WriteProgramFile(const char* name, const std::string& text) {
 
 std::string Field(double v) {
     char buf[32];
-    if (v >= 0) std::snprintf(buf, sizeof buf, "%012.5f", v);
-    else std::snprintf(buf, sizeof buf, "-%011.5f", -v);
+    if (v >= 0)
+        std::snprintf(buf, sizeof buf, "%012.5f", v);
+    else
+        std::snprintf(buf, sizeof buf, "-%011.5f", -v);
     return buf;
 }
 
@@ -29,23 +31,26 @@ TEST(AxisComp, InterpolatesBetweenReadingsAndLeavesTheRest) {
     // X: readings 0, 10, 20 corrected to 0, 10.01, 20.03; rows 2 and 3 of Y
     // hold the same reading 5 with corrected values 4.9 and 5.1.
     const float xr[3][2] = {{0, 0}, {10.01f, 10}, {20.03f, 20}};
-    for (int r = 0; r < 3; ++r) t.CompTable[r + 1][1] = xr[r][0], t.CompTable[r + 1][2] = xr[r][1];
+    for (int r = 0; r < 3; ++r)
+        t.CompTable[r + 1][1] = xr[r][0], t.CompTable[r + 1][2] = xr[r][1];
     t.CompTable[1][4] = 0, t.CompTable[2][4] = 5, t.CompTable[3][4] = 5, t.CompTable[4][4] = 9;
-    t.CompTable[1][3] = 0, t.CompTable[2][3] = 4.9f, t.CompTable[3][3] = 5.1f, t.CompTable[4][3] = 9.2f;
+    t.CompTable[1][3] = 0, t.CompTable[2][3] = 4.9f, t.CompTable[3][3] = 5.1f,
+    t.CompTable[4][3] = 9.2f;
     // Z: negative readings -20, -10 corrected to -20.1, -10.05, then empty rows (0).
-    t.CompTable[1][6] = -20, t.CompTable[2][6] = -10, t.CompTable[1][5] = -20.1f, t.CompTable[2][5] = -10.05f;
+    t.CompTable[1][6] = -20, t.CompTable[2][6] = -10, t.CompTable[1][5] = -20.1f,
+    t.CompTable[2][5] = -10.05f;
     struct Row {
         int16_t axis;
         float in, out;
     } rows[] = {
-        {1, 5, 5.005f},        // 0 + 5 x 10.01 / 10
-        {1, 10, 10.01f},       // exactly a reading
-        {1, 15, 15.02f},       // 10.01 + 5 x 10.02 / 10
-        {1, -1, -1},           // below the first reading
-        {1, 25, 25},           // above the last filled positive reading
-        {2, 5, 4.9f},          // two equal readings: the first row wins
-        {3, -15, -15.075f},    // -20.1 + 5 x 10.05 / 10
-        {3, -5, -5.025f},      // towards the empty row's 0
+        {1, 5, 5.005f},     // 0 + 5 x 10.01 / 10
+        {1, 10, 10.01f},    // exactly a reading
+        {1, 15, 15.02f},    // 10.01 + 5 x 10.02 / 10
+        {1, -1, -1},        // below the first reading
+        {1, 25, 25},        // above the last filled positive reading
+        {2, 5, 4.9f},       // two equal readings: the first row wins
+        {3, -15, -15.075f}, // -20.1 + 5 x 10.05 / 10
+        {3, -5, -5.025f},   // towards the empty row's 0
     };
     for (const Row& r : rows) {
         float v = r.in;
@@ -64,19 +69,23 @@ TEST(AxisComp, InterpolatesBetweenReadingsAndLeavesTheRest) {
 TEST(CoordComp, ColumnByTheOtherIncomingCoordinate) {
     CompTables t;
     for (auto* g : {&t.CompGridX, &t.CompGridY})
-        for (auto& row : *g) row.fill(CompEmpty);
+        for (auto& row : *g)
+            row.fill(CompEmpty);
     // X table: columns at Y 0 and 100; reference X 0, 50, 100.
     t.CompGridX[1][2] = 0, t.CompGridX[1][3] = 100;
-    const float refs[3] = {0, 50, 100}, at0[3] = {0, 50.1f, 100.2f}, at100[3] = {0.05f, 50.0f, 99.9f};
-    for (int i = 0; i < 3; ++i) t.CompGridX[2 + i][1] = refs[i], t.CompGridX[2 + i][2] = at0[i], t.CompGridX[2 + i][3] = at100[i];
+    const float refs[3] = {0, 50, 100}, at0[3] = {0, 50.1f, 100.2f},
+                at100[3] = {0.05f, 50.0f, 99.9f};
+    for (int i = 0; i < 3; ++i)
+        t.CompGridX[2 + i][1] = refs[i], t.CompGridX[2 + i][2] = at0[i],
+                        t.CompGridX[2 + i][3] = at100[i];
     // Y table: one calibration row: reference 100 read as 100.5 at X 0.
     t.CompGridY[1][2] = 0;
     t.CompGridY[2][1] = 100, t.CompGridY[2][2] = 100.5f;
 
     float x = 25.05f, y = 10, z = 7;
     ApplyCoordComp(t, x, y, z);
-    EXPECT_NEAR(x, 25.0, 1e-5);              // column Y 0: 0 + 25.05 x 50 / 50.1
-    EXPECT_NEAR(y, 10 * 100 / 100.5, 1e-5);  // one row: a scale factor
+    EXPECT_NEAR(x, 25.0, 1e-5);             // column Y 0: 0 + 25.05 x 50 / 50.1
+    EXPECT_NEAR(y, 10 * 100 / 100.5, 1e-5); // one row: a scale factor
     EXPECT_EQ(z, 7);
     x = 75, y = 90;
     ApplyCoordComp(t, x, y, z);
@@ -119,13 +128,14 @@ TEST_F(CounterFixture, CompSetLoadsFromProgramFolderAndABrokenFileKeepsTheTable)
 TEST_F(CounterFixture, CoordTableShortRowKeepsItsRemainingCells) {
     comp.CompGridX[5][4] = 42;
     std::string text = ",000000.00000,000100.00000\r\n";
-    for (int r = 2; r <= 99; ++r) text += r == 5 ? "000001.00000,000002.00000\r\n" : "\r\n";
+    for (int r = 2; r <= 99; ++r)
+        text += r == 5 ? "000001.00000,000002.00000\r\n" : "\r\n";
     WriteProgramFile("COMP2.SET", text);
     ASSERT_TRUE(LoadCompTable(ctx, 2));
     EXPECT_EQ(comp.CompGridX[1][1], CompEmpty);
     EXPECT_FLOAT_EQ(comp.CompGridX[1][3], 100);
     EXPECT_FLOAT_EQ(comp.CompGridX[5][2], 2);
-    EXPECT_EQ(comp.CompGridX[5][4], 42); // past the row's last field
+    EXPECT_EQ(comp.CompGridX[5][4], 42);        // past the row's last field
     EXPECT_EQ(comp.CompGridX[6][1], CompEmpty); // an empty line reads one empty field
 }
 
@@ -133,10 +143,13 @@ namespace {
 
 std::string KorrErr(int blankLine) {
     std::string t;
-    for (int h = 0; h < 6; ++h) t += "header " + std::to_string(h) + "\r\n";
+    for (int h = 0; h < 6; ++h)
+        t += "header " + std::to_string(h) + "\r\n";
     for (int k = 1; k <= 1225; ++k) {
-        if (k == blankLine) t += "   \r\n";
-        else t += "  " + std::to_string(k * 0.001) + "  " + std::to_string(-k * 0.002) + " \r\n";
+        if (k == blankLine)
+            t += "   \r\n";
+        else
+            t += "  " + std::to_string(k * 0.001) + "  " + std::to_string(-k * 0.002) + " \r\n";
     }
     return t;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A counter interface on the simulated machine, with a stand-in measuring
 // window that counts the dispatcher's runs.
+#include "TempHome.h"
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
@@ -8,7 +9,6 @@
 #include "platform/devices/SimCounterLibs.h"
 #include "platform/profile/Profile.h"
 #include "platform/sim/SimMachine.h"
-#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ struct CounterFixture : ::testing::Test {
     void Tick() { counters::RunPollingTick(ctx, window, &display); }
     std::vector<std::string> Shown() const {
         std::vector<std::string> v;
-        for (auto& s : prompt.shown) v.push_back(s.text);
+        for (auto& s : prompt.shown)
+            v.push_back(s.text);
         return v;
     }
 };

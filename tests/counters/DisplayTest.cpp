@@ -50,7 +50,8 @@ TEST_F(CounterFixture, DisplayDoesNotDriftForASourceThatLeavesThePositionAlone) 
     cs.CurPosiX = 10, cs.CurPosiY = 20, cs.CurPosiZ = 30;
     cs.PosiOffsetX = 1, cs.PosiOffsetY = 2, cs.PosiOffsetZ = 3;
     cs.Sts_MCS = true;
-    for (int i = 0; i < 3; ++i) Tick();
+    for (int i = 0; i < 3; ++i)
+        Tick();
     EXPECT_EQ(display.x, "9.0000");
     EXPECT_EQ(display.y, "18.0000");
     EXPECT_EQ(display.z, "27.0000");
@@ -150,7 +151,9 @@ TEST_F(CounterFixture, CounterWindowFollowsTheSimulatedStageAndZeroesByClick) {
     EXPECT_EQ(cs.CoordType, '2');
     EXPECT_EQ(w.SPlmmY->text(), "DEG");
     EXPECT_EQ(w.SmallPanel()->Command3D2->text(), "A");
-    EXPECT_EQ(platform::profile::GetPrivateProfileString("SYSTEM", "CoordType", "", 10, "Tav25D.INI"), "2");
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SYSTEM", "CoordType", "", 10, "Tav25D.INI"),
+        "2");
     w.OptINCH->setChecked(true);
     EXPECT_EQ(ks.Unit, "INCH");
     EXPECT_EQ(w.SPlmmX->text(), "INCH");

@@ -11,9 +11,9 @@ struct DecodeRow {
     const char* name;
     const char* letter;
     int16_t bCardType;
-    int16_t variant;   // word card command set
-    double stageX;     // mm; the scale counts -1000 per mm
-    float factor;      // Xoffset
+    int16_t variant; // word card command set
+    double stageX;   // mm; the scale counts -1000 per mm
+    float factor;    // Xoffset
     float expectX;
 };
 
@@ -42,26 +42,25 @@ TEST_P(CardDecoding, ReadsTheStageThroughTheCard) {
 // Counts are -1000 per mm of stage travel; a position reads -count / 1000 x factor.
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardDecoding,
-    ::testing::Values(
-        DecodeRow{"ByteCardPositive", "A", 0, 3, 12.345, 1, 12.345f},
-        DecodeRow{"ByteCardNegativeCount", "A", 0, 3, -7.5, 1, -7.5f},
-        DecodeRow{"ByteCardFactorReverses", "A", 0, 3, 12.345, -1, -12.345f},
-        DecodeRow{"ByteCardHalfFactor", "A", 0, 3, 10, 0.5f, 5},
-        DecodeRow{"ByteCardZeroFactor", "A", 0, 3, 10, 0, 0},
-        DecodeRow{"WordCard", "B", 0, 3, 123.456, 1, 123.456f},
-        DecodeRow{"WordCardNegative", "B", 0, 3, -8000, 1, -8000},
-        DecodeRow{"WordCardVariant2", "B", 0, 2, 45.678, 1, 45.678f},
-        DecodeRow{"Lsi3113", "B", 1, 3, 199.999, 1, 199.999f},
-        DecodeRow{"Lsi3113BeyondTwentyFourBits", "B", 1, 3, -17000, 1, -17000},
-        DecodeRow{"CA220", "B", 2, 3, 77.7, -1, -77.7f},
-        DecodeRow{"PortCardN", "N", 0, 3, 250.5, 1, 250.5f},
-        DecodeRow{"PortCardNNegative", "N", 0, 3, -8000, 1, -8000},
-        // The Z card's count 8388608 (high byte 128) still reads positive.
-        DecodeRow{"PortCardZHighByte128", "Z", 0, 3, -8388.608, 1, -8388.608f},
-        DecodeRow{"PortCardZ", "Z", 0, 3, 42.001, 1, 42.001f},
-        DecodeRow{"PortCardZNegative", "Z", 0, 3, 3000, 1, 3000},
-        DecodeRow{"UsbBox", "U", 0, 3, 88.25, 1, 88.25f},
-        DecodeRow{"UsbBoxReversed", "U", 0, 3, 88.25, -1, -88.25f}),
+    ::testing::Values(DecodeRow{"ByteCardPositive", "A", 0, 3, 12.345, 1, 12.345f},
+                      DecodeRow{"ByteCardNegativeCount", "A", 0, 3, -7.5, 1, -7.5f},
+                      DecodeRow{"ByteCardFactorReverses", "A", 0, 3, 12.345, -1, -12.345f},
+                      DecodeRow{"ByteCardHalfFactor", "A", 0, 3, 10, 0.5f, 5},
+                      DecodeRow{"ByteCardZeroFactor", "A", 0, 3, 10, 0, 0},
+                      DecodeRow{"WordCard", "B", 0, 3, 123.456, 1, 123.456f},
+                      DecodeRow{"WordCardNegative", "B", 0, 3, -8000, 1, -8000},
+                      DecodeRow{"WordCardVariant2", "B", 0, 2, 45.678, 1, 45.678f},
+                      DecodeRow{"Lsi3113", "B", 1, 3, 199.999, 1, 199.999f},
+                      DecodeRow{"Lsi3113BeyondTwentyFourBits", "B", 1, 3, -17000, 1, -17000},
+                      DecodeRow{"CA220", "B", 2, 3, 77.7, -1, -77.7f},
+                      DecodeRow{"PortCardN", "N", 0, 3, 250.5, 1, 250.5f},
+                      DecodeRow{"PortCardNNegative", "N", 0, 3, -8000, 1, -8000},
+                      // The Z card's count 8388608 (high byte 128) still reads positive.
+                      DecodeRow{"PortCardZHighByte128", "Z", 0, 3, -8388.608, 1, -8388.608f},
+                      DecodeRow{"PortCardZ", "Z", 0, 3, 42.001, 1, 42.001f},
+                      DecodeRow{"PortCardZNegative", "Z", 0, 3, 3000, 1, 3000},
+                      DecodeRow{"UsbBox", "U", 0, 3, 88.25, 1, 88.25f},
+                      DecodeRow{"UsbBoxReversed", "U", 0, 3, 88.25, -1, -88.25f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CounterFixture, Card8133ExtendsItsSixteenBitCounterAcrossWraps) {
@@ -70,13 +69,13 @@ TEST_F(CounterFixture, Card8133ExtendsItsSixteenBitCounterAcrossWraps) {
     machine.Axis(0).travelMin = -20000;
     machine.Probe().fitted = false;
     struct Step {
-        double x;      // mm (count = -1000 x)
-        float expect;  // reading
+        double x;     // mm (count = -1000 x)
+        float expect; // reading
     } steps[] = {
-        {-30, -30},                  // raw 30000
-        {-35.536, -35.536f},         // raw wraps to -30000: adds 5536
-        {-35.436, -35.436f},         // -100 counts
-        {-100, -100},                // 64564 counts in one read: taken as a wrap
+        {-30, -30},          // raw 30000
+        {-35.536, -35.536f}, // raw wraps to -30000: adds 5536
+        {-35.436, -35.436f}, // -100 counts
+        {-100, -100},        // 64564 counts in one read: taken as a wrap
     };
     float x = 0, y = 0, z = 0;
     for (const Step& s : steps) {
@@ -161,9 +160,11 @@ TEST_F(CounterFixture, ReaderFailureIsReportedOnceUntilAGoodReading) {
     cs.BCardType = 1;
     sim.lsi3113.missing = true;
     float x = 0, y = 0, z = 0;
-    for (int i = 0; i < 4; ++i) GetScalePosi(ctx, x, y, z);
+    for (int i = 0; i < 4; ++i)
+        GetScalePosi(ctx, x, y, z);
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_NE(prompt.shown[0].text.find("The error message for error number 48 is:"), std::string::npos);
+    EXPECT_NE(prompt.shown[0].text.find("The error message for error number 48 is:"),
+              std::string::npos);
     EXPECT_TRUE(cs.LastReadFailed);
     sim.lsi3113.missing = false;
     GetScalePosi(ctx, x, y, z);
@@ -249,7 +250,8 @@ TEST_F(CounterFixture, MotionControllerReplyAndPositionHistory) {
     counters::GetScalePosi(ctx, x, y, z, 2);
     EXPECT_EQ(nb.sent.size(), 1u);
     EXPECT_FLOAT_EQ(x, 0.9f);
-    for (int i = 0; i < 100; ++i) counters::GetScalePosi(ctx, x, y, z, 0);
+    for (int i = 0; i < 100; ++i)
+        counters::GetScalePosi(ctx, x, y, z, 0);
     EXPECT_EQ(cs.PosiHistoryNo, 1); // the 101st entry lands at 1
     // A reply without a CR after its first character is not parsed.
     nb.reply = "\r";

@@ -16,7 +16,9 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
         std::function<void(const counters::CounterState&)> check;
     };
     const std::vector<Row> rows = {
-        {"C cuts ComInStriLeng to two characters", "C", {{"ComInStriLeng", "100"}},
+        {"C cuts ComInStriLeng to two characters",
+         "C",
+         {{"ComInStriLeng", "100"}},
          [](auto& s) {
              EXPECT_EQ(s.ComInStriLeng, 10);
              EXPECT_EQ(s.CBoxAxis, 1);
@@ -27,28 +29,48 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
              EXPECT_TRUE(s.Comm1.PortOpen);
              EXPECT_TRUE(s.Comm1.Sent.empty()); // CardCtype 2: nothing sent
          }},
-        {"K takes three characters", "K", {{"ComInStriLeng", "2610"}},
+        {"K takes three characters",
+         "K",
+         {{"ComInStriLeng", "2610"}},
          [](auto& s) {
              EXPECT_EQ(s.ComInStriLeng, 261);
              EXPECT_EQ(s.Comm1.Settings, "9600,e,8,1");
          }},
-        {"BaudRate cut to nine characters", "J", {{"BaudRate", "1234567890"}, {"ComInStriLeng", ""}},
-         [](auto& s) { EXPECT_EQ(s.Comm1.Settings, "12345,N,8,1"); }}, // J reads BaudRate again with room 5
-        {"Word card address default", "B", {},
-         [](auto& s) { EXPECT_EQ(s.B_Type_ADDRESS, 647); }},
-        {"UseZMuxIn out of range", "A", {{"UseZMuxIn", "5"}}, [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 0); }},
-        {"UseZMuxIn negative", "A", {{"UseZMuxIn", "-1"}}, [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 0); }},
-        {"G reads UseZMuxIn without range test", "G", {{"UseZMuxIn", "5"}},
+        {"BaudRate cut to nine characters",
+         "J",
+         {{"BaudRate", "1234567890"}, {"ComInStriLeng", ""}},
+         [](auto& s) {
+             EXPECT_EQ(s.Comm1.Settings, "12345,N,8,1");
+         }}, // J reads BaudRate again with room 5
+        {"Word card address default", "B", {}, [](auto& s) { EXPECT_EQ(s.B_Type_ADDRESS, 647); }},
+        {"UseZMuxIn out of range",
+         "A",
+         {{"UseZMuxIn", "5"}},
+         [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 0); }},
+        {"UseZMuxIn negative",
+         "A",
+         {{"UseZMuxIn", "-1"}},
+         [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 0); }},
+        {"G reads UseZMuxIn without range test",
+         "G",
+         {{"UseZMuxIn", "5"}},
          [](auto& s) { EXPECT_EQ(s.UseZMuxIn, 5); }},
-        {"M TestReadTimes 0", "M", {{"TestReadTimes", "0"}},
+        {"M TestReadTimes 0",
+         "M",
+         {{"TestReadTimes", "0"}},
          [](auto& s) {
              EXPECT_EQ(s.TestReadTimes, 1);
              EXPECT_TRUE(s.Comm1.Binary);
              ASSERT_EQ(s.Comm1.Sent.size(), 1u);
              EXPECT_EQ(s.Comm1.Sent[0], "O");
          }},
-        {"M TestReadTimes negative", "M", {{"TestReadTimes", "-3"}}, [](auto& s) { EXPECT_EQ(s.TestReadTimes, 1); }},
-        {"F CounterType 0 becomes 2", "F", {{"CounterType", "0"}},
+        {"M TestReadTimes negative",
+         "M",
+         {{"TestReadTimes", "-3"}},
+         [](auto& s) { EXPECT_EQ(s.TestReadTimes, 1); }},
+        {"F CounterType 0 becomes 2",
+         "F",
+         {{"CounterType", "0"}},
          [](auto& s) {
              EXPECT_EQ(s.CounterType, 2);
              EXPECT_EQ(s.FBoxMode, 2);
@@ -57,36 +79,49 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
              EXPECT_EQ(s.Comm1.Settings, "4800,n,8,2");
              EXPECT_EQ(s.Timer1Interval, 50);
          }},
-        {"F CounterType 7 sends nothing", "F", {{"CounterType", "7"}},
+        {"F CounterType 7 sends nothing",
+         "F",
+         {{"CounterType", "7"}},
          [](auto& s) { EXPECT_TRUE(s.Comm1.Sent.empty()); }},
-        {"S always on port 1", "S", {{"PortNo", "5"}},
+        {"S always on port 1",
+         "S",
+         {{"PortNo", "5"}},
          [](auto& s) {
              EXPECT_EQ(s.Comm1.PortNumber, 1);
              EXPECT_EQ(s.Comm1.Sent.at(0), std::string("\x02\x32\x00\x00\x03\xC9", 6));
              EXPECT_EQ(s.SRecvIndex, -1);
              EXPECT_EQ(s.Timer1Interval, 50);
          }},
-        {"T request and interval", "T", {},
+        {"T request and interval",
+         "T",
+         {},
          [](auto& s) {
              EXPECT_EQ(s.Comm1.Sent.at(0), "R\r\n");
              EXPECT_EQ(s.Timer1Interval, 150);
              EXPECT_TRUE(s.Comm2.PortOpen);
          }},
-        {"H request, even parity", "H", {},
+        {"H request, even parity",
+         "H",
+         {},
          [](auto& s) {
              EXPECT_EQ(s.Comm1.Settings, "1200,E,7,1");
              EXPECT_EQ(s.Comm1.Sent.at(0), "A\r\n");
          }},
-        {"lower-case letter gets the common steps only", "b", {},
+        {"lower-case letter gets the common steps only",
+         "b",
+         {},
          [](auto& s) { EXPECT_FALSE(s.Comm1.PortOpen); }},
         {"E disables the second timer", "E", {}, [](auto& s) { EXPECT_FALSE(s.Timer2Enabled); }},
-        {"TIMER_LIMIT is decimal", "A", {{"TIMER_LIMIT", "2.5"}},
+        {"TIMER_LIMIT is decimal",
+         "A",
+         {{"TIMER_LIMIT", "2.5"}},
          [](auto& s) { EXPECT_FLOAT_EQ(s.TIMER_LIMIT, 2.5f); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         std::filesystem::remove(home.file("Tav25D.INI"));
-        for (auto& kv : r.ini) Ini(kv.first, kv.second);
+        for (auto& kv : r.ini)
+            Ini(kv.first, kv.second);
         cs = counters::CounterState{};
         std::string letter = r.letter;
         counters::SetLinearCard(ctx, letter);

@@ -32,7 +32,8 @@ TEST_F(CounterFixture, StatusDialogWaitsForEachAxisOfTheBox) {
 TEST(VelocityPlot, ResizeStopsPollingAndPaintAddsOnePoint) {
     int stops = 0;
     double now = 100;
-    counters::frmFunctionPlot plot(90, [&] { return now; }, [&] { ++stops; });
+    counters::frmFunctionPlot plot(
+        90, [&] { return now; }, [&] { ++stops; });
     plot.resize(300, 200);
     plot.show();
     EXPECT_GE(stops, 1);

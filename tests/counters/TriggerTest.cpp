@@ -17,7 +17,9 @@ struct Interface {
 
 class ThreePointBore : public CounterFixture, public ::testing::WithParamInterface<Interface> {};
 
-float Reading(double mm) { return static_cast<float>(std::llround(mm * 1000) / 1000.0); }
+float Reading(double mm) {
+    return static_cast<float>(std::llround(mm * 1000) / 1000.0);
+}
 
 } // namespace
 
@@ -67,8 +69,10 @@ TEST_P(ThreePointBore, TouchesLandInPointBufLessOffsetsAndFinishOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, ThreePointBore,
-                         ::testing::Values(Interface{"WordCard", "B", "0"}, Interface{"Lsi3113", "B", "1"},
-                                           Interface{"ByteCard", "A", "0"}, Interface{"PortCardN", "N", "0"},
+                         ::testing::Values(Interface{"WordCard", "B", "0"},
+                                           Interface{"Lsi3113", "B", "1"},
+                                           Interface{"ByteCard", "A", "0"},
+                                           Interface{"PortCardN", "N", "0"},
                                            Interface{"PortCardZ", "Z", "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -99,7 +103,8 @@ TEST_F(CounterFixture, PortLevelTriggerTakesOnePointPerPress) {
     machine.SetPosition({bore.cx, bore.cy, -5});
     window.Arm(ks, 3);
     ASSERT_TRUE(machine.Touch({1, 0, 0}));
-    for (int i = 0; i < 5; ++i) Tick(); // held down
+    for (int i = 0; i < 5; ++i)
+        Tick(); // held down
     EXPECT_EQ(window.remaining, 2);
 }
 
@@ -138,7 +143,8 @@ TEST_F(CounterFixture, FailingCardIsReportedOnceAndTakesNoPoints) {
     SetUp("B");
     window.Arm(ks, 3);
     sim.lsi3113.missing = true;
-    for (int i = 0; i < 5; ++i) Tick();
+    for (int i = 0; i < 5; ++i)
+        Tick();
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "M1548");
     EXPECT_TRUE(cs.InterfaceOffline);

@@ -21,7 +21,8 @@ void FormatFixed(std::string& out, float value, int places, char decimalMark) {
     if (m != 0 && std::isfinite(m)) {
         char sci[40];
         auto r = std::to_chars(sci, sci + sizeof sci, m, std::chars_format::scientific, 6);
-        const char* e = static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(r.ptr - sci)));
+        const char* e =
+            static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(r.ptr - sci)));
         int exponent = 0;
         std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exponent);
         char mant[16];
@@ -32,10 +33,12 @@ void FormatFixed(std::string& out, float value, int places, char decimalMark) {
         if (keep > 70) keep = 70;
         if (keep >= 0) {
             bool up = keep < mn && mant[keep] >= '5';
-            for (long i = 0; i < keep; ++i) digits[n++] = i < mn ? mant[i] : '0';
+            for (long i = 0; i < keep; ++i)
+                digits[n++] = i < mn ? mant[i] : '0';
             if (up) {
                 int i = n;
-                while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+                while (i > 0 && digits[i - 1] == '9')
+                    digits[--i] = '0';
                 if (i == 0) {
                     std::memmove(digits + 1, digits, static_cast<size_t>(n));
                     digits[0] = '1';
@@ -48,8 +51,10 @@ void FormatFixed(std::string& out, float value, int places, char decimalMark) {
     }
     // Whole part (at least "0"), then the fraction padded with zeros in front.
     const int whole = n - places;
-    if (whole <= 0) out.push_back('0');
-    else out.append(digits, static_cast<size_t>(whole));
+    if (whole <= 0)
+        out.push_back('0');
+    else
+        out.append(digits, static_cast<size_t>(whole));
     if (places > 0) {
         out.push_back(decimalMark);
         for (int i = 0; i < places; ++i) {

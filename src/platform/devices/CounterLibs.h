@@ -29,7 +29,8 @@ public:
     virtual int32_t lsi3113_initial() = 0;
     virtual int32_t lsi3113_info(int16_t card, int16_t& info) = 0;
     virtual int32_t lsi3113_enable_latch_in(int16_t card, int16_t input, int16_t enable) = 0;
-    virtual int32_t lsi3113_enable_continuous_latch(int16_t card, int16_t input, int16_t enable) = 0;
+    virtual int32_t lsi3113_enable_continuous_latch(int16_t card, int16_t input,
+                                                    int16_t enable) = 0;
     virtual int32_t lsi3113_set_input_polarity(int16_t card, int16_t input, int16_t polarity) = 0;
     virtual int32_t lsi3113_set_led_polarity(int16_t card, int16_t polarity) = 0;
     virtual int32_t lsi3113_set_z_phase_polarity(int16_t card, int16_t axis, int16_t polarity) = 0;

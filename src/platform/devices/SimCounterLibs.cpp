@@ -7,8 +7,12 @@
 namespace platform::devices {
 namespace {
 
-int16_t Byte(int64_t v, int n) { return static_cast<int16_t>((static_cast<uint64_t>(v) >> (8 * n)) & 0xFF); }
-int16_t AsWord(uint32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+int16_t Byte(int64_t v, int n) {
+    return static_cast<int16_t>((static_cast<uint64_t>(v) >> (8 * n)) & 0xFF);
+}
+int16_t AsWord(uint32_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+}
 
 } // namespace
 
@@ -47,14 +51,25 @@ int16_t SimCardIo::CPU_CharIO(int16_t command, int16_t port) {
     int axis = port == xPort ? 0 : port == yPort ? 1 : port == zPort ? 2 : -1;
     if (axis < 0) return 0;
     switch (command) {
-    case 7: byteHeld_[axis] = m_.Counts(axis) - byteOffset_[axis]; return 0;
-    case 1: return Byte(byteHeld_[axis], 0);
-    case 2: return Byte(byteHeld_[axis], 1);
-    case 3: return Byte(byteHeld_[axis], 2);
-    case 4: return byteTouch_ ? 1 : 0;
-    case 5: byteOffset_[axis] = m_.Counts(axis); return 0;
-    case 6: byteTouch_ = false; return 0;
-    default: return 0;
+    case 7:
+        byteHeld_[axis] = m_.Counts(axis) - byteOffset_[axis];
+        return 0;
+    case 1:
+        return Byte(byteHeld_[axis], 0);
+    case 2:
+        return Byte(byteHeld_[axis], 1);
+    case 3:
+        return Byte(byteHeld_[axis], 2);
+    case 4:
+        return byteTouch_ ? 1 : 0;
+    case 5:
+        byteOffset_[axis] = m_.Counts(axis);
+        return 0;
+    case 6:
+        byteTouch_ = false;
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -66,15 +81,22 @@ int16_t SimCardIo::CPU_CharIO(int16_t command, int16_t port) {
 int16_t SimCardIo::Word(int n) {
     const auto& h = wordHeld_;
     switch (n) {
-    case 1: return AsWord(static_cast<uint32_t>(h[0]));
+    case 1:
+        return AsWord(static_cast<uint32_t>(h[0]));
     case 2: {
-        uint32_t status = (wordTouch_ ? 0x80u : 0) | (wordError ? 0x40u : 0) | (m_.ProbeDeflected() ? 0x20u : 0);
+        uint32_t status =
+            (wordTouch_ ? 0x80u : 0) | (wordError ? 0x40u : 0) | (m_.ProbeDeflected() ? 0x20u : 0);
         return AsWord(status << 8 | static_cast<uint32_t>(Byte(h[0], 2)));
     }
-    case 3: return AsWord(static_cast<uint32_t>(h[1]));
-    case 4: return AsWord(static_cast<uint32_t>(Byte(h[2], 2)) << 8 | static_cast<uint32_t>(Byte(h[1], 2)));
-    case 5: return AsWord(static_cast<uint32_t>(h[2]));
-    default: return 0;
+    case 3:
+        return AsWord(static_cast<uint32_t>(h[1]));
+    case 4:
+        return AsWord(static_cast<uint32_t>(Byte(h[2], 2)) << 8 |
+                      static_cast<uint32_t>(Byte(h[1], 2)));
+    case 5:
+        return AsWord(static_cast<uint32_t>(h[2]));
+    default:
+        return 0;
     }
 }
 
@@ -86,7 +108,8 @@ int16_t SimCardIo::CPU_WordIO(int16_t command, int16_t baseAddress) {
     const int hold = v2 ? 6 : 5, clear = v2 ? 7 : 8;
     const int zero[3] = {v2 ? 8 : 7, v2 ? 9 : 10, v2 ? 10 : 9};
     if (command == hold) {
-        for (int a = 0; a < 3; ++a) wordHeld_[a] = Raw(a);
+        for (int a = 0; a < 3; ++a)
+            wordHeld_[a] = Raw(a);
         return 0;
     }
     if (command == clear) {
@@ -131,7 +154,8 @@ void SimLsi3113::Poll() {
         seenTouch_ = t;
         if (armed_) {
             auto c = m_.LatchedCounts();
-            for (int a = 0; a < 3; ++a) latched_[a] = static_cast<int32_t>(c[a] - offset_[a]);
+            for (int a = 0; a < 3; ++a)
+                latched_[a] = static_cast<int32_t>(c[a] - offset_[a]);
             flags_[1] = 1;
             armed_ = false;
         }
@@ -140,14 +164,17 @@ void SimLsi3113::Poll() {
     if (f != seenFoot_) {
         seenFoot_ = f;
         if (armed_) {
-            for (int a = 0; a < 3; ++a) latched_[a] = static_cast<int32_t>(Raw(a));
+            for (int a = 0; a < 3; ++a)
+                latched_[a] = static_cast<int32_t>(Raw(a));
             flags_[2] = 1;
             armed_ = false;
         }
     }
 }
 
-int32_t SimLsi3113::lsi3113_initial() { return Check(), initialStatus; }
+int32_t SimLsi3113::lsi3113_initial() {
+    return Check(), initialStatus;
+}
 int32_t SimLsi3113::lsi3113_info(int16_t card, int16_t& info) {
     Check();
     info = 0;
@@ -160,9 +187,15 @@ int32_t SimLsi3113::lsi3113_enable_latch_in(int16_t card, int16_t, int16_t enabl
     flags_ = {};
     return 0;
 }
-int32_t SimLsi3113::lsi3113_enable_continuous_latch(int16_t, int16_t, int16_t) { return Check(), 0; }
-int32_t SimLsi3113::lsi3113_set_input_polarity(int16_t, int16_t, int16_t) { return Check(), 0; }
-int32_t SimLsi3113::lsi3113_set_led_polarity(int16_t, int16_t) { return Check(), 0; }
+int32_t SimLsi3113::lsi3113_enable_continuous_latch(int16_t, int16_t, int16_t) {
+    return Check(), 0;
+}
+int32_t SimLsi3113::lsi3113_set_input_polarity(int16_t, int16_t, int16_t) {
+    return Check(), 0;
+}
+int32_t SimLsi3113::lsi3113_set_led_polarity(int16_t, int16_t) {
+    return Check(), 0;
+}
 int32_t SimLsi3113::lsi3113_set_z_phase_polarity(int16_t, int16_t axis, int16_t polarity) {
     Check();
     if (axis >= 0 && axis < 3) zPolarity[axis] = polarity;
@@ -207,12 +240,16 @@ int32_t SimLsi3113::lsi3113_read_input_status(int16_t, int16_t& level1, int16_t&
     level2 = m_.FootSwitch() ? 1 : 0;
     return 0;
 }
-int32_t SimLsi3113::lsi3113_close(int16_t) { return Check(), 0; }
+int32_t SimLsi3113::lsi3113_close(int16_t) {
+    return Check(), 0;
+}
 
 // ------------------------------------------------------------------ 8133 --
 
 SimCard8133::SimCard8133(sim::SimMachine& m) : SimLib(m, "8133.dll") {}
-int16_t SimCard8133::W_8133_Initial(int16_t) { return Check(), initialResult; }
+int16_t SimCard8133::W_8133_Initial(int16_t) {
+    return Check(), initialResult;
+}
 int16_t SimCard8133::W_8133_ModeSelect(int16_t, int16_t md) {
     Check();
     mode = md;
@@ -226,17 +263,22 @@ int16_t SimCard8133::W_8133_Read_Cnt(int16_t, int16_t channel, int16_t& value) {
 }
 int16_t SimCard8133::W_8133_Software_Reset(int16_t) {
     Check();
-    for (int a = 0; a < 3; ++a) offset_[a] = m_.Counts(a);
+    for (int a = 0; a < 3; ++a)
+        offset_[a] = m_.Counts(a);
     return 0;
 }
-int16_t SimCard8133::W_8133_Close(int16_t) { return Check(), 0; }
+int16_t SimCard8133::W_8133_Close(int16_t) {
+    return Check(), 0;
+}
 
 // ----------------------------------------------------------------- CA220 --
 
 SimCa220::SimCa220(sim::SimMachine& m) : SimLib(m, "capciisa.dll") {
     indexCount = {m.CountsAt(0, 150), m.CountsAt(1, 100)};
 }
-int32_t SimCa220::CASearchAndOpen() { return Check(), present ? 1 : 0; }
+int32_t SimCa220::CASearchAndOpen() {
+    return Check(), present ? 1 : 0;
+}
 int32_t SimCa220::CAGetTwoCoord(int32_t, int32_t counts[2]) {
     Check();
     for (int a = 0; a < 2; ++a) {
@@ -244,7 +286,8 @@ int32_t SimCa220::CAGetTwoCoord(int32_t, int32_t counts[2]) {
         // Passing the index mark with the zero-pass clear armed zeroes the
         // counter there.
         if (armedZero_[a] && haveLast_ &&
-            ((lastRaw_[a] - indexCount[a] <= 0) != (raw - indexCount[a] <= 0) || raw == indexCount[a]))
+            ((lastRaw_[a] - indexCount[a] <= 0) != (raw - indexCount[a] <= 0) ||
+             raw == indexCount[a]))
             offset_[a] = indexCount[a];
         lastRaw_[a] = raw;
         counts[a] = static_cast<int32_t>(raw - offset_[a]);
@@ -252,11 +295,21 @@ int32_t SimCa220::CAGetTwoCoord(int32_t, int32_t counts[2]) {
     haveLast_ = true;
     return 1;
 }
-int32_t SimCa220::CAClearX(int32_t) { return Check(), offset_[0] = m_.Counts(0), 1; }
-int32_t SimCa220::CAClearY(int32_t) { return Check(), offset_[1] = m_.Counts(1), 1; }
-int32_t SimCa220::CASetXPassedZeroClear(int32_t, int32_t enable) { return Check(), armedZero_[0] = enable != 0, 1; }
-int32_t SimCa220::CASetYPassedZeroClear(int32_t, int32_t enable) { return Check(), armedZero_[1] = enable != 0, 1; }
-int32_t SimCa220::CACloseAll() { return Check(), 1; }
+int32_t SimCa220::CAClearX(int32_t) {
+    return Check(), offset_[0] = m_.Counts(0), 1;
+}
+int32_t SimCa220::CAClearY(int32_t) {
+    return Check(), offset_[1] = m_.Counts(1), 1;
+}
+int32_t SimCa220::CASetXPassedZeroClear(int32_t, int32_t enable) {
+    return Check(), armedZero_[0] = enable != 0, 1;
+}
+int32_t SimCa220::CASetYPassedZeroClear(int32_t, int32_t enable) {
+    return Check(), armedZero_[1] = enable != 0, 1;
+}
+int32_t SimCa220::CACloseAll() {
+    return Check(), 1;
+}
 
 // ------------------------------------------------------------------ ESUSB --
 
@@ -268,18 +321,29 @@ void SimEsUsb::Poll() {
         seenTouch_ = t;
         if (armed_) {
             auto c = m_.LatchedCounts();
-            for (int a = 0; a < 3; ++a) latched_[a] = static_cast<int32_t>(-c[a] - offset_[a]);
+            for (int a = 0; a < 3; ++a)
+                latched_[a] = static_cast<int32_t>(-c[a] - offset_[a]);
             probeFlag_ = true;
             armed_ = false;
         }
     }
 }
 
-int32_t SimEsUsb::ES_USB_Init() { return Check(), present ? 1 : 0; }
-int32_t SimEsUsb::have_counter_ready() { return Check(), present ? 1 : 0; }
-int32_t SimEsUsb::read_x_axis() { return Check(), Axis(0); }
-int32_t SimEsUsb::read_y_axis() { return Check(), Axis(1); }
-int32_t SimEsUsb::read_z_axis() { return Check(), Axis(2); }
+int32_t SimEsUsb::ES_USB_Init() {
+    return Check(), present ? 1 : 0;
+}
+int32_t SimEsUsb::have_counter_ready() {
+    return Check(), present ? 1 : 0;
+}
+int32_t SimEsUsb::read_x_axis() {
+    return Check(), Axis(0);
+}
+int32_t SimEsUsb::read_y_axis() {
+    return Check(), Axis(1);
+}
+int32_t SimEsUsb::read_z_axis() {
+    return Check(), Axis(2);
+}
 void SimEsUsb::read_probe_position(int32_t& x, int32_t& y, int32_t& z) {
     Check();
     Poll();
@@ -305,9 +369,15 @@ int32_t SimEsUsb::foot_switch_triggered() {
     seenFoot_ = f;
     return pressed ? 1 : 0;
 }
-void SimEsUsb::zero_x_axis() { Check(), offset_[0] = -m_.Counts(0); }
-void SimEsUsb::zero_y_axis() { Check(), offset_[1] = -m_.Counts(1); }
-void SimEsUsb::zero_z_axis() { Check(), offset_[2] = -m_.Counts(2); }
+void SimEsUsb::zero_x_axis() {
+    Check(), offset_[0] = -m_.Counts(0);
+}
+void SimEsUsb::zero_y_axis() {
+    Check(), offset_[1] = -m_.Counts(1);
+}
+void SimEsUsb::zero_z_axis() {
+    Check(), offset_[2] = -m_.Counts(2);
+}
 
 // ----------------------------------------------------------------- I/O bus --
 
@@ -328,7 +398,8 @@ int16_t SimIoBus::In(int16_t port) {
     if (off == 1) return m_.ProbeDeflected() ? 0xFE : 0xFF;
     static const int axisAt[15] = {-1, -1, 0, 0, 0, -1, -1, -1, 1, 1, 1, -1, 2, 2, 2};
     static const int byteAt[15] = {0, 0, 0, 1, 2, 0, 0, 0, 0, 1, 2, 0, 0, 1, 2};
-    if (off >= 0 && off < 15 && axisAt[off] >= 0) return Byte(EncodeNCardCount(nHeld_[axisAt[off]]), byteAt[off]);
+    if (off >= 0 && off < 15 && axisAt[off] >= 0)
+        return Byte(EncodeNCardCount(nHeld_[axisAt[off]]), byteAt[off]);
     return 0xFF;
 }
 
@@ -336,7 +407,8 @@ void SimIoBus::Out(int16_t port, int16_t value) {
     written[port] = value;
     int off = port - nBase;
     if (off == 2 && value == 7) {
-        for (int a = 0; a < 3; ++a) nHeld_[a] = Raw(a);
+        for (int a = 0; a < 3; ++a)
+            nHeld_[a] = Raw(a);
     } else if (off == 1) {
         // 0xA1, 0xA2, 0xA4 clear the X, Y, Z counter.
         for (int a = 0; a < 3; ++a)
@@ -347,7 +419,8 @@ void SimIoBus::Out(int16_t port, int16_t value) {
 // ------------------------------------------------------------------ bundle --
 
 SimCounterLibs::SimCounterLibs(sim::SimMachine& m)
-    : cardio(m), lsi3113(m), card8133(m), capciisa(m), esusb(m), bus(m), win95io(bus), bufcpy32(bus) {}
+    : cardio(m), lsi3113(m), card8133(m), capciisa(m), esusb(m), bus(m), win95io(bus),
+      bufcpy32(bus) {}
 
 CounterLibs SimCounterLibs::Libs() {
     return {&cardio, &lsi3113, &card8133, &capciisa, &esusb, &win95io, &bufcpy32};

@@ -35,8 +35,8 @@ public:
     explicit SimCardIo(sim::SimMachine& m);
     int16_t xPort = 0x287, yPort = 0x297, zPort = 0x2A7;
     int16_t wordBase = 0x287;
-    int16_t wordVariant = 3;  // the command set; 2 selects the other numbering
-    bool wordError = false;   // the word card reports an error (status bit 14)
+    int16_t wordVariant = 3; // the command set; 2 selects the other numbering
+    bool wordError = false;  // the word card reports an error (status bit 14)
 
     int16_t CPU_CharIO(int16_t command, int16_t port) override;
     int16_t CPU_WordIO(int16_t command, int16_t baseAddress) override;
@@ -55,7 +55,7 @@ private:
 class SimLsi3113 final : public Lsi3113Lib, public SimLib {
 public:
     explicit SimLsi3113(sim::SimMachine& m);
-    int16_t cardNumber = 0;  // the one card that answers lsi3113_info
+    int16_t cardNumber = 0; // the one card that answers lsi3113_info
     int32_t initialStatus = 0;
     std::array<int16_t, 3> zPolarity{};
 

@@ -26,13 +26,13 @@ double CylinderDistance(const VCylinder& c, const Vec3& p) {
 }
 
 double SphereDistance(const Sphere& s, const Vec3& p) {
-    return std::sqrt((p.x - s.centre.x) * (p.x - s.centre.x) + (p.y - s.centre.y) * (p.y - s.centre.y) +
+    return std::sqrt((p.x - s.centre.x) * (p.x - s.centre.x) +
+                     (p.y - s.centre.y) * (p.y - s.centre.y) +
                      (p.z - s.centre.z) * (p.z - s.centre.z)) -
            s.diameter / 2;
 }
 
-template <class T>
-const T* Named(const std::vector<T>& v, const std::string& name) {
+template <class T> const T* Named(const std::vector<T>& v, const std::string& name) {
     for (const T& t : v)
         if (t.name == name) return &t;
     return nullptr;
@@ -42,20 +42,32 @@ const T* Named(const std::vector<T>& v, const std::string& name) {
 
 double Part::Distance(const Vec3& p) const {
     double d = std::numeric_limits<double>::infinity();
-    for (const Block& b : blocks) d = std::min(d, BlockDistance(b, p));
-    for (const VCylinder& c : bosses) d = std::min(d, CylinderDistance(c, p));
-    for (const Sphere& s : spheres) d = std::min(d, SphereDistance(s, p));
+    for (const Block& b : blocks)
+        d = std::min(d, BlockDistance(b, p));
+    for (const VCylinder& c : bosses)
+        d = std::min(d, CylinderDistance(c, p));
+    for (const Sphere& s : spheres)
+        d = std::min(d, SphereDistance(s, p));
     // A bore is cut as an endless cylinder: with ends of its own, the cut's
     // distance would fall short just above the face it opens into and the tip
     // would seem to touch air over the hole.
-    for (const VCylinder& c : bores) d = std::max(d, c.diameter / 2 - std::hypot(p.x - c.cx, p.y - c.cy));
+    for (const VCylinder& c : bores)
+        d = std::max(d, c.diameter / 2 - std::hypot(p.x - c.cx, p.y - c.cy));
     return d;
 }
 
-const VCylinder* Part::Bore(const std::string& name) const { return Named(bores, name); }
-const VCylinder* Part::Boss(const std::string& name) const { return Named(bosses, name); }
-const Sphere* Part::SphereNamed(const std::string& name) const { return Named(spheres, name); }
-const Block* Part::BlockNamed(const std::string& name) const { return Named(blocks, name); }
+const VCylinder* Part::Bore(const std::string& name) const {
+    return Named(bores, name);
+}
+const VCylinder* Part::Boss(const std::string& name) const {
+    return Named(bosses, name);
+}
+const Sphere* Part::SphereNamed(const std::string& name) const {
+    return Named(spheres, name);
+}
+const Block* Part::BlockNamed(const std::string& name) const {
+    return Named(blocks, name);
+}
 
 Part Part::Default() {
     Part p;

@@ -32,10 +32,10 @@ struct Sphere {
 
 class Part {
 public:
-    std::vector<Block> blocks;         // plates and steps (material)
-    std::vector<VCylinder> bosses;     // cylinders of material
-    std::vector<Sphere> spheres;       // spheres of material
-    std::vector<VCylinder> bores;      // through holes: cut through everything along Z
+    std::vector<Block> blocks;     // plates and steps (material)
+    std::vector<VCylinder> bosses; // cylinders of material
+    std::vector<Sphere> spheres;   // spheres of material
+    std::vector<VCylinder> bores;  // through holes: cut through everything along Z
 
     // Signed distance from p to the part's surface: negative inside the
     // material. For the union and cut used here it never exceeds the true

@@ -9,7 +9,9 @@ namespace {
 constexpr double kContactEps = 1e-6; // mm: closer than this the tip counts as deflected
 constexpr double kTraceEps = 1e-7;   // mm: the approach search stops this close
 
-double Length(const Vec3& d) { return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z); }
+double Length(const Vec3& d) {
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
 Vec3 Lerp(const Vec3& a, const Vec3& b, double f) {
     return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f};
 }

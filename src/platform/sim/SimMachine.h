@@ -29,9 +29,9 @@ struct AxisSpec {
 };
 
 struct ProbeSpec {
-    bool fitted = true;        // false: the optical "tip" only, moves never stop
-    double tipDiameter = 2.0;  // mm
-    double noiseSigma = 0.0;   // mm, repeatability of the latched position (seeded)
+    bool fitted = true;       // false: the optical "tip" only, moves never stop
+    double tipDiameter = 2.0; // mm
+    double noiseSigma = 0.0;  // mm, repeatability of the latched position (seeded)
 };
 
 class SimMachine {
@@ -63,10 +63,10 @@ public:
     int64_t CountsAt(int axis, double positionMm) const;
 
     // --- Probe ---
-    bool ProbeDeflected();                    // tip in contact with the part
-    uint32_t TouchCount();                    // rises by one at every touch
-    std::array<int64_t, 3> LatchedCounts();   // scale counts at the last touch
-    Vec3 LatchedPosition();                   // tip centre at the last touch (with noise)
+    bool ProbeDeflected();                  // tip in contact with the part
+    uint32_t TouchCount();                  // rises by one at every touch
+    std::array<int64_t, 3> LatchedCounts(); // scale counts at the last touch
+    Vec3 LatchedPosition();                 // tip centre at the last touch (with noise)
     // Approach from the present position along `direction` for at most
     // `maxTravel` mm (immediately); true when the tip met the part.
     bool Touch(Vec3 direction, double maxTravel = 50);
@@ -89,7 +89,7 @@ private:
     ProbeSpec probe_{};
     std::mt19937 rng_;
 
-    Vec3 pos_{150, 100, 30};  // where the stage stands when no move runs
+    Vec3 pos_{150, 100, 30}; // where the stage stands when no move runs
     bool moving_ = false;
     Vec3 moveFrom_{}, moveTo_{};
     double moveT0_ = 0, moveDuration_ = 0;

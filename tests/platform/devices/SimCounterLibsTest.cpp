@@ -1,5 +1,5 @@
-#include "platform/devices/DeviceError.h"
 #include "platform/devices/SimCounterLibs.h"
+#include "platform/devices/DeviceError.h"
 
 #include <gtest/gtest.h>
 

@@ -99,8 +99,8 @@ TEST(SimNoise, SeededNoiseRepeats) {
 
 TEST(SimPart, DistanceSignsMatchGeometry) {
     Part p = Part::Default();
-    EXPECT_LT(p.Distance({60, 50, -10}), 0);       // inside the plate
-    EXPECT_GT(p.Distance({100, 80, -10}), 0);      // in the bore
+    EXPECT_LT(p.Distance({60, 50, -10}), 0);        // inside the plate
+    EXPECT_GT(p.Distance({100, 80, -10}), 0);       // in the bore
     EXPECT_NEAR(p.Distance({60, 50, 3}), 3, 1e-12); // above the top face
-    EXPECT_LT(p.Distance({150, 130, 5}), 0);       // inside the boss
+    EXPECT_LT(p.Distance({150, 130, 5}), 0);        // inside the boss
 }
