@@ -431,6 +431,18 @@ void ZeroCounter(CounterContext& ctx, int16_t Axis) {
     }
 }
 
+void ZeroCounterReported(CounterContext& ctx, int16_t Axis) {
+    try {
+        ZeroCounter(ctx, Axis);
+    } catch (const DeviceError& e) {
+        ctx.prompt.MsgBox("Error " + std::to_string(e.Number()) + " : " + e.what(),
+                          platform::vbOKOnly, ctx.appTitle);
+    } catch (const b::RuntimeError& e) {
+        ctx.prompt.MsgBox("Error " + std::to_string(e.Number()) + " : " + e.what(),
+                          platform::vbOKOnly, ctx.appTitle);
+    }
+}
+
 float ReadSerialZ(CounterContext& ctx, int16_t Mode) {
     CounterState& cs = ctx.cs;
     if (Mode != 1 && Mode != 2) return 0;

@@ -18,8 +18,12 @@ void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Rea
                   int16_t RawRead = 0);
 
 // Zeroes axis 1 X, 2 Y, 3 Z in the way the interface allows (a clear command
-// to the card, the controller's software zero or PosiOffsetX..Z).
+// to the card, the controller's software zero or PosiOffsetX..Z). A failing
+// card library is passed to the caller.
 void ZeroCounter(CounterContext& ctx, int16_t Axis);
+// The same for a window's button: a failure is shown ("Error " number " : "
+// description) instead of ending the event handler.
+void ZeroCounterReported(CounterContext& ctx, int16_t Axis);
 
 // Five 16-bit words of the word card to three signed 24-bit counts.
 void DecodeWordCounts(int16_t W1, int16_t W2, int16_t W3, int16_t W4, int16_t W5, int32_t& CountX,

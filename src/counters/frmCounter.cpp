@@ -249,8 +249,8 @@ void frmCounter::OptWCS_Click() {
 void frmCounter::CounterLabel_Click(int axis) {
     CounterState& cs = ctx_.cs;
     const int16_t n = static_cast<int16_t>(axis);
-    if (axis != 3 && cs.LinearCard == "B" && cs.BCardType == 2) ZeroCounter(ctx_, n);
-    if (b::Val(counterZeroSet_) == 1) ZeroCounter(ctx_, n);
+    if (axis != 3 && cs.LinearCard == "B" && cs.BCardType == 2) ZeroCounterReported(ctx_, n);
+    if (b::Val(counterZeroSet_) == 1) ZeroCounterReported(ctx_, n);
     if (cs.LinearCard == "U" && cs.UCardType == 1 && ctx_.libs.esusb) {
         try {
             if (axis == 1) ctx_.libs.esusb->zero_x_axis();

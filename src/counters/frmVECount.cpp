@@ -27,7 +27,7 @@ frmVECount::frmVECount(CounterContext& ctx, QWidget* parent) : QDialog(parent), 
         grid->addWidget(*panels[i], i, 1);
         const int16_t axis = static_cast<int16_t>(i + 1);
         connect(*buttons[i], &QPushButton::clicked, this,
-                [this, axis] { ZeroCounter(ctx_, axis); });
+                [this, axis] { ZeroCounterReported(ctx_, axis); });
     }
     Command3D4 = new QPushButton("Close", this);
     grid->addWidget(Command3D4, 3, 1, Qt::AlignRight);

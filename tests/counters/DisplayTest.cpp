@@ -173,3 +173,20 @@ TEST_F(CounterFixture, CounterWindowLoadsInchOnceAndKeepsSphericalForm) {
     EXPECT_EQ(cs.CoordType, '3');
     EXPECT_TRUE(w.OptCoordXYZ->isChecked());
 }
+
+TEST_F(CounterFixture, SmallPanelZeroButtonReportsAFailingCard) {
+    cs.LinearCard = "B";
+    cs.BCardType = 1;
+    sim.lsi3113.missing = true;
+    counters::frmVECount panel(ctx);
+    panel.Command3D2->click();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text.rfind("Error 48 : ", 0), 0u);
+    sim.lsi3113.missing = false;
+    machine.SetPosition({40, 60, 20});
+    panel.Command3D2->click(); // zeroes Y only
+    float x, y, z;
+    counters::GetScalePosi(ctx, x, y, z);
+    EXPECT_FLOAT_EQ(x, 40);
+    EXPECT_FLOAT_EQ(y, 0);
+}
