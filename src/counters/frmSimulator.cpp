@@ -127,7 +127,7 @@ void frmSimulator::Jog(int axis, int steps) {
 }
 
 void frmSimulator::TouchToward(double dx, double dy, double dz) {
-    m_.Touch({dx, dy, dz}, 20);
+    m_.Touch({dx, dy, dz}, 50);
     Refresh();
 }
 

@@ -49,8 +49,8 @@ TEST_F(CounterFixture, SteadyTickDoesNotAllocate) {
     QuietWindow w;
     for (char form : {'1', '2', '3'}) {
         cs.CoordType = form;
-        machine.SetPosition({123.4567, 88.125, -12.5});
-        counters::RunPollingTick(ctx, w, &d); // warm-up
+        machine.SetPosition({123.4567, 88.125, 12.5}); // above the plate
+        counters::RunPollingTick(ctx, w, &d);          // warm-up
         g_allocations = 0;
         g_counting = true;
         for (int i = 0; i < 10; ++i)

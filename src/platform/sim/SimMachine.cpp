@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kContactEps = 1e-6; // mm: closer than this the tip counts as deflected
 constexpr double kTraceEps = 1e-7;   // mm: the approach search stops this close
+constexpr double kBlocked = -2;      // FirstContact: a deflected tip pushed further in
 
 double Length(const Vec3& d) {
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -38,8 +39,10 @@ double SimMachine::FirstContact(const Vec3& p0, const Vec3& p1) const {
     Vec3 d{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
     double len = Length(d);
     if (len <= 0) return -1;
-    // A tip already deflected moves freely until it leaves the surface.
-    if (part_.Distance(p0) - r <= kContactEps) return -1;
+    // A tip already deflected moves freely away from or along the surface;
+    // it cannot be pushed further into the part (the stage stays).
+    const double d0 = part_.Distance(p0) - r;
+    if (d0 <= kContactEps) return part_.Distance(p1) - r < d0 - 1e-9 ? kBlocked : -1;
     // Sphere tracing: the distance never overestimates, so a step of that
     // size cannot pass through the surface.
     double t = 0;
@@ -88,6 +91,7 @@ void SimMachine::MoveTo(Vec3 target) {
     target = Clamp(target);
     double len = Length({target.x - from.x, target.y - from.y, target.z - from.z});
     double tc = FirstContact(from, target);
+    if (tc == kBlocked) target = from;
     moveTouches_ = tc >= 0;
     Vec3 end = moveTouches_ ? Lerp(from, target, tc / len) : target;
     double dur = 0;
@@ -114,7 +118,9 @@ void SimMachine::SetPosition(Vec3 target) {
     target = Clamp(target);
     double len = Length({target.x - from.x, target.y - from.y, target.z - from.z});
     double tc = FirstContact(from, target);
-    if (tc >= 0) {
+    if (tc == kBlocked) {
+        pos_ = from;
+    } else if (tc >= 0) {
         pos_ = Lerp(from, target, tc / len);
         Latch(pos_);
     } else {

@@ -78,7 +78,8 @@ public:
 
 private:
     void Update();
-    // Distance along p0 -> p1 at which the tip first meets the part; < 0: none.
+    // Distance along p0 -> p1 at which the tip first meets the part; -1:
+    // none; kBlocked (-2): the tip is deflected and the move would push it in.
     double FirstContact(const Vec3& p0, const Vec3& p1) const;
     Vec3 Clamp(Vec3 p) const;
     void Latch(const Vec3& p);

@@ -104,3 +104,18 @@ TEST(SimPart, DistanceSignsMatchGeometry) {
     EXPECT_NEAR(p.Distance({60, 50, 3}), 3, 1e-12); // above the top face
     EXPECT_LT(p.Distance({150, 130, 5}), 0);        // inside the boss
 }
+
+TEST_F(SimFixture, DeflectedTipCannotBePushedIntoThePart) {
+    m.SetPosition({bore.cx, bore.cy, 20});
+    m.SetPosition({bore.cx, bore.cy, -5});
+    ASSERT_TRUE(m.Touch({1, 0, 0}));
+    Vec3 contact = m.Position();
+    m.SetPosition({contact.x + 2, contact.y, contact.z}); // into the wall
+    EXPECT_DOUBLE_EQ(m.Position().x, contact.x);
+    m.MoveBy({1, 0, 0});
+    clock.Advance(1);
+    EXPECT_DOUBLE_EQ(m.Position().x, contact.x);
+    EXPECT_EQ(m.TouchCount(), 1u);
+    m.SetPosition({contact.x - 2, contact.y, contact.z}); // away is free
+    EXPECT_FALSE(m.ProbeDeflected());
+}
