@@ -66,11 +66,11 @@ std::unique_ptr<QMessageBox> QtUserPrompt::BuildMessageBox(const std::string& te
     box->setIcon(iconOf(style));
     std::vector<QPushButton*> buttons;
     QPushButton* escape = nullptr;
-    for (const ButtonSpec& spec : buttonsOf(style)) {
-        QPushButton* b = box->addButton(spec.button);
-        b->setProperty(kAnswer, spec.answer);
+    for (const ButtonSpec& choice : buttonsOf(style)) {
+        QPushButton* b = box->addButton(choice.button);
+        b->setProperty(kAnswer, choice.answer);
         buttons.push_back(b);
-        if (spec.answer == vbCancel || (spec.answer == vbNo && !escape)) escape = b;
+        if (choice.answer == vbCancel || (choice.answer == vbNo && !escape)) escape = b;
     }
     if (buttons.size() == 1) escape = buttons.front();
     // The preselected button; a flag past the last button selects the last.
