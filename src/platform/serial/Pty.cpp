@@ -1,0 +1,89 @@
+#include "platform/serial/Pty.h"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::serial {
+
+PtyPair::PtyPair() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0) throw std::runtime_error("no pseudo-terminal available");
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+        ::close(master_);
+        throw std::runtime_error("pseudo-terminal cannot be unlocked");
+    }
+    char name[128];
+    if (::ptsname_r(master_, name, sizeof name) != 0) {
+        ::close(master_);
+        throw std::runtime_error("pseudo-terminal has no name");
+    }
+    slaveName_ = name;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave_ >= 0) {
+        termios t{};
+        if (::tcgetattr(slave_, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(slave_, TCSANOW, &t);
+        }
+    }
+}
+
+PtyPair::~PtyPair() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+}
+
+std::string PtyPair::Read() {
+    std::string out;
+    char buf[512];
+    for (;;) {
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return out;
+    }
+}
+
+std::string PtyPair::ReadAtLeast(size_t count, int timeoutMs) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string out = Read();
+    while (out.size() < count) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{master_, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left > 20 ? 20 : left));
+        out += Read();
+    }
+    return out;
+}
+
+void PtyPair::Write(std::string_view bytes) {
+    size_t done = 0;
+    int spins = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && ++spins < 100) {
+            ::usleep(1000);
+            continue;
+        }
+        return; // the program does not read: the rest is lost, as on a line
+    }
+}
+
+} // namespace platform::serial

@@ -1,0 +1,194 @@
+#include "platform/serial/SerialPort.h"
+
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::serial {
+namespace b = platform::basic;
+
+namespace {
+
+speed_t SpeedFor(int32_t baud, bool& ok) {
+    ok = true;
+    switch (baud) {
+    case 110: return B110;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: ok = false; return B9600;
+    }
+}
+
+} // namespace
+
+bool ParseSettings(std::string_view text, LineSettings& out) {
+    std::string t = b::UCase(b::Trim(text));
+    std::string parts[4];
+    int n = 0;
+    for (char c : t) {
+        if (c == ' ') continue;
+        if (c == ',') {
+            if (++n > 3) return false;
+            continue;
+        }
+        parts[n] += c;
+    }
+    if (n != 3) return false;
+    for (int i : {0, 2, 3})
+        if (parts[i].empty() || parts[i].find_first_not_of("0123456789.") != std::string::npos)
+            return false;
+    if (parts[1].size() != 1 || std::string_view("NEOMS").find(parts[1][0]) == std::string::npos)
+        return false;
+    LineSettings s;
+    s.baud = static_cast<int32_t>(b::Val(parts[0]));
+    s.parity = parts[1][0];
+    s.dataBits = static_cast<int16_t>(b::Val(parts[2]));
+    // 1.5 stop bits is taken as 2 on this line discipline.
+    double stop = b::Val(parts[3]);
+    s.stopBits = stop > 1 ? 2 : 1;
+    bool ok = false;
+    SpeedFor(s.baud, ok);
+    if (!ok || s.dataBits < 5 || s.dataBits > 8 || (stop != 1 && stop != 1.5 && stop != 2))
+        return false;
+    out = s;
+    return true;
+}
+
+std::string DeviceForPort(int16_t portNumber, std::string_view iniFile) {
+    const std::string def = "/dev/ttyS" + std::to_string(portNumber - 1);
+    return b::Trim(platform::profile::GetPrivateProfileString(
+        "SERIAL", "COM" + std::to_string(portNumber), def, 256, iniFile));
+}
+
+SerialPort::~SerialPort() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void SerialPort::SetSettings(const std::string& text) {
+    LineSettings s;
+    if (!ParseSettings(text, s)) throw b::RuntimeError(errBadSettings, "Invalid property value");
+    settings_ = text;
+    line_ = s;
+    if (fd_ >= 0) ApplyLine();
+}
+
+void SerialPort::ApplyLine() {
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) return; // not a terminal: bytes pass as they are
+    ::cfmakeraw(&t);
+    bool ok = false;
+    const speed_t sp = SpeedFor(line_.baud, ok);
+    ::cfsetispeed(&t, sp);
+    ::cfsetospeed(&t, sp);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag |= line_.dataBits == 5   ? CS5
+                 : line_.dataBits == 6 ? CS6
+                 : line_.dataBits == 7 ? CS7
+                                       : CS8;
+    if (line_.parity == 'E') t.c_cflag |= PARENB;
+    if (line_.parity == 'O') t.c_cflag |= PARENB | PARODD;
+    if (line_.stopBits == 2) t.c_cflag |= CSTOPB;
+    if (hardwareHandshake) t.c_cflag |= CRTSCTS;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(fd_, TCSANOW, &t);
+}
+
+void SerialPort::SetPortOpen(bool open) {
+    if (!open) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        in_.clear();
+        return;
+    }
+    if (fd_ >= 0) throw b::RuntimeError(errPortOpen, "Port already open");
+    device_ = DeviceForPort(commPort_, iniFile_);
+    int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw b::RuntimeError(errInvalidPort, "Invalid port number");
+    fd_ = fd;
+    in_.clear();
+    ApplyLine();
+}
+
+void SerialPort::Pull() {
+    if (fd_ < 0) throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
+    char buf[512];
+    for (;;) {
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            in_.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // EAGAIN: nothing more now. EIO: the far end is gone (a pseudo-
+        // terminal without its device); the line just stays silent.
+        return;
+    }
+}
+
+int32_t SerialPort::InBufferCount() {
+    Pull();
+    return static_cast<int32_t>(in_.size());
+}
+
+void SerialPort::ClearInput() {
+    Pull();
+    in_.clear();
+}
+
+std::string SerialPort::Input() {
+    Pull();
+    std::string out;
+    out.swap(in_);
+    return out;
+}
+
+bool SerialPort::WaitForInput(int32_t count, int timeoutMs) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (InBufferCount() >= count) return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left > 20 ? 20 : left));
+    }
+}
+
+void SerialPort::Output(std::string_view bytes) {
+    if (fd_ < 0) throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
+    size_t done = 0;
+    int spins = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // A full output queue: the rest is dropped rather than waiting for
+        // a device that does not read (a few retries for a short stall).
+        if (n < 0 && errno == EAGAIN && ++spins < 100) {
+            ::usleep(1000);
+            continue;
+        }
+        throw b::RuntimeError(errDeviceFailed, "Error writing comm device");
+    }
+}
+
+} // namespace platform::serial
