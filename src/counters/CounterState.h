@@ -6,15 +6,22 @@
 // passed by reference; tests build their own.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace platform::serial {
+class SerialPort;
+}
 
 namespace counters {
 
 // One serial-port component of the measuring window as the interface set-up
 // configures it (Comm1 the counter box, Comm2 a second input, Comm3 the CA220
-// card's trigger input). The serial layer applies it; the set-up only records
-// what it asks for, and what it sends.
+// card's trigger input). Open() opens the line through the serial layer
+// (port number -> [SERIAL] COMn); the operations below are the control's
+// InBufferCount, Input, Output and PortOpen. A component marked open without
+// a line (nothing to open it on) keeps its bytes in Received and Sent only.
 struct CommPort {
     int16_t PortNumber = 1;
     std::string Settings = "9600,n,8,1"; // baud, parity, data bits, stop bits
@@ -26,8 +33,24 @@ struct CommPort {
     int16_t RThreshold = -1, SThreshold = -1; // -1: not set
     bool RtsOff = false;
     bool PortOpen = false;
-    std::vector<std::string> Sent; // every Output, in order
-    std::string Received;          // text received and not yet taken by Input
+    std::vector<std::string> Sent; // the latest Outputs, in order (kSentKept at most)
+    std::string Received;          // received and not yet taken by Input
+    std::string IniFile = "Tav25D.INI";
+    std::shared_ptr<platform::serial::SerialPort> Line; // the open device, if any
+
+    static constexpr size_t kSentKept = 64;
+
+    // PortOpen := True (error 8005 when open, 8002 when the device cannot
+    // be opened, 380 for settings the line cannot take).
+    void Open();
+    // PortOpen := False.
+    void Close();
+    int32_t InBufferCount();
+    std::string Input();
+    void Discard(); // InBufferCount := 0
+    void Output(const std::string& bytes);
+    // Waits, on the monotonic clock, at most timeoutMs for `count` bytes.
+    bool WaitForInput(int32_t count, int timeoutMs);
 };
 
 struct CounterState {

@@ -446,22 +446,23 @@ void ZeroCounterReported(CounterContext& ctx, int16_t Axis) {
 float ReadSerialZ(CounterContext& ctx, int16_t Mode) {
     CounterState& cs = ctx.cs;
     if (Mode != 1 && Mode != 2) return 0;
-    cs.SerialZBuf += cs.Comm2.Received;
-    cs.Comm2.Received.clear();
+    cs.SerialZBuf += cs.Comm2.Input();
     if (Mode == 1) {
         size_t found = cs.SerialZBuf.rfind('\r');
         long C = found == std::string::npos ? 0 : static_cast<long>(found) + 1;
         float result = cs.LastSerialZ;
         if (C >= 13) {
+            // The ten characters before the CR: the scale's sign stands in
+            // the first of them and is part of the value.
             result =
-                static_cast<float>(b::Val(cs.SerialZBuf.substr(static_cast<size_t>(C - 10), 9)));
+                static_cast<float>(b::Val(cs.SerialZBuf.substr(static_cast<size_t>(C - 11), 10)));
             cs.LastSerialZ = result;
         }
         if (C < static_cast<long>(cs.SerialZBuf.size()))
             cs.SerialZBuf = cs.SerialZBuf.substr(static_cast<size_t>(C));
         else
             cs.SerialZBuf.clear();
-        cs.Comm2.Sent.push_back("1\r\n");
+        cs.Comm2.Output("1\r\n");
         return result;
     }
     const size_t R = static_cast<size_t>(std::max<int>(cs.ZMuxLen, 1));

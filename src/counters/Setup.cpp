@@ -47,13 +47,20 @@ private:
     // global whose conversion failed keeps its value.
     bool Step(const std::function<void()>& f);
     void Report(int number, const std::string& description);
-    void Send(CommPort& port, std::string bytes) { port.Sent.push_back(std::move(bytes)); }
+    void Send(CommPort& port, const std::string& bytes) {
+        Step([&] { port.Output(bytes); });
+    }
     static std::string Bytes(const std::vector<uint8_t>& v) {
         return std::string(v.begin(), v.end());
     }
+    // PortOpen := True through the serial layer; an open port stays open
+    // (8005 passed over), a device that cannot be opened is reported.
     void Open(CommPort& port) {
-        port.PortOpen = true;
-    } // an open port stays open (8005 passed over)
+        Step([&] {
+            port.IniFile = ctx_.iniFile;
+            port.Open();
+        });
+    }
     void RecordKeys(const char* lengDefault);
     void SetupB();
     void SetupF();

@@ -40,7 +40,7 @@ frmUset::frmUset(CounterContext& ctx, CounterDisplay* counterWindow, QWidget* pa
     connect(Timer1, &QTimer::timeout, this, &frmUset::Timer1_Timer);
     connect(cmdOK, &QPushButton::clicked, this, [this] { accept(); });
     connect(cmdAbort, &QPushButton::clicked, this, [this] {
-        ctx_.cs.Comm1.PortOpen = false;
+        ctx_.cs.Comm1.Close();
         reject();
     });
 }

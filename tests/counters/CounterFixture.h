@@ -8,11 +8,14 @@
 #include "counters/Setup.h"
 #include "platform/devices/SimCounterLibs.h"
 #include "platform/profile/Profile.h"
+#include "platform/serial/Pty.h"
 #include "platform/sim/SimMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,8 +71,21 @@ struct CounterFixture : ::testing::Test {
     counters::CounterContext ctx{cs, ks, comp, sim.Libs(), prompt};
     StandInWindow window;
     StandInDisplay display;
+    // Serial ports 1..4 are pseudo-terminals: a test never opens a real line.
+    std::array<std::unique_ptr<platform::serial::PtyPair>, 4> ptys;
+
+    void MapPorts() {
+        for (int i = 0; i < 4; ++i) {
+            if (!ptys[i]) ptys[i] = std::make_unique<platform::serial::PtyPair>();
+            platform::profile::WritePrivateProfileString("SERIAL", "COM" + std::to_string(i + 1),
+                                                         ptys[i]->SlaveName(), "Tav25D.INI");
+        }
+    }
+    // The far end of port n (1..4).
+    platform::serial::PtyPair& Far(int n) { return *ptys[static_cast<size_t>(n - 1)]; }
 
     CounterFixture() {
+        MapPorts();
         ctx.timeOfDay = [this] { return 36000.0 + clock.Now(); };
         ctx.msgText = [](int16_t n) { return "M" + std::to_string(n); };
     }

@@ -204,14 +204,22 @@ TEST_F(CounterFixture, ZeroCounterPerInterface) {
 }
 
 TEST_F(CounterFixture, SerialZScaleRecords) {
-    cs.Comm2.Received = "+00012.345\r+00012.400\r";
+    cs.Comm2.PortNumber = 2;
+    cs.Comm2.Open();
+    Far(2).Write("+00012.345\r+00012.400\r");
+    ASSERT_TRUE(cs.Comm2.WaitForInput(22, 2000));
     EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), 12.4f);
     EXPECT_TRUE(cs.SerialZBuf.empty());
-    ASSERT_EQ(cs.Comm2.Sent.size(), 1u);
-    EXPECT_EQ(cs.Comm2.Sent[0], "1\r\n");
-    cs.Comm2.Received = "12.34\r";
+    EXPECT_EQ(Far(2).ReadAtLeast(3, 2000), "1\r\n"); // the next record asked for
+    Far(2).Write("12.34\r");
+    ASSERT_TRUE(cs.Comm2.WaitForInput(6, 2000));
     EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), 12.4f); // CR before column 13
     EXPECT_TRUE(cs.SerialZBuf.empty());
+    // The scale's sign is part of the value (a Z below its zero stays below).
+    Far(2).Write("-00003.250\r");
+    ASSERT_TRUE(cs.Comm2.WaitForInput(11, 2000));
+    cs.SerialZBuf = "xx"; // a partial earlier record before it
+    EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), -3.25f);
     EXPECT_EQ(counters::ReadSerialZ(ctx, 3), 0);
 }
 

@@ -120,6 +120,7 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         std::filesystem::remove(home.file("Tav25D.INI"));
+        MapPorts();
         for (auto& kv : r.ini)
             Ini(kv.first, kv.second);
         cs = counters::CounterState{};
@@ -128,7 +129,8 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
         EXPECT_EQ(letter, r.letter);
         r.check(cs);
     }
-    EXPECT_TRUE(prompt.shown.empty());
+    // Only the line that cannot run at 12345 baud is refused when it opens.
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Error 380 : Invalid property value"}));
 }
 
 TEST_F(CounterFixture, LsiCardUsesTheHighestAnsweringCardAndReportsItsStatus) {
