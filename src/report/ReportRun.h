@@ -1,0 +1,73 @@
+#pragma once
+// The running report as its item groups see it (internal to the report).
+#include <cmath>
+#include <string>
+
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "kernel/items/ExtentItems.h"
+#include "report/ReportTypes.h"
+
+namespace report::detail {
+
+struct ReportRun {
+    kernel::KernelState& ks;
+    ReportState& st;
+    ReportHost& host;
+    const kernel::MeasuPanelState& panel;
+    ReportSettings set;
+    bool tol = false;    // tolerance mode: items are judged in the dialog
+    bool repeat = false; // a part program runs: the replay judges later
+    std::string text;    // the report's item lines
+    ReportValues hold;   // what each item hands to the end of the report
+    bool bothAxis = false; // both newest elements are axis elements
+
+    bool Ticked(int box) const { return panel.Check3D(box); }
+    std::string Msg(int16_t n) const { return host.MsgText(n); }
+    // PadNumText of the value's number text with the report's pattern.
+    std::string Pad(double v) const;
+    std::string Pad(float v) const;
+    std::string PadText(const std::string& numberText) const;
+    // The number PadNumText makes of a text.
+    float PaddedValue(const std::string& numberText) const;
+};
+
+// Radians (32-bit) to degrees: the 32-bit product with 180, then / pi.
+double Degrees(float radians);
+
+// Tolerance path of the item block: fills and shows the tolerance dialog and
+// appends `lineLabel` + the judgement, or, while a part program runs, leaves
+// `pendingLabel` for the replay.
+void TolPath(ReportRun& r, const std::string& name, const std::string& shown,
+             const std::string& lineLabel, const std::string& pendingLabel);
+// Item block of a length: tolerance path with the signed value, else
+// `plainLabel` + the padded value (absolute under SetABS) + CR LF.
+void ItemBlock(ReportRun& r, float value, const std::string& name, const std::string& label,
+               const std::string& plainLabel);
+// Item block of an angle in degrees: decimal degrees or D:M:S on the plain
+// path (labels for each form), PadNumText of the signed degrees in the dialog.
+void AngleBlock(ReportRun& r, double degrees, const std::string& name, const std::string& label,
+                const std::string& decimalLabel, const std::string& dmsLabel);
+
+// Arc cosine of the report's angle items with the old runtime's failure: an
+// argument beyond +-1 (more than 32-bit rounding noise) gives error 5.
+float ArcCosChecked(double x, int& errorNumber);
+
+// The item groups in report order.
+void PositionItems(ReportRun& r);   // X Y Z I J K
+void CheckItems(ReportRun& r);      // H U
+void PolarItems(ReportRun& r);      // A B C W Q L S
+void SizeItems(ReportRun& r);       // D1 E D2
+void FormItems(ReportRun& r);       // R T F P V N
+void DifferenceItems(ReportRun& r); // XD YD ZD ID JD KD UD
+void AngleDiffItems(ReportRun& r);  // AD BD CD LD
+void DistanceItems(ReportRun& r);   // SD LC LS LL
+void SpatialItems(ReportRun& r);    // SC SS SL
+void RelationAngleItems(ReportRun& r); // CA CA2 WA
+void OrientationItems(ReportRun& r);   // PA VT NN
+
+// Crossing angle of the two newest elements taken as lines in machine X-Y,
+// between the rays to their middles; `angle` unchanged when they are parallel.
+void CalLastTwoAngle(kernel::KernelState& ks, float& angle);
+
+} // namespace report::detail
