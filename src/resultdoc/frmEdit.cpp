@@ -1,27 +1,595 @@
 #include "resultdoc/frmEdit.h"
 
-#include <QTextEdit>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/basic/Basic.h"
+#include "platform/forms/QtUserPrompt.h"
+#include "platform/forms/Twips.h"
+#include "platform/profile/Profile.h"
+#include "shell/messages/Messages.h"
 
 namespace resultdoc {
 
-frmEdit::frmEdit(QWidget* parent) : QWidget(parent) {
-    setObjectName("frmEdit");
-    setWindowTitle(tr("Result Document"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    text_ = new QTextEdit(this);
-    text_->setObjectName("txtResult");
-    text_->setReadOnly(true);
-    layout->addWidget(text_);
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;       // "D" + record number on a block node
+constexpr int kImageRole = Qt::UserRole + 1;  // image list index shown normally
+constexpr int kSelImageRole = Qt::UserRole + 2;
+
+// Widths and heights of the three fonts as the surface measures them.
+class QtTextMetrics : public TextMetrics {
+public:
+    explicit QtTextMetrics(const std::array<QFont, 4>& fonts) : fonts_(fonts) {}
+    int32_t FontHeight(int16_t font) const override {
+        QFontMetrics fm(fonts_[static_cast<size_t>(Clamp(font))]);
+        return fm.ascent() + fm.descent() + std::max(0, fm.leading());
+    }
+    int32_t TextWidth(int16_t font, const std::string& text) const override {
+        if (text.empty()) return 0;
+        return QFontMetrics(fonts_[static_cast<size_t>(Clamp(font))]).horizontalAdvance(QString::fromStdString(text));
+    }
+
+private:
+    static int16_t Clamp(int16_t font) { return font < 1 || font > 3 ? int16_t{2} : font; }
+    const std::array<QFont, 4>& fonts_;
+};
+
+// Text panel: shows the surface the layouts paint.
+class TextPanel : public QWidget {
+public:
+    TextPanel(const QImage& surface, QWidget* parent) : QWidget(parent), surface_(surface) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, surface_);
+    }
+
+private:
+    const QImage& surface_;
+};
+
+// A boolean setting: "True"/"False", or a number where 0 is false.
+int16_t ProfileBool(const std::string& text) {
+    const std::string t = platform::basic::UCase(platform::basic::Trim(text));
+    if (t == "TRUE") return -1;
+    if (t == "FALSE" || t.empty()) return 0;
+    return platform::basic::IsNumeric(t) && platform::basic::Val(t) != 0 ? int16_t{-1} : int16_t{0};
 }
 
+// Glyph of an element kind (1..9, 10 the arc) on a 16 x 16 picture.
+QPixmap ElementGlyph(int kind, bool selected) {
+    QPixmap pm(16, 16);
+    pm.fill(selected ? QColor(0, 0, 128) : QColor(0, 0, 0, 0));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = selected ? QColor(255, 255, 255) : QColor(0, 0, 160);
+    p.setPen(QPen(ink, 1.5));
+    switch (kind) {
+    case 1:
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+        break;
+    case 2: p.drawLine(QPointF(2, 13), QPointF(14, 3)); break;
+    case 3: p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(5, 4), QPointF(15, 4), QPointF(11, 12)})); break;
+    case 4: p.drawEllipse(QPointF(8, 8), 6, 6); break;
+    case 5:
+        p.drawEllipse(QPointF(8, 8), 6, 6);
+        p.drawEllipse(QPointF(8, 8), 6, 2);
+        break;
+    case 6:
+        p.drawEllipse(QRectF(3, 1, 10, 4));
+        p.drawLine(QPointF(3, 3), QPointF(3, 13));
+        p.drawLine(QPointF(13, 3), QPointF(13, 13));
+        p.drawArc(QRectF(3, 11, 10, 4), 180 * 16, 180 * 16);
+        break;
+    case 7:
+        p.drawLine(QPointF(8, 1), QPointF(2, 13));
+        p.drawLine(QPointF(8, 1), QPointF(14, 13));
+        p.drawEllipse(QRectF(2, 11, 12, 4));
+        break;
+    case 8: p.drawEllipse(QPointF(8, 8), 7, 4); break;
+    case 9: {
+        QPainterPath path(QPointF(1, 10));
+        path.cubicTo(QPointF(5, 0), QPointF(10, 16), QPointF(15, 5));
+        p.drawPath(path);
+        break;
+    }
+    default: p.drawArc(QRectF(2, 2, 12, 12), 0, 180 * 16); break;
+    }
+    return pm;
+}
+
+}  // namespace
+
+QColor frmEdit::ColorOf(uint32_t rgb) {
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+frmEdit::frmEdit(QWidget* parent) : frmEdit(std::make_unique<ResultDocState>(), nullptr, parent) {}
+
+frmEdit::frmEdit(ResultDocState& doc, QWidget* parent) : frmEdit(nullptr, &doc, parent) {}
+
+frmEdit::frmEdit(std::unique_ptr<ResultDocState> own, ResultDocState* external, QWidget* parent)
+    : QWidget(parent),
+      ResultViewType(external ? external->ResultViewType : own->ResultViewType),
+      ownDoc_(std::move(own)),
+      doc_(external ? *external : *ownDoc_) {
+    Form_Load();
+}
+
+frmEdit::~frmEdit() = default;
+
+platform::UserPrompt& frmEdit::PromptOrOwn() {
+    if (Prompt) return *Prompt;
+    if (!ownPrompt_) ownPrompt_ = std::make_unique<platform::forms::QtUserPrompt>("Tav25D", this);
+    return *ownPrompt_;
+}
+
+void frmEdit::ShowErr(const std::exception& error) {
+    int number = 0;
+    if (auto* runtime = dynamic_cast<const platform::basic::RuntimeError*>(&error)) number = runtime->Number();
+    PromptOrOwn().MsgBox("Err=" + std::to_string(number) + " ;" + error.what(), platform::vbInformation);
+}
+
+// ---------------------------------------------------------------- load
+
+void frmEdit::Form_Load() {
+    setObjectName("frmEdit");
+    const std::string& ini = doc_.IniFileName;
+    auto posi = [&](const char* key, const char* fallback) {
+        return platform::basic::Val(platform::profile::GetPrivateProfileString("SYSTEM", key, fallback, 256, ini));
+    };
+    const double top = posi("EditPosiTop", "7230"), left = posi("EditPosiLeft", "15");
+    const double height = posi("EditPosiHeight", "2640"), width = posi("EditPosiWidth", "4245");
+    using namespace platform::forms;
+    setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), std::max(TwipsToPixelsX(width), 80),
+                std::max(TwipsToPixelsY(height), 60));
+    setWindowTitle("Result and Edit");
+    doc_.ResultViewType = ViewTolOff;
+
+    ReadColorsAndFonts();
+    metrics_ = std::make_unique<QtTextMetrics>(hFont);
+    layout_ = std::make_unique<ResultLayout>(*metrics_);
+
+    // The surface is as large as the screen, whatever the window's size.
+    QSize screen(1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
+    surface_ = QImage(screen, QImage::Format_RGB32);
+    surface_.fill(ColorOf(hColor[1]));
+
+    BuildImageList();
+    BuildControls();
+    cmdNew_Click();
+}
+
+void frmEdit::ReadColorsAndFonts() {
+    static constexpr std::array<uint32_t, 7> kDefaults{0, 16777215, 4227072, 4227072, 4227327, 8388672, 255};
+    const std::string& ini = doc_.IniFileName;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string text = platform::basic::Trim(platform::profile::GetPrivateProfileString(
+            "VEMOEditor/Color", "hColor(" + std::to_string(n) + ")", "", 60, ini));
+        // A value that is not a number keeps the default colour.
+        hColor[static_cast<size_t>(n)] = !text.empty() && platform::basic::IsNumeric(text)
+                                             ? static_cast<uint32_t>(platform::basic::CLng(platform::basic::Val(text)))
+                                             : kDefaults[static_cast<size_t>(n)];
+    }
+    QString face = QString::fromStdString(shell::GetMsgText(2));
+    if (face.trimmed().isEmpty()) face = QApplication::font().family();
+    for (int n = 1; n <= 3; ++n) {
+        const std::string idx = "(" + std::to_string(n) + ")";
+        auto read = [&](const std::string& key) {
+            return platform::profile::GetPrivateProfileString("VEMOEditor/Font/Print", key + idx, "", 256, ini);
+        };
+        const auto i = static_cast<size_t>(n);
+        ftBold[i] = ProfileBool(read("ftBold"));
+        ftItalic[i] = ProfileBool(read("ftItalic"));
+        ftName[i] = face;  // the catalogue's font name stands for every language
+        const std::string size = platform::basic::Trim(read("ftSize"));
+        ftSize[i] = !size.empty() && platform::basic::IsNumeric(size)
+                        ? static_cast<float>(platform::basic::CLng(platform::basic::Val(size)))
+                        : 10.0f;
+        if (ftSize[i] <= 0) ftSize[i] = 10.0f;
+        QFont font(ftName[i]);
+        // Character height in pixels: points x 20 twips per point over 15 twips per pixel.
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(ftSize[i] * 20.0 / platform::forms::TwipsPerPixelY))));
+        font.setBold(ftBold[i] != 0);
+        font.setItalic(ftItalic[i] != 0);
+        hFont[i] = font;
+    }
+    hFont[0] = hFont[2];
+}
+
+void frmEdit::BuildImageList() {
+    for (int kind = 1; kind <= 9; ++kind) {
+        imageList1_[kind] = ElementGlyph(kind, true);
+        imageList1_[kind + 10] = ElementGlyph(kind, false);
+    }
+    imageList1_[31] = ElementGlyph(10, true);
+    imageList1_[32] = ElementGlyph(10, false);
+}
+
+const QPixmap* frmEdit::ImageListPicture(int index) const {
+    auto it = imageList1_.find(index);
+    return it == imageList1_.end() ? nullptr : &it->second;
+}
+
+void frmEdit::BuildControls() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Button {
+        const char* key;
+        const char* text;
+        const char* tip;
+        bool built;
+    };
+    // Commands whose windows and files come with later work stay greyed.
+    const std::vector<std::vector<Button>> groups{
+        {{"tlbtnNew", "New", "new", true}, {"tlbtnOpen", "Open", "open", false},
+         {"tlbtnSave", "Save", "Save", false}, {"tlbtnSaveAs", "Save As", "Save AS", false}},
+        {{"tlbtnPrint", "Print", "Print", false}, {"tlbtnCopy", "Copy", "Copy theText", false}},
+        {{"tlbtnDelNode", "Delete", "Delete the selected node", false},
+         {"tlbtnUndoNode", "Undo", "Undo", false}, {"tlbtnRedoNode", "Redo", "Redo", false}},
+    };
+    auto addButton = [this](const Button& b) {
+        QAction* action = Toolbar1->addAction(QString::fromLatin1(b.text));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.tip));
+        action->setEnabled(b.built);
+        const QString key = QString::fromLatin1(b.key);
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    };
+    for (const auto& group : groups) {
+        for (const Button& b : group) addButton(b);
+        Toolbar1->addSeparator();
+    }
+    cmbViewType = new QComboBox(Toolbar1);
+    cmbViewType->setObjectName("cmbViewType");
+    cmbViewType->addItems({"Tolerance Off", "Simple Type", "Tolerance On"});
+    cmbViewType->setMinimumWidth(platform::forms::TwipsToPixelsX(2000) - 10);
+    cmbViewType->setCurrentIndex(0);
+    Toolbar1->addWidget(cmbViewType);
+    Toolbar1->addSeparator();
+    for (const Button& b : std::vector<Button>{{"tlbtnFont", "Font", "Font Setting", false},
+                                                {"tlbtnColor", "Color", "Color Setting", false},
+                                                {"tlbtnExit", "Exit", "Exit", true}})
+        addButton(b);
+    outer->addWidget(Toolbar1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName("splitter");
+    tvOutLine = new QTreeWidget(splitter);
+    tvOutLine->setObjectName("tvOutLine");
+    tvOutLine->setHeaderHidden(true);
+    tvOutLine->setColumnCount(1);
+    tvOutLine->setFont(hFont[2]);
+    tvOutLine->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvOutLine->setIconSize(QSize(16, 16));
+
+    auto* textBox = new QWidget(splitter);
+    auto* textLayout = new QHBoxLayout(textBox);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    picText = new TextPanel(surface_, textBox);
+    picText->setObjectName("picText");
+    picText->setMinimumWidth(40);
+    vscEdit = new QScrollBar(Qt::Vertical, textBox);
+    vscEdit->setObjectName("vscEdit");
+    vscEdit->setRange(1, 1);
+    textLayout->addWidget(picText, 1);
+    textLayout->addWidget(vscEdit);
+    splitter->addWidget(tvOutLine);
+    splitter->addWidget(textBox);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+    outer->addWidget(splitter, 1);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorOf(hColor[1]));
+    setPalette(pal);
+
+    connect(cmbViewType, &QComboBox::currentIndexChanged, this, [this](int) { cmbViewType_Click(); });
+    connect(tvOutLine, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { tvOutLine_NodeClick(item); });
+    connect(tvOutLine, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { tvOutLine_DblClick(); });
+    connect(tvOutLine, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (PopupNodeMenu) PopupNodeMenu(tvOutLine->viewport()->mapToGlobal(pos));
+    });
+    connect(vscEdit, &QScrollBar::valueChanged, this, [this](int value) { vscEdit_Change(value); });
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmEdit::Toolbar1_ButtonClick(const QString& key) {
+    if (key == "tlbtnNew")
+        cmdNew_Click();
+    else if (key == "tlbtnExit")
+        close();
+}
+
+void frmEdit::cmdNew_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tvOutLine->clear();
+    setWindowTitle("Result and Edit");
+    doc_.NewDocument();
+    OutlineSelNode = 0;
+    OutlineSelRecord = 0;
+    cmbViewType->setCurrentIndex(0);
+    LayOutCurrent();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
+    QTreeWidgetItem* node = nullptr;
+    if (NodeIndex < 1) {
+        node = tvOutLine->currentItem();
+        if (node && node->parent()) node = nullptr;  // a result line is no block
+    } else if (NodeIndex <= tvOutLine->topLevelItemCount()) {
+        node = tvOutLine->topLevelItem(NodeIndex - 1);
+    }
+    if (!node) throw platform::basic::RuntimeError(35600, "Index out of bounds");
+    const QString key = node->data(0, kKeyRole).toString();
+    bool ok = false;
+    const int no = key.mid(1).toInt(&ok);
+    if (!ok || no < 1 || no > doc_.HighestRecord()) throw platform::basic::TypeMismatchError();
+    NodeIndex = tvOutLine->indexOfTopLevelItem(node) + 1;
+    RemoveRingRecord(doc_, static_cast<int16_t>(no));
+    delete node;
+    LayOutCurrent();
+}
+
+// ---------------------------------------------------------------- document changes
+
+void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
+    if (doc_.plModified == 0) doc_.plModified = -1;
+    const ResultRecord& record = doc_.Record(no);
+    EnterDocOrder(doc_, no);
+    RecountResultLines(doc_);
+    if (pos == 0) {
+        int32_t nodeIndex = 0;
+        AddOutlineNode(no, nodeIndex);
+    } else if (pos >= 1 && pos <= record.LineCount && record.Lines[static_cast<size_t>(pos)] == kSectionMarker) {
+        if (const int32_t node = FindNodeOfRecord(no); node > 0) AddDetailNodes(no, tvOutLine->topLevelItem(node - 1));
+    }
+    LayOutCurrent();
+}
+
+std::pair<int, int> frmEdit::IconsOf(const ResultRecord& record) const {
+    switch (record.ElemKind) {
+    case 1: return {11, 1};
+    case 2: return {12, 2};
+    case 3: return {18, 8};
+    case 4: return {13, 3};
+    case 5: return {16, 6};
+    case 6: return {15, 5};
+    case 7: return {19, 9};
+    case 8: return {14, 4};
+    case 9: return {17, 7};
+    case 10: {
+        // An arc measured by the circle command shows as a circle.
+        const std::string circle = shell::GetMsgText(561);
+        if (CommandCaption && !circle.empty() && CommandCaption() == circle) return {13, 3};
+        return {32, 31};
+    }
+    default: return {0, 0};
+    }
+}
+
+void frmEdit::AddOutlineNode(int16_t no, int32_t& nodeIndex) {
+    try {
+        const ResultRecord& record = doc_.Record(no);
+        if (record.OwnerSlot < 1 || record.OwnerSlot == kTextOnlyOwner) return;
+        // The key always carries the record number, which the click, the
+        // removal and the rebuild read back.
+        auto* node = new QTreeWidgetItem(tvOutLine);
+        node->setText(0, QString::fromStdString(record.Name));
+        node->setData(0, kKeyRole, QString("D%1").arg(no));
+        const auto [image, selected] = IconsOf(record);
+        node->setData(0, kImageRole, image);
+        node->setData(0, kSelImageRole, selected);
+        if (image > 0) {
+            QIcon icon;
+            icon.addPixmap(imageList1_.at(image), QIcon::Normal);
+            icon.addPixmap(imageList1_.at(selected), QIcon::Selected);
+            node->setIcon(0, icon);
+        }
+        tvOutLine->scrollToItem(node);
+        node->setExpanded(true);
+        nodeIndex = tvOutLine->indexOfTopLevelItem(node) + 1;
+        AddDetailNodes(no, node);
+    } catch (const std::exception& error) {
+        ShowErr(error);
+    }
+}
+
+void frmEdit::AddDetailNodes(int16_t no, QTreeWidgetItem* node) {
+    const ResultRecord& record = doc_.Record(no);
+    // The children mirror the detail; a detail told twice is not shown twice.
+    qDeleteAll(node->takeChildren());
+    const DetailSplit split = SplitDetailText(record);
+    for (int i = 1; i < split.DetailItemCount; ++i) {
+        const std::string text = platform::basic::Trim(split.DetailItems[static_cast<size_t>(i)]);
+        auto* child = new QTreeWidgetItem(node);
+        child->setText(0, QString::fromStdString(text));
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "NG") == 0)
+            child->setForeground(0, QBrush(QColor(255, 0, 0)));
+    }
+    node->setExpanded(true);
+    if (node->childCount() > 0) tvOutLine->setCurrentItem(node->child(node->childCount() - 1));
+    tvOutLine->setCurrentItem(node);
+}
+
+int32_t frmEdit::FindNodeOfRecord(int32_t no) const {
+    const QString key = QString("D%1").arg(no);
+    for (int i = 0; i < tvOutLine->topLevelItemCount(); ++i)
+        if (tvOutLine->topLevelItem(i)->data(0, kKeyRole).toString() == key) return i + 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------- outline events
+
+void frmEdit::tvOutLine_NodeClick(QTreeWidgetItem* node) {
+    if (!node) return;
+    try {
+        QTreeWidgetItem* block = node->parent() ? node->parent() : node;
+        OutlineSelNode = static_cast<int16_t>(tvOutLine->indexOfTopLevelItem(block) + 1);
+        if (OutlineRecallBusy == -1) {
+            // A click while an element recall runs only keeps the newest block selected.
+            if (tvOutLine->topLevelItemCount() > 0)
+                tvOutLine->setCurrentItem(tvOutLine->topLevelItem(tvOutLine->topLevelItemCount() - 1));
+            return;
+        }
+        if (node->parent()) tvOutLine->setCurrentItem(block);
+        const int no = block->data(0, kKeyRole).toString().mid(1).toInt();
+        OutlineSelRecord = static_cast<int16_t>(no);
+        if (no < 1 || no > doc_.HighestRecord()) return;
+        doc_.ResultLineTotals[3] = no;
+        doc_.ResultLineTotals[4] = 1;
+        LayOutCurrent();
+    } catch (const std::exception& error) {
+        ShowErr(error);
+    }
+}
+
+void frmEdit::tvOutLine_DblClick() {
+    if (OutlineSelRecord < 1 || OutlineSelNode < 1 || OutlineSelRecord > doc_.HighestRecord()) {
+        OutlineSelNode = 0;
+        return;
+    }
+    if (QTreeWidgetItem* node = tvOutLine->topLevelItem(OutlineSelNode - 1)) node->setExpanded(true);
+    OutlineRecallBusy = -1;
+    if (RecallElement) RecallElement(doc_.Record(OutlineSelRecord).OwnerSlot);
+    OutlineRecallBusy = 0;
+    OutlineSelNode = 0;
+}
+
+// ---------------------------------------------------------------- view type and layouts
+
+void frmEdit::cmbViewType_Click() {
+    if (LastViewIndex < 0 || LastViewIndex > 2) LastViewIndex = 0;
+    const int index = cmbViewType->currentIndex();
+    if (index == LastViewIndex || index < 0 || index > 2) return;
+    LastViewIndex = static_cast<int16_t>(index);
+    doc_.ResultViewType = static_cast<int16_t>(index + 1);
+    // A view switch keeps the top record and shows it from its first line.
+    doc_.ResultLineTotals[4] = 1;
+    LayOutCurrent();
+}
+
+void frmEdit::ChangeToTolOn() {
+    doc_.ResultViewType = ViewTolOn;
+    doc_.ResultLineTotals[4] = 1;
+    ChangeInTolON(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
+}
+
+void frmEdit::ChangeToTolOff() {
+    doc_.ResultViewType = ViewTolOff;
+    doc_.ResultLineTotals[4] = 1;
+    ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
+}
+
+void frmEdit::ChangeINTolOFF(int16_t topRecord, int32_t topLine) { LayOut(ViewTolOff, topRecord, topLine); }
+void frmEdit::ChangeInSimple(int16_t topRecord, int32_t topLine) { LayOut(ViewSimple, topRecord, topLine); }
+void frmEdit::ChangeInTolON(int16_t topRecord, int32_t topLine) { LayOut(ViewTolOn, topRecord, topLine); }
+
 void frmEdit::ChangeINTolOFF() {
-    ResultViewType = 1;
+    ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
 }
 
 void frmEdit::ChangeInTolON() {
-    ResultViewType = 3;
+    ChangeInTolON(static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
+}
+
+void frmEdit::LayOutCurrent() {
+    const int16_t view = doc_.ResultViewType;
+    if (view < ViewTolOff || view > ViewTolOn) return;
+    LayOut(view, static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
+}
+
+void frmEdit::LayOut(int16_t view, int16_t topRecord, int32_t topLine) {
+    page_ = layout_->Lay(doc_, view, topRecord, topLine, surface_.height());
+    PaintPage();
+    UpdateScrollRange();
+}
+
+void frmEdit::PaintPage() {
+    surface_.fill(ColorOf(hColor[1]));
+    QPainter painter(&surface_);
+    painter.setPen(QPen(ColorOf(hColor[2]), 0));
+    std::array<int, 4> ascent{};
+    for (size_t f = 1; f <= 3; ++f) ascent[f] = QFontMetrics(hFont[f]).ascent();
+    for (const DrawOp& op : page_.ops) {
+        if (op.kind == DrawOp::Kind::Line) {
+            painter.setPen(QPen(ColorOf(hColor[2]), 0));
+            painter.drawLine(op.x1, op.y1, op.x2, op.y2);
+            continue;
+        }
+        const auto font = static_cast<size_t>(op.font >= 1 && op.font <= 3 ? op.font : 2);
+        const auto color = static_cast<size_t>(op.color >= 1 && op.color <= 6 ? op.color : 4);
+        painter.setFont(hFont[font]);
+        painter.setPen(ColorOf(hColor[color]));
+        painter.drawText(op.x1, op.y1 + ascent[font], QString::fromStdString(op.text));
+    }
+    painter.end();
+    if (picText) picText->update();
+}
+
+void frmEdit::UpdateScrollRange() {
+    if (!vscEdit || scrolling_) return;
+    const int16_t view = page_.viewType;
+    scrolling_ = true;
+    const int32_t total = doc_.ResultLineTotals[static_cast<size_t>(view - 1)];
+    vscEdit->setRange(1, std::max(1, total));
+    // The bar shows the document line of the page's first line.
+    int32_t first = 1;
+    for (int16_t no : doc_.DocOrder) {
+        if (no == page_.topRecord) {
+            const size_t row = static_cast<size_t>(no);
+            const int32_t end = row < doc_.ResultLinePos.size() ? doc_.ResultLinePos[row][static_cast<size_t>(view)] : 0;
+            first = end - RecordLineCount(doc_.Record(no), view) + std::max<int32_t>(page_.topLine, 1);
+            break;
+        }
+    }
+    vscEdit->setValue(std::max(1, first));
+    scrolling_ = false;
+}
+
+void frmEdit::vscEdit_Change(int value) {
+    if (scrolling_) return;
+    const int16_t view = doc_.ResultViewType;
+    const auto [no, line] = RecordOfLine(doc_, view, value);
+    if (no < 1) return;
+    doc_.ResultLineTotals[3] = no;
+    doc_.ResultLineTotals[4] = line;
+    scrolling_ = true;
+    LayOut(view, no, line);
+    scrolling_ = false;
+}
+
+void frmEdit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (layout_) LayOutCurrent();
 }
 
 frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
@@ -29,4 +597,4 @@ frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Result"));
 }
 
-} // namespace resultdoc
+}  // namespace resultdoc

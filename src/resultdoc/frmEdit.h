@@ -1,24 +1,146 @@
 #pragma once
-// The result document: the measurement results as text, in one of three
-// layouts (1 tolerance off, 2 simple, 3 tolerance on).
+// The result window "Result and Edit": a toolbar with the document commands
+// and the view-type list, the outline of the measurement blocks (one node per
+// measurement with its element icon and its result lines as children) and
+// the result text, laid out in one of three view types on an off-screen
+// image that the text panel shows.
+#include <QImage>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-class QTextEdit;
+#include "platform/prompt/UserPrompt.h"
+#include "resultdoc/ResultDocument.h"
+#include "resultdoc/ResultLayout.h"
+
+class QComboBox;
+class QPixmap;
+class QScrollBar;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace resultdoc {
 
-class frmEdit : public QWidget {
+class frmEdit : public QWidget, public ResultWindowLink {
     Q_OBJECT
 public:
+    // A window with a document of its own.
     explicit frmEdit(QWidget* parent = nullptr);
+    // A window on the program's document.
+    explicit frmEdit(ResultDocState& doc, QWidget* parent = nullptr);
+    ~frmEdit() override;
 
-    int16_t ResultViewType = 1;
+    ResultDocState& Document() { return doc_; }
+    // The document's view type: 1 "Tolerance OFF", 2 "Simple Type", 3 "Tolerance ON".
+    int16_t& ResultViewType;
+
+    // Told by the writers of the document: record `no` created (pos 0) or
+    // its line `pos` appended. Keeps the line counts, adds the outline node
+    // or the detail nodes, marks the document modified and lays the text out
+    // again from the scroll position.
+    void AddMeasuDataN(int16_t no, int16_t pos) override;
+
+    // The three layouts from (top record, top line); 1 is the title line.
+    void ChangeINTolOFF(int16_t topRecord, int32_t topLine);
+    void ChangeInSimple(int16_t topRecord, int32_t topLine);
+    void ChangeInTolON(int16_t topRecord, int32_t topLine);
+    // The same from the current scroll position.
     void ChangeINTolOFF();
     void ChangeInTolON();
+    // View type 3 or 1 from the top record's first line; the list keeps its entry.
+    void ChangeToTolOn();
+    void ChangeToTolOff();
+
+    // Document commands.
+    void cmdNew_Click();
+    // Removes the oldest measurement when the ring wraps: node `NodeIndex`
+    // (1-based among the top-level nodes; below 1 the selected node), its
+    // block emptied and its number freed for the new measurement. The index
+    // of the node removed is written back.
+    void RmvNodeFirst(int32_t& NodeIndex);
+
+    // Controls' handlers.
+    void cmbViewType_Click();
+    void Toolbar1_ButtonClick(const QString& key);
+    void tvOutLine_NodeClick(QTreeWidgetItem* node);
+    void tvOutLine_DblClick();
+
+    // 1-based index of the top-level node of record `no`, 0 when none.
+    int32_t FindNodeOfRecord(int32_t no) const;
+
+    // What the window needs of its neighbours (wired by the application):
+    // the caption of the measuring window's command panel (arc blocks take
+    // the circle icons while it shows message 561); the element recall that
+    // hands an element to the current measuring command (by its ring slot);
+    // the main window's node menu at a screen position.
+    std::function<std::string()> CommandCaption;
+    std::function<void(int16_t ownerSlot)> RecallElement;
+    std::function<void(const QPoint& globalPos)> PopupNodeMenu;
+    platform::UserPrompt* Prompt = nullptr;
+
+    // Controls.
+    QToolBar* Toolbar1 = nullptr;
+    QComboBox* cmbViewType = nullptr;
+    QTreeWidget* tvOutLine = nullptr;
+    QWidget* picText = nullptr;
+    QScrollBar* vscEdit = nullptr;
+
+    // Colours (Windows RGB values, red in the low byte) and fonts 1..3.
+    std::array<uint32_t, 7> hColor{};
+    std::array<QString, 4> ftName;
+    std::array<float, 4> ftSize{};
+    std::array<int16_t, 4> ftBold{};
+    std::array<int16_t, 4> ftItalic{};
+    std::array<QFont, 4> hFont;
+
+    int16_t OutlineSelNode = 0;
+    int16_t OutlineSelRecord = 0;
+    int16_t OutlineRecallBusy = 0;
+    int16_t LastViewIndex = 0;
+
+    // The page last laid out and the surface it was painted on.
+    const LayoutPage& LastPage() const { return page_; }
+    const QImage& Surface() const { return surface_; }
+    // Icon pair of a block: (image, selected image) indexes of the image
+    // list, (0, 0) for none.
+    std::pair<int, int> IconsOf(const ResultRecord& record) const;
+    const QPixmap* ImageListPicture(int index) const;
+
+    static QColor ColorOf(uint32_t rgb);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QTextEdit* text_ = nullptr;
+    frmEdit(std::unique_ptr<ResultDocState> own, ResultDocState* external, QWidget* parent);
+    void Form_Load();
+    void ReadColorsAndFonts();
+    void BuildControls();
+    void BuildImageList();
+    void AddOutlineNode(int16_t no, int32_t& nodeIndex);
+    void AddDetailNodes(int16_t no, QTreeWidgetItem* node);
+    void LayOut(int16_t view, int16_t topRecord, int32_t topLine);
+    void LayOutCurrent();
+    void PaintPage();
+    void UpdateScrollRange();
+    void vscEdit_Change(int value);
+    void ShowErr(const std::exception& error);
+    platform::UserPrompt& PromptOrOwn();
+
+    std::unique_ptr<ResultDocState> ownDoc_;
+    ResultDocState& doc_;
+    std::unique_ptr<TextMetrics> metrics_;
+    std::unique_ptr<ResultLayout> layout_;
+    std::unique_ptr<platform::UserPrompt> ownPrompt_;
+    LayoutPage page_;
+    QImage surface_;
+    std::map<int, QPixmap> imageList1_;
+    bool scrolling_ = false;
 };
 
 // The result display window, hidden at start.
@@ -28,4 +150,4 @@ public:
     explicit frmRESULT(QWidget* parent = nullptr);
 };
 
-} // namespace resultdoc
+}  // namespace resultdoc

@@ -1,0 +1,231 @@
+#include "resultdoc/ResultDocument.h"
+
+#include <algorithm>
+
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+
+namespace resultdoc {
+
+namespace {
+
+constexpr int kErrSubscript = 9;
+
+[[noreturn]] void SubscriptOutOfRange() {
+    throw platform::basic::RuntimeError(kErrSubscript, "Subscript out of range");
+}
+
+}  // namespace
+
+bool ResultRecord::Live() const {
+    return OwnerSlot != 0 || LineCount > 0 || !Name.empty() || !Heading.empty() ||
+           !DetailText.empty() || PtCount > 0;
+}
+
+std::string DetailSplit::GridItem(int i, int16_t detailKind) const {
+    if (i < 1 || i >= static_cast<int>(DetailItems.size())) return {};
+    if (detailKind == 2) return i < static_cast<int>(DetailCells.size()) ? DetailCells[i][1] : std::string{};
+    if (detailKind == 1) return DetailItems[i];
+    return {};  // a detail of no known kind shows empty cells
+}
+
+DetailSplit SplitDetailText(const ResultRecord& record, bool crOnly) {
+    DetailSplit out;
+    const std::string& text = record.DetailText;
+    if (text.empty()) return out;
+    std::vector<size_t> crs;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\r') crs.push_back(i);
+    const size_t n = crs.size() + 1;
+    if (n > 32767) throw platform::basic::OverflowError();
+    out.DetailItemCount = static_cast<int16_t>(n);
+    out.DetailItems.assign(n + 1, std::string{});
+    size_t start = 0;
+    for (size_t i = 1; i < n; ++i) {
+        // The LF of a CR LF pair belongs to the line end, not to the next line.
+        if (i > 1 && !crOnly && start < text.size() && text[start] == '\n') ++start;
+        out.DetailItems[i] = text.substr(start, crs[i - 1] - start);
+        start = crs[i - 1] + 1;
+    }
+    if (record.DetailKind == 2) {
+        out.DetailCells.assign(n + 1, {});
+        for (size_t i = 1; i < n; ++i) {
+            const std::string& line = out.DetailItems[i];
+            size_t q = 0;
+            // Six columns; a line with fewer TABs leaves the missing ones
+            // empty, a seventh field and later ones are not shown.
+            for (int c = 1; c <= 6 && q <= line.size(); ++c) {
+                size_t e = line.find('\t', q);
+                if (e == std::string::npos) e = line.size();
+                out.DetailCells[i][c] = platform::basic::Trim(std::string_view(line).substr(q, e - q));
+                q = e + 1;
+            }
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- state
+
+void ResultDocState::NewDocument() {
+    ResultRecords.assign(2, ResultRecord{});
+    // The records the slots led to are gone; a slot must never name a block
+    // that does not exist.
+    ResultTextNos.fill(0);
+    CurResultTextNo = 0;
+    plModified = 0;
+    DocOrder.clear();
+    ResultLinePos.assign(2, {});
+    ResultLineTotals = {0, 0, 0, 1, 1};
+}
+
+void ResultDocState::ClearSlots() {
+    std::fill(ResultTextNos.begin() + 1, ResultTextNos.end(), int16_t{0});
+}
+
+ResultRecord& ResultDocState::Record(int no) {
+    if (no < 0 || no >= static_cast<int>(ResultRecords.size())) SubscriptOutOfRange();
+    return ResultRecords[static_cast<size_t>(no)];
+}
+
+const ResultRecord& ResultDocState::Record(int no) const {
+    if (no < 0 || no >= static_cast<int>(ResultRecords.size())) SubscriptOutOfRange();
+    return ResultRecords[static_cast<size_t>(no)];
+}
+
+// ---------------------------------------------------------------- writers
+
+namespace TextDecaler {
+
+void AllocResultTextNo(ResultDocState& doc, int16_t slot) {
+    if (slot < 0 || slot > kLastSlot) SubscriptOutOfRange();
+    std::vector<char> held(32768, 0);
+    for (int16_t no : doc.ResultTextNos)
+        if (no > 0) held[static_cast<size_t>(no)] = 1;
+    // A number is free only when no slot holds it and its block is empty: a
+    // text-only block that slot 0 no longer leads to, or a measurement block
+    // whose slot was given a new number, still stands in the document.
+    int32_t chosen = 0;
+    for (int32_t a = 1; a <= 32767; ++a) {
+        if (held[static_cast<size_t>(a)]) continue;
+        if (a < static_cast<int32_t>(doc.ResultRecords.size()) && doc.ResultRecords[static_cast<size_t>(a)].Live())
+            continue;
+        chosen = a;
+        break;
+    }
+    if (chosen == 0) throw platform::basic::OverflowError();
+    if (static_cast<int32_t>(doc.ResultRecords.size()) <= chosen)
+        doc.ResultRecords.resize(static_cast<size_t>(chosen) + 1);
+    const auto no = static_cast<int16_t>(chosen);
+    // An emptied block taken again starts a new place in the document.
+    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
+    if (it != doc.DocOrder.end()) doc.DocOrder.erase(it);
+    if (doc.ResultLinePos.size() < doc.ResultRecords.size()) RecountResultLines(doc);
+    doc.ResultTextNos[static_cast<size_t>(slot)] = no;
+}
+
+void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no, const std::string& text,
+                   const int16_t& flag, ResultSound* sound) {
+    if (no == 0) {
+        AllocResultTextNo(doc, 0);
+        doc.CurResultTextNo = doc.ResultTextNos[0];
+        doc.Record(doc.CurResultTextNo).OwnerSlot = kTextOnlyOwner;
+        if (window) window->AddMeasuDataN(doc.CurResultTextNo, 0);
+        no = doc.CurResultTextNo;
+    }
+    if (no < 1) SubscriptOutOfRange();
+    ResultRecord& record = doc.Record(no);
+    if (record.LineCount == 32767) throw platform::basic::OverflowError();
+    ++record.LineCount;
+    record.Lines.resize(static_cast<size_t>(record.LineCount) + 1);
+    record.Lines[static_cast<size_t>(record.LineCount)] = text;
+    if (window) window->AddMeasuDataN(no, record.LineCount);
+    if (flag == 1 && sound) {
+        const std::string fallback = (platform::files::ProgramFolder() / "DING.WAV").string();
+        const std::string name =
+            platform::profile::GetPrivateProfileString("SYSTEM", "SoundFileName", fallback, 256, doc.IniFileName);
+        std::error_code ec;
+        if (!name.empty() && std::filesystem::is_regular_file(name, ec)) sound->PlayAsync(name);
+    }
+}
+
+}  // namespace TextDecaler
+
+// ---------------------------------------------------------------- line bookkeeping
+
+int32_t DetailRowCount(const DetailSplit& split, int16_t detailKind, int16_t view) {
+    const int32_t p = split.DetailItemCount;
+    if (p <= 0) return 0;
+    if (view == ViewTolOn && detailKind == 2) return p - 1;  // one table row per detail line
+    return (p + 2) / 3;                                       // three pieces per grid row
+}
+
+int32_t RecordLineCount(const ResultRecord& record, int16_t view) {
+    if (record.OwnerSlot < 1) return 0;
+    int32_t lines = 1;  // title line
+    bool split = false;
+    DetailSplit detail;
+    const int16_t last = std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
+    for (int16_t j = 1; j <= last; ++j) {
+        if (record.Lines[static_cast<size_t>(j)] == kSectionMarker) {
+            if (!split) {
+                detail = SplitDetailText(record);
+                split = true;
+            }
+            lines += DetailRowCount(detail, record.DetailKind, view);
+        } else if (view != ViewSimple) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+void RecountResultLines(ResultDocState& doc) {
+    doc.ResultLinePos.assign(doc.ResultRecords.size(), {});
+    std::array<int32_t, 4> totals{};
+    for (int16_t no : doc.DocOrder) {
+        if (no < 1 || no >= static_cast<int16_t>(doc.ResultRecords.size())) continue;
+        for (int16_t k = 1; k <= 3; ++k) {
+            totals[static_cast<size_t>(k)] += RecordLineCount(doc.ResultRecords[static_cast<size_t>(no)], k);
+            doc.ResultLinePos[static_cast<size_t>(no)][static_cast<size_t>(k)] = totals[static_cast<size_t>(k)];
+        }
+    }
+    for (int k = 0; k < 3; ++k) doc.ResultLineTotals[static_cast<size_t>(k)] = totals[static_cast<size_t>(k) + 1];
+}
+
+void EnterDocOrder(ResultDocState& doc, int16_t no) {
+    if (std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no) == doc.DocOrder.end()) doc.DocOrder.push_back(no);
+}
+
+std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v) {
+    if (view < 1 || view > 3 || v < 1) return {0, 0};
+    int32_t before = 0;
+    for (int16_t no : doc.DocOrder) {
+        if (no < 1 || static_cast<size_t>(no) >= doc.ResultLinePos.size()) continue;
+        const int32_t end = doc.ResultLinePos[static_cast<size_t>(no)][static_cast<size_t>(view)];
+        if (end > before && end >= v) return {no, v - before};
+        before = std::max(before, end);
+    }
+    return {0, 0};
+}
+
+int16_t RemoveRingRecord(ResultDocState& doc, int16_t no) {
+    ResultRecord& record = doc.Record(no);
+    const int16_t owner = record.OwnerSlot;
+    if (owner >= 1 && owner <= kLastSlot && doc.ResultTextNos[static_cast<size_t>(owner)] == no)
+        doc.ResultTextNos[static_cast<size_t>(owner)] = 0;
+    if (owner >= 1 && owner <= kLastSlot) {
+        int16_t ring = static_cast<int16_t>(owner % kRingSize);
+        if (ring == 0) ring = kRingSize;
+        doc.ResultRingFirst = ring == kRingSize ? 1 : static_cast<int16_t>(ring + 1);
+        doc.ResultRingLast = ring;
+    }
+    record.Clear();
+    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
+    if (it != doc.DocOrder.end()) doc.DocOrder.erase(it);
+    RecountResultLines(doc);
+    return owner;
+}
+
+}  // namespace resultdoc

@@ -1,0 +1,157 @@
+#pragma once
+// The result document: one block of text per measurement, found through the
+// measurement's slot in the 500-slot ring, plus text-only blocks for lines
+// that belong to no measurement (coordinate-system commands, probe settings
+// before the first measurement of a document). Widget-free: the result
+// window is told of every change through ResultWindowLink.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace resultdoc {
+
+inline constexpr int16_t kTextOnlyOwner = 9999;  // OwnerSlot of a text-only block
+inline constexpr int kRingSize = 500;            // measurement ring slots 1..500
+inline constexpr int kLastSlot = 2000;           // replays of key-in steps use 501..2000
+inline constexpr char kSectionMarker[] = "###";  // where the detail section stands
+
+struct ResultPoint {
+    float X = 0, Y = 0, Z = 0;
+};
+
+// One block of the document. Index 0 of Lines and Pts stays empty so that
+// line n is Lines[n] and point n is Pts[n].
+struct ResultRecord {
+    int16_t OwnerSlot = 0;  // ring slot 1..500 (or the replay's slot), 9999 text-only, 0 removed/empty
+    int16_t ElemKind = 0;   // 1 PT 2 LI 3 PL 4 CI 5 SP 6 CY 7 CO 8 EL 9 CU 10 AR
+    std::string Name;
+    std::string Heading;
+    int16_t LineCount = 0;
+    std::vector<std::string> Lines = std::vector<std::string>(1);
+    std::string DetailText;  // lines ended by CR LF
+    int16_t DetailKind = 0;  // 1 plain items, 2 tolerance table (TAB columns), 0 none
+    int16_t PtCount = 0;
+    std::vector<ResultPoint> Pts = std::vector<ResultPoint>(1);
+    int16_t ProbeFlag = 0;  // -1: points taken with the touch probe
+    std::vector<float> RefValues;  // index 1..2 (line, ellipse) or 1..3 (plane); index 0 unused
+
+    // A block that holds anything: its number must not be handed out again.
+    bool Live() const;
+    // Empties every field, as the ring-wrap removal leaves it.
+    void Clear() { *this = ResultRecord{}; }
+};
+
+// The pieces of a block's detail text: DetailItemCount = CR count + 1 (0 for
+// an empty text), DetailItems[1 .. count-1] the lines, DetailItems[count]
+// always empty; for a tolerance table DetailCells[k][1..6] the TAB columns of
+// line k without their surrounding blanks.
+struct DetailSplit {
+    int16_t DetailItemCount = 0;
+    std::vector<std::string> DetailItems;
+    std::vector<std::array<std::string, 7>> DetailCells;
+
+    int16_t LineTotal() const { return DetailItemCount > 0 ? DetailItemCount - 1 : 0; }
+    // Item i as a grid cell shows it: the line, or for a tolerance table its
+    // first column; empty beyond the lines.
+    std::string GridItem(int i, int16_t detailKind) const;
+};
+
+// `crOnly`: lines separated by CR alone (as a result file joins them), so
+// the character after a CR is kept.
+DetailSplit SplitDetailText(const ResultRecord& record, bool crOnly = false);
+
+// What the result window does with each change of the document.
+class ResultWindowLink {
+public:
+    virtual ~ResultWindowLink() = default;
+    // pos 0: record `no` was just created; pos > 0: line `pos` was appended.
+    virtual void AddMeasuDataN(int16_t no, int16_t pos) = 0;
+};
+
+// Plays a wave file without waiting for it (a new sound cuts the old one off).
+class ResultSound {
+public:
+    virtual ~ResultSound() = default;
+    virtual void PlayAsync(const std::filesystem::path& waveFile) = 0;
+};
+
+// The three view types of the result text.
+enum ResultView : int16_t { ViewTolOff = 1, ViewSimple = 2, ViewTolOn = 3 };
+
+// The document and its numbering, one instance per program (owned by the
+// application, passed by reference).
+struct ResultDocState {
+    // Index 0 exists and stays empty; a block's record number is its index.
+    std::vector<ResultRecord> ResultRecords = std::vector<ResultRecord>(2);
+    // Record number of each slot: 1..500 the ring, 0 the newest text-only
+    // block, 501..2000 key-in replays; 0 = no record.
+    std::array<int16_t, kLastSlot + 1> ResultTextNos{};
+    int16_t CurResultTextNo = 0;
+    int16_t MeasuRingNo = 0;
+    int16_t ResultRingFirst = 0;  // 0 until the ring wraps
+    int16_t ResultRingLast = 0;
+    int16_t ResultViewType = ViewTolOff;
+    int16_t plModified = 0;  // -1 while changes are unsaved
+
+    // Records in the order they entered the document; a number taken again
+    // after the ring wrap moves to the end with its new measurement.
+    std::vector<int16_t> DocOrder;
+    // For record r and view k (1..3): the number of lines records up to and
+    // including r take in view k, in document order. Row 0 is 0.
+    std::vector<std::array<int32_t, 4>> ResultLinePos = std::vector<std::array<int32_t, 4>>(2);
+    // 0..2 the line totals of the three views, 3 the top record, 4 its top line.
+    std::array<int32_t, 5> ResultLineTotals{0, 0, 0, 1, 1};
+
+    std::string IniFileName = "Tav25D.INI";
+
+    // A new, empty document (records 0..1, scroll position record 1, line 1).
+    // The slot table stays: the start of a new drawing clears it separately.
+    void NewDocument();
+    // Slots 1..2000 lose their records (start of a new drawing).
+    void ClearSlots();
+    int16_t HighestRecord() const { return static_cast<int16_t>(ResultRecords.size() - 1); }
+    ResultRecord& Record(int no);  // subscript-out-of-range error when no is no record
+    const ResultRecord& Record(int no) const;
+};
+
+// The writers of record numbers and lines.
+namespace TextDecaler {
+
+// Gives `slot` (0..2000) the smallest record number that no slot holds and
+// whose block holds nothing, growing ResultRecords to reach it.
+void AllocResultTextNo(ResultDocState& doc, int16_t slot);
+
+// Appends `text` as the next line of record `no`; no = 0 first creates a
+// text-only block for slot 0 and makes it current. flag 1 plays the result
+// sound ([SYSTEM] SoundFileName) when its file exists.
+void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
+                   const std::string& text, const int16_t& flag, ResultSound* sound = nullptr);
+
+}  // namespace TextDecaler
+
+// ---------------------------------------------------------------- line bookkeeping
+
+// Rows of the detail section that view `view` shows for one marker line.
+int32_t DetailRowCount(const DetailSplit& split, int16_t detailKind, int16_t view);
+// Lines a block takes in view `view`: its title, its text lines (not in
+// "Simple Type") and its detail rows at each marker. A block whose OwnerSlot
+// is below 1 is not shown and takes none.
+int32_t RecordLineCount(const ResultRecord& record, int16_t view);
+// Rebuilds ResultLinePos and the totals 0..2 from DocOrder.
+void RecountResultLines(ResultDocState& doc);
+// Puts record `no` at the end of the document order unless it is there.
+void EnterDocOrder(ResultDocState& doc, int16_t no);
+// Line v (1-based, view `view`) as (record, line of that record); record 0
+// when v lies beyond the document.
+std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v);
+
+// The ring-wrap removal of the oldest measurement's block `no`: its slot
+// loses the number, the ring marks follow the slot, the block is emptied and
+// leaves the document order, so that the number serves the new measurement.
+// Returns the slot the block belonged to.
+int16_t RemoveRingRecord(ResultDocState& doc, int16_t no);
+
+}  // namespace resultdoc
