@@ -68,7 +68,11 @@ public:
     std::vector<Mark> marks;
 
     report::ReportSettings Settings() override { return settings; }
-    std::string MsgText(int16_t n) override { return M(n); }
+    std::map<int, std::string> texts; // messages with a wording of their own
+    std::string MsgText(int16_t n) override {
+        auto it = texts.find(n);
+        return it != texts.end() ? it->second : M(n);
+    }
     int32_t Get_MeasuNo() override { return measuNo; }
     void Set_MeasuNo(int32_t no) override { measuNo = no; }
     int16_t Get_TOL() override { return tol; }
