@@ -1,0 +1,226 @@
+#include "commands/Arming.h"
+
+#include <array>
+#include <sstream>
+#include <string_view>
+
+#include "counters/CounterContext.h"
+#include "counters/PositionReader.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "shell/ShellState.h"
+#include "shell/StatusStore.h"
+
+namespace commands {
+namespace b = platform::basic;
+using measuring::CommandCycle;
+using measuring::CommandName;
+
+namespace {
+
+// Output-item names in check-box order (box n has name n).
+constexpr std::array<std::string_view, 50> kItemNames = {
+    "",   "X",  "XD", "LC", "Y",   "Z",  "I",  "J",  "K",  "A",  "B",  "C",  "W",
+    "L",  "S",  "D1", "R",  "T",   "F",  "P",  "YD", "ZD", "ID", "JD", "KD", "AD",
+    "BD", "CD", "D2", "LD", "SD",  "LS", "LL", "SC", "SS", "SL", "CA2", "U", "Q",
+    "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
+
+std::vector<int> Items(std::string_view names) {
+    std::vector<int> boxes;
+    std::istringstream in{std::string(names)};
+    for (std::string name; in >> name;)
+        for (size_t i = 1; i < kItemNames.size(); ++i)
+            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
+    return boxes;
+}
+
+constexpr std::string_view kPointItems =
+    "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD LS LL SC SS SL";
+constexpr std::string_view kLineItems = "LC C W L S F P LS LL SC SS SL V CA WA PA VT";
+
+struct Member {
+    const char* code;
+    int16_t count;
+    bool openCount; // may take the open count of 500
+    int16_t minimum;
+    int16_t message; // command name; 0 = the literal below
+    const char* literal;
+    std::string enabled; // items offered
+    std::string kept;    // items whose enabled state the start leaves alone
+};
+
+const Member& MemberOf(std::string_view code) {
+    static const std::array<Member, 7> members = {{
+        {"111", 1, true, 1, 461, "", std::string(kPointItems) + " Q N NN", ""},
+        {"112", 1, true, 1, 472, "", std::string(kPointItems) + " U Q N UD NN H", ""},
+        {"113", 1, false, 1, 473, "", std::string(kPointItems) + " U Q N UD NN H", ""},
+        {"114", 1, true, 1, 0, "Point", std::string(kPointItems) + " Q NN", "H D2 E CA2"},
+        {"115", 1, false, 1, 474, "", std::string(kPointItems) + " U Q N NN", ""},
+        {"121", 2, true, 2, 557, "", std::string(kLineItems), ""},
+        {"122", 2, true, 2, 558, "", std::string(kLineItems), ""},
+    }};
+    for (const auto& m : members)
+        if (code == m.code) return m;
+    static const Member none{"", 0, false, 0, 0, "", "", ""};
+    return none;
+}
+
+// The leading digits of a stored setting as a count; -1 when there are none.
+double LeadingCount(const std::string& text) {
+    size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n == 0 ? -1 : b::Val(text.substr(0, n));
+}
+
+void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    auto& shell = c.Shell();
+    if (c.FinishRunning()) {
+        // A finish and its dialogs own the point buffer and the counts until
+        // they are done; a start now would change them under it.
+        c.Counters().prompt.Beep();
+        return;
+    }
+
+    st.CurMeasuCode = "999"; // label writes from here on reach an idle dispatcher
+    if (m.openCount) {
+        if (shell.FixedPointCount) {
+            model.pnlPointCount = m.count;
+            model.pnlNonLimitPointCountVisible = false;
+            model.pnlPointCountVisible = true;
+        } else {
+            model.pnlNonLimitPointCountVisible = true;
+            model.pnlPointCountVisible = false;
+            model.pnlPointCount = 500;
+        }
+    } else {
+        model.pnlPointCount = m.count;
+    }
+    ks.MeasuPtCount = static_cast<int16_t>(model.pnlPointCount);
+    ks.MinPointCount = m.minimum;
+    model.Panel3D12 = m.message ? CommandName{CommandName::Message, m.message, {}}
+                                : CommandName{CommandName::Literal, 0, m.literal};
+    model.Command3D4Enabled = false;
+    c.Changed();
+    c.SetPointCountLabel(model.pnlPointCount);
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    st.CurMeasuCode = m.code;
+    st.KeypadEnabled = true;
+    if (m.count == 1) st.Panel.Panel3D1 = "1";
+
+    const std::vector<int> kept = Items(m.kept);
+    const std::vector<int> enabled = Items(m.enabled);
+    for (int box = 1; box <= 49; ++box) {
+        if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
+        st.ItemEnabled[static_cast<size_t>(box)] =
+            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
+    }
+
+    const std::string stored = platform::profile::GetPrivateProfileString(
+        "SETMEASU", std::string(m.code).substr(0, 3), "", 100, c.Counters().iniFile);
+    // A stored count the point buffer cannot hold is refused; the items of
+    // the setting still apply and the command keeps its count.
+    const double count = LeadingCount(stored);
+    if (count > ks.MeasuPtCount && count != 500 && count > kernel::kPointBufLast)
+        c.ShowMessage(372, platform::vbCritical);
+    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
+    c.Changed();
+    if (HidePanel == 0) c.Host().ShowMeasuPanel();
+}
+
+} // namespace
+
+std::vector<int> EnabledItems(const std::string& code) {
+    return Items(MemberOf(code).enabled);
+}
+
+void StartPointMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("111"), HidePanel);
+}
+void StartEdgeMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("112"), HidePanel);
+}
+void StartCircleEndMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("113"), HidePanel);
+}
+void StartBallEndMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("114"), HidePanel);
+}
+void StartProjEndMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("115"), HidePanel);
+}
+void StartLineMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("121"), HidePanel);
+}
+void StartSpaceLineMeasu(CommandCycle& c, int16_t& HidePanel) {
+    Arm(c, MemberOf("122"), HidePanel);
+}
+
+bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
+    const Member& m = MemberOf(code);
+    if (!*m.code) return false;
+    Arm(c, m, HidePanel);
+    return true;
+}
+
+void EndMeasuCmd(CommandCycle& c) {
+    auto& st = c.State();
+    auto& model = c.Model();
+    st.CurMeasuCode = "999";
+    model.pnlPointCount = 0;
+    c.SetPointCountLabel(0);
+    model.Panel3D12 = {};
+    kernel::ClearMeasuChecks(c.Kernel(), st.Panel);
+    st.KeypadEnabled = false;
+    c.Changed();
+}
+
+void TakeStagePoint(CommandCycle& c) {
+    auto& ctx = c.Counters();
+    auto& ks = c.Kernel();
+    const int32_t remaining = c.Model().pnlPointCount;
+    const int32_t slot = ks.MeasuPtCount - remaining + 1;
+    // No point left, or a count the point buffer cannot hold.
+    if (!(remaining > 0) || slot < 1 || slot > kernel::kPointBufLast) {
+        c.ShowMessage(372, platform::vbCritical);
+        return;
+    }
+    ctx.prompt.Beep();
+    if (c.StatusBar().Get_StatusBar("Cross_L") != "Cross") return;
+
+    float X = 0, Y = 0, Z = 0;
+    counters::GetScalePosi(ctx, X, Y, Z, 0, 0);
+    const std::string lens = b::CStr(c.State().ScaleNo);
+    auto offset = [&](const char* key) {
+        std::string text = platform::profile::GetPrivateProfileString(
+            "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile);
+        text = b::Replace(text, ".", std::string(1, ctx.decimalMark));
+        // An offset that is not a number counts as none.
+        if (!b::IsNumeric(text, ctx.decimalMark)) return 0.0f;
+        return static_cast<float>(b::ToNumber(text, ctx.decimalMark));
+    };
+    X -= offset("GaugeConcircleOffsetX");
+    Y -= offset("GaugeConcircleOffsetY");
+
+    auto& p = ks.PointBuf[static_cast<size_t>(slot)];
+    p.V1 = X - ctx.cs.PosiOffsetX;
+    p.V2 = Y - ctx.cs.PosiOffsetY;
+    p.V3 = Z - ctx.cs.PosiOffsetZ;
+    c.SetRemainingPoints(remaining - 1);
+    c.SetPointCountLabel(c.Model().pnlPointCount);
+}
+
+bool FixedCountFromLimitPoint(const std::string& iniFile) {
+    const std::string v =
+        platform::profile::GetPrivateProfileString("SYSTEM", "LimitPoint", "0", 2, iniFile);
+    return b::Val(v) == 0;
+}
+
+} // namespace commands

@@ -1,0 +1,44 @@
+#pragma once
+// Start procedures of the first element commands, the end of a command and
+// the point taken at the cross line. A start arms its command: code, point
+// counts, the measuring window's count panels and command name, the output
+// items the command offers and the ticks stored for it in [SETMEASU].
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace measuring {
+class CommandCycle;
+}
+
+namespace commands {
+
+// HidePanel: 0 shows the output-item panel after arming, any other value
+// arms without showing it. A start while a finish runs is refused (beep).
+void StartPointMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartEdgeMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartCircleEndMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartBallEndMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartProjEndMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartLineMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartSpaceLineMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+
+// The start procedure of a command code ("111" ...); false for a code that
+// has no start here.
+bool StartByCode(measuring::CommandCycle& c, const std::string& code, int16_t HidePanel);
+
+// Output items (check-box numbers 1..49) the command offers; empty for a
+// code that is not one of the seven.
+std::vector<int> EnabledItems(const std::string& code);
+
+// Back to idle: no code, nothing outstanding, no name, no ticks, keypad locked.
+void EndMeasuCmd(measuring::CommandCycle& c);
+
+// One point at the stage position for the armed command (point-input button,
+// space bar): less the lens's gauge offset and the axis offsets.
+void TakeStagePoint(measuring::CommandCycle& c);
+
+// [SYSTEM] LimitPoint read as the menus read it: true when it is 0 (fixed count).
+bool FixedCountFromLimitPoint(const std::string& iniFile);
+
+} // namespace commands

@@ -1,0 +1,58 @@
+#pragma once
+// The dispatcher's finish by command code: which finish each code runs, how
+// it is called, and what follows it (store and report, nothing, or closing a
+// coordinate system). Every code of the command set has its entry; a finish
+// that is not part of the program yet is registered later by its command
+// group, and until then its code goes straight on to the dispatcher's tail.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "measuring/CommandCycle.h"
+
+namespace commands {
+
+class CommandFinishTable : public measuring::FinishTable {
+public:
+    // A finish with the failure flag (finishes without one leave it at 0).
+    using Finish = std::function<void(measuring::CommandCycle&, int16_t& flag)>;
+    // A finish that builds several results (codes 210 and 211).
+    using CountFinish =
+        std::function<void(measuring::CommandCycle&, int16_t& flag, int16_t& count)>;
+    // A whole branch of its own (probe-table updates, the origin-ball end,
+    // headings of the coordinate-system commands).
+    using Branch = std::function<void(measuring::CommandCycle&, measuring::FinishRun&)>;
+
+    // Every code with its entry; the finishes of point, ball end face and
+    // line registered.
+    CommandFinishTable();
+
+    void Register(const std::string& code, Finish finish);
+    void RegisterCount(const std::string& code, CountFinish finish);
+    void RegisterBranch(const std::string& code, Branch branch);
+
+    // The code has an entry / its finish is part of the program.
+    bool Has(const std::string& code) const;
+    bool Built(const std::string& code) const;
+
+    void RunBranch(measuring::CommandCycle& cycle, measuring::FinishRun& run) override;
+
+private:
+    enum class After : uint8_t { StoreReport, Nothing, CoordClose };
+    struct Entry {
+        bool needsFinish = true; // key-in codes store what the key-in pushed
+        bool flagTest = true;    // a failed finish skips what follows
+        After after = After::StoreReport;
+        bool circleSwap = false; // code 141: store in the work system, report in the inclined one
+        bool emptyHeadingOnFailure = false;
+        Finish finish;
+        CountFinish countFinish;
+        Branch branch;
+    };
+    void Add(const std::string& code, bool needsFinish, bool flagTest, After after);
+    void MultiResults(measuring::CommandCycle& cycle, measuring::FinishRun& run);
+    std::map<std::string, Entry> entries_;
+};
+
+} // namespace commands

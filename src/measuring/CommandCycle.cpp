@@ -1,0 +1,300 @@
+#include "measuring/CommandCycle.h"
+
+#include "counters/CounterContext.h"
+#include "counters/PositionReader.h"
+#include "kernel/KernelState.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "shell/ErrorReports.h"
+#include "shell/ShellState.h"
+#include "shell/StatusStore.h"
+
+namespace measuring {
+namespace b = platform::basic;
+
+namespace {
+
+constexpr char kCrLf[] = "\r\n";
+
+// Codes whose open count survives a finish as 500 points (tail step 24).
+bool ReopensWithOpenCount(const std::string& code) {
+    for (const char* c :
+         {"111", "112", "121", "122", "124", "131", "141", "142", "145", "151", "161"})
+        if (code == c) return true;
+    return false;
+}
+
+struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& depth) : d(depth) { ++d; }
+    ~DepthGuard() { --d; }
+};
+
+} // namespace
+
+void MeasuringHost::WaitApproachPoint(kernel::ElemRecord& slot) {
+    slot.V1 = slot.V2 = slot.V3 = 0;
+}
+
+CommandCycle::CommandCycle(counters::CounterContext& ctx, shell::ShellState& shell,
+                           shell::StatusBarModel& statusBar, MeasuringHost& host)
+    : ctx_(ctx), shell_(shell), bar_(statusBar), host_(&host) {}
+
+kernel::KernelState& CommandCycle::Kernel() {
+    return ctx_.ks;
+}
+
+void CommandCycle::Changed() {
+    if (onChange_) onChange_();
+}
+
+std::string CommandCycle::Msg(int16_t number) const {
+    return ctx_.Msg(number);
+}
+
+void CommandCycle::ShowMessage(int16_t number, int style) {
+    ctx_.prompt.MsgBox(Msg(number), style, ctx_.appTitle);
+}
+
+std::string CommandCycle::Panel3D12Text() const {
+    switch (model_.Panel3D12.kind) {
+    case CommandName::Message: return Msg(model_.Panel3D12.message);
+    case CommandName::Literal: return model_.Panel3D12.literal;
+    case CommandName::Auto: return "AUTO";
+    case CommandName::None: break;
+    }
+    return {};
+}
+
+void CommandCycle::SetRemainingPoints(int32_t n) {
+    model_.pnlPointCount = n;
+    Changed();
+}
+
+void CommandCycle::SetPointCountLabel(int32_t n) {
+    // A write that leaves the caption as it was is no change.
+    if (n == model_.lblPointCount) return;
+    model_.lblPointCount = n;
+    Changed();
+    lblPointCount_Change();
+}
+
+void CommandCycle::SetPointCount(int16_t count) {
+    // The shown remaining count first, so the dispatcher that the label's
+    // change runs counts no point as taken.
+    SetRemainingPoints(count);
+    SetPointCountLabel(count);
+}
+
+void CommandCycle::UnloadRecallWindow() {
+    host_->UnloadRecallWindow();
+}
+
+int16_t CommandCycle::RingSlot(int32_t measureNo) {
+    const int32_t slot = measureNo % 500;
+    return static_cast<int16_t>(slot == 0 ? 500 : slot);
+}
+
+void CommandCycle::Set_MeasuNo(int32_t n) {
+    measuNo_ = n;
+    bar_.Set_StatusBar("MeasuNo_V", std::to_string(n));
+}
+
+void CommandCycle::Set_TOL(int16_t t) {
+    tol_ = t;
+    bar_.Set_StatusBar("TOL_V", t != 0 ? "ON" : "OFF");
+}
+
+CommandCycle::WorkSystem CommandCycle::CurrentWorkSystem() const {
+    const auto& k = ctx_.ks;
+    return {k.WcsOrgX, k.WcsOrgY, k.WcsOrgZ, k.WcsZL, k.WcsZM, k.WcsZN, k.WcsXL, k.WcsXM, k.WcsXN};
+}
+
+void CommandCycle::PutWorkSystem(const WorkSystem& w) {
+    auto& k = ctx_.ks;
+    k.WcsOrgX = w.OrgX, k.WcsOrgY = w.OrgY, k.WcsOrgZ = w.OrgZ;
+    k.WcsZL = w.ZL, k.WcsZM = w.ZM, k.WcsZN = w.ZN;
+    k.WcsXL = w.XL, k.WcsXM = w.XM, k.WcsXN = w.XN;
+}
+
+void CommandCycle::EnterInclinedSystem() {
+    if (inclined_ || ctx_.ks.WorkPlane != 4) return;
+    saved_ = CurrentWorkSystem();
+    PutWorkSystem({st_.InclOrgX, st_.InclOrgY, st_.InclOrgZ, st_.InclZL, st_.InclZM, st_.InclZN,
+                   st_.InclXL, st_.InclXM, st_.InclXN});
+    inclined_ = true;
+}
+
+void CommandCycle::LeaveInclinedSystem() {
+    if (!inclined_ || ctx_.ks.WorkPlane != 4) return;
+    PutWorkSystem(saved_);
+    inclined_ = false;
+}
+
+void CommandCycle::StoreAndReport() {
+    host_->AutoStoreElem();
+    host_->ReportMeasuResult(0);
+}
+
+void CommandCycle::FurtherResult() {
+    st_.MeasuRingNo = RingSlot(measuNo_);
+    host_->OpenResultBlock(st_.MeasuRingNo, measuNo_, st_.CurMeasuCode);
+}
+
+void CommandCycle::CoordinateSystemClose() {
+    host_->SaveCoordToMemo(0);
+    host_->ShowWorkCoordinates();
+    ctx_.ks.MeasuPtCount = 0;
+}
+
+void CommandCycle::RestoreLog(const std::string& saved) {
+    model_.Text1 = b::Replace(saved, ".", std::string(1, shell_.DecimalMark));
+}
+
+void CommandCycle::lblPointCount_Change() {
+    auto& ks = ctx_.ks;
+    // A write while arming or ending a command, or while a key-in dialog is open.
+    if (st_.CurMeasuCode == "999" || st_.KeyinState == 99) return;
+
+    const int32_t caption = model_.lblPointCount;
+    if (caption != ks.MeasuPtCount) ctx_.prompt.Beep();
+    model_.Command3D4Enabled = true;
+    const int32_t taken = ks.MeasuPtCount - model_.pnlPointCount;
+    model_.cmd3dCalEnabled = taken >= ks.MinPointCount && !shell_.FixedPointCount;
+    model_.pnlNonLimitPointCount = taken;
+    Changed();
+
+    // Curve capture: every point goes into the curve at once.
+    if (st_.CurMeasuCode == "124" && st_.PointUndoBusy == 0 && caption != 0) {
+        if (caption == 500 && ks.MeasuPtCount == 500) return;
+        host_->CalCurveMeasu("InputPoint");
+        host_->AutoStoreElem();
+        host_->ReDrawDx7();
+        if (caption == 1) {
+            // The open count is full: the curve is closed with its points.
+            ShowMessage(1544, platform::vbOKOnly);
+            cmd3dCal_Click();
+            return;
+        }
+    }
+
+    if (caption == 0) {
+        // One finish per completion: a count that reaches 0 again while a
+        // finish runs (from a dialog of that finish) starts no second one.
+        if (finishDepth_ > 0) return;
+        RunCompletion();
+        return;
+    }
+    host_->UnloadRecallWindow();
+}
+
+void CommandCycle::RunCompletion() {
+    auto& ks = ctx_.ks;
+    DepthGuard running(finishDepth_);
+
+    // Preparation of the finish.
+    kernel::SnapMeasuChecks(st_.Panel, st_.Flags);
+    const double codeValue = b::Val(st_.CurMeasuCode);
+    if ((codeValue > 119 && codeValue < 200 && !shell_.FixedPointCount) || IsAutoCommand()) {
+        shell_.FixedPointCount = false;
+        model_.pnlNonLimitPointCountVisible = true;
+        model_.pnlPointCountVisible = false;
+        model_.pnlPointCount = 500;
+    } else {
+        shell_.FixedPointCount = true;
+    }
+    if (st_.RepeatActive) shell_.FixedPointCount = true;
+    model_.cmd3dCalEnabled = false;
+    if (codeValue < 300) FurtherResult();
+
+    FinishRun run;
+    run.code = st_.CurMeasuCode;
+    const std::string savedLog = model_.Text1;
+    const bool savedInput = model_.PointInputOn;
+    model_.PointInputOn = false; // no point is taken while the finish runs
+    model_.Command3D4Enabled = false;
+    run.heading = codeValue < 500 ? std::string() : Panel3D12Text();
+    // The work system as it was before the run: a failed finish leaves it so.
+    const WorkSystem before = CurrentWorkSystem();
+    EnterInclinedSystem();
+    st_.RetryLineNo = st_.LastStepLineNo;
+    st_.RetryCollectCount = st_.CollectCount;
+    Changed();
+
+    try {
+        if (table_) table_->RunBranch(*this, run);
+    } catch (const std::exception& e) {
+        const auto* rt = dynamic_cast<const b::RuntimeError*>(&e);
+        shell::ShowErrReport(static_cast<int16_t>(rt ? rt->Number() : 0), e.what(), ctx_.prompt,
+                             [this](int16_t n) { return Msg(n); }, ctx_.appTitle);
+        RestoreLog(savedLog);
+        PutWorkSystem(before);
+        inclined_ = false;
+        // The points are taken again once the operator retries; the replay
+        // waits (StepReady stays clear).
+        model_.PointInputOn = savedInput;
+        Changed();
+        host_->UnloadRecallWindow();
+        return;
+    }
+
+    if (run.flag != 0) {
+        PutWorkSystem(before);
+        inclined_ = false;
+    }
+
+    if (run.ownEnd) {
+        model_.PointInputOn = savedInput;
+        if (run.flag != 0) RestoreLog(savedLog);
+        model_.Text1 += kCrLf + run.heading;
+        LeaveInclinedSystem();
+        Changed();
+        return;
+    }
+
+    // Tail.
+    model_.PointInputOn = savedInput;
+    if (run.flag != 0) RestoreLog(savedLog);
+    if (!run.heading.empty()) model_.Text1 += run.heading + kCrLf;
+    LeaveInclinedSystem();
+    if (!shell_.FixedPointCount && ReopensWithOpenCount(st_.CurMeasuCode)) ks.MeasuPtCount = 500;
+    if (IsAutoCommand() && st_.CurMeasuCode == "111") {
+        ks.MeasuPtCount = 500;
+        st_.CurMeasuCode = "998";
+    }
+    model_.pnlPointCount = ks.MeasuPtCount;
+    st_.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
+    Changed();
+    SetPointCountLabel(ks.MeasuPtCount); // armed again
+    st_.StepReady = -1;
+    const double after = b::Val(st_.CurMeasuCode);
+    if (!(after >= 200 && after <= 300)) host_->ZoomAll();
+    host_->UnloadRecallWindow();
+}
+
+void CommandCycle::cmd3dCal_Click() {
+    auto& ks = ctx_.ks;
+    const int32_t taken = ks.MeasuPtCount - model_.pnlPointCount;
+    if (taken < ks.MinPointCount) {
+        ctx_.prompt.Beep();
+        return;
+    }
+    ks.MeasuPtCount = static_cast<int16_t>(taken);
+    // The stage position after the last point: the approach side of a probe.
+    if (taken + 1 <= kernel::kPointBufLast) {
+        float x = 0, y = 0, z = 0;
+        counters::GetScalePosi(ctx_, x, y, z, 0, 0);
+        auto& slot = ks.PointBuf[static_cast<size_t>(taken + 1)];
+        slot.V1 = x - ctx_.cs.PosiOffsetX;
+        slot.V2 = y - ctx_.cs.PosiOffsetY;
+        slot.V3 = z - ctx_.cs.PosiOffsetZ;
+    }
+    ctx_.cs.DummyActive = 0;
+    ctx_.cs.ProbeTouched = false;
+    ctx_.prompt.Beep();
+    if (IsAutoCommand()) host_->AutoRecognize();
+    SetRemainingPoints(0);
+    SetPointCountLabel(0);
+}
+
+} // namespace measuring

@@ -1,0 +1,201 @@
+#pragma once
+// The command cycle of the measuring window, free of widgets: the state the
+// window's captions show (remaining points, taken points, the command name,
+// the point-input switch, the result log, the measure number and the
+// tolerance switch) held as values, and the measuring dispatcher that runs
+// when the remaining-point label changes. The window draws its captions from
+// this model; every test of a caption is a test of the model, so a change of
+// the message catalogue's language cannot change what the program does.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "counters/PollingTick.h"
+#include "kernel/ElemRecord.h"
+#include "kernel/MeasuSetting.h"
+
+namespace counters {
+struct CounterContext;
+}
+namespace shell {
+struct ShellState;
+class StatusBarModel;
+} // namespace shell
+
+namespace measuring {
+
+class MeasuringHost;
+class CommandCycle;
+
+// The command-name panel Panel3D12: empty, a catalogue message, a fixed text
+// ("Point" of the ball end face), or the automatic recognition ("AUTO").
+struct CommandName {
+    enum Kind : uint8_t { None, Message, Literal, Auto } kind = None;
+    int16_t message = 0;
+    std::string literal;
+    bool operator==(const CommandName&) const = default;
+};
+
+// What the measuring window shows, as values.
+struct WindowModel {
+    int32_t pnlPointCount = 0; // points the armed command still needs
+    bool pnlPointCountVisible = true;
+    int32_t pnlNonLimitPointCount = 0; // points taken (open count)
+    bool pnlNonLimitPointCountVisible = false;
+    int32_t lblPointCount = 0; // mirror of pnlPointCount; its change runs the dispatcher
+    CommandName Panel3D12;
+    // Panel3D17, the point-input switch: on (message 451) while triggered
+    // points are taken, off (message 389) while they are not.
+    bool PointInputOn = true;
+    bool Command3D4Enabled = false; // delete-last button
+    bool cmd3dCalEnabled = false;   // calculate button of the open count
+    std::string Text1;              // result log
+};
+
+// The globals of the command flow.
+struct CommandState {
+    std::string CurMeasuCode = "999"; // "999": no command armed
+    int16_t KeyinState = 0;           // 99 while a key-in dialog is open
+    bool RepeatActive = false;        // a part program runs
+    int16_t StepReady = 0;            // -1: the replay may go on with its next line
+    int16_t PointUndoBusy = 0;        // -1 while an undo button gives a point back
+    int16_t LastStepLineNo = 0, RetryLineNo = 0;
+    int16_t CollectCount = 0, RetryCollectCount = 0;
+    int16_t MeasuRingNo = 0;
+
+    // The inclined working plane's system and the work system it stands in for.
+    float InclOrgX = 0, InclOrgY = 0, InclOrgZ = 0;
+    float InclZL = 0, InclZM = 0, InclZN = 1, InclXL = 1, InclXM = 0, InclXN = 0;
+
+    float ProbeDia = 0;   // diameter of the current probe tip, display unit
+    int16_t ScaleNo = 1;  // current lens number (its gauge offsets in [SCALE])
+    float AutoDummyLength = 1; // mm the probe backs off before the approach point is taken
+    float CurFormErr = 0; // form error of the last element
+    // Line of the last image line tool, taken by the line finish when
+    // AutoToolCalType is 2, 3 or 9.
+    int16_t AutoToolCalType = 0;
+    float ImgLineX = 0, ImgLineY = 0, ImgLineL = 0, ImgLineM = 0, ImgLineLen = 0,
+          ImgLineStraight = 0;
+
+    // The output-item panel frmVEMEASU: ticks and value boxes, which items
+    // the armed command offers, and its point-count keypad.
+    kernel::MeasuPanelState Panel;
+    std::array<bool, 50> ItemEnabled{}; // Check3D1..Check3D49 at [1]..[49]
+    bool KeypadEnabled = false;         // Panel3D3
+    kernel::OutputFlags Flags;          // ticks copied before every finish
+
+    // Copy of the taken points while the line fits work in the chord system.
+    std::array<kernel::ElemRecord, 501> FitSavPoints{};
+    // Result of a finish run in recognition mode.
+    kernel::ElemRecord AutoRecogRec;
+};
+
+// One run of the finish table.
+struct FinishRun {
+    std::string code;        // copy of CurMeasuCode taken before the finish
+    int16_t flag = 0;        // -1: the finish failed and reported it
+    int16_t resultCount = 0; // codes 210 and 211
+    std::string heading;     // appended to the log at the tail
+    bool ownEnd = false;     // the branch ended the run itself (code 431)
+};
+
+// Step F of the dispatcher: the branch of a command code. The commands
+// library implements it.
+class FinishTable {
+public:
+    virtual ~FinishTable() = default;
+    virtual void RunBranch(CommandCycle& cycle, FinishRun& run) = 0;
+};
+
+class CommandCycle : public counters::MeasuringWindowLink, public kernel::PointCountDisplay {
+public:
+    CommandCycle(counters::CounterContext& ctx, shell::ShellState& shell,
+                 shell::StatusBarModel& statusBar, MeasuringHost& host);
+
+    counters::CounterContext& Counters() { return ctx_; }
+    kernel::KernelState& Kernel();
+    shell::ShellState& Shell() { return shell_; }
+    shell::StatusBarModel& StatusBar() { return bar_; }
+    MeasuringHost& Host() { return *host_; }
+    void SetHost(MeasuringHost& host) { host_ = &host; }
+    void SetFinishTable(FinishTable* table) { table_ = table; }
+    WindowModel& Model() { return model_; }
+    const WindowModel& Model() const { return model_; }
+    CommandState& State() { return st_; }
+    const CommandState& State() const { return st_; }
+
+    // Called after every change of the model so the window redraws.
+    void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+    void Changed();
+
+    // Message text by number, and the message box titled with the program title.
+    std::string Msg(int16_t number) const;
+    void ShowMessage(int16_t number, int style);
+    // Text of the command-name panel as the window shows it.
+    std::string Panel3D12Text() const;
+    bool IsAutoCommand() const { return model_.Panel3D12.kind == CommandName::Auto; }
+    bool FinishRunning() const { return finishDepth_ > 0; }
+
+    // --- point-count captions ---------------------------------------------
+    // lblPointCount := n; a change runs the dispatcher before this returns.
+    void SetPointCountLabel(int32_t n) override;
+    void SetRemainingPoints(int32_t n) override;
+    double RemainingPoints() const override { return model_.pnlPointCount; }
+    bool WaitingForPoints() const override { return model_.PointInputOn; }
+    void UnloadRecallWindow() override;
+    // ParseMeasuSetting's new count: Panel3D1 is set by the kernel, then
+    // lblPointCount and pnlPointCount.
+    void SetPointCount(int16_t count) override;
+
+    // The dispatcher (change handler of lblPointCount).
+    void lblPointCount_Change();
+
+    // Calculate button of an open count: the points taken are final.
+    void cmd3dCal_Click();
+
+    // --- measure number and tolerance switch -------------------------------
+    int32_t Get_MeasuNo() const { return measuNo_; }
+    void Set_MeasuNo(int32_t n);
+    int16_t Get_TOL() const { return tol_; }
+    void Set_TOL(int16_t t);
+    // Ring slot of a measure number: n mod 500, 0 taken as 500.
+    static int16_t RingSlot(int32_t measureNo);
+
+    // --- pieces of the finish table ----------------------------------------
+    // AutoStoreElem, then ReportMeasuResult with 0.
+    void StoreAndReport();
+    // A further result of one run: its own ring slot and result block.
+    void FurtherResult();
+    // SaveCoordToMemo(0), counters to work coordinates, MeasuPtCount 0.
+    void CoordinateSystemClose();
+    // The work system while the inclined plane's stands in for it.
+    void EnterInclinedSystem();
+    void LeaveInclinedSystem();
+    bool InclinedInForce() const { return inclined_; }
+
+private:
+    struct WorkSystem {
+        float OrgX, OrgY, OrgZ, ZL, ZM, ZN, XL, XM, XN;
+    };
+    WorkSystem CurrentWorkSystem() const;
+    void PutWorkSystem(const WorkSystem& w);
+    void RunCompletion();
+    void RestoreLog(const std::string& saved);
+
+    counters::CounterContext& ctx_;
+    shell::ShellState& shell_;
+    shell::StatusBarModel& bar_;
+    MeasuringHost* host_;
+    FinishTable* table_ = nullptr;
+    WindowModel model_;
+    CommandState st_;
+    std::function<void()> onChange_;
+    int32_t measuNo_ = 0;
+    int16_t tol_ = 0;
+    int finishDepth_ = 0;
+    bool inclined_ = false;
+    WorkSystem saved_{};
+};
+
+} // namespace measuring

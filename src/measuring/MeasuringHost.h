@@ -1,0 +1,57 @@
+#pragma once
+// What the command cycle needs of the later subsystems (element memory, the
+// result report and document, the 3-D view, teaching, the recall window, the
+// approach-point wait window, the output-item panel). The application
+// implements it over the real windows; every call has a harmless default so
+// that a program without that subsystem still measures.
+#include <cstdint>
+#include <string>
+
+namespace kernel {
+struct ElemRecord;
+}
+
+namespace measuring {
+
+class MeasuringHost {
+public:
+    virtual ~MeasuringHost() = default;
+
+    // Stores ElemStack record 1 in element memory when automatic storing is on.
+    virtual void AutoStoreElem() {}
+    // Numbers the measurement and writes its result block (argument 0).
+    virtual void ReportMeasuResult(int16_t mode) {}
+    // Result block of the coming measurement in ring slot `ringNo` (the
+    // oldest node removed from measure number 501 on, the block allocated,
+    // its points copied); `code` is the command code.
+    virtual void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) {}
+    // The 3-D view: redraw, and fit to all elements.
+    virtual void ReDrawDx7() {}
+    virtual void ZoomAll() {}
+    // Curve capture (code 124): "InputPoint" appends the newest point.
+    virtual void CalCurveMeasu(const std::string& what) {}
+    // Unloads the element recall window.
+    virtual void UnloadRecallWindow() {}
+    // Stores the work coordinate system in element memory and redraws the
+    // views (flag 0), then makes the counters show work coordinates.
+    virtual void SaveCoordToMemo(int16_t flag) {}
+    virtual void ShowWorkCoordinates() {}
+    // The current result block holds a probed element: its extra values
+    // are X and Y of the element before probe compensation.
+    virtual void MarkProbedResult(float x, float y) {}
+    // Records the finished command as part-program lines while teaching.
+    virtual void RecordLearnStep() {}
+    // Shows the output-item panel modeless (start procedures with HidePanel 0).
+    virtual void ShowMeasuPanel() {}
+    // The approach point after a probe touch: the wait window, shown modally,
+    // writes V1..V3 of `slot` (machine coordinates, offsets subtracted) and
+    // clears ProbeTouched when it takes a position; closed without one it
+    // leaves 0, 0, 0. The default takes none.
+    virtual void WaitApproachPoint(kernel::ElemRecord& slot);
+    // The image tools: a pending tool is cleared (menu starts).
+    virtual void ClearAutoTools() {}
+    // Trial fits of the automatic recognition; leaves the chosen code current.
+    virtual void AutoRecognize() {}
+};
+
+} // namespace measuring

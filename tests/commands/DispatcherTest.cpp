@@ -1,0 +1,238 @@
+// The measuring dispatcher: one finish per completed command, the idle and
+// key-in guards, re-arming, failed finishes, the guard against a start while
+// a finish runs, and the work coordinate system on every way out.
+#include "CycleFixture.h"
+#include "platform/basic/Basic.h"
+
+using namespace cycletest;
+
+TEST_F(CycleFixture, OneFinishPerCompletionAndReArmed) {
+    Start("121");
+    Feed(0, 0, 0);
+    EXPECT_EQ(host.Count("Report"), 0);
+    EXPECT_TRUE(cycle.Model().Command3D4Enabled);
+    EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 1);
+    Feed(10, 0, 0);
+    EXPECT_EQ(host.Count("Report"), 1);
+    EXPECT_EQ(host.Count("AutoStoreElem"), 1);
+    EXPECT_EQ(ks.ElemStack[1].Type, "LI");
+    // Armed again for the next line; the re-arming write does not beep.
+    EXPECT_EQ(prompt.beeps, 2);
+    EXPECT_EQ(cycle.Model().lblPointCount, 2);
+    EXPECT_EQ(cycle.Model().pnlPointCount, 2);
+    EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 0);
+    EXPECT_FALSE(cycle.Model().cmd3dCalEnabled);
+    EXPECT_TRUE(cycle.Model().PointInputOn);
+    EXPECT_EQ(cycle.State().StepReady, -1);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "121");
+    // The same value again is no change: no second finish.
+    cycle.SetPointCountLabel(2);
+    EXPECT_EQ(host.Count("Report"), 1);
+    Feed(0, 5, 0);
+    Feed(10, 5, 0);
+    EXPECT_EQ(host.Count("Report"), 2);
+    EXPECT_FLOAT_EQ(ks.ElemStack[1].V2, 5);
+    EXPECT_FLOAT_EQ(ks.ElemStack[2].V2, 0);
+}
+
+TEST_F(CycleFixture, PointFinishReArmsInsideTheFinishAndStoresOnce) {
+    Start("111");
+    Feed(1, 2, 3);
+    EXPECT_EQ(host.Count("Report"), 1);
+    EXPECT_EQ(host.Count("RecordLearnStep"), 1);
+    EXPECT_EQ(ks.ElemStack[1].Type, "PT");
+    EXPECT_EQ(cycle.Model().lblPointCount, 1);
+    EXPECT_EQ(cycle.Model().pnlPointCount, 1);
+    EXPECT_EQ(cycle.State().Panel.Panel3D1, "1");
+}
+
+TEST_F(CycleFixture, IdleAndKeyinWritesChangeNothing) {
+    cycle.SetPointCountLabel(5);
+    cycle.SetPointCountLabel(0);
+    Start("111");
+    cycle.State().KeyinState = 99;
+    Feed(1, 1, 1);
+    EXPECT_EQ(prompt.beeps, 0);
+    EXPECT_EQ(host.Count("Report"), 0);
+    EXPECT_EQ(ks.ElemStack[1].Type, "");
+}
+
+TEST_F(CycleFixture, OpenCountEnablesCalculateAtTheMinimumAndFinishesWithThePointsTaken) {
+    UseWordCard();
+    shellState.FixedPointCount = false;
+    Start("121");
+    ASSERT_EQ(ks.MeasuPtCount, 500);
+    Feed(0, 0, 0);
+    EXPECT_FALSE(cycle.Model().cmd3dCalEnabled);
+    Feed(5, 0, 0);
+    EXPECT_TRUE(cycle.Model().cmd3dCalEnabled);
+    Feed(10, 0, 0);
+    cycle.cmd3dCal_Click();
+    EXPECT_EQ(host.Count("Report"), 1);
+    EXPECT_FLOAT_EQ(ks.ElemStack[1].V7, 10);
+    // The open count stays for the next line.
+    EXPECT_EQ(ks.MeasuPtCount, 500);
+    EXPECT_EQ(cycle.Model().lblPointCount, 500);
+    EXPECT_FALSE(shellState.FixedPointCount);
+}
+
+TEST_F(CycleFixture, CalculateWithTooFewPointsOnlyBeeps) {
+    UseWordCard();
+    shellState.FixedPointCount = false;
+    Start("121");
+    Feed(0, 0, 0);
+    const int beeps = prompt.beeps;
+    cycle.cmd3dCal_Click();
+    EXPECT_EQ(prompt.beeps, beeps + 1);
+    EXPECT_EQ(ks.MeasuPtCount, 500);
+    EXPECT_EQ(host.Count("Report"), 0);
+}
+
+TEST_F(CycleFixture, FailedFinishRestoresLogReArmsAndSetsStepReady) {
+    ks.WcsOrgX = 7;
+    shellState.DecimalMark = ',';
+    Ini("SETMEASU", "121", "3");
+    Start("121");
+    ASSERT_EQ(ks.MeasuPtCount, 3);
+    cycle.Model().Text1 = "No. 1\r\nX 1.5\r\n";
+    Feed(3, 3, 0);
+    Feed(9, 1, 0);
+    Feed(3, 3, 0); // first and last point equal: no chord to fit along
+    EXPECT_EQ(host.Count("Report"), 0);
+    EXPECT_EQ(host.Count("RecordLearnStep"), 0);
+    EXPECT_EQ(ks.ElemStack[1].Type, "");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text.rfind("M372\r\nERROR CODE IS ", 0), 0u);
+    EXPECT_EQ(cycle.Model().Text1, "No, 1\r\nX 1,5\r\n");
+    EXPECT_EQ(cycle.State().StepReady, -1);
+    EXPECT_EQ(cycle.Model().lblPointCount, 3);
+    EXPECT_TRUE(cycle.Model().PointInputOn);
+    EXPECT_FLOAT_EQ(ks.WcsOrgX, 7);
+    EXPECT_FLOAT_EQ(ks.WcsXL, 1);
+    // The points are back as the fit found them (work coordinates, projected).
+    EXPECT_FLOAT_EQ(ks.PointBuf[2].V1, 9 - 7);
+}
+
+TEST_F(CycleFixture, NoStartWhileAFinishRuns) {
+    table.Register("121", [this](measuring::CommandCycle& c, int16_t& flag) {
+        EXPECT_FALSE(c.Model().PointInputOn);
+        int16_t hide = 1;
+        commands::StartPointMeasu(c, hide); // a timer of a modal dialog
+        EXPECT_EQ(c.State().CurMeasuCode, "121");
+        // A count reaching 0 again inside the finish runs no second finish.
+        c.SetPointCountLabel(5);
+        c.SetPointCountLabel(0);
+        flag = 0;
+    });
+    Start("121");
+    const int beeps = prompt.beeps;
+    Feed(0, 0, 0);
+    Feed(1, 0, 0);
+    EXPECT_EQ(host.Count("Report"), 1);
+    EXPECT_GE(prompt.beeps, beeps + 3);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "121");
+    EXPECT_EQ(cycle.Model().lblPointCount, 2);
+    EXPECT_FALSE(cycle.FinishRunning());
+}
+
+TEST_F(CycleFixture, FailedAxisAlignmentKeepsTheWorkSystemAndClosesNothing) {
+    table.Register("541", [this](measuring::CommandCycle&, int16_t& flag) {
+        ks.WcsXL = 0, ks.WcsXM = 1, ks.WcsOrgY = 4; // half-built alignment
+        flag = -1;
+    });
+    cycle.State().CurMeasuCode = "541";
+    ks.MeasuPtCount = 2;
+    cycle.SetRemainingPoints(2);
+    cycle.SetPointCountLabel(2);
+    Feed(1, 0, 0);
+    Feed(2, 0, 0);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 0);
+    EXPECT_FLOAT_EQ(ks.WcsXL, 1);
+    EXPECT_FLOAT_EQ(ks.WcsXM, 0);
+    EXPECT_FLOAT_EQ(ks.WcsOrgY, 0);
+    EXPECT_EQ(ks.MeasuPtCount, 2);
+    // A successful one closes the system and takes no further point.
+    table.Register("541", [this](measuring::CommandCycle&, int16_t& flag) { ks.WcsOrgY = 4; });
+    Feed(1, 0, 0);
+    Feed(2, 0, 0);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
+    EXPECT_FLOAT_EQ(ks.WcsOrgY, 4);
+    EXPECT_EQ(ks.MeasuPtCount, 0);
+    EXPECT_EQ(cycle.Model().lblPointCount, 0);
+}
+
+TEST_F(CycleFixture, ErrorInAFinishRestoresWorkSystemAndLogAndLeavesStepReadyClear) {
+    ks.WorkPlane = 4;
+    cycle.State().InclOrgX = 50;
+    table.Register("121", [this](measuring::CommandCycle&, int16_t&) {
+        EXPECT_FLOAT_EQ(ks.WcsOrgX, 50); // the finish computes in the inclined system
+        throw platform::basic::OverflowError();
+    });
+    cycle.Model().Text1 = "before";
+    Start("121");
+    Feed(0, 0, 0);
+    Feed(1, 0, 0);
+    EXPECT_FLOAT_EQ(ks.WcsOrgX, 0);
+    EXPECT_FALSE(cycle.InclinedInForce());
+    EXPECT_EQ(cycle.Model().Text1, "before");
+    EXPECT_EQ(cycle.State().StepReady, 0);
+    EXPECT_EQ(host.Count("Report"), 0);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "M363\r\nM362Overflow");
+}
+
+TEST_F(CycleFixture, InclinedPlaneStandsInDuringTheFinishOnly) {
+    ks.WorkPlane = 4;
+    cycle.State().InclOrgX = 50;
+    float seen = 0;
+    host.onReport = [&] { seen = ks.WcsOrgX; };
+    Start("111");
+    Feed(1, 2, 3);
+    EXPECT_FLOAT_EQ(seen, 50);
+    EXPECT_FLOAT_EQ(ks.WcsOrgX, 0);
+}
+
+TEST_F(CycleFixture, CodesWithoutABuiltFinishEndInTheTail) {
+    for (const char* code : {"112", "141", "416", "998"}) {
+        cycle.State().CurMeasuCode = code;
+        ks.MeasuPtCount = 1;
+        cycle.SetRemainingPoints(1);
+        cycle.SetPointCountLabel(1);
+        cycle.State().StepReady = 0;
+        Feed(1, 1, 1);
+        EXPECT_EQ(cycle.State().StepReady, -1) << code;
+        EXPECT_EQ(cycle.Model().lblPointCount, 1) << code;
+    }
+    EXPECT_EQ(host.Count("Report"), 0);
+    EXPECT_TRUE(table.Has("541"));
+    EXPECT_TRUE(table.Built("119"));
+    EXPECT_FALSE(table.Built("141"));
+}
+
+TEST_F(CycleFixture, KeyinStoresAndReportsWithoutAFinish) {
+    cycle.State().CurMeasuCode = "119";
+    ks.MeasuPtCount = 0;
+    cycle.SetPointCountLabel(500);
+    cycle.SetPointCountLabel(0);
+    EXPECT_EQ(host.Count("Report"), 1);
+}
+
+TEST_F(CycleFixture, MeasureNumberRingSlotsAndTolerance) {
+    cycle.Set_MeasuNo(500);
+    EXPECT_EQ(measuring::CommandCycle::RingSlot(cycle.Get_MeasuNo()), 500);
+    EXPECT_EQ(bar.Get_StatusBar("MeasuNo_V"), "500");
+    cycle.Set_MeasuNo(501);
+    EXPECT_EQ(measuring::CommandCycle::RingSlot(cycle.Get_MeasuNo()), 1);
+    EXPECT_EQ(measuring::CommandCycle::RingSlot(1000), 500);
+    EXPECT_EQ(measuring::CommandCycle::RingSlot(499), 499);
+    cycle.Set_TOL(2);
+    EXPECT_EQ(bar.Get_StatusBar("TOL_V"), "ON");
+    cycle.Set_TOL(0);
+    EXPECT_EQ(bar.Get_StatusBar("TOL_V"), "OFF");
+    // The ring slot of the point finish follows the measure number.
+    cycle.Set_MeasuNo(1000);
+    Start("111");
+    Feed(1, 1, 1);
+    EXPECT_EQ(ks.ElemStack[1].RingNo, 500);
+    EXPECT_EQ(host.calls.front(), "Block500");
+}
