@@ -56,9 +56,8 @@ float ParallelDeviation(kernel::KernelState& ks, const kernel::MeasuPanelState& 
         const double h3 = form ? r2.V12 : 0.0;
         const Vec3d e1 = Scaled(d2, r2.V10);
         const Vec3d e2 = Scaled(w, r2.V11);
-        const std::array<Vec3d, 4> edges{
-            e1, e2, Vec3d{e1[0] + e2[0], e1[1] + e2[1], e1[2] + e2[2]},
-            Vec3d{e2[0] - e1[0], e2[1] - e1[1], e2[2] - e1[2]}};
+        const std::array<Vec3d, 4> edges{e1, e2, Vec3d{e1[0] + e2[0], e1[1] + e2[1], e1[2] + e2[2]},
+                                         Vec3d{e2[0] - e1[0], e2[1] - e1[1], e2[2] - e1[2]}};
         float value = 0;
         for (const Vec3d& e : edges) {
             const double len = typed ? *typed : Length(e);

@@ -42,7 +42,8 @@ void PositionItems(ReportRun& r) {
     const int16_t names[3] = {489, 490, 491};
     const int16_t labels[3] = {580, 581, 582};
     for (int a = 0; a < 3; ++a)
-        if (r.Ticked(own[a])) ItemBlock(r, p[a], r.Msg(names[a]), r.Msg(labels[a]), r.Msg(labels[a]));
+        if (r.Ticked(own[a]))
+            ItemBlock(r, p[a], r.Msg(names[a]), r.Msg(labels[a]), r.Msg(labels[a]));
 
     // I, J, K: the same coordinates in working-plane order, each reported only
     // when its axis has no line of its own.
@@ -88,7 +89,8 @@ void CheckItems(ReportRun& r) {
 
         const double ni = pb::Val(dlg.txtNominali);
         const double nj = pb::Val(dlg.txtNominalj);
-        const float dev = static_cast<float>(2 * std::sqrt((mi - ni) * (mi - ni) + (mj - nj) * (mj - nj)));
+        const float dev =
+            static_cast<float>(2 * std::sqrt((mi - ni) * (mi - ni) + (mj - nj) * (mj - nj)));
         out.RptValHNomI = r.PaddedValue(dlg.txtNominali);
         out.RptValHNomJ = r.PaddedValue(dlg.txtNominalj);
         out.RptValHDev = r.PaddedValue(pb::Str(dev));
@@ -104,7 +106,8 @@ void CheckItems(ReportRun& r) {
                 r.Msg(894) + " =" + (abs ? r.Pad(std::fabs(mj)) : r.Pad(mj)),
                 r.Msg(897) + " =" + (abs ? r.Pad(std::fabs(nj)) : r.PadText(dlg.txtNominalj)),
                 r.Msg(895) + "  " + " =" + (abs ? r.Pad(std::fabs(dev)) : r.Pad(dev)),
-                r.Msg(898) + "  " + " =" + (abs ? r.Pad(std::fabs(tolValue)) : r.PadText(dlg.UpperTol)),
+                r.Msg(898) + "  " + " =" +
+                    (abs ? r.Pad(std::fabs(tolValue)) : r.PadText(dlg.UpperTol)),
                 r.Msg(899) + "     =    " + dlg.txtResult};
             for (const std::string& line : lines)
                 r.text += line + kCrLf;
@@ -179,7 +182,8 @@ void PolarItems(ReportRun& r) {
         if (ks.WorkPlane == 2) {
             n[0] = ks.WcsXL, n[1] = ks.WcsXM, n[2] = ks.WcsXN;
         } else if (ks.WorkPlane == 3) {
-            const it::Vec3d y = it::Cross({ks.WcsZL, ks.WcsZM, ks.WcsZN}, {ks.WcsXL, ks.WcsXM, ks.WcsXN});
+            const it::Vec3d y =
+                it::Cross({ks.WcsZL, ks.WcsZM, ks.WcsZN}, {ks.WcsXL, ks.WcsXM, ks.WcsXN});
             n[0] = y[0], n[1] = y[1], n[2] = y[2];
         }
         const double c = r1.V4 * n[0] + r1.V5 * n[1] + r1.V6 * n[2];
@@ -193,8 +197,9 @@ void PolarItems(ReportRun& r) {
     }
     if (r.Ticked(item::Q)) {
         const it::Vec3f p = it::WorkPos(ks, r1);
-        const double len = std::sqrt(static_cast<double>(p[0]) * p[0] + static_cast<double>(p[1]) * p[1] +
-                                     static_cast<double>(p[2]) * p[2]);
+        const double len =
+            std::sqrt(static_cast<double>(p[0]) * p[0] + static_cast<double>(p[1]) * p[1] +
+                      static_cast<double>(p[2]) * p[2]);
         int err = 0;
         const float angle = len == 0 ? 0.0f : ArcCosChecked(p[2] / len, err);
         const double deg = Degrees(angle);

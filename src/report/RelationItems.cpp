@@ -62,7 +62,8 @@ private:
 void DifferenceItems(ReportRun& r) {
     const int boxes[7] = {item::XD, item::YD, item::ZD, item::ID, item::JD, item::KD, item::UD};
     bool any = false;
-    for (int b : boxes) any = any || r.Ticked(b);
+    for (int b : boxes)
+        any = any || r.Ticked(b);
     if (!any) return;
 
     kernel::KernelState& ks = r.ks;
@@ -119,7 +120,8 @@ void DifferenceItems(ReportRun& r) {
             if (r.tol)
                 TolPath(r, label + r.Msg(583), r.Pad(d[a]), label + r.Msg(584), label + r.Msg(584));
             else
-                r.text += label + r.Msg(584) + r.Pad(r.set.SetABS ? std::fabs(d[a]) : d[a]) + "\r\n";
+                r.text +=
+                    label + r.Msg(584) + r.Pad(r.set.SetABS ? std::fabs(d[a]) : d[a]) + "\r\n";
             r.hold.RptValUD = d[a];
         }
     }
@@ -225,7 +227,8 @@ void DistanceItems(ReportRun& r) {
                     ok = false;
                     return;
                 }
-                const float u = ((from[ia] - onLine[ia]) * da + (from[ib] - onLine[ib]) * db) / len2;
+                const float u =
+                    ((from[ia] - onLine[ia]) * da + (from[ib] - onLine[ib]) * db) / len2;
                 onLine[ia] += u * da;
                 onLine[ib] += u * db;
             };

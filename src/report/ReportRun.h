@@ -16,10 +16,10 @@ struct ReportRun {
     ReportHost& host;
     const kernel::MeasuPanelState& panel;
     ReportSettings set;
-    bool tol = false;    // tolerance mode: items are judged in the dialog
-    bool repeat = false; // a part program runs: the replay judges later
-    std::string text;    // the report's item lines
-    ReportValues hold;   // what each item hands to the end of the report
+    bool tol = false;      // tolerance mode: items are judged in the dialog
+    bool repeat = false;   // a part program runs: the replay judges later
+    std::string text;      // the report's item lines
+    ReportValues hold;     // what each item hands to the end of the report
     bool bothAxis = false; // both newest elements are axis elements
 
     bool Ticked(int box) const { return panel.Check3D(box); }
@@ -54,15 +54,15 @@ void AngleBlock(ReportRun& r, double degrees, const std::string& name, const std
 float ArcCosChecked(double x, int& errorNumber);
 
 // The item groups in report order.
-void PositionItems(ReportRun& r);   // X Y Z I J K
-void CheckItems(ReportRun& r);      // H U
-void PolarItems(ReportRun& r);      // A B C W Q L S
-void SizeItems(ReportRun& r);       // D1 E D2
-void FormItems(ReportRun& r);       // R T F P V N
-void DifferenceItems(ReportRun& r); // XD YD ZD ID JD KD UD
-void AngleDiffItems(ReportRun& r);  // AD BD CD LD
-void DistanceItems(ReportRun& r);   // SD LC LS LL
-void SpatialItems(ReportRun& r);    // SC SS SL
+void PositionItems(ReportRun& r);      // X Y Z I J K
+void CheckItems(ReportRun& r);         // H U
+void PolarItems(ReportRun& r);         // A B C W Q L S
+void SizeItems(ReportRun& r);          // D1 E D2
+void FormItems(ReportRun& r);          // R T F P V N
+void DifferenceItems(ReportRun& r);    // XD YD ZD ID JD KD UD
+void AngleDiffItems(ReportRun& r);     // AD BD CD LD
+void DistanceItems(ReportRun& r);      // SD LC LS LL
+void SpatialItems(ReportRun& r);       // SC SS SL
 void RelationAngleItems(ReportRun& r); // CA CA2 WA
 void OrientationItems(ReportRun& r);   // PA VT NN
 

@@ -39,8 +39,8 @@ inline constexpr float kNoValue = 9999.0f;
 // The nominal-position dialog of item H; its boxes stay between reports.
 struct NominalPosDialog {
     std::string txtMeasuValuei, txtNominali, txtMeasuValuej, txtNominalj;
-    std::string UpperTol; // position tolerance as typed
-    std::string txtResult; // "OK" or "NG" after the dialog judged
+    std::string UpperTol;   // position tolerance as typed
+    std::string txtResult;  // "OK" or "NG" after the dialog judged
     int16_t NewMeasuOK = 0; // -1 after OK, 0 after Cancel
 };
 
@@ -60,7 +60,7 @@ struct SavedWcs {
 struct ReportState {
     ReportValues Values;
     std::array<kernel::ElemRecord, 3> RptElemRecs{}; // [1] newest, [2] the one before
-    kernel::OutputFlags Flags;                        // ticks of the last report
+    kernel::OutputFlags Flags;                       // ticks of the last report
     int16_t TolJudgeCount = 0;
     std::string PendingTolLabel; // label the part-program replay judges afterwards
     std::string TolCompTag;      // "I ", "J ", "K " while those items' dialog is open
@@ -143,14 +143,14 @@ public:
     // Measuring window.
     virtual int32_t Get_MeasuNo() = 0;
     virtual void Set_MeasuNo(int32_t no) = 0;
-    virtual int16_t Get_TOL() = 0;         // 1: tolerance mode
-    virtual bool RepeatActive() = 0;       // a part program is running
+    virtual int16_t Get_TOL() = 0;   // 1: tolerance mode
+    virtual bool RepeatActive() = 0; // a part program is running
     virtual std::string CurMeasuCode() = 0;
     virtual std::string CommandCaption() = 0; // Panel3D12
     virtual void SetCommandCaption(const std::string& caption) = 0;
     virtual void SetEleTypeText(const std::string& text) = 0; // cboEleType
     virtual std::string PrintCaption() = 0;                   // Panel3D5
-    virtual const kernel::MeasuPanelState& Panel() = 0;        // output-item ticks and boxes
+    virtual const kernel::MeasuPanelState& Panel() = 0;       // output-item ticks and boxes
     virtual AxisChoice EndFaceAxis() = 0;
 
     // Tolerance dialog (its OK runs JudgeTolerance); shown modally.

@@ -116,8 +116,8 @@ int16_t RecallCaptionMsg(const std::string& type) {
 // Word shown in the element-type box for an automatically recognised type.
 const char* AutoTypeWord(const std::string& type) {
     static const std::pair<const char*, const char*> table[] = {
-        {"PT", "Point"}, {"LI", "Line"},     {"CI", "Circle"},   {"PL", "Plane"}, {"SP", "Sphere"},
-        {"EL", "Ellipse"}, {"CY", "Cylinder"}, {"CO", "Cone"}, {"AR", "Arc"}};
+        {"PT", "Point"},   {"LI", "Line"},     {"CI", "Circle"}, {"PL", "Plane"}, {"SP", "Sphere"},
+        {"EL", "Ellipse"}, {"CY", "Cylinder"}, {"CO", "Cone"},   {"AR", "Arc"}};
     for (const auto& [code, word] : table)
         if (type == code) return word;
     return nullptr;
@@ -135,15 +135,15 @@ void StoreValues(const ReportValues& hold, bool setAbs, ReportValues& out) {
     v.RptValHTol = out.RptValHTol;
     v.RptValHJudge = out.RptValHJudge;
     if (setAbs) {
-        for (float* m : {&v.RptValX,  &v.RptValY,  &v.RptValZ,  &v.RptValI,  &v.RptValJ,
-                         &v.RptValK,  &v.RptValU,  &v.RptValA,  &v.RptValB,  &v.RptValC,
-                         &v.RptValW,  &v.RptValQ,  &v.RptValL,  &v.RptValS,  &v.RptValF,
-                         &v.RptValP,  &v.RptValV,  &v.RptValN,  &v.RptValD1, &v.RptValD2,
-                         &v.RptValR,  &v.RptValT,  &v.RptValXD, &v.RptValYD, &v.RptValZD,
-                         &v.RptValID, &v.RptValJD, &v.RptValKD, &v.RptValUD, &v.RptValAD,
-                         &v.RptValBD, &v.RptValCD, &v.RptValLD, &v.RptValSD, &v.RptValLC,
-                         &v.RptValLS, &v.RptValLL, &v.RptValSC, &v.RptValSS, &v.RptValSL,
-                         &v.RptValCA, &v.RptValWA, &v.RptValPA, &v.RptValVT, &v.RptValNN})
+        for (float* m :
+             {&v.RptValX,  &v.RptValY,  &v.RptValZ,  &v.RptValI,  &v.RptValJ,  &v.RptValK,
+              &v.RptValU,  &v.RptValA,  &v.RptValB,  &v.RptValC,  &v.RptValW,  &v.RptValQ,
+              &v.RptValL,  &v.RptValS,  &v.RptValF,  &v.RptValP,  &v.RptValV,  &v.RptValN,
+              &v.RptValD1, &v.RptValD2, &v.RptValR,  &v.RptValT,  &v.RptValXD, &v.RptValYD,
+              &v.RptValZD, &v.RptValID, &v.RptValJD, &v.RptValKD, &v.RptValUD, &v.RptValAD,
+              &v.RptValBD, &v.RptValCD, &v.RptValLD, &v.RptValSD, &v.RptValLC, &v.RptValLS,
+              &v.RptValLL, &v.RptValSC, &v.RptValSS, &v.RptValSL, &v.RptValCA, &v.RptValWA,
+              &v.RptValPA, &v.RptValVT, &v.RptValNN})
             *m = std::fabs(*m);
     }
     out = v;
@@ -243,8 +243,8 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
 
         for (int i = 1; i <= ks.RecallCount; ++i) {
             int16_t flag = 0;
-            cx.doc.AddResultText(cur, "RECALL " + pb::Str(ks.RecallNoList.at(static_cast<size_t>(i))),
-                                 flag);
+            cx.doc.AddResultText(
+                cur, "RECALL " + pb::Str(ks.RecallNoList.at(static_cast<size_t>(i))), flag);
         }
         ks.RecallCount = 0;
 

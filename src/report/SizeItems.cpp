@@ -39,9 +39,8 @@ std::optional<FormError> FormOf(const ElemRecord& e) {
         const char* type;
         int field;
         int16_t msg;
-    } table[] = {{"PT", 4, 515},  {"LI", 8, 516},  {"PL", 12, 471}, {"CI", 8, 481},
-                 {"AR", 12, 481}, {"EL", 12, 481}, {"SP", 5, 482},  {"CY", 8, 483},
-                 {"CS", 9, 483},  {"CO", 10, 484}};
+    } table[] = {{"PT", 4, 515},  {"LI", 8, 516}, {"PL", 12, 471}, {"CI", 8, 481}, {"AR", 12, 481},
+                 {"EL", 12, 481}, {"SP", 5, 482}, {"CY", 8, 483},  {"CS", 9, 483}, {"CO", 10, 484}};
     for (const auto& row : table)
         if (e.Type == row.type) return FormError{e.V(row.field), row.msg};
     return std::nullopt;

@@ -140,10 +140,12 @@ protected:
         r = kernel::ElemRecord{};
         r.Type = type;
         int i = 1;
-        for (float v : values) r.V(i++) = v;
+        for (float v : values)
+            r.V(i++) = v;
     }
     void Tick(std::initializer_list<int> boxes) {
-        for (int b : boxes) host.panel.Check3D(b) = true;
+        for (int b : boxes)
+            host.panel.Check3D(b) = true;
     }
     void Untick() { host.panel.Check.fill(false); }
 

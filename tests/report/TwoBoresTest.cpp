@@ -120,8 +120,8 @@ TEST_F(TwoBores, InchDisplayReportsInches) {
     const kernel::ElemRecord kept = ks.ElemStack[1];
     Tick({item::X, item::D1, item::LC});
     const std::string text = Report();
-    EXPECT_EQ(text, M(580) + Pad(b2.cx / 25.4) + "\r\n" + M(458) + Pad(b2.diameter / 25.4) + "\r\n" +
-                        M(534) + Pad(std::hypot(80.0, 10.0) / 25.4) + "\r\n");
+    EXPECT_EQ(text, M(580) + Pad(b2.cx / 25.4) + "\r\n" + M(458) + Pad(b2.diameter / 25.4) +
+                        "\r\n" + M(534) + Pad(std::hypot(80.0, 10.0) / 25.4) + "\r\n");
     EXPECT_NEAR(Values().RptValLC, std::hypot(80.0, 10.0) / 25.4, 1e-4);
     EXPECT_EQ(ks.ElemStack[1], kept);
 }
