@@ -15,8 +15,10 @@
 
 namespace report {
 
-// Value record of the last report, one 32-bit float per output item; 9999
-// marks an item that was ticked but had no value for the element.
+// Value record of the last report, one 32-bit float per output item; 0 for
+// an item not ticked. 9999 marks an item that was ticked but had no value for
+// the element: I, J, K, U, ID, JD, KD, UD when their axis has its own line,
+// B of a line or cylinder, D1, D2, R and F of a type without that size.
 struct ReportValues {
     float RptValX = 0, RptValY = 0, RptValZ = 0, RptValI = 0, RptValJ = 0, RptValK = 0;
     float RptValU = 0, RptValA = 0, RptValB = 0, RptValC = 0, RptValW = 0, RptValQ = 0;
