@@ -16,7 +16,7 @@ constexpr int kErrSubscript = 9;
     throw platform::basic::RuntimeError(kErrSubscript, "Subscript out of range");
 }
 
-}  // namespace
+} // namespace
 
 bool ResultRecord::Live() const {
     return OwnerSlot != 0 || LineCount > 0 || !Name.empty() || !Heading.empty() ||
@@ -25,9 +25,10 @@ bool ResultRecord::Live() const {
 
 std::string DetailSplit::GridItem(int i, int16_t detailKind) const {
     if (i < 1 || i >= static_cast<int>(DetailItems.size())) return {};
-    if (detailKind == 2) return i < static_cast<int>(DetailCells.size()) ? DetailCells[i][1] : std::string{};
+    if (detailKind == 2)
+        return i < static_cast<int>(DetailCells.size()) ? DetailCells[i][1] : std::string{};
     if (detailKind == 1) return DetailItems[i];
-    return {};  // a detail of no known kind shows empty cells
+    return {}; // a detail of no known kind shows empty cells
 }
 
 DetailSplit SplitDetailText(const ResultRecord& record, bool crOnly) {
@@ -58,7 +59,8 @@ DetailSplit SplitDetailText(const ResultRecord& record, bool crOnly) {
             for (int c = 1; c <= 6 && q <= line.size(); ++c) {
                 size_t e = line.find('\t', q);
                 if (e == std::string::npos) e = line.size();
-                out.DetailCells[i][c] = platform::basic::Trim(std::string_view(line).substr(q, e - q));
+                out.DetailCells[i][c] =
+                    platform::basic::Trim(std::string_view(line).substr(q, e - q));
                 q = e + 1;
             }
         }
@@ -109,7 +111,8 @@ void AllocResultTextNo(ResultDocState& doc, int16_t slot) {
     int32_t chosen = 0;
     for (int32_t a = 1; a <= 32767; ++a) {
         if (held[static_cast<size_t>(a)]) continue;
-        if (a < static_cast<int32_t>(doc.ResultRecords.size()) && doc.ResultRecords[static_cast<size_t>(a)].Live())
+        if (a < static_cast<int32_t>(doc.ResultRecords.size()) &&
+            doc.ResultRecords[static_cast<size_t>(a)].Live())
             continue;
         chosen = a;
         break;
@@ -125,8 +128,8 @@ void AllocResultTextNo(ResultDocState& doc, int16_t slot) {
     doc.ResultTextNos[static_cast<size_t>(slot)] = no;
 }
 
-void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no, const std::string& text,
-                   const int16_t& flag, ResultSound* sound) {
+void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
+                   const std::string& text, const int16_t& flag, ResultSound* sound) {
     if (no == 0) {
         AllocResultTextNo(doc, 0);
         doc.CurResultTextNo = doc.ResultTextNos[0];
@@ -143,30 +146,31 @@ void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no, co
     if (window) window->AddMeasuDataN(no, record.LineCount);
     if (flag == 1 && sound) {
         const std::string fallback = (platform::files::ProgramFolder() / "DING.WAV").string();
-        const std::string name =
-            platform::profile::GetPrivateProfileString("SYSTEM", "SoundFileName", fallback, 256, doc.IniFileName);
+        const std::string name = platform::profile::GetPrivateProfileString(
+            "SYSTEM", "SoundFileName", fallback, 256, doc.IniFileName);
         std::error_code ec;
         if (!name.empty() && std::filesystem::is_regular_file(name, ec)) sound->PlayAsync(name);
     }
 }
 
-}  // namespace TextDecaler
+} // namespace TextDecaler
 
 // ---------------------------------------------------------------- line bookkeeping
 
 int32_t DetailRowCount(const DetailSplit& split, int16_t detailKind, int16_t view) {
     const int32_t p = split.DetailItemCount;
     if (p <= 0) return 0;
-    if (view == ViewTolOn && detailKind == 2) return p - 1;  // one table row per detail line
-    return (p + 2) / 3;                                       // three pieces per grid row
+    if (view == ViewTolOn && detailKind == 2) return p - 1; // one table row per detail line
+    return (p + 2) / 3;                                     // three pieces per grid row
 }
 
 int32_t RecordLineCount(const ResultRecord& record, int16_t view) {
     if (record.OwnerSlot < 1) return 0;
-    int32_t lines = 1;  // title line
+    int32_t lines = 1; // title line
     bool split = false;
     DetailSplit detail;
-    const int16_t last = std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
+    const int16_t last =
+        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
     for (int16_t j = 1; j <= last; ++j) {
         if (record.Lines[static_cast<size_t>(j)] == kSectionMarker) {
             if (!split) {
@@ -187,15 +191,19 @@ void RecountResultLines(ResultDocState& doc) {
     for (int16_t no : doc.DocOrder) {
         if (no < 1 || no >= static_cast<int16_t>(doc.ResultRecords.size())) continue;
         for (int16_t k = 1; k <= 3; ++k) {
-            totals[static_cast<size_t>(k)] += RecordLineCount(doc.ResultRecords[static_cast<size_t>(no)], k);
-            doc.ResultLinePos[static_cast<size_t>(no)][static_cast<size_t>(k)] = totals[static_cast<size_t>(k)];
+            totals[static_cast<size_t>(k)] +=
+                RecordLineCount(doc.ResultRecords[static_cast<size_t>(no)], k);
+            doc.ResultLinePos[static_cast<size_t>(no)][static_cast<size_t>(k)] =
+                totals[static_cast<size_t>(k)];
         }
     }
-    for (int k = 0; k < 3; ++k) doc.ResultLineTotals[static_cast<size_t>(k)] = totals[static_cast<size_t>(k) + 1];
+    for (int k = 0; k < 3; ++k)
+        doc.ResultLineTotals[static_cast<size_t>(k)] = totals[static_cast<size_t>(k) + 1];
 }
 
 void EnterDocOrder(ResultDocState& doc, int16_t no) {
-    if (std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no) == doc.DocOrder.end()) doc.DocOrder.push_back(no);
+    if (std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no) == doc.DocOrder.end())
+        doc.DocOrder.push_back(no);
 }
 
 std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v) {
@@ -228,4 +236,4 @@ int16_t RemoveRingRecord(ResultDocState& doc, int16_t no) {
     return owner;
 }
 
-}  // namespace resultdoc
+} // namespace resultdoc

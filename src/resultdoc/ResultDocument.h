@@ -13,10 +13,10 @@
 
 namespace resultdoc {
 
-inline constexpr int16_t kTextOnlyOwner = 9999;  // OwnerSlot of a text-only block
-inline constexpr int kRingSize = 500;            // measurement ring slots 1..500
-inline constexpr int kLastSlot = 2000;           // replays of key-in steps use 501..2000
-inline constexpr char kSectionMarker[] = "###";  // where the detail section stands
+inline constexpr int16_t kTextOnlyOwner = 9999; // OwnerSlot of a text-only block
+inline constexpr int kRingSize = 500;           // measurement ring slots 1..500
+inline constexpr int kLastSlot = 2000;          // replays of key-in steps use 501..2000
+inline constexpr char kSectionMarker[] = "###"; // where the detail section stands
 
 struct ResultPoint {
     float X = 0, Y = 0, Z = 0;
@@ -25,18 +25,19 @@ struct ResultPoint {
 // One block of the document. Index 0 of Lines and Pts stays empty so that
 // line n is Lines[n] and point n is Pts[n].
 struct ResultRecord {
-    int16_t OwnerSlot = 0;  // ring slot 1..500 (or the replay's slot), 9999 text-only, 0 removed/empty
-    int16_t ElemKind = 0;   // 1 PT 2 LI 3 PL 4 CI 5 SP 6 CY 7 CO 8 EL 9 CU 10 AR
+    int16_t OwnerSlot =
+        0; // ring slot 1..500 (or the replay's slot), 9999 text-only, 0 removed/empty
+    int16_t ElemKind = 0; // 1 PT 2 LI 3 PL 4 CI 5 SP 6 CY 7 CO 8 EL 9 CU 10 AR
     std::string Name;
     std::string Heading;
     int16_t LineCount = 0;
     std::vector<std::string> Lines = std::vector<std::string>(1);
-    std::string DetailText;  // lines ended by CR LF
-    int16_t DetailKind = 0;  // 1 plain items, 2 tolerance table (TAB columns), 0 none
+    std::string DetailText; // lines ended by CR LF
+    int16_t DetailKind = 0; // 1 plain items, 2 tolerance table (TAB columns), 0 none
     int16_t PtCount = 0;
     std::vector<ResultPoint> Pts = std::vector<ResultPoint>(1);
-    int16_t ProbeFlag = 0;  // -1: points taken with the touch probe
-    std::vector<float> RefValues;  // index 1..2 (line, ellipse) or 1..3 (plane); index 0 unused
+    int16_t ProbeFlag = 0;        // -1: points taken with the touch probe
+    std::vector<float> RefValues; // index 1..2 (line, ellipse) or 1..3 (plane); index 0 unused
 
     // A block that holds anything: its number must not be handed out again.
     bool Live() const;
@@ -91,10 +92,10 @@ struct ResultDocState {
     std::array<int16_t, kLastSlot + 1> ResultTextNos{};
     int16_t CurResultTextNo = 0;
     int16_t MeasuRingNo = 0;
-    int16_t ResultRingFirst = 0;  // 0 until the ring wraps
+    int16_t ResultRingFirst = 0; // 0 until the ring wraps
     int16_t ResultRingLast = 0;
     int16_t ResultViewType = ViewTolOff;
-    int16_t plModified = 0;  // -1 while changes are unsaved
+    int16_t plModified = 0; // -1 while changes are unsaved
 
     // Records in the order they entered the document; a number taken again
     // after the ring wrap moves to the end with its new measurement.
@@ -113,7 +114,7 @@ struct ResultDocState {
     // Slots 1..2000 lose their records (start of a new drawing).
     void ClearSlots();
     int16_t HighestRecord() const { return static_cast<int16_t>(ResultRecords.size() - 1); }
-    ResultRecord& Record(int no);  // subscript-out-of-range error when no is no record
+    ResultRecord& Record(int no); // subscript-out-of-range error when no is no record
     const ResultRecord& Record(int no) const;
 };
 
@@ -130,7 +131,7 @@ void AllocResultTextNo(ResultDocState& doc, int16_t slot);
 void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
                    const std::string& text, const int16_t& flag, ResultSound* sound = nullptr);
 
-}  // namespace TextDecaler
+} // namespace TextDecaler
 
 // ---------------------------------------------------------------- line bookkeeping
 
@@ -154,4 +155,4 @@ std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view
 // Returns the slot the block belonged to.
 int16_t RemoveRingRecord(ResultDocState& doc, int16_t no);
 
-}  // namespace resultdoc
+} // namespace resultdoc

@@ -38,7 +38,7 @@ bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-}  // namespace
+} // namespace
 
 std::pair<std::string, std::string> SplitLabelValue(const std::string& text) {
     size_t p = text.find('=');
@@ -52,7 +52,8 @@ std::pair<std::string, std::string> SplitLabelValue(const std::string& text) {
             platform::basic::Trim(std::string_view(text).substr(p))};
 }
 
-void ResultLayout::SizeDetailColumns(const ResultRecord& record, const DetailSplit& split, int16_t view) {
+void ResultLayout::SizeDetailColumns(const ResultRecord& record, const DetailSplit& split,
+                                     int16_t view) {
     const int32_t left = geom_.TableLeft;
     geom_ = ColumnGeometry{};
     geom_.TableLeft = left;
@@ -62,7 +63,8 @@ void ResultLayout::SizeDetailColumns(const ResultRecord& record, const DetailSpl
             const std::string& item = split.DetailItems[static_cast<size_t>(i)];
             if (item.find('=') == std::string::npos) continue;
             const auto [label, value] = SplitLabelValue(item);
-            const int32_t need = metrics_.TextWidth(kGridFont, label + "  =") + metrics_.TextWidth(kGridFont, value);
+            const int32_t need =
+                metrics_.TextWidth(kGridFont, label + "  =") + metrics_.TextWidth(kGridFont, value);
             if (need > geom_.CellWidth - 30) geom_.CellWidth = need + 30;
         } else if (view == ViewTolOff) {
             const int32_t w = metrics_.TextWidth(kGridFont, split.GridItem(i, record.DetailKind));
@@ -77,7 +79,8 @@ void ResultLayout::SizeDetailColumns(const ResultRecord& record, const DetailSpl
             }
             w = metrics_.TextWidth(kGridFont, cells[6]);
             if (w > geom_.TolColWidth[2] - 10) geom_.TolColWidth[2] = w + 10;
-            const int32_t sum = geom_.TolColWidth[0] + 4 * geom_.TolColWidth[1] + geom_.TolColWidth[2];
+            const int32_t sum =
+                geom_.TolColWidth[0] + 4 * geom_.TolColWidth[1] + geom_.TolColWidth[2];
             if (sum > geom_.TolTableWidth) geom_.TolTableWidth = sum;
         }
     }
@@ -88,7 +91,8 @@ void ResultLayout::DetailCell(Line& line, int32_t x, const std::string& text) co
     const auto [label, value] = SplitLabelValue(text);
     line.ops.push_back(TextOp(kGridFont, kGridColor, x + 10, 0, label + "  ="));
     const int32_t right = x + geom_.CellWidth - 10;
-    line.ops.push_back(TextOp(kGridFont, kGridColor, right - metrics_.TextWidth(kGridFont, value), 0, value));
+    line.ops.push_back(
+        TextOp(kGridFont, kGridColor, right - metrics_.TextWidth(kGridFont, value), 0, value));
 }
 
 void ResultLayout::TolRow(Line& line, const std::string& detailLine) const {
@@ -98,7 +102,8 @@ void ResultLayout::TolRow(Line& line, const std::string& detailLine) const {
     for (int c = 1; c <= 5 && q <= text.size(); ++c) {
         size_t e = text.find('\t', q);
         if (e == std::string::npos) e = text.size();
-        cells[static_cast<size_t>(c)] = platform::basic::Trim(std::string_view(text).substr(q, e - q));
+        cells[static_cast<size_t>(c)] =
+            platform::basic::Trim(std::string_view(text).substr(q, e - q));
         q = e + 1;
     }
     // The judgement is the last two characters of the line, "OK" or "NG".
@@ -107,11 +112,13 @@ void ResultLayout::TolRow(Line& line, const std::string& detailLine) const {
     const auto& w = geom_.TolColWidth;
     const auto [label, value] = SplitLabelValue(cells[1]);
     line.ops.push_back(TextOp(kGridFont, kGridColor, left + 8, 0, label + " ="));
-    line.ops.push_back(TextOp(kGridFont, kGridColor, left + w[0] - metrics_.TextWidth(kGridFont, value), 0, value));
+    line.ops.push_back(TextOp(kGridFont, kGridColor,
+                              left + w[0] - metrics_.TextWidth(kGridFont, value), 0, value));
     for (int j = 2; j <= 5; ++j) {
         const std::string& cell = cells[static_cast<size_t>(j)];
         const int32_t right = left + w[0] + (j - 1) * w[1] - 8;
-        line.ops.push_back(TextOp(kGridFont, kGridColor, right - metrics_.TextWidth(kGridFont, cell), 0, cell));
+        line.ops.push_back(
+            TextOp(kGridFont, kGridColor, right - metrics_.TextWidth(kGridFont, cell), 0, cell));
     }
     const int32_t judgeX = left + geom_.TolTableWidth - w[2] + 5;
     if (cells[6] == "NG")
@@ -120,13 +127,15 @@ void ResultLayout::TolRow(Line& line, const std::string& detailLine) const {
         line.ops.push_back(TextOp(kGridFont, kGridColor, judgeX, 0, "OK"));
 }
 
-void ResultLayout::GridRules(Line& line, bool first, int32_t right, const std::vector<int32_t>& inner) const {
+void ResultLayout::GridRules(Line& line, bool first, int32_t right,
+                             const std::vector<int32_t>& inner) const {
     const int32_t left = geom_.TableLeft;
     const int32_t bottom = line.height - 1;
     if (first) line.ops.push_back(LineOp(left, -1, right, -1));
     line.ops.push_back(LineOp(left, -1, left, bottom));
     line.ops.push_back(LineOp(right, -1, right, bottom));
-    for (int32_t x : inner) line.ops.push_back(LineOp(x, -1, x, bottom));
+    for (int32_t x : inner)
+        line.ops.push_back(LineOp(x, -1, x, bottom));
     line.ops.push_back(LineOp(left, bottom, right, bottom));
 }
 
@@ -138,7 +147,8 @@ void ResultLayout::DetailLines(const ResultRecord& record, const DetailSplit& sp
     const int32_t left = geom_.TableLeft;
     if (view == ViewTolOn && record.DetailKind == 2) {
         std::vector<int32_t> inner;
-        for (int j = 0; j <= 4; ++j) inner.push_back(left + geom_.TolColWidth[0] + j * geom_.TolColWidth[1]);
+        for (int j = 0; j <= 4; ++j)
+            inner.push_back(left + geom_.TolColWidth[0] + j * geom_.TolColWidth[1]);
         const int32_t right = left + geom_.TolTableWidth;
         for (int32_t k = 1; k < p; ++k) {
             Line line;
@@ -155,7 +165,8 @@ void ResultLayout::DetailLines(const ResultRecord& record, const DetailSplit& sp
     for (int32_t r = 1; r <= rows; ++r) {
         Line line;
         line.height = h;
-        for (int c = 0; c < 3; ++c) DetailCell(line, left + c * cw, split.GridItem(3 * r - 2 + c, record.DetailKind));
+        for (int c = 0; c < 3; ++c)
+            DetailCell(line, left + c * cw, split.GridItem(3 * r - 2 + c, record.DetailKind));
         GridRules(line, r == 1, left + 3 * cw, inner);
         out.push_back(std::move(line));
     }
@@ -170,7 +181,8 @@ void ResultLayout::RecordLines(const ResultRecord& record, int16_t view, std::ve
     out.push_back(std::move(title));
     bool split = false;
     DetailSplit detail;
-    const int16_t last = std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
+    const int16_t last =
+        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
     for (int16_t j = 1; j <= last; ++j) {
         const std::string& text = record.Lines[static_cast<size_t>(j)];
         if (text == kSectionMarker) {
@@ -189,8 +201,8 @@ void ResultLayout::RecordLines(const ResultRecord& record, int16_t view, std::ve
     }
 }
 
-LayoutPage ResultLayout::Lay(const ResultDocState& doc, int16_t view, int16_t topRecord, int32_t topLine,
-                             int32_t height) {
+LayoutPage ResultLayout::Lay(const ResultDocState& doc, int16_t view, int16_t topRecord,
+                             int32_t topLine, int32_t height) {
     LayoutPage page;
     page.viewType = view;
     page.topRecord = topRecord;
@@ -237,4 +249,4 @@ LayoutPage ResultLayout::Lay(const ResultDocState& doc, int16_t view, int16_t to
     return page;
 }
 
-}  // namespace resultdoc
+} // namespace resultdoc

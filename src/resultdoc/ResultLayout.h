@@ -28,9 +28,9 @@ public:
 struct DrawOp {
     enum class Kind { Text, Line };
     Kind kind = Kind::Text;
-    int16_t font = 0;   // 1..3 for text
-    int16_t color = 0;  // index into the colour table 1..6 (lines use colour 2)
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // text: top-left at (x1, y1)
+    int16_t font = 0;                       // 1..3 for text
+    int16_t color = 0;                      // index into the colour table 1..6 (lines use colour 2)
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // text: top-left at (x1, y1)
     std::string text;
 };
 
@@ -78,10 +78,11 @@ public:
 private:
     struct Line {
         int32_t height = 0;
-        std::vector<DrawOp> ops;  // y relative to the line's top
+        std::vector<DrawOp> ops; // y relative to the line's top
     };
     void RecordLines(const ResultRecord& record, int16_t view, std::vector<Line>& out);
-    void DetailLines(const ResultRecord& record, const DetailSplit& split, int16_t view, std::vector<Line>& out);
+    void DetailLines(const ResultRecord& record, const DetailSplit& split, int16_t view,
+                     std::vector<Line>& out);
     void DetailCell(Line& line, int32_t x, const std::string& text) const;
     void TolRow(Line& line, const std::string& detailLine) const;
     void GridRules(Line& line, bool first, int32_t right, const std::vector<int32_t>& inner) const;
@@ -95,4 +96,4 @@ private:
 // the whole text when there is none); both trimmed.
 std::pair<std::string, std::string> SplitLabelValue(const std::string& text);
 
-}  // namespace resultdoc
+} // namespace resultdoc

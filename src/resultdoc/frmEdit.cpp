@@ -29,7 +29,7 @@ namespace resultdoc {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;       // "D" + record number on a block node
-constexpr int kImageRole = Qt::UserRole + 1;  // image list index shown normally
+constexpr int kImageRole = Qt::UserRole + 1; // image list index shown normally
 constexpr int kSelImageRole = Qt::UserRole + 2;
 
 // Widths and heights of the three fonts as the surface measures them.
@@ -42,7 +42,8 @@ public:
     }
     int32_t TextWidth(int16_t font, const std::string& text) const override {
         if (text.empty()) return 0;
-        return QFontMetrics(fonts_[static_cast<size_t>(Clamp(font))]).horizontalAdvance(QString::fromStdString(text));
+        return QFontMetrics(fonts_[static_cast<size_t>(Clamp(font))])
+            .horizontalAdvance(QString::fromStdString(text));
     }
 
 private:
@@ -86,9 +87,15 @@ QPixmap ElementGlyph(int kind, bool selected) {
         p.setBrush(ink);
         p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
         break;
-    case 2: p.drawLine(QPointF(2, 13), QPointF(14, 3)); break;
-    case 3: p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(5, 4), QPointF(15, 4), QPointF(11, 12)})); break;
-    case 4: p.drawEllipse(QPointF(8, 8), 6, 6); break;
+    case 2:
+        p.drawLine(QPointF(2, 13), QPointF(14, 3));
+        break;
+    case 3:
+        p.drawPolygon(QPolygonF({QPointF(1, 12), QPointF(5, 4), QPointF(15, 4), QPointF(11, 12)}));
+        break;
+    case 4:
+        p.drawEllipse(QPointF(8, 8), 6, 6);
+        break;
     case 5:
         p.drawEllipse(QPointF(8, 8), 6, 6);
         p.drawEllipse(QPointF(8, 8), 6, 2);
@@ -104,19 +111,23 @@ QPixmap ElementGlyph(int kind, bool selected) {
         p.drawLine(QPointF(8, 1), QPointF(14, 13));
         p.drawEllipse(QRectF(2, 11, 12, 4));
         break;
-    case 8: p.drawEllipse(QPointF(8, 8), 7, 4); break;
+    case 8:
+        p.drawEllipse(QPointF(8, 8), 7, 4);
+        break;
     case 9: {
         QPainterPath path(QPointF(1, 10));
         path.cubicTo(QPointF(5, 0), QPointF(10, 16), QPointF(15, 5));
         p.drawPath(path);
         break;
     }
-    default: p.drawArc(QRectF(2, 2, 12, 12), 0, 180 * 16); break;
+    default:
+        p.drawArc(QRectF(2, 2, 12, 12), 0, 180 * 16);
+        break;
     }
     return pm;
 }
 
-}  // namespace
+} // namespace
 
 QColor frmEdit::ColorOf(uint32_t rgb) {
     return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
@@ -128,10 +139,8 @@ frmEdit::frmEdit(QWidget* parent) : frmEdit(std::make_unique<ResultDocState>(), 
 frmEdit::frmEdit(ResultDocState& doc, QWidget* parent) : frmEdit(nullptr, &doc, parent) {}
 
 frmEdit::frmEdit(std::unique_ptr<ResultDocState> own, ResultDocState* external, QWidget* parent)
-    : QWidget(parent),
-      ResultViewType(external ? external->ResultViewType : own->ResultViewType),
-      ownDoc_(std::move(own)),
-      doc_(external ? *external : *ownDoc_) {
+    : QWidget(parent), ResultViewType(external ? external->ResultViewType : own->ResultViewType),
+      ownDoc_(std::move(own)), doc_(external ? *external : *ownDoc_) {
     Form_Load();
 }
 
@@ -145,8 +154,10 @@ platform::UserPrompt& frmEdit::PromptOrOwn() {
 
 void frmEdit::ShowErr(const std::exception& error) {
     int number = 0;
-    if (auto* runtime = dynamic_cast<const platform::basic::RuntimeError*>(&error)) number = runtime->Number();
-    PromptOrOwn().MsgBox("Err=" + std::to_string(number) + " ;" + error.what(), platform::vbInformation);
+    if (auto* runtime = dynamic_cast<const platform::basic::RuntimeError*>(&error))
+        number = runtime->Number();
+    PromptOrOwn().MsgBox("Err=" + std::to_string(number) + " ;" + error.what(),
+                         platform::vbInformation);
 }
 
 // ---------------------------------------------------------------- load
@@ -155,7 +166,8 @@ void frmEdit::Form_Load() {
     setObjectName("frmEdit");
     const std::string& ini = doc_.IniFileName;
     auto posi = [&](const char* key, const char* fallback) {
-        return platform::basic::Val(platform::profile::GetPrivateProfileString("SYSTEM", key, fallback, 256, ini));
+        return platform::basic::Val(
+            platform::profile::GetPrivateProfileString("SYSTEM", key, fallback, 256, ini));
     };
     const double top = posi("EditPosiTop", "7230"), left = posi("EditPosiLeft", "15");
     const double height = posi("EditPosiHeight", "2640"), width = posi("EditPosiWidth", "4245");
@@ -181,27 +193,30 @@ void frmEdit::Form_Load() {
 }
 
 void frmEdit::ReadColorsAndFonts() {
-    static constexpr std::array<uint32_t, 7> kDefaults{0, 16777215, 4227072, 4227072, 4227327, 8388672, 255};
+    static constexpr std::array<uint32_t, 7> kDefaults{0,       16777215, 4227072, 4227072,
+                                                       4227327, 8388672,  255};
     const std::string& ini = doc_.IniFileName;
     for (int n = 1; n <= 6; ++n) {
         const std::string text = platform::basic::Trim(platform::profile::GetPrivateProfileString(
             "VEMOEditor/Color", "hColor(" + std::to_string(n) + ")", "", 60, ini));
         // A value that is not a number keeps the default colour.
-        hColor[static_cast<size_t>(n)] = !text.empty() && platform::basic::IsNumeric(text)
-                                             ? static_cast<uint32_t>(platform::basic::CLng(platform::basic::Val(text)))
-                                             : kDefaults[static_cast<size_t>(n)];
+        hColor[static_cast<size_t>(n)] =
+            !text.empty() && platform::basic::IsNumeric(text)
+                ? static_cast<uint32_t>(platform::basic::CLng(platform::basic::Val(text)))
+                : kDefaults[static_cast<size_t>(n)];
     }
     QString face = QString::fromStdString(shell::GetMsgText(2));
     if (face.trimmed().isEmpty()) face = QApplication::font().family();
     for (int n = 1; n <= 3; ++n) {
         const std::string idx = "(" + std::to_string(n) + ")";
         auto read = [&](const std::string& key) {
-            return platform::profile::GetPrivateProfileString("VEMOEditor/Font/Print", key + idx, "", 256, ini);
+            return platform::profile::GetPrivateProfileString("VEMOEditor/Font/Print", key + idx,
+                                                              "", 256, ini);
         };
         const auto i = static_cast<size_t>(n);
         ftBold[i] = ProfileBool(read("ftBold"));
         ftItalic[i] = ProfileBool(read("ftItalic"));
-        ftName[i] = face;  // the catalogue's font name stands for every language
+        ftName[i] = face; // the catalogue's font name stands for every language
         const std::string size = platform::basic::Trim(read("ftSize"));
         ftSize[i] = !size.empty() && platform::basic::IsNumeric(size)
                         ? static_cast<float>(platform::basic::CLng(platform::basic::Val(size)))
@@ -209,7 +224,8 @@ void frmEdit::ReadColorsAndFonts() {
         if (ftSize[i] <= 0) ftSize[i] = 10.0f;
         QFont font(ftName[i]);
         // Character height in pixels: points x 20 twips per point over 15 twips per pixel.
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(ftSize[i] * 20.0 / platform::forms::TwipsPerPixelY))));
+        font.setPixelSize(std::max(
+            1, static_cast<int>(std::lround(ftSize[i] * 20.0 / platform::forms::TwipsPerPixelY))));
         font.setBold(ftBold[i] != 0);
         font.setItalic(ftItalic[i] != 0);
         hFont[i] = font;
@@ -218,9 +234,12 @@ void frmEdit::ReadColorsAndFonts() {
 }
 
 void frmEdit::BuildImageList() {
-    for (int kind = 1; kind <= 9; ++kind) {
-        imageList1_[kind] = ElementGlyph(kind, true);
-        imageList1_[kind + 10] = ElementGlyph(kind, false);
+    // Pictures 1..9 (selected) and 11..19 (normal): point, line, circle,
+    // ellipse, cylinder, sphere, curve, plane, cone.
+    static constexpr std::array<int, 10> kKindOfPicture{0, 1, 2, 4, 8, 6, 5, 9, 3, 7};
+    for (int i = 1; i <= 9; ++i) {
+        imageList1_[i] = ElementGlyph(kKindOfPicture[static_cast<size_t>(i)], true);
+        imageList1_[i + 10] = ElementGlyph(kKindOfPicture[static_cast<size_t>(i)], false);
     }
     imageList1_[31] = ElementGlyph(10, true);
     imageList1_[32] = ElementGlyph(10, false);
@@ -247,11 +266,14 @@ void frmEdit::BuildControls() {
     };
     // Commands whose windows and files come with later work stay greyed.
     const std::vector<std::vector<Button>> groups{
-        {{"tlbtnNew", "New", "new", true}, {"tlbtnOpen", "Open", "open", false},
-         {"tlbtnSave", "Save", "Save", false}, {"tlbtnSaveAs", "Save As", "Save AS", false}},
+        {{"tlbtnNew", "New", "new", true},
+         {"tlbtnOpen", "Open", "open", false},
+         {"tlbtnSave", "Save", "Save", false},
+         {"tlbtnSaveAs", "Save As", "Save AS", false}},
         {{"tlbtnPrint", "Print", "Print", false}, {"tlbtnCopy", "Copy", "Copy theText", false}},
         {{"tlbtnDelNode", "Delete", "Delete the selected node", false},
-         {"tlbtnUndoNode", "Undo", "Undo", false}, {"tlbtnRedoNode", "Redo", "Redo", false}},
+         {"tlbtnUndoNode", "Undo", "Undo", false},
+         {"tlbtnRedoNode", "Redo", "Redo", false}},
     };
     auto addButton = [this](const Button& b) {
         QAction* action = Toolbar1->addAction(QString::fromLatin1(b.text));
@@ -262,7 +284,8 @@ void frmEdit::BuildControls() {
         connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     };
     for (const auto& group : groups) {
-        for (const Button& b : group) addButton(b);
+        for (const Button& b : group)
+            addButton(b);
         Toolbar1->addSeparator();
     }
     cmbViewType = new QComboBox(Toolbar1);
@@ -273,8 +296,8 @@ void frmEdit::BuildControls() {
     Toolbar1->addWidget(cmbViewType);
     Toolbar1->addSeparator();
     for (const Button& b : std::vector<Button>{{"tlbtnFont", "Font", "Font Setting", false},
-                                                {"tlbtnColor", "Color", "Color Setting", false},
-                                                {"tlbtnExit", "Exit", "Exit", true}})
+                                               {"tlbtnColor", "Color", "Color Setting", false},
+                                               {"tlbtnExit", "Exit", "Exit", true}})
         addButton(b);
     outer->addWidget(Toolbar1);
 
@@ -304,15 +327,20 @@ void frmEdit::BuildControls() {
     splitter->addWidget(textBox);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
+    // The outline takes a third of the width, the text the rest.
+    splitter->setSizes({std::max(width() / 3, 60), std::max(width() - width() / 3, 120)});
     outer->addWidget(splitter, 1);
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ColorOf(hColor[1]));
     setPalette(pal);
 
-    connect(cmbViewType, &QComboBox::currentIndexChanged, this, [this](int) { cmbViewType_Click(); });
-    connect(tvOutLine, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { tvOutLine_NodeClick(item); });
-    connect(tvOutLine, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { tvOutLine_DblClick(); });
+    connect(cmbViewType, &QComboBox::currentIndexChanged, this,
+            [this](int) { cmbViewType_Click(); });
+    connect(tvOutLine, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { tvOutLine_NodeClick(item); });
+    connect(tvOutLine, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { tvOutLine_DblClick(); });
     connect(tvOutLine, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (PopupNodeMenu) PopupNodeMenu(tvOutLine->viewport()->mapToGlobal(pos));
     });
@@ -344,7 +372,7 @@ void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
     QTreeWidgetItem* node = nullptr;
     if (NodeIndex < 1) {
         node = tvOutLine->currentItem();
-        if (node && node->parent()) node = nullptr;  // a result line is no block
+        if (node && node->parent()) node = nullptr; // a result line is no block
     } else if (NodeIndex <= tvOutLine->topLevelItemCount()) {
         node = tvOutLine->topLevelItem(NodeIndex - 1);
     }
@@ -369,30 +397,42 @@ void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
     if (pos == 0) {
         int32_t nodeIndex = 0;
         AddOutlineNode(no, nodeIndex);
-    } else if (pos >= 1 && pos <= record.LineCount && record.Lines[static_cast<size_t>(pos)] == kSectionMarker) {
-        if (const int32_t node = FindNodeOfRecord(no); node > 0) AddDetailNodes(no, tvOutLine->topLevelItem(node - 1));
+    } else if (pos >= 1 && pos <= record.LineCount &&
+               record.Lines[static_cast<size_t>(pos)] == kSectionMarker) {
+        if (const int32_t node = FindNodeOfRecord(no); node > 0)
+            AddDetailNodes(no, tvOutLine->topLevelItem(node - 1));
     }
     LayOutCurrent();
 }
 
 std::pair<int, int> frmEdit::IconsOf(const ResultRecord& record) const {
     switch (record.ElemKind) {
-    case 1: return {11, 1};
-    case 2: return {12, 2};
-    case 3: return {18, 8};
-    case 4: return {13, 3};
-    case 5: return {16, 6};
-    case 6: return {15, 5};
-    case 7: return {19, 9};
-    case 8: return {14, 4};
-    case 9: return {17, 7};
+    case 1:
+        return {11, 1};
+    case 2:
+        return {12, 2};
+    case 3:
+        return {18, 8};
+    case 4:
+        return {13, 3};
+    case 5:
+        return {16, 6};
+    case 6:
+        return {15, 5};
+    case 7:
+        return {19, 9};
+    case 8:
+        return {14, 4};
+    case 9:
+        return {17, 7};
     case 10: {
         // An arc measured by the circle command shows as a circle.
         const std::string circle = shell::GetMsgText(561);
         if (CommandCaption && !circle.empty() && CommandCaption() == circle) return {13, 3};
         return {32, 31};
     }
-    default: return {0, 0};
+    default:
+        return {0, 0};
     }
 }
 
@@ -457,7 +497,8 @@ void frmEdit::tvOutLine_NodeClick(QTreeWidgetItem* node) {
         if (OutlineRecallBusy == -1) {
             // A click while an element recall runs only keeps the newest block selected.
             if (tvOutLine->topLevelItemCount() > 0)
-                tvOutLine->setCurrentItem(tvOutLine->topLevelItem(tvOutLine->topLevelItemCount() - 1));
+                tvOutLine->setCurrentItem(
+                    tvOutLine->topLevelItem(tvOutLine->topLevelItemCount() - 1));
             return;
         }
         if (node->parent()) tvOutLine->setCurrentItem(block);
@@ -477,7 +518,8 @@ void frmEdit::tvOutLine_DblClick() {
         OutlineSelNode = 0;
         return;
     }
-    if (QTreeWidgetItem* node = tvOutLine->topLevelItem(OutlineSelNode - 1)) node->setExpanded(true);
+    if (QTreeWidgetItem* node = tvOutLine->topLevelItem(OutlineSelNode - 1))
+        node->setExpanded(true);
     OutlineRecallBusy = -1;
     if (RecallElement) RecallElement(doc_.Record(OutlineSelRecord).OwnerSlot);
     OutlineRecallBusy = 0;
@@ -509,9 +551,15 @@ void frmEdit::ChangeToTolOff() {
     ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
 }
 
-void frmEdit::ChangeINTolOFF(int16_t topRecord, int32_t topLine) { LayOut(ViewTolOff, topRecord, topLine); }
-void frmEdit::ChangeInSimple(int16_t topRecord, int32_t topLine) { LayOut(ViewSimple, topRecord, topLine); }
-void frmEdit::ChangeInTolON(int16_t topRecord, int32_t topLine) { LayOut(ViewTolOn, topRecord, topLine); }
+void frmEdit::ChangeINTolOFF(int16_t topRecord, int32_t topLine) {
+    LayOut(ViewTolOff, topRecord, topLine);
+}
+void frmEdit::ChangeInSimple(int16_t topRecord, int32_t topLine) {
+    LayOut(ViewSimple, topRecord, topLine);
+}
+void frmEdit::ChangeInTolON(int16_t topRecord, int32_t topLine) {
+    LayOut(ViewTolOn, topRecord, topLine);
+}
 
 void frmEdit::ChangeINTolOFF() {
     ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
@@ -538,7 +586,8 @@ void frmEdit::PaintPage() {
     QPainter painter(&surface_);
     painter.setPen(QPen(ColorOf(hColor[2]), 0));
     std::array<int, 4> ascent{};
-    for (size_t f = 1; f <= 3; ++f) ascent[f] = QFontMetrics(hFont[f]).ascent();
+    for (size_t f = 1; f <= 3; ++f)
+        ascent[f] = QFontMetrics(hFont[f]).ascent();
     for (const DrawOp& op : page_.ops) {
         if (op.kind == DrawOp::Kind::Line) {
             painter.setPen(QPen(ColorOf(hColor[2]), 0));
@@ -566,8 +615,11 @@ void frmEdit::UpdateScrollRange() {
     for (int16_t no : doc_.DocOrder) {
         if (no == page_.topRecord) {
             const size_t row = static_cast<size_t>(no);
-            const int32_t end = row < doc_.ResultLinePos.size() ? doc_.ResultLinePos[row][static_cast<size_t>(view)] : 0;
-            first = end - RecordLineCount(doc_.Record(no), view) + std::max<int32_t>(page_.topLine, 1);
+            const int32_t end = row < doc_.ResultLinePos.size()
+                                    ? doc_.ResultLinePos[row][static_cast<size_t>(view)]
+                                    : 0;
+            first =
+                end - RecordLineCount(doc_.Record(no), view) + std::max<int32_t>(page_.topLine, 1);
             break;
         }
     }
@@ -597,4 +649,4 @@ frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Result"));
 }
 
-}  // namespace resultdoc
+} // namespace resultdoc

@@ -150,4 +150,4 @@ public:
     explicit frmRESULT(QWidget* parent = nullptr);
 };
 
-}  // namespace resultdoc
+} // namespace resultdoc

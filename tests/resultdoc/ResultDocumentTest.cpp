@@ -31,7 +31,8 @@ constexpr int16_t kSound = 1;
 // What a measurement store and its report do with a new measurement:
 // slot, oldest block out once the ring wraps, number, name and kind.
 int16_t StoreMeasurement(ResultDocState& doc, int32_t measuNo, int16_t kind = 4) {
-    doc.MeasuRingNo = static_cast<int16_t>(measuNo % kRingSize == 0 ? kRingSize : measuNo % kRingSize);
+    doc.MeasuRingNo =
+        static_cast<int16_t>(measuNo % kRingSize == 0 ? kRingSize : measuNo % kRingSize);
     if (measuNo > kRingSize) {
         // The oldest measurement is the first measurement block in document order.
         for (int16_t no : doc.DocOrder)
@@ -50,7 +51,7 @@ int16_t StoreMeasurement(ResultDocState& doc, int32_t measuNo, int16_t kind = 4)
     return doc.CurResultTextNo;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResultRecords, FirstAllocationGivesOneAndTwoRecords) {
     for (int16_t slot : {int16_t{0}, int16_t{1}, int16_t{500}, int16_t{2000}}) {
@@ -63,13 +64,14 @@ TEST(ResultRecords, FirstAllocationGivesOneAndTwoRecords) {
 
 TEST(ResultRecords, FreedNumberIsTakenAgainWithoutGrowing) {
     ResultDocState doc;
-    for (int16_t slot = 1; slot <= 4; ++slot) AllocResultTextNo(doc, slot);
+    for (int16_t slot = 1; slot <= 4; ++slot)
+        AllocResultTextNo(doc, slot);
     ASSERT_EQ(doc.ResultRecords.size(), 5u);
-    doc.ResultTextNos[3] = 0;  // number 3 freed, its block empty
+    doc.ResultTextNos[3] = 0; // number 3 freed, its block empty
     AllocResultTextNo(doc, 7);
     EXPECT_EQ(doc.ResultTextNos[7], 3);
     EXPECT_EQ(doc.ResultRecords.size(), 5u);
-    AllocResultTextNo(doc, 8);  // 1..4 all held now
+    AllocResultTextNo(doc, 8); // 1..4 all held now
     EXPECT_EQ(doc.ResultTextNos[8], 5);
     EXPECT_EQ(doc.ResultRecords.size(), 6u);
 }
@@ -101,7 +103,7 @@ TEST(ResultRecords, TextOnlyBlocksBeforeTheFirstMeasurement) {
     EXPECT_EQ(doc.Record(first).OwnerSlot, kTextOnlyOwner);
     EXPECT_EQ(doc.Record(first).LineCount, 1);
     EXPECT_EQ(doc.Record(first).Lines[1], "WORK PLANE XY");
-    EXPECT_EQ(doc.Record(second).LineCount, 2);  // the current block took the third line
+    EXPECT_EQ(doc.Record(second).LineCount, 2); // the current block took the third line
     EXPECT_EQ(doc.Record(second).Lines[2], "ORIGIN SET");
     const std::vector<std::pair<int16_t, int16_t>> expected{{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}};
     EXPECT_EQ(link.calls, expected);
@@ -116,11 +118,12 @@ TEST(ResultRecords, TextOnlyBlocksBeforeTheFirstMeasurement) {
 
 TEST(ResultRecords, RingWrapAt500ReusesTheOldestNumber) {
     ResultDocState doc;
-    for (int32_t m = 1; m <= 500; ++m) ASSERT_EQ(StoreMeasurement(doc, m), m);
+    for (int32_t m = 1; m <= 500; ++m)
+        ASSERT_EQ(StoreMeasurement(doc, m), m);
     ASSERT_EQ(doc.ResultRecords.size(), 501u);
     EXPECT_EQ(doc.ResultRingLast, 0);
 
-    EXPECT_EQ(StoreMeasurement(doc, 501), 1);  // measurement 1 made room
+    EXPECT_EQ(StoreMeasurement(doc, 501), 1); // measurement 1 made room
     EXPECT_EQ(doc.ResultRecords.size(), 501u);
     EXPECT_EQ(doc.Record(1).Name, "No. 501");
     EXPECT_EQ(doc.ResultRingFirst, 2);
@@ -128,7 +131,8 @@ TEST(ResultRecords, RingWrapAt500ReusesTheOldestNumber) {
     EXPECT_EQ(doc.DocOrder.front(), 2);
     EXPECT_EQ(doc.DocOrder.back(), 1);
 
-    for (int32_t m = 502; m <= 1000; ++m) StoreMeasurement(doc, m);
+    for (int32_t m = 502; m <= 1000; ++m)
+        StoreMeasurement(doc, m);
     EXPECT_EQ(doc.ResultRingFirst, 1);
     EXPECT_EQ(doc.ResultRingLast, 500);
     EXPECT_EQ(doc.Record(500).Name, "No. 1000");
@@ -138,8 +142,9 @@ TEST(ResultRecords, RingWrapAt500ReusesTheOldestNumber) {
 TEST(ResultRecords, RingWrapAfterATextOnlyBlockKeepsTheBlock) {
     ResultDocState doc;
     AddResultText(doc, nullptr, 0, "COORD SYSTEM", kNoSound);
-    for (int32_t m = 1; m <= 500; ++m) ASSERT_EQ(StoreMeasurement(doc, m), m + 1);
-    EXPECT_EQ(StoreMeasurement(doc, 501), 2);  // the block of measurement 1
+    for (int32_t m = 1; m <= 500; ++m)
+        ASSERT_EQ(StoreMeasurement(doc, m), m + 1);
+    EXPECT_EQ(StoreMeasurement(doc, 501), 2); // the block of measurement 1
     EXPECT_EQ(doc.ResultTextNos[1], 2);
     EXPECT_EQ(doc.Record(1).Lines[1], "COORD SYSTEM");
     EXPECT_EQ(doc.Record(1).OwnerSlot, kTextOnlyOwner);
@@ -173,21 +178,21 @@ TEST(ResultRecords, SoundPlaysAfterTheMarkerWhenItsFileExists) {
     ResultDocState doc;
     RecordingSound sound;
     StoreMeasurement(doc, 1);
-    AddResultText(doc, nullptr, 1, "###", kSound, &sound);  // default DING.WAV is missing
+    AddResultText(doc, nullptr, 1, "###", kSound, &sound); // default DING.WAV is missing
     EXPECT_TRUE(sound.played.empty());
     EXPECT_EQ(doc.Record(1).Lines[1], "###");
 
     const auto wave = home.file("ding2.wav");
     std::ofstream(wave) << "RIFF";
-    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "SoundFileName", wave.string(),
-                                                             doc.IniFileName));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "SoundFileName",
+                                                             wave.string(), doc.IniFileName));
     AddResultText(doc, nullptr, 1, "line", kNoSound, &sound);
     AddResultText(doc, nullptr, 1, "###", kSound, &sound);
     ASSERT_EQ(sound.played.size(), 1u);
     EXPECT_EQ(sound.played[0], wave);
 
-    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "SoundFileName",
-                                                             home.file("none.wav").string(), doc.IniFileName));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString(
+        "SYSTEM", "SoundFileName", home.file("none.wav").string(), doc.IniFileName));
     AddResultText(doc, nullptr, 1, "###", kSound, &sound);
     EXPECT_EQ(sound.played.size(), 1u);
 }
@@ -231,7 +236,8 @@ TEST(DetailSplit, PiecesAndCells) {
         rec.DetailKind = c.kind;
         const DetailSplit split = SplitDetailText(rec);
         EXPECT_EQ(split.DetailItemCount, c.count) << c.name;
-        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(split.DetailItems[i + 1], c.lines[i]) << c.name;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(split.DetailItems[i + 1], c.lines[i]) << c.name;
         if (c.count > 0) {
             EXPECT_EQ(split.DetailItems[static_cast<size_t>(c.count)], "") << c.name;
         }
@@ -243,7 +249,8 @@ TEST(DetailSplit, PiecesAndCells) {
     table.DetailText = "D = 24.003\t 24.000 \t0.010\t-0.010\t0.003\tOK\tEXTRA\r\nR = 1.5\t1.0\r\n";
     const DetailSplit split = SplitDetailText(table);
     ASSERT_EQ(split.DetailItemCount, 3);
-    const std::array<std::string, 7> first{"", "D = 24.003", "24.000", "0.010", "-0.010", "0.003", "OK"};
+    const std::array<std::string, 7> first{"",       "D = 24.003", "24.000", "0.010",
+                                           "-0.010", "0.003",      "OK"};
     EXPECT_EQ(split.DetailCells[1], first);
     // A line with fewer columns keeps its detail; the missing columns are empty.
     const std::array<std::string, 7> second{"", "R = 1.5", "1.0", "", "", "", ""};

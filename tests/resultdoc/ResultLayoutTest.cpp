@@ -35,16 +35,17 @@ ResultRecord Block(const std::string& name, std::vector<std::string> lines, std:
 // Appends a block as the next record number (the first one is 1).
 void Append(ResultDocState& doc, ResultRecord rec) {
     if (doc.DocOrder.empty()) doc.ResultRecords.resize(1);
-    rec.OwnerSlot = rec.OwnerSlot == 1 ? static_cast<int16_t>(doc.ResultRecords.size()) : rec.OwnerSlot;
+    rec.OwnerSlot =
+        rec.OwnerSlot == 1 ? static_cast<int16_t>(doc.ResultRecords.size()) : rec.OwnerSlot;
     doc.ResultRecords.push_back(std::move(rec));
     EnterDocOrder(doc, static_cast<int16_t>(doc.ResultRecords.size() - 1));
     RecountResultLines(doc);
 }
 
-const std::string kFourItems = "X = 1.000\r\nY = 2.000\r\nZ = 3.000\r\nD = 4.000\r\n";            // P = 5
+const std::string kFourItems = "X = 1.000\r\nY = 2.000\r\nZ = 3.000\r\nD = 4.000\r\n"; // P = 5
 const std::string kThreeTolLines = "D = 24.003\t24.000\t0.010\t-0.010\t0.003\tOK\r\n"
                                    "X = 10.020\t10.000\t0.010\t-0.010\t0.020\tNG\r\n"
-                                   "Y = 5.000\t5.000\t0.010\t-0.010\t0.000\tOK\r\n";  // P = 4
+                                   "Y = 5.000\t5.000\t0.010\t-0.010\t0.000\tOK\r\n"; // P = 4
 
 std::vector<const DrawOp*> TextsOf(const LayoutPage& page, int16_t color) {
     std::vector<const DrawOp*> out;
@@ -53,7 +54,7 @@ std::vector<const DrawOp*> TextsOf(const LayoutPage& page, int16_t color) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResultLines, CountsPerViewType) {
     struct Case {
@@ -97,12 +98,15 @@ TEST(ResultLines, PageLinesMatchTheCountsOfEveryView) {
 
     for (int16_t view = 1; view <= 3; ++view) {
         const LayoutPage page = layout.Lay(doc, view, 1, 1, 10000);
-        EXPECT_EQ(page.LineCount(), doc.ResultLineTotals[static_cast<size_t>(view - 1)]) << "view " << view;
+        EXPECT_EQ(page.LineCount(), doc.ResultLineTotals[static_cast<size_t>(view - 1)])
+            << "view " << view;
         EXPECT_EQ(page.DrawnLineYs.front(), 0);
         EXPECT_TRUE(std::is_sorted(page.DrawnLineYs.begin(), page.DrawnLineYs.end()));
-        EXPECT_EQ(std::count(page.lineRecords.begin(), page.lineRecords.end(), int16_t{4}), 0) << "view " << view;
+        EXPECT_EQ(std::count(page.lineRecords.begin(), page.lineRecords.end(), int16_t{4}), 0)
+            << "view " << view;
         // Line positions run over the records in document order.
-        EXPECT_EQ(doc.ResultLinePos[5][static_cast<size_t>(view)], doc.ResultLineTotals[static_cast<size_t>(view - 1)]);
+        EXPECT_EQ(doc.ResultLinePos[5][static_cast<size_t>(view)],
+                  doc.ResultLineTotals[static_cast<size_t>(view - 1)]);
     }
     // Title lines of "Tolerance OFF" step one pixel less than those of "Tolerance ON".
     EXPECT_EQ(layout.Lay(doc, ViewTolOff, 1, 1, 10000).DrawnLineYs[1], 11);
@@ -113,7 +117,7 @@ TEST(ResultLines, PageStartsAtTheTopLineAndStopsBelowTheSurface) {
     FixedMetrics metrics;
     ResultLayout layout(metrics);
     ResultDocState doc;
-    Append(doc, Block("No. 1", {"a", "b", "###", "c"}, kFourItems));  // 1 + 3 + 2 lines
+    Append(doc, Block("No. 1", {"a", "b", "###", "c"}, kFourItems)); // 1 + 3 + 2 lines
     Append(doc, Block("No. 2", {"d"}));
 
     // View 1 line 5 of record 1 is the second grid row.
@@ -142,8 +146,9 @@ TEST(ResultLines, GridHoldsThreeItemsPerRow) {
     ResultLayout layout(metrics);
     ResultDocState doc;
     std::string seven;
-    for (int i = 1; i <= 7; ++i) seven += "I" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
-    Append(doc, Block("No. 1", {"###"}, seven));  // P = 8: three rows
+    for (int i = 1; i <= 7; ++i)
+        seven += "I" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+    Append(doc, Block("No. 1", {"###"}, seven)); // P = 8: three rows
     const LayoutPage page = layout.Lay(doc, ViewTolOff, 1, 1, 10000);
     ASSERT_EQ(page.LineCount(), 1 + 3);
     const ColumnGeometry& g = layout.Geometry();
@@ -155,9 +160,9 @@ TEST(ResultLines, GridHoldsThreeItemsPerRow) {
     const DrawOp* i5 = labelAt("I5  =");
     const DrawOp* i7 = labelAt("I7  =");
     ASSERT_TRUE(i5 && i7);
-    EXPECT_EQ(i5->x1, g.TableLeft + g.CellWidth + 10);  // row 2, middle cell
+    EXPECT_EQ(i5->x1, g.TableLeft + g.CellWidth + 10); // row 2, middle cell
     EXPECT_EQ(i5->y1, page.DrawnLineYs[2]);
-    EXPECT_EQ(i7->x1, g.TableLeft + 10);  // row 3 holds item 7 alone, first cell
+    EXPECT_EQ(i7->x1, g.TableLeft + 10); // row 3 holds item 7 alone, first cell
     EXPECT_EQ(i7->y1, page.DrawnLineYs[3]);
     // Values end 10 pixels inside their cell.
     const DrawOp* v7 = labelAt("7");
@@ -177,11 +182,12 @@ TEST(ResultLines, ToleranceOnShowsTheTableWithNgInItsColour) {
     const auto ng = TextsOf(on, 6);
     ASSERT_EQ(ng.size(), 1u);
     EXPECT_EQ(ng[0]->text, "NG");
-    EXPECT_EQ(ng[0]->y1, on.DrawnLineYs[3]);  // title, text line, first row, then the NG row
+    EXPECT_EQ(ng[0]->y1, on.DrawnLineYs[3]); // title, text line, first row, then the NG row
     const ColumnGeometry& g = layout.Geometry();
     EXPECT_EQ(ng[0]->x1, g.TableLeft + g.TolTableWidth - g.TolColWidth[2] + 5);
     int ok = 0;
-    for (const DrawOp* op : TextsOf(on, 5)) ok += op->text == "OK";
+    for (const DrawOp* op : TextsOf(on, 5))
+        ok += op->text == "OK";
     EXPECT_EQ(ok, 2);
 
     // "Tolerance OFF" shows the first columns as a grid, without judgements.
@@ -223,11 +229,12 @@ TEST(ResultLines, ColumnsWidenToTheWidestText) {
     };
     EXPECT_EQ(sized(140, ViewTolOff), 180);
     EXPECT_EQ(sized(151, ViewTolOff), 181);
-    EXPECT_EQ(sized(100, ViewTolOff), 180);  // every block starts from the start widths
+    EXPECT_EQ(sized(100, ViewTolOff), 180); // every block starts from the start widths
 
     rec.DetailKind = 2;
-    rec.DetailText = std::string(50, 'x') + "\t" + std::string(80, '1') + "\t" + std::string(90, '2') + "\t" +
-                     std::string(77, '3') + "\t" + std::string(60, '4') + "\tOK\r\n";
+    rec.DetailText = std::string(50, 'x') + "\t" + std::string(80, '1') + "\t" +
+                     std::string(90, '2') + "\t" + std::string(77, '3') + "\t" +
+                     std::string(60, '4') + "\tOK\r\n";
     layout.SizeDetailColumns(rec, SplitDetailText(rec), ViewTolOn);
     EXPECT_EQ(layout.Geometry().TolColWidth[0], 70);
     EXPECT_EQ(layout.Geometry().TolColWidth[1], 100);

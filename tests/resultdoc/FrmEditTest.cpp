@@ -1,0 +1,333 @@
+// The result window under the offscreen platform: measured elements as
+// outline nodes, a click bringing a block to the top, the view types, the NG
+// colour, the ring-wrap removal and a screenshot's stable features.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "../support/TempHome.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "resultdoc/frmEdit.h"
+
+using namespace resultdoc;
+using resultdoc::TextDecaler::AddResultText;
+using resultdoc::TextDecaler::AllocResultTextNo;
+
+namespace {
+
+const std::string kCircleTable = "D = 24.003\t24.000\t0.010\t-0.010\t0.003\tOK\r\n"
+                                 "X = 10.020\t10.000\t0.010\t-0.010\t0.020\tNG\r\n";
+const std::string kPointItems = "X = 10.000\r\nY = 20.000\r\nZ = 0.000\r\n";
+const std::string kLineItems = "ANGLE = 30.000\r\nSTR = 0.002\r\n";
+
+class ResultWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win = std::make_unique<frmEdit>(doc);
+        win->resize(900, 420);
+    }
+
+    // What a measurement store and its report do for measurement `m`.
+    int16_t Measure(int32_t m, int16_t kind, const std::string& name, const std::string& detail,
+                    int16_t detailKind = 1) {
+        const auto slot = static_cast<int16_t>(m % kRingSize == 0 ? kRingSize : m % kRingSize);
+        if (m > kRingSize) {
+            int32_t first = 1;
+            win->RmvNodeFirst(first);
+        }
+        AllocResultTextNo(doc, slot);
+        doc.CurResultTextNo = doc.ResultTextNos[static_cast<size_t>(slot)];
+        const int16_t no = doc.CurResultTextNo;
+        ResultRecord& rec = doc.Record(no);
+        rec.OwnerSlot = slot;
+        rec.Name = name;
+        rec.ElemKind = kind;
+        win->AddMeasuDataN(no, 0);
+        doc.Record(no).DetailKind = detailKind;
+        AddResultText(doc, win.get(), no, "MEASURED " + name, 0);
+        doc.Record(no).DetailText = detail;
+        AddResultText(doc, win.get(), no, "###", 1);
+        return no;
+    }
+
+    void MeasureThree() {
+        Measure(1, 1, "No. 1 POINT", kPointItems);
+        Measure(2, 2, "No. 2 LINE", kLineItems);
+        Measure(3, 4, "No. 3 CIRCLE", kCircleTable, 2);
+    }
+
+    void ClickNode(QTreeWidgetItem* item) {
+        if (!win->isVisible()) {
+            win->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+        }
+        QTreeWidget* tree = win->tvOutLine;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    }
+
+    std::string FirstTitle() const {
+        for (const DrawOp& op : win->LastPage().ops)
+            if (op.kind == DrawOp::Kind::Text && op.color == 3) return op.text;
+        return {};
+    }
+
+    // Pixels of `region` of `image` whose colour passes `test`.
+    template <class Test>
+    static int CountPixels(const QImage& image, const QRect& region, Test test) {
+        int n = 0;
+        const QRect r = region.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+    static bool Reddish(const QColor& c) {
+        return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    }
+
+    TempHome home;
+    ResultDocState doc;
+    std::unique_ptr<frmEdit> win;
+};
+
+} // namespace
+
+TEST_F(ResultWindow, OpensWithTheDefaultsOfAnEmptySettingsFile) {
+    EXPECT_EQ(win->windowTitle(), "Result and Edit");
+    EXPECT_EQ(win->hColor,
+              (std::array<uint32_t, 7>{0, 16777215, 4227072, 4227072, 4227327, 8388672, 255}));
+    for (size_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(win->ftSize[n], 10.0f);
+        EXPECT_EQ(win->hFont[n].pixelSize(), 13); // 10 pt x 20 twips / 15 twips per pixel
+        EXPECT_FALSE(win->hFont[n].bold());
+    }
+    EXPECT_EQ(win->cmbViewType->count(), 3);
+    EXPECT_EQ(win->cmbViewType->itemText(2), "Tolerance On");
+    EXPECT_EQ(win->ResultViewType, 1);
+    EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 0);
+    EXPECT_EQ(win->Surface().pixelColor(5, 5), QColor(255, 255, 255));
+}
+
+TEST_F(ResultWindow, ColoursAndFontsComeFromTheSettings) {
+    const std::string ini = doc.IniFileName;
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("VEMOEditor/Color", "hColor(1)",
+                                                             "12632256", ini));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("VEMOEditor/Color", "hColor(6)",
+                                                             "not a colour", ini));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("VEMOEditor/Font/Print", "ftSize(2)",
+                                                             "12", ini));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("VEMOEditor/Font/Print", "ftBold(1)",
+                                                             "True", ini));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("VEMOEditor/Font/Print", "ftItalic(3)",
+                                                             "-1", ini));
+    frmEdit configured(doc);
+    EXPECT_EQ(configured.hColor[1], 12632256u);
+    EXPECT_EQ(configured.hColor[6], 255u); // unreadable: the default stays
+    EXPECT_EQ(configured.hFont[2].pixelSize(), 16);
+    EXPECT_TRUE(configured.hFont[1].bold());
+    EXPECT_TRUE(configured.hFont[3].italic());
+    EXPECT_EQ(configured.Surface().pixelColor(5, 5), QColor(192, 192, 192));
+}
+
+TEST_F(ResultWindow, ThreeMeasuredElementsAreThreeOutlineNodes) {
+    MeasureThree();
+    QTreeWidget* tree = win->tvOutLine;
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    const int images[] = {11, 12, 13};
+    const int selected[] = {1, 2, 3};
+    const int children[] = {3, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        QTreeWidgetItem* node = tree->topLevelItem(i);
+        EXPECT_EQ(node->data(0, Qt::UserRole).toString(), QString("D%1").arg(i + 1));
+        EXPECT_EQ(node->data(0, Qt::UserRole + 1).toInt(), images[i]);
+        EXPECT_EQ(node->data(0, Qt::UserRole + 2).toInt(), selected[i]);
+        EXPECT_FALSE(node->icon(0).isNull());
+        EXPECT_EQ(node->childCount(), children[i]);
+        EXPECT_TRUE(node->isExpanded());
+    }
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "No. 1 POINT");
+    EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0), "Y = 20.000");
+    // The failed tolerance line is red, the passed one is not.
+    QTreeWidgetItem* circle = tree->topLevelItem(2);
+    EXPECT_EQ(circle->child(1)->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_NE(circle->child(0)->foreground(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(tree->currentItem(), circle);
+    // The page shows all three blocks and the document is modified.
+    const auto& lines = win->LastPage().lineRecords;
+    for (int16_t no : {int16_t{1}, int16_t{2}, int16_t{3}})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), no), lines.end()) << no;
+    EXPECT_EQ(doc.plModified, -1);
+    EXPECT_EQ(win->LastPage().LineCount(), doc.ResultLineTotals[0]);
+}
+
+TEST_F(ResultWindow, ArcBlocksAndUnknownKinds) {
+    Measure(1, 10, "No. 1 ARC", kPointItems);
+    Measure(2, 0, "No. 2 ???", kPointItems);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 32);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 2).toInt(), 31);
+    EXPECT_TRUE(win->tvOutLine->topLevelItem(1)->icon(0).isNull());
+}
+
+TEST_F(ResultWindow, ClickBringsTheBlockToTheTop) {
+    MeasureThree();
+    QTreeWidget* tree = win->tvOutLine;
+    ClickNode(tree->topLevelItem(1));
+    EXPECT_EQ(win->LastPage().topRecord, 2);
+    EXPECT_EQ(win->LastPage().lineRecords[1], 2);
+    EXPECT_EQ(FirstTitle(), "No. 2 LINE");
+    EXPECT_EQ(doc.ResultLineTotals[3], 2);
+    EXPECT_EQ(doc.ResultLineTotals[4], 1);
+
+    // A result line under a block selects the block and shows it from its title.
+    ClickNode(tree->topLevelItem(2)->child(0));
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(2));
+    EXPECT_EQ(FirstTitle(), "No. 3 CIRCLE");
+    EXPECT_EQ(win->OutlineSelRecord, 3);
+    EXPECT_EQ(win->vscEdit->value(), doc.ResultLinePos[2][1] + 1);
+
+    // A double click hands the element of the clicked block to the measuring command.
+    std::vector<int16_t> recalled;
+    win->RecallElement = [&](int16_t slot) { recalled.push_back(slot); };
+    win->tvOutLine_DblClick();
+    EXPECT_EQ(recalled, std::vector<int16_t>{3});
+    EXPECT_EQ(win->OutlineSelNode, 0);
+    win->tvOutLine_DblClick(); // no click before it: nothing recalled
+    EXPECT_EQ(recalled.size(), 1u);
+}
+
+TEST_F(ResultWindow, OutlineKeysNameRecordsAfterATextOnlyBlock) {
+    AddResultText(doc, win.get(), 0, "WORK PLANE XY", 0);
+    EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 0);
+    EXPECT_EQ(FirstTitle(), ""); // the text-only block shows with an empty title
+    const int16_t no = Measure(1, 4, "No. 1 CIRCLE", kCircleTable, 2);
+    ASSERT_EQ(no, 2);
+    ASSERT_EQ(win->tvOutLine->topLevelItemCount(), 1);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole).toString(), "D2");
+    ClickNode(win->tvOutLine->topLevelItem(0));
+    EXPECT_EQ(win->LastPage().topRecord, 2);
+    EXPECT_EQ(FirstTitle(), "No. 1 CIRCLE");
+}
+
+TEST_F(ResultWindow, SwitchingTheViewTypeRedrawsTheText) {
+    MeasureThree();
+    const QImage tolOff = win->Surface().copy();
+    const int32_t offLines = win->LastPage().LineCount();
+
+    win->cmbViewType->setCurrentIndex(1);
+    EXPECT_EQ(win->ResultViewType, 2);
+    EXPECT_EQ(win->LastPage().viewType, 2);
+    EXPECT_EQ(win->LastPage().LineCount(), doc.ResultLineTotals[1]);
+    EXPECT_LT(win->LastPage().LineCount(), offLines);
+    EXPECT_NE(win->Surface(), tolOff);
+
+    win->cmbViewType->setCurrentIndex(2);
+    EXPECT_EQ(win->LastPage().viewType, 3);
+    EXPECT_EQ(win->LastPage().LineCount(), doc.ResultLineTotals[2]);
+
+    // The status bar's switch does not move the list; choosing the entry
+    // last acted on then changes nothing.
+    win->ChangeToTolOff();
+    EXPECT_EQ(win->ResultViewType, 1);
+    EXPECT_EQ(win->cmbViewType->currentIndex(), 2);
+    win->cmbViewType_Click();
+    EXPECT_EQ(win->ResultViewType, 1);
+    EXPECT_EQ(win->Surface(), tolOff);
+}
+
+TEST_F(ResultWindow, NgLineShowsInTheNgColourInToleranceOn) {
+    MeasureThree();
+    EXPECT_EQ(CountPixels(win->Surface(), win->Surface().rect(), Reddish), 0);
+
+    win->cmbViewType->setCurrentIndex(2);
+    const DrawOp* ng = nullptr;
+    for (const DrawOp& op : win->LastPage().ops)
+        if (op.kind == DrawOp::Kind::Text && op.text == "NG") ng = &op;
+    ASSERT_NE(ng, nullptr);
+    EXPECT_EQ(ng->color, 6);
+    const QRect cell(ng->x1, ng->y1, 30, 20);
+    EXPECT_GT(CountPixels(win->Surface(), cell, Reddish), 3);
+    // The OK judgement above it is drawn in the table colour.
+    EXPECT_EQ(CountPixels(win->Surface(),
+                          cell.translated(0, -(ng->y1 - win->LastPage().DrawnLineYs[5])), Reddish),
+              0);
+}
+
+TEST_F(ResultWindow, ScreenshotShowsOutlineAndText) {
+    MeasureThree();
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->cmbViewType->setCurrentIndex(2);
+    QApplication::processEvents();
+    const QImage shot = win->grab().toImage();
+    const QRect textRect(win->picText->mapTo(win.get(), QPoint(0, 0)), win->picText->size());
+    const QRect treeRect(win->tvOutLine->mapTo(win.get(), QPoint(0, 0)), win->tvOutLine->size());
+    ASSERT_FALSE(textRect.intersects(treeRect));
+    // Titles in the heading colour (green 0, 128, 64) and the NG judgement in red on the text
+    // panel.
+    auto heading = [](const QColor& c) {
+        return c.green() > c.red() + 40 && c.green() > c.blue() && c.red() < 120;
+    };
+    EXPECT_GT(CountPixels(shot, textRect, heading), 20);
+    EXPECT_GT(CountPixels(shot, textRect, Reddish), 3);
+    // The element icons (dark blue on the unselected nodes) in the outline.
+    auto iconBlue = [](const QColor& c) {
+        return c.blue() > 100 && c.red() < 60 && c.green() < 60;
+    };
+    EXPECT_GT(CountPixels(shot, treeRect, iconBlue), 10);
+
+    win->cmbViewType->setCurrentIndex(0);
+    QApplication::processEvents();
+    const QImage off = win->grab().toImage();
+    EXPECT_EQ(CountPixels(off, textRect, Reddish), 0);
+    EXPECT_GT(CountPixels(off, textRect, heading), 20);
+}
+
+TEST_F(ResultWindow, RingWrapRemovesTheOldestBlock) {
+    MeasureThree();
+    int32_t node = 1;
+    win->RmvNodeFirst(node);
+    EXPECT_EQ(node, 1);
+    ASSERT_EQ(win->tvOutLine->topLevelItemCount(), 2);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole).toString(), "D2");
+    EXPECT_FALSE(doc.Record(1).Live());
+    EXPECT_EQ(doc.ResultTextNos[1], 0);
+    EXPECT_EQ(doc.ResultRingLast, 1);
+
+    // The freed number serves the next measurement, whose block now comes last.
+    EXPECT_EQ(Measure(4, 5, "No. 4 SPHERE", kPointItems), 1);
+    ASSERT_EQ(win->tvOutLine->topLevelItemCount(), 3);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(2)->data(0, Qt::UserRole).toString(), "D1");
+    EXPECT_EQ(win->tvOutLine->topLevelItem(2)->data(0, Qt::UserRole + 1).toInt(), 16);
+    EXPECT_EQ(doc.DocOrder, (std::vector<int16_t>{2, 3, 1}));
+    const auto& lines = win->LastPage().lineRecords;
+    EXPECT_EQ(lines.back(), 1);
+
+    // With no nodes left the removal is an error for the caller to report.
+    for (int i = 0; i < 3; ++i) {
+        int32_t first = 1;
+        win->RmvNodeFirst(first);
+    }
+    int32_t none = 1;
+    EXPECT_THROW(win->RmvNodeFirst(none), platform::basic::RuntimeError);
+}
+
+TEST_F(ResultWindow, NewDocumentEmptiesOutlineAndText) {
+    MeasureThree();
+    win->cmbViewType->setCurrentIndex(2);
+    win->Toolbar1_ButtonClick("tlbtnNew");
+    EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 0);
+    EXPECT_EQ(win->cmbViewType->currentIndex(), 0);
+    EXPECT_EQ(win->ResultViewType, 1);
+    EXPECT_EQ(win->LastPage().LineCount(), 0);
+    EXPECT_EQ(doc.plModified, 0);
+    EXPECT_EQ(CountPixels(win->Surface(), QRect(0, 0, 400, 200),
+                          [](const QColor& c) { return c != Qt::white; }),
+              0);
+}
