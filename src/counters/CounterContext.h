@@ -48,6 +48,11 @@ public:
     virtual void LoadCncWindow() {}
     virtual void ShowCounterStatusDialog() {}
     virtual void ShowFBoxButton() {}
+    // Motion control: stop every running move; the run state panel shows
+    // teaching; end a running part program.
+    virtual void SetMotionAbort() {}
+    virtual bool RunStateTeaching() const { return false; }
+    virtual void EndRepeatRun() {}
 };
 
 struct CounterContext {
@@ -65,7 +70,14 @@ struct CounterContext {
     // Text of a message number (the catalogue); a test may give a table.
     std::function<std::string(int16_t)> msgText;
 
+    // Run while a reading or a branch waits for a box (pending events, an
+    // in-process device simulator); and once at the start of every tick.
+    std::function<void()> serviceWait;
+
     ReaderNeighbours& Neighbours();
+    void Service() const {
+        if (serviceWait) serviceWait();
+    }
     double Clock() const;
     std::string Msg(int16_t number) const;
 };

@@ -116,6 +116,25 @@ struct CounterState {
     bool LastReadFailed = false;   // the latest GetScalePosi gave no reading
     bool WordCardErrorAsking = false;
 
+    // --- serial counter boxes (records, last values, touch marks) -------------
+    float LastScaleX = 0, LastScaleY = 0, LastScaleZ = 0; // C, L: counts
+    std::string ScaleRecordText;
+    uint32_t BoxRecordCount = 0; // records decoded since the program started
+    int16_t BoxTouchFlag = 0; // a record carried the touch mark; the tick clears it
+    std::array<uint8_t, 20> SReplyBuf{};
+    int16_t AddCheckSum = 0; // 1: motion-box frames carry an XOR byte
+    std::string BoxFrameText;
+    int16_t BoxCmdPending = 0, BoxCmdByte = -1; // -1: outside a frame
+    int16_t MotionBoxTouched = 0, MotionBoxGoToOK = 0, MotionBoxReplyOK = 0;
+    // The system settings' positive X and Y directions of boxes C and L.
+    bool PositiveX = false, PositiveY = false;
+    // Motion controller branch: stop codes of X, Y, Z and the limit flag.
+    double StopCodeX = 0, StopCodeY = 0;
+    int16_t StopCodeZ = 0, AxisLimitHit = 0;
+    // Longest wait for the rest of a record or a box's answer, in ms on the
+    // monotonic clock: a silent box never holds the program.
+    int32_t RecordWaitMs = 500;
+
     // --- software zero (every user of a reading subtracts it) ------------------
     float PosiOffsetX = 0, PosiOffsetY = 0, PosiOffsetZ = 0;
 

@@ -3,6 +3,7 @@
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
 #include "counters/Setup.h"
+#include "counters/internal/SerialTriggers.h"
 #include "counters/internal/TickText.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
@@ -48,7 +49,7 @@ double Deg(double t) {
     return std::atan(t) * 180.0 / kPi;
 }
 
-enum class After { Tail, End };
+enum class After { Tail, Display, End };
 
 bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link);
 void CountDown(MeasuringWindowLink& link);
@@ -227,27 +228,39 @@ After Trigger(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* di
     }
     if (L == "N") return BranchN(ctx, link);
     if (L == "Z") return BranchZ(ctx, link);
-    // The serial boxes, the motorised stage and the USB box have trigger
-    // branches of their own, outside this file.
+    // The serial boxes, the motorised stage and the USB box.
+    if (internal::IsSerialTriggerLetter(ctx)) {
+        switch (internal::SerialTrigger(ctx, link)) {
+        case internal::TickExit::Display: return After::Display;
+        case internal::TickExit::End: return After::End;
+        default: return After::Tail;
+        }
+    }
     return After::Tail;
 }
 
-void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {
+// The tail; from the display step (displayStep) the position stands as the
+// branch left it: no re-read, no offsets, no cross.
+void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display,
+          bool displayStep = false) {
     CounterState& cs = ctx.cs;
     const std::string& L = cs.LinearCard;
-    if (L == "M" || L == "E") {
-        if (cs.NumAxis != 3) cs.CurPosiZ = 0;
-    } else {
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
+    if (!displayStep) {
+        if (L == "M" || L == "E") {
+            if (cs.NumAxis != 3) cs.CurPosiZ = 0;
+        } else {
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        }
+        // The shown values are a copy: CurPosiX..Z keep the machine position,
+        // so a source that leaves it untouched does not drift by the offsets.
+        x = cs.CurPosiX - cs.PosiOffsetX;
+        y = cs.CurPosiY - cs.PosiOffsetY;
+        z = cs.CurPosiZ - cs.PosiOffsetZ;
+        float cx = x, cy = y, cz = 0;
+        kernel::MachToWorkPoint(ctx.ks, cx, cy, cz);
+        link.DrawCrossLine(cx, cy, cz);
     }
-    // The shown values are a copy: CurPosiX..Z keep the machine position, so
-    // a source that leaves it untouched does not drift by the offsets.
-    float x = cs.CurPosiX - cs.PosiOffsetX;
-    float y = cs.CurPosiY - cs.PosiOffsetY;
-    float z = cs.CurPosiZ - cs.PosiOffsetZ;
-    float cx = x, cy = y, cz = 0;
-    kernel::MachToWorkPoint(ctx.ks, cx, cy, cz);
-    link.DrawCrossLine(cx, cy, cz);
     if (!cs.Sts_MCS) kernel::MachToWorkPoint(ctx.ks, x, y, z);
     if (L == "O" && ctx.ks.Unit == "INCH") {
         x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4),
@@ -379,6 +392,7 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
     CounterState& cs = ctx.cs;
     DepthGuard depth(cs.TickDepth);
     try {
+        ctx.Service();
         link.BeforeTrigger();
         After after = After::Tail;
         // A nested tick (a modal window of the dispatcher, a motion wait
@@ -402,7 +416,7 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
             }
         }
         if (after == After::End) return;
-        Tail(ctx, link, display);
+        Tail(ctx, link, display, after == After::Display);
     } catch (const std::exception&) {
         // Any other failure ends this tick; the next one starts afresh.
     }

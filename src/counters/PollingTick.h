@@ -22,6 +22,9 @@ public:
     // lblPointCount's caption := n; its change runs the measuring dispatcher
     // at once, which finishes the command when n is 0.
     virtual void SetPointCountLabel(int32_t n) = 0;
+    // The message number whose text Panel3D17 shows (451 waiting for points,
+    // 907, 908 the other states the switch line knows), 0 for another text.
+    virtual int16_t CommandStateMessage() const { return WaitingForPoints() ? 451 : 0; }
     // Frozen-video title and the serial lens changer's poll (tick steps 2, 3).
     virtual void BeforeTrigger() {}
     // Image tools: the kind of the active tool, a calculation pending, and

@@ -3,6 +3,7 @@
 #include "counters/Compensation.h"
 #include "counters/CounterContext.h"
 #include "counters/Setup.h"
+#include "counters/internal/SerialReaders.h"
 #include "platform/basic/Basic.h"
 #include "platform/devices/DeviceError.h"
 
@@ -165,8 +166,14 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
     }
     if (L == "O") {
         if (cs.GalilDMC != 1) {
-            cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY,
-            cs.ScaleCountZ = cs.MotionBoxPosZ;
+            // The serial motion box: its last position, or for a touch
+            // (ReadMode 1) the position latched in its touch frame.
+            if (ReadMode == 1)
+                cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
+                cs.ScaleCountZ = cs.MotionBoxCountZ;
+            else
+                cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY,
+                cs.ScaleCountZ = cs.MotionBoxPosZ;
             path = Path::Count;
             return true;
         }
@@ -272,6 +279,12 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
     // The serial counter boxes (C, F, H, I, L, M, Q, T, V, U with a serial
     // box) are read by their own record readers; G, J, K and any other
     // letter have no source: the position stays as passed in.
+    if (internal::IsSerialReaderLetter(ctx)) {
+        const auto p = internal::ReadSerialBox(ctx, X, Y, Z, ReadMode);
+        if (p == internal::SerialPath::None) return false;
+        path = p == internal::SerialPath::Count ? Path::Count : Path::Value;
+        return true;
+    }
     return false;
 }
 

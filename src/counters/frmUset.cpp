@@ -1,5 +1,7 @@
 #include "counters/frmUset.h"
 
+#include "counters/internal/SerialReaders.h"
+
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
@@ -81,7 +83,10 @@ void frmUset::Timer1_Timer() {
                 chkZ->setEnabled(false);
                 continue;
             }
-            if (!std::isnan(v[i]) && !cs.LastReadFailed) {
+            // A serial box has delivered once one of its records was decoded.
+            const bool delivered =
+                !internal::IsSerialReaderLetter(ctx_) || cs.BoxRecordCount > 0;
+            if (!std::isnan(v[i]) && !cs.LastReadFailed && delivered) {
                 last_[i] = v[i];
                 waiting_[i] = false;
             }

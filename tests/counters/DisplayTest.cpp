@@ -47,6 +47,7 @@ TEST_F(CounterFixture, PolarAndSphericalForms) {
 
 TEST_F(CounterFixture, DisplayDoesNotDriftForASourceThatLeavesThePositionAlone) {
     cs.LinearCard = "G"; // no reader of its own
+    cs.Comm1.Open();     // its record line, silent
     cs.CurPosiX = 10, cs.CurPosiY = 20, cs.CurPosiZ = 30;
     cs.PosiOffsetX = 1, cs.PosiOffsetY = 2, cs.PosiOffsetZ = 3;
     cs.Sts_MCS = true;

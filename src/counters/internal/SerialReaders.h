@@ -1,0 +1,24 @@
+#pragma once
+// The record readers of the serial counter boxes, called by the position
+// reader for the letters C, F, H, I, L, M, Q, T, V and U with a serial box.
+#include <cstdint>
+
+namespace counters {
+struct CounterContext;
+}
+
+namespace counters::internal {
+
+enum class SerialPath { None, Count, Value };
+
+// True when `letter` is a serial box read here. The path says how the
+// reader goes on: Count (ScaleCountX..Z set), Value (X, Y, Z set) or None
+// (X, Y, Z left as passed in).
+bool IsSerialReaderLetter(const CounterContext& ctx);
+SerialPath ReadSerialBox(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode);
+
+// Waits on port 1 or 2, bounded by RecordWaitMs on the monotonic clock and serving the
+// context's wait hook, until `count` bytes are waiting on the port.
+bool WaitForBytes(CounterContext& ctx, int port, int32_t count);
+
+} // namespace counters::internal

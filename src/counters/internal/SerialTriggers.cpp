@@ -1,0 +1,375 @@
+#include "counters/internal/SerialTriggers.h"
+
+#include "counters/BoxRecords.h"
+#include "counters/Compensation.h"
+#include "counters/CounterContext.h"
+#include "counters/PollingTick.h"
+#include "counters/PositionReader.h"
+#include "counters/internal/SerialReaders.h"
+#include "platform/basic/Basic.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace counters::internal {
+namespace b = platform::basic;
+namespace box = counters::box;
+
+namespace {
+
+bool PointsRemain(const MeasuringWindowLink& link) {
+    return link.RemainingPoints() > 0;
+}
+
+// The switch line's settling pause: 0.081 s on the monotonic clock, so that
+// it ends whatever the time of day does (midnight).
+void SettlePause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(82));
+}
+
+void LivePoint(CounterContext& ctx, MeasuringWindowLink& link, int16_t readMode = 0) {
+    CounterState& cs = ctx.cs;
+    ctx.prompt.Beep();
+    cs.ProbeTouched = true;
+    GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, readMode, 0);
+    StoreTriggerPoint(ctx, link);
+}
+
+// Collects one fixed-length record from Comm1 within the record wait,
+// dropping noise ahead of it; what arrived is returned whole.
+std::string CollectRecord(CounterContext& ctx, size_t n) {
+    CounterState& cs = ctx.cs;
+    std::string rec;
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(cs.RecordWaitMs);
+    for (;;) {
+        rec += cs.Comm1.Input();
+        if (box::AlignFixedRecord(rec, n)) return rec;
+        if (clock::now() >= end) return rec;
+        ctx.Service();
+        cs.Comm1.WaitForInput(1, 5);
+    }
+}
+
+TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    const std::string L = cs.LinearCard;
+    const bool cl = L == "C" || L == "L";
+    const TickExit none = cl ? TickExit::End : TickExit::Tail;
+    if (cs.Comm1.InBufferCount() == 0) return none;
+    const size_t n = L == "C" ? 26 : static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 1));
+    const std::string rec = CollectRecord(ctx, n);
+    const bool pass = L == "K" ? rec.size() > 21 : rec.size() >= n;
+    if (!(PointsRemain(link) && pass)) return none; // discarded
+    ctx.prompt.Beep();
+    float x = 0, y = 0, z = 0;
+    if (L == "C" || L == "L") {
+        x = static_cast<float>(L == "C" ? box::FieldNum(rec, 4, 9) : box::FieldNum(rec, 10, 11));
+        y = static_cast<float>(L == "C" ? box::FieldNum(rec, 17, 9) : box::FieldNum(rec, 25, 11));
+        if (!cs.PositiveX) x = -x;
+        if (!cs.PositiveY) y = -y;
+        if (cs.CompType == '2') {
+            ApplyAxisComp(ctx.comp, 1, x);
+            ApplyAxisComp(ctx.comp, 2, y);
+        } else if (cs.CompType == '3') {
+            ApplyCoordComp(ctx.comp, x, y, z);
+        } else if (cs.CompType == '4') {
+            ApplyGridCorr(ctx, x, y);
+        }
+    } else if (L == "D") {
+        cs.RecvPosiX = static_cast<float>(box::FieldNum(rec, cs.XStPosi, cs.XLeng));
+        cs.RecvPosiY = static_cast<float>(box::FieldNum(rec, cs.YStPosi, cs.YLeng));
+        cs.RecvPosiZ = static_cast<float>(box::FieldNum(rec, cs.ZStPosi, cs.ZLeng));
+    } else if (L == "G" || L == "K") {
+        x = static_cast<float>(box::FieldNum(rec, b::InStr(rec, "X") + 1, 11));
+        y = static_cast<float>(box::FieldNum(rec, b::InStr(rec, "Y") + 1, 11));
+        if (L == "G" && cs.UseZMuxIn == 1) z = ReadSerialZ(ctx, 1);
+    } else { // J
+        x = static_cast<float>(box::FieldNum(rec, 3, 9));
+        y = static_cast<float>(box::FieldNum(rec, 15, 9));
+    }
+    if (L == "D")
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    else
+        cs.CurPosiX = x, cs.CurPosiY = y, cs.CurPosiZ = z;
+    StoreTriggerPoint(ctx, link);
+    cs.ProbeTouched = true;
+    if (L == "C") return TickExit::Display;
+    if (L == "L") {
+        cs.Comm1.Discard();
+        return TickExit::Display;
+    }
+    if (L == "K") {
+        cs.Comm1.Input();
+        cs.Comm1.Discard();
+    }
+    return TickExit::Tail;
+}
+
+TickExit TouchSignalBranch(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    // The touch mark of the box's replies, seen by the position reader.
+    const bool touched = cs.BoxTouchFlag == 1;
+    cs.BoxTouchFlag = 0;
+    if (touched && PointsRemain(link) && link.WaitingForPoints()) LivePoint(ctx, link);
+    return TickExit::Tail;
+}
+
+TickExit SwitchF(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    CommPort& c2 = cs.Comm2;
+    if (cs.UseZMuxIn != 0 || !c2.PortOpen) return TickExit::Tail;
+    const int16_t state = link.CommandStateMessage();
+    if (state == 451) {
+        if (c2.InBufferCount() == 0) return TickExit::Tail;
+        c2.Input();
+        c2.Close();
+        if (PointsRemain(link)) LivePoint(ctx, link);
+        SettlePause();
+        c2.Open();
+        c2.Discard();
+    } else if (state == 907 || state == 908) {
+        if (c2.InBufferCount() > 0) {
+            c2.Input();
+            c2.Close();
+            c2.Open();
+            c2.Discard();
+        }
+    }
+    return TickExit::Tail;
+}
+
+TickExit SwitchHI(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    CommPort& c2 = cs.Comm2;
+    if (cs.UseZMuxIn == 1 || !c2.PortOpen) return TickExit::Tail;
+    if (c2.InBufferCount() == 0) return TickExit::Tail;
+    c2.Input();
+    c2.Close();
+    if (link.ToolCalculationPending())
+        link.PassTriggerToTool();
+    else if (PointsRemain(link))
+        LivePoint(ctx, link);
+    SettlePause();
+    c2.Open();
+    c2.Discard();
+    return TickExit::Tail;
+}
+
+bool ToolKindTakesTrigger(int32_t kind) {
+    return (kind >= 1 && kind <= 6) || (kind >= 9 && kind <= 11) || kind == 14;
+}
+
+// The foot switch on Comm2: variant A (T, U, V) and variant B (Q).
+TickExit FootSwitch(CounterContext& ctx, MeasuringWindowLink& link, bool variantB) {
+    CounterState& cs = ctx.cs;
+    CommPort& c2 = cs.Comm2;
+    if (!c2.PortOpen || c2.InBufferCount() < 1) return TickExit::Tail;
+    c2.Input();
+    c2.Close();
+    const bool tool = variantB ? link.ToolCalculationPending()
+                               : ToolKindTakesTrigger(link.AutoToolKind());
+    if (tool)
+        link.PassTriggerToTool();
+    else if (PointsRemain(link))
+        LivePoint(ctx, link);
+    if (variantB) {
+        SettlePause();
+        c2.Open();
+    } else {
+        c2.Open();
+        SettlePause();
+    }
+    c2.Discard();
+    return TickExit::Tail;
+}
+
+TickExit UsbBox(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    auto* usb = ctx.libs.esusb;
+    GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    if (!usb || !PointsRemain(link)) return TickExit::Tail;
+    if (usb->foot_switch_triggered() == 1) LivePoint(ctx, link, 0);
+    // The foot-switch point may have finished the command: a probe report
+    // in the same tick is not taken below zero.
+    if (PointsRemain(link) && usb->probe_switch_triggered() == 1) LivePoint(ctx, link, 1);
+    return TickExit::Tail;
+}
+
+TickExit BoxS(CounterContext& ctx) {
+    CounterState& cs = ctx.cs;
+    if (!cs.Comm1.PortOpen) return TickExit::Tail;
+    const std::string in = cs.Comm1.Input();
+    for (char c : in) {
+        float x, y, z;
+        if (box::FeedSFrame(cs.SReplyBuf, cs.SRecvIndex, static_cast<uint8_t>(c), x, y, z))
+            cs.RecvPosiX = x, cs.RecvPosiY = y, cs.RecvPosiZ = z;
+    }
+    cs.Comm1.Output(std::string(cs.SRequest.begin(), cs.SRequest.end()));
+    return TickExit::Tail;
+}
+
+int32_t Field7(const std::string& f, long at) {
+    return b::CLng(box::FieldNum(f, at, 7));
+}
+
+void DispatchMotionFrame(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    const std::string& f = cs.BoxFrameText;
+    const size_t L = f.size();
+    const int16_t cmd = cs.BoxCmdByte;
+    if (cmd == '+' || cmd == '-') {
+        if (L >= 23) {
+            cs.MotionBoxPosX = Field7(f, 2), cs.MotionBoxPosY = Field7(f, 9);
+            cs.MotionBoxPosZ = Field7(f, 16);
+        } else if (L >= 16) {
+            cs.MotionBoxPosX = Field7(f, 2), cs.MotionBoxPosY = Field7(f, 9);
+        } else if (L >= 9) {
+            cs.MotionBoxPosZ = 0;
+        }
+    } else if (cmd == 204 || cmd == 187) {
+        cs.MotionBoxTouched = -1;
+        if (L >= 23) {
+            cs.MotionBoxCountX = Field7(f, 3), cs.MotionBoxCountY = Field7(f, 10);
+            cs.MotionBoxCountZ = Field7(f, 17);
+        } else if (L >= 17) {
+            cs.MotionBoxCountX = Field7(f, 3), cs.MotionBoxCountY = Field7(f, 10);
+            cs.MotionBoxCountZ = cs.MotionBoxPosZ;
+        }
+        if (PointsRemain(link) && cs.MotionBoxTouched == -1) {
+            cs.MotionBoxTouched = 0;
+            // The point is where the box latched the touch (ReadMode 1).
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
+            StoreTriggerPoint(ctx, link);
+        }
+    } else if (cmd == 201 || cmd == 185) {
+        cs.MotionBoxGoToOK = -1;
+    } else if (cmd == 197) {
+        cs.MotionBoxReplyOK = -1;
+    }
+}
+
+TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    if (cs.Comm1.PortOpen && cs.Comm1.InBufferCount() > 0) {
+        const std::string block = cs.Comm1.Input();
+        for (char ch : block) {
+            const uint8_t by = static_cast<uint8_t>(ch);
+            if (cs.BoxCmdPending) {
+                cs.BoxCmdPending = 0;
+                cs.BoxCmdByte = by;
+            }
+            if (by == 17) {
+                cs.BoxFrameText.clear();
+                cs.BoxCmdByte = 0;
+                cs.BoxCmdPending = -1;
+            } else if (cs.BoxCmdByte == -1) {
+                continue; // outside a frame: noise or a checksum byte, dropped
+            }
+            cs.BoxFrameText.push_back(ch);
+            if (by == 19) {
+                DispatchMotionFrame(ctx, link);
+                cs.BoxFrameText.clear();
+                cs.BoxCmdByte = -1;
+            }
+        }
+    }
+    std::string req{static_cast<char>(17), static_cast<char>(cs.NumAxis == 2 ? 196 : 186),
+                    static_cast<char>(19)};
+    if (cs.AddCheckSum == 1) {
+        uint8_t x = 0;
+        for (char c : req)
+            x ^= static_cast<uint8_t>(c);
+        req.push_back(static_cast<char>(x));
+    }
+    if (cs.Comm1.PortOpen) cs.Comm1.Output(req);
+    return TickExit::Tail;
+}
+
+TickExit Controller(CounterContext& ctx) {
+    CounterState& cs = ctx.cs;
+    ReaderNeighbours& nb = ctx.Neighbours();
+    if (nb.ManualMoveState() == 3) return TickExit::End;
+    std::string reply;
+    nb.GalilCommand("EX=_SCX;EY=_SCY;EZ=_SCZ", reply);
+    const char* q[3] = {"EX=?", "EY=?", "EZ=?"};
+    for (int a = 0; a < 3; ++a) {
+        reply.clear();
+        if (!nb.GalilCommand(q[a], reply)) continue;
+        const size_t cr = reply.find('\r');
+        if (cr == std::string::npos || cr < 1) continue; // the previous code stays
+        const double code = b::Val(reply.substr(0, cr + 1));
+        if (a == 0) cs.StopCodeX = code;
+        if (a == 1) cs.StopCodeY = code;
+        if (a == 2) cs.StopCodeZ = b::CInt(code);
+    }
+    auto any = [&](double c) { return cs.StopCodeX == c || cs.StopCodeY == c || cs.StopCodeZ == c; };
+    if (any(8)) ctx.prompt.MsgBox(ctx.Msg(1388), platform::vbOKOnly, ctx.appTitle);
+    if (any(2) || any(3)) {
+        cs.AxisLimitHit = -1;
+        nb.GalilCommand("STXYZW", reply);
+        ctx.prompt.MsgBox(ctx.Msg(1483), platform::vbOKOnly, ctx.appTitle);
+        nb.SetMotionAbort();
+        if (!nb.RunStateTeaching()) nb.EndRepeatRun();
+    } else {
+        cs.AxisLimitHit = 0;
+    }
+    return TickExit::Tail;
+}
+
+} // namespace
+
+bool IsSerialTriggerLetter(const CounterContext& ctx) {
+    const std::string& L = ctx.cs.LinearCard;
+    return L.size() == 1 && std::string("CDEFGHIJKLMOQSTUV").find(L[0]) != std::string::npos;
+}
+
+TickExit SerialTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    const std::string& L = cs.LinearCard;
+    if (L == "C" || L == "L") {
+        if (cs.CardCtype == "1") return TouchSignalBranch(ctx, link);
+        if (cs.CardCtype == "2") return RecordBranch(ctx, link);
+        return TickExit::Tail;
+    }
+    if (L == "D" || L == "G" || L == "J" || L == "K") return RecordBranch(ctx, link);
+    if (L == "F") return SwitchF(ctx, link);
+    if (L == "H" || L == "I") return SwitchHI(ctx, link);
+    if (L == "M") {
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        if (cs.BoxTouchFlag == 1) {
+            cs.BoxTouchFlag = 0;
+            if (link.ToolCalculationPending())
+                link.PassTriggerToTool();
+            else if (PointsRemain(link)) {
+                ctx.prompt.Beep();
+                cs.ProbeTouched = true;
+                StoreTriggerPoint(ctx, link);
+            }
+        }
+        return TickExit::Tail;
+    }
+    if (L == "E") {
+        float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
+        GetScalePosi(ctx, x, y, z, 0, 0);
+        auto seven = [](float v) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+            return static_cast<float>(std::strtod(buf, nullptr));
+        };
+        cs.CurPosiX = seven(cs.RecvPosiX), cs.CurPosiY = seven(cs.RecvPosiY),
+        cs.CurPosiZ = seven(cs.RecvPosiZ);
+        return TickExit::Tail;
+    }
+    if (L == "S") return BoxS(ctx);
+    if (L == "U" && cs.UCardType == 1) return UsbBox(ctx, link);
+    if (L == "T" || L == "U" || L == "V")
+        return cs.UseZMuxIn != 1 ? FootSwitch(ctx, link, false) : TickExit::Tail;
+    if (L == "Q") return FootSwitch(ctx, link, true);
+    if (L == "O") return cs.GalilDMC == 1 ? Controller(ctx) : MotionBox(ctx, link);
+    return TickExit::Tail;
+}
+
+} // namespace counters::internal

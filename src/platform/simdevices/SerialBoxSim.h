@@ -1,0 +1,71 @@
+#pragma once
+// A simulated serial counter box on the far end of a pseudo-terminal,
+// driven by the simulated machine: it answers the program's requests with
+// the records of its letter, sends its touch records or frames when the
+// probe touches the part, and signals touches and foot-switch presses on a
+// second line where the box has one. Nothing runs in the background:
+// Service() does one round (the program calls it from its polling and its
+// bounded waits; tests call it directly). Faults can be injected: noise
+// before a record, a lost byte, a record split over two rounds, silence.
+#include "platform/serial/Pty.h"
+#include "platform/simdevices/BoxEncoders.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::sim {
+class SimMachine;
+}
+
+namespace platform::simdevices {
+
+struct BoxSimOptions {
+    std::string letter;        // C D F G H I J K L M Q S T U V, "O" the motion box
+    BoxLayout layout;
+    bool touchSignalType = false; // C, L: sub-type "1" (requests, touch mark)
+    int zMode = 0;                // 1, 2: a separate Z scale on the second line
+    bool switchLine = false;      // a switch on the second line (touch or foot switch)
+    bool addChecksum = false;     // O: frames carry the XOR byte
+    int zMuxLen = 13;             // Z scale mode 2 record length
+};
+
+class SerialBoxSim {
+public:
+    SerialBoxSim(sim::SimMachine& machine, BoxSimOptions options);
+    ~SerialBoxSim();
+
+    const std::string& MainDevice() const { return main_->SlaveName(); }
+    // Empty when the box has no second line.
+    std::string SecondDevice() const { return second_ ? second_->SlaveName() : std::string(); }
+    const BoxSimOptions& Options() const { return o_; }
+
+    void Service();
+
+    // --- faults, each for the next record sent on the main line ---
+    void NoiseBeforeNext(std::string bytes) { noise_ = std::move(bytes); }
+    void DropByteOfNext(size_t index) { drop_ = index; }
+    void SplitNext(size_t at) { split_ = at; }
+    bool silent = false; // requests are read and not answered
+
+    // Everything the program has sent on the main line.
+    const std::string& Received() const { return received_; }
+
+private:
+    Vec Value(bool latched) const; // mm, or counts / 1000 for C and L
+    void Send(std::string record);
+    void AnswerRequests();
+    void OnTouch();
+    size_t Take(const std::string& token);
+
+    sim::SimMachine& m_;
+    BoxSimOptions o_;
+    std::unique_ptr<serial::PtyPair> main_, second_;
+    std::string inbox_, inbox2_, received_;
+    std::string deferred_, noise_;
+    size_t drop_ = std::string::npos, split_ = std::string::npos;
+    uint32_t touches_ = 0, presses_ = 0;
+    bool markPending_ = false; // a touch not yet reported by the touch mark
+    Vec latched_{};
+};
+
+} // namespace platform::simdevices
