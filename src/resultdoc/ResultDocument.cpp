@@ -218,6 +218,12 @@ std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view
     return {0, 0};
 }
 
+int16_t BlockBefore(const ResultDocState& doc, int16_t no) {
+    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
+    if (it == doc.DocOrder.begin()) return 0;
+    return *std::prev(it);
+}
+
 int16_t RemoveRingRecord(ResultDocState& doc, int16_t no) {
     ResultRecord& record = doc.Record(no);
     const int16_t owner = record.OwnerSlot;

@@ -115,6 +115,39 @@ TEST_F(ResultWindow, OpensWithTheDefaultsOfAnEmptySettingsFile) {
     EXPECT_EQ(win->Surface().pixelColor(5, 5), QColor(255, 255, 255));
 }
 
+TEST_F(ResultWindow, OpensAtItsStoredPlace) {
+    frmEdit fresh(doc);
+    // Top 7230, Left 15, Height 2640, Width 4245 twips at 15 twips per pixel.
+    EXPECT_EQ(fresh.geometry(), QRect(1, 482, 283, 176));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "EditPosiTop", "1500",
+                                                             doc.IniFileName));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "EditPosiWidth", "9000",
+                                                             doc.IniFileName));
+    frmEdit placed(doc);
+    EXPECT_EQ(placed.geometry(), QRect(1, 100, 600, 176));
+}
+
+TEST_F(ResultWindow, ScrollBarMovesThroughTheDocumentLines) {
+    MeasureThree();
+    // Line 4 of "Tolerance OFF": record 1 has title, one line and two grid rows.
+    win->vscEdit->setValue(4);
+    EXPECT_EQ(win->LastPage().topRecord, 1);
+    EXPECT_EQ(win->LastPage().topLine, 4);
+    EXPECT_EQ(doc.ResultLineTotals[3], 1);
+    EXPECT_EQ(doc.ResultLineTotals[4], 4);
+    // One line further is the title of the next block.
+    win->vscEdit->setValue(5);
+    EXPECT_EQ(doc.ResultLineTotals[3], 2);
+    EXPECT_EQ(doc.ResultLineTotals[4], 1);
+    EXPECT_EQ(FirstTitle(), "No. 2 LINE");
+    EXPECT_EQ(win->vscEdit->maximum(), doc.ResultLineTotals[0]);
+    // A view switch keeps the top block and shows it from its title.
+    win->cmbViewType->setCurrentIndex(2);
+    EXPECT_EQ(win->LastPage().topRecord, 2);
+    EXPECT_EQ(win->LastPage().topLine, 1);
+    EXPECT_EQ(win->vscEdit->value(), doc.ResultLinePos[1][3] + 1);
+}
+
 TEST_F(ResultWindow, ColoursAndFontsComeFromTheSettings) {
     const std::string ini = doc.IniFileName;
     ASSERT_TRUE(platform::profile::WritePrivateProfileString("VEMOEditor/Color", "hColor(1)",
