@@ -66,6 +66,7 @@ private:
     void SetupF();
     void SetupU();
     void SetupV();
+    void SetupO();
     void SerialRow(const std::string& L);
 
     CounterContext& ctx_;
@@ -194,8 +195,9 @@ void SetupRun::Run() {
         });
     else if (L == "E")
         cs_.Timer2Enabled = false;
-    // "A", "N", "O" and any other letter: the common steps only (the
-    // motorised stage's own set-up belongs to motion control).
+    else if (L == "O")
+        SetupO();
+    // "A", "N" and any other letter: the common steps only.
 }
 
 void SetupRun::SerialRow(const std::string& L) {
@@ -435,6 +437,38 @@ void SetupRun::SetupV() {
     Step([&] {
         int16_t p = IntKey("PortNo2", "0", 2);
         if (p > 0) c2.PortNumber = p, Open(c2);
+    });
+}
+
+// The motorised stage: the serial motion box on Comm1 (GalilDMC 0). The
+// motion controller's own set-up belongs to motion control.
+void SetupRun::SetupO() {
+    CommPort& c1 = cs_.Comm1;
+    CommPort& c2 = cs_.Comm2;
+    Step([&] { cs_.GalilDMC = IntKey("GalilDMC", "0", 255); });
+    Step([&] {
+        int16_t p = IntKey("PortNo2", "2", 2);
+        if (p > 0) c2.PortNumber = p, Open(c2);
+    });
+    if (cs_.GalilDMC != 0) return;
+    Step([&] { cs_.AddCheckSum = IntKey("AddCheckSum", "0", 255); });
+    c1.Binary = true;
+    cs_.SerialInBuf.clear();
+    c1.HandshakeNone = true;
+    Open(c1);
+    Step([&] {
+        int16_t step = IntKey("SaveSpeed", "4", 255);
+        if (step < 1) step = 1;
+        if (step > 10) step = 10;
+        std::string frame{static_cast<char>(17), static_cast<char>(202), static_cast<char>(step),
+                          static_cast<char>(19)};
+        if (cs_.AddCheckSum == 1) {
+            uint8_t x = 0;
+            for (char c : frame)
+                x ^= static_cast<uint8_t>(c);
+            frame.push_back(static_cast<char>(x));
+        }
+        c1.Output(frame);
     });
 }
 

@@ -48,16 +48,24 @@ void SilenceCheck(CounterContext& ctx) {
     SendRequest(ctx);
 }
 
-// Box M answers only when asked: a request or answer lost on the line
-// would stop it for good, so a silent M box is asked again as well.
-void SilenceCheckM(CounterContext& ctx) {
+// The boxes that answer only when asked (C, F, H, L, M): a request or an
+// answer lost or damaged on the line would stop them for good, so a box
+// without a whole record for TIMER_LIMIT seconds is asked again and the
+// broken text dropped.
+void Ask(CounterContext& ctx, CommPort& port, const std::string& request) {
+    port.Output(request);
+    ctx.cs.CounterRequestTime = static_cast<float>(ctx.Clock());
+}
+void Repoll(CounterContext& ctx, CommPort& port, const std::string& request) {
     CounterState& cs = ctx.cs;
     double since = ctx.Clock() - cs.CounterRequestTime;
     if (since < 0) since += 86400;
     if (since <= cs.TIMER_LIMIT) return;
     cs.SerialInBuf.clear();
-    cs.Comm1.Output(Bytes(cs.MRequest));
-    cs.CounterRequestTime = static_cast<float>(ctx.Clock());
+    Ask(ctx, port, request);
+}
+void SilenceCheckM(CounterContext& ctx) {
+    Repoll(ctx, ctx.cs.Comm1, Bytes(ctx.cs.MRequest));
 }
 
 SerialPath ReadC(CounterContext& ctx) {
@@ -77,6 +85,7 @@ SerialPath ReadC(CounterContext& ctx) {
     }
     if (cs.SerialInBuf.size() < 13) {
         held();
+        Repoll(ctx, cs.Comm1, same);
         return SerialPath::Count;
     }
     cs.Comm1.Input(); // dropped
@@ -87,11 +96,11 @@ SerialPath ReadC(CounterContext& ctx) {
     if (cs.CBoxAxis == 1) {
         cs.ScaleCountX = count, cs.LastScaleX = static_cast<float>(count);
         cs.CBoxAxis = 2;
-        cs.Comm1.Output("2\r\n");
+        Ask(ctx, cs.Comm1, "2\r\n");
     } else {
         cs.ScaleCountY = count, cs.LastScaleY = static_cast<float>(count);
         cs.CBoxAxis = 1;
-        cs.Comm1.Output("1\r\n");
+        Ask(ctx, cs.Comm1, "1\r\n");
     }
     cs.SerialInBuf.clear();
     return SerialPath::Count;
@@ -104,6 +113,7 @@ SerialPath ReadL(CounterContext& ctx) {
     if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
         cs.ScaleCountX = b::CLng(cs.LastScaleX);
         cs.ScaleCountY = b::CLng(cs.LastScaleY);
+        Repoll(ctx, cs.Comm1, "P\r\n");
         return SerialPath::Count;
     }
     cs.Comm1.Input(); // dropped
@@ -116,7 +126,7 @@ SerialPath ReadL(CounterContext& ctx) {
     ++cs.BoxRecordCount;
     cs.SerialInBuf.clear();
     cs.Comm1.Discard();
-    cs.Comm1.Output("P\r\n");
+    Ask(ctx, cs.Comm1, "P\r\n");
     return SerialPath::Count;
 }
 
@@ -125,13 +135,15 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     if (cs.FBoxMode != 2 || !cs.Comm1.PortOpen) return SerialPath::None;
     const int type = cs.CounterType;
     if (type < 1 || type > 3) return SerialPath::None;
+    const size_t n = type == 3 ? 34 : 23;
+    const std::string request = type == 3 ? "QXYZ\r\n" : "QXY\r\n";
     if (cs.Comm1.InBufferCount() == 0) {
         cs.ScaleRecordText.clear();
         Last(cs, X, Y, Z);
         if (type == 2) Z = 0;
+        Repoll(ctx, cs.Comm1, request);
         return SerialPath::Value;
     }
-    const size_t n = type == 3 ? 34 : 23;
     // The rest of the record is waited for, but not for ever: a record that
     // does not complete in time leaves the last values.
     WaitForBytes(ctx, 1, static_cast<int32_t>(n));
@@ -139,6 +151,7 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
         Last(cs, X, Y, Z);
         if (type == 2) Z = 0;
+        Repoll(ctx, cs.Comm1, request);
         return SerialPath::Value;
     }
     const std::string rec = cs.SerialInBuf.substr(0, n);
@@ -149,7 +162,7 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     ++cs.BoxRecordCount;
     if (type == 1) {
         cs.ScaleRecordText.clear();
-        cs.Comm1.Output("QXY\r\n");
+        Ask(ctx, cs.Comm1, request);
         Z = cs.LastScaleZ;
         if (cs.NumAxis == 3 && cs.Comm2.PortOpen) {
             if (WaitForBytes(ctx, 2, 12)) {
@@ -161,12 +174,12 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     } else if (type == 2) {
         cs.ScaleRecordText = rec;
         Z = 0, cs.LastScaleZ = 0;
-        cs.Comm1.Output("QXY\r\n");
+        Ask(ctx, cs.Comm1, request);
     } else {
         cs.ScaleRecordText = rec;
         Z = static_cast<float>(box::FieldNum(rec, 23, 10));
         cs.LastScaleZ = Z;
-        cs.Comm1.Output("QXYZ\r\n");
+        Ask(ctx, cs.Comm1, request);
     }
     return SerialPath::Value;
 }
@@ -178,12 +191,13 @@ SerialPath ReadH(CounterContext& ctx, float& X, float& Y, float& Z) {
     if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
         cs.ScaleRecordText.clear();
         Last(cs, X, Y, Z);
+        Repoll(ctx, cs.Comm1, Bytes(cs.HRequest));
         return SerialPath::Value;
     }
     const std::string rec = cs.SerialInBuf.substr(0, n);
     cs.SerialInBuf.erase(0, n); // a second record waits for the next reading
     cs.ScaleRecordText = rec;
-    cs.Comm1.Output(Bytes(cs.HRequest));
+    Ask(ctx, cs.Comm1, Bytes(cs.HRequest));
     X = static_cast<float>(box::FieldNum(rec, 2, 10));
     Y = static_cast<float>(box::FieldNum(rec, 14, 10));
     Z = cs.ComInStriLeng < 26 ? 0.0f : static_cast<float>(box::FieldNum(rec, 27, 10));

@@ -85,7 +85,12 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
     } else if (L == "G" || L == "K") {
         x = static_cast<float>(box::FieldNum(rec, b::InStr(rec, "X") + 1, 11));
         y = static_cast<float>(box::FieldNum(rec, b::InStr(rec, "Y") + 1, 11));
-        if (L == "G" && cs.UseZMuxIn == 1) z = ReadSerialZ(ctx, 1);
+        if (L == "G" && cs.UseZMuxIn == 1) {
+            // The scale answers the request of its previous reading: the
+            // point's Z is asked for now and its answer awaited (bounded).
+            z = ReadSerialZ(ctx, 1);
+            if (WaitForBytes(ctx, 2, 13)) z = ReadSerialZ(ctx, 1);
+        }
     } else { // J
         x = static_cast<float>(box::FieldNum(rec, 3, 9));
         y = static_cast<float>(box::FieldNum(rec, 15, 9));

@@ -112,7 +112,7 @@ std::string RecordT(const Vec& v, int tCard) {
 std::string RecordU(const Vec& v, int numAxis) {
     std::string s = "X:" + Num(v[0], 11, 4) + "   Y: " + Num(v[1], 11, 4);
     if (numAxis == 3) s += "   Z: " + Num(v[2], 11, 4);
-    return s + "    \n\n";
+    return s + "   \n\n"; // the shortest record the reader takes
 }
 
 std::string FrameS(const Vec& v) {

@@ -34,6 +34,8 @@ Vec SerialBoxSim::Value(bool latched) const {
 }
 
 void SerialBoxSim::Send(std::string record) {
+    ++answered_;
+    if (double_) record += record, double_ = false;
     if (!noise_.empty()) record = noise_ + record, noise_.clear();
     if (drop_ < record.size()) record.erase(drop_, 1);
     drop_ = std::string::npos;
@@ -59,7 +61,8 @@ size_t SerialBoxSim::Take(const std::string& token) {
 void SerialBoxSim::OnTouch() {
     const std::string& L = o_.letter;
     latched_ = Value(true);
-    if (second_ && o_.switchLine) second_->Write("S");
+    xSinceTouch_ = false;
+    if (second_ && o_.switchLine) switchAfter_ = answered_ + 2;
     if (L == "C" && !o_.touchSignalType) Send(RecordC2(latched_));
     else if (L == "L" && !o_.touchSignalType) Send(RecordL(latched_, false, o_.layout.comInStriLeng));
     else if (L == "D") Send(RecordFixed(latched_, o_.layout));
@@ -90,9 +93,12 @@ void SerialBoxSim::AnswerRequests() {
             const Vec v = markPending_ ? latched_ : now;
             if (x) {
                 Send(RecordC1(1, v[0], false));
+                xSinceTouch_ = markPending_;
             } else {
-                Send(RecordC1(2, v[1], markPending_));
-                markPending_ = false;
+                // The mark goes on the Y reply that completes a pair of the touch.
+                const bool mark = markPending_ && xSinceTouch_;
+                Send(RecordC1(2, v[1], mark));
+                if (mark) markPending_ = false;
             }
         }
     } else if (L == "L") {
@@ -166,7 +172,11 @@ void SerialBoxSim::Service() {
     }
     if (m_.FootPressCount() != presses_) {
         presses_ = m_.FootPressCount();
-        if (second_ && o_.switchLine) second_->Write("F");
+        if (second_ && o_.switchLine) switchAfter_ = answered_ + 2;
+    }
+    if (switchAfter_ >= 0 && answered_ >= switchAfter_) {
+        second_->Write("S");
+        switchAfter_ = -1;
     }
     if (silent)
         inbox_.clear();

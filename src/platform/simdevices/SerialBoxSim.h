@@ -45,6 +45,7 @@ public:
     void NoiseBeforeNext(std::string bytes) { noise_ = std::move(bytes); }
     void DropByteOfNext(size_t index) { drop_ = index; }
     void SplitNext(size_t at) { split_ = at; }
+    void DoubleNext() { double_ = true; } // the next record twice, in one write
     bool silent = false; // requests are read and not answered
 
     // Everything the program has sent on the main line.
@@ -64,7 +65,13 @@ private:
     std::string deferred_, noise_;
     size_t drop_ = std::string::npos, split_ = std::string::npos;
     uint32_t touches_ = 0, presses_ = 0;
+    bool double_ = false;
     bool markPending_ = false; // a touch not yet reported by the touch mark
+    bool xSinceTouch_ = false; // C: an X reply of the touch went out
+    // The switch line signals once the box has answered after the touch or
+    // press, so that the program's next reading holds the touch position.
+    int switchAfter_ = -1;
+    int answered_ = 0;
     Vec latched_{};
 };
 
