@@ -164,9 +164,11 @@ int32_t DetailRowCount(const DetailSplit& split, int16_t detailKind, int16_t vie
     return (p + 2) / 3;                                     // three pieces per grid row
 }
 
-int32_t RecordLineCount(const ResultRecord& record, int16_t view) {
-    if (record.OwnerSlot < 1) return 0;
-    int32_t lines = 1; // title line
+std::array<int32_t, 4> RecordLineCounts(const ResultRecord& record) {
+    std::array<int32_t, 4> lines{};
+    if (record.OwnerSlot < 1) return lines;
+    for (size_t view = 1; view <= 3; ++view)
+        lines[view] = 1; // title line
     bool split = false;
     DetailSplit detail;
     const int16_t last =
@@ -177,12 +179,19 @@ int32_t RecordLineCount(const ResultRecord& record, int16_t view) {
                 detail = SplitDetailText(record);
                 split = true;
             }
-            lines += DetailRowCount(detail, record.DetailKind, view);
-        } else if (view != ViewSimple) {
-            ++lines;
+            for (int16_t view = 1; view <= 3; ++view)
+                lines[static_cast<size_t>(view)] += DetailRowCount(detail, record.DetailKind, view);
+        } else {
+            ++lines[ViewTolOff];
+            ++lines[ViewTolOn]; // "Simple Type" shows no text lines
         }
     }
     return lines;
+}
+
+int32_t RecordLineCount(const ResultRecord& record, int16_t view) {
+    if (view < 1 || view > 3) return 0;
+    return RecordLineCounts(record)[static_cast<size_t>(view)];
 }
 
 void RecountResultLines(ResultDocState& doc) {
@@ -190,9 +199,10 @@ void RecountResultLines(ResultDocState& doc) {
     std::array<int32_t, 4> totals{};
     for (int16_t no : doc.DocOrder) {
         if (no < 1 || no >= static_cast<int16_t>(doc.ResultRecords.size())) continue;
+        const std::array<int32_t, 4> lines =
+            RecordLineCounts(doc.ResultRecords[static_cast<size_t>(no)]);
         for (int16_t k = 1; k <= 3; ++k) {
-            totals[static_cast<size_t>(k)] +=
-                RecordLineCount(doc.ResultRecords[static_cast<size_t>(no)], k);
+            totals[static_cast<size_t>(k)] += lines[static_cast<size_t>(k)];
             doc.ResultLinePos[static_cast<size_t>(no)][static_cast<size_t>(k)] =
                 totals[static_cast<size_t>(k)];
         }

@@ -141,6 +141,8 @@ int32_t DetailRowCount(const DetailSplit& split, int16_t detailKind, int16_t vie
 // "Simple Type") and its detail rows at each marker. A block whose OwnerSlot
 // is below 1 is not shown and takes none.
 int32_t RecordLineCount(const ResultRecord& record, int16_t view);
+// The same for views 1..3 at once (index 0 unused).
+std::array<int32_t, 4> RecordLineCounts(const ResultRecord& record);
 // Rebuilds ResultLinePos and the totals 0..2 from DocOrder.
 void RecountResultLines(ResultDocState& doc);
 // Puts record `no` at the end of the document order unless it is there.

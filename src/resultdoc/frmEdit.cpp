@@ -390,8 +390,8 @@ void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
 // ---------------------------------------------------------------- document changes
 
 void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
+    const ResultRecord& record = doc_.Record(no); // no record: an error for the caller
     if (doc_.plModified == 0) doc_.plModified = -1;
-    const ResultRecord& record = doc_.Record(no);
     EnterDocOrder(doc_, no);
     RecountResultLines(doc_);
     if (pos == 0) {
