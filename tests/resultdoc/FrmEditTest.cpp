@@ -8,11 +8,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <fstream>
 
 #include "../support/TempHome.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "resultdoc/frmEdit.h"
+#include "shell/messages/Messages.h"
 
 using namespace resultdoc;
 using resultdoc::TextDecaler::AddResultText;
@@ -206,6 +208,23 @@ TEST_F(ResultWindow, ArcBlocksAndUnknownKinds) {
     EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 32);
     EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 2).toInt(), 31);
     EXPECT_TRUE(win->tvOutLine->topLevelItem(1)->icon(0).isNull());
+}
+
+TEST_F(ResultWindow, ArcOfTheCircleCommandShowsTheCircleIcons) {
+    // A catalogue whose message 561 is the circle command's caption.
+    std::ofstream source(home.file("VEMOE.MSG"), std::ios::binary);
+    for (int n = 1; n <= 600; ++n)
+        source << (n == 561 ? "Circle" : "text " + std::to_string(n)) << "\r\n";
+    source.close();
+    ASSERT_TRUE(shell::BuildMessageCatalogue(2));
+    std::string caption = "Circle";
+    win->CommandCaption = [&] { return caption; };
+    Measure(1, 10, "No. 1 ARC", kPointItems);
+    caption = "Arc";
+    Measure(2, 10, "No. 2 ARC", kPointItems);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 1).toInt(), 13);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(0)->data(0, Qt::UserRole + 2).toInt(), 3);
+    EXPECT_EQ(win->tvOutLine->topLevelItem(1)->data(0, Qt::UserRole + 1).toInt(), 32);
 }
 
 TEST_F(ResultWindow, ClickBringsTheBlockToTheTop) {
