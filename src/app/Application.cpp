@@ -12,12 +12,14 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "commands/Arming.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
 #include "lights/frmPHD10.h"
+#include "measuring/frmVEDUMMY.h"
 #include "measuring/frmVEMM.h"
 #include "motion/frmEdgeIndex.h"
 #include "optics/frmConfigScale.h"
@@ -40,6 +42,9 @@ Application::Application(platform::UserPrompt& ui)
     state_.AppTitle = shell::MakeAppTitle();
     kernel_.Prompt = &ui;
     counters_.Context().msgText = msg_;
+    cycle_ = std::make_unique<measuring::CommandCycle>(counters_.Context(), state_, statusBar_,
+                                                       *this);
+    cycle_->SetFinishTable(&finishTable_);
 }
 
 Application::~Application() {
@@ -64,6 +69,7 @@ void Application::ShowSimulatorWindow() {
 
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
     main_ = std::make_unique<shell::MDIFormType>(state_, statusBar_, *this, ui_, msg_);
+    main_->SetCommandStarts(this);
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
     return *main_;
@@ -95,6 +101,30 @@ void Application::UnloadChild(QWidget* w) {
     }
 }
 
+// --- command cycle -------------------------------------------------------------
+
+void Application::ZoomAll() {
+    if (canvas_) canvas_->update();
+}
+
+void Application::WaitApproachPoint(kernel::ElemRecord& slot) {
+    const auto& ks = kernel_;
+    const auto& touch = ks.PointBuf[static_cast<size_t>(std::max<int>(ks.MeasuPtCount, 0))];
+    float backOff = cycle_->State().AutoDummyLength;
+    if (ks.IsInchDisplay()) backOff /= 25.4f;
+    measuring::frmVEDUMMY wait(counters_.Context(), slot, touch, backOff,
+                               counters_.State().TimeInterval, main_.get());
+    // The polling loop stays quiet while the window waits.
+    const bool polling = vemm_ && vemm_->Timer1->isActive();
+    if (polling) vemm_->Timer1->stop();
+    wait.exec();
+    if (polling && vemm_) vemm_->Timer1->start(counters_.State().TimeInterval);
+}
+
+bool Application::StartCommand(const std::string& code, int16_t hidePanel) {
+    return commands::StartByCode(*cycle_, code, hidePanel);
+}
+
 // --- load step ---------------------------------------------------------------
 
 void Application::CreateImageWindow() {
@@ -112,6 +142,12 @@ void Application::ShowQuickPanel() {
 
 void Application::ShowMeasuringWindow() {
     vemm_ = new measuring::frmVEMM(statusBar_, state_.IniFileName);
+    vemm_->AttachCycle(*cycle_);
+    vemm_->StartCommand = [this](const std::string& code, int16_t hide) {
+        StartCommand(code, hide);
+    };
+    vemm_->PointInput = [this] { commands::TakeStagePoint(*cycle_); };
+    vemm_->EndCommand = [this] { commands::EndMeasuCmd(*cycle_); };
     vemm_->Form_Load();
     // The measuring window's load opens the counter interface; its first
     // timer is the polling loop.
@@ -124,7 +160,7 @@ void Application::ShowMeasuringWindow() {
 }
 
 void Application::PollOnce() {
-    counters::RunPollingTick(counters_.Context(), noCommand_, counter_.data());
+    counters::RunPollingTick(counters_.Context(), *cycle_, counter_.data());
 }
 
 void Application::ShowCounterWindow() {
@@ -167,6 +203,8 @@ void Application::StartNewDrawing() {
         ShowChild(canvas_, QRect(960, 0, 420, 370));
     }
     canvas_->NewGraph();
+    // A new drawing numbers its measurements from 1.
+    cycle_->Set_MeasuNo(1);
 }
 
 void Application::GreetProbeHead() {
@@ -308,11 +346,11 @@ void Application::SelWorkPlane(int16_t) {
 }
 
 int16_t Application::Get_TOL() {
-    return vemm_ ? vemm_->Get_TOL() : 0;
+    return cycle_->Get_TOL();
 }
 
 void Application::Set_TOL(int16_t value) {
-    if (vemm_) vemm_->Set_TOL(value);
+    cycle_->Set_TOL(value);
 }
 
 void Application::ShowResultLayout(int16_t resultViewType) {

@@ -21,7 +21,11 @@
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
+#include "commands/FinishTable.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
 #include "measuring/frmVEMM.h"
+#include "shell/CommandMenus.h"
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
 #include "quickpanel/frmVEQUICK.h"
@@ -38,7 +42,10 @@ class MDIFormType;
 }
 namespace app {
 
-class Application : public shell::MainWindowHost, public shell::IndexSearchSteps {
+class Application : public shell::MainWindowHost,
+                    public shell::IndexSearchSteps,
+                    public measuring::MeasuringHost,
+                    public shell::CommandStarts {
 public:
     explicit Application(platform::UserPrompt& ui);
     ~Application() override;
@@ -58,6 +65,7 @@ public:
     counters::frmCounter* CounterWindow() { return counter_; }
     counters::CounterRuntime& Counters() { return counters_; }
     kernel::KernelState& Kernel() { return kernel_; }
+    measuring::CommandCycle& Cycle() { return *cycle_; }
     // One tick of the polling loop (the measuring window's first timer).
     void PollOnce();
     // The window of the simulated machine, where a person moves the stage.
@@ -127,6 +135,13 @@ public:
     void ShowSystemSettings() override;
     void ShowExcelOrientation() override;
 
+    // --- measuring::MeasuringHost
+    void ZoomAll() override;
+    void WaitApproachPoint(kernel::ElemRecord& slot) override;
+
+    // --- shell::CommandStarts
+    bool StartCommand(const std::string& code, int16_t hidePanel) override;
+
     // --- shell::IndexSearchSteps
     void RunHomeSearch() override;
     void EnableMeasuringTimers() override;
@@ -144,8 +159,9 @@ private:
     kernel::KernelState kernel_;
     counters::CounterRuntime counters_;
     counters::CounterWindowHooks counterHooks_;
-    // The measuring window takes no points yet: the tick only shows the stage.
-    counters::NoCommandLink noCommand_;
+    // The command cycle: the measuring window's model and dispatcher.
+    commands::CommandFinishTable finishTable_;
+    std::unique_ptr<measuring::CommandCycle> cycle_;
     std::unique_ptr<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;
 

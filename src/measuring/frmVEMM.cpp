@@ -1,47 +1,130 @@
 #include "measuring/frmVEMM.h"
 
+#include <QComboBox>
 #include <QDir>
-#include <QFormLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
+#include "kernel/KernelState.h"
+#include "measuring/CommandCycle.h"
 #include "shell/ShellSettings.h"
 #include "shell/StatusStore.h"
 
 namespace measuring {
 
+namespace {
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+} // namespace
+
 frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget* parent)
     : QWidget(parent), bar_(statusBar), iniFile_(std::move(iniFile)) {
     setObjectName("frmVEMM");
     setWindowTitle(tr("Measuring"));
-    auto* form = new QFormLayout(this);
-    auto make = [this](const char* name, const QString& text) {
+    auto* grid = new QGridLayout(this);
+    auto panel = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
         return l;
     };
-    Panel3D12 = make("Panel3D12", QString());
-    pnlPointCount = make("pnlPointCount", "0");
-    lblPointCount = make("lblPointCount", "0");
-    Unit = make("Unit", "mm");
-    Panel3D29 = make("Panel3D29", QString());
-    Panel3D37 = make("Panel3D37", QString());
-    form->addRow(tr("Command"), Panel3D12);
-    form->addRow(tr("Points left"), pnlPointCount);
-    form->addRow(tr("Points"), lblPointCount);
-    form->addRow(tr("Unit"), Unit);
-    form->addRow(tr("Folder"), Panel3D29);
-    form->addRow(QString(), Panel3D37);
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->installEventFilter(this);
+        return b;
+    };
+    Panel3D12 = panel("Panel3D12", QString());
+    pnlPointCount = panel("pnlPointCount", "0");
+    pnlNonLimitPointCount = panel("pnlNonLimitPointCount", "0");
+    lblPointCount = panel("lblPointCount", "0");
+    lblPointCount->hide(); // the dispatcher's trigger, mirrored by pnlPointCount
+    Panel3D17 = panel("Panel3D17", QString());
+    Unit = panel("Unit", "mm");
+    pnlProbeDimeter = panel("pnlProbeDimeter", "0.000");
+    Panel3D29 = panel("Panel3D29", QString());
+    Panel3D37 = panel("Panel3D37", QString());
+    Panel3D37->hide();
+    txtMNo = new QLineEdit("900", this);
+    txtMNo->setObjectName("txtMNo");
+    cboEleType = new QComboBox(this);
+    cboEleType->setObjectName("cboEleType");
+    Picture1 = button("Picture1", tr("Edge"));
+    Picture2 = button("Picture2", tr("Point"));
+    Picture3 = button("Picture3", tr("Line"));
+    cmdPointInput = button("cmdPointInput", tr("Input"));
+    cmdRecall = button("cmdRecall", tr("Recall"));
+    cmdCancel = button("cmdCancel", tr("Cancel"));
+    cmdMemo = button("cmdMemo", tr("Memo"));
+    cmd3dCal = button("cmd3dCal", tr("Calculate"));
+    cmdQuit = button("cmdQuit", tr("Quit"));
+    Command3D4 = button("Command3D4", tr("Delete Last"));
+    Text1 = new QTextEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setReadOnly(true);
+
+    grid->addWidget(Picture2, 0, 0);
+    grid->addWidget(Picture1, 0, 1);
+    grid->addWidget(Picture3, 0, 2);
+    grid->addWidget(Panel3D12, 1, 0, 1, 2);
+    grid->addWidget(Panel3D17, 1, 2);
+    grid->addWidget(pnlPointCount, 2, 0);
+    grid->addWidget(pnlNonLimitPointCount, 2, 0);
+    grid->addWidget(lblPointCount, 2, 1);
+    grid->addWidget(Unit, 2, 1);
+    grid->addWidget(pnlProbeDimeter, 2, 2);
+    grid->addWidget(cmdPointInput, 3, 0);
+    grid->addWidget(Command3D4, 3, 1);
+    grid->addWidget(cmd3dCal, 3, 2);
+    grid->addWidget(cmdRecall, 4, 0);
+    grid->addWidget(cmdCancel, 4, 1);
+    grid->addWidget(cmdMemo, 4, 2);
+    grid->addWidget(txtMNo, 5, 0);
+    grid->addWidget(cboEleType, 5, 1);
+    grid->addWidget(cmdQuit, 5, 2);
+    grid->addWidget(Text1, 6, 0, 1, 3);
+    grid->addWidget(Panel3D29, 7, 0, 1, 3);
+    for (const char* t : {"Line", "Arc", "Point", "Circle"})
+        cboEleType->addItem(t);
+
+    connect(cmdPointInput, &QPushButton::clicked, this, [this] { cmdPointInput_Click(); });
+    connect(cmd3dCal, &QPushButton::clicked, this, [this] { cmd3dCal_Click(); });
+    connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
+    connect(Picture1, &QPushButton::clicked, this, [this] { Picture_Click("112", false); });
+    connect(Picture2, &QPushButton::clicked, this, [this] { Picture_Click("111", false); });
+    connect(Picture3, &QPushButton::clicked, this, [this] { Picture_Click("121", false); });
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
+    Redraw();
+}
+
+frmVEMM::~frmVEMM() {
+    if (cycle_) cycle_->SetChangeHandler({});
+}
+
+void frmVEMM::AttachCycle(CommandCycle& cycle) {
+    cycle_ = &cycle;
+    cycle.SetChangeHandler([this] { Redraw(); });
+    Redraw();
 }
 
 void frmVEMM::Form_Load() {
     initialGoHome_ = shell::ReadSystemInt("InitialGoHome", "0", 10, iniFile_);
     startDir_ = QDir::currentPath().toStdString();
+    Set_TOL(0);
+    if (cycle_) cycle_->Model().Text1.clear();
+    Redraw();
 }
 
 void frmVEMM::Form_Unload() {
@@ -49,9 +132,79 @@ void frmVEMM::Form_Unload() {
     Timer2->stop();
 }
 
+int16_t frmVEMM::Get_TOL() const {
+    return cycle_ ? cycle_->Get_TOL() : tol_;
+}
+
 void frmVEMM::Set_TOL(int16_t value) {
+    if (cycle_) {
+        cycle_->Set_TOL(value);
+        return;
+    }
     tol_ = value;
     bar_.Set_StatusBar("TOL_V", value != 0 ? "ON" : "OFF");
+}
+
+int32_t frmVEMM::Get_MeasuNo() const {
+    return cycle_ ? cycle_->Get_MeasuNo() : measuNo_;
+}
+
+void frmVEMM::Set_MeasuNo(int32_t n) {
+    if (cycle_) {
+        cycle_->Set_MeasuNo(n);
+        return;
+    }
+    measuNo_ = n;
+    bar_.Set_StatusBar("MeasuNo_V", std::to_string(n));
+}
+
+void frmVEMM::Redraw() {
+    if (!cycle_) return;
+    const WindowModel& m = cycle_->Model();
+    pnlPointCount->setText(QString::number(m.pnlPointCount));
+    pnlPointCount->setVisible(m.pnlPointCountVisible);
+    pnlNonLimitPointCount->setText(QString::number(m.pnlNonLimitPointCount));
+    pnlNonLimitPointCount->setVisible(m.pnlNonLimitPointCountVisible);
+    lblPointCount->setText(QString::number(m.lblPointCount));
+    Panel3D12->setText(Q(cycle_->Panel3D12Text()));
+    Panel3D17->setText(Q(cycle_->Msg(m.PointInputOn ? 451 : 389)));
+    Unit->setText(Q(cycle_->Kernel().Unit));
+    pnlProbeDimeter->setText(QString::number(cycle_->State().ProbeDia, 'f', 3));
+    Command3D4->setEnabled(m.Command3D4Enabled);
+    cmd3dCal->setEnabled(m.cmd3dCalEnabled);
+    const QString log = Q(m.Text1);
+    if (Text1->toPlainText() != log) Text1->setPlainText(log);
+}
+
+void frmVEMM::cmdPointInput_Click() {
+    if (PointInput) PointInput();
+}
+
+void frmVEMM::cmd3dCal_Click() {
+    if (cycle_) cycle_->cmd3dCal_Click();
+}
+
+void frmVEMM::cmdQuit_Click() {
+    if (EndCommand) EndCommand();
+}
+
+void frmVEMM::Picture_Click(const std::string& code, bool doubleClick) {
+    if (StartCommand) StartCommand(code, doubleClick ? 0 : 1);
+}
+
+bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == Picture1) return Picture_Click("112", true), true;
+        if (watched == Picture2) return Picture_Click("111", true), true;
+        if (watched == Picture3) return Picture_Click("121", true), true;
+    }
+    // The space bar on the buttons and pictures takes a point at the cross line.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        cmdPointInput_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace measuring

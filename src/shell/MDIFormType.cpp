@@ -16,6 +16,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/CommandMenus.h"
 #include "shell/ErrorReports.h"
 #include "shell/LoadTables.h"
 #include "shell/MainWindowHost.h"
@@ -144,6 +145,17 @@ void MDIFormType::BuildMenus() {
     AddItem(mark, "mnuClearAll", tr("Clear All"));
     // The mark menu appears while the video is frozen.
     mark->menuAction()->setVisible(false);
+
+    // Element and construction commands: the item name carries the code.
+    QMenu* element = AddMenu(nullptr, "mnuElement", tr("&Element"));
+    QMenu* construct = AddMenu(nullptr, "mnuConstruct", tr("&Construction"));
+    for (const MenuCommand& m : ElementMenuCommands()) {
+        QMenu* into = std::string(m.code) < "200" ? element : construct;
+        const MenuCommand* cmd = &m;
+        connect(AddItem(into, m.item, Q(m.caption)), &QAction::triggered, this, [this, cmd] {
+            if (starts_) RunMenuCommand(*cmd, state_, *starts_);
+        });
+    }
 
     QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
     AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
@@ -452,6 +464,7 @@ void MDIFormType::StatusBar1_PanelClick(const std::string& key) {
 void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     if (!state_.PendingMeasuSet.empty())
         WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
+    if (starts_ && RunToolbarCommand(key, state_, bar_, *starts_)) return;
     if (key == "Exit") {
         OVER_Click();
     } else if (key == "Excel") {

@@ -21,6 +21,7 @@ class UserPrompt;
 
 namespace shell {
 
+class CommandStarts;
 class MainWindowHost;
 class SpreadsheetAutomation;
 class StatusBarModel;
@@ -64,6 +65,9 @@ public:
     QLabel* StatusPanelLabel(int index) const;
     QMdiArea* MdiArea() const { return mdi_; }
 
+    // The start procedures behind the element menus and toolbar keys.
+    void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
+
     // The spreadsheet application used by the "Excel" button; none by default.
     void SetSpreadsheet(SpreadsheetAutomation* automation) { spreadsheet_ = automation; }
 
@@ -93,6 +97,7 @@ private:
     platform::UserPrompt& ui_;
     MessageText msg_;
     SpreadsheetAutomation* spreadsheet_ = nullptr;
+    CommandStarts* starts_ = nullptr;
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar1_ = nullptr;

@@ -1,0 +1,56 @@
+#pragma once
+// The element commands of the main window's menus and toolbar: each handler
+// prepares whether the command takes its fixed or the open point count and
+// that no image tool is pending, then hands over to the command's start
+// procedure. Widget-free, so the rules test without a window.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+struct ShellState;
+class StatusBarModel;
+
+// What these handlers call in the later subsystems; the application
+// implements it.
+class CommandStarts {
+public:
+    virtual ~CommandStarts() = default;
+    // The start procedure of a command code with its HidePanel argument
+    // (0 shows the output-item panel). False when the program has no start
+    // for that code yet.
+    virtual bool StartCommand(const std::string& code, int16_t hidePanel) = 0;
+    // The image window: pending tool cleared / collected points reset.
+    virtual void ClearAutoTools() {}
+    virtual void ClearfrmVELNTempList() {}
+    // The 3-D view back to picking.
+    virtual void ChangeToPick() {}
+};
+
+// How a handler sets FixedPointCount before the start.
+enum class PointCountRule : uint8_t { Fixed, Unchanged, FromLimitPoint };
+
+struct MenuCommand {
+    const char* item;    // menu item name; carries the command code
+    const char* code;    // command code
+    const char* caption; // designed caption
+    bool clearTools;     // ClearAutoTools first
+    PointCountRule rule;
+};
+
+// The element and construction menu items, in menu order.
+const std::vector<MenuCommand>& ElementMenuCommands();
+
+// [SYSTEM] LimitPoint (default "0", two characters): 0 means the fixed count.
+bool FixedCountFromLimitPoint(const ShellState& state);
+
+// A menu item's handler.
+void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& starts);
+
+// The toolbar's element keys "Point", "Line", "Circle", "Arc" and "Curve",
+// with the reticle rule after them; false for any other key.
+bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBarModel& bar,
+                       CommandStarts& starts);
+
+} // namespace shell

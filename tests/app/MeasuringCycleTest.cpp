@@ -1,0 +1,96 @@
+// The running program on the simulated machine: an element command chosen
+// from the menu or the toolbar, points touched with the probe, the element
+// on the stack.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+#include <fstream>
+
+#include "TempHome.h"
+#include "app/Application.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+#include "shell/StartUp.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct RunningProgram : ::testing::Test {
+    TempHome home;
+    platform::RecordingPrompt ui;
+    std::unique_ptr<app::Application> application;
+
+    void SetUp() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
+        // The load zeroed the scales where the stage stood.
+        zero = Machine().Position();
+    }
+    Vec3 zero;
+    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
+    void Touch(Vec3 from, Vec3 dir) {
+        const Vec3 now = Machine().Position();
+        Machine().SetPosition({now.x, now.y, 30});
+        Machine().SetPosition({from.x, from.y, 30});
+        Machine().SetPosition(from);
+        application->PollOnce();
+        ASSERT_TRUE(Machine().Touch(dir));
+        application->PollOnce();
+    }
+};
+
+} // namespace
+
+TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
+    auto& cs = application->Counters().State();
+    cs.PosiOffsetX = 10, cs.PosiOffsetY = 20, cs.PosiOffsetZ = 1;
+    application->MainWindow()->MenuItem("mPRG111")->trigger();
+    auto& cycle = application->Cycle();
+    EXPECT_EQ(cycle.State().CurMeasuCode, "111");
+    EXPECT_EQ(application->MeasuringWindow()->Panel3D12->text().toStdString(),
+              shell::GetMsgText(461));
+    Touch({120, 100, 10}, {0, 0, -1});
+    const Vec3 at = Machine().LatchedPosition();
+    const auto& r = application->Kernel().ElemStack[1];
+    ASSERT_EQ(r.Type, "PT");
+    EXPECT_NEAR(r.V1, at.x - zero.x - 10, 1e-3);
+    EXPECT_NEAR(r.V2, at.y - zero.y - 20, 1e-3);
+    EXPECT_NEAR(r.V3, at.z - zero.z - 1, 1e-3);
+    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "1");
+}
+
+TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
+    application->Cycle().State().ProbeDia = 2;
+    application->MainWindow()->Toolbar1_ButtonClick("Line");
+    auto& cycle = application->Cycle();
+    ASSERT_EQ(cycle.State().CurMeasuCode, "121");
+    EXPECT_EQ(application->Kernel().MeasuPtCount, 2);
+    // The wait window: the probe backed off the face, its position taken.
+    QTimer::singleShot(0, [this] {
+        Machine().SetPosition({200, 35, -10});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmVEDUMMY")
+                if (auto* b = w->findChild<QPushButton*>("Command3D2")) b->click();
+    });
+    Touch({80, 35, -10}, {0, 1, 0});
+    Touch({200, 35, -10}, {0, 1, 0});
+    const auto& r = application->Kernel().ElemStack[1];
+    ASSERT_EQ(r.Type, "LI");
+    EXPECT_NEAR(r.V4, 1, 1e-6);
+    EXPECT_NEAR(r.V5, 0, 1e-5);
+    EXPECT_NEAR(r.V2, 40 - zero.y, 2e-3); // the true face, the probe radius taken off
+    EXPECT_NEAR(r.V8, 0, 1e-6);
+    EXPECT_NEAR(r.V7, 120, 2e-3);
+}
