@@ -189,7 +189,17 @@ void frmEdit::Form_Load() {
 
     BuildImageList();
     BuildControls();
-    cmdNew_Click();
+    if (doc_.DocOrder.empty()) {
+        cmdNew_Click();
+    } else {
+        // A window opened again on a document that already holds blocks
+        // shows them instead of discarding them.
+        for (int16_t no : doc_.DocOrder) {
+            int32_t nodeIndex = 0;
+            if (no >= 1 && no <= doc_.HighestRecord()) AddOutlineNode(no, nodeIndex);
+        }
+        LayOutCurrent();
+    }
 }
 
 void frmEdit::ReadColorsAndFonts() {

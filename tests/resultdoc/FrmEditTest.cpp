@@ -129,6 +129,16 @@ TEST_F(ResultWindow, OpensAtItsStoredPlace) {
     EXPECT_EQ(placed.geometry(), QRect(1, 100, 600, 176));
 }
 
+TEST_F(ResultWindow, WindowOpenedAgainShowsTheDocument) {
+    MeasureThree();
+    win.reset();
+    frmEdit again(doc);
+    EXPECT_EQ(doc.DocOrder.size(), 3u);
+    ASSERT_EQ(again.tvOutLine->topLevelItemCount(), 3);
+    EXPECT_EQ(again.tvOutLine->topLevelItem(2)->childCount(), 2);
+    EXPECT_EQ(again.LastPage().LineCount(), doc.ResultLineTotals[0]);
+}
+
 TEST_F(ResultWindow, ScrollBarMovesThroughTheDocumentLines) {
     MeasureThree();
     // Line 4 of "Tolerance OFF": record 1 has title, one line and two grid rows.
