@@ -157,6 +157,9 @@ struct CounterState {
     double PlotStartTime = 0;
     bool ProbeTouched = false;
     int16_t DummyActive = 0; // -1: the point-wait window polls the trigger
+    // PointBuf(MeasuPtCount + 1) holds an approach point taken after the
+    // last touch; false after a cancelled, timed-out or skipped wait.
+    bool ApproachPointTaken = false;
     char CoordType = '1';    // '1' X/Y/Z, '2' R/A/Z, '3' R and two angles
     std::string DecimalFmt = "   0.0000   ";
     bool Sts_MCS = false; // true: displays in machine coordinates

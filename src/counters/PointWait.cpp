@@ -1,0 +1,114 @@
+#include "counters/PointWait.h"
+
+#include "counters/CounterContext.h"
+#include "counters/PollingTick.h"
+#include "counters/PositionReader.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace counters {
+
+namespace {
+
+// The measuring window as the wait shows it to the trigger branches: one
+// point wanted, in the waiting state; the count-down marks it taken.
+class CaptureLink : public MeasuringWindowLink {
+public:
+    bool taken = false;
+    double RemainingPoints() const override { return taken ? 0 : 1; }
+    void SetRemainingPoints(int32_t) override {}
+    bool WaitingForPoints() const override { return !taken; }
+    void SetPointCountLabel(int32_t) override { taken = true; }
+};
+
+} // namespace
+
+PointWait::PointWait(CounterContext& ctx, PointWaitOptions options)
+    : ctx_(ctx), o_(std::move(options)) {}
+
+double PointWait::Now() const {
+    if (o_.now) return o_.now();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+ApproachResult PointWait::Start() {
+    started_ = Now();
+    result_ = ApproachResult::Waiting;
+    ctx_.cs.ApproachPointTaken = false;
+    if (ctx_.cs.LinearCard == "E") return Finish(ApproachResult::Skipped, false);
+    ctx_.cs.DummyActive = -1;
+    return result_;
+}
+
+ApproachResult PointWait::Finish(ApproachResult r, bool store, float x, float y, float z) {
+    CounterState& cs = ctx_.cs;
+    const int n = ctx_.ks.MeasuPtCount + 1;
+    if (n >= 0 && n <= kernel::kPointBufLast) {
+        kernel::ElemRecord& slot = ctx_.ks.PointBuf[static_cast<size_t>(n)];
+        if (store) {
+            slot.V1 = x - cs.PosiOffsetX, slot.V2 = y - cs.PosiOffsetY, slot.V3 = z - cs.PosiOffsetZ;
+        } else if (r != ApproachResult::Taken) {
+            slot.V1 = slot.V2 = slot.V3 = 0; // no approach point: nothing stale stays
+        }
+    }
+    cs.ApproachPointTaken = r == ApproachResult::Taken;
+    cs.DummyActive = 0;
+    cs.ProbeTouched = false;
+    result_ = r;
+    return r;
+}
+
+ApproachResult PointWait::Poll(CounterDisplay* display) {
+    if (result_ != ApproachResult::Waiting) return result_;
+    CounterState& cs = ctx_.cs;
+    kernel::KernelState& ks = ctx_.ks;
+    if (Now() - started_ > o_.timeLimitSeconds) return Finish(ApproachResult::TimedOut, false);
+    if (o_.autoDummy) {
+        float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
+        GetScalePosi(ctx_, x, y, z, 0, 0);
+        const int last = ks.MeasuPtCount;
+        if (!cs.LastReadFailed && last >= 0 && last <= kernel::kPointBufLast) {
+            const kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(last)];
+            const double dx = x - cs.PosiOffsetX - p.V1, dy = y - cs.PosiOffsetY - p.V2,
+                         dz = z - cs.PosiOffsetZ - p.V3;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) > o_.autoDummyLength)
+                return Finish(ApproachResult::Taken, true, x, y, z);
+        }
+        return result_;
+    }
+    // The interface's own trigger, as the polling tick watches it, with the
+    // point going to the slot after the command's points.
+    CaptureLink capture;
+    cs.DummyActive = 0;
+    ++ks.MeasuPtCount;
+    try {
+        RunPollingTick(ctx_, capture, display);
+    } catch (...) {
+    }
+    --ks.MeasuPtCount;
+    cs.DummyActive = -1;
+    if (capture.taken) {
+        // The trigger stored the point already; finishing keeps it.
+        return Finish(ApproachResult::Taken, false);
+    }
+    return result_;
+}
+
+ApproachResult PointWait::Ok() {
+    if (result_ != ApproachResult::Waiting) return result_;
+    CounterState& cs = ctx_.cs;
+    float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
+    GetScalePosi(ctx_, x, y, z, 0, 0);
+    if (cs.LastReadFailed) return result_; // no reading: the wait goes on
+    ctx_.prompt.Beep();
+    return Finish(ApproachResult::Taken, true, x, y, z);
+}
+
+ApproachResult PointWait::Quit() {
+    if (result_ != ApproachResult::Waiting) return result_;
+    return Finish(ApproachResult::Cancelled, false);
+}
+
+} // namespace counters
