@@ -112,6 +112,8 @@ void Application::WaitApproachPoint(kernel::ElemRecord& slot) {
     const auto& touch = ks.PointBuf[static_cast<size_t>(std::max<int>(ks.MeasuPtCount, 0))];
     float backOff = cycle_->State().AutoDummyLength;
     if (ks.IsInchDisplay()) backOff /= 25.4f;
+    // Closed without taking a position, the window leaves 0, 0, 0.
+    slot.V1 = slot.V2 = slot.V3 = 0;
     measuring::frmVEDUMMY wait(counters_.Context(), slot, touch, backOff,
                                counters_.State().TimeInterval, main_.get());
     // The polling loop stays quiet while the window waits.

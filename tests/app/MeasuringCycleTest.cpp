@@ -29,6 +29,11 @@ struct RunningProgram : ::testing::Test {
     std::unique_ptr<app::Application> application;
 
     void SetUp() override {
+        // A program ended by an earlier test leaves the thread's quit request
+        // standing, which would end the wait window's modal loop at once; a
+        // run of the main loop clears it.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         std::vector<std::string> errors;
         shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
@@ -78,14 +83,21 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
     ASSERT_EQ(cycle.State().CurMeasuCode, "121");
     EXPECT_EQ(application->Kernel().MeasuPtCount, 2);
     // The wait window: the probe backed off the face, its position taken.
-    QTimer::singleShot(0, [this] {
-        Machine().SetPosition({200, 35, -10});
+    int waits = 0;
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY")
-                if (auto* b = w->findChild<QPushButton*>("Command3D2")) b->click();
+            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                ++waits;
+                Machine().SetPosition({200, 35, -10});
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
     });
+    operatorHand.start();
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
+    EXPECT_EQ(waits, 1);
     const auto& r = application->Kernel().ElemStack[1];
     ASSERT_EQ(r.Type, "LI");
     EXPECT_NEAR(r.V4, 1, 1e-6);
