@@ -107,19 +107,18 @@ void Application::ZoomAll() {
     if (canvas_) canvas_->update();
 }
 
-void Application::WaitApproachPoint(kernel::ElemRecord& slot) {
-    const auto& ks = kernel_;
-    const auto& touch = ks.PointBuf[static_cast<size_t>(std::max<int>(ks.MeasuPtCount, 0))];
-    float backOff = cycle_->State().AutoDummyLength;
-    if (ks.IsInchDisplay()) backOff /= 25.4f;
-    // Closed without taking a position, the window leaves 0, 0, 0.
-    slot.V1 = slot.V2 = slot.V3 = 0;
-    measuring::frmVEDUMMY wait(counters_.Context(), slot, touch, backOff,
-                               counters_.State().TimeInterval, main_.get());
+void Application::WaitApproachPoint(kernel::ElemRecord&) {
+    // The wait stores the approach point after the command's points itself.
+    counters::PointWaitOptions options;
+    options.autoDummy = cycle_->State().AutoDummy;
+    options.autoDummyLength = cycle_->State().AutoDummyLength;
+    if (kernel_.IsInchDisplay()) options.autoDummyLength /= 25.4f;
+    measuring::frmVEDUMMY wait(counters_.Context(), options, counters_.State().TimeInterval,
+                               main_.get());
     // The polling loop stays quiet while the window waits.
     const bool polling = vemm_ && vemm_->Timer1->isActive();
     if (polling) vemm_->Timer1->stop();
-    wait.exec();
+    wait.Run();
     if (polling && vemm_) vemm_->Timer1->start(counters_.State().TimeInterval);
 }
 

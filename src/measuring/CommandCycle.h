@@ -70,7 +70,10 @@ struct CommandState {
 
     float ProbeDia = 0;   // diameter of the current probe tip, display unit
     int16_t ScaleNo = 1;  // current lens number (its gauge offsets in [SCALE])
-    float AutoDummyLength = 1; // mm the probe backs off before the approach point is taken
+    // The approach point is taken once the probe has backed off this far
+    // (AutoDummy), else at the next trigger.
+    bool AutoDummy = true;
+    float AutoDummyLength = 0.5f;
     float CurFormErr = 0; // form error of the last element
     // Line of the last image line tool, taken by the line finish when
     // AutoToolCalType is 2, 3 or 9.

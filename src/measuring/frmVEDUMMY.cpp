@@ -5,19 +5,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "counters/CounterContext.h"
-#include "counters/PositionReader.h"
-#include "kernel/ElemRecord.h"
 
 namespace measuring {
 
-frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, kernel::ElemRecord& slot,
-                       const kernel::ElemRecord& touch, float backOff, int intervalMs,
-                       QWidget* parent)
-    : QDialog(parent), ctx_(ctx), slot_(slot), tx_(touch.V1), ty_(touch.V2), tz_(touch.V3),
-      backOff_(backOff) {
+frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions options,
+                       int intervalMs, QWidget* parent)
+    : QDialog(parent), wait_(ctx, std::move(options)) {
     setObjectName("frmVEDUMMY");
     setWindowTitle(QString::fromStdString(ctx.appTitle));
     // Modal to the main window only: the simulator window stays in reach.
@@ -36,47 +31,39 @@ frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, kernel::ElemRecord& slot,
     connect(Command3D2, &QPushButton::clicked, this, [this] { Command3D2_Click(); });
     Timer1 = new QTimer(this);
     Timer1->setInterval(intervalMs);
-    connect(Timer1, &QTimer::timeout, this, [this] { Poll(); });
-    ctx_.cs.DummyActive = -1;
-    Timer1->start();
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
 frmVEDUMMY::~frmVEDUMMY() {
-    ctx_.cs.DummyActive = 0;
+    // Closed any other way (the program ends): no approach point.
+    wait_.Quit();
 }
 
-void frmVEDUMMY::Take() {
-    float x = 0, y = 0, z = 0;
-    counters::GetScalePosi(ctx_, x, y, z, 0, 0);
-    slot_.V1 = x - ctx_.cs.PosiOffsetX;
-    slot_.V2 = y - ctx_.cs.PosiOffsetY;
-    slot_.V3 = z - ctx_.cs.PosiOffsetZ;
-    ctx_.cs.ProbeTouched = false;
+counters::ApproachResult frmVEDUMMY::Run() {
+    if (wait_.Start() != counters::ApproachResult::Waiting) return wait_.Result();
+    Timer1->start();
+    exec();
     Timer1->stop();
-    ctx_.cs.DummyActive = 0;
-    accept();
+    if (wait_.Result() == counters::ApproachResult::Waiting) wait_.Quit();
+    return wait_.Result();
 }
 
-bool frmVEDUMMY::Poll() {
-    float x = 0, y = 0, z = 0;
-    counters::GetScalePosi(ctx_, x, y, z, 0, 0);
-    const double dx = static_cast<double>(x - ctx_.cs.PosiOffsetX) - tx_;
-    const double dy = static_cast<double>(y - ctx_.cs.PosiOffsetY) - ty_;
-    const double dz = static_cast<double>(z - ctx_.cs.PosiOffsetZ) - tz_;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) <= backOff_) return false;
-    Take();
-    return true;
+void frmVEDUMMY::CloseWhenDone(counters::ApproachResult r) {
+    if (r == counters::ApproachResult::Waiting) return;
+    Timer1->stop();
+    done(r == counters::ApproachResult::Taken ? Accepted : Rejected);
+}
+
+void frmVEDUMMY::Timer1_Timer() {
+    CloseWhenDone(wait_.Poll(nullptr));
 }
 
 void frmVEDUMMY::Command3D1_Click() {
-    slot_.V1 = slot_.V2 = slot_.V3 = 0;
-    Timer1->stop();
-    ctx_.cs.DummyActive = 0;
-    reject();
+    CloseWhenDone(wait_.Quit());
 }
 
 void frmVEDUMMY::Command3D2_Click() {
-    Take();
+    CloseWhenDone(wait_.Ok());
 }
 
 } // namespace measuring

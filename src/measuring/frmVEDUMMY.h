@@ -1,17 +1,14 @@
 #pragma once
-// The approach-point wait window: shown modally by a finish after a probe
-// touch. It takes the first stage position farther than AutoDummyLength from
-// the last touch point (the probe backed off the part), or the position at
-// once with its take button; closed with its other button it leaves 0, 0, 0.
-// While it is open the polling loop takes no measuring points.
+// The approach-point wait window, shown modally by a finish after a probe
+// touch: its timer drives the counter interface's point wait (the trigger,
+// or the stage backed off the part), its take button takes the position at
+// once and its other button closes it without an approach point. While it
+// is open the polling loop takes no measuring points.
 #include <QDialog>
+#include <memory>
 
-namespace counters {
-struct CounterContext;
-}
-namespace kernel {
-struct ElemRecord;
-}
+#include "counters/PointWait.h"
+
 class QPushButton;
 class QTimer;
 
@@ -20,15 +17,14 @@ namespace measuring {
 class frmVEDUMMY : public QDialog {
     Q_OBJECT
 public:
-    // `slot` receives the approach point; `touch` is the last touch point;
-    // `backOff` the distance in the unit of the readings.
-    frmVEDUMMY(counters::CounterContext& ctx, kernel::ElemRecord& slot,
-               const kernel::ElemRecord& touch, float backOff, int intervalMs,
+    frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions options, int intervalMs,
                QWidget* parent = nullptr);
     ~frmVEDUMMY() override;
 
-    // One poll of the stage: true when it took the approach point.
-    bool Poll();
+    // Starts the wait and runs the window until it ends; the result of the wait.
+    counters::ApproachResult Run();
+
+    void Timer1_Timer();
     void Command3D1_Click(); // close without a position
     void Command3D2_Click(); // take the position now
 
@@ -37,11 +33,8 @@ public:
     QTimer* Timer1 = nullptr;
 
 private:
-    void Take();
-    counters::CounterContext& ctx_;
-    kernel::ElemRecord& slot_;
-    float tx_, ty_, tz_;
-    float backOff_;
+    void CloseWhenDone(counters::ApproachResult r);
+    counters::PointWait wait_;
 };
 
 } // namespace measuring
