@@ -25,6 +25,7 @@ void CommPort::Open() {
     if (PortOpen) throw b::RuntimeError(platform::serial::errPortOpen, "Port already open");
     if (!Line) Line = std::make_shared<platform::serial::SerialPort>();
     Line->SetIniFile(IniFile);
+    Line->SetDeviceOverride(Device);
     Line->SetCommPort(PortNumber);
     Line->SetSettings(b::Trim(Settings));
     Line->binaryInput = Binary;

@@ -79,8 +79,51 @@ CounterRuntime::CounterRuntime(kernel::KernelState& ks, platform::UserPrompt& pr
     ctx_.decimalMark = decimalMark;
 }
 
+platform::simdevices::BoxSimOptions BoxOptionsFor(const CounterState& cs) {
+    platform::simdevices::BoxSimOptions o;
+    o.letter = cs.LinearCard;
+    o.layout.numAxis = cs.NumAxis;
+    o.layout.comInStriLeng = cs.ComInStriLeng;
+    o.layout.xSt = cs.XStPosi, o.layout.xLen = cs.XLeng;
+    o.layout.ySt = cs.YStPosi, o.layout.yLen = cs.YLeng;
+    o.layout.zSt = cs.ZStPosi, o.layout.zLen = cs.ZLeng;
+    o.layout.counterType = cs.CounterType;
+    o.layout.tCard = cs.TCard;
+    o.touchSignalType = cs.CardCtype == "1";
+    o.zMode = cs.UseZMuxIn == 1 || cs.UseZMuxIn == 2 ? cs.UseZMuxIn : 0;
+    o.switchLine = o.zMode == 0;
+    o.addChecksum = cs.AddCheckSum == 1;
+    o.zMuxLen = cs.ZMuxLen;
+    return o;
+}
+
 void CounterRuntime::Load() {
     ReadCounterSettings(ctx_);
+    const std::string letter =
+        platform::profile::GetPrivateProfileString("SYSTEM", "LinearCard", "B", 256, ctx_.iniFile);
+    const bool serialBox =
+        letter.size() == 1 && std::string("CDFGHIJKLMQSTV").find(letter[0]) != std::string::npos;
+    const bool serialU = letter == "U" && b::Val(platform::profile::GetPrivateProfileString(
+                                              "SYSTEM", "UCardType", "0", 10, ctx_.iniFile)) != 1;
+    const bool motionBox = letter == "O" && cs_.GalilDMC != 1;
+    const bool simulate = platform::profile::GetPrivateProfileString("SERIAL", "SimulatedBox", "1",
+                                                                     10, ctx_.iniFile) != "0";
+    box_.reset();
+    ctx_.serviceWait = nullptr;
+    cs_.Comm1.Device.clear();
+    cs_.Comm2.Device.clear();
+    if (simulate && (serialBox || serialU || motionBox)) {
+        try {
+            platform::simdevices::BoxSimOptions o;
+            o.letter = letter;
+            box_ = std::make_unique<platform::simdevices::SerialBoxSim>(machine_, o);
+            cs_.Comm1.Device = box_->MainDevice();
+            cs_.Comm2.Device = box_->SecondDevice();
+            ctx_.serviceWait = [this] { box_->Service(); };
+        } catch (const std::exception&) {
+            box_.reset(); // no pseudo-terminal: the ports open what the settings name
+        }
+    }
     libs_.cardio.xPort = cs_.XAxisAddress;
     libs_.cardio.yPort = cs_.YAxisAddress;
     libs_.cardio.zPort = cs_.ZAxisAddress;
@@ -89,6 +132,7 @@ void CounterRuntime::Load() {
     // The simulated cards answer at the addresses the settings give them.
     libs_.cardio.wordBase = cs_.B_Type_ADDRESS;
     LoadCounterInterface(ctx_);
+    if (box_) box_->SetOptions(BoxOptionsFor(cs_));
 }
 
 } // namespace counters

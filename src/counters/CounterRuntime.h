@@ -5,7 +5,9 @@
 #include "counters/CounterContext.h"
 #include "platform/devices/SimCounterLibs.h"
 #include "platform/sim/SimMachine.h"
+#include "platform/simdevices/SerialBoxSim.h"
 
+#include <memory>
 #include <string>
 
 namespace counters {
@@ -32,8 +34,13 @@ public:
     platform::sim::SimMachine& Machine() { return machine_; }
     platform::devices::SimCounterLibs& SimLibs() { return libs_; }
 
-    // ReadCounterSettings, then LoadCounterInterface.
+    // ReadCounterSettings, then LoadCounterInterface. With a serial box
+    // letter and [SERIAL] SimulatedBox not "0", the box's simulator is
+    // started in process on pseudo-terminals first and the box's ports open
+    // them; the polling serves it.
     void Load();
+    // The simulated serial box, when one runs.
+    platform::simdevices::SerialBoxSim* Box() { return box_.get(); }
 
 private:
     platform::sim::SteadyClock clock_;
@@ -42,6 +49,10 @@ private:
     CounterState cs_;
     CompTables comp_;
     CounterContext ctx_;
+    std::unique_ptr<platform::simdevices::SerialBoxSim> box_;
 };
+
+// The simulator options of the box `cs` describes after its set-up.
+platform::simdevices::BoxSimOptions BoxOptionsFor(const CounterState& cs);
 
 } // namespace counters

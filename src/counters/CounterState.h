@@ -36,6 +36,7 @@ struct CommPort {
     std::vector<std::string> Sent; // the latest Outputs, in order (kSentKept at most)
     std::string Received;          // received and not yet taken by Input
     std::string IniFile = "Tav25D.INI";
+    std::string Device; // when set: opened whatever the port number (a simulated box)
     std::shared_ptr<platform::serial::SerialPort> Line; // the open device, if any
 
     static constexpr size_t kSentKept = 64;

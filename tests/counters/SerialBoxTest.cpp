@@ -119,9 +119,8 @@ protected:
         box = std::make_unique<SerialBoxSim>(machine, c.sim);
         platform::profile::WritePrivateProfileString("SERIAL", "COM1", box->MainDevice(),
                                                      "Tav25D.INI");
-        if (!box->SecondDevice().empty())
-            platform::profile::WritePrivateProfileString("SERIAL", "COM3", box->SecondDevice(),
-                                                         "Tav25D.INI");
+        platform::profile::WritePrivateProfileString("SERIAL", "COM3", box->SecondDevice(),
+                                                     "Tav25D.INI");
         ctx.serviceWait = [this] { box->Service(); };
         cs.RecordWaitMs = 200;
         SetUp(c.letter);

@@ -117,7 +117,7 @@ void SerialPort::SetPortOpen(bool open) {
         return;
     }
     if (fd_ >= 0) throw b::RuntimeError(errPortOpen, "Port already open");
-    device_ = DeviceForPort(commPort_, iniFile_);
+    device_ = override_.empty() ? DeviceForPort(commPort_, iniFile_) : override_;
     int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw b::RuntimeError(errInvalidPort, "Invalid port number");
     fd_ = fd;

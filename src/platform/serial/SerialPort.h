@@ -51,6 +51,9 @@ public:
     void SetSettings(const std::string& text);
     const std::string& Settings() const { return settings_; }
     void SetIniFile(std::string iniFile) { iniFile_ = std::move(iniFile); }
+    // A device that stands for this port whatever its number (an in-process
+    // simulated device); empty: the settings file's map.
+    void SetDeviceOverride(std::string device) { override_ = std::move(device); }
     bool binaryInput = false; // input mode 1: bytes as they come
     int16_t rThreshold = 0, sThreshold = 0;
     bool rtsEnable = false;
@@ -83,6 +86,7 @@ private:
     LineSettings line_{};
     std::string iniFile_ = "Tav25D.INI";
     std::string device_;
+    std::string override_;
     int fd_ = -1;
     std::string in_;
 };

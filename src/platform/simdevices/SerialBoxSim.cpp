@@ -7,8 +7,7 @@ namespace platform::simdevices {
 SerialBoxSim::SerialBoxSim(sim::SimMachine& machine, BoxSimOptions options)
     : m_(machine), o_(std::move(options)) {
     main_ = std::make_unique<serial::PtyPair>();
-    if (o_.zMode == 1 || o_.zMode == 2 || o_.switchLine || o_.letter == "F")
-        second_ = std::make_unique<serial::PtyPair>();
+    second_ = std::make_unique<serial::PtyPair>();
     touches_ = m_.TouchCount();
     presses_ = m_.FootPressCount();
 }
@@ -62,7 +61,7 @@ void SerialBoxSim::OnTouch() {
     const std::string& L = o_.letter;
     latched_ = Value(true);
     xSinceTouch_ = false;
-    if (second_ && o_.switchLine) switchAfter_ = answered_ + 2;
+    if (o_.switchLine) switchAfter_ = answered_ + 2;
     if (L == "C" && !o_.touchSignalType) Send(RecordC2(latched_));
     else if (L == "L" && !o_.touchSignalType) Send(RecordL(latched_, false, o_.layout.comInStriLeng));
     else if (L == "D") Send(RecordFixed(latched_, o_.layout));
@@ -172,7 +171,7 @@ void SerialBoxSim::Service() {
     }
     if (m_.FootPressCount() != presses_) {
         presses_ = m_.FootPressCount();
-        if (second_ && o_.switchLine) switchAfter_ = answered_ + 2;
+        if (o_.switchLine) switchAfter_ = answered_ + 2;
     }
     if (switchAfter_ >= 0 && answered_ >= switchAfter_) {
         second_->Write("S");
@@ -182,7 +181,6 @@ void SerialBoxSim::Service() {
         inbox_.clear();
     else
         AnswerRequests();
-    if (!second_) return;
     inbox2_ += second_->Read();
     const double z = Value(false)[2];
     if (o_.letter == "F") {

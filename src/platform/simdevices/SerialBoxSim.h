@@ -35,9 +35,10 @@ public:
     ~SerialBoxSim();
 
     const std::string& MainDevice() const { return main_->SlaveName(); }
-    // Empty when the box has no second line.
-    std::string SecondDevice() const { return second_ ? second_->SlaveName() : std::string(); }
+    const std::string& SecondDevice() const { return second_->SlaveName(); }
     const BoxSimOptions& Options() const { return o_; }
+    // The layout as the program's set-up read it (the lines stay).
+    void SetOptions(BoxSimOptions options) { o_ = std::move(options); }
 
     void Service();
 
