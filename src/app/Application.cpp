@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include "image/frmIMAGE.h"
 #include "lights/frmPHD10.h"
 #include "measuring/frmVEDUMMY.h"
+#include "measuring/StartupTexts.h"
 #include "measuring/frmVEMM.h"
 #include "motion/frmEdgeIndex.h"
 #include "optics/frmConfigScale.h"
@@ -150,6 +152,16 @@ void Application::ShowMeasuringWindow() {
     vemm_->PointInput = [this] { commands::TakeStagePoint(*cycle_); };
     vemm_->EndCommand = [this] { commands::EndMeasuCmd(*cycle_); };
     vemm_->Form_Load();
+    // Its load also captions the main window's menus and hides what this
+    // machine does not offer.
+    if (main_) {
+        for (const auto& m : measuring::MenuCaptions(msg_))
+            if (QAction* a = main_->MenuItem(m.item)) a->setText(QString::fromStdString(m.caption));
+        for (const char* item : measuring::HiddenMenuItems())
+            if (QAction* a = main_->MenuItem(item)) a->setVisible(false);
+        for (int panel : {13, 14})
+            if (QLabel* l = main_->StatusPanelLabel(panel)) l->hide();
+    }
     // The measuring window's load opens the counter interface; its first
     // timer is the polling loop.
     counters_.Context().decimalMark = state_.DecimalMark;

@@ -11,9 +11,15 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
+#include "kernel/NumberText.h"
 #include "measuring/CommandCycle.h"
+#include "measuring/StartupTexts.h"
+#include "platform/basic/Basic.h"
+#include "platform/prompt/UserPrompt.h"
 #include "shell/ShellSettings.h"
+#include "shell/ShellState.h"
 #include "shell/StatusStore.h"
 
 namespace measuring {
@@ -94,6 +100,18 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     grid->addWidget(Panel3D29, 7, 0, 1, 3);
     for (const char* t : {"Line", "Arc", "Point", "Circle"})
         cboEleType->addItem(t);
+    // Status and function panels whose captions come from the catalogue.
+    auto* functions = new QGridLayout;
+    int slot = 0;
+    for (const ControlCaption& c : WindowCaptions()) {
+        if (findChild<QWidget*>(c.control)) continue;
+        const std::string name = c.control;
+        QWidget* w = name.rfind("Command3D", 0) == 0 ? static_cast<QWidget*>(button(c.control, {}))
+                                                      : panel(c.control, {});
+        functions->addWidget(w, slot / 6, slot % 6);
+        ++slot;
+    }
+    grid->addLayout(functions, 8, 0, 1, 3);
 
     connect(cmdPointInput, &QPushButton::clicked, this, [this] { cmdPointInput_Click(); });
     connect(cmd3dCal, &QPushButton::clicked, this, [this] { cmd3dCal_Click(); });
@@ -123,8 +141,71 @@ void frmVEMM::Form_Load() {
     initialGoHome_ = shell::ReadSystemInt("InitialGoHome", "0", 10, iniFile_);
     startDir_ = QDir::currentPath().toStdString();
     Set_TOL(0);
-    if (cycle_) cycle_->Model().Text1.clear();
+    if (!cycle_) return;
+    ApplyStartupTexts();
+    auto& ctx = cycle_->Counters();
+    auto& ks = cycle_->Kernel();
+    auto& st = cycle_->State();
+    auto& cs = ctx.cs;
+    cs.Sts_MCS = true;
+
+    std::vector<std::string> errors;
+    ReadMeasuringSettings(iniFile_, ctx.decimalMark, settings_, &errors);
+    for (const std::string& e : errors)
+        ctx.prompt.MsgBox(e, platform::vbOKOnly, ctx.appTitle);
+
+    // A fresh measuring state: the machine system, no offsets, no command.
+    cycle_->Model().Text1.clear();
+    ks.WorkPlane = 1;
+    ks.WcsOrgX = ks.WcsOrgY = ks.WcsOrgZ = 0;
+    ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
+    ks.WcsXL = 1, ks.WcsXM = 0, ks.WcsXN = 0;
+    st.InclOrgX = st.InclOrgY = st.InclOrgZ = 0;
+    st.InclZL = 0, st.InclZM = 0, st.InclZN = 1;
+    st.InclXL = 1, st.InclXM = 0, st.InclXN = 0;
+    cs.PosiOffsetX = cs.PosiOffsetY = cs.PosiOffsetZ = 0;
+    cs.ProbeTouched = false;
+    cs.DummyActive = 0;
+    st.RepeatActive = false;
+    ks.RecallCount = 0;
+    cycle_->Shell().FixedPointCount = true;
+    cycle_->Model().PointInputOn = true;
+
+    st.ProbeDia = settings_.ProbeDimeter;
+    st.AutoDummy = settings_.AutoDummy;
+    st.AutoDummyLength = settings_.AutoDummyLength;
+    cs.DecimalFmt = kernel::DecimalFmtFor(settings_.Decimals);
+    QFont f = cmdPointInput->font();
+    f.setPointSize(settings_.VEMOSIZE);
+    for (const char* name : CommandButtons())
+        if (auto* b = findChild<QPushButton*>(name)) b->setFont(f);
     Redraw();
+}
+
+void frmVEMM::ApplyStartupTexts() {
+    if (!cycle_) return;
+    const QString family = Q(cycle_->Msg(2));
+    QFont windowFont = font();
+    if (!family.isEmpty()) windowFont.setFamily(family);
+    setFont(windowFont);
+    for (const ControlCaption& c : WindowCaptions()) {
+        QWidget* w = findChild<QWidget*>(c.control);
+        if (!w) continue;
+        w->setFont(windowFont);
+        if (c.message == 0) continue;
+        const QString text = Q(cycle_->Msg(c.message));
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+        else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(text);
+    }
+    // The command buttons' size from the catalogue, until the settings say otherwise.
+    const double size = platform::basic::Val(cycle_->Msg(987));
+    if (size > 0)
+        for (const char* name : CommandButtons())
+            if (auto* b = findChild<QPushButton*>(name)) {
+                QFont bf = b->font();
+                bf.setPointSizeF(size);
+                b->setFont(bf);
+            }
 }
 
 void frmVEMM::Form_Unload() {

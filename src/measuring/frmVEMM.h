@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "measuring/MeasuringSettings.h"
+
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -34,9 +36,14 @@ public:
     void AttachCycle(CommandCycle& cycle);
     CommandCycle* Cycle() const { return cycle_; }
 
-    // Notes the start folder and the index-search setting. The counter
-    // interface itself is opened by the counter subsystem right after.
+    // The load: start folder, texts and fonts, the [SYSTEM] mirrors, the
+    // measuring state reset to the machine system with no command armed.
+    // The counter interface itself is opened by the counter subsystem right
+    // after. Each failing step is reported and the load goes on.
     void Form_Load();
+    const MeasuringSettings& Settings() const { return settings_; }
+    // Captions from the message catalogue; the font from message 2.
+    void ApplyStartupTexts();
     // Stops both timers.
     void Form_Unload();
 
@@ -95,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    MeasuringSettings settings_;
     shell::StatusBarModel& bar_;
     std::string iniFile_;
     CommandCycle* cycle_ = nullptr;

@@ -1,0 +1,58 @@
+#pragma once
+// The [SYSTEM] and [LIGHT] keys the measuring window reads at its load, with
+// their defaults, read lengths and conversions. A key whose conversion fails
+// (a whole number out of range, a locale number that is no number) leaves
+// its value as it was and is reported; the other keys are read all the same.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace measuring {
+
+struct MeasuringSettings {
+    float LatchWaitTime = 1;
+    std::string HelpFile = "tav25d-help-eg.chm";
+    int16_t useNCNT = 0;
+    int16_t NCNTPortNo = 2;
+    std::string NCNTCommSet = "9600,n,8,1";
+    int16_t NumAxis = 3;
+    int16_t WaitGoToOK = 1, AddCheckSum = 0, ReceiveOK = 0;
+    float ReceiveTime = 0.1f;
+    int16_t ScaleTimes = 2;
+    int16_t XAxisAddress = 0x287, YAxisAddress = 0x297, ZAxisAddress = 0x2A7;
+    float Xoffset = 1, Yoffset = 1, Zoffset = 1;
+    float OrgProbeDimeter = 25;
+    float ProbeDimeter = 0;
+    bool AutoDummy = true;
+    int16_t B_Type_ADDRESS = 0x287, N_Type_ADDRESS = 0x300;
+    int16_t Decimals = 4;
+    int16_t AngleUnit = 0, AxisX = 0, AxisY = 0, AxisZ = 0;
+    bool DispLinearErr = false;
+    float CroseLineXPosi = 320, CroseLineYPosi = 240;
+    float Dev_dist = 0.03f;
+    std::string LinearCard = "B";
+    int16_t BCardType = 0;
+    float AutoDummyLength = 0.5f;
+    int16_t AdMEMO = 1;
+    bool SetABS = true;
+    char CompType = '1';
+    int16_t LC_ControlType = 1;
+    int16_t UseLightControl = 0;
+    std::array<int16_t, 7> LightCh{}; // [LIGHT] CH1..CH6 at [1]..[6]
+    int16_t SaveGerberFile = 0;
+    int16_t VEMOSIZE = 10;
+    float VEMOPosiTop = 6090, VEMOPosiLeft = 9630;
+    int16_t CurveType = 1;
+};
+
+// Reads every key in the load's order; keys read only on a condition
+// (NCNTPortNo, BCardType, AutoDummyLength, the light channels, SaveGouberFile)
+// follow it. `errors` receives "Error <n> : <description>" per failed key.
+void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s,
+                           std::vector<std::string>* errors = nullptr);
+
+// The channels of a light-controller type (1: 4, 2: 2, 3: 6, 5: 4, other 0).
+int LightChannels(int16_t controlType);
+
+} // namespace measuring

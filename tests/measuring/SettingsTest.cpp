@@ -1,0 +1,112 @@
+// The [SYSTEM] keys of the measuring window's load: defaults, read lengths
+// and conversions.
+#include <gtest/gtest.h>
+
+#include "TempHome.h"
+#include "measuring/MeasuringSettings.h"
+#include "platform/profile/Profile.h"
+
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+    TempHome home;
+    void Ini(const char* key, const char* value, const char* section = "SYSTEM") {
+        platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+    }
+    measuring::MeasuringSettings Read(std::vector<std::string>* errors = nullptr,
+                                      char mark = '.') {
+        measuring::MeasuringSettings s;
+        measuring::ReadMeasuringSettings("Tav25D.INI", mark, s, errors);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, DefaultsWithoutAFile) {
+    std::vector<std::string> errors;
+    const auto s = Read(&errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(s.XAxisAddress, 0x287);
+    EXPECT_EQ(s.ZAxisAddress, 0x2A7);
+    EXPECT_EQ(s.N_Type_ADDRESS, 768);
+    EXPECT_TRUE(s.AutoDummy);
+    EXPECT_FALSE(s.DispLinearErr);
+    EXPECT_EQ(s.AdMEMO, 1);
+    EXPECT_TRUE(s.SetABS);
+    EXPECT_EQ(s.VEMOSIZE, 10);
+    EXPECT_FLOAT_EQ(s.Dev_dist, 0.03f);
+    EXPECT_EQ(s.LinearCard, "B");
+    EXPECT_EQ(s.HelpFile, "tav25d-help-eg.chm");
+}
+
+TEST_F(SettingsFixture, CutsAndConversions) {
+    Ini("XAxisAddress", "3A0FFF"); // three characters arrive
+    Ini("HelpFile", "a-help-file-name-longer-than-nineteen.chm");
+    Ini("AdMEMO", "OFFX");
+    Ini("SetABS", "TrueBlue");
+    Ini("ProbeDimeter", "12.3456");
+    Ini("NumAxis", "-4");
+    Ini("ScaleTimes", "-1");
+    Ini("CurveType", "3");
+    Ini("VEMOSIZE", "20");
+    Ini("Decimals", "7");
+    Ini("UseLightControl", "2");
+    Ini("AutoDummy", "true");
+    const auto s = Read();
+    EXPECT_EQ(s.XAxisAddress, 0x3A0);
+    EXPECT_EQ(s.HelpFile, "a-help-file-name-lo");
+    EXPECT_EQ(s.AdMEMO, 0);
+    EXPECT_TRUE(s.SetABS);
+    EXPECT_FLOAT_EQ(s.ProbeDimeter, 12.34f);
+    EXPECT_EQ(s.NumAxis, 3);
+    EXPECT_EQ(s.ScaleTimes, 2);
+    EXPECT_EQ(s.CurveType, 1);
+    EXPECT_EQ(s.VEMOSIZE, 12);
+    EXPECT_EQ(s.Decimals, 7);
+    EXPECT_EQ(s.UseLightControl, 0);
+    EXPECT_FALSE(s.AutoDummy);
+    Ini("CurveType", "4");
+    Ini("VEMOSIZE", "x");
+    Ini("AdMEMO", "on");
+    Ini("SetABS", "true");
+    const auto t = Read();
+    EXPECT_EQ(t.CurveType, 0);
+    EXPECT_EQ(t.VEMOSIZE, 6);
+    EXPECT_EQ(t.AdMEMO, 1);
+    EXPECT_FALSE(t.SetABS);
+}
+
+TEST_F(SettingsFixture, FailedConversionKeepsTheValueAndIsReported) {
+    Ini("Xoffset", "abc");
+    Ini("WaitGoToOK", "99999");
+    Ini("Dev_dist", "0,05");
+    std::vector<std::string> errors;
+    const auto s = Read(&errors, ',');
+    EXPECT_FLOAT_EQ(s.Xoffset, 1);
+    EXPECT_EQ(s.WaitGoToOK, 1); // out of the 16-bit range
+    EXPECT_FLOAT_EQ(s.Dev_dist, 0.05f); // the user's decimal mark
+    EXPECT_EQ(errors.size(), 2u);
+    // A point is taken for the user's mark before the conversion.
+    Ini("Yoffset", "0.5");
+    EXPECT_FLOAT_EQ(Read(nullptr, ',').Yoffset, 0.5f);
+}
+
+TEST_F(SettingsFixture, ConditionalKeys) {
+    Ini("AutoDummyLength", "2");
+    Ini("CH1", "7", "LIGHT");
+    Ini("CH3", "9", "LIGHT");
+    EXPECT_FLOAT_EQ(Read().AutoDummyLength, 0.5f); // only for the lsi3113 card
+    Ini("BCardType", "1");
+    EXPECT_FLOAT_EQ(Read().AutoDummyLength, 2);
+    EXPECT_EQ(Read().LightCh[1], 0);
+    Ini("UseLightControl", "1");
+    Ini("LC_ControlType", "2");
+    auto s = Read();
+    EXPECT_EQ(s.LightCh[1], 7);
+    EXPECT_EQ(s.LightCh[3], 0); // two channels on type 2
+    Ini("SaveGouberFile", "1");
+    EXPECT_EQ(Read().SaveGerberFile, 1);
+    Ini("SaveGouberFile", "3");
+    EXPECT_EQ(Read().SaveGerberFile, 0);
+}
