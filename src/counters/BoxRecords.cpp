@@ -28,9 +28,7 @@ bool AlignFixedRecord(std::string& buf, size_t n) {
     for (;;) {
         if (buf.size() < n) return false;
         std::string_view rec(buf.data(), n);
-        size_t end = rec.find('\n');
-        if (end == std::string_view::npos && buf.find('\n') == std::string::npos)
-            end = rec.find('\r');
+        const size_t end = rec.find_first_of("\r\n");
         if (end == std::string_view::npos || end + 1 == n) return true;
         // A CR directly before the record's closing LF is the CR LF pair.
         if (rec[end] == '\r' && end + 2 == n && rec[n - 1] == '\n') return true;

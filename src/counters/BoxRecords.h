@@ -20,10 +20,10 @@ double FieldNum(std::string_view text, long start, long length);
 int32_t ToCount(double value);
 
 // Fixed-length records: `buf` holds received text. A record of n bytes is
-// complete when n bytes are there. A line end (LF, or CR in a text without
-// LF) inside the first n bytes that is not the record's own last byte marks
-// a damaged record or noise: the text through it is dropped and the test
-// repeated. True when buf now starts with a whole record.
+// complete when n bytes are there. A line end (CR or LF) inside the first n
+// bytes other than the record's own end (its last byte, or CR LF as its last
+// two) marks a damaged record or noise: the text through it is dropped and
+// the test repeated. True when buf now starts with a whole record.
 bool AlignFixedRecord(std::string& buf, size_t n);
 
 // Text records ended by a line end: the first complete line of `buf`

@@ -1,0 +1,191 @@
+// The serial boxes' records as byte arrays: the field rule, cutting fixed
+// records with resynchronisation, line records, box I's packet, box S's
+// frame and the motion box's frames through the tick.
+#include "CounterFixture.h"
+#include "counters/BoxRecords.h"
+#include "platform/basic/Basic.h"
+#include "platform/simdevices/BoxEncoders.h"
+
+using namespace countertest;
+namespace box = counters::box;
+using B = std::string;
+
+TEST(BoxRecords, FieldRule) {
+    EXPECT_EQ(box::FieldNum("X: +0012.3456\r\n", 4, 12), 12.3456);
+    EXPECT_EQ(box::FieldNum("ab", 5, 3), 0);          // beyond the end: empty, 0
+    EXPECT_EQ(box::FieldNum("X1 2.5", 2, 5), 12.5);   // blanks skipped inside
+    EXPECT_EQ(box::FieldNum("-1.5E2xyz", 1, 9), -150);
+    EXPECT_EQ(box::FieldNum("&H1F", 1, 4), 31);
+    EXPECT_EQ(box::ToCount(12.3456), 12346);
+    EXPECT_EQ(box::ToCount(0.0005), 0); // half to even
+    EXPECT_THROW(box::Field("abc", 0, 2), platform::basic::RuntimeError);
+    EXPECT_THROW(box::Field("abc", 1, -1), platform::basic::RuntimeError);
+}
+
+TEST(BoxRecords, FixedRecordsResynchroniseOnTheLineEnd) {
+    const B rec = platform::simdevices::RecordH({12.345, 45.678, 1}); // 37 bytes, box H
+    ASSERT_EQ(rec.size(), 37u);
+    struct Row {
+        const char* what;
+        B in;
+        bool complete;
+        B startsWith;
+    } rows[] = {
+        {"whole", rec, true, rec},
+        {"first part of a split record", rec.substr(0, 20), false, ""},
+        {"two records: the first, the second stays", rec + rec, true, rec + rec},
+        {"noise ahead", "\x07zz\r" + rec, true, rec},
+        {"a byte lost: dropped through its CR", rec.substr(0, 10) + rec.substr(11) + rec, true, rec},
+        {"noise without a line end waits", B("\x01\x02"), false, "\x01\x02"},
+    };
+    for (const Row& r : rows) {
+        B buf = r.in;
+        EXPECT_EQ(box::AlignFixedRecord(buf, 37), r.complete) << r.what;
+        if (r.complete) EXPECT_EQ(buf, r.startsWith) << r.what;
+    }
+    // CR LF records: the CR before the closing LF is the record's own.
+    B crlf = "X:+0150.000 Y:+0100.000\r\n";
+    B buf = crlf;
+    EXPECT_TRUE(box::AlignFixedRecord(buf, 25));
+    buf = crlf.substr(0, 24) + crlf; // lost its LF's partner: CR at 23 then next
+    EXPECT_TRUE(box::AlignFixedRecord(buf, 25));
+    EXPECT_EQ(buf, crlf);
+}
+
+TEST(BoxRecords, LinesEndedByCrLfOrLfCr) {
+    B buf = "abc\r\ndef\n\rgh";
+    B line;
+    ASSERT_TRUE(box::CutLine(buf, line));
+    EXPECT_EQ(line, "abc");
+    ASSERT_TRUE(box::CutLine(buf, line));
+    EXPECT_EQ(line, "def");
+    EXPECT_FALSE(box::CutLine(buf, line));
+    EXPECT_EQ(buf, "gh");
+    buf = "x\r"; // the LF may follow in the next read
+    EXPECT_FALSE(box::CutLine(buf, line));
+}
+
+TEST(BoxRecords, PacketOfBoxI) {
+    EXPECT_EQ(box::BcdToInt(0x45), 45);
+    EXPECT_EQ(box::BcdToInt(0x99), 99);
+    EXPECT_EQ(box::BcdToInt(0x1A), 20); // digits above 9 are not refused
+    B p(17, '\0');
+    p[0] = static_cast<char>(254);
+    p[3] = 0x45, p[4] = 0x23, p[5] = 0x01, p[6] = 0x00;
+    EXPECT_EQ(box::DecodeCounterPacket(p), "X = +12.345,Y = +0,Z = +0");
+    p[1] = 0x13; // X and Y negative, inches
+    double x, y, z;
+    box::PacketValues(p, x, y, z);
+    EXPECT_DOUBLE_EQ(x, -1.2345);
+    for (int i = 7; i <= 10; ++i)
+        p[static_cast<size_t>(i)] = static_cast<char>(0x99);
+    box::PacketValues(p, x, y, z);
+    EXPECT_DOUBLE_EQ(y, -9999.9999);
+    EXPECT_EQ(box::DecodeCounterPacket(p), "X = -1.2345,Y = -9999.9999,Z = +0");
+    // Noise before the mark is dropped; a partial packet waits.
+    B buf = B("\x01\x02", 2) + p.substr(0, 9);
+    EXPECT_FALSE(box::AlignPacket(buf));
+    EXPECT_EQ(buf, p.substr(0, 9));
+    buf += p.substr(9);
+    EXPECT_TRUE(box::AlignPacket(buf));
+}
+
+TEST(BoxRecords, FrameOfBoxS) {
+    auto frame = [](uint8_t b4, uint8_t b5, uint8_t b6) {
+        B f(20, '\0');
+        f[0] = 0x02, f[19] = 0x03;
+        f[4] = static_cast<char>(b4), f[5] = static_cast<char>(b5), f[6] = static_cast<char>(b6);
+        f[7] = f[10] = 0x10;
+        return f;
+    };
+    struct Row {
+        B bytes;
+        float x;
+    } rows[] = {{frame(0x10, 0, 0), 0}, {frame(0x10, 0, 2), 1}, {frame(0x0F, 0xFF, 0xFF), -0.5f}};
+    for (const Row& r : rows) {
+        std::array<uint8_t, 20> buf{};
+        int16_t index = -1;
+        float x = 99, y = 99, z = 99;
+        bool done = false;
+        for (char c : r.bytes)
+            done = box::FeedSFrame(buf, index, static_cast<uint8_t>(c), x, y, z);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(x, r.x);
+        EXPECT_EQ(index, -1);
+    }
+    // 45 bytes: two frames (the later one counts) and 5 bytes of a third.
+    B stream = frame(0x10, 0, 2) + frame(0x10, 0, 4) + frame(0x10, 0, 6).substr(0, 5);
+    std::array<uint8_t, 20> buf{};
+    int16_t index = -1;
+    float x = 0, y, z;
+    int frames = 0;
+    for (char c : stream)
+        frames += box::FeedSFrame(buf, index, static_cast<uint8_t>(c), x, y, z);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(index, 4);
+    // A lost byte: the damaged frame is dropped and the next one is whole.
+    B damaged = frame(0x10, 0, 2);
+    damaged.erase(8, 1);
+    stream = damaged + frame(0x10, 0, 8) + B("\x55\x66", 2) + frame(0x10, 0, 10);
+    index = -1, frames = 0;
+    std::vector<float> got;
+    for (char c : stream)
+        if (box::FeedSFrame(buf, index, static_cast<uint8_t>(c), x, y, z)) got.push_back(x);
+    EXPECT_EQ(got, (std::vector<float>{4, 5}));
+}
+
+// The serial motion box's frames as the tick receives them.
+TEST_F(CounterFixture, MotionBoxFramesThroughTheTick) {
+    namespace sd = platform::simdevices;
+    Ini("GalilDMC", "0");
+    Ini("PortNo2", "0");
+    SetUp("O");
+    ASSERT_TRUE(cs.Comm1.PortOpen);
+    auto feed = [&](const B& bytes) {
+        Far(1).Write(bytes);
+        cs.Comm1.WaitForInput(static_cast<int32_t>(bytes.size()), 2000);
+        Tick();
+    };
+    // Speed at set-up: 17, 202, step 4, 19.
+    EXPECT_EQ(Far(1).ReadAtLeast(4, 2000), B("\x11\xCA\x04\x13", 4));
+    // A position frame arriving in pieces over two ticks is joined once.
+    const B pos = sd::MotionPositionFrame({-150000, -100000, -30000}, 3);
+    feed(pos.substr(0, 9));
+    EXPECT_EQ(cs.MotionBoxPosX, 0);
+    feed(pos.substr(9));
+    EXPECT_EQ(cs.MotionBoxPosX, -150000);
+    EXPECT_EQ(cs.MotionBoxPosZ, -30000);
+    EXPECT_NEAR(cs.CurPosiX, 150, 1e-3);
+    // Two fields leave Z; one field sets Z to 0 and leaves X, Y.
+    feed(sd::MotionPositionFrame({-1000, -2000, -3000}, 2));
+    EXPECT_EQ(cs.MotionBoxPosY, -2000);
+    EXPECT_EQ(cs.MotionBoxPosZ, -30000);
+    feed(sd::MotionPositionFrame({-5, 0, 0}, 1));
+    EXPECT_EQ(cs.MotionBoxPosX, -1000);
+    EXPECT_EQ(cs.MotionBoxPosZ, 0);
+    // Noise between frames is dropped, not taken into the next frame.
+    feed(B("zz\x05", 3) + sd::MotionPositionFrame({-7000, -8000, -9000}, 3));
+    EXPECT_EQ(cs.MotionBoxPosX, -7000);
+    // A touch while no point is wanted keeps its counts and takes nothing.
+    feed(sd::MotionTouchFrame({-11000, -12000, -13000}));
+    EXPECT_EQ(cs.MotionBoxCountX, -11000);
+    EXPECT_TRUE(window.labels.empty());
+    // With 3 points wanted, the touch is stored at MeasuPtCount - 2 at the
+    // latched position, not where the stage stands now.
+    window.Arm(ks, 3);
+    feed(sd::MotionTouchFrame({-21000, -22000, -23000}));
+    EXPECT_EQ(window.remaining, 2);
+    EXPECT_NEAR(ks.PointBuf[1].V1, 21, 1e-4);
+    EXPECT_NEAR(ks.PointBuf[1].V3, 23, 1e-4);
+    // In-position and reply frames set their flags.
+    feed(B("\x11\xC9\x13\x11\xC5\x13", 6));
+    EXPECT_EQ(cs.MotionBoxGoToOK, -1);
+    EXPECT_EQ(cs.MotionBoxReplyOK, -1);
+    // Every tick asks for the position: 17, 186, 19.
+    EXPECT_NE(Far(1).ReadAtLeast(3, 2000).find(B("\x11\xBA\x13", 3)), B::npos);
+    cs.NumAxis = 2, cs.AddCheckSum = 1;
+    Far(1).Read();
+    Tick();
+    EXPECT_EQ(Far(1).ReadAtLeast(4, 2000), B("\x11\xC4\x13\xC6", 4));
+}
