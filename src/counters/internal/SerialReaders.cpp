@@ -78,7 +78,7 @@ SerialPath ReadC(CounterContext& ctx) {
     if (cs.CBoxAxis != 1 && cs.CBoxAxis != 2) return SerialPath::Count;
     const std::string same = cs.CBoxAxis == 1 ? "1\r\n" : "2\r\n";
     if (!cs.SerialInBuf.empty() && cs.SerialInBuf[0] == '9' && cs.SerialInBuf.size() >= 4) {
-        cs.Comm1.Output(same);
+        Ask(ctx, cs.Comm1, same);
         held();
         cs.SerialInBuf.clear();
         return SerialPath::Count;
