@@ -121,7 +121,7 @@ struct CounterState {
     float LastScaleX = 0, LastScaleY = 0, LastScaleZ = 0; // C, L: counts
     std::string ScaleRecordText;
     uint32_t BoxRecordCount = 0; // records decoded since the program started
-    int16_t BoxTouchFlag = 0; // a record carried the touch mark; the tick clears it
+    int16_t BoxTouchFlag = 0;    // a record carried the touch mark; the tick clears it
     std::array<uint8_t, 20> SReplyBuf{};
     int16_t AddCheckSum = 0; // 1: motion-box frames carry an XOR byte
     std::string BoxFrameText;
@@ -161,7 +161,7 @@ struct CounterState {
     // PointBuf(MeasuPtCount + 1) holds an approach point taken after the
     // last touch; false after a cancelled, timed-out or skipped wait.
     bool ApproachPointTaken = false;
-    char CoordType = '1';    // '1' X/Y/Z, '2' R/A/Z, '3' R and two angles
+    char CoordType = '1'; // '1' X/Y/Z, '2' R/A/Z, '3' R and two angles
     std::string DecimalFmt = "   0.0000   ";
     bool Sts_MCS = false; // true: displays in machine coordinates
     bool OptDMS = true;   // polar angle as degrees, minutes, seconds

@@ -48,7 +48,8 @@ ApproachResult PointWait::Finish(ApproachResult r, bool store, float x, float y,
     if (n >= 0 && n <= kernel::kPointBufLast) {
         kernel::ElemRecord& slot = ctx_.ks.PointBuf[static_cast<size_t>(n)];
         if (store) {
-            slot.V1 = x - cs.PosiOffsetX, slot.V2 = y - cs.PosiOffsetY, slot.V3 = z - cs.PosiOffsetZ;
+            slot.V1 = x - cs.PosiOffsetX, slot.V2 = y - cs.PosiOffsetY,
+            slot.V3 = z - cs.PosiOffsetZ;
         } else if (r != ApproachResult::Taken) {
             slot.V1 = slot.V2 = slot.V3 = 0; // no approach point: nothing stale stays
         }

@@ -231,9 +231,12 @@ After Trigger(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* di
     // The serial boxes, the motorised stage and the USB box.
     if (internal::IsSerialTriggerLetter(ctx)) {
         switch (internal::SerialTrigger(ctx, link)) {
-        case internal::TickExit::Display: return After::Display;
-        case internal::TickExit::End: return After::End;
-        default: return After::Tail;
+        case internal::TickExit::Display:
+            return After::Display;
+        case internal::TickExit::End:
+            return After::End;
+        default:
+            return After::Tail;
         }
     }
     return After::Tail;

@@ -84,8 +84,7 @@ void frmUset::Timer1_Timer() {
                 continue;
             }
             // A serial box has delivered once one of its records was decoded.
-            const bool delivered =
-                !internal::IsSerialReaderLetter(ctx_) || cs.BoxRecordCount > 0;
+            const bool delivered = !internal::IsSerialReaderLetter(ctx_) || cs.BoxRecordCount > 0;
             if (!std::isnan(v[i]) && !cs.LastReadFailed && delivered) {
                 last_[i] = v[i];
                 waiting_[i] = false;

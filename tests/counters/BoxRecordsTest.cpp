@@ -1,8 +1,8 @@
 // The serial boxes' records as byte arrays: the field rule, cutting fixed
 // records with resynchronisation, line records, box I's packet, box S's
 // frame and the motion box's frames through the tick.
-#include "CounterFixture.h"
 #include "counters/BoxRecords.h"
+#include "CounterFixture.h"
 #include "platform/basic/Basic.h"
 #include "platform/simdevices/BoxEncoders.h"
 
@@ -12,8 +12,8 @@ using B = std::string;
 
 TEST(BoxRecords, FieldRule) {
     EXPECT_EQ(box::FieldNum("X: +0012.3456\r\n", 4, 12), 12.3456);
-    EXPECT_EQ(box::FieldNum("ab", 5, 3), 0);          // beyond the end: empty, 0
-    EXPECT_EQ(box::FieldNum("X1 2.5", 2, 5), 12.5);   // blanks skipped inside
+    EXPECT_EQ(box::FieldNum("ab", 5, 3), 0);        // beyond the end: empty, 0
+    EXPECT_EQ(box::FieldNum("X1 2.5", 2, 5), 12.5); // blanks skipped inside
     EXPECT_EQ(box::FieldNum("-1.5E2xyz", 1, 9), -150);
     EXPECT_EQ(box::FieldNum("&H1F", 1, 4), 31);
     EXPECT_EQ(box::ToCount(12.3456), 12346);
@@ -35,7 +35,8 @@ TEST(BoxRecords, FixedRecordsResynchroniseOnTheLineEnd) {
         {"first part of a split record", rec.substr(0, 20), false, ""},
         {"two records: the first, the second stays", rec + rec, true, rec + rec},
         {"noise ahead", "\x07zz\r" + rec, true, rec},
-        {"a byte lost: dropped through its CR", rec.substr(0, 10) + rec.substr(11) + rec, true, rec},
+        {"a byte lost: dropped through its CR", rec.substr(0, 10) + rec.substr(11) + rec, true,
+         rec},
         {"noise without a line end waits", B("\x01\x02"), false, "\x01\x02"},
     };
     for (const Row& r : rows) {

@@ -1,8 +1,8 @@
 // The approach-point wait: taken at the interface's trigger or after the
 // probe backed away, cancelled or timed out into a defined state, and the
 // measuring window's polling held meanwhile.
-#include "CounterFixture.h"
 #include "counters/PointWait.h"
+#include "CounterFixture.h"
 
 using namespace countertest;
 

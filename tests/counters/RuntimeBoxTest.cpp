@@ -25,8 +25,8 @@ TEST(CounterRuntimeBox, SerialLetterRunsOnItsSimulatorAndFollowsTheStage) {
         EXPECT_EQ(rt.State().Comm1.Line->DeviceName(), rt.Box()->MainDevice());
         counters::NoCommandLink link;
         countertest::StandInDisplay display;
-        for (const platform::sim::Vec3 p : {platform::sim::Vec3{140.25, 95.5, 12.75},
-                                            platform::sim::Vec3{60.125, 30.5, 40.25}}) {
+        for (const platform::sim::Vec3 p :
+             {platform::sim::Vec3{140.25, 95.5, 12.75}, platform::sim::Vec3{60.125, 30.5, 40.25}}) {
             rt.Machine().SetPosition(p);
             for (int i = 0; i < 15; ++i) {
                 counters::RunPollingTick(rt.Context(), link, &display);
@@ -46,7 +46,8 @@ TEST(CounterRuntimeBox, SimulatedBoxCanBeSwitchedOff) {
     TempHome home;
     platform::profile::WritePrivateProfileString("SYSTEM", "LinearCard", "H", "Tav25D.INI");
     platform::profile::WritePrivateProfileString("SERIAL", "SimulatedBox", "0", "Tav25D.INI");
-    platform::profile::WritePrivateProfileString("SERIAL", "COM2", "/nonexistent/tty", "Tav25D.INI");
+    platform::profile::WritePrivateProfileString("SERIAL", "COM2", "/nonexistent/tty",
+                                                 "Tav25D.INI");
     kernel::KernelState ks;
     platform::RecordingPrompt prompt;
     counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");

@@ -104,7 +104,7 @@ TEST_F(Edge, SignColumnsTagsAndLineEnds) {
     Feed("X:+00010.0000\r\n"); // CR LF: not a record end
     Read();
     EXPECT_FLOAT_EQ(x, 1); // the last values
-    Feed("\n\n"); // too short: dropped, asked again
+    Feed("\n\n");          // too short: dropped, asked again
     Read();
     EXPECT_TRUE(cs.SerialInBuf.empty());
 }

@@ -215,7 +215,8 @@ SerialPath ReadI(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
     cs.SerialInBuf += cs.Comm1.Input();
     cs.Comm1.Output("R");
     bool decoded = false;
-    const size_t need = std::max<size_t>(box::kPacketSize, static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 0)));
+    const size_t need =
+        std::max<size_t>(box::kPacketSize, static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 0)));
     // Packets are cut at their mark: noise ahead of a mark is dropped, and of
     // two packets the later one counts; a partial one waits for its rest.
     while (box::AlignPacket(cs.SerialInBuf) && cs.SerialInBuf.size() >= need) {
@@ -283,7 +284,8 @@ SerialPath ReadM(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
     const int wanted = std::max<int>(cs.TestReadTimes, 1);
     std::vector<std::array<float, 3>> got;
     using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::milliseconds(static_cast<int64_t>(cs.RecordWaitMs) * wanted);
+    const auto end =
+        clock::now() + std::chrono::milliseconds(static_cast<int64_t>(cs.RecordWaitMs) * wanted);
     auto nextTry = clock::now();
     while (static_cast<int>(got.size()) < wanted && clock::now() < end) {
         ctx.Service();
@@ -355,8 +357,8 @@ SerialPath ReadT(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
                 y = static_cast<float>(box::FieldNum(r, 15, 9));
             }
             // A line too short for its fields lost bytes: it is dropped.
-            const bool whole = cs.TCard == 1 ? (b::InStr(r, "X") > 0 && b::InStr(r, "Y") > 0)
-                                             : r.size() >= 24;
+            const bool whole =
+                cs.TCard == 1 ? (b::InStr(r, "X") > 0 && b::InStr(r, "Y") > 0) : r.size() >= 24;
             cs.SerialInBuf.clear();
             if (whole) KeepLast(cs, x, y, 0);
             SendRequest(ctx);

@@ -174,8 +174,8 @@ TickExit FootSwitch(CounterContext& ctx, MeasuringWindowLink& link, bool variant
     if (!c2.PortOpen || c2.InBufferCount() < 1) return TickExit::Tail;
     c2.Input();
     c2.Close();
-    const bool tool = variantB ? link.ToolCalculationPending()
-                               : ToolKindTakesTrigger(link.AutoToolKind());
+    const bool tool =
+        variantB ? link.ToolCalculationPending() : ToolKindTakesTrigger(link.AutoToolKind());
     if (tool)
         link.PassTriggerToTool();
     else if (PointsRemain(link))
@@ -310,7 +310,9 @@ TickExit Controller(CounterContext& ctx) {
         if (a == 1) cs.StopCodeY = code;
         if (a == 2) cs.StopCodeZ = b::CInt(code);
     }
-    auto any = [&](double c) { return cs.StopCodeX == c || cs.StopCodeY == c || cs.StopCodeZ == c; };
+    auto any = [&](double c) {
+        return cs.StopCodeX == c || cs.StopCodeY == c || cs.StopCodeZ == c;
+    };
     if (any(8)) ctx.prompt.MsgBox(ctx.Msg(1388), platform::vbOKOnly, ctx.appTitle);
     if (any(2) || any(3)) {
         cs.AxisLimitHit = -1;

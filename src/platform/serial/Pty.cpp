@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <poll.h>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -59,7 +59,8 @@ std::string PtyPair::ReadAtLeast(size_t count, int timeoutMs) {
     const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string out = Read();
     while (out.size() < count) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
         if (left <= 0) break;
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, static_cast<int>(left > 20 ? 20 : left));

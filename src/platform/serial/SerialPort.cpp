@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <poll.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,18 +18,31 @@ namespace {
 speed_t SpeedFor(int32_t baud, bool& ok) {
     ok = true;
     switch (baud) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: ok = false; return B9600;
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        ok = false;
+        return B9600;
     }
 }
 
@@ -126,7 +139,8 @@ void SerialPort::SetPortOpen(bool open) {
 }
 
 void SerialPort::Pull() {
-    if (fd_ < 0) throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
+    if (fd_ < 0)
+        throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
     char buf[512];
     for (;;) {
         ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -163,7 +177,8 @@ bool SerialPort::WaitForInput(int32_t count, int timeoutMs) {
     const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (InBufferCount() >= count) return true;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd_, POLLIN, 0};
         ::poll(&p, 1, static_cast<int>(left > 20 ? 20 : left));
@@ -171,7 +186,8 @@ bool SerialPort::WaitForInput(int32_t count, int timeoutMs) {
 }
 
 void SerialPort::Output(std::string_view bytes) {
-    if (fd_ < 0) throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
+    if (fd_ < 0)
+        throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
     size_t done = 0;
     int spins = 0;
     while (done < bytes.size()) {

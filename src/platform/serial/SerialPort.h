@@ -15,11 +15,11 @@ namespace platform::serial {
 
 // Errors of the control, with the numbers its users know.
 enum : int {
-    errPortOpen = 8005,      // "Port already open"
-    errInvalidPort = 8002,   // "Invalid port number"
-    errPortNotOpen = 8018,   // "Operation valid only when the port is open"
-    errBadSettings = 380,    // "Invalid property value"
-    errDeviceFailed = 8020   // "Error reading comm device"
+    errPortOpen = 8005,    // "Port already open"
+    errInvalidPort = 8002, // "Invalid port number"
+    errPortNotOpen = 8018, // "Operation valid only when the port is open"
+    errBadSettings = 380,  // "Invalid property value"
+    errDeviceFailed = 8020 // "Error reading comm device"
 };
 
 struct LineSettings {

@@ -23,7 +23,8 @@ std::string RecordC2(const Vec& v) {
 namespace {
 std::string PadTo(std::string s, int length) {
     // Filled with blanks to length - 2, then CR LF.
-    if (static_cast<int>(s.size()) < length - 2) s.append(static_cast<size_t>(length - 2) - s.size(), ' ');
+    if (static_cast<int>(s.size()) < length - 2)
+        s.append(static_cast<size_t>(length - 2) - s.size(), ' ');
     return s + "\r\n";
 }
 void Put(std::string& rec, int start, const std::string& text) {

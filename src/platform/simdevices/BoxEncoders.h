@@ -11,10 +11,10 @@ namespace platform::simdevices {
 // The record layout settings a box shares with the program.
 struct BoxLayout {
     int numAxis = 3;
-    int comInStriLeng = 41;                 // fixed-length records (D, G, K, L, V, H)
+    int comInStriLeng = 41; // fixed-length records (D, G, K, L, V, H)
     int xSt = 2, xLen = 10, ySt = 14, yLen = 10, zSt = 26, zLen = 10; // D, V, Z scale mode 2
-    int counterType = 2;                    // F
-    int tCard = 0;                          // T
+    int counterType = 2;                                              // F
+    int tCard = 0;                                                    // T
 };
 
 // A signed number in `width` characters: sign, leading zeros, `decimals`.
@@ -24,7 +24,7 @@ std::string Num(double v, int width, int decimals);
 // counts to the program), X, Y, Z.
 using Vec = std::array<double, 3>;
 
-std::string RecordC1(int axis, double value, bool touchMark); // one axis per reply
+std::string RecordC1(int axis, double value, bool touchMark);  // one axis per reply
 std::string RecordC2(const Vec& v);                            // 27 bytes, a touch
 std::string RecordL(const Vec& v, bool touchMark, int length); // L, both sub-types
 std::string RecordFixed(const Vec& v, const BoxLayout& l);     // D and V

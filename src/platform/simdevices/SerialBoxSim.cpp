@@ -62,11 +62,16 @@ void SerialBoxSim::OnTouch() {
     latched_ = Value(true);
     xSinceTouch_ = false;
     if (o_.switchLine) switchAfter_ = answered_ + 2;
-    if (L == "C" && !o_.touchSignalType) Send(RecordC2(latched_));
-    else if (L == "L" && !o_.touchSignalType) Send(RecordL(latched_, false, o_.layout.comInStriLeng));
-    else if (L == "D") Send(RecordFixed(latched_, o_.layout));
-    else if (L == "G" || L == "K") Send(RecordG(latched_, o_.layout.comInStriLeng));
-    else if (L == "J") Send(RecordJ(latched_));
+    if (L == "C" && !o_.touchSignalType)
+        Send(RecordC2(latched_));
+    else if (L == "L" && !o_.touchSignalType)
+        Send(RecordL(latched_, false, o_.layout.comInStriLeng));
+    else if (L == "D")
+        Send(RecordFixed(latched_, o_.layout));
+    else if (L == "G" || L == "K")
+        Send(RecordG(latched_, o_.layout.comInStriLeng));
+    else if (L == "J")
+        Send(RecordJ(latched_));
     else if (L == "O") {
         Send(MotionFrameWithXor(MotionTouchFrame(m_.LatchedCounts()), o_.addChecksum));
     } else if (L == "C" || L == "L" || L == "M") {
@@ -147,7 +152,8 @@ void SerialBoxSim::AnswerRequests() {
             // The XOR byte, when frames carry one, follows the end byte.
             inbox_.erase(0, e + 1 + (o_.addChecksum ? 1 : 0));
             if (cmd == 186 || cmd == 196)
-                Send(MotionFrameWithXor(MotionPositionFrame(c, cmd == 186 ? 3 : 2), o_.addChecksum));
+                Send(
+                    MotionFrameWithXor(MotionPositionFrame(c, cmd == 186 ? 3 : 2), o_.addChecksum));
             else if (cmd == 202)
                 Send(MotionFrameWithXor(std::string{'\x11', static_cast<char>(197), '\x13'},
                                         o_.addChecksum));

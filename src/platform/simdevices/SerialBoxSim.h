@@ -20,7 +20,7 @@ class SimMachine;
 namespace platform::simdevices {
 
 struct BoxSimOptions {
-    std::string letter;        // C D F G H I J K L M Q S T U V, "O" the motion box
+    std::string letter; // C D F G H I J K L M Q S T U V, "O" the motion box
     BoxLayout layout;
     bool touchSignalType = false; // C, L: sub-type "1" (requests, touch mark)
     int zMode = 0;                // 1, 2: a separate Z scale on the second line
@@ -47,7 +47,7 @@ public:
     void DropByteOfNext(size_t index) { drop_ = index; }
     void SplitNext(size_t at) { split_ = at; }
     void DoubleNext() { double_ = true; } // the next record twice, in one write
-    bool silent = false; // requests are read and not answered
+    bool silent = false;                  // requests are read and not answered
 
     // Everything the program has sent on the main line.
     const std::string& Received() const { return received_; }

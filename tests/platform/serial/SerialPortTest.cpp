@@ -1,10 +1,10 @@
 // The serial layer against a pseudo-terminal: settings, the port-number map,
 // bytes both ways unchanged, discarding input and the open state.
+#include "platform/serial/SerialPort.h"
 #include "TempHome.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "platform/serial/Pty.h"
-#include "platform/serial/SerialPort.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,8 @@ TEST(SerialPortPty, BytesBothWaysDiscardAndOpenState) {
 
 TEST(SerialPortPty, MissingDeviceIsAnInvalidPort) {
     TempHome home;
-    platform::profile::WritePrivateProfileString("SERIAL", "COM1", "/nonexistent/tty", "Tav25D.INI");
+    platform::profile::WritePrivateProfileString("SERIAL", "COM1", "/nonexistent/tty",
+                                                 "Tav25D.INI");
     SerialPort port;
     try {
         port.SetPortOpen(true);
