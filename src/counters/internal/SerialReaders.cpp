@@ -440,6 +440,9 @@ bool IsSerialReaderLetter(const CounterContext& ctx) {
 }
 
 SerialPath ReadSerialBox(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
+    // A reading outside the polling (a wait window's own timer) serves an
+    // in-process device as well.
+    ctx.Service();
     const std::string& L = ctx.cs.LinearCard;
     if (L == "C") return ReadC(ctx);
     if (L == "L") return ReadL(ctx);
