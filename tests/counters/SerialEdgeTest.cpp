@@ -209,3 +209,17 @@ TEST_F(Edge, SwitchLineBranches) {
     Tick();
     EXPECT_EQ(cs.BoxTouchFlag, 0);
 }
+
+TEST_F(Edge, SwitchLineIsOpenAgainAfterAFailingPoint) {
+    Box("H");
+    cs.ComInStriLeng = 37;
+    cs.Comm2.PortNumber = 2;
+    cs.Comm2.Received = "S";
+    window.Arm(ks, 1);
+    ks.MeasuPtCount = 1500; // no such slot: the point fails and ends the tick
+    Tick();
+    EXPECT_EQ(window.remaining, 1);
+    EXPECT_TRUE(cs.Comm2.PortOpen);
+    Far(2).Write("S");
+    ASSERT_TRUE(cs.Comm2.WaitForInput(1, 2000)); // the line still hears the switch
+}

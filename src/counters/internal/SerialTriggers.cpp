@@ -19,6 +19,18 @@ namespace box = counters::box;
 
 namespace {
 
+// A switch line closed for its settling pause is open again however the
+// point in between ends (a failing point must not leave it dead).
+struct ReopenGuard {
+    CommPort& port;
+    ~ReopenGuard() {
+        if (!port.PortOpen) try {
+                port.Open();
+            } catch (...) {
+            }
+    }
+};
+
 bool PointsRemain(const MeasuringWindowLink& link) {
     return link.RemainingPoints() > 0;
 }
@@ -131,6 +143,7 @@ TickExit SwitchF(CounterContext& ctx, MeasuringWindowLink& link) {
         if (c2.InBufferCount() == 0) return TickExit::Tail;
         c2.Input();
         c2.Close();
+        ReopenGuard reopen{c2};
         if (PointsRemain(link)) LivePoint(ctx, link);
         SettlePause();
         c2.Open();
@@ -153,6 +166,7 @@ TickExit SwitchHI(CounterContext& ctx, MeasuringWindowLink& link) {
     if (c2.InBufferCount() == 0) return TickExit::Tail;
     c2.Input();
     c2.Close();
+    ReopenGuard reopen{c2};
     if (link.ToolCalculationPending())
         link.PassTriggerToTool();
     else if (PointsRemain(link))
@@ -174,6 +188,7 @@ TickExit FootSwitch(CounterContext& ctx, MeasuringWindowLink& link, bool variant
     if (!c2.PortOpen || c2.InBufferCount() < 1) return TickExit::Tail;
     c2.Input();
     c2.Close();
+    ReopenGuard reopen{c2};
     const bool tool =
         variantB ? link.ToolCalculationPending() : ToolKindTakesTrigger(link.AutoToolKind());
     if (tool)
