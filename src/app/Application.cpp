@@ -47,6 +47,7 @@ Application::Application(platform::UserPrompt& ui)
     cycle_ = std::make_unique<measuring::CommandCycle>(counters_.Context(), state_, statusBar_,
                                                        *this);
     cycle_->SetFinishTable(&finishTable_);
+    report_ = std::make_unique<ReportLink>(*cycle_, ui, msg_, state_.AppTitle);
 }
 
 Application::~Application() {
@@ -124,6 +125,18 @@ void Application::WaitApproachPoint(kernel::ElemRecord&) {
     if (polling && vemm_) vemm_->Timer1->start(counters_.State().TimeInterval);
 }
 
+void Application::ReportMeasuResult(int16_t) {
+    report_->Report();
+}
+
+void Application::OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) {
+    report_->OpenResultBlock(ringNo, measureNo, code);
+}
+
+void Application::MarkProbedResult(float x, float y) {
+    report_->MarkProbed(x, y);
+}
+
 bool Application::StartCommand(const std::string& code, int16_t hidePanel) {
     return commands::StartByCode(*cycle_, code, hidePanel);
 }
@@ -190,7 +203,8 @@ void Application::HideResultWindow() {
 }
 
 void Application::ShowResultDocument() {
-    edit_ = new resultdoc::frmEdit;
+    edit_ = new resultdoc::frmEdit(report_->Document());
+    report_->SetWindow(edit_, vemm_);
     ShowChild(edit_, QRect(0, 520, 960, 260));
 }
 

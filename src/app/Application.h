@@ -21,6 +21,7 @@
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
+#include "app/ReportLink.h"
 #include "commands/FinishTable.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
@@ -138,6 +139,10 @@ public:
     // --- measuring::MeasuringHost
     void ZoomAll() override;
     void WaitApproachPoint(kernel::ElemRecord& slot) override;
+    void ReportMeasuResult(int16_t mode) override;
+    void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
+    void MarkProbedResult(float x, float y) override;
+    ReportLink& Reports() { return *report_; }
 
     // --- shell::CommandStarts
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
@@ -162,6 +167,8 @@ private:
     // The command cycle: the measuring window's model and dispatcher.
     commands::CommandFinishTable finishTable_;
     std::unique_ptr<measuring::CommandCycle> cycle_;
+    // The result report and the result document it writes.
+    std::unique_ptr<ReportLink> report_;
     std::unique_ptr<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;
 

@@ -176,6 +176,12 @@ public:
     void EnterInclinedSystem();
     void LeaveInclinedSystem();
     bool InclinedInForce() const { return inclined_; }
+    // The work system the inclined one stands in for: origin X, Y, Z, Z axis,
+    // X axis.
+    std::array<float, 9> SavedWorkSystem() const {
+        return {saved_.OrgX, saved_.OrgY, saved_.OrgZ, saved_.ZL, saved_.ZM,
+                saved_.ZN,   saved_.XL,   saved_.XM,   saved_.XN};
+    }
 
 private:
     struct WorkSystem {

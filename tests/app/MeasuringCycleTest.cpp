@@ -74,6 +74,19 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     EXPECT_NEAR(r.V2, at.y - zero.y - 20, 1e-3);
     EXPECT_NEAR(r.V3, at.z - zero.z - 1, 1e-3);
     EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "1");
+    // Reported: measure number 1 (the new drawing) in ring slot 1, with the
+    // touched point in its block, and the next measurement numbered 2.
+    EXPECT_EQ(r.RingNo, 1);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);
+    const auto& doc = application->Reports().Document();
+    const int16_t block = doc.ResultTextNos[1];
+    ASSERT_GE(block, 1);
+    const auto& rec = doc.ResultRecords[static_cast<size_t>(block)];
+    EXPECT_EQ(rec.PtCount, 1);
+    EXPECT_NEAR(rec.Pts[1].X, r.V1, 1e-6);
+    EXPECT_EQ(rec.Name.rfind("No. 1", 0), 0u) << rec.Name;
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
 }
 
 TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
@@ -105,4 +118,10 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
     EXPECT_NEAR(r.V2, 40 - zero.y, 2e-3); // the true face, the probe radius taken off
     EXPECT_NEAR(r.V8, 0, 1e-6);
     EXPECT_NEAR(r.V7, 120, 2e-3);
+    // The block of a probed line keeps its position before compensation.
+    const auto& doc = application->Reports().Document();
+    const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[r.RingNo])];
+    EXPECT_EQ(rec.ProbeFlag, -1);
+    ASSERT_EQ(rec.RefValues.size(), 3u);
+    EXPECT_NEAR(rec.RefValues[2], 39 - zero.y, 2e-3);
 }

@@ -1,0 +1,129 @@
+#include "app/ReportLink.h"
+
+#include <QComboBox>
+
+#include "counters/CounterContext.h"
+#include "kernel/KernelState.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/frmVEMM.h"
+#include "report/ResultReport.h"
+#include "resultdoc/frmEdit.h"
+#include "shell/ErrorReports.h"
+#include "shell/ShellState.h"
+
+namespace app {
+
+ReportLink::ReportLink(measuring::CommandCycle& cycle, platform::UserPrompt& ui,
+                       shell::MessageText msg, std::string appTitle)
+    : cycle_(cycle), ui_(ui), msg_(std::move(msg)), appTitle_(std::move(appTitle)) {}
+
+void ReportLink::SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm) {
+    edit_ = edit;
+    vemm_ = vemm;
+    store_.SetWindow(edit);
+    if (edit) QObject::connect(edit, &QObject::destroyed, [this] { store_.SetWindow(nullptr); });
+}
+
+void ReportLink::Report() {
+    // With the inclined working plane the report goes back to the work
+    // system the dispatcher saved.
+    auto& ks = cycle_.Kernel();
+    if (cycle_.InclinedInForce()) {
+        const auto w = cycle_.SavedWorkSystem();
+        st_.InclinedSaved = {w[3], w[4], w[5], w[0], w[1], w[2], w[6], w[7], w[8]};
+    } else {
+        st_.InclinedSaved = {ks.WcsZL, ks.WcsZM, ks.WcsZN, ks.WcsOrgX, ks.WcsOrgY,
+                             ks.WcsOrgZ, ks.WcsXL, ks.WcsXM, ks.WcsXN};
+    }
+    report::ReportContext cx{ks, st_, *this, store_};
+    report::ReportMeasuResult(cx);
+}
+
+void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code) {
+    if (measureNo > 500 && edit_) {
+        // The ring wraps: the oldest measurement leaves the document.
+        int32_t first = 1;
+        edit_->RmvNodeFirst(first);
+    }
+    resultdoc::TextDecaler::AllocResultTextNo(doc_, ring);
+    doc_.MeasuRingNo = ring;
+    doc_.CurResultTextNo = doc_.ResultTextNos[static_cast<size_t>(ring)];
+    const int16_t cur = doc_.CurResultTextNo;
+    if (cur > 1) {
+        const int16_t quiet = 0;
+        resultdoc::TextDecaler::AddResultText(doc_, edit_, static_cast<int16_t>(cur - 1), " ",
+                                              quiet);
+    }
+    if (cur < 1 || cur > doc_.HighestRecord()) return;
+    resultdoc::ResultRecord& rec = doc_.ResultRecords[static_cast<size_t>(cur)];
+    rec.ProbeFlag = 0;
+    if (code == "291") return; // the recalled element's block: with the combination
+    const auto& ks = cycle_.Kernel();
+    const int n = std::clamp<int>(ks.MeasuPtCount, 0, kernel::kPointBufLast);
+    rec.PtCount = static_cast<int16_t>(n);
+    rec.Pts.assign(static_cast<size_t>(n + 1), {});
+    for (int i = 1; i <= n; ++i)
+        rec.Pts[static_cast<size_t>(i)] = {ks.PointBuf[i].V1, ks.PointBuf[i].V2,
+                                           ks.PointBuf[i].V3};
+}
+
+void ReportLink::MarkProbed(float x, float y) {
+    const int16_t cur = doc_.CurResultTextNo;
+    if (cur < 1 || cur > doc_.HighestRecord()) return;
+    resultdoc::ResultRecord& rec = doc_.ResultRecords[static_cast<size_t>(cur)];
+    rec.ProbeFlag = -1;
+    rec.RefValues = {0, x, y};
+}
+
+report::ReportSettings ReportLink::Settings() {
+    report::ReportSettings s;
+    if (vemm_) {
+        s.SetABS = vemm_->Settings().SetABS;
+        s.DecimalDegrees = vemm_->Settings().AngleUnit != 0;
+    }
+    s.DecimalFmt = cycle_.Counters().cs.DecimalFmt;
+    s.DecimalSeparator = cycle_.Shell().DecimalMark;
+    return s;
+}
+
+int32_t ReportLink::Get_MeasuNo() {
+    return cycle_.Get_MeasuNo();
+}
+void ReportLink::Set_MeasuNo(int32_t no) {
+    cycle_.Set_MeasuNo(no);
+}
+int16_t ReportLink::Get_TOL() {
+    return cycle_.Get_TOL();
+}
+bool ReportLink::RepeatActive() {
+    return cycle_.State().RepeatActive;
+}
+std::string ReportLink::CurMeasuCode() {
+    return cycle_.State().CurMeasuCode;
+}
+std::string ReportLink::CommandCaption() {
+    return cycle_.Panel3D12Text();
+}
+void ReportLink::SetCommandCaption(const std::string& caption) {
+    cycle_.Model().Panel3D12 = {measuring::CommandName::Literal, 0, caption};
+    cycle_.Changed();
+}
+void ReportLink::SetEleTypeText(const std::string& text) {
+    if (vemm_) vemm_->cboEleType->setCurrentText(QString::fromStdString(text));
+}
+const kernel::MeasuPanelState& ReportLink::Panel() {
+    return cycle_.State().Panel;
+}
+report::AxisChoice ReportLink::EndFaceAxis() {
+    report::AxisChoice a;
+    a.Option3D1 = true; // X until the edge command chooses
+    return a;
+}
+void ReportLink::ShowErrReport(int16_t errorNumber, const std::string& description) {
+    shell::ShowErrReport(errorNumber, description, ui_, msg_, appTitle_);
+}
+void ReportLink::ShowReportError(const std::string& description) {
+    ui_.MsgBox(description, platform::vbInformation, appTitle_);
+}
+
+} // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+// What the result report needs of the program, over the measuring window's
+// command cycle, the result document and the message catalogue; and the
+// result blocks the dispatcher opens before each finish.
+#include <QPointer>
+#include <string>
+
+#include "kernel/Tolerance.h"
+#include "report/ReportTypes.h"
+#include "resultdoc/ResultDocument.h"
+#include "resultdoc/ResultTextStore.h"
+#include "resultdoc/frmEdit.h"
+#include "measuring/frmVEMM.h"
+#include "shell/ShellServices.h"
+
+namespace measuring {
+class CommandCycle;
+}
+namespace platform {
+class UserPrompt;
+}
+
+namespace app {
+
+class ReportLink : public report::ReportHost {
+public:
+    ReportLink(measuring::CommandCycle& cycle, platform::UserPrompt& ui, shell::MessageText msg,
+               std::string appTitle);
+
+    resultdoc::ResultDocState& Document() { return doc_; }
+    report::ReportState& State() { return st_; }
+    // The result window that shows the document (null while there is none).
+    void SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm);
+
+    // The report of a finished command.
+    void Report();
+    // The block of the coming measurement in ring slot `ring` (dispatcher).
+    void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code);
+    // The current block holds a probed element with its uncompensated X, Y.
+    void MarkProbed(float x, float y);
+
+    // --- report::ReportHost
+    report::ReportSettings Settings() override;
+    std::string MsgText(int16_t number) override { return msg_(number); }
+    int32_t Get_MeasuNo() override;
+    void Set_MeasuNo(int32_t no) override;
+    int16_t Get_TOL() override;
+    bool RepeatActive() override;
+    std::string CurMeasuCode() override;
+    std::string CommandCaption() override;
+    void SetCommandCaption(const std::string& caption) override;
+    void SetEleTypeText(const std::string& text) override;
+    std::string PrintCaption() override { return msg_(389); } // printing is off
+    const kernel::MeasuPanelState& Panel() override;
+    report::AxisChoice EndFaceAxis() override;
+    kernel::TolDialogState& TolDialog() override { return tol_; }
+    void ShowTolDialogModal() override {}
+    void ShowNominalPosModal(report::NominalPosDialog& dlg) override {}
+    int16_t GraphKindOfRing(int16_t ringNo) override { return 0; }
+    void EnableDevCurveMenu(bool enabled) override {}
+    void PrintText(const std::string& text) override {}
+    void ShowErrReport(int16_t errorNumber, const std::string& description) override;
+    void ShowReportError(const std::string& description) override;
+    void SendResultToExcel(const report::ReportValues& values) override {}
+    void PlotNextMeasuElem() override {}
+    void AddDistanceMark(const std::array<float, 3>& p, const std::array<float, 3>& q,
+                         float distance) override {}
+    void SetStepDone() override {}
+
+private:
+    measuring::CommandCycle& cycle_;
+    platform::UserPrompt& ui_;
+    shell::MessageText msg_;
+    std::string appTitle_;
+    resultdoc::ResultDocState doc_;
+    resultdoc::ResultTextStore store_{doc_};
+    report::ReportState st_;
+    kernel::TolDialogState tol_;
+    QPointer<resultdoc::frmEdit> edit_;
+    QPointer<measuring::frmVEMM> vemm_;
+};
+
+} // namespace app
