@@ -46,6 +46,7 @@ struct RecordingHost : measuring::MeasuringHost {
     void ShowMeasuPanel() override { calls.push_back("ShowMeasuPanel"); }
     void RecordLearnStep() override { calls.push_back("RecordLearnStep"); }
     void ZoomAll() override { calls.push_back("ZoomAll"); }
+    void CalCurveMeasu(const std::string& what) override { calls.push_back("Curve " + what); }
     void WaitApproachPoint(kernel::ElemRecord& slot) override {
         ++approachWaits;
         if (approach) approach(slot);

@@ -236,3 +236,35 @@ TEST_F(CycleFixture, MeasureNumberRingSlotsAndTolerance) {
     EXPECT_EQ(ks.ElemStack[1].RingNo, 500);
     EXPECT_EQ(host.calls.front(), "Block500");
 }
+
+TEST_F(CycleFixture, CurveCaptureTakesEachPointAndClosesAtTheLastFreePlace) {
+    UseWordCard();
+    shellState.FixedPointCount = false;
+    cycle.State().CurMeasuCode = "124";
+    ks.MeasuPtCount = 500;
+    ks.MinPointCount = 3;
+    cycle.SetRemainingPoints(500);
+    cycle.SetPointCountLabel(500);
+    Feed(0, 0, 0);
+    Feed(1, 0, 0);
+    EXPECT_EQ(host.Count("Curve InputPoint"), 2);
+    // An undo raises the count without a curve point.
+    cycle.State().PointUndoBusy = -1;
+    cycle.SetRemainingPoints(499);
+    cycle.SetPointCountLabel(499);
+    cycle.State().PointUndoBusy = 0;
+    EXPECT_EQ(host.Count("Curve InputPoint"), 2);
+    for (int i = 1; i < 499; ++i)
+        Feed(static_cast<float>(i), 0, 0);
+    // The 499th point: message 1544, the curve closed with its 499 points,
+    // one completion.
+    EXPECT_EQ(Shown(), std::vector<std::string>{"M1544"});
+    EXPECT_EQ(host.Count("Curve InputPoint"), 500);
+    EXPECT_EQ(cycle.State().StepReady, -1);
+    EXPECT_EQ(host.Count("ZoomAll"), 1);
+    // The open count is armed again, waiting for the first point.
+    EXPECT_EQ(ks.MeasuPtCount, 500);
+    EXPECT_EQ(cycle.Model().lblPointCount, 500);
+    Feed(7, 7, 7);
+    EXPECT_EQ(host.Count("Curve InputPoint"), 501);
+}
