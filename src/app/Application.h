@@ -142,6 +142,7 @@ public:
     void ReportMeasuResult(int16_t mode) override;
     void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
     void MarkProbedResult(float x, float y) override;
+    void EnableToolCalculate() override { EnableQuickButton37(true); }
     ReportLink& Reports() { return *report_; }
 
     // --- shell::CommandStarts

@@ -1,5 +1,6 @@
 #include "commands/Arming.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string_view>
@@ -179,6 +180,7 @@ void EndMeasuCmd(CommandCycle& c) {
     model.Panel3D12 = {};
     kernel::ClearMeasuChecks(c.Kernel(), st.Panel);
     st.KeypadEnabled = false;
+    c.Host().EnableToolCalculate();
     c.Changed();
 }
 

@@ -142,6 +142,7 @@ TEST_F(CycleFixture, EndMeasuCmdReturnsToIdleAndKeepsTheRest) {
     EXPECT_EQ(ks.PointBuf[1].V1, 1);
     EXPECT_EQ(ks.MeasuPtCount, 2);
     EXPECT_EQ(host.Count("Report"), 0);
+    EXPECT_EQ(host.Count("EnableToolCalculate"), 2);
 }
 
 TEST_F(CycleFixture, TakeStagePointRules) {
