@@ -3,7 +3,6 @@
 #include "platform/serial/SerialPort.h"
 
 #include <chrono>
-#include <thread>
 
 namespace counters {
 namespace b = platform::basic;
