@@ -24,6 +24,12 @@ double CounterContext::Clock() const {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
 }
 
+double CounterContext::Monotonic() const {
+    if (monotonic) return monotonic();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::string CounterContext::Msg(int16_t number) const {
     if (msgText) return msgText(number);
     return shell::GetMsgText(number);

@@ -70,6 +70,10 @@ struct CounterContext {
     // Text of a message number (the catalogue); a test may give a table.
     std::function<std::string(int16_t)> msgText;
 
+    // Monotonic seconds bounding every wait for a box; the steady clock
+    // unless a test gives one.
+    std::function<double()> monotonic;
+    double Monotonic() const;
     // Run while a reading or a branch waits for a box (pending events, an
     // in-process device simulator); and once at the start of every tick.
     std::function<void()> serviceWait;

@@ -223,3 +223,36 @@ TEST_F(Edge, SwitchLineIsOpenAgainAfterAFailingPoint) {
     Far(2).Write("S");
     ASSERT_TRUE(cs.Comm2.WaitForInput(1, 2000)); // the line still hears the switch
 }
+
+TEST_F(Edge, WaitsEndAtTheirBoundAndKeepTheLastGoodValues) {
+    // Every look at the clock moves it on 0.1 s: a box that never completes
+    // its record cannot hold the reading.
+    double t = 0;
+    ctx.monotonic = [&t] { return t += 0.1; };
+    cs.RecordWaitMs = 500;
+    // F: a record that stops half way gives the last values.
+    Box("F");
+    cs.FBoxMode = 2, cs.CounterType = 3;
+    cs.LastScaleX = 4, cs.LastScaleY = 5, cs.LastScaleZ = 6;
+    Feed("+0001.0000,+00");
+    Read();
+    EXPECT_FLOAT_EQ(x, 4);
+    EXPECT_FLOAT_EQ(z, 6);
+    EXPECT_TRUE(cs.SerialInBuf.empty());
+    // M, verified reading: no record in time keeps the last good values,
+    // not the zeros the caller passed.
+    Box("M");
+    cs.TestReadTimes = 3;
+    cs.LastScaleX = 11, cs.LastScaleY = 12, cs.LastScaleZ = 13;
+    x = y = z = 0;
+    Read(1);
+    EXPECT_FLOAT_EQ(x, 11);
+    EXPECT_FLOAT_EQ(z, 13);
+    EXPECT_TRUE(prompt.shown.empty());
+    // A record in time is used.
+    Feed("X+00001.000 Y+00002.000 Z+00003.000\r\n");
+    cs.TestReadTimes = 1;
+    Read(1);
+    EXPECT_FLOAT_EQ(x, 1);
+    EXPECT_FLOAT_EQ(z, 3);
+}

@@ -5,7 +5,6 @@
 #include "counters/PositionReader.h"
 #include "platform/basic/Basic.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace counters::internal {
@@ -149,6 +148,9 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     WaitForBytes(ctx, 1, static_cast<int32_t>(n));
     cs.SerialInBuf += cs.Comm1.Input();
     if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
+        // Not complete within the wait: the part is dropped (its rest, if
+        // it comes, ends at its line end and is dropped as well).
+        cs.SerialInBuf.clear();
         Last(cs, X, Y, Z);
         if (type == 2) Z = 0;
         Repoll(ctx, cs.Comm1, request);
@@ -283,14 +285,12 @@ SerialPath ReadM(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
     // the last good values stand (never the caller's zeros).
     const int wanted = std::max<int>(cs.TestReadTimes, 1);
     std::vector<std::array<float, 3>> got;
-    using clock = std::chrono::steady_clock;
-    const auto end =
-        clock::now() + std::chrono::milliseconds(static_cast<int64_t>(cs.RecordWaitMs) * wanted);
-    auto nextTry = clock::now();
-    while (static_cast<int>(got.size()) < wanted && clock::now() < end) {
+    const double end = ctx.Monotonic() + cs.RecordWaitMs / 1000.0 * wanted;
+    double nextTry = ctx.Monotonic();
+    while (static_cast<int>(got.size()) < wanted && ctx.Monotonic() < end) {
         ctx.Service();
-        if (clock::now() >= nextTry) {
-            nextTry = clock::now() + std::chrono::milliseconds(std::max<int>(cs.TimeInterval, 1));
+        if (ctx.Monotonic() >= nextTry) {
+            nextTry = ctx.Monotonic() + std::max<int>(cs.TimeInterval, 1) / 1000.0;
             float x, y, z;
             if (AttemptM(ctx, x, y, z, cs.NumAxis == 3)) got.push_back({x, y, z});
         }
@@ -423,11 +423,10 @@ SerialPath ReadV(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
 
 bool WaitForBytes(CounterContext& ctx, int port, int32_t count) {
     CommPort& p = Port(ctx.cs, port);
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::milliseconds(ctx.cs.RecordWaitMs);
+    const double end = ctx.Monotonic() + ctx.cs.RecordWaitMs / 1000.0;
     for (;;) {
         if (p.InBufferCount() >= count) return true;
-        if (clock::now() >= end) return false;
+        if (ctx.Monotonic() >= end) return false;
         ctx.Service();
         p.WaitForInput(count, 5);
     }

@@ -54,12 +54,11 @@ void LivePoint(CounterContext& ctx, MeasuringWindowLink& link, int16_t readMode 
 std::string CollectRecord(CounterContext& ctx, size_t n) {
     CounterState& cs = ctx.cs;
     std::string rec;
-    using clock = std::chrono::steady_clock;
-    const auto end = clock::now() + std::chrono::milliseconds(cs.RecordWaitMs);
+    const double end = ctx.Monotonic() + cs.RecordWaitMs / 1000.0;
     for (;;) {
         rec += cs.Comm1.Input();
         if (box::AlignFixedRecord(rec, n)) return rec;
-        if (clock::now() >= end) return rec;
+        if (ctx.Monotonic() >= end) return rec;
         ctx.Service();
         cs.Comm1.WaitForInput(1, 5);
     }
