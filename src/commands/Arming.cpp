@@ -1,4 +1,5 @@
 #include "commands/Arming.h"
+#include "commands/ElementGroups.h"
 
 #include <algorithm>
 #include <array>
@@ -166,7 +167,8 @@ void StartSpaceLineMeasu(CommandCycle& c, int16_t& HidePanel) {
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
     const Member& m = MemberOf(code);
-    if (!*m.code) return false;
+    if (!*m.code)
+        return StartCircleGroup(c, code, HidePanel) || StartSurfaceGroup(c, code, HidePanel);
     Arm(c, m, HidePanel);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "commands/FinishTable.h"
+#include "commands/ElementGroups.h"
 
 #include "commands/Finishes.h"
 #include "kernel/KernelState.h"
@@ -54,6 +55,8 @@ CommandFinishTable::CommandFinishTable() {
     Register("111", [](CommandCycle& c, int16_t&) { CalPointMeasu(c); });
     Register("114", [](CommandCycle& c, int16_t&) { CalBallEndMeasu(c); });
     Register("121", [](CommandCycle& c, int16_t& f) { CalLineMeasu(c, f); });
+    RegisterCircleGroup(*this);
+    RegisterSurfaceGroup(*this);
 }
 
 void CommandFinishTable::Add(const std::string& code, bool needsFinish, bool flagTest,
