@@ -42,6 +42,9 @@ int ProgramStart(int argc, char** argv) {
     // First start: the shipped files next to the program, then the catalogue.
     std::vector<std::string> copyErrors;
     shell::CopyShippedFiles(":/data", platform::files::ProgramFolder(), &copyErrors);
+    // A new machine starts on the simulated counter card, with a click on an
+    // axis display zeroing that axis.
+    shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &copyErrors);
     for (const std::string& e : copyErrors)
         std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
     std::string catalogueError;
