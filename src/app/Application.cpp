@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 
 #include "commands/Arming.h"
 #include "config/frmVECONFIG.h"
+#include "counters/PositionReader.h"
+#include "kernel/Transforms.h"
 #include "config/frmVESYSST.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
@@ -73,6 +77,7 @@ void Application::ShowSimulatorWindow() {
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
     main_ = std::make_unique<shell::MDIFormType>(state_, statusBar_, *this, ui_, msg_);
     main_->SetCommandStarts(this);
+    main_->SetTeachCommands(this);
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
     return *main_;
@@ -135,6 +140,72 @@ void Application::OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::
 
 void Application::MarkProbedResult(float x, float y) {
     report_->MarkProbed(x, y);
+}
+
+// --- teaching ------------------------------------------------------------------
+
+void Application::MotionPosition(float& x, float& y, float& z) {
+    auto& ctx = counters_.Context();
+    counters::GetScalePosi(ctx, x, y, z, 0, -1);
+    if (ctx.cs.LinearCard == "O") {
+        // The controller's raw counts: sign and length per count of each axis.
+        const float f[3] = {ctx.cs.Xoffset, ctx.cs.Yoffset, ctx.cs.Zoffset};
+        float* v[3] = {&x, &y, &z};
+        for (int i = 0; i < 3; ++i) {
+            if (f[i] < 0) *v[i] = -*v[i];
+            if (f[i] != 0) *v[i] /= std::fabs(f[i]);
+        }
+    }
+    kernel::MachToWorkPoint(kernel_, x, y, z);
+}
+
+std::string Application::ArcPositionText(float x, float y, float z) {
+    std::string text;
+    counters::FormatPosText(text, "0000.000", x, y, z);
+    return text;
+}
+
+int32_t Application::RemainingPoints() {
+    return cycle_->Model().pnlPointCount;
+}
+
+int16_t Application::MeasuPtCount() {
+    return kernel_.MeasuPtCount;
+}
+
+std::string Application::CurMeasuCode() {
+    return cycle_->State().CurMeasuCode;
+}
+
+void Application::AppendTaught(const std::string& line) {
+    if (!steps_) ShowTaughtSteps();
+    steps_->lstRepeatItem->addItem(QString::fromStdString(line));
+}
+
+std::vector<std::string> Application::HeldLines() {
+    std::vector<std::string> lines;
+    if (steps_)
+        for (int i = 0; i < steps_->lstRepeatTemp->count(); ++i)
+            lines.push_back(steps_->lstRepeatTemp->item(i)->text().toStdString());
+    return lines;
+}
+
+void Application::AppendHeld(const std::string& line) {
+    if (!steps_) ShowTaughtSteps();
+    steps_->lstRepeatTemp->addItem(QString::fromStdString(line));
+}
+
+void Application::RemoveLastHeld() {
+    if (steps_ && steps_->lstRepeatTemp->count() > 0)
+        delete steps_->lstRepeatTemp->takeItem(steps_->lstRepeatTemp->count() - 1);
+}
+
+void Application::ClearHeld() {
+    if (steps_) steps_->lstRepeatTemp->clear();
+}
+
+void Application::NewGraph() {
+    StartNewDrawing();
 }
 
 bool Application::StartCommand(const std::string& code, int16_t hidePanel) {

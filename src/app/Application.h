@@ -27,6 +27,7 @@
 #include "measuring/MeasuringHost.h"
 #include "measuring/frmVEMM.h"
 #include "shell/CommandMenus.h"
+#include "shell/MainCommands.h"
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
 #include "quickpanel/frmVEQUICK.h"
@@ -46,7 +47,8 @@ namespace app {
 class Application : public shell::MainWindowHost,
                     public shell::IndexSearchSteps,
                     public measuring::MeasuringHost,
-                    public shell::CommandStarts {
+                    public shell::CommandStarts,
+                    public shell::TeachCommandHost {
 public:
     explicit Application(platform::UserPrompt& ui);
     ~Application() override;
@@ -147,6 +149,19 @@ public:
 
     // --- shell::CommandStarts
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
+
+    // --- shell::TeachCommandHost
+    void MotionPosition(float& x, float& y, float& z) override;
+    std::string ArcPositionText(float x, float y, float z) override;
+    int32_t RemainingPoints() override;
+    int16_t MeasuPtCount() override;
+    std::string CurMeasuCode() override;
+    void AppendTaught(const std::string& line) override;
+    std::vector<std::string> HeldLines() override;
+    void AppendHeld(const std::string& line) override;
+    void RemoveLastHeld() override;
+    void ClearHeld() override;
+    void NewGraph() override;
 
     // --- shell::IndexSearchSteps
     void RunHomeSearch() override;

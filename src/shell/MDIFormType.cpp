@@ -18,6 +18,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "shell/CommandMenus.h"
 #include "shell/ErrorReports.h"
+#include "shell/MainCommands.h"
 #include "shell/LoadTables.h"
 #include "shell/MainWindowHost.h"
 #include "shell/NumberText.h"
@@ -134,7 +135,8 @@ void MDIFormType::BuildMenus() {
     AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
     AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
     image->addSeparator();
-    AddItem(image, "mnuAutoFocus", tr("Auto Focus"));
+    connect(AddItem(image, "mnuAutoFocus", tr("Auto Focus")), &QAction::triggered, this,
+            [this] { mnuAutoFocus_Click(); });
     AddItem(image, "mnuFIX", tr("Focus Area"));
     QMenu* mark = AddMenu(image, "mnuMark", tr("Marks"));
     AddItem(mark, "mnuLabelChar", tr("Text Mark"));
@@ -192,6 +194,8 @@ void MDIFormType::BuildMenus() {
             [this] { SYS_SET_Click(); });
     connect(AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG")), &QAction::triggered, this,
             [this] { mnuSYS_SETUP_Click(); });
+    connect(AddItem(system, "repeat", tr("&Re-run")), &QAction::triggered, this,
+            [this] { repeat_Click(); });
     QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
     connect(AddItem(language, "mnuTriChinese", "&1 Traditional Chinese"), &QAction::triggered, this,
             [this] { mnuTriChinese_Click(); });
@@ -465,7 +469,9 @@ void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     if (!state_.PendingMeasuSet.empty())
         WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
     if (starts_ && RunToolbarCommand(key, state_, bar_, *starts_)) return;
-    if (key == "Exit") {
+    if (key == "Repeat") {
+        repeat_Click();
+    } else if (key == "Exit") {
         OVER_Click();
     } else if (key == "Excel") {
         if (OpenExcelBook(state_, spreadsheet_)) {
@@ -478,6 +484,24 @@ void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     }
     // The measuring, coordinate-system and device keys arrive with the
     // commands they start.
+}
+
+void MDIFormType::repeat_Click() {
+    if (!teach_) return;
+    if (!shell::repeat_Click(state_, bar_, msg_(396), *teach_))
+        ui_.MsgBox(msg_(373), platform::vbExclamation, state_.AppTitle);
+}
+
+void MDIFormType::mnuWCNCG01_Click() {
+    if (teach_) shell::mnuWCNCG01_Click(IsTeaching(bar_, msg_(384)), *teach_);
+}
+
+void MDIFormType::mnuWCNCG03_Click() {
+    if (teach_) shell::mnuWCNCG03_Click(IsTeaching(bar_, msg_(384)), *teach_);
+}
+
+void MDIFormType::mnuAutoFocus_Click() {
+    if (teach_) shell::mnuAutoFocus_Click(IsTeaching(bar_, msg_(384)), *teach_);
 }
 
 void MDIFormType::RunLanguageCommand(int16_t language) {

@@ -22,6 +22,7 @@ class UserPrompt;
 namespace shell {
 
 class CommandStarts;
+class TeachCommandHost;
 class MainWindowHost;
 class SpreadsheetAutomation;
 class StatusBarModel;
@@ -67,6 +68,13 @@ public:
 
     // The start procedures behind the element menus and toolbar keys.
     void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
+    void SetTeachCommands(TeachCommandHost* host) { teach_ = host; }
+
+    // Teaching and replay commands reached from other windows.
+    void repeat_Click();
+    void mnuWCNCG01_Click();
+    void mnuWCNCG03_Click();
+    void mnuAutoFocus_Click();
 
     // The spreadsheet application used by the "Excel" button; none by default.
     void SetSpreadsheet(SpreadsheetAutomation* automation) { spreadsheet_ = automation; }
@@ -98,6 +106,7 @@ private:
     MessageText msg_;
     SpreadsheetAutomation* spreadsheet_ = nullptr;
     CommandStarts* starts_ = nullptr;
+    TeachCommandHost* teach_ = nullptr;
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar1_ = nullptr;
