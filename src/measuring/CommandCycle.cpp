@@ -289,9 +289,22 @@ void CommandCycle::cmd3dCal_Click() {
         slot.V2 = y - ctx_.cs.PosiOffsetY;
         slot.V3 = z - ctx_.cs.PosiOffsetZ;
     }
-    ctx_.cs.DummyActive = 0;
-    ctx_.cs.ProbeTouched = false;
-    ctx_.prompt.Beep();
+    if (ctx_.cs.LinearCard != "D") {
+        ctx_.cs.DummyActive = 0;
+        ctx_.cs.ProbeTouched = false;
+        ctx_.prompt.Beep();
+    } else if (ctx_.cs.Comm1.PortOpen && ctx_.cs.Comm1.InBufferCount() > 0 &&
+               taken + 1 <= kernel::kPointBufLast) {
+        // The counter box's fixed-column record replaces the stage reading.
+        const std::string record = ctx_.cs.Comm1.Input();
+        if (record.size() > 40) {
+            ctx_.prompt.Beep();
+            auto& slot = ks.PointBuf[static_cast<size_t>(taken + 1)];
+            slot.V1 = static_cast<float>(b::Val(b::Mid(record, 10, 8))) - ctx_.cs.PosiOffsetX;
+            slot.V2 = static_cast<float>(b::Val(b::Mid(record, 21, 8))) - ctx_.cs.PosiOffsetY;
+            slot.V3 = static_cast<float>(b::Val(b::Mid(record, 32, 8))) - ctx_.cs.PosiOffsetZ;
+        }
+    }
     if (IsAutoCommand()) host_->AutoRecognize();
     SetRemainingPoints(0);
     SetPointCountLabel(0);

@@ -268,3 +268,32 @@ TEST_F(CycleFixture, CurveCaptureTakesEachPointAndClosesAtTheLastFreePlace) {
     Feed(7, 7, 7);
     EXPECT_EQ(host.Count("Curve InputPoint"), 501);
 }
+
+TEST_F(CycleFixture, CalculateTakesTheCounterBoxRecordAfterTheLastPoint) {
+    UseWordCard();
+    cs.LinearCard = "D";
+    cs.PosiOffsetX = 1;
+    cs.Comm1.PortOpen = true;
+    shellState.FixedPointCount = false;
+    Start("121");
+    Feed(0, 0, 0);
+    Feed(10, 0, 0);
+    // X, Y, Z in the eight columns from 10, 21 and 32.
+    const std::string record = "XXXXXXXXX  12.500 YY  -3.250 ZZ   0.750 !";
+    ASSERT_EQ(record.size(), 41u);
+    cs.Comm1.Received = record;
+    const int beeps = prompt.beeps;
+    cycle.cmd3dCal_Click();
+    EXPECT_FLOAT_EQ(ks.PointBuf[3].V1, 11.5f);
+    EXPECT_FLOAT_EQ(ks.PointBuf[3].V2, -3.25f);
+    EXPECT_FLOAT_EQ(ks.PointBuf[3].V3, 0.75f);
+    EXPECT_EQ(ks.ElemStack[1].Type, "LI");
+    EXPECT_GE(prompt.beeps, beeps + 1);
+    // A record of 40 characters is ignored: the stage reading stays.
+    Feed(0, 0, 0);
+    Feed(10, 0, 0);
+    cs.Comm1.Received = std::string(40, '9');
+    cycle.cmd3dCal_Click();
+    EXPECT_NE(ks.PointBuf[3].V1, 11.5f);
+    EXPECT_TRUE(cs.Comm1.Received.empty());
+}
