@@ -7,6 +7,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
+#include "kernel/fits/PlaneCircleSphere.h"
 
 namespace kernel {
 
@@ -273,34 +274,7 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     }
     BufferGuard guard(ks, n + 1);
 
-    switch (ks.WorkPlane) {
-    case 2:
-        ks.CurDirL = 1, ks.CurDirM = 0, ks.CurDirN = 0;
-        break;
-    case 3:
-        ks.CurDirL = 0, ks.CurDirM = 1, ks.CurDirN = 0;
-        break;
-    default:
-        ks.CurDirL = 0, ks.CurDirM = 0, ks.CurDirN = 1;
-        break;
-    }
-    for (int i = 1; i <= n + 1; ++i) {
-        ElemRecord& p = ks.PointBuf[i];
-        ks.WorkPtX = p.V1, ks.WorkPtY = p.V2, ks.WorkPtZ = p.V3;
-        MachToWorkPoint(ks, ks.WorkPtX, ks.WorkPtY, ks.WorkPtZ);
-        switch (ks.WorkPlane) {
-        case 2:
-            p.V1 = ks.WorkPtY, p.V2 = ks.WorkPtZ;
-            break;
-        case 3:
-            p.V1 = ks.WorkPtZ, p.V2 = ks.WorkPtX;
-            break;
-        default:
-            p.V1 = ks.WorkPtX, p.V2 = ks.WorkPtY;
-            break;
-        }
-        p.V3 = 0;
-    }
+    MapBufferToWorkPlane(ks, n + 1);
 
     EllipseParams e;
     if (!StartFromFixedCrossTerm(ks, e) && !StartFromGeneralConic(ks, e)) {

@@ -127,14 +127,7 @@ bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
     return true;
 }
 
-void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
-    const int n = ks.MeasuPtCount;
-    // Position n + 1 holds the approach point of a probed command: mapped and
-    // restored with the points, never fitted.
-    CheckCount(ks, n + 1);
-    SavedPoints saved;
-    saved.Save(ks, n + 1);
-
+void MapBufferToWorkPlane(KernelState& ks, int last) {
     switch (ks.WorkPlane) {
     case 2:
         ks.CurDirL = 1, ks.CurDirM = 0, ks.CurDirN = 0;
@@ -146,7 +139,7 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
         ks.CurDirL = 0, ks.CurDirM = 0, ks.CurDirN = 1;
         break;
     }
-    for (int i = 1; i <= n + 1; ++i) {
+    for (int i = 1; i <= last; ++i) {
         ElemRecord& p = ks.PointBuf[i];
         ks.WorkPtX = p.V1, ks.WorkPtY = p.V2, ks.WorkPtZ = p.V3;
         MachToWorkPoint(ks, ks.WorkPtX, ks.WorkPtY, ks.WorkPtZ);
@@ -163,6 +156,17 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
         }
         p.V3 = 0;
     }
+}
+
+void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
+    const int n = ks.MeasuPtCount;
+    // Position n + 1 holds the approach point of a probed command: mapped and
+    // restored with the points, never fitted.
+    CheckCount(ks, n + 1);
+    SavedPoints saved;
+    saved.Save(ks, n + 1);
+
+    MapBufferToWorkPlane(ks, n + 1);
 
     float s1 = 0, s2 = 0, s3 = 0;
     for (int i = 1; i <= n; ++i) {

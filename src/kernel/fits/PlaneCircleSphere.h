@@ -24,6 +24,11 @@ bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N);
 // Algebraic circle u^2 + v^2 + D u + E v + F = 0 in the working plane; the
 // centre in work coordinates, D, E, F left in WorkMatrix(1..3, 4). The buffer
 // positions 1..MeasuPtCount + 1 are restored on every return.
+// Points 1..last of the buffer mapped into the working plane: V1, V2 the
+// in-plane pair (u, v) of their work coordinates, V3 = 0; CurDir := the
+// plane's normal axis. The caller saves and restores the points.
+void MapBufferToWorkPlane(KernelState& ks, int last);
+
 void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
 
 // Algebraic sphere x^2+y^2+z^2 + a x + b y + c z + d = 0 of the buffer points
