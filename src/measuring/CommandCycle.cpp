@@ -221,11 +221,21 @@ void CommandCycle::RunCompletion() {
     st_.RetryCollectCount = st_.CollectCount;
     Changed();
 
+    bool failed = false;
+    int16_t errorNumber = 0;
+    std::string description;
     try {
         if (table_) table_->RunBranch(*this, run);
     } catch (const std::exception& e) {
         const auto* rt = dynamic_cast<const b::RuntimeError*>(&e);
-        shell::ShowErrReport(static_cast<int16_t>(rt ? rt->Number() : 0), e.what(), ctx_.prompt,
+        errorNumber = static_cast<int16_t>(rt ? rt->Number() : 0);
+        description = e.what();
+        // An invalid procedure argument (5) is passed over: the run goes on
+        // with the tail as after the branch.
+        failed = errorNumber != b::errInvalidCall;
+    }
+    if (failed) {
+        shell::ShowErrReport(errorNumber, description, ctx_.prompt,
                              [this](int16_t n) { return Msg(n); }, ctx_.appTitle);
         RestoreLog(savedLog);
         PutWorkSystem(before);

@@ -297,3 +297,16 @@ TEST_F(CycleFixture, CalculateTakesTheCounterBoxRecordAfterTheLastPoint) {
     EXPECT_NE(ks.PointBuf[3].V1, 11.5f);
     EXPECT_TRUE(cs.Comm1.Received.empty());
 }
+
+TEST_F(CycleFixture, InvalidArgumentInAFinishIsPassedOver) {
+    table.Register("121", [](measuring::CommandCycle&, int16_t&) {
+        throw platform::basic::InvalidCallError();
+    });
+    Start("121");
+    Feed(0, 0, 0);
+    Feed(1, 0, 0);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(cycle.State().StepReady, -1);
+    EXPECT_EQ(host.Count("Report"), 0);
+    EXPECT_EQ(cycle.Model().lblPointCount, 2);
+}
