@@ -243,8 +243,9 @@ void Application::ShowMeasuringWindow() {
             if (QAction* a = main_->MenuItem(m.item)) a->setText(QString::fromStdString(m.caption));
         for (const char* item : measuring::HiddenMenuItems())
             if (QAction* a = main_->MenuItem(item)) a->setVisible(false);
-        for (int panel : {13, 14})
-            if (QLabel* l = main_->StatusPanelLabel(panel)) l->hide();
+        // Panels 13 and 14 (counted from 1): the probe tip's label and value.
+        for (int index : {12, 13})
+            if (QLabel* l = main_->StatusPanelLabel(index)) l->hide();
     }
     // The measuring window's load opens the counter interface; its first
     // timer is the polling loop.
