@@ -17,15 +17,15 @@
 
 #include "commands/Arming.h"
 #include "config/frmVECONFIG.h"
-#include "counters/PositionReader.h"
-#include "kernel/Transforms.h"
 #include "config/frmVESYSST.h"
+#include "counters/PositionReader.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
+#include "kernel/Transforms.h"
 #include "lights/frmPHD10.h"
-#include "measuring/frmVEDUMMY.h"
 #include "measuring/StartupTexts.h"
+#include "measuring/frmVEDUMMY.h"
 #include "measuring/frmVEMM.h"
 #include "motion/frmEdgeIndex.h"
 #include "optics/frmConfigScale.h"
@@ -48,8 +48,8 @@ Application::Application(platform::UserPrompt& ui)
     state_.AppTitle = shell::MakeAppTitle();
     kernel_.Prompt = &ui;
     counters_.Context().msgText = msg_;
-    cycle_ = std::make_unique<measuring::CommandCycle>(counters_.Context(), state_, statusBar_,
-                                                       *this);
+    cycle_ =
+        std::make_unique<measuring::CommandCycle>(counters_.Context(), state_, statusBar_, *this);
     cycle_->SetFinishTable(&finishTable_);
     report_ = std::make_unique<ReportLink>(*cycle_, ui, msg_, state_.AppTitle);
 }

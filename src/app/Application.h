@@ -11,6 +11,8 @@
 #include "shell/StartUp.h"
 #include "shell/StatusStore.h"
 
+#include "app/ReportLink.h"
+#include "commands/FinishTable.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "counters/CounterRuntime.h"
@@ -21,17 +23,15 @@
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
-#include "app/ReportLink.h"
-#include "commands/FinishTable.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "measuring/frmVEMM.h"
-#include "shell/CommandMenus.h"
-#include "shell/MainCommands.h"
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "resultdoc/frmEdit.h"
+#include "shell/CommandMenus.h"
+#include "shell/MainCommands.h"
 #include "view3d/Dx7Canvas.h"
 
 class QWidget;

@@ -32,7 +32,7 @@ void ReportLink::Report() {
         const auto w = cycle_.SavedWorkSystem();
         st_.InclinedSaved = {w[3], w[4], w[5], w[0], w[1], w[2], w[6], w[7], w[8]};
     } else {
-        st_.InclinedSaved = {ks.WcsZL, ks.WcsZM, ks.WcsZN, ks.WcsOrgX, ks.WcsOrgY,
+        st_.InclinedSaved = {ks.WcsZL,   ks.WcsZM, ks.WcsZN, ks.WcsOrgX, ks.WcsOrgY,
                              ks.WcsOrgZ, ks.WcsXL, ks.WcsXM, ks.WcsXN};
     }
     report::ReportContext cx{ks, st_, *this, store_};
@@ -63,8 +63,7 @@ void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::str
     rec.PtCount = static_cast<int16_t>(n);
     rec.Pts.assign(static_cast<size_t>(n + 1), {});
     for (int i = 1; i <= n; ++i)
-        rec.Pts[static_cast<size_t>(i)] = {ks.PointBuf[i].V1, ks.PointBuf[i].V2,
-                                           ks.PointBuf[i].V3};
+        rec.Pts[static_cast<size_t>(i)] = {ks.PointBuf[i].V1, ks.PointBuf[i].V2, ks.PointBuf[i].V3};
 }
 
 void ReportLink::MarkProbed(float x, float y) {

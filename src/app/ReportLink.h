@@ -6,11 +6,11 @@
 #include <string>
 
 #include "kernel/Tolerance.h"
+#include "measuring/frmVEMM.h"
 #include "report/ReportTypes.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/ResultTextStore.h"
 #include "resultdoc/frmEdit.h"
-#include "measuring/frmVEMM.h"
 #include "shell/ShellServices.h"
 
 namespace measuring {

@@ -26,9 +26,9 @@ namespace {
 
 // Output-item names in check-box order (box n has name n).
 constexpr std::array<std::string_view, 50> kItemNames = {
-    "",   "X",  "XD", "LC", "Y",   "Z",  "I",  "J",  "K",  "A",  "B",  "C",  "W",
-    "L",  "S",  "D1", "R",  "T",   "F",  "P",  "YD", "ZD", "ID", "JD", "KD", "AD",
-    "BD", "CD", "D2", "LD", "SD",  "LS", "LL", "SC", "SS", "SL", "CA2", "U", "Q",
+    "",   "X",  "XD", "LC", "Y",  "Z",  "I",  "J",  "K",  "A",   "B",   "C",  "W",
+    "L",  "S",  "D1", "R",  "T",  "F",  "P",  "YD", "ZD", "ID",  "JD",  "KD", "AD",
+    "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
     "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
 
 std::vector<int> Items(std::string_view names) {

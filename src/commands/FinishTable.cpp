@@ -122,8 +122,11 @@ void CommandFinishTable::RunBranch(CommandCycle& cycle, FinishRun& run) {
             cycle.StoreAndReport();
         }
         break;
-    case After::CoordClose: cycle.CoordinateSystemClose(); break;
-    case After::Nothing: break;
+    case After::CoordClose:
+        cycle.CoordinateSystemClose();
+        break;
+    case After::Nothing:
+        break;
     }
 }
 

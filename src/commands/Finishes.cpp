@@ -34,8 +34,7 @@ void PointFinish(CommandCycle& c, const char* code) {
     auto& ks = c.Kernel();
     if (c.State().CurMeasuCode != code) return;
     const int n = ks.MeasuPtCount;
-    if (n < 1 || n > kernel::kPointBufLast)
-        throw b::RuntimeError(9, "Subscript out of range");
+    if (n < 1 || n > kernel::kPointBufLast) throw b::RuntimeError(9, "Subscript out of range");
     float& X = ks.WorkPtX;
     float& Y = ks.WorkPtY;
     float& Z = ks.WorkPtZ;
@@ -86,21 +85,25 @@ bool Finite(double v) {
 // Working-plane coordinates of a work point (a, b, 0) and back.
 void ToPlane(int16_t plane, float& x, float& y, float& z) {
     const float X = x, Y = y, Z = z;
-    if (plane == 2) x = Y, y = Z, z = X;
-    else if (plane == 3) x = Z, y = X, z = Y;
+    if (plane == 2)
+        x = Y, y = Z, z = X;
+    else if (plane == 3)
+        x = Z, y = X, z = Y;
 }
 void FromPlane(int16_t plane, float& a, float& b2, float& c) {
     const float A = a, B = b2, C = c;
-    if (plane == 2) a = C, b2 = A, c = B;
-    else if (plane == 3) a = B, b2 = C, c = A;
+    if (plane == 2)
+        a = C, b2 = A, c = B;
+    else if (plane == 3)
+        a = B, b2 = C, c = A;
 }
 
 struct WcsCopy {
     float v[9];
 };
 WcsCopy SaveWcs(const kernel::KernelState& k) {
-    return {{k.WcsOrgX, k.WcsOrgY, k.WcsOrgZ, k.WcsZL, k.WcsZM, k.WcsZN, k.WcsXL, k.WcsXM,
-             k.WcsXN}};
+    return {
+        {k.WcsOrgX, k.WcsOrgY, k.WcsOrgZ, k.WcsZL, k.WcsZM, k.WcsZN, k.WcsXL, k.WcsXM, k.WcsXN}};
 }
 void PutWcs(kernel::KernelState& k, const WcsCopy& w) {
     k.WcsOrgX = w.v[0], k.WcsOrgY = w.v[1], k.WcsOrgZ = w.v[2];
@@ -153,9 +156,12 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
             for (int i = 1; i <= n; ++i) {
                 auto& p = ks.PointBuf[i];
                 kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
-                if (plane == 1 || plane == 4) p.V3 = 0;
-                else if (plane == 2) p.V1 = 0;
-                else if (plane == 3) p.V2 = 0;
+                if (plane == 1 || plane == 4)
+                    p.V3 = 0;
+                else if (plane == 2)
+                    p.V1 = 0;
+                else if (plane == 3)
+                    p.V2 = 0;
             }
             if (n == 2) {
                 const auto& p1 = ks.PointBuf[1];
@@ -252,8 +258,8 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
                     // Position: every point moved along the line onto the
                     // perpendicular through point 1; P is their mean.
                     const double a0 = ks.PointBuf[1].V1, b0 = ks.PointBuf[1].V2;
-                    const double lm = std::sqrt(static_cast<double>(L) * L +
-                                                static_cast<double>(M) * M);
+                    const double lm =
+                        std::sqrt(static_cast<double>(L) * L + static_cast<double>(M) * M);
                     Check(lm != 0, "Division by zero");
                     double sa = 0, sb = 0;
                     for (int i = 1; i <= n; ++i) {
@@ -277,10 +283,14 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
                         if (side > 0 && d > left) left = d;
                         if (side < 0 && d > right) right = d;
                     }
-                    if (left > 0 && right > 0) straight = static_cast<float>(left + right);
-                    else if (left >= 0) straight = static_cast<float>(left);
-                    else if (right >= 0) straight = static_cast<float>(right);
-                    else straight = 0;
+                    if (left > 0 && right > 0)
+                        straight = static_cast<float>(left + right);
+                    else if (left >= 0)
+                        straight = static_cast<float>(left);
+                    else if (right >= 0)
+                        straight = static_cast<float>(right);
+                    else
+                        straight = 0;
 
                     // Sense: from the first toward the last point.
                     const auto& q1 = ks.PointBuf[1];
@@ -329,12 +339,12 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
             float* normal = nullptr;
             float alpha = 0, beta = 0, ax = 0, ay = 0;
             const auto& A = ks.PointBuf[static_cast<size_t>(n + 1)];
-            if (plane == 1 || plane == 4) p = &Px, q = &Py, normal = &Pz, alpha = L, beta = M,
-                                          ax = A.V1, ay = A.V2;
-            else if (plane == 2) p = &Py, q = &Pz, normal = &Px, alpha = M, beta = N, ax = A.V2,
-                                 ay = A.V3;
-            else if (plane == 3) p = &Pz, q = &Px, normal = &Py, alpha = N, beta = L, ax = A.V3,
-                                 ay = A.V1;
+            if (plane == 1 || plane == 4)
+                p = &Px, q = &Py, normal = &Pz, alpha = L, beta = M, ax = A.V1, ay = A.V2;
+            else if (plane == 2)
+                p = &Py, q = &Pz, normal = &Px, alpha = M, beta = N, ax = A.V2, ay = A.V3;
+            else if (plane == 3)
+                p = &Pz, q = &Px, normal = &Py, alpha = N, beta = L, ax = A.V3, ay = A.V1;
             if (p) {
                 float c1p, c1q, c2p, c2q;
                 if (beta == 0) {
@@ -349,13 +359,15 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
                     const float d2 = static_cast<float>(r * std::fabs(alpha) / h);
                     c1p = *p + d1, c1q = *q - d2, c2p = *p - d1, c2q = *q + d2;
                 }
-                const double e1 = std::hypot(static_cast<double>(ax) - c1p,
-                                             static_cast<double>(ay) - c1q);
-                const double e2 = std::hypot(static_cast<double>(ax) - c2p,
-                                             static_cast<double>(ay) - c2q);
+                const double e1 =
+                    std::hypot(static_cast<double>(ax) - c1p, static_cast<double>(ay) - c1q);
+                const double e2 =
+                    std::hypot(static_cast<double>(ax) - c2p, static_cast<double>(ay) - c2q);
                 // The surface lies on the side away from the approach point.
-                if (e1 > e2) *p = c1p, *q = c1q;
-                else *p = c2p, *q = c2q;
+                if (e1 > e2)
+                    *p = c1p, *q = c1q;
+                else
+                    *p = c2p, *q = c2q;
                 *normal = 0;
             }
             kernel::WorkToMachDir(ks, L, M, N);
@@ -382,14 +394,17 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
         c.Host().RecordLearnStep();
     } catch (const std::exception& e) {
         int number = 0;
-        if (auto* rt = dynamic_cast<const b::RuntimeError*>(&e)) number = rt->Number();
-        else if (dynamic_cast<const kernel::FloatError*>(&e)) number = 11;
-        else if (dynamic_cast<const kernel::SubscriptError*>(&e)) number = 9;
+        if (auto* rt = dynamic_cast<const b::RuntimeError*>(&e))
+            number = rt->Number();
+        else if (dynamic_cast<const kernel::FloatError*>(&e))
+            number = 11;
+        else if (dynamic_cast<const kernel::SubscriptError*>(&e))
+            number = 9;
         flag = -1;
         c.Counters().prompt.Beep();
         if (ks.AutoRecogOn == -1) return;
-        const std::string text = c.Msg(372) + "\r\nERROR CODE IS " + std::to_string(number) +
-                                 "\r\n\"" + e.what() + "\"";
+        const std::string text =
+            c.Msg(372) + "\r\nERROR CODE IS " + std::to_string(number) + "\r\n\"" + e.what() + "\"";
         c.Counters().prompt.MsgBox(text, platform::vbInformation, c.Counters().appTitle);
         if (pointsSaved) putBack();
     }

@@ -58,10 +58,14 @@ void CommandCycle::ShowMessage(int16_t number, int style) {
 
 std::string CommandCycle::Panel3D12Text() const {
     switch (model_.Panel3D12.kind) {
-    case CommandName::Message: return Msg(model_.Panel3D12.message);
-    case CommandName::Literal: return model_.Panel3D12.literal;
-    case CommandName::Auto: return "AUTO";
-    case CommandName::None: break;
+    case CommandName::Message:
+        return Msg(model_.Panel3D12.message);
+    case CommandName::Literal:
+        return model_.Panel3D12.literal;
+    case CommandName::Auto:
+        return "AUTO";
+    case CommandName::None:
+        break;
     }
     return {};
 }
@@ -235,8 +239,9 @@ void CommandCycle::RunCompletion() {
         failed = errorNumber != b::errInvalidCall;
     }
     if (failed) {
-        shell::ShowErrReport(errorNumber, description, ctx_.prompt,
-                             [this](int16_t n) { return Msg(n); }, ctx_.appTitle);
+        shell::ShowErrReport(
+            errorNumber, description, ctx_.prompt, [this](int16_t n) { return Msg(n); },
+            ctx_.appTitle);
         RestoreLog(savedLog);
         PutWorkSystem(before);
         inclined_ = false;

@@ -68,8 +68,8 @@ struct CommandState {
     float InclOrgX = 0, InclOrgY = 0, InclOrgZ = 0;
     float InclZL = 0, InclZM = 0, InclZN = 1, InclXL = 1, InclXM = 0, InclXN = 0;
 
-    float ProbeDia = 0;   // diameter of the current probe tip, display unit
-    int16_t ScaleNo = 1;  // current lens number (its gauge offsets in [SCALE])
+    float ProbeDia = 0;  // diameter of the current probe tip, display unit
+    int16_t ScaleNo = 1; // current lens number (its gauge offsets in [SCALE])
     // The approach point is taken once the probe has backed off this far
     // (AutoDummy), else at the next trigger.
     bool AutoDummy = true;

@@ -23,8 +23,7 @@ struct Reader {
         try {
             step();
         } catch (const b::RuntimeError& e) {
-            if (errors)
-                errors->push_back("Error " + std::to_string(e.Number()) + " : " + e.what());
+            if (errors) errors->push_back("Error " + std::to_string(e.Number()) + " : " + e.what());
         }
     }
     float Number(const std::string& t) { return static_cast<float>(b::Val(t)); }
@@ -40,11 +39,16 @@ struct Reader {
 
 int LightChannels(int16_t controlType) {
     switch (controlType) {
-    case 1: return 4;
-    case 2: return 2;
-    case 3: return 6;
-    case 5: return 4;
-    default: return 0;
+    case 1:
+        return 4;
+    case 2:
+        return 2;
+    case 3:
+        return 6;
+    case 5:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -99,8 +103,10 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     r.Step([&] {
         s.AdMEMO = 1;
         const std::string t = r.Text("AdMEMO", "ON", 4);
-        if (t.rfind("ON", 0) == 0) s.AdMEMO = 1;
-        else if (t.rfind("OFF", 0) == 0) s.AdMEMO = 0;
+        if (t.rfind("ON", 0) == 0)
+            s.AdMEMO = 1;
+        else if (t.rfind("OFF", 0) == 0)
+            s.AdMEMO = 0;
     });
     r.Step([&] { s.SetABS = b::Left(r.Text("SetABS", "True", 6), 4) == "True"; });
     r.Step([&] {

@@ -107,7 +107,7 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         if (findChild<QWidget*>(c.control)) continue;
         const std::string name = c.control;
         QWidget* w = name.rfind("Command3D", 0) == 0 ? static_cast<QWidget*>(button(c.control, {}))
-                                                      : panel(c.control, {});
+                                                     : panel(c.control, {});
         functions->addWidget(w, slot / 6, slot % 6);
         ++slot;
     }
@@ -194,8 +194,10 @@ void frmVEMM::ApplyStartupTexts() {
         w->setFont(windowFont);
         if (c.message == 0) continue;
         const QString text = Q(cycle_->Msg(c.message));
-        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-        else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(text);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(text);
+        else if (auto* b = qobject_cast<QPushButton*>(w))
+            b->setText(text);
     }
     // The command buttons' size from the catalogue, until the settings say otherwise.
     const double size = platform::basic::Val(cycle_->Msg(987));

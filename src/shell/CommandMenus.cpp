@@ -51,8 +51,8 @@ const std::vector<MenuCommand>& ElementMenuCommands() {
 }
 
 bool FixedCountFromLimitPoint(const ShellState& state) {
-    const std::string v = platform::profile::GetPrivateProfileString("SYSTEM", "LimitPoint", "0",
-                                                                     2, state.IniFileName);
+    const std::string v = platform::profile::GetPrivateProfileString("SYSTEM", "LimitPoint", "0", 2,
+                                                                     state.IniFileName);
     return platform::basic::Val(v) == 0;
 }
 
@@ -69,19 +69,27 @@ bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBa
                        CommandStarts& starts) {
     const char* code = nullptr;
     PointCountRule rule = PointCountRule::FromLimitPoint;
-    if (key == "Point") code = "111", rule = PointCountRule::Fixed;
-    else if (key == "Line") code = "121";
-    else if (key == "Circle") code = "141";
-    else if (key == "Arc") code = "145";
-    else if (key == "Curve") code = "124";
+    if (key == "Point")
+        code = "111", rule = PointCountRule::Fixed;
+    else if (key == "Line")
+        code = "121";
+    else if (key == "Circle")
+        code = "141";
+    else if (key == "Arc")
+        code = "145";
+    else if (key == "Curve")
+        code = "124";
     if (!code) return false;
     starts.ClearfrmVELNTempList();
     starts.ClearAutoTools();
     state.AutoToolKind = 0;
     starts.ChangeToPick();
-    if (key == "Curve") state.FixedPointCount = false;
-    else if (rule == PointCountRule::Fixed) state.FixedPointCount = true;
-    else state.FixedPointCount = FixedCountFromLimitPoint(state);
+    if (key == "Curve")
+        state.FixedPointCount = false;
+    else if (rule == PointCountRule::Fixed)
+        state.FixedPointCount = true;
+    else
+        state.FixedPointCount = FixedCountFromLimitPoint(state);
     starts.StartCommand(code, 1);
     // A circle reticle: the next click on the image searches an element.
     const std::string cross = bar.Get_StatusBar("Cross_L");

@@ -31,8 +31,10 @@ void mnuWCNCG01_Click(bool teaching, TeachCommandHost& host) {
     const std::string line = StraightMoveLine(x, y, z);
     const int32_t remaining = host.RemainingPoints();
     // Between the points of a command the move waits with the held lines.
-    if (remaining == 0 || remaining == host.MeasuPtCount()) host.AppendTaught(line);
-    else host.AppendHeld(line);
+    if (remaining == 0 || remaining == host.MeasuPtCount())
+        host.AppendTaught(line);
+    else
+        host.AppendHeld(line);
 }
 
 void mnuWCNCG03_Click(bool teaching, TeachCommandHost& host) {
@@ -44,8 +46,10 @@ void mnuWCNCG03_Click(bool teaching, TeachCommandHost& host) {
     float x = 0, y = 0, z = 0;
     host.MotionPosition(x, y, z);
     const std::string line = "G23 " + host.ArcPositionText(x, y, z);
-    if (host.CNCSource() == 2) host.SetMemoMeasurePT(line);
-    else host.AppendHeld(line);
+    if (host.CNCSource() == 2)
+        host.SetMemoMeasurePT(line);
+    else
+        host.AppendHeld(line);
 }
 
 void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host) {

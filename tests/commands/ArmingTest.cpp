@@ -65,7 +65,8 @@ TEST_F(CycleFixture, LineOffersExactlyItsSeventeenItems) {
     Start("121");
     const std::vector<int> line = commands::EnabledItems("121");
     using namespace kernel::item;
-    EXPECT_EQ(line, (std::vector<int>{LC, C, W, L, S, F, P, LS, LL, SC, SS, SL, V, CA, WA, PA, VT}));
+    EXPECT_EQ(line,
+              (std::vector<int>{LC, C, W, L, S, F, P, LS, LL, SC, SS, SL, V, CA, WA, PA, VT}));
     for (int box : {X, Y, Z, D1, R, T, CD, D2, CA2, MMC, E})
         EXPECT_FALSE(cycle.State().ItemEnabled[static_cast<size_t>(box)]) << box;
 }
@@ -106,17 +107,17 @@ TEST_P(StoredSetting, CountFromSetMeasu) {
     EXPECT_EQ(host.Count("Report"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, StoredSetting,
-    ::testing::Values(StoredCase{"Five", "5/S", true, 5, false},
-                      StoredCase{"NotAboveDefault", "2/S", true, 2, false},
-                      StoredCase{"FiveHundredIsOpen", "500/S", true, 2, false},
-                      StoredCase{"Thousand", "1000/S", true, 1000, false},
-                      StoredCase{"AboveBuffer", "1001/S", true, 2, true},
-                      StoredCase{"FarAboveBuffer", "40000/S", true, 2, true},
-                      StoredCase{"OpenCountKeeps", "400/S", false, 500, false},
-                      StoredCase{"OpenCountAboveBuffer", "1500/S", false, 500, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counts, StoredSetting,
+                         ::testing::Values(StoredCase{"Five", "5/S", true, 5, false},
+                                           StoredCase{"NotAboveDefault", "2/S", true, 2, false},
+                                           StoredCase{"FiveHundredIsOpen", "500/S", true, 2, false},
+                                           StoredCase{"Thousand", "1000/S", true, 1000, false},
+                                           StoredCase{"AboveBuffer", "1001/S", true, 2, true},
+                                           StoredCase{"FarAboveBuffer", "40000/S", true, 2, true},
+                                           StoredCase{"OpenCountKeeps", "400/S", false, 500, false},
+                                           StoredCase{"OpenCountAboveBuffer", "1500/S", false, 500,
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CycleFixture, HiddenPanelArmsTheSameTicks) {
     Ini("SETMEASU", "111", "/XYZ");

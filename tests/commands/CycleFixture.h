@@ -50,8 +50,10 @@ struct RecordingHost : measuring::MeasuringHost {
     void CalCurveMeasu(const std::string& what) override { calls.push_back("Curve " + what); }
     void WaitApproachPoint(kernel::ElemRecord& slot) override {
         ++approachWaits;
-        if (approach) approach(slot);
-        else measuring::MeasuringHost::WaitApproachPoint(slot);
+        if (approach)
+            approach(slot);
+        else
+            measuring::MeasuringHost::WaitApproachPoint(slot);
     }
     int Count(const std::string& call) const {
         int n = 0;

@@ -193,6 +193,9 @@ TEST_F(CycleFixture, InclinedPlaneStandsInDuringTheFinishOnly) {
 }
 
 TEST_F(CycleFixture, CodesWithoutABuiltFinishEndInTheTail) {
+    // 112 and 141 as they stand before their command groups register them.
+    table.Register("112", {});
+    table.Register("141", {});
     for (const char* code : {"112", "141", "416", "998"}) {
         cycle.State().CurMeasuCode = code;
         ks.MeasuPtCount = 1;

@@ -13,8 +13,7 @@ struct SettingsFixture : ::testing::Test {
     void Ini(const char* key, const char* value, const char* section = "SYSTEM") {
         platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
     }
-    measuring::MeasuringSettings Read(std::vector<std::string>* errors = nullptr,
-                                      char mark = '.') {
+    measuring::MeasuringSettings Read(std::vector<std::string>* errors = nullptr, char mark = '.') {
         measuring::MeasuringSettings s;
         measuring::ReadMeasuringSettings("Tav25D.INI", mark, s, errors);
         return s;
@@ -84,7 +83,7 @@ TEST_F(SettingsFixture, FailedConversionKeepsTheValueAndIsReported) {
     std::vector<std::string> errors;
     const auto s = Read(&errors, ',');
     EXPECT_FLOAT_EQ(s.Xoffset, 1);
-    EXPECT_EQ(s.WaitGoToOK, 1); // out of the 16-bit range
+    EXPECT_EQ(s.WaitGoToOK, 1);         // out of the 16-bit range
     EXPECT_FLOAT_EQ(s.Dev_dist, 0.05f); // the user's decimal mark
     EXPECT_EQ(errors.size(), 2u);
     // A point is taken for the user's mark before the conversion.

@@ -50,10 +50,9 @@ TEST_F(MenuFixture, MenuRulesForThePointCount) {
     Menu("mPRG181");
     Menu("mPRG112");
     Menu("mPRG111");
-    EXPECT_EQ(starts.calls,
-              (std::vector<std::string>{"clear", "121/0 open", "clear", "123/0 fixed", "clear",
-                                        "181/0 fixed", "clear", "181/0 open", "112/0 open",
-                                        "clear", "111/0 fixed"}));
+    EXPECT_EQ(starts.calls, (std::vector<std::string>{"clear", "121/0 open", "clear", "123/0 fixed",
+                                                      "clear", "181/0 fixed", "clear", "181/0 open",
+                                                      "112/0 open", "clear", "111/0 fixed"}));
     LimitPoint("0");
     starts.calls.clear();
     Menu("mPRG122");
@@ -74,8 +73,7 @@ TEST_F(MenuFixture, ToolbarKeysArmWithoutThePanelAndFollowTheReticle) {
     EXPECT_TRUE(shell::RunToolbarCommand("Point", state, bar, starts));
     EXPECT_TRUE(shell::RunToolbarCommand("Line", state, bar, starts));
     EXPECT_EQ(starts.calls, (std::vector<std::string>{"clearList", "clear", "pick", "111/1 fixed",
-                                                      "clearList", "clear", "pick",
-                                                      "121/1 open"}));
+                                                      "clearList", "clear", "pick", "121/1 open"}));
     EXPECT_EQ(state.AutoToolKind, 0);
     bar.Set_StatusBar("Cross_L", "Circle-1");
     shell::RunToolbarCommand("Curve", state, bar, starts);

@@ -48,7 +48,7 @@ TEST(MainCommands, StraightMoveLineGoesToTheProgramOrWaitsWithTheHeldLines) {
     shell::mnuWCNCG01_Click(false, t);
     EXPECT_TRUE(t.taught.empty());
     shell::mnuWCNCG01_Click(true, t); // no command waiting
-    t.remaining = 2;                   // none of the two points taken yet
+    t.remaining = 2;                  // none of the two points taken yet
     shell::mnuWCNCG01_Click(true, t);
     t.remaining = 1; // one of two taken
     shell::mnuWCNCG01_Click(true, t);
