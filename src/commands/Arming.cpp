@@ -1,5 +1,6 @@
 #include "commands/Arming.h"
 #include "commands/ElementGroups.h"
+#include "commands/Finishes.h"
 
 #include <algorithm>
 #include <array>
@@ -53,21 +54,25 @@ struct Member {
     const char* literal;
     std::string enabled; // items offered
     std::string kept;    // items whose enabled state the start leaves alone
+    // Most points the finish can hold: the point buffer (slots 1..1000, one
+    // more for the approach point of a probed command) or the line fits'
+    // copy of the points (0..500).
+    int16_t most;
 };
 
 const Member& MemberOf(std::string_view code) {
     static const std::array<Member, 7> members = {{
-        {"111", 1, true, 1, 461, "", std::string(kPointItems) + " Q N NN", ""},
-        {"112", 1, true, 1, 472, "", std::string(kPointItems) + " U Q N UD NN H", ""},
-        {"113", 1, false, 1, 473, "", std::string(kPointItems) + " U Q N UD NN H", ""},
-        {"114", 1, true, 1, 0, "Point", std::string(kPointItems) + " Q NN", "H D2 E CA2"},
-        {"115", 1, false, 1, 474, "", std::string(kPointItems) + " U Q N NN", ""},
-        {"121", 2, true, 2, 557, "", std::string(kLineItems), ""},
-        {"122", 2, true, 2, 558, "", std::string(kLineItems), ""},
+        {"111", 1, true, 1, 461, "", std::string(kPointItems) + " Q N NN", "", 1000},
+        {"112", 1, true, 1, 472, "", std::string(kPointItems) + " U Q N UD NN H", "", 999},
+        {"113", 1, false, 1, 473, "", std::string(kPointItems) + " U Q N UD NN H", "", 999},
+        {"114", 1, true, 1, 0, "Point", std::string(kPointItems) + " Q NN", "H D2 E CA2", 1000},
+        {"115", 1, false, 1, 474, "", std::string(kPointItems) + " U Q N NN", "", 999},
+        {"121", 2, true, 2, 557, "", std::string(kLineItems), "", kLineFitLast},
+        {"122", 2, true, 2, 558, "", std::string(kLineItems), "", kLineFitLast},
     }};
     for (const auto& m : members)
         if (code == m.code) return m;
-    static const Member none{"", 0, false, 0, 0, "", "", ""};
+    static const Member none{"", 0, false, 0, 0, "", "", "", 0};
     return none;
 }
 
@@ -127,12 +132,15 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
 
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", std::string(m.code).substr(0, 3), "", 100, c.Counters().iniFile);
-    // A stored count the point buffer cannot hold is refused; the items of
-    // the setting still apply and the command keeps its count.
+    // A stored count the finish cannot hold is refused; the items of the
+    // setting still apply and the command keeps its count.
     const double count = LeadingCount(stored);
-    if (count > ks.MeasuPtCount && count != 500 && count > kernel::kPointBufLast)
+    std::string setting = stored;
+    if (count > ks.MeasuPtCount && count != 500 && count > m.most) {
         c.ShowMessage(372, platform::vbCritical);
-    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
+        setting.erase(0, setting.find_first_not_of("0123456789"));
+    }
+    kernel::ParseMeasuSetting(ks, st.Panel, setting, &c);
     c.Changed();
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
 }

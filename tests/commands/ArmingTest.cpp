@@ -107,17 +107,20 @@ TEST_P(StoredSetting, CountFromSetMeasu) {
     EXPECT_EQ(host.Count("Report"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, StoredSetting,
-                         ::testing::Values(StoredCase{"Five", "5/S", true, 5, false},
-                                           StoredCase{"NotAboveDefault", "2/S", true, 2, false},
-                                           StoredCase{"FiveHundredIsOpen", "500/S", true, 2, false},
-                                           StoredCase{"Thousand", "1000/S", true, 1000, false},
-                                           StoredCase{"AboveBuffer", "1001/S", true, 2, true},
-                                           StoredCase{"FarAboveBuffer", "40000/S", true, 2, true},
-                                           StoredCase{"OpenCountKeeps", "400/S", false, 500, false},
-                                           StoredCase{"OpenCountAboveBuffer", "1500/S", false, 500,
-                                                      true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Counts, StoredSetting,
+    ::testing::Values(StoredCase{"Five", "5/S", true, 5, false},
+                      StoredCase{"NotAboveDefault", "2/S", true, 2, false},
+                      StoredCase{"FiveHundredIsOpen", "500/S", true, 2, false},
+                      StoredCase{"AllTheLineFitHolds", "500/S", true, 2, false},
+                      StoredCase{"AboveTheLineFit", "501/S", true, 2, true},
+                      StoredCase{"Thousand", "1000/S", true, 2, true},
+                      StoredCase{"AboveBuffer", "1001/S", true, 2, true},
+                      StoredCase{"FarAboveBuffer", "40000/S", true, 2, true},
+                      StoredCase{"OpenCountKeeps", "400/S", false, 500, false},
+                      StoredCase{"OpenCountAboveTheLineFit", "800/S", false, 500, true},
+                      StoredCase{"OpenCountAboveBuffer", "1500/S", false, 500, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CycleFixture, HiddenPanelArmsTheSameTicks) {
     Ini("SETMEASU", "111", "/XYZ");
@@ -169,4 +172,16 @@ TEST_F(CycleFixture, TakeStagePointRules) {
     EXPECT_FLOAT_EQ(ks.PointBuf[1].V2, 48);
     EXPECT_FLOAT_EQ(ks.PointBuf[1].V3, 7);
     EXPECT_EQ(cycle.Model().lblPointCount, 1);
+}
+
+TEST_F(CycleFixture, PointCommandsTakeUpToTheBufferLessTheApproachSlot) {
+    for (auto [code, stored, count, refused] :
+         {std::tuple{"111", "1000", 1000, false}, std::tuple{"112", "1000", 1, true},
+          std::tuple{"112", "999", 999, false}, std::tuple{"114", "1001", 1, true}}) {
+        prompt.shown.clear();
+        Ini("SETMEASU", code, stored);
+        Start(code);
+        EXPECT_EQ(ks.MeasuPtCount, count) << code << " " << stored;
+        EXPECT_EQ(prompt.shown.size(), refused ? 1u : 0u) << code << " " << stored;
+    }
 }

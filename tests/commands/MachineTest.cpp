@@ -13,8 +13,8 @@ float Reading(double mm) {
     return static_cast<float>(std::llround(mm * 1000) / 1000.0);
 }
 
-struct OnMachine : CycleFixture {
-    OnMachine() {
+struct CycleOnMachine : CycleFixture {
+    CycleOnMachine() {
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
@@ -45,7 +45,7 @@ struct OnMachine : CycleFixture {
 
 } // namespace
 
-TEST_F(OnMachine, PointCommandTouchedOncePushesTheTouchedPositionLessOffsets) {
+TEST_F(CycleOnMachine, PointCommandTouchedOncePushesTheTouchedPositionLessOffsets) {
     shellState.FixedPointCount = true;
     Start("111", 0);
     machine.SetPosition({120, 100, 20});
@@ -63,7 +63,7 @@ TEST_F(OnMachine, PointCommandTouchedOncePushesTheTouchedPositionLessOffsets) {
     EXPECT_EQ(cycle.Model().lblPointCount, 1); // armed for the next point
 }
 
-TEST_F(OnMachine, LineAlongThePlateEdgeHasItsTrueDirectionAndStraightness) {
+TEST_F(CycleOnMachine, LineAlongThePlateEdgeHasItsTrueDirectionAndStraightness) {
     const auto& plate = *machine.Workpiece().BlockNamed("plate");
     Ini("SETMEASU", "121", "4");
     Start("121");
@@ -87,7 +87,7 @@ TEST_F(OnMachine, LineAlongThePlateEdgeHasItsTrueDirectionAndStraightness) {
     EXPECT_EQ(cycle.Model().lblPointCount, 4);
 }
 
-TEST_F(OnMachine, LineOfTheRightFaceTouchedFromOutsideAndNoPointWhileTheFinishRuns) {
+TEST_F(CycleOnMachine, LineOfTheRightFaceTouchedFromOutsideAndNoPointWhileTheFinishRuns) {
     const auto& plate = *machine.Workpiece().BlockNamed("plate");
     Start("121");
     // A touch during the wait window (the finish runs) is not a point.
