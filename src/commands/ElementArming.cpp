@@ -1,0 +1,235 @@
+#include "commands/ElementArming.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <string_view>
+
+#include "counters/CounterContext.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "shell/ShellState.h"
+
+namespace commands {
+namespace b = platform::basic;
+using measuring::CommandCycle;
+using measuring::CommandName;
+
+namespace {
+
+// Output-item names in check-box order (box n has name n).
+constexpr std::array<std::string_view, 50> kItemNames = {
+    "",   "X",  "XD", "LC", "Y",  "Z",  "I",  "J",  "K",  "A",   "B",   "C",  "W",
+    "L",  "S",  "D1", "R",  "T",  "F",  "P",  "YD", "ZD", "ID",  "JD",  "KD", "AD",
+    "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
+    "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
+
+std::vector<int> Items(std::string_view names) {
+    std::vector<int> boxes;
+    std::istringstream in{std::string(names)};
+    for (std::string name; in >> name;)
+        for (size_t i = 1; i < kItemNames.size(); ++i)
+            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
+    return boxes;
+}
+
+enum class OpenCount : uint8_t {
+    Open,   // fixed count or the open count of 500
+    None,   // always the fixed count; the panels' visibility is left alone
+    Forced, // the panels switch, the count is the fixed one all the same
+    Always, // always the open count (automatic recognition)
+};
+
+struct Member {
+    const char* code;
+    int16_t count;
+    OpenCount open;
+    int16_t minimum;
+    int16_t message; // title; 0 = "AUTO"
+    bool keypad;
+    bool labelWhileIdle;         // the count label is written before the code is current
+    bool countFixedAfterSetting; // a stored count never survives (step line)
+    const char* items;
+};
+
+constexpr const char* kSurfaceItems = "C W L S F P V LC LS LL SC SS SL CA WA PA VT";
+
+const std::array<Member, 12>& Members() {
+    static const std::array<Member, 12> members = {{
+        {"123", 2, OpenCount::None, 2, 559, false, true, true, kSurfaceItems},
+        {"131", 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems},
+        {"132", 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems},
+        {"141", 3, OpenCount::Open, 3, 561, true, false, false,
+         "X Y Z I J K H U A B Q L S D1 E R F N XD YD ZD ID JD KD UD AD BD LD SD LC LS LL NN"},
+        {"142", 3, OpenCount::Open, 3, 562, true, false, false,
+         "X Y Z I J K A B Q L S D1 E R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL SC NN"},
+        {"145", 3, OpenCount::Open, 3, 717, true, false, false,
+         "X Y Z I J K A B Q L S D1 R F XD YD ZD ID JD KD AD BD CD LD SD LC LS LL NN"},
+        {"151", 5, OpenCount::Open, 5, 619, true, false, false,
+         "X Y Z I J K H A B Q L S D1 D2 R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL NN"},
+        {"161", 4, OpenCount::Open, 4, 560, true, false, false,
+         "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN"},
+        {"171", 6, OpenCount::Forced, 6, 563, true, false, false,
+         "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"172", 6, OpenCount::Forced, 6, 564, false, false, false,
+         "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"181", 6, OpenCount::Forced, 6, 565, true, false, false,
+         "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"998", 500, OpenCount::Always, 1, 0, true, false, false,
+         "X XD LC Y Z I J K A B C W L S D1 R T F P YD ZD ID JD KD AD BD CD LD SD LS LL SC SS "
+         "SL U Q V N UD CA WA PA VT NN MMC"},
+    }};
+    return members;
+}
+
+const Member* MemberOf(std::string_view code) {
+    for (const auto& m : Members())
+        if (code == m.code) return &m;
+    return nullptr;
+}
+
+// The leading digits of a stored setting as a count; -1 when there are none.
+double LeadingCount(const std::string& text) {
+    size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n == 0 ? -1 : b::Val(text.substr(0, n));
+}
+
+// The count panels, the counts and Panel3D1 for the member's fixed count.
+void SetCounts(CommandCycle& c, const Member& m, int32_t count) {
+    auto& ks = c.Kernel();
+    c.Model().pnlPointCount = count;
+    c.State().Panel.Panel3D1 = b::CStr(count);
+    ks.MeasuPtCount = static_cast<int16_t>(count);
+    ks.MinPointCount = m.minimum;
+}
+
+void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
+         const std::function<void()>& afterCode, const std::function<void()>& afterArming) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    auto& shell = c.Shell();
+    if (c.FinishRunning()) {
+        // A finish and its dialogs own the point buffer and the counts until
+        // they are done; a start now would change them under it.
+        c.Counters().prompt.Beep();
+        return;
+    }
+
+    if (m.open == OpenCount::Always) shell.FixedPointCount = false;
+    st.CurMeasuCode = m.open == OpenCount::Always ? m.code : "999";
+    model.Command3D4Enabled = false;
+    int32_t count = m.count;
+    switch (m.open) {
+    case OpenCount::Open:
+    case OpenCount::Forced:
+    case OpenCount::Always:
+        if (shell.FixedPointCount) {
+            model.pnlNonLimitPointCountVisible = false;
+            model.pnlPointCountVisible = true;
+        } else {
+            model.pnlNonLimitPointCountVisible = true;
+            model.pnlPointCountVisible = false;
+            if (m.open != OpenCount::Forced) count = 500;
+        }
+        break;
+    case OpenCount::None:
+        break;
+    }
+    if (m.message == 0)
+        model.Panel3D12 = CommandName{CommandName::Auto, 0, {}};
+    else
+        model.Panel3D12 = CommandName{CommandName::Message, variant ? int16_t{561} : m.message, {}};
+    SetCounts(c, m, count);
+    c.Changed();
+
+    auto writeLabel = [&] { c.SetPointCountLabel(model.pnlPointCount); };
+    if (m.labelWhileIdle) writeLabel(); // the dispatcher ignores it: still "999"
+    st.CurMeasuCode = m.code;
+    st.KeypadEnabled = m.keypad;
+    if (afterCode) afterCode();
+    model.Command3D4Enabled = false;
+    if (!m.labelWhileIdle) writeLabel();
+
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    const std::vector<int> enabled = Items(m.items);
+    for (int box = 1; box <= 49; ++box)
+        st.ItemEnabled[static_cast<size_t>(box)] =
+            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
+
+    // The circle variant has a key of its own and no default: a missing key
+    // leaves the count and the items as armed.
+    const std::string key = variant ? std::string("146") : std::string(m.code).substr(0, 3);
+    const std::string stored =
+        platform::profile::GetPrivateProfileString("SETMEASU", key, "", 100, c.Counters().iniFile);
+    // A stored count the point buffer cannot hold is refused; the items of
+    // the setting still apply and the command keeps its count.
+    const double stCount = LeadingCount(stored);
+    if (stCount > ks.MeasuPtCount && stCount != 500 && stCount > kernel::kPointBufLast)
+        c.ShowMessage(372, platform::vbCritical);
+    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
+
+    if (m.countFixedAfterSetting) {
+        // Armed once more without the setting: the command keeps its count.
+        st.CurMeasuCode = "999";
+        SetCounts(c, m, m.count);
+        model.Command3D4Enabled = false;
+        writeLabel();
+        st.CurMeasuCode = m.code;
+        st.KeypadEnabled = m.keypad;
+    }
+    c.Changed();
+    if (HidePanel == 0) c.Host().ShowMeasuPanel();
+    if (afterArming) afterArming();
+}
+
+} // namespace
+
+bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePanel,
+                       const std::function<void()>& afterCode,
+                       const std::function<void()>& afterArming) {
+    const Member* m = MemberOf(code);
+    if (!m) return false;
+    const bool variant = code == "145" && HidePanel == 10;
+    Arm(c, *m, HidePanel, variant, afterCode, afterArming);
+    return true;
+}
+
+std::vector<int> ElementItems(const std::string& code) {
+    const Member* m = MemberOf(code);
+    return m ? Items(m->items) : std::vector<int>{};
+}
+
+int16_t ElementDefaultCount(const std::string& code) {
+    const Member* m = MemberOf(code);
+    return m && m->open != OpenCount::Always ? m->count : int16_t{0};
+}
+
+int16_t ElementMinimumCount(const std::string& code) {
+    const Member* m = MemberOf(code);
+    return m ? m->minimum : int16_t{0};
+}
+
+void StartCircleMeasu(CommandCycle& c, int16_t& HidePanel) {
+    ArmElementCommand(c, "141", HidePanel);
+}
+void StartSpaceCircleMeasu(CommandCycle& c, int16_t& HidePanel) {
+    ArmElementCommand(c, "142", HidePanel);
+}
+void StartArcMeasu(CommandCycle& c, int16_t& HidePanel) {
+    ArmElementCommand(c, "145", HidePanel);
+}
+void StartEllipseMeasu(CommandCycle& c, int16_t& HidePanel) {
+    ArmElementCommand(c, "151", HidePanel);
+}
+void StartAutoMeasu(CommandCycle& c, int16_t& HidePanel) {
+    ArmElementCommand(c, "998", HidePanel);
+}
+
+} // namespace commands

@@ -1,0 +1,48 @@
+#pragma once
+// Arming of the element commands beyond point and line (step line, plane,
+// step plane, circle, space circle, arc and its circle variant, ellipse,
+// sphere, cylinder, step cylinder, cone and the automatic recognition): the
+// code becomes current, the count panels show the points still wanted, the
+// title panel names the command, the output-item panel offers the command's
+// items and the ticks stored under [SETMEASU] are applied. Nothing is
+// measured here.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace measuring {
+class CommandCycle;
+}
+
+namespace commands {
+
+// HidePanel: 0 arms and shows the output-item panel, any other value arms
+// without it; 10 (arc only) arms the arc's circle variant: title message 561
+// and the stored setting of key "146", the code stays "145".
+//
+// `afterCode` runs right after the code is current and before the count
+// label is written and the stored setting read (the step plane's offset
+// dialog); `afterArming` runs at the very end (the step line's dialogs).
+// Returns false for a code that is not one of this family.
+bool ArmElementCommand(measuring::CommandCycle& c, const std::string& code, int16_t& HidePanel,
+                       const std::function<void()>& afterCode = {},
+                       const std::function<void()>& afterArming = {});
+
+// Output items (check-box numbers 1..49) the command offers; empty for a
+// code outside the family.
+std::vector<int> ElementItems(const std::string& code);
+
+// Default count and smallest count of a member; 0 for an unknown code
+// (998 has no default count: it always takes the open count).
+int16_t ElementDefaultCount(const std::string& code);
+int16_t ElementMinimumCount(const std::string& code);
+
+// The circle group's starts.
+void StartCircleMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartSpaceCircleMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartArcMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartEllipseMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+void StartAutoMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+
+} // namespace commands

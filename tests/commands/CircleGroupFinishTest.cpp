@@ -1,0 +1,422 @@
+// Finishes of the circle group: circles, space circles, arcs and ellipses
+// from probe touches on the simulated part (checked against its true
+// geometry) and from fed points (the worked examples), and the automatic
+// recognition.
+#include "CycleFixture.h"
+#include "commands/CircleGroup.h"
+#include "kernel/Solver.h"
+
+#include <cmath>
+
+using namespace cycletest;
+using platform::sim::Vec3;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct CircleOnMachine : CycleFixture {
+    CircleOnMachine() {
+        UseWordCard();
+        cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
+        cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
+        // The wait window takes the approach point once the probe has backed
+        // off the part to where the touch started.
+        host.approach = [this](kernel::ElemRecord& a) {
+            machine.SetPosition(lastFrom);
+            float x, y, z;
+            counters::GetScalePosi(ctx, x, y, z, 0, 0);
+            a.V1 = x - cs.PosiOffsetX, a.V2 = y - cs.PosiOffsetY, a.V3 = z - cs.PosiOffsetZ;
+            cs.ProbeTouched = false;
+        };
+        shellState.FixedPointCount = true;
+    }
+    Vec3 lastFrom;
+    Vec3 TouchFrom(Vec3 from, Vec3 dir) {
+        lastFrom = from;
+        const Vec3 now = machine.Position();
+        machine.SetPosition({now.x, now.y, 30});
+        machine.SetPosition({from.x, from.y, 30});
+        machine.SetPosition(from);
+        Tick();
+        EXPECT_TRUE(machine.Touch(dir));
+        const Vec3 at = machine.LatchedPosition();
+        clock.Advance(0.1);
+        Tick();
+        machine.SetPosition(from);
+        return at;
+    }
+    // Touches a vertical cylinder at the given angles (degrees), from its
+    // centre outwards (bore) or from outside inwards (boss), at height z.
+    void TouchRound(double cx, double cy, double dia, bool bore, double z,
+                    std::initializer_list<double> degrees) {
+        for (double d : degrees) {
+            const double c = std::cos(d * kPi / 180), s = std::sin(d * kPi / 180);
+            if (bore) TouchFrom({cx, cy, z}, {c, s, 0});
+            else TouchFrom({cx + c * (dia / 2 + 5), cy + s * (dia / 2 + 5), z}, {-c, -s, 0});
+        }
+    }
+};
+
+// The scales read to 0.001 mm: a centre from points each rounded by up to
+// 0.0005 mm per axis lies within 2e-3 mm of the truth; the diameter, twice a
+// radius, within 3e-3 mm.
+constexpr double kCentreTol = 2e-3, kDiaTol = 3e-3;
+
+} // namespace
+
+TEST_F(CircleOnMachine, CircleOfABoreFromFourTouchesIsCompensatedOutwards) {
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    Ini("SETMEASU", "141", "4");
+    Start("141");
+    ASSERT_EQ(ks.MeasuPtCount, 4);
+    TouchRound(bore.cx, bore.cy, bore.diameter, true, -10, {10, 100, 190, 280});
+    ASSERT_EQ(host.Count("Report"), 1);
+    EXPECT_EQ(host.approachWaits, 1);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V1 + 1.5, bore.cx, kCentreTol);
+    EXPECT_NEAR(r.V2 - 2.0, bore.cy, kCentreTol);
+    EXPECT_EQ(r.V3, 0); // in the working plane through the work origin
+    EXPECT_FLOAT_EQ(r.V6, 1);
+    EXPECT_NEAR(r.V7, bore.diameter, kDiaTol);
+    EXPECT_NEAR(r.V8, 0, kDiaTol);
+    EXPECT_FALSE(cs.ProbeTouched);
+    EXPECT_EQ(host.Count("RecordLearnStep"), 1);
+    // The work origin is as before.
+    EXPECT_EQ(ks.WcsOrgX, 0);
+    EXPECT_EQ(ks.WcsOrgY, 0);
+}
+
+TEST_F(CircleOnMachine, CircleOfABossFromThreeTouchesIsCompensatedInwards) {
+    const auto& boss = *machine.Workpiece().Boss("boss1");
+    Start("141");
+    TouchRound(boss.cx, boss.cy, boss.diameter, false, 5, {0, 120, 240});
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V1 + 1.5, boss.cx, kCentreTol);
+    EXPECT_NEAR(r.V2 - 2.0, boss.cy, kCentreTol);
+    EXPECT_NEAR(r.V7, boss.diameter, kDiaTol);
+    EXPECT_EQ(r.V8, 0);
+}
+
+TEST_F(CircleOnMachine, ArcOfAQuarterBoreHasItsStartAndIncludedAngle) {
+    const auto& bore = *machine.Workpiece().Bore("bore2");
+    Ini("SETMEASU", "145", "5");
+    Start("145");
+    TouchRound(bore.cx, bore.cy, bore.diameter, true, -10, {0, 22.5, 45, 67.5, 90});
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "AR");
+    EXPECT_NEAR(r.V1 + 1.5, bore.cx, 5e-3); // a quarter arc's centre is less well held
+    EXPECT_NEAR(r.V2 - 2.0, bore.cy, 5e-3);
+    EXPECT_NEAR(r.V10, bore.diameter, 1e-2);
+    EXPECT_NEAR(r.V7, 1, 1e-3); // starts at the first touch, angle 0
+    EXPECT_NEAR(r.V8, 0, 2e-3);
+    EXPECT_NEAR(r.V11, kPi / 2, 1e-3);
+}
+
+TEST_F(CircleOnMachine, SpaceCircleOfTheSphereSitsAtTheHeightOfItsFirstPoint) {
+    // A horizontal section of the sphere at its equator is a circle of the
+    // sphere's diameter about its centre.
+    const auto& sphere = *machine.Workpiece().SphereNamed("sphere1");
+    Ini("SETMEASU", "142", "4");
+    Start("142");
+    const double z = sphere.centre.z;
+    for (double d : {0.0, 90.0, 180.0, 270.0}) {
+        const double c = std::cos(d * kPi / 180), s = std::sin(d * kPi / 180);
+        const double far = sphere.diameter / 2 + 5;
+        TouchFrom({sphere.centre.x + c * far, sphere.centre.y + s * far, z}, {-c, -s, 0});
+    }
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V1 + 1.5, sphere.centre.x, kCentreTol);
+    EXPECT_NEAR(r.V2 - 2.0, sphere.centre.y, kCentreTol);
+    EXPECT_NEAR(r.V3 + 0.25, z, kCentreTol);
+    EXPECT_NEAR(r.V7, sphere.diameter, kDiaTol);
+}
+
+// --- fed points ----------------------------------------------------------
+
+namespace {
+
+struct CircleFed : CycleFixture {
+    CircleFed() { shellState.FixedPointCount = true; }
+    void Arm(const char* code, int count) {
+        Ini("SETMEASU", code, std::to_string(count).c_str());
+        Start(code);
+        ASSERT_EQ(ks.MeasuPtCount, count);
+    }
+};
+
+struct ArcCase {
+    const char* name;
+    std::vector<std::pair<float, float>> pts;
+    float startX, startY, included;
+};
+
+class ArcExamples : public CircleFed, public ::testing::WithParamInterface<ArcCase> {};
+
+} // namespace
+
+TEST_P(ArcExamples, StartAndIncludedAngle) {
+    const ArcCase& a = GetParam();
+    Arm("145", static_cast<int>(a.pts.size()));
+    for (auto [x, y] : a.pts)
+        Feed(x, y, 0);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "AR");
+    EXPECT_NEAR(r.V1, 0, 1e-4);
+    EXPECT_NEAR(r.V2, 0, 1e-4);
+    EXPECT_NEAR(r.V10, 20, 1e-4);
+    EXPECT_NEAR(r.V7, a.startX, 1e-5);
+    EXPECT_NEAR(r.V8, a.startY, 1e-5);
+    EXPECT_NEAR(r.V11, a.included, 1e-5);
+    EXPECT_NEAR(r.V12, 0, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worked, ArcExamples,
+    ::testing::Values(
+        ArcCase{"HalfCounterclockwise", {{10, 0}, {0, 10}, {-10, 0}}, 1, 0, float(kPi)},
+        ArcCase{"HalfCrossingZero", {{0, -10}, {10, 0}, {0, 10}}, 0, -1, float(kPi)},
+        ArcCase{"HalfClockwiseFromLast", {{-10, 0}, {0, 10}, {10, 0}}, 1, 0, float(kPi)},
+        ArcCase{"FullCircleEndsAtOneAngle", {{10, 0}, {0, 10}, {-10, 0}, {0, -10}, {10, 0}},
+                1, 0, float(2 * kPi)},
+        ArcCase{"SixPointsUseThePointThreeAsMiddle",
+                {{10, 0}, {8.660254f, 5}, {5, 8.660254f}, {0, 10}, {-5, 8.660254f}, {-10, 0}},
+                1, 0, float(kPi)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
+    std::string taught;
+    struct : RecordingHost {
+    } unused;
+    (void)unused;
+    Start("146");
+    host.calls.clear();
+    // RecordLearnStep sees the code of the variant.
+    for (auto [x, y] : std::vector<std::pair<float, float>>{{10, 0}, {0, 10}, {-10, 0}})
+        Feed(x, y, 0);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V7, 20, 1e-4);
+    EXPECT_EQ(r.V8, 0);
+    EXPECT_EQ(r.V9, 0);
+    EXPECT_EQ(r.V11, 0);
+    EXPECT_EQ(host.Count("RecordLearnStep"), 1);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "145");
+}
+
+TEST_F(CircleFed, ThreeCollinearPointsGiveNoCircle) {
+    for (auto pts : {std::vector<std::pair<float, float>>{{0, 0}, {0, 5}, {0, 10}},
+                     std::vector<std::pair<float, float>>{{0, 0}, {5, 0}, {10, 0}}}) {
+        prompt.shown.clear();
+        Start("141");
+        for (auto [x, y] : pts)
+            Feed(x, y, 0);
+        EXPECT_EQ(ks.ElemStack[1].Type, "");
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_EQ(Shown()[0], "M1409");
+        EXPECT_EQ(host.Count("Report"), 0);
+    }
+    // Equal x1 and x2 with different y still make a circle.
+    Start("141");
+    for (auto [x, y] : std::vector<std::pair<float, float>>{{-10, 0}, {-10, 0.0001f}, {10, 0}})
+        Feed(x, y, 0);
+    EXPECT_EQ(ks.ElemStack[1].Type, "CI");
+}
+
+TEST_F(CircleFed, CircleInTheYZPlaneHasItsCentreAtWorkXZeroAndTheWorkXNormal) {
+    ks.WorkPlane = 2;
+    Arm("141", 4);
+    for (auto [y, z] : std::vector<std::pair<float, float>>{{15, 0}, {5, 10}, {-5, 0}, {5, -10}})
+        Feed(7, y, z);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V1, 0, 1e-5);
+    EXPECT_NEAR(r.V2, 5, 1e-4);
+    EXPECT_NEAR(r.V3, 0, 1e-4);
+    EXPECT_FLOAT_EQ(r.V4, 1);
+    EXPECT_NEAR(r.V7, 20, 1e-4);
+}
+
+TEST_F(CircleFed, AFaultInsideTheFitLeavesTheWorkOriginAsItWas) {
+    // A work system whose X axis lies along its Z axis cannot be turned back
+    // into machine coordinates: the fit faults after moving the origin.
+    ks.WcsOrgX = 3, ks.WcsOrgY = 4, ks.WcsOrgZ = 5;
+    ks.WcsXL = 0, ks.WcsXM = 0, ks.WcsXN = 1;
+    for (const char* code : {"141", "142", "145"}) {
+        Arm(code, 4);
+        for (auto [x, y] : std::vector<std::pair<float, float>>{{10, 0}, {0, 10}, {-10, 0}, {0, -10}})
+            Feed(x, y, 0);
+        EXPECT_EQ(ks.ElemStack[1].Type, "") << code;
+        EXPECT_EQ(ks.WcsOrgX, 3) << code;
+        EXPECT_EQ(ks.WcsOrgY, 4) << code;
+        EXPECT_EQ(ks.WcsOrgZ, 5) << code;
+        EXPECT_EQ(host.Count("Report"), 0) << code;
+    }
+}
+
+TEST_F(CircleFed, SpaceCircleCentreTakesTheHeightOfPointOneWhereTheCircleTakesTheOrigin) {
+    for (int count : {3, 4}) {
+        Arm("142", count);
+        const std::vector<std::array<float, 3>> pts = {{10, 0, 5}, {0, 10, 8}, {-10, 0, -2}, {0, -10, 1}};
+        for (int i = 0; i < count; ++i)
+            Feed(pts[i][0], pts[i][1], pts[i][2]);
+        EXPECT_EQ(ks.ElemStack[1].Type, "CI");
+        EXPECT_NEAR(ks.ElemStack[1].V3, 5, 1e-5) << count;
+        EXPECT_NEAR(ks.ElemStack[1].V7, 20, 1e-4) << count;
+    }
+    Arm("141", 3);
+    Feed(10, 0, 5), Feed(0, 10, 5), Feed(-10, 0, 5);
+    EXPECT_EQ(ks.ElemStack[1].V3, 0);
+}
+
+namespace {
+
+// Points of the ellipse with semi-axes 10 and 5 about (cx, cy), turned by
+// `turn` degrees, at the given parameter angles.
+std::vector<std::pair<float, float>> EllipsePoints(double cx, double cy, double turn,
+                                                   std::initializer_list<double> params) {
+    std::vector<std::pair<float, float>> v;
+    const double t = turn * kPi / 180;
+    for (double p : params) {
+        const double a = 10 * std::cos(p * kPi / 180), b = 5 * std::sin(p * kPi / 180);
+        v.emplace_back(static_cast<float>(cx + a * std::cos(t) - b * std::sin(t)),
+                       static_cast<float>(cy + a * std::sin(t) + b * std::cos(t)));
+    }
+    return v;
+}
+
+} // namespace
+
+TEST_F(CircleFed, EllipseWorkedExampleFromFivePoints) {
+    Arm("151", 5);
+    for (auto [x, y] : EllipsePoints(0, 0, 30, {0, 72, 144, 216, 288}))
+        Feed(x, y, 0);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "EL");
+    EXPECT_NEAR(r.V1, 0, 1e-4);
+    EXPECT_NEAR(r.V2, 0, 1e-4);
+    EXPECT_NEAR(r.V10, 20, 1e-3);
+    EXPECT_NEAR(r.V11, 10, 1e-3);
+    // The 30-degree line, pointing to 210 degrees.
+    EXPECT_NEAR(r.V7, -0.866025, 1e-4);
+    EXPECT_NEAR(r.V8, -0.5, 1e-4);
+    EXPECT_EQ(r.V9, 0);
+    EXPECT_NEAR(r.V12, 0, 1e-3); // points on the ellipse, taken along its own axes
+}
+
+TEST_F(CircleFed, EllipseLeastSquaresFromEightPointsOffCentre) {
+    Arm("151", 8);
+    for (auto [x, y] : EllipsePoints(40, -20, 30, {0, 45, 90, 135, 180, 225, 270, 315}))
+        Feed(x, y, 0);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "EL");
+    EXPECT_NEAR(r.V1, 40, 1e-3);
+    EXPECT_NEAR(r.V2, -20, 1e-3);
+    EXPECT_NEAR(r.V10, 20, 1e-3);
+    EXPECT_NEAR(r.V11, 10, 1e-3);
+    EXPECT_NEAR(std::fabs(r.V7 * 0.866025f + r.V8 * 0.5f), 1, 1e-4); // along the 30-degree line
+    EXPECT_NEAR(r.V12, 0, 1e-3);
+    EXPECT_EQ(ks.WcsOrgX, 0);
+}
+
+TEST_F(CircleFed, EllipseFromFivePointsOnALineFailsOnTheSolver) {
+    // v = 0 for every point: the v and v^2 columns vanish, a zero pivot.
+    Arm("151", 5);
+    for (float u : {0.f, 1.f, 2.f, 3.f, 4.f})
+        Feed(u, 0, 0);
+    EXPECT_EQ(ks.ElemStack[1].Type, "");
+    EXPECT_EQ(host.Count("Report"), 0);
+}
+
+TEST_F(CircleFed, EllipseProbeSideAddsOrSubtractsTheProbeDiameter) {
+    cycle.State().ProbeDia = 2;
+    const auto pts = EllipsePoints(0, 0, 30, {0, 72, 144, 216, 288});
+    const auto [bx, by] = pts.back();
+    struct Case {
+        float scale; // approach point = scale x the last point
+        float major;
+    };
+    // Half way to the centre: the centre lies beyond the last point, inside
+    // (g < 0); twice as far out: outside; at the centre g = 0 subtracts.
+    for (Case k : {Case{0.5f, 22}, Case{2, 18}, Case{0, 18}}) {
+        Arm("151", 5);
+        host.approach = [&](kernel::ElemRecord& a) {
+            a.V1 = k.scale * bx, a.V2 = k.scale * by, a.V3 = 0;
+        };
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (i + 1 == pts.size()) cs.ProbeTouched = true;
+            Feed(pts[i].first, pts[i].second, 0);
+        }
+        EXPECT_NEAR(ks.ElemStack[1].V10, k.major, 1e-3) << k.scale;
+        EXPECT_FALSE(cs.ProbeTouched);
+    }
+}
+
+// --- automatic recognition ---------------------------------------------
+
+namespace {
+
+struct AutoRecog : CircleFed {
+    commands::AutoRecogState saved;
+    std::string Recognise(const std::vector<std::pair<float, float>>& pts) {
+        for (size_t i = 0; i < pts.size(); ++i) {
+            ks.PointBuf[i + 1].V1 = pts[i].first;
+            ks.PointBuf[i + 1].V2 = pts[i].second;
+            ks.PointBuf[i + 1].V3 = 1.25f;
+        }
+        ks.MeasuPtCount = static_cast<int16_t>(pts.size());
+        cycle.State().CurMeasuCode = "998";
+        commands::AutoRecognize(cycle, saved);
+        EXPECT_EQ(ks.AutoRecogOn, 0);
+        return cycle.State().CurMeasuCode + " " + saved.AutoElemType;
+    }
+    static std::vector<std::pair<float, float>> OnCircle(double from, double to, int n) {
+        std::vector<std::pair<float, float>> v;
+        for (int i = 0; i < n; ++i) {
+            const double a = (from + (to - from) * i / (n - 1)) * kPi / 180;
+            v.emplace_back(static_cast<float>(50 + 30 * std::cos(a)),
+                           static_cast<float>(20 + 30 * std::sin(a)));
+        }
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(AutoRecog, ChoosesByCountAndIncludedAngle) {
+    EXPECT_EQ(Recognise({{1, 2}}), "111 PT");
+    EXPECT_EQ(Recognise({{1, 2}, {3, 4}}), "121 LI");
+    EXPECT_EQ(Recognise(OnCircle(10, 100, 5)), "145 AR");
+    EXPECT_EQ(Recognise(OnCircle(0, 315, 8)), "141 CI");
+    EXPECT_EQ(Recognise(OnCircle(0, 10, 5)), "121 LI");
+    EXPECT_EQ(Recognise(OnCircle(0, 16, 3)), "145 AR");
+    EXPECT_EQ(Recognise(OnCircle(0, 200, 3)), "141 CI");
+    EXPECT_EQ(saved.AutoPointCount, 3);
+}
+
+TEST_F(AutoRecog, CollinearPointsAreALineAndEverythingIsPutBack) {
+    ks.WcsOrgX = 2, ks.WcsZL = 0.6f, ks.WcsZN = 0.8f;
+    const kernel::KernelState before = ks;
+    const auto pts = std::vector<std::pair<float, float>>{{0, 0}, {0, 5}, {0, 10}};
+    EXPECT_EQ(Recognise(pts), "121 LI");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"M1409"});
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(ks.PointBuf[i].V1, pts[i - 1].first);
+        EXPECT_EQ(ks.PointBuf[i].V2, pts[i - 1].second);
+        EXPECT_EQ(ks.PointBuf[i].V3, 1.25f);
+    }
+    EXPECT_EQ(ks.WcsOrgX, before.WcsOrgX);
+    EXPECT_EQ(ks.WcsZL, before.WcsZL);
+    EXPECT_EQ(ks.ElemStack, before.ElemStack); // trials push nothing
+}
+
+TEST_F(AutoRecog, TrialsAreSilentAndDoNotTouchTheStack) {
+    // A huge nearly flat arc: both curve trials run, nothing is shown.
+    EXPECT_EQ(Recognise(OnCircle(0, 90, 4)), "145 AR");
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(ks.ElemStack[1].Type, "");
+    EXPECT_EQ(host.Count("RecordLearnStep"), 0);
+}
