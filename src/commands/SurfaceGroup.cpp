@@ -1,10 +1,1052 @@
+#include "commands/SurfaceGroup.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string_view>
+
+#include "counters/CounterContext.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "kernel/Solver.h"
+#include "kernel/Transforms.h"
+#include "kernel/fits/Cone.h"
+#include "kernel/fits/Cylinder.h"
+#include "kernel/fits/PlaneCircleSphere.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "shell/ShellState.h"
+
 namespace commands {
+namespace b = platform::basic;
+using kernel::ElemRecord;
+using kernel::KernelState;
+using measuring::CommandCycle;
+using measuring::CommandName;
 
-bool StartSurfaceGroup(measuring::CommandCycle&, const std::string&, int16_t) { return false; }
+namespace {
 
-void RegisterSurfaceGroup(CommandFinishTable&) {}
+// ---------------------------------------------------------------------------
+// Small vector arithmetic in single precision, as the measuring core keeps
+// its coordinates.
+struct V3 {
+    float x = 0, y = 0, z = 0;
+};
+V3 operator-(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator+(V3 a, V3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator*(float k, V3 a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
+float Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Len(V3 a) {
+    return std::sqrt(Dot(a, a));
+}
+bool IsZero(V3 a) {
+    return a.x == 0 && a.y == 0 && a.z == 0;
+}
+V3 Pt(const ElemRecord& r) {
+    return {r.V1, r.V2, r.V3};
+}
+void Put(ElemRecord& r, V3 p) {
+    r.V1 = p.x, r.V2 = p.y, r.V3 = p.z;
+}
+void Check(bool ok, const char* what) {
+    if (!ok) throw kernel::FloatError(what);
+}
+float Quot(float num, float den) {
+    Check(den != 0, "Division by zero");
+    const float q = num / den;
+    Check(std::isfinite(q), "Overflow");
+    return q;
+}
+V3 Unit(V3 a) {
+    const float l = Len(a);
+    Check(l != 0, "Division by zero");
+    return {a.x / l, a.y / l, a.z / l};
+}
+
+// The work coordinate system, saved on entry and put back on every exit.
+struct WcsGuard {
+    KernelState& k;
+    float v[9];
+    explicit WcsGuard(KernelState& ks)
+        : k(ks), v{ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
+                   ks.WcsZN,  ks.WcsXL,  ks.WcsXM,  ks.WcsXN} {}
+    ~WcsGuard() { Restore(); }
+    void Restore() {
+        k.WcsOrgX = v[0], k.WcsOrgY = v[1], k.WcsOrgZ = v[2];
+        k.WcsZL = v[3], k.WcsZM = v[4], k.WcsZN = v[5];
+        k.WcsXL = v[6], k.WcsXM = v[7], k.WcsXN = v[8];
+    }
+};
+void SetAxes(KernelState& ks, V3 z, V3 x) {
+    ks.WcsZL = z.x, ks.WcsZM = z.y, ks.WcsZN = z.z;
+    ks.WcsXL = x.x, ks.WcsXM = x.y, ks.WcsXN = x.z;
+}
+void SetOrigin(KernelState& ks, V3 o) {
+    ks.WcsOrgX = o.x, ks.WcsOrgY = o.y, ks.WcsOrgZ = o.z;
+}
+V3 Origin(const KernelState& ks) {
+    return {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ};
+}
+V3 ZAxis(const KernelState& ks) {
+    return {ks.WcsZL, ks.WcsZM, ks.WcsZN};
+}
+V3 Perp(V3 a) {
+    kernel::PerpUnitVec(a.x, a.y, a.z);
+    return a;
+}
+V3 ToWork(KernelState& ks, V3 p) {
+    kernel::MachToWorkPoint(ks, p.x, p.y, p.z);
+    return p;
+}
+V3 ToMach(KernelState& ks, V3 p) {
+    kernel::WorkToMachPoint(ks, p.x, p.y, p.z);
+    return p;
+}
+V3 DirToMach(const KernelState& ks, V3 d) {
+    kernel::WorkToMachDir(ks, d.x, d.y, d.z);
+    return d;
+}
+
+SurfaceGroupHost* Surfaces(CommandCycle& c) {
+    return dynamic_cast<SurfaceGroupHost*>(&c.Host());
+}
+
+// Record 1 after the push, with its ring slot.
+ElemRecord& PushNew(CommandCycle& c) {
+    kernel::PushElemStack(c.Kernel());
+    ElemRecord& rec = c.Kernel().ElemStack[1];
+    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
+    rec.RingNo = c.State().MeasuRingNo;
+    return rec;
+}
+
+// The points and the approach point slot after them must fit the buffer.
+void CheckCount(int n, int least, int most) {
+    if (n < least || n > most || n + 1 > kernel::kPointBufLast)
+        throw kernel::SubscriptError("Subscript out of range");
+}
+
+// Approach point after a probe touch: the wait window writes the slot after
+// the last point. True when a touch asked for one.
+bool TakeApproach(CommandCycle& c, int n) {
+    auto& cs = c.Counters().cs;
+    if (!cs.ProbeTouched) return false;
+    c.Host().WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(n + 1)]);
+    return true;
+}
+void MarkProbed(CommandCycle& c) {
+    if (auto* s = Surfaces(c)) s->MarkResultProbed();
+}
+void ExtraValues(CommandCycle& c, std::vector<float> v) {
+    if (auto* s = Surfaces(c)) s->SetResultExtraValues(v);
+}
+
+int ErrorNumber(const std::exception& e) {
+    if (auto* rt = dynamic_cast<const b::RuntimeError*>(&e)) return rt->Number();
+    if (dynamic_cast<const kernel::SubscriptError*>(&e)) return 9;
+    return 11; // arithmetic faults
+}
+
+// The failure exit of a finish: flag -1, a beep and message 372 with the
+// fault (not during recognition trials, unless `always`).
+void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool always = false) {
+    flag = -1;
+    c.Counters().prompt.Beep();
+    if (c.Kernel().AutoRecogOn == -1 && !always) return;
+    const std::string text = c.Msg(372) + "\r\nERROR CODE IS " + std::to_string(ErrorNumber(e)) +
+                             "\r\n\"" + e.what() + "\"";
+    c.Counters().prompt.MsgBox(text, platform::vbInformation, c.Counters().appTitle);
+}
+
+// ---------------------------------------------------------------------------
+// Arming.
+
+// Output-item names in check-box order (box n has name n).
+constexpr std::array<std::string_view, 50> kItemNames = {
+    "",   "X",  "XD", "LC", "Y",   "Z",  "I",  "J",  "K",  "A",  "B",  "C",  "W",
+    "L",  "S",  "D1", "R",  "T",   "F",  "P",  "YD", "ZD", "ID", "JD", "KD", "AD",
+    "BD", "CD", "D2", "LD", "SD",  "LS", "LL", "SC", "SS", "SL", "CA2", "U", "Q",
+    "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
+
+std::vector<int> Items(std::string_view names) {
+    std::vector<int> boxes;
+    std::istringstream in{std::string(names)};
+    for (std::string name; in >> name;)
+        for (size_t i = 1; i < kItemNames.size(); ++i)
+            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
+    return boxes;
+}
+
+enum class CountKind : uint8_t {
+    Fixed,      // always the default count, panels untouched (123, 132)
+    Open,       // the open count of 500 unless FixedPointCount (131, 161)
+    SwitchOnly, // panels switched by FixedPointCount, the count stays the default (171, 172, 181)
+};
+
+struct Member {
+    const char* code;
+    int16_t count;
+    CountKind kind;
+    int16_t title;
+    bool keypad;
+    const char* items;
+};
+
+constexpr std::string_view kPlaneItems = "C W L S F P V LC LS LL SC SS SL CA WA PA VT";
+
+const Member* MemberOf(std::string_view code) {
+    static const std::array<Member, 7> members = {{
+        {"123", 2, CountKind::Fixed, 559, false, kPlaneItems.data()},
+        {"131", 3, CountKind::Open, 475, true, kPlaneItems.data()},
+        {"132", 3, CountKind::Fixed, 476, false, kPlaneItems.data()},
+        {"161", 4, CountKind::Open, 560, true,
+         "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN"},
+        {"171", 6, CountKind::SwitchOnly, 563, true,
+         "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"172", 6, CountKind::SwitchOnly, 564, false,
+         "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+        {"181", 6, CountKind::SwitchOnly, 565, true,
+         "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+    }};
+    for (const auto& m : members)
+        if (code == m.code) return &m;
+    return nullptr;
+}
+
+// The leading digits of a stored setting as a count; -1 when there are none.
+double LeadingCount(const std::string& text) {
+    size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n == 0 ? -1 : b::Val(text.substr(0, n));
+}
+
+// Steps up to the code becoming current: count panels, counts, title,
+// delete-last button, the remaining-count label (written while the code is
+// still "999", so the dispatcher ignores it).
+void ArmCounts(CommandCycle& c, const Member& m) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    st.CurMeasuCode = "999";
+    const bool fixed = c.Shell().FixedPointCount;
+    switch (m.kind) {
+    case CountKind::Fixed: model.pnlPointCount = m.count; break;
+    case CountKind::Open:
+        model.pnlPointCountVisible = fixed;
+        model.pnlNonLimitPointCountVisible = !fixed;
+        model.pnlPointCount = fixed ? m.count : 500;
+        break;
+    case CountKind::SwitchOnly:
+        model.pnlPointCountVisible = fixed;
+        model.pnlNonLimitPointCountVisible = !fixed;
+        model.pnlPointCount = m.count;
+        break;
+    }
+    ks.MeasuPtCount = static_cast<int16_t>(model.pnlPointCount);
+    ks.MinPointCount = m.count;
+    model.Panel3D12 = CommandName{CommandName::Message, m.title, {}};
+    st.Panel.Panel3D1 = b::CStr(model.pnlPointCount);
+    model.Command3D4Enabled = false;
+    c.Changed();
+    c.SetPointCountLabel(model.pnlPointCount);
+    st.CurMeasuCode = m.code;
+    st.KeypadEnabled = m.keypad;
+}
+
+void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    if (c.FinishRunning()) {
+        // A finish and its dialogs own the point buffer and the counts.
+        c.Counters().prompt.Beep();
+        return;
+    }
+    SurfaceGroupHost* dialogs = Surfaces(c);
+    ArmCounts(c, m);
+    // The depths below the step plane are asked before the points, also
+    // during a replay (a taught step carries none).
+    if (std::string_view(m.code) == "132" && dialogs) dialogs->ShowPlaneOffsetDialog();
+
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    const std::vector<int> enabled = Items(m.items);
+    for (int box = 1; box <= 49; ++box)
+        st.ItemEnabled[static_cast<size_t>(box)] =
+            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
+
+    const std::string stored = platform::profile::GetPrivateProfileString(
+        "SETMEASU", m.code, "", 100, c.Counters().iniFile);
+    // A stored count the point buffer cannot hold is refused; the items of
+    // the setting still apply and the command keeps its count.
+    const double count = LeadingCount(stored);
+    if (count > ks.MeasuPtCount && count != 500 && count > kernel::kPointBufLast)
+        c.ShowMessage(372, platform::vbCritical);
+    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
+    c.Changed();
+    if (HidePanel == 0) c.Host().ShowMeasuPanel();
+
+    if (std::string_view(m.code) == "123") {
+        // The step line always takes two points: armed once more without
+        // the stored setting, whose count therefore never survives.
+        ArmCounts(c, m);
+        c.Changed();
+        if (!st.RepeatActive && dialogs) dialogs->ShowStepLineDialog();
+        if (dialogs && c.Model().pnlPointCount == 2 &&
+            c.Model().Panel3D12 == CommandName{CommandName::Message, 559, {}})
+            dialogs->ShowRecallWindow();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Plane.
+
+// Least-squares plane refitted in a frame that follows the normal until the
+// range of the point heights stops shrinking. Points 1..n stay in machine
+// coordinates; the work axes are put back.
+bool CalPlaneFitWcs(KernelState& ks, V3& P, V3& normal, float& Flat) {
+    const V3 savedZ = ZAxis(ks);
+    const V3 savedX{ks.WcsXL, ks.WcsXM, ks.WcsXN};
+    V3 nrm;
+    if (!kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z)) return false;
+    SetAxes(ks, nrm, Perp(nrm));
+    float best = 1e9f;
+    V3 bestNormal = nrm;
+    const int n = ks.MeasuPtCount;
+    for (;;) {
+        kernel::MachToWorkBufPts(ks);
+        float zmax = static_cast<float>(-999999999.99), zmin = 1e9f;
+        for (int i = 1; i <= n; ++i) {
+            zmax = std::max(zmax, ks.PointBuf[static_cast<size_t>(i)].V3);
+            zmin = std::min(zmin, ks.PointBuf[static_cast<size_t>(i)].V3);
+        }
+        const float flat = zmax - zmin;
+        V3 refit;
+        if (!kernel::FitPlaneZ(ks, refit.x, refit.y, refit.z)) {
+            kernel::WorkToMachBufPts(ks);
+            SetAxes(ks, savedZ, savedX);
+            return false;
+        }
+        refit = DirToMach(ks, refit);
+        kernel::NormalizeVec(refit.x, refit.y, refit.z);
+        if (flat < best) {
+            best = flat;
+            bestNormal = refit;
+            kernel::WorkToMachBufPts(ks);
+            SetAxes(ks, bestNormal, Perp(bestNormal));
+            continue;
+        }
+        Flat = best;
+        normal = bestNormal;
+        const auto& p1 = ks.PointBuf[1];
+        P = ToMach(ks, {p1.V1, p1.V2, (zmin + zmax) / 2});
+        kernel::WorkToMachBufPts(ks);
+        SetAxes(ks, savedZ, savedX);
+        return true;
+    }
+}
+
+// Three points on one line (or all points so): message 1388 in the failure box.
+struct CollinearPoints : std::runtime_error {
+    CollinearPoints() : std::runtime_error("collinear") {}
+};
+
+void PlaneFinish(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& cs = c.Counters().cs;
+    const int n = ks.MeasuPtCount;
+    // The copy of the points while the buffer is transformed holds 500.
+    CheckCount(n, 3, 500);
+    auto& buf = ks.PointBuf;
+    const auto at = [&](int i) { return Pt(buf[static_cast<size_t>(i)]); };
+
+    if (TakeApproach(c, n)) {
+        cs.ProbeTouched = true;
+        MarkProbed(c);
+    } else {
+        Put(buf[static_cast<size_t>(n + 1)], at(1));
+    }
+    const V3 A = at(n + 1);
+    const V3 P1 = at(1);
+
+    bool allZero = IsZero(Cross(at(2) - P1, at(3) - P1));
+    for (int i = 3; i <= n - 1 && allZero; ++i)
+        allZero = IsZero(Cross(at(i) - P1, at(i + 1) - P1));
+    if (allZero) throw CollinearPoints();
+
+    V3 ref, normal, dir;
+    float half1 = 0, half2 = 0, flat = 0;
+    std::vector<ElemRecord> saved;
+    if (n == 3) {
+        ref = P1;
+        const V3 e1 = at(2) - P1, e3 = at(3) - P1;
+        const V3 m = Cross(e1, e3);
+        const float k = Quot(1, Len(m));
+        normal = Dot(A - P1, m) >= 0 ? k * m : -k * m;
+        half1 = Len(e1);
+        const float d13 = Dot(e3, e1);
+        half2 = Quot(std::sqrt(std::max(0.0f, Dot(e3, e3) * Dot(e1, e1) - d13 * d13)), half1);
+        dir = Unit(e1);
+    } else {
+        V3 P0;
+        if (!CalPlaneFitWcs(ks, P0, normal, flat)) {
+            flag = -1; // the solver has shown its message
+            return;
+        }
+        // Towards the approach side.
+        const V3 F = A + Dot(P0 - A, normal) * normal;
+        if (Len(A - F) > 0) normal = Unit(A - F);
+        normal = Unit(normal);
+
+        // Principal direction of the points in a chord frame.
+        saved.assign(buf.begin() + 1, buf.begin() + n + 1);
+        {
+            WcsGuard user(ks);
+            SetOrigin(ks, P1);
+            const V3 x = Unit(at(n) - P1);
+            ks.WcsXL = x.x, ks.WcsXM = x.y, ks.WcsXN = x.z;
+            kernel::MachToWorkBufPts(ks);
+            float S1 = 0, S2 = 0, S3 = 0, S4 = 0, S5 = 0, S6 = 0, S7 = 0;
+            for (int i = 1; i <= n; ++i) {
+                const V3 p = at(i);
+                S1 += p.x, S2 += p.y, S3 += p.z, S4 += p.x * p.y, S5 += p.x * p.x;
+                S6 += p.y * p.z, S7 += p.y * p.y;
+            }
+            const float dn = static_cast<float>(n);
+            const float c1 = Quot(S1 * S2 - dn * S4, dn * S5 - S1 * S1);
+            const float c2 = Quot(S2 * S3 - dn * S6, dn * S7 - S2 * S2);
+            V3 d{1, -c1, c1 * c2};
+            d = Quot(1, std::sqrt(1 + c1 * c1 + (c1 * c2) * (c1 * c2))) * d;
+            dir = DirToMach(ks, d);
+            std::copy(saved.begin(), saved.end(), buf.begin() + 1);
+        }
+        const V3 D = Unit(dir - Dot(dir, normal) * normal);
+
+        // Extents in the plane, along D and across it.
+        {
+            WcsGuard user(ks);
+            SetAxes(ks, normal, D);
+            kernel::MachToWorkBufPts(ks);
+            float xmax = -1e9f, ymax = -1e9f, xmin = 1e9f, ymin = 1e9f;
+            for (int i = 1; i <= n; ++i) {
+                const V3 p = at(i);
+                if (p.x > xmax) xmax = p.x;
+                if (p.y > ymax) ymax = p.y;
+                if (p.x < xmin) xmin = p.x;
+                if (p.y < ymin) ymin = p.y;
+            }
+            const float z1 = at(1).z;
+            const float ex = xmax - xmin, ey = ymax - ymin;
+            half1 = (ey > ex ? ey : ex) / 2;
+            half2 = (ey > ex ? ex : ey) / 2;
+            ref = ToMach(ks, {(xmin + xmax) / 2, (ymin + ymax) / 2, z1});
+        }
+        std::copy(saved.begin(), saved.end(), buf.begin() + 1);
+    }
+
+    if (st.ProbeDia > 0.01f && cs.ProbeTouched) {
+        ExtraValues(c, {ref.x, ref.y, ref.z});
+        ref = ref - (st.ProbeDia / 2) * Unit(normal);
+        cs.ProbeTouched = false;
+    }
+    normal = Unit(normal);
+
+    if (n > 3) {
+        V3 C;
+        for (int i = 1; i <= n; ++i)
+            C = C + at(i);
+        C = (1.0f / static_cast<float>(n)) * C;
+        const float e = Dot(C - P1, normal);
+        dir = Unit((P1 + e * normal) - C);
+    }
+    st.CurFormErr = flat;
+
+    ElemRecord& rec = PushNew(c);
+    rec.Type = "PL";
+    Put(rec, ref);
+    rec.V4 = normal.x, rec.V5 = normal.y, rec.V6 = normal.z;
+    rec.V7 = dir.x, rec.V8 = dir.y, rec.V9 = dir.z;
+    rec.V10 = half1, rec.V11 = half2, rec.V12 = flat;
+    c.Host().RecordLearnStep();
+}
+
+// ---------------------------------------------------------------------------
+// Section helpers of the cylinder commands. The work system is their frame.
+
+// Origin at the first point, Z the normal of the three points (never
+// pointing down), X towards the second point.
+bool CalThreePtNormal(CommandCycle& c, int first) {
+    auto& ks = c.Kernel();
+    const V3 q1 = Pt(ks.PointBuf[static_cast<size_t>(first)]);
+    const V3 q2 = Pt(ks.PointBuf[static_cast<size_t>(first + 1)]);
+    const V3 q3 = Pt(ks.PointBuf[static_cast<size_t>(first + 2)]);
+    SetOrigin(ks, q1);
+    const V3 nrm = Cross(q2 - q1, q3 - q1);
+    if (IsZero(nrm)) {
+        c.ShowMessage(372, platform::vbCritical);
+        return false;
+    }
+    const V3 u = Unit(nrm);
+    SetAxes(ks, nrm.z >= 0 ? u : -1.0f * u, Unit(q2 - q1));
+    return true;
+}
+
+// Circle through three points in the work X-Y plane: p1 becomes its centre
+// (machine coordinates).
+bool CalCircle3PtWcs(KernelState& ks, V3& p1, V3 p2, V3 p3, float& dia) {
+    V3 w[3] = {ToWork(ks, p1), ToWork(ks, p2), ToWork(ks, p3)};
+    for (auto& p : w)
+        p.z = 0;
+    if (w[0].x == w[1].x && w[0].y == w[1].y) return false;
+    auto& m = ks.WorkMatrix;
+    for (int r = 0; r < 3; ++r) {
+        m[r + 1][1] = w[r].x, m[r + 1][2] = w[r].y, m[r + 1][3] = 1;
+        m[r + 1][4] = -(w[r].x * w[r].x + w[r].y * w[r].y);
+    }
+    if (!kernel::SolveLinearSys(ks, 3)) return false;
+    const float D = m[1][4], E = m[2][4], F = m[3][4];
+    const float s = D * D + E * E - 4 * F;
+    Check(s >= 0, "Invalid procedure call");
+    dia = std::sqrt(s);
+    p1 = ToMach(ks, {-D / 2, -E / 2, 0});
+    return true;
+}
+
+// The same circle in the plane across the work Z axis at the level of p1;
+// the work origin is left at that level.
+bool CalCircle3PtLevel(KernelState& ks, V3& p1, V3 p2, V3 p3, float& dia) {
+    const V3 z = ZAxis(ks);
+    SetOrigin(ks, Origin(ks) + Dot(p1 - Origin(ks), z) * z);
+    return CalCircle3PtWcs(ks, p1, p2, p3, dia);
+}
+
+// Unit direction from a to b; coincident points: beep and message 1405.
+bool CalTwoPtDist(CommandCycle& c, V3 a, V3 b2, V3& dir) {
+    const V3 d = b2 - a;
+    const float s = Dot(d, d);
+    if (s == 0) {
+        c.Counters().prompt.Beep();
+        c.ShowMessage(1405, platform::vbOKOnly);
+        return false;
+    }
+    dir = (1 / std::sqrt(s)) * d;
+    return true;
+}
+
+// Distance of p from the line through the work origin along the work Z axis.
+float PointLineDist(const KernelState& ks, V3 p) {
+    const V3 z = Unit(ZAxis(ks));
+    const V3 d = p - Origin(ks);
+    return Len(d - Dot(d, z) * z);
+}
+
+// Sections 1 (points 1..3) and 2 (points 4..6): plane-circle centres C1,
+// C2, the axis C1 -> C2 set as the work system, level-circle diameters.
+// p1, p4: where the level-circle centres go.
+bool Sections(CommandCycle& c, V3& C1, V3& C2, V3& axis, V3& p1, V3& p4, float& D1, float& D2) {
+    auto& ks = c.Kernel();
+    const auto at = [&](int i) { return Pt(ks.PointBuf[static_cast<size_t>(i)]); };
+    float unused = 0;
+    if (!CalThreePtNormal(c, 1)) return false;
+    C1 = at(1);
+    if (!CalCircle3PtWcs(ks, C1, at(2), at(3), unused)) return false;
+    if (!CalThreePtNormal(c, 4)) return false;
+    C2 = at(4);
+    if (!CalCircle3PtWcs(ks, C2, at(5), at(6), unused)) return false;
+    if (!CalTwoPtDist(c, C1, C2, axis)) return false;
+    SetOrigin(ks, C1);
+    SetAxes(ks, axis, Perp(axis));
+    if (!CalCircle3PtLevel(ks, p1, at(2), at(3), D1)) return false;
+    if (!CalCircle3PtLevel(ks, p4, at(5), at(6), D2)) return false;
+    V3 z = ZAxis(ks);
+    kernel::NormalizeVec(z.x, z.y, z.z);
+    ks.WcsZL = z.x, ks.WcsZM = z.y, ks.WcsZN = z.z;
+    return true;
+}
+
+using FitArray = std::array<double, kernel::kFitPtLast + 1>;
+void CopyToFitArrays(const KernelState& ks, int n, FitArray& x, FitArray& y, FitArray& z) {
+    if (n > kernel::kFitPtLast) throw kernel::SubscriptError("Subscript out of range");
+    for (int i = 1; i <= n; ++i) {
+        const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+        x[static_cast<size_t>(i)] = p.V1, y[static_cast<size_t>(i)] = p.V2,
+        z[static_cast<size_t>(i)] = p.V3;
+    }
+}
+
+// Runs a finish body with the common failure exit.
+template <class Body> void Guarded(CommandCycle& c, int16_t& flag, Body body, bool always = false) {
+    flag = 0;
+    try {
+        body();
+    } catch (const std::exception& e) {
+        FailExit(c, flag, e, always);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+bool StartSurfaceCommand(CommandCycle& c, const std::string& code, int16_t HidePanel) {
+    const Member* m = MemberOf(code);
+    if (!m) return false;
+    Arm(c, *m, HidePanel);
+    return true;
+}
+
+std::vector<int> SurfaceEnabledItems(const std::string& code) {
+    const Member* m = MemberOf(code);
+    return m ? Items(m->items) : std::vector<int>{};
+}
+
+void CalPlaneMeasu(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    WcsGuard wcs(c.Kernel());
+    try {
+        PlaneFinish(c, flag);
+    } catch (const std::exception& e) {
+        flag = -1;
+        c.Counters().prompt.Beep();
+        std::string detail;
+        if (dynamic_cast<const CollinearPoints*>(&e)) detail = c.Msg(1388);
+        else
+            detail = "The error message for error number " + std::to_string(ErrorNumber(e)) +
+                     " is:\"" + e.what() + "\"";
+        c.Counters().prompt.MsgBox(c.Msg(372) + detail, platform::vbOKOnly,
+                                   c.Counters().appTitle);
+    }
+}
+
+void CalStepLineMeasu(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    flag = 0;
+    if (c.State().CurMeasuCode != "123" || ks.MeasuPtCount != 2) {
+        flag = -1;
+        return;
+    }
+    SurfaceGroupHost* host = Surfaces(c);
+    StepValueTexts none;
+    StepValueTexts& box = host ? host->StepValues : none;
+    const ElemRecord keep1 = ks.PointBuf[1], keep2 = ks.PointBuf[2];
+    auto putBack = [&] { ks.PointBuf[1] = keep1, ks.PointBuf[2] = keep2; };
+    const int16_t plane = ks.WorkPlane;
+    Guarded(c, flag, [&] {
+        float pq[2][2];
+        for (int i = 1; i <= 2; ++i) {
+            V3 w = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(i)]));
+            if (plane == 2) pq[i - 1][0] = w.y, pq[i - 1][1] = w.z;
+            else if (plane == 3) pq[i - 1][0] = w.z, pq[i - 1][1] = w.x;
+            else pq[i - 1][0] = w.x, pq[i - 1][1] = w.y;
+        }
+        float Dp = pq[1][0] - pq[0][0], Dq = pq[1][1] - pq[0][1], Dz = 0;
+        kernel::NormalizeVec(Dp, Dq, Dz);
+        const double dp = static_cast<double>(pq[1][0]) - pq[0][0];
+        const double dq = static_cast<double>(pq[1][1]) - pq[0][1];
+        const double L = std::sqrt(dp * dp + dq * dq);
+        if (L == 0) {
+            flag = -1; // the points coincide in the working plane
+            return;
+        }
+        double a = b::Val(box.txth1Value), bb = b::Val(box.txth2Value);
+        float u = Dp, v = Dq, length = static_cast<float>(L);
+        if (a != 0 || bb != 0) {
+            auto tooLong = [&] {
+                c.ShowMessage(372, platform::vbInformation);
+                flag = -1;
+            };
+            if (a == 0) {
+                if (L < std::fabs(bb)) return tooLong();
+                a = -std::sqrt(L * L - bb * bb);
+                box.txth1Value = b::CStr(a);
+            }
+            a = b::Val(box.txth1Value), bb = b::Val(box.txth2Value);
+            if (bb == 0 && a != 0) {
+                if (L < std::fabs(a)) return tooLong();
+                bb = -std::sqrt(L * L - a * a);
+                box.txth2Value = b::CStr(bb);
+            }
+            a = b::Val(box.txth1Value), bb = b::Val(box.txth2Value);
+            Check(a != 0, "Division by zero");
+            const double theta = std::atan(bb / a);
+            u = static_cast<float>(Dp * std::cos(theta) + Dq * std::sin(theta));
+            v = static_cast<float>(-Dp * std::sin(theta) + Dq * std::cos(theta));
+            length = static_cast<float>(std::fabs(a));
+            if (a > 0) u = -u, v = -v;
+        }
+        auto fromPlane = [&](float p, float q) -> V3 {
+            if (plane == 2) return {0, p, q};
+            if (plane == 3) return {q, 0, p};
+            return {p, q, 0};
+        };
+        V3 dir = fromPlane(u, v);
+        const V3 ref = fromPlane(pq[0][0], pq[0][1]);
+        Put(ks.PointBuf[1], ref);
+        Put(ks.PointBuf[2], fromPlane(pq[1][0], pq[1][1]));
+        kernel::NormalizeVec(dir.x, dir.y, dir.z);
+        dir = DirToMach(ks, dir);
+        const V3 P = ToMach(ks, ref);
+        kernel::WorkToMachBufPts(ks);
+        ks.CurDirL = dir.x, ks.CurDirM = dir.y, ks.CurDirN = dir.z;
+        ElemRecord& rec = PushNew(c);
+        rec.Type = "LI";
+        Put(rec, P);
+        rec.V4 = dir.x, rec.V5 = dir.y, rec.V6 = dir.z;
+        rec.V7 = length, rec.V8 = 0;
+        c.Host().RecordLearnStep();
+    });
+    if (flag == -1) putBack();
+}
+
+void CalStepPlaneMeasu(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& cs = c.Counters().cs;
+    SurfaceGroupHost* host = Surfaces(c);
+    Guarded(c, flag, [&] {
+        if (TakeApproach(c, 3)) cs.ProbeTouched = false;
+        else ks.PointBuf[4].V1 = ks.PointBuf[1].V1, ks.PointBuf[4].V2 = ks.PointBuf[1].V2,
+             ks.PointBuf[4].V3 = ks.PointBuf[1].V3;
+        if (st.CurMeasuCode != "132") return;
+
+        const V3 P1 = Pt(ks.PointBuf[1]), P2 = Pt(ks.PointBuf[2]), P3 = Pt(ks.PointBuf[3]);
+        float o[3] = {0, 0, 0};
+        if (host)
+            for (int i = 0; i < 3; ++i)
+                o[i] = -static_cast<float>(b::Val(host->StepValues.PlaneOffset[static_cast<size_t>(i)]));
+        const V3 u = P1 - P3, w = P2 - P3;
+        const float k1 = o[0] - o[2], k2 = o[1] - o[2];
+        float a0, a1, b0, b1;
+        int order = 0;
+        if (const float D = u.x * w.y - u.y * w.x; D != 0) {
+            order = 1;
+            a0 = (w.y * k1 - u.y * k2) / D, a1 = (u.y * w.z - u.z * w.y) / D;
+            b0 = (u.x * k2 - w.x * k1) / D, b1 = (w.x * u.z - u.x * w.z) / D;
+        } else if (const float D2 = u.x * w.z - u.z * w.x; D2 != 0) {
+            order = 2;
+            a0 = (w.z * k1 - u.z * k2) / D2, a1 = (u.z * w.y - u.y * w.z) / D2;
+            b0 = (u.x * k2 - w.x * k1) / D2, b1 = (w.x * u.y - u.x * w.y) / D2;
+        } else if (const float D3 = u.y * w.z - u.z * w.y; D3 != 0) {
+            order = 3;
+            a0 = (w.z * k1 - u.z * k2) / D3, a1 = (w.x * u.z - u.x * w.z) / D3;
+            b0 = (u.y * k2 - w.y * k1) / D3, b1 = (u.x * w.y - w.x * u.y) / D3;
+        } else {
+            c.ShowMessage(578, platform::vbCritical);
+            flag = -1;
+            return;
+        }
+        const float A = 1 + a1 * a1 + b1 * b1, B = 2 * (a0 * a1 + b0 * b1),
+                    C = a0 * a0 + b0 * b0 - 1;
+        const float disc = B * B - 4 * A * C;
+        Check(disc >= 0, "Invalid procedure call");
+        const float s = Quot(std::sqrt(disc) - B, 2 * A);
+        const float p = a0 + a1 * s, q = b0 + b1 * s;
+        V3 nrm = order == 1 ? V3{p, q, s} : order == 2 ? V3{p, s, q} : V3{s, p, q};
+        Check(std::isfinite(nrm.x) && std::isfinite(nrm.y) && std::isfinite(nrm.z), "Overflow");
+        V3 Q = P1 - o[0] * nrm;
+        kernel::NormalizeVec(nrm.x, nrm.y, nrm.z);
+
+        // Extents of the points in the plane.
+        float Length = 0, Width = 0;
+        {
+            V3 e1, e2;
+            if (std::fabs(nrm.z) != 1) {
+                const float r = std::sqrt(1 - nrm.z * nrm.z);
+                e1 = {nrm.z * nrm.x / r, nrm.z * nrm.y / r, -r};
+                e2 = {-nrm.y / r, nrm.x / r, 0};
+            } else {
+                e1 = {nrm.z, 0, 0};
+                e2 = {0, 1, 0};
+            }
+            float xmax = -1000000, ymax = -1000000, xmin = 1000000, ymin = 1000000;
+            for (int i = 1; i <= ks.MeasuPtCount; ++i) {
+                const V3 pt = Pt(ks.PointBuf[static_cast<size_t>(i)]);
+                const float x = Dot(e1, pt), y = Dot(e2, pt);
+                if (x > xmax) xmax = x;
+                if (y > ymax) ymax = y;
+                if (x < xmin) xmin = x;
+                if (y < ymin) ymin = y;
+            }
+            Length = xmax - xmin, Width = ymax - ymin;
+        }
+        // The depths are of the probe centre: the surface lies a tip radius
+        // further down whenever a tip is set.
+        if (st.ProbeDia > 0) Q = Q - (st.ProbeDia / 2) * Unit(nrm);
+        Check(std::isfinite(Q.x) && std::isfinite(Q.y) && std::isfinite(Q.z), "Overflow");
+
+        ElemRecord& rec = PushNew(c);
+        rec.Type = "PL";
+        Put(rec, Q);
+        rec.V4 = nrm.x, rec.V5 = nrm.y, rec.V6 = nrm.z;
+        V3 d = Perp(nrm);
+        kernel::NormalizeVec(d.x, d.y, d.z);
+        rec.V7 = d.x, rec.V8 = d.y, rec.V9 = d.z;
+        rec.V10 = Length, rec.V11 = Width;
+        st.CurFormErr = 0;
+        rec.V12 = 0;
+        c.Host().RecordLearnStep();
+    });
+}
+
+void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    if (st.CurMeasuCode != "161") {
+        flag = 0;
+        return;
+    }
+    Guarded(c, flag, [&] {
+        const int n = ks.MeasuPtCount;
+        CheckCount(n, 4, kernel::kPointBufLast - 1);
+        const bool approach = TakeApproach(c, n);
+        if (approach) MarkProbed(c);
+        float X = 0, Y = 0, Z = 0, D = 0;
+        if (n == 4) {
+            auto& m = ks.WorkMatrix;
+            for (int i = 1; i <= 4; ++i) {
+                const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+                m[i][1] = p.V1, m[i][2] = p.V2, m[i][3] = p.V3, m[i][4] = 1;
+                m[i][5] = -(p.V1 * p.V1 + p.V2 * p.V2 + p.V3 * p.V3);
+            }
+            if (!kernel::SolveLinearSys(ks, 4)) {
+                flag = -1;
+                return;
+            }
+            const float d = m[1][5], e = m[2][5], f = m[3][5], g = m[4][5];
+            X = -d / 2, Y = -e / 2, Z = -f / 2;
+            const float s = d * d + e * e + f * f - 4 * g;
+            Check(s >= 0, "Invalid procedure call");
+            D = std::sqrt(s);
+        } else {
+            int16_t fitFlag = 0;
+            kernel::FitSphere(ks, X, Y, Z, D, fitFlag);
+            if (fitFlag == -1) {
+                flag = -1;
+                return;
+            }
+        }
+        Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z) && std::isfinite(D),
+              "Overflow");
+        if (ks.AutoRecogOn == -1 && D > 5000) flag = -1;
+        const V3 centre{X, Y, Z};
+        ExtraValues(c, {D});
+        // The side is judged by the approach point, which exists only after
+        // a probe touch: points taken otherwise keep the fitted size.
+        if (approach) {
+            const float dist = Len(centre - Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+            D = D / 2 >= dist ? D + st.ProbeDia : D - st.ProbeDia;
+        }
+        float form = 0;
+        if (n > 4) {
+            float big = 0, small = 999999999;
+            for (int i = 1; i <= n; ++i) {
+                const float d = Len(Pt(ks.PointBuf[static_cast<size_t>(i)]) - centre);
+                big = std::max(big, d);
+                small = std::min(small, d);
+            }
+            form = big - small;
+        }
+        st.CurFormErr = form;
+        if (ks.AutoRecogOn == -1) {
+            st.AutoRecogRec.Type = "SP";
+            st.AutoRecogRec.V5 = form;
+            return;
+        }
+        ElemRecord& rec = PushNew(c);
+        rec.Type = "SP";
+        Put(rec, centre);
+        rec.V4 = D, rec.V5 = form;
+        c.Host().RecordLearnStep();
+    });
+}
+
+void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& cs = c.Counters().cs;
+    WcsGuard wcs(ks);
+    Guarded(c, flag, [&] {
+        const int n = ks.MeasuPtCount;
+        CheckCount(n, 6, kernel::kFitPtLast);
+        if (TakeApproach(c, n)) {
+            cs.ProbeTouched = true;
+            MarkProbed(c);
+        }
+        FitArray x{}, y{}, z{};
+        CopyToFitArrays(ks, n, x, y, z);
+        kernel::CylinderState fit;
+        kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt);
+
+        V3 C1, C2, axis;
+        V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
+        float D1 = 0, D2 = 0;
+        if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {
+            flag = -1;
+            return;
+        }
+        const float form = static_cast<float>(fit.CylOutForm);
+        if (ks.AutoRecogOn == -1) {
+            st.AutoRecogRec.Type = "CY";
+            st.AutoRecogRec.V8 = form;
+            return;
+        }
+        float dia = static_cast<float>(fit.CylOutDia);
+        if (cs.ProbeTouched) {
+            const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+            dia = D1 / 2 >= dist ? dia + st.ProbeDia : dia - st.ProbeDia;
+        }
+        const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
+                   static_cast<float>(fit.CylOutPtZ)};
+        const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
+                   static_cast<float>(fit.CylOutDirN)};
+        const float len = static_cast<float>(fit.CylOutLen);
+        Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
+                  std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
+                  std::isfinite(dia) && std::isfinite(form) && std::isfinite(len),
+              "Overflow");
+        ExtraValues(c, {(D1 + D2) / 2});
+        cs.ProbeTouched = false;
+        ElemRecord& rec = PushNew(c);
+        rec.Type = "CY";
+        Put(rec, P);
+        rec.V4 = L.x, rec.V5 = L.y, rec.V6 = L.z;
+        rec.V7 = dia, rec.V8 = form, rec.V9 = len;
+        c.Host().RecordLearnStep();
+    });
+}
+
+void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    WcsGuard wcs(ks);
+    Guarded(
+        c, flag,
+        [&] {
+            const int n = ks.MeasuPtCount;
+            CheckCount(n, 6, kernel::kPointBufLast - 1);
+            const bool approach = TakeApproach(c, n);
+            V3 C1, C2, axis;
+            V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
+            float D1 = 0, D2 = 0;
+            const bool ok = Sections(c, C1, C2, axis, p1, p4, D1, D2);
+            // The level-circle centres replace points 1 and 4.
+            if (!ok) {
+                flag = -1;
+                return;
+            }
+            Put(ks.PointBuf[1], p1);
+            Put(ks.PointBuf[4], p4);
+            const V3 O = Origin(ks), Z = ZAxis(ks);
+            float V7 = D1, V8 = D2;
+            // Only an approach point tells a bore from a shaft.
+            if (approach) {
+                const float dist =
+                    PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+                const float r = D1 / 2 >= dist ? st.ProbeDia : -st.ProbeDia;
+                V7 = D1 + r, V8 = D2 + r;
+            }
+            ElemRecord& rec = PushNew(c);
+            rec.Type = "CS";
+            Put(rec, O);
+            rec.V4 = Z.x, rec.V5 = Z.y, rec.V6 = Z.z;
+            rec.V7 = V7, rec.V8 = V8, rec.V9 = 0, rec.V10 = Len(C2 - C1);
+            c.Host().RecordLearnStep();
+        },
+        true);
+}
+
+void CalConeMeasu(CommandCycle& c, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& cs = c.Counters().cs;
+    WcsGuard wcs(ks);
+    Guarded(c, flag, [&] {
+        const int n = ks.MeasuPtCount;
+        CheckCount(n, kernel::kConeMinPtCount, kernel::kFitPtLast);
+        if (TakeApproach(c, n)) {
+            cs.ProbeTouched = true;
+            MarkProbed(c);
+        }
+        FitArray x{}, y{}, z{};
+        CopyToFitArrays(ks, n, x, y, z);
+        kernel::ConeState fit;
+        kernel::FitCone(fit, x, y, z, kernel::kConeTolerance, kernel::kConeCycleLimit,
+                        kernel::kConeLineSearchLimit, static_cast<int16_t>(n));
+        const float residual = static_cast<float>(fit.ConeSqSum);
+        if (ks.AutoRecogOn == -1) {
+            st.AutoRecogRec.Type = "CO";
+            st.AutoRecogRec.V10 = residual;
+            return;
+        }
+        const V3 P{static_cast<float>(fit.ConeAxisX), static_cast<float>(fit.ConeAxisY),
+                   static_cast<float>(fit.ConeAxisZ)};
+        V3 L{static_cast<float>(fit.ConeDirL), static_cast<float>(fit.ConeDirM),
+             static_cast<float>(fit.ConeDirN)};
+        const float angle = static_cast<float>(fit.ConeAngle);
+        const float height = static_cast<float>(fit.ConeHeight);
+        float dia = static_cast<float>(fit.ConeDia2);
+
+        // The cone's own frame: origin at the axis point, Z along the axis.
+        V3 Zc = L;
+        kernel::NormalizeVec(Zc.x, Zc.y, Zc.z);
+        SetOrigin(ks, P);
+        SetAxes(ks, Zc, Perp(Zc));
+        const V3 a3 = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+        const float a = 2 * std::sqrt(a3.x * a3.x + a3.y * a3.y);
+        const float sgn = angle >= 0 ? 1.0f : -1.0f;
+        const float cdia = static_cast<float>(fit.ConeDia1) +
+                           sgn * 2 * std::fabs(a3.z + height) * std::tan(std::fabs(angle) / 2);
+        const float uncompensated = dia;
+        if (cs.ProbeTouched) {
+            const float cosHalf = std::cos(angle / 2);
+            const float offset = std::fabs(Quot(st.ProbeDia / 2, cosHalf));
+            dia = a > cdia ? dia - 2 * offset : dia + 2 * offset;
+        }
+        Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
+                  std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
+                  std::isfinite(dia) && std::isfinite(angle) && std::isfinite(height) &&
+                  std::isfinite(residual),
+              "Overflow");
+        ExtraValues(c, {uncompensated});
+        cs.ProbeTouched = false;
+        ElemRecord& rec = PushNew(c);
+        rec.Type = "CO";
+        Put(rec, P);
+        rec.V4 = L.x, rec.V5 = L.y, rec.V6 = L.z;
+        rec.V7 = dia, rec.V8 = angle, rec.V9 = height, rec.V10 = residual;
+        c.Host().RecordLearnStep();
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+bool StartSurfaceGroup(CommandCycle& c, const std::string& code, int16_t HidePanel) {
+    return StartSurfaceCommand(c, code, HidePanel);
+}
+
+void RegisterSurfaceGroup(CommandFinishTable& table) {
+    table.Register("123", [](CommandCycle& c, int16_t& f) { CalStepLineMeasu(c, f); });
+    table.Register("131", [](CommandCycle& c, int16_t& f) { CalPlaneMeasu(c, f); });
+    table.Register("132", [](CommandCycle& c, int16_t& f) { CalStepPlaneMeasu(c, f); });
+    table.Register("161", [](CommandCycle& c, int16_t& f) { CalSphereMeasu(c, f); });
+    table.Register("171", [](CommandCycle& c, int16_t& f) { CalCylinderMeasu(c, f); });
+    table.Register("172", [](CommandCycle& c, int16_t& f) { CalStepCylinderMeasu(c, f); });
+    table.Register("181", [](CommandCycle& c, int16_t& f) { CalConeMeasu(c, f); });
+}
 
 } // namespace commands
