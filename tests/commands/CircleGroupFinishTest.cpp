@@ -188,13 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
-    std::string taught;
-    struct : RecordingHost {
-    } unused;
-    (void)unused;
+    // The teach step sees the code current when it is recorded.
+    struct CodeHost : RecordingHost {
+        measuring::CommandCycle* cycle = nullptr;
+        std::vector<std::string> codes;
+        void RecordLearnStep() override { codes.push_back(cycle->State().CurMeasuCode); }
+    } codeHost;
+    codeHost.cycle = &cycle;
+    cycle.SetHost(codeHost);
     Start("146");
-    host.calls.clear();
-    // RecordLearnStep sees the code of the variant.
     for (auto [x, y] : std::vector<std::pair<float, float>>{{10, 0}, {0, 10}, {-10, 0}})
         Feed(x, y, 0);
     const auto& r = ks.ElemStack[1];
@@ -202,9 +204,86 @@ TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
     EXPECT_NEAR(r.V7, 20, 1e-4);
     EXPECT_EQ(r.V8, 0);
     EXPECT_EQ(r.V9, 0);
+    EXPECT_EQ(r.V10, 0);
     EXPECT_EQ(r.V11, 0);
-    EXPECT_EQ(host.Count("RecordLearnStep"), 1);
+    EXPECT_EQ(r.V12, 0);
+    EXPECT_EQ(codeHost.codes, std::vector<std::string>{"146"});
     EXPECT_EQ(cycle.State().CurMeasuCode, "145");
+    cycle.SetHost(host);
+}
+
+TEST_F(CircleFed, ArcInEveryWorkingPlaneHasTheSameSizeAndSweep) {
+    // The same arc of 120 degrees laid into planes 1, 2 and 3.
+    const std::vector<std::pair<float, float>> uv = {{10, 0}, {7.071068f, 7.071068f}, {0, 10},
+                                                     {-5, 8.660254f}};
+    for (int16_t plane : {1, 2, 3}) {
+        ks.WorkPlane = plane;
+        Arm("145", 4);
+        for (auto [u, v] : uv) {
+            float x = u, y = v, z = 0;
+            if (plane == 2) x = 0, y = u, z = v;
+            if (plane == 3) x = v, y = 0, z = u;
+            Feed(x, y, z);
+        }
+        const auto& r = ks.ElemStack[1];
+        ASSERT_EQ(r.Type, "AR") << plane;
+        EXPECT_NEAR(r.V10, 20, 1e-4) << plane;
+        EXPECT_NEAR(r.V11, 2 * kPi / 3, 1e-5) << plane;
+        EXPECT_NEAR(r.V12, 0, 1e-4) << plane;
+        // The start direction lies in the plane.
+        EXPECT_NEAR(r.V7 * r.V4 + r.V8 * r.V5 + r.V9 * r.V6, 0, 1e-6) << plane;
+        EXPECT_NEAR(std::hypot(r.V7, r.V8, r.V9), 1, 1e-6) << plane;
+    }
+}
+
+TEST_F(CircleFed, ApproachPointOnTheCircleCountsAsInside) {
+    cycle.State().ProbeDia = 2;
+    struct Case {
+        const char* code;
+        float ax, ay;
+        float dia;
+    };
+    for (Case k : {Case{"141", 0, -10, 22}, Case{"141", 0, -12, 18}, Case{"145", 0, -10, 22},
+                   Case{"145", 0, -12, 18}, Case{"142", 0, -10, 22}, Case{"142", 0, 3, 22}}) {
+        Arm(k.code, 3);
+        host.approach = [&](kernel::ElemRecord& a) {
+            a.V1 = k.ax, a.V2 = k.ay, a.V3 = 0;
+            cs.ProbeTouched = false;
+        };
+        Feed(10, 0, 0), Feed(0, 10, 0);
+        cs.ProbeTouched = true;
+        Feed(-10, 0, 0);
+        EXPECT_NEAR(ks.ElemStack[1].V(k.code == std::string("145") ? 10 : 7), k.dia, 1e-4)
+            << k.code << " " << k.ay;
+        EXPECT_FALSE(cs.ProbeTouched);
+    }
+}
+
+TEST_F(CircleFed, CircleFinishActsOnlyForItsOwnCode) {
+    ks.MeasuPtCount = 3;
+    cycle.State().CurMeasuCode = "145";
+    int16_t flag = 7;
+    commands::CalCircleMeasu(cycle, flag);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(ks.ElemStack[1].Type, "");
+}
+
+TEST_F(CircleFed, NearlyCollinearPointsMakeAHugeCircleOutsideRecognitionOnly) {
+    Start("141");
+    Feed(0, 0, 0), Feed(50, 0.001f, 0), Feed(100, 0, 0);
+    ASSERT_EQ(ks.ElemStack[1].Type, "CI");
+    EXPECT_GT(ks.ElemStack[1].V7, 2 * commands::kTrialCircleLimit);
+    // As a trial the same circle fails by its flag, with the record written.
+    ks.AutoRecogOn = -1;
+    cycle.State().CurMeasuCode = "141";
+    ks.PointBuf[1].V1 = 0, ks.PointBuf[1].V2 = 0;
+    ks.PointBuf[2].V1 = 50, ks.PointBuf[2].V2 = 0.001f;
+    ks.PointBuf[3].V1 = 100, ks.PointBuf[3].V2 = 0;
+    int16_t flag = 0;
+    commands::CalCircleMeasu(cycle, flag);
+    EXPECT_EQ(flag, -1);
+    EXPECT_EQ(cycle.State().AutoRecogRec.Type, "CI");
+    ks.AutoRecogOn = 0;
 }
 
 TEST_F(CircleFed, ThreeCollinearPointsGiveNoCircle) {
@@ -242,18 +321,34 @@ TEST_F(CircleFed, CircleInTheYZPlaneHasItsCentreAtWorkXZeroAndTheWorkXNormal) {
 
 TEST_F(CircleFed, AFaultInsideTheFitLeavesTheWorkOriginAsItWas) {
     // A work system whose X axis lies along its Z axis cannot be turned back
-    // into machine coordinates: the fit faults after moving the origin.
-    ks.WcsOrgX = 3, ks.WcsOrgY = 4, ks.WcsOrgZ = 5;
-    ks.WcsXL = 0, ks.WcsXM = 0, ks.WcsXN = 1;
-    for (const char* code : {"141", "142", "145"}) {
-        Arm(code, 4);
-        for (auto [x, y] : std::vector<std::pair<float, float>>{{10, 0}, {0, 10}, {-10, 0}, {0, -10}})
-            Feed(x, y, 0);
+    // into machine coordinates: the fit faults after the origin was moved.
+    // The finishes are called directly: the dispatcher would put the work
+    // system back by itself.
+    using Finish = void (*)(measuring::CommandCycle&, int16_t&);
+    const std::vector<std::pair<const char*, Finish>> finishes = {
+        {"141", commands::CalCircleMeasu},
+        {"142", commands::CalSpaceCircleMeasu},
+        {"145", commands::CalArcMeasu}};
+    for (auto [code, finish] : finishes) {
+        ks.WcsOrgX = 3, ks.WcsOrgY = 4, ks.WcsOrgZ = 5;
+        ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
+        ks.WcsXL = 1, ks.WcsXM = 0, ks.WcsXN = 0;
+        const float pts[4][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+        for (int i = 0; i < 4; ++i)
+            ks.PointBuf[i + 1] = {"", pts[i][0], pts[i][1], 0};
+        ks.MeasuPtCount = 4;
+        cycle.State().CurMeasuCode = code;
+        // Degenerate only once the fit has started: the first transform of
+        // the fit's centre back to machine coordinates faults.
+        ks.WcsXL = 0, ks.WcsXN = 1;
+        int16_t flag = 0;
+        prompt.shown.clear();
+        finish(cycle, flag);
+        EXPECT_EQ(flag, -1) << code;
         EXPECT_EQ(ks.ElemStack[1].Type, "") << code;
         EXPECT_EQ(ks.WcsOrgX, 3) << code;
         EXPECT_EQ(ks.WcsOrgY, 4) << code;
         EXPECT_EQ(ks.WcsOrgZ, 5) << code;
-        EXPECT_EQ(host.Count("Report"), 0) << code;
     }
 }
 
@@ -414,7 +509,7 @@ TEST_F(AutoRecog, CollinearPointsAreALineAndEverythingIsPutBack) {
 }
 
 TEST_F(AutoRecog, TrialsAreSilentAndDoNotTouchTheStack) {
-    // A huge nearly flat arc: both curve trials run, nothing is shown.
+    // A quarter arc: all three trials run, nothing is shown.
     EXPECT_EQ(Recognise(OnCircle(0, 90, 4)), "145 AR");
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(ks.ElemStack[1].Type, "");
