@@ -1,15 +1,15 @@
 #include "commands/SurfaceGroup.h"
+#include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <functional>
 #include <string_view>
 
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
-#include "kernel/MeasuSetting.h"
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
 #include "kernel/fits/Cone.h"
@@ -18,8 +18,6 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
-#include "platform/profile/Profile.h"
-#include "shell/ShellState.h"
 
 namespace commands {
 namespace b = platform::basic;
@@ -174,142 +172,12 @@ void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool alwa
 }
 
 // ---------------------------------------------------------------------------
-// Arming.
+// Arming: the shared family, with the step commands' dialogs.
 
-// Output-item names in check-box order (box n has name n).
-constexpr std::array<std::string_view, 50> kItemNames = {
-    "",   "X",  "XD", "LC", "Y",   "Z",  "I",  "J",  "K",  "A",  "B",  "C",  "W",
-    "L",  "S",  "D1", "R",  "T",   "F",  "P",  "YD", "ZD", "ID", "JD", "KD", "AD",
-    "BD", "CD", "D2", "LD", "SD",  "LS", "LL", "SC", "SS", "SL", "CA2", "U", "Q",
-    "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
-
-std::vector<int> Items(std::string_view names) {
-    std::vector<int> boxes;
-    std::istringstream in{std::string(names)};
-    for (std::string name; in >> name;)
-        for (size_t i = 1; i < kItemNames.size(); ++i)
-            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
-    return boxes;
-}
-
-enum class CountKind : uint8_t {
-    Fixed,      // always the default count, panels untouched (123, 132)
-    Open,       // the open count of 500 unless FixedPointCount (131, 161)
-    SwitchOnly, // panels switched by FixedPointCount, the count stays the default (171, 172, 181)
-};
-
-struct Member {
-    const char* code;
-    int16_t count;
-    CountKind kind;
-    int16_t title;
-    bool keypad;
-    const char* items;
-};
-
-constexpr std::string_view kPlaneItems = "C W L S F P V LC LS LL SC SS SL CA WA PA VT";
-
-const Member* MemberOf(std::string_view code) {
-    static const std::array<Member, 7> members = {{
-        {"123", 2, CountKind::Fixed, 559, false, kPlaneItems.data()},
-        {"131", 3, CountKind::Open, 475, true, kPlaneItems.data()},
-        {"132", 3, CountKind::Fixed, 476, false, kPlaneItems.data()},
-        {"161", 4, CountKind::Open, 560, true,
-         "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN"},
-        {"171", 6, CountKind::SwitchOnly, 563, true,
-         "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
-        {"172", 6, CountKind::SwitchOnly, 564, false,
-         "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
-        {"181", 6, CountKind::SwitchOnly, 565, true,
-         "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN"},
-    }};
-    for (const auto& m : members)
-        if (code == m.code) return &m;
-    return nullptr;
-}
-
-// The leading digits of a stored setting as a count; -1 when there are none.
-double LeadingCount(const std::string& text) {
-    size_t n = 0;
-    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
-        ++n;
-    return n == 0 ? -1 : b::Val(text.substr(0, n));
-}
-
-// Steps up to the code becoming current: count panels, counts, title,
-// delete-last button, the remaining-count label (written while the code is
-// still "999", so the dispatcher ignores it).
-void ArmCounts(CommandCycle& c, const Member& m) {
-    auto& ks = c.Kernel();
-    auto& st = c.State();
-    auto& model = c.Model();
-    st.CurMeasuCode = "999";
-    const bool fixed = c.Shell().FixedPointCount;
-    switch (m.kind) {
-    case CountKind::Fixed: model.pnlPointCount = m.count; break;
-    case CountKind::Open:
-        model.pnlPointCountVisible = fixed;
-        model.pnlNonLimitPointCountVisible = !fixed;
-        model.pnlPointCount = fixed ? m.count : 500;
-        break;
-    case CountKind::SwitchOnly:
-        model.pnlPointCountVisible = fixed;
-        model.pnlNonLimitPointCountVisible = !fixed;
-        model.pnlPointCount = m.count;
-        break;
-    }
-    ks.MeasuPtCount = static_cast<int16_t>(model.pnlPointCount);
-    ks.MinPointCount = m.count;
-    model.Panel3D12 = CommandName{CommandName::Message, m.title, {}};
-    st.Panel.Panel3D1 = b::CStr(model.pnlPointCount);
-    model.Command3D4Enabled = false;
-    c.Changed();
-    c.SetPointCountLabel(model.pnlPointCount);
-    st.CurMeasuCode = m.code;
-    st.KeypadEnabled = m.keypad;
-}
-
-void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
-    auto& ks = c.Kernel();
-    auto& st = c.State();
-    if (c.FinishRunning()) {
-        // A finish and its dialogs own the point buffer and the counts.
-        c.Counters().prompt.Beep();
-        return;
-    }
-    SurfaceGroupHost* dialogs = Surfaces(c);
-    ArmCounts(c, m);
-    // The depths below the step plane are asked before the points, also
-    // during a replay (a taught step carries none).
-    if (std::string_view(m.code) == "132" && dialogs) dialogs->ShowPlaneOffsetDialog();
-
-    kernel::ClearMeasuChecks(ks, st.Panel);
-    const std::vector<int> enabled = Items(m.items);
-    for (int box = 1; box <= 49; ++box)
-        st.ItemEnabled[static_cast<size_t>(box)] =
-            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
-
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", m.code, "", 100, c.Counters().iniFile);
-    // A stored count the point buffer cannot hold is refused; the items of
-    // the setting still apply and the command keeps its count.
-    const double count = LeadingCount(stored);
-    if (count > ks.MeasuPtCount && count != 500 && count > kernel::kPointBufLast)
-        c.ShowMessage(372, platform::vbCritical);
-    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
-    c.Changed();
-    if (HidePanel == 0) c.Host().ShowMeasuPanel();
-
-    if (std::string_view(m.code) == "123") {
-        // The step line always takes two points: armed once more without
-        // the stored setting, whose count therefore never survives.
-        ArmCounts(c, m);
-        c.Changed();
-        if (!st.RepeatActive && dialogs) dialogs->ShowStepLineDialog();
-        if (dialogs && c.Model().pnlPointCount == 2 &&
-            c.Model().Panel3D12 == CommandName{CommandName::Message, 559, {}})
-            dialogs->ShowRecallWindow();
-    }
+bool IsSurfaceCode(std::string_view code) {
+    for (std::string_view c : {"123", "131", "132", "161", "171", "172", "181"})
+        if (code == c) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -604,15 +472,27 @@ template <class Body> void Guarded(CommandCycle& c, int16_t& flag, Body body, bo
 // ---------------------------------------------------------------------------
 
 bool StartSurfaceCommand(CommandCycle& c, const std::string& code, int16_t HidePanel) {
-    const Member* m = MemberOf(code);
-    if (!m) return false;
-    Arm(c, *m, HidePanel);
-    return true;
+    if (!IsSurfaceCode(code)) return false;
+    SurfaceGroupHost* dialogs = Surfaces(c);
+    std::function<void()> afterCode, afterArming;
+    if (code == "132" && dialogs) {
+        // The depths below the step plane are asked before the points, also
+        // during a replay (a taught step carries none).
+        afterCode = [dialogs] { dialogs->ShowPlaneOffsetDialog(); };
+    }
+    if (code == "123" && dialogs) {
+        afterArming = [&c, dialogs] {
+            if (!c.State().RepeatActive) dialogs->ShowStepLineDialog();
+            if (c.Model().pnlPointCount == 2 &&
+                c.Model().Panel3D12 == CommandName{CommandName::Message, 559, {}})
+                dialogs->ShowRecallWindow();
+        };
+    }
+    return ArmElementCommand(c, code, HidePanel, afterCode, afterArming);
 }
 
 std::vector<int> SurfaceEnabledItems(const std::string& code) {
-    const Member* m = MemberOf(code);
-    return m ? Items(m->items) : std::vector<int>{};
+    return IsSurfaceCode(code) ? ElementItems(code) : std::vector<int>{};
 }
 
 void CalPlaneMeasu(CommandCycle& c, int16_t& flag) {

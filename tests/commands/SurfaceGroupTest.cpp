@@ -254,8 +254,10 @@ TEST_F(Surfaces, PlaneWorkedCases) {
         EXPECT_NEAR(r.V4, k.normal[0], 1e-5);
         EXPECT_NEAR(r.V5, k.normal[1], 1e-5);
         EXPECT_NEAR(r.V6, k.normal[2], 1e-5);
-        if (!std::isnan(k.ref[0])) EXPECT_NEAR(r.V1, k.ref[0], 1e-4);
-        if (!std::isnan(k.ref[1])) EXPECT_NEAR(r.V2, k.ref[1], 1e-4);
+        if (!std::isnan(k.ref[0])) {
+            EXPECT_NEAR(r.V1, k.ref[0], 1e-4);
+            EXPECT_NEAR(r.V2, k.ref[1], 1e-4);
+        }
         EXPECT_NEAR(r.V3, k.ref[2], 1e-4);
         EXPECT_EQ(cs.ProbeTouched, k.probed && k.probeDia <= 0.01f);
     }
