@@ -515,3 +515,65 @@ TEST_F(AutoRecog, TrialsAreSilentAndDoNotTouchTheStack) {
     EXPECT_EQ(ks.ElemStack[1].Type, "");
     EXPECT_EQ(host.Count("RecordLearnStep"), 0);
 }
+
+// --- automatic mode on the machine -----------------------------------------
+
+namespace {
+
+// The application's host runs the recognition when the calculate button ends
+// the automatic mode's open count.
+struct AutoHost : RecordingHost {
+    measuring::CommandCycle* cycle = nullptr;
+    commands::AutoRecogState saved;
+    void AutoRecognize() override { commands::AutoRecognize(*cycle, saved); }
+};
+
+struct AutoOnMachine : CircleOnMachine {
+    AutoHost autoHost;
+    AutoOnMachine() {
+        autoHost.cycle = &cycle;
+        autoHost.approach = host.approach;
+        cycle.SetHost(autoHost);
+    }
+    ~AutoOnMachine() override { cycle.SetHost(host); }
+};
+
+} // namespace
+
+TEST_F(AutoOnMachine, TouchesAllRoundABoreBecomeItsCircle) {
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    Start("998");
+    TouchRound(bore.cx, bore.cy, bore.diameter, true, -10, {0, 72, 144, 216, 288});
+    EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 5);
+    cycle.cmd3dCal_Click();
+    EXPECT_EQ(autoHost.saved.AutoElemType, "CI");
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V1 + 1.5, bore.cx, kCentreTol);
+    EXPECT_NEAR(r.V2 - 2.0, bore.cy, kCentreTol);
+    // The calculate button ends the count without a probe approach: the
+    // circle of the tip centres, one tip diameter inside the bore.
+    EXPECT_NEAR(r.V7, bore.diameter - machine.Probe().tipDiameter, kDiaTol);
+    EXPECT_EQ(autoHost.Count("Report"), 1);
+}
+
+TEST_F(AutoOnMachine, TouchesOverAQuarterOfABossBecomeAnArcAndAlongAFaceALine) {
+    const auto& boss = *machine.Workpiece().Boss("boss1");
+    Start("998");
+    TouchRound(boss.cx, boss.cy, boss.diameter, false, 5, {0, 30, 60, 90});
+    cycle.cmd3dCal_Click();
+    EXPECT_EQ(autoHost.saved.AutoElemType, "AR");
+    const auto& arc = ks.ElemStack[1];
+    ASSERT_EQ(arc.Type, "AR");
+    EXPECT_NEAR(arc.V11, kPi / 2, 1e-3);
+    EXPECT_NEAR(arc.V10, boss.diameter + machine.Probe().tipDiameter, 1e-2);
+
+    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    Start("998");
+    for (double x : {70.0, 110.0, 150.0})
+        TouchFrom({x, plate.min.y - 5, -10}, {0, 1, 0});
+    cycle.cmd3dCal_Click();
+    EXPECT_EQ(autoHost.saved.AutoElemType, "LI");
+    ASSERT_EQ(ks.ElemStack[1].Type, "LI");
+    EXPECT_NEAR(ks.ElemStack[1].V4, 1, 1e-6);
+}
