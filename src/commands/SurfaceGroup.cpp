@@ -497,10 +497,15 @@ std::vector<int> SurfaceEnabledItems(const std::string& code) {
 
 void CalPlaneMeasu(CommandCycle& c, int16_t& flag) {
     flag = 0;
-    WcsGuard wcs(c.Kernel());
+    auto& ks = c.Kernel();
+    WcsGuard wcs(ks);
+    // A fault while the points stand in a scratch frame must not leave them there.
+    const int n = std::clamp<int>(ks.MeasuPtCount, 0, kernel::kPointBufLast);
+    const std::vector<ElemRecord> taken(ks.PointBuf.begin() + 1, ks.PointBuf.begin() + n + 1);
     try {
         PlaneFinish(c, flag);
     } catch (const std::exception& e) {
+        std::copy(taken.begin(), taken.end(), ks.PointBuf.begin() + 1);
         flag = -1;
         c.Counters().prompt.Beep();
         std::string detail;
@@ -695,6 +700,7 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
         CheckCount(n, 4, kernel::kPointBufLast - 1);
         const bool approach = TakeApproach(c, n);
         if (approach) MarkProbed(c);
+        c.Counters().cs.ProbeTouched = false;
         float X = 0, Y = 0, Z = 0, D = 0;
         if (n == 4) {
             auto& m = ks.WorkMatrix;
@@ -820,6 +826,7 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
             const int n = ks.MeasuPtCount;
             CheckCount(n, 6, kernel::kPointBufLast - 1);
             const bool approach = TakeApproach(c, n);
+            c.Counters().cs.ProbeTouched = false;
             V3 C1, C2, axis;
             V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
             float D1 = 0, D2 = 0;

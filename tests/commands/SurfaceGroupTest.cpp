@@ -246,6 +246,8 @@ TEST_F(Surfaces, PlaneWorkedCases) {
             ASSERT_EQ(prompt.shown.size(), 1u);
             EXPECT_EQ(prompt.shown[0].text.rfind(k.message, 0), 0u) << prompt.shown[0].text;
             EXPECT_EQ(ks.ElemStack[1].Type + std::to_string(ks.ElemStack[1].V1), before);
+            for (size_t i = 0; i < k.pts.size(); ++i) // the points as taken
+                EXPECT_EQ(ks.PointBuf[i + 1].V2, k.pts[i][1]) << i;
             continue;
         }
         EXPECT_TRUE(prompt.shown.empty());
