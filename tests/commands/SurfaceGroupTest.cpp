@@ -431,6 +431,50 @@ TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
     EXPECT_EQ(prompt.shown[0].text.rfind("M372", 0), 0u);
 }
 
+TEST_F(Surfaces, CylinderUsesPointsOneToSixAndSectionsAcrossTheAxis) {
+    // Diameter 20 about the vertical axis through (5, 5); section 1 tilted
+    // (its points at different heights), section 2 level.
+    auto at = [](double deg, double z) {
+        const double a = deg * kPi / 180;
+        return std::array<float, 3>{static_cast<float>(5 + 10 * std::cos(a)),
+                                    static_cast<float>(5 + 10 * std::sin(a)),
+                                    static_cast<float>(z)};
+    };
+    const std::array<float, 3> pts[8] = {at(0, 0),   at(120, 2),  at(240, 4), at(30, 20),
+                                         at(150, 20), at(270, 20), {90, 90, 90}, {-50, 3, 7}};
+    kernel::ElemRecord six;
+    for (int count : {6, 8}) {
+        SCOPED_TRACE(count);
+        sh.extras.clear();
+        cycle.State().CurMeasuCode = "171";
+        cs.ProbeTouched = false;
+        ks.MeasuPtCount = static_cast<int16_t>(count);
+        for (int i = 0; i < count; ++i)
+            ks.PointBuf[i + 1].V1 = pts[i][0], ks.PointBuf[i + 1].V2 = pts[i][1],
+                               ks.PointBuf[i + 1].V3 = pts[i][2];
+        int16_t flag = 5;
+        commands::CalCylinderMeasu(cycle, flag);
+        ASSERT_EQ(flag, 0);
+        const auto& r = Top();
+        EXPECT_NEAR(std::fabs(r.V6), 1, 1e-4);
+        EXPECT_NEAR(r.V1, 5, 1e-3);
+        EXPECT_NEAR(r.V2, 5, 1e-3);
+        EXPECT_NEAR(r.V7, 20, 1e-3); // no touch: the fit's own diameter
+        ASSERT_EQ(sh.extras.size(), 1u);
+        // The level circles lie across the axis, not in the tilted plane.
+        EXPECT_NEAR(sh.extras[0][0], 20, 1e-3);
+        if (count == 6) six = r;
+        else {
+            EXPECT_EQ(r.V1, six.V1);
+            EXPECT_EQ(r.V7, six.V7);
+            EXPECT_EQ(r.V9, six.V9);
+        }
+        // The taken points are as they were.
+        EXPECT_EQ(ks.PointBuf[1].V1, pts[0][0]);
+        EXPECT_EQ(ks.PointBuf[4].V3, pts[3][2]);
+    }
+}
+
 // --- step cylinder -----------------------------------------------------------
 
 TEST_F(Surfaces, StepCylinderOfTwoCoaxialBossesHasBothDiameters) {
