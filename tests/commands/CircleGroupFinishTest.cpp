@@ -417,6 +417,25 @@ TEST_F(CircleFed, EllipseLeastSquaresFromEightPointsOffCentre) {
     EXPECT_EQ(ks.WcsOrgX, 0);
 }
 
+TEST_F(CircleFed, EllipseInEveryWorkingPlaneKeepsItsAxesAndItsDirectionInThePlane) {
+    for (int16_t plane : {1, 2, 3}) {
+        ks.WorkPlane = plane;
+        Arm("151", 6);
+        for (auto [u, v] : EllipsePoints(3, 4, 30, {0, 60, 120, 180, 240, 300})) {
+            float x = u, y = v, z = 0;
+            if (plane == 2) x = 0, y = u, z = v;
+            if (plane == 3) x = v, y = 0, z = u;
+            Feed(x, y, z);
+        }
+        const auto& r = ks.ElemStack[1];
+        ASSERT_EQ(r.Type, "EL") << plane;
+        EXPECT_NEAR(r.V10, 20, 1e-3) << plane;
+        EXPECT_NEAR(r.V11, 10, 1e-3) << plane;
+        EXPECT_NEAR(r.V7 * r.V4 + r.V8 * r.V5 + r.V9 * r.V6, 0, 1e-6) << plane;
+        EXPECT_NEAR(r.V12, 0, 1e-3) << plane;
+    }
+}
+
 TEST_F(CircleFed, EllipseFromFivePointsOnALineFailsOnTheSolver) {
     // v = 0 for every point: the v and v^2 columns vanish, a zero pivot.
     Arm("151", 5);
