@@ -1,6 +1,7 @@
 #include "commands/FinishTable.h"
 #include "commands/ElementGroups.h"
 
+#include "commands/EdgeGroup.h"
 #include "commands/Finishes.h"
 #include "kernel/KernelState.h"
 #include "measuring/MeasuringHost.h"
@@ -21,7 +22,7 @@ CommandFinishTable::CommandFinishTable() {
     Add("118", finish, flag, After::StoreReport);
     Add("121", finish, flag, After::StoreReport);
     Add("122", finish, flag, After::StoreReport);
-    Add("123", finish, noFlag, After::StoreReport);
+    Add("123", finish, flag, After::StoreReport);
     Add("124", finish, noFlag, After::StoreReport);
     Add("131", finish, flag, After::StoreReport);
     Add("132", finish, flag, After::StoreReport);
@@ -57,6 +58,7 @@ CommandFinishTable::CommandFinishTable() {
     Register("121", [](CommandCycle& c, int16_t& f) { CalLineMeasu(c, f); });
     RegisterCircleGroup(*this);
     RegisterSurfaceGroup(*this);
+    RegisterEdgeGroup(*this);
 }
 
 void CommandFinishTable::Add(const std::string& code, bool needsFinish, bool flagTest,

@@ -1,0 +1,559 @@
+#include "commands/EdgeGroup.h"
+#include "commands/FinishTable.h"
+#include "commands/Finishes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "counters/CounterContext.h"
+#include "kernel/ElemRecord.h"
+#include "kernel/KernelState.h"
+#include "kernel/Solver.h"
+#include "kernel/Transforms.h"
+#include "kernel/fits/PlaneCircleSphere.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "shell/ErrorReports.h"
+
+namespace commands {
+namespace b = platform::basic;
+using measuring::CommandCycle;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+void Check(bool ok, const char* what) {
+    if (!ok) throw kernel::FloatError(what);
+}
+
+void CheckCount(const kernel::KernelState& ks, int least, int most) {
+    const int n = ks.MeasuPtCount;
+    if (n < least || n > most) throw b::RuntimeError(9, "Subscript out of range");
+}
+
+// The common failure exit: flag -1, beep, message 372.
+void FailureExit(CommandCycle& c, int16_t& flag) {
+    flag = -1;
+    c.Counters().prompt.Beep();
+    c.Counters().prompt.MsgBox(c.Msg(372), platform::vbInformation, c.Counters().appTitle);
+}
+
+// The approach point into slot `slot` after a probe touch; the touch is
+// used up. False without a touch.
+bool TakeApproachPoint(CommandCycle& c, int slot) {
+    auto& cs = c.Counters().cs;
+    if (!cs.ProbeTouched) return false;
+    c.Host().WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(slot)]);
+    cs.ProbeTouched = false;
+    return true;
+}
+
+// Push of the finished element as record 1 with its ring slot.
+kernel::ElemRecord& PushNew(CommandCycle& c) {
+    kernel::PushElemStack(c.Kernel());
+    kernel::ElemRecord& rec = c.Kernel().ElemStack[1];
+    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
+    rec.RingNo = c.State().MeasuRingNo;
+    return rec;
+}
+
+void StorePoint(CommandCycle& c, float X, float Y, float Z) {
+    kernel::ElemRecord& rec = PushNew(c);
+    rec.Type = "PT";
+    rec.V1 = X, rec.V2 = Y, rec.V3 = Z, rec.V4 = c.State().CurFormErr;
+    c.Host().RecordLearnStep();
+}
+
+// The coordinate on axis 1 X, 2 Y, 3 Z.
+float& On(kernel::ElemRecord& p, int16_t axis) {
+    return axis == 2 ? p.V2 : axis == 3 ? p.V3 : p.V1;
+}
+float& On(float& x, float& y, float& z, int16_t axis) {
+    return axis == 2 ? y : axis == 3 ? z : x;
+}
+
+// Work (x, y, z) to the working plane's pair (a, b), and (a, b) back.
+void PlanePair(int16_t plane, float x, float y, float z, float& a, float& bb) {
+    if (plane == 2)
+        a = y, bb = z;
+    else if (plane == 3)
+        a = z, bb = x;
+    else
+        a = x, bb = y;
+}
+void FromPair(int16_t plane, float a, float bb, float& x, float& y, float& z) {
+    if (plane == 2)
+        x = 0, y = a, z = bb;
+    else if (plane == 3)
+        x = bb, y = 0, z = a;
+    else
+        x = a, y = bb, z = 0;
+}
+// The coordinate normal to the working plane.
+float& Normal(kernel::ElemRecord& p, int16_t plane) {
+    return plane == 2 ? p.V1 : plane == 3 ? p.V2 : p.V3;
+}
+
+// Mean and spread of the points 1..n on one axis; partial sums in single
+// precision.
+void MeanOnAxis(kernel::KernelState& ks, int n, int16_t axis, float& mean, float& spread) {
+    float sum = 0;
+    for (int i = 1; i <= n; ++i)
+        sum += On(ks.PointBuf[static_cast<size_t>(i)], axis);
+    mean = sum / static_cast<float>(n);
+    double hi = -99999, lo = 999999;
+    for (int i = 1; i <= n; ++i) {
+        const double v = On(ks.PointBuf[static_cast<size_t>(i)], axis);
+        if (hi < v) hi = v;
+        if (lo > v) lo = v;
+    }
+    spread = static_cast<float>(std::fabs(lo - hi));
+}
+
+struct AxisSlot {
+    int16_t local = 1;
+    int16_t* ref = &local;
+};
+AxisSlot Axis(CommandCycle& c) {
+    AxisSlot s;
+    if (auto* h = dynamic_cast<EdgeGroupHost*>(&c.Host())) s.ref = &h->CompensationAxis;
+    if (*s.ref < 1 || *s.ref > 3) *s.ref = 1;
+    return s;
+}
+
+
+// Unit direction of the points 1..n: the eigenvector of the largest
+// eigenvalue of their scatter matrix (Jacobi rotations), turned to point
+// from the first toward the last point (toward the point farthest from the
+// first when those two coincide). False when all points coincide.
+bool LineDirection(const kernel::KernelState& ks, int n, float& L, float& M, float& N) {
+    double c[3] = {0, 0, 0};
+    for (int i = 1; i <= n; ++i) {
+        const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+        c[0] += p.V1, c[1] += p.V2, c[2] += p.V3;
+    }
+    for (double& v : c)
+        v /= n;
+    double a[3][3] = {};
+    for (int i = 1; i <= n; ++i) {
+        const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+        const double d[3] = {p.V1 - c[0], p.V2 - c[1], p.V3 - c[2]};
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                a[r][k] += d[r] * d[k];
+    }
+    if (a[0][0] + a[1][1] + a[2][2] <= 0) return false;
+    double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+        if (off < 1e-30) break;
+        for (int p = 0; p < 2; ++p)
+            for (int q = p + 1; q < 3; ++q) {
+                if (a[p][q] == 0) continue;
+                const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+                const double t = (theta >= 0 ? 1 : -1) /
+                                 (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double cs = 1 / std::sqrt(t * t + 1), sn = t * cs;
+                for (int k = 0; k < 3; ++k) {
+                    const double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = cs * akp - sn * akq;
+                    a[k][q] = sn * akp + cs * akq;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = cs * apk - sn * aqk;
+                    a[q][k] = sn * apk + cs * aqk;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double vkp = v[k][p], vkq = v[k][q];
+                    v[k][p] = cs * vkp - sn * vkq;
+                    v[k][q] = sn * vkp + cs * vkq;
+                }
+            }
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (a[k][k] > a[best][best]) best = k;
+    double d[3] = {v[0][best], v[1][best], v[2][best]};
+    const auto& p1 = ks.PointBuf[1];
+    const kernel::ElemRecord* far = &ks.PointBuf[static_cast<size_t>(n)];
+    auto dist2 = [&p1](const kernel::ElemRecord& p) {
+        const double x = static_cast<double>(p.V1) - p1.V1, y = static_cast<double>(p.V2) - p1.V2,
+                     z = static_cast<double>(p.V3) - p1.V3;
+        return x * x + y * y + z * z;
+    };
+    if (dist2(*far) == 0) {
+        for (int i = 2; i <= n; ++i)
+            if (dist2(ks.PointBuf[static_cast<size_t>(i)]) > dist2(*far))
+                far = &ks.PointBuf[static_cast<size_t>(i)];
+    }
+    const double sense = d[0] * (static_cast<double>(far->V1) - p1.V1) +
+                         d[1] * (static_cast<double>(far->V2) - p1.V2) +
+                         d[2] * (static_cast<double>(far->V3) - p1.V3);
+    if (sense < 0)
+        for (double& x : d)
+            x = -x;
+    L = static_cast<float>(d[0]), M = static_cast<float>(d[1]), N = static_cast<float>(d[2]);
+    kernel::NormalizeVec(L, M, N);
+    return true;
+}
+
+} // namespace
+
+int16_t ChooseCompensationAxis(float t, float a, int16_t axis) {
+    const auto f = [](double v) { return static_cast<float>(v); };
+    if (t <= f(kPi / 4) || t >= f(3 * kPi / 4)) return 3;
+    if (a >= 0 && a < f(kPi / 4)) return 1;
+    if (a >= f(kPi / 4) && a < f(3 * kPi / 4)) return 2;
+    if (a >= f(3 * kPi / 4) && a < f(5 * kPi / 4)) return 1;
+    if (a >= f(5 * kPi / 4) && a < f(7 * kPi / 4)) return 2;
+    if (a >= f(7 * kPi / 4) && a < f(2 * kPi)) return 1;
+    return axis;
+}
+
+void CalEdgeMeasu(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    if (st.CurMeasuCode != "112") return;
+    AxisSlot slot = Axis(c);
+    int16_t& axis = *slot.ref;
+    try {
+        st.CurFormErr = 0;
+        CheckCount(ks, 1, kernel::kPointBufLast - 1);
+        const int n = ks.MeasuPtCount;
+        const bool approach = TakeApproachPoint(c, n + 1);
+        const int k = approach ? n + 1 : n;
+        for (int i = 1; i <= k; ++i) {
+            auto& p = ks.PointBuf[static_cast<size_t>(i)];
+            kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
+        }
+        const float r = st.ProbeDia / 2;
+        const auto& A = ks.PointBuf[static_cast<size_t>(n + 1)];
+        if (approach) {
+            // Direction in which the probe backed off the part.
+            const auto& P = ks.PointBuf[static_cast<size_t>(n)];
+            const double dx = static_cast<double>(A.V1) - P.V1;
+            const double dy = static_cast<double>(A.V2) - P.V2;
+            const double dz = static_cast<double>(A.V3) - P.V3;
+            const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            Check(d != 0, "Division by zero");
+            float L = static_cast<float>(dx / d), M = static_cast<float>(dy / d),
+                  N = static_cast<float>(dz / d);
+            double cosine = 0;
+            if (n == 1) {
+                float l = L, m = M, nn = N;
+                kernel::WorkToMachDir(ks, l, m, nn);
+                cosine = static_cast<double>(ks.WcsZL) * l + static_cast<double>(ks.WcsZM) * m +
+                         static_cast<double>(ks.WcsZN) * nn;
+            } else {
+                kernel::NormalizeVec(L, M, N);
+                cosine = std::fabs(static_cast<double>(N));
+            }
+            ks.CurDirL = L, ks.CurDirM = M, ks.CurDirN = N;
+            const float a = kernel::CalVecAngle(L, M);
+            const float t = kernel::ArcCosRound(cosine);
+            if (!std::isfinite(t)) {
+                // The measurement goes on with the axis chosen before.
+                shell::ShowErrReport(
+                    11, "Invalid procedure call", c.Counters().prompt,
+                    [&c](int16_t m) { return c.Msg(m); }, c.Counters().appTitle);
+            } else {
+                axis = ChooseCompensationAxis(t, a, axis);
+            }
+        }
+        float X = 0, Y = 0, Z = 0;
+        if (n == 1) {
+            auto& P = ks.PointBuf[1];
+            X = P.V1, Y = P.V2, Z = P.V3;
+            if (approach) {
+                float& v = On(X, Y, Z, axis);
+                v = On(const_cast<kernel::ElemRecord&>(A), axis) > v ? v - r : v + r;
+            }
+        } else {
+            if (approach) {
+                const float av = On(const_cast<kernel::ElemRecord&>(A), axis);
+                for (int i = 1; i <= n; ++i) {
+                    float& v = On(ks.PointBuf[static_cast<size_t>(i)], axis);
+                    v = av > v ? v - r : v + r;
+                }
+            }
+            MeanOnAxis(ks, n, axis, On(X, Y, Z, axis), st.CurFormErr);
+        }
+        kernel::WorkToMachPoint(ks, X, Y, Z);
+        Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
+        StorePoint(c, X, Y, Z);
+    } catch (const std::exception&) {
+        FailureExit(c, flag);
+    }
+}
+
+void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    if (st.CurMeasuCode != "113") return;
+    if (ks.MeasuPtCount != 1) {
+        // One point makes the contact on the face; any other count was
+        // changed after the start and defines no point.
+        flag = -1;
+        c.Counters().prompt.MsgBox(c.Msg(569), platform::vbOKOnly, c.Counters().appTitle);
+        return;
+    }
+    try {
+        st.CurFormErr = 0;
+        const int16_t plane = ks.WorkPlane;
+        const bool approach = TakeApproachPoint(c, 2);
+        const int k = approach ? 2 : 1;
+        for (int i = 1; i <= k; ++i) {
+            auto& p = ks.PointBuf[static_cast<size_t>(i)];
+            kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
+            float a = 0, bb = 0;
+            PlanePair(plane, p.V1, p.V2, p.V3, a, bb);
+            p.V1 = a, p.V2 = bb, p.V3 = 0;
+        }
+        const auto& P = ks.PointBuf[1];
+        float X = P.V1, Y = P.V2;
+        if (approach) {
+            const auto& A = ks.PointBuf[2];
+            const double a1 = P.V1, b1 = P.V2, a2 = A.V1, b2 = A.V2;
+            const double c12 = static_cast<double>(A.V3) - P.V3;
+            Check(a2 * a2 + b2 * b2 + c12 * c12 != 0, "Division by zero");
+            const double R = std::sqrt(a1 * a1 + b1 * b1);
+            Check(R != 0, "Division by zero");
+            const float ua = static_cast<float>(a1 / R), ub = static_cast<float>(b1 / R);
+            const double D = std::sqrt((a1 - a2) * (a1 - a2) + (b1 - b2) * (b1 - b2));
+            Check(D != 0, "Division by zero");
+            const float va = static_cast<float>((a1 - a2) / D), vb = static_cast<float>((b1 - b2) / D);
+            const double theta =
+                std::fabs(static_cast<double>(kernel::CalVecAngle(va, vb)) - kernel::CalVecAngle(ua, ub)) *
+                180 / kPi;
+            const float r = st.ProbeDia / 2;
+            const double kk = 1 - r / R, hh = R * R - static_cast<double>(r) * r;
+            Check(kk >= 0 && hh >= 0, "Invalid procedure call");
+            const double k2 = std::sqrt(kk);
+            const double h = std::sqrt(hh) * k2;
+            if (theta <= 65 || theta >= 295) {
+                X = static_cast<float>(a1 + r * ua), Y = static_cast<float>(b1 + r * ub);
+            } else if (theta >= 115 && theta <= 245) {
+                X = static_cast<float>(a1 - r * ua), Y = static_cast<float>(b1 - r * ub);
+            } else {
+                // Sideways: the contact at h along the radius and r k across it.
+                const double ta = theta < 115 ? -ub : ub, tb = theta < 115 ? ua : -ua;
+                const double w = ta * a1 + tb * b1 + r * k2;
+                X = static_cast<float>((ub * w - tb * h) / (ub * ta - tb * ua));
+                Y = static_cast<float>((ua * w - ta * h) / (tb * ua - ub * ta));
+            }
+        }
+        float x = 0, y = 0, z = 0;
+        FromPair(plane, X, Y, x, y, z);
+        kernel::WorkToMachPoint(ks, x, y, z);
+        Check(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "Overflow");
+        StorePoint(c, x, y, z);
+    } catch (const std::exception&) {
+        FailureExit(c, flag);
+    }
+}
+
+void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    if (st.CurMeasuCode != "115") return;
+    const float r = st.ProbeDia / 2;
+    const int16_t plane = ks.WorkPlane;
+    const kernel::ElemRecord prev = ks.ElemStack[1];
+    const bool axisElem = kernel::IsAxisElem(prev.Type) != 0;
+    auto refuse = [&] {
+        flag = -1;
+        c.Counters().prompt.MsgBox(c.Msg(485), platform::vbExclamation, c.Counters().appTitle);
+    };
+    try {
+        st.CurFormErr = 0;
+        CheckCount(ks, 1, kernel::kPointBufLast - 1);
+        const int n = ks.MeasuPtCount;
+        if (n == 1) {
+            const bool approach = TakeApproachPoint(c, 2);
+            ks.MeasuPtCount = 1;
+            kernel::ProjPtsToWorkPlane(ks);
+            for (int i = 1; i <= (approach ? 2 : 1); ++i) {
+                auto& p = ks.PointBuf[static_cast<size_t>(i)];
+                kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
+            }
+            const auto& P = ks.PointBuf[1];
+            float p = 0, q = 0;
+            PlanePair(plane, P.V1, P.V2, P.V3, p, q);
+            float ca = p, cb = q; // the contact, in the plane
+            if (approach) {
+                if (axisElem) {
+                    float L = prev.V4, M = prev.V5, N = prev.V6;
+                    kernel::MachToWorkDir(ks, L, M, N);
+                    float alpha = 0, beta = 0, ax = 0, ay = 0;
+                    PlanePair(plane, L, M, N, alpha, beta);
+                    const auto& A = ks.PointBuf[2];
+                    PlanePair(plane, A.V1, A.V2, A.V3, ax, ay);
+                    double c1p, c1q, c2p, c2q;
+                    if (beta == 0) {
+                        c1p = p, c1q = static_cast<double>(q) - r, c2p = p,
+                        c2q = static_cast<double>(q) + r;
+                    } else if (alpha == 0) {
+                        c1p = static_cast<double>(p) + r, c1q = q,
+                        c2p = static_cast<double>(p) - r, c2q = q;
+                    } else {
+                        const double h = std::sqrt(static_cast<double>(alpha) * alpha +
+                                                   static_cast<double>(beta) * beta);
+                        const double sigma = (alpha > 0) == (beta > 0) ? 1 : -1;
+                        const double d1 = sigma * r * std::fabs(beta) / h;
+                        const double d2 = r * std::fabs(alpha) / h;
+                        c1p = p + d1, c1q = q - d2, c2p = p - d1, c2q = q + d2;
+                    }
+                    // The face lies on the side away from the approach point.
+                    const double e1 = std::hypot(ax - c1p, ay - c1q);
+                    const double e2 = std::hypot(ax - c2p, ay - c2q);
+                    if (e1 > e2)
+                        ca = static_cast<float>(c1p), cb = static_cast<float>(c1q);
+                    else
+                        ca = static_cast<float>(c2p), cb = static_cast<float>(c2q);
+                } else if (prev.Type == "CI" || prev.Type == "AR") {
+                    float X = prev.V1, Y = prev.V2, Z = prev.V3;
+                    kernel::MachToWorkPoint(ks, X, Y, Z);
+                    float oa = 0, ob = 0;
+                    PlanePair(plane, X, Y, Z, oa, ob);
+                    const float L = std::sqrt((q - ob) * (q - ob) + (p - oa) * (p - oa));
+                    Check(L - r != 0, "Division by zero");
+                    const float k = r / (L - r);
+                    Check(k + 1 != 0, "Division by zero");
+                    ca = (oa * k + p) / (k + 1), cb = (ob * k + q) / (k + 1);
+                } else {
+                    refuse();
+                    return;
+                }
+            }
+            float x = 0, y = 0, z = 0;
+            FromPair(plane, ca, cb, x, y, z);
+            kernel::WorkToMachPoint(ks, x, y, z);
+            Check(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "Overflow");
+            StorePoint(c, x, y, z);
+            return;
+        }
+
+        // More points (the count was changed after the start): the mean of
+        // the coordinate chosen for the end faces, in the working plane.
+        const bool approach = TakeApproachPoint(c, n + 1);
+        for (int i = 1; i <= (approach ? n + 1 : n); ++i) {
+            auto& pt = ks.PointBuf[static_cast<size_t>(i)];
+            kernel::MachToWorkPoint(ks, pt.V1, pt.V2, pt.V3);
+            if (i <= n) Normal(pt, plane) = 0;
+        }
+        const int16_t axis = *Axis(c).ref;
+        float X = 0, Y = 0, Z = 0;
+        MeanOnAxis(ks, n, axis, On(X, Y, Z, axis), st.CurFormErr);
+        if (!axisElem && prev.Type != "CI") {
+            refuse();
+            return;
+        }
+        kernel::WorkToMachPoint(ks, X, Y, Z);
+        Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
+        StorePoint(c, X, Y, Z);
+    } catch (const std::exception&) {
+        FailureExit(c, flag);
+    }
+}
+
+void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    if (st.CurMeasuCode != "122") return;
+    const int n = ks.MeasuPtCount;
+    const std::array<float, 9> wcs = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
+                                      ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+    bool saved = false;
+    auto putBack = [&] {
+        for (int i = 1; i <= n; ++i)
+            ks.PointBuf[static_cast<size_t>(i)] = st.FitSavPoints[static_cast<size_t>(i)];
+        ks.WcsOrgX = wcs[0], ks.WcsOrgY = wcs[1], ks.WcsOrgZ = wcs[2];
+        ks.WcsZL = wcs[3], ks.WcsZM = wcs[4], ks.WcsZN = wcs[5];
+        ks.WcsXL = wcs[6], ks.WcsXM = wcs[7], ks.WcsXN = wcs[8];
+    };
+    try {
+        CheckCount(ks, 2, kLineFitLast);
+        float Px = 0, Py = 0, Pz = 0, L = 0, M = 0, N = 0, length = 0, straight = 0;
+        const auto p1 = ks.PointBuf[1];
+        if (n == 2) {
+            const auto& p2 = ks.PointBuf[2];
+            const double dx = static_cast<double>(p2.V1) - p1.V1;
+            const double dy = static_cast<double>(p2.V2) - p1.V2;
+            const double dz = static_cast<double>(p2.V3) - p1.V3;
+            const double s = std::sqrt(dx * dx + dy * dy + dz * dz);
+            Check(s != 0, "Division by zero");
+            Px = p1.V1, Py = p1.V2, Pz = p1.V3;
+            L = static_cast<float>(dx / s), M = static_cast<float>(dy / s),
+            N = static_cast<float>(dz / s);
+            length = static_cast<float>(std::pow(dx * dx + dy * dy + dz * dz, 0.5));
+        } else {
+            // Least-squares line in space: the direction of largest spread
+            // of the points about their centroid, from the first toward the
+            // last point.
+            Check(LineDirection(ks, n, L, M, N), "Division by zero");
+            Check(std::isfinite(L) && std::isfinite(M) && std::isfinite(N), "Overflow");
+
+            for (int i = 1; i <= n; ++i)
+                st.FitSavPoints[static_cast<size_t>(i)] = ks.PointBuf[static_cast<size_t>(i)];
+            saved = true;
+            // Every point moved along the line onto the perpendicular plane
+            // through point 1; P is their mean, the foot of point 1.
+            double sx = 0, sy = 0, sz = 0;
+            for (int i = 1; i <= n; ++i) {
+                auto& p = ks.PointBuf[static_cast<size_t>(i)];
+                const float t = (p1.V1 - p.V1) * L + (p1.V2 - p.V2) * M + (p1.V3 - p.V3) * N;
+                p.V1 += t * L, p.V2 += t * M, p.V3 += t * N;
+                sx += p.V1, sy += p.V2, sz += p.V3;
+            }
+            Px = static_cast<float>(sx / n), Py = static_cast<float>(sy / n),
+            Pz = static_cast<float>(sz / n);
+            double far = -100000;
+            for (int i = 1; i <= n; ++i) {
+                const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+                const double ex = static_cast<double>(p.V1) - Px, ey = static_cast<double>(p.V2) - Py,
+                             ez = static_cast<double>(p.V3) - Pz;
+                far = std::max(far, std::sqrt(ex * ex + ey * ey + ez * ez));
+            }
+            straight = static_cast<float>(2 * far);
+            for (int i = 1; i <= n; ++i)
+                ks.PointBuf[static_cast<size_t>(i)] = st.FitSavPoints[static_cast<size_t>(i)];
+            saved = false;
+            kernel::CalMaxNormalDev(ks, L, M, N, length);
+        }
+        Check(std::isfinite(Px) && std::isfinite(Py) && std::isfinite(Pz) &&
+                  std::isfinite(length) && std::isfinite(straight),
+              "Overflow");
+        st.CurFormErr = straight;
+        kernel::ElemRecord& rec = PushNew(c);
+        rec.Type = "LI";
+        rec.V1 = Px, rec.V2 = Py, rec.V3 = Pz, rec.V4 = L, rec.V5 = M, rec.V6 = N;
+        rec.V7 = length, rec.V8 = straight;
+        // Armed again for the next line, then the teach step.
+        c.Model().pnlPointCount = ks.MeasuPtCount;
+        st.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
+        c.Changed();
+        c.SetPointCountLabel(ks.MeasuPtCount);
+        c.Host().RecordLearnStep();
+    } catch (const std::exception&) {
+        if (saved) putBack();
+        FailureExit(c, flag);
+    }
+}
+
+void RegisterEdgeGroup(CommandFinishTable& table) {
+    table.Register("112", [](CommandCycle& c, int16_t& f) { CalEdgeMeasu(c, f); });
+    table.Register("113", [](CommandCycle& c, int16_t& f) { CalCircleEndMeasu(c, f); });
+    table.Register("115", [](CommandCycle& c, int16_t& f) { CalProjEndMeasu(c, f); });
+    table.Register("122", [](CommandCycle& c, int16_t& f) { CalSpaceLineMeasu(c, f); });
+}
+
+} // namespace commands
