@@ -1,0 +1,161 @@
+#include "measuring/Periphery.h"
+
+#include <cctype>
+#include <exception>
+#include <stdexcept>
+
+namespace measuring {
+
+namespace {
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+size_t CharCount(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if (!IsContinuation(c)) ++n;
+    return n;
+}
+} // namespace
+
+bool TrimResultLog(std::string& text) {
+    const size_t chars = CharCount(text);
+    if (chars <= kLogLimit) return false;
+    size_t skip = chars - kLogKeep; // characters to drop from the front
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsContinuation(static_cast<unsigned char>(text[i]))) {
+            if (skip == 0) break;
+            --skip;
+        }
+        ++i;
+    }
+    text.erase(0, i);
+    return true;
+}
+
+void TogglePointInput(std::string& caption, const MsgFn& msg) {
+    caption = caption == msg(451) ? msg(389) : msg(451);
+}
+
+void TogglePrint(std::string& caption, const MsgFn& msg, const std::function<void()>& endDoc) {
+    if (caption == msg(389)) {
+        caption = msg(451);
+        return;
+    }
+    if (endDoc) endDoc();
+    caption = msg(389);
+}
+
+bool ToggleTolerance(std::string& caption, std::string& log, const MsgFn& msg) {
+    if (caption != "OFF") {
+        caption = "OFF";
+        return false;
+    }
+    caption = "ON";
+    log = msg(391) + "\r\n" + std::string(76, '-') + "\r\n" + log;
+    return true;
+}
+
+std::string ProbeTipKeypadText(const std::string& caption, char decimalMark) {
+    std::string t = caption;
+    for (char& c : t)
+        if (c == '.') c = decimalMark;
+    return t;
+}
+
+void RetryStep(RetryState& st) {
+    if (!st.RepeatActive) return;
+    st.StepReady = -1;
+    st.RepeatLineNo = st.RetryLineNo;
+    st.CollectCount = st.RetryCollectCount;
+}
+
+std::optional<std::string> CheckRepeatLine(const std::string& line) {
+    if (line.empty()) return std::nullopt;
+    auto digit = [&](size_t i) { return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); };
+    if (line[0] != '#' || !digit(1) || !digit(2) || !digit(3))
+        return "\"" + line + "\" is not a part-program step: a step starts with # and a three-digit command code";
+    size_t i = 4;
+    if (i < line.size() && line[i] == '.') {
+        if (!digit(++i)) return "\"" + line + "\": a point count must follow the \".\"";
+        while (digit(i)) ++i;
+    }
+    if (i < line.size() && (line[i] == 'R' || line[i] == 'r')) {
+        if (!digit(++i)) return "\"" + line + "\": element numbers must follow the \"R\"";
+        while (digit(i) || (i < line.size() && line[i] == ',' && digit(i + 1))) ++i;
+    }
+    if (i < line.size() && line[i] != '/')
+        return "\"" + line + "\": unexpected \"" + line.substr(i, 1) + "\" at character " +
+               std::to_string(i + 1);
+    for (; i < line.size(); ++i)
+        if (static_cast<unsigned char>(line[i]) < 32)
+            return "\"" + line + "\": control characters are not allowed";
+    return std::nullopt;
+}
+
+bool CommandEntryEnter(std::string& entryText, RepeatLineRunner& runner,
+                       const CommandEntryHost& host) {
+    if (auto why = CheckRepeatLine(entryText)) {
+        if (host.Refuse) host.Refuse(*why);
+        return false;
+    }
+    if (host.UseFixedPointCount) host.UseFixedPointCount();
+    runner.RunRepeatLine(entryText);
+    if (host.UnloadRecallWindow) host.UnloadRecallWindow();
+    entryText.clear();
+    const int16_t no = runner.RepeatLineNo();
+    if (no > 1) runner.SetRepeatLineNo(static_cast<int16_t>(no - 1));
+    return true;
+}
+
+std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host) {
+    std::vector<std::string> failures;
+    auto step = [&](const std::string& what, const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            failures.push_back(what + ": " + e.what());
+        } catch (...) {
+            failures.push_back(what + ": unknown error");
+        }
+    };
+    if (st.GalilDMC == 1 && st.GalilHandle != -1)
+        step("motion controller close", [&] { st.GalilRC = host.DMCClose(st.GalilHandle); });
+
+    int channels = 0;
+    bool switchOff = true;
+    switch (st.LC_ControlType) {
+    case 1:
+        if (st.UseLightControl != 0) channels = 4;
+        break;
+    case 2:
+        if (st.UseLightControl != 0) channels = 2, switchOff = false;
+        break;
+    case 3:
+        if (st.UseLightControl != 0) channels = 6;
+        break;
+    case 5:
+        if (st.UseLightControl == 1 || st.UseLightControl == 2) channels = 4;
+        break;
+    default:
+        break;
+    }
+    if (channels == 0) return failures;
+    for (int n = 1; n <= channels; ++n) {
+        const std::string key = "CH" + std::to_string(n);
+        step("light level " + key, [&] {
+            if (!host.WriteLight(key, std::to_string(st.LightControl[static_cast<size_t>(n - 1)])))
+                throw std::runtime_error("not written to the settings file");
+        });
+    }
+    if (!switchOff) {
+        step("light controller finish", [&] { host.LC_Finish(); });
+        return failures;
+    }
+    for (int16_t n = 1; n <= channels; ++n)
+        if (st.LightControl[static_cast<size_t>(n - 1)] != 0)
+            step("light channel " + std::to_string(n) + " off", [&] { host.LC_Control(n, 0); });
+    return failures;
+}
+
+} // namespace measuring
