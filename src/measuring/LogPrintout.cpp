@@ -1,0 +1,86 @@
+#include "measuring/LogPrintout.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/prompt/UserPrompt.h"
+
+namespace measuring {
+
+namespace {
+constexpr double kPageHeight = 11.0; // inches
+constexpr double kLeft = 1.0;        // left margin, inches
+} // namespace
+
+std::vector<PrintedPage> PaginateLog(const std::string& text, double lineHeight,
+                                     const std::string& date) {
+    std::vector<PrintedPage> pages;
+    double y = 0;
+    bool atTop = true;
+    std::string line;
+    auto putLine = [&](const std::string& l) {
+        pages.back().Lines.push_back(l);
+        y += lineHeight;
+        if (kPageHeight - y < 4 * lineHeight) {
+            atTop = true;
+            y = 0;
+        }
+    };
+    for (char ch : text) {
+        if (atTop) {
+            pages.push_back({date + " ///  Page: " + std::to_string(pages.size() + 1), {}});
+            y = 2 * lineHeight; // the head and the empty line under it
+            atTop = false;
+        }
+        if (ch == '\n') {
+            putLine(line);
+            line.clear();
+        } else if (ch != '\r') {
+            line.push_back(ch);
+        }
+    }
+    if (!line.empty()) putLine(line); // the last line without a line break
+    return pages;
+}
+
+bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,
+                    const std::function<std::string(int16_t)>& msg) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!pdfFile.empty() || QPrinterInfo::defaultPrinter().isNull()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdfFile.empty() ? "ResultLog.pdf" : pdfFile));
+    }
+    QPainter painter;
+    while (!painter.begin(&printer)) {
+        ui.Beep();
+        ui.MsgBox("The printer could not start the document" +
+                  (printer.outputFileName().isEmpty()
+                       ? std::string()
+                       : " \"" + printer.outputFileName().toStdString() + "\""));
+        if (ui.MsgBox(msg(370), platform::vbYesNo, msg(371)) == platform::vbYes) return false;
+    }
+    const double dpi = printer.resolution();
+    const QFontMetricsF fm(painter.font(), &printer);
+    const double h = fm.height() / dpi; // text height in inches
+    const auto pages =
+        PaginateLog(text, h, QDate::currentDate().toString("MM-dd-yyyy").toStdString());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) printer.newPage();
+        double y = 0;
+        auto put = [&](const std::string& s) {
+            painter.drawText(QPointF(kLeft * dpi, y * dpi + fm.ascent()), QString::fromStdString(s));
+            y += h;
+        };
+        put(pages[p].Head);
+        y += h;
+        for (const std::string& l : pages[p].Lines) put(l);
+    }
+    return painter.end();
+}
+
+} // namespace measuring
