@@ -483,3 +483,115 @@ TEST_F(EdgeFixture, FailedStepLineIsNeitherStoredNorReported) {
     EXPECT_EQ(edgeHost.Count("Report"), 0);
     EXPECT_EQ(edgeHost.Count("AutoStoreElem"), 0);
 }
+
+// ------------------------------------------------------ on the simulated part
+
+namespace {
+
+// Work system = machine system; the readings less the offsets are machine
+// coordinates, so a true position p reads as p - offset.
+struct EdgeOnMachine : EdgeFixture {
+    static constexpr float kOffX = 1.5f, kOffY = -2.0f, kOffZ = 0.25f;
+    EdgeOnMachine() {
+        UseWordCard();
+        cs.PosiOffsetX = kOffX, cs.PosiOffsetY = kOffY, cs.PosiOffsetZ = kOffZ;
+        cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
+        // The wait window: the stage backed off the part to where the touch
+        // started from is the approach point.
+        edgeHost.approach = [this](kernel::ElemRecord& a) {
+            machine.SetPosition(from_);
+            float x, y, z;
+            counters::GetScalePosi(ctx, x, y, z, 0, 0);
+            a.V1 = x - cs.PosiOffsetX, a.V2 = y - cs.PosiOffsetY, a.V3 = z - cs.PosiOffsetZ;
+            cs.ProbeTouched = false;
+        };
+    }
+    Vec3 from_;
+    void TouchFrom(Vec3 from, Vec3 dir) {
+        from_ = from;
+        const Vec3 now = machine.Position();
+        machine.SetPosition({now.x, now.y, 30});
+        machine.SetPosition({from.x, from.y, 30});
+        machine.SetPosition(from);
+        Tick();
+        ASSERT_TRUE(machine.Touch(dir));
+        clock.Advance(0.1);
+        Tick();
+        machine.SetPosition(from);
+    }
+    double r() const { return machine.Probe().tipDiameter / 2; }
+};
+
+// The scale reads to 0.001 mm; the tip centre is latched at the reading.
+constexpr double kTol = 2e-3;
+
+} // namespace
+
+TEST_F(EdgeOnMachine, EdgePointOfTheRightFaceAndOfTheTopFace) {
+    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    Start("112");
+    TouchFrom({plate.max.x + 5, 100, -10}, {-1, 0, 0});
+    ASSERT_EQ(edgeHost.Count("Report"), 1);
+    EXPECT_EQ(edgeHost.CompensationAxis, 1);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "PT");
+    EXPECT_NEAR(r.V1 + kOffX, plate.max.x, kTol); // on the face, not the tip centre
+    EXPECT_NEAR(r.V2 + kOffY, 100, kTol);
+
+    TouchFrom({120, 100, 5}, {0, 0, -1});
+    ASSERT_EQ(edgeHost.Count("Report"), 2);
+    EXPECT_EQ(edgeHost.CompensationAxis, 3);
+    EXPECT_NEAR(ks.ElemStack[1].V3 + kOffZ, plate.max.z, kTol);
+}
+
+TEST_F(EdgeOnMachine, CircleEndFaceOfTheBossAboutTheWorkOrigin) {
+    const auto& boss = *machine.Workpiece().Boss("boss1");
+    // Work origin on the boss axis, at its top.
+    ks.WcsOrgX = static_cast<float>(boss.cx) - kOffX;
+    ks.WcsOrgY = static_cast<float>(boss.cy) - kOffY;
+    ks.WcsOrgZ = static_cast<float>(boss.zTop) - kOffZ;
+    Start("113");
+    const double R = boss.diameter / 2;
+    // Touched from outside at 30 degrees round the boss, moving inwards.
+    const double a = 30 * kPi / 180;
+    const Vec3 from{boss.cx + (R + 5) * std::cos(a), boss.cy + (R + 5) * std::sin(a), 5};
+    TouchFrom(from, {-std::cos(a), -std::sin(a), 0});
+    ASSERT_EQ(edgeHost.Count("Report"), 1);
+    const auto& p = ks.ElemStack[1];
+    ASSERT_EQ(p.Type, "PT");
+    EXPECT_NEAR(p.V1 + kOffX, boss.cx + R * std::cos(a), kTol);
+    EXPECT_NEAR(p.V2 + kOffY, boss.cy + R * std::sin(a), kTol);
+    EXPECT_NEAR(p.V3, ks.WcsOrgZ, 1e-5); // in the working plane through the origin
+}
+
+TEST_F(EdgeOnMachine, ProjectedEndFaceAgainstTheFrontEdgeLine) {
+    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    Start("121");
+    TouchFrom({80, plate.min.y - 5, -10}, {0, 1, 0});
+    TouchFrom({200, plate.min.y - 5, -10}, {0, 1, 0});
+    ASSERT_EQ(ks.ElemStack[1].Type, "LI");
+    Start("115");
+    TouchFrom({140, plate.min.y - 5, -12}, {0, 1, 0});
+    const auto& p = ks.ElemStack[1];
+    ASSERT_EQ(p.Type, "PT");
+    EXPECT_NEAR(p.V2 + kOffY, plate.min.y, kTol);
+    EXPECT_NEAR(p.V1 + kOffX, 140, kTol);
+    EXPECT_EQ(p.V3, 0); // projected on the X-Y plane through the work origin
+}
+
+TEST_F(EdgeOnMachine, SpaceLineAlongTheTopOfThePlateEdge) {
+    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    Start("122");
+    // Tip centres one radius above the top face, 3 mm in from the front edge.
+    TouchFrom({70, plate.min.y + 3, 5}, {0, 0, -1});
+    TouchFrom({230, plate.min.y + 3, 5}, {0, 0, -1});
+    ASSERT_EQ(edgeHost.Count("Report"), 1);
+    const auto& l = ks.ElemStack[1];
+    ASSERT_EQ(l.Type, "LI");
+    EXPECT_NEAR(l.V4, 1, 1e-6);
+    EXPECT_NEAR(l.V5, 0, 1e-5);
+    EXPECT_NEAR(l.V6, 0, 1e-5);
+    EXPECT_NEAR(l.V7, 160, kTol);
+    EXPECT_NEAR(l.V3 + kOffZ, plate.max.z + r(), kTol); // no probe radius applied
+    EXPECT_EQ(edgeHost.approachWaits, 0); // no approach point for a line in space
+}
