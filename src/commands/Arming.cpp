@@ -32,14 +32,6 @@ constexpr std::array<std::string_view, 50> kItemNames = {
     "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
     "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
 
-std::vector<int> Items(std::string_view names) {
-    std::vector<int> boxes;
-    std::istringstream in{std::string(names)};
-    for (std::string name; in >> name;)
-        for (size_t i = 1; i < kItemNames.size(); ++i)
-            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
-    return boxes;
-}
 
 constexpr std::string_view kPointItems =
     "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD LS LL SC SS SL";
@@ -122,8 +114,8 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
     st.KeypadEnabled = true;
     if (m.count == 1) st.Panel.Panel3D1 = "1";
 
-    const std::vector<int> kept = Items(m.kept);
-    const std::vector<int> enabled = Items(m.enabled);
+    const std::vector<int> kept = ItemBoxes(m.kept);
+    const std::vector<int> enabled = ItemBoxes(m.enabled);
     for (int box = 1; box <= 49; ++box) {
         if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
         st.ItemEnabled[static_cast<size_t>(box)] =
@@ -147,8 +139,17 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
 
 } // namespace
 
+std::vector<int> ItemBoxes(std::string_view names) {
+    std::vector<int> boxes;
+    std::istringstream in{std::string(names)};
+    for (std::string name; in >> name;)
+        for (size_t i = 1; i < kItemNames.size(); ++i)
+            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
+    return boxes;
+}
+
 std::vector<int> EnabledItems(const std::string& code) {
-    return Items(MemberOf(code).enabled);
+    return ItemBoxes(MemberOf(code).enabled);
 }
 
 void StartPointMeasu(CommandCycle& c, int16_t& HidePanel) {

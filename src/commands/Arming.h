@@ -5,6 +5,7 @@
 // items the command offers and the ticks stored for it in [SETMEASU].
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace measuring {
@@ -30,6 +31,10 @@ bool StartByCode(measuring::CommandCycle& c, const std::string& code, int16_t Hi
 // Output items (check-box numbers 1..49) the command offers; empty for a
 // code that is not one of the seven.
 std::vector<int> EnabledItems(const std::string& code);
+
+// The check-box numbers of the output items named in `names` (blank-separated
+// captions such as "X Y D1"), in the order named; unknown names are skipped.
+std::vector<int> ItemBoxes(std::string_view names);
 
 // Back to idle: no code, nothing outstanding, no name, no ticks, keypad locked.
 void EndMeasuCmd(measuring::CommandCycle& c);

@@ -1,4 +1,5 @@
 #include "commands/ElementArming.h"
+#include "commands/Arming.h"
 
 #include <algorithm>
 #include <array>
@@ -20,22 +21,6 @@ using measuring::CommandCycle;
 using measuring::CommandName;
 
 namespace {
-
-// Output-item names in check-box order (box n has name n).
-constexpr std::array<std::string_view, 50> kItemNames = {
-    "",   "X",  "XD", "LC", "Y",  "Z",  "I",  "J",  "K",  "A",   "B",   "C",  "W",
-    "L",  "S",  "D1", "R",  "T",  "F",  "P",  "YD", "ZD", "ID",  "JD",  "KD", "AD",
-    "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
-    "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
-
-std::vector<int> Items(std::string_view names) {
-    std::vector<int> boxes;
-    std::istringstream in{std::string(names)};
-    for (std::string name; in >> name;)
-        for (size_t i = 1; i < kItemNames.size(); ++i)
-            if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
-    return boxes;
-}
 
 enum class OpenCount : uint8_t {
     Open,   // fixed count or the open count of 500
@@ -158,7 +143,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     if (!m.labelWhileIdle) writeLabel();
 
     kernel::ClearMeasuChecks(ks, st.Panel);
-    const std::vector<int> enabled = Items(m.items);
+    const std::vector<int> enabled = ItemBoxes(m.items);
     for (int box = 1; box <= 49; ++box)
         st.ItemEnabled[static_cast<size_t>(box)] =
             std::find(enabled.begin(), enabled.end(), box) != enabled.end();
@@ -203,7 +188,7 @@ bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePa
 
 std::vector<int> ElementItems(const std::string& code) {
     const Member* m = MemberOf(code);
-    return m ? Items(m->items) : std::vector<int>{};
+    return m ? ItemBoxes(m->items) : std::vector<int>{};
 }
 
 int16_t ElementDefaultCount(const std::string& code) {
