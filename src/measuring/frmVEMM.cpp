@@ -15,6 +15,10 @@
 #include "kernel/KernelState.h"
 #include "kernel/NumberText.h"
 #include "measuring/CommandCycle.h"
+#include "measuring/LogPrintout.h"
+#include "measuring/MeasuringHost.h"
+#include "measuring/UnitSwitch.h"
+#include "counters/CounterWindowHooks.h"
 #include "measuring/StartupTexts.h"
 #include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
@@ -96,7 +100,13 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     grid->addWidget(txtMNo, 5, 0);
     grid->addWidget(cboEleType, 5, 1);
     grid->addWidget(cmdQuit, 5, 2);
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName("Text2");
+    Command3D13 = button("Command3D13", tr("Print"));
+    Command3D13->setEnabled(false);
     grid->addWidget(Text1, 6, 0, 1, 3);
+    grid->addWidget(Text2, 9, 0, 1, 2);
+    grid->addWidget(Command3D13, 9, 2);
     grid->addWidget(Panel3D29, 7, 0, 1, 3);
     for (const char* t : {"Line", "Arc", "Point", "Circle"})
         cboEleType->addItem(t);
@@ -112,6 +122,13 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         ++slot;
     }
     grid->addLayout(functions, 8, 0, 1, 3);
+    Panel3D5 = findChild<QLabel*>("Panel3D5");
+    Panel3D35 = findChild<QLabel*>("Panel3D35");
+    if (Panel3D35) Panel3D35->setText("OFF");
+    for (const char* name : {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29"})
+        if (auto* w = findChild<QWidget*>(name)) w->installEventFilter(this);
+    connect(Command3D13, &QPushButton::clicked, this, [this] { Command3D13_Click(); });
+    connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_Enter(); });
 
     connect(cmdPointInput, &QPushButton::clicked, this, [this] { cmdPointInput_Click(); });
     connect(cmd3dCal, &QPushButton::clicked, this, [this] { cmd3dCal_Click(); });
@@ -213,6 +230,125 @@ void frmVEMM::ApplyStartupTexts() {
 void frmVEMM::Form_Unload() {
     Timer1->stop();
     Timer2->stop();
+    if (!Shutdown || !ShutdownValues) return;
+    ShutdownState st = ShutdownValues();
+    const std::vector<std::string> failures = MeasuringShutdown(st, *Shutdown);
+    if (!failures.empty() && cycle_) {
+        std::string text;
+        for (const std::string& f : failures) text += f + "\r\n";
+        cycle_->Counters().prompt.MsgBox(text, platform::vbOKOnly, cycle_->Counters().appTitle);
+    }
+}
+
+namespace {
+// The hooks of the unit switch with the measuring window's own probe
+// diameters; the rest goes to the application's hooks.
+class VemmUnitHooks : public counters::CounterWindowHooks {
+public:
+    VemmUnitHooks(counters::CounterWindowHooks* outer, float& probe, float& org)
+        : outer_(outer), probe_(probe), org_(org) {}
+    void SelectSystemUnitOption(bool inch) override {
+        if (outer_) outer_->SelectSystemUnitOption(inch);
+    }
+    void SelectSystemDecimalsOption(int d) override {
+        if (outer_) outer_->SelectSystemDecimalsOption(d);
+    }
+    float* ProbeDia() override { return &probe_; }
+    float* OrgProbeDimeter() override { return &org_; }
+    void SetKeypadText(const std::string& t) override {
+        if (outer_) outer_->SetKeypadText(t);
+    }
+
+private:
+    counters::CounterWindowHooks* outer_;
+    float& probe_;
+    float& org_;
+};
+} // namespace
+
+void frmVEMM::Unit_Click() {
+    if (!cycle_) return;
+    VemmUnitHooks hooks(UnitHooks, cycle_->State().ProbeDia, settings_.OrgProbeDimeter);
+    UnitSwitchHost none;
+    std::string caption = pnlProbeDimeter->text().toStdString();
+    measuring::Unit_Click(cycle_->Counters(), hooks, UnitHost ? *UnitHost : none, caption,
+                          settings_.Decimals);
+    Redraw();
+    pnlProbeDimeter->setText(Q(caption));
+}
+
+void frmVEMM::Text1_Change() {
+    if (!cycle_) return;
+    std::string& log = cycle_->Model().Text1;
+    TrimResultLog(log);
+    Command3D13->setEnabled(!log.empty());
+    const QString text = Q(log);
+    if (Text1->toPlainText() != text) {
+        Text1->setPlainText(text);
+        Text1->moveCursor(QTextCursor::End);
+    }
+}
+
+bool frmVEMM::Command3D13_Click(const std::string& pdfFile) {
+    if (!cycle_) return false;
+    QTextCursor sel = Text1->textCursor();
+    std::string text = sel.hasSelection()
+                           ? sel.selectedText().replace(QChar(0x2029), "\r\n").toStdString()
+                           : cycle_->Model().Text1;
+    auto& ctx = cycle_->Counters();
+    return PrintResultLog(text, pdfFile.empty() ? PrintPdfFile : pdfFile, ctx.prompt,
+                          [this](int16_t n) { return cycle_->Msg(n); });
+}
+
+void frmVEMM::Text2_Enter() {
+    if (!cycle_) return;
+    std::string entry = Text2->text().toStdString();
+    struct NoRunner : RepeatLineRunner {
+        void RunRepeatLine(const std::string&) override {}
+        int16_t RepeatLineNo() override { return 0; }
+        void SetRepeatLineNo(int16_t) override {}
+    } none;
+    CommandEntryHost host;
+    host.UseFixedPointCount = [this] {
+        cycle_->Shell().FixedPointCount = true;
+        cycle_->Model().pnlNonLimitPointCountVisible = false;
+        cycle_->Model().pnlPointCountVisible = true;
+    };
+    host.UnloadRecallWindow = [this] { cycle_->Host().UnloadRecallWindow(); };
+    host.Refuse = [this](const std::string& why) {
+        auto& ctx = cycle_->Counters();
+        ctx.prompt.MsgBox(why, platform::vbExclamation, ctx.appTitle);
+    };
+    if (CommandEntryEnter(entry, LineRunner ? *LineRunner : none, host)) Text2->clear();
+    Redraw();
+}
+
+void frmVEMM::Panel3D16_Click() {
+    if (!cycle_) return;
+    std::string c = Panel3D17->text().toStdString();
+    TogglePointInput(c, [this](int16_t n) { return cycle_->Msg(n); });
+    cycle_->Model().PointInputOn = c == cycle_->Msg(451);
+    Redraw();
+}
+
+void frmVEMM::Panel3D4_Click() {
+    if (!cycle_ || !Panel3D5) return;
+    std::string c = Panel3D5->text().toStdString();
+    TogglePrint(c, [this](int16_t n) { return cycle_->Msg(n); }, EndPrintDoc);
+    Panel3D5->setText(Q(c));
+}
+
+void frmVEMM::Panel3D24_Click() {
+    if (!cycle_ || !Panel3D35) return;
+    std::string c = Panel3D35->text().toStdString();
+    ToggleTolerance(c, cycle_->Model().Text1, [this](int16_t n) { return cycle_->Msg(n); });
+    Panel3D35->setText(Q(c));
+    Text1_Change();
+}
+
+void frmVEMM::Panel3D29_Click() {
+    if (Retry)
+        if (RetryState* r = Retry()) RetryStep(*r);
 }
 
 int16_t frmVEMM::Get_TOL() const {
@@ -255,8 +391,9 @@ void frmVEMM::Redraw() {
     pnlProbeDimeter->setText(QString::number(cycle_->State().ProbeDia, 'f', 3));
     Command3D4->setEnabled(m.Command3D4Enabled);
     cmd3dCal->setEnabled(m.cmd3dCalEnabled);
-    const QString log = Q(m.Text1);
-    if (Text1->toPlainText() != log) Text1->setPlainText(log);
+    if (cycle_->Kernel().Unit != "mm")
+        pnlProbeDimeter->setText(QString::number(cycle_->State().ProbeDia, 'f', 4));
+    Text1_Change();
 }
 
 void frmVEMM::cmdPointInput_Click() {
@@ -280,6 +417,14 @@ bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Picture1) return Picture_Click("112", true), true;
         if (watched == Picture2) return Picture_Click("111", true), true;
         if (watched == Picture3) return Picture_Click("121", true), true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QString name = watched->objectName();
+        if (name == "Unit" || name == "Panel3D21") return Unit_Click(), true;
+        if (name == "Panel3D16") return Panel3D16_Click(), true;
+        if (name == "Panel3D4") return Panel3D4_Click(), true;
+        if (name == "Panel3D24") return Panel3D24_Click(), true;
+        if (name == "Panel3D29") return Panel3D29_Click(), true;
     }
     // The space bar on the buttons and pictures takes a point at the cross line.
     if (event->type() == QEvent::KeyPress &&

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "measuring/MeasuringSettings.h"
+#include "measuring/Periphery.h"
 
 class QLabel;
 class QPushButton;
@@ -20,10 +21,14 @@ class QLineEdit;
 namespace shell {
 class StatusBarModel;
 }
+namespace counters {
+class CounterWindowHooks;
+}
 
 namespace measuring {
 
 class CommandCycle;
+class UnitSwitchHost;
 
 class frmVEMM : public QWidget {
     Q_OBJECT
@@ -73,6 +78,34 @@ public:
     // click also opens the output-item panel.
     void Picture_Click(const std::string& code, bool doubleClick);
 
+    // The unit switch (Unit and Panel3D21): converts the stored lengths and
+    // the formats; see UnitSwitch.h.
+    void Unit_Click();
+    // The result log changed: cut above its limit, print button follows.
+    void Text1_Change();
+    // Prints the log (the selection when there is one); into `pdfFile`
+    // when given or when the system has no printer.
+    bool Command3D13_Click(const std::string& pdfFile = {});
+    // Enter in the command entry.
+    void Text2_Enter();
+    // Clicks of the switch panels.
+    void Panel3D16_Click(); // point input
+    void Panel3D4_Click();  // printing
+    void Panel3D24_Click(); // tolerance heading
+    void Panel3D29_Click(); // retry of a part-program step
+
+    // Set by the application: the neighbours of the unit switch, the
+    // part-program line runner, the shut-down's controllers and values, the
+    // end of the printer document of the result lines, the retry state.
+    counters::CounterWindowHooks* UnitHooks = nullptr;
+    UnitSwitchHost* UnitHost = nullptr;
+    RepeatLineRunner* LineRunner = nullptr;
+    ShutdownHost* Shutdown = nullptr;
+    std::function<ShutdownState()> ShutdownValues;
+    std::function<void()> EndPrintDoc;
+    std::function<RetryState*()> Retry;
+    std::string PrintPdfFile; // where the printout goes without a printer
+
     QLabel* Panel3D29 = nullptr; // program folder
     QLabel* Panel3D37 = nullptr; // program folder without its drive
     QLabel* Panel3D12 = nullptr; // name of the current command
@@ -83,6 +116,10 @@ public:
     QLabel* Unit = nullptr;      // "mm" or "INCH"
     QLabel* pnlProbeDimeter = nullptr;
     QTextEdit* Text1 = nullptr; // result log
+    QLineEdit* Text2 = nullptr; // command entry
+    QPushButton* Command3D13 = nullptr; // prints the result log
+    QLabel* Panel3D5 = nullptr;  // printing: message 451 on, 389 off
+    QLabel* Panel3D35 = nullptr; // tolerance mode "ON" / "OFF"
     QLineEdit* txtMNo = nullptr;
     QComboBox* cboEleType = nullptr;
     QPushButton* cmdPointInput = nullptr;
