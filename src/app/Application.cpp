@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "platform/files/Files.h"
+
 #include <cmath>
 
 #include <QAction>
@@ -78,6 +80,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     main_ = std::make_unique<shell::MDIFormType>(state_, statusBar_, *this, ui_, msg_);
     main_->SetCommandStarts(this);
     main_->SetTeachCommands(this);
+    WireMeasuringPeriphery();
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
     return *main_;
@@ -140,6 +143,18 @@ void Application::OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::
 
 void Application::MarkProbedResult(float x, float y) {
     report_->MarkProbed(x, y);
+}
+
+void Application::AutoRecognize() {
+    commands::AutoRecognize(*cycle_, autoRecog_);
+}
+
+void Application::MarkResultProbed() {
+    report_->MarkProbedBlock();
+}
+
+void Application::SetResultExtraValues(const std::vector<float>& values) {
+    report_->SetExtraValues(values);
 }
 
 // --- teaching ------------------------------------------------------------------
@@ -235,6 +250,9 @@ void Application::ShowMeasuringWindow() {
     };
     vemm_->PointInput = [this] { commands::TakeStagePoint(*cycle_); };
     vemm_->EndCommand = [this] { commands::EndMeasuCmd(*cycle_); };
+    vemm_->UnitHooks = &counterHooks_;
+    vemm_->LineRunner = lineRunner_.get();
+    vemm_->PrintPdfFile = (platform::files::ProgramFolder() / "ResultLog.pdf").string();
     vemm_->Form_Load();
     // Its load also captions the main window's menus and hides what this
     // machine does not offer.
@@ -537,6 +555,43 @@ void Application::EnableMeasuringTimers() {
 
 void Application::WaitForHome() {
     // Without a motion controller no index position can arrive.
+}
+
+// --- measuring window periphery and spreadsheet link -------------------------
+
+namespace {
+// The command entry's lines go to the part-program replay.
+class ApplicationLineRunner : public measuring::RepeatLineRunner {
+public:
+    ApplicationLineRunner(Application& app, int16_t& lineNo) : app_(app), lineNo_(lineNo) {}
+    void RunRepeatLine(const std::string& line) override { app_.RunRepeatLine(line); }
+    int16_t RepeatLineNo() override { return lineNo_; }
+    void SetRepeatLineNo(int16_t no) override { lineNo_ = no; }
+
+private:
+    Application& app_;
+    int16_t& lineNo_;
+};
+} // namespace
+
+void Application::WireMeasuringPeriphery() {
+    if (!lineRunner_) lineRunner_ = std::make_unique<ApplicationLineRunner>(*this, repeatLineNo_);
+    if (!book_)
+        book_ = std::make_unique<report::SpreadsheetBook>(
+            (platform::files::ProgramFolder() / "Results.fods").string());
+    main_->SetSpreadsheet(book_.get());
+    report_->ExcelOutput = [this](const report::ReportValues& values) {
+        report::SpreadsheetSettings set;
+        set.ExcelMode = state_.ExcelMode;
+        set.ExcelByRow = state_.ExcelByRow;
+        set.DecimalFmt = counters_.State().DecimalFmt;
+        set.DecimalSeparator = counters_.Context().decimalMark;
+        book_->Output(values, report_->Panel(), set, state_.ExcelLinkOn,
+                      [this](const std::string& why) {
+                          ui_.MsgBox("Spreadsheet output stopped: " + why,
+                                     platform::vbExclamation, state_.AppTitle);
+                      });
+    };
 }
 
 } // namespace app

@@ -12,7 +12,10 @@
 #include "shell/StatusStore.h"
 
 #include "app/ReportLink.h"
+#include "commands/CircleGroup.h"
+#include "commands/EdgeGroup.h"
 #include "commands/FinishTable.h"
+#include "commands/SurfaceGroup.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "counters/CounterRuntime.h"
@@ -29,6 +32,7 @@
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
 #include "quickpanel/frmVEQUICK.h"
+#include "report/SpreadsheetBook.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/CommandMenus.h"
 #include "shell/MainCommands.h"
@@ -48,7 +52,9 @@ class Application : public shell::MainWindowHost,
                     public shell::IndexSearchSteps,
                     public measuring::MeasuringHost,
                     public shell::CommandStarts,
-                    public shell::TeachCommandHost {
+                    public shell::TeachCommandHost,
+                    public commands::EdgeGroupHost,
+                    public commands::SurfaceGroupHost {
 public:
     explicit Application(platform::UserPrompt& ui);
     ~Application() override;
@@ -145,6 +151,13 @@ public:
     void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
     void MarkProbedResult(float x, float y) override;
     void EnableToolCalculate() override { EnableQuickButton37(true); }
+    void AutoRecognize() override;
+    // What the last automatic recognition started from (the refit reads it).
+    commands::AutoRecogState& AutoRecog() { return autoRecog_; }
+
+    // --- commands::SurfaceGroupHost
+    void MarkResultProbed() override;
+    void SetResultExtraValues(const std::vector<float>& values) override;
     ReportLink& Reports() { return *report_; }
 
     // --- shell::CommandStarts
@@ -182,6 +195,7 @@ private:
     counters::CounterWindowHooks counterHooks_;
     // The command cycle: the measuring window's model and dispatcher.
     commands::CommandFinishTable finishTable_;
+    commands::AutoRecogState autoRecog_;
     std::unique_ptr<measuring::CommandCycle> cycle_;
     // The result report and the result document it writes.
     std::unique_ptr<ReportLink> report_;
@@ -203,6 +217,10 @@ private:
     QPointer<dialogs::frmExcelSet> excelSet_;
     int16_t repeatLineNo_ = 0;
     bool ended_ = false;
+    // The workbook of the spreadsheet link and the command entry's runner.
+    std::unique_ptr<report::SpreadsheetBook> book_;
+    std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
+    void WireMeasuringPeriphery();
 };
 
 } // namespace app

@@ -1,5 +1,8 @@
 #include "app/ReportLink.h"
 
+#include "commands/EdgeGroup.h"
+#include "measuring/MeasuringHost.h"
+
 #include <QComboBox>
 
 #include "counters/CounterContext.h"
@@ -74,6 +77,20 @@ void ReportLink::MarkProbed(float x, float y) {
     rec.RefValues = {0, x, y};
 }
 
+void ReportLink::MarkProbedBlock() {
+    const int16_t cur = doc_.CurResultTextNo;
+    if (cur < 1 || cur > doc_.HighestRecord()) return;
+    doc_.ResultRecords[static_cast<size_t>(cur)].ProbeFlag = -1;
+}
+
+void ReportLink::SetExtraValues(const std::vector<float>& values) {
+    const int16_t cur = doc_.CurResultTextNo;
+    if (cur < 1 || cur > doc_.HighestRecord()) return;
+    std::vector<float>& ref = doc_.ResultRecords[static_cast<size_t>(cur)].RefValues;
+    ref.assign(1, 0.0f);
+    ref.insert(ref.end(), values.begin(), values.end());
+}
+
 report::ReportSettings ReportLink::Settings() {
     report::ReportSettings s;
     if (vemm_) {
@@ -115,7 +132,12 @@ const kernel::MeasuPanelState& ReportLink::Panel() {
 }
 report::AxisChoice ReportLink::EndFaceAxis() {
     report::AxisChoice a;
-    a.Option3D1 = true; // X until the edge command chooses
+    // X until an edge measurement with an approach point chooses.
+    const auto* edge = dynamic_cast<const commands::EdgeGroupHost*>(&cycle_.Host());
+    const int16_t axis = edge ? edge->CompensationAxis : 1;
+    a.Option3D1 = axis != 2 && axis != 3;
+    a.Option3D2 = axis == 2;
+    a.Option3D3 = axis == 3;
     return a;
 }
 void ReportLink::ShowErrReport(int16_t errorNumber, const std::string& description) {

@@ -3,7 +3,9 @@
 // command cycle, the result document and the message catalogue; and the
 // result blocks the dispatcher opens before each finish.
 #include <QPointer>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "kernel/Tolerance.h"
 #include "measuring/frmVEMM.h"
@@ -38,6 +40,9 @@ public:
     void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code);
     // The current block holds a probed element with its uncompensated X, Y.
     void MarkProbed(float x, float y);
+    // The current block is probed / holds these extra values (index 1 on).
+    void MarkProbedBlock();
+    void SetExtraValues(const std::vector<float>& values);
 
     // --- report::ReportHost
     report::ReportSettings Settings() override;
@@ -61,7 +66,11 @@ public:
     void PrintText(const std::string& text) override {}
     void ShowErrReport(int16_t errorNumber, const std::string& description) override;
     void ShowReportError(const std::string& description) override;
-    void SendResultToExcel(const report::ReportValues& values) override {}
+    void SendResultToExcel(const report::ReportValues& values) override {
+        if (ExcelOutput) ExcelOutput(values);
+    }
+    // The spreadsheet output of each report (the workbook link).
+    std::function<void(const report::ReportValues&)> ExcelOutput;
     void PlotNextMeasuElem() override {}
     void AddDistanceMark(const std::array<float, 3>& p, const std::array<float, 3>& q,
                          float distance) override {}

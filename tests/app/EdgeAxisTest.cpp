@@ -1,0 +1,81 @@
+// The program's edge command keeps the compensation axis it chose, and the
+// report's end-face items read that choice.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "TempHome.h"
+#include "app/Application.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/StartUp.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct EdgeInProgram : ::testing::Test {
+    TempHome home;
+    platform::RecordingPrompt ui;
+    std::unique_ptr<app::Application> application;
+    Vec3 zero;
+    Vec3 backOff;
+
+    void SetUp() override {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop();
+        zero = Machine().Position();
+    }
+    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
+    void Touch(Vec3 from, Vec3 dir) {
+        backOff = from;
+        const Vec3 now = Machine().Position();
+        Machine().SetPosition({now.x, now.y, 30});
+        Machine().SetPosition({from.x, from.y, 30});
+        Machine().SetPosition(from);
+        application->PollOnce();
+        ASSERT_TRUE(Machine().Touch(dir));
+        application->PollOnce();
+    }
+};
+
+} // namespace
+
+TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
+    application->Cycle().State().ProbeDia = 2;
+    auto axis = application->Reports().EndFaceAxis();
+    EXPECT_TRUE(axis.Option3D1 && !axis.Option3D2 && !axis.Option3D3);
+    // The operator backs the probe off and takes the position in the wait window.
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                Machine().SetPosition(backOff);
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
+    });
+    operatorHand.start();
+    ASSERT_TRUE(application->StartCommand("112", 1));
+    Touch({120, 100, 6}, {0, 0, -1}); // the plate's top face, Z = 0
+    const auto& r = application->Kernel().ElemStack[1];
+    ASSERT_EQ(r.Type, "PT");
+    EXPECT_NEAR(r.V3, 0 - zero.z, 2e-3);
+    axis = application->Reports().EndFaceAxis();
+    EXPECT_TRUE(axis.Option3D3 && !axis.Option3D1 && !axis.Option3D2);
+    Touch({100, 35, -10}, {0, 1, 0}); // the front face, Y = 40
+    EXPECT_NEAR(application->Kernel().ElemStack[1].V2, 40 - zero.y, 2e-3);
+    axis = application->Reports().EndFaceAxis();
+    EXPECT_TRUE(axis.Option3D2 && !axis.Option3D1 && !axis.Option3D3);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
