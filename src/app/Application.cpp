@@ -1,5 +1,9 @@
 #include "app/Application.h"
 
+#include <QComboBox>
+
+#include "commands/Refit.h"
+
 #include "platform/files/Files.h"
 
 #include <cmath>
@@ -250,6 +254,13 @@ void Application::ShowMeasuringWindow() {
     };
     vemm_->PointInput = [this] { commands::TakeStagePoint(*cycle_); };
     vemm_->EndCommand = [this] { commands::EndMeasuCmd(*cycle_); };
+    // The operator's pick of another element kind refits the last automatic
+    // measurement (the report setting the combo's text is no pick).
+    QObject::connect(vemm_->cboEleType, &QComboBox::activated, vemm_, [this](int index) {
+        if (!vemm_) return;
+        commands::RefitAutoElement(*cycle_, autoRecog_,
+                                   vemm_->cboEleType->itemText(index).toStdString());
+    });
     vemm_->UnitHooks = &counterHooks_;
     vemm_->LineRunner = lineRunner_.get();
     vemm_->PrintPdfFile = (platform::files::ProgramFolder() / "ResultLog.pdf").string();

@@ -1,0 +1,55 @@
+#include "commands/Refit.h"
+
+#include <cstdint>
+#include <exception>
+
+#include "kernel/KernelState.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+
+namespace commands {
+using measuring::CommandCycle;
+
+bool RefitAutoElement(CommandCycle& c, AutoRecogState& saved, const std::string& kind) {
+    if (!c.IsAutoCommand()) return false;
+    const int16_t n = saved.AutoPointCount;
+    const char* code = nullptr;
+    const char* type = nullptr;
+    if (kind == "Point" && n >= 1)
+        code = "111", type = "PT";
+    else if (kind == "Line" && n >= 2)
+        code = "121", type = "LI";
+    else if (kind == "Circle" && n >= 3)
+        code = "141", type = "CI";
+    else if (kind == "Arc" && n >= 3)
+        code = "145", type = "AR";
+    if (!code || n > static_cast<int16_t>(saved.AutoSavPoints.size() - 1)) return false;
+
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    const int32_t shown = c.Get_MeasuNo();
+    try {
+        st.CurMeasuCode = code;
+        saved.AutoElemType = type;
+        c.Set_MeasuNo(saved.AutoSavMeasuNo);
+        ks.MeasuPtCount = n;
+        const auto& w = saved.AutoSavWcs;
+        ks.WcsOrgX = w[0], ks.WcsOrgY = w[1], ks.WcsOrgZ = w[2];
+        ks.WcsZL = w[3], ks.WcsZM = w[4], ks.WcsZN = w[5];
+        ks.WcsXL = w[6], ks.WcsXM = w[7], ks.WcsXN = w[8];
+        for (int i = 1; i <= n; ++i)
+            ks.PointBuf[static_cast<size_t>(i)] = saved.AutoSavPoints[static_cast<size_t>(i)];
+        // The count reaching 0 runs the dispatcher: finish, store, report.
+        c.SetRemainingPoints(0);
+        c.SetPointCountLabel(0);
+    } catch (const std::exception&) {
+        // Nothing half-made is left: the measure number and the automatic
+        // command as before, and no blank record on the stack.
+    }
+    st.CurMeasuCode = "998";
+    c.Set_MeasuNo(shown);
+    c.Host().ReDrawDx7();
+    return true;
+}
+
+} // namespace commands
