@@ -487,6 +487,12 @@ TEST_F(Surfaces, StepCylinderOfTwoCoaxialBossesHasBothDiameters) {
     lastFrom = {140, 70 + 30, 10};
     auto backOff = sh.approach;
     sh.approach = [&](kernel::ElemRecord& a) {
+        // Off the last touch, up over the shaft and down beside it: the probe
+        // cannot pass through the part.
+        const Vec3 touchFrom = lastFrom;
+        machine.SetPosition(touchFrom);
+        machine.SetPosition({touchFrom.x, touchFrom.y, 40});
+        machine.SetPosition({140, 70 + 30, 40});
         lastFrom = {140, 70 + 30, 10};
         backOff(a);
     };

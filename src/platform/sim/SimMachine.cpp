@@ -40,12 +40,25 @@ double SimMachine::FirstContact(const Vec3& p0, const Vec3& p1) const {
     double len = Length(d);
     if (len <= 0) return -1;
     // A tip already deflected moves freely away from or along the surface;
-    // it cannot be pushed further into the part (the stage stays).
+    // it cannot be pushed further into the part (the stage stays). Which way
+    // it goes is told by the first small step, not by where the move ends:
+    // the end of a long move may lie beyond the part, on its far side.
+    constexpr double kSlideStep = 1e-3; // mm
     const double d0 = part_.Distance(p0) - r;
-    if (d0 <= kContactEps) return part_.Distance(p1) - r < d0 - 1e-9 ? kBlocked : -1;
+    double t = 0;
+    if (d0 <= kContactEps) {
+        const double first = std::min(kSlideStep, len);
+        if (part_.Distance(Lerp(p0, p1, first / len)) - r < d0 - 1e-9) return kBlocked;
+        // Slide until the tip has left the surface it touches.
+        for (t = first; t < len; t += kSlideStep) {
+            const double s = part_.Distance(Lerp(p0, p1, t / len)) - r;
+            if (s < d0 - 1e-9) return t; // the path turns into the part: stop here
+            if (s > kContactEps) break;
+        }
+        if (t >= len) return -1;
+    }
     // Sphere tracing: the distance never overestimates, so a step of that
     // size cannot pass through the surface.
-    double t = 0;
     for (int i = 0; i < 200000; ++i) {
         double s = part_.Distance(Lerp(p0, p1, t / len)) - r;
         if (s <= kTraceEps) return t;

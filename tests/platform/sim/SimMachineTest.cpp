@@ -119,3 +119,27 @@ TEST_F(SimFixture, DeflectedTipCannotBePushedIntoThePart) {
     m.SetPosition({contact.x - 2, contact.y, contact.z}); // away is free
     EXPECT_FALSE(m.ProbeDeflected());
 }
+
+TEST_F(SimFixture, DeflectedTipSlidesAlongTheTopButNeverThroughThePlate) {
+    // On the plate top (Z 0); a long move down ends below the plate, on its
+    // far side, which must not let the tip pass through it.
+    m.SetPosition({150, 100, 30});
+    ASSERT_TRUE(m.Touch({0, 0, -1}, 50));
+    const Vec3 contact = m.Position();
+    EXPECT_NEAR(contact.z, r(), 1e-6);
+    EXPECT_FALSE(m.Touch({0, 0, -1}, 50));
+    EXPECT_DOUBLE_EQ(m.Position().z, contact.z);
+    // Sliding along the top is free and takes no touch; a move down from
+    // there is blocked as well.
+    m.SetPosition({contact.x + 2, contact.y, contact.z});
+    EXPECT_NEAR(m.Position().x, contact.x + 2, 1e-9);
+    EXPECT_EQ(m.TouchCount(), 1u);
+    EXPECT_FALSE(m.Touch({0, 0, -1}, 50));
+    EXPECT_NEAR(m.Position().z, contact.z, 1e-9);
+    // Sliding toward the raised step meets its side wall: a new touch.
+    m.SetPosition({205, 140, contact.z});
+    const uint32_t before = m.TouchCount();
+    m.SetPosition({240, 140, contact.z});
+    EXPECT_EQ(m.TouchCount(), before + 1);
+    EXPECT_NEAR(m.Position().x, 210 - r(), 1e-3);
+}
