@@ -1,4 +1,5 @@
 #include "measuring/frmVEMM.h"
+#include "measuring/OpenCount.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -133,6 +134,13 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     connect(cmdPointInput, &QPushButton::clicked, this, [this] { cmdPointInput_Click(); });
     connect(cmd3dCal, &QPushButton::clicked, this, [this] { cmd3dCal_Click(); });
     connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
+    // Cancel and delete-last take back the last point of the running count.
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        if (cycle_) TakeBackLastPoint(*cycle_, false);
+    });
+    connect(Command3D4, &QPushButton::clicked, this, [this] {
+        if (cycle_) TakeBackLastPoint(*cycle_, true);
+    });
     connect(Picture1, &QPushButton::clicked, this, [this] { Picture_Click("112", false); });
     connect(Picture2, &QPushButton::clicked, this, [this] { Picture_Click("111", false); });
     connect(Picture3, &QPushButton::clicked, this, [this] { Picture_Click("121", false); });
