@@ -149,6 +149,20 @@ void Application::MarkProbedResult(float x, float y) {
     report_->MarkProbed(x, y);
 }
 
+void Application::EndMeasuringMode() {
+    // Whatever a half-finished command or image tool left goes back to idle.
+    commands::EndMeasuCmd(*cycle_);
+    cycle_->Model().pnlNonLimitPointCount = 0;
+    state_.AutoToolKind = 0;
+    cycle_->State().AutoToolCalType = 0;
+    if (image_) image_->MeasyType = 0;
+    // The quick panel's tool buttons are available again.
+    if (quick_)
+        for (int index : {25, 27, 42, 43})
+            if (QPushButton* b = quick_->cmdRepeat(index)) b->setEnabled(true);
+    cycle_->Changed();
+}
+
 void Application::AutoRecognize() {
     commands::AutoRecognize(*cycle_, autoRecog_);
 }
@@ -253,7 +267,7 @@ void Application::ShowMeasuringWindow() {
         StartCommand(code, hide);
     };
     vemm_->PointInput = [this] { commands::TakeStagePoint(*cycle_); };
-    vemm_->EndCommand = [this] { commands::EndMeasuCmd(*cycle_); };
+    vemm_->EndCommand = [this] { EndMeasuringMode(); };
     // The operator's pick of another element kind refits the last automatic
     // measurement (the report setting the combo's text is no pick).
     QObject::connect(vemm_->cboEleType, &QComboBox::activated, vemm_, [this](int index) {

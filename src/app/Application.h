@@ -152,6 +152,9 @@ public:
     void MarkProbedResult(float x, float y) override;
     void EnableToolCalculate() override { EnableQuickButton37(true); }
     void AutoRecognize() override;
+    // The measuring window's quit: the command, the point counts and the
+    // image-tool state back to idle.
+    void EndMeasuringMode();
     // What the last automatic recognition started from (the refit reads it).
     commands::AutoRecogState& AutoRecog() { return autoRecog_; }
 

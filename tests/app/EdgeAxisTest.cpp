@@ -79,3 +79,26 @@ TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
+
+TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
+    application->State().FixedPointCount = false;
+    ASSERT_TRUE(application->StartCommand("141", 1));
+    auto& cycle = application->Cycle();
+    cycle.Model().pnlNonLimitPointCount = 4;
+    cycle.State().AutoToolCalType = 2;
+    application->State().AutoToolKind = 1;
+    if (application->ImageWindow()) application->ImageWindow()->MeasyType = 3;
+    application->MeasuringWindow()->cmdQuit->click();
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    EXPECT_EQ(cycle.Model().pnlPointCount, 0);
+    EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 0);
+    EXPECT_EQ(cycle.Panel3D12Text(), "");
+    EXPECT_EQ(cycle.State().AutoToolCalType, 0);
+    EXPECT_EQ(application->State().AutoToolKind, 0);
+    if (application->ImageWindow()) EXPECT_EQ(application->ImageWindow()->MeasyType, 0);
+    // The next probe touch is no point.
+    const auto before = application->Kernel().ElemStack;
+    Touch({120, 100, 6}, {0, 0, -1});
+    EXPECT_TRUE(application->Kernel().ElemStack == before);
+    EXPECT_EQ(cycle.Model().pnlPointCount, 0);
+}
