@@ -1,11 +1,14 @@
 #include "measuring/frmVEMM.h"
 #include "measuring/OpenCount.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,7 +129,10 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     Panel3D5 = findChild<QLabel*>("Panel3D5");
     Panel3D35 = findChild<QLabel*>("Panel3D35");
     if (Panel3D35) Panel3D35->setText("OFF");
-    for (const char* name : {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29"})
+    Text1->viewport()->installEventFilter(this);
+    Text1->setContextMenuPolicy(Qt::NoContextMenu);
+    for (const char* name : {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29",
+                             "Panel3D25"})
         if (auto* w = findChild<QWidget*>(name)) w->installEventFilter(this);
     connect(Command3D13, &QPushButton::clicked, this, [this] { Command3D13_Click(); });
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_Enter(); });
@@ -354,6 +360,39 @@ void frmVEMM::Panel3D24_Click() {
     Text1_Change();
 }
 
+void frmVEMM::Panel3D25_Click() {
+    if (!cycle_ || !UnitHooks) return;
+    auto* p36 = findChild<QLabel*>("Panel3D36");
+    const bool dms = p36 && p36->text().toStdString() == cycle_->Msg(399);
+    // Degrees-minutes-seconds shown: choose decimal degrees, else D.M.S.
+    UnitHooks->SelectSystemAngleOption(!dms);
+    if (p36) p36->setText(Q(cycle_->Msg(dms ? 400 : 399)));
+}
+
+void frmVEMM::Text1_RightClick() {
+    QPalette pal = Text1->palette();
+    const QColor start(0, 0, 128);
+    std::optional<QColor> color;
+    if (ChooseColor) {
+        color = ChooseColor(start);
+    } else {
+        const QColor c = QColorDialog::getColor(start, this);
+        if (c.isValid()) color = c;
+    }
+    if (!color) return;
+    pal.setColor(QPalette::Base, *color);
+    Text1->setPalette(pal);
+    std::optional<QFont> font;
+    if (ChooseFont) {
+        font = ChooseFont(Text1->font());
+    } else {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, Text1->font(), this);
+        if (ok) font = f;
+    }
+    if (font) Text1->setFont(*font);
+}
+
 void frmVEMM::Panel3D29_Click() {
     if (Retry)
         if (RetryState* r = Retry()) RetryStep(*r);
@@ -433,6 +472,12 @@ bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
         if (name == "Panel3D4") return Panel3D4_Click(), true;
         if (name == "Panel3D24") return Panel3D24_Click(), true;
         if (name == "Panel3D29") return Panel3D29_Click(), true;
+        if (name == "Panel3D25") return Panel3D25_Click(), true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == Text1->viewport() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        Text1_RightClick();
+        return true;
     }
     // The space bar on the buttons and pictures takes a point at the cross line.
     if (event->type() == QEvent::KeyPress &&

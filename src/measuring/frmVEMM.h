@@ -3,7 +3,10 @@
 // point-input switch, the unit, the result log and the command buttons, all
 // drawn from the command cycle's model; the two timers that drive the
 // program's polling loop; the measure number and the tolerance switch.
+#include <QColor>
+#include <QFont>
 #include <QWidget>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,6 +96,14 @@ public:
     void Panel3D4_Click();  // printing
     void Panel3D24_Click(); // tolerance heading
     void Panel3D29_Click(); // retry of a part-program step
+    void Panel3D25_Click(); // angle format: D.M.S. <-> decimal degrees
+    // The quit button's click, for other windows.
+    void cmdQuitClick() { cmdQuit_Click(); }
+    // Right button on the log: colour, then font; a cancel ends the choice.
+    // The two dialogs are replaceable for tests (nullopt = cancelled).
+    void Text1_RightClick();
+    std::function<std::optional<QColor>(const QColor&)> ChooseColor;
+    std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 
     // Set by the application: the neighbours of the unit switch, the
     // part-program line runner, the shut-down's controllers and values, the

@@ -131,3 +131,31 @@ TEST_F(Periphery, CommandEntryRunsStepLinesAndRefusesOthers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Periphery, RightClickOnTheLogChoosesColourThenFontAndCancelEndsIt) {
+    int fontAsked = 0;
+    window.ChooseColor = [](const QColor& start) -> std::optional<QColor> {
+        EXPECT_EQ(start, QColor(0, 0, 128));
+        return std::nullopt; // cancelled
+    };
+    window.ChooseFont = [&](const QFont& f) -> std::optional<QFont> {
+        ++fontAsked;
+        QFont g = f;
+        g.setPointSize(21);
+        return g;
+    };
+    const QColor before = window.Text1->palette().color(QPalette::Base);
+    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
+    EXPECT_EQ(fontAsked, 0);
+    EXPECT_EQ(window.Text1->palette().color(QPalette::Base), before);
+
+    window.ChooseColor = [](const QColor&) -> std::optional<QColor> { return QColor(1, 2, 3); };
+    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
+    EXPECT_EQ(fontAsked, 1);
+    EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(1, 2, 3));
+    EXPECT_EQ(window.Text1->font().pointSize(), 21);
+}
+
+} // namespace
