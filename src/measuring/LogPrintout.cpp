@@ -53,7 +53,8 @@ bool PrintResultLog(const std::string& text, const std::string& pdfFile, platfor
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (!pdfFile.empty() || QPrinterInfo::defaultPrinter().isNull()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdfFile.empty() ? "ResultLog.pdf" : pdfFile));
+        printer.setOutputFileName(
+            QString::fromStdString(pdfFile.empty() ? "ResultLog.pdf" : pdfFile));
     }
     QPainter painter;
     while (!painter.begin(&printer)) {
@@ -73,12 +74,14 @@ bool PrintResultLog(const std::string& text, const std::string& pdfFile, platfor
         if (p > 0) printer.newPage();
         double y = 0;
         auto put = [&](const std::string& s) {
-            painter.drawText(QPointF(kLeft * dpi, y * dpi + fm.ascent()), QString::fromStdString(s));
+            painter.drawText(QPointF(kLeft * dpi, y * dpi + fm.ascent()),
+                             QString::fromStdString(s));
             y += h;
         };
         put(pages[p].Head);
         y += h;
-        for (const std::string& l : pages[p].Lines) put(l);
+        for (const std::string& l : pages[p].Lines)
+            put(l);
     }
     return painter.end();
 }

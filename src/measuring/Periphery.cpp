@@ -7,7 +7,9 @@
 namespace measuring {
 
 namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 size_t CharCount(const std::string& s) {
     size_t n = 0;
@@ -72,17 +74,22 @@ void RetryStep(RetryState& st) {
 
 std::optional<std::string> CheckRepeatLine(const std::string& line) {
     if (line.empty()) return std::nullopt;
-    auto digit = [&](size_t i) { return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); };
+    auto digit = [&](size_t i) {
+        return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
+    };
     if (line[0] != '#' || !digit(1) || !digit(2) || !digit(3))
-        return "\"" + line + "\" is not a part-program step: a step starts with # and a three-digit command code";
+        return "\"" + line +
+               "\" is not a part-program step: a step starts with # and a three-digit command code";
     size_t i = 4;
     if (i < line.size() && line[i] == '.') {
         if (!digit(++i)) return "\"" + line + "\": a point count must follow the \".\"";
-        while (digit(i)) ++i;
+        while (digit(i))
+            ++i;
     }
     if (i < line.size() && (line[i] == 'R' || line[i] == 'r')) {
         if (!digit(++i)) return "\"" + line + "\": element numbers must follow the \"R\"";
-        while (digit(i) || (i < line.size() && line[i] == ',' && digit(i + 1))) ++i;
+        while (digit(i) || (i < line.size() && line[i] == ',' && digit(i + 1)))
+            ++i;
     }
     if (i < line.size() && line[i] != '/')
         return "\"" + line + "\": unexpected \"" + line.substr(i, 1) + "\" at character " +

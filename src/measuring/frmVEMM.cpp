@@ -3,27 +3,27 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QDir>
 #include <QEvent>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 
 #include "counters/CounterContext.h"
+#include "counters/CounterWindowHooks.h"
 #include "kernel/KernelState.h"
 #include "kernel/NumberText.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/LogPrintout.h"
 #include "measuring/MeasuringHost.h"
-#include "measuring/UnitSwitch.h"
-#include "counters/CounterWindowHooks.h"
 #include "measuring/StartupTexts.h"
+#include "measuring/UnitSwitch.h"
 #include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellSettings.h"
@@ -131,8 +131,8 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     if (Panel3D35) Panel3D35->setText("OFF");
     Text1->viewport()->installEventFilter(this);
     Text1->setContextMenuPolicy(Qt::NoContextMenu);
-    for (const char* name : {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29",
-                             "Panel3D25"})
+    for (const char* name :
+         {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29", "Panel3D25"})
         if (auto* w = findChild<QWidget*>(name)) w->installEventFilter(this);
     connect(Command3D13, &QPushButton::clicked, this, [this] { Command3D13_Click(); });
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_Enter(); });
@@ -249,7 +249,8 @@ void frmVEMM::Form_Unload() {
     const std::vector<std::string> failures = MeasuringShutdown(st, *Shutdown);
     if (!failures.empty() && cycle_) {
         std::string text;
-        for (const std::string& f : failures) text += f + "\r\n";
+        for (const std::string& f : failures)
+            text += f + "\r\n";
         cycle_->Counters().prompt.MsgBox(text, platform::vbOKOnly, cycle_->Counters().appTitle);
     }
 }
@@ -348,7 +349,8 @@ void frmVEMM::Panel3D16_Click() {
 void frmVEMM::Panel3D4_Click() {
     if (!cycle_ || !Panel3D5) return;
     std::string c = Panel3D5->text().toStdString();
-    TogglePrint(c, [this](int16_t n) { return cycle_->Msg(n); }, EndPrintDoc);
+    TogglePrint(
+        c, [this](int16_t n) { return cycle_->Msg(n); }, EndPrintDoc);
     Panel3D5->setText(Q(c));
 }
 

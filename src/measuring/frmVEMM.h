@@ -6,9 +6,9 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-#include <optional>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "measuring/MeasuringSettings.h"
@@ -126,11 +126,11 @@ public:
     QLabel* Panel3D17 = nullptr; // point-input switch
     QLabel* Unit = nullptr;      // "mm" or "INCH"
     QLabel* pnlProbeDimeter = nullptr;
-    QTextEdit* Text1 = nullptr; // result log
-    QLineEdit* Text2 = nullptr; // command entry
+    QTextEdit* Text1 = nullptr;         // result log
+    QLineEdit* Text2 = nullptr;         // command entry
     QPushButton* Command3D13 = nullptr; // prints the result log
-    QLabel* Panel3D5 = nullptr;  // printing: message 451 on, 389 off
-    QLabel* Panel3D35 = nullptr; // tolerance mode "ON" / "OFF"
+    QLabel* Panel3D5 = nullptr;         // printing: message 451 on, 389 off
+    QLabel* Panel3D35 = nullptr;        // tolerance mode "ON" / "OFF"
     QLineEdit* txtMNo = nullptr;
     QComboBox* cboEleType = nullptr;
     QPushButton* cmdPointInput = nullptr;

@@ -10,7 +10,9 @@ SpreadsheetBook::SpreadsheetBook(std::string path) : path_(std::move(path)) {}
 
 SpreadsheetBook::~SpreadsheetBook() = default;
 
-void SpreadsheetBook::Release() { link_.Close(); }
+void SpreadsheetBook::Release() {
+    link_.Close();
+}
 
 bool SpreadsheetBook::AttachRunning() {
     if (!window_) return false;
@@ -18,7 +20,9 @@ bool SpreadsheetBook::AttachRunning() {
     return true;
 }
 
-bool SpreadsheetBook::TakeActiveSheet() { return link_.IsOpen(); }
+bool SpreadsheetBook::TakeActiveSheet() {
+    return link_.IsOpen();
+}
 
 bool SpreadsheetBook::StartNew() {
     if (!window_) window_ = std::make_unique<platform::SheetWindow>(sheet_, path_);
@@ -42,8 +46,8 @@ void SpreadsheetBook::Output(const ReportValues& values, const kernel::MeasuPane
                              const std::function<void(const std::string&)>& onError) {
     const bool wasOn = linkOn;
     std::string error;
-    const bool ok = SendResultToExcel(values, ticks, set, linkOn, st_, &link_,
-                                      [] { QCoreApplication::processEvents(); }, &error);
+    const bool ok = SendResultToExcel(
+        values, ticks, set, linkOn, st_, &link_, [] { QCoreApplication::processEvents(); }, &error);
     if (!ok && onError) onError(error);
     if (!wasOn) return;
     std::string saveError;

@@ -129,7 +129,7 @@ bool SendResultToExcel(const ReportValues& values, const kernel::MeasuPanelState
             if (!ticks.Check3D(d.check)) continue;
             if (!d.member) {
                 for (float v : {values.RptValHMeasI, values.RptValHNomI, values.RptValHMeasJ,
-                                 values.RptValHNomJ, values.RptValHDev, values.RptValHTol}) {
+                                values.RptValHNomJ, values.RptValHDev, values.RptValHTol}) {
                     poke(platform::basic::CStr(v, sep));
                     events();
                 }

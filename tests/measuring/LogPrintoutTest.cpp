@@ -27,7 +27,8 @@ TEST(LogPrintout, PagesHeadsAndTheLastLine) {
     // Height 1 in: head and blank take 2 in; a break once less than 4 in
     // remain, i.e. after the fifth line (11 - 7 = 4 stays, 11 - 8 < 4).
     std::string text;
-    for (int i = 1; i <= 8; ++i) text += "L" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 8; ++i)
+        text += "L" + std::to_string(i) + "\r\n";
     pages = PaginateLog(text, 1.0, "d");
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].Lines.size(), 6u);
@@ -40,7 +41,8 @@ std::string PdfText(const std::filesystem::path& pdf) {
     const std::string cmd = "pdftotext -layout '" + pdf.string() + "' -";
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
         pclose(p);
     }
     return out;
@@ -50,12 +52,12 @@ TEST(LogPrintout, PrintedPdfReadsBack) {
     TempHome home;
     platform::RecordingPrompt ui;
     std::string log;
-    for (int i = 1; i <= 120; ++i) log += "No. " + std::to_string(i) + " X 12.3456\r\n";
+    for (int i = 1; i <= 120; ++i)
+        log += "No. " + std::to_string(i) + " X 12.3456\r\n";
     log += "the last line";
     const auto pdf = home.file("log.pdf");
-    ASSERT_TRUE(measuring::PrintResultLog(log, pdf.string(), ui, [](int16_t n) {
-        return "m" + std::to_string(n);
-    }));
+    ASSERT_TRUE(measuring::PrintResultLog(log, pdf.string(), ui,
+                                          [](int16_t n) { return "m" + std::to_string(n); }));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("No. 1 X 12.3456"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("No. 120 X 12.3456"), std::string::npos);

@@ -11,7 +11,9 @@ namespace {
 
 using namespace measuring;
 
-std::string Msg(int16_t n) { return "m" + std::to_string(n); }
+std::string Msg(int16_t n) {
+    return "m" + std::to_string(n);
+}
 
 TEST(ResultLog, CutOnlyAboveTheLimitToTheNewestCharacters) {
     std::string log(kLogLimit, 'a');
@@ -26,7 +28,8 @@ TEST(ResultLog, CutOnlyAboveTheLimitToTheNewestCharacters) {
     // Characters, not bytes: 15,000 two-byte characters stay, one more cuts
     // to 10,000 whole characters.
     std::string wide;
-    for (size_t i = 0; i < kLogLimit; ++i) wide += "\xC2\xB5";
+    for (size_t i = 0; i < kLogLimit; ++i)
+        wide += "\xC2\xB5";
     EXPECT_FALSE(TrimResultLog(wide));
     wide += "\xC2\xB5";
     EXPECT_TRUE(TrimResultLog(wide));
@@ -95,11 +98,11 @@ TEST(CommandEntry, StepLinesRunOthersAreRefused) {
     struct Case {
         const char* line;
         bool ok;
-    } cases[] = {{"", true},           {"#111", true},   {"#141.8", true},
-                 {"#291R1,2/X Y", true}, {"#131/XYZ", true}, {"111", false},
-                 {"#11", false},        {"#141.", false}, {"#291R", false},
-                 {"#141 8", false},     {"G0 X1", false}, {"#111/\x01", false}};
-    for (const Case& c : cases) EXPECT_EQ(!CheckRepeatLine(c.line), c.ok) << c.line;
+    } cases[] = {{"", true},         {"#111", true},    {"#141.8", true}, {"#291R1,2/X Y", true},
+                 {"#131/XYZ", true}, {"111", false},    {"#11", false},   {"#141.", false},
+                 {"#291R", false},   {"#141 8", false}, {"G0 X1", false}, {"#111/\x01", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(!CheckRepeatLine(c.line), c.ok) << c.line;
 
     Runner r;
     int fixed = 0, unloaded = 0;
@@ -165,10 +168,14 @@ TEST(Shutdown, LevelsSavedAndLitChannelsSwitchedOffPerType) {
         std::vector<std::pair<int16_t, int16_t>> off;
         int finished;
     } cases[] = {
-        {1, 1, 4, {{2, 0}, {4, 0}}, 0},        {1, 2, 4, {{2, 0}, {4, 0}}, 0},
-        {2, 1, 2, {}, 1},                      {3, 1, 6, {{2, 0}, {4, 0}, {6, 0}}, 0},
-        {5, 2, 4, {{2, 0}, {4, 0}}, 0},        {5, 3, 0, {}, 0},
-        {1, 0, 0, {}, 0},                      {4, 1, 0, {}, 0},
+        {1, 1, 4, {{2, 0}, {4, 0}}, 0},
+        {1, 2, 4, {{2, 0}, {4, 0}}, 0},
+        {2, 1, 2, {}, 1},
+        {3, 1, 6, {{2, 0}, {4, 0}, {6, 0}}, 0},
+        {5, 2, 4, {{2, 0}, {4, 0}}, 0},
+        {5, 3, 0, {}, 0},
+        {1, 0, 0, {}, 0},
+        {4, 1, 0, {}, 0},
     };
     for (const Case& c : cases) {
         Lights h;

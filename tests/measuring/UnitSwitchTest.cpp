@@ -108,7 +108,7 @@ TEST_F(UnitSwitch, DecimalsPerUnitAndOddCaptions) {
         const char* fmt;
     } cases[] = {{false, 2, 2, "   0.00     "}, {false, 5, 5, "   0.00000  "},
                  {false, 7, 4, "   0.0000   "}, {true, 1, 2, "   0.00     "},
-                 {true, 4, 5, "   0.00000  "}, {true, 5, 4, "   0.0000   "},
+                 {true, 4, 5, "   0.00000  "},  {true, 5, 4, "   0.0000   "},
                  {true, 0, 4, "   0.0000   "}};
     for (const Case& c : cases) {
         const auto f = measuring::FormatForUnit(c.inch, c.decimals);

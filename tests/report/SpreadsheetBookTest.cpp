@@ -34,7 +34,8 @@ for table in root.iter(T+'table'):
     const std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + file.string() + "'";
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
         EXPECT_EQ(pclose(p), 0);
     }
     return out;

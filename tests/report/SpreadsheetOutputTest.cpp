@@ -41,8 +41,8 @@ struct Fixture : ::testing::Test {
     }
     bool Send() {
         std::string error;
-        bool ok = report::SendResultToExcel(v, ticks, set, linkOn, st, &link, [this] { ++events; },
-                                            &error);
+        bool ok = report::SendResultToExcel(
+            v, ticks, set, linkOn, st, &link, [this] { ++events; }, &error);
         lastError = error;
         return ok;
     }

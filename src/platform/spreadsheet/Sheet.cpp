@@ -16,8 +16,12 @@ const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:of
 const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString Num(int64_t n) { return QString::number(n); }
+QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+QString Num(int64_t n) {
+    return QString::number(n);
+}
 } // namespace
 
 bool SheetNumber(const std::string& text, double& value) {
@@ -103,9 +107,11 @@ std::string Sheet::ToFlatOds() const {
     w.writeAttribute(kTable, QStringLiteral("name"), Q(name_));
 
     int64_t maxCol = 1;
-    for (const auto& [rc, text] : cells_) maxCol = std::max(maxCol, rc.second);
+    for (const auto& [rc, text] : cells_)
+        maxCol = std::max(maxCol, rc.second);
     w.writeEmptyElement(kTable, QStringLiteral("table-column"));
-    if (maxCol > 1) w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"), Num(maxCol));
+    if (maxCol > 1)
+        w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"), Num(maxCol));
 
     int64_t nextRow = 1;
     auto it = cells_.begin();
@@ -120,7 +126,8 @@ std::string Sheet::ToFlatOds() const {
         if (row > nextRow) {
             w.writeStartElement(kTable, QStringLiteral("table-row"));
             if (row - nextRow > 1)
-                w.writeAttribute(kTable, QStringLiteral("number-rows-repeated"), Num(row - nextRow));
+                w.writeAttribute(kTable, QStringLiteral("number-rows-repeated"),
+                                 Num(row - nextRow));
             w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
             w.writeEndElement();
         }

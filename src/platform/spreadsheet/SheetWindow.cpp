@@ -28,16 +28,17 @@ SheetWindow::SheetWindow(Sheet& sheet, std::string path, QWidget* parent)
     bottom->addWidget(save);
     layout->addLayout(bottom);
     connect(save, &QPushButton::clicked, this, [this] { SaveWorkbook(); });
-    connect(table_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int col, int, int) {
-                if (refreshing_ || row < 0 || col < 0) return;
-                sheet_.Activate(row + 1, col + 1);
-            });
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
+        if (refreshing_ || row < 0 || col < 0) return;
+        sheet_.Activate(row + 1, col + 1);
+    });
     sheet_.Changed = [this] { Refresh(); };
     Refresh();
 }
 
-SheetWindow::~SheetWindow() { sheet_.Changed = nullptr; }
+SheetWindow::~SheetWindow() {
+    sheet_.Changed = nullptr;
+}
 
 void SheetWindow::Refresh() {
     refreshing_ = true;
@@ -48,7 +49,8 @@ void SheetWindow::Refresh() {
     }
     table_->clearContents();
     table_->setRowCount(static_cast<int>(std::min<int64_t>(rows + kMarginCells, Sheet::kMaxRow)));
-    table_->setColumnCount(static_cast<int>(std::min<int64_t>(cols + kMarginCells, Sheet::kMaxCol)));
+    table_->setColumnCount(
+        static_cast<int>(std::min<int64_t>(cols + kMarginCells, Sheet::kMaxCol)));
     for (const auto& [rc, text] : sheet_.Cells())
         table_->setItem(static_cast<int>(rc.first - 1), static_cast<int>(rc.second - 1),
                         new QTableWidgetItem(QString::fromStdString(text)));

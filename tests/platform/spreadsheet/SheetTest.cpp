@@ -42,7 +42,8 @@ for table in root.iter(T+'table'):
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
         EXPECT_EQ(pclose(p), 0);
     }
     return out;
@@ -107,7 +108,6 @@ TEST(Sheet, EmptySheetSavesAValidTableAndAFailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(sheet.Save(file.string()));
     EXPECT_EQ(ReadBack(file), "sheet Sheet1\n");
     std::string error;
-    EXPECT_FALSE(sheet.Save((home.path() / "no" / "dir.fods").string(),
-                            &error));
+    EXPECT_FALSE(sheet.Save((home.path() / "no" / "dir.fods").string(), &error));
     EXPECT_FALSE(error.empty());
 }
