@@ -22,7 +22,9 @@ namespace report {
 
 class SpreadsheetBook : public shell::SpreadsheetAutomation {
 public:
-    // `path`: the workbook file.
+    // `path`: the workbook file. A file of that name left by an earlier run
+    // is never overwritten: this run then writes "name (2).fods", "name
+    // (3).fods" ... instead.
     explicit SpreadsheetBook(std::string path);
     ~SpreadsheetBook() override;
 

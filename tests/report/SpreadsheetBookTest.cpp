@@ -69,6 +69,10 @@ TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
                               "R6C3=11.5\nR6C4=-20.25\nR6C5=1\n"
                               "R7C3=12.5\nR7C4=-20.25\nR7C5=2\n");
 
+    // The next run keeps this workbook and writes its own beside it.
+    report::SpreadsheetBook next(file.string());
+    EXPECT_EQ(next.Path(), home.file("Results (2).fods").string());
+
     // The sheet closed: the next output reports once and switches off.
     book.Release();
     report::ReportValues v;
