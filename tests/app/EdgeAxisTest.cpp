@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -101,4 +102,30 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     Touch({120, 100, 6}, {0, 0, -1});
     EXPECT_TRUE(application->Kernel().ElemStack == before);
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
+}
+
+TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
+    application->State().FixedPointCount = false;
+    ASSERT_TRUE(application->StartCommand("998", 1));
+    auto& cycle = application->Cycle();
+    ASSERT_TRUE(cycle.IsAutoCommand());
+    for (double x : {80.0, 120.0, 160.0, 200.0})
+        Touch({x, 100, 6}, {0, 0, -1}); // along the plate's top face
+    application->MeasuringWindow()->cmd3dCal->click();
+    const auto& stack = application->Kernel().ElemStack;
+    ASSERT_EQ(stack[1].Type, "LI");
+    const int32_t next = cycle.Get_MeasuNo();
+    const int16_t ring = stack[1].RingNo;
+    auto* combo = application->MeasuringWindow()->cboEleType;
+    const int point = combo->findText("Point");
+    ASSERT_GE(point, 0);
+    emit combo->activated(point);
+    ASSERT_EQ(stack[1].Type, "PT");
+    EXPECT_EQ(stack[2].Type, "LI");
+    EXPECT_EQ(stack[1].RingNo, ring); // the same measure number
+    EXPECT_NEAR(stack[1].V1, 140 - zero.x, 2e-3); // the mean of the three touches
+    EXPECT_EQ(cycle.State().CurMeasuCode, "998");
+    EXPECT_EQ(cycle.Get_MeasuNo(), next);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
 }
