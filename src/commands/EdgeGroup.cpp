@@ -125,7 +125,6 @@ AxisSlot Axis(CommandCycle& c) {
     return s;
 }
 
-
 // Unit direction of the points 1..n: the eigenvector of the largest
 // eigenvalue of their scatter matrix (Jacobi rotations), turned to point
 // from the first toward the last point (toward the point farthest from the
@@ -155,8 +154,8 @@ bool LineDirection(const kernel::KernelState& ks, int n, float& L, float& M, flo
             for (int q = p + 1; q < 3; ++q) {
                 if (a[p][q] == 0) continue;
                 const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                const double t = (theta >= 0 ? 1 : -1) /
-                                 (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                const double t =
+                    (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
                 const double cs = 1 / std::sqrt(t * t + 1), sn = t * cs;
                 for (int k = 0; k < 3; ++k) {
                     const double akp = a[k][p], akq = a[k][q];
@@ -328,10 +327,11 @@ void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
             const float ua = static_cast<float>(a1 / R), ub = static_cast<float>(b1 / R);
             const double D = std::sqrt((a1 - a2) * (a1 - a2) + (b1 - b2) * (b1 - b2));
             Check(D != 0, "Division by zero");
-            const float va = static_cast<float>((a1 - a2) / D), vb = static_cast<float>((b1 - b2) / D);
-            const double theta =
-                std::fabs(static_cast<double>(kernel::CalVecAngle(va, vb)) - kernel::CalVecAngle(ua, ub)) *
-                180 / kPi;
+            const float va = static_cast<float>((a1 - a2) / D),
+                        vb = static_cast<float>((b1 - b2) / D);
+            const double theta = std::fabs(static_cast<double>(kernel::CalVecAngle(va, vb)) -
+                                           kernel::CalVecAngle(ua, ub)) *
+                                 180 / kPi;
             const float r = st.ProbeDia / 2;
             const double kk = 1 - r / R, hh = R * R - static_cast<double>(r) * r;
             Check(kk >= 0 && hh >= 0, "Invalid procedure call");
@@ -401,8 +401,8 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
                         c1p = p, c1q = static_cast<double>(q) - r, c2p = p,
                         c2q = static_cast<double>(q) + r;
                     } else if (alpha == 0) {
-                        c1p = static_cast<double>(p) + r, c1q = q,
-                        c2p = static_cast<double>(p) - r, c2q = q;
+                        c1p = static_cast<double>(p) + r, c1q = q, c2p = static_cast<double>(p) - r,
+                        c2q = q;
                     } else {
                         const double h = std::sqrt(static_cast<double>(alpha) * alpha +
                                                    static_cast<double>(beta) * beta);
@@ -519,7 +519,8 @@ void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
             double far = -100000;
             for (int i = 1; i <= n; ++i) {
                 const auto& p = ks.PointBuf[static_cast<size_t>(i)];
-                const double ex = static_cast<double>(p.V1) - Px, ey = static_cast<double>(p.V2) - Py,
+                const double ex = static_cast<double>(p.V1) - Px,
+                             ey = static_cast<double>(p.V2) - Py,
                              ez = static_cast<double>(p.V3) - Pz;
                 far = std::max(far, std::sqrt(ex * ex + ey * ey + ez * ez));
             }

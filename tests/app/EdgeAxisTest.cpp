@@ -122,7 +122,7 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     emit combo->activated(point);
     ASSERT_EQ(stack[1].Type, "PT");
     EXPECT_EQ(stack[2].Type, "LI");
-    EXPECT_EQ(stack[1].RingNo, ring); // the same measure number
+    EXPECT_EQ(stack[1].RingNo, ring);             // the same measure number
     EXPECT_NEAR(stack[1].V1, 140 - zero.x, 2e-3); // the mean of the three touches
     EXPECT_EQ(cycle.State().CurMeasuCode, "998");
     EXPECT_EQ(cycle.Get_MeasuNo(), next);

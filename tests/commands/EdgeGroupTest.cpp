@@ -593,5 +593,5 @@ TEST_F(EdgeOnMachine, SpaceLineAlongTheTopOfThePlateEdge) {
     EXPECT_NEAR(l.V6, 0, 1e-5);
     EXPECT_NEAR(l.V7, 160, kTol);
     EXPECT_NEAR(l.V3 + kOffZ, plate.max.z + r(), kTol); // no probe radius applied
-    EXPECT_EQ(edgeHost.approachWaits, 0); // no approach point for a line in space
+    EXPECT_EQ(edgeHost.approachWaits, 0);               // no approach point for a line in space
 }

@@ -54,7 +54,7 @@ TEST_F(Refit, CircleRefittedAsALineUnderTheSameMeasureNumber) {
     ASSERT_EQ(autoHost.reportedAs.size(), 1u);
     const int32_t autoNo = autoHost.reportedAs[0];
     cycle.Set_MeasuNo(autoNo + 1); // the next measurement's number is shown
-    ks.WcsOrgX = 3; // a later change of the work system
+    ks.WcsOrgX = 3;                // a later change of the work system
 
     ASSERT_TRUE(commands::RefitAutoElement(cycle, autoHost.saved, "Line"));
     const auto& r = ks.ElemStack[1];
