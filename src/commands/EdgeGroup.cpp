@@ -114,15 +114,12 @@ void MeanOnAxis(kernel::KernelState& ks, int n, int16_t axis, float& mean, float
     spread = static_cast<float>(std::fabs(lo - hi));
 }
 
-struct AxisSlot {
-    int16_t local = 1;
-    int16_t* ref = &local;
-};
-AxisSlot Axis(CommandCycle& c) {
-    AxisSlot s;
-    if (auto* h = dynamic_cast<EdgeGroupHost*>(&c.Host())) s.ref = &h->CompensationAxis;
-    if (*s.ref < 1 || *s.ref > 3) *s.ref = 1;
-    return s;
+// The host's compensation axis, or `fallback` when the host keeps none.
+int16_t& AxisOf(CommandCycle& c, int16_t& fallback) {
+    int16_t* axis = &fallback;
+    if (auto* h = dynamic_cast<EdgeGroupHost*>(&c.Host())) axis = &h->CompensationAxis;
+    if (*axis < 1 || *axis > 3) *axis = 1;
+    return *axis;
 }
 
 // Unit direction of the points 1..n: the eigenvector of the largest
@@ -219,8 +216,8 @@ void CalEdgeMeasu(CommandCycle& c, int16_t& flag) {
     auto& st = c.State();
     auto& ks = c.Kernel();
     if (st.CurMeasuCode != "112") return;
-    AxisSlot slot = Axis(c);
-    int16_t& axis = *slot.ref;
+    int16_t fallback = 1;
+    int16_t& axis = AxisOf(c, fallback);
     try {
         st.CurFormErr = 0;
         CheckCount(ks, 1, kernel::kPointBufLast - 1);
@@ -449,7 +446,8 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
             kernel::MachToWorkPoint(ks, pt.V1, pt.V2, pt.V3);
             if (i <= n) Normal(pt, plane) = 0;
         }
-        const int16_t axis = *Axis(c).ref;
+        int16_t fallback = 1;
+        const int16_t axis = AxisOf(c, fallback);
         float X = 0, Y = 0, Z = 0;
         MeanOnAxis(ks, n, axis, On(X, Y, Z, axis), st.CurFormErr);
         if (!axisElem && prev.Type != "CI") {
