@@ -66,17 +66,17 @@ struct CounterContext {
     std::string appTitle = "Tav25D    ";
     char decimalMark = '.';
     // Seconds since midnight; the program's clock unless a test sets one.
-    std::function<double()> timeOfDay;
+    std::function<double()> timeOfDay{};
     // Text of a message number (the catalogue); a test may give a table.
-    std::function<std::string(int16_t)> msgText;
+    std::function<std::string(int16_t)> msgText{};
 
     // Monotonic seconds bounding every wait for a box; the steady clock
     // unless a test gives one.
-    std::function<double()> monotonic;
+    std::function<double()> monotonic{};
     double Monotonic() const;
     // Run while a reading or a branch waits for a box (pending events, an
     // in-process device simulator); and once at the start of every tick.
-    std::function<void()> serviceWait;
+    std::function<void()> serviceWait{};
 
     ReaderNeighbours& Neighbours();
     void Service() const {

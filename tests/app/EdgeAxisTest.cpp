@@ -96,7 +96,9 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     EXPECT_EQ(cycle.Panel3D12Text(), "");
     EXPECT_EQ(cycle.State().AutoToolCalType, 0);
     EXPECT_EQ(application->State().AutoToolKind, 0);
-    if (application->ImageWindow()) EXPECT_EQ(application->ImageWindow()->MeasyType, 0);
+    if (application->ImageWindow()) {
+        EXPECT_EQ(application->ImageWindow()->MeasyType, 0);
+    }
     // The next probe touch is no point.
     const auto before = application->Kernel().ElemStack;
     Touch({120, 100, 6}, {0, 0, -1});

@@ -42,7 +42,9 @@ TEST(BoxRecords, FixedRecordsResynchroniseOnTheLineEnd) {
     for (const Row& r : rows) {
         B buf = r.in;
         EXPECT_EQ(box::AlignFixedRecord(buf, 37), r.complete) << r.what;
-        if (r.complete) EXPECT_EQ(buf, r.startsWith) << r.what;
+        if (r.complete) {
+            EXPECT_EQ(buf, r.startsWith) << r.what;
+        }
     }
     // CR LF records: the CR before the closing LF is the record's own.
     B crlf = "X:+0150.000 Y:+0100.000\r\n";

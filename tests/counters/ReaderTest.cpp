@@ -81,7 +81,9 @@ TEST_F(CounterFixture, Card8133ExtendsItsSixteenBitCounterAcrossWraps) {
     for (const Step& s : steps) {
         machine.SetPosition({s.x, 50, 10});
         GetScalePosi(ctx, x, y, z, 0, 0);
-        if (s.x != -100) EXPECT_FLOAT_EQ(x, s.expect) << s.x;
+        if (s.x != -100) {
+            EXPECT_FLOAT_EQ(x, s.expect) << s.x;
+        }
     }
     // A jump of more than 30000 counts between two readings cannot be told
     // from a wrap: 64564 counts read as 64564 - 65536 = -972.

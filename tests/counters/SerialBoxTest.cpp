@@ -268,15 +268,17 @@ protected:
     void ExpectShown(const platform::sim::Vec3& p, bool hasZ, const char* when) {
         EXPECT_NEAR(cs.CurPosiX, p.x, 1.5e-3) << when;
         EXPECT_NEAR(cs.CurPosiY, p.y, 1.5e-3) << when;
-        if (hasZ) EXPECT_NEAR(cs.CurPosiZ, p.z, 1.5e-3) << when;
+        if (hasZ) {
+            EXPECT_NEAR(cs.CurPosiZ, p.z, 1.5e-3) << when;
+        }
     }
 };
-
-} // namespace
 
 void PrintTo(const BoxCase& c, std::ostream* os) {
     *os << c.name;
 }
+
+} // namespace
 
 TEST_P(SerialBox, SettingsRequestPositionTriggerAndDamagedRecords) {
     const BoxCase& c = GetParam();
@@ -292,10 +294,11 @@ TEST_P(SerialBox, SettingsRequestPositionTriggerAndDamagedRecords) {
     machine.SetPosition({150.123, 100.456, 30.789});
     Run(12);
     // The request bytes as the box received them.
-    if (!c.request.empty())
+    if (!c.request.empty()) {
         EXPECT_NE(box->Received().find(c.request), std::string::npos);
-    else if (std::string(c.letter) != "C" && std::string(c.letter) != "L")
+    } else if (std::string(c.letter) != "C" && std::string(c.letter) != "L") {
         EXPECT_TRUE(box->Received().empty());
+    }
 
     if (c.streams) {
         ExpectShown(machine.Position(), c.hasZ, "steady");
@@ -345,7 +348,9 @@ TEST_P(SerialBox, SettingsRequestPositionTriggerAndDamagedRecords) {
     const auto& p = ks.PointBuf[1];
     EXPECT_NEAR(p.V1, touched.x, 1.5e-3);
     EXPECT_NEAR(p.V2, touched.y, 1.5e-3);
-    if (c.hasZ) EXPECT_NEAR(p.V3, touched.z, 1.5e-3);
+    if (c.hasZ) {
+        EXPECT_NEAR(p.V3, touched.z, 1.5e-3);
+    }
     EXPECT_TRUE(prompt.shown.empty());
 }
 

@@ -185,8 +185,10 @@ TEST(Shutdown, LevelsSavedAndLitChannelsSwitchedOffPerType) {
         st.LightControl = {0, 35, 0, 80, 0, 9};
         EXPECT_TRUE(MeasuringShutdown(st, h).empty());
         EXPECT_EQ(h.written.size(), c.keys) << c.type << "/" << c.use;
-        if (c.keys) EXPECT_EQ(h.written["CH2"], "35");
-        if (c.keys) EXPECT_EQ(h.written["CH1"], "0");
+        if (c.keys) {
+            EXPECT_EQ(h.written["CH2"], "35");
+            EXPECT_EQ(h.written["CH1"], "0");
+        }
         EXPECT_EQ(h.controls, c.off) << c.type << "/" << c.use;
         EXPECT_EQ(h.finished, c.finished);
         EXPECT_TRUE(h.closed.empty());

@@ -62,7 +62,9 @@ TEST(Sheet, CellItemsInBothLetterForms) {
     for (const Case& c : cases) {
         int64_t r = 0, k = 0;
         EXPECT_EQ(platform::ParseCellItem(c.item, r, k), c.ok) << c.item;
-        if (c.ok) EXPECT_EQ(std::pair(r, k), std::pair(c.row, c.col)) << c.item;
+        if (c.ok) {
+            EXPECT_EQ(std::pair(r, k), std::pair(c.row, c.col)) << c.item;
+        }
     }
 }
 
