@@ -24,6 +24,24 @@ struct VCylinder {
     double cx = 0, cy = 0, diameter = 0, zBottom = 0, zTop = 0;
 };
 
+// Boss of elliptic section with a vertical axis through (cx, cy): semi-axes
+// semiMajor >= semiMinor, the major axis turned angleDeg from +X towards +Y.
+struct EllipticBoss {
+    std::string name;
+    double cx = 0, cy = 0, semiMajor = 0, semiMinor = 0, angleDeg = 0, zBottom = 0, zTop = 0;
+};
+
+// Frustum of a right circular cone with a vertical axis through (cx, cy),
+// narrowing upwards: bottomDiameter at zBottom, apexAngleDeg the full angle
+// at the (cut-off) apex. The diameter at zTop follows from the two.
+struct ConeBoss {
+    std::string name;
+    double cx = 0, cy = 0, bottomDiameter = 0, apexAngleDeg = 0, zBottom = 0, zTop = 0;
+    double TopDiameter() const;
+    // Z of the (cut-off) apex.
+    double ApexZ() const;
+};
+
 struct Sphere {
     std::string name;
     Vec3 centre;
@@ -36,6 +54,8 @@ public:
     std::vector<VCylinder> bosses; // cylinders of material
     std::vector<Sphere> spheres;   // spheres of material
     std::vector<VCylinder> bores;  // through holes: cut through everything along Z
+    std::vector<EllipticBoss> ellipticBosses;
+    std::vector<ConeBoss> cones;
 
     // Signed distance from p to the part's surface: negative inside the
     // material. For the union and cut used here it never exceeds the true
@@ -47,9 +67,12 @@ public:
     const VCylinder* Boss(const std::string& name) const;
     const Sphere* SphereNamed(const std::string& name) const;
     const Block* BlockNamed(const std::string& name) const;
+    const EllipticBoss* EllipticBossNamed(const std::string& name) const;
+    const ConeBoss* ConeNamed(const std::string& name) const;
 
     // A plate 200 x 120 x 20 mm with its top face at Z = 0, two through
-    // bores, a boss, a raised step and a sphere resting on the plate.
+    // bores, a boss, a raised step, a sphere resting on the plate, an
+    // elliptic boss and a cone frustum.
     static Part Default();
 };
 
