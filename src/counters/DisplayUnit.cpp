@@ -20,10 +20,10 @@ const char* DecimalFmtOf(int decimals) {
     }
 }
 
-void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
+void RescaleStoredLengths(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
     CounterState& cs = ctx.cs;
     kernel::KernelState& ks = ctx.ks;
-    ks.Unit = inch ? "INCH" : "mm";
+    // The motorised stage keeps its stored lengths in millimetres.
     const bool stage = cs.LinearCard == "O";
     auto conv = [&](float& v) { v = static_cast<float>(inch ? v / 25.4 : v * 25.4); };
     if (!stage) {
@@ -43,6 +43,13 @@ void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
             hooks.SetKeypadText(b::Format(*org, "0.0000"));
     }
     if (!stage) kernel::ScaleElemStack(ks, inch ? static_cast<float>(1 / 25.4) : 25.4f);
+}
+
+void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
+    CounterState& cs = ctx.cs;
+    kernel::KernelState& ks = ctx.ks;
+    ks.Unit = inch ? "INCH" : "mm";
+    RescaleStoredLengths(ctx, hooks, inch);
     hooks.ScaleMeasuItemTexts(inch ? 1 / 25.4 : 25.4);
     int16_t d = hooks.Decimals();
     hooks.SelectSystemDecimalsOption(d >= 2 && d <= 5 ? d : 4);

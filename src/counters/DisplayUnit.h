@@ -12,6 +12,11 @@ class CounterWindowHooks;
 // the element stack; then the keypad, the output-item entries and DecimalFmt.
 void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch);
 
+// The lengths held in the working unit (axis factors, probe diameters, work
+// origin, software zeros, element stack, the keypad's probe text) converted
+// to inches or back; on the motorised stage they stay in millimetres.
+void RescaleStoredLengths(CounterContext& ctx, CounterWindowHooks& hooks, bool inch);
+
 // "   0.00     " .. "   0.00000  " for 2..5 decimals, four otherwise.
 const char* DecimalFmtOf(int decimals);
 

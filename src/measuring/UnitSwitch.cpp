@@ -35,11 +35,9 @@ void Unit_Click(counters::CounterContext& ctx, counters::CounterWindowHooks& hoo
     counters::CounterState& cs = ctx.cs;
     kernel::KernelState& ks = ctx.ks;
     const bool toInch = ks.Unit == "mm";
-    const bool stage = cs.LinearCard == "O";
     double probe = 0;
     const bool probeIsNumber = CaptionNumber(probeCaption, probe);
 
-    auto conv = [&](float& v) { v = static_cast<float>(toInch ? v / 25.4 : v * 25.4); };
     if (!toInch) {
         ks.Unit = "mm";
         host.SetStatusUnit("mm");
@@ -49,23 +47,7 @@ void Unit_Click(counters::CounterContext& ctx, counters::CounterWindowHooks& hoo
         ks.Unit = "INCH";
         host.SetStatusUnit("INCH");
     }
-    if (!stage) {
-        conv(cs.Xoffset), conv(cs.Yoffset), conv(cs.Zoffset);
-        if (float* p = hooks.ProbeDia()) conv(*p);
-        if (float* p = hooks.OrgProbeDimeter()) conv(*p);
-        conv(ks.WcsOrgX), conv(ks.WcsOrgY), conv(ks.WcsOrgZ);
-        conv(cs.PosiOffsetX), conv(cs.PosiOffsetY), conv(cs.PosiOffsetZ);
-    }
-    hooks.SelectSystemUnitOption(toInch);
-    if (float* org = hooks.OrgProbeDimeter()) {
-        if (!toInch)
-            hooks.SetKeypadText(b::Format(*org, "0.000"));
-        else if (stage)
-            hooks.SetKeypadText(b::Format(static_cast<float>(*org / 25.4), "0.0000"));
-        else
-            hooks.SetKeypadText(b::Format(*org, "0.0000"));
-    }
-    if (!stage) kernel::ScaleElemStack(ks, toInch ? static_cast<float>(1 / 25.4) : 25.4f);
+    counters::RescaleStoredLengths(ctx, hooks, toInch);
     const UnitFormat f = FormatForUnit(toInch, decimals);
     hooks.SelectSystemDecimalsOption(f.Option);
     cs.DecimalFmt = f.DecimalFmt;
