@@ -163,8 +163,8 @@ TEST_F(ShapesOnMachine, StepLineAcrossThePlatesStepInTheZXPlane) {
         double dirX, dirZ, length;
         double h1After; // the along-line value the box holds afterwards (typed, negated)
     } cases[] = {
-        {"no values: from point 1 towards point 2", "", "",
-         along / std::hypot(along, up), up / std::hypot(along, up), std::hypot(along, up), 0},
+        {"no values: from point 1 towards point 2", "", "", along / std::hypot(along, up),
+         up / std::hypot(along, up), std::hypot(along, up), 0},
         // Across counts counterclockwise from the line in the (Z, X) plane,
         // that is towards -Z for a line along +X: the step up is typed as
         // h2 = -5 (box 5). The along value is derived from the points'

@@ -43,9 +43,12 @@ double EllipseRoot(double r0, double z0, double z1, double g) {
         if (s == s0 || s == s1) break;
         const double a = n0 / (s + r0), b = z1 / (s + 1);
         const double v = a * a + b * b - 1;
-        if (v > 0) s0 = s;
-        else if (v < 0) s1 = s;
-        else break;
+        if (v > 0)
+            s0 = s;
+        else if (v < 0)
+            s1 = s;
+        else
+            break;
     }
     return s;
 }
@@ -99,7 +102,8 @@ double ConeDistance(const ConeBoss& c, const Vec3& p) {
     const double cax = qx - std::min(qx, qy < 0 ? r1 : r2), cay = std::abs(qy) - h;
     // Nearest on the slant side, from the top rim (r2, h) to the bottom rim.
     const double k2x = r2 - r1, k2y = 2 * h;
-    const double t = std::clamp(((r2 - qx) * k2x + (h - qy) * k2y) / (k2x * k2x + k2y * k2y), 0.0, 1.0);
+    const double t =
+        std::clamp(((r2 - qx) * k2x + (h - qy) * k2y) / (k2x * k2x + k2y * k2y), 0.0, 1.0);
     const double cbx = qx - r2 + k2x * t, cby = qy - h + k2y * t;
     const double s = (cbx < 0 && cay < 0) ? -1 : 1;
     return s * std::sqrt(std::min(cax * cax + cay * cay, cbx * cbx + cby * cby));

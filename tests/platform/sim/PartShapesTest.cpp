@@ -47,8 +47,9 @@ TEST(PartShapes, EllipticBossDistanceMatchesTheSampledSectionInsideAndOutside) {
     const Part part = Only(e);
     // At mid-height the side is nearer than either face for these points
     // (all within 3.9 mm of the side, the faces are 4 mm away).
-    const double pts[][2] = {{230, 95}, {215, 104}, {200, 90}, {222, 101}, {215, 95.5},
-                             {219, 97},  {205, 95}, {226, 110}, {215 + 12 * 0.866, 95 + 12 * 0.5 + 1}};
+    const double pts[][2] = {{230, 95},  {215, 104},  {200, 90},
+                             {222, 101}, {215, 95.5}, {219, 97},
+                             {205, 95},  {226, 110},  {215 + 12 * 0.866, 95 + 12 * 0.5 + 1}};
     for (auto& q : pts) {
         SCOPED_TRACE(testing::Message() << q[0] << "," << q[1]);
         const double sampled = SampledEllipseDistance(e, q[0], q[1]);
@@ -57,17 +58,20 @@ TEST(PartShapes, EllipticBossDistanceMatchesTheSampledSectionInsideAndOutside) {
         // The sampling's chord error is far below 1e-6 mm at 200000 points.
         EXPECT_NEAR(std::abs(d), sampled, 1e-6);
         const double t = e.angleDeg * kPi / 180, dx = q[0] - e.cx, dy = q[1] - e.cy;
-        const double u = dx * std::cos(t) + dy * std::sin(t), v = -dx * std::sin(t) + dy * std::cos(t);
+        const double u = dx * std::cos(t) + dy * std::sin(t),
+                     v = -dx * std::sin(t) + dy * std::cos(t);
         const bool inside = u * u / 144 + v * v / 49 < 1;
         EXPECT_EQ(d < 0, inside);
     }
     // Vertices of the section and the faces.
-    EXPECT_NEAR(part.Distance({215 + 15 * std::cos(kPi / 6), 95 + 15 * std::sin(kPi / 6), 4}), 3, 1e-9);
+    EXPECT_NEAR(part.Distance({215 + 15 * std::cos(kPi / 6), 95 + 15 * std::sin(kPi / 6), 4}), 3,
+                1e-9);
     EXPECT_NEAR(part.Distance({215, 95, 11}), 3, 1e-12);
     EXPECT_NEAR(part.Distance({215, 95, -2}), 2, 1e-12);
     EXPECT_NEAR(part.Distance({215, 95, 7}), -1, 1e-12);
     // Beyond a rim: distance to the top edge at the end of the minor axis.
-    EXPECT_NEAR(part.Distance({215 - 10 * std::sin(kPi / 6), 95 + 10 * std::cos(kPi / 6), 12}), 5, 1e-9);
+    EXPECT_NEAR(part.Distance({215 - 10 * std::sin(kPi / 6), 95 + 10 * std::cos(kPi / 6), 12}), 5,
+                1e-9);
 }
 
 TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
@@ -83,12 +87,13 @@ TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
         for (double q : {rAt(z) + 1, rAt(z) - 0.5}) {
             SCOPED_TRACE(testing::Message() << "z=" << z << " q=" << q);
             for (double a : {0.0, 100.0, 250.0}) {
-                const Vec3 p{120 + q * std::cos(a * kPi / 180), 135 + q * std::sin(a * kPi / 180), z};
+                const Vec3 p{120 + q * std::cos(a * kPi / 180), 135 + q * std::sin(a * kPi / 180),
+                             z};
                 EXPECT_NEAR(part.Distance(p), (q - rAt(z)) * std::cos(half), 1e-9);
             }
         }
-    EXPECT_NEAR(part.Distance({120, 135, 13}), 3, 1e-12);  // above the top face
-    EXPECT_NEAR(part.Distance({121, 135, -4}), 4, 1e-12);  // below the bottom face
+    EXPECT_NEAR(part.Distance({120, 135, 13}), 3, 1e-12);     // above the top face
+    EXPECT_NEAR(part.Distance({121, 135, -4}), 4, 1e-12);     // below the bottom face
     EXPECT_NEAR(part.Distance({120, 135, 9.5}), -0.5, 1e-12); // inside, nearest the top
     // Beyond the top rim, in the wedge between the face's and the side's
     // normals: distance to the rim itself.
@@ -114,8 +119,16 @@ TEST(PartShapes, DefaultPartHasTheShapesOnThePlateAndKeepsTheOthers) {
     Part before = p;
     before.ellipticBosses.clear();
     before.cones.clear();
-    for (auto [x, y] : {std::pair{70.0, 60.0}, {230.0, 70.0}, {150.0, 140.0}, {90.0, 100.0},
-                        {200.0, 50.0}, {180.0, 100.0}, {120.0, 100.0}, {70.0, 43.0}, {230.0, 43.0}})
+    for (auto [x, y] : {std::pair{70.0, 60.0},
+                        {230.0, 70.0},
+                        {150.0, 140.0},
+                        {90.0, 100.0},
+                        {200.0, 50.0},
+                        {180.0, 100.0},
+                        {120.0, 100.0},
+                        {70.0, 43.0},
+                        {230.0, 43.0}})
         for (double z : {0.0, 1.0, 3.0})
-            EXPECT_EQ(p.Distance({x, y, z}), before.Distance({x, y, z})) << x << "," << y << "," << z;
+            EXPECT_EQ(p.Distance({x, y, z}), before.Distance({x, y, z}))
+                << x << "," << y << "," << z;
 }
