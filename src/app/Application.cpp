@@ -255,6 +255,15 @@ void Application::ShowImageWindow() {
     if (image_) ShowChild(image_, QRect(0, 0, 660, 520));
 }
 
+void Application::ShowMeasuPanel() {
+    if (!measu_) {
+        measu_ = new dialogs::frmVEMEASU(cycle_->State().Panel, main_.get());
+        measu_->setWindowFlag(Qt::Tool);
+    }
+    measu_->Load();
+    measu_->show();
+}
+
 void Application::ShowQuickPanel() {
     quick_ = new quickpanel::frmVEQUICK;
     ShowChild(quick_, QRect(660, 0, 300, 110));

@@ -24,6 +24,7 @@
 #include "counters/frmCounter.h"
 #include "counters/frmSimulator.h"
 #include "dialogs/frmExcelSet.h"
+#include "dialogs/frmVEMEASU.h"
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -151,6 +152,9 @@ public:
     void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
     void MarkProbedResult(float x, float y) override;
     void EnableToolCalculate() override { EnableQuickButton37(true); }
+    // The output-item panel with the ticks the arming code set.
+    void ShowMeasuPanel() override;
+    dialogs::frmVEMEASU* MeasuPanel() { return measu_; }
     void AutoRecognize() override;
     // The measuring window's quit: the command, the point counts and the
     // image-tool state back to idle.
@@ -209,6 +213,7 @@ private:
     QPointer<image::frmIMAGE> image_;
     QPointer<quickpanel::frmVEQUICK> quick_;
     QPointer<measuring::frmVEMM> vemm_;
+    QPointer<dialogs::frmVEMEASU> measu_;
     QPointer<counters::frmCounter> counter_;
     QPointer<resultdoc::frmRESULT> result_;
     QPointer<resultdoc::frmEdit> edit_;

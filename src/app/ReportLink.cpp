@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include "counters/CounterContext.h"
+#include "dialogs/frmVETOLIN.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/frmVEMM.h"
@@ -100,6 +101,29 @@ report::ReportSettings ReportLink::Settings() {
     s.DecimalFmt = cycle_.Counters().cs.DecimalFmt;
     s.DecimalSeparator = cycle_.Shell().DecimalMark;
     return s;
+}
+
+kernel::ToleranceSettings ReportLink::TolSettings() {
+    const report::ReportSettings rs = Settings();
+    kernel::ToleranceSettings t;
+    t.DecimalMark = cycle_.Shell().DecimalMark;
+    t.SetABS = rs.SetABS;
+    t.Numbers.DecimalFmt = rs.DecimalFmt;
+    t.Numbers.DecimalSeparator = rs.DecimalSeparator;
+    t.Numbers.DecimalDegrees = rs.DecimalDegrees;
+    return t;
+}
+
+void ReportLink::ShowTolDialogModal() {
+    if (TolDialogAnswer) {
+        TolDialogAnswer(tol_);
+        dialogs::TolDialogOk(tol_, TolSettings());
+        return;
+    }
+    dialogs::frmVETOLIN dlg(tol_, TolSettings(), vemm_);
+    // Closed without OK: the boxes are judged as they stand, so the item's
+    // line never carries the previous item's judgement.
+    if (dlg.exec() != QDialog::Accepted) dialogs::TolDialogOk(tol_, TolSettings());
 }
 
 int32_t ReportLink::Get_MeasuNo() {

@@ -59,7 +59,12 @@ public:
     const kernel::MeasuPanelState& Panel() override;
     report::AxisChoice EndFaceAxis() override;
     kernel::TolDialogState& TolDialog() override { return tol_; }
-    void ShowTolDialogModal() override {}
+    // Shows frmVETOLIN modally, or, while TolDialogAnswer is set (replay,
+    // tests), lets it type the boxes and presses OK without the window.
+    void ShowTolDialogModal() override;
+    std::function<void(kernel::TolDialogState&)> TolDialogAnswer;
+    // How the tolerance dialog reads typed values and writes its line.
+    kernel::ToleranceSettings TolSettings();
     void ShowNominalPosModal(report::NominalPosDialog& dlg) override {}
     int16_t GraphKindOfRing(int16_t ringNo) override { return 0; }
     void EnableDevCurveMenu(bool enabled) override {}

@@ -1,0 +1,164 @@
+// The output-item panel and the tolerance dialog in the running program: a
+// bore probed as a circle with X, Y, D1 ticked and tolerance on, each item
+// judged against the typed nominal and deviations.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QTimer>
+#include <cmath>
+
+#include "TempHome.h"
+#include "app/Application.h"
+#include "dialogs/frmVEMEASU.h"
+#include "dialogs/frmVETOLIN.h"
+#include "kernel/Transforms.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/StartUp.h"
+#include "shell/messages/Messages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct ToleranceReport : ::testing::Test {
+    TempHome home;
+    platform::RecordingPrompt ui;
+    std::unique_ptr<app::Application> application;
+    Vec3 zero;
+
+    void SetUp() override {
+        // An earlier program's quit request would end modal loops at once.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
+        zero = Machine().Position();
+    }
+    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
+    void Touch(Vec3 from, Vec3 dir) {
+        const Vec3 now = Machine().Position();
+        Machine().SetPosition({now.x, now.y, 30});
+        Machine().SetPosition({from.x, from.y, 30});
+        Machine().SetPosition(from);
+        application->PollOnce();
+        ASSERT_TRUE(Machine().Touch(dir));
+        application->PollOnce();
+    }
+};
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> f;
+    size_t at = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', at);
+        f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos) break;
+        at = tab + 1;
+    }
+    return f;
+}
+
+} // namespace
+
+TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
+    auto& cycle = application->Cycle();
+    cycle.State().ProbeDia = 0; // the probe centre's circle is reported
+    application->MeasuringWindow()->Set_TOL(1);
+    ASSERT_TRUE(application->StartCommand("141", 0));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "141");
+    // Four touches, as a kept setting of "4" points would ask.
+    kernel::ParseMeasuSetting(application->Kernel(), cycle.State().Panel, "4", &cycle);
+    ASSERT_EQ(application->Kernel().MeasuPtCount, 4);
+    // The operator ticks X, Y and D1 on the shown panel (and nothing else).
+    auto* panel = application->MeasuPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    for (int i = 1; i <= 49; ++i) panel->Check3D(i)->setChecked(false);
+    for (const char* name : {"Check3D1", "Check3D4", "Check3D15"})
+        panel->findChild<QCheckBox*>(name)->setChecked(true);
+    EXPECT_EQ(panel->Check3D(kernel::item::D1)->text(), "D1");
+    const auto& state = cycle.State().Panel;
+    for (int i = 1; i <= 49; ++i)
+        EXPECT_EQ(state.Check3D(i), i == kernel::item::X || i == kernel::item::Y ||
+                                        i == kernel::item::D1)
+            << i;
+
+    // Bore1: centre (100, 80), diameter 20, on the zeroed scales, shown in
+    // the current work system. The probe centre runs on a circle one probe
+    // diameter smaller.
+    float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
+    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    // Under the SetABS setting the judged values are absolute.
+    const bool abs = application->MeasuringWindow()->Settings().SetABS;
+    const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy, d = 18;
+    // Asked in report order: X, Y, D1.
+    const std::vector<std::array<std::string, 3>> typed = {
+        {std::to_string(x), "0.005", "-0.005"},      // OK
+        {std::to_string(y + 0.05), "0.01", "-0.01"}, // NG: 0.05 short
+        {"18", "0.005", "-0.005"}};                  // OK
+    std::vector<std::string> asked;
+    application->Reports().TolDialogAnswer = [&](kernel::TolDialogState& dlg) {
+        ASSERT_LT(asked.size(), typed.size()) << dlg.pnl3dMeasuName;
+        const auto& t = typed[asked.size()];
+        asked.push_back(dlg.pnl3dMeasuName);
+        dlg.txtNominal = t[0], dlg.UpperTol = t[1], dlg.LowerTol = t[2];
+    };
+    for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
+        Touch({100, 80, -10}, dir);
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
+                                             shell::GetMsgText(454)}));
+
+    const auto& doc = application->Reports().Document();
+    const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
+    EXPECT_EQ(rec.Name.rfind("No. 1", 0), 0u) << rec.Name;
+    std::vector<std::vector<std::string>> rows;
+    size_t at = 0;
+    while (at < rec.DetailText.size()) {
+        const size_t end = rec.DetailText.find("\r\n", at);
+        rows.push_back(SplitTabs(rec.DetailText.substr(at, end - at)));
+        at = end == std::string::npos ? rec.DetailText.size() : end + 2;
+    }
+    ASSERT_EQ(rows.size(), 3u) << rec.DetailText;
+    // Each row: the item's label, then M, N, U, L, M-N, OK|NG.
+    const char* labels[] = {"X", "Y", "D"};
+    const char* judged[] = {"OK", "NG", "OK"};
+    const double measured[] = {x, y, d};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& row = rows[i];
+        ASSERT_GE(row.size(), 6u) << rec.DetailText;
+        const std::string& first = row[row.size() - 6]; // label and M share a field
+        EXPECT_EQ(first.find_first_not_of(' '), first.find(labels[i])) << first;
+        const std::string m = first.substr(first.find_first_of("-0123456789", 1));
+        EXPECT_NEAR(std::stod(m), measured[i], 2e-3) << i;
+        EXPECT_EQ(row.back(), judged[i]) << rec.DetailText;
+    }
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+// The window path of the dialog: typed boxes, OK judges into the state.
+TEST(frmVETOLIN, OkJudgesTheTypedBoxes) {
+    kernel::TolDialogState st;
+    st.pnl3dMeasuName = "D1";
+    st.txtMeasuValue = "  20.0040   ";
+    dialogs::frmVETOLIN dlg(st, kernel::ToleranceSettings{});
+    dlg.txtNominal->setText("20");
+    dlg.UpperTol->setText("0.003");
+    dlg.LowerTol->setText("-0.003");
+    dlg.cmdOK->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(st.txtNominal, "20");
+    const auto f = SplitTabs(st.txtTolJudgeResult);
+    ASSERT_EQ(f.size(), 6u) << st.txtTolJudgeResult;
+    EXPECT_EQ(f[5], "NG\r\n");
+}
