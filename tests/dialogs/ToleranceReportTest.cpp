@@ -3,6 +3,7 @@
 // judged against the typed nominal and deviations.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QTimer>
@@ -71,7 +72,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 
 TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     auto& cycle = application->Cycle();
-    cycle.State().ProbeDia = 0; // the probe centre's circle is reported
+    cycle.State().ProbeDia = static_cast<float>(Machine().Probe().tipDiameter);
     application->MeasuringWindow()->Set_TOL(1);
     ASSERT_TRUE(application->StartCommand("141", 0));
     ASSERT_EQ(cycle.State().CurMeasuCode, "141");
@@ -99,12 +100,12 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
     // Under the SetABS setting the judged values are absolute.
     const bool abs = application->MeasuringWindow()->Settings().SetABS;
-    const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy, d = 18;
+    const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy, d = 20; // bore1, the probe radius taken off
     // Asked in report order: X, Y, D1.
     const std::vector<std::array<std::string, 3>> typed = {
         {std::to_string(x), "0.005", "-0.005"},      // OK
         {std::to_string(y + 0.05), "0.01", "-0.01"}, // NG: 0.05 short
-        {"18", "0.005", "-0.005"}};                  // OK
+        {"20", "0.005", "-0.005"}};                  // OK
     std::vector<std::string> asked;
     application->Reports().TolDialogAnswer = [&](kernel::TolDialogState& dlg) {
         ASSERT_LT(asked.size(), typed.size()) << dlg.pnl3dMeasuName;
@@ -112,8 +113,21 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
         asked.push_back(dlg.pnl3dMeasuName);
         dlg.txtNominal = t[0], dlg.UpperTol = t[1], dlg.LowerTol = t[2];
     };
+    // The wait window after the last point: the probe backed off to the bore's
+    // middle, its position taken as the approach point.
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                Machine().SetPosition({100, 80, -10});
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
+    });
+    operatorHand.start();
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
         Touch({100, 80, -10}, dir);
+    operatorHand.stop();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
                                              shell::GetMsgText(454)}));
