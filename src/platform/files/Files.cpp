@@ -67,14 +67,45 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return std::move(buf).str();
 }
 
-bool ReplaceFile(const fs::path& path, std::string_view bytes, std::string* error) {
+namespace {
+
+// A new empty file beside `path` (mkstemp: unique name, mode 0600) for
+// writing its replacement; -1 and `error` when the folder refuses it.
+int makeTemporary(const fs::path& path, std::string& temp, std::string* error) {
     fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
-        setError(error, "cannot create a temporary file in " + folder.string());
+    temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(temp.data());
+    if (fd < 0) setError(error, "cannot create a temporary file in " + folder.string());
+    return fd;
+}
+
+// Gives the temporary file the permissions of the file it replaces (else the
+// usual 0644), flushes it to disk, closes `fd` and renames it over `path`.
+// On failure the temporary file is removed and `path` is untouched.
+bool finish(int fd, const std::string& temp, const fs::path& path, std::string* error) {
+    struct stat st {};
+    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        setError(error, "cannot flush " + temp);
+        ::unlink(temp.c_str());
         return false;
     }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        setError(error, "cannot rename over " + path.string());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReplaceFile(const fs::path& path, std::string_view bytes, std::string* error) {
+    std::string tmpl;
+    int fd = makeTemporary(path, tmpl, error);
+    if (fd < 0) return false;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -89,20 +120,36 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes, std::string* erro
         p += n;
         left -= static_cast<size_t>(n);
     }
-    // Keep the permissions of the file being replaced, else the usual 0644.
-    struct stat st {};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        setError(error, "cannot flush " + tmpl);
-        ::unlink(tmpl.c_str());
+    return finish(fd, tmpl, path, error);
+}
+
+bool ProduceFile(const fs::path& path, const FileProducer& produce, std::string* error) {
+    std::string temp;
+    int fd = makeTemporary(path, temp, error);
+    if (fd < 0) return false;
+    // The producer opens the file by name and writes it through its own
+    // handle; ours stays shut meanwhile.
+    ::close(fd);
+    std::string why;
+    bool made = false;
+    try {
+        made = produce(fs::path(temp), why);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (!made) {
+        if (error) *error = why.empty() ? "cannot write " + temp : why;
+        ::unlink(temp.c_str());
         return false;
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        setError(error, "cannot rename over " + path.string());
-        ::unlink(tmpl.c_str());
+    fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot reopen " + temp);
+        ::unlink(temp.c_str());
         return false;
     }
-    return true;
+    return finish(fd, temp, path, error);
 }
 
 } // namespace platform::files

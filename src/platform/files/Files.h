@@ -1,6 +1,7 @@
 #pragma once
 // Run-time folders and whole-file helpers shared by every subsystem.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,16 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // either the old or the new file, never half of one. Returns false and sets
 // `error` (when given) on failure; the old file is then untouched.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
+                 std::string* error = nullptr);
+
+// Writes the file a library produces by name (it opens the path itself)
+// atomically: `produce` is handed a fresh empty temporary file in the folder
+// of `path` and fills it; that file is then flushed to disk and renamed over
+// `path`. When `produce` returns false (its reason in the string it is
+// given), throws, or the file cannot be finished, the temporary file is
+// removed and the old `path` is left as it was; false and `error` then.
+using FileProducer = std::function<bool(const std::filesystem::path& temp, std::string& error)>;
+bool ProduceFile(const std::filesystem::path& path, const FileProducer& produce,
                  std::string* error = nullptr);
 
 } // namespace platform::files

@@ -2,6 +2,8 @@
 #include "TempHome.h"
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using namespace platform::files;
@@ -36,4 +38,57 @@ TEST(Files, FindNoCaseMatchesExistingSpelling) {
     ASSERT_TRUE(ReplaceFile(home.file("VEMO.INX"), "x"));
     EXPECT_EQ(FindNoCase(home.path(), "Vemo.inx"), home.file("VEMO.INX"));
     EXPECT_EQ(FindNoCase(home.path(), "Other.db"), home.file("Other.db"));
+}
+
+namespace {
+int EntriesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+} // namespace
+
+TEST(Files, ProducedFileReplacesTheOldOnlyWhenTheProducerSucceeds) {
+    TempHome home;
+    const auto f = home.file("book.bin");
+    ASSERT_TRUE(ReplaceFile(f, "old"));
+    // The producer writes by name, as a library that opens the file itself.
+    auto writes = [](std::string text, bool result) {
+        return [text, result](const std::filesystem::path& temp, std::string& why) {
+            std::ofstream(temp, std::ios::binary | std::ios::trunc) << text;
+            if (!result) why = "the library gave up";
+            return result;
+        };
+    };
+    std::string err;
+    EXPECT_FALSE(ProduceFile(f, writes("half", false), &err));
+    EXPECT_EQ(err, "the library gave up");
+    EXPECT_EQ(ReadWholeFile(f).value(), "old");
+    EXPECT_EQ(EntriesIn(home.path()), 1);
+
+    EXPECT_THROW(ProduceFile(
+                     f, [](const std::filesystem::path& temp, std::string&) -> bool {
+                         std::ofstream(temp) << "partial";
+                         throw std::runtime_error("out of memory");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadWholeFile(f).value(), "old");
+    EXPECT_EQ(EntriesIn(home.path()), 1);
+
+    ASSERT_TRUE(ProduceFile(f, writes("new", true), &err)) << err;
+    EXPECT_EQ(ReadWholeFile(f).value(), "new");
+    EXPECT_EQ(EntriesIn(home.path()), 1);
+    EXPECT_EQ(std::filesystem::status(f).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+}
+
+TEST(Files, ProduceIntoMissingFolderFailsWithoutCallingTheProducer) {
+    TempHome home;
+    bool called = false;
+    std::string err;
+    EXPECT_FALSE(ProduceFile(
+        home.file("no/such/book.bin"),
+        [&](const std::filesystem::path&, std::string&) { return called = true; }, &err));
+    EXPECT_FALSE(called);
+    EXPECT_NE(err.find("no/such"), std::string::npos) << err;
 }
