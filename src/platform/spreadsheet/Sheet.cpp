@@ -1,10 +1,10 @@
 #include "platform/spreadsheet/Sheet.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QXmlStreamWriter>
-#include <algorithm>
+#include <xlsxwriter.h>
+
 #include <charconv>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/files/Files.h"
@@ -12,16 +12,54 @@
 namespace platform {
 
 namespace {
-const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+std::string CellName(int64_t row, int64_t col) {
+    return "R" + std::to_string(row) + "C" + std::to_string(col);
 }
-QString Num(int64_t n) {
-    return QString::number(n);
+
+struct WorkbookFree {
+    void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+};
+
+// Writes `sheet` as an .xlsx workbook at `path` (the library opens the file
+// itself when the workbook is closed). Rows and columns count from 0 there.
+bool WriteXlsx(const Sheet& sheet, const std::string& path, std::string& error) {
+    std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new(path.c_str()));
+    if (!book) {
+        error = "cannot start a workbook: out of memory";
+        return false;
+    }
+    lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheet.Name().c_str());
+    if (!ws) {
+        error = "the workbook refuses the sheet name \"" + sheet.Name() + "\"";
+        return false;
+    }
+    for (const auto& [rc, text] : sheet.Cells()) {
+        const auto row = static_cast<lxw_row_t>(rc.first - 1);
+        const auto col = static_cast<lxw_col_t>(rc.second - 1);
+        double value = 0;
+        const lxw_error e = SheetNumber(text, value)
+                                ? worksheet_write_number(ws, row, col, value, nullptr)
+                                : worksheet_write_string(ws, row, col, text.c_str(), nullptr);
+        if (e != LXW_NO_ERROR) {
+            error = "cell " + CellName(rc.first, rc.second) + ": " + lxw_strerror(e);
+            return false;
+        }
+    }
+    worksheet_activate(ws);
+    const auto row = static_cast<lxw_row_t>(sheet.ActiveRow() - 1);
+    const auto col = static_cast<lxw_col_t>(sheet.ActiveCol() - 1);
+    worksheet_set_selection(ws, row, col, row, col);
+    // workbook_close writes the file and frees the workbook, whatever it
+    // returns.
+    const lxw_error e = workbook_close(book.release());
+    if (e != LXW_NO_ERROR) {
+        error = std::string("cannot write the workbook: ") + lxw_strerror(e);
+        return false;
+    }
+    return true;
 }
+
 } // namespace
 
 bool SheetNumber(const std::string& text, double& value) {
@@ -46,9 +84,33 @@ bool SheetNumber(const std::string& text, double& value) {
     return ec == std::errc() && p == t.data() + t.size();
 }
 
-Sheet::Sheet(std::string name) : name_(std::move(name)) {}
+bool Sheet::ValidName(const std::string& name, std::string* why) {
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = "sheet name \"" + name + "\" " + reason;
+        return false;
+    };
+    size_t length = 0; // code points: every byte that does not continue one
+    for (char c : name)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++length;
+    if (length == 0) return refuse("is empty");
+    if (length > kMaxNameLength)
+        return refuse("is longer than " + std::to_string(kMaxNameLength) + " characters");
+    if (name.find_first_of("[]:*?/\\") != std::string::npos)
+        return refuse("contains one of [ ] : * ? / \\");
+    if (name.front() == '\'' || name.back() == '\'')
+        return refuse("starts or ends with an apostrophe");
+    return true;
+}
+
+Sheet::Sheet(std::string name) {
+    std::string why;
+    if (!ValidName(name, &why)) throw std::invalid_argument(why);
+    name_ = std::move(name);
+}
 
 void Sheet::SetName(std::string name) {
+    std::string why;
+    if (!ValidName(name, &why)) throw std::invalid_argument(why);
     name_ = std::move(name);
     Notify();
 }
@@ -89,83 +151,13 @@ void Sheet::Clear() {
     Notify();
 }
 
-std::string Sheet::ToFlatOds() const {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeNamespace(kOffice, QStringLiteral("office"));
-    w.writeNamespace(kTable, QStringLiteral("table"));
-    w.writeNamespace(kText, QStringLiteral("text"));
-    w.writeStartElement(kOffice, QStringLiteral("document"));
-    w.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
-    w.writeAttribute(kOffice, QStringLiteral("mimetype"),
-                     QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"));
-    w.writeStartElement(kOffice, QStringLiteral("body"));
-    w.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
-    w.writeStartElement(kTable, QStringLiteral("table"));
-    w.writeAttribute(kTable, QStringLiteral("name"), Q(name_));
-
-    int64_t maxCol = 1;
-    for (const auto& [rc, text] : cells_)
-        maxCol = std::max(maxCol, rc.second);
-    w.writeEmptyElement(kTable, QStringLiteral("table-column"));
-    if (maxCol > 1)
-        w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"), Num(maxCol));
-
-    int64_t nextRow = 1;
-    auto it = cells_.begin();
-    if (it == cells_.end()) {
-        // A table needs one row.
-        w.writeStartElement(kTable, QStringLiteral("table-row"));
-        w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-        w.writeEndElement();
-    }
-    while (it != cells_.end()) {
-        const int64_t row = it->first.first;
-        if (row > nextRow) {
-            w.writeStartElement(kTable, QStringLiteral("table-row"));
-            if (row - nextRow > 1)
-                w.writeAttribute(kTable, QStringLiteral("number-rows-repeated"),
-                                 Num(row - nextRow));
-            w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-            w.writeEndElement();
-        }
-        w.writeStartElement(kTable, QStringLiteral("table-row"));
-        int64_t nextCol = 1;
-        for (; it != cells_.end() && it->first.first == row; ++it) {
-            const int64_t col = it->first.second;
-            if (col > nextCol) {
-                w.writeEmptyElement(kTable, QStringLiteral("table-cell"));
-                if (col - nextCol > 1)
-                    w.writeAttribute(kTable, QStringLiteral("number-columns-repeated"),
-                                     Num(col - nextCol));
-            }
-            w.writeStartElement(kTable, QStringLiteral("table-cell"));
-            double v = 0;
-            if (SheetNumber(it->second, v)) {
-                w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
-                w.writeAttribute(kOffice, QStringLiteral("value"), QString::number(v, 'g', 17));
-            } else {
-                w.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
-            }
-            w.writeTextElement(kText, QStringLiteral("p"), Q(it->second));
-            w.writeEndElement(); // cell
-            nextCol = col + 1;
-        }
-        w.writeEndElement(); // row
-        nextRow = row + 1;
-    }
-    w.writeEndElement(); // table
-    w.writeEndElement(); // spreadsheet
-    w.writeEndElement(); // body
-    w.writeEndElement(); // document
-    w.writeEndDocument();
-    return std::string(out.constData(), static_cast<size_t>(out.size()));
-}
-
 bool Sheet::Save(const std::string& path, std::string* error) const {
-    return files::ReplaceFile(path, ToFlatOds(), error);
+    return files::ProduceFile(
+        path,
+        [this](const std::filesystem::path& temp, std::string& why) {
+            return WriteXlsx(*this, temp.string(), why);
+        },
+        error);
 }
 
 } // namespace platform

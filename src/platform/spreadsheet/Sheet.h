@@ -2,9 +2,10 @@
 // The spreadsheet the result output writes into: one sheet kept by the
 // program, cells addressed by row and column (both from 1) holding the text
 // that was poked, and an active cell the operator moves. It is saved as an
-// OpenDocument flat XML spreadsheet (.fods): a single XML file that
-// LibreOffice, Gnumeric and other spreadsheet programs open directly, written
-// with Qt's XML writer, so no archive format has to be produced.
+// Office Open XML workbook (.xlsx) written by libxlsxwriter, the format that
+// Excel, LibreOffice and Gnumeric all open; the library, not this program,
+// produces the zipped XML parts.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,13 @@ public:
     // programs); a cell beyond them cannot be written or activated.
     static constexpr int64_t kMaxRow = 1048576;
     static constexpr int64_t kMaxCol = 16384;
+
+    // A sheet name as workbooks accept it: 1 to 31 characters (UTF-8 code
+    // points), none of []:*?/\ and no apostrophe at the start or end. The
+    // constructor and SetName throw std::invalid_argument for any other name
+    // (it is not altered: the link addresses the sheet by this very name).
+    static constexpr size_t kMaxNameLength = 31;
+    static bool ValidName(const std::string& name, std::string* why = nullptr);
 
     explicit Sheet(std::string name = "Sheet1");
 
@@ -37,11 +45,11 @@ public:
     const std::map<std::pair<int64_t, int64_t>, std::string>& Cells() const { return cells_; }
     void Clear();
 
-    // The sheet as a flat OpenDocument spreadsheet. A cell whose text is a
-    // plain decimal number ("." or "," as decimal mark) is stored as a number,
-    // everything else as text.
-    std::string ToFlatOds() const;
-    // Atomic save; false (and `error`) when the file cannot be written.
+    // Saves the sheet as a one-sheet .xlsx workbook that opens on the active
+    // cell. A cell whose text is a plain decimal number ("." or "," as
+    // decimal mark) is stored as a number, everything else as text. The file
+    // is made beside `path` and renamed over it, so an earlier workbook stays
+    // whole when the save fails; false and `error` then.
     bool Save(const std::string& path, std::string* error = nullptr) const;
 
     // Runs after every change of a cell or of the active cell (the window).

@@ -2,54 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TempHome.h"
+#include "WorkbookReader.h"
 #include "platform/files/Files.h"
 #include "platform/spreadsheet/Sheet.h"
 #include "platform/spreadsheet/SheetLink.h"
-
-namespace {
-
-// Reads a flat OpenDocument spreadsheet with Python's own XML parser (not
-// this program's code) and prints "row,col,type,value" per non-empty cell,
-// expanding repeated rows and cells as any reader must.
-std::string ReadBack(const std::filesystem::path& file) {
-    const std::string script = R"PY(
-import sys, xml.etree.ElementTree as ET
-O='{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
-T='{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
-X='{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
-root=ET.parse(sys.argv[1]).getroot()
-for table in root.iter(T+'table'):
-    print('sheet', table.get(T+'name'))
-    r=0
-    for row in table.iter(T+'table-row'):
-        rr=int(row.get(T+'number-rows-repeated','1'))
-        c=0
-        for cell in row.findall(T+'table-cell'):
-            cr=int(cell.get(T+'number-columns-repeated','1'))
-            t=cell.get(O+'value-type')
-            if t is not None:
-                v=cell.get(O+'value') if t=='float' else ''.join(p.text or '' for p in cell.iter(X+'p'))
-                print('%d,%d,%s,%s' % (r+1, c+1, t, v))
-            c+=cr
-        r+=rr
-)PY";
-    const auto py = file.parent_path() / "read.py";
-    EXPECT_TRUE(platform::files::ReplaceFile(py, script));
-    const std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + file.string() + "'";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        EXPECT_EQ(pclose(p), 0);
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(Sheet, CellItemsInBothLetterForms) {
     struct Case {
@@ -84,32 +45,132 @@ TEST(Sheet, LinkRefusesWhenClosedOrWrongTopicOrOutside) {
     EXPECT_EQ(sheet.Cell(2, 3), "1.5");
 }
 
-TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersAndText) {
+namespace {
+
+// The cells as "R<row>C<col>=n:<value>" or "=s:<text>", one a line, so a
+// whole sheet compares at once and a mismatch shows where.
+std::string Dump(const Workbook& book) {
+    std::string out;
+    for (const auto& [rc, cell] : book.cells) {
+        out += "R" + std::to_string(rc.first) + "C" + std::to_string(rc.second) + "=";
+        if (cell.number) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "n:%.17g\n", cell.value);
+            out += buf;
+        } else {
+            out += "s:" + cell.text + "\n";
+        }
+    }
+    return out;
+}
+
+int EntriesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
     TempHome home;
     platform::Sheet sheet("Results <1> & \"2\"");
     sheet.SetCell(2, 3, "12.5");
     sheet.SetCell(2, 4, "-0,25"); // decimal comma of the locale
     sheet.SetCell(2, 7, "OK");
     sheet.SetCell(6, 1, "a<b & c");
-    sheet.SetCell(6, 2, "1e5"); // not a plain decimal: kept as text
-    const auto file = home.file("book.fods");
+    sheet.SetCell(6, 2, "1e5");      // not a plain decimal: kept as text
+    sheet.SetCell(6, 3, "+007");     // a plain decimal after all
+    sheet.SetCell(9, 28, " Ø 12 µm "); // column AB, spaces kept
+    sheet.SetCell(platform::Sheet::kMaxRow, platform::Sheet::kMaxCol, "last");
+    sheet.Activate(6, 2);
+    const auto file = home.file("book.xlsx");
     std::string error;
     ASSERT_TRUE(sheet.Save(file.string(), &error)) << error;
-    EXPECT_EQ(ReadBack(file), "sheet Results <1> & \"2\"\n"
-                              "2,3,float,12.5\n"
-                              "2,4,float,-0.25\n"
-                              "2,7,string,OK\n"
-                              "6,1,string,a<b & c\n"
-                              "6,2,string,1e5\n");
+    const Workbook book = ReadWorkbook(file);
+    ASSERT_TRUE(book.ok) << book.error;
+    EXPECT_EQ(book.sheetNames, (std::vector<std::string>{"Results <1> & \"2\""}));
+    EXPECT_EQ(book.activeSheet, "Results <1> & \"2\"");
+    EXPECT_EQ(book.activeRow, 6);
+    EXPECT_EQ(book.activeCol, 2);
+    EXPECT_EQ(Dump(book), "R2C3=n:12.5\n"
+                          "R2C4=n:-0.25\n"
+                          "R2C7=s:OK\n"
+                          "R6C1=s:a<b & c\n"
+                          "R6C2=s:1e5\n"
+                          "R6C3=n:7\n"
+                          "R9C28=s: Ø 12 µm \n"
+                          "R1048576C16384=s:last\n");
+    EXPECT_EQ(EntriesIn(home.path()), 1); // no temporary file left beside it
 }
 
-TEST(Sheet, EmptySheetSavesAValidTableAndAFailedSaveKeepsTheOldFile) {
+TEST(Sheet, NamesFollowTheWorkbookRule) {
+    const std::string ae = "\xC3\x84"; // Ä: two bytes, one character
+    std::string long31, ae31;
+    for (int i = 0; i < 31; ++i) {
+        long31 += 'x';
+        ae31 += ae;
+    }
+    struct Case {
+        std::string name;
+        bool ok;
+    } cases[] = {{"Mess", true},           {long31, true},          {ae31, true},
+                 {"it's", true},           {"", false},             {long31 + "x", false},
+                 {ae31 + ae, false},       {"a[1]", false},         {"a:b", false},
+                 {"a*", false},            {"a?", false},           {"a/b", false},
+                 {"a\\b", false},          {"'quoted", false},      {"quoted'", false}};
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(platform::Sheet::ValidName(c.name, &why), c.ok) << c.name;
+        EXPECT_EQ(why.empty(), c.ok) << c.name;
+        platform::Sheet sheet;
+        if (c.ok) {
+            sheet.SetName(c.name);
+            EXPECT_EQ(sheet.Name(), c.name);
+        } else {
+            EXPECT_THROW(sheet.SetName(c.name), std::invalid_argument) << c.name;
+            EXPECT_EQ(sheet.Name(), "Sheet1");
+            EXPECT_THROW(platform::Sheet{c.name}, std::invalid_argument) << c.name;
+        }
+    }
+    // The longest names the rule lets through are the ones the workbook holds.
+    TempHome home;
+    for (const std::string& name : {long31, ae31}) {
+        platform::Sheet sheet(name);
+        std::string error;
+        ASSERT_TRUE(sheet.Save(home.file("names.xlsx").string(), &error)) << error;
+        EXPECT_EQ(ReadWorkbook(home.file("names.xlsx")).activeSheet, name);
+    }
+}
+
+TEST(Sheet, EmptySheetSavesAndAFailedSaveKeepsTheOldWorkbook) {
     TempHome home;
     platform::Sheet sheet;
-    const auto file = home.file("empty.fods");
-    ASSERT_TRUE(sheet.Save(file.string()));
-    EXPECT_EQ(ReadBack(file), "sheet Sheet1\n");
+    const auto file = home.file("book.xlsx");
     std::string error;
-    EXPECT_FALSE(sheet.Save((home.path() / "no" / "dir.fods").string(), &error));
-    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(sheet.Save(file.string(), &error)) << error;
+    Workbook book = ReadWorkbook(file);
+    ASSERT_TRUE(book.ok) << book.error;
+    EXPECT_EQ(book.activeSheet, "Sheet1");
+    EXPECT_TRUE(book.cells.empty());
+
+    sheet.SetCell(3, 1, "9.5");
+    ASSERT_TRUE(sheet.Save(file.string(), &error)) << error;
+
+    // The folder is missing.
+    error.clear();
+    EXPECT_FALSE(sheet.Save((home.path() / "no" / "dir.xlsx").string(), &error));
+    EXPECT_NE(error.find("/no"), std::string::npos) << error;
+
+    // The library refuses a cell (a text longer than a cell holds): the
+    // earlier workbook stays as it was and no temporary file is left.
+    sheet.SetCell(3, 1, "1.5");
+    sheet.SetCell(4, 2, std::string(40000, 'x'));
+    error.clear();
+    EXPECT_FALSE(sheet.Save(file.string(), &error));
+    EXPECT_NE(error.find("R4C2"), std::string::npos) << error;
+    book = ReadWorkbook(file);
+    ASSERT_TRUE(book.ok) << book.error;
+    EXPECT_EQ(Dump(book), "R3C1=n:9.5\n");
+    EXPECT_EQ(EntriesIn(home.path()), 1);
 }
