@@ -1,8 +1,8 @@
 #pragma once
 // The workbook the main window's "Excel" button links: the program's own
 // sheet (there is no outside spreadsheet application to drive), shown in the
-// sheet window and saved as a flat OpenDocument spreadsheet after every
-// result output, so what was written is on disk even if the program ends.
+// sheet window and saved as an .xlsx workbook after every result output, so
+// what was written is on disk even if the program ends.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +23,8 @@ namespace report {
 class SpreadsheetBook : public shell::SpreadsheetAutomation {
 public:
     // `path`: the workbook file. A file of that name left by an earlier run
-    // is never overwritten: this run then writes "name (2).fods", "name
-    // (3).fods" ... instead.
+    // is never overwritten: this run then writes "name (2).xlsx", "name
+    // (3).xlsx" ... instead.
     explicit SpreadsheetBook(std::string path);
     ~SpreadsheetBook() override;
 

@@ -1,49 +1,29 @@
 // The workbook linked by the main window's spreadsheet button: three reports
-// fill three rows from the start cell and the saved file reads back with an
-// XML reader that is not this program's.
+// fill three rows from the start cell and the saved file reads back with a
+// workbook reader that is not this program's.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "TempHome.h"
-#include "platform/files/Files.h"
+#include "WorkbookReader.h"
 #include "report/SpreadsheetBook.h"
 #include "shell/ShellState.h"
 
 namespace {
 
-std::string ReadBack(const std::filesystem::path& file) {
-    const std::string script = R"PY(
-import sys, xml.etree.ElementTree as ET
-O='{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
-T='{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
-root=ET.parse(sys.argv[1]).getroot()
-for table in root.iter(T+'table'):
-    r=0
-    for row in table.iter(T+'table-row'):
-        c=0
-        for cell in row.findall(T+'table-cell'):
-            if cell.get(O+'value-type') == 'float':
-                print('R%dC%d=%s' % (r+1, c+1, cell.get(O+'value')))
-            c+=int(cell.get(T+'number-columns-repeated','1'))
-        r+=int(row.get(T+'number-rows-repeated','1'))
-)PY";
-    const auto py = file.parent_path() / "read.py";
-    EXPECT_TRUE(platform::files::ReplaceFile(py, script));
-    std::string out;
-    const std::string cmd = "/usr/bin/python3 '" + py.string() + "' '" + file.string() + "'";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        EXPECT_EQ(pclose(p), 0);
-    }
-    return out;
+kernel::MeasuPanelState TicksXYZ() {
+    kernel::MeasuPanelState ticks;
+    ticks.Check3D(kernel::item::X) = ticks.Check3D(kernel::item::Y) =
+        ticks.Check3D(kernel::item::Z) = true;
+    return ticks;
 }
 
 TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
     TempHome home;
-    const auto file = home.file("Results.fods");
+    const auto file = home.file("Results.xlsx");
     report::SpreadsheetBook book(file.string());
     shell::ShellState state;
     // The main window's button: OpenExcelBook, then the link on.
@@ -52,9 +32,7 @@ TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
     ASSERT_NE(book.Window(), nullptr);
     book.Sheet().Activate(5, 3); // the operator picks C5
 
-    kernel::MeasuPanelState ticks;
-    ticks.Check3D(kernel::item::X) = ticks.Check3D(kernel::item::Y) =
-        ticks.Check3D(kernel::item::Z) = true;
+    const kernel::MeasuPanelState ticks = TicksXYZ();
     report::SpreadsheetSettings set;
     int errors = 0;
     for (int i = 0; i < 3; ++i) {
@@ -65,13 +43,18 @@ TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
         book.Output(v, ticks, set, state.ExcelLinkOn, [&](const std::string&) { ++errors; });
     }
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(ReadBack(file), "R5C3=10.5\nR5C4=-20.25\nR5C5=0\n"
-                              "R6C3=11.5\nR6C4=-20.25\nR6C5=1\n"
-                              "R7C3=12.5\nR7C4=-20.25\nR7C5=2\n");
+    const Workbook saved = ReadWorkbook(file);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(DumpCells(saved), "R5C3=n:10.5\nR5C4=n:-20.25\nR5C5=n:0\n"
+                                "R6C3=n:11.5\nR6C4=n:-20.25\nR6C5=n:1\n"
+                                "R7C3=n:12.5\nR7C4=n:-20.25\nR7C5=n:2\n");
+    // The file opens where the next report goes.
+    EXPECT_EQ(saved.activeRow, book.Sheet().ActiveRow());
+    EXPECT_EQ(saved.activeCol, book.Sheet().ActiveCol());
 
     // The next run keeps this workbook and writes its own beside it.
     report::SpreadsheetBook next(file.string());
-    EXPECT_EQ(next.Path(), home.file("Results (2).fods").string());
+    EXPECT_EQ(next.Path(), home.file("Results (2).xlsx").string());
 
     // The sheet closed: the next output reports once and switches off.
     book.Release();
@@ -80,6 +63,53 @@ TEST(SpreadsheetBook, ThreeReportsFillThreeRowsAndTheWorkbookReadsBack) {
     book.Output(v, ticks, set, state.ExcelLinkOn, [&](const std::string&) { ++errors; });
     EXPECT_EQ(errors, 1);
     EXPECT_FALSE(state.ExcelLinkOn);
+}
+
+TEST(SpreadsheetBook, AFailedSaveReportsSwitchesOffAndKeepsTheSavedWorkbook) {
+    TempHome home;
+    const kernel::MeasuPanelState ticks = TicksXYZ();
+    report::SpreadsheetSettings set;
+    report::ReportValues v;
+    v.RptValX = 1.5f;
+    std::vector<std::string> errors;
+    auto onError = [&](const std::string& e) { errors.push_back(e); };
+
+    // The workbook's folder is missing.
+    {
+        report::SpreadsheetBook book((home.path() / "gone" / "Results.xlsx").string());
+        shell::ShellState state;
+        ASSERT_TRUE(shell::OpenExcelBook(state, &book));
+        state.ExcelLinkOn = true;
+        book.Output(v, ticks, set, state.ExcelLinkOn, onError);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("could not be saved"), std::string::npos) << errors[0];
+        EXPECT_FALSE(state.ExcelLinkOn);
+        EXPECT_FALSE(std::filesystem::exists(home.path() / "gone"));
+    }
+
+    // The workbook cannot take what the sheet holds (a text longer than a
+    // cell's limit): the file saved before stays whole.
+    errors.clear();
+    const auto file = home.file("Results.xlsx");
+    report::SpreadsheetBook book(file.string());
+    shell::ShellState state;
+    ASSERT_TRUE(shell::OpenExcelBook(state, &book));
+    state.ExcelLinkOn = true;
+    book.Output(v, ticks, set, state.ExcelLinkOn, onError);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const std::string before = DumpCells(ReadWorkbook(file));
+    ASSERT_FALSE(before.empty());
+
+    book.Sheet().SetCell(1, 1, std::string(40000, 'x'));
+    v.RptValX = 99.0f;
+    book.Output(v, ticks, set, state.ExcelLinkOn, onError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(state.ExcelLinkOn);
+    EXPECT_EQ(DumpCells(ReadWorkbook(file)), before);
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(home.path())) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <charconv>
 
 namespace {
 
@@ -66,4 +67,19 @@ Workbook ReadWorkbook(const std::filesystem::path& file) {
     }
     book.ok = true;
     return book;
+}
+
+std::string DumpCells(const Workbook& book) {
+    std::string out;
+    for (const auto& [rc, cell] : book.cells) {
+        out += "R" + std::to_string(rc.first) + "C" + std::to_string(rc.second) + "=";
+        if (cell.number) {
+            char buf[64];
+            const auto end = std::to_chars(buf, buf + sizeof buf, cell.value).ptr;
+            out += "n:" + std::string(buf, end) + "\n";
+        } else {
+            out += "s:" + cell.text + "\n";
+        }
+    }
+    return out;
 }

@@ -27,3 +27,8 @@ struct Workbook {
 };
 
 Workbook ReadWorkbook(const std::filesystem::path& file);
+
+// The cells as "R<row>C<col>=n:<value>" (shortest exact form) or
+// "R<row>C<col>=s:<text>", one a line in row order, so a whole sheet
+// compares at once and a mismatch shows where.
+std::string DumpCells(const Workbook& book);

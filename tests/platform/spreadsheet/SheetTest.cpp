@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -47,23 +46,6 @@ TEST(Sheet, LinkRefusesWhenClosedOrWrongTopicOrOutside) {
 
 namespace {
 
-// The cells as "R<row>C<col>=n:<value>" or "=s:<text>", one a line, so a
-// whole sheet compares at once and a mismatch shows where.
-std::string Dump(const Workbook& book) {
-    std::string out;
-    for (const auto& [rc, cell] : book.cells) {
-        out += "R" + std::to_string(rc.first) + "C" + std::to_string(rc.second) + "=";
-        if (cell.number) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "n:%.17g\n", cell.value);
-            out += buf;
-        } else {
-            out += "s:" + cell.text + "\n";
-        }
-    }
-    return out;
-}
-
 int EntriesIn(const std::filesystem::path& folder) {
     int n = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
@@ -93,7 +75,7 @@ TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
     EXPECT_EQ(book.activeSheet, "Results <1> & \"2\"");
     EXPECT_EQ(book.activeRow, 6);
     EXPECT_EQ(book.activeCol, 2);
-    EXPECT_EQ(Dump(book), "R2C3=n:12.5\n"
+    EXPECT_EQ(DumpCells(book), "R2C3=n:12.5\n"
                           "R2C4=n:-0.25\n"
                           "R2C7=s:OK\n"
                           "R6C1=s:a<b & c\n"
@@ -171,6 +153,6 @@ TEST(Sheet, EmptySheetSavesAndAFailedSaveKeepsTheOldWorkbook) {
     EXPECT_NE(error.find("R4C2"), std::string::npos) << error;
     book = ReadWorkbook(file);
     ASSERT_TRUE(book.ok) << book.error;
-    EXPECT_EQ(Dump(book), "R3C1=n:9.5\n");
+    EXPECT_EQ(DumpCells(book), "R3C1=n:9.5\n");
     EXPECT_EQ(EntriesIn(home.path()), 1);
 }
