@@ -1,6 +1,8 @@
 #include "measuring/Periphery.h"
+#include "measuring/MeasuringSettings.h"
 
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -87,7 +89,8 @@ std::optional<std::string> CheckRepeatLine(const std::string& line) {
             ++i;
     }
     if (i < line.size() && (line[i] == 'R' || line[i] == 'r')) {
-        if (!digit(++i)) return "\"" + line + "\": element numbers must follow the \"R\"";
+        // A bare "R": the elements come from the newest stack records.
+        ++i;
         while (digit(i) || (i < line.size() && line[i] == ',' && digit(i + 1)))
             ++i;
     }
@@ -163,6 +166,36 @@ std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host
         if (st.LightControl[static_cast<size_t>(n - 1)] != 0)
             step("light channel " + std::to_string(n) + " off", [&] { host.LC_Control(n, 0); });
     return failures;
+}
+
+std::vector<std::pair<int16_t, int16_t>> StartLightLevels(int16_t controlType,
+                                                          int16_t useLightControl,
+                                                          const std::array<int16_t, 7>& storedLevels) {
+    std::vector<std::pair<int16_t, int16_t>> levels;
+    if (useLightControl != 1) return levels;
+    const int channels = LightChannels(controlType);
+    for (int16_t n = 1; n <= channels; ++n)
+        if (storedLevels[static_cast<size_t>(n)] != 0)
+            levels.emplace_back(n, storedLevels[static_cast<size_t>(n)]);
+    return levels;
+}
+
+float CalVecDot(float x1, float y1, float z1, float x2, float y2, float z2) {
+    return x1 * x2 + y1 * y2 + z1 * z2;
+}
+
+float CalVecLength(float x, float y, float z) {
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+bool IsSameDirection(float x1, float y1, float z1, float x2, float y2, float z2) {
+    const bool zero1 = x1 == 0 && y1 == 0 && z1 == 0;
+    const bool zero2 = x2 == 0 && y2 == 0 && z2 == 0;
+    if (zero2) return true; // both zero, or the stick let go
+    if (zero1) return false;
+    const float cosine =
+        CalVecDot(x1, y1, z1, x2, y2, z2) / (CalVecLength(x1, y1, z1) * CalVecLength(x2, y2, z2));
+    return cosine > 0.9238795f; // cos 22.5 degrees
 }
 
 } // namespace measuring

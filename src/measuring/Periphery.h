@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace measuring {
@@ -97,5 +98,21 @@ public:
 // earlier one failed, so a failure never leaves the lights on or the levels
 // unsaved; the failures come back as texts (empty: all went well).
 std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host);
+
+// ---- Light levels at the load: (channel, level) of every channel of the
+// controller type whose stored [LIGHT] level is not 0, in channel order;
+// nothing unless the controller is in use (1). `storedLevels` holds CH1..CH6
+// at [1]..[6].
+std::vector<std::pair<int16_t, int16_t>> StartLightLevels(int16_t controlType,
+                                                          int16_t useLightControl,
+                                                          const std::array<int16_t, 7>& storedLevels);
+
+// ---- Jog direction of the joystick (32-bit floats as the controller code
+// computes them). Two directions count as the same within 22.5 degrees; a
+// zero new deflection keeps the direction, a zero old one never matches a
+// moving new one.
+float CalVecDot(float x1, float y1, float z1, float x2, float y2, float z2);
+float CalVecLength(float x, float y, float z);
+bool IsSameDirection(float x1, float y1, float z1, float x2, float y2, float z2);
 
 } // namespace measuring

@@ -1,19 +1,27 @@
 #include "measuring/frmVEMM.h"
 #include "measuring/OpenCount.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPixmap>
 #include <QTextEdit>
+#include <QTime>
 #include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
@@ -25,6 +33,8 @@
 #include "measuring/StartupTexts.h"
 #include "measuring/UnitSwitch.h"
 #include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellSettings.h"
 #include "shell/ShellState.h"
@@ -35,6 +45,68 @@ namespace measuring {
 namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+// The function pictures: command, icons shown while pressed and released
+// (no icon: the picture keeps its look), and whether the space bar takes a
+// point. The line's icons live in the folder "v25d-img".
+struct PictureButton {
+    const char* name;
+    const char* code;
+    const char* downIcon;
+    const char* upIcon;
+    bool spaceTakesPoint;
+    const char* builtIn; // shipped icon the picture starts with
+    const char* tip;
+};
+constexpr PictureButton kPictures[] = {
+    {"Picture1", "112", "SDDOWN.ICO", "SDUP.ICO", false, "SDUP.ICO", "Edge point"},
+    {"Picture2", "111", nullptr, nullptr, true, "PT.ICO", "Point"},
+    {"Picture3", "121", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO", true, "v25d-img/LNUP.ICO",
+     "Line"},
+    {"Picture4", "123", "LNOSDOWN.ICO", "LNOSUP.ICO", true, "LNOSUP.ICO", "Step line"},
+    {"Picture5", "131", "PLDOWN.ICO", "PLUP.ICO", false, "PLUP.ICO", "Plane"},
+    {"Picture6", "132", "PlosDOWN.ICO", "Plosup.ICO", false, "Plosup.ICO", "Step plane"},
+    {"Picture7", "119", "keyindn.ICO", "keyinup.ICO", false, "keyinup.ICO", "Point key-in"},
+    {"Picture8", "141", "ciDOWN.ICO", "ciup.ICO", true, "ciup.ICO", "Circle"},
+    {"Picture9", "161", "SPDOWN.ICO", "SPUP.ICO", false, "SPUP.ICO", "Sphere"},
+    {"Picture10", "171", "CYDOWN.ICO", "CYUP.ICO", false, "CYUP.ICO", "Cylinder"},
+};
+
+// Buttons that start a command of another group; the mouse-driven ones
+// (probe calibration) have no click action.
+struct ToolButton {
+    const char* name;
+    const char* code;
+    bool onClick;
+};
+constexpr ToolButton kToolButtons[] = {
+    {"Command3D2", "521", true},  {"Command3D5", "522", true},  {"Command3D6", "531", true},
+    {"Command3D7", "541", true},  {"Command3D9", "561", true},  {"Command3D10", "562", true},
+    {"Command3D33", "562", true}, {"Command3D11", "415", false}, {"Command3D12", "212", true},
+    {"Command3D14", "291", true}, {"Command3D16", "211", true}, {"Command3D17", "221", true},
+};
+
+// Buttons on which the space bar takes a point instead of pressing them.
+bool SpaceTakesPoint(const QString& name) {
+    static const QStringList names = {"Command3D1",  "Command3D3",  "Command3D4", "Command3D13",
+                                      "Command3D14", "Command3D16", "Command3D17"};
+    if (names.contains(name)) return true;
+    for (const PictureButton& p : kPictures)
+        if (name == QLatin1String(p.name)) return p.spaceTakesPoint;
+    return false;
+}
+
+int PictureIndex(const QObject* watched, const std::array<QPushButton*, 10>& pictures) {
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (watched == pictures[i]) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// The shipped icons are compiled in as well, so a picture has its look
+// before the program folder holds the files.
+QIcon BuiltInIcon(const char* file) {
+    return QIcon(QStringLiteral(":/data/") + QLatin1String(file));
 }
 } // namespace
 
@@ -71,9 +143,17 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     txtMNo->setObjectName("txtMNo");
     cboEleType = new QComboBox(this);
     cboEleType->setObjectName("cboEleType");
-    Picture1 = button("Picture1", tr("Edge"));
-    Picture2 = button("Picture2", tr("Point"));
-    Picture3 = button("Picture3", tr("Line"));
+    for (size_t i = 0; i < Pictures.size(); ++i) {
+        const PictureButton& p = kPictures[i];
+        Pictures[i] = button(p.name, {});
+        Pictures[i]->setToolTip(tr(p.tip));
+        Pictures[i]->setIconSize(QSize(32, 32));
+        Pictures[i]->setIcon(BuiltInIcon(p.builtIn));
+        Pictures[i]->setMinimumSize(40, 40);
+    }
+    Picture1 = Pictures[0];
+    Picture2 = Pictures[1];
+    Picture3 = Pictures[2];
     cmdPointInput = button("cmdPointInput", tr("Input"));
     cmdRecall = button("cmdRecall", tr("Recall"));
     cmdCancel = button("cmdCancel", tr("Cancel"));
@@ -85,9 +165,11 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     Text1->setObjectName("Text1");
     Text1->setReadOnly(true);
 
-    grid->addWidget(Picture2, 0, 0);
-    grid->addWidget(Picture1, 0, 1);
-    grid->addWidget(Picture3, 0, 2);
+    auto* pictures = new QHBoxLayout;
+    for (QPushButton* p : Pictures)
+        pictures->addWidget(p);
+    pictures->addStretch();
+    grid->addLayout(pictures, 0, 0, 1, 3);
     grid->addWidget(Panel3D12, 1, 0, 1, 2);
     grid->addWidget(Panel3D17, 1, 2);
     grid->addWidget(pnlPointCount, 2, 0);
@@ -122,17 +204,47 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         const std::string name = c.control;
         QWidget* w = name.rfind("Command3D", 0) == 0 ? static_cast<QWidget*>(button(c.control, {}))
                                                      : panel(c.control, {});
+        if (name == "Panel3D34") continue; // placed in the probe-tip frame below
         functions->addWidget(w, slot / 6, slot % 6);
         ++slot;
     }
+    // Controls without a catalogue caption: the probe-tip frame around its
+    // name and number, the drop panel, the picture and letter buttons.
+    auto* tipFrame = new QFrame(this);
+    tipFrame->setObjectName("Panel3D27");
+    tipFrame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* tipLayout = new QHBoxLayout(tipFrame);
+    tipLayout->setContentsMargins(1, 1, 1, 1);
+    Panel3D32 = panel("Panel3D32", "30");
+    for (QWidget* w : {static_cast<QWidget*>(findChild<QLabel*>("Panel3D34")),
+                       static_cast<QWidget*>(Panel3D32)}) {
+        tipLayout->addWidget(w);
+        w->installEventFilter(this);
+    }
+    tipFrame->installEventFilter(this);
+    functions->addWidget(tipFrame, slot / 6, slot % 6);
+    ++slot;
+    auto* drop = panel("Panel3D6", QString());
+    drop->setAcceptDrops(true);
+    drop->installEventFilter(this);
+    functions->addWidget(drop, slot / 6, slot % 6);
+    ++slot;
+    for (const auto& [name, text] : {std::pair{"Command3D1", "R"}, std::pair{"Command3D3", "M"},
+                                     std::pair{"Command3D19", "+"}, std::pair{"Command3D33", "CS"},
+                                     std::pair{"Command3D14", "I R"}}) {
+        functions->addWidget(button(name, QString::fromLatin1(text)), slot / 6, slot % 6);
+        ++slot;
+    }
     grid->addLayout(functions, 8, 0, 1, 3);
+    Panel3D2 = findChild<QLabel*>("Panel3D2");
     Panel3D5 = findChild<QLabel*>("Panel3D5");
     Panel3D35 = findChild<QLabel*>("Panel3D35");
     if (Panel3D35) Panel3D35->setText("OFF");
     Text1->viewport()->installEventFilter(this);
     Text1->setContextMenuPolicy(Qt::NoContextMenu);
     for (const char* name :
-         {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29", "Panel3D25"})
+         {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29", "Panel3D25",
+          "Panel3D22", "Panel3D23", "Panel3D26", "Panel3D28", "Panel3D18"})
         if (auto* w = findChild<QWidget*>(name)) w->installEventFilter(this);
     connect(Command3D13, &QPushButton::clicked, this, [this] { Command3D13_Click(); });
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_Enter(); });
@@ -147,9 +259,20 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     connect(Command3D4, &QPushButton::clicked, this, [this] {
         if (cycle_) TakeBackLastPoint(*cycle_, true);
     });
-    connect(Picture1, &QPushButton::clicked, this, [this] { Picture_Click("112", false); });
-    connect(Picture2, &QPushButton::clicked, this, [this] { Picture_Click("111", false); });
-    connect(Picture3, &QPushButton::clicked, this, [this] { Picture_Click("121", false); });
+    for (int n = 1; n <= static_cast<int>(Pictures.size()); ++n)
+        connect(Pictures[static_cast<size_t>(n - 1)], &QPushButton::clicked, this,
+                [this, n] { Picture_Click(n); });
+    connect(cmdMemo, &QPushButton::clicked, this, [this] { cmdMemo_Click(); });
+    connect(cmdRecall, &QPushButton::clicked, this, [this] { cmdRecall_Click(); });
+    connect(Button("Command3D1"), &QPushButton::clicked, this, [this] { Command3D1_Click(); });
+    connect(Button("Command3D3"), &QPushButton::clicked, this, [this] { Command3D3_Click(); });
+    connect(Button("Command3D8"), &QPushButton::clicked, this, [this] { Command3D8_Click(); });
+    connect(Button("Command3D19"), &QPushButton::clicked, this, [this] { TakePoint(); });
+    for (const ToolButton& t : kToolButtons)
+        if (t.onClick)
+            connect(Button(t.name), &QPushButton::clicked, this,
+                    [this, code = std::string(t.code)] { StartToolCommand(code); });
+    EnableServedControls();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -184,6 +307,13 @@ void frmVEMM::Form_Load() {
     ReadMeasuringSettings(iniFile_, ctx.decimalMark, settings_, &errors);
     for (const std::string& e : errors)
         ctx.prompt.MsgBox(e, platform::vbOKOnly, ctx.appTitle);
+
+    // The light controller comes back with the levels of the last run.
+    if (settings_.UseLightControl == 1 && LightChannels(settings_.LC_ControlType) > 0 && Lights)
+        Lights->LC_initial(settings_.LC_ControlType);
+    for (const auto& [channel, level] : StartLightLevels(
+             settings_.LC_ControlType, settings_.UseLightControl, settings_.LightCh))
+        LC_Control(channel, level);
 
     // A fresh measuring state: the machine system, no offsets, no command.
     cycle_->Model().Text1.clear();
@@ -244,15 +374,48 @@ void frmVEMM::ApplyStartupTexts() {
 void frmVEMM::Form_Unload() {
     Timer1->stop();
     Timer2->stop();
-    if (!Shutdown || !ShutdownValues) return;
-    ShutdownState st = ShutdownValues();
-    const std::vector<std::string> failures = MeasuringShutdown(st, *Shutdown);
+    // The steps run one by one; a failing step is reported with the others
+    // and never keeps the lights on or the levels unsaved.
+    class Steps : public ShutdownHost {
+    public:
+        explicit Steps(frmVEMM& w) : w_(w) {}
+        int32_t DMCClose(int32_t handle) override {
+            return w_.DMCClose ? w_.DMCClose(handle) : 0;
+        }
+        bool WriteLight(const std::string& key, const std::string& value) override {
+            return platform::profile::WritePrivateProfileString("LIGHT", key, value, w_.iniFile_);
+        }
+        void LC_Control(int16_t channel, int16_t level) override { w_.LC_Control(channel, level); }
+        void LC_Finish() override { w_.LC_Finish(); }
+
+    private:
+        frmVEMM& w_;
+    } steps(*this);
+    ShutdownState st;
+    st.GalilDMC = cycle_ ? cycle_->Counters().cs.GalilDMC : 0;
+    st.GalilHandle = GalilHandle;
+    st.LC_ControlType = settings_.LC_ControlType;
+    st.UseLightControl = settings_.UseLightControl;
+    st.LightControl = LightControl;
+    const std::vector<std::string> failures = MeasuringShutdown(st, steps);
+    GalilRC = st.GalilRC;
     if (!failures.empty() && cycle_) {
         std::string text;
         for (const std::string& f : failures)
             text += f + "\r\n";
         cycle_->Counters().prompt.MsgBox(text, platform::vbOKOnly, cycle_->Counters().appTitle);
     }
+}
+
+void frmVEMM::LC_Control(int16_t channel, int16_t level) {
+    if (channel < 1 || channel > static_cast<int16_t>(LightControl.size())) return;
+    LightControl[static_cast<size_t>(channel - 1)] = level;
+    if (Lights && (settings_.UseLightControl == 1 || settings_.UseLightControl == 2))
+        Lights->Send(settings_.LC_ControlType, channel, level);
+}
+
+void frmVEMM::LC_Finish() {
+    if (Lights) Lights->LC_Finish();
 }
 
 namespace {
@@ -446,7 +609,8 @@ void frmVEMM::Redraw() {
 }
 
 void frmVEMM::cmdPointInput_Click() {
-    if (PointInput) PointInput();
+    if (GuardRepeatLoaded()) return;
+    TakePoint();
 }
 
 void frmVEMM::cmd3dCal_Click() {
@@ -457,34 +621,253 @@ void frmVEMM::cmdQuit_Click() {
     if (EndCommand) EndCommand();
 }
 
-void frmVEMM::Picture_Click(const std::string& code, bool doubleClick) {
-    if (StartCommand) StartCommand(code, doubleClick ? 0 : 1);
+QPushButton* frmVEMM::Button(const char* name) const {
+    return findChild<QPushButton*>(name);
+}
+
+void frmVEMM::TakePoint() {
+    if (PointInput) PointInput();
+}
+
+bool frmVEMM::GuardRepeatLoaded() {
+    if (!RepeatLoaded) return false;
+    RepeatLoaded = 0; // the press that follows opening a program file
+    return true;
+}
+
+void frmVEMM::SetServices(WindowServices services) {
+    services_ = std::move(services);
+    EnableServedControls();
+}
+
+void frmVEMM::EnableServedControls() {
+    const WindowServices& s = services_;
+    auto enable = [this](const char* name, bool on) {
+        if (QWidget* w = findChild<QWidget*>(name)) w->setEnabled(on);
+    };
+    enable("cmdMemo", bool(s.ShowNumberKeypad));
+    enable("Panel3D22", bool(s.ShowNumberKeypad));
+    enable("cmdRecall", bool(s.ShowRecallDialog));
+    enable("Command3D1", bool(s.ShowRecallDialog));
+    enable("Command3D3", bool(s.ShowElementKeypad));
+    enable("Command3D8", bool(s.ShowRepeatWindow));
+    enable("Picture7", bool(s.StartPointKeyin));
+    for (const ToolButton& t : kToolButtons)
+        enable(t.name, s.Commands.count(t.code) > 0);
+    enable("Panel3D23", bool(s.SwitchMcsWcs));
+    enable("Panel3D26", bool(s.SetProbeDia));
+    enable("Panel3D27", bool(s.ShowProbeTipKeypad));
+    enable("Panel3D28", bool(s.SelWorkPlane));
+    enable("Panel3D18", bool(s.ShowTaughtSteps));
+}
+
+void frmVEMM::cmdMemo_Click() {
+    if (GuardRepeatLoaded()) return;
+    NoInputMode = 4;
+    if (services_.ShowNumberKeypad) services_.ShowNumberKeypad(NoInputMode);
+}
+
+void frmVEMM::cmdRecall_Click() {
+    if (GuardRepeatLoaded()) return;
+    Command3D1_Click();
+}
+
+void frmVEMM::Command3D1_Click() {
+    if (!services_.ShowRecallDialog) return;
+    // OK and Cancel only while the armed command still waits for elements.
+    const bool waiting = cycle_ && cycle_->Model().pnlPointCount > 0;
+    setEnabled(false);
+    services_.ShowRecallDialog(waiting);
+    setEnabled(true);
+}
+
+void frmVEMM::SetMeasuringPointer(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+void frmVEMM::Command3D3_Click() {
+    if (!services_.ShowElementKeypad) return;
+    SetMeasuringPointer(true);
+    services_.ShowElementKeypad();
+    SetMeasuringPointer(false); // the keypad is up
+}
+
+void frmVEMM::Command3D8_Click() {
+    // The run window only from normal measuring, never while teaching.
+    if (cycle_ && Panel3D2 && Panel3D2->text().toStdString() != cycle_->Msg(396)) {
+        cycle_->Counters().prompt.MsgBox(cycle_->Msg(373), platform::vbExclamation, "VEMO");
+        return;
+    }
+    if (services_.ShowRepeatWindow) services_.ShowRepeatWindow();
+}
+
+void frmVEMM::StartToolCommand(const std::string& code) {
+    auto it = services_.Commands.find(code);
+    if (it == services_.Commands.end()) return;
+    // The origin and the constructions started here show their panel (0);
+    // the origin button passes 1 so that it recalls its element itself.
+    it->second(code == "531" ? 1 : 0);
+    // The alignments finish at once with the newest measured elements.
+    if (code == "521" || code == "541") {
+        if (services_.RecallElement) services_.RecallElement(3);
+        SetMeasuringPointer(false);
+    }
+}
+
+void frmVEMM::Command1_Click() {
+    PlotStartTime = SecondsSinceMidnight ? SecondsSinceMidnight()
+                                         : QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+    if (services_.ShowFunctionPlot) services_.ShowFunctionPlot(PlotStartTime);
+}
+
+void frmVEMM::Form_Activate() {
+    if (services_.LayoutReticle) services_.LayoutReticle();
+    if (bar_.Get_StatusBar("Cross_L") == "Cross") {
+        auto read = [this](const char* key, const char* def) {
+            const std::string text = platform::basic::Trim(
+                platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, iniFile_));
+            const double v = platform::basic::Val(text);
+            return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+        };
+        CroseLineXPosi = read("CroseLineXPosi", "320");
+        CroseLineYPosi = read("CroseLineYPosi", "240");
+    }
+    if (services_.DrawImgCrossLine)
+        services_.DrawImgCrossLine(CroseLineXPosi, CroseLineYPosi, CrossAngle);
+}
+
+void frmVEMM::Picture_Click(int n) {
+    const PictureButton& p = kPictures[n - 1];
+    if (std::string(p.code) == "119") {
+        if (services_.StartPointKeyin) services_.StartPointKeyin();
+        return;
+    }
+    if (StartCommand) StartCommand(p.code, 1);
+}
+
+void frmVEMM::Picture_DblClick(int n) {
+    const PictureButton& p = kPictures[n - 1];
+    if (std::string(p.code) == "119") return; // the key-in has no double click
+    if (StartCommand) StartCommand(p.code, 0);
+}
+
+void frmVEMM::SetPictureIcon(int n, const std::string& file) {
+    const std::filesystem::path folder =
+        IconFolder.empty() ? platform::files::ProgramFolder() : std::filesystem::path(IconFolder);
+    // Found whatever the letter case of the file on disk; a missing or
+    // unreadable file leaves the picture as it is.
+    const std::filesystem::path relative(file);
+    const std::filesystem::path path = platform::files::FindNoCase(
+        relative.has_parent_path() ? platform::files::FindNoCase(folder, relative.parent_path().string())
+                                   : folder,
+        relative.filename().string());
+    const QPixmap pixmap(QString::fromStdString(path.string()));
+    if (pixmap.isNull()) return;
+    Pictures[static_cast<size_t>(n - 1)]->setIcon(QIcon(pixmap));
+    pictureIcon_[static_cast<size_t>(n - 1)] = file;
+}
+
+void frmVEMM::Picture_MouseDown(int n) {
+    if (const char* icon = kPictures[n - 1].downIcon) SetPictureIcon(n, icon);
+}
+
+void frmVEMM::Picture_MouseUp(int n) {
+    if (const char* icon = kPictures[n - 1].upIcon) SetPictureIcon(n, icon);
+}
+
+std::string frmVEMM::PictureIconFile(int n) const {
+    return pictureIcon_[static_cast<size_t>(n - 1)];
+}
+
+void frmVEMM::Panel3D22_Click() {
+    NoInputMode = 1;
+    if (services_.ShowNumberKeypad) services_.ShowNumberKeypad(NoInputMode);
+}
+
+void frmVEMM::Panel3D23_Click() {
+    if (services_.SwitchMcsWcs) services_.SwitchMcsWcs();
+}
+
+void frmVEMM::Panel3D26_Click() {
+    if (services_.SetProbeDia) services_.SetProbeDia();
+}
+
+void frmVEMM::Panel3D27_Click() {
+    if (!services_.ShowProbeTipKeypad || !cycle_) return;
+    services_.ShowProbeTipKeypad(
+        ProbeTipKeypadText(Panel3D32->text().toStdString(), cycle_->Counters().decimalMark));
+}
+
+void frmVEMM::Panel3D28_Click() {
+    if (services_.SelWorkPlane) services_.SelWorkPlane(0);
+}
+
+void frmVEMM::Panel3D18_Click() {
+    // The taught steps belong to teaching and replay, not to normal measuring.
+    if (cycle_ && Panel3D2 && Panel3D2->text().toStdString() == cycle_->Msg(396)) return;
+    if (services_.ShowTaughtSteps) services_.ShowTaughtSteps();
 }
 
 bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == Picture1) return Picture_Click("112", true), true;
-        if (watched == Picture2) return Picture_Click("111", true), true;
-        if (watched == Picture3) return Picture_Click("121", true), true;
+    const QEvent::Type type = event->type();
+    const QString name = watched->objectName();
+    if (const int n = PictureIndex(watched, Pictures)) {
+        if (type == QEvent::MouseButtonDblClick) return Picture_DblClick(n), true;
+        // Press and release swap the icons, whatever the mouse button; the
+        // button itself still sees them (its click arms the command).
+        if (type == QEvent::MouseButtonPress) Picture_MouseDown(n);
+        if (type == QEvent::MouseButtonRelease) Picture_MouseUp(n);
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        const QString name = watched->objectName();
+    if (type == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
         if (name == "Unit" || name == "Panel3D21") return Unit_Click(), true;
         if (name == "Panel3D16") return Panel3D16_Click(), true;
         if (name == "Panel3D4") return Panel3D4_Click(), true;
         if (name == "Panel3D24") return Panel3D24_Click(), true;
         if (name == "Panel3D29") return Panel3D29_Click(), true;
         if (name == "Panel3D25") return Panel3D25_Click(), true;
+        if (name == "Panel3D22") return Panel3D22_Click(), true;
+        if (name == "Panel3D23") return Panel3D23_Click(), true;
+        if (name == "Panel3D26") return Panel3D26_Click(), true;
+        if (name == "Panel3D27" || name == "Panel3D34" || name == "Panel3D32")
+            return Panel3D27_Click(), true;
+        if (name == "Panel3D28") return Panel3D28_Click(), true;
+        if (name == "Panel3D18") return Panel3D18_Click(), true;
+        // Probe calibration from its mouse event: left starts it, right beeps twice.
+        if (name == "Command3D11" && cycle_) {
+            if (button == Qt::LeftButton)
+                StartToolCommand("415");
+            else if (button == Qt::RightButton)
+                cycle_->Counters().prompt.Beep(), cycle_->Counters().prompt.Beep();
+            return true;
+        }
+        // The projected intersection beeps on every press; its click starts it.
+        if (name == "Command3D16" && cycle_) cycle_->Counters().prompt.Beep();
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == Text1->viewport() &&
+    if (type == QEvent::MouseButtonPress && watched == Text1->viewport() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         Text1_RightClick();
         return true;
     }
-    // The space bar on the buttons and pictures takes a point at the cross line.
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        cmdPointInput_Click();
+    // Anything dragged over the drop panel beeps.
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove) && name == "Panel3D6") {
+        if (cycle_) cycle_->Counters().prompt.Beep();
+        event->ignore();
+        return true;
+    }
+    // The space bar on these buttons and pictures takes a point at the cross
+    // line instead of pressing them; the other pictures ignore it (they are
+    // pictures, not push buttons) and the other buttons are pressed as usual.
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        (SpaceTakesPoint(name) || PictureIndex(watched, Pictures))) {
+        if (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
+            SpaceTakesPoint(name))
+            TakePoint();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QWidget>
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -33,6 +35,46 @@ namespace measuring {
 class CommandCycle;
 class UnitSwitchHost;
 
+// What the buttons and panels start in other parts of the program. The
+// application fills in what the program has; a control whose action is
+// missing stays disabled.
+struct WindowServices {
+    // The number keypad, modal: mode 1 sets the measure number, 4 stores the
+    // newest element in element memory.
+    std::function<void(int16_t noInputMode)> ShowNumberKeypad;
+    std::function<void()> ShowElementKeypad; // element-memory keypad, modeless
+    // The element recall dialog, modeless; OK and Cancel only while the armed
+    // command still waits for elements.
+    std::function<void(bool withButtons)> ShowRecallDialog;
+    std::function<void()> StartPointKeyin; // command 119, modal key-in
+    // Coordinate-system, probe and construction commands by code, with the
+    // argument of their start.
+    std::map<std::string, std::function<void(int16_t)>> Commands;
+    // Takes the newest stack elements as the ones the armed command waits for.
+    std::function<void(int16_t mode)> RecallElement;
+    std::function<void()> ShowRepeatWindow;                 // part-program run, modal
+    std::function<void(double startSeconds)> ShowFunctionPlot; // velocity plot
+    std::function<void()> SwitchMcsWcs;
+    std::function<void()> SetProbeDia;
+    std::function<void(int16_t flag)> SelWorkPlane;
+    std::function<void(const std::string& tipText)> ShowProbeTipKeypad; // modeless
+    std::function<void()> ShowTaughtSteps;                            // modeless
+    // The image window: reticle circles about its cross hair, and the cross
+    // hair drawn at a place and angle (pixels, radians).
+    std::function<void()> LayoutReticle;
+    std::function<void(int16_t x, int16_t y, float angle)> DrawImgCrossLine;
+};
+
+// The light controller behind the window's channel levels: opened at the
+// load, sent each level, switched off at the end (two-controller type 2).
+class LightControllerLink {
+public:
+    virtual ~LightControllerLink() = default;
+    virtual void LC_initial(int16_t controlType) = 0;
+    virtual void Send(int16_t controlType, int16_t channel, int16_t level) = 0;
+    virtual void LC_Finish() = 0;
+};
+
 class frmVEMM : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +94,8 @@ public:
     const MeasuringSettings& Settings() const { return settings_; }
     // Captions from the message catalogue; the font from message 2.
     void ApplyStartupTexts();
-    // Stops both timers.
+    // Stops both timers, closes the motion controller, saves the light
+    // levels in [LIGHT] and switches the lit channels off.
     void Form_Unload();
 
     // [SYSTEM] InitialGoHome: 1 offers the index search at start.
@@ -74,12 +117,61 @@ public:
     std::function<void()> PointInput; // point at the cross line
     std::function<void()> EndCommand; // quit: back to idle
 
+    // The other parts' actions behind the buttons and panels; enables the
+    // controls that have one.
+    void SetServices(WindowServices services);
+    const WindowServices& Services() const { return services_; }
+
     void cmdPointInput_Click();
     void cmd3dCal_Click();
     void cmdQuit_Click();
-    // The command pictures: a click arms with the stored ticks, a double
-    // click also opens the output-item panel.
-    void Picture_Click(const std::string& code, bool doubleClick);
+    void cmdMemo_Click();
+    void cmdRecall_Click();
+    void Command3D1_Click(); // recall without the guard
+    void Command3D3_Click(); // element-memory keypad
+    void Command3D8_Click(); // part-program run window
+    // Commands of other groups: "521" plane alignment, "522" inclined plane,
+    // "531" origin, "541" axis alignment, "561"/"562" store/recall the
+    // coordinate system, "415" probe calibration, "212" intersection, "291"
+    // simple combination, "211" projected intersection, "221" mid-point.
+    void StartToolCommand(const std::string& code);
+    // The velocity plot, timed from now.
+    void Command1_Click();
+    // The window became the active one: reticle and cross hair.
+    void Form_Activate();
+
+    // The ten function pictures (1..10): a click arms the picture's command
+    // quietly, a double click also opens the output-item panel; pressing and
+    // releasing swap the pressed and released icons.
+    void Picture_Click(int n);
+    void Picture_DblClick(int n);
+    void Picture_MouseDown(int n);
+    void Picture_MouseUp(int n);
+    // The icon file a picture shows now (empty: its built-in one).
+    std::string PictureIconFile(int n) const;
+    // Folder of the pictures' icon files (the program folder by default).
+    std::string IconFolder;
+
+    // Set after a part-program file was opened: the next press of the input,
+    // memo or recall button only clears it.
+    int16_t RepeatLoaded = 0;
+    // What the number keypad is for (1 measure number, 4 element memory).
+    int16_t NoInputMode = 0;
+    int16_t CroseLineXPosi = 320, CroseLineYPosi = 240;
+    float CrossAngle = 0;
+    double PlotStartTime = 0;                // seconds since midnight
+    std::function<double()> SecondsSinceMidnight; // replaceable clock
+
+    // Channel levels of the light controller (channel n at [n-1]); every
+    // level set is remembered, a connected controller is also sent it.
+    std::array<int16_t, 6> LightControl{};
+    void LC_Control(int16_t channel, int16_t level);
+    void LC_Finish();
+    LightControllerLink* Lights = nullptr;
+    // The motion controller's handle (-1: not open) and its close.
+    int32_t GalilHandle = -1;
+    int32_t GalilRC = 0;
+    std::function<int32_t(int32_t)> DMCClose;
 
     // The unit switch (Unit and Panel3D21): converts the stored lengths and
     // the formats; see UnitSwitch.h.
@@ -97,6 +189,12 @@ public:
     void Panel3D24_Click(); // tolerance heading
     void Panel3D29_Click(); // retry of a part-program step
     void Panel3D25_Click(); // angle format: D.M.S. <-> decimal degrees
+    void Panel3D22_Click(); // measure number keypad
+    void Panel3D23_Click(); // machine <-> work coordinates
+    void Panel3D26_Click(); // probe diameter
+    void Panel3D27_Click(); // probe tip keypad
+    void Panel3D28_Click(); // working plane
+    void Panel3D18_Click(); // taught steps (not in normal mode)
     // The quit button's click, for other windows.
     void cmdQuitClick() { cmdQuit_Click(); }
     // Right button on the log: colour, then font; a cancel ends the choice.
@@ -106,13 +204,11 @@ public:
     std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 
     // Set by the application: the neighbours of the unit switch, the
-    // part-program line runner, the shut-down's controllers and values, the
-    // end of the printer document of the result lines, the retry state.
+    // part-program line runner, the end of the printer document of the
+    // result lines, the retry state.
     counters::CounterWindowHooks* UnitHooks = nullptr;
     UnitSwitchHost* UnitHost = nullptr;
     RepeatLineRunner* LineRunner = nullptr;
-    ShutdownHost* Shutdown = nullptr;
-    std::function<ShutdownState()> ShutdownValues;
     std::function<void()> EndPrintDoc;
     std::function<RetryState*()> Retry;
     std::string PrintPdfFile; // where the printout goes without a printer
@@ -143,6 +239,9 @@ public:
     QPushButton* Picture1 = nullptr;   // edge point
     QPushButton* Picture2 = nullptr;   // point
     QPushButton* Picture3 = nullptr;   // line
+    std::array<QPushButton*, 10> Pictures{}; // Picture1..Picture10
+    QLabel* Panel3D2 = nullptr;  // run mode: message 396 in normal measuring
+    QLabel* Panel3D32 = nullptr; // number of the current probe tip
     QTimer* Timer1 = nullptr;          // polling loop
     QTimer* Timer2 = nullptr;          // joystick of the motion controller
 
@@ -150,6 +249,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPushButton* Button(const char* name) const;
+    void TakePoint();
+    bool GuardRepeatLoaded();
+    void EnableServedControls();
+    void SetPictureIcon(int n, const std::string& file);
+    void SetMeasuringPointer(bool busy);
+    WindowServices services_;
+    std::array<std::string, 10> pictureIcon_;
     MeasuringSettings settings_;
     shell::StatusBarModel& bar_;
     std::string iniFile_;

@@ -2,8 +2,8 @@
 // line break, and the text read back from the printed PDF.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
+#include "PdfText.h"
 #include "TempHome.h"
 #include "measuring/LogPrintout.h"
 #include "platform/prompt/UserPrompt.h"
@@ -34,18 +34,6 @@ TEST(LogPrintout, PagesHeadsAndTheLastLine) {
     EXPECT_EQ(pages[0].Lines.size(), 6u);
     EXPECT_EQ(pages[1].Head, "d ///  Page: 2");
     EXPECT_EQ(pages[1].Lines, (std::vector<std::string>{"L7", "L8"}));
-}
-
-std::string PdfText(const std::filesystem::path& pdf) {
-    std::string out;
-    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' -";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
 }
 
 TEST(LogPrintout, PrintedPdfReadsBack) {

@@ -100,7 +100,7 @@ TEST(CommandEntry, StepLinesRunOthersAreRefused) {
         bool ok;
     } cases[] = {{"", true},         {"#111", true},    {"#141.8", true}, {"#291R1,2/X Y", true},
                  {"#131/XYZ", true}, {"111", false},    {"#11", false},   {"#141.", false},
-                 {"#291R", false},   {"#141 8", false}, {"G0 X1", false}, {"#111/\x01", false}};
+                 {"#291R/X", true},  {"#141 8", false}, {"G0 X1", false}, {"#111/\x01", false}};
     for (const Case& c : cases)
         EXPECT_EQ(!CheckRepeatLine(c.line), c.ok) << c.line;
 

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "TempHome.h"
+#include "platform/profile/Profile.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -159,3 +160,246 @@ TEST_F(Periphery, RightClickOnTheLogChoosesColourThenFontAndCancelEndsIt) {
 }
 
 } // namespace
+
+namespace {
+
+struct Calls {
+    std::vector<std::string> log;
+    void operator()(const std::string& s) { log.push_back(s); }
+};
+
+// The application's actions behind the buttons, recorded.
+measuring::WindowServices RecordingServices(Calls& calls) {
+    measuring::WindowServices s;
+    s.ShowNumberKeypad = [&](int16_t mode) { calls("keypad " + std::to_string(mode)); };
+    s.ShowElementKeypad = [&] { calls("memory keypad"); };
+    s.ShowRecallDialog = [&](bool withButtons) { calls(withButtons ? "recall ok" : "recall"); };
+    s.StartPointKeyin = [&] { calls("key-in"); };
+    for (const char* code : {"521", "522", "531", "541", "561", "562", "415", "212", "291", "211",
+                             "221"})
+        s.Commands[code] = [&calls, code = std::string(code)](int16_t arg) {
+            calls(code + "(" + std::to_string(arg) + ")");
+        };
+    s.RecallElement = [&](int16_t mode) { calls("recall element " + std::to_string(mode)); };
+    s.ShowRepeatWindow = [&] { calls("run window"); };
+    s.SwitchMcsWcs = [&] { calls("mcs/wcs"); };
+    s.SetProbeDia = [&] { calls("probe dia"); };
+    s.SelWorkPlane = [&](int16_t flag) { calls("plane " + std::to_string(flag)); };
+    s.ShowProbeTipKeypad = [&](const std::string& t) { calls("tip " + t); };
+    s.ShowTaughtSteps = [&] { calls("steps"); };
+    s.DrawImgCrossLine = [&](int16_t x, int16_t y, float) {
+        calls("cross " + std::to_string(x) + "," + std::to_string(y));
+    };
+    return s;
+}
+
+void Space(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Space);
+}
+
+TEST_F(Periphery, ControlsWithoutAnActionStayDisabled) {
+    for (const char* name : {"cmdMemo", "cmdRecall", "Command3D2", "Command3D11", "Command3D16",
+                             "Picture7", "Panel3D23", "Panel3D27"})
+        EXPECT_FALSE(window.findChild<QWidget*>(name)->isEnabled()) << name;
+    Calls calls;
+    window.SetServices(RecordingServices(calls));
+    for (const char* name : {"cmdMemo", "cmdRecall", "Command3D2", "Command3D11", "Command3D16",
+                             "Picture7", "Panel3D23", "Panel3D27"})
+        EXPECT_TRUE(window.findChild<QWidget*>(name)->isEnabled()) << name;
+}
+
+TEST_F(Periphery, FunctionPicturesArmTheirCommandsAndSwapIcons) {
+    std::vector<std::string> armed;
+    window.StartCommand = [&](const std::string& code, int16_t hide) {
+        armed.push_back(code + "/" + std::to_string(hide));
+    };
+    int points = 0;
+    window.PointInput = [&] { ++points; };
+    Calls calls;
+    window.SetServices(RecordingServices(calls));
+    // The shipped icons, one of them in another letter case on disk.
+    window.IconFolder = home.file("icons").string();
+    std::filesystem::create_directories(home.file("icons") / "v25d-img");
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::gray);
+    for (const char* f : {"PLDOWN.ICO", "PLUP.ICO", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO",
+                          "plosdown.ico"})
+        ASSERT_TRUE(icon.save(QString::fromStdString((home.file("icons") / f).string()), "ICO"));
+
+    QPushButton* plane = window.Pictures[4];
+    QTest::mouseClick(plane, Qt::LeftButton); // quiet: stored items, no panel
+    QTest::mouseDClick(plane, Qt::LeftButton); // with the output-item panel
+    EXPECT_EQ(armed, (std::vector<std::string>{"131/1", "131/0"}));
+
+    QTest::mousePress(plane, Qt::RightButton);
+    EXPECT_EQ(window.PictureIconFile(5), "PLDOWN.ICO");
+    QTest::mouseRelease(plane, Qt::RightButton);
+    EXPECT_EQ(window.PictureIconFile(5), "PLUP.ICO");
+    QTest::mousePress(window.Pictures[2], Qt::LeftButton);
+    EXPECT_EQ(window.PictureIconFile(3), "v25d-img/LNDOWN.ICO");
+    QTest::mousePress(window.Pictures[5], Qt::LeftButton);
+    EXPECT_EQ(window.PictureIconFile(6), "PlosDOWN.ICO");
+    // A missing icon file leaves the picture as it was; the point never changes.
+    QTest::mouseRelease(window.Pictures[5], Qt::LeftButton);
+    EXPECT_EQ(window.PictureIconFile(6), "PlosDOWN.ICO");
+    QTest::mousePress(window.Pictures[1], Qt::LeftButton);
+    EXPECT_EQ(window.PictureIconFile(2), "");
+
+    // The key-in opens at once and has no double click.
+    armed.clear();
+    QTest::mouseClick(window.Pictures[6], Qt::LeftButton);
+    QTest::mouseDClick(window.Pictures[6], Qt::LeftButton);
+    EXPECT_EQ(calls.log, std::vector<std::string>{"key-in"});
+    EXPECT_TRUE(armed.empty());
+
+    // The space bar takes a point on the point, line, step line and circle.
+    for (int n : {2, 3, 4, 8})
+        Space(window.Pictures[static_cast<size_t>(n - 1)]);
+    for (int n : {1, 5, 9})
+        Space(window.Pictures[static_cast<size_t>(n - 1)]);
+    EXPECT_EQ(points, 4);
+    EXPECT_TRUE(armed.empty());
+}
+
+TEST_F(Periphery, ButtonsForwardWithTheirRules) {
+    int points = 0;
+    window.PointInput = [&] { ++points; };
+    Calls calls;
+    window.SetServices(RecordingServices(calls));
+    auto button = [&](const char* name) { return window.findChild<QPushButton*>(name); };
+
+    // The first press after a program file was opened is swallowed.
+    for (const char* name : {"cmdPointInput", "cmdMemo", "cmdRecall"}) {
+        window.RepeatLoaded = -1;
+        button(name)->click();
+        EXPECT_EQ(window.RepeatLoaded, 0);
+        button(name)->click();
+    }
+    EXPECT_EQ(points, 1);
+    EXPECT_EQ(window.NoInputMode, 4);
+
+    // Recall shows OK and Cancel only while the command waits.
+    cycle.Model().pnlPointCount = 2;
+    button("Command3D1")->click();
+    button("Command3D19")->click(); // a point without the guard
+    EXPECT_EQ(points, 2);
+
+    button("Command3D2")->click();
+    button("Command3D6")->click();
+    button("Command3D33")->click();
+    QTest::mouseClick(button("Command3D11"), Qt::RightButton);
+    QTest::mouseClick(button("Command3D11"), Qt::LeftButton);
+    QTest::mouseClick(button("Command3D16"), Qt::LeftButton);
+    EXPECT_EQ(prompt.beeps, 3); // two for the right button, one for the projection
+    Space(button("Command3D16"));
+    Space(button("Command3D4"));
+    Space(button("cmdQuit")); // an ordinary button: the space bar presses it
+    EXPECT_EQ(points, 4);
+
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 4", "recall", "recall ok", "521(0)",
+                                                   "recall element 3", "531(1)", "562(0)",
+                                                   "415(0)", "211(0)"}));
+
+    // The run window only from normal measuring.
+    calls.log.clear();
+    window.Panel3D2->setText("m384");
+    button("Command3D8")->click();
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().text, "m373");
+    EXPECT_EQ(prompt.shown.back().title, "VEMO");
+    window.Panel3D2->setText("m396");
+    button("Command3D8")->click();
+    EXPECT_EQ(calls.log, std::vector<std::string>{"run window"});
+}
+
+TEST_F(Periphery, NamePanelsOpenTheirDialogs) {
+    Calls calls;
+    window.SetServices(RecordingServices(calls));
+    ctx.decimalMark = ',';
+    window.Panel3D32->setText("1.5");
+    window.Panel3D2->setText("m396");
+    for (const char* name :
+         {"Panel3D22", "Panel3D23", "Panel3D26", "Panel3D32", "Panel3D28", "Panel3D18"})
+        QTest::mouseClick(Label(name), Qt::LeftButton);
+    window.Panel3D2->setText("m384"); // teaching: the taught steps open
+    QTest::mouseClick(Label("Panel3D18"), Qt::LeftButton);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 1", "mcs/wcs", "probe dia", "tip 1,5",
+                                                   "plane 0", "steps"}));
+    EXPECT_EQ(window.NoInputMode, 1);
+}
+
+TEST_F(Periphery, ActivationPlacesTheCrossHairFromTheSettings) {
+    Calls calls;
+    window.SetServices(RecordingServices(calls));
+    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineXPosi", " 300 ", "Tav25D.INI");
+    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineYPosi", "200", "Tav25D.INI");
+    bar.Set_StatusBar("Cross_L", "Circle-1");
+    window.Form_Activate(); // other reticle: the place stays
+    bar.Set_StatusBar("Cross_L", "Cross");
+    window.Form_Activate();
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"cross 320,240", "cross 300,200"}));
+}
+
+TEST(JogDirection, WithinTwentyTwoAndAHalfDegrees) {
+    struct Case {
+        float a[3], b[3];
+        bool same;
+    } cases[] = {
+        {{1, 0, 0}, {0.93f, 0.37f, 0}, true},  // cosine about 0.929
+        {{1, 0, 0}, {0.92f, 0.39f, 0}, false}, // about 0.921
+        {{0, 0, 0}, {1, 0, 0}, false},
+        {{1, 0, 0}, {0, 0, 0}, true},
+        {{0, 0, 0}, {0, 0, 0}, true},
+        {{0, 2, 0}, {0, -2, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(measuring::IsSameDirection(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]),
+                  c.same)
+            << c.b[0] << "," << c.b[1];
+}
+
+struct Lights : measuring::LightControllerLink {
+    std::vector<std::string> log;
+    void LC_initial(int16_t type) override { log.push_back("open " + std::to_string(type)); }
+    void Send(int16_t, int16_t ch, int16_t level) override {
+        log.push_back(std::to_string(ch) + "=" + std::to_string(level));
+    }
+    void LC_Finish() override { log.push_back("finish"); }
+};
+
+TEST_F(Periphery, LightLevelsComeBackAtTheLoadAndAreSavedAtTheEnd) {
+    const char* ini = "Tav25D.INI";
+    using platform::profile::GetPrivateProfileString;
+    using platform::profile::WritePrivateProfileString;
+    WritePrivateProfileString("SYSTEM", "LC_ControlType", "1", ini);
+    WritePrivateProfileString("SYSTEM", "UseLightControl", "1", ini);
+    for (auto [key, value] : {std::pair{"CH1", "0"}, {"CH2", "35"}, {"CH3", "0"}, {"CH4", "80"}})
+        WritePrivateProfileString("LIGHT", key, value, ini);
+    Lights lights;
+    window.Lights = &lights;
+    window.Form_Load();
+    EXPECT_EQ(lights.log, (std::vector<std::string>{"open 1", "2=35", "4=80"}));
+    EXPECT_EQ(window.LightControl, (std::array<int16_t, 6>{0, 35, 0, 80, 0, 0}));
+
+    window.LC_Control(3, 12);
+    lights.log.clear();
+    window.Form_Unload();
+    EXPECT_EQ(GetPrivateProfileString("LIGHT", "CH2", "", 10, ini), "35");
+    EXPECT_EQ(GetPrivateProfileString("LIGHT", "CH3", "", 10, ini), "12");
+    EXPECT_EQ(lights.log, (std::vector<std::string>{"2=0", "3=0", "4=0"}));
+
+    // Not in use: nothing sent at the load, nothing written at the end.
+    WritePrivateProfileString("SYSTEM", "UseLightControl", "0", ini);
+    measuring::frmVEMM other{bar, ini};
+    other.AttachCycle(cycle);
+    other.Lights = &lights;
+    lights.log.clear();
+    other.Form_Load();
+    other.LC_Control(2, 99);
+    other.Form_Unload();
+    EXPECT_EQ(GetPrivateProfileString("LIGHT", "CH2", "", 10, ini), "35");
+    EXPECT_TRUE(lights.log.empty());
+}
+
+} // namespace
+
