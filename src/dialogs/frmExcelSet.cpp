@@ -1,17 +1,52 @@
 #include "dialogs/frmExcelSet.h"
 
-#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace dialogs {
 
-frmExcelSet::frmExcelSet(QWidget* parent) : QDialog(parent) {
+frmExcelSet::frmExcelSet(int16_t& excelByRow, int16_t& excelByColumn, QWidget* parent)
+    : QDialog(parent), byRow_(excelByRow), byColumn_(excelByColumn) {
     setObjectName("frmExcelSet");
-    setWindowTitle(tr("Spreadsheet Output"));
+    setWindowTitle("Excel Set");
     auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    auto* frame = new QGroupBox("Excel Set", this);
+    frame->setObjectName("Frame1");
+    auto* options = new QVBoxLayout(frame);
+    optExcelColumn = new QRadioButton("Column", frame);
+    optExcelColumn->setObjectName("optExcelColumn");
+    optExcelRow = new QRadioButton("Row", frame);
+    optExcelRow->setObjectName("optExcelRow");
+    options->addWidget(optExcelColumn);
+    options->addWidget(optExcelRow);
+    layout->addWidget(frame);
+    auto* buttons = new QHBoxLayout;
+    Command1 = new QPushButton("OK", this);
+    Command1->setObjectName("Command1");
+    Command1->setDefault(true);
+    Command2 = new QPushButton("Cancel", this);
+    Command2->setObjectName("Command2");
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    layout->addLayout(buttons);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+void frmExcelSet::Form_Load() {
+    optExcelColumn->setChecked(byRow_ != 0);
+    optExcelRow->setChecked(byColumn_ != 0);
+    if (byRow_ == 0 && byColumn_ == 0) optExcelColumn->setChecked(true);
+}
+
+void frmExcelSet::Command1_Click() {
+    byRow_ = optExcelColumn->isChecked() ? -1 : 0;
+    byColumn_ = optExcelRow->isChecked() ? -1 : 0;
+    accept();
 }
 
 } // namespace dialogs
