@@ -1,0 +1,53 @@
+// A step header typed into the command entry arms its command as the replay
+// would: quietly, with the line's output items and point count.
+#include "CycleFixture.h"
+#include "commands/StepLine.h"
+#include "kernel/MeasuSetting.h"
+
+using namespace cycletest;
+
+namespace {
+
+TEST_F(CycleFixture, StepHeaderArmsWithItsItemsAndCount) {
+    struct Case {
+        const char* line;
+        const char* code;
+        int count;
+        const char* items;
+    } cases[] = {
+        {"#141.8/XY", "141", 8, "/XY"},   // a count above the minimum
+        {"#141.2/X", "141", 3, "/X"},     // below it: the minimum
+        {"#141.0", "141", 3, ""},         // no "/": nothing ticked
+        {"  #131r/z", "131", 3, "/Z"},    // leading blanks, lower case, bare R
+        {"#121.5R3,4/X", "121", 5, "/X"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(commands::RunStepLine(cycle, c.line), std::nullopt) << c.line;
+        EXPECT_EQ(cycle.State().CurMeasuCode, c.code) << c.line;
+        EXPECT_EQ(ks.MeasuPtCount, c.count) << c.line;
+        EXPECT_EQ(cycle.Model().pnlPointCount, c.count) << c.line;
+        EXPECT_EQ(kernel::BuildMeasuSetting(ks, cycle.State().Panel), c.items) << c.line;
+    }
+    EXPECT_EQ(host.Count("ShowMeasuPanel"), 0); // quiet arming
+
+    EXPECT_EQ(commands::RunStepLine(cycle, "#999"), std::nullopt);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    EXPECT_EQ(commands::RunStepLine(cycle, ""), std::nullopt);
+    const auto unknown = commands::RunStepLine(cycle, "#777");
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_NE(unknown->find("777"), std::string::npos);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+}
+
+TEST_F(CycleFixture, StepHeaderTakesTheFixedCountSetting) {
+    Ini("SYSTEM", "LimitPoint", "1"); // open count
+    ASSERT_EQ(commands::RunStepLine(cycle, "#111"), std::nullopt);
+    EXPECT_FALSE(shellState.FixedPointCount);
+    EXPECT_EQ(cycle.Model().pnlPointCount, 500);
+    Ini("SYSTEM", "LimitPoint", "0");
+    ASSERT_EQ(commands::RunStepLine(cycle, "#111"), std::nullopt);
+    EXPECT_TRUE(shellState.FixedPointCount);
+    EXPECT_EQ(cycle.Model().pnlPointCount, 1);
+}
+
+} // namespace
