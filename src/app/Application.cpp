@@ -14,17 +14,22 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 
 #include "commands/Arming.h"
+#include "commands/StepLine.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "counters/PositionReader.h"
+#include "counters/frmUset.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
 #include "image/frmIMAGE.h"
@@ -287,6 +292,7 @@ void Application::ShowMeasuringWindow() {
     vemm_->UnitHooks = &counterHooks_;
     vemm_->LineRunner = lineRunner_.get();
     vemm_->PrintPdfFile = (platform::files::ProgramFolder() / "ResultLog.pdf").string();
+    WireMeasuringButtons();
     vemm_->Form_Load();
     // Its load also captions the main window's menus and hides what this
     // machine does not offer.
@@ -388,7 +394,10 @@ void Application::ShowSystemSettings() {
 }
 
 void Application::ShowExcelOrientation() {
-    if (!excelSet_) excelSet_ = new dialogs::frmExcelSet(main_.get());
+    // Built afresh at every opening from the two flags; closing unloads it.
+    if (excelSet_) excelSet_->close();
+    excelSet_ = new dialogs::frmExcelSet(state_.ExcelByRow, state_.ExcelByColumn, main_.get());
+    excelSet_->setAttribute(Qt::WA_DeleteOnClose);
     excelSet_->show();
 }
 
@@ -487,9 +496,7 @@ void Application::ShowLensList() {
 }
 
 void Application::ShowMeasuNoKeypad() {
-    dialogs::Form10 keypad(main_.get());
-    keypad.NoInputMode = 1;
-    keypad.exec();
+    ShowNumberKeypad(1);
 }
 
 void Application::SelWorkPlane(int16_t) {
@@ -527,8 +534,9 @@ void Application::SetRepeatStopFlag(int16_t value) {
     if (image_) image_->RepeatStopFlag = value;
 }
 
-void Application::RunRepeatLine(const std::string&) {
-    // Part-program lines run with the replay subsystem.
+void Application::RunRepeatLine(const std::string& line) {
+    if (auto why = commands::RunStepLine(*cycle_, line))
+        ui_.MsgBox(*why, platform::vbExclamation, state_.AppTitle);
 }
 
 void Application::EndTeachAndReplay() {
@@ -626,6 +634,122 @@ void Application::WireMeasuringPeriphery() {
                                      platform::vbExclamation, state_.AppTitle);
                       });
     };
+}
+
+// --- measuring window buttons and element memory ---------------------------
+
+namespace {
+// What the element store needs of the windows around it.
+class AppElemMemoHost : public kernel::ElemMemoHost {
+public:
+    AppElemMemoHost(std::function<measuring::frmVEMM*()> vemm, measuring::CommandCycle& cycle,
+                    shell::StatusBarModel& bar, shell::MessageText msg,
+                    std::function<partprogram::frmVELNDATA*()> steps)
+        : vemm_(std::move(vemm)), cycle_(cycle), bar_(bar), msg_(std::move(msg)),
+          steps_(std::move(steps)) {}
+    std::string MNoText() override {
+        measuring::frmVEMM* w = vemm_();
+        return w ? w->txtMNo->text().toStdString() : std::string();
+    }
+    void SetMNoText(const std::string& text) override {
+        if (measuring::frmVEMM* w = vemm_()) w->txtMNo->setText(QString::fromStdString(text));
+    }
+    bool Teaching() override { return bar_.Get_StatusBar("RUN_V") == msg_(384); }
+    void AddTeachStep(const std::string& line) override {
+        if (partprogram::frmVELNDATA* s = steps_())
+            s->lstRepeatItem->addItem(QString::fromStdString(line));
+    }
+    // The 3-D view builds its meshes itself when it draws the stored elements.
+    void DrawElemByKind(const std::string&, int16_t, const std::array<float, 12>&) override {}
+    void AppendResultLog(const std::string& text) override {
+        cycle_.Model().Text1 += text;
+        if (measuring::frmVEMM* w = vemm_()) w->Text1_Change();
+    }
+    void AfterCoordSaved(bool) override {}
+
+private:
+    std::function<measuring::frmVEMM*()> vemm_;
+    measuring::CommandCycle& cycle_;
+    shell::StatusBarModel& bar_;
+    shell::MessageText msg_;
+    std::function<partprogram::frmVELNDATA*()> steps_;
+};
+} // namespace
+
+bool Application::SaveElemToMemo() {
+    try {
+        if (!memo_) memo_ = std::make_unique<kernel::ElementMemory>();
+    } catch (const std::exception& e) {
+        ui_.MsgBox(std::string("Element memory cannot be opened: ") + e.what(),
+                   platform::vbExclamation, state_.AppTitle);
+        return false;
+    }
+    if (!memoHost_)
+        memoHost_ = std::make_unique<AppElemMemoHost>(
+            [this] { return vemm_.data(); }, *cycle_, statusBar_, msg_,
+            [this] { return steps_.data(); });
+    return kernel::SaveElemToMemo(kernel_, *memo_, *memoHost_, 0);
+}
+
+void Application::ShowNumberKeypad(int16_t noInputMode) {
+    dialogs::Form10Hooks hooks;
+    hooks.msg = msg_;
+    hooks.prompt = &ui_;
+    hooks.SetMeasuNo = [this](int32_t n) { cycle_->Set_MeasuNo(n); };
+    hooks.SetMNoText = [this](const std::string& text) {
+        if (vemm_) vemm_->txtMNo->setText(QString::fromStdString(text));
+    };
+    hooks.SaveElemToMemo = [this] { return SaveElemToMemo(); };
+    dialogs::Form10 keypad(noInputMode, hooks, main_.get());
+    keypad.exec();
+}
+
+void Application::ShowFunctionPlot(double startSeconds) {
+    auto* plot = new counters::frmFunctionPlot(
+        startSeconds, [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; },
+        [this] {
+            if (vemm_) vemm_->Timer1->stop();
+        });
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot->show();
+}
+
+namespace {
+// The display unit shown in a panel of its own at the right of the main
+// window's status bar.
+class StatusUnitHost : public measuring::UnitSwitchHost {
+public:
+    explicit StatusUnitHost(QMainWindow* main) {
+        if (!main) return;
+        label_ = new QLabel("mm", main);
+        label_->setObjectName("UnitPanel");
+        label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        main->statusBar()->addPermanentWidget(label_);
+    }
+    void SetStatusUnit(const std::string& unit) override {
+        if (label_) label_->setText(QString::fromStdString(unit));
+    }
+
+private:
+    QPointer<QLabel> label_;
+};
+} // namespace
+
+void Application::WireMeasuringButtons() {
+    if (!unitHost_) unitHost_ = std::make_unique<StatusUnitHost>(main_.get());
+    vemm_->UnitHost = unitHost_.get();
+    measuring::WindowServices s;
+    s.ShowNumberKeypad = [this](int16_t mode) { ShowNumberKeypad(mode); };
+    s.ShowTaughtSteps = [this] { ShowTaughtSteps(); };
+    s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
+    s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { PlaceCrossLines(x, y); };
+    vemm_->SetServices(std::move(s));
+    // Activating the measuring window puts the cross hair where the settings say.
+    if (QMdiArea* area = main_ ? main_->findChild<QMdiArea*>() : nullptr)
+        QObject::connect(area, &QMdiArea::subWindowActivated, vemm_,
+                         [this](QMdiSubWindow* sub) {
+                             if (vemm_ && sub && sub->widget() == vemm_) vemm_->Form_Activate();
+                         });
 }
 
 } // namespace app

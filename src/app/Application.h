@@ -25,10 +25,12 @@
 #include "counters/frmSimulator.h"
 #include "dialogs/frmExcelSet.h"
 #include "dialogs/frmVEMEASU.h"
+#include "kernel/ElementMemory.h"
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "measuring/UnitSwitch.h"
 #include "measuring/frmVEMM.h"
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
@@ -166,6 +168,8 @@ public:
     void MarkResultProbed() override;
     void SetResultExtraValues(const std::vector<float>& values) override;
     ReportLink& Reports() { return *report_; }
+    // The workbook behind the "Excel" button.
+    report::SpreadsheetBook* Spreadsheet() { return book_.get(); }
 
     // --- shell::CommandStarts
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
@@ -228,6 +232,15 @@ private:
     // The workbook of the spreadsheet link and the command entry's runner.
     std::unique_ptr<report::SpreadsheetBook> book_;
     std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
+    // Element memory, opened on the first store.
+    std::unique_ptr<kernel::ElementMemory> memo_;
+    std::unique_ptr<kernel::ElemMemoHost> memoHost_;
+    std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
+    // The number keypad in its mode (1 measure number, 4 element memory).
+    void ShowNumberKeypad(int16_t noInputMode);
+    bool SaveElemToMemo();
+    void ShowFunctionPlot(double startSeconds);
+    void WireMeasuringButtons();
     void WireMeasuringPeriphery();
 };
 

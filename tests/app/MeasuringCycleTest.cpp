@@ -11,8 +11,16 @@
 #include <cmath>
 #include <fstream>
 
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "PdfText.h"
 #include "TempHome.h"
+#include "WorkbookReader.h"
 #include "app/Application.h"
+#include "dialogs/frmExcelSet.h"
+#include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
@@ -125,3 +133,81 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
     ASSERT_EQ(rec.RefValues.size(), 3u);
     EXPECT_NEAR(rec.RefValues[2], 39 - zero.y, 2e-3);
 }
+
+namespace {
+
+// The measuring window's periphery in the running program: three points
+// typed as step lines and touched, their X, Y, Z in three rows of the
+// workbook from the chosen start cell; the result log printed to PDF; the
+// display unit switched to inches and back.
+TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
+    auto* vemm = application->MeasuringWindow();
+    auto* main = application->MainWindow();
+    main->Toolbar1_ButtonClick("Excel");
+    ASSERT_TRUE(application->State().ExcelLinkOn);
+    auto* orientation = main->findChild<dialogs::frmExcelSet*>("frmExcelSet");
+    ASSERT_NE(orientation, nullptr);
+    orientation->optExcelColumn->setChecked(true); // a measurement fills a row
+    orientation->Command1->click();
+    report::SpreadsheetBook* book = application->Spreadsheet();
+    ASSERT_NE(book, nullptr);
+    book->Sheet().Activate(5, 3); // the operator picks C5 in the sheet window
+
+    const Vec3 places[] = {{120, 100, 10}, {135, 100, 10}, {150, 110, 10}};
+    std::vector<Vec3> touched;
+    for (const Vec3& at : places) {
+        vemm->Text2->setText("#111/XYZ");
+        QTest::keyClick(vemm->Text2, Qt::Key_Return);
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "111");
+        Touch(at, {0, 0, -1});
+        const Vec3 p = Machine().LatchedPosition();
+        touched.push_back({p.x - zero.x, p.y - zero.y, p.z - zero.z});
+    }
+    const Workbook saved = ReadWorkbook(book->Path());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    for (int i = 0; i < 3; ++i) {
+        // Reported as absolute values ([SYSTEM] SetABS 1 by default).
+        const double expected[] = {std::fabs(touched[i].x), std::fabs(touched[i].y),
+                                   std::fabs(touched[i].z)};
+        for (int c = 0; c < 3; ++c) {
+            auto cell = saved.cells.find({5 + i, 3 + c});
+            ASSERT_NE(cell, saved.cells.end()) << "row " << 5 + i << " col " << 3 + c;
+            ASSERT_TRUE(cell->second.number);
+            EXPECT_NEAR(cell->second.value, expected[c], 1e-3);
+        }
+    }
+    EXPECT_EQ(saved.cells.size(), 9u) << DumpCells(saved);
+
+    // Tolerance mode on puts its heading on the result log; the log's
+    // printout reads back.
+    QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D24"), Qt::LeftButton);
+    const std::string log = application->Cycle().Model().Text1;
+    ASSERT_EQ(log.rfind(shell::GetMsgText(391) + "\r\n---", 0), 0u) << log;
+    ASSERT_TRUE(vemm->Command3D13->isEnabled());
+    const auto pdf = home.file("log.pdf");
+    ASSERT_TRUE(vemm->Command3D13_Click(pdf.string()));
+    const std::string printed = PdfText(pdf);
+    EXPECT_NE(printed.find("Page: 1"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(shell::GetMsgText(391)), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::string(76, '-')), std::string::npos) << printed;
+
+    // Inches and back: the stack, the axis factors and the display follow.
+    auto& cs = application->Counters().State();
+    const float xFactor = cs.Xoffset;
+    const float x = application->Kernel().ElemStack[1].V1;
+    QTest::mouseClick(vemm->Unit, Qt::LeftButton);
+    EXPECT_EQ(vemm->Unit->text(), "INCH");
+    EXPECT_EQ(main->findChild<QLabel*>("UnitPanel")->text(), "INCH");
+    EXPECT_FLOAT_EQ(cs.Xoffset, static_cast<float>(xFactor / 25.4));
+    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, x / 25.4, 1e-5);
+    EXPECT_EQ(cs.DecimalFmt, "   0.00000  ");
+    QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D21"), Qt::LeftButton);
+    EXPECT_EQ(vemm->Unit->text(), "mm");
+    EXPECT_EQ(main->findChild<QLabel*>("UnitPanel")->text(), "mm");
+    EXPECT_FLOAT_EQ(cs.Xoffset, xFactor);
+    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, x, 1e-4);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+} // namespace
