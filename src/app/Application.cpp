@@ -271,7 +271,7 @@ void Application::ShowMeasuPanel() {
 
 void Application::ShowQuickPanel() {
     quick_ = new quickpanel::frmVEQUICK;
-    ShowChild(quick_, QRect(660, 0, 300, 110));
+    ShowChild(quick_, QRect(660, 0, 380, 110));
 }
 
 void Application::ShowMeasuringWindow() {
@@ -312,7 +312,7 @@ void Application::ShowMeasuringWindow() {
     QObject::connect(vemm_->Timer1, &QTimer::timeout, vemm_, [this] { PollOnce(); });
     vemm_->Timer1->setInterval(counters_.State().Timer1Interval);
     vemm_->Timer1->start();
-    ShowChild(vemm_, QRect(660, 110, 300, 260));
+    ShowChild(vemm_, QRect(660, 110, 380, 620));
 }
 
 void Application::PollOnce() {
@@ -324,7 +324,7 @@ void Application::ShowCounterWindow() {
     counter_->setObjectName("frmCounter");
     counter_->Form_Load();
     const QSize size = counter_->sizeHint().expandedTo(QSize(420, 260));
-    ShowChild(counter_, QRect(QPoint(960, 370), size));
+    ShowChild(counter_, QRect(QPoint(1040, 370), size));
 }
 
 void Application::HideResultWindow() {
@@ -335,7 +335,7 @@ void Application::HideResultWindow() {
 void Application::ShowResultDocument() {
     edit_ = new resultdoc::frmEdit(report_->Document());
     report_->SetWindow(edit_, vemm_);
-    ShowChild(edit_, QRect(0, 520, 960, 260));
+    ShowChild(edit_, QRect(0, 520, 660, 260));
 }
 
 void Application::ShowEdgeOffsetFrame(bool visible) {
@@ -357,7 +357,7 @@ void Application::SetFolderPanels(const std::string& appPath, const std::string&
 void Application::StartNewDrawing() {
     if (!canvas_) {
         canvas_ = new view3d::Dx7Canvas;
-        ShowChild(canvas_, QRect(960, 0, 420, 370));
+        ShowChild(canvas_, QRect(1040, 0, 420, 370));
     }
     canvas_->NewGraph();
     // A new drawing numbers its measurements from 1.
@@ -546,7 +546,7 @@ void Application::EndTeachAndReplay() {
 void Application::ShowTaughtSteps() {
     if (!steps_) {
         steps_ = new partprogram::frmVELNDATA;
-        ShowChild(steps_, QRect(660, 370, 300, 300));
+        ShowChild(steps_, QRect(1040, 430, 300, 300));
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(steps_->parentWidget())) {
         sub->show();
         sub->raise();

@@ -198,6 +198,8 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         cboEleType->addItem(t);
     // Status and function panels whose captions come from the catalogue.
     auto* functions = new QGridLayout;
+    functions->setSpacing(2);
+    constexpr int kColumns = 5;
     int slot = 0;
     for (const ControlCaption& c : WindowCaptions()) {
         if (findChild<QWidget*>(c.control)) continue;
@@ -205,7 +207,7 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         QWidget* w = name.rfind("Command3D", 0) == 0 ? static_cast<QWidget*>(button(c.control, {}))
                                                      : panel(c.control, {});
         if (name == "Panel3D34") continue; // placed in the probe-tip frame below
-        functions->addWidget(w, slot / 6, slot % 6);
+        functions->addWidget(w, slot / kColumns, slot % kColumns);
         ++slot;
     }
     // Controls without a catalogue caption: the probe-tip frame around its
@@ -222,17 +224,17 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         w->installEventFilter(this);
     }
     tipFrame->installEventFilter(this);
-    functions->addWidget(tipFrame, slot / 6, slot % 6);
+    functions->addWidget(tipFrame, slot / kColumns, slot % kColumns);
     ++slot;
     auto* drop = panel("Panel3D6", QString());
     drop->setAcceptDrops(true);
     drop->installEventFilter(this);
-    functions->addWidget(drop, slot / 6, slot % 6);
+    functions->addWidget(drop, slot / kColumns, slot % kColumns);
     ++slot;
     for (const auto& [name, text] : {std::pair{"Command3D1", "R"}, std::pair{"Command3D3", "M"},
                                      std::pair{"Command3D19", "+"}, std::pair{"Command3D33", "CS"},
                                      std::pair{"Command3D14", "I R"}}) {
-        functions->addWidget(button(name, QString::fromLatin1(text)), slot / 6, slot % 6);
+        functions->addWidget(button(name, QString::fromLatin1(text)), slot / kColumns, slot % kColumns);
         ++slot;
     }
     grid->addLayout(functions, 8, 0, 1, 3);
