@@ -1,8 +1,8 @@
 #include "dialogs/Form10.h"
+#include "dialogs/ButtonRow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,17 +50,10 @@ Form10::Form10(int16_t noInputMode, Form10Hooks hooks, QWidget* parent)
         connect(k, &QPushButton::clicked, this, [this, i] { cm3DNum_Click(i); });
     }
     layout->addLayout(keys);
-    auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(msg(10), this);
-    Command1->setObjectName("Command1");
-    Command1->setDefault(true);
-    Command2 = new QPushButton(msg(11), this);
-    Command2->setObjectName("Command2");
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    layout->addLayout(buttons);
+    const OkCancel row = AddOkCancelRow(this, layout, msg(10), msg(11));
+    Command1 = row.ok;
+    Command2 = row.cancel;
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 
     // Captions by what the number is for; other modes keep the design texts.

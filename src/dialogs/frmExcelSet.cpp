@@ -1,7 +1,7 @@
 #include "dialogs/frmExcelSet.h"
+#include "dialogs/ButtonRow.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -23,17 +23,10 @@ frmExcelSet::frmExcelSet(int16_t& excelByRow, int16_t& excelByColumn, QWidget* p
     options->addWidget(optExcelColumn);
     options->addWidget(optExcelRow);
     layout->addWidget(frame);
-    auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton("OK", this);
-    Command1->setObjectName("Command1");
-    Command1->setDefault(true);
-    Command2 = new QPushButton("Cancel", this);
-    Command2->setObjectName("Command2");
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    layout->addLayout(buttons);
+    const OkCancel row = AddOkCancelRow(this, layout, "OK", "Cancel");
+    Command1 = row.ok;
+    Command2 = row.cancel;
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
 }
 

@@ -107,9 +107,7 @@ TEST(SpreadsheetBook, AFailedSaveReportsSwitchesOffAndKeepsTheSavedWorkbook) {
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     EXPECT_FALSE(state.ExcelLinkOn);
     EXPECT_EQ(DumpCells(ReadWorkbook(file)), before);
-    int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(home.path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(EntriesIn(home.path()), 1);
 }
 
 } // namespace

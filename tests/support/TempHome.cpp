@@ -23,3 +23,10 @@ TempHome::~TempHome() {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
+
+int EntriesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
+}

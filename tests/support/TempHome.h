@@ -19,3 +19,6 @@ private:
     std::string previous_;
     bool hadPrevious_ = false;
 };
+
+// How many entries a folder holds (a save must leave no temporary file).
+int EntriesIn(const std::filesystem::path& folder);

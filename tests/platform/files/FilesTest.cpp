@@ -20,9 +20,7 @@ TEST(Files, ReplaceWritesWholeFileAndKeepsNoTemporary) {
     ASSERT_TRUE(ReplaceFile(f, "first version, longer"));
     ASSERT_TRUE(ReplaceFile(f, "second"));
     EXPECT_EQ(ReadWholeFile(f).value(), "second");
-    int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(home.path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(EntriesIn(home.path()), 1);
 }
 
 TEST(Files, ReplaceIntoMissingFolderFailsAndReportsIt) {
@@ -39,14 +37,6 @@ TEST(Files, FindNoCaseMatchesExistingSpelling) {
     EXPECT_EQ(FindNoCase(home.path(), "Vemo.inx"), home.file("VEMO.INX"));
     EXPECT_EQ(FindNoCase(home.path(), "Other.db"), home.file("Other.db"));
 }
-
-namespace {
-int EntriesIn(const std::filesystem::path& folder) {
-    int n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
-}
-} // namespace
 
 TEST(Files, ProducedFileReplacesTheOldOnlyWhenTheProducerSucceeds) {
     TempHome home;

@@ -44,16 +44,6 @@ TEST(Sheet, LinkRefusesWhenClosedOrWrongTopicOrOutside) {
     EXPECT_EQ(sheet.Cell(2, 3), "1.5");
 }
 
-namespace {
-
-int EntriesIn(const std::filesystem::path& folder) {
-    int n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
-    return n;
-}
-
-} // namespace
-
 TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
     TempHome home;
     platform::Sheet sheet("Results <1> & \"2\"");
