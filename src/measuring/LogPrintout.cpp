@@ -46,12 +46,16 @@ std::vector<PrintedPage> PaginateLog(const std::string& text, double lineHeight,
     return pages;
 }
 
+bool HasSystemPrinter() {
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
 bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,
                     const std::function<std::string(int16_t)>& msg) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    if (!pdfFile.empty() || QPrinterInfo::defaultPrinter().isNull()) {
+    if (!pdfFile.empty() || !HasSystemPrinter()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(
             QString::fromStdString(pdfFile.empty() ? "ResultLog.pdf" : pdfFile));

@@ -23,8 +23,12 @@ struct PrintedPage {
 std::vector<PrintedPage> PaginateLog(const std::string& text, double lineHeight,
                                      const std::string& date);
 
-// Prints `text` on the system's default printer, or, when there is none or
-// `pdfFile` is given, into that PDF file. A printer that cannot start is
+// True when the system has a default printer.
+bool HasSystemPrinter();
+
+// Prints `text` into the PDF file `pdfFile` when it is given, else on the
+// system's default printer ("ResultLog.pdf" in the current folder when there
+// is none). A printer that cannot start is
 // reported (beep, the error, message 370 as a Yes/No question titled 371):
 // No tries again, Yes gives the printout up. True when printed.
 bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,

@@ -476,8 +476,20 @@ bool frmVEMM::Command3D13_Click(const std::string& pdfFile) {
                            ? sel.selectedText().replace(QChar(0x2029), "\r\n").toStdString()
                            : cycle_->Model().Text1;
     auto& ctx = cycle_->Counters();
-    return PrintResultLog(text, pdfFile.empty() ? PrintPdfFile : pdfFile, ctx.prompt,
-                          [this](int16_t n) { return cycle_->Msg(n); });
+    // Without a printer the printout becomes a PDF beside the earlier ones.
+    std::string target = pdfFile;
+    const bool toFile = target.empty() && !HasSystemPrinter();
+    if (toFile)
+        target = platform::files::FreeFileName(
+                     PrintPdfFile.empty() ? platform::files::ProgramFolder() / "ResultLog.pdf"
+                                          : std::filesystem::path(PrintPdfFile))
+                     .string();
+    const bool printed =
+        PrintResultLog(text, target, ctx.prompt, [this](int16_t n) { return cycle_->Msg(n); });
+    if (printed && toFile)
+        ctx.prompt.MsgBox("There is no printer: the result log was printed to \"" + target + "\".",
+                          platform::vbInformation, ctx.appTitle);
+    return printed;
 }
 
 void frmVEMM::Text2_Enter() {

@@ -3,23 +3,13 @@
 #include <QCoreApplication>
 #include <filesystem>
 
+#include "platform/files/Files.h"
 #include "platform/spreadsheet/SheetWindow.h"
 
 namespace report {
 
-namespace {
-// `path`, or "stem (2).ext", "stem (3).ext" ... when it is taken.
-std::string FreeName(const std::string& path) {
-    const std::filesystem::path first(path);
-    std::filesystem::path p = first;
-    for (int n = 2; std::filesystem::exists(p) && n < 10000; ++n)
-        p = first.parent_path() /
-            (first.stem().string() + " (" + std::to_string(n) + ")" + first.extension().string());
-    return p.string();
-}
-} // namespace
-
-SpreadsheetBook::SpreadsheetBook(std::string path) : path_(FreeName(path)) {}
+SpreadsheetBook::SpreadsheetBook(std::string path)
+    : path_(platform::files::FreeFileName(path).string()) {}
 
 SpreadsheetBook::~SpreadsheetBook() = default;
 

@@ -13,6 +13,7 @@
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
+#include "measuring/LogPrintout.h"
 #include "measuring/MeasuringHost.h"
 #include "measuring/frmVEMM.h"
 #include "platform/devices/SimCounterLibs.h"
@@ -115,6 +116,20 @@ TEST_F(Periphery, LogLimitPrintButtonAndPrintout) {
     cycle.Model().Text1.clear();
     window.Redraw();
     EXPECT_FALSE(window.Command3D13->isEnabled());
+}
+
+TEST_F(Periphery, WithoutAPrinterThePrintoutIsANewPdf) {
+    if (measuring::HasSystemPrinter()) GTEST_SKIP() << "this machine has a printer";
+    window.PrintPdfFile = home.file("ResultLog.pdf").string();
+    cycle.Model().Text1 = "earlier\r\n";
+    window.Redraw();
+    ASSERT_TRUE(window.Command3D13->isEnabled());
+    window.Command3D13->click(); // the first printout takes the name
+    window.Command3D13->click(); // the second never writes over it
+    EXPECT_TRUE(std::filesystem::exists(home.file("ResultLog.pdf")));
+    EXPECT_TRUE(std::filesystem::exists(home.file("ResultLog (2).pdf")));
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_NE(prompt.shown[1].text.find("ResultLog (2).pdf"), std::string::npos);
 }
 
 TEST_F(Periphery, CommandEntryRunsStepLinesAndRefusesOthers) {

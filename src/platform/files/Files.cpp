@@ -152,4 +152,13 @@ bool ProduceFile(const fs::path& path, const FileProducer& produce, std::string*
     return finish(fd, temp, path, error);
 }
 
+std::filesystem::path FreeFileName(const std::filesystem::path& wanted) {
+    std::filesystem::path p = wanted;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(p, ec) && n < 10000; ++n)
+        p = wanted.parent_path() / (wanted.stem().string() + " (" + std::to_string(n) + ")" +
+                                    wanted.extension().string());
+    return p;
+}
+
 } // namespace platform::files

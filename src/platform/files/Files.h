@@ -40,4 +40,8 @@ using FileProducer = std::function<bool(const std::filesystem::path& temp, std::
 bool ProduceFile(const std::filesystem::path& path, const FileProducer& produce,
                  std::string* error = nullptr);
 
+// `wanted` when no file has that name yet, else the first free one of
+// "stem (2).ext", "stem (3).ext" ..., so an earlier file is never written over.
+std::filesystem::path FreeFileName(const std::filesystem::path& wanted);
+
 } // namespace platform::files

@@ -82,3 +82,13 @@ TEST(Files, ProduceIntoMissingFolderFailsWithoutCallingTheProducer) {
     EXPECT_FALSE(called);
     EXPECT_NE(err.find("no/such"), std::string::npos) << err;
 }
+
+TEST(Files, FreeFileNameNeverNamesAnExistingFile) {
+    TempHome home;
+    const auto wanted = home.file("ResultLog.pdf");
+    EXPECT_EQ(FreeFileName(wanted), wanted);
+    ASSERT_TRUE(ReplaceFile(wanted, "1"));
+    ASSERT_TRUE(ReplaceFile(home.file("ResultLog (2).pdf"), "2"));
+    EXPECT_EQ(FreeFileName(wanted), home.file("ResultLog (3).pdf"));
+}
+
