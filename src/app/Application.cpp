@@ -261,11 +261,19 @@ void Application::ShowImageWindow() {
 }
 
 void Application::ShowMeasuPanel() {
+    ShowMeasuPanelAs(Qt::NonModal);
+}
+
+void Application::ShowMeasuPanelAs(Qt::WindowModality modality) {
     if (!measu_) {
         measu_ = new dialogs::frmVEMEASU(cycle_->State().Panel, main_.get());
         measu_->setWindowFlag(Qt::Tool);
     }
     measu_->Load();
+    if (measu_->windowModality() != modality) {
+        measu_->hide(); // modality changes take effect at the next show
+        measu_->setWindowModality(modality);
+    }
     measu_->show();
 }
 
@@ -741,6 +749,7 @@ void Application::WireMeasuringButtons() {
     measuring::WindowServices s;
     s.ShowNumberKeypad = [this](int16_t mode) { ShowNumberKeypad(mode); };
     s.ShowTaughtSteps = [this] { ShowTaughtSteps(); };
+    s.ShowMeasuPanelModal = [this] { ShowMeasuPanelAs(Qt::ApplicationModal); };
     s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
     s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { PlaceCrossLines(x, y); };
     vemm_->SetServices(std::move(s));

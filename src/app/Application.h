@@ -240,6 +240,8 @@ private:
     void ShowNumberKeypad(int16_t noInputMode);
     bool SaveElemToMemo();
     void ShowFunctionPlot(double startSeconds);
+    // The output-item panel, modeless from the starts, modal from the log.
+    void ShowMeasuPanelAs(Qt::WindowModality modality);
     void WireMeasuringButtons();
     void WireMeasuringPeriphery();
 };

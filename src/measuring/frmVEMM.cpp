@@ -572,6 +572,10 @@ void frmVEMM::Text1_RightClick() {
     if (font) Text1->setFont(*font);
 }
 
+void frmVEMM::Text1_DblClick() {
+    if (services_.ShowMeasuPanelModal) services_.ShowMeasuPanelModal();
+}
+
 void frmVEMM::Panel3D29_Click() {
     if (Retry)
         if (RetryState* r = Retry()) RetryStep(*r);
@@ -861,6 +865,10 @@ bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
         }
         // The projected intersection beeps on every press; its click starts it.
         if (name == "Command3D16" && cycle_) cycle_->Counters().prompt.Beep();
+    }
+    if (type == QEvent::MouseButtonDblClick && watched == Text1->viewport()) {
+        Text1_DblClick();
+        return true;
     }
     if (type == QEvent::MouseButtonPress && watched == Text1->viewport() &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

@@ -47,6 +47,7 @@ struct WindowServices {
     // command still waits for elements.
     std::function<void(bool withButtons)> ShowRecallDialog;
     std::function<void()> StartPointKeyin; // command 119, modal key-in
+    std::function<void()> ShowMeasuPanelModal; // output-item panel, from the log
     // Coordinate-system, probe and construction commands by code, with the
     // argument of their start.
     std::map<std::string, std::function<void(int16_t)>> Commands;
@@ -200,6 +201,8 @@ public:
     // Right button on the log: colour, then font; a cancel ends the choice.
     // The two dialogs are replaceable for tests (nullopt = cancelled).
     void Text1_RightClick();
+    // Double click on the log: the output-item panel, modal.
+    void Text1_DblClick();
     std::function<std::optional<QColor>(const QColor&)> ChooseColor;
     std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 

@@ -202,6 +202,7 @@ measuring::WindowServices RecordingServices(Calls& calls) {
     s.SelWorkPlane = [&](int16_t flag) { calls("plane " + std::to_string(flag)); };
     s.ShowProbeTipKeypad = [&](const std::string& t) { calls("tip " + t); };
     s.ShowTaughtSteps = [&] { calls("steps"); };
+    s.ShowMeasuPanelModal = [&] { calls("items modal"); };
     s.DrawImgCrossLine = [&](int16_t x, int16_t y, float) {
         calls("cross " + std::to_string(x) + "," + std::to_string(y));
     };
@@ -338,8 +339,9 @@ TEST_F(Periphery, NamePanelsOpenTheirDialogs) {
         QTest::mouseClick(Label(name), Qt::LeftButton);
     window.Panel3D2->setText("m384"); // teaching: the taught steps open
     QTest::mouseClick(Label("Panel3D18"), Qt::LeftButton);
+    QTest::mouseDClick(window.Text1->viewport(), Qt::LeftButton);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 1", "mcs/wcs", "probe dia", "tip 1,5",
-                                                   "plane 0", "steps"}));
+                                                   "plane 0", "steps", "items modal"}));
     EXPECT_EQ(window.NoInputMode, 1);
 }
 
