@@ -141,17 +141,9 @@ void PolarItems(ReportRun& r) {
     const bool lineLike = r1.Type == "LI" || r1.Type == "CY";
 
     if (r.Ticked(item::A)) {
-        // A line's or cylinder's direction by the planar-angle rule (0..2pi),
-        // the same rule as a position's angle.
+        // A line's or cylinder's direction, or a position, 0..2pi.
         float a = 0;
-        if (lineLike) {
-            const it::Vec3f d = it::WorkDir(ks, r1);
-            float u, v;
-            PlanePair(ks.WorkPlane, d, u, v);
-            a = it::PositionAngle(u, v);
-        } else {
-            it::CalItemA(ks, a);
-        }
+        it::CalItemA(ks, a);
         const double deg = Degrees(a);
         AngleBlock(r, deg, r.Msg(493), r.Msg(494), r.Msg(494), r.Msg(494));
         r.hold.RptValA = static_cast<float>(deg);

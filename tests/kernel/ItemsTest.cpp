@@ -95,16 +95,12 @@ TEST_F(ItemsFixture, PositionAngleOfItemsAAndBInEveryPlane) {
 }
 
 TEST_F(ItemsFixture, ItemAOfALineAndItemBLeavesItAlone) {
-    // Direction angles of lines keep their traditional ranges (not 0..2pi).
+    // A line's direction angle, 0..2pi like a position's angle.
     struct Case {
         float du, dv;
         double expected;
-    } cases[] = {{1, 1, kPiD / 4},
-                 {-1, 1, -kPiD / 4 - kPiD},
-                 {-1, -1, kPiD / 4 + kPiD},
-                 {1, -1, -kPiD / 4 - 2 * kPiD},
-                 {0, 1, kPiD},
-                 {0, -1, -kPiD},
+    } cases[] = {{1, 1, kPiD / 4},          {-1, 1, 3 * kPiD / 4}, {-1, -1, 5 * kPiD / 4},
+                 {1, -1, 7 * kPiD / 4},      {0, 1, kPiD / 2},      {0, -1, 3 * kPiD / 2},
                  {1, 0, 0}};
     for (const char* type : {"LI", "CY"}) {
         for (const auto& c : cases) {

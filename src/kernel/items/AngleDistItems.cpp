@@ -92,19 +92,12 @@ float InPlaneLineDist(float pu, float pv, float du, float dv) {
 void CalItemA(KernelState& ks, float& out) {
     const ElemRecord& rec = ks.ElemStack[1];
     if (rec.Type == "LI" || rec.Type == "CY") {
-        // The direction's angle, kept in the ranges the report and the
-        // dimension drawing have always been given (not folded into 0..2pi).
+        // The direction's angle in the working plane, 0 <= a < 2pi by the
+        // same rule as a position's angle.
         const Vec3f d = WorkDir(ks, rec);
         float du = d[0], dv = d[1];
         InPlane(ks.WorkPlane, d, du, dv);
-        double theta = du != 0.0f ? std::atan(static_cast<double>(dv / du)) : kPiSingle;
-        if (du < 0 && dv >= 0)
-            theta -= kPi;
-        else if (du < 0 && dv < 0)
-            theta += kPi;
-        else if (du >= 0 && dv < 0)
-            theta -= kTwoPi;
-        out = static_cast<float>(theta);
+        out = PositionAngle(du, dv);
         return;
     }
     out = PositionAngleOfRecord(ks, 1);
