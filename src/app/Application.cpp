@@ -761,4 +761,38 @@ void Application::WireMeasuringButtons() {
                          });
 }
 
+// --- counter window hooks ---------------------------------------------------
+
+void AppCounterHooks::SelectSystemUnitOption(bool inch) {
+    if (app_.counter_) app_.counter_->ShowUnitOption(inch);
+    if (app_.vemm_) app_.vemm_->Redraw(); // unit and probe diameter as converted
+}
+
+void AppCounterHooks::SelectSystemAngleOption(bool dms) {
+    app_.counters_.State().OptDMS = dms;
+    if (app_.counter_) app_.counter_->ShowAngleOption(dms);
+    if (app_.vemm_)
+        if (auto* p36 = app_.vemm_->findChild<QLabel*>("Panel3D36"))
+            p36->setText(QString::fromStdString(app_.msg_(dms ? 399 : 400)));
+}
+
+int16_t AppCounterHooks::Decimals() const {
+    return app_.vemm_ ? app_.vemm_->Settings().Decimals : 4;
+}
+
+float* AppCounterHooks::ProbeDia() {
+    return &app_.cycle_->State().ProbeDia;
+}
+
+float* AppCounterHooks::OrgProbeDimeter() {
+    return app_.vemm_ ? &app_.vemm_->OrgProbeDimeter() : nullptr;
+}
+
+void AppCounterHooks::ClearCommandPanels() {
+    app_.cycle_->Model().pnlPointCount = 0;
+    app_.cycle_->Model().Panel3D12 = {};
+    app_.cycle_->Changed();
+}
+
 } // namespace app
+

@@ -51,6 +51,25 @@ class MDIFormType;
 }
 namespace app {
 
+class Application;
+
+// What the counter windows and the unit switch touch of the other windows:
+// the option mirrors (they convert nothing), the probe diameters that a unit
+// switch converts, the decimals setting and the measuring window's panels.
+class AppCounterHooks : public counters::CounterWindowHooks {
+public:
+    explicit AppCounterHooks(Application& app) : app_(app) {}
+    void SelectSystemUnitOption(bool inch) override;
+    void SelectSystemAngleOption(bool dms) override;
+    int16_t Decimals() const override;
+    float* ProbeDia() override;
+    float* OrgProbeDimeter() override;
+    void ClearCommandPanels() override;
+
+private:
+    Application& app_;
+};
+
 class Application : public shell::MainWindowHost,
                     public shell::IndexSearchSteps,
                     public measuring::MeasuringHost,
@@ -203,7 +222,8 @@ private:
     shell::StatusBarModel statusBar_;
     kernel::KernelState kernel_;
     counters::CounterRuntime counters_;
-    counters::CounterWindowHooks counterHooks_;
+    friend class AppCounterHooks;
+    AppCounterHooks counterHooks_{*this};
     // The command cycle: the measuring window's model and dispatcher.
     commands::CommandFinishTable finishTable_;
     commands::AutoRecogState autoRecog_;

@@ -1,5 +1,7 @@
 #include "counters/frmCounter.h"
 
+#include <QSignalBlocker>
+
 #include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
 #include "counters/DisplayUnit.h"
@@ -196,6 +198,17 @@ void frmCounter::SetAxisColor(int axis, uint32_t bgr) {
     QLabel* d = axis == 0 ? DispX_Axis : axis == 1 ? DispY_Axis : DispZ_Axis;
     QColor c(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
     d->setStyleSheet(QString("color: %1").arg(c.name()));
+}
+
+void frmCounter::ShowUnitOption(bool inch) {
+    const QSignalBlocker mm(OptMM), in(OptINCH);
+    (inch ? OptINCH : OptMM)->setChecked(true);
+    SetLengthUnitPanels();
+}
+
+void frmCounter::ShowAngleOption(bool dms) {
+    const QSignalBlocker d(OptDMS), g(OptDegree);
+    (dms ? OptDMS : OptDegree)->setChecked(true);
 }
 
 void frmCounter::SetLengthUnitPanels() {

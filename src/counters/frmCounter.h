@@ -33,6 +33,10 @@ public:
     void ShowAxes(const std::string& x, const std::string& y, const std::string& z) override;
     void SetAxisColor(int axis, uint32_t bgr) override;
 
+    // Shows the unit or the angle format chosen elsewhere, without running
+    // this window's own switch (the values were converted there).
+    void ShowUnitOption(bool inch);
+    void ShowAngleOption(bool dms);
     void OptMCS_Click();
     void OptWCS_Click();
     // Zeroing by a click on an axis letter, axis 1 X, 2 Y, 3 Z.

@@ -453,8 +453,10 @@ void frmVEMM::Unit_Click() {
     std::string caption = pnlProbeDimeter->text().toStdString();
     measuring::Unit_Click(cycle_->Counters(), hooks, UnitHost ? *UnitHost : none, caption,
                           settings_.Decimals);
+    // The diameter is shown from its converted value, not from the rounded
+    // text it showed before: mm -> inch -> mm gives back 2.000, not 1.999
+    // (the approach-point wait takes the shown diameter as the probe's).
     Redraw();
-    pnlProbeDimeter->setText(Q(caption));
 }
 
 void frmVEMM::Text1_Change() {
@@ -618,11 +620,17 @@ void frmVEMM::Redraw() {
     Panel3D12->setText(Q(cycle_->Panel3D12Text()));
     Panel3D17->setText(Q(cycle_->Msg(m.PointInputOn ? 451 : 389)));
     Unit->setText(Q(cycle_->Kernel().Unit));
-    pnlProbeDimeter->setText(QString::number(cycle_->State().ProbeDia, 'f', 3));
     Command3D4->setEnabled(m.Command3D4Enabled);
     cmd3dCal->setEnabled(m.cmd3dCalEnabled);
-    if (cycle_->Kernel().Unit != "mm")
-        pnlProbeDimeter->setText(QString::number(cycle_->State().ProbeDia, 'f', 4));
+    // In inches with one decimal more; the motorised stage keeps the
+    // diameter itself in millimetres.
+    const float dia = cycle_->State().ProbeDia;
+    if (cycle_->Kernel().Unit == "mm")
+        pnlProbeDimeter->setText(QString::number(dia, 'f', 3));
+    else if (cycle_->Counters().cs.LinearCard == "O")
+        pnlProbeDimeter->setText(QString::number(dia / 25.4, 'f', 4));
+    else
+        pnlProbeDimeter->setText(QString::number(dia, 'f', 4));
     Text1_Change();
 }
 

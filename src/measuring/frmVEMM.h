@@ -93,6 +93,8 @@ public:
     // after. Each failing step is reported and the load goes on.
     void Form_Load();
     const MeasuringSettings& Settings() const { return settings_; }
+    // The reference ball's diameter, converted by a unit switch.
+    float& OrgProbeDimeter() { return settings_.OrgProbeDimeter; }
     // Captions from the message catalogue; the font from message 2.
     void ApplyStartupTexts();
     // Stops both timers, closes the motion controller, saves the light

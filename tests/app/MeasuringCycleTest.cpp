@@ -6,14 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
-
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTest>
 
 #include "PdfText.h"
 #include "TempHome.h"
@@ -210,4 +209,33 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
         ADD_FAILURE() << "box: " << s.text;
 }
 
+// The counter window and the measuring window switch one unit: whichever is
+// used, every length is converted once and both windows show the new unit.
+TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
+    auto* vemm = application->MeasuringWindow();
+    auto* counter = application->CounterWindow();
+    auto& cs = application->Counters().State();
+    auto& probe = application->Cycle().State().ProbeDia;
+    probe = 2;
+    vemm->OrgProbeDimeter() = 25;
+    vemm->Redraw();
+    const float xFactor = cs.Xoffset;
+
+    counter->OptINCH->click();
+    EXPECT_EQ(vemm->Unit->text(), "INCH");
+    EXPECT_FLOAT_EQ(probe, static_cast<float>(2 / 25.4));
+    EXPECT_FLOAT_EQ(vemm->OrgProbeDimeter(), static_cast<float>(25 / 25.4));
+    EXPECT_FLOAT_EQ(cs.Xoffset, static_cast<float>(xFactor / 25.4));
+    EXPECT_EQ(vemm->pnlProbeDimeter->text(), "0.0787");
+
+    QTest::mouseClick(vemm->Unit, Qt::LeftButton); // back to mm from the measuring window
+    EXPECT_TRUE(counter->OptMM->isChecked());
+    EXPECT_EQ(counter->SPlmmX->text(), "mm");
+    EXPECT_NEAR(probe, 2, 1e-6);
+    EXPECT_NEAR(vemm->OrgProbeDimeter(), 25, 1e-5);
+    EXPECT_FLOAT_EQ(cs.Xoffset, xFactor);
+    EXPECT_EQ(vemm->pnlProbeDimeter->text(), "2.000");
+}
+
 } // namespace
+

@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/SheetWindow.h"
 
+#include <filesystem>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +18,9 @@ constexpr int kMarginCells = 20;
 
 SheetWindow::SheetWindow(Sheet& sheet, std::string path, QWidget* parent)
     : QWidget(parent), sheet_(sheet), path_(std::move(path)) {
-    setWindowTitle(QString::fromStdString(sheet_.Name()));
+    setWindowTitle(QString::fromStdString(sheet_.Name()) + " - " +
+                   QString::fromStdString(std::filesystem::path(path_).filename().string()));
+    resize(640, 400);
     auto* layout = new QVBoxLayout(this);
     table_ = new QTableWidget(this);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
