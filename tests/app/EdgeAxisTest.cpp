@@ -7,47 +7,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "TempHome.h"
-#include "app/Application.h"
-#include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
-#include "shell/StartUp.h"
+#include "ProgramFixture.h"
 #include "shell/messages/Messages.h"
 
 namespace {
 
-using platform::sim::Vec3;
-
-struct EdgeInProgram : ::testing::Test {
-    TempHome home;
-    platform::RecordingPrompt ui;
-    std::unique_ptr<app::Application> application;
-    Vec3 zero;
-    Vec3 backOff;
-
-    void SetUp() override {
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
-        ASSERT_TRUE(shell::EnsureMessageCatalogue());
-        application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
-        zero = Machine().Position();
-    }
-    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
-    void Touch(Vec3 from, Vec3 dir) {
-        backOff = from;
-        const Vec3 now = Machine().Position();
-        Machine().SetPosition({now.x, now.y, 30});
-        Machine().SetPosition({from.x, from.y, 30});
-        Machine().SetPosition(from);
-        application->PollOnce();
-        ASSERT_TRUE(Machine().Touch(dir));
-        application->PollOnce();
-    }
-};
+struct EdgeInProgram : ProgramFixture {};
 
 } // namespace
 

@@ -15,53 +15,16 @@
 #include <fstream>
 
 #include "PdfText.h"
-#include "TempHome.h"
+#include "ProgramFixture.h"
 #include "WorkbookReader.h"
-#include "app/Application.h"
 #include "dialogs/frmExcelSet.h"
 #include "platform/basic/Basic.h"
-#include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
-#include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
 
 namespace {
 
-using platform::sim::Vec3;
-
-struct RunningProgram : ::testing::Test {
-    TempHome home;
-    platform::RecordingPrompt ui;
-    std::unique_ptr<app::Application> application;
-
-    void SetUp() override {
-        // A program ended by an earlier test leaves the thread's quit request
-        // standing, which would end the wait window's modal loop at once; a
-        // run of the main loop clears it.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
-        ASSERT_TRUE(shell::EnsureMessageCatalogue());
-        application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
-        // The load zeroed the scales where the stage stood.
-        zero = Machine().Position();
-    }
-    Vec3 zero;
-    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
-    void Touch(Vec3 from, Vec3 dir) {
-        const Vec3 now = Machine().Position();
-        Machine().SetPosition({now.x, now.y, 30});
-        Machine().SetPosition({from.x, from.y, 30});
-        Machine().SetPosition(from);
-        application->PollOnce();
-        ASSERT_TRUE(Machine().Touch(dir));
-        application->PollOnce();
-    }
-};
+struct RunningProgram : ProgramFixture {};
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // The command cycle on the simulated machine: counter interface, kernel,
 // measuring model and the finish table, with a host that records what the
 // cycle asks of the later subsystems.
-#include "TempHome.h"
+#include "CycleParts.h"
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
@@ -63,20 +63,7 @@ struct RecordingHost : measuring::MeasuringHost {
     }
 };
 
-struct CycleFixture : ::testing::Test {
-    TempHome home;
-    platform::sim::ManualClock clock;
-    platform::sim::SimMachine machine{clock};
-    platform::devices::SimCounterLibs sim{machine};
-    counters::CounterState cs;
-    kernel::KernelState ks;
-    counters::CompTables comp;
-    platform::RecordingPrompt prompt;
-    counters::CounterContext ctx{cs, ks, comp, sim.Libs(), prompt};
-    shell::ShellState shellState;
-    shell::StatusBarModel bar;
-    RecordingHost host;
-    measuring::CommandCycle cycle{ctx, shellState, bar, host};
+struct CycleFixture : ::testing::Test, CycleParts<RecordingHost> {
     commands::CommandFinishTable table;
 
     CycleFixture() {

@@ -1,7 +1,7 @@
 #pragma once
 // A counter interface on the simulated machine, with a stand-in measuring
 // window that counts the dispatcher's runs.
-#include "TempHome.h"
+#include "MachineParts.h"
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
@@ -59,16 +59,7 @@ struct StandInDisplay : counters::CounterDisplay {
     }
 };
 
-struct CounterFixture : ::testing::Test {
-    TempHome home;
-    platform::sim::ManualClock clock;
-    platform::sim::SimMachine machine{clock};
-    platform::devices::SimCounterLibs sim{machine};
-    counters::CounterState cs;
-    kernel::KernelState ks;
-    counters::CompTables comp;
-    platform::RecordingPrompt prompt;
-    counters::CounterContext ctx{cs, ks, comp, sim.Libs(), prompt};
+struct CounterFixture : ::testing::Test, CounterParts {
     StandInWindow window;
     StandInDisplay display;
     // Serial ports 1..4 are pseudo-terminals: a test never opens a real line.

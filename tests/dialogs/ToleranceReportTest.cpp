@@ -9,14 +9,10 @@
 #include <QTimer>
 #include <cmath>
 
-#include "TempHome.h"
-#include "app/Application.h"
+#include "ProgramFixture.h"
 #include "dialogs/frmVEMEASU.h"
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/Transforms.h"
-#include "platform/files/Files.h"
-#include "platform/prompt/UserPrompt.h"
-#include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
 
 #include <QLineEdit>
@@ -24,37 +20,7 @@
 
 namespace {
 
-using platform::sim::Vec3;
-
-struct ToleranceReport : ::testing::Test {
-    TempHome home;
-    platform::RecordingPrompt ui;
-    std::unique_ptr<app::Application> application;
-    Vec3 zero;
-
-    void SetUp() override {
-        // An earlier program's quit request would end modal loops at once.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
-        ASSERT_TRUE(shell::EnsureMessageCatalogue());
-        application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
-        zero = Machine().Position();
-    }
-    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
-    void Touch(Vec3 from, Vec3 dir) {
-        const Vec3 now = Machine().Position();
-        Machine().SetPosition({now.x, now.y, 30});
-        Machine().SetPosition({from.x, from.y, 30});
-        Machine().SetPosition(from);
-        application->PollOnce();
-        ASSERT_TRUE(Machine().Touch(dir));
-        application->PollOnce();
-    }
-};
+struct ToleranceReport : ProgramFixture {};
 
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> f;

@@ -2,6 +2,7 @@
 // motorised stage keeping millimetres, the number formats per unit.
 #include <gtest/gtest.h>
 
+#include "MachineParts.h"
 #include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
 #include "kernel/KernelState.h"
@@ -33,15 +34,7 @@ struct Host : measuring::UnitSwitchHost {
     void ResetPlotAndRedraw() override { ++redraws; }
 };
 
-struct UnitSwitch : ::testing::Test {
-    platform::sim::ManualClock clock;
-    platform::sim::SimMachine machine{clock};
-    platform::devices::SimCounterLibs sim{machine};
-    counters::CounterState cs;
-    kernel::KernelState ks;
-    counters::CompTables comp;
-    platform::RecordingPrompt prompt;
-    counters::CounterContext ctx{cs, ks, comp, sim.Libs(), prompt};
+struct UnitSwitch : ::testing::Test, CounterParts {
     Hooks hooks;
     Host host;
     std::string probeCaption = "2.000";

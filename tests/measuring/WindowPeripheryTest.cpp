@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "TempHome.h"
+#include "CycleParts.h"
 #include "platform/profile/Profile.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
@@ -31,20 +31,7 @@ struct Runner : measuring::RepeatLineRunner {
     void SetRepeatLineNo(int16_t n) override { no = n; }
 };
 
-struct Periphery : ::testing::Test {
-    TempHome home;
-    platform::sim::ManualClock clock;
-    platform::sim::SimMachine machine{clock};
-    platform::devices::SimCounterLibs sim{machine};
-    counters::CounterState cs;
-    kernel::KernelState ks;
-    counters::CompTables comp;
-    platform::RecordingPrompt prompt;
-    counters::CounterContext ctx{cs, ks, comp, sim.Libs(), prompt};
-    shell::ShellState shellState;
-    shell::StatusBarModel bar;
-    measuring::MeasuringHost host;
-    measuring::CommandCycle cycle{ctx, shellState, bar, host};
+struct Periphery : ::testing::Test, CycleParts<> {
     measuring::frmVEMM window{bar, "Tav25D.INI"};
     Runner runner;
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TempHome.h"
+#include "CycleParts.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -21,20 +21,7 @@
 
 namespace {
 
-struct WindowFixture : ::testing::Test {
-    TempHome home;
-    platform::sim::ManualClock clock;
-    platform::sim::SimMachine machine{clock};
-    platform::devices::SimCounterLibs sim{machine};
-    counters::CounterState cs;
-    kernel::KernelState ks;
-    counters::CompTables comp;
-    platform::RecordingPrompt prompt;
-    counters::CounterContext ctx{cs, ks, comp, sim.Libs(), prompt};
-    shell::ShellState shellState;
-    shell::StatusBarModel bar;
-    measuring::MeasuringHost host;
-    measuring::CommandCycle cycle{ctx, shellState, bar, host};
+struct WindowFixture : ::testing::Test, CycleParts<> {
     std::string language = "en";
     measuring::frmVEMM window{bar, "Tav25D.INI"};
 

@@ -1,0 +1,56 @@
+#pragma once
+// The whole program on the simulated machine, for tests that drive it as an
+// operator would: the shipped files in a fresh home, the message catalogue
+// built, the main window loaded, and the polling loop ticked by the test.
+// For test programs that link the application (they define TAV_DATA_DIR).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempHome.h"
+#include "app/Application.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/StartUp.h"
+#include "shell/messages/Messages.h"
+
+struct ProgramFixture : ::testing::Test {
+    using Vec3 = platform::sim::Vec3;
+    TempHome home;
+    platform::RecordingPrompt ui;
+    std::unique_ptr<app::Application> application;
+    Vec3 zero;    // the stage where the load zeroed the scales
+    Vec3 backOff; // where the last touch started
+
+    void SetUp() override {
+        // A program ended by an earlier test leaves the thread's quit request
+        // standing, which would end modal loops at once; a run of the main
+        // loop clears it.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
+        zero = Machine().Position();
+    }
+    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
+    // Up to a safe height, across, down to `from`, then a touch toward `dir`,
+    // with a polling tick before and after.
+    void Touch(Vec3 from, Vec3 dir) {
+        backOff = from;
+        const Vec3 now = Machine().Position();
+        Machine().SetPosition({now.x, now.y, 30});
+        Machine().SetPosition({from.x, from.y, 30});
+        Machine().SetPosition(from);
+        application->PollOnce();
+        ASSERT_TRUE(Machine().Touch(dir));
+        application->PollOnce();
+    }
+};
