@@ -638,8 +638,8 @@ void Application::WireMeasuringPeriphery() {
         set.DecimalSeparator = counters_.Context().decimalMark;
         book_->Output(values, report_->Panel(), set, state_.ExcelLinkOn,
                       [this](const std::string& why) {
-                          ui_.MsgBox("Spreadsheet output stopped: " + why,
-                                     platform::vbExclamation, state_.AppTitle);
+                          ui_.MsgBox("Spreadsheet output stopped: " + why, platform::vbExclamation,
+                                     state_.AppTitle);
                       });
     };
 }
@@ -693,9 +693,9 @@ bool Application::SaveElemToMemo() {
         return false;
     }
     if (!memoHost_)
-        memoHost_ = std::make_unique<AppElemMemoHost>(
-            [this] { return vemm_.data(); }, *cycle_, statusBar_, msg_,
-            [this] { return steps_.data(); });
+        memoHost_ =
+            std::make_unique<AppElemMemoHost>([this] { return vemm_.data(); }, *cycle_, statusBar_,
+                                              msg_, [this] { return steps_.data(); });
     return kernel::SaveElemToMemo(kernel_, *memo_, *memoHost_, 0);
 }
 
@@ -755,10 +755,9 @@ void Application::WireMeasuringButtons() {
     vemm_->SetServices(std::move(s));
     // Activating the measuring window puts the cross hair where the settings say.
     if (QMdiArea* area = main_ ? main_->findChild<QMdiArea*>() : nullptr)
-        QObject::connect(area, &QMdiArea::subWindowActivated, vemm_,
-                         [this](QMdiSubWindow* sub) {
-                             if (vemm_ && sub && sub->widget() == vemm_) vemm_->Form_Activate();
-                         });
+        QObject::connect(area, &QMdiArea::subWindowActivated, vemm_, [this](QMdiSubWindow* sub) {
+            if (vemm_ && sub && sub->widget() == vemm_) vemm_->Form_Activate();
+        });
 }
 
 // --- counter window hooks ---------------------------------------------------
@@ -795,4 +794,3 @@ void AppCounterHooks::ClearCommandPanels() {
 }
 
 } // namespace app
-

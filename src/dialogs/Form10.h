@@ -23,10 +23,10 @@ namespace dialogs {
 struct Form10Hooks {
     std::function<std::string(int16_t)> msg;
     platform::UserPrompt* prompt = nullptr;
-    std::function<void(int32_t)> SetMeasuNo;          // mode 1
+    std::function<void(int32_t)> SetMeasuNo;            // mode 1
     std::function<void(const std::string&)> SetMNoText; // mode 4: the element-number box
-    std::function<bool()> SaveElemToMemo;            // mode 4: stores record 1 (warns itself)
-    std::function<void(int16_t)> SetPrevSelGraphIdx; // mode 4: the stored element's number
+    std::function<bool()> SaveElemToMemo;               // mode 4: stores record 1 (warns itself)
+    std::function<void(int16_t)> SetPrevSelGraphIdx;    // mode 4: the stored element's number
 };
 
 class Form10 : public QDialog {

@@ -168,9 +168,9 @@ std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host
     return failures;
 }
 
-std::vector<std::pair<int16_t, int16_t>> StartLightLevels(int16_t controlType,
-                                                          int16_t useLightControl,
-                                                          const std::array<int16_t, 7>& storedLevels) {
+std::vector<std::pair<int16_t, int16_t>>
+StartLightLevels(int16_t controlType, int16_t useLightControl,
+                 const std::array<int16_t, 7>& storedLevels) {
     std::vector<std::pair<int16_t, int16_t>> levels;
     if (useLightControl != 1) return levels;
     const int channels = LightChannels(controlType);

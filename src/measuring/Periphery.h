@@ -103,9 +103,9 @@ std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host
 // controller type whose stored [LIGHT] level is not 0, in channel order;
 // nothing unless the controller is in use (1). `storedLevels` holds CH1..CH6
 // at [1]..[6].
-std::vector<std::pair<int16_t, int16_t>> StartLightLevels(int16_t controlType,
-                                                          int16_t useLightControl,
-                                                          const std::array<int16_t, 7>& storedLevels);
+std::vector<std::pair<int16_t, int16_t>>
+StartLightLevels(int16_t controlType, int16_t useLightControl,
+                 const std::array<int16_t, 7>& storedLevels);
 
 // ---- Jog direction of the joystick (32-bit floats as the controller code
 // computes them). Two directions count as the same within 22.5 degrees; a

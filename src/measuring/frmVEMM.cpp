@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
@@ -81,10 +81,10 @@ struct ToolButton {
     bool onClick;
 };
 constexpr ToolButton kToolButtons[] = {
-    {"Command3D2", "521", true},  {"Command3D5", "522", true},  {"Command3D6", "531", true},
-    {"Command3D7", "541", true},  {"Command3D9", "561", true},  {"Command3D10", "562", true},
+    {"Command3D2", "521", true},  {"Command3D5", "522", true},   {"Command3D6", "531", true},
+    {"Command3D7", "541", true},  {"Command3D9", "561", true},   {"Command3D10", "562", true},
     {"Command3D33", "562", true}, {"Command3D11", "415", false}, {"Command3D12", "212", true},
-    {"Command3D14", "291", true}, {"Command3D16", "211", true}, {"Command3D17", "221", true},
+    {"Command3D14", "291", true}, {"Command3D16", "211", true},  {"Command3D17", "221", true},
 };
 
 // Buttons on which the space bar takes a point instead of pressing them.
@@ -231,10 +231,11 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     drop->installEventFilter(this);
     functions->addWidget(drop, slot / kColumns, slot % kColumns);
     ++slot;
-    for (const auto& [name, text] : {std::pair{"Command3D1", "R"}, std::pair{"Command3D3", "M"},
-                                     std::pair{"Command3D19", "+"}, std::pair{"Command3D33", "CS"},
-                                     std::pair{"Command3D14", "I R"}}) {
-        functions->addWidget(button(name, QString::fromLatin1(text)), slot / kColumns, slot % kColumns);
+    for (const auto& [name, text] :
+         {std::pair{"Command3D1", "R"}, std::pair{"Command3D3", "M"}, std::pair{"Command3D19", "+"},
+          std::pair{"Command3D33", "CS"}, std::pair{"Command3D14", "I R"}}) {
+        functions->addWidget(button(name, QString::fromLatin1(text)), slot / kColumns,
+                             slot % kColumns);
         ++slot;
     }
     grid->addLayout(functions, 8, 0, 1, 3);
@@ -313,8 +314,8 @@ void frmVEMM::Form_Load() {
     // The light controller comes back with the levels of the last run.
     if (settings_.UseLightControl == 1 && LightChannels(settings_.LC_ControlType) > 0 && Lights)
         Lights->LC_initial(settings_.LC_ControlType);
-    for (const auto& [channel, level] : StartLightLevels(
-             settings_.LC_ControlType, settings_.UseLightControl, settings_.LightCh))
+    for (const auto& [channel, level] :
+         StartLightLevels(settings_.LC_ControlType, settings_.UseLightControl, settings_.LightCh))
         LC_Control(channel, level);
 
     // A fresh measuring state: the machine system, no offsets, no command.
@@ -381,9 +382,7 @@ void frmVEMM::Form_Unload() {
     class Steps : public ShutdownHost {
     public:
         explicit Steps(frmVEMM& w) : w_(w) {}
-        int32_t DMCClose(int32_t handle) override {
-            return w_.DMCClose ? w_.DMCClose(handle) : 0;
-        }
+        int32_t DMCClose(int32_t handle) override { return w_.DMCClose ? w_.DMCClose(handle) : 0; }
         bool WriteLight(const std::string& key, const std::string& value) override {
             return platform::profile::WritePrivateProfileString("LIGHT", key, value, w_.iniFile_);
         }
@@ -788,8 +787,9 @@ void frmVEMM::SetPictureIcon(int n, const std::string& file) {
     // unreadable file leaves the picture as it is.
     const std::filesystem::path relative(file);
     const std::filesystem::path path = platform::files::FindNoCase(
-        relative.has_parent_path() ? platform::files::FindNoCase(folder, relative.parent_path().string())
-                                   : folder,
+        relative.has_parent_path()
+            ? platform::files::FindNoCase(folder, relative.parent_path().string())
+            : folder,
         relative.filename().string());
     const QPixmap pixmap(QString::fromStdString(path.string()));
     if (pixmap.isNull()) return;

@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,20 +46,20 @@ struct WindowServices {
     // The element recall dialog, modeless; OK and Cancel only while the armed
     // command still waits for elements.
     std::function<void(bool withButtons)> ShowRecallDialog;
-    std::function<void()> StartPointKeyin; // command 119, modal key-in
+    std::function<void()> StartPointKeyin;     // command 119, modal key-in
     std::function<void()> ShowMeasuPanelModal; // output-item panel, from the log
     // Coordinate-system, probe and construction commands by code, with the
     // argument of their start.
     std::map<std::string, std::function<void(int16_t)>> Commands;
     // Takes the newest stack elements as the ones the armed command waits for.
     std::function<void(int16_t mode)> RecallElement;
-    std::function<void()> ShowRepeatWindow;                 // part-program run, modal
+    std::function<void()> ShowRepeatWindow;                    // part-program run, modal
     std::function<void(double startSeconds)> ShowFunctionPlot; // velocity plot
     std::function<void()> SwitchMcsWcs;
     std::function<void()> SetProbeDia;
     std::function<void(int16_t flag)> SelWorkPlane;
     std::function<void(const std::string& tipText)> ShowProbeTipKeypad; // modeless
-    std::function<void()> ShowTaughtSteps;                            // modeless
+    std::function<void()> ShowTaughtSteps;                              // modeless
     // The image window: reticle circles about its cross hair, and the cross
     // hair drawn at a place and angle (pixels, radians).
     std::function<void()> LayoutReticle;
@@ -162,7 +162,7 @@ public:
     int16_t NoInputMode = 0;
     int16_t CroseLineXPosi = 320, CroseLineYPosi = 240;
     float CrossAngle = 0;
-    double PlotStartTime = 0;                // seconds since midnight
+    double PlotStartTime = 0;                     // seconds since midnight
     std::function<double()> SecondsSinceMidnight; // replaceable clock
 
     // Channel levels of the light controller (channel n at [n-1]); every
@@ -240,15 +240,15 @@ public:
     QPushButton* cmdMemo = nullptr;
     QPushButton* cmd3dCal = nullptr;
     QPushButton* cmdQuit = nullptr;
-    QPushButton* Command3D4 = nullptr; // delete last point
-    QPushButton* Picture1 = nullptr;   // edge point
-    QPushButton* Picture2 = nullptr;   // point
-    QPushButton* Picture3 = nullptr;   // line
+    QPushButton* Command3D4 = nullptr;       // delete last point
+    QPushButton* Picture1 = nullptr;         // edge point
+    QPushButton* Picture2 = nullptr;         // point
+    QPushButton* Picture3 = nullptr;         // line
     std::array<QPushButton*, 10> Pictures{}; // Picture1..Picture10
-    QLabel* Panel3D2 = nullptr;  // run mode: message 396 in normal measuring
-    QLabel* Panel3D32 = nullptr; // number of the current probe tip
-    QTimer* Timer1 = nullptr;          // polling loop
-    QTimer* Timer2 = nullptr;          // joystick of the motion controller
+    QLabel* Panel3D2 = nullptr;              // run mode: message 396 in normal measuring
+    QLabel* Panel3D32 = nullptr;             // number of the current probe tip
+    QTimer* Timer1 = nullptr;                // polling loop
+    QTimer* Timer2 = nullptr;                // joystick of the motion controller
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

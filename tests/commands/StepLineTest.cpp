@@ -1,7 +1,7 @@
 // A step header typed into the command entry arms its command as the replay
 // would: quietly, with the line's output items and point count.
-#include "CycleFixture.h"
 #include "commands/StepLine.h"
+#include "CycleFixture.h"
 #include "kernel/MeasuSetting.h"
 
 using namespace cycletest;
@@ -15,10 +15,10 @@ TEST_F(CycleFixture, StepHeaderArmsWithItsItemsAndCount) {
         int count;
         const char* items;
     } cases[] = {
-        {"#141.8/XY", "141", 8, "/XY"},   // a count above the minimum
-        {"#141.2/X", "141", 3, "/X"},     // below it: the minimum
-        {"#141.0", "141", 3, ""},         // no "/": nothing ticked
-        {"  #131r/z", "131", 3, "/Z"},    // leading blanks, lower case, bare R
+        {"#141.8/XY", "141", 8, "/XY"}, // a count above the minimum
+        {"#141.2/X", "141", 3, "/X"},   // below it: the minimum
+        {"#141.0", "141", 3, ""},       // no "/": nothing ticked
+        {"  #131r/z", "131", 3, "/Z"},  // leading blanks, lower case, bare R
         {"#121.5R3,4/X", "121", 5, "/X"},
     };
     for (const Case& c : cases) {

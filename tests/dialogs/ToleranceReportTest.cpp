@@ -49,14 +49,15 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     auto* panel = application->MeasuPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
-    for (int i = 1; i <= 49; ++i) panel->Check3D(i)->setChecked(false);
+    for (int i = 1; i <= 49; ++i)
+        panel->Check3D(i)->setChecked(false);
     for (const char* name : {"Check3D1", "Check3D4", "Check3D15"})
         panel->findChild<QCheckBox*>(name)->setChecked(true);
     EXPECT_EQ(panel->Check3D(kernel::item::D1)->text(), "D1");
     const auto& state = cycle.State().Panel;
     for (int i = 1; i <= 49; ++i)
-        EXPECT_EQ(state.Check3D(i), i == kernel::item::X || i == kernel::item::Y ||
-                                        i == kernel::item::D1)
+        EXPECT_EQ(state.Check3D(i),
+                  i == kernel::item::X || i == kernel::item::Y || i == kernel::item::D1)
             << i;
 
     // Bore1: centre (100, 80), diameter 20, on the zeroed scales, shown in
@@ -66,7 +67,8 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
     // Under the SetABS setting the judged values are absolute.
     const bool abs = application->MeasuringWindow()->Settings().SetABS;
-    const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy, d = 20; // bore1, the probe radius taken off
+    const double x = abs ? std::fabs(wx) : wx, y = abs ? std::fabs(wy) : wy,
+                 d = 20; // bore1, the probe radius taken off
     // Asked in report order: X, Y, D1.
     const std::vector<std::array<std::string, 3>> typed = {
         {std::to_string(x), "0.005", "-0.005"},      // OK
@@ -96,7 +98,7 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     operatorHand.stop();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
-                                             shell::GetMsgText(454)}));
+                                               shell::GetMsgText(454)}));
 
     const auto& doc = application->Reports().Document();
     const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];

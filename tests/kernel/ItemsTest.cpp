@@ -99,8 +99,12 @@ TEST_F(ItemsFixture, ItemAOfALineAndItemBLeavesItAlone) {
     struct Case {
         float du, dv;
         double expected;
-    } cases[] = {{1, 1, kPiD / 4},          {-1, 1, 3 * kPiD / 4}, {-1, -1, 5 * kPiD / 4},
-                 {1, -1, 7 * kPiD / 4},      {0, 1, kPiD / 2},      {0, -1, 3 * kPiD / 2},
+    } cases[] = {{1, 1, kPiD / 4},
+                 {-1, 1, 3 * kPiD / 4},
+                 {-1, -1, 5 * kPiD / 4},
+                 {1, -1, 7 * kPiD / 4},
+                 {0, 1, kPiD / 2},
+                 {0, -1, 3 * kPiD / 2},
                  {1, 0, 0}};
     for (const char* type : {"LI", "CY"}) {
         for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 // line break, and the text read back from the printed PDF.
 #include <gtest/gtest.h>
 
-
 #include "PdfText.h"
 #include "TempHome.h"
 #include "measuring/LogPrintout.h"

@@ -9,7 +9,6 @@
 #include <QTextEdit>
 
 #include "CycleParts.h"
-#include "platform/profile/Profile.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -17,6 +16,7 @@
 #include "measuring/MeasuringHost.h"
 #include "measuring/frmVEMM.h"
 #include "platform/devices/SimCounterLibs.h"
+#include "platform/profile/Profile.h"
 #include "platform/sim/SimMachine.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -177,8 +177,8 @@ measuring::WindowServices RecordingServices(Calls& calls) {
     s.ShowElementKeypad = [&] { calls("memory keypad"); };
     s.ShowRecallDialog = [&](bool withButtons) { calls(withButtons ? "recall ok" : "recall"); };
     s.StartPointKeyin = [&] { calls("key-in"); };
-    for (const char* code : {"521", "522", "531", "541", "561", "562", "415", "212", "291", "211",
-                             "221"})
+    for (const char* code :
+         {"521", "522", "531", "541", "561", "562", "415", "212", "291", "211", "221"})
         s.Commands[code] = [&calls, code = std::string(code)](int16_t arg) {
             calls(code + "(" + std::to_string(arg) + ")");
         };
@@ -225,12 +225,12 @@ TEST_F(Periphery, FunctionPicturesArmTheirCommandsAndSwapIcons) {
     std::filesystem::create_directories(home.file("icons") / "v25d-img");
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::gray);
-    for (const char* f : {"PLDOWN.ICO", "PLUP.ICO", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO",
-                          "plosdown.ico"})
+    for (const char* f :
+         {"PLDOWN.ICO", "PLUP.ICO", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO", "plosdown.ico"})
         ASSERT_TRUE(icon.save(QString::fromStdString((home.file("icons") / f).string()), "ICO"));
 
     QPushButton* plane = window.Pictures[4];
-    QTest::mouseClick(plane, Qt::LeftButton); // quiet: stored items, no panel
+    QTest::mouseClick(plane, Qt::LeftButton);  // quiet: stored items, no panel
     QTest::mouseDClick(plane, Qt::LeftButton); // with the output-item panel
     EXPECT_EQ(armed, (std::vector<std::string>{"131/1", "131/0"}));
 
@@ -300,8 +300,8 @@ TEST_F(Periphery, ButtonsForwardWithTheirRules) {
     EXPECT_EQ(points, 4);
 
     EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 4", "recall", "recall ok", "521(0)",
-                                                   "recall element 3", "531(1)", "562(0)",
-                                                   "415(0)", "211(0)"}));
+                                                   "recall element 3", "531(1)", "562(0)", "415(0)",
+                                                   "211(0)"}));
 
     // The run window only from normal measuring.
     calls.log.clear();
@@ -351,10 +351,8 @@ TEST(JogDirection, WithinTwentyTwoAndAHalfDegrees) {
     } cases[] = {
         {{1, 0, 0}, {0.93f, 0.37f, 0}, true},  // cosine about 0.929
         {{1, 0, 0}, {0.92f, 0.39f, 0}, false}, // about 0.921
-        {{0, 0, 0}, {1, 0, 0}, false},
-        {{1, 0, 0}, {0, 0, 0}, true},
-        {{0, 0, 0}, {0, 0, 0}, true},
-        {{0, 2, 0}, {0, -2, 0}, false},
+        {{0, 0, 0}, {1, 0, 0}, false},         {{1, 0, 0}, {0, 0, 0}, true},
+        {{0, 0, 0}, {0, 0, 0}, true},          {{0, 2, 0}, {0, -2, 0}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(measuring::IsSameDirection(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]),
@@ -406,4 +404,3 @@ TEST_F(Periphery, LightLevelsComeBackAtTheLoadAndAreSavedAtTheEnd) {
 }
 
 } // namespace
-

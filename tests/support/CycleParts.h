@@ -8,8 +8,7 @@
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
 
-template <class Host = measuring::MeasuringHost>
-struct CycleParts : CounterParts {
+template <class Host = measuring::MeasuringHost> struct CycleParts : CounterParts {
     shell::ShellState shellState;
     shell::StatusBarModel bar;
     Host host;

@@ -11,8 +11,8 @@
 
 struct WorkbookCell {
     bool number = false;
-    double value = 0;  // when `number`
-    std::string text;  // when not `number`
+    double value = 0; // when `number`
+    std::string text; // when not `number`
 };
 
 struct Workbook {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,9 +44,13 @@ void setError(std::string* error, const std::string& what) {
 
 } // namespace
 
-fs::path SystemFolder() { return ensured(homeOr(".config/Tav25D")); }
+fs::path SystemFolder() {
+    return ensured(homeOr(".config/Tav25D"));
+}
 
-fs::path ProgramFolder() { return ensured(homeOr(".local/share/Tav25D")); }
+fs::path ProgramFolder() {
+    return ensured(homeOr(".local/share/Tav25D"));
+}
 
 fs::path FindNoCase(const fs::path& folder, std::string_view name) {
     fs::path exact = folder / std::string(name);
@@ -156,8 +160,8 @@ std::filesystem::path FreeFileName(const std::filesystem::path& wanted) {
     std::filesystem::path p = wanted;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(p, ec) && n < 10000; ++n)
-        p = wanted.parent_path() / (wanted.stem().string() + " (" + std::to_string(n) + ")" +
-                                    wanted.extension().string());
+        p = wanted.parent_path() /
+            (wanted.stem().string() + " (" + std::to_string(n) + ")" + wanted.extension().string());
     return p;
 }
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace platform::files;
 
@@ -56,11 +56,11 @@ TEST(Files, ProducedFileReplacesTheOldOnlyWhenTheProducerSucceeds) {
     EXPECT_EQ(ReadWholeFile(f).value(), "old");
     EXPECT_EQ(EntriesIn(home.path()), 1);
 
-    EXPECT_THROW(ProduceFile(
-                     f, [](const std::filesystem::path& temp, std::string&) -> bool {
-                         std::ofstream(temp) << "partial";
-                         throw std::runtime_error("out of memory");
-                     }),
+    EXPECT_THROW(ProduceFile(f,
+                             [](const std::filesystem::path& temp, std::string&) -> bool {
+                                 std::ofstream(temp) << "partial";
+                                 throw std::runtime_error("out of memory");
+                             }),
                  std::runtime_error);
     EXPECT_EQ(ReadWholeFile(f).value(), "old");
     EXPECT_EQ(EntriesIn(home.path()), 1);
@@ -91,4 +91,3 @@ TEST(Files, FreeFileNameNeverNamesAnExistingFile) {
     ASSERT_TRUE(ReplaceFile(home.file("ResultLog (2).pdf"), "2"));
     EXPECT_EQ(FreeFileName(wanted), home.file("ResultLog (3).pdf"));
 }
-

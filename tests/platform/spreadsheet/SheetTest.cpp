@@ -51,8 +51,8 @@ TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
     sheet.SetCell(2, 4, "-0,25"); // decimal comma of the locale
     sheet.SetCell(2, 7, "OK");
     sheet.SetCell(6, 1, "a<b & c");
-    sheet.SetCell(6, 2, "1e5");      // not a plain decimal: kept as text
-    sheet.SetCell(6, 3, "+007");     // a plain decimal after all
+    sheet.SetCell(6, 2, "1e5");        // not a plain decimal: kept as text
+    sheet.SetCell(6, 3, "+007");       // a plain decimal after all
     sheet.SetCell(9, 28, " Ø 12 µm "); // column AB, spaces kept
     sheet.SetCell(platform::Sheet::kMaxRow, platform::Sheet::kMaxCol, "last");
     sheet.Activate(6, 2);
@@ -66,13 +66,13 @@ TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
     EXPECT_EQ(book.activeRow, 6);
     EXPECT_EQ(book.activeCol, 2);
     EXPECT_EQ(DumpCells(book), "R2C3=n:12.5\n"
-                          "R2C4=n:-0.25\n"
-                          "R2C7=s:OK\n"
-                          "R6C1=s:a<b & c\n"
-                          "R6C2=s:1e5\n"
-                          "R6C3=n:7\n"
-                          "R9C28=s: Ø 12 µm \n"
-                          "R1048576C16384=s:last\n");
+                               "R2C4=n:-0.25\n"
+                               "R2C7=s:OK\n"
+                               "R6C1=s:a<b & c\n"
+                               "R6C2=s:1e5\n"
+                               "R6C3=n:7\n"
+                               "R9C28=s: Ø 12 µm \n"
+                               "R1048576C16384=s:last\n");
     EXPECT_EQ(EntriesIn(home.path()), 1); // no temporary file left beside it
 }
 
@@ -86,11 +86,10 @@ TEST(Sheet, NamesFollowTheWorkbookRule) {
     struct Case {
         std::string name;
         bool ok;
-    } cases[] = {{"Mess", true},           {long31, true},          {ae31, true},
-                 {"it's", true},           {"", false},             {long31 + "x", false},
-                 {ae31 + ae, false},       {"a[1]", false},         {"a:b", false},
-                 {"a*", false},            {"a?", false},           {"a/b", false},
-                 {"a\\b", false},          {"'quoted", false},      {"quoted'", false}};
+    } cases[] = {{"Mess", true},  {long31, true},        {ae31, true},       {"it's", true},
+                 {"", false},     {long31 + "x", false}, {ae31 + ae, false}, {"a[1]", false},
+                 {"a:b", false},  {"a*", false},         {"a?", false},      {"a/b", false},
+                 {"a\\b", false}, {"'quoted", false},    {"quoted'", false}};
     for (const Case& c : cases) {
         std::string why;
         EXPECT_EQ(platform::Sheet::ValidName(c.name, &why), c.ok) << c.name;
