@@ -17,7 +17,9 @@
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "WorkbookReader.h"
+#include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
+#include "kernel/ElementMemory.h"
 #include "platform/basic/Basic.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -200,4 +202,37 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     EXPECT_EQ(vemm->pnlProbeDimeter->text(), "2.000");
 }
 
+// The memo button stores the newest element under the number typed on the
+// keypad, in the element database of the program folder.
+TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
+    application->MainWindow()->MenuItem("mPRG111")->trigger();
+    Touch({120, 100, 10}, {0, 0, -1});
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    int keypads = 0;
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* keypad = qobject_cast<dialogs::Form10*>(w); keypad && keypad->isVisible()) {
+                ++keypads;
+                keypad->cm3DNum[1]->click();
+                keypad->cm3DNum[2]->click();
+                keypad->Command1->click();
+            }
+    });
+    operatorHand.start();
+    application->MeasuringWindow()->cmdMemo->click();
+    operatorHand.stop();
+    EXPECT_EQ(keypads, 1);
+    EXPECT_EQ(application->MeasuringWindow()->txtMNo->text(), "12");
+    kernel::ElementMemory memo;
+    const auto row = memo.Read(12);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->Symbol, "PT");
+    EXPECT_NEAR(row->D[0], application->Kernel().ElemStack[1].V1, 1e-4);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
 } // namespace
+
