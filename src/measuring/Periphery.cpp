@@ -132,24 +132,13 @@ std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host
     if (st.GalilDMC == 1 && st.GalilHandle != -1)
         step("motion controller close", [&] { st.GalilRC = host.DMCClose(st.GalilHandle); });
 
-    int channels = 0;
-    bool switchOff = true;
-    switch (st.LC_ControlType) {
-    case 1:
-        if (st.UseLightControl != 0) channels = 4;
-        break;
-    case 2:
-        if (st.UseLightControl != 0) channels = 2, switchOff = false;
-        break;
-    case 3:
-        if (st.UseLightControl != 0) channels = 6;
-        break;
-    case 5:
-        if (st.UseLightControl == 1 || st.UseLightControl == 2) channels = 4;
-        break;
-    default:
-        break;
-    }
+    // Type 5 hands back only a controller in use (1) or changed while
+    // teaching (2); the others whenever it is not off. Type 2's two
+    // single-channel controllers are switched off by their finish.
+    const bool inUse = st.LC_ControlType == 5 ? st.UseLightControl == 1 || st.UseLightControl == 2
+                                              : st.UseLightControl != 0;
+    const int channels = inUse ? LightChannels(st.LC_ControlType) : 0;
+    const bool switchOff = st.LC_ControlType != 2;
     if (channels == 0) return failures;
     for (int n = 1; n <= channels; ++n) {
         const std::string key = "CH" + std::to_string(n);

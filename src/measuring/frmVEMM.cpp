@@ -545,8 +545,8 @@ void frmVEMM::Panel3D25_Click() {
     auto* p36 = findChild<QLabel*>("Panel3D36");
     const bool dms = p36 && p36->text().toStdString() == cycle_->Msg(399);
     // Degrees-minutes-seconds shown: choose decimal degrees, else D.M.S.
+    // The settings' option updates this panel and the counter window.
     UnitHooks->SelectSystemAngleOption(!dms);
-    if (p36) p36->setText(Q(cycle_->Msg(dms ? 400 : 399)));
 }
 
 void frmVEMM::Text1_RightClick() {

@@ -286,17 +286,8 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     // Fewer than six points leave the start axis undefined; more than 119
     // leave no room for the two axis points after the last point.
     if (!IsConePtCountOk(n)) throw SubscriptError("cone point count");
-    if (x.size() <= static_cast<size_t>(n) || y.size() <= static_cast<size_t>(n) ||
-        z.size() <= static_cast<size_t>(n))
-        throw SubscriptError("cone point arrays");
-
     AxisFitFrame& f = st.frame;
-    f.PtCount = n;
-    for (int j = 1; j <= n; ++j) {
-        f.PtX[j] = x[j];
-        f.PtY[j] = y[j];
-        f.PtZ[j] = z[j];
-    }
+    LoadFitPoints(f, x, y, z, n, "cone point arrays");
 
     const Vec3D s0 = CalStartAxisAnyOrigin(f);
     MoveConeToFitFrame(f);

@@ -90,6 +90,18 @@ void CalStartAxis(AxisFitFrame& f) {
     f.P2 = CircleCentreInPlane(f, f.V, p4, p5, p6);
 }
 
+void LoadFitPoints(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
+                   std::span<const double> z, int16_t n, const char* what) {
+    const auto need = static_cast<size_t>(n);
+    if (x.size() <= need || y.size() <= need || z.size() <= need) throw SubscriptError(what);
+    f.PtCount = n;
+    for (int j = 1; j <= n; ++j) {
+        f.PtX[j] = x[j];
+        f.PtY[j] = y[j];
+        f.PtZ[j] = z[j];
+    }
+}
+
 Vec3D CalStartAxisAnyOrigin(AxisFitFrame& f) {
     try {
         CalStartAxis(f);
@@ -364,16 +376,9 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
 
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
                  std::span<const double> z, double tolerance, platform::UserPrompt* prompt) {
-    constexpr int n = 6;
-    if (x.size() <= n || y.size() <= n || z.size() <= n)
-        throw SubscriptError("cylinder points 1..6");
+    constexpr int16_t n = 6;
     AxisFitFrame& f = st.frame;
-    f.PtCount = n;
-    for (int j = 1; j <= n; ++j) {
-        f.PtX[j] = x[j];
-        f.PtY[j] = y[j];
-        f.PtZ[j] = z[j];
-    }
+    LoadFitPoints(f, x, y, z, n, "cylinder points 1..6");
 
     const Vec3D s0 = CalStartAxisAnyOrigin(f);
     MoveToFitFrame(f);

@@ -99,6 +99,11 @@ void SolveCramer3(AxisFitFrame& f, const Vec3D& c1, const Vec3D& c2, const Vec3D
 // a.x + b.y + c.z = 1 cannot hold it).
 void CalStartAxis(AxisFitFrame& f);
 
+// Points 1..n of x, y, z into the frame (PtCount n). Throws SubscriptError
+// naming `what` when a span holds no index n.
+void LoadFitPoints(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
+                   std::span<const double> z, int16_t n, const char* what);
+
 // The start axis in the caller's frame, as CalStartAxis, but a section plane
 // through the origin is no failure: the points are then moved by a shift
 // that takes the origin off both planes, and the shift is returned (zero when
