@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VecMath.h"
 #include "kernel/KernelState.h"
 #include "kernel/fits/Cone.h"
 
@@ -18,27 +19,8 @@ using kernel::Vec3D;
 
 namespace {
 
-Vec3D Add(Vec3D a, Vec3D b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3D Sub(Vec3D a, Vec3D b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3D Mul(Vec3D a, double k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-double Dot(Vec3D a, Vec3D b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3D Cross(Vec3D a, Vec3D b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Norm(Vec3D a) {
-    return std::sqrt(Dot(a, a));
-}
-Vec3D Unit(Vec3D a) {
-    return Mul(a, 1 / Norm(a));
-}
+using namespace vecmath;
+
 double Deg(double rad) {
     return rad * 180 / M_PI;
 }

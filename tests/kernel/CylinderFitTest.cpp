@@ -9,6 +9,7 @@
 
 #include "MessageFixture.h"
 #include "TempHome.h"
+#include "VecMath.h"
 #include "kernel/KernelState.h"
 #include "kernel/fits/Cylinder.h"
 #include "platform/prompt/UserPrompt.h"
@@ -20,27 +21,7 @@ using kernel::Vec3D;
 
 namespace {
 
-Vec3D Add(Vec3D a, Vec3D b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3D Sub(Vec3D a, Vec3D b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3D Mul(Vec3D a, double k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-double Dot(Vec3D a, Vec3D b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3D Cross(Vec3D a, Vec3D b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Norm(Vec3D a) {
-    return std::sqrt(Dot(a, a));
-}
-Vec3D Unit(Vec3D a) {
-    return Mul(a, 1 / Norm(a));
-}
+using namespace vecmath;
 
 // Two unit vectors at right angles to the unit direction d and to each other.
 void Basis(Vec3D d, Vec3D& e1, Vec3D& e2) {
