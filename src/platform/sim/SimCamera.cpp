@@ -1,0 +1,208 @@
+#include "platform/sim/SimCamera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace platform::sim {
+namespace {
+
+double RectDistance(double x, double y, double x0, double y0, double x1, double y1) {
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const double qx = std::abs(x - cx) - (x1 - x0) / 2;
+    const double qy = std::abs(y - cy) - (y1 - y0) / 2;
+    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0);
+}
+
+double CircleDistance(double x, double y, double cx, double cy, double r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
+
+// Near the outline only; far away the sign is what counts.
+double EllipseDistance(double x, double y, const EllipticBoss& e) {
+    const double a = e.angleDeg * M_PI / 180;
+    const double dx = x - e.cx, dy = y - e.cy;
+    const double u = dx * std::cos(a) + dy * std::sin(a);
+    const double v = -dx * std::sin(a) + dy * std::cos(a);
+    const double r = std::hypot(u / e.semiMajor, v / e.semiMinor);
+    return (r - 1) * e.semiMinor;
+}
+
+void BlurRows(std::vector<float>& img, int w, int h, const std::vector<float>& k) {
+    const int r = static_cast<int>(k.size() / 2);
+    std::vector<float> row(w);
+    for (int y = 0; y < h; ++y) {
+        float* p = &img[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) {
+            float s = 0;
+            for (int i = -r; i <= r; ++i)
+                s += k[i + r] * p[std::clamp(x + i, 0, w - 1)];
+            row[x] = s;
+        }
+        std::copy(row.begin(), row.end(), p);
+    }
+}
+
+void BlurColumns(std::vector<float>& img, int w, int h, const std::vector<float>& k) {
+    const int r = static_cast<int>(k.size() / 2);
+    std::vector<float> col(h);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            float s = 0;
+            for (int i = -r; i <= r; ++i)
+                s += k[i + r] * img[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
+            col[y] = s;
+        }
+        for (int y = 0; y < h; ++y)
+            img[static_cast<size_t>(y) * w + x] = col[y];
+    }
+}
+
+} // namespace
+
+SimCamera::SimCamera(SimMachine& machine, unsigned seed) : m_(machine), seed_(seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    noise_.resize(1 << 14);
+    for (float& v : noise_)
+        v = n(rng);
+    // Three zoom steps; the true values lie a little off the nominal ones a
+    // calibration would start from (8, 20 and 50 pixels per mm).
+    steps_.push_back({8.013, -7.994, 0.0015, 0.6, -0.4});
+    steps_.push_back({20.04, -19.97, 0.0012, -0.8, 0.5});
+    steps_.push_back({50.09, -49.95, -0.0010, 1.1, 0.7});
+}
+
+void SimCamera::SetStep(int index) {
+    step_ = std::clamp(index, 0, static_cast<int>(steps_.size()) - 1);
+    Changed();
+}
+
+PixelPoint SimCamera::PixelOf(double x, double y, const Vec3& stage) const {
+    const ZoomStep& z = steps_[step_];
+    const double a = z.scaleX * (x - stage.x), b = z.scaleY * (y - stage.y);
+    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+    return {kWidth / 2.0 + z.shiftX + c * a - s * b, kHeight / 2.0 + z.shiftY + s * a + c * b};
+}
+
+void SimCamera::MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const {
+    const ZoomStep& z = steps_[step_];
+    const double wu = p.u - kWidth / 2.0 - z.shiftX, wv = p.v - kHeight / 2.0 - z.shiftY;
+    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+    x = stage.x + (c * wu + s * wv) / z.scaleX;
+    y = stage.y + (-s * wu + c * wv) / z.scaleY;
+}
+
+double SimCamera::TopViewDistance(double x, double y) const {
+    const Part& part = m_.Workpiece();
+    double d = 1e9;
+    for (const Block& b : part.blocks)
+        d = std::min(d, RectDistance(x, y, b.min.x, b.min.y, b.max.x, b.max.y));
+    for (const VCylinder& c : part.bosses)
+        d = std::min(d, CircleDistance(x, y, c.cx, c.cy, c.diameter / 2));
+    for (const Sphere& s : part.spheres)
+        d = std::min(d, CircleDistance(x, y, s.centre.x, s.centre.y, s.diameter / 2));
+    for (const EllipticBoss& e : part.ellipticBosses)
+        d = std::min(d, EllipseDistance(x, y, e));
+    for (const ConeBoss& c : part.cones)
+        d = std::min(d, CircleDistance(x, y, c.cx, c.cy, c.bottomDiameter / 2));
+    for (const VCylinder& c : part.bores)
+        d = std::max(d, -CircleDistance(x, y, c.cx, c.cy, c.diameter / 2));
+    return d;
+}
+
+void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
+    const ZoomStep& z = steps_[step_];
+    const double maxScale = std::max(std::abs(z.scaleX), std::abs(z.scaleY));
+    const double nearMm = (1.5 + std::abs(edgeShift)) / maxScale;
+    // Pixel to stage: x = x0 + xu u + xv v, likewise y.
+    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+    const double u0 = -kWidth / 2.0 - z.shiftX, v0 = -kHeight / 2.0 - z.shiftY;
+    const double xu = c / z.scaleX, xv = s / z.scaleX, yu = -s / z.scaleY, yv = c / z.scaleY;
+    const double x0 = stage.x + xu * u0 + xv * v0, y0 = stage.y + yu * u0 + yv * v0;
+    std::vector<float> img(static_cast<size_t>(kWidth) * kHeight);
+    const double bright = Bright(), dark = Dark();
+    constexpr double h = 1e-5; // mm, step of the outline's normal
+    // Tiles that lie wholly on one side of the outline are filled at once:
+    // the distance changes no faster than the place.
+    constexpr int kTile = 16;
+    const double tileReach =
+        kTile * std::sqrt(0.5) * std::max(std::hypot(xu, yu), std::hypot(xv, yv));
+    for (int tv = 0; tv < kHeight; tv += kTile) {
+        for (int tu = 0; tu < kWidth; tu += kTile) {
+            const double cu = tu + (kTile - 1) / 2.0, cv = tv + (kTile - 1) / 2.0;
+            const double dc = TopViewDistance(x0 + xu * cu + xv * cv, y0 + yu * cu + yv * cv);
+            const bool whole = std::abs(dc) > tileReach + nearMm;
+            for (int v = tv; v < std::min(tv + kTile, kHeight); ++v) {
+                float* row = &img[static_cast<size_t>(v) * kWidth];
+                for (int u = tu; u < std::min(tu + kTile, kWidth); ++u) {
+                    double cover;
+                    if (whole) {
+                        cover = dc < 0 ? 1 : 0;
+                    } else {
+                        const double x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
+                        const double d = TopViewDistance(x, y);
+                        if (d > nearMm) {
+                            cover = 0;
+                        } else if (d < -nearMm) {
+                            cover = 1;
+                        } else {
+                            // Distance in pixels along the outline's normal.
+                            double nx = TopViewDistance(x + h, y) - TopViewDistance(x - h, y);
+                            double ny = TopViewDistance(x, y + h) - TopViewDistance(x, y - h);
+                            const double len = std::hypot(nx, ny);
+                            if (len > 0) nx /= len, ny /= len;
+                            const double pxPerMm = std::hypot(z.scaleX * nx, z.scaleY * ny);
+                            cover = std::clamp(0.5 - d * pxPerMm + edgeShift, 0.0, 1.0);
+                        }
+                    }
+                    row[u] = static_cast<float>(dark + (bright - dark) * cover);
+                }
+            }
+        }
+    }
+    const double sigma = blur + defocusPerMm * std::abs(stage.z - focusZ);
+    if (sigma > 0.01) {
+        const int r = static_cast<int>(std::ceil(3 * sigma));
+        std::vector<float> k(2 * r + 1);
+        double sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += k[i + r] = static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
+        for (float& w : k)
+            w = static_cast<float>(w / sum);
+        BlurRows(img, kWidth, kHeight, k);
+        BlurColumns(img, kWidth, kHeight, k);
+    }
+    out.resize(img.size());
+    // Noise: a fixed table of normal deviates from the seed, walked by a
+    // generator keyed by the frame.
+    uint64_t state = (static_cast<uint64_t>(seed_) << 32) ^ (noiseKey * 0x9E3779B97F4A7C15ull) ^ 1;
+    for (size_t i = 0; i < img.size(); ++i) {
+        float g = img[i];
+        if (noiseSigma > 0) {
+            state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+            g += static_cast<float>(noiseSigma) * noise_[state & (noise_.size() - 1)];
+        }
+        out[i] = static_cast<uint8_t>(std::clamp(std::lround(g), 0L, 255L));
+    }
+}
+
+const std::vector<uint8_t>& SimCamera::Frame() {
+    if (frozen && haveFrame_) return frame_;
+    const double t = m_.GetClock().Now();
+    const auto index = static_cast<uint64_t>(std::max(0.0, std::floor(t / videoPeriod)));
+    const Vec3 at = m_.Position();
+    const bool moved = at.x != renderedAt_.x || at.y != renderedAt_.y || at.z != renderedAt_.z;
+    if (!haveFrame_ || index != frameIndex_ || moved || revision_ != renderedRevision_) {
+        Render(at, index, frame_);
+        haveFrame_ = true;
+        frameIndex_ = index;
+        renderedAt_ = at;
+        renderedRevision_ = revision_;
+        ++renders_;
+    }
+    return frame_;
+}
+
+} // namespace platform::sim

@@ -1,0 +1,96 @@
+#pragma once
+// The camera of the simulated machine: 640 x 480 gray frames of the part seen
+// from above, rendered at the stage position of the frame's instant, one
+// frame per video period of the machine's clock.
+//
+// Geometry: a point P of the part appears at
+//   pixel = centre + shift + R(rotation) * (scaleX * (P.x - S.x), scaleY * (P.y - S.y))
+// where S is the stage position and centre (320, 240) is the optical axis.
+// scaleX and scaleY are pixels per mm with a sign (the image's y runs down
+// while the stage's Y runs up, so a camera usually has scaleY < 0).
+//
+// Edges: each pixel's gray is its area coverage by the material's top view
+// (a pixel is the unit square about its centre), blurred with a Gaussian of
+// sigma blur + defocusPerMm * |Z - focusZ| pixels, scaled to the light's
+// levels, with seeded noise, rounded to 0..255. A straight axis-parallel edge
+// without blur and noise therefore carries its true place in the row sum.
+// The polarity shift grows the bright material by that many pixels on every
+// edge (0 by default).
+#include "platform/sim/SimMachine.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace platform::sim {
+
+struct ZoomStep {
+    double scaleX = 8.0;               // pixels per mm along the stage's X, with sign
+    double scaleY = -8.0;              // pixels per mm along the stage's Y, with sign
+    double rotation = 0.0;             // radians, image turned clockwise on the screen
+    double shiftX = 0.0, shiftY = 0.0; // optical centre off (320, 240), pixels
+};
+
+struct PixelPoint {
+    double u = 0, v = 0;
+};
+
+class SimCamera {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    explicit SimCamera(SimMachine& machine, unsigned seed = 7);
+
+    // --- Set-up (the truth that tests compare with) ---
+    std::vector<ZoomStep>& Steps() { return steps_; }
+    const ZoomStep& CurrentStep() const { return steps_[step_]; }
+    int Step() const { return step_; }
+    void SetStep(int index);        // clamped to the steps there are
+    double videoPeriod = 0.04;      // s per frame
+    double focusZ = 30.0;           // stage Z at which the part's top is sharp, mm
+    double blur = 0.5;              // sigma of the sharp image, pixels
+    double defocusPerMm = 0.8;      // added sigma per mm away from focusZ, pixels
+    double light = 1.0;             // 0..1
+    double noiseSigma = 1.0;        // gray levels
+    double edgeShift = 0.0;         // pixels the bright side grows at every edge
+    void Changed() { ++revision_; } // call after changing the set-up above
+
+    // Gray levels of material and background at the current light.
+    double Bright() const { return 20 + 200 * light; }
+    double Dark() const { return 20 + 20 * light; }
+
+    // --- Frames ---
+    // The frame of the present video period (rendered when first asked for
+    // in that period, or at once when the stage stands elsewhere than at the
+    // last render). Row-major, kWidth x kHeight bytes.
+    const std::vector<uint8_t>& Frame();
+    uint64_t FrameIndex() const { return frameIndex_; }
+    uint64_t RenderCount() const { return renders_; }
+    // A frozen camera keeps returning the last frame.
+    bool frozen = false;
+    // Renders the frame of a stage position into `out` (no caching).
+    void Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const;
+
+    // --- Truth ---
+    PixelPoint PixelOf(double x, double y, const Vec3& stage) const;
+    void MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const;
+    // Signed distance in mm from (x, y) to the outline of the material seen
+    // from above: negative on material.
+    double TopViewDistance(double x, double y) const;
+
+private:
+    SimMachine& m_;
+    unsigned seed_;
+    std::vector<ZoomStep> steps_;
+    int step_ = 0;
+    std::vector<float> noise_; // unit normal deviates, a power of two of them
+    std::vector<uint8_t> frame_;
+    bool haveFrame_ = false;
+    uint64_t frameIndex_ = 0;
+    uint64_t renders_ = 0;
+    uint64_t revision_ = 0, renderedRevision_ = 0;
+    Vec3 renderedAt_{};
+};
+
+} // namespace platform::sim

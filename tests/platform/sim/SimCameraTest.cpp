@@ -1,0 +1,151 @@
+#include "platform/sim/SimCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform::sim;
+
+namespace {
+
+struct CameraFixture : ::testing::Test {
+    ManualClock clock;
+    SimMachine m{clock};
+    SimCamera cam{m};
+    const double W = SimCamera::kWidth;
+
+    // A clean, sharp camera: gray is exactly the pixel's area coverage.
+    void Clean() {
+        cam.noiseSigma = 0;
+        cam.blur = 0;
+        cam.Changed();
+    }
+    double Cover(int u, int v) {
+        const auto& f = cam.Frame();
+        return (f[static_cast<size_t>(v) * SimCamera::kWidth + u] - cam.Dark()) /
+               (cam.Bright() - cam.Dark());
+    }
+    // Place of a dark-to-bright edge (bright to the right) in row v: the row
+    // sum of the coverage from u0 to u1 is u1 + 0.5 - edge.
+    double EdgeFromRowSum(int v, int u0, int u1) {
+        double sum = 0;
+        for (int u = u0; u <= u1; ++u)
+            sum += Cover(u, v);
+        return u1 + 0.5 - sum;
+    }
+};
+
+} // namespace
+
+TEST_F(CameraFixture, RowSumAcrossSharpEdgeGivesItsTruePlace) {
+    Clean();
+    cam.Steps()[0].rotation = 0; // the plate's left side runs along the columns
+    const Block& plate = *m.Workpiece().BlockNamed("plate");
+    // Stage offsets that put the edge at different sub-pixel places, and a
+    // bright side grown by a polarity shift.
+    struct Case {
+        double stageX, shift;
+    } cases[] = {{52.0, 0}, {52.0313, 0}, {51.9377, 0}, {52.0625, 0.3}, {52.0, -0.45}};
+    for (const Case& c : cases) {
+        m.SetPosition({c.stageX, 100, cam.focusZ});
+        cam.edgeShift = c.shift;
+        cam.Changed();
+        const double truth = cam.PixelOf(plate.min.x, 100, m.Position()).u - c.shift;
+        ASSERT_GT(truth, 260);
+        ASSERT_LT(truth, 340);
+        for (int v : {100, 240, 400})
+            EXPECT_NEAR(EdgeFromRowSum(v, 250, 350), truth, 0.01) << c.stageX << " " << c.shift;
+    }
+}
+
+TEST_F(CameraFixture, BlurKeepsTheEdgeWhereItIsAndDefocusSpreadsIt) {
+    cam.noiseSigma = 0;
+    cam.Steps()[0].rotation = 0;
+    cam.blur = 1.2;
+    cam.Changed();
+    const Block& plate = *m.Workpiece().BlockNamed("plate");
+    m.SetPosition({52.02, 100, cam.focusZ});
+    const double truth = cam.PixelOf(plate.min.x, 100, m.Position()).u;
+    EXPECT_NEAR(EdgeFromRowSum(240, 250, 350), truth, 0.03);
+    auto steepest = [&] {
+        double g = 0;
+        for (int u = 250; u < 350; ++u)
+            g = std::max(g, Cover(u + 1, 240) - Cover(u, 240));
+        return g;
+    };
+    const double sharp = steepest();
+    m.SetPosition({52.02, 100, cam.focusZ + 2.5});
+    const double defocused = steepest();
+    EXPECT_GT(sharp, 0.3);
+    EXPECT_LT(defocused, sharp / 3);
+    EXPECT_NEAR(EdgeFromRowSum(240, 250, 350), truth, 0.03);
+}
+
+TEST_F(CameraFixture, BoreAppearsWhereTheTrueScaleRotationAndShiftPutIt) {
+    Clean();
+    const VCylinder& bore = *m.Workpiece().Bore("bore1");
+    struct Case {
+        int step;
+        Vec3 at;
+    } cases[] = {{0, {bore.cx + 3, bore.cy - 2, 30}},
+                 {0, {bore.cx - 4.5, bore.cy + 1, 30}},
+                 {1, {bore.cx + 0.5, bore.cy - 0.3, 30}}};
+    for (const auto& [step, at] : cases) {
+        cam.SetStep(step);
+        {
+            m.SetPosition(at);
+            // Centroid of the dark (uncovered) area about the bore.
+            const PixelPoint c = cam.PixelOf(bore.cx, bore.cy, at);
+            const double r = bore.diameter / 2 * std::abs(cam.CurrentStep().scaleX) + 3;
+            double su = 0, sv = 0, s = 0;
+            for (int v = static_cast<int>(c.v - r); v <= c.v + r; ++v)
+                for (int u = static_cast<int>(c.u - r); u <= c.u + r; ++u) {
+                    ASSERT_TRUE(u >= 0 && u < W && v >= 0 && v < SimCamera::kHeight);
+                    const double dark = 1 - Cover(u, v);
+                    su += u * dark, sv += v * dark, s += dark;
+                }
+            EXPECT_NEAR(su / s, c.u, 0.02) << step;
+            EXPECT_NEAR(sv / s, c.v, 0.02) << step;
+            // The area matches the true diameter at that axis' scale.
+            const ZoomStep& z = cam.CurrentStep();
+            EXPECT_NEAR(s, M_PI * bore.diameter * bore.diameter / 4 * std::abs(z.scaleX * z.scaleY),
+                        1.0);
+        }
+    }
+}
+
+TEST_F(CameraFixture, OneFramePerVideoPeriodWithSeededNoise) {
+    m.SetPosition({100, 100, 30});
+    const std::vector<uint8_t> first = cam.Frame();
+    EXPECT_EQ(cam.RenderCount(), 1u);
+    clock.Advance(cam.videoPeriod * 0.5);
+    cam.Frame();
+    EXPECT_EQ(cam.RenderCount(), 1u); // same period, same frame
+    clock.Advance(cam.videoPeriod);
+    const std::vector<uint8_t> second = cam.Frame();
+    EXPECT_EQ(cam.RenderCount(), 2u);
+    EXPECT_NE(first, second); // fresh noise
+    cam.frozen = true;
+    clock.Advance(cam.videoPeriod * 3);
+    EXPECT_EQ(cam.Frame(), second);
+    // A second camera with the same seed gives the same frames.
+    ManualClock clock2;
+    SimMachine m2{clock2};
+    SimCamera cam2{m2};
+    m2.SetPosition({100, 100, 30});
+    EXPECT_EQ(cam2.Frame(), first);
+    // A hand on the stage gives a new frame at once.
+    m2.SetPosition({101, 100, 30});
+    cam2.Frame();
+    EXPECT_EQ(cam2.RenderCount(), 2u);
+}
+
+TEST_F(CameraFixture, LightSetsTheGrayLevels) {
+    Clean();
+    m.SetPosition({150, 100, 30}); // plate everywhere
+    cam.light = 0.5;
+    cam.Changed();
+    EXPECT_EQ(cam.Frame()[240 * 640 + 320], 120);
+    m.SetPosition({20, 20, 30}); // off the plate
+    EXPECT_EQ(cam.Frame()[240 * 640 + 320], 30);
+}
