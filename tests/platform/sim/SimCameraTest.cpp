@@ -77,7 +77,7 @@ TEST_F(CameraFixture, BlurKeepsTheEdgeWhereItIsAndDefocusSpreadsIt) {
     m.SetPosition({52.02, 100, cam.focusZ + 2.5});
     const double defocused = steepest();
     EXPECT_GT(sharp, 0.3);
-    EXPECT_LT(defocused, sharp / 3);
+    EXPECT_LT(defocused, sharp / 2); // sigma 1.2 against 3.2
     EXPECT_NEAR(EdgeFromRowSum(240, 250, 350), truth, 0.03);
 }
 
