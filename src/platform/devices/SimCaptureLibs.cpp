@@ -1,0 +1,172 @@
+#include "platform/devices/SimCaptureLibs.h"
+
+#include <algorithm>
+
+namespace platform::devices {
+
+int SimCaptureLib::Count(const std::string& function) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
+        return c.compare(0, function.size() + 1, function + "(") == 0;
+    }));
+}
+
+int32_t SimCaptureLib::Call(const std::string& function, std::initializer_list<long> args) {
+    if (missing) throw DeviceError(kErrLibraryMissing, std::string(name_) + " cannot be loaded");
+    std::string text = function + "(";
+    bool first = true;
+    for (long a : args) {
+        if (!first) text += ",";
+        text += std::to_string(a);
+        first = false;
+    }
+    calls.push_back(text + ")");
+    auto it = codes.find(function);
+    return it == codes.end() ? 0 : it->second;
+}
+
+// --- IV4 ---------------------------------------------------------------------
+
+int32_t SimIv4::IV4InquireSDKVersion() {
+    Call("IV4InquireSDKVersion", {});
+    auto it = codes.find("IV4InquireSDKVersion");
+    return it == codes.end() ? sdkVersion : it->second;
+}
+int32_t SimIv4::IV4Open(int32_t version) {
+    return Call("IV4Open", {version});
+}
+int32_t SimIv4::IV4Init(int32_t mode) {
+    return Call("IV4Init", {mode});
+}
+int32_t SimIv4::IV4XXInit() {
+    return Call("IV4XXInit", {});
+}
+int32_t SimIv4::IV4SetRGBColorKey(uint8_t r, uint8_t g, uint8_t b) {
+    return Call("IV4SetRGBColorKey", {r, g, b});
+}
+int32_t SimIv4::IV4SetVCRMode(uint8_t on) {
+    return Call("IV4SetVCRMode", {on});
+}
+int32_t SimIv4::IV4SetTVStandard(uint8_t pal) {
+    return Call("IV4SetTVStandard", {pal});
+}
+int32_t SimIv4::IV4SetChannel(uint8_t channel) {
+    return Call("IV4SetChannel", {channel});
+}
+int32_t SimIv4::IV4SetGrabWindow(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return Call("IV4SetGrabWindow", {mode, x, y, w, h});
+}
+int32_t SimIv4::IV4SetScaleFactors(int32_t x, int32_t y) {
+    return Call("IV4SetScaleFactors", {x, y});
+}
+int32_t SimIv4::IV4SetVideoFrame(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return Call("IV4SetVideoFrame", {a, b, c, d});
+}
+int32_t SimIv4::IV4SetImageFrameOnVideoFrame(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return Call("IV4SetImageFrameOnVideoFrame", {x, y, w, h});
+}
+int32_t SimIv4::IV4SetOverlayMode(int32_t mode) {
+    return Call("IV4SetOverlayMode", {mode});
+}
+int32_t SimIv4::IV4SetImageWndOnScreen(int32_t x, int32_t y) {
+    return Call("IV4SetImageWndOnScreen", {x, y});
+}
+int32_t SimIv4::IV4SetHue(uint8_t level) {
+    return Call("IV4SetHue", {level});
+}
+int32_t SimIv4::IV4SetSaturation(uint8_t level) {
+    return Call("IV4SetSaturation", {level});
+}
+int32_t SimIv4::IV4SetContrast(uint8_t level) {
+    return Call("IV4SetContrast", {level});
+}
+int32_t SimIv4::IV4SetBrightness(uint8_t level) {
+    return Call("IV4SetBrightness", {level});
+}
+int32_t SimIv4::IV4StartGrab(int32_t on) {
+    const int32_t r = Call("IV4StartGrab", {on});
+    if (r == 0) grabbing_ = on != 0;
+    return r;
+}
+int32_t SimIv4::IV4Close() {
+    grabbing_ = false;
+    return Call("IV4Close", {});
+}
+VideoPicture SimIv4::VideoFrame() {
+    if (!grabbing_ || missing) return {};
+    return {sim::SimCamera::kWidth, sim::SimCamera::kHeight, &cam_.Frame()};
+}
+
+// --- FlashPoint --------------------------------------------------------------
+
+int16_t SimFlashPoint::FPV_LoadConfig(int16_t which) {
+    return static_cast<int16_t>(Call("FPV_LoadConfig", {which}));
+}
+int16_t SimFlashPoint::FPV_Init() {
+    return static_cast<int16_t>(Call("FPV_Init", {}));
+}
+int16_t SimFlashPoint::FPV_SetKeyValue(int16_t on, int16_t r, int16_t r2, int16_t g, int16_t g2,
+                                       int16_t b, int16_t b2) {
+    return static_cast<int16_t>(Call("FPV_SetKeyValue", {on, r, r2, g, g2, b, b2}));
+}
+int16_t SimFlashPoint::FPV_GetMiscParm(int16_t which, std::string& buffer) {
+    const int32_t r = Call("FPV_GetMiscParm", {which});
+    if (r != -1) buffer = miscParm.substr(0, 8);
+    return static_cast<int16_t>(r);
+}
+int16_t SimFlashPoint::FPV_SetVideoConfig(int16_t input, int16_t standard, int16_t mode,
+                                          int16_t reserved) {
+    return static_cast<int16_t>(Call("FPV_SetVideoConfig", {input, standard, mode, reserved}));
+}
+int16_t SimFlashPoint::FPV_SetVideoWindow(int16_t x, int16_t y, int16_t w, int16_t h,
+                                          int16_t flags) {
+    return static_cast<int16_t>(Call("FPV_SetVideoWindow", {x, y, w, h, flags}));
+}
+int16_t SimFlashPoint::FPV_GetSTVideoAdjustments(int16_t standard, int16_t input, int16_t code) {
+    Call("FPV_GetSTVideoAdjustments", {standard, input, code});
+    return code >= 0 && code < 7 ? adjustment[code] : 0;
+}
+int16_t SimFlashPoint::FPV_GetPrivateProfileString(const std::string& section,
+                                                   const std::string& key,
+                                                   const std::string& defaultText,
+                                                   std::string& buffer, int16_t size,
+                                                   const std::string& fileName) {
+    Call("FPV_GetPrivateProfileString", {size});
+    auto it = profile.find("[" + section + "]" + key);
+    buffer = it == profile.end() ? defaultText : it->second;
+    if (size <= 0)
+        buffer.clear();
+    else if (static_cast<int>(buffer.size()) > size - 1)
+        buffer.resize(size - 1);
+    return static_cast<int16_t>(buffer.size());
+}
+int16_t SimFlashPoint::FPV_SetVideoAdjustments(int16_t code, int16_t value) {
+    const int32_t r = Call("FPV_SetVideoAdjustments", {code, value});
+    if (code >= 0 && code < 7) adjustment[code] = value;
+    return static_cast<int16_t>(r);
+}
+int16_t SimFlashPoint::FPV_VideoLive(int16_t on, int16_t mode) {
+    const int32_t r = Call("FPV_VideoLive", {on, mode});
+    live_ = on != 0;
+    return static_cast<int16_t>(r);
+}
+int16_t SimFlashPoint::FPV_Cleanup() {
+    live_ = false;
+    return static_cast<int16_t>(Call("FPV_Cleanup", {}));
+}
+VideoPicture SimFlashPoint::VideoFrame() {
+    if (!live_ || missing) return {};
+    return {sim::SimCamera::kWidth, sim::SimCamera::kHeight, &cam_.Frame()};
+}
+
+// --- vcmd --------------------------------------------------------------------
+
+int32_t SimVcmd::VCMD_GetFrameBufPixel(int16_t x, int16_t y) {
+    if (missing) throw DeviceError(kErrLibraryMissing, "vcmd.dll cannot be loaded");
+    auto it = codes.find("VCMD_GetFrameBufPixel");
+    if (it != codes.end()) return it->second;
+    if (x < 0 || y < 0 || x >= sim::SimCamera::kWidth || y >= sim::SimCamera::kHeight) return 0;
+    const int32_t g = cam_.Frame()[static_cast<size_t>(y) * sim::SimCamera::kWidth + x];
+    return g | (g << 8) | (g << 16);
+}
+
+} // namespace platform::devices

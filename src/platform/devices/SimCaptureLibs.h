@@ -1,0 +1,102 @@
+#pragma once
+// Simulated capture libraries on the simulated camera. Each records its calls
+// as text ("IV4SetGrabWindow(68,51,10,640,480)") and returns the code set for
+// that function in `codes` (0 when none is set); `missing` makes every call
+// fail as an absent library.
+#include "platform/devices/CaptureLibs.h"
+#include "platform/devices/DeviceError.h"
+#include "platform/sim/SimCamera.h"
+
+#include <map>
+
+namespace platform::devices {
+
+class SimCaptureLib {
+public:
+    SimCaptureLib(sim::SimCamera& camera, const char* name) : cam_(camera), name_(name) {}
+    bool missing = false;
+    std::map<std::string, int32_t> codes;
+    std::vector<std::string> calls;
+    // How many calls of that function were recorded.
+    int Count(const std::string& function) const;
+
+protected:
+    int32_t Call(const std::string& function, std::initializer_list<long> args);
+    sim::SimCamera& cam_;
+    const char* name_;
+};
+
+class SimIv4 final : public Iv4Lib, public SimCaptureLib {
+public:
+    explicit SimIv4(sim::SimCamera& camera) : SimCaptureLib(camera, "Iv4dllnt.dll") {}
+    int32_t sdkVersion = 0x0400;
+    bool Grabbing() const { return grabbing_; }
+
+    int32_t IV4InquireSDKVersion() override;
+    int32_t IV4Open(int32_t version) override;
+    int32_t IV4Init(int32_t mode) override;
+    int32_t IV4XXInit() override;
+    int32_t IV4SetRGBColorKey(uint8_t red, uint8_t green, uint8_t blue) override;
+    int32_t IV4SetVCRMode(uint8_t on) override;
+    int32_t IV4SetTVStandard(uint8_t pal) override;
+    int32_t IV4SetChannel(uint8_t channel) override;
+    int32_t IV4SetGrabWindow(int32_t mode, int32_t x, int32_t y, int32_t width,
+                             int32_t height) override;
+    int32_t IV4SetScaleFactors(int32_t x, int32_t y) override;
+    int32_t IV4SetVideoFrame(int32_t a, int32_t b, int32_t c, int32_t d) override;
+    int32_t IV4SetImageFrameOnVideoFrame(int32_t x, int32_t y, int32_t width,
+                                         int32_t height) override;
+    int32_t IV4SetOverlayMode(int32_t mode) override;
+    int32_t IV4SetImageWndOnScreen(int32_t x, int32_t y) override;
+    int32_t IV4SetHue(uint8_t level) override;
+    int32_t IV4SetSaturation(uint8_t level) override;
+    int32_t IV4SetContrast(uint8_t level) override;
+    int32_t IV4SetBrightness(uint8_t level) override;
+    int32_t IV4StartGrab(int32_t on) override;
+    int32_t IV4Close() override;
+    VideoPicture VideoFrame() override;
+
+private:
+    bool grabbing_ = false;
+};
+
+class SimFlashPoint final : public FlashPointLib, public SimCaptureLib {
+public:
+    explicit SimFlashPoint(sim::SimCamera& camera) : SimCaptureLib(camera, "fp3d32.dll") {}
+    std::string miscParm = std::string{0, 0, 1}; // composite, NTSC, mode 1
+    std::map<std::string, std::string> profile;  // "[section]key" -> value
+    int16_t adjustment[7] = {0, 64, 128, 128, 0, 0, 0};
+    bool Live() const { return live_; }
+
+    int16_t FPV_LoadConfig(int16_t which) override;
+    int16_t FPV_Init() override;
+    int16_t FPV_SetKeyValue(int16_t on, int16_t red, int16_t r2, int16_t green, int16_t g2,
+                            int16_t blue, int16_t b2) override;
+    int16_t FPV_GetMiscParm(int16_t which, std::string& buffer) override;
+    int16_t FPV_SetVideoConfig(int16_t input, int16_t standard, int16_t mode,
+                               int16_t reserved) override;
+    int16_t FPV_SetVideoWindow(int16_t x, int16_t y, int16_t width, int16_t height,
+                               int16_t flags) override;
+    int16_t FPV_GetSTVideoAdjustments(int16_t standard, int16_t input, int16_t code) override;
+    int16_t FPV_GetPrivateProfileString(const std::string& section, const std::string& key,
+                                        const std::string& defaultText, std::string& buffer,
+                                        int16_t size, const std::string& fileName) override;
+    int16_t FPV_SetVideoAdjustments(int16_t code, int16_t value) override;
+    int16_t FPV_VideoLive(int16_t on, int16_t mode) override;
+    int16_t FPV_Cleanup() override;
+    VideoPicture VideoFrame() override;
+
+private:
+    bool live_ = false;
+};
+
+// vcmd.dll: reads the camera's frame (never what is drawn over it), without
+// recording (the probe reads 25 pixels a tick); a pixel
+// outside the frame reads black.
+class SimVcmd final : public VcmdLib, public SimCaptureLib {
+public:
+    explicit SimVcmd(sim::SimCamera& camera) : SimCaptureLib(camera, "vcmd.dll") {}
+    int32_t VCMD_GetFrameBufPixel(int16_t x, int16_t y) override;
+};
+
+} // namespace platform::devices
