@@ -1,0 +1,94 @@
+#pragma once
+// The program's shared state objects and its windows, owned by the
+// application object and reached by the link objects that connect the
+// subsystems to each other.
+#include <QPointer>
+#include <QRect>
+#include <memory>
+
+#include "commands/FinishTable.h"
+#include "config/frmVECONFIG.h"
+#include "config/frmVESYSST.h"
+#include "counters/CounterRuntime.h"
+#include "counters/frmCounter.h"
+#include "dialogs/frmExcelSet.h"
+#include "dialogs/frmVEMEASU.h"
+#include "image/frmIMAGE.h"
+#include "kernel/ElementMemory.h"
+#include "kernel/KernelState.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/frmVEMM.h"
+#include "optics/frmSet.h"
+#include "partprogram/frmVELNDATA.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "report/SpreadsheetBook.h"
+#include "resultdoc/frmEdit.h"
+#include "shell/ShellServices.h"
+#include "shell/ShellState.h"
+#include "shell/StatusStore.h"
+#include "view3d/Dx7Canvas.h"
+
+class QWidget;
+
+namespace platform {
+class UserPrompt;
+}
+namespace shell {
+class MDIFormType;
+}
+namespace commands {
+struct AutoRecogState;
+}
+
+namespace app {
+
+class ReportLink;
+
+// The child windows; QPointer because closing a frame deletes its window.
+struct AppWindows {
+    shell::MDIFormType* main = nullptr;
+    QPointer<image::frmIMAGE> image;
+    QPointer<quickpanel::frmVEQUICK> quick;
+    QPointer<measuring::frmVEMM> vemm;
+    QPointer<dialogs::frmVEMEASU> measu;
+    QPointer<counters::frmCounter> counter;
+    QPointer<resultdoc::frmRESULT> result;
+    QPointer<resultdoc::frmEdit> edit;
+    QPointer<view3d::Dx7Canvas> canvas;
+    QPointer<partprogram::frmVELNDATA> steps;
+    QPointer<optics::frmSet> edgeSet;
+    QPointer<config::frmVECONFIG> config;
+    QPointer<config::frmVESYSST> sysSettings;
+    QPointer<dialogs::frmExcelSet> excelSet;
+
+    // Puts `w` into the main window's frame at `geometry` and shows it.
+    void ShowChild(QWidget* w, const QRect& geometry);
+    // Closes and deletes `w` (and its frame) at once.
+    static void UnloadChild(QWidget* w);
+};
+
+struct AppParts {
+    explicit AppParts(platform::UserPrompt& prompt);
+    ~AppParts();
+
+    platform::UserPrompt& ui;
+    shell::MessageText msg;
+    shell::ShellState state;
+    shell::StatusBarModel statusBar;
+    kernel::KernelState kernel;
+    counters::CounterRuntime counters;
+    // The command cycle: the measuring window's model and dispatcher.
+    commands::CommandFinishTable finishTable;
+    std::unique_ptr<measuring::CommandCycle> cycle;
+    // The result report and the result document it writes.
+    std::unique_ptr<ReportLink> report;
+    // The workbook behind the "Excel" button.
+    std::unique_ptr<report::SpreadsheetBook> book;
+    AppWindows w;
+    // Line number of the part-program replay.
+    int16_t repeatLineNo = 0;
+    // Set when EndProgram ran.
+    bool ended = false;
+};
+
+} // namespace app

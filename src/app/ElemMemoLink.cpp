@@ -1,0 +1,31 @@
+#include "app/ElemMemoLink.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "app/AppParts.h"
+
+namespace app {
+
+std::string ElemMemoLink::MNoText() {
+    return p_.w.vemm ? p_.w.vemm->txtMNo->text().toStdString() : std::string();
+}
+
+void ElemMemoLink::SetMNoText(const std::string& text) {
+    if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(text));
+}
+
+bool ElemMemoLink::Teaching() {
+    return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(384);
+}
+
+void ElemMemoLink::AddTeachStep(const std::string& line) {
+    if (p_.w.steps) p_.w.steps->lstRepeatItem->addItem(QString::fromStdString(line));
+}
+
+void ElemMemoLink::AppendResultLog(const std::string& text) {
+    p_.cycle->Model().Text1 += text;
+    if (p_.w.vemm) p_.w.vemm->Text1_Change();
+}
+
+} // namespace app

@@ -1,0 +1,344 @@
+#include "app/MainWindowLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/AppParts.h"
+#include "app/CounterLink.h"
+#include "app/MeasuringLink.h"
+#include "app/ReportLink.h"
+#include "commands/StepLine.h"
+#include "counters/PollingTick.h"
+#include "lights/frmPHD10.h"
+#include "measuring/StartupTexts.h"
+#include "optics/frmConfigScale.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+#include "shell/NumberText.h"
+#include "shell/ShellSettings.h"
+
+namespace app {
+
+MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks)
+    : p_(parts), counterHooks_(counterHooks) {}
+
+// --- load step ---------------------------------------------------------------
+
+void MainWindowLink::CreateImageWindow() {
+    p_.w.image = new image::frmIMAGE;
+}
+
+void MainWindowLink::ShowImageWindow() {
+    if (p_.w.image) p_.w.ShowChild(p_.w.image, QRect(0, 0, 660, 520));
+}
+
+void MainWindowLink::ShowQuickPanel() {
+    p_.w.quick = new quickpanel::frmVEQUICK;
+    p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
+}
+
+void MainWindowLink::ShowMeasuringWindow() {
+    auto* vemm = new measuring::frmVEMM(p_.statusBar, p_.state.IniFileName);
+    p_.w.vemm = vemm;
+    if (measuring_) measuring_->Attach(*vemm);
+    vemm->Form_Load();
+    // Its load also captions the main window's menus and hides what this
+    // machine does not offer.
+    if (shell::MDIFormType* main = p_.w.main) {
+        for (const auto& m : measuring::MenuCaptions(p_.msg))
+            if (QAction* a = main->MenuItem(m.item)) a->setText(QString::fromStdString(m.caption));
+        for (const char* item : measuring::HiddenMenuItems())
+            if (QAction* a = main->MenuItem(item)) a->setVisible(false);
+        // Panels 13 and 14 (counted from 1): the probe tip's label and value.
+        for (int index : {12, 13})
+            if (QLabel* l = main->StatusPanelLabel(index)) l->hide();
+    }
+    // The measuring window's load opens the counter interface; its first
+    // timer is the polling loop.
+    p_.counters.Context().decimalMark = p_.state.DecimalMark;
+    p_.counters.Load();
+    QObject::connect(vemm->Timer1, &QTimer::timeout, vemm, [this] { PollOnce(); });
+    vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
+    vemm->Timer1->start();
+    p_.w.ShowChild(vemm, QRect(660, 110, 380, 620));
+}
+
+void MainWindowLink::PollOnce() {
+    counters::RunPollingTick(p_.counters.Context(), *p_.cycle, p_.w.counter.data());
+}
+
+void MainWindowLink::ShowCounterWindow() {
+    auto* counter = new counters::frmCounter(p_.counters.Context(), counterHooks_);
+    p_.w.counter = counter;
+    counter->setObjectName("frmCounter");
+    counter->Form_Load();
+    const QSize size = counter->sizeHint().expandedTo(QSize(420, 260));
+    p_.w.ShowChild(counter, QRect(QPoint(1040, 370), size));
+}
+
+void MainWindowLink::HideResultWindow() {
+    p_.w.result = new resultdoc::frmRESULT(p_.w.main);
+    p_.w.result->hide();
+}
+
+void MainWindowLink::ShowResultDocument() {
+    auto* edit = new resultdoc::frmEdit(p_.report->Document());
+    p_.w.edit = edit;
+    p_.report->SetWindow(edit, p_.w.vemm);
+    p_.w.ShowChild(edit, QRect(0, 520, 660, 260));
+}
+
+void MainWindowLink::ShowEdgeOffsetFrame(bool visible) {
+    // Touching the frame loads the dialog without showing it.
+    if (!p_.w.edgeSet) p_.w.edgeSet = new optics::frmSet(p_.w.main);
+    p_.w.edgeSet->fraOffset->setVisible(visible);
+}
+
+std::string MainWindowLink::StartDir() {
+    return p_.w.vemm ? p_.w.vemm->StartDir() : QDir::currentPath().toStdString();
+}
+
+void MainWindowLink::SetFolderPanels(const std::string& appPath,
+                                     const std::string& appPathNoDrive) {
+    if (!p_.w.vemm) return;
+    p_.w.vemm->Panel3D29->setText(QString::fromStdString(appPath));
+    p_.w.vemm->Panel3D37->setText(QString::fromStdString(appPathNoDrive));
+}
+
+void MainWindowLink::StartNewDrawing() {
+    if (!p_.w.canvas) {
+        p_.w.canvas = new view3d::Dx7Canvas;
+        p_.w.ShowChild(p_.w.canvas, QRect(1040, 0, 420, 370));
+    }
+    p_.w.canvas->NewGraph();
+    // A new drawing numbers its measurements from 1.
+    p_.cycle->Set_MeasuNo(1);
+}
+
+void MainWindowLink::GreetProbeHead() {
+    // The probe head's port opens with the probe-head window; until that
+    // subsystem is in, the port is never open and nothing is sent.
+}
+
+int16_t MainWindowLink::UCardType() {
+    return p_.counters.State().UCardType;
+}
+
+void MainWindowLink::SwitchOffPassedZeroClear() {
+    if (platform::devices::Ca220Lib* card = p_.counters.Context().libs.capciisa) {
+        card->CASetXPassedZeroClear(0, 0);
+        card->CASetYPassedZeroClear(0, 0);
+    }
+    p_.counters.State().CA220ZeroPendingX = 0;
+}
+
+void MainWindowLink::ShowConfig() {
+    if (!p_.w.config) p_.w.config = new config::frmVECONFIG(p_.w.main);
+    p_.w.config->show();
+    p_.w.config->raise();
+}
+
+void MainWindowLink::ShowSystemSettings() {
+    if (!p_.w.sysSettings) p_.w.sysSettings = new config::frmVESYSST(p_.w.main);
+    p_.w.sysSettings->show();
+    p_.w.sysSettings->raise();
+}
+
+void MainWindowLink::ShowExcelOrientation() {
+    // Built afresh at every opening from the two flags; closing unloads it.
+    if (p_.w.excelSet) p_.w.excelSet->close();
+    p_.w.excelSet =
+        new dialogs::frmExcelSet(p_.state.ExcelByRow, p_.state.ExcelByColumn, p_.w.main);
+    p_.w.excelSet->setAttribute(Qt::WA_DeleteOnClose);
+    p_.w.excelSet->show();
+}
+
+// --- exit steps ------------------------------------------------------------
+
+std::string MainWindowLink::RunMode() {
+    return p_.statusBar.Get_StatusBar("RUN_V");
+}
+std::string MainWindowLink::LinearCard() {
+    return p_.counters.State().LinearCard;
+}
+int16_t MainWindowLink::BCardType() {
+    return p_.counters.State().BCardType;
+}
+int16_t MainWindowLink::GalilDMC() {
+    return p_.counters.State().GalilDMC;
+}
+
+bool MainWindowLink::IsCommOpen(int port) {
+    const counters::CounterState& cs = p_.counters.State();
+    return port == 1 ? cs.Comm1.PortOpen : port == 2 ? cs.Comm2.PortOpen : false;
+}
+
+void MainWindowLink::CloseComm(int port) {
+    counters::CounterState& cs = p_.counters.State();
+    if (port == 1) cs.Comm1.PortOpen = false;
+    if (port == 2) cs.Comm2.PortOpen = false;
+}
+
+void MainWindowLink::SendGalilCmd(const std::string& command) {
+    // The motion controller is opened by its own subsystem; through the
+    // counter side's link when it is there.
+    std::string reply;
+    p_.counters.Context().Neighbours().GalilCommand(command, reply);
+}
+
+void MainWindowLink::CloseLsiCard() {
+    if (platform::devices::Lsi3113Lib* card = p_.counters.Context().libs.lsi3113)
+        card->lsi3113_close(p_.counters.State().LsiHandle);
+}
+
+void MainWindowLink::UnloadResultDocument() {
+    AppWindows::UnloadChild(p_.w.edit);
+}
+void MainWindowLink::UnloadImageWindow() {
+    AppWindows::UnloadChild(p_.w.image);
+}
+void MainWindowLink::UnloadCounterWindow() {
+    AppWindows::UnloadChild(p_.w.counter);
+}
+void MainWindowLink::UnloadView3D() {
+    AppWindows::UnloadChild(p_.w.canvas);
+}
+
+void MainWindowLink::UnloadMeasuringWindow() {
+    if (p_.w.vemm) p_.w.vemm->Form_Unload();
+    AppWindows::UnloadChild(p_.w.vemm);
+}
+
+void MainWindowLink::UnloadQuickPanel() {
+    AppWindows::UnloadChild(p_.w.quick);
+}
+
+void MainWindowLink::RestoreStartFolder() {
+    if (!p_.state.StartDir.empty()) QDir::setCurrent(QString::fromStdString(p_.state.StartDir));
+}
+
+void MainWindowLink::EndProgram() {
+    p_.ended = true;
+    QCoreApplication::exit(0);
+}
+
+// --- status panels -----------------------------------------------------------
+
+int16_t MainWindowLink::ProbeType() {
+    return shell::TextToInt16(platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
+                                                                         10, p_.state.IniFileName));
+}
+
+void MainWindowLink::SelProbeTip(int16_t) {
+    // The probe-tip dialog comes with the coordinate-system commands.
+}
+
+void MainWindowLink::ShowProbeHeadWindow() {
+    lights::frmPHD10 dialog(p_.w.main);
+    dialog.exec();
+}
+
+int16_t MainWindowLink::AutoZoom() {
+    return shell::ReadSystemInt("AutoZoom", "0", 10, p_.state.IniFileName);
+}
+
+void MainWindowLink::ShowLensList() {
+    optics::frmConfigScale dialog(p_.w.main);
+    dialog.exec();
+}
+
+void MainWindowLink::ShowMeasuNoKeypad() {
+    if (measuring_) measuring_->ShowNumberKeypad(1);
+}
+
+void MainWindowLink::SelWorkPlane(int16_t) {
+    // The working-plane dialog comes with the coordinate-system commands.
+}
+
+int16_t MainWindowLink::Get_TOL() {
+    return p_.cycle->Get_TOL();
+}
+
+void MainWindowLink::Set_TOL(int16_t value) {
+    p_.cycle->Set_TOL(value);
+}
+
+void MainWindowLink::ShowResultLayout(int16_t resultViewType) {
+    resultdoc::frmEdit* edit = p_.w.edit;
+    if (!edit) return;
+    edit->ResultViewType = resultViewType;
+    if (resultViewType == 1)
+        edit->ChangeINTolOFF();
+    else
+        edit->ChangeInTolON();
+}
+
+int32_t MainWindowLink::TaughtLineCount() {
+    return p_.w.steps ? p_.w.steps->lstRepeatItem->count() : 0;
+}
+int16_t MainWindowLink::EdgeGroupCount() {
+    return p_.w.image ? p_.w.image->num_group_SP : 0;
+}
+int16_t MainWindowLink::RepeatLineNo() {
+    return p_.repeatLineNo;
+}
+
+void MainWindowLink::SetRepeatStopFlag(int16_t value) {
+    if (p_.w.image) p_.w.image->RepeatStopFlag = value;
+}
+
+void MainWindowLink::RunRepeatLine(const std::string& line) {
+    if (auto why = commands::RunStepLine(*p_.cycle, line))
+        p_.ui.MsgBox(*why, platform::vbExclamation, p_.state.AppTitle);
+}
+
+void MainWindowLink::EndTeachAndReplay() {
+    p_.repeatLineNo = 0;
+}
+
+void MainWindowLink::ShowTaughtSteps() {
+    if (!p_.w.steps) {
+        p_.w.steps = new partprogram::frmVELNDATA;
+        p_.w.ShowChild(p_.w.steps, QRect(1040, 430, 300, 300));
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(p_.w.steps->parentWidget())) {
+        sub->show();
+        sub->raise();
+    }
+}
+
+void MainWindowLink::SetCircleReticle(int16_t diameter) {
+    if (p_.w.image) p_.w.image->SetCircleReticle(diameter);
+}
+
+void MainWindowLink::SetImageMeasyType(int16_t type) {
+    if (p_.w.image) p_.w.image->MeasyType = type;
+}
+
+void MainWindowLink::ShowCrossLines() {
+    if (p_.w.image) p_.w.image->ShowCrossLines();
+}
+
+void MainWindowLink::PlaceCrossLines(int16_t x, int16_t y) {
+    if (p_.w.image) p_.w.image->PlaceCrossLines(x, y);
+}
+
+void MainWindowLink::SetArrowPointer() {
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindowLink::EnableQuickButton37(bool enabled) {
+    if (p_.w.quick)
+        if (QPushButton* b = p_.w.quick->cmdRepeat(37)) b->setEnabled(enabled);
+}
+
+} // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+// What the main window needs of the other subsystems: the child windows of
+// its load step, its status panels' actions and the steps of the program's
+// end.
+#include "shell/MainWindowHost.h"
+
+namespace app {
+
+struct AppParts;
+class MeasuringLink;
+class CounterLink;
+
+class MainWindowLink : public shell::MainWindowHost {
+public:
+    MainWindowLink(AppParts& parts, CounterLink& counterHooks);
+    // The measuring window's link, connected before the load step runs.
+    void SetMeasuring(MeasuringLink& measuring) { measuring_ = &measuring; }
+    // One tick of the polling loop (the measuring window's first timer).
+    void PollOnce();
+
+    // --- shell::ExitSteps
+    std::string RunMode() override;
+    std::string LinearCard() override;
+    int16_t BCardType() override;
+    int16_t GalilDMC() override;
+    bool IsCommOpen(int port) override;
+    void SendGalilCmd(const std::string& command) override;
+    void UnloadResultDocument() override;
+    void UnloadImageWindow() override;
+    void UnloadCounterWindow() override;
+    void CloseLsiCard() override;
+    void UnloadView3D() override;
+    void UnloadMeasuringWindow() override;
+    void UnloadQuickPanel() override;
+    void RestoreStartFolder() override;
+    void CloseComm(int port) override;
+    void EndProgram() override;
+
+    // --- shell::StatusPanelServices
+    int16_t ProbeType() override;
+    void SelProbeTip(int16_t flag) override;
+    void ShowProbeHeadWindow() override;
+    int16_t AutoZoom() override;
+    void ShowLensList() override;
+    void ShowMeasuNoKeypad() override;
+    void SelWorkPlane(int16_t flag) override;
+    int16_t Get_TOL() override;
+    void Set_TOL(int16_t value) override;
+    void ShowResultLayout(int16_t resultViewType) override;
+    int32_t TaughtLineCount() override;
+    int16_t EdgeGroupCount() override;
+    int16_t RepeatLineNo() override;
+    void SetRepeatStopFlag(int16_t value) override;
+    void RunRepeatLine(const std::string& line) override;
+    void EndTeachAndReplay() override;
+    void ShowTaughtSteps() override;
+    void SetCircleReticle(int16_t diameter) override;
+    void SetImageMeasyType(int16_t type) override;
+    void ShowCrossLines() override;
+    void PlaceCrossLines(int16_t x, int16_t y) override;
+    void SetArrowPointer() override;
+    void EnableQuickButton37(bool enabled) override;
+
+    // --- shell::MainWindowHost
+    void CreateImageWindow() override;
+    void ShowImageWindow() override;
+    void ShowQuickPanel() override;
+    void ShowMeasuringWindow() override;
+    void ShowCounterWindow() override;
+    void HideResultWindow() override;
+    void ShowResultDocument() override;
+    void ShowEdgeOffsetFrame(bool visible) override;
+    std::string StartDir() override;
+    void SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) override;
+    void StartNewDrawing() override;
+    void GreetProbeHead() override;
+    int16_t UCardType() override;
+    void SwitchOffPassedZeroClear() override;
+    void ShowConfig() override;
+    void ShowSystemSettings() override;
+    void ShowExcelOrientation() override;
+
+private:
+    AppParts& p_;
+    CounterLink& counterHooks_;
+    MeasuringLink* measuring_ = nullptr;
+};
+
+} // namespace app

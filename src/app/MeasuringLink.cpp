@@ -1,0 +1,230 @@
+#include "app/MeasuringLink.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+#include "app/AppParts.h"
+#include "app/ElemMemoLink.h"
+#include "app/ReportLink.h"
+#include "commands/Arming.h"
+#include "commands/Refit.h"
+#include "commands/StepLine.h"
+#include "counters/PointWait.h"
+#include "counters/frmUset.h"
+#include "dialogs/Form10.h"
+#include "measuring/frmVEDUMMY.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+#include "shell/StatusPanelClick.h"
+
+namespace app {
+
+namespace {
+// The command entry's lines go to the part-program replay.
+class LineRunner : public measuring::RepeatLineRunner {
+public:
+    LineRunner(shell::StatusPanelServices& panels, int16_t& lineNo)
+        : panels_(panels), lineNo_(lineNo) {}
+    void RunRepeatLine(const std::string& line) override { panels_.RunRepeatLine(line); }
+    int16_t RepeatLineNo() override { return lineNo_; }
+    void SetRepeatLineNo(int16_t no) override { lineNo_ = no; }
+
+private:
+    shell::StatusPanelServices& panels_;
+    int16_t& lineNo_;
+};
+
+// The display unit shown in a panel of its own at the right of the main
+// window's status bar.
+class StatusUnitHost : public measuring::UnitSwitchHost {
+public:
+    explicit StatusUnitHost(QMainWindow* main) {
+        if (!main) return;
+        label_ = new QLabel("mm", main);
+        label_->setObjectName("UnitPanel");
+        label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        main->statusBar()->addPermanentWidget(label_);
+    }
+    void SetStatusUnit(const std::string& unit) override {
+        if (label_) label_->setText(QString::fromStdString(unit));
+    }
+
+private:
+    QPointer<QLabel> label_;
+};
+} // namespace
+
+MeasuringLink::MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
+                             counters::CounterWindowHooks& unitHooks)
+    : p_(parts), panels_(panels), unitHooks_(unitHooks) {}
+
+MeasuringLink::~MeasuringLink() = default;
+
+void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
+    if (!lineRunner_) lineRunner_ = std::make_unique<LineRunner>(panels_, p_.repeatLineNo);
+    vemm.AttachCycle(*p_.cycle);
+    vemm.StartCommand = [this](const std::string& code, int16_t hide) {
+        commands::StartByCode(*p_.cycle, code, hide);
+    };
+    vemm.PointInput = [this] { commands::TakeStagePoint(*p_.cycle); };
+    vemm.EndCommand = [this] { EndMeasuringMode(); };
+    // The operator's pick of another element kind refits the last automatic
+    // measurement (the report setting the combo's text is no pick).
+    QObject::connect(vemm.cboEleType, &QComboBox::activated, &vemm, [this](int index) {
+        if (!p_.w.vemm) return;
+        commands::RefitAutoElement(*p_.cycle, autoRecog_,
+                                   p_.w.vemm->cboEleType->itemText(index).toStdString());
+    });
+    vemm.UnitHooks = &unitHooks_;
+    vemm.LineRunner = lineRunner_.get();
+    vemm.PrintPdfFile = (platform::files::ProgramFolder() / "ResultLog.pdf").string();
+    WireButtons();
+}
+
+// --- command cycle -------------------------------------------------------------
+
+void MeasuringLink::ZoomAll() {
+    if (p_.w.canvas) p_.w.canvas->update();
+}
+
+void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
+    // The wait stores the approach point after the command's points itself.
+    counters::PointWaitOptions options;
+    options.autoDummy = p_.cycle->State().AutoDummy;
+    options.autoDummyLength = p_.cycle->State().AutoDummyLength;
+    if (p_.kernel.IsInchDisplay()) options.autoDummyLength /= 25.4f;
+    measuring::frmVEDUMMY wait(p_.counters.Context(), options, p_.counters.State().TimeInterval,
+                               p_.w.main);
+    // The polling loop stays quiet while the window waits.
+    const bool polling = p_.w.vemm && p_.w.vemm->Timer1->isActive();
+    if (polling) p_.w.vemm->Timer1->stop();
+    wait.Run();
+    if (polling && p_.w.vemm) p_.w.vemm->Timer1->start(p_.counters.State().TimeInterval);
+}
+
+void MeasuringLink::ReportMeasuResult(int16_t) {
+    p_.report->Report();
+}
+
+void MeasuringLink::OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) {
+    p_.report->OpenResultBlock(ringNo, measureNo, code);
+}
+
+void MeasuringLink::MarkProbedResult(float x, float y) {
+    p_.report->MarkProbed(x, y);
+}
+
+void MeasuringLink::EnableToolCalculate() {
+    panels_.EnableQuickButton37(true);
+}
+
+void MeasuringLink::EndMeasuringMode() {
+    // Whatever a half-finished command or image tool left goes back to idle.
+    measuring::CommandCycle& cycle = *p_.cycle;
+    commands::EndMeasuCmd(cycle);
+    cycle.Model().pnlNonLimitPointCount = 0;
+    p_.state.AutoToolKind = 0;
+    cycle.State().AutoToolCalType = 0;
+    if (p_.w.image) p_.w.image->MeasyType = 0;
+    // The quick panel's tool buttons are available again.
+    if (p_.w.quick)
+        for (int index : {25, 27, 42, 43})
+            if (QPushButton* b = p_.w.quick->cmdRepeat(index)) b->setEnabled(true);
+    cycle.Changed();
+}
+
+void MeasuringLink::AutoRecognize() {
+    commands::AutoRecognize(*p_.cycle, autoRecog_);
+}
+
+void MeasuringLink::MarkResultProbed() {
+    p_.report->MarkProbedBlock();
+}
+
+void MeasuringLink::SetResultExtraValues(const std::vector<float>& values) {
+    p_.report->SetExtraValues(values);
+}
+
+void MeasuringLink::ShowMeasuPanel() {
+    ShowMeasuPanelAs(Qt::NonModal);
+}
+
+void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
+    if (!p_.w.measu) {
+        p_.w.measu = new dialogs::frmVEMEASU(p_.cycle->State().Panel, p_.w.main);
+        p_.w.measu->setWindowFlag(Qt::Tool);
+    }
+    dialogs::frmVEMEASU* measu = p_.w.measu;
+    measu->Load();
+    if (measu->windowModality() != modality) {
+        measu->hide(); // modality changes take effect at the next show
+        measu->setWindowModality(modality);
+    }
+    measu->show();
+}
+
+// --- the measuring window's buttons -------------------------------------------
+
+bool MeasuringLink::SaveElemToMemo() {
+    try {
+        if (!memo_) memo_ = std::make_unique<kernel::ElementMemory>();
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(std::string("Element memory cannot be opened: ") + e.what(),
+                     platform::vbExclamation, p_.state.AppTitle);
+        return false;
+    }
+    if (!memoHost_) memoHost_ = std::make_unique<ElemMemoLink>(p_);
+    return kernel::SaveElemToMemo(p_.kernel, *memo_, *memoHost_, 0);
+}
+
+void MeasuringLink::ShowNumberKeypad(int16_t noInputMode) {
+    dialogs::Form10Hooks hooks;
+    hooks.msg = p_.msg;
+    hooks.prompt = &p_.ui;
+    hooks.SetMeasuNo = [this](int32_t n) { p_.cycle->Set_MeasuNo(n); };
+    hooks.SetMNoText = [this](const std::string& text) {
+        if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(text));
+    };
+    hooks.SaveElemToMemo = [this] { return SaveElemToMemo(); };
+    dialogs::Form10 keypad(noInputMode, hooks, p_.w.main);
+    keypad.exec();
+}
+
+void MeasuringLink::ShowFunctionPlot(double startSeconds) {
+    auto* plot = new counters::frmFunctionPlot(
+        startSeconds, [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; },
+        [this] {
+            if (p_.w.vemm) p_.w.vemm->Timer1->stop();
+        });
+    plot->setAttribute(Qt::WA_DeleteOnClose);
+    plot->show();
+}
+
+void MeasuringLink::WireButtons() {
+    measuring::frmVEMM* vemm = p_.w.vemm;
+    if (!unitHost_) unitHost_ = std::make_unique<StatusUnitHost>(p_.w.main);
+    vemm->UnitHost = unitHost_.get();
+    measuring::WindowServices s;
+    s.ShowNumberKeypad = [this](int16_t mode) { ShowNumberKeypad(mode); };
+    s.ShowTaughtSteps = [this] { panels_.ShowTaughtSteps(); };
+    s.ShowMeasuPanelModal = [this] { ShowMeasuPanelAs(Qt::ApplicationModal); };
+    s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
+    s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { panels_.PlaceCrossLines(x, y); };
+    vemm->SetServices(std::move(s));
+    // Activating the measuring window puts the cross hair where the settings say.
+    if (QMdiArea* area = p_.w.main ? p_.w.main->findChild<QMdiArea*>() : nullptr)
+        QObject::connect(area, &QMdiArea::subWindowActivated, vemm, [this](QMdiSubWindow* sub) {
+            if (p_.w.vemm && sub && sub->widget() == p_.w.vemm) p_.w.vemm->Form_Activate();
+        });
+}
+
+} // namespace app

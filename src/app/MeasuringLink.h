@@ -1,0 +1,84 @@
+#pragma once
+// The measuring window and its command cycle in the program: what the cycle
+// and the command groups ask of the later subsystems, and everything the
+// measuring window's buttons start elsewhere. The window calls back into the
+// program only through this object.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/CircleGroup.h"
+#include "commands/EdgeGroup.h"
+#include "commands/SurfaceGroup.h"
+#include "kernel/ElementMemory.h"
+#include "measuring/MeasuringHost.h"
+#include "measuring/Periphery.h"
+#include "measuring/UnitSwitch.h"
+
+#include <Qt>
+
+namespace shell {
+class StatusPanelServices;
+}
+namespace counters {
+class CounterWindowHooks;
+}
+namespace measuring {
+class frmVEMM;
+}
+
+namespace app {
+
+struct AppParts;
+
+class MeasuringLink : public measuring::MeasuringHost,
+                      public commands::EdgeGroupHost,
+                      public commands::SurfaceGroupHost {
+public:
+    MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
+                  counters::CounterWindowHooks& unitHooks);
+    ~MeasuringLink() override;
+
+    // Connects a newly created measuring window and runs its load.
+    void Attach(measuring::frmVEMM& vemm);
+    // The measuring window's quit: the command, the point counts and the
+    // image-tool state back to idle.
+    void EndMeasuringMode();
+    // What the last automatic recognition started from (the refit reads it).
+    commands::AutoRecogState& AutoRecog() { return autoRecog_; }
+    // The number keypad in its mode (1 measure number, 4 element memory).
+    void ShowNumberKeypad(int16_t noInputMode);
+    // The output-item panel, modeless from the starts, modal from the log.
+    void ShowMeasuPanelAs(Qt::WindowModality modality);
+
+    // --- measuring::MeasuringHost
+    void ZoomAll() override;
+    void WaitApproachPoint(kernel::ElemRecord& slot) override;
+    void ReportMeasuResult(int16_t mode) override;
+    void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
+    void MarkProbedResult(float x, float y) override;
+    void EnableToolCalculate() override;
+    void ShowMeasuPanel() override;
+    void AutoRecognize() override;
+
+    // --- commands::SurfaceGroupHost
+    void MarkResultProbed() override;
+    void SetResultExtraValues(const std::vector<float>& values) override;
+
+private:
+    bool SaveElemToMemo();
+    void ShowFunctionPlot(double startSeconds);
+    void WireButtons();
+
+    AppParts& p_;
+    shell::StatusPanelServices& panels_;
+    counters::CounterWindowHooks& unitHooks_;
+    commands::AutoRecogState autoRecog_;
+    std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
+    std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
+    // Element memory, opened on the first store.
+    std::unique_ptr<kernel::ElementMemory> memo_;
+    std::unique_ptr<kernel::ElemMemoHost> memoHost_;
+};
+
+} // namespace app

@@ -1,0 +1,83 @@
+#include "app/TeachLink.h"
+
+#include <QListWidget>
+#include <cmath>
+
+#include "app/AppParts.h"
+#include "commands/Arming.h"
+#include "counters/PositionReader.h"
+#include "kernel/Transforms.h"
+#include "shell/MainWindowHost.h"
+
+namespace app {
+
+void TeachLink::MotionPosition(float& x, float& y, float& z) {
+    auto& ctx = p_.counters.Context();
+    counters::GetScalePosi(ctx, x, y, z, 0, -1);
+    if (ctx.cs.LinearCard == "O") {
+        // The controller's raw counts: sign and length per count of each axis.
+        const float f[3] = {ctx.cs.Xoffset, ctx.cs.Yoffset, ctx.cs.Zoffset};
+        float* v[3] = {&x, &y, &z};
+        for (int i = 0; i < 3; ++i) {
+            if (f[i] < 0) *v[i] = -*v[i];
+            if (f[i] != 0) *v[i] /= std::fabs(f[i]);
+        }
+    }
+    kernel::MachToWorkPoint(p_.kernel, x, y, z);
+}
+
+std::string TeachLink::ArcPositionText(float x, float y, float z) {
+    std::string text;
+    counters::FormatPosText(text, "0000.000", x, y, z);
+    return text;
+}
+
+int32_t TeachLink::RemainingPoints() {
+    return p_.cycle->Model().pnlPointCount;
+}
+
+int16_t TeachLink::MeasuPtCount() {
+    return p_.kernel.MeasuPtCount;
+}
+
+std::string TeachLink::CurMeasuCode() {
+    return p_.cycle->State().CurMeasuCode;
+}
+
+void TeachLink::AppendTaught(const std::string& line) {
+    if (!p_.w.steps) windows_.ShowTaughtSteps();
+    p_.w.steps->lstRepeatItem->addItem(QString::fromStdString(line));
+}
+
+std::vector<std::string> TeachLink::HeldLines() {
+    std::vector<std::string> lines;
+    if (partprogram::frmVELNDATA* steps = p_.w.steps)
+        for (int i = 0; i < steps->lstRepeatTemp->count(); ++i)
+            lines.push_back(steps->lstRepeatTemp->item(i)->text().toStdString());
+    return lines;
+}
+
+void TeachLink::AppendHeld(const std::string& line) {
+    if (!p_.w.steps) windows_.ShowTaughtSteps();
+    p_.w.steps->lstRepeatTemp->addItem(QString::fromStdString(line));
+}
+
+void TeachLink::RemoveLastHeld() {
+    partprogram::frmVELNDATA* steps = p_.w.steps;
+    if (steps && steps->lstRepeatTemp->count() > 0)
+        delete steps->lstRepeatTemp->takeItem(steps->lstRepeatTemp->count() - 1);
+}
+
+void TeachLink::ClearHeld() {
+    if (p_.w.steps) p_.w.steps->lstRepeatTemp->clear();
+}
+
+void TeachLink::NewGraph() {
+    windows_.StartNewDrawing();
+}
+
+bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {
+    return commands::StartByCode(*p_.cycle, code, hidePanel);
+}
+
+} // namespace app
