@@ -39,6 +39,9 @@ int ProgramStart(int argc, char** argv) {
 
     platform::forms::QtUserPrompt prompt(shell::MakeAppTitle());
 
+    // Saves cut short by a crash or a kill left their temporary files.
+    platform::files::RemoveStaleTemporaries(platform::files::ProgramFolder());
+    platform::files::RemoveStaleTemporaries(platform::files::SystemFolder());
     // First start: the shipped files next to the program, then the catalogue.
     std::vector<std::string> copyErrors;
     shell::CopyShippedFiles(":/data", platform::files::ProgramFolder(), &copyErrors);

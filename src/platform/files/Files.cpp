@@ -1,11 +1,11 @@
 #include "platform/files/Files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,21 +62,65 @@ fs::path FindNoCase(const fs::path& folder, std::string_view name) {
     return exact;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buf).str();
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, "cannot open " + path.string());
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error) *error = path.string() + " is not a file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setError(error, "cannot read " + path.string());
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 namespace {
 
+// The name mkstemp gives a replacement of `target` (".name.XXXXXX"), or of
+// any file when `target` is empty.
+bool isTemporaryName(std::string_view name, std::string_view target) {
+    constexpr size_t kSuffix = 7; // "." and six letters or digits
+    if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.')
+        return false;
+    for (char c : name.substr(name.size() - kSuffix + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    std::string_view inner = name.substr(1, name.size() - 1 - kSuffix);
+    return target.empty() ? !inner.empty() : inner == target;
+}
+
+void removeTemporaries(const fs::path& folder, std::string_view target) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc) && isTemporaryName(it->path().filename().string(), target))
+            fs::remove(it->path(), typeEc);
+    }
+}
+
 // A new empty file beside `path` (mkstemp: unique name, mode 0600) for
-// writing its replacement; -1 and `error` when the folder refuses it.
+// writing its replacement; -1 and `error` when the folder refuses it. What an
+// interrupted save of the same file left behind is removed first.
 int makeTemporary(const fs::path& path, std::string& temp, std::string* error) {
     fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    removeTemporaries(folder, path.filename().string());
     temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(temp.data());
     if (fd < 0) setError(error, "cannot create a temporary file in " + folder.string());
@@ -138,9 +182,12 @@ bool ProduceFile(const fs::path& path, const FileProducer& produce, std::string*
     bool made = false;
     try {
         made = produce(fs::path(temp), why);
+    } catch (const std::exception& e) {
+        why = std::string("cannot write ") + path.string() + ": " + e.what();
+        made = false;
     } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
+        why = "cannot write " + path.string();
+        made = false;
     }
     if (!made) {
         if (error) *error = why.empty() ? "cannot write " + temp : why;
@@ -154,6 +201,10 @@ bool ProduceFile(const fs::path& path, const FileProducer& produce, std::string*
         return false;
     }
     return finish(fd, temp, path, error);
+}
+
+void RemoveStaleTemporaries(const fs::path& folder) {
+    removeTemporaries(folder, {});
 }
 
 std::filesystem::path FreeFileName(const std::filesystem::path& wanted) {

@@ -20,13 +20,18 @@ std::filesystem::path ProgramFolder();
 // folder / name when there is none (so a writer creates it as named).
 std::filesystem::path FindNoCase(const std::filesystem::path& folder, std::string_view name);
 
-// Whole file as bytes; nullopt when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// Whole file as bytes; nullopt (and `error`, when given) when it is missing,
+// is not a regular file (a folder is not an empty file) or a read fails part
+// way: a short read is never handed out as the file.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::string* error = nullptr);
 
 // Replaces `path` with `bytes`: written to a temporary file in the same
-// folder, flushed to disk and renamed over the old file, so a crash leaves
-// either the old or the new file, never half of one. Returns false and sets
-// `error` (when given) on failure; the old file is then untouched.
+// folder (".name.XXXXXX"), flushed to disk and renamed over the old file, so
+// a crash leaves either the old or the new file, never half of one. Returns
+// false and sets `error` (when given) on failure; the old file is then
+// untouched. Temporary files an interrupted save of `path` left are removed
+// (by ProduceFile too).
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
                  std::string* error = nullptr);
 
@@ -39,6 +44,10 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
 using FileProducer = std::function<bool(const std::filesystem::path& temp, std::string& error)>;
 bool ProduceFile(const std::filesystem::path& path, const FileProducer& produce,
                  std::string* error = nullptr);
+
+// Removes the temporary files (".name.XXXXXX") that saves interrupted by a
+// crash or a kill left in `folder`; run at start on the program's folders.
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // `wanted` when no file has that name yet, else the first free one of
 // "stem (2).ext", "stem (3).ext" ..., so an earlier file is never written over.

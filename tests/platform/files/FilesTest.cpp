@@ -1,4 +1,5 @@
 #include "platform/files/Files.h"
+#include "FileFaults.h"
 #include "TempHome.h"
 
 #include <filesystem>
@@ -56,12 +57,16 @@ TEST(Files, ProducedFileReplacesTheOldOnlyWhenTheProducerSucceeds) {
     EXPECT_EQ(ReadWholeFile(f).value(), "old");
     EXPECT_EQ(EntriesIn(home.path()), 1);
 
-    EXPECT_THROW(ProduceFile(f,
-                             [](const std::filesystem::path& temp, std::string&) -> bool {
-                                 std::ofstream(temp) << "partial";
-                                 throw std::runtime_error("out of memory");
-                             }),
-                 std::runtime_error);
+    // A producer that throws is a failed save, reported like one.
+    err.clear();
+    EXPECT_FALSE(ProduceFile(
+        f,
+        [](const std::filesystem::path& temp, std::string&) -> bool {
+            std::ofstream(temp) << "partial";
+            throw std::runtime_error("out of memory");
+        },
+        &err));
+    EXPECT_NE(err.find("out of memory"), std::string::npos) << err;
     EXPECT_EQ(ReadWholeFile(f).value(), "old");
     EXPECT_EQ(EntriesIn(home.path()), 1);
 
@@ -90,4 +95,38 @@ TEST(Files, FreeFileNameNeverNamesAnExistingFile) {
     ASSERT_TRUE(ReplaceFile(wanted, "1"));
     ASSERT_TRUE(ReplaceFile(home.file("ResultLog (2).pdf"), "2"));
     EXPECT_EQ(FreeFileName(wanted), home.file("ResultLog (3).pdf"));
+}
+
+TEST(Files, AFailedReadIsAnErrorNeverAShortFile) {
+    TempHome home;
+    const auto f = home.file("Tav25D.INI");
+    ASSERT_TRUE(ReplaceFile(f, std::string(300, 'x')));
+    std::string err;
+    filefaults::FailReadsAfter(f, 120);
+    EXPECT_FALSE(ReadWholeFile(f, &err).has_value());
+    filefaults::Clear();
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+    EXPECT_EQ(ReadWholeFile(f).value().size(), 300u);
+
+    // A folder is not an empty file.
+    std::filesystem::create_directory(home.file("folder"));
+    err.clear();
+    EXPECT_FALSE(ReadWholeFile(home.file("folder"), &err).has_value());
+    EXPECT_NE(err.find("not a file"), std::string::npos) << err;
+}
+
+TEST(Files, TemporariesOfInterruptedSavesAreRemoved) {
+    TempHome home;
+    // What a kill during two saves left behind, beside files of the user.
+    for (const char* name :
+         {".a.txt.Ab3xY9", ".Results.xlsx.q1W2e3", ".hidden", ".a.txt.notmine", "a.txt.Ab3xY9"})
+        ASSERT_TRUE(ReplaceFile(home.file(name), "left"));
+    ASSERT_TRUE(ReplaceFile(home.file("a.txt"), "new"));
+    EXPECT_FALSE(std::filesystem::exists(home.file(".a.txt.Ab3xY9")));
+    EXPECT_TRUE(std::filesystem::exists(home.file(".Results.xlsx.q1W2e3")));
+
+    RemoveStaleTemporaries(home.path());
+    EXPECT_FALSE(std::filesystem::exists(home.file(".Results.xlsx.q1W2e3")));
+    for (const char* kept : {".hidden", ".a.txt.notmine", "a.txt.Ab3xY9", "a.txt"})
+        EXPECT_TRUE(std::filesystem::exists(home.file(kept))) << kept;
 }

@@ -1,6 +1,7 @@
-#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "FileFaults.h"
 #include "TempHome.h"
+#include "platform/files/Files.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -46,8 +47,10 @@ const ReadCase kReads[] = {
     {"default loses trailing blanks", nullptr, "S", "k", "ab  ", 256, "ab"},
     {"section without regard to case", "[system]\r\nUnit=1\r\n", "SYSTEM", "Unit", "0", 2, "1"},
     {"key without regard to case", "[SYSTEM]\r\nUNIT=1\r\n", "System", "unit", "0", 2, "1"},
-    {"key written with trailing blank", "[SYSTEM]\r\nDecimals =3\r\n", "SYSTEM", "Decimals", "4", 2, "3"},
-    {"reader passing the blank too", "[SYSTEM]\r\nDecimals=3\r\n", "SYSTEM", "Decimals ", "4", 2, "3"},
+    {"key written with trailing blank", "[SYSTEM]\r\nDecimals =3\r\n", "SYSTEM", "Decimals", "4", 2,
+     "3"},
+    {"reader passing the blank too", "[SYSTEM]\r\nDecimals=3\r\n", "SYSTEM", "Decimals ", "4", 2,
+     "3"},
     {"blanks around '='", "[S]\r\n  key  =  some value  \r\n", "S", "key", "", 256, "some value"},
     {"'=' inside the value", "[S]\r\nExpr=a=b=c\r\n", "S", "Expr", "", 256, "a=b=c"},
     {"empty value is not the default", "[S]\r\nk=\r\n", "S", "k", "dflt", 256, ""},
@@ -108,7 +111,8 @@ struct WriteCase {
 };
 
 const WriteCase kWrites[] = {
-    {"first write creates the file", nullptr, "SETMEASU", "111", "/XY", "[SETMEASU]\r\n111=/XY\r\n"},
+    {"first write creates the file", nullptr, "SETMEASU", "111", "/XY",
+     "[SETMEASU]\r\n111=/XY\r\n"},
     {"value replaced, rest kept", "; settings\r\n[SYSTEM]\r\nA=1\r\n\r\nB=2\r\n[X]\r\nA=9\r\n",
      "SYSTEM", "A", "5", "; settings\r\n[SYSTEM]\r\nA=5\r\n\r\nB=2\r\n[X]\r\nA=9\r\n"},
     {"key spelled as in the file", "[system]\r\nUNIT =0\r\n", "SYSTEM", "Unit ", "1",
@@ -187,6 +191,27 @@ TEST(Profile, UnwritableFileReportsFailureAndKeepsOldFile) {
         std::filesystem::permissions(home.file(kIni), std::filesystem::perms::owner_all);
         EXPECT_EQ(fileText(home), "[A]\r\nkeep=1\r\n");
     }
+}
+
+TEST(Profile, AReadErrorNeverLeadsToAWrite) {
+    TempHome home;
+    std::string ini = "[SYSTEM]\r\n";
+    for (int i = 1; i <= 32; ++i)
+        ini += "Key" + std::to_string(i) + "=" + std::to_string(i * 11) + "\r\n";
+    putFile(home, ini);
+    // The disk fails 120 bytes into the file: the keys behind that point read
+    // as their defaults, and no write cuts the file short.
+    filefaults::FailReadsAfter(home.file(kIni), 120);
+    EXPECT_EQ(GetPrivateProfileString("SYSTEM", "Key30", "d", 256, kIni), "d");
+    EXPECT_FALSE(WritePrivateProfileString("SYSTEM", "Key1", "5", kIni));
+    EXPECT_FALSE(WritePrivateProfileString("NEW", "Key", "5", kIni));
+    filefaults::Clear();
+    EXPECT_EQ(fileText(home), ini);
+
+    // A folder in the file's place is neither read as empty nor replaced.
+    std::filesystem::create_directory(home.file("Folder.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "1", "Folder.INI"));
+    EXPECT_TRUE(std::filesystem::is_directory(home.file("Folder.INI")));
 }
 
 TEST(Profile, LinkedSettingsFileStaysALink) {
