@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,6 +21,10 @@ namespace {
 
 constexpr const char* kIndexName = "VEMO.INX";
 constexpr const char* kTextName = "VEMO.MSG";
+// The generation mark: which language the pair was built from and the size
+// and hash of each file as written, so a pair whose files come from two
+// different builds (a kill between the two replacements) is noticed.
+constexpr const char* kMarkName = "VEMO.GEN";
 // Offsets and the write position are 16-bit signed: the text file ends at or
 // before this byte count.
 constexpr size_t kMaxTextBytes = 32767;
@@ -181,6 +186,42 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+std::string FileStamp(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%zu,%016llx", bytes.size(), static_cast<unsigned long long>(h));
+    return buf;
+}
+
+std::string MarkText(int16_t language, std::string_view index, std::string_view text) {
+    return "language=" + std::to_string(language) + "\nindex=" + FileStamp(index) +
+           "\ntext=" + FileStamp(text) + "\n";
+}
+
+// The language a mark names; 2 (English) when it names none.
+int16_t MarkLanguage(std::string_view mark) {
+    constexpr std::string_view key = "language=";
+    if (mark.substr(0, key.size()) != key) return 2;
+    int value = 0;
+    size_t i = key.size();
+    for (; i < mark.size() && i < key.size() + 5 && mark[i] >= '0' && mark[i] <= '9'; ++i)
+        value = value * 10 + (mark[i] - '0');
+    return i > key.size() ? static_cast<int16_t>(value) : int16_t{2};
+}
+
+// Writes `bytes` as `path`, or removes `path` when there were none before.
+void PutBack(const fs::path& path, const std::optional<std::string>& bytes) {
+    std::error_code ec;
+    if (bytes)
+        platform::files::ReplaceFile(path, *bytes);
+    else
+        fs::remove(path, ec);
+}
+
 } // namespace
 
 const char* MessageSourceName(int16_t language) {
@@ -217,8 +258,9 @@ bool BuildMessageCatalogue(int16_t language, std::string* error) {
         // The offset of every message and the position after its "$" CR LF
         // must stay within 16 bits.
         if (text.size() + line.size() + 3 > kMaxTextBytes) {
-            SetError(error, "The message source " + sourcePath.string() +
-                                " holds more than 32767 bytes of text; the catalogue was not changed.");
+            SetError(error,
+                     "The message source " + sourcePath.string() +
+                         " holds more than 32767 bytes of text; the catalogue was not changed.");
             return false;
         }
         const auto offset = static_cast<uint16_t>(text.size());
@@ -230,27 +272,43 @@ bool BuildMessageCatalogue(int16_t language, std::string* error) {
 
     const fs::path indexPath = platform::files::FindNoCase(folder, kIndexName);
     const fs::path textPath = platform::files::FindNoCase(folder, kTextName);
+    const fs::path markPath = platform::files::FindNoCase(folder, kMarkName);
     std::error_code ec;
     const bool hadIndex = fs::exists(indexPath, ec);
     const bool hadText = fs::exists(textPath, ec);
-    std::optional<std::string> oldIndex = hadIndex ? platform::files::ReadWholeFile(indexPath) : std::string();
-    std::optional<std::string> oldText = hadText ? platform::files::ReadWholeFile(textPath) : std::string();
-    if (!oldIndex || !oldText) {
+    const bool hadMark = fs::exists(markPath, ec);
+    std::optional<std::string> oldIndex =
+        hadIndex ? platform::files::ReadWholeFile(indexPath) : std::string();
+    std::optional<std::string> oldText =
+        hadText ? platform::files::ReadWholeFile(textPath) : std::string();
+    std::optional<std::string> oldMark =
+        hadMark ? platform::files::ReadWholeFile(markPath) : std::string();
+    if (!oldIndex || !oldText || !oldMark) {
         SetError(error, "The message catalogue in " + folder.string() + " cannot be read.");
         return false;
     }
+    const std::string newIndex = Overlay(*oldIndex, index);
+    const std::string newText = Overlay(*oldText, text);
 
+    // The mark goes first: until both files are replaced it disagrees with
+    // them, and the next start rebuilds the pair in the new language.
     std::string why;
-    if (!platform::files::ReplaceFile(indexPath, Overlay(*oldIndex, index), &why)) {
+    if (!platform::files::ReplaceFile(markPath, MarkText(language, newIndex, newText), &why)) {
         SetError(error, "The message catalogue cannot be written: " + why);
         return false;
     }
-    if (!platform::files::ReplaceFile(textPath, Overlay(*oldText, text), &why)) {
+    auto restore = [&](bool index) {
+        if (index) PutBack(indexPath, hadIndex ? oldIndex : std::nullopt);
+        PutBack(markPath, hadMark ? oldMark : std::nullopt);
+    };
+    if (!platform::files::ReplaceFile(indexPath, newIndex, &why)) {
+        restore(false);
+        SetError(error, "The message catalogue cannot be written: " + why);
+        return false;
+    }
+    if (!platform::files::ReplaceFile(textPath, newText, &why)) {
         // Put the old index back so index and texts still belong together.
-        if (hadIndex)
-            platform::files::ReplaceFile(indexPath, *oldIndex);
-        else
-            fs::remove(indexPath, ec);
+        restore(true);
         SetError(error, "The message catalogue cannot be written: " + why);
         return false;
     }
@@ -259,11 +317,39 @@ bool BuildMessageCatalogue(int16_t language, std::string* error) {
 
 bool EnsureMessageCatalogue(std::string* error) {
     const fs::path folder = platform::files::ProgramFolder();
+    const fs::path indexPath = platform::files::FindNoCase(folder, kIndexName);
+    const fs::path textPath = platform::files::FindNoCase(folder, kTextName);
+    const fs::path markPath = platform::files::FindNoCase(folder, kMarkName);
     std::error_code ec;
-    if (fs::exists(platform::files::FindNoCase(folder, "Vemo.INX"), ec) &&
-        fs::exists(platform::files::FindNoCase(folder, "Vemo.MSG"), ec))
+    if (!fs::exists(indexPath, ec) || !fs::exists(textPath, ec))
+        return BuildMessageCatalogue(2, error);
+
+    std::optional<std::string> index = platform::files::ReadWholeFile(indexPath);
+    std::optional<std::string> text = platform::files::ReadWholeFile(textPath);
+    if (!index || !text) {
+        SetError(error, "The message catalogue in " + folder.string() + " cannot be read.");
+        return false;
+    }
+    std::optional<std::string> mark = platform::files::ReadWholeFile(markPath);
+    if (!mark) {
+        // A pair from before the mark existed: taken as it is, and marked.
+        if (fs::exists(markPath, ec)) {
+            SetError(error, "The message catalogue in " + folder.string() + " cannot be read.");
+            return false;
+        }
+        std::string why;
+        if (!platform::files::ReplaceFile(markPath, MarkText(2, *index, *text), &why)) {
+            SetError(error, "The message catalogue cannot be written: " + why);
+            return false;
+        }
         return true;
-    return BuildMessageCatalogue(2, error);
+    }
+    const int16_t language = MarkLanguage(*mark);
+    if (*mark == MarkText(language, *index, *text)) return true;
+    // Index and texts of two different builds: rebuild the pair in the
+    // language the mark names, in English when that source is gone.
+    if (BuildMessageCatalogue(language, error)) return true;
+    return language != 2 && BuildMessageCatalogue(2, error);
 }
 
 } // namespace shell

@@ -22,13 +22,18 @@ std::string GetMsgText(int16_t number, platform::UserPrompt* errors = nullptr);
 
 // Rebuilds "Vemo.INX" and "Vemo.MSG" from the source of `language`. Both files
 // are composed completely before either is replaced; an existing longer file
-// keeps its bytes beyond the new end. Returns false and sets `error` when the
-// source cannot be read, its text passes the 16-bit offsets (more than 32767
+// keeps its bytes beyond the new end. A third file, "VEMO.GEN", marks the
+// generation: the language and the size and hash of both files, written
+// before them, so a pair left half replaced is known at the next start. Returns false and sets
+// `error` when the source cannot be read, its text passes the 16-bit offsets (more than 32767
 // bytes) or a file cannot be written; the old catalogue is then left as it was.
 bool BuildMessageCatalogue(int16_t language, std::string* error = nullptr);
 
-// Builds the catalogue from the English source when "Vemo.INX" or "Vemo.MSG"
-// is missing; true when both are present afterwards.
+// At start: builds the catalogue from the English source when "Vemo.INX" or
+// "Vemo.MSG" is missing, and rebuilds it in the marked language (English when
+// that source is missing) when the two files do not match their generation
+// mark; a pair without a mark is taken as it is and marked. True when a
+// matching pair is present afterwards.
 bool EnsureMessageCatalogue(std::string* error = nullptr);
 
 // Source file name of a language: 1 "VEMOC.MSG", 2 "VEMOE.MSG", else "VEMOJ.MSG".

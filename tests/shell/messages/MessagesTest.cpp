@@ -1,10 +1,12 @@
 #include "shell/messages/Messages.h"
+#include "FileFaults.h"
 #include "TempHome.h"
 
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -20,7 +22,8 @@ namespace {
 
 std::string Bytes(std::initializer_list<int> list) {
     std::string s;
-    for (int b : list) s.push_back(static_cast<char>(b));
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -54,7 +57,8 @@ TEST(MessageCatalogue, LineEndingsAndEmptyLines) {
     ASSERT_TRUE(BuildMessageCatalogue(2));
     EXPECT_EQ(Read(home, "VEMO.MSG"), "one$\r\n$\r\nthree$\r\n$\r\nfive$\r\n");
     const char* expected[] = {"one", "", "three", "", "five"};
-    for (int16_t n = 1; n <= 5; ++n) EXPECT_EQ(GetMsgText(n), expected[n - 1]) << "message " << n;
+    for (int16_t n = 1; n <= 5; ++n)
+        EXPECT_EQ(GetMsgText(n), expected[n - 1]) << "message " << n;
     // Entry 2 points at its "$".
     std::string index = Read(home, "VEMO.INX");
     ASSERT_EQ(index.size(), 10u);
@@ -107,7 +111,8 @@ TEST(MessageCatalogue, LanguageSelectsTheSourceWithoutRegardToCase) {
     struct Case {
         int16_t language;
         const char* text;
-    } cases[] = {{1, "chinese"}, {2, "english"}, {3, "others"}, {0, "others"}, {9, "others"}, {1, "chinese"}};
+    } cases[] = {{1, "chinese"}, {2, "english"}, {3, "others"},
+                 {0, "others"},  {9, "others"},  {1, "chinese"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(BuildMessageCatalogue(c.language)) << c.language;
         EXPECT_EQ(GetMsgText(1), c.text) << "language " << c.language;
@@ -201,7 +206,8 @@ TEST(MessageCatalogue, TextFileEndsAtThe16BitLimit) {
     // 326 messages of 97 bytes (100 with "$" CR LF) and a last one of 164:
     // exactly 32767 bytes of catalogue text.
     std::string source;
-    for (int i = 0; i < 326; ++i) source += std::string(97, 'm') + "\r\n";
+    for (int i = 0; i < 326; ++i)
+        source += std::string(97, 'm') + "\r\n";
     source += std::string(163, 'z') + "Z\r\n";
     WriteSource(home, "VEMOJ.MSG", source);
     std::string error;
@@ -245,6 +251,65 @@ TEST(MessageCatalogue, EnsureBuildsFromEnglishOnlyWhenMissing) {
     EXPECT_EQ(GetMsgText(1), "english");
 }
 
+TEST(MessageCatalogue, KillBetweenIndexAndTextsIsMendedAtTheNextStart) {
+    TempHome home;
+    std::string english, others;
+    for (int i = 1; i <= 40; ++i) {
+        english += "English message " + std::to_string(i) + "\r\n";
+        others += "Texte numero " + std::to_string(i) + " de l'autre langue\r\n";
+    }
+    WriteSource(home, "VEMOE.MSG", english);
+    WriteSource(home, "VEMOJ.MSG", others);
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    ASSERT_EQ(GetMsgText(40), "English message 40");
+
+    // The language switch is killed right after the new index is in place.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            filefaults::KillAfterRenameOnto(home.file("VEMO.INX"));
+            BuildMessageCatalogue(3);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    // The other build's index over the old texts: messages come back cut or
+    // shifted.
+    EXPECT_NE(GetMsgText(2), "English message 2");
+    EXPECT_NE(GetMsgText(2), "Texte numero 2 de l'autre langue");
+
+    // The next start notices and finishes the switch.
+    std::string error;
+    ASSERT_TRUE(EnsureMessageCatalogue(&error)) << error;
+    for (int16_t n = 1; n <= 40; ++n)
+        EXPECT_EQ(GetMsgText(n), "Texte numero " + std::to_string(n) + " de l'autre langue");
+    // A consistent pair is left as it is.
+    const std::string index = Read(home, "VEMO.INX");
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    EXPECT_EQ(Read(home, "VEMO.INX"), index);
+}
+
+TEST(MessageCatalogue, PairWithoutMarkIsKeptAndTextsChangedBehindTheMarkAreRebuilt) {
+    TempHome home;
+    WriteSource(home, "VEMOE.MSG", "english\r\n");
+    WriteSource(home, "VEMOJ.MSG", "others\r\n");
+    ASSERT_TRUE(BuildMessageCatalogue(3));
+    // An installation from before the mark: the pair is taken as it is.
+    std::filesystem::remove(home.file("VEMO.GEN"));
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    EXPECT_EQ(GetMsgText(1), "others");
+    EXPECT_TRUE(std::filesystem::exists(home.file("VEMO.GEN")));
+    // Texts that no longer match the mark are rebuilt (in English, the mark
+    // of an unmarked pair knows no other language).
+    ASSERT_TRUE(ReplaceFile(home.file("VEMO.MSG"), "garbled$\r\n"));
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    EXPECT_EQ(GetMsgText(1), "english");
+    // A marked language whose source is gone falls back to English.
+    ASSERT_TRUE(BuildMessageCatalogue(3));
+    std::filesystem::remove(home.file("VEMOJ.MSG"));
+    ASSERT_TRUE(ReplaceFile(home.file("VEMO.MSG"), "garbled$\r\n"));
+    ASSERT_TRUE(EnsureMessageCatalogue());
+    EXPECT_EQ(GetMsgText(1), "english");
+}
+
 // The language sources shipped with the program: each builds, and every
 // message number the program asks for has a text.
 namespace {
@@ -252,14 +317,17 @@ namespace {
 std::vector<int> RequiredNumbers() {
     std::vector<int> numbers;
     std::string list =
-        ReadWholeFile(std::filesystem::path(TAV_MESSAGES_TEST_DIR) / "required_messages.txt").value_or("");
+        ReadWholeFile(std::filesystem::path(TAV_MESSAGES_TEST_DIR) / "required_messages.txt")
+            .value_or("");
     std::istringstream in(list);
-    for (int n; in >> n;) numbers.push_back(n);
+    for (int n; in >> n;)
+        numbers.push_back(n);
     return numbers;
 }
 
 bool IsWholeNumber(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -285,7 +353,8 @@ TEST(ShippedLanguageSources, BuildAndFillEveryRequiredMessage) {
         ASSERT_TRUE(BuildMessageCatalogue(s.language, &error)) << error;
 
         RecordingPrompt prompt;
-        for (int n : required) EXPECT_NE(GetMsgText(static_cast<int16_t>(n), &prompt), "") << "message " << n;
+        for (int n : required)
+            EXPECT_NE(GetMsgText(static_cast<int16_t>(n), &prompt), "") << "message " << n;
         EXPECT_TRUE(prompt.shown.empty());
 
         // Font name, character set and font sizes are read as such.
