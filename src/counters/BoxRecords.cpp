@@ -23,38 +23,6 @@ int32_t ToCount(double value) {
     return b::CLng(value * 1000.0);
 }
 
-bool AlignFixedRecord(std::string& buf, size_t n) {
-    if (n == 0) return false;
-    for (;;) {
-        if (buf.size() < n) return false;
-        std::string_view rec(buf.data(), n);
-        const size_t end = rec.find_first_of("\r\n");
-        if (end == std::string_view::npos || end + 1 == n) return true;
-        // A CR directly before the record's closing LF is the CR LF pair.
-        if (rec[end] == '\r' && end + 2 == n && rec[n - 1] == '\n') return true;
-        buf.erase(0, end + 1);
-    }
-}
-
-bool CutLine(std::string& buf, std::string& line) {
-    size_t lf = buf.find('\n');
-    size_t cr = buf.find('\r');
-    size_t end = std::min(lf, cr);
-    if (end == std::string::npos) return false;
-    // A lone CR ends the line only when the byte after it has arrived.
-    if (end == cr && end + 1 >= buf.size() && lf == std::string::npos) return false;
-    line = buf.substr(0, end);
-    size_t drop = end + 1;
-    if (drop < buf.size() && (buf[drop] == '\n' || buf[drop] == '\r') && buf[drop] != buf[end])
-        ++drop;
-    buf.erase(0, drop);
-    return true;
-}
-
-bool HeaderTouchMark(std::string_view record) {
-    return record.substr(0, 3).find('T') != std::string_view::npos;
-}
-
 int16_t BcdToInt(int16_t v) {
     return static_cast<int16_t>((v / 16) * 10 + (v % 16));
 }
@@ -99,16 +67,6 @@ std::string DecodeCounterPacket(std::string_view p) {
         s += Plain(Magnitude(p, 3 + 4 * static_cast<size_t>(a)) / unit);
     }
     return s;
-}
-
-bool AlignPacket(std::string& buf) {
-    size_t mark = buf.find(static_cast<char>(kPacketMark));
-    if (mark == std::string::npos) {
-        buf.clear();
-        return false;
-    }
-    buf.erase(0, mark);
-    return buf.size() >= kPacketSize;
 }
 
 void SFrameValues(const std::array<uint8_t, kSFrameSize>& f, float& x, float& y, float& z) {

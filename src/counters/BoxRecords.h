@@ -1,8 +1,7 @@
 #pragma once
 // The records of the serial counter boxes as plain functions on bytes: the
-// field rule, cutting a fixed-length record with resynchronisation on the
-// line end, the binary packet of box "I", the reply frame of box "S", the
-// frames of the serial motion box and the touch mark. The readers and the
+// field rule, the binary packet of box "I" and the reply frame of box "S"
+// (the text records' layouts are in RecordLayout.h). The readers and the
 // tick's branches use them; tests feed them byte arrays.
 #include <array>
 #include <cstdint>
@@ -19,21 +18,6 @@ double FieldNum(std::string_view text, long start, long length);
 // A value times 1000 as a count, halves to the even neighbour.
 int32_t ToCount(double value);
 
-// Fixed-length records: `buf` holds received text. A record of n bytes is
-// complete when n bytes are there. A line end (CR or LF) inside the first n
-// bytes other than the record's own end (its last byte, or CR LF as its last
-// two) marks a damaged record or noise: the text through it is dropped and
-// the test repeated. True when buf now starts with a whole record.
-bool AlignFixedRecord(std::string& buf, size_t n);
-
-// Text records ended by a line end: the first complete line of `buf`
-// (through its line end: CR LF, LF CR or LF) is cut into `line`, without
-// the line end. False while no line end has arrived.
-bool CutLine(std::string& buf, std::string& line);
-
-// The touch mark of a record: a "T" in its header, columns 1 to 3.
-bool HeaderTouchMark(std::string_view record);
-
 // --- box "I": 17-byte packet, byte 0 the mark 254 ---
 constexpr uint8_t kPacketMark = 254;
 constexpr size_t kPacketSize = 17;
@@ -42,9 +26,6 @@ int16_t BcdToInt(int16_t b);
 std::string DecodeCounterPacket(std::string_view packet);
 // The three signed values of a packet.
 void PacketValues(std::string_view packet, double& x, double& y, double& z);
-// Drops bytes ahead of the first packet mark; true when a whole packet
-// starts the buffer.
-bool AlignPacket(std::string& buf);
 
 // --- box "S": 20-byte reply frame, STX (02) first and ETX (03) last ---
 constexpr size_t kSFrameSize = 20;

@@ -120,12 +120,15 @@ struct CounterState {
     // --- serial counter boxes (records, last values, touch marks) -------------
     float LastScaleX = 0, LastScaleY = 0, LastScaleZ = 0; // C, L: counts
     std::string ScaleRecordText;
-    uint32_t BoxRecordCount = 0; // records decoded since the program started
-    int16_t BoxTouchFlag = 0;    // a record carried the touch mark; the tick clears it
+    uint32_t BoxRecordCount = 0;    // records decoded since the program started
+    uint32_t BoxRecordsDropped = 0; // damaged records and noise dropped, never decoded
+    std::string RecordInBuf;        // the touch records of the record branches, not yet whole
+    int16_t BoxTouchFlag = 0;       // a record carried the touch mark; the tick clears it
     std::array<uint8_t, 20> SReplyBuf{};
     int16_t AddCheckSum = 0; // 1: motion-box frames carry an XOR byte
     std::string BoxFrameText;
     int16_t BoxCmdPending = 0, BoxCmdByte = -1; // -1: outside a frame
+    bool BoxXorPending = false;                 // a frame ended: its XOR byte comes next
     int16_t MotionBoxTouched = 0, MotionBoxGoToOK = 0, MotionBoxReplyOK = 0;
     // The system settings' positive X and Y directions of boxes C and L.
     bool PositiveX = false, PositiveY = false;

@@ -250,7 +250,12 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
     const std::string& L = cs.LinearCard;
     float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
     if (!displayStep) {
-        if (L == "M" || L == "E") {
+        if (L == "M" && cs.ReaderErrorShown) {
+            // M reads in its trigger, which a failed reader skips: the tail
+            // reads, so that the next good record ends the failure.
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+            if (cs.NumAxis != 3) cs.CurPosiZ = 0;
+        } else if (L == "M" || L == "E") {
             if (cs.NumAxis != 3) cs.CurPosiZ = 0;
         } else {
             GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);

@@ -3,6 +3,8 @@
 // frame and the motion box's frames through the tick.
 #include "counters/BoxRecords.h"
 #include "CounterFixture.h"
+#include "counters/RecordLayout.h"
+#include "counters/internal/SerialReaders.h"
 #include "platform/basic/Basic.h"
 #include "platform/simdevices/BoxEncoders.h"
 
@@ -22,50 +24,54 @@ TEST(BoxRecords, FieldRule) {
     EXPECT_THROW(box::Field("abc", 1, -1), platform::basic::RuntimeError);
 }
 
-TEST(BoxRecords, FixedRecordsResynchroniseOnTheLineEnd) {
-    const B rec = platform::simdevices::RecordH({12.345, 45.678, 1}); // 37 bytes, box H
+TEST(BoxRecords, CutRecordResynchronisesAtTheNextGoodRecord) {
+    box::LayoutKeys keys;
+    keys.comInStriLeng = 37;
+    const box::RecordLayout h = box::LayoutFor("H", box::RecordKind::Reading, keys);
+    const B rec = platform::simdevices::RecordH({12.345, 45.678, 1}); // 37 bytes, ends CR
     ASSERT_EQ(rec.size(), 37u);
     struct Row {
         const char* what;
         B in;
         bool complete;
-        B startsWith;
+        B rest; // what stays in the buffer
+        int dropped;
     } rows[] = {
-        {"whole", rec, true, rec},
-        {"first part of a split record", rec.substr(0, 20), false, ""},
-        {"two records: the first, the second stays", rec + rec, true, rec + rec},
-        {"noise ahead", "\x07zz\r" + rec, true, rec},
-        {"a byte lost: dropped through its CR", rec.substr(0, 10) + rec.substr(11) + rec, true,
-         rec},
-        {"noise without a line end waits", B("\x01\x02"), false, "\x01\x02"},
+        {"whole", rec, true, "", 0},
+        {"first part of a split record waits", rec.substr(0, 20), false, rec.substr(0, 20), 0},
+        {"two records: the first, the second stays", rec + rec, true, rec, 0},
+        {"noise ahead, ended by a line end", "\x07zz\r" + rec, true, "", 1},
+        {"a byte lost: dropped through its CR", rec.substr(0, 10) + rec.substr(11) + rec, true, "",
+         1},
+        {"a byte added: dropped", rec.substr(0, 10) + "0" + rec.substr(10) + rec, true, "", 1},
+        {"the line end lost: both run together, dropped", rec.substr(0, 36) + rec, false, "", 1},
+        {"noise without a line end waits", B("\x01\x02"), false, "\x01\x02", 0},
+        {"unended text longer than a record is dropped", B(60, 'x'), false, "", 1},
+        {"a value beyond any range is no record", B("X+1E999.000") + rec.substr(11), false, "", 1},
     };
     for (const Row& r : rows) {
-        B buf = r.in;
-        EXPECT_EQ(box::AlignFixedRecord(buf, 37), r.complete) << r.what;
-        if (r.complete) {
-            EXPECT_EQ(buf, r.startsWith) << r.what;
+        B buf = r.in, got;
+        int dropped = 0;
+        box::Decoded d;
+        const bool cut = counters::internal::NextRecord(buf, h, d, got, dropped);
+        EXPECT_EQ(cut, r.complete) << r.what;
+        if (cut) {
+            EXPECT_EQ(got, rec) << r.what;
+            EXPECT_DOUBLE_EQ(d.v[1], 45.678) << r.what;
         }
+        EXPECT_EQ(buf, r.rest) << r.what;
+        EXPECT_EQ(dropped, r.dropped) << r.what;
     }
-    // CR LF records: the CR before the closing LF is the record's own.
-    B crlf = "X:+0150.000 Y:+0100.000\r\n";
-    B buf = crlf;
-    EXPECT_TRUE(box::AlignFixedRecord(buf, 25));
-    buf = crlf.substr(0, 24) + crlf; // lost its LF's partner: CR at 23 then next
-    EXPECT_TRUE(box::AlignFixedRecord(buf, 25));
-    EXPECT_EQ(buf, crlf);
-}
-
-TEST(BoxRecords, LinesEndedByCrLfOrLfCr) {
-    B buf = "abc\r\ndef\n\rgh";
-    B line;
-    ASSERT_TRUE(box::CutLine(buf, line));
-    EXPECT_EQ(line, "abc");
-    ASSERT_TRUE(box::CutLine(buf, line));
-    EXPECT_EQ(line, "def");
-    EXPECT_FALSE(box::CutLine(buf, line));
-    EXPECT_EQ(buf, "gh");
-    buf = "x\r"; // the LF may follow in the next read
-    EXPECT_FALSE(box::CutLine(buf, line));
+    // M: CR LF or LF CR end a record; a touch record is two bytes longer.
+    keys.numAxis = 2;
+    const box::RecordLayout m = box::LayoutFor("M", box::RecordKind::Reading, keys);
+    bool touch = true;
+    EXPECT_TRUE(box::MatchRecord(m, "X+00001.000 Y+00002.000\r\n", &touch));
+    EXPECT_FALSE(touch);
+    EXPECT_TRUE(box::MatchRecord(m, "X+00001.000 Y+00002.000 T\n\r", &touch));
+    EXPECT_TRUE(touch);
+    EXPECT_FALSE(box::MatchRecord(m, "X+00001.000 Y+00002.000\r", &touch));
+    EXPECT_FALSE(box::MatchRecord(m, "X+00001.000 Y+00002.000 T \r\n", &touch));
 }
 
 TEST(BoxRecords, PacketOfBoxI) {
@@ -86,11 +92,22 @@ TEST(BoxRecords, PacketOfBoxI) {
     EXPECT_DOUBLE_EQ(y, -9999.9999);
     EXPECT_EQ(box::DecodeCounterPacket(p), "X = -1.2345,Y = -9999.9999,Z = +0");
     // Noise before the mark is dropped; a partial packet waits.
-    B buf = B("\x01\x02", 2) + p.substr(0, 9);
-    EXPECT_FALSE(box::AlignPacket(buf));
+    B buf = B("\x01\x02", 2) + p.substr(0, 9), got;
+    int dropped = 0;
+    EXPECT_FALSE(box::CutPacket(buf, got, dropped));
     EXPECT_EQ(buf, p.substr(0, 9));
     buf += p.substr(9);
-    EXPECT_TRUE(box::AlignPacket(buf));
+    EXPECT_TRUE(box::CutPacket(buf, got, dropped));
+    EXPECT_EQ(got, p);
+    EXPECT_EQ(dropped, 1);
+    // A digit above 9, or a byte more before the next mark: dropped.
+    B bad = p;
+    bad[4] = 0x1A;
+    buf = bad;
+    EXPECT_FALSE(box::CutPacket(buf, got, dropped));
+    buf = p + "\x07" + p;
+    EXPECT_TRUE(box::CutPacket(buf, got, dropped));
+    EXPECT_TRUE(buf.empty()); // the first had a byte after it: only the second was taken
 }
 
 TEST(BoxRecords, FrameOfBoxS) {
@@ -160,13 +177,20 @@ TEST_F(CounterFixture, MotionBoxFramesThroughTheTick) {
     EXPECT_EQ(cs.MotionBoxPosX, -150000);
     EXPECT_EQ(cs.MotionBoxPosZ, -30000);
     EXPECT_NEAR(cs.CurPosiX, 150, 1e-3);
-    // Two fields leave Z; one field sets Z to 0 and leaves X, Y.
+    // A position frame carries the fields asked for: with three axes a
+    // frame of two or one is a cut frame, dropped; with two axes two fields
+    // leave Z.
+    const uint32_t dropped = cs.BoxRecordsDropped;
+    feed(sd::MotionPositionFrame({-1000, -2000, -3000}, 2));
+    feed(sd::MotionPositionFrame({-5, 0, 0}, 1));
+    EXPECT_EQ(cs.MotionBoxPosX, -150000);
+    EXPECT_EQ(cs.MotionBoxPosZ, -30000);
+    EXPECT_EQ(cs.BoxRecordsDropped, dropped + 2);
+    cs.NumAxis = 2;
     feed(sd::MotionPositionFrame({-1000, -2000, -3000}, 2));
     EXPECT_EQ(cs.MotionBoxPosY, -2000);
     EXPECT_EQ(cs.MotionBoxPosZ, -30000);
-    feed(sd::MotionPositionFrame({-5, 0, 0}, 1));
-    EXPECT_EQ(cs.MotionBoxPosX, -1000);
-    EXPECT_EQ(cs.MotionBoxPosZ, 0);
+    cs.NumAxis = 3;
     // Noise between frames is dropped, not taken into the next frame.
     feed(B("zz\x05", 3) + sd::MotionPositionFrame({-7000, -8000, -9000}, 3));
     EXPECT_EQ(cs.MotionBoxPosX, -7000);

@@ -30,11 +30,11 @@ TEST_F(Edge, BoxCOneAxisPerReply) {
     EXPECT_EQ(cs.Comm1.Sent.back(), "1\r\n"); // the same axis asked again
     EXPECT_EQ(cs.ScaleCountX, 500);
     EXPECT_TRUE(cs.SerialInBuf.empty());
-    Feed("X: +0012.345"); // 12 characters: not yet
+    Feed("X: +000012.34"); // no line end yet: not yet
     Read();
-    EXPECT_EQ(cs.SerialInBuf, "X: +0012.345");
+    EXPECT_EQ(cs.SerialInBuf, "X: +000012.34");
     EXPECT_EQ(cs.ScaleCountX, 500);
-    Feed("6");
+    Feed("56\r\n");
     Read();
     EXPECT_EQ(cs.ScaleCountX, 12346);
     EXPECT_EQ(cs.CBoxAxis, 2);
@@ -46,7 +46,7 @@ TEST_F(Edge, FixedColumnBoxes) {
     // L: counts from columns 10 and 25.
     Box("L");
     cs.ComInStriLeng = 39;
-    Feed(B("L:       ") + "   12.34567" + "    " + "    -1.0000" + "  \r\n");
+    Feed(B("L:       ") + "+00012.3457" + "    " + "-00001.0000" + "  \r\n");
     Read();
     EXPECT_EQ(cs.ScaleCountX, 12346);
     EXPECT_EQ(cs.ScaleCountY, -1000);
@@ -55,7 +55,7 @@ TEST_F(Edge, FixedColumnBoxes) {
     Box("H");
     cs.ComInStriLeng = 25;
     cs.SerialInBuf.clear();
-    const B rec = "X+00001.000 Y+00002.000\r\n";
+    const B rec = "X+00001.000 Y+00002.000 \r";
     Feed(rec + rec.substr(0, 18) + "5" + rec.substr(19)); // the second with Y 5
     Read();
     EXPECT_FLOAT_EQ(x, 1);
@@ -65,10 +65,10 @@ TEST_F(Edge, FixedColumnBoxes) {
     EXPECT_FLOAT_EQ(y, 5);
     // V: a record longer than ComInStriLeng leaves its tail.
     Box("V");
-    cs.ComInStriLeng = 10, cs.XStPosi = 1, cs.XLeng = 4, cs.YStPosi = 5, cs.YLeng = 4;
+    cs.ComInStriLeng = 12, cs.XStPosi = 1, cs.XLeng = 4, cs.YStPosi = 5, cs.YLeng = 4;
     cs.ZStPosi = 9, cs.ZLeng = 2;
     cs.SerialInBuf.clear();
-    Feed("1.5 2.5 3 tail");
+    Feed("1.5 2.5 3 \r\ntail");
     Read();
     EXPECT_FLOAT_EQ(x, 1.5f);
     EXPECT_FLOAT_EQ(z, 3);
@@ -173,11 +173,18 @@ TEST_F(Edge, RecordBranchesOfTheTick) {
     EXPECT_EQ(display.x, "-1.0000");
     // K: 21 characters or fewer are discarded even when they reach the length.
     Box("K");
-    cs.ComInStriLeng = 10;
+    cs.ComInStriLeng = 21; // the record cut after Y's sign and four digits
     window.Arm(ks, 1);
-    Feed("X+1.0 Y+2.0\r\n");
+    Feed("X+00001.0000 Y+0000\r\n");
     Tick();
     EXPECT_EQ(window.remaining, 1);
+    cs.ComInStriLeng = 22;
+    Feed("X+00001.0000 Y+00002\r\n");
+    Tick();
+    EXPECT_EQ(window.remaining, 0);
+    EXPECT_FLOAT_EQ(ks.PointBuf[1].V1, 1 - cs.PosiOffsetX);
+    EXPECT_EQ(ks.PointBuf[1].V2, 0); // a field the record is too short for reads 0
+    window.Arm(ks, 1);
     // CardCtype other than 1 or 2: no point.
     Box("L");
     cs.CardCtype = "3";

@@ -67,6 +67,29 @@ void SilenceCheckM(CounterContext& ctx) {
     Repoll(ctx, ctx.cs.Comm1, Bytes(ctx.cs.MRequest));
 }
 
+// Dropped records and noise are counted; true when anything was dropped.
+bool Count(CounterState& cs, int dropped) {
+    cs.BoxRecordsDropped += static_cast<uint32_t>(std::max(dropped, 0));
+    return dropped > 0;
+}
+
+// All whole records waiting: the last good one counts (a touch mark on any).
+bool LatestRecord(CounterState& cs, const box::RecordLayout& layout, box::Decoded& d,
+                  std::string& record, bool& dropped) {
+    int n = 0;
+    bool got = false, touch = false;
+    box::Decoded one;
+    std::string rec;
+    while (NextRecord(cs.SerialInBuf, layout, one, rec, n)) {
+        got = true;
+        touch = touch || one.touch;
+        d = one, record = rec;
+    }
+    d.touch = touch;
+    dropped = Count(cs, n);
+    return got;
+}
+
 SerialPath ReadC(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     cs.SerialInBuf += cs.Comm1.Input();
@@ -82,16 +105,36 @@ SerialPath ReadC(CounterContext& ctx) {
         cs.SerialInBuf.clear();
         return SerialPath::Count;
     }
-    if (cs.SerialInBuf.size() < 13) {
-        held();
-        Repoll(ctx, cs.Comm1, same);
+    box::LayoutKeys keys = KeysOf(cs);
+    const box::RecordLayout layout = box::LayoutFor("C", box::RecordKind::Reading, keys);
+    keys.axis = 3 - cs.CBoxAxis;
+    const box::RecordLayout other = box::LayoutFor("C", box::RecordKind::Reading, keys);
+    box::RecordLayout either = layout;
+    either.forms.insert(either.forms.end(), other.forms.begin(), other.forms.end());
+    box::Decoded d;
+    std::string rec;
+    int dropped = 0;
+    bool got = false;
+    while (!got && box::CutRecord(cs.SerialInBuf, either, rec, dropped)) {
+        // A whole reply of the other axis answers an earlier request: it is
+        // passed over, and the answer to ours is still coming.
+        if (!box::MatchRecord(layout, rec)) continue;
+        got = box::DecodeRecord(layout, rec, d);
+        if (!got) ++dropped;
+    }
+    const bool damaged = Count(cs, dropped);
+    held();
+    if (!got) {
+        if (damaged)
+            Ask(ctx, cs.Comm1, same); // the answer was damaged: asked again
+        else
+            Repoll(ctx, cs.Comm1, same);
         return SerialPath::Count;
     }
     cs.Comm1.Input(); // dropped
-    const int32_t count = box::ToCount(box::FieldNum(cs.SerialInBuf, 4, 12));
-    if (box::HeaderTouchMark(cs.SerialInBuf)) cs.BoxTouchFlag = 1;
+    const int32_t count = box::ToCount(d.v[0]);
+    if (d.touch) cs.BoxTouchFlag = 1;
     ++cs.BoxRecordCount;
-    held();
     if (cs.CBoxAxis == 1) {
         cs.ScaleCountX = count, cs.LastScaleX = static_cast<float>(count);
         cs.CBoxAxis = 2;
@@ -108,20 +151,27 @@ SerialPath ReadC(CounterContext& ctx) {
 SerialPath ReadL(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     cs.SerialInBuf += cs.Comm1.Input();
-    const size_t n = static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 1));
-    if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
+    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
+    box::Decoded d;
+    std::string rec;
+    int dropped = 0;
+    const bool got = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
+    const bool damaged = Count(cs, dropped);
+    if (!got) {
         cs.ScaleCountX = b::CLng(cs.LastScaleX);
         cs.ScaleCountY = b::CLng(cs.LastScaleY);
-        Repoll(ctx, cs.Comm1, "P\r\n");
+        if (damaged)
+            Ask(ctx, cs.Comm1, "P\r\n");
+        else
+            Repoll(ctx, cs.Comm1, "P\r\n");
         return SerialPath::Count;
     }
     cs.Comm1.Input(); // dropped
-    const std::string rec = cs.SerialInBuf.substr(0, n);
-    cs.ScaleCountX = box::ToCount(box::FieldNum(rec, 10, 11));
+    cs.ScaleCountX = box::ToCount(d.v[0]);
     cs.LastScaleX = static_cast<float>(cs.ScaleCountX);
-    cs.ScaleCountY = box::ToCount(box::FieldNum(rec, 25, 11));
+    cs.ScaleCountY = box::ToCount(d.v[1]);
     cs.LastScaleY = static_cast<float>(cs.ScaleCountY);
-    if (box::HeaderTouchMark(rec)) cs.BoxTouchFlag = 1;
+    if (d.touch) cs.BoxTouchFlag = 1;
     ++cs.BoxRecordCount;
     cs.SerialInBuf.clear();
     cs.Comm1.Discard();
@@ -134,12 +184,16 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     if (cs.FBoxMode != 2 || !cs.Comm1.PortOpen) return SerialPath::None;
     const int type = cs.CounterType;
     if (type < 1 || type > 3) return SerialPath::None;
-    const size_t n = type == 3 ? 34 : 23;
+    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
+    const size_t n = layout.LongestContent() + layout.endings.front().size();
     const std::string request = type == 3 ? "QXYZ\r\n" : "QXY\r\n";
-    if (cs.Comm1.InBufferCount() == 0) {
-        cs.ScaleRecordText.clear();
+    auto last = [&] {
         Last(cs, X, Y, Z);
         if (type == 2) Z = 0;
+    };
+    if (cs.Comm1.InBufferCount() == 0) {
+        cs.ScaleRecordText.clear();
+        last();
         Repoll(ctx, cs.Comm1, request);
         return SerialPath::Value;
     }
@@ -147,19 +201,28 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
     // does not complete in time leaves the last values.
     WaitForBytes(ctx, 1, static_cast<int32_t>(n));
     cs.SerialInBuf += cs.Comm1.Input();
-    if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
-        // Not complete within the wait: the part is dropped (its rest, if
-        // it comes, ends at its line end and is dropped as well).
+    box::Decoded d;
+    std::string rec;
+    int dropped = 0;
+    const bool got = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
+    if (!got && !cs.SerialInBuf.empty()) ++dropped;
+    const bool damaged = Count(cs, dropped);
+    if (!got) {
+        // Not whole within the wait, or damaged: dropped (the rest of a
+        // part, if it comes, ends at its line end and is dropped as well),
+        // and the box asked again.
         cs.SerialInBuf.clear();
-        Last(cs, X, Y, Z);
-        if (type == 2) Z = 0;
-        Repoll(ctx, cs.Comm1, request);
+        cs.ScaleRecordText.clear();
+        last();
+        if (damaged)
+            Ask(ctx, cs.Comm1, request);
+        else
+            Repoll(ctx, cs.Comm1, request);
         return SerialPath::Value;
     }
-    const std::string rec = cs.SerialInBuf.substr(0, n);
     cs.SerialInBuf.clear();
-    X = static_cast<float>(box::FieldNum(rec, 1, 10));
-    Y = static_cast<float>(box::FieldNum(rec, 12, 10));
+    X = static_cast<float>(d.v[0]);
+    Y = static_cast<float>(d.v[1]);
     cs.LastScaleX = X, cs.LastScaleY = Y;
     ++cs.BoxRecordCount;
     if (type == 1) {
@@ -167,9 +230,16 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
         Ask(ctx, cs.Comm1, request);
         Z = cs.LastScaleZ;
         if (cs.NumAxis == 3 && cs.Comm2.PortOpen) {
+            const box::RecordLayout zl = LayoutOf(cs, box::RecordKind::ZLine);
             if (WaitForBytes(ctx, 2, 12)) {
-                Z = static_cast<float>(box::FieldNum(cs.Comm2.Input(), 1, 10));
-                cs.LastScaleZ = Z;
+                std::string text = cs.Comm2.Input(), zrec;
+                box::Decoded zd;
+                int zdropped = 0;
+                if (NextRecord(text, zl, zd, zrec, zdropped)) {
+                    Z = static_cast<float>(zd.v[2]);
+                    cs.LastScaleZ = Z;
+                }
+                Count(cs, zdropped);
             }
             cs.Comm2.Output("QZ\r\n");
         }
@@ -179,7 +249,7 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
         Ask(ctx, cs.Comm1, request);
     } else {
         cs.ScaleRecordText = rec;
-        Z = static_cast<float>(box::FieldNum(rec, 23, 10));
+        Z = static_cast<float>(d.v[2]);
         cs.LastScaleZ = Z;
         Ask(ctx, cs.Comm1, request);
     }
@@ -189,20 +259,27 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
 SerialPath ReadH(CounterContext& ctx, float& X, float& Y, float& Z) {
     CounterState& cs = ctx.cs;
     cs.SerialInBuf += cs.Comm1.Input();
-    const size_t n = static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 1));
-    if (!box::AlignFixedRecord(cs.SerialInBuf, n)) {
+    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
+    box::Decoded d;
+    std::string rec;
+    int dropped = 0;
+    // One record per reading: a second one waits for the next.
+    const bool got = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
+    const bool damaged = Count(cs, dropped);
+    if (!got) {
         cs.ScaleRecordText.clear();
         Last(cs, X, Y, Z);
-        Repoll(ctx, cs.Comm1, Bytes(cs.HRequest));
+        if (damaged)
+            Ask(ctx, cs.Comm1, Bytes(cs.HRequest));
+        else
+            Repoll(ctx, cs.Comm1, Bytes(cs.HRequest));
         return SerialPath::Value;
     }
-    const std::string rec = cs.SerialInBuf.substr(0, n);
-    cs.SerialInBuf.erase(0, n); // a second record waits for the next reading
     cs.ScaleRecordText = rec;
     Ask(ctx, cs.Comm1, Bytes(cs.HRequest));
-    X = static_cast<float>(box::FieldNum(rec, 2, 10));
-    Y = static_cast<float>(box::FieldNum(rec, 14, 10));
-    Z = cs.ComInStriLeng < 26 ? 0.0f : static_cast<float>(box::FieldNum(rec, 27, 10));
+    X = static_cast<float>(d.v[0]);
+    Y = static_cast<float>(d.v[1]);
+    Z = cs.ComInStriLeng < 26 ? 0.0f : static_cast<float>(d.v[2]);
     KeepLast(cs, X, Y, Z);
     return SerialPath::Value;
 }
@@ -217,20 +294,20 @@ SerialPath ReadI(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
     cs.SerialInBuf += cs.Comm1.Input();
     cs.Comm1.Output("R");
     bool decoded = false;
-    const size_t need =
-        std::max<size_t>(box::kPacketSize, static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 0)));
-    // Packets are cut at their mark: noise ahead of a mark is dropped, and of
-    // two packets the later one counts; a partial one waits for its rest.
-    while (box::AlignPacket(cs.SerialInBuf) && cs.SerialInBuf.size() >= need) {
-        const std::string packet = cs.SerialInBuf.substr(0, box::kPacketSize);
+    int dropped = 0;
+    std::string packet;
+    // Packets are cut at their mark and checked: noise and damaged packets
+    // are dropped, and of two packets the later one counts; a partial one
+    // waits for its rest.
+    while (box::CutPacket(cs.SerialInBuf, packet, dropped)) {
         cs.ScaleRecordText = box::DecodeCounterPacket(packet);
         double x, y, z;
         box::PacketValues(packet, x, y, z);
         X = static_cast<float>(x), Y = static_cast<float>(y), Z = static_cast<float>(z);
         KeepLast(cs, X, Y, Z);
-        cs.SerialInBuf.erase(0, box::kPacketSize);
         decoded = true;
     }
+    Count(cs, dropped);
     if (!decoded) {
         cs.ScaleRecordText.clear();
         Last(cs, X, Y, Z);
@@ -246,19 +323,16 @@ SerialPath ReadI(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
 bool AttemptM(CounterContext& ctx, float& X, float& Y, float& Z, bool touchMark) {
     CounterState& cs = ctx.cs;
     if (cs.Comm1.InBufferCount() > 0) cs.SerialInBuf += cs.Comm1.Input();
-    const size_t n = cs.NumAxis == 3 ? 35 : 23;
-    std::string line;
-    bool decoded = false, damaged = false;
-    while (box::CutLine(cs.SerialInBuf, line)) {
-        if (line.size() < n) {
-            damaged = !line.empty() || damaged; // a record with bytes lost, or noise
-            continue;
-        }
-        X = static_cast<float>(box::FieldNum(line, 2, 10));
-        Y = static_cast<float>(box::FieldNum(line, 14, 10));
-        Z = cs.NumAxis == 3 ? static_cast<float>(box::FieldNum(line, 26, 10)) : 0.0f;
-        if (touchMark && line.find('T') != std::string::npos) cs.BoxTouchFlag = 1;
-        decoded = true;
+    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
+    box::Decoded d;
+    std::string rec;
+    bool damaged = false;
+    const bool decoded = LatestRecord(cs, layout, d, rec, damaged);
+    if (decoded) {
+        X = static_cast<float>(d.v[0]);
+        Y = static_cast<float>(d.v[1]);
+        Z = cs.NumAxis == 3 ? static_cast<float>(d.v[2]) : 0.0f;
+        if (touchMark && d.touch) cs.BoxTouchFlag = 1;
     }
     cs.ScaleRecordText.clear();
     if (decoded) KeepLast(cs, X, Y, Z);
@@ -317,103 +391,52 @@ SerialPath ReadM(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
 SerialPath ReadQ(CounterContext& ctx, float& X, float& Y, float& Z) {
     CounterState& cs = ctx.cs;
     if (!cs.Comm1.PortOpen) return SerialPath::None;
-    const std::string in = cs.Comm1.Input();
-    bool decoded = false;
-    for (char c : in) {
-        cs.SerialInBuf.push_back(c);
-        if (cs.SerialInBuf.size() <= 25 || !box::AlignFixedRecord(cs.SerialInBuf, 26)) continue;
-        const std::string& r = cs.SerialInBuf;
-        double x = box::FieldNum(r, 4, 4) + box::FieldNum(r, 9, 3) / 1000.0;
-        double y = box::FieldNum(r, 17, 4) + box::FieldNum(r, 22, 3) / 1000.0;
-        if (r[2] == '-') x = -x;
-        if (r[15] == '-') y = -y;
-        X = static_cast<float>(x), Y = static_cast<float>(y);
+    cs.SerialInBuf += cs.Comm1.Input();
+    box::Decoded d;
+    std::string rec;
+    bool damaged = false;
+    const bool decoded = LatestRecord(cs, LayoutOf(cs, box::RecordKind::Reading), d, rec, damaged);
+    if (decoded) {
+        X = static_cast<float>(d.v[0]), Y = static_cast<float>(d.v[1]);
         cs.LastScaleX = X, cs.LastScaleY = Y;
         ++cs.BoxRecordCount;
-        cs.SerialInBuf.clear();
-        SendRequest(ctx);
-        decoded = true;
+    } else {
+        X = cs.LastScaleX, Y = cs.LastScaleY;
     }
-    if (!decoded) X = cs.LastScaleX, Y = cs.LastScaleY;
+    if (decoded || damaged) SendRequest(ctx);
     Z = 0;
     SilenceCheck(ctx);
     return SerialPath::Value;
 }
 
-SerialPath ReadT(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
-    CounterState& cs = ctx.cs;
-    if (ReadMode == 0) {
-        const std::string in = cs.Comm1.Input();
-        for (char c : in) {
-            cs.SerialInBuf.push_back(c);
-            if (c != '\n') continue;
-            const std::string& r = cs.SerialInBuf;
-            float x, y;
-            if (cs.TCard == 1) {
-                x = static_cast<float>(box::FieldNum(r, b::InStr(r, "X") + 4, 9));
-                y = static_cast<float>(box::FieldNum(r, b::InStr(r, "Y") + 4, 9));
-            } else {
-                x = static_cast<float>(box::FieldNum(r, 3, 9));
-                y = static_cast<float>(box::FieldNum(r, 15, 9));
-            }
-            // A line too short for its fields lost bytes: it is dropped.
-            const bool whole =
-                cs.TCard == 1 ? (b::InStr(r, "X") > 0 && b::InStr(r, "Y") > 0) : r.size() >= 24;
-            cs.SerialInBuf.clear();
-            if (whole) KeepLast(cs, x, y, 0);
-            SendRequest(ctx);
-        }
-    }
-    Last(cs, X, Y, Z);
-    SilenceCheck(ctx);
-    return SerialPath::Value;
-}
-
-SerialPath ReadU(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
+// The streaming boxes T, U and V: every whole record waiting is taken (V:
+// one per reading), a damaged one dropped; the box is asked again after
+// either.
+SerialPath ReadStream(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
+                      bool onePerReading) {
     CounterState& cs = ctx.cs;
     Last(cs, X, Y, Z);
     if (ReadMode == 0) {
         if (cs.Comm1.InBufferCount() > 0) cs.SerialInBuf += cs.Comm1.Input();
-        std::string& t = cs.SerialInBuf;
-        if (t.size() >= 2 && t[t.size() - 1] == '\n' && t[t.size() - 2] == '\n') {
-            // The record is the text since the previous LF LF: an earlier
-            // short or broken text does not shift it.
-            size_t start = t.size() > 2 ? t.rfind("\n\n", t.size() - 3) : std::string::npos;
-            const std::string rec = start == std::string::npos ? t : t.substr(start + 2);
-            const size_t longer = cs.NumAxis == 3 ? 51 : 34;
-            if (rec.size() > longer) {
-                X = static_cast<float>(box::FieldNum(rec, 3, 11));
-                Y = static_cast<float>(box::FieldNum(rec, 20, 11));
-                Z = cs.NumAxis == 3 ? static_cast<float>(box::FieldNum(rec, 37, 11)) : 0.0f;
-                KeepLast(cs, X, Y, Z);
-            }
-            t.clear();
-            cs.ScaleRecordText.clear();
-            SendRequest(ctx);
+        const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
+        box::Decoded d;
+        std::string rec;
+        bool decoded = false, damaged = false;
+        if (onePerReading) {
+            int dropped = 0;
+            decoded = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
+            damaged = Count(cs, dropped);
         } else {
-            cs.ScaleRecordText.clear();
+            decoded = LatestRecord(cs, layout, d, rec, damaged);
         }
-    }
-    SilenceCheck(ctx);
-    return SerialPath::Value;
-}
-
-SerialPath ReadV(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
-    CounterState& cs = ctx.cs;
-    Last(cs, X, Y, Z);
-    if (ReadMode == 0) {
-        cs.SerialInBuf += cs.Comm1.Input();
-        const size_t n = static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 1));
-        if (box::AlignFixedRecord(cs.SerialInBuf, n)) {
-            const std::string rec = cs.SerialInBuf.substr(0, n);
-            cs.ScaleRecordText = rec;
-            X = static_cast<float>(box::FieldNum(rec, cs.XStPosi, cs.XLeng));
-            Y = static_cast<float>(box::FieldNum(rec, cs.YStPosi, cs.YLeng));
-            Z = static_cast<float>(box::FieldNum(rec, cs.ZStPosi, cs.ZLeng));
-            cs.SerialInBuf.erase(0, n);
+        cs.ScaleRecordText.clear();
+        if (decoded) {
+            X = static_cast<float>(d.v[0]), Y = static_cast<float>(d.v[1]);
+            Z = static_cast<float>(d.v[2]);
+            if (cs.LinearCard == "V") cs.ScaleRecordText = rec;
             KeepLast(cs, X, Y, Z);
-            SendRequest(ctx);
         }
+        if (decoded || damaged) SendRequest(ctx);
     }
     SilenceCheck(ctx);
     return SerialPath::Value;
@@ -430,6 +453,31 @@ bool WaitForBytes(CounterContext& ctx, int port, int32_t count) {
         ctx.Service();
         p.WaitForInput(count, 5);
     }
+}
+
+box::LayoutKeys KeysOf(const CounterState& cs) {
+    box::LayoutKeys k;
+    k.comInStriLeng = cs.ComInStriLeng;
+    k.numAxis = cs.NumAxis;
+    k.tCard = cs.TCard;
+    k.counterType = cs.CounterType;
+    k.axis = cs.CBoxAxis;
+    k.configured = {box::FieldAt{cs.XStPosi, cs.XLeng}, box::FieldAt{cs.YStPosi, cs.YLeng},
+                    box::FieldAt{cs.ZStPosi, cs.ZLeng}};
+    return k;
+}
+
+box::RecordLayout LayoutOf(const CounterState& cs, box::RecordKind kind) {
+    return box::LayoutFor(cs.LinearCard, kind, KeysOf(cs));
+}
+
+bool NextRecord(std::string& buf, const box::RecordLayout& layout, box::Decoded& d,
+                std::string& record, int& dropped) {
+    while (box::CutRecord(buf, layout, record, dropped)) {
+        if (box::DecodeRecord(layout, record, d)) return true;
+        ++dropped; // whole by its form, but a value out of range
+    }
+    return false;
 }
 
 bool IsSerialReaderLetter(const CounterContext& ctx) {
@@ -450,9 +498,8 @@ SerialPath ReadSerialBox(CounterContext& ctx, float& X, float& Y, float& Z, int1
     if (L == "I") return ReadI(ctx, X, Y, Z, ReadMode);
     if (L == "M") return ReadM(ctx, X, Y, Z, ReadMode);
     if (L == "Q") return ReadQ(ctx, X, Y, Z);
-    if (L == "T") return ReadT(ctx, X, Y, Z, ReadMode);
-    if (L == "U") return ReadU(ctx, X, Y, Z, ReadMode);
-    if (L == "V") return ReadV(ctx, X, Y, Z, ReadMode);
+    if (L == "T" || L == "U") return ReadStream(ctx, X, Y, Z, ReadMode, false);
+    if (L == "V") return ReadStream(ctx, X, Y, Z, ReadMode, true);
     return SerialPath::None;
 }
 

@@ -49,19 +49,24 @@ void LivePoint(CounterContext& ctx, MeasuringWindowLink& link, int16_t readMode 
     StoreTriggerPoint(ctx, link);
 }
 
-// Collects one fixed-length record from Comm1 within the record wait,
-// dropping noise ahead of it; what arrived is returned whole.
-std::string CollectRecord(CounterContext& ctx, size_t n) {
+// Collects one whole touch record from Comm1 within the record wait:
+// damaged records and noise ahead of it are dropped; false when none came
+// whole in time (a part stays for the next tick).
+bool CollectRecord(CounterContext& ctx, const box::RecordLayout& layout, box::Decoded& d,
+                   std::string& rec) {
     CounterState& cs = ctx.cs;
-    std::string rec;
     const double end = ctx.Monotonic() + cs.RecordWaitMs / 1000.0;
+    int dropped = 0;
+    bool got = false;
     for (;;) {
-        rec += cs.Comm1.Input();
-        if (box::AlignFixedRecord(rec, n)) return rec;
-        if (ctx.Monotonic() >= end) return rec;
+        cs.RecordInBuf += cs.Comm1.Input();
+        got = NextRecord(cs.RecordInBuf, layout, d, rec, dropped);
+        if (got || ctx.Monotonic() >= end) break;
         ctx.Service();
         cs.Comm1.WaitForInput(1, 5);
     }
+    cs.BoxRecordsDropped += static_cast<uint32_t>(dropped);
+    return got;
 }
 
 TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
@@ -70,15 +75,16 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
     const bool cl = L == "C" || L == "L";
     const TickExit none = cl ? TickExit::End : TickExit::Tail;
     if (cs.Comm1.InBufferCount() == 0) return none;
-    const size_t n = L == "C" ? 26 : static_cast<size_t>(std::max<int>(cs.ComInStriLeng, 1));
-    const std::string rec = CollectRecord(ctx, n);
-    const bool pass = L == "K" ? rec.size() > 21 : rec.size() >= n;
+    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Trigger);
+    // K takes no record of 21 characters or fewer.
+    const size_t whole = layout.LongestContent() + (layout.endings.empty() ? 0 : 2);
+    box::Decoded d;
+    std::string rec;
+    const bool pass = CollectRecord(ctx, layout, d, rec) && (L != "K" || whole > 21);
     if (!(PointsRemain(link) && pass)) return none; // discarded
     ctx.prompt.Beep();
-    float x = 0, y = 0, z = 0;
+    float x = static_cast<float>(d.v[0]), y = static_cast<float>(d.v[1]), z = 0;
     if (L == "C" || L == "L") {
-        x = static_cast<float>(L == "C" ? box::FieldNum(rec, 4, 9) : box::FieldNum(rec, 10, 11));
-        y = static_cast<float>(L == "C" ? box::FieldNum(rec, 17, 9) : box::FieldNum(rec, 25, 11));
         if (!cs.PositiveX) x = -x;
         if (!cs.PositiveY) y = -y;
         if (cs.CompType == '2') {
@@ -90,21 +96,13 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
             ApplyGridCorr(ctx, x, y);
         }
     } else if (L == "D") {
-        cs.RecvPosiX = static_cast<float>(box::FieldNum(rec, cs.XStPosi, cs.XLeng));
-        cs.RecvPosiY = static_cast<float>(box::FieldNum(rec, cs.YStPosi, cs.YLeng));
-        cs.RecvPosiZ = static_cast<float>(box::FieldNum(rec, cs.ZStPosi, cs.ZLeng));
-    } else if (L == "G" || L == "K") {
-        x = static_cast<float>(box::FieldNum(rec, b::InStr(rec, "X") + 1, 11));
-        y = static_cast<float>(box::FieldNum(rec, b::InStr(rec, "Y") + 1, 11));
-        if (L == "G" && cs.UseZMuxIn == 1) {
-            // The scale answers the request of its previous reading: the
-            // point's Z is asked for now and its answer awaited (bounded).
-            z = ReadSerialZ(ctx, 1);
-            if (WaitForBytes(ctx, 2, 13)) z = ReadSerialZ(ctx, 1);
-        }
-    } else { // J
-        x = static_cast<float>(box::FieldNum(rec, 3, 9));
-        y = static_cast<float>(box::FieldNum(rec, 15, 9));
+        cs.RecvPosiX = x, cs.RecvPosiY = y;
+        cs.RecvPosiZ = static_cast<float>(d.v[2]);
+    } else if (L == "G" && cs.UseZMuxIn == 1) {
+        // The scale answers the request of its previous reading: the
+        // point's Z is asked for now and its answer awaited (bounded).
+        z = ReadSerialZ(ctx, 1);
+        if (WaitForBytes(ctx, 2, 13)) z = ReadSerialZ(ctx, 1);
     }
     if (L == "D")
         GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
@@ -115,11 +113,13 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
     if (L == "C") return TickExit::Display;
     if (L == "L") {
         cs.Comm1.Discard();
+        cs.RecordInBuf.clear();
         return TickExit::Display;
     }
     if (L == "K") {
         cs.Comm1.Input();
         cs.Comm1.Discard();
+        cs.RecordInBuf.clear();
     }
     return TickExit::Tail;
 }
@@ -270,39 +270,72 @@ void DispatchMotionFrame(CounterContext& ctx, MeasuringWindowLink& link) {
     }
 }
 
+// The longest frame of another command (in-position, reply) kept while it
+// has not ended.
+constexpr size_t kOtherFrameMax = 256;
+
+void EndMotionFrame(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    if (box::MotionFrameWellFormed(cs.BoxFrameText, cs.NumAxis))
+        DispatchMotionFrame(ctx, link);
+    else
+        ++cs.BoxRecordsDropped;
+    cs.BoxFrameText.clear();
+    cs.BoxCmdByte = -1;
+}
+
 TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
     CounterState& cs = ctx.cs;
     if (cs.Comm1.PortOpen && cs.Comm1.InBufferCount() > 0) {
         const std::string block = cs.Comm1.Input();
         for (char ch : block) {
             const uint8_t by = static_cast<uint8_t>(ch);
+            if (cs.BoxXorPending) {
+                // The byte after the end is the frame's XOR, whatever its value.
+                cs.BoxXorPending = false;
+                if (by == box::FrameXor(cs.BoxFrameText)) {
+                    EndMotionFrame(ctx, link);
+                } else {
+                    ++cs.BoxRecordsDropped;
+                    cs.BoxFrameText.clear();
+                    cs.BoxCmdByte = -1;
+                }
+                continue;
+            }
             if (cs.BoxCmdPending) {
                 cs.BoxCmdPending = 0;
                 cs.BoxCmdByte = by;
             }
             if (by == 17) {
+                if (!cs.BoxFrameText.empty()) ++cs.BoxRecordsDropped; // a frame without its end
                 cs.BoxFrameText.clear();
                 cs.BoxCmdByte = 0;
                 cs.BoxCmdPending = -1;
             } else if (cs.BoxCmdByte == -1) {
-                continue; // outside a frame: noise or a checksum byte, dropped
+                continue; // outside a frame: noise, dropped
             }
             cs.BoxFrameText.push_back(ch);
-            if (by == 19) {
-                DispatchMotionFrame(ctx, link);
+            const bool counts = cs.BoxCmdByte == '+' || cs.BoxCmdByte == '-' ||
+                                cs.BoxCmdByte == 204 || cs.BoxCmdByte == 187;
+            if (cs.BoxFrameText.size() > (counts ? box::kMotionFrameMax : kOtherFrameMax)) {
+                // Longer than any frame of its kind: dropped unended.
+                ++cs.BoxRecordsDropped;
                 cs.BoxFrameText.clear();
                 cs.BoxCmdByte = -1;
+                cs.BoxCmdPending = 0;
+                continue;
+            }
+            if (by == 19) {
+                if (cs.AddCheckSum == 1)
+                    cs.BoxXorPending = true;
+                else
+                    EndMotionFrame(ctx, link);
             }
         }
     }
     std::string req{static_cast<char>(17), static_cast<char>(cs.NumAxis == 2 ? 196 : 186),
                     static_cast<char>(19)};
-    if (cs.AddCheckSum == 1) {
-        uint8_t x = 0;
-        for (char c : req)
-            x ^= static_cast<uint8_t>(c);
-        req.push_back(static_cast<char>(x));
-    }
+    if (cs.AddCheckSum == 1) req.push_back(static_cast<char>(box::FrameXor(req)));
     if (cs.Comm1.PortOpen) cs.Comm1.Output(req);
     return TickExit::Tail;
 }

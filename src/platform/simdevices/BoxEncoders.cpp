@@ -152,9 +152,9 @@ std::string MotionPositionFrame(const std::array<int64_t, 3>& c, int fields) {
     return f + static_cast<char>(19);
 }
 
-std::string MotionTouchFrame(const std::array<int64_t, 3>& c) {
+std::string MotionTouchFrame(const std::array<int64_t, 3>& c, int fields) {
     std::string f{static_cast<char>(17), static_cast<char>(204)};
-    for (int a = 0; a < 3; ++a)
+    for (int a = 0; a < fields && a < 3; ++a)
         f += Field7(c[static_cast<size_t>(a)]);
     return f + static_cast<char>(19);
 }

@@ -42,7 +42,7 @@ std::string FrameS(const Vec& v);
 std::string ZScaleRecord1(double z);
 // Motion box: position frame (fields of counts, 2 or 3) and touch frame.
 std::string MotionPositionFrame(const std::array<int64_t, 3>& counts, int fields);
-std::string MotionTouchFrame(const std::array<int64_t, 3>& counts);
+std::string MotionTouchFrame(const std::array<int64_t, 3>& counts, int fields = 3);
 std::string MotionFrameWithXor(std::string frame, bool addChecksum);
 
 } // namespace platform::simdevices

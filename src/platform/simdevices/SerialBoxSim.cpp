@@ -73,7 +73,9 @@ void SerialBoxSim::OnTouch() {
     else if (L == "J")
         Send(RecordJ(latched_));
     else if (L == "O") {
-        Send(MotionFrameWithXor(MotionTouchFrame(m_.LatchedCounts()), o_.addChecksum));
+        // A two-axis box reports the touch in two fields, as its positions.
+        Send(MotionFrameWithXor(
+            MotionTouchFrame(m_.LatchedCounts(), o_.layout.numAxis == 2 ? 2 : 3), o_.addChecksum));
     } else if (L == "C" || L == "L" || L == "M") {
         markPending_ = true;
     }
