@@ -82,7 +82,7 @@ struct WcsGuard {
     float v[9];
     explicit WcsGuard(KernelState& ks)
         : k(ks), v{ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
-                   ks.WcsZN,  ks.WcsXL,  ks.WcsXM,  ks.WcsXN} {}
+                   ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN} {}
     ~WcsGuard() { Restore(); }
     void Restore() {
         k.WcsOrgX = v[0], k.WcsOrgY = v[1], k.WcsOrgZ = v[2];
@@ -183,6 +183,32 @@ bool IsSurfaceCode(std::string_view code) {
 // ---------------------------------------------------------------------------
 // Plane.
 
+// The first normal of the plane fit. The plane is fitted as z over x, y,
+// which has no solution for a plane containing the Z direction (a side face);
+// such a plane is fitted in a frame turned off it, quietly, and only a plane
+// that no frame can hold (points on one line) fails with the solver's message.
+bool FirstPlaneNormal(KernelState& ks, V3& nrm) {
+    const V3 savedZ = ZAxis(ks);
+    const V3 savedX{ks.WcsXL, ks.WcsXM, ks.WcsXN};
+    platform::UserPrompt* const prompt = ks.Prompt;
+    ks.Prompt = nullptr;
+    bool ok = kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z);
+    for (const V3 z : {V3{1, 1, 1}, V3{1, -1, 1}}) {
+        if (ok) break;
+        V3 zu = z;
+        kernel::NormalizeVec(zu.x, zu.y, zu.z);
+        SetAxes(ks, zu, Perp(zu));
+        kernel::MachToWorkBufPts(ks);
+        ok = kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z);
+        if (ok) nrm = DirToMach(ks, nrm);
+        kernel::WorkToMachBufPts(ks);
+        SetAxes(ks, savedZ, savedX);
+    }
+    ks.Prompt = prompt;
+    if (!ok) kernel::ShowSolverFailure(ks);
+    return ok;
+}
+
 // Least-squares plane refitted in a frame that follows the normal until the
 // range of the point heights stops shrinking. Points 1..n stay in machine
 // coordinates; the work axes are put back.
@@ -190,7 +216,7 @@ bool CalPlaneFitWcs(KernelState& ks, V3& P, V3& normal, float& Flat) {
     const V3 savedZ = ZAxis(ks);
     const V3 savedX{ks.WcsXL, ks.WcsXM, ks.WcsXN};
     V3 nrm;
-    if (!kernel::FitPlaneZ(ks, nrm.x, nrm.y, nrm.z)) return false;
+    if (!FirstPlaneNormal(ks, nrm)) return false;
     SetAxes(ks, nrm, Perp(nrm));
     float best = 1e9f;
     V3 bestNormal = nrm;
@@ -509,12 +535,12 @@ void CalPlaneMeasu(CommandCycle& c, int16_t& flag) {
         flag = -1;
         c.Counters().prompt.Beep();
         std::string detail;
-        if (dynamic_cast<const CollinearPoints*>(&e)) detail = c.Msg(1388);
+        if (dynamic_cast<const CollinearPoints*>(&e))
+            detail = c.Msg(1388);
         else
             detail = "The error message for error number " + std::to_string(ErrorNumber(e)) +
                      " is:\"" + e.what() + "\"";
-        c.Counters().prompt.MsgBox(c.Msg(372) + detail, platform::vbOKOnly,
-                                   c.Counters().appTitle);
+        c.Counters().prompt.MsgBox(c.Msg(372) + detail, platform::vbOKOnly, c.Counters().appTitle);
     }
 }
 
@@ -535,9 +561,12 @@ void CalStepLineMeasu(CommandCycle& c, int16_t& flag) {
         float pq[2][2];
         for (int i = 1; i <= 2; ++i) {
             V3 w = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(i)]));
-            if (plane == 2) pq[i - 1][0] = w.y, pq[i - 1][1] = w.z;
-            else if (plane == 3) pq[i - 1][0] = w.z, pq[i - 1][1] = w.x;
-            else pq[i - 1][0] = w.x, pq[i - 1][1] = w.y;
+            if (plane == 2)
+                pq[i - 1][0] = w.y, pq[i - 1][1] = w.z;
+            else if (plane == 3)
+                pq[i - 1][0] = w.z, pq[i - 1][1] = w.x;
+            else
+                pq[i - 1][0] = w.x, pq[i - 1][1] = w.y;
         }
         float Dp = pq[1][0] - pq[0][0], Dq = pq[1][1] - pq[0][1], Dz = 0;
         kernel::NormalizeVec(Dp, Dq, Dz);
@@ -604,16 +633,19 @@ void CalStepPlaneMeasu(CommandCycle& c, int16_t& flag) {
     auto& cs = c.Counters().cs;
     SurfaceGroupHost* host = Surfaces(c);
     Guarded(c, flag, [&] {
-        if (TakeApproach(c, 3)) cs.ProbeTouched = false;
-        else ks.PointBuf[4].V1 = ks.PointBuf[1].V1, ks.PointBuf[4].V2 = ks.PointBuf[1].V2,
-             ks.PointBuf[4].V3 = ks.PointBuf[1].V3;
+        if (TakeApproach(c, 3))
+            cs.ProbeTouched = false;
+        else
+            ks.PointBuf[4].V1 = ks.PointBuf[1].V1, ks.PointBuf[4].V2 = ks.PointBuf[1].V2,
+            ks.PointBuf[4].V3 = ks.PointBuf[1].V3;
         if (st.CurMeasuCode != "132") return;
 
         const V3 P1 = Pt(ks.PointBuf[1]), P2 = Pt(ks.PointBuf[2]), P3 = Pt(ks.PointBuf[3]);
         float o[3] = {0, 0, 0};
         if (host)
             for (int i = 0; i < 3; ++i)
-                o[i] = -static_cast<float>(b::Val(host->StepValues.PlaneOffset[static_cast<size_t>(i)]));
+                o[i] = -static_cast<float>(
+                    b::Val(host->StepValues.PlaneOffset[static_cast<size_t>(i)]));
         const V3 u = P1 - P3, w = P2 - P3;
         const float k1 = o[0] - o[2], k2 = o[1] - o[2];
         float a0, a1, b0, b1;
@@ -703,21 +735,12 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
         c.Counters().cs.ProbeTouched = false;
         float X = 0, Y = 0, Z = 0, D = 0;
         if (n == 4) {
-            auto& m = ks.WorkMatrix;
-            for (int i = 1; i <= 4; ++i) {
-                const auto& p = ks.PointBuf[static_cast<size_t>(i)];
-                m[i][1] = p.V1, m[i][2] = p.V2, m[i][3] = p.V3, m[i][4] = 1;
-                m[i][5] = -(p.V1 * p.V1 + p.V2 * p.V2 + p.V3 * p.V3);
-            }
-            if (!kernel::SolveLinearSys(ks, 4)) {
+            int16_t fitFlag = 0;
+            kernel::FitSphereFourPoints(ks, X, Y, Z, D, fitFlag);
+            if (fitFlag == -1) {
                 flag = -1;
                 return;
             }
-            const float d = m[1][5], e = m[2][5], f = m[3][5], g = m[4][5];
-            X = -d / 2, Y = -e / 2, Z = -f / 2;
-            const float s = d * d + e * e + f * f - 4 * g;
-            Check(s >= 0, "Invalid procedure call");
-            D = std::sqrt(s);
         } else {
             int16_t fitFlag = 0;
             kernel::FitSphere(ks, X, Y, Z, D, fitFlag);
@@ -842,8 +865,7 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
             float V7 = D1, V8 = D2;
             // Only an approach point tells a bore from a shaft.
             if (approach) {
-                const float dist =
-                    PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+                const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
                 const float r = D1 / 2 >= dist ? st.ProbeDia : -st.ProbeDia;
                 V7 = D1 + r, V8 = D2 + r;
             }

@@ -126,15 +126,40 @@ TEST_F(EllipseFit, PointsAfterTheFifthEnterOnlyTheRefinement) {
     EXPECT_GT(std::fabs(moved.X - 50) + std::fabs(moved.LenA - 40), 1e-3);
 }
 
-TEST_F(EllipseFit, AFirstStepAbove1000ReturnsTheStartEstimate) {
+TEST_F(EllipseFit, AFirstStepAbove1000IsAFailure) {
     // Five points on an 8 x 4 ellipse at 30 degrees about (10, 5) decide the
     // start; three far-off points make the first Newton step change the
-    // parameters by more than 1000 in sum, so the start comes back as it is.
+    // parameters by more than 1000 in sum. The start kept from before that
+    // step misses those points by hundreds of millimetres, and the
+    // least-squares conic of all eight is no ellipse: no result, message 372.
+    InstallNumberedCatalogue();
     auto pts = EllipsePoints(10, 5, 4, 2, 30, 5);
     pts.insert(pts.end(), {{900, -700}, {-800, 950}, {3000, 100}});
     Load(ks, pts);
-    ExpectEllipse(Fit(ks), 10, 5, 4, 2, 30, 1e-4, 1e-5);
-    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(Fit(ks).flag, -1);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "M372");
+}
+
+TEST_F(EllipseFit, GrowingStepsOnAShortNoisyArcEndInTheFallbackOrAFailure) {
+    // A 60 degree arc with 1 um noise: the five-point start is far off and
+    // the refinement from it runs away. Whatever comes back follows all
+    // points; it is never the runaway's parameters.
+    InstallNumberedCatalogue();
+    const auto pts = EllipsePoints(215, 95, 6, 3.5, 30, 40, 0.001, 4, 10, 60);
+    Load(ks, pts);
+    const Result r = Fit(ks);
+    if (r.flag == 0) {
+        for (const auto& [u, v] : pts) {
+            const double th = std::atan2(r.DirV, r.DirU), du = u - r.X, dv = v - r.Y;
+            const double p = du * std::cos(th) + dv * std::sin(th),
+                         q = -du * std::sin(th) + dv * std::cos(th);
+            EXPECT_NEAR(p * p / (r.LenA * r.LenA / 4) + q * q / (r.LenB * r.LenB / 4), 1, 0.01);
+        }
+    } else {
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].text, "M372");
+    }
 }
 
 TEST_F(EllipseFit, BufferIsRestoredAndTheApproachPointIsNotFitted) {

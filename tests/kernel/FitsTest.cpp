@@ -139,8 +139,8 @@ TEST_F(FitsFixture, VerticalPlaneIsSingular) {
 }
 
 TEST_F(FitsFixture, PlaneOverflowFailsWithoutMessage) {
-    // x z overflows the 32-bit sum: the solution is not finite.
-    Load({{1e10, 0, 1e30}, {0, 1e10, 1e30}, {1e10, 1e10, 1e30}, {0, 0, 0}});
+    // An overflowed coordinate: the sums are not finite.
+    Load({{1e10, 0, INFINITY}, {0, 1e10, 1e30}, {1e10, 1e10, 1e30}, {0, 0, 0}});
     float L = 9, M = 9, N = 9;
     EXPECT_FALSE(FitPlaneZ(*ks, L, M, N));
     EXPECT_EQ(L, 9);
@@ -379,7 +379,11 @@ TEST_F(FitsFixture, PlaneTruth) {
                            4 * eps32 * std::sqrt(c.n) * (far / spread) * (far / spread) *
                                (c.px == 0 && c.py == 0 ? 0 : 1) +
                            4 * c.noise / (spread * std::sqrt(c.n));
-        const double ang = std::acos(std::min(1.0, L * nx + M * ny + N * nz));
+        // The angle from the cross product: an arc cosine of the dot product
+        // near 1 would read the 32-bit rounding of L, M, N as 2e-4 rad.
+        const double cx = M * nz - N * ny, cy = N * nx - L * nz, cz = L * ny - M * nx;
+        const double ang =
+            std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), L * nx + M * ny + N * nz);
         EXPECT_LT(ang, tol) << c.name;
         EXPECT_GT(N, 0) << c.name;
         EXPECT_NEAR(L * L + M * M + N * N, 1, 1e-6) << c.name;

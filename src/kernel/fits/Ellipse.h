@@ -1,7 +1,10 @@
 #pragma once
 // Ellipse fit in the working plane: a start estimate from the conic through
 // the first five points, refined by Newton steps on the sum of squared
-// algebraic residuals of all points.
+// algebraic residuals of all points. Sums and solves run in 64-bit about the
+// points' centroid. A refinement that ends on an ellipse not following its
+// points (see FitMath.h), fails to converge or runs away is tried once more
+// from the least-squares conic of all points, then counts as a failure.
 #include <cstdint>
 
 namespace kernel {
@@ -21,7 +24,8 @@ constexpr int kEllipseMaxSteps = 100;
 // and LenB the full axis lengths (LenA along (DirU, DirV), not reordered:
 // LenA may come out the shorter), (DirU, DirV) unit, in plane coordinates.
 // flag -1: no ellipse (after the solver's beep and message 372). Arithmetic
-// faults (a semi-axis reaching zero, overflow) throw FloatError.
+// faults (a semi-axis reaching zero, overflow) with no further start to try
+// throw FloatError.
 void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, float& LenB,
                 float& DirU, float& DirV, int16_t& flag);
 

@@ -6,6 +6,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
+#include "kernel/fits/FitMath.h"
 
 namespace kernel {
 
@@ -55,22 +56,6 @@ double MomentTerm(int kind, double x, double y, double z) {
     }
 }
 
-// Moments 1..9 of points 1..n in one walk; each sum is the same 32-bit float
-// that SumPointMoments gives for its kind (same terms, same order).
-struct Moments {
-    float s[10] = {};
-};
-
-Moments SumMoments1To9(const KernelState& ks) {
-    Moments m;
-    for (int i = 1; i <= ks.MeasuPtCount; ++i) {
-        const double x = ks.PointBuf[i].V1, y = ks.PointBuf[i].V2, z = ks.PointBuf[i].V3;
-        for (int k = 1; k <= 9; ++k)
-            m.s[k] = static_cast<float>(m.s[k] + MomentTerm(k, x, y, z));
-    }
-    return m;
-}
-
 // Positions 1..last of the buffer, x, y, z only.
 struct SavedPoints {
     std::array<float, 3 * (kPointBufLast + 1)> v;
@@ -93,6 +78,89 @@ struct SavedPoints {
     }
 };
 
+struct Centroid {
+    double x = 0, y = 0, z = 0;
+};
+
+Centroid CentroidOf(const KernelState& ks, int n) {
+    Centroid c;
+    for (int i = 1; i <= n; ++i)
+        c.x += ks.PointBuf[i].V1, c.y += ks.PointBuf[i].V2, c.z += ks.PointBuf[i].V3;
+    c.x /= n, c.y /= n, c.z /= n;
+    return c;
+}
+
+// The algebraic circle u^2 + v^2 + D u + E v + F = 0 of the buffer's
+// (V1, V2) pairs 1..n, solved about their centroid; the centre (u0, v0) and
+// D, E, F in the buffer's coordinates.
+bool CircleAboutCentroid(const KernelState& ks, int n, double& u0, double& v0, double& D, double& E,
+                         double& F) {
+    const Centroid c = CentroidOf(ks, n);
+    std::array<std::array<double, 3>, 3> a{};
+    std::array<double, 3> b{};
+    for (int i = 1; i <= n; ++i) {
+        const double u = ks.PointBuf[i].V1 - c.x, v = ks.PointBuf[i].V2 - c.y;
+        const double r2 = u * u + v * v;
+        const double row[3] = {u, v, 1};
+        for (int j = 0; j < 3; ++j) {
+            for (int k = 0; k < 3; ++k)
+                a[j][k] += row[j] * row[k];
+            b[j] -= row[j] * r2;
+        }
+    }
+    if (!fitmath::SolveDense(a, b, 3)) return false;
+    u0 = c.x - b[0] / 2;
+    v0 = c.y - b[1] / 2;
+    D = b[0] - 2 * c.x;
+    E = b[1] - 2 * c.y;
+    F = c.x * c.x + c.y * c.y - b[0] * c.x - b[1] * c.y + b[2];
+    return std::isfinite(D) && std::isfinite(E) && std::isfinite(F);
+}
+
+// Algebraic sphere of points 1..n with the sums formed about `o`: centre and
+// squared radius in the buffer's coordinates.
+struct SphereFit {
+    double x = 0, y = 0, z = 0, r2 = 0;
+};
+
+bool SphereAbout(const KernelState& ks, int n, const Centroid& o, SphereFit& out) {
+    std::array<std::array<double, 4>, 4> a{};
+    std::array<double, 4> b{};
+    for (int i = 1; i <= n; ++i) {
+        const double x = ks.PointBuf[i].V1 - o.x, y = ks.PointBuf[i].V2 - o.y,
+                     z = ks.PointBuf[i].V3 - o.z;
+        const double r2 = x * x + y * y + z * z;
+        const double row[4] = {x, y, z, 1};
+        for (int j = 0; j < 4; ++j) {
+            for (int k = 0; k < 4; ++k)
+                a[j][k] += row[j] * row[k];
+            b[j] -= row[j] * r2;
+        }
+    }
+    if (!fitmath::SolveDense(a, b, 4)) return false;
+    const double cx = -b[0] / 2, cy = -b[1] / 2, cz = -b[2] / 2;
+    out = {o.x + cx, o.y + cy, o.z + cz, cx * cx + cy * cy + cz * cz - b[3]};
+    return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z) &&
+           std::isfinite(out.r2);
+}
+
+// The radial deviations of the points from the fitted sphere within the
+// bound of their spread.
+bool SphereFollowsPoints(const KernelState& ks, int n, const SphereFit& s) {
+    const Centroid c = CentroidOf(ks, n);
+    double spread = 0;
+    fitmath::Residuals res;
+    const double r = std::sqrt(s.r2);
+    for (int i = 1; i <= n; ++i) {
+        const ElemRecord& p = ks.PointBuf[i];
+        const double gx = p.V1 - c.x, gy = p.V2 - c.y, gz = p.V3 - c.z;
+        spread += gx * gx + gy * gy + gz * gz;
+        const double dx = p.V1 - s.x, dy = p.V2 - s.y, dz = p.V3 - s.z;
+        res.Add(std::sqrt(dx * dx + dy * dy + dz * dz) - r);
+    }
+    return fitmath::ResidualsPass(res, std::sqrt(spread / n));
+}
+
 } // namespace
 
 float SumPointMoments(const KernelState& ks, int16_t kind) {
@@ -108,22 +176,38 @@ float SumPointMoments(const KernelState& ks, int16_t kind) {
 
 bool FitPlaneZ(KernelState& ks, float& L, float& M, float& N) {
     CheckCount(ks, ks.MeasuPtCount);
-    const Moments m = SumMoments1To9(ks);
+    const int n = ks.MeasuPtCount;
+    if (n < 1) return false;
+    // z over x, y about the centroid, in 64-bit: A, B from the centred
+    // moments, C from the centroid.
+    const Centroid c = CentroidOf(ks, n);
+    double sxx = 0, sxy = 0, syy = 0, sxz = 0, syz = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double x = ks.PointBuf[i].V1 - c.x, y = ks.PointBuf[i].V2 - c.y,
+                     z = ks.PointBuf[i].V3 - c.z;
+        sxx += x * x, sxy += x * y, syy += y * y, sxz += x * z, syz += y * z;
+    }
+    // An overflowed coordinate is an arithmetic fault: false without a message.
+    if (!std::isfinite(sxx + sxy + syy + sxz + syz)) return false;
+    std::array<std::array<double, 2>, 2> a{{{sxx, sxy}, {sxy, syy}}};
+    std::array<double, 2> b{-sxz, -syz};
+    if (!fitmath::SolveDense(a, b, 2)) {
+        ShowSolverFailure(ks);
+        return false;
+    }
+    const double A = b[0], B = b[1], C = -(A * c.x + B * c.y + c.z);
     auto& w = ks.WorkMatrix;
-    w[1][1] = m.s[5], w[1][2] = m.s[4], w[1][3] = m.s[1], w[1][4] = -m.s[8];
-    w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[2], w[2][4] = -m.s[6];
-    w[3][1] = m.s[1], w[3][2] = m.s[2], w[3][3] = ks.MeasuPtCount, w[3][4] = -m.s[3];
-    if (!SolveLinearSys(ks, 3)) return false;
-    const double a = w[1][4], b = w[2][4];
-    const double k = 1 / std::sqrt(a * a + b * b + 1);
-    const float l = static_cast<float>(k * a), mm = static_cast<float>(k * b),
-                n = static_cast<float>(k);
+    w[1][4] = static_cast<float>(A), w[2][4] = static_cast<float>(B),
+    w[3][4] = static_cast<float>(C);
+    const double k = 1 / std::sqrt(A * A + B * B + 1);
+    const float l = static_cast<float>(k * A), mm = static_cast<float>(k * B),
+                nn = static_cast<float>(k);
     // Overflow or an invalid operation in the sums or the solution counts as
     // a failed fit, as every arithmetic fault of this routine does.
-    if (!std::isfinite(l) || !std::isfinite(mm) || !std::isfinite(n)) return false;
+    if (!std::isfinite(l) || !std::isfinite(mm) || !std::isfinite(nn)) return false;
     L = l;
     M = mm;
-    N = n;
+    N = nn;
     return true;
 }
 
@@ -168,34 +252,29 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
 
     MapBufferToWorkPlane(ks, n + 1);
 
-    float s1 = 0, s2 = 0, s3 = 0;
-    for (int i = 1; i <= n; ++i) {
-        const double u = ks.PointBuf[i].V1, v = ks.PointBuf[i].V2;
-        const float r2 = static_cast<float>(u * u + v * v);
-        s1 = static_cast<float>(s1 + r2 * u);
-        s2 = static_cast<float>(s2 + r2 * v);
-        s3 = static_cast<float>(s3 + r2);
-    }
-    const Moments m = SumMoments1To9(ks);
+    // The algebraic circle about the centroid of the mapped points, in
+    // 64-bit; D, E, F moved back to the plane's own coordinates.
+    double u0 = 0, v0 = 0, D = 0, E = 0, F = 0;
+    const bool solved = n >= 1 && CircleAboutCentroid(ks, n, u0, v0, D, E, F);
     auto& w = ks.WorkMatrix;
-    w[1][1] = m.s[5], w[1][2] = m.s[4], w[1][3] = m.s[1], w[1][4] = -s1;
-    w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[2], w[2][4] = -s2;
-    w[3][1] = m.s[1], w[3][2] = m.s[2], w[3][3] = n, w[3][4] = -s3;
-    if (!SolveLinearSys(ks, 3)) {
+    if (!solved) {
+        ShowSolverFailure(ks);
         flag = -1;
         saved.Restore(ks);
         return;
     }
-    const float u0 = -w[1][4] / 2, v0 = -w[2][4] / 2;
+    w[1][4] = static_cast<float>(D), w[2][4] = static_cast<float>(E),
+    w[3][4] = static_cast<float>(F);
+    const float fu = static_cast<float>(u0), fv = static_cast<float>(v0);
     switch (ks.WorkPlane) {
     case 2:
-        X = 0, Y = u0, Z = v0;
+        X = 0, Y = fu, Z = fv;
         break;
     case 3:
-        X = v0, Y = 0, Z = u0;
+        X = fv, Y = 0, Z = fu;
         break;
     default:
-        X = u0, Y = v0, Z = 0;
+        X = fu, Y = fv, Z = 0;
         break;
     }
     flag = 0;
@@ -204,91 +283,96 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
 
 void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     CheckCount(ks, ks.MeasuPtCount);
-    float t1 = 0, t2 = 0, t3 = 0, t4 = 0;
-    for (int i = 1; i <= ks.MeasuPtCount; ++i) {
-        const double x = ks.PointBuf[i].V1, y = ks.PointBuf[i].V2, z = ks.PointBuf[i].V3;
-        const float r2 = static_cast<float>(x * x + y * y + z * z);
-        t1 = static_cast<float>(t1 + r2 * x);
-        t2 = static_cast<float>(t2 + r2 * y);
-        t3 = static_cast<float>(t3 + r2 * z);
-        t4 = static_cast<float>(t4 + r2);
-    }
-    const Moments m = SumMoments1To9(ks);
-    auto& w = ks.WorkMatrix;
-    w[1][1] = m.s[5], w[1][2] = m.s[4], w[1][3] = m.s[8], w[1][4] = m.s[1], w[1][5] = -t1;
-    w[2][1] = m.s[4], w[2][2] = m.s[7], w[2][3] = m.s[6], w[2][4] = m.s[2], w[2][5] = -t2;
-    w[3][1] = m.s[8], w[3][2] = m.s[6], w[3][3] = m.s[9], w[3][4] = m.s[3], w[3][5] = -t3;
-    w[4][1] = m.s[1], w[4][2] = m.s[2], w[4][3] = m.s[3], w[4][4] = ks.MeasuPtCount, w[4][5] = -t4;
-    if (!SolveLinearSys(ks, 4)) {
+    const int n = ks.MeasuPtCount;
+    SphereFit fit;
+    if (n < 1 || !SphereAbout(ks, n, CentroidOf(ks, n), fit)) {
+        ShowSolverFailure(ks);
         flag = -1;
         return;
     }
-    X = -w[1][5] / 2;
-    Y = -w[2][5] / 2;
-    Z = -w[3][5] / 2;
+    // a, b, c, d of the sphere in the buffer's coordinates.
+    auto& w = ks.WorkMatrix;
+    w[1][5] = static_cast<float>(-2 * fit.x);
+    w[2][5] = static_cast<float>(-2 * fit.y);
+    w[3][5] = static_cast<float>(-2 * fit.z);
+    w[4][5] = static_cast<float>(fit.x * fit.x + fit.y * fit.y + fit.z * fit.z - fit.r2);
+    X = static_cast<float>(fit.x);
+    Y = static_cast<float>(fit.y);
+    Z = static_cast<float>(fit.z);
     flag = 0;
 }
 
 void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
     CheckCount(ks, ks.MeasuPtCount);
+    const int n = ks.MeasuPtCount;
     ks.SavedOrgX = ks.WcsOrgX;
     ks.SavedOrgY = ks.WcsOrgY;
     ks.SavedOrgZ = ks.WcsOrgZ;
     flag = 0;
-    float x, y, z;
-    FitSphereSums(ks, x, y, z, flag);
-    if (flag != 0) return;
-
-    // The buffer goes to work coordinates and back in every pass; the exact
-    // points the caller gave are put back on return, whatever the rounding.
-    SavedPoints saved;
-    saved.Save(ks, ks.MeasuPtCount);
-    auto finish = [&] {
-        saved.Restore(ks);
-        ks.WcsOrgX = ks.SavedOrgX;
-        ks.WcsOrgY = ks.SavedOrgY;
-        ks.WcsOrgZ = ks.SavedOrgZ;
-    };
-
+    // First estimate about the centroid, then passes about the running
+    // centre until it stands still. The points are taken as they are in the
+    // buffer (machine coordinates); the re-centring moves only the 64-bit
+    // origin of the sums, so neither the buffer nor the work origin changes.
+    SphereFit fit;
+    if (n < 1 || !SphereAbout(ks, n, CentroidOf(ks, n), fit)) {
+        ShowSolverFailure(ks);
+        flag = -1;
+        return;
+    }
     for (int pass = 1; pass <= kMaxSpherePasses; ++pass) {
-        const float cx = x, cy = y, cz = z;
-        ks.WcsOrgX = cx;
-        ks.WcsOrgY = cy;
-        ks.WcsOrgZ = cz;
-        MachToWorkBufPts(ks);
-        FitSphereSums(ks, x, y, z, flag);
-        if (flag != 0) {
-            WorkToMachBufPts(ks);
-            finish();
-            return;
-        }
-        const auto& w = ks.WorkMatrix;
-        const double a = w[1][5], b = w[2][5], c = w[3][5], d = w[4][5];
-        const float dia = static_cast<float>(std::sqrt(a * a + b * b + c * c - 4 * d));
-        WorkToMachPoint(ks, x, y, z);
-        WorkToMachBufPts(ks);
-        if (!std::isfinite(dia)) {
-            // No real sphere through these points (negative radius squared).
+        const Centroid C{fit.x, fit.y, fit.z};
+        if (!SphereAbout(ks, n, C, fit) || !(fit.r2 > 0)) {
+            ShowSolverFailure(ks);
             flag = -1;
-            finish();
             return;
         }
-        const double dx = static_cast<double>(cx) - x, dy = static_cast<double>(cy) - y,
-                     dz = static_cast<double>(cz) - z;
+        const double dx = C.x - fit.x, dy = C.y - fit.y, dz = C.z - fit.z;
         if (std::sqrt(dy * dy + dx * dx + dz * dz) < 0.001) {
-            finish();
-            X = x;
-            Y = y;
-            Z = z;
-            D = dia;
+            if (!SphereFollowsPoints(ks, n, fit)) break;
+            X = static_cast<float>(fit.x);
+            Y = static_cast<float>(fit.y);
+            Z = static_cast<float>(fit.z);
+            D = static_cast<float>(2 * std::sqrt(fit.r2));
             return;
         }
     }
-    // The centre never settled (points nearly in one plane): give up like a
-    // singular fit instead of running on.
-    finish();
+    // The centre never settled, or the sphere does not follow its points:
+    // no sphere, like a singular fit.
     flag = -1;
     ShowSolverFailure(ks);
+}
+
+void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag) {
+    CheckCount(ks, 4);
+    // Rows (x, y, z, 1) | -(x^2 + y^2 + z^2) of the four points, about point 1.
+    const Centroid o{ks.PointBuf[1].V1, ks.PointBuf[1].V2, ks.PointBuf[1].V3};
+    std::array<std::array<double, 4>, 4> a{};
+    std::array<double, 4> b{};
+    for (int i = 1; i <= 4; ++i) {
+        const double x = ks.PointBuf[i].V1 - o.x, y = ks.PointBuf[i].V2 - o.y,
+                     z = ks.PointBuf[i].V3 - o.z;
+        a[i - 1] = {x, y, z, 1};
+        b[i - 1] = -(x * x + y * y + z * z);
+    }
+    if (!fitmath::SolveDense(a, b, 4)) {
+        ShowSolverFailure(ks);
+        flag = -1;
+        return;
+    }
+    const double cx = -b[0] / 2, cy = -b[1] / 2, cz = -b[2] / 2;
+    const double r2 = cx * cx + cy * cy + cz * cz - b[3];
+    if (!(r2 >= 0)) throw FloatError("Invalid procedure call");
+    const double x = o.x + cx, y = o.y + cy, z = o.z + cz;
+    auto& w = ks.WorkMatrix;
+    w[1][5] = static_cast<float>(-2 * x);
+    w[2][5] = static_cast<float>(-2 * y);
+    w[3][5] = static_cast<float>(-2 * z);
+    w[4][5] = static_cast<float>(x * x + y * y + z * z - r2);
+    X = static_cast<float>(x);
+    Y = static_cast<float>(y);
+    Z = static_cast<float>(z);
+    D = static_cast<float>(2 * std::sqrt(r2));
+    flag = 0;
 }
 
 void CalMaxNormalDev(const KernelState& ks, float L, float M, float N, float& Dev) {

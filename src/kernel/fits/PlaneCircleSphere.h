@@ -1,16 +1,18 @@
 #pragma once
 // Least-squares plane, circle and sphere from the points 1..MeasuPtCount of
-// the point buffer. Moment sums are 32-bit floats grown point by point in
-// buffer order, each term formed in 64-bit; results are 32-bit floats.
-// Failure flags: 0 fitted, -1 failed.
+// the point buffer. SumPointMoments gives the 32-bit moment sums the line
+// finishes use; the fits themselves form their sums and solve in 64-bit about
+// the points' centroid (the sphere's passes about the running centre), so
+// points far from the origin keep their precision. Results are 32-bit
+// floats. Failure flags: 0 fitted, -1 failed.
 #include <cstdint>
 
 namespace kernel {
 
 struct KernelState;
 
-// Passes of FitSphere before it gives up (message 372, flag -1). Converging
-// fits need a handful; only nearly coplanar points run on.
+// Passes of FitSphere before it gives up (message 372, flag -1). In 64-bit
+// the centre settles in the first or second pass.
 constexpr int kMaxSpherePasses = 100;
 
 // Kinds 1..16: Sx, Sy, Sz, Sxy, Sx2, Syz, Sy2, Sxz, Sz2, Sx4, Sx3, Sy4, Sy3,
@@ -35,10 +37,18 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
 // in their own coordinates; a, b, c, d left in WorkMatrix(1..4, 5).
 void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag);
 
-// Sphere centre (machine coordinates) and diameter, refitted with the work
-// origin at the previous centre until the centre moves less than 0.001.
-// Work origin and buffer are as before on every return.
+// Sphere centre (machine coordinates) and diameter, refitted about the
+// previous centre until the centre moves less than 0.001. A sphere whose
+// radial deviations exceed the bound of the points' spread (see FitMath.h)
+// is no result: message 372, flag -1. Work origin and buffer are as before on
+// every return; the origin is kept in SavedOrgX..Z.
 void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
+
+// The sphere through buffer points 1..4 exactly, solved in 64-bit about
+// point 1: centre, diameter, and D, E, F, G of x^2 + y^2 + z^2 + D x + E y +
+// F z + G = 0 in WorkMatrix(1..4, 5). Four points on one plane: message 372,
+// flag -1. No real sphere throws FloatError.
+void FitSphereFourPoints(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t& flag);
 
 // Largest distance along (L, M, N), normalised first, of points 2..n from point 1.
 void CalMaxNormalDev(const KernelState& ks, float L, float M, float N, float& Dev);

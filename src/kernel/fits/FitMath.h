@@ -1,0 +1,77 @@
+#pragma once
+// 64-bit arithmetic shared by the fits: a small dense solver and the check
+// that a fitted shape follows its points. Coordinates far from the machine
+// origin lose their digits in 32-bit sums, so every fit forms its sums in
+// double about a local origin (the centroid, or a running centre) and moves
+// the result back only when it stores it.
+#include <array>
+#include <cmath>
+#include <span>
+
+namespace kernel::fitmath {
+
+// Finest step the scales read, mm: the floor of every residual bound.
+constexpr double kResolution = 0.001;
+
+// Residual bound of a fitted shape: the largest point deviation may reach
+// this many resolution steps, or this share of the points' spread, whichever
+// is larger. A shape put through its points this badly was not fitted to
+// them (an axis tens of degrees off, a wrong branch of a conic); form errors
+// of real parts stay far below it.
+constexpr double kResidualSteps = 20;
+constexpr double kResidualShare = 0.05;
+
+// Dense n x n system a x = b (n <= 6), partial pivoting; the solution
+// replaces b. A pivot below 1e-12 of the column's largest magnitude counts as
+// zero: the system is singular as far as the data can tell.
+template <size_t N>
+bool SolveDense(std::array<std::array<double, N>, N> a, std::array<double, N>& b, int n) {
+    for (int c = 0; c < n; ++c) {
+        double scale = 0;
+        for (int r = 0; r < n; ++r)
+            scale = std::fmax(scale, std::fabs(a[r][c]));
+        int p = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+        if (!(std::fabs(a[p][c]) > 1e-12 * scale)) return false;
+        std::swap(a[p], a[c]);
+        std::swap(b[p], b[c]);
+        for (int r = c + 1; r < n; ++r) {
+            const double f = a[r][c] / a[c][c];
+            for (int k = c; k < n; ++k)
+                a[r][k] -= f * a[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (int c = n - 1; c >= 0; --c) {
+        for (int k = c + 1; k < n; ++k)
+            b[c] -= a[c][k] * b[k];
+        b[c] /= a[c][c];
+    }
+    for (int c = 0; c < n; ++c)
+        if (!std::isfinite(b[c])) return false;
+    return true;
+}
+
+// Deviations of the points from a fitted shape.
+struct Residuals {
+    double sumSq = 0, max = 0;
+    int n = 0;
+    void Add(double d) {
+        sumSq += d * d;
+        max = std::fmax(max, std::fabs(d));
+        ++n;
+    }
+    double Rms() const { return n > 0 ? std::sqrt(sumSq / n) : 0; }
+};
+
+// True when the residuals of points whose spread (RMS distance from their
+// centroid) is `spread` pass the bound: the largest within it, the RMS within
+// half of it. A non-finite residual never passes.
+inline bool ResidualsPass(const Residuals& r, double spread) {
+    if (r.n == 0 || !std::isfinite(r.sumSq) || !std::isfinite(r.max)) return false;
+    const double bound = std::fmax(kResidualSteps * kResolution, kResidualShare * spread);
+    return r.max <= bound && r.Rms() <= bound / 2;
+}
+
+} // namespace kernel::fitmath

@@ -1,0 +1,343 @@
+// Every fit against known truth and against a 64-bit reference fit of the
+// same stored (32-bit) points, over a seeded table of point sets: full and
+// partial arcs and caps, centres far from the origin, noise-free and with
+// 1 um noise, points in any order.
+//
+// What the comparison shows:
+// - Noise-free points: every fit lands on the reference within 0.01 um in
+//   position and size (plus one 32-bit rounding step of the stored value,
+//   e.g. 0.03 um at 300 mm) and 0.1 arc-second in direction, or fails with
+//   its message; none of these cases fails. The reference itself is within
+//   the rounding of the stored points of the truth.
+// - With 1 um noise: no success is more than 10 um or 0.01 deg from the
+//   reference; fits whose points do not pin the shape down (short ellipse
+//   arcs, few points on a shallow cap) fail instead. Against the truth the
+//   algebraic circle and sphere keep their own bias on short noisy arcs and
+//   caps (they are the machine's defined method); the printed summary gives
+//   the largest deviation from the truth per shape.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FitTruth.h"
+#include "MessageFixture.h"
+#include "TempHome.h"
+#include "kernel/KernelState.h"
+#include "kernel/Transforms.h"
+#include "kernel/fits/Cone.h"
+#include "kernel/fits/Cylinder.h"
+#include "kernel/fits/Ellipse.h"
+#include "kernel/fits/PlaneCircleSphere.h"
+#include "platform/prompt/UserPrompt.h"
+
+using namespace truth;
+using kernel::KernelState;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kArcSec = kPi / (180 * 3600);
+constexpr double kNoise = 0.001;   // 1 um
+constexpr double kExactPos = 1e-5; // 0.01 um
+constexpr double kExactDir = 0.1 * kArcSec;
+constexpr double kNoisyPos = 0.010; // 10 um
+constexpr double kNoisyDir = 0.01 * kPi / 180;
+
+// One step of the 32-bit grid at v: what rounding the result to its record
+// may add.
+double Ulp(double v) {
+    const float f = static_cast<float>(v);
+    return std::nextafter(std::fabs(f), INFINITY) - std::fabs(f);
+}
+double PosTol(bool noisy, double value) {
+    return noisy ? kNoisyPos : kExactPos + Ulp(value);
+}
+double DirTol(bool noisy) {
+    return noisy ? kNoisyDir : kExactDir;
+}
+
+float Stored(double v) {
+    return static_cast<float>(v);
+}
+
+// Tally per shape: cases, failures, largest deviations.
+struct Tally {
+    const char* name;
+    int cases = 0, failures = 0, exactFailures = 0;
+    double truthPos = 0, truthDir = 0;
+    void Print() const {
+        std::printf("[truth] %-9s %4d cases, %3d failed (%d noise-free); worst against the truth "
+                    "%.3g mm, %.3g deg\n",
+                    name, cases, failures, exactFailures, truthPos, truthDir * 180 / kPi);
+    }
+};
+
+class FitTruth : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallNumberedCatalogue();
+        ks->Prompt = &prompt;
+    }
+    void Load(const std::vector<Vec3D>& pts) {
+        ks->MeasuPtCount = static_cast<int16_t>(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) {
+            auto& r = ks->PointBuf[i + 1];
+            r.V1 = Stored(pts[i].x), r.V2 = Stored(pts[i].y), r.V3 = Stored(pts[i].z);
+        }
+    }
+    // The points as the buffer holds them.
+    std::vector<Vec3D> StoredPts(const std::vector<Vec3D>& pts) const {
+        std::vector<Vec3D> s;
+        for (auto& p : pts)
+            s.push_back({Stored(p.x), Stored(p.y), Stored(p.z)});
+        return s;
+    }
+    // A message was shown for the last failure.
+    void ExpectMessage(const std::string& what) {
+        EXPECT_FALSE(prompt.shown.empty()) << what << ": failed without its message";
+        prompt.shown.clear();
+    }
+
+    TempHome home;
+    platform::RecordingPrompt prompt;
+    std::unique_ptr<KernelState> ks = std::make_unique<KernelState>();
+};
+
+TEST_F(FitTruth, Circles) {
+    Tally t{"circle"};
+    unsigned seed = 1;
+    for (double span : {360.0, 180.0, 90.0, 45.0})
+        for (double D : {1.0, 10.0, 100.0})
+            for (Vec3D c : {Vec3D{0, 0, 0}, Vec3D{212, -212, 40}, Vec3D{-300, 150, -80}})
+                for (int n : {3, 8, 60, 999})
+                    for (bool noisy : {false, true}) {
+                        if (n == 3 && noisy) continue;
+                        std::mt19937 rng(seed++);
+                        std::uniform_real_distribution<double> e(-kNoise, kNoise);
+                        std::vector<Vec3D> pts;
+                        for (int i = 0; i < n; ++i) {
+                            const double a =
+                                (17 + span * i / (span >= 360 ? n : n - 1)) * kPi / 180;
+                            const double r = D / 2;
+                            pts.push_back({c.x + r * std::cos(a) + (noisy ? e(rng) : 0),
+                                           c.y + r * std::sin(a) + (noisy ? e(rng) : 0), c.z});
+                        }
+                        Load(pts);
+                        const std::string name = "circle span " + std::to_string(span) + " D " +
+                                                 std::to_string(D) + " n " + std::to_string(n) +
+                                                 " at " + std::to_string(c.x) +
+                                                 (noisy ? " noisy" : "");
+                        ++t.cases;
+                        // As the circle finishes fit: work origin at point 1.
+                        ks->WcsOrgX = ks->PointBuf[1].V1;
+                        ks->WcsOrgY = ks->PointBuf[1].V2;
+                        ks->WcsOrgZ = ks->PointBuf[1].V3;
+                        float X = 0, Y = 0, Z = 0;
+                        int16_t flag = 0;
+                        kernel::FitCircle(*ks, X, Y, Z, flag);
+                        if (flag == 0) kernel::WorkToMachPoint(*ks, X, Y, Z);
+                        ks->WcsOrgX = ks->WcsOrgY = ks->WcsOrgZ = 0;
+                        if (flag != 0) {
+                            ++t.failures, t.exactFailures += !noisy;
+                            ExpectMessage(name);
+                            continue;
+                        }
+                        const auto& w = ks->WorkMatrix;
+                        const double dia =
+                            std::sqrt(static_cast<double>(w[1][4]) * w[1][4] +
+                                      static_cast<double>(w[2][4]) * w[2][4] - 4.0 * w[3][4]);
+                        std::vector<std::array<double, 2>> uv;
+                        for (auto& p : StoredPts(pts))
+                            uv.push_back({p.x, p.y});
+                        Circle ref{};
+                        ASSERT_TRUE(CircleRef(uv, ref)) << name;
+                        EXPECT_NEAR(X, ref.u, PosTol(noisy, ref.u)) << name;
+                        EXPECT_NEAR(Y, ref.v, PosTol(noisy, ref.v)) << name;
+                        EXPECT_NEAR(Z, c.z, PosTol(noisy, c.z)) << name;
+                        EXPECT_NEAR(dia, 2 * ref.r, 2 * PosTol(noisy, 2 * ref.r)) << name;
+                        t.truthPos = std::max({t.truthPos, std::fabs(X - c.x), std::fabs(Y - c.y),
+                                               std::fabs(dia - D) / 2});
+                    }
+    t.Print();
+    EXPECT_EQ(t.exactFailures, 0);
+}
+
+TEST_F(FitTruth, Planes) {
+    Tally t{"plane"};
+    unsigned seed = 100;
+    for (Vec3D c : {Vec3D{0, 0, 0}, Vec3D{500, 0, 10}, Vec3D{-350, 350, -60}})
+        for (double tiltDeg : {0.0, 5.0, 40.0})
+            for (int n : {3, 10, 200})
+                for (bool noisy : {false, true}) {
+                    std::mt19937 rng(seed++);
+                    std::uniform_real_distribution<double> u(-10, 10), e(-kNoise, kNoise);
+                    const double tl = tiltDeg * kPi / 180;
+                    const Vec3D nrm = Unit({std::sin(tl) * 0.6, std::sin(tl) * 0.8, std::cos(tl)});
+                    Vec3D e1, e2;
+                    Basis(nrm, e1, e2);
+                    std::vector<Vec3D> pts;
+                    for (int i = 0; i < n; ++i) {
+                        Vec3D p = Add(c, Add(Mul(e1, u(rng)), Mul(e2, u(rng))));
+                        if (noisy) p = Add(p, Mul(nrm, e(rng)));
+                        pts.push_back(p);
+                    }
+                    Load(pts);
+                    const std::string name = "plane at " + std::to_string(c.x) + " tilt " +
+                                             std::to_string(tiltDeg) + " n " + std::to_string(n) +
+                                             (noisy ? " noisy" : "");
+                    ++t.cases;
+                    float L = 0, M = 0, N = 0;
+                    if (!kernel::FitPlaneZ(*ks, L, M, N)) {
+                        ++t.failures, t.exactFailures += !noisy;
+                        continue;
+                    }
+                    Plane ref{};
+                    ASSERT_TRUE(PlaneRef(StoredPts(pts), ref)) << name;
+                    EXPECT_LE(LineAngle({L, M, N}, {ref.L, ref.M, ref.N}), DirTol(noisy)) << name;
+                    EXPECT_GT(N, 0) << name;
+                    t.truthDir = std::max(t.truthDir, LineAngle({L, M, N}, nrm));
+                }
+    t.Print();
+    EXPECT_EQ(t.failures, 0);
+}
+
+// Points on a cap of `capDeg` around the pole direction `pole`, spread evenly
+// over its area (golden-angle spiral).
+std::vector<Vec3D> CapPoints(Vec3D c, double r, Vec3D pole, double capDeg, int n) {
+    Vec3D e1, e2;
+    Basis(pole, e1, e2);
+    std::vector<Vec3D> pts;
+    const double cosCap = std::cos(capDeg * kPi / 180);
+    for (int i = 0; i < n; ++i) {
+        const double z = 1 - (1 - cosCap) * (i + 0.5) / n, s = std::sqrt(1 - z * z);
+        const double phi = i * 2.399963229728653;
+        pts.push_back(Add(
+            c, Mul(Add(Mul(pole, z), Add(Mul(e1, s * std::cos(phi)), Mul(e2, s * std::sin(phi)))),
+                   r)));
+    }
+    return pts;
+}
+
+TEST_F(FitTruth, Spheres) {
+    Tally t{"sphere"};
+    unsigned seed = 300;
+    for (double cap : {90.0, 45.0, 20.0})
+        for (double D : {6.35, 25.0, 100.0})
+            for (Vec3D c : {Vec3D{0, 0, 0}, Vec3D{250, -120, 75}})
+                for (int n : {5, 25, 300})
+                    for (bool noisy : {false, true}) {
+                        std::mt19937 rng(seed++);
+                        std::uniform_real_distribution<double> e(-kNoise, kNoise);
+                        auto pts = CapPoints(c, D / 2, Unit({0.3, -0.2, 1}), cap, n);
+                        if (noisy)
+                            for (auto& p : pts)
+                                p = Add(p, {e(rng), e(rng), e(rng)});
+                        Load(pts);
+                        const std::string name = "sphere cap " + std::to_string(cap) + " D " +
+                                                 std::to_string(D) + " n " + std::to_string(n) +
+                                                 " at " + std::to_string(c.x) +
+                                                 (noisy ? " noisy" : "");
+                        ++t.cases;
+                        const float orgX = ks->WcsOrgX;
+                        float X = 0, Y = 0, Z = 0, Dia = 0;
+                        int16_t flag = 0;
+                        kernel::FitSphere(*ks, X, Y, Z, Dia, flag);
+                        EXPECT_EQ(ks->WcsOrgX, orgX) << name;
+                        if (flag != 0) {
+                            ++t.failures, t.exactFailures += !noisy;
+                            ExpectMessage(name);
+                            continue;
+                        }
+                        Sphere ref{};
+                        ASSERT_TRUE(SphereRef(StoredPts(pts), ref)) << name;
+                        EXPECT_NEAR(X, ref.c.x, PosTol(noisy, ref.c.x)) << name;
+                        EXPECT_NEAR(Y, ref.c.y, PosTol(noisy, ref.c.y)) << name;
+                        EXPECT_NEAR(Z, ref.c.z, PosTol(noisy, ref.c.z)) << name;
+                        EXPECT_NEAR(Dia, 2 * ref.r, 2 * PosTol(noisy, 2 * ref.r)) << name;
+                        t.truthPos =
+                            std::max({t.truthPos, Norm(Sub({X, Y, Z}, c)), std::fabs(Dia - D) / 2});
+                    }
+    t.Print();
+    EXPECT_EQ(t.exactFailures, 0);
+}
+
+TEST_F(FitTruth, Ellipses) {
+    Tally t{"ellipse"};
+    unsigned seed = 500;
+    struct Shape {
+        double a, b, thDeg;
+    };
+    for (double span : {360.0, 180.0, 120.0})
+        for (Shape s : {Shape{20, 10, 30}, Shape{6, 5, 100}, Shape{50, 12, -70}})
+            for (Vec3D c : {Vec3D{0, 0, 0}, Vec3D{215, 95, 3}, Vec3D{-280, 190, 0}})
+                for (int n : {5, 12, 60, 200})
+                    for (bool noisy : {false, true}) {
+                        if (n == 5 && noisy) continue;
+                        // 200 points on one attitude only: the reference is slow.
+                        if (n == 200 && c.x != 215) continue;
+                        std::mt19937 rng(seed++);
+                        std::uniform_real_distribution<double> e(-kNoise, kNoise);
+                        const double th = s.thDeg * kPi / 180;
+                        std::vector<Vec3D> pts;
+                        for (int i = 0; i < n; ++i) {
+                            const double a =
+                                (23 + span * i / (span >= 360 ? n : n - 1)) * kPi / 180;
+                            const double p = s.a * std::cos(a), q = s.b * std::sin(a);
+                            pts.push_back(
+                                {c.x + p * std::cos(th) - q * std::sin(th) + (noisy ? e(rng) : 0),
+                                 c.y + p * std::sin(th) + q * std::cos(th) + (noisy ? e(rng) : 0),
+                                 c.z});
+                        }
+                        Load(pts);
+                        const std::string name = "ellipse span " + std::to_string(span) + " a " +
+                                                 std::to_string(s.a) + " n " + std::to_string(n) +
+                                                 " at " + std::to_string(c.x) +
+                                                 (noisy ? " noisy" : "");
+                        ++t.cases;
+                        float X = 0, Y = 0, Z = 0, A = 0, B = 0, U = 0, V = 0;
+                        int16_t flag = 0;
+                        kernel::FitEllipse(*ks, X, Y, Z, A, B, U, V, flag);
+                        if (flag != 0) {
+                            ++t.failures, t.exactFailures += !noisy;
+                            ExpectMessage(name);
+                            continue;
+                        }
+                        // The long axis and its direction (the fit does not order them).
+                        double la = std::fabs(A), lb = std::fabs(B), du = U, dv = V;
+                        if (la < lb) std::swap(la, lb), du = -V, dv = U;
+                        std::vector<std::array<double, 2>> uv;
+                        for (auto& p : StoredPts(pts))
+                            uv.push_back({p.x, p.y});
+                        const Ellipse ref = EllipseRef(uv, {c.x, c.y, s.a, s.b, th});
+                        const double ang =
+                            LineAngle({du, dv, 0}, {std::cos(ref.th), std::sin(ref.th), 0});
+                        // The fit minimises the algebraic residual, the reference
+                        // the geometric one: on noise-free points both meet
+                        // exactly, except for the rounding of the stored points
+                        // (half a 32-bit step, 15 nm at 280 mm), which the two
+                        // weigh differently; allowed: eight steps of it, and
+                        // the angle that moves the axes' ends by as much.
+                        const double grid = 8 * Ulp(Norm(c) + s.a);
+                        const double pos = noisy ? kNoisyPos : kExactPos + grid;
+                        const double dir = noisy ? kNoisyDir : kExactDir + grid / (s.a - s.b);
+                        EXPECT_NEAR(X, ref.u, pos) << name;
+                        EXPECT_NEAR(Y, ref.v, pos) << name;
+                        EXPECT_NEAR(la, 2 * ref.a, 2 * pos) << name;
+                        EXPECT_NEAR(lb, 2 * ref.b, 2 * pos) << name;
+                        EXPECT_LE(ang, dir) << name;
+                        t.truthPos = std::max({t.truthPos, std::fabs(X - c.x), std::fabs(Y - c.y),
+                                               std::fabs(la / 2 - s.a), std::fabs(lb / 2 - s.b)});
+                        t.truthDir = std::max(
+                            t.truthDir, LineAngle({du, dv, 0}, {std::cos(th), std::sin(th), 0}));
+                    }
+    t.Print();
+    EXPECT_EQ(t.exactFailures, 0);
+}
+
+} // namespace
