@@ -11,6 +11,7 @@ namespace app {
 
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
+    p_.counters.Context().neighbours = &readerLink_;
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     p_.cycle->SetFinishTable(&p_.finishTable);
@@ -54,7 +55,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
         set.ExcelByRow = p_.state.ExcelByRow;
         set.DecimalFmt = p_.counters.State().DecimalFmt;
         set.DecimalSeparator = p_.counters.Context().decimalMark;
-        p_.book->Output(values, p_.report->Panel(), set, p_.state.ExcelLinkOn,
+        p_.book->Output(values, p_.report->OutputTicks(), set, p_.state.ExcelLinkOn,
                         [this](const std::string& why) {
                             p_.ui.MsgBox("Spreadsheet output stopped: " + why,
                                          platform::vbExclamation, p_.state.AppTitle);

@@ -54,6 +54,7 @@ public:
     counters::frmCounter* CounterWindow() { return p_.w.counter; }
     dialogs::frmVEMEASU* MeasuPanel() { return p_.w.measu; }
     counters::frmSimulator* SimulatorWindow() { return simulator_.get(); }
+    ReaderLink& Reader() { return readerLink_; }
     counters::CounterRuntime& Counters() { return p_.counters; }
     kernel::KernelState& Kernel() { return p_.kernel; }
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
@@ -65,10 +66,11 @@ public:
 private:
     AppParts p_;
     CounterLink counterLink_{p_};
-    MainWindowLink mainLink_{p_, counterLink_};
+    ReaderLink readerLink_{p_};
+    MainWindowLink mainLink_{p_, counterLink_, readerLink_};
     MeasuringLink measuringLink_{p_, mainLink_, counterLink_};
     TeachLink teachLink_{p_, mainLink_};
-    CommandStartLink commandLink_{p_};
+    CommandStartLink commandLink_{p_, measuringLink_};
     IndexSearchLink indexLink_{p_};
     std::unique_ptr<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -1,8 +1,15 @@
 #include "app/CounterLink.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
+#include <QTimer>
 
 #include "app/AppParts.h"
+#include "counters/frmUset.h"
+#include "shell/ExitSequence.h"
+#include "shell/MDIFormType.h"
 
 namespace app {
 
@@ -35,6 +42,54 @@ void CounterLink::ClearCommandPanels() {
     p_.cycle->Model().pnlPointCount = 0;
     p_.cycle->Model().Panel3D12 = {};
     p_.cycle->Changed();
+}
+
+// --- position reader and interface set-up ----------------------------------
+
+void ReaderLink::RequestProgramExit() {
+    // The reading that asked stops here; the end runs once it has returned,
+    // so no window is taken down under the polling tick.
+    if (p_.w.vemm) p_.w.vemm->Timer1->stop();
+    QTimer::singleShot(0, p_.w.main, [this] {
+        if (p_.ended) return;
+        if (!p_.state.StartDir.empty()) QDir::setCurrent(QString::fromStdString(p_.state.StartDir));
+        counters::CounterState& cs = p_.counters.State();
+        if (cs.LinearCard == "I" || cs.LinearCard == "F") {
+            if (cs.Comm1.PortOpen) cs.Comm1.Close();
+            if (cs.Comm2.PortOpen) cs.Comm2.Close();
+        }
+        // The measuring window's unload keeps the light levels.
+        if (p_.w.vemm) p_.w.vemm->Form_Unload();
+        p_.ended = true;
+        QCoreApplication::exit(0);
+    });
+}
+
+void ReaderLink::ShowCounterStatusDialog() {
+    counters::frmUset dialog(p_.counters.Context(), p_.w.counter.data(), p_.w.main);
+    dialog.Form_Load();
+    dialog.exec();
+}
+
+void ReaderLink::ShowFBoxButton() {
+    if (p_.w.main)
+        if (QAction* button = p_.w.main->ToolbarButton("cmd3dSC112")) button->setVisible(true);
+}
+
+bool ReaderLink::RunStateTeaching() const {
+    return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(384);
+}
+
+void ReaderLink::SendFBoxReset() {
+    counters::CounterState& cs = p_.counters.State();
+    if (cs.Comm1.PortOpen) {
+        cs.Comm1.Output("CS\r\n");
+        cs.Comm1.Output("SXY\r\n");
+    }
+    if (cs.NumAxis == 3 && cs.Comm2.PortOpen) {
+        cs.Comm2.Output("CS\r\n");
+        cs.Comm2.Output("SZ\r\n");
+    }
 }
 
 } // namespace app

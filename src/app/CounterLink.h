@@ -2,6 +2,7 @@
 // What the counter windows and the unit switch touch of the other windows:
 // the option mirrors (they convert nothing), the probe diameters that a unit
 // switch converts, the decimals setting and the measuring window's panels.
+#include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
 
 namespace app {
@@ -17,6 +18,27 @@ public:
     float* ProbeDia() override;
     float* OrgProbeDimeter() override;
     void ClearCommandPanels() override;
+
+private:
+    AppParts& p_;
+};
+
+// What the position reader and the interface set-up need of the other
+// windows: the program's end on the counter card's Abort, the counter status
+// dialog, the main window's button of box "F" and the run mode. The motion
+// controller and the part-program replay are not part of the program yet:
+// no controller is open and no replay runs, so nothing moves and there is
+// nothing to stop or end (the defaults answer that).
+class ReaderLink : public counters::ReaderNeighbours {
+public:
+    explicit ReaderLink(AppParts& parts) : p_(parts) {}
+    void RequestProgramExit() override;
+    void ShowCounterStatusDialog() override;
+    void ShowFBoxButton() override;
+    bool RunStateTeaching() const override;
+    // "CS" and "SXY" to the box on Comm1, and "CS" and "SZ" on Comm2 with a
+    // third axis (the main window's button of box "F").
+    void SendFBoxReset();
 
 private:
     AppParts& p_;

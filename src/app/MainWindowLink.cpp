@@ -29,8 +29,8 @@
 
 namespace app {
 
-MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks)
-    : p_(parts), counterHooks_(counterHooks) {}
+MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader)
+    : p_(parts), counterHooks_(counterHooks), reader_(reader) {}
 
 // --- load step ---------------------------------------------------------------
 
@@ -92,6 +92,14 @@ void MainWindowLink::HideResultWindow() {
 }
 
 void MainWindowLink::ShowResultDocument() {
+    // Opened again from the window menu: raised when it is still there.
+    if (p_.w.edit) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p_.w.edit->parentWidget())) {
+            sub->showNormal();
+            p_.w.main->MdiArea()->setActiveSubWindow(sub);
+        }
+        return;
+    }
     auto* edit = new resultdoc::frmEdit(p_.report->Document());
     p_.w.edit = edit;
     p_.report->SetWindow(edit, p_.w.vemm);
@@ -161,6 +169,10 @@ void MainWindowLink::ShowExcelOrientation() {
         new dialogs::frmExcelSet(p_.state.ExcelByRow, p_.state.ExcelByColumn, p_.w.main);
     p_.w.excelSet->setAttribute(Qt::WA_DeleteOnClose);
     p_.w.excelSet->show();
+}
+
+void MainWindowLink::SendFBoxReset() {
+    reader_.SendFBoxReset();
 }
 
 // --- exit steps ------------------------------------------------------------

@@ -9,10 +9,11 @@ namespace app {
 struct AppParts;
 class MeasuringLink;
 class CounterLink;
+class ReaderLink;
 
 class MainWindowLink : public shell::MainWindowHost {
 public:
-    MainWindowLink(AppParts& parts, CounterLink& counterHooks);
+    MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader);
     // The measuring window's link, connected before the load step runs.
     void SetMeasuring(MeasuringLink& measuring) { measuring_ = &measuring; }
     // One tick of the polling loop (the measuring window's first timer).
@@ -79,10 +80,12 @@ public:
     void ShowConfig() override;
     void ShowSystemSettings() override;
     void ShowExcelOrientation() override;
+    void SendFBoxReset() override;
 
 private:
     AppParts& p_;
     CounterLink& counterHooks_;
+    ReaderLink& reader_;
     MeasuringLink* measuring_ = nullptr;
 };
 

@@ -28,7 +28,29 @@ void ReportLink::SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm) {
     if (edit) QObject::connect(edit, &QObject::destroyed, [this] { store_.SetWindow(nullptr); });
 }
 
+void ReportLink::ShowNominalPosModal(report::NominalPosDialog& dlg) {
+    // Left as after Cancel: the report then writes no H lines of its own.
+    dlg.NewMeasuOK = 0;
+    nominalMissing_ = true;
+    if (nominalMissingTold_) return;
+    nominalMissingTold_ = true;
+    ui_.MsgBox("Item H needs the nominal-position dialog, which this program does not have yet: "
+               "item H is left out of the results.",
+               platform::vbInformation, appTitle_);
+}
+
+int16_t ReportLink::GraphKindOfRing(int16_t) {
+    return kernel::ElemKindOfType(cycle_.Kernel().ElemStack[1].Type);
+}
+
+kernel::MeasuPanelState ReportLink::OutputTicks() {
+    kernel::MeasuPanelState ticks = Panel();
+    if (nominalMissing_) ticks.Check3D(kernel::item::H) = false;
+    return ticks;
+}
+
 void ReportLink::Report() {
+    nominalMissing_ = false;
     // With the inclined working plane the report goes back to the work
     // system the dispatcher saved.
     auto& ks = cycle_.Kernel();

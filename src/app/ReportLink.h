@@ -36,6 +36,9 @@ public:
 
     // The report of a finished command.
     void Report();
+    // The ticks the spreadsheet output writes: those of the panel, less
+    // item H while it has no nominal position.
+    kernel::MeasuPanelState OutputTicks();
     // The block of the coming measurement in ring slot `ring` (dispatcher).
     void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code);
     // The current block holds a probed element with its uncompensated X, Y.
@@ -65,8 +68,13 @@ public:
     std::function<void(kernel::TolDialogState&)> TolDialogAnswer;
     // How the tolerance dialog reads typed values and writes its line.
     kernel::ToleranceSettings TolSettings();
-    void ShowNominalPosModal(report::NominalPosDialog& dlg) override {}
-    int16_t GraphKindOfRing(int16_t ringNo) override { return 0; }
+    // The nominal-position dialog is not part of the program yet: the report
+    // is told so, and item H gives no values (see NominalPosMissing).
+    void ShowNominalPosModal(report::NominalPosDialog& dlg) override;
+    // Item H of the last report had no nominal position to judge against.
+    bool NominalPosMissing() const { return nominalMissing_; }
+    // The kind of the element just measured (its icon in the outline).
+    int16_t GraphKindOfRing(int16_t ringNo) override;
     void EnableDevCurveMenu(bool enabled) override {}
     void PrintText(const std::string& text) override {}
     void ShowErrReport(int16_t errorNumber, const std::string& description) override;
@@ -92,6 +100,8 @@ private:
     kernel::TolDialogState tol_;
     QPointer<resultdoc::frmEdit> edit_;
     QPointer<measuring::frmVEMM> vemm_;
+    bool nominalMissing_ = false;
+    bool nominalMissingTold_ = false;
 };
 
 } // namespace app

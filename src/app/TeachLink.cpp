@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/AppParts.h"
+#include "app/MeasuringLink.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
@@ -74,6 +75,15 @@ void TeachLink::ClearHeld() {
 
 void TeachLink::NewGraph() {
     windows_.StartNewDrawing();
+}
+
+bool CommandStartLink::CanStart(const std::string& code) {
+    return commands::HasStart(code);
+}
+
+bool CommandStartLink::ShowOutputItems() {
+    measuring_.ShowMeasuPanelAs(Qt::ApplicationModal);
+    return true;
 }
 
 bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {

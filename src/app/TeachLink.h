@@ -12,6 +12,7 @@ class MainWindowHost;
 namespace app {
 
 struct AppParts;
+class MeasuringLink;
 
 class TeachLink : public shell::TeachCommandHost {
 public:
@@ -36,11 +37,15 @@ private:
 // The menus' command starts go to the command library's dispatcher.
 class CommandStartLink : public shell::CommandStarts {
 public:
-    explicit CommandStartLink(AppParts& parts) : p_(parts) {}
+    CommandStartLink(AppParts& parts, MeasuringLink& measuring)
+        : p_(parts), measuring_(measuring) {}
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
+    bool CanStart(const std::string& code) override;
+    bool ShowOutputItems() override;
 
 private:
     AppParts& p_;
+    MeasuringLink& measuring_;
 };
 
 } // namespace app

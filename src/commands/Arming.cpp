@@ -32,7 +32,6 @@ constexpr std::array<std::string_view, 50> kItemNames = {
     "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
     "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
 
-
 constexpr std::string_view kPointItems =
     "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD LS LL SC SS SL";
 constexpr std::string_view kLineItems = "LC C W L S F P LS LL SC SS SL V CA WA PA VT";
@@ -180,6 +179,15 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
         return StartCircleGroup(c, code, HidePanel) || StartSurfaceGroup(c, code, HidePanel);
     Arm(c, m, HidePanel);
     return true;
+}
+
+bool HasStart(const std::string& code) {
+    if (*MemberOf(code).code) return true;
+    // The circle group's and the surface group's codes.
+    for (const char* other :
+         {"141", "142", "145", "151", "998", "123", "131", "132", "161", "171", "172", "181"})
+        if (code == other) return true;
+    return false;
 }
 
 void EndMeasuCmd(CommandCycle& c) {

@@ -27,6 +27,8 @@ void StartSpaceLineMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 // The start procedure of a command code ("111" ...); false for a code that
 // has no start here.
 bool StartByCode(measuring::CommandCycle& c, const std::string& code, int16_t HidePanel);
+// Whether StartByCode has a start for the code.
+bool HasStart(const std::string& code);
 
 // Output items (check-box numbers 1..49) the command offers; empty for a
 // code that is not one of the seven.

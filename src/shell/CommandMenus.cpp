@@ -65,6 +65,12 @@ void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& star
     starts.StartCommand(m.code, 0);
 }
 
+void RunAutoCommand(ShellState& state, CommandStarts& starts) {
+    starts.ChangeToPick();
+    state.FixedPointCount = false;
+    starts.StartCommand("998", 1);
+}
+
 bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBarModel& bar,
                        CommandStarts& starts) {
     const char* code = nullptr;

@@ -26,6 +26,11 @@ public:
     virtual void ClearfrmVELNTempList() {}
     // The 3-D view back to picking.
     virtual void ChangeToPick() {}
+    // Whether the program has a start for the code; a menu item or key whose
+    // command has none stays disabled.
+    virtual bool CanStart(const std::string& code) { return false; }
+    // The output-item panel, modal; false when the program has none.
+    virtual bool ShowOutputItems() { return false; }
 };
 
 // How a handler sets FixedPointCount before the start.
@@ -50,6 +55,10 @@ void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& star
 
 // The toolbar's element keys "Point", "Line", "Circle", "Arc" and "Curve",
 // with the reticle rule after them; false for any other key.
+// The toolbar key "auto" and the AUTO button: the automatic recognition
+// with the open point count, armed without the output-item panel.
+void RunAutoCommand(ShellState& state, CommandStarts& starts);
+
 bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBarModel& bar,
                        CommandStarts& starts);
 

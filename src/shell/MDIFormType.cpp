@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
@@ -105,17 +106,25 @@ QAction* MDIFormType::AddItem(QMenu* menu, const std::string& name, const QStrin
     return a;
 }
 
+void MDIFormType::Wire(const std::string& name, std::function<void()> action) {
+    QAction* a = MenuItem(name);
+    if (!a) return;
+    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    wired_.insert(name);
+}
+
 void MDIFormType::BuildMenus() {
     // Designed captions; the items captioned from the catalogue get their
     // texts in the load step.
     QMenu* file = AddMenu(nullptr, "mnuFile", tr("&File"));
     AddItem(file, "mnuStartDrawing", tr("&New Drawing"));
+    Wire("mnuStartDrawing", [this] { host_.StartNewDrawing(); });
     AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
     AddItem(file, "mnuDXFfile", tr("D&XF File..."));
     AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."));
     file->addSeparator();
-    connect(AddItem(file, "OVER", tr("E&xit")), &QAction::triggered, this,
-            [this] { OVER_Click(); });
+    AddItem(file, "OVER", tr("E&xit"));
+    Wire("OVER", [this] { OVER_Click(); });
 
     QMenu* image = AddMenu(nullptr, "mnuImage", tr("&Image"));
     AddItem(image, "mnuImageSet", tr("Image &Settings"));
@@ -135,8 +144,8 @@ void MDIFormType::BuildMenus() {
     AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
     AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
     image->addSeparator();
-    connect(AddItem(image, "mnuAutoFocus", tr("Auto Focus")), &QAction::triggered, this,
-            [this] { mnuAutoFocus_Click(); });
+    // Run by the quick panel; the image auto focus is not in the program yet.
+    AddItem(image, "mnuAutoFocus", tr("Auto Focus"));
     AddItem(image, "mnuFIX", tr("Focus Area"));
     QMenu* mark = AddMenu(image, "mnuMark", tr("Marks"));
     AddItem(mark, "mnuLabelChar", tr("Text Mark"));
@@ -154,7 +163,8 @@ void MDIFormType::BuildMenus() {
     for (const MenuCommand& m : ElementMenuCommands()) {
         QMenu* into = std::string(m.code) < "200" ? element : construct;
         const MenuCommand* cmd = &m;
-        connect(AddItem(into, m.item, Q(m.caption)), &QAction::triggered, this, [this, cmd] {
+        AddItem(into, m.item, Q(m.caption));
+        Wire(m.item, [this, cmd] {
             if (starts_) RunMenuCommand(*cmd, state_, *starts_);
         });
     }
@@ -187,22 +197,25 @@ void MDIFormType::BuildMenus() {
     AddItem(window, "mnuVEMOShow", tr("Measuring Window"));
     AddItem(window, "mnuResultShow", tr("Result Window"));
     AddItem(window, "mnuCounterShow", tr("Counter Window"));
-    window->menuAction()->setVisible(false);
+    // Only the result document can be closed and opened again.
+    Wire("mnuResultShow", [this] { host_.ShowResultDocument(); });
+    items_["mnuVEMOShow"]->setVisible(false);
+    items_["mnuCounterShow"]->setVisible(false);
 
     QMenu* system = AddMenu(nullptr, "mnuSystem", tr("&System"));
-    connect(AddItem(system, "SYS_SET", tr("&1 SYSTEM")), &QAction::triggered, this,
-            [this] { SYS_SET_Click(); });
-    connect(AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG")), &QAction::triggered, this,
-            [this] { mnuSYS_SETUP_Click(); });
-    connect(AddItem(system, "repeat", tr("&Re-run")), &QAction::triggered, this,
-            [this] { repeat_Click(); });
+    AddItem(system, "SYS_SET", tr("&1 SYSTEM"));
+    Wire("SYS_SET", [this] { SYS_SET_Click(); });
+    AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG"));
+    Wire("mnuSYS_SETUP", [this] { mnuSYS_SETUP_Click(); });
+    // The part-program replay is not in the program yet.
+    AddItem(system, "repeat", tr("&Re-run"));
     QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
-    connect(AddItem(language, "mnuTriChinese", "&1 Traditional Chinese"), &QAction::triggered, this,
-            [this] { mnuTriChinese_Click(); });
-    connect(AddItem(language, "mnuLangEnglish", "&2 Endlish"), &QAction::triggered, this,
-            [this] { mnuLangEnglish_Click(); });
-    connect(AddItem(language, "mnuLangOthers", "&3 Others"), &QAction::triggered, this,
-            [this] { mnuLangOthers_Click(); });
+    AddItem(language, "mnuTriChinese", "&1 Traditional Chinese");
+    Wire("mnuTriChinese", [this] { mnuTriChinese_Click(); });
+    AddItem(language, "mnuLangEnglish", "&2 Endlish");
+    Wire("mnuLangEnglish", [this] { mnuLangEnglish_Click(); });
+    AddItem(language, "mnuLangOthers", "&3 Others");
+    Wire("mnuLangOthers", [this] { mnuLangOthers_Click(); });
 
     QMenu* test = AddMenu(nullptr, "mnuTest", tr("&Test"));
     AddItem(test, "mnuTestInputXYZ", tr("Input XYZ"));
@@ -224,6 +237,20 @@ void MDIFormType::BuildToolbar() {
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
         buttons_.emplace_back(key, a);
     }
+    // The button of counter box "F", shown by that box's set-up.
+    QAction* fbox = toolbar1_->addAction("SC");
+    fbox->setObjectName("cmd3dSC112");
+    fbox->setVisible(false);
+    connect(fbox, &QAction::triggered, this, [this] { host_.SendFBoxReset(); });
+    buttons_.emplace_back("cmd3dSC112", fbox);
+    toolbar1_->addSeparator();
+    auto* autoButton = new QToolButton(toolbar1_);
+    autoButton->setObjectName("cmdAUTO");
+    autoButton->setText("AUTO");
+    autoButton->installEventFilter(this);
+    connect(autoButton, &QToolButton::clicked, this, [this] { cmdAUTO_Click(); });
+    toolbar1_->addWidget(autoButton);
+    cmdAUTO_ = autoButton;
     toolbar2_ = addToolBar(tr("Toolbar2"));
     toolbar2_->setObjectName("Toolbar2");
     ssPanel1_ = new QWidget(this);
@@ -402,6 +429,41 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
         SetVisible("mnu_ZeroSetY", true);
         SetVisible("mnu_ZeroSetZ", true);
     }
+    UpdateEnabling();
+}
+
+void MDIFormType::UpdateEnabling() {
+    auto canStart = [this](const char* code) { return starts_ && starts_->CanStart(code); };
+    for (const auto& [name, action] : items_) {
+        if (action->menu()) continue;
+        bool enabled = wired_.count(name) > 0;
+        for (const MenuCommand& m : ElementMenuCommands())
+            if (name == m.item) enabled = enabled && canStart(m.code);
+        action->setEnabled(enabled);
+    }
+    // What each key needs; keys of commands the program does not have yet
+    // stay disabled.
+    for (const auto& [key, action] : buttons_) {
+        bool enabled = false;
+        if (key == "Point")
+            enabled = canStart("111");
+        else if (key == "Line")
+            enabled = canStart("121");
+        else if (key == "Circle")
+            enabled = canStart("141");
+        else if (key == "Arc")
+            enabled = canStart("145");
+        else if (key == "Curve")
+            enabled = canStart("124");
+        else if (key == "auto")
+            enabled = canStart("998");
+        else if (key == "XYZ")
+            enabled = starts_ != nullptr;
+        else if (key == "Excel" || key == "Exit" || key == "cmd3dSC112")
+            enabled = true;
+        action->setEnabled(enabled);
+    }
+    if (cmdAUTO_) cmdAUTO_->setEnabled(canStart("998"));
 }
 
 bool MDIFormType::RunExit(int path) {
@@ -450,6 +512,11 @@ void MDIFormType::changeEvent(QEvent* event) {
 }
 
 bool MDIFormType::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmdAUTO_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        cmdAUTO_RightButton();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (size_t i = 0; i < panels_.size(); ++i) {
             if (panels_[i] == watched) {
@@ -469,7 +536,11 @@ void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     if (!state_.PendingMeasuSet.empty())
         WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
     if (starts_ && RunToolbarCommand(key, state_, bar_, *starts_)) return;
-    if (key == "Repeat") {
+    if (key == "auto") {
+        cmdAUTO_Click();
+    } else if (key == "XYZ") {
+        if (starts_) starts_->ShowOutputItems();
+    } else if (key == "Repeat") {
         repeat_Click();
     } else if (key == "Exit") {
         OVER_Click();
@@ -484,6 +555,14 @@ void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     }
     // The measuring, coordinate-system and device keys arrive with the
     // commands they start.
+}
+
+void MDIFormType::cmdAUTO_Click() {
+    if (starts_) RunAutoCommand(state_, *starts_);
+}
+
+void MDIFormType::cmdAUTO_RightButton() {
+    if (starts_) starts_->StartCommand("998", 0);
 }
 
 void MDIFormType::repeat_Click() {

@@ -3,7 +3,9 @@
 // as a child, with its menus, toolbar and the status bar whose panels are the
 // program-wide mode store.
 #include <QMainWindow>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,10 @@ public:
     void OVER_Click();
 
     void Toolbar1_ButtonClick(const std::string& key);
+    // The AUTO button: a click as the toolbar key "auto"; the right button
+    // arms the recognition and shows the output-item panel.
+    void cmdAUTO_Click();
+    void cmdAUTO_RightButton();
     void StatusBar1_PanelClick(const std::string& key);
 
     // Language menu: rebuild the catalogue and confirm with message 917.
@@ -93,6 +99,11 @@ private:
     void BuildStatusBar();
     QMenu* AddMenu(QMenu* parent, const std::string& name, const QString& caption);
     QAction* AddItem(QMenu* menu, const std::string& name, const QString& caption);
+    // Connects a menu item to its action; items never connected stay disabled.
+    void Wire(const std::string& name, std::function<void()> action);
+    // Menu items and toolbar keys enabled exactly when the program has what
+    // they start.
+    void UpdateEnabling();
     void SetCaption(const std::string& name, const std::string& caption);
     void SetVisible(const std::string& name, bool visible);
     void ShowPanel(int index);
@@ -115,6 +126,8 @@ private:
     std::map<std::string, QAction*> items_;
     std::vector<std::pair<std::string, QAction*>> buttons_;
     std::vector<QLabel*> panels_;
+    std::set<std::string> wired_;
+    QWidget* cmdAUTO_ = nullptr;
     bool ended_ = false;
 };
 

@@ -19,7 +19,7 @@ public:
     virtual void ShowMeasuringWindow() = 0; // frmVEMM: its load opens the counter interface
     virtual void ShowCounterWindow() = 0;   // frmCounter
     virtual void HideResultWindow() = 0;    // frmRESULT
-    virtual void ShowResultDocument() = 0;  // frmEdit
+    virtual void ShowResultDocument() = 0;  // frmEdit; raised, or opened again once closed
     // The edge-detection dialog's offset frame (frmSet.fraOffset).
     virtual void ShowEdgeOffsetFrame(bool visible) = 0;
     // Current folder when the measuring window loaded.
@@ -39,6 +39,9 @@ public:
     virtual void ShowConfig() = 0;           // frmVECONFIG, modeless
     virtual void ShowSystemSettings() = 0;   // frmVESYSST, modeless
     virtual void ShowExcelOrientation() = 0; // frmExcelSet, modeless
+    // The button of counter box "F": "CS", "SXY" on Comm1 ("CS", "SZ" on
+    // Comm2 with a third axis).
+    virtual void SendFBoxReset() {}
 };
 
 } // namespace shell

@@ -1,0 +1,180 @@
+// The main window's keys, buttons and menus in the running program: what
+// the program has is enabled and does its work, the rest is greyed; the
+// result document opened again; the counter card's Abort ending the program;
+// item H without its nominal position.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "ProgramFixture.h"
+#include "WorkbookReader.h"
+#include "counters/PositionReader.h"
+#include "dialogs/frmExcelSet.h"
+#include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+struct WindowCommands : ProgramFixture {
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    QWidget* KeyButton(const std::string& key) {
+        auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
+        return bar->widgetForAction(Main()->ToolbarButton(key));
+    }
+    std::string Armed() { return application->Cycle().State().CurMeasuCode; }
+};
+
+} // namespace
+
+TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
+    const char* keys[] = {"Point", "Line",  "Circle", "Arc",   "Curve", "XYZ",    "AB",
+                          "Dist",  "Angle", "IR",     "RA",    "org",   "Axis",   "PlanALN",
+                          "Probe", "auto",  "FREEZ",  "Light", "Excel", "Repeat", "Exit"};
+    std::vector<std::string> greyed;
+    for (const char* key : keys) {
+        QAction* a = Main()->ToolbarButton(key);
+        ASSERT_NE(a, nullptr) << key;
+        if (!a->isEnabled()) greyed.push_back(key);
+    }
+    EXPECT_EQ(greyed,
+              (std::vector<std::string>{"Curve", "AB", "Dist", "Angle", "IR", "RA", "org", "Axis",
+                                        "PlanALN", "Probe", "FREEZ", "Light", "Repeat"}));
+    // Element items follow their command; the rest follow what they start.
+    const std::pair<const char*, bool> items[] = {
+        {"mPRG111", true},       {"mPRG141", true},      {"mPRG181", true},
+        {"mnuPrg145", true},     {"mPRG118", false},     {"mPRG149", false},
+        {"mPrg291", false},      {"BISECTION", false},   {"mnuStartDrawing", true},
+        {"mnuGraphfile", false}, {"mnuImageSet", false}, {"mnuMachineSetting", false},
+        {"repeat", false},       {"SYS_SET", true},      {"mnuResultShow", true},
+        {"OVER", true}};
+    for (const auto& [name, enabled] : items)
+        EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;
+    // A greyed key takes no click.
+    QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+    QTest::mouseClick(KeyButton("Curve"), Qt::LeftButton);
+    EXPECT_EQ(Armed(), "999");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(WindowCommands, AutoKeyAutoButtonAndOutputItemsKey) {
+    auto& state = application->State();
+    state.FixedPointCount = true;
+    // The toolbar key: the recognition with the open count, no panel.
+    QTest::mouseClick(KeyButton("auto"), Qt::LeftButton);
+    EXPECT_EQ(Armed(), "998");
+    EXPECT_FALSE(state.FixedPointCount);
+    EXPECT_TRUE(application->MeasuPanel() == nullptr || !application->MeasuPanel()->isVisible());
+    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "500");
+
+    // The AUTO button: left as the key, right arms and shows the panel.
+    application->MeasuringWindow()->cmdQuit->click();
+    ASSERT_EQ(Armed(), "999");
+    auto* autoButton = Main()->findChild<QToolButton*>("cmdAUTO");
+    ASSERT_NE(autoButton, nullptr);
+    QTest::mouseClick(autoButton, Qt::LeftButton);
+    EXPECT_EQ(Armed(), "998");
+    EXPECT_TRUE(application->MeasuPanel() == nullptr || !application->MeasuPanel()->isVisible());
+    application->MeasuringWindow()->cmdQuit->click();
+    QTest::mouseClick(autoButton, Qt::RightButton);
+    EXPECT_EQ(Armed(), "998");
+    ASSERT_NE(application->MeasuPanel(), nullptr);
+    EXPECT_TRUE(application->MeasuPanel()->isVisible());
+    EXPECT_EQ(application->MeasuPanel()->windowModality(), Qt::NonModal);
+    application->MeasuPanel()->hide();
+
+    // "XYZ": the output-item panel, modal.
+    QTest::mouseClick(KeyButton("XYZ"), Qt::LeftButton);
+    EXPECT_TRUE(application->MeasuPanel()->isVisible());
+    EXPECT_EQ(application->MeasuPanel()->windowModality(), Qt::ApplicationModal);
+    application->MeasuPanel()->hide();
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
+    Main()->MenuItem("mPRG111")->trigger();
+    Touch({120, 100, 10}, {0, 0, -1});
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(application->ResultDocument()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(application->ResultDocument(), nullptr);
+
+    QAction* show = Main()->MenuItem("mnuResultShow");
+    ASSERT_TRUE(Main()->MenuItem("mnuWindowShow")->isVisible());
+    ASSERT_TRUE(show->isVisible());
+    show->trigger();
+    resultdoc::frmEdit* edit = application->ResultDocument();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisibleTo(Main()));
+    ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 1);
+    QTreeWidgetItem* node = edit->tvOutLine->topLevelItem(0);
+    EXPECT_EQ(node->text(0).toStdString().rfind("No. 1", 0), 0u);
+    EXPECT_FALSE(node->icon(0).isNull());
+
+    // A line measured into the reopened window: its own icon (kind 2).
+    Main()->MenuItem("mPRG121")->trigger();
+    Touch({80, 35, -10}, {0, 1, 0});
+    Touch({200, 35, -10}, {0, 1, 0});
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+    ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 2);
+    const auto& doc = application->Reports().Document();
+    const auto& point = doc.ResultRecords[static_cast<size_t>(doc.DocOrder.at(0))];
+    const auto& line = doc.ResultRecords[static_cast<size_t>(doc.DocOrder.at(1))];
+    EXPECT_EQ(edit->IconsOf(point), std::make_pair(11, 1));
+    EXPECT_EQ(edit->IconsOf(line), std::make_pair(12, 2));
+    EXPECT_FALSE(edit->tvOutLine->topLevelItem(1)->icon(0).isNull());
+}
+
+// The word card reports an error while its message is on: Abort ends the
+// program (start folder restored, light levels kept) once the reading has
+// returned, not from inside the polling tick.
+TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
+    application->Counters().State().DispLinearErr = true;
+    application->Counters().SimLibs().cardio.wordError = true;
+    ui.answers.push_back(platform::vbAbort);
+    float x = 0, y = 0, z = 0;
+    counters::GetScalePosi(application->Counters().Context(), x, y, z, 0, 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(549));
+    EXPECT_FALSE(application->ProgramEnded()); // not from inside the reading
+    EXPECT_FALSE(application->MeasuringWindow()->Timer1->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return application->ProgramEnded(); }, 2000));
+}
+
+// Item H ticked: without the nominal-position dialog the operator is told
+// once, and the spreadsheet gets the other items' cells only.
+TEST_F(WindowCommands, ItemHWithoutNominalPositionWritesNoCells) {
+    Main()->Toolbar1_ButtonClick("Excel");
+    auto* orientation = Main()->findChild<dialogs::frmExcelSet*>("frmExcelSet");
+    ASSERT_NE(orientation, nullptr);
+    orientation->optExcelColumn->setChecked(true);
+    orientation->Command1->click();
+    application->Spreadsheet()->Sheet().Activate(1, 1);
+
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(KeyButton("Point"), Qt::LeftButton);
+        auto& panel = application->Cycle().State().Panel;
+        for (int i = 1; i < 50; ++i)
+            panel.Check3D(i) = false;
+        panel.Check3D(kernel::item::X) = true;
+        panel.Check3D(kernel::item::H) = true;
+        Touch({120.0 + 10 * round, 100, 10}, {0, 0, -1});
+    }
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("item H"), std::string::npos);
+    const Workbook saved = ReadWorkbook(application->Spreadsheet()->Path());
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.cells.size(), 2u) << DumpCells(saved); // X of each point
+}
