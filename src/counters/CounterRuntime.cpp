@@ -6,6 +6,9 @@
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 
+#include <cmath>
+#include <limits>
+
 namespace counters {
 namespace b = platform::basic;
 
@@ -15,11 +18,16 @@ void ReadCounterSettings(CounterContext& ctx) {
         return platform::profile::GetPrivateProfileString("SYSTEM", k, def, len, ctx.iniFile);
     };
     auto number = [&](const char* k, const char* def, int len, auto& target) {
+        using T = std::remove_reference_t<decltype(target)>;
         try {
             std::string t =
                 b::Replace(b::Trim(key(k, def, len)), ".", std::string(1, ctx.decimalMark));
-            target = static_cast<std::remove_reference_t<decltype(target)>>(
-                b::ToNumber(t, ctx.decimalMark));
+            const double v = b::ToNumber(t, ctx.decimalMark);
+            // A value the target cannot hold keeps the default, as one that is no number.
+            if (!std::isfinite(v) || v < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+                v > static_cast<double>(std::numeric_limits<T>::max()))
+                return;
+            target = static_cast<T>(v);
         } catch (const b::RuntimeError&) {
             // A value that is no number keeps the default.
         }

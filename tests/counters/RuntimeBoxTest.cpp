@@ -60,3 +60,29 @@ TEST(CounterRuntimeBox, SimulatedBoxCanBeSwitchedOff) {
     counters::RunPollingTick(rt.Context(), link, nullptr);
     EXPECT_FALSE(rt.State().Comm1.PortOpen);
 }
+
+// Values from the settings file are checked where they enter: an axis
+// count beyond its range keeps its default, line settings beyond theirs are
+// refused (reported) when the line opens, and the program runs on.
+TEST(CounterRuntimeBox, OutOfRangeSettingsAreRefusedWhereTheyEnter) {
+    TempHome home;
+    auto set = [](const char* key, const char* value) {
+        platform::profile::WritePrivateProfileString("SYSTEM", key, value, "Tav25D.INI");
+    };
+    set("LinearCard", "M");
+    set("NumAxis", "99999");
+    set("CommSet", "1,N,99999,1");
+    kernel::KernelState ks;
+    platform::RecordingPrompt prompt;
+    counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");
+    rt.Load();
+    EXPECT_EQ(rt.State().NumAxis, 3);
+    bool refused = false;
+    for (const auto& shown : prompt.shown)
+        refused = refused || shown.text == "Error 380 : Invalid property value";
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(rt.State().Comm1.PortOpen);
+    counters::NoCommandLink link;
+    counters::RunPollingTick(rt.Context(), link, nullptr);
+    EXPECT_FALSE(rt.State().Comm1.PortOpen);
+}

@@ -17,11 +17,22 @@ TEST(SerialSettings, ParsesTheControlsTextAndRefusesOthers) {
         int32_t baud;
         char parity;
         int dataBits, stopBits;
-    } rows[] = {{"9600,N,8,1", true, 9600, 'N', 8, 1},   {"1200,e,7,1", true, 1200, 'E', 7, 1},
-                {"19200,e,8,2", true, 19200, 'E', 8, 2}, {" 4800, n, 8, 2", true, 4800, 'N', 8, 2},
-                {"9600,O,8,1", true, 9600, 'O', 8, 1},   {"12345,N,8,1", false, 0, 0, 0, 0},
-                {"9600,X,8,1", false, 0, 0, 0, 0},       {"9600,N,9,1", false, 0, 0, 0, 0},
-                {"9600,N,8", false, 0, 0, 0, 0},         {"", false, 0, 0, 0, 0}};
+    } rows[] = {{"9600,N,8,1", true, 9600, 'N', 8, 1},
+                {"1200,e,7,1", true, 1200, 'E', 7, 1},
+                {"19200,e,8,2", true, 19200, 'E', 8, 2},
+                {" 4800, n, 8, 2", true, 4800, 'N', 8, 2},
+                {"9600,O,8,1", true, 9600, 'O', 8, 1},
+                {"12345,N,8,1", false, 0, 0, 0, 0},
+                {"9600,X,8,1", false, 0, 0, 0, 0},
+                {"9600,N,9,1", false, 0, 0, 0, 0},
+                {"9600,N,8", false, 0, 0, 0, 0},
+                {"", false, 0, 0, 0, 0},
+                // numbers beyond their fields' range are refused before any cast
+                {"1,N,99999,1", false, 0, 0, 0, 0},
+                {"9600,N,8,99999", false, 0, 0, 0, 0},
+                {"99999999999999999999,N,8,1", false, 0, 0, 0, 0},
+                {"9600.5,N,8,1", false, 0, 0, 0, 0},
+                {"9600,N,8.0,1", true, 9600, 'N', 8, 1}};
     for (const Row& r : rows) {
         LineSettings s;
         ASSERT_EQ(ParseSettings(r.text, s), r.ok) << r.text;
