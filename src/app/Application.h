@@ -7,6 +7,7 @@
 
 #include "app/AppParts.h"
 #include "app/CounterLink.h"
+#include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
@@ -60,6 +61,7 @@ public:
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
     ReportLink& Reports() { return *p_.report; }
     MeasuringLink& Measuring() { return measuringLink_; }
+    ImageLink& Image() { return imageLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -67,7 +69,8 @@ private:
     AppParts p_;
     CounterLink counterLink_{p_};
     ReaderLink readerLink_{p_};
-    MainWindowLink mainLink_{p_, counterLink_, readerLink_};
+    ImageLink imageLink_{p_};
+    MainWindowLink mainLink_{p_, counterLink_, readerLink_, imageLink_};
     MeasuringLink measuringLink_{p_, mainLink_, counterLink_};
     TeachLink teachLink_{p_, mainLink_};
     CommandStartLink commandLink_{p_, measuringLink_};

@@ -1,5 +1,7 @@
 #include "app/MainWindowLink.h"
 
+#include "app/ImageLink.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,17 +31,20 @@
 
 namespace app {
 
-MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader)
-    : p_(parts), counterHooks_(counterHooks), reader_(reader) {}
+MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
+                               ImageLink& image)
+    : p_(parts), counterHooks_(counterHooks), reader_(reader), image_(image) {}
 
 // --- load step ---------------------------------------------------------------
 
 void MainWindowLink::CreateImageWindow() {
-    p_.w.image = new image::frmIMAGE;
+    image_.Create();
 }
 
 void MainWindowLink::ShowImageWindow() {
-    if (p_.w.image) p_.w.ShowChild(p_.w.image, QRect(0, 0, 660, 520));
+    if (!p_.w.image) return;
+    p_.w.ShowChild(p_.w.image, QRect(0, 0, 660, 520));
+    image_.Load();
 }
 
 void MainWindowLink::ShowQuickPanel() {
@@ -217,6 +222,7 @@ void MainWindowLink::UnloadResultDocument() {
     AppWindows::UnloadChild(p_.w.edit);
 }
 void MainWindowLink::UnloadImageWindow() {
+    image_.Unload();
     AppWindows::UnloadChild(p_.w.image);
 }
 void MainWindowLink::UnloadCounterWindow() {

@@ -10,10 +10,12 @@ struct AppParts;
 class MeasuringLink;
 class CounterLink;
 class ReaderLink;
+class ImageLink;
 
 class MainWindowLink : public shell::MainWindowHost {
 public:
-    MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader);
+    MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
+                   ImageLink& image);
     // The measuring window's link, connected before the load step runs.
     void SetMeasuring(MeasuringLink& measuring) { measuring_ = &measuring; }
     // One tick of the polling loop (the measuring window's first timer).
@@ -86,6 +88,7 @@ private:
     AppParts& p_;
     CounterLink& counterHooks_;
     ReaderLink& reader_;
+    ImageLink& image_;
     MeasuringLink* measuring_ = nullptr;
 };
 

@@ -219,6 +219,9 @@ void MeasuringLink::WireButtons() {
     s.ShowMeasuPanelModal = [this] { ShowMeasuPanelAs(Qt::ApplicationModal); };
     s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
     s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { panels_.PlaceCrossLines(x, y); };
+    s.LayoutReticle = [this] {
+        if (p_.w.image) p_.w.image->LayoutReticle();
+    };
     vemm->SetServices(std::move(s));
     // Activating the measuring window puts the cross hair where the settings say.
     if (QMdiArea* area = p_.w.main ? p_.w.main->findChild<QMdiArea*>() : nullptr)

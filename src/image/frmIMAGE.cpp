@@ -1,13 +1,375 @@
 #include "image/frmIMAGE.h"
 
+#include "image/EdgeSensorLink.h"
+#include "imagetools/ToolFigures.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace image {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+const QRgb kKeyColour = qRgb(0, 255, 255);
+
+QColor FromColourNumber(int32_t c) {
+    return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255);
+}
+
+} // namespace
 
 frmIMAGE::frmIMAGE(QWidget* parent) : QWidget(parent) {
     setObjectName("frmIMAGE");
     setWindowTitle(tr("Image"));
-    setMinimumSize(320, 240);
+    setMinimumSize(640, 480);
+    overlay_.fill(Qt::white);
+    auto label = [this](const char* name, const char* caption) {
+        auto* l = new platform::forms::Label(QString::fromLatin1(caption), this);
+        l->setObjectName(name);
+        l->hide(); // carriers of the sensor's values, not shown
+        return l;
+    };
+    lblEdgeSenser = label("lblEdgeSenser", "EdgeSenser");
+    lblXedge = label("lblXedge", "X edge");
+    lblYedge = label("lblYedge", "Y edge");
+    lblXposi = label("lblXposi", "X posi");
+    lblYposi = label("lblYposi", "Y posi");
+    connect(lblEdgeSenser, &platform::forms::Label::Change, this, [this] {
+        EdgeFlagChanged(Reticle, lblEdgeSenser->Caption(),
+                        host_ ? host_->ProbeButtonCaption() : "Ima");
+        update();
+    });
+    auto places = [this] {
+        EdgePlaceChanged(Reticle, lblXedge->Caption(), lblYedge->Caption());
+        update();
+    };
+    connect(lblXedge, &platform::forms::Label::Change, this, places);
+    connect(lblYedge, &platform::forms::Label::Change, this, places);
+    Timer2 = new platform::forms::Timer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->SetInterval(1);
+    Timer2->SetEnabled(false);
+    connect(Timer2, &platform::forms::Timer::Tick, this, [this] { Timer2_Timer(); });
+    connect(&video_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+frmIMAGE::~frmIMAGE() = default;
+
+// --- load step -------------------------------------------------------------
+
+void frmIMAGE::Form_Load() {
+    // Marks never survive a start.
+    if (DelMarkSave) {
+        std::string error;
+        if (!DelMarkSave(error) && host_) host_->ShowMessage(error);
+    }
+    // New marks' defaults belong to the marks, which keep their own.
+    Settings = ImageSettings{};
+    LoadImageSettings(Settings, IniFileName, DecimalMark);
+    const ImageSettings& s = Settings;
+    GrabCard = s.GrabCard;
+    if (host_) {
+        if (GrabCard == -1) {
+            for (const char* m : {"mnuFREEZE", "mnuImageSave", "mnuLoadGridPicture"})
+                host_->SetMenuEnabled(m, false);
+            host_->SetMenuVisible("mnuCapture", true);
+            host_->SetMenuVisible("mnuTwainSelect", true);
+            if (s.TwainIcon != 0) host_->SetToolbarButtonVisible(15, true);
+        } else {
+            host_->SetMenuVisible("mnuCapture", false);
+            host_->SetMenuVisible("mnuTwainSelect", false);
+        }
+        if (s.HasScaleName) host_->Set_StatusBar("Mag_V", s.ScaleName);
+    }
+    Tools = imagetools::ToolSet{};
+    Tools.FocusWinPts[1] = {s.FocusX1, s.FocusY1};
+    Tools.FocusWinPts[3] = {s.FocusX2, s.FocusY2};
+    Tools.FocusWinPts[2] = {s.FocusX1, s.FocusY2};
+    Tools.FocusWinPts[4] = {s.FocusX2, s.FocusY1};
+    surface_.DrawMode = 10;
+    surface_.DrawWidth = 1;
+    Reticle.Line1.BorderColor = Reticle.Line2.BorderColor = s.CroseLineColor;
+    Reticle.Line1.BorderStyle = Reticle.Line2.BorderStyle = s.CroseHairType;
+    LayoutEdgeDetectRect();
+    SetUpCapture();
+    update();
+}
+
+void frmIMAGE::SetUpCapture() {
+    EdgeSensorLinked = 0;
+    switch (GrabCard) {
+    case 0:
+        if (!LinkEdgeSensor()) return; // fell back to the still picture
+        EdgeSensorLinked = -1;
+        return;
+    case 1: {
+        auto* iv4 = libs_.iv4;
+        try {
+            IV4XXMode = platform::basic::Val(platform::profile::GetPrivateProfileString(
+                            "SYSTEM", "IV4XXX", "0", 256, IniFileName)) == 1
+                            ? 1
+                            : 0;
+            ReadDemo = platform::basic::CInt(platform::basic::Val(
+                platform::basic::Trim(platform::profile::GetPrivateProfileString(
+                    "SYSTEM", "readdemo", "1", 5, IniFileName))));
+        } catch (const std::exception&) {
+        }
+        if (!iv4) break; // no library: every call would fail and be passed over
+        try {
+            const int32_t version = iv4->IV4InquireSDKVersion();
+            if (IV4XXMode == 0) {
+                CheckIV4Result(iv4->IV4Open(version));
+                CheckIV4Result(iv4->IV4Init(0));
+            }
+            KeyColorR = 0, KeyColorG = 255, KeyColorB = 255;
+            iv4->IV4SetRGBColorKey(0, 255, 255);
+            surface_.BackColor = kKeyColour;
+            surface_.ForeColor = qRgb(0, 0, 0);
+            surface_.Picture = nullptr;
+            DefaultWinSize();
+            GrabWinMode = 68;
+            DefaultWinSize();
+            GrabImage();
+            CheckIV4Result(iv4->IV4StartGrab(1));
+        } catch (const std::exception&) {
+            EdgeSensorLinked = 0;
+        }
+        surface_.Cls();
+        break;
+    }
+    case 2: {
+        auto* fp = libs_.flashPoint;
+        if (!fp) break;
+        try {
+            fp->FPV_LoadConfig(0);
+            fp->FPV_Init();
+            KeyColorR = 0, KeyColorG = 255, KeyColorB = 255;
+            fp->FPV_SetKeyValue(1, 0, 0, 255, 0, 255, 0);
+            surface_.BackColor = kKeyColour;
+            surface_.Picture = nullptr;
+            std::string buffer(8, ' ');
+            int16_t input = 0, standard = 0, mode = 1;
+            if (fp->FPV_GetMiscParm(1, buffer) != -1 && buffer.size() >= 3) {
+                input = static_cast<unsigned char>(buffer[0]);
+                standard = static_cast<unsigned char>(buffer[1]);
+                mode = static_cast<unsigned char>(buffer[2]);
+            }
+            fp->FPV_SetVideoConfig(input, standard, mode, 0);
+            fp->FPV_SetVideoWindow(0, 79, 640, 480, 0);
+            // The [Video] choices of "FlashPTB.ini" reach the card.
+            const std::string file = "FlashPTB.ini";
+            std::string text;
+            auto val = [&](const char* key, const std::string& def) {
+                fp->FPV_GetPrivateProfileString("Video", key, def, text, 80, file);
+                try {
+                    return platform::basic::Val(text);
+                } catch (const std::exception&) {
+                    return 0.0;
+                }
+            };
+            const double ntsc = val("NTSC", "");
+            const bool ntscSet = !text.empty();
+            if (ntscSet && ntsc == 1)
+                standard = 1;
+            else if (ntscSet && ntsc == 0)
+                standard = 0;
+            if (val("Composite", "") == -1) input = 0;
+            if (val("SVideo", "") == -1) input = 1;
+            if (val("RS170", "") == -1) input = 4;
+            fp->FPV_SetVideoConfig(input, standard, mode, 0);
+            const struct {
+                const char* key;
+                int16_t code;
+            } adjust[] = {{"Brightness", 2},
+                          {"Contrast", 3},
+                          {"Hue", 0},
+                          {"Saturation", 1},
+                          {"Sharpness", 6}};
+            for (const auto& a : adjust) {
+                const int16_t current =
+                    a.code == 6 ? 0 : fp->FPV_GetSTVideoAdjustments(standard, input, a.code);
+                const double v = val(a.key, std::to_string(current));
+                fp->FPV_SetVideoAdjustments(
+                    a.code, platform::basic::CInt(std::clamp(v, -32768.0, 32767.0)));
+            }
+            fp->FPV_VideoLive(-1, 2);
+        } catch (const std::exception&) {
+            EdgeSensorLinked = 0;
+        }
+        surface_.Cls();
+        break;
+    }
+    case -1:
+        ShowStillPicture();
+        break;
+    default:
+        break;
+    }
+    if (GrabCard == 1 || GrabCard == 2) video_.start(40);
+}
+
+bool frmIMAGE::LinkEdgeSensor() {
+    sensor_ = std::make_unique<EdgeSensorLink>();
+    sensor_->OnValue = [this](const std::string& item, const std::string& value) {
+        if (auto* l = findChild<platform::forms::Label*>(QString::fromStdString(item)))
+            l->SetCaption(value);
+    };
+    const bool connected = sensor_->Connect(300);
+    const char* items[] = {"lblEdgeSenser", "lblYposi", "lblXposi", "lblYedge", "lblXedge"};
+    for (int i = 0; i < 5; ++i) {
+        const bool linked = connected && sensor_->Advise(items[i]);
+        if (!linked && i < 3) {
+            // Not answered or refused: the still picture stands in.
+            sensor_.reset();
+            EdgeSensorLinked = 0;
+            GrabCard = -1;
+            ShowStillPicture();
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmIMAGE::ShowStillPicture() {
+    surface_.ForeColor = qRgb(255, 0, 0);
+    surface_.BackColor = qRgb(255, 255, 255);
+    picture_ = QImage(640, 480, QImage::Format_RGB32);
+    picture_.fill(Qt::white);
+    const auto file = platform::files::FindNoCase(platform::files::ProgramFolder(), "tav25d_p.bmp");
+    QImage still;
+    if (!file.empty() && still.load(QString::fromStdString(file.string()))) {
+        QPainter p(&picture_);
+        p.drawImage(0, 0, still);
+    }
+    surface_.Picture = &picture_;
+    surface_.Cls();
+}
+
+void frmIMAGE::GrabImage() {
+    auto* iv4 = libs_.iv4;
+    if (!iv4) return;
+    try {
+        if (IV4XXMode == 1) {
+            iv4->IV4XXInit();
+            CheckIV4Result(
+                iv4->IV4SetGrabWindow(GrabWinMode, 74, 12, ImagePixWidth, ImagePixHeight));
+        } else {
+            if (ReadDemo == 0) {
+                CheckIV4Result(iv4->IV4SetVCRMode(Video.VCRMode != 0 ? 1 : 0));
+                CheckIV4Result(iv4->IV4SetTVStandard(Video.TVStandardPAL));
+                const int c = Video.VideoChannel;
+                CheckIV4Result(iv4->IV4SetChannel(static_cast<uint8_t>(c >= 1 && c <= 3 ? c : 0)));
+            } else {
+                CheckIV4Result(iv4->IV4SetTVStandard(Video.TVStandardPAL));
+                if (Video.VideoChannel >= 0 && Video.VideoChannel <= 3)
+                    CheckIV4Result(iv4->IV4SetChannel(static_cast<uint8_t>(Video.VideoChannel)));
+            }
+            const bool pal = Video.TVStandardPAL == 1;
+            CheckIV4Result(iv4->IV4SetGrabWindow(GrabWinMode, pal ? 85 : 51, pal ? 16 : 10,
+                                                 ImagePixWidth, ImagePixHeight));
+        }
+        CheckIV4Result(iv4->IV4SetScaleFactors(0, 0));
+        CheckIV4Result(iv4->IV4SetVideoFrame(1, 0, 0, 0));
+        CheckIV4Result(iv4->IV4SetImageFrameOnVideoFrame(0, 0, ImagePixWidth, ImagePixHeight));
+        CheckIV4Result(iv4->IV4SetRGBColorKey(static_cast<uint8_t>(KeyColorR),
+                                              static_cast<uint8_t>(KeyColorG),
+                                              static_cast<uint8_t>(KeyColorB)));
+        CheckIV4Result(iv4->IV4SetOverlayMode(83886080));
+        CheckIV4Result(iv4->IV4SetImageWndOnScreen(0, 78));
+        if (IV4XXMode != 1) {
+            CheckIV4Result(iv4->IV4SetHue(Video.VideoHue));
+            CheckIV4Result(iv4->IV4SetSaturation(Video.VideoSaturation));
+            CheckIV4Result(iv4->IV4SetContrast(Video.VideoContrast));
+            CheckIV4Result(iv4->IV4SetBrightness(Video.VideoBrightness));
+        }
+    } catch (const std::exception&) {
+        EdgeSensorLinked = 0;
+    }
+}
+
+void frmIMAGE::CheckIV4Result(int32_t code) {
+    if (code > -31 || code < -37 || !host_) return;
+    host_->ShowMessage(host_->GetMsgText(static_cast<int16_t>(1382 - code)));
+}
+
+void frmIMAGE::DefaultWinSize() {
+    resize(9600 / kTwipsPerPixel, 7200 / kTwipsPerPixel);
+    ImagePixWidth = 640;
+    ImagePixHeight = 480;
+}
+
+void frmIMAGE::CheckWinPosition() {
+    const float left = static_cast<float>(x() * kTwipsPerPixel),
+                top = static_cast<float>(y() * kTwipsPerPixel);
+    if (placed_ && left == placedLeft_ && top == placedTop_) return;
+    if (libs_.iv4) {
+        try {
+            CheckIV4Result(
+                libs_.iv4->IV4SetImageWndOnScreen(platform::basic::CLng(left / kTwipsPerPixel),
+                                                  platform::basic::CLng(top / kTwipsPerPixel)));
+        } catch (const std::exception&) {
+        }
+    }
+    placed_ = true;
+    placedLeft_ = left, placedTop_ = top;
+}
+
+void frmIMAGE::Form_Unload() {
+    video_.stop();
+    Timer2->SetEnabled(false);
+    try {
+        if (GrabCard == 1 && libs_.iv4) CheckIV4Result(libs_.iv4->IV4Close());
+        if (GrabCard == 2 && libs_.flashPoint) {
+            libs_.flashPoint->FPV_VideoLive(0, 2);
+            libs_.flashPoint->FPV_Cleanup();
+        }
+    } catch (const std::exception&) {
+    }
+    sensor_.reset();
+}
+
+// --- tools -------------------------------------------------------------------
+
+void frmIMAGE::DelToolElem(int16_t DelType, int16_t ClearPicture) {
+    imagetools::DelToolElem(Tools, surface_, DelType, ClearPicture);
+    update();
+}
+
+void frmIMAGE::ClearTools(int16_t ClearType) {
+    imagetools::ClearTools(Tools, surface_, ClearType, GrabCard);
+    update();
+}
+
+void frmIMAGE::DrawPointOfSelElem(int16_t kind) {
+    imagetools::DrawPointOfSelElem(Tools, surface_, kind);
+    update();
+}
+
+void frmIMAGE::DelToolElem2(int16_t deleteFlag) {
+    imagetools::DelToolElem2(Tools, surface_, deleteFlag);
+    update();
+}
+
+// --- reticle -----------------------------------------------------------------
+
+void frmIMAGE::LayoutReticle() {
+    const auto whole = [](float v) {
+        return static_cast<int16_t>(
+            platform::basic::RoundHalfEven(std::clamp<double>(v, -32768, 32767)));
+    };
+    image::LayoutReticle(Reticle, whole(Reticle.Line2.X1), whole(Reticle.Line1.Y2), IniFileName,
+                         GrabCard);
+    update();
+}
+
+void frmIMAGE::LayoutEdgeDetectRect() {
+    image::LayoutEdgeDetectRect(Reticle);
+    update();
 }
 
 void frmIMAGE::SetCircleReticle(int16_t diameter) {
@@ -17,27 +379,124 @@ void frmIMAGE::SetCircleReticle(int16_t diameter) {
 }
 
 void frmIMAGE::ShowCrossLines() {
-    linesVisible_ = true;
+    Reticle.Line1.Visible = Reticle.Line2.Visible = true;
     update();
 }
 
 void frmIMAGE::PlaceCrossLines(int16_t x, int16_t y) {
-    cross_ = QPoint(x, y);
+    Reticle.Line2.X1 = Reticle.Line2.X2 = x;
+    Reticle.Line1.Y1 = Reticle.Line1.Y2 = y;
     circleShown_ = false;
     update();
+}
+
+QPoint frmIMAGE::CrossCentre() const {
+    return QPoint(static_cast<int>(std::lround(Reticle.Line2.X1)),
+                  static_cast<int>(std::lround(Reticle.Line1.Y1)));
+}
+
+// --- edge probe --------------------------------------------------------------
+
+void frmIMAGE::Timer2_Timer() {
+    if (EdgeSensorLinked) Timer2->SetEnabled(false);
+    if (!EdgeProbeTick(Probe, Reticle, libs_.vcmd, ImageThreshold, ImageXOffset, ImageYOffset)) {
+        if (host_) host_->DisableProbeButton();
+        Timer2->SetEnabled(false);
+    }
+    update();
+}
+
+std::string frmIMAGE::ImageProbeClick(const std::string& caption) {
+    if (EdgeSensorLinked) {
+        const bool on = caption != "ON";
+        Reticle.Shape1.Visible = Reticle.Line5.Visible = Reticle.Line6.Visible = on;
+        update();
+        return on ? "ON" : "Ima";
+    }
+    auto read = [this](const char* key, const char* def) -> int16_t {
+        try {
+            return platform::basic::CInt(platform::basic::Val(
+                platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, IniFileName)));
+        } catch (const std::exception&) {
+            return 0;
+        }
+    };
+    ImageThreshold = read("ImageThreshold", "30");
+    ImageXOffset = read("ImageXOffset", "0");
+    ImageYOffset = read("ImageYOffset", "0");
+    Timer2->SetEnabled(!Timer2->Enabled());
+    if (Timer2->Enabled()) return "ON";
+    Reticle.ConCircle[0].Visible = false;
+    update();
+    return "Ima";
+}
+
+// --- picture -----------------------------------------------------------------
+
+platform::devices::VideoPicture frmIMAGE::LiveFrame() {
+    try {
+        if (GrabCard == 1 && libs_.iv4) return libs_.iv4->VideoFrame();
+        if (GrabCard == 2 && libs_.flashPoint) return libs_.flashPoint->VideoFrame();
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+QImage frmIMAGE::Composite() {
+    QImage shown = overlay_.copy();
+    const platform::devices::VideoPicture live = LiveFrame();
+    if (live.gray && live.width == shown.width() && live.height == shown.height()) {
+        const uint8_t* g = live.gray->data();
+        for (int y = 0; y < shown.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+            for (int x = 0; x < shown.width(); ++x, ++g)
+                if ((row[x] & 0xFFFFFF) == (kKeyColour & 0xFFFFFF)) row[x] = qRgb(*g, *g, *g);
+        }
+    }
+    QPainter p(&shown);
+    auto pen = [&](int32_t colour, int16_t style = 1) {
+        QPen q(FromColourNumber(colour));
+        q.setCosmetic(true);
+        q.setStyle(style == 2 ? Qt::DashLine : style == 3 ? Qt::DotLine : Qt::SolidLine);
+        p.setPen(q);
+        p.setBrush(Qt::NoBrush);
+    };
+    const ReticleControls& r = Reticle;
+    for (const LineControl* l : {&r.Line1, &r.Line2})
+        if (l->Visible) {
+            pen(l->BorderColor, l->BorderStyle);
+            // The cross lines span the picture through their centre.
+            if (l == &r.Line1)
+                p.drawLine(QPointF(0, l->Y1), QPointF(shown.width(), l->Y2));
+            else
+                p.drawLine(QPointF(l->X1, 0), QPointF(l->X2, shown.height()));
+        }
+    for (int i = 0; i <= 4; ++i) {
+        const ShapeControl& c = r.ConCircle[i];
+        if (!c.Visible || c.Width <= 0) continue;
+        pen(c.BorderColor);
+        p.drawEllipse(QRectF(c.Left, c.Top, c.Width, c.Height));
+    }
+    if (r.Shape1.Visible && r.Shape1.Width > 0) {
+        pen(r.Line2.BorderColor);
+        p.drawRect(QRectF(r.Shape1.Left, r.Shape1.Top, r.Shape1.Width - 1, r.Shape1.Height - 1));
+    }
+    for (const LineControl* l : {&r.Line5, &r.Line6})
+        if (l->Visible) {
+            pen(0x0000FF);
+            p.drawLine(QPointF(l->X1, l->Y1), QPointF(l->X2, l->Y2));
+        }
+    if (circleShown_) {
+        pen(r.Line2.BorderColor);
+        p.drawEllipse(QPointF(r.Line2.X1, r.Line1.Y1), circle_ / 2.0, circle_ / 2.0);
+    }
+    return shown;
 }
 
 void frmIMAGE::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    // Image coordinates are those of a 640 x 480 frame, scaled to the window.
-    p.scale(width() / 640.0, height() / 480.0);
-    p.setPen(QPen(Qt::green, 1));
-    if (linesVisible_) {
-        p.drawLine(cross_.x(), 0, cross_.x(), 480);
-        p.drawLine(0, cross_.y(), 640, cross_.y());
-    }
-    if (circleShown_) p.drawEllipse(QPoint(320, 240), circle_ / 2, circle_ / 2);
+    p.drawImage(0, 0, Composite());
 }
 
 } // namespace image

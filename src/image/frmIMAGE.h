@@ -1,28 +1,114 @@
 #pragma once
-// The camera image window: the picture of the stage under the camera with the
-// reticle (cross lines or circle) over it.
+// The camera image window: the picture of the part under the camera (live
+// through a capture card, a still picture, or none), the measuring tools'
+// overlay, the reticle and the edge indicator.
+//
+// The overlay is a 640 x 480 RGB32 layer that every tool figure is drawn on
+// with the not-XOR pen. A capture card's source fills it with the key colour
+// and shows the live frame wherever the key colour is left; the still picture
+// is drawn on a copy of the picture. Gray reads take the frame, never the
+// overlay.
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "image/EdgeProbe.h"
+#include "image/ImageHost.h"
+#include "image/ImageSettings.h"
+#include "image/Reticle.h"
+#include "imagetools/DrawSurface.h"
+#include "imagetools/ToolSet.h"
+#include "platform/devices/CaptureLibs.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/Timer.h"
 
 namespace image {
+
+class EdgeSensorLink;
+
+// Video settings of the IV4 card; the card's demonstration values until the
+// optics' settings reader fills them.
+struct Iv4VideoSettings {
+    int16_t VCRMode = 0;
+    uint8_t TVStandardPAL = 0;
+    int16_t VideoChannel = 0;
+    uint8_t VideoHue = 128, VideoSaturation = 128, VideoContrast = 128, VideoBrightness = 128;
+};
 
 class frmIMAGE : public QWidget {
     Q_OBJECT
 public:
     explicit frmIMAGE(QWidget* parent = nullptr);
+    ~frmIMAGE() override;
+
+    // --- Before the load step
+    void SetHost(ImageHost* host) { host_ = host; }
+    void SetCaptureLibs(platform::devices::CaptureLibs libs) { libs_ = libs; }
+    std::string IniFileName = "Tav25D.INI";
+    char DecimalMark = '.';
+    // Empties the marks database; false with a description when it fails.
+    std::function<bool(std::string& error)> DelMarkSave;
+
+    // --- Load and unload
+    void Form_Load();
+    void Form_Unload();
+    void GrabImage();
+    void DefaultWinSize();
+    void CheckWinPosition();
 
     int16_t GrabCard = 0;       // capture source; -1 a still picture
     int16_t MeasyType = 0;      // image measuring mode
     int16_t num_group_SP = 0;   // edge-point groups collected by the automatic tools
     int16_t RepeatStopFlag = 0; // set by the run panel's stop sequence
+    int16_t EdgeSensorLinked = 0;
+    ImageSettings Settings; // what the load step read
+    Iv4VideoSettings Video;
+    int16_t IV4XXMode = 0, ReadDemo = 0, GrabWinMode = 0;
+    int16_t KeyColorR = 0, KeyColorG = 0, KeyColorB = 0;
+    int32_t ImagePixWidth = 0, ImagePixHeight = 0;
 
-    // Reticle: circle diameter in pixels, cross-line positions.
+    // --- Tools on the overlay
+    imagetools::ToolSet Tools;
+    imagetools::DrawSurface& DrawSurface() { return surface_; }
+    const QImage& Overlay() const { return overlay_; }
+    void DelToolElem(int16_t DelType, int16_t ClearPicture);
+    void ClearTools(int16_t ClearType);
+    void DrawPointOfSelElem(int16_t kind);
+    // The main window's erase before its mark modes.
+    void DelToolElem2(int16_t deleteFlag);
+
+    // --- Reticle and edge indicator
+    ReticleControls Reticle;
+    void LayoutReticle();
+    void LayoutEdgeDetectRect();
+    // Circle reticle: the search marker's diameter in pixels.
     void SetCircleReticle(int16_t diameter);
     void ShowCrossLines();
     void PlaceCrossLines(int16_t x, int16_t y);
     int16_t CircleDiameter() const { return circle_; }
-    QPoint CrossCentre() const { return cross_; }
-    bool CrossLinesVisible() const { return linesVisible_; }
+    QPoint CrossCentre() const;
+    bool CrossLinesVisible() const { return Reticle.Line1.Visible; }
+
+    platform::forms::Label* lblEdgeSenser;
+    platform::forms::Label* lblXedge;
+    platform::forms::Label* lblYedge;
+    platform::forms::Label* lblXposi;
+    platform::forms::Label* lblYposi;
+    platform::forms::Timer* Timer2; // the frame-buffer probe
+    EdgeProbeState Probe;
+    int16_t ImageThreshold = 30, ImageXOffset = 0, ImageYOffset = 0;
+    void Timer2_Timer();
+    // The image-probe button's click: returns its new caption.
+    std::string ImageProbeClick(const std::string& caption);
+
+    // What the window shows: the picture or live frame under the overlay,
+    // with the reticle on top.
+    QImage Composite();
 
     QSize sizeHint() const override { return {640, 480}; }
 
@@ -30,10 +116,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void SetUpCapture();
+    bool LinkEdgeSensor();
+    void ShowStillPicture();
+    void CheckIV4Result(int32_t code);
+    platform::devices::VideoPicture LiveFrame();
+
+    ImageHost* host_ = nullptr;
+    platform::devices::CaptureLibs libs_;
+    QImage overlay_{640, 480, QImage::Format_RGB32};
+    QImage picture_;
+    imagetools::DrawSurface surface_{&overlay_};
+    QTimer video_;
+    std::unique_ptr<EdgeSensorLink> sensor_;
     int16_t circle_ = 20;
-    QPoint cross_{320, 240};
-    bool linesVisible_ = true;
     bool circleShown_ = false;
+    bool placed_ = false;
+    float placedLeft_ = 0, placedTop_ = 0;
 };
 
 } // namespace image

@@ -1,0 +1,169 @@
+#include "image/ImageSettings.h"
+
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace image {
+namespace {
+
+namespace basic = platform::basic;
+
+struct Reader {
+    const std::string& file;
+    char mark;
+
+    std::string Text(const char* section, const std::string& key, const char* def,
+                     int size = 256) const {
+        return platform::profile::GetPrivateProfileString(section, key, def, size, file);
+    }
+    // The leading number; false when it cannot be had (an overflow).
+    bool Val(const char* section, const std::string& key, const char* def, double& out,
+             int size = 256) const {
+        try {
+            out = basic::Val(Text(section, key, def, size));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    template <class T>
+    void Int(const char* section, const std::string& key, const char* def, T& out,
+             int size = 256) const {
+        double v = 0;
+        if (!Val(section, key, def, v, size)) return;
+        try {
+            if constexpr (sizeof(T) == 2)
+                out = basic::CInt(v);
+            else
+                out = basic::CLng(v);
+        } catch (const std::exception&) {
+        }
+    }
+    template <class T>
+    void Float(const char* section, const std::string& key, const char* def, T& out) const {
+        double v = 0;
+        if (Val(section, key, def, v) && std::isfinite(v)) out = static_cast<T>(v);
+    }
+    template <class T>
+    void Num(const char* section, const std::string& key, const char* def, T& out,
+             int size = 256) const {
+        const std::string text =
+            basic::Replace(Text(section, key, def, size), ".", std::string(1, mark));
+        if (!basic::IsNumeric(text, mark)) return;
+        try {
+            const double v = basic::ToNumber(text, mark);
+            if (std::isfinite(v)) out = static_cast<T>(v);
+        } catch (const std::exception&) {
+        }
+    }
+};
+
+bool Outside(double v, double lo, double hi) {
+    return v < lo || v > hi;
+}
+
+} // namespace
+
+void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decimalMark) {
+    const Reader r{iniFile, decimalMark};
+    r.Float("SYSTEM", "ImgTop", "0", s.ImgTop);
+    r.Float("SYSTEM", "ImgLeft", "0", s.ImgLeft);
+    r.Float("SYSTEM", "ImgHeight", "7200", s.ImgHeight);
+    r.Float("SYSTEM", "ImgWidth", "9600", s.ImgWidth);
+    r.Int("SYSTEM", "UseFocusInd", "1", s.UseFocusInd);
+
+    r.Int("SYSTEM", "GrabCard", "1", s.GrabCard);
+    s.FocusGrabCard = s.GrabCard;
+    if (s.GrabCard < -1 || s.GrabCard > 3) s.GrabCard = 1;
+    r.Int("SYSTEM", "TwainIcon", "0", s.TwainIcon);
+
+    r.Int("SYSTEM", "Scalemode", "5", s.Cal_Scalemode);
+    if (s.Cal_Scalemode < 1 || s.Cal_Scalemode > 5) s.Cal_Scalemode = 5;
+    r.Float("SYSTEM", "Edge_Num", "10", s.EdgeNum);
+    if (s.EdgeNum > 100 || s.EdgeNum < 1) s.EdgeNum = 20;
+
+    r.Num("PointStruct", "point_para_mod_ave", "0.25", s.Point_para_mod_ave);
+    if (Outside(s.Point_para_mod_ave, 0.1, 1)) s.Point_para_mod_ave = 0.25f;
+    r.Num("LineStruct", "Def", "0.75", s.LI_para_mod_ave);
+    if (Outside(s.LI_para_mod_ave, 0.1, 1)) s.LI_para_mod_ave = 0.75;
+    struct Kind {
+        const char* section;
+        double *def, *point, *trim;
+        int16_t *result, *gray;
+        const char* grayDefault;
+    } kinds[] = {
+        {"RectangStruct", &s.RT_para_mod_ave, &s.RT_SP_num, &s.RT_Trim_mod_ave, &s.RT_Result,
+         &s.RT_Gray, "1"},
+        {"CircleStruct", &s.CI_para_mod_ave, &s.CI_SP_num, &s.CI_Trim_mod_ave, &s.CI_Result,
+         &s.CI_Gray, "1"},
+        {"ArcStruct", &s.AR_para_mod_ave, &s.AR_SP_num, &s.AR_Trim_mod_ave, &s.AR_Result,
+         &s.AR_Gray, "0"},
+    };
+    for (const Kind& k : kinds) {
+        r.Num(k.section, "Def", "0.75", *k.def);
+        if (Outside(*k.def, 0.1, 1)) *k.def = 0.75;
+        r.Float(k.section, "Point", "20", *k.point);
+        if (Outside(*k.point, 10, 360)) *k.point = 20;
+        r.Num(k.section, "Trim", "0.33", *k.trim);
+        r.Int(k.section, "Result", "0", *k.result);
+        if (*k.result < 0 || *k.result > 2) *k.result = 0;
+        r.Int(k.section, "Gray", k.grayDefault, *k.gray);
+        if (*k.gray < 0 || *k.gray > 2) *k.gray = 1;
+    }
+    // Four characters of each [IMAGE] value count.
+    r.Num("IMAGE", "scan_rel", " .5", s.Text_scan_rel, 5);
+    r.Num("IMAGE", "angle_denom", "4.5", s.Text_angle_denom, 5);
+    r.Num("IMAGE", "line_lenMin", "60", s.Text_line_lenMin, 5);
+    r.Num("IMAGE", "minDis_max", "5", s.Text_minDis_max, 5);
+    r.Num("IMAGE", "strength_rel", "0.5", s.Text_strength_rel, 5);
+    r.Num("IMAGE", "test_length", "10", s.Text_test_length, 5);
+    r.Num("IMAGE", "para_mod_ave", "0.7", s.Text_para_mod_ave, 5);
+    r.Num("IMAGE", "min_ave_diffAP", "15", s.minAveDiffAP, 5);
+
+    r.Int("SCALE", "ScaleNo", "0", s.ScaleNo);
+    auto nonZero = [](double& v) {
+        if (v == 0) v = 1;
+    };
+    if (s.ScaleNo == 0) {
+        r.Num("SYSTEM", "ScaleLength", "1", s.ScaleLength);
+        nonZero(s.ScaleLength);
+        r.Num("SYSTEM", "ScaleLengthX", "1", s.ScaleLengthX);
+        nonZero(s.ScaleLengthX);
+        r.Num("SYSTEM", "ScaleLengthY", "1", s.ScaleLengthY);
+        nonZero(s.ScaleLengthY);
+        r.Num("SYSTEM", "SaveROx", "0", s.SaveROx);
+        r.Num("SYSTEM", "SaveROy", "0", s.SaveROy);
+    } else {
+        const std::string n = std::to_string(s.ScaleNo);
+        r.Num("SCALE", "ScaleLength" + n, "1", s.ScaleLength);
+        nonZero(s.ScaleLength);
+        r.Num("SCALE", "ScaleLengthX" + n, "1", s.ScaleLengthX);
+        nonZero(s.ScaleLengthX);
+        r.Num("SCALE", "ScaleLengthY" + n, "1", s.ScaleLengthY);
+        nonZero(s.ScaleLengthY);
+        r.Num("SCALE", "ScaleAngle" + n, "0", s.ScaleAngle);
+        r.Num("SCALE", "SaveROx", "0", s.SaveROx);
+        r.Num("SCALE", "SaveROy", "0", s.SaveROy);
+        // The lens name comes from the same settings file as everything else.
+        s.ScaleName = r.Text("SCALE", "ScaleName" + n, "1x");
+        s.HasScaleName = true;
+    }
+
+    r.Int("SYSTEM", "RepeatMode", "1", s.RepeatMode);
+    r.Int("SYSTEM", "FocusType", "0", s.Cal_Focus_Type);
+    r.Int("SYSTEM", "ToolSearchType", "0", s.ToolSearchType);
+    if (s.ToolSearchType != 1) s.ToolSearchType = 0;
+    r.Float("SYSTEM", "FocusX1", "270", s.FocusX1);
+    r.Float("SYSTEM", "FocusY1", "190", s.FocusY1);
+    r.Float("SYSTEM", "FocusX2", "370", s.FocusX2);
+    r.Float("SYSTEM", "FocusY2", "290", s.FocusY2);
+    r.Num("CNC", "AutoFocusDist", "1", s.AutoFocusDist);
+    r.Num("CNC", "AutoFocusDistFinesearch", "0.2", s.AutoFocusDistFinesearch);
+    r.Int("SYSTEM", "CroseLineColor", "0", s.CroseLineColor);
+    r.Int("SYSTEM", "CroseHairType", "1", s.CroseHairType, 4);
+}
+
+} // namespace image

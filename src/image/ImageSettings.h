@@ -1,0 +1,54 @@
+#pragma once
+// The settings the image window reads at its load: window place, capture
+// source, edge-detection parameters of the tool kinds, the current lens'
+// calibration, focus window and reticle pen. Read from the settings file,
+// never written.
+//
+// Conversions: Val (leading number) for whole numbers and flags, rounded
+// half to even into 16-bit variables; Num for values with a fraction: every
+// "." becomes the decimal mark, then the whole text must be a number. A text
+// that does not convert leaves the variable as it was (the caller's value),
+// and the range check that follows works on that value.
+#include <cstdint>
+#include <string>
+
+namespace image {
+
+struct ImageSettings {
+    // Window place and size in twips.
+    float ImgTop = 0, ImgLeft = 0, ImgHeight = 0, ImgWidth = 0;
+    int16_t UseFocusInd = 0;
+    int16_t GrabCard = 0;
+    int16_t FocusGrabCard = 0; // GrabCard as read, before the check
+    int16_t TwainIcon = 0;
+    int16_t Cal_Scalemode = 0;
+    double EdgeNum = 0;
+    // Edge detection.
+    float Point_para_mod_ave = 0;
+    double LI_para_mod_ave = 0, RT_para_mod_ave = 0, CI_para_mod_ave = 0, AR_para_mod_ave = 0;
+    double RT_SP_num = 0, CI_SP_num = 0, AR_SP_num = 0;
+    double RT_Trim_mod_ave = 0, CI_Trim_mod_ave = 0, AR_Trim_mod_ave = 0;
+    int16_t RT_Result = 0, CI_Result = 0, AR_Result = 0;
+    int16_t RT_Gray = 0, CI_Gray = 0, AR_Gray = 0;
+    // Element search, preset before [IMAGE] is read.
+    float Text_scan_rel = 0.5f, Text_angle_denom = 4.5f, Text_line_lenMin = 150,
+          Text_minDis_max = 5, Text_strength_rel = 0.5f, Text_test_length = 10,
+          Text_para_mod_ave = 0.7f, minAveDiffAP = 0;
+    // The current lens.
+    int16_t ScaleNo = 0;
+    double ScaleLength = 0, ScaleLengthX = 0, ScaleLengthY = 0, ScaleAngle = 0;
+    float SaveROx = 0, SaveROy = 0;
+    bool HasScaleName = false; // read for lens 1 and up only
+    std::string ScaleName;
+    int16_t RepeatMode = 0, Cal_Focus_Type = 0, ToolSearchType = 0;
+    float FocusX1 = 0, FocusY1 = 0, FocusX2 = 0, FocusY2 = 0;
+    float AutoFocusDist = 0, AutoFocusDistFinesearch = 0;
+    int32_t CroseLineColor = 0;
+    int16_t CroseHairType = 0;
+};
+
+// Reads every key of the load step in its order into `s` (whose values stand
+// for the variables before the load). `iniFile` is the settings file's name.
+void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decimalMark);
+
+} // namespace image

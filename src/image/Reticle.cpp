@@ -1,0 +1,93 @@
+#include "image/Reticle.h"
+
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace image {
+namespace {
+
+double ValOf(const std::string& text) {
+    try {
+        const double v = platform::basic::Val(text);
+        return std::isfinite(v) ? v : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+double Read(const char* key, const char* def, int size, const std::string& file) {
+    return ValOf(platform::basic::Trim(
+        platform::profile::GetPrivateProfileString("SYSTEM", key, def, size, file)));
+}
+
+int32_t Whole(double v, double lo, double hi) {
+    return static_cast<int32_t>(platform::basic::RoundHalfEven(std::clamp(v, lo, hi)));
+}
+
+} // namespace
+
+void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile,
+                   int16_t grabCard) {
+    const char* keys[] = {"C1D", "C2D", "C3D", "C4D"};
+    for (int k = 1; k <= 4; ++k) {
+        // A diameter below 0 draws no circle.
+        const float d = static_cast<float>(std::max(0.0, Read(keys[k - 1], "1", 6, iniFile)));
+        r.ConCircle[k].Height = d;
+        r.ConCircle[k].Width = d;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        ShapeControl& c = r.ConCircle[i];
+        c.Top = y - c.Height / 2;
+        c.Left = x - c.Height / 2;
+        c.BorderColor = r.Line2.BorderColor;
+        c.Visible = true;
+    }
+    const float cx = static_cast<float>(Read("CroseLineXPosi", "320", 256, iniFile));
+    const float cy = static_cast<float>(Read("CroseLineYPosi", "240", 256, iniFile));
+    r.Line2.X1 = r.Line2.X2 = cx;
+    r.Line1.Y1 = r.Line1.Y2 = cy;
+    LayoutEdgeDetectRect(r);
+    const int32_t colour =
+        Whole(Read("CroseLineColor", "1", 256, iniFile), -2147483648.0, 2147483647.0);
+    if (grabCard == 1) r.Line1.Visible = r.Line2.Visible = false;
+    r.Line1.BorderColor = r.Line2.BorderColor = colour;
+    if (grabCard == 1) r.Line1.Visible = r.Line2.Visible = true;
+}
+
+void LayoutEdgeDetectRect(ReticleControls& r) {
+    // A negative half side would give a negative shape: 0 is the least.
+    const int32_t h = Whole(Read("EgdeDetectRect", "50", 256, "IMGLINE.INI"), 0, 200);
+    r.EdgeRectHalfSize = static_cast<int16_t>(h);
+    const float cx = r.Line2.X1, cy = r.Line1.Y1;
+    r.Shape1.Top = cy - h;
+    r.Shape1.Left = cx - h;
+    r.Shape1.Height = static_cast<float>(2 * h + 1);
+    r.Shape1.Width = static_cast<float>(2 * h + 1);
+    r.Line5.X1 = r.Line5.X2 = r.Shape1.Left;
+    r.Line5.Y1 = static_cast<float>(cy - 0.2 * h);
+    r.Line5.Y2 = static_cast<float>(cy + 0.2 * h);
+    r.Line6.Y1 = r.Line6.Y2 = r.Shape1.Top;
+    r.Line6.X1 = static_cast<float>(cx - 0.2 * h);
+    r.Line6.X2 = static_cast<float>(cx + 0.2 * h);
+    // The edge indicator sits on the reticle centre.
+    ShapeControl& indicator = r.ConCircle[0];
+    indicator.Width = indicator.Height = kIndicatorDiameter;
+    indicator.Left = cx - kIndicatorDiameter / 2;
+    indicator.Top = cy - kIndicatorDiameter / 2;
+    indicator.BorderColor = 0x0000FF; // red
+}
+
+float ImagePointLineDist(float x1, float y1, float x2, float y2, float x3, float y3) {
+    const float dx = x1 - x2, dy = y1 - y2;
+    const float l =
+        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    if (l == 0) return 0;
+    const double ux = dx / l, uy = dy / l;
+    return static_cast<float>(std::abs((y3 - y2) * ux - uy * (x3 - x2)));
+}
+
+} // namespace image
