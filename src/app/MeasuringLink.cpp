@@ -103,7 +103,7 @@ void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
     options.autoDummyLength = p_.cycle->State().AutoDummyLength;
     if (p_.kernel.IsInchDisplay()) options.autoDummyLength /= 25.4f;
     measuring::frmVEDUMMY wait(p_.counters.Context(), options, p_.counters.State().TimeInterval,
-                               p_.w.main);
+                               p_.w.counter.data(), p_.w.main);
     // The polling loop stays quiet while the window waits.
     const bool polling = p_.w.vemm && p_.w.vemm->Timer1->isActive();
     if (polling) p_.w.vemm->Timer1->stop();

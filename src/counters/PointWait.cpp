@@ -63,29 +63,38 @@ ApproachResult PointWait::Finish(ApproachResult r, bool store, float x, float y,
 
 ApproachResult PointWait::Poll(CounterDisplay* display) {
     if (result_ != ApproachResult::Waiting) return result_;
+    if (Now() - started_ > o_.timeLimitSeconds) return Finish(ApproachResult::TimedOut, false);
+    const ApproachResult r = o_.autoDummy ? PollBackOff() : PollTrigger();
+    ShowPosition(display);
+    return r;
+}
+
+ApproachResult PointWait::PollBackOff() {
     CounterState& cs = ctx_.cs;
     kernel::KernelState& ks = ctx_.ks;
-    if (Now() - started_ > o_.timeLimitSeconds) return Finish(ApproachResult::TimedOut, false);
-    if (o_.autoDummy) {
-        float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
-        GetScalePosi(ctx_, x, y, z, 0, 0);
-        const int last = ks.MeasuPtCount;
-        if (!cs.LastReadFailed && last >= 0 && last <= kernel::kPointBufLast) {
-            const kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(last)];
-            const double dx = x - cs.PosiOffsetX - p.V1, dy = y - cs.PosiOffsetY - p.V2,
-                         dz = z - cs.PosiOffsetZ - p.V3;
-            if (std::sqrt(dx * dx + dy * dy + dz * dz) > o_.autoDummyLength)
-                return Finish(ApproachResult::Taken, true, x, y, z);
-        }
-        return result_;
-    }
+    GetScalePosi(ctx_, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    const int last = ks.MeasuPtCount;
+    if (cs.LastReadFailed || last < 0 || last > kernel::kPointBufLast) return result_;
+    const kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(last)];
+    const double dx = cs.CurPosiX - cs.PosiOffsetX - p.V1, dy = cs.CurPosiY - cs.PosiOffsetY - p.V2,
+                 dz = cs.CurPosiZ - cs.PosiOffsetZ - p.V3;
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) > o_.autoDummyLength)
+        return Finish(ApproachResult::Taken, true, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ);
+    return result_;
+}
+
+ApproachResult PointWait::PollTrigger() {
+    CounterState& cs = ctx_.cs;
+    kernel::KernelState& ks = ctx_.ks;
     // The interface's own trigger, as the polling tick watches it, with the
-    // point going to the slot after the command's points.
+    // point going to the slot after the command's points. The wait is opened
+    // from inside the measuring window's tick (its last point's count-down),
+    // so this tick stands in for that one.
     CaptureLink capture;
     cs.DummyActive = 0;
     ++ks.MeasuPtCount;
     try {
-        RunPollingTick(ctx_, capture, display);
+        RunWaitTick(ctx_, capture, nullptr);
     } catch (...) {
     }
     --ks.MeasuPtCount;
@@ -95,6 +104,17 @@ ApproachResult PointWait::Poll(CounterDisplay* display) {
         return Finish(ApproachResult::Taken, false);
     }
     return result_;
+}
+
+void PointWait::ShowPosition(CounterDisplay* display) {
+    // The counter displays stay live: the stage less the software zero, in
+    // machine coordinates.
+    CounterState& cs = ctx_.cs;
+    if (!display || cs.LastReadFailed) return;
+    FormatLength(ctx_, cs.CurPosiX - cs.PosiOffsetX, cs.DispTextX);
+    FormatLength(ctx_, cs.CurPosiY - cs.PosiOffsetY, cs.DispTextY);
+    FormatLength(ctx_, cs.CurPosiZ - cs.PosiOffsetZ, cs.DispTextZ);
+    display->ShowAxes(cs.DispTextX, cs.DispTextY, cs.DispTextZ);
 }
 
 ApproachResult PointWait::Ok() {

@@ -34,7 +34,9 @@ public:
     // skips it at once).
     ApproachResult Start();
     // One tick of the window's timer: the trigger or the back-off, the time
-    // limit, and the counter displays.
+    // limit, and the counter displays (the stage less the software zero, in
+    // machine coordinates). Also when the wait was opened from inside the
+    // measuring window's polling tick.
     ApproachResult Poll(CounterDisplay* display);
     // "OK": the present position now. "QUIT": no approach point.
     ApproachResult Ok();
@@ -43,6 +45,9 @@ public:
 
 private:
     ApproachResult Finish(ApproachResult r, bool store, float x = 0, float y = 0, float z = 0);
+    ApproachResult PollBackOff();
+    ApproachResult PollTrigger();
+    void ShowPosition(CounterDisplay* display);
     double Now() const;
 
     CounterContext& ctx_;

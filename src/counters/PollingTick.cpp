@@ -291,16 +291,19 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
 
 } // namespace
 
+void FormatLength(const CounterContext& ctx, float v, std::string& out) {
+    const std::string& pattern = ctx.cs.DecimalFmt;
+    const int places = internal::PlainPatternPlaces(pattern);
+    if (places >= 0)
+        internal::FormatFixed(out, v, places);
+    else
+        out = b::Format(v, b::Trim(pattern)); // an unusual pattern
+}
+
 void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx,
                    std::string& dy, std::string& dz) {
     CounterState& cs = ctx.cs;
-    const int places = internal::PlainPatternPlaces(cs.DecimalFmt);
-    auto fixed = [&](std::string& out, float v) {
-        if (places >= 0)
-            internal::FormatFixed(out, v, places);
-        else
-            out = b::Format(v, b::Trim(cs.DecimalFmt)); // an unusual pattern
-    };
+    auto fixed = [&](std::string& out, float v) { FormatLength(ctx, v, out); };
     auto general = [](std::string& out, float v) {
         out.clear();
         internal::AppendGeneral(out, v);
@@ -428,6 +431,17 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
     } catch (const std::exception&) {
         // Any other failure ends this tick; the next one starts afresh.
     }
+}
+
+void RunWaitTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {
+    int& depth = ctx.cs.TickDepth;
+    struct Restore {
+        int& d;
+        int outer;
+        ~Restore() { d = outer; }
+    } restore{depth, depth};
+    depth = 0;
+    RunPollingTick(ctx, link, display);
 }
 
 } // namespace counters

@@ -66,10 +66,19 @@ public:
 // the trigger.
 void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display);
 
+// The tick of a modal wait that stands in for the measuring window's polling
+// while that is held (the approach-point wait): it polls the trigger even
+// when the wait was opened from inside a tick, whose own trigger step has
+// already cleared its touch. The depth of the ticks around it is kept.
+void RunWaitTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display);
+
 // The common point step of every trigger branch: stores CurPosiX..Z less the
 // software zero at PointBuf(MeasuPtCount - remaining + 1), counts down and
 // writes the label (the dispatcher). Stores nothing when no point remains.
 void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link);
+
+// One length as the displays show it: DecimalFmt without its blanks.
+void FormatLength(const CounterContext& ctx, float v, std::string& out);
 
 // The three display texts of a position in the form of CoordType.
 void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx,

@@ -18,6 +18,7 @@ namespace counters {
 
 frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     : QWidget(parent), m_(machine) {
+    setObjectName("frmSimulator");
     setWindowTitle("Simulated machine");
     setFocusPolicy(Qt::StrongFocus);
     auto* top = new QVBoxLayout(this);
@@ -38,6 +39,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     const char* names[6] = {"-X", "+X", "-Y", "+Y", "-Z", "+Z"};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(names[i], jog);
+        b->setObjectName(QString("Jog") + names[i]);
         b->setFocusPolicy(Qt::NoFocus);
         jg->addWidget(b, 1 + i / 2, i % 2);
         const int axis = i / 2, dir = i % 2 ? 1 : -1;
@@ -65,6 +67,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     auto* gl = new QHBoxLayout(go);
     for (int a = 0; a < 3; ++a) {
         target_[a] = new QDoubleSpinBox(go);
+        target_[a]->setObjectName(QString("Target") + "XYZ"[a]);
         target_[a]->setDecimals(3);
         target_[a]->setRange(-10000, 10000);
         gl->addWidget(new QLabel(QString("XYZ"[a]), go));
@@ -72,6 +75,8 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     }
     auto* moveBtn = new QPushButton("Move", go);
     auto* setBtn = new QPushButton("Set", go);
+    moveBtn->setObjectName("MoveTo");
+    setBtn->setObjectName("SetPosition");
     gl->addWidget(moveBtn);
     gl->addWidget(setBtn);
     auto target = [this] {
@@ -93,6 +98,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
                  {"+Y", {0, 1, 0}},  {"-Z", {0, 0, -1}}, {"+Z", {0, 0, 1}}};
     for (const auto& d : dirs) {
         auto* b = new QPushButton(d.name, touch);
+        b->setObjectName(QString("Touch") + d.name);
         b->setFocusPolicy(Qt::NoFocus);
         tl->addWidget(b);
         const double x = d.d[0], y = d.d[1], z = d.d[2];

@@ -2,7 +2,9 @@
 // The simulator window: lets a person move the simulated stage (arrow keys
 // and Page Up / Page Down by the chosen step, a hand-wheel on the chosen
 // axis, typed positions) and touch the part with the probe. It shows the
-// stage's true position, which the program itself never reads.
+// stage's true position, which the program itself never reads. Its controls
+// carry names (TargetX..Z, SetPosition, MoveTo, Jog+X.., Touch+X..) so that
+// scripted hands find them.
 #include <QWidget>
 
 class QComboBox;

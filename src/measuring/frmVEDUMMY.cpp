@@ -7,12 +7,13 @@
 #include <QVBoxLayout>
 
 #include "counters/CounterContext.h"
+#include "platform/forms/Twips.h"
 
 namespace measuring {
 
 frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions options,
-                       int intervalMs, QWidget* parent)
-    : QDialog(parent), wait_(ctx, std::move(options)) {
+                       int intervalMs, counters::CounterDisplay* display, QWidget* parent)
+    : QDialog(parent), wait_(ctx, options), display_(display) {
     setObjectName("frmVEDUMMY");
     setWindowTitle(QString::fromStdString(ctx.appTitle));
     // Modal to the main window only: the simulator window stays in reach.
@@ -32,6 +33,10 @@ frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions
     Timer1 = new QTimer(this);
     Timer1->setInterval(intervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    // Near the top left of the screen; off it when backing off ends the wait.
+    namespace f = platform::forms;
+    move(options.autoDummy ? QPoint(f::TwipsToPixelsX(-5000), f::TwipsToPixelsY(-3000))
+                           : QPoint(f::TwipsToPixelsX(1230), f::TwipsToPixelsY(1005)));
 }
 
 frmVEDUMMY::~frmVEDUMMY() {
@@ -55,7 +60,7 @@ void frmVEDUMMY::CloseWhenDone(counters::ApproachResult r) {
 }
 
 void frmVEDUMMY::Timer1_Timer() {
-    CloseWhenDone(wait_.Poll(nullptr));
+    CloseWhenDone(wait_.Poll(display_));
 }
 
 void frmVEDUMMY::Command3D1_Click() {

@@ -3,7 +3,9 @@
 // touch: its timer drives the counter interface's point wait (the trigger,
 // or the stage backed off the part), its take button takes the position at
 // once and its other button closes it without an approach point. While it
-// is open the polling loop takes no measuring points.
+// is open the polling loop takes no measuring points; the window's own tick
+// keeps the counter displays live. It lies off the screen when the wait ends
+// by itself once the probe backed off.
 #include <QDialog>
 #include <memory>
 
@@ -18,7 +20,7 @@ class frmVEDUMMY : public QDialog {
     Q_OBJECT
 public:
     frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions options, int intervalMs,
-               QWidget* parent = nullptr);
+               counters::CounterDisplay* display, QWidget* parent = nullptr);
     ~frmVEDUMMY() override;
 
     // Starts the wait and runs the window until it ends; the result of the wait.
@@ -35,6 +37,7 @@ public:
 private:
     void CloseWhenDone(counters::ApproachResult r);
     counters::PointWait wait_;
+    counters::CounterDisplay* display_;
 };
 
 } // namespace measuring

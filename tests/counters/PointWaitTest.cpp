@@ -123,3 +123,57 @@ TEST_F(WaitFixture, OkTakesThePresentPosition) {
     EXPECT_NEAR(ks.PointBuf[4].V3, 7, 1.5e-3);
     EXPECT_EQ(prompt.beeps, 1);
 }
+
+// The running program opens the wait from the finish, which runs inside the
+// polling tick that counted down the last point: the wait's own tick has to
+// take the next touch there, and keep the displays on the stage.
+TEST_F(WaitFixture, OpenedInsideTheTickThatTookTheLastPoint) {
+    SetUp("B");
+    cs.PosiOffsetX = 1, cs.PosiOffsetY = 2, cs.PosiOffsetZ = 3;
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const platform::sim::Vec3 centre{bore.cx, bore.cy, -5};
+    machine.SetPosition({bore.cx, bore.cy, 20});
+    machine.SetPosition(centre);
+    window.Arm(ks, 3);
+    ks.PointBuf[4].V1 = 77; // stale
+    auto result = counters::ApproachResult::Waiting;
+    platform::sim::Vec3 approach{};
+    std::vector<double> shownX;
+    window.onDispatch = [&] {
+        counters::PointWait wait(ctx, Options(false));
+        ASSERT_EQ(wait.Start(), counters::ApproachResult::Waiting);
+        for (double x : {bore.cx, bore.cx - 4}) {
+            machine.SetPosition({x, bore.cy, -5});
+            EXPECT_EQ(wait.Poll(&display), counters::ApproachResult::Waiting);
+            shownX.push_back(std::stod(display.x));
+        }
+        ASSERT_TRUE(machine.Touch({0, -1, 0}));
+        approach = machine.LatchedPosition();
+        result = wait.Poll(&display);
+    };
+    std::vector<platform::sim::Vec3> wall;
+    for (platform::sim::Vec3 dir : {platform::sim::Vec3{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}}) {
+        machine.SetPosition(centre);
+        Tick();
+        ASSERT_TRUE(machine.Touch(dir));
+        wall.push_back(machine.LatchedPosition());
+        Tick();
+    }
+    ASSERT_EQ(window.dispatcherRuns, 1);
+    EXPECT_EQ(result, counters::ApproachResult::Taken);
+    EXPECT_TRUE(cs.ApproachPointTaken);
+    // The displays followed the stage, less the software zero.
+    ASSERT_EQ(shownX.size(), 2u);
+    EXPECT_NEAR(shownX[0], bore.cx - 1, 1.5e-3);
+    EXPECT_NEAR(shownX[1], bore.cx - 5, 1.5e-3);
+    EXPECT_NEAR(ks.PointBuf[4].V1, approach.x - 1, 1.5e-3);
+    EXPECT_NEAR(ks.PointBuf[4].V2, approach.y - 2, 1.5e-3);
+    EXPECT_NEAR(ks.PointBuf[4].V3, approach.z - 3, 1.5e-3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(ks.PointBuf[static_cast<size_t>(i + 1)].V1, wall[static_cast<size_t>(i)].x - 1,
+                    1.5e-3);
+    // The approach touch is spent: later ticks take no point from it.
+    Tick();
+    EXPECT_EQ(window.labels, (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_EQ(cs.TickDepth, 0);
+}
