@@ -1,0 +1,137 @@
+#include "image/ImageSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "TempHome.h"
+
+using image::ImageSettings;
+
+namespace {
+
+struct SettingsFixture : ::testing::Test {
+    TempHome home;
+    ImageSettings Load(const std::string& ini, char mark = '.') {
+        std::ofstream(home.file("Tav25D.INI")) << ini;
+        ImageSettings s;
+        image::LoadImageSettings(s, "Tav25D.INI", mark);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, EmptyFileGivesTheDefaults) {
+    const ImageSettings s = Load("");
+    EXPECT_EQ(s.GrabCard, 1);
+    EXPECT_EQ(s.Cal_Scalemode, 5);
+    EXPECT_EQ(s.EdgeNum, 10);
+    EXPECT_FLOAT_EQ(s.Point_para_mod_ave, 0.25f);
+    for (double v : {s.LI_para_mod_ave, s.RT_para_mod_ave, s.CI_para_mod_ave, s.AR_para_mod_ave})
+        EXPECT_DOUBLE_EQ(v, 0.75);
+    for (double v : {s.RT_SP_num, s.CI_SP_num, s.AR_SP_num})
+        EXPECT_EQ(v, 20);
+    for (double v : {s.RT_Trim_mod_ave, s.CI_Trim_mod_ave, s.AR_Trim_mod_ave})
+        EXPECT_DOUBLE_EQ(v, 0.33);
+    for (int16_t v : {s.RT_Result, s.CI_Result, s.AR_Result})
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(s.RT_Gray, 1);
+    EXPECT_EQ(s.CI_Gray, 1);
+    EXPECT_EQ(s.AR_Gray, 0);
+    EXPECT_FLOAT_EQ(s.Text_line_lenMin, 60); // not the preset 150
+    EXPECT_FLOAT_EQ(s.Text_scan_rel, 0.5f);
+    EXPECT_FLOAT_EQ(s.minAveDiffAP, 15);
+    EXPECT_EQ(s.ScaleNo, 0);
+    EXPECT_EQ(s.ScaleLength, 1);
+    EXPECT_EQ(s.ScaleLengthX, 1);
+    EXPECT_EQ(s.ScaleLengthY, 1);
+    EXPECT_FALSE(s.HasScaleName);
+    EXPECT_EQ(s.FocusX1, 270);
+    EXPECT_EQ(s.FocusY1, 190);
+    EXPECT_EQ(s.FocusX2, 370);
+    EXPECT_EQ(s.FocusY2, 290);
+    EXPECT_FLOAT_EQ(s.AutoFocusDist, 1);
+    EXPECT_FLOAT_EQ(s.AutoFocusDistFinesearch, 0.2f);
+    EXPECT_EQ(s.ImgWidth, 9600);
+    EXPECT_EQ(s.ImgHeight, 7200);
+    EXPECT_EQ(s.RepeatMode, 1);
+    EXPECT_EQ(s.CroseHairType, 1);
+}
+
+TEST_F(SettingsFixture, RangeChecksAndCuts) {
+    struct Case {
+        const char* ini;
+        std::function<void(const ImageSettings&)> check;
+    } cases[] = {
+        {"[SYSTEM]\nEdge_Num=0\n", [](auto& s) { EXPECT_EQ(s.EdgeNum, 20); }},
+        {"[SYSTEM]\nEdge_Num=500\n", [](auto& s) { EXPECT_EQ(s.EdgeNum, 20); }},
+        {"[SYSTEM]\nEdge_Num=100\n", [](auto& s) { EXPECT_EQ(s.EdgeNum, 100); }},
+        {"[SYSTEM]\nScalemode=0\n", [](auto& s) { EXPECT_EQ(s.Cal_Scalemode, 5); }},
+        {"[SYSTEM]\nScalemode=9\n", [](auto& s) { EXPECT_EQ(s.Cal_Scalemode, 5); }},
+        {"[PointStruct]\npoint_para_mod_ave=1.5\n",
+         [](auto& s) { EXPECT_FLOAT_EQ(s.Point_para_mod_ave, 0.25f); }},
+        {"[PointStruct]\npoint_para_mod_ave=0.05\n",
+         [](auto& s) { EXPECT_FLOAT_EQ(s.Point_para_mod_ave, 0.25f); }},
+        {"[PointStruct]\npoint_para_mod_ave=1\n",
+         [](auto& s) { EXPECT_FLOAT_EQ(s.Point_para_mod_ave, 1); }},
+        {"[RectangStruct]\nPoint=5\n", [](auto& s) { EXPECT_EQ(s.RT_SP_num, 20); }},
+        {"[RectangStruct]\nPoint=360\n", [](auto& s) { EXPECT_EQ(s.RT_SP_num, 360); }},
+        {"[ArcStruct]\nGray=3\n", [](auto& s) { EXPECT_EQ(s.AR_Gray, 1); }},
+        {"[CircleStruct]\nResult=3\nDef=abc\n",
+         [](auto& s) {
+             EXPECT_EQ(s.CI_Result, 0);
+             EXPECT_DOUBLE_EQ(s.CI_para_mod_ave, 0.75); // no number: the check's value
+         }},
+        {"[IMAGE]\ntest_length=12.75\nline_lenMin=100000\n",
+         [](auto& s) {
+             EXPECT_FLOAT_EQ(s.Text_test_length, 12.7f);
+             EXPECT_FLOAT_EQ(s.Text_line_lenMin, 1000);
+         }},
+        {"[SYSTEM]\nGrabCard=7\n",
+         [](auto& s) {
+             EXPECT_EQ(s.GrabCard, 1);
+             EXPECT_EQ(s.FocusGrabCard, 7);
+         }},
+        {"[SYSTEM]\nGrabCard=3\n", [](auto& s) { EXPECT_EQ(s.GrabCard, 3); }},
+        {"[SYSTEM]\nGrabCard=99999\n", [](auto& s) { EXPECT_EQ(s.GrabCard, 0); }}, // overflow: left
+        {"[SYSTEM]\nToolSearchType=2\n", [](auto& s) { EXPECT_EQ(s.ToolSearchType, 0); }},
+        {"[SCALE]\nScaleNo=2\n",
+         [](auto& s) {
+             EXPECT_EQ(s.ScaleLength, 1);
+             EXPECT_EQ(s.ScaleLengthX, 1);
+             EXPECT_EQ(s.ScaleLengthY, 1);
+             EXPECT_EQ(s.ScaleAngle, 0);
+             EXPECT_EQ(s.ScaleName, "1x");
+         }},
+        {"[SCALE]\nScaleNo=1\nScaleLength1=8.5\nScaleLengthY1=-8\nScaleLengthX1=0\nScaleAngle1=0."
+         "01\n"
+         "ScaleName1=2.5X\nSaveROx=12.5\n[SYSTEM]\nScaleLength=99\n",
+         [](auto& s) {
+             EXPECT_EQ(s.ScaleLength, 8.5);
+             EXPECT_EQ(s.ScaleLengthX, 1); // 0 becomes 1
+             EXPECT_EQ(s.ScaleLengthY, -8);
+             EXPECT_DOUBLE_EQ(s.ScaleAngle, 0.01);
+             EXPECT_EQ(s.ScaleName, "2.5X");
+             EXPECT_FLOAT_EQ(s.SaveROx, 12.5f);
+         }},
+        {"[SYSTEM]\nCroseHairType=12345\nRepeatMode=0,5\n",
+         [](auto& s) {
+             EXPECT_EQ(s.CroseHairType, 123); // three characters count
+             EXPECT_EQ(s.RepeatMode, 0);      // the number ends at the comma
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        c.check(Load(c.ini));
+    }
+}
+
+TEST_F(SettingsFixture, PointsInTheFileReadWhateverTheDecimalMark) {
+    const ImageSettings s =
+        Load("[LineStruct]\nDef=0.5\n[CNC]\nAutoFocusDist=2.25\n[IMAGE]\nscan_rel=0.25\n", ',');
+    EXPECT_DOUBLE_EQ(s.LI_para_mod_ave, 0.5);
+    EXPECT_FLOAT_EQ(s.AutoFocusDist, 2.25f);
+    EXPECT_FLOAT_EQ(s.Text_scan_rel, 0.25f);
+}
