@@ -1,5 +1,7 @@
 #include "measuring/frmVEDUMMY.h"
 
+#include <QEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,15 +17,21 @@ frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions
                        int intervalMs, counters::CounterDisplay* display, QWidget* parent)
     : QDialog(parent), wait_(ctx, options), display_(display) {
     setObjectName("frmVEDUMMY");
-    setWindowTitle(QString::fromStdString(ctx.appTitle));
+    setWindowTitle(QString()); // the window has no caption text
     // Modal to the main window only: the simulator window stays in reach.
     setWindowModality(Qt::WindowModal);
     auto* box = new QVBoxLayout(this);
-    box->addWidget(new QLabel(tr("Move the probe away from the part."), this));
+    Panel3D1 = new QLabel(QString::fromUtf8("\u8acb\u8f38\u5165\u7a7a\u9ede"), this);
+    Panel3D1->setObjectName("Panel3D1");
+    Panel3D1->setFont(QFont("Tahoma", 12));
+    Panel3D1->setAlignment(Qt::AlignCenter);
+    Panel3D1->setFrameShape(QFrame::Panel);
+    Panel3D1->installEventFilter(this);
+    box->addWidget(Panel3D1);
     auto* row = new QHBoxLayout;
-    Command3D2 = new QPushButton(tr("Take"), this);
+    Command3D2 = new QPushButton("OK", this);
     Command3D2->setObjectName("Command3D2");
-    Command3D1 = new QPushButton(tr("Cancel"), this);
+    Command3D1 = new QPushButton("QUIT", this);
     Command3D1->setObjectName("Command3D1");
     row->addWidget(Command3D2);
     row->addWidget(Command3D1);
@@ -57,6 +65,12 @@ void frmVEDUMMY::CloseWhenDone(counters::ApproachResult r) {
     if (r == counters::ApproachResult::Waiting) return;
     Timer1->stop();
     done(r == counters::ApproachResult::Taken ? Accepted : Rejected);
+}
+
+bool frmVEDUMMY::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the text moves the focus to "OK".
+    if (watched == Panel3D1 && event->type() == QEvent::MouseButtonPress) Command3D2->setFocus();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmVEDUMMY::Timer1_Timer() {

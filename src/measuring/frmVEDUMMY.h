@@ -11,6 +11,7 @@
 
 #include "counters/PointWait.h"
 
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -30,9 +31,13 @@ public:
     void Command3D1_Click(); // close without a position
     void Command3D2_Click(); // take the position now
 
+    QLabel* Panel3D1 = nullptr; // "enter the approach point"
     QPushButton* Command3D1 = nullptr;
     QPushButton* Command3D2 = nullptr;
     QTimer* Timer1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CloseWhenDone(counters::ApproachResult r);

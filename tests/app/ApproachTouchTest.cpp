@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -26,8 +28,13 @@ struct ApproachInProgram : ProgramFixture {
         ProgramFixture::SetUp();
         // The polling loop runs on its own timer, as in the running program.
         application->MeasuringWindow()->Timer1->start();
-        // Shown as the program's start shows them.
+        // Shown as the program's start shows them. The live video's frames
+        // cost much in a debug build, so the operator keeps the image window
+        // minimised.
         application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
         application->ShowSimulatorWindow();
     }
     QWidget* WaitWindow() {
@@ -120,7 +127,13 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
         } else {
             steps.Then(
                 "the wait window", [&] { return WaitWindow() != nullptr; },
-                [&] { approach = c.approach(hand); });
+                [&] {
+                    // Nothing to press while backing off ends the wait.
+                    const QRect screen = WaitWindow()->screen()->geometry();
+                    EXPECT_FALSE(WaitWindow()->frameGeometry().intersects(screen))
+                        << "the wait window shows on the screen";
+                    approach = c.approach(hand);
+                });
         }
         const auto& stack = application->Kernel().ElemStack;
         // Done once the wait window has closed and the circle was reported.
