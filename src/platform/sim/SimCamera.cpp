@@ -197,7 +197,9 @@ const std::vector<uint8_t>& SimCamera::Frame() {
     if (!haveFrame_ || index != frameIndex_ || moved || revision_ != renderedRevision_) {
         Render(at, index, frame_);
         haveFrame_ = true;
-        frameIndex_ = index;
+        // A render slower than the video period drops the frames it overran.
+        frameIndex_ = std::max(index, static_cast<uint64_t>(std::max(
+                                          0.0, std::floor(m_.GetClock().Now() / videoPeriod))));
         renderedAt_ = at;
         renderedRevision_ = revision_;
         ++renders_;

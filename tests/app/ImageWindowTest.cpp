@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QToolBar>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "ProgramFixture.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+// The program on the simulated machine with the image window's settings of
+// the test; `beforeLoad` runs between the application's making and its load.
+struct ImageProgram : ProgramFixture {
+    bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    QByteArray oldTmp = qgetenv("TMPDIR");
+    void SetUp() override {}
+    void TearDown() override {
+        application.reset();
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+    }
+    void Start(const std::string& ini,
+               const std::function<void(app::Application&)>& beforeLoad = {}) {
+        // No outside edge-sensor program answers in this test's folder.
+        qputenv("TMPDIR", QByteArray::fromStdString(home.path().string()));
+        std::ofstream(home.file("Tav25D.INI")) << ini;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        if (beforeLoad) beforeLoad(*application);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop();
+    }
+    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    // Centroid of the dark area within `r` pixels of (u, v) in what the
+    // window shows.
+    QPointF DarkCentroid(const QImage& shown, double u, double v, double r) {
+        const double bright = Camera().Bright(), dark = Camera().Dark();
+        double su = 0, sv = 0, s = 0;
+        for (int y = static_cast<int>(v - r); y <= v + r; ++y)
+            for (int x = static_cast<int>(u - r); x <= u + r; ++x) {
+                const double w = 1 - (qRed(shown.pixel(x, y)) - dark) / (bright - dark);
+                su += x * w, sv += y * w, s += w;
+            }
+        return {su / s, sv / s};
+    }
+};
+
+const char* kLensIni = "[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n"
+                       "ScaleName1=1X\n[SYSTEM]\nC1D=40\nC2D=80\nC3D=120\nC4D=160\n";
+
+} // namespace
+
+TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
+    Start(kLensIni);
+    EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "1X");
+    EXPECT_EQ(Window().GrabCard, 1);
+    EXPECT_TRUE(application->Image().Iv4().Grabbing());
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    // Bore 1 in the upper left quarter, clear of the reticle; then moved.
+    for (Vec3 at : {Vec3{120, 65, 30}, Vec3{121.5, 64.3, 30}}) {
+        Machine().SetPosition(at);
+        const platform::sim::PixelPoint truth =
+            Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+        const QPointF seen = DarkCentroid(Window().Composite(), truth.u, truth.v, 85);
+        EXPECT_NEAR(seen.x(), truth.u, 0.05);
+        EXPECT_NEAR(seen.y(), truth.v, 0.05);
+    }
+    // 1.5 mm in X and -0.7 mm in Y at 8.013 and -7.994 px/mm, turned 0.0015 rad.
+    const auto a = Camera().PixelOf(bore.cx, bore.cy, {120, 65, 30});
+    const auto b = Camera().PixelOf(bore.cx, bore.cy, {121.5, 64.3, 30});
+    EXPECT_NEAR(b.u - a.u, -1.5 * 8.013 + 0.0015 * 0.7 * 7.994, 1e-3);
+    EXPECT_NEAR(b.v - a.v, -0.7 * 7.994 - 0.0015 * 1.5 * 8.013, 1e-3);
+}
+
+TEST_F(ImageProgram, ReticleAndEdgeRectangleAtTheCross) {
+    Start(kLensIni);
+    application->MeasuringWindow()->Form_Activate();
+    const image::ReticleControls& r = Window().Reticle;
+    EXPECT_EQ(Window().CrossCentre(), QPoint(320, 240));
+    const float diameters[] = {40, 80, 120, 160};
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_TRUE(r.ConCircle[k].Visible);
+        EXPECT_EQ(r.ConCircle[k].Width, diameters[k - 1]);
+        EXPECT_EQ(r.ConCircle[k].Left + r.ConCircle[k].Width / 2, 320);
+        EXPECT_EQ(r.ConCircle[k].Top + r.ConCircle[k].Height / 2, 240);
+    }
+    EXPECT_EQ(r.Shape1.Width, 101);
+    EXPECT_EQ(r.Shape1.Height, 101);
+    EXPECT_EQ(r.Shape1.Left, 270);
+    EXPECT_EQ(r.Shape1.Top, 190);
+    // The outer circle is drawn over the live picture in the lines' colour.
+    const QImage shown = Window().Composite();
+    EXPECT_EQ(shown.pixel(320 + 80, 240) & 0xFFFFFF, 0u);
+}
+
+TEST_F(ImageProgram, ImageProbeShowsTheIndicatorAtTheThirdHitAndHidesItAtTheFourthMiss) {
+    Start(kLensIni);
+    // The main window's button (the measuring window has one of that name too).
+    auto* bar = application->MainWindow()->findChild<QToolBar*>("Toolbar2");
+    ASSERT_NE(bar, nullptr);
+    auto* button = bar->findChild<QPushButton*>("Command3D5");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Ima");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), "ON");
+    ASSERT_TRUE(Window().Timer2->Enabled());
+    const bool& shown = Window().Reticle.ConCircle[0].Visible;
+    // The plate's left side under the reticle centre.
+    const double edgeX = Machine().Workpiece().BlockNamed("plate")->min.x;
+    const double u0 = Camera().PixelOf(edgeX, 100, {edgeX, 100, 30}).u;
+    Machine().SetPosition({edgeX + (u0 - 320) / Camera().CurrentStep().scaleX, 100, 30});
+    ASSERT_NEAR(Camera().PixelOf(edgeX, 100, Machine().Position()).u, 320, 0.01);
+    for (int tick = 1; tick <= 3; ++tick) {
+        ASSERT_TRUE(Window().Timer2->Fire());
+        EXPECT_EQ(shown, tick == 3) << tick;
+    }
+    Machine().SetPosition({150, 100, 30}); // plain plate
+    for (int tick = 1; tick <= 4; ++tick) {
+        ASSERT_TRUE(Window().Timer2->Fire());
+        EXPECT_EQ(shown, tick < 4) << tick;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), "Ima");
+    EXPECT_FALSE(Window().Timer2->Enabled());
+}
+
+TEST_F(ImageProgram, StillPictureAndTheSensorFallback) {
+    for (const char* ini : {"[SYSTEM]\nGrabCard=-1\n", "[SYSTEM]\nGrabCard=0\n"}) {
+        SCOPED_TRACE(ini);
+        Start(ini);
+        EXPECT_EQ(Window().GrabCard, -1);
+        EXPECT_EQ(Window().EdgeSensorLinked, 0);
+        const QImage bmp(
+            QString::fromStdString((platform::files::ProgramFolder() / "tav25d_p.bmp").string()));
+        ASSERT_FALSE(bmp.isNull());
+        const QImage shown = Window().Composite();
+        EXPECT_EQ(shown.pixel(300, 140), bmp.pixel(300, 140));
+        EXPECT_EQ(shown.pixel(10, 10), bmp.pixel(10, 10));
+        EXPECT_TRUE(application->Image().Iv4().calls.empty());
+        application.reset();
+    }
+}
+
+TEST_F(ImageProgram, CardErrorShowsItsMessageAndTheExitClosesTheCard) {
+    Start("", [](app::Application& a) { a.Image().Iv4().codes["IV4Open"] = -33; });
+    const std::string text = application->Image().GetMsgText(1415);
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, text);
+    EXPECT_TRUE(application->Image().Iv4().Grabbing()); // the set-up went on
+    ui.answers.push_back(platform::vbYes);
+    application->MainWindow()->OVER_Click();
+    ASSERT_TRUE(application->ProgramEnded());
+    EXPECT_EQ(application->Image().Iv4().calls.back(), "IV4Close()");
+}
