@@ -1,6 +1,7 @@
 #include "image/frmIMAGE.h"
 
 #include "image/EdgeSensorLink.h"
+#include "image/KeyColour.h"
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
@@ -15,7 +16,6 @@ namespace image {
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-const QRgb kKeyColour = qRgb(0, 255, 255);
 
 QColor FromColourNumber(int32_t c) {
     return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255);
@@ -444,15 +444,7 @@ platform::devices::VideoPicture frmIMAGE::LiveFrame() {
 
 QImage frmIMAGE::Composite() {
     QImage shown = overlay_.copy();
-    const platform::devices::VideoPicture live = LiveFrame();
-    if (live.gray && live.width == shown.width() && live.height == shown.height()) {
-        const uint8_t* g = live.gray->data();
-        for (int y = 0; y < shown.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
-            for (int x = 0; x < shown.width(); ++x, ++g)
-                if ((row[x] & 0xFFFFFF) == (kKeyColour & 0xFFFFFF)) row[x] = qRgb(*g, *g, *g);
-        }
-    }
+    ShowThroughKey(shown, LiveFrame());
     QPainter p(&shown);
     auto pen = [&](int32_t colour, int16_t style = 1) {
         QPen q(FromColourNumber(colour));
