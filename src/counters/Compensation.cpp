@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,13 @@ const std::string& Line(const std::vector<std::string>& lines, size_t index) {
     return lines[index];
 }
 
+// A table value: a number a 32-bit float holds ("1E999" and "1E39" do not).
+float TableNumber(std::string_view field) {
+    const double v = b::ToNumber(field, '.');
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) throw b::OverflowError();
+    return static_cast<float>(v);
+}
+
 void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f) {
     ctx.prompt.MsgBox("ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" + f.description + "\"",
                       platform::vbOKOnly, ctx.appTitle);
@@ -74,7 +82,7 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
                 // Six fields of 12 characters at a pitch of 13.
                 std::string field = b::Mid(line, 13 * (k - 1) + 1, 12);
                 if (field != "-00000.00000" && b::IsNumeric(field, '.')) {
-                    (*table)[r][k] = static_cast<float>(b::ToNumber(field, '.'));
+                    (*table)[r][k] = TableNumber(field);
                     cells.push_back({r, k - 1, b::Trim(field)});
                 } else {
                     (*table)[r][k] = 0;
@@ -84,6 +92,9 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
         }
     } catch (const LoadFailure& f) {
         ReportLoadFailure(ctx, f);
+        return false;
+    } catch (const b::RuntimeError& e) {
+        ReportLoadFailure(ctx, {e.Number(), e.what()});
         return false;
     }
     ctx.comp.CompTable = *table;
@@ -99,8 +110,8 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     std::vector<Cell> cells;
     int16_t cols = ctx.comp.CompSetCols;
     try {
-        cols = b::CInt(b::Val(platform::profile::GetPrivateProfileString("SYSTEM", "CompSetCols",
-                                                                         "7", 256, ctx.iniFile)));
+        cols = b::CInt(
+            platform::profile::GetProfileNumber("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile));
         if (cols < 1 || cols > 21) throw LoadFailure{9, "Subscript out of range"};
         auto lines = ReadLines(type == 2 ? "COMP2.SET" : "COMP3.SET");
         for (int r = 1; r <= 99; ++r) {
@@ -110,7 +121,7 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
                 long comma = b::InStr(pos, line, ",");
                 std::string field = comma > 0 ? b::Mid(line, pos, comma - pos) : b::Mid(line, pos);
                 bool numeric = b::IsNumeric(field, '.');
-                (*table)[r][c] = numeric ? static_cast<float>(b::ToNumber(field, '.')) : CompEmpty;
+                (*table)[r][c] = numeric ? TableNumber(field) : CompEmpty;
                 cells.push_back({r, c - 1, numeric ? b::Trim(field) : ""});
                 if (comma == 0) break; // the last field: the rest of the row stays
                 pos = comma + 1;
@@ -153,11 +164,14 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
                 ctx.prompt.MsgBox(ctx.Msg(1472), platform::vbCritical, ctx.appTitle);
                 return false;
             }
-            n.DX = static_cast<float>(b::ToNumber(xs, '.'));
-            n.DY = static_cast<float>(b::ToNumber(ys, '.'));
+            n.DX = TableNumber(xs);
+            n.DY = TableNumber(ys);
         }
     } catch (const LoadFailure& f) {
         ReportLoadFailure(ctx, f);
+        return false;
+    } catch (const b::RuntimeError& e) {
+        ReportLoadFailure(ctx, {e.Number(), e.what()});
         return false;
     }
     ctx.comp.KorrErrGrid = *nodes;

@@ -162,9 +162,12 @@ void frmCounter::Form_Load() {
     auto key = [&](const char* k, const char* def, int len) {
         return platform::profile::GetPrivateProfileString("SYSTEM", k, def, len, ctx_.iniFile);
     };
-    counterZeroSet_ = b::CStr(b::Val(key("CounterZeroSet", "0", 10)));
-    const double top = b::Val(key("CounterPosiTop", "7890", 256));
-    const double left = b::Val(key("CounterPosiLeft", "9600", 256));
+    auto number = [&](const char* k, const char* def, int len) {
+        return platform::profile::GetProfileNumber("SYSTEM", k, def, len, ctx_.iniFile);
+    };
+    counterZeroSet_ = b::CStr(number("CounterZeroSet", "0", 10));
+    const double top = number("CounterPosiTop", "7890", 256);
+    const double left = number("CounterPosiLeft", "9600", 256);
     try {
         move(platform::forms::TwipsToPixelsX(left), platform::forms::TwipsToPixelsY(top));
     } catch (const b::RuntimeError&) {
@@ -172,7 +175,7 @@ void frmCounter::Form_Load() {
     }
     const std::string coord = key("CoordType", "1.直角座標系", 10);
     ctx_.cs.CoordType = coord.empty() ? '\0' : coord[0];
-    if (b::Val(key("Unit", "0", 10)) != 0)
+    if (number("Unit", "0", 10) != 0)
         OptINCH->setChecked(true);
     else
         OptMM->setChecked(true);

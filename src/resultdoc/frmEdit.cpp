@@ -71,7 +71,13 @@ int16_t ProfileBool(const std::string& text) {
     const std::string t = platform::basic::UCase(platform::basic::Trim(text));
     if (t == "TRUE") return -1;
     if (t == "FALSE" || t.empty()) return 0;
-    return platform::basic::IsNumeric(t) && platform::basic::Val(t) != 0 ? int16_t{-1} : int16_t{0};
+    // A number beyond a double's range does not convert: false, the default.
+    try {
+        return platform::basic::IsNumeric(t) && platform::basic::Val(t) != 0 ? int16_t{-1}
+                                                                             : int16_t{0};
+    } catch (const platform::basic::RuntimeError&) {
+        return 0;
+    }
 }
 
 // Glyph of an element kind (1..9, 10 the arc) on a 16 x 16 picture.
@@ -165,15 +171,20 @@ void frmEdit::ShowErr(const std::exception& error) {
 void frmEdit::Form_Load() {
     setObjectName("frmEdit");
     const std::string& ini = doc_.IniFileName;
-    auto posi = [&](const char* key, const char* fallback) {
-        return platform::basic::Val(
-            platform::profile::GetPrivateProfileString("SYSTEM", key, fallback, 256, ini));
-    };
-    const double top = posi("EditPosiTop", "7230"), left = posi("EditPosiLeft", "15");
-    const double height = posi("EditPosiHeight", "2640"), width = posi("EditPosiWidth", "4245");
+    // A place or size no screen can hold counts as the key's default.
     using namespace platform::forms;
-    setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), std::max(TwipsToPixelsX(width), 80),
-                std::max(TwipsToPixelsY(height), 60));
+    auto posi = [&](const char* key, const char* fallback, bool vertical) {
+        const double twips = platform::profile::GetProfileNumber("SYSTEM", key, fallback, 256, ini);
+        try {
+            return vertical ? TwipsToPixelsY(twips) : TwipsToPixelsX(twips);
+        } catch (const platform::basic::RuntimeError&) {
+            const double def = platform::basic::Val(fallback);
+            return vertical ? TwipsToPixelsY(def) : TwipsToPixelsX(def);
+        }
+    };
+    setGeometry(posi("EditPosiLeft", "15", false), posi("EditPosiTop", "7230", true),
+                std::max(posi("EditPosiWidth", "4245", false), 80),
+                std::max(posi("EditPosiHeight", "2640", true), 60));
     setWindowTitle("Result and Edit");
     doc_.ResultViewType = ViewTolOff;
 
@@ -209,11 +220,14 @@ void frmEdit::ReadColorsAndFonts() {
     for (int n = 1; n <= 6; ++n) {
         const std::string text = platform::basic::Trim(platform::profile::GetPrivateProfileString(
             "VEMOEditor/Color", "hColor(" + std::to_string(n) + ")", "", 60, ini));
-        // A value that is not a number keeps the default colour.
-        hColor[static_cast<size_t>(n)] =
-            !text.empty() && platform::basic::IsNumeric(text)
-                ? static_cast<uint32_t>(platform::basic::CLng(platform::basic::Val(text)))
-                : kDefaults[static_cast<size_t>(n)];
+        // A value that is not a number, or none a colour can hold, keeps the
+        // default colour.
+        hColor[static_cast<size_t>(n)] = kDefaults[static_cast<size_t>(n)];
+        if (!text.empty() && platform::basic::IsNumeric(text)) try {
+                hColor[static_cast<size_t>(n)] =
+                    static_cast<uint32_t>(platform::basic::CLng(platform::basic::Val(text)));
+            } catch (const platform::basic::RuntimeError&) {
+            }
     }
     QString face = QString::fromStdString(shell::GetMsgText(2));
     if (face.trimmed().isEmpty()) face = QApplication::font().family();
@@ -228,9 +242,11 @@ void frmEdit::ReadColorsAndFonts() {
         ftItalic[i] = ProfileBool(read("ftItalic"));
         ftName[i] = face; // the catalogue's font name stands for every language
         const std::string size = platform::basic::Trim(read("ftSize"));
-        ftSize[i] = !size.empty() && platform::basic::IsNumeric(size)
-                        ? static_cast<float>(platform::basic::CLng(platform::basic::Val(size)))
-                        : 10.0f;
+        ftSize[i] = 10.0f;
+        if (!size.empty() && platform::basic::IsNumeric(size)) try {
+                ftSize[i] = static_cast<float>(platform::basic::CLng(platform::basic::Val(size)));
+            } catch (const platform::basic::RuntimeError&) {
+            }
         if (ftSize[i] <= 0) ftSize[i] = 10.0f;
         QFont font(ftName[i]);
         // Character height in pixels: points x 20 twips per point over 15 twips per pixel.

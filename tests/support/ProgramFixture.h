@@ -34,12 +34,16 @@ struct ProgramFixture : ::testing::Test {
         QCoreApplication::exec();
         std::vector<std::string> errors;
         shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        BeforeStart();
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
         application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
         zero = Machine().Position();
     }
+    // Files of the program folder (the shipped ones in place) changed before
+    // the program starts.
+    virtual void BeforeStart() {}
     platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
     // Up to a safe height, across, down to `from`, then a touch toward `dir`,
     // with a polling tick before and after.

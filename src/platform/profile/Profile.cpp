@@ -1,5 +1,6 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 
 #include <optional>
@@ -12,11 +13,15 @@ namespace platform::profile {
 namespace {
 
 // Blanks as the profile functions see them around names and values.
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -105,7 +110,8 @@ long findKey(const std::vector<Line>& lines, std::string_view section, std::stri
     bool inSection = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
-        if (l.kind == Line::Section) inSection = equalNoCase(l.name, section);
+        if (l.kind == Line::Section)
+            inSection = equalNoCase(l.name, section);
         else if (inSection && l.kind == Line::Key && equalNoCase(l.name, key))
             return static_cast<long>(i);
     }
@@ -149,8 +155,23 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     }
     // The default loses its trailing blanks, as with the profile functions.
     std::string_view def = untilNul(defaultText);
-    while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+    while (!def.empty() && def.back() == ' ')
+        def.remove_suffix(1);
     return firstChars(def, room);
+}
+
+double GetProfileNumber(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName) {
+    try {
+        return basic::Val(
+            GetPrivateProfileString(section, key, defaultText, bufferLength, fileName));
+    } catch (const basic::RuntimeError&) {
+    }
+    try {
+        return basic::Val(defaultText);
+    } catch (const basic::RuntimeError&) {
+        return 0;
+    }
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
@@ -187,7 +208,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     auto lines = splitLines(old);
     std::string eol = old.find("\r\n") != std::string::npos ? "\r\n"
                       : old.find('\n') != std::string::npos ? "\n"
-                                                              : "\r\n";
+                                                            : "\r\n";
     std::string out;
     out.reserve(old.size() + section.size() + key.size() + value.size() + 8);
     if (std::string_view(old).substr(0, 3) == "\xEF\xBB\xBF") out = old.substr(0, 3);
@@ -222,7 +243,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
             const Line& l = lines[i];
             if (l.kind == Line::Section) {
                 if (sectionAt >= 0) break;
-                if (equalNoCase(l.name, sectionName)) insertAfter = sectionAt = static_cast<long>(i);
+                if (equalNoCase(l.name, sectionName))
+                    insertAfter = sectionAt = static_cast<long>(i);
             } else if (sectionAt >= 0 && !trimmed(l.text).empty()) {
                 insertAfter = static_cast<long>(i);
             }
@@ -236,7 +258,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
                 }
             }
         } else {
-            for (const Line& l : lines) emit(l);
+            for (const Line& l : lines)
+                emit(l);
             endLine();
             if (!lines.empty() && !trimmed(lines.back().text).empty()) out += eol;
             out += "[" + std::string(section) + "]" + eol + newKeyLine + eol;

@@ -25,6 +25,13 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     std::string_view defaultText, int bufferLength,
                                     std::string_view fileName);
 
+// The number [section] key holds, read as the program's settings readers
+// read numbers: the leading number of the value (platform::basic::Val, 0 for
+// a value without one). A value beyond the range of a double ("1E999") does
+// not convert and counts as the key's default, as a missing key does.
+double GetProfileNumber(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName);
+
 // Writes [section] key=value, creating the file, section or key as needed.
 // Returns false when the file could not be read or written, and refuses
 // (false, file untouched) an empty section or key, a line break in any of the
