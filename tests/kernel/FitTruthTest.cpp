@@ -17,6 +17,7 @@
 //   the largest deviation from the truth per shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -337,6 +338,184 @@ TEST_F(FitTruth, Ellipses) {
                             t.truthDir, LineAngle({du, dv, 0}, {std::cos(th), std::sin(th), 0}));
                     }
     t.Print();
+    EXPECT_EQ(t.exactFailures, 0);
+}
+
+// Directions of the axis fits' table.
+const Vec3D kAxes[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0.3, -0.5, 0.8}, {-0.7, 0.2, 0.1}};
+
+// n points on the surface r(t) = r0 + k t about the axis (c, d), heights
+// h1..h2, angles over `span`: points 1..3 at h1, 4..6 at h2, the rest spread
+// at random. In sections they stay in that order (the order the start
+// assumes); otherwise the order is shuffled.
+std::vector<Vec3D> AxisPoints(const Axis& ax, double r0, double k, double h1, double h2,
+                              double span, int n, bool sections, bool noisy, std::mt19937& rng) {
+    Vec3D e1, e2;
+    Basis(ax.d, e1, e2);
+    std::uniform_real_distribution<double> u(0, 1), e(-kNoise, kNoise);
+    std::vector<Vec3D> pts;
+    for (int i = 0; i < n; ++i) {
+        double h, a;
+        if (i < 6) {
+            h = i < 3 ? h1 : h2;
+            a = span * ((i % 3) + (i < 3 ? 0.1 : 0.6)) / 3;
+        } else {
+            h = h1 + (h2 - h1) * u(rng);
+            a = span * u(rng);
+        }
+        a *= kPi / 180;
+        const double r = r0 + k * h;
+        Vec3D p =
+            Add(ax.c, Add(Mul(ax.d, h), Add(Mul(e1, r * std::cos(a)), Mul(e2, r * std::sin(a)))));
+        if (noisy) p = Add(p, {e(rng), e(rng), e(rng)});
+        pts.push_back(p);
+    }
+    if (!sections) std::shuffle(pts.begin(), pts.end(), rng);
+    return pts;
+}
+
+// Arrays as the axis-fit finishes pass them: the stored points at 1..n.
+struct FitArrays {
+    std::array<double, kernel::kFitPtLast + 1> x{}, y{}, z{};
+    explicit FitArrays(const std::vector<Vec3D>& p) {
+        for (size_t i = 0; i < p.size(); ++i)
+            x[i + 1] = Stored(p[i].x), y[i + 1] = Stored(p[i].y), z[i + 1] = Stored(p[i].z);
+    }
+};
+
+TEST_F(FitTruth, Cylinders) {
+    Tally t{"cylinder"};
+    int other = 0;
+    unsigned seed = 700;
+    for (const Vec3D& d : kAxes)
+        for (double span : {360.0, 180.0})
+            for (bool sections : {true, false})
+                for (bool noisy : {false, true}) {
+                    const Vec3D c = seed % 2 ? Vec3D{180, -240, 60} : Vec3D{0, 0, 0};
+                    const double r = seed % 3 ? 25.0 : 3.0;
+                    std::mt19937 rng(seed++);
+                    const Axis ax{c, Unit(d)};
+                    const auto pts = AxisPoints(ax, r, 0, -8, 12, span, 6, sections, noisy, rng);
+                    const auto stored = StoredPts(pts);
+                    const std::string name =
+                        "cylinder axis " + std::to_string(d.x) + "," + std::to_string(d.z) + " r " +
+                        std::to_string(r) + " span " + std::to_string(span) +
+                        (sections ? " sections" : " any order") + (noisy ? " noisy" : "");
+                    ++t.cases;
+                    FitArrays a(pts);
+                    kernel::CylinderState st;
+                    try {
+                        kernel::FitCylinder(st, a.x, a.y, a.z, 1e-6, &prompt);
+                    } catch (const kernel::FloatError&) {
+                        ++t.failures, t.exactFailures += !noisy;
+                        EXPECT_TRUE(noisy || !sections) << name << ": failed";
+                        continue;
+                    }
+                    const Cylinder ref = CylinderRef(stored, {ax, r});
+                    const Vec3D out{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
+                    const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
+                    // Six points admit more than one cylinder: out of section order the fit
+                    // may find another one through all of them (within their scatter),
+                    // a right answer to the points it was given.
+                    if (!sections && LineAngle(dir, ref.ax.d) > DirTol(noisy)) {
+                        EXPECT_LE(st.CylOutForm, noisy ? 4 * kNoise : 1e-4) << name;
+                        ++other;
+                        continue;
+                    }
+                    EXPECT_LE(LineAngle(dir, ref.ax.d), DirTol(noisy)) << name;
+                    EXPECT_LE(LineDist(out, ref.ax), PosTol(noisy, Norm(out))) << name;
+                    // Largest plus smallest distance from the axis: on
+                    // noisy points within the noise of twice the radius.
+                    EXPECT_NEAR(st.CylOutDia, 2 * ref.r,
+                                noisy ? 2 * kNoisyPos : 2 * PosTol(false, 2 * ref.r))
+                        << name;
+                    t.truthPos = std::max(t.truthPos, LineDist(out, ax));
+                    t.truthDir = std::max(t.truthDir, LineAngle(dir, ax.d));
+                    prompt.shown.clear();
+                }
+    t.Print();
+    std::printf("[truth] cylinder  %d of the shuffled six-point sets fitted another cylinder "
+                "through them\n",
+                other);
+    EXPECT_EQ(t.exactFailures, 0);
+}
+
+TEST_F(FitTruth, Cones) {
+    Tally t{"cone"};
+    int other = 0;
+    unsigned seed = 900;
+    for (double span : {360.0, 180.0})
+        for (double halfDeg : {20.0, 45.0})
+            for (int n : {6, 20, 60})
+                for (bool sections : {true, false})
+                    for (bool noisy : {false, true}) {
+                        const Vec3D d = kAxes[seed % 5];
+                        const Vec3D c = seed % 2 ? Vec3D{-150, 260, -40} : Vec3D{0, 0, 0};
+                        // Sixty points on one half angle only: the fit is slow.
+                        if (n == 60 && halfDeg != 20) continue;
+                        std::mt19937 rng(seed++);
+                        const Axis ax{c, Unit(d)};
+                        const double k = std::tan(halfDeg * kPi / 180);
+                        // Radius 4 at the lower section, 10 mm high.
+                        const auto pts = AxisPoints(ax, 4, k, 0, 10, span, n, sections, noisy, rng);
+                        const auto stored = StoredPts(pts);
+                        const std::string name =
+                            "cone axis " + std::to_string(d.x) + "," + std::to_string(d.z) +
+                            " half " + std::to_string(halfDeg) + " n " + std::to_string(n) +
+                            " span " + std::to_string(span) +
+                            (sections ? " sections" : " any order") + (noisy ? " noisy" : "");
+                        ++t.cases;
+                        FitArrays a(pts);
+                        kernel::ConeState st;
+                        try {
+                            kernel::FitCone(st, a.x, a.y, a.z, kernel::kConeTolerance,
+                                            kernel::kConeCycleLimit, kernel::kConeLineSearchLimit,
+                                            static_cast<int16_t>(n));
+                        } catch (const kernel::FloatError&) {
+                            ++t.failures, t.exactFailures += !noisy;
+                            EXPECT_TRUE(noisy || !sections) << name << ": failed";
+                            continue;
+                        }
+                        const Cone ref = ConeRef(stored, {ax, 4, k});
+                        const Vec3D dir{st.ConeDirL, st.ConeDirM, st.ConeDirN};
+                        // Six points out of section order: another cone through all of them
+                        // is a right answer too (see the cylinders).
+                        if (!sections && n == 6 && LineAngle(dir, ref.ax.d) > DirTol(noisy)) {
+                            EXPECT_LE(st.ConeSqSum, noisy ? 6 * 16 * kNoise * kNoise : 1e-8)
+                                << name;
+                            ++other;
+                            continue;
+                        }
+                        const Vec3D out{st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
+                        EXPECT_LE(LineAngle(dir, ref.ax.d), DirTol(noisy)) << name;
+                        EXPECT_LE(LineDist(out, ref.ax), PosTol(noisy, Norm(out))) << name;
+                        // Included angle, or its complement to 360 deg when the
+                        // cone narrows towards the second section.
+                        const double inc = 2 * std::atan(std::fabs(ref.k));
+                        const double ang = std::min(std::fabs(st.ConeAngle - inc),
+                                                    std::fabs(st.ConeAngle - (2 * kPi - inc)));
+                        EXPECT_LE(ang, noisy ? kNoisyDir : 1e-6) << name;
+                        // Six shuffled points may have been put in section order:
+                        // the diameters and the height then belong to the points
+                        // of the sections, not to the points numbered 1, 4, 6.
+                        if (!sections && n == 6) continue;
+                        EXPECT_NEAR(st.ConeDia1, 2 * LineDist(stored[0], ref.ax),
+                                    2 * PosTol(noisy, st.ConeDia1))
+                            << name;
+                        EXPECT_NEAR(st.ConeDia2, 2 * LineDist(stored[5], ref.ax),
+                                    2 * PosTol(noisy, st.ConeDia2))
+                            << name;
+                        EXPECT_NEAR(st.ConeHeight,
+                                    std::fabs(Dot(Sub(stored[3], stored[0]), ref.ax.d)),
+                                    PosTol(noisy, st.ConeHeight))
+                            << name;
+                        t.truthPos = std::max(t.truthPos, LineDist(out, ax));
+                        t.truthDir = std::max(t.truthDir, LineAngle(dir, ax.d));
+                    }
+    t.Print();
+    std::printf(
+        "[truth] cone      %d of the shuffled six-point sets fitted another cone through them\n",
+        other);
     EXPECT_EQ(t.exactFailures, 0);
 }
 

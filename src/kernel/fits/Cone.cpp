@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisStart.h"
 
 namespace kernel {
 
@@ -280,28 +281,36 @@ void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3
     st.ConeNewResSum = st.ConeResSum;
 }
 
-void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
-             std::span<const double> z, double tolerance, int16_t cycleLimit,
-             int16_t lineSearchLimit, int16_t n) {
-    // Fewer than six points leave the start axis undefined; more than 119
-    // leave no room for the two axis points after the last point.
-    if (!IsConePtCountOk(n)) throw SubscriptError("cone point count");
+namespace {
+
+// One try of the fit, from the machine's start or (`second`) from the axis of
+// all points. True when its result follows the points.
+bool FitConeFrom(ConeState& st, std::span<const double> x, std::span<const double> y,
+                 std::span<const double> z, double tolerance, int16_t cycleLimit,
+                 int16_t lineSearchLimit, int16_t n, bool second, bool& started) {
     AxisFitFrame& f = st.frame;
     LoadFitPoints(f, x, y, z, n, "cone point arrays");
-
-    const Vec3D s0 = CalStartAxisAnyOrigin(f);
-    MoveConeToFitFrame(f);
-    // A shift taken for a section plane through the origin goes back with
-    // the frame shift.
-    f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
-
     st.ConeTol = tolerance;
-    CalStartAxis(f);
+    double R = 0;
+    if (!second) {
+        const Vec3D s0 = CalStartAxisAnyOrigin(f);
+        MoveConeToFitFrame(f);
+        // A shift taken for a section plane through the origin goes back
+        // with the frame shift.
+        f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
+        CalStartAxis(f);
+        R = (Dist(f.P1, Pt(f, 1)) + Dist(f.P2, Pt(f, 4))) / 2;
+        started = true;
+    } else {
+        AxisGuess g;
+        if (!GuessAxisFromAllPoints(x, y, z, n, true, g)) return false;
+        StartFromAxis(f, g, true);
+        R = g.r0;
+    }
     st.ConeAxisLen = Dist(f.P1, f.P2);
     Vec3D P1 = f.P1, P2 = f.P2;
     CalConeResidual(st, P1, P2);
     const double SS0 = st.ConeResSum;
-    const double R = (Dist(P1, Pt(f, 1)) + Dist(P2, Pt(f, 4))) / 2;
     st.ConeMeanRad = R;
     const double T = 2 * (tolerance * R) * (tolerance * R) * n / 12;
     double SS1 = SS0, SS2 = SS0;
@@ -349,6 +358,9 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     }
 
     st.ConeAxisLen = Dist(P1, P2);
+    // The section diameters belong to the axis the fit keeps, never to a
+    // trial it rejected.
+    CalConeAxisCoords(st, P1, P2);
     f.PtX[n + 1] = P1.x, f.PtY[n + 1] = P1.y, f.PtZ[n + 1] = P1.z;
     f.PtX[n + 2] = P2.x, f.PtY[n + 2] = P2.y, f.PtZ[n + 2] = P2.z;
     MoveBackFromFitFrame(f);
@@ -372,8 +384,7 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     const Vec3D foot1{P2.x + s1 * (P1.x - P2.x), P2.y + s1 * (P1.y - P2.y),
                       P2.z + s1 * (P1.z - P2.z)};
     st.ConeHeight = std::fabs(s1 - s4) * H;
-    // Radial distances of the last evaluation, the rejected trial's when the
-    // cycles ended on a rejected step.
+    // Radial distances from the kept axis.
     st.ConeDia1 = 2 * st.ConeR[1];
     st.ConeDia2 = 2 * st.ConeR[6];
     st.ConeAngle = DegToRadV(static_cast<float>(A1 + 180 - A2));
@@ -381,6 +392,47 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     st.ConeAxisX = foot1.x + st.ConeHeight * st.ConeDirL;
     st.ConeAxisY = foot1.y + st.ConeHeight * st.ConeDirM;
     st.ConeAxisZ = foot1.z + st.ConeHeight * st.ConeDirN;
+    return AxisFitFollowsPoints(x, y, z, n, P1, P2, true);
+}
+
+} // namespace
+
+void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
+             std::span<const double> z, double tolerance, int16_t cycleLimit,
+             int16_t lineSearchLimit, int16_t n) {
+    // Fewer than six points leave the start axis undefined; more than 119
+    // leave no room for the two axis points after the last point.
+    if (!IsConePtCountOk(n)) throw SubscriptError("cone point count");
+    const auto need = static_cast<size_t>(n);
+    if (x.size() <= need || y.size() <= need || z.size() <= need)
+        throw SubscriptError("cone point arrays");
+    // The machine's start first; then, for six points on two sections taken
+    // in another order, the same start on the points put in section order;
+    // then the axis of all points. A result that does not follow the points
+    // after all of them is a failure.
+    bool started = false;
+    auto attempt = [&](std::span<const double> px, std::span<const double> py,
+                       std::span<const double> pz, bool second) {
+        try {
+            return FitConeFrom(st, px, py, pz, tolerance, cycleLimit, lineSearchLimit, n, second,
+                               started);
+        } catch (const FloatError&) {
+            return false;
+        }
+    };
+    if (attempt(x, y, z, false)) return;
+    // Points from which the machine's start cannot even be formed fail as
+    // they always did.
+    if (!started) throw FloatError("no start axis: a point triple on one line");
+    std::array<int, 7> order{};
+    if (n == 6 && SplitIntoSections(x, y, z, true, order)) {
+        std::array<double, 7> ox{}, oy{}, oz{};
+        for (int i = 1; i <= 6; ++i)
+            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
+        if (attempt(ox, oy, oz, false)) return;
+    }
+    if (attempt(x, y, z, true)) return;
+    throw FloatError("the cone does not follow its points");
 }
 
 } // namespace kernel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisStart.h"
 #include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/messages/Messages.h"
@@ -374,21 +375,34 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
     st.CylNewSqDev = st.CylSqDev;
 }
 
-void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt) {
+namespace {
+
+// One try of the fit, from the machine's start or (`second`) from the axis of
+// all points. True when its result follows the points.
+bool FitCylinderFrom(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
+                     bool second, std::string& message, bool& started) {
+    if (x.size() < 7 || y.size() < 7 || z.size() < 7) throw SubscriptError("cylinder points 1..6");
     constexpr int16_t n = 6;
     AxisFitFrame& f = st.frame;
     LoadFitPoints(f, x, y, z, n, "cylinder points 1..6");
-
-    const Vec3D s0 = CalStartAxisAnyOrigin(f);
-    MoveToFitFrame(f);
-    // A shift taken for a section plane through the origin is undone by the
-    // back transform together with the frame shift.
-    f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
     st.CylTol = tolerance;
-    CalStartAxis(f);
-
-    const double R = (Dist(f.P1, Pt(f, 1)) + Dist(f.P2, Pt(f, 4))) / 2;
+    double R = 0;
+    if (!second) {
+        const Vec3D s0 = CalStartAxisAnyOrigin(f);
+        MoveToFitFrame(f);
+        // A shift taken for a section plane through the origin is undone by
+        // the back transform together with the frame shift.
+        f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
+        CalStartAxis(f);
+        R = (Dist(f.P1, Pt(f, 1)) + Dist(f.P2, Pt(f, 4))) / 2;
+        started = true;
+    } else {
+        AxisGuess g;
+        if (!GuessAxisFromAllPoints(x, y, z, n, false, g)) return false;
+        StartFromAxis(f, g, false);
+        R = g.r0;
+    }
     st.CylMeanRad = R;
 
     Vec3D p1 = f.P1, p2 = f.P2;
@@ -420,7 +434,7 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
         p1 = {st.CylNewPtX, st.CylNewPtY, st.CylNewPtZ};
         F1 = st.CylNewSqDev;
         if (F1 > F2 + allowance * MaxDbl(F1, F2)) {
-            ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt));
+            message = shell::GetMsgText(kMsgObjectiveGrew, prompt);
             break;
         }
         saved.p1 = p1;
@@ -431,7 +445,7 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
         F2 = st.CylNewSqDev;
         ++k;
         if (F2 > F1 + allowance * MaxDbl(F1, F2)) {
-            ShowMessage(prompt, shell::GetMsgText(kMsgObjectiveGrew, prompt));
+            message = shell::GetMsgText(kMsgObjectiveGrew, prompt);
             break;
         }
         saved.p2 = p2;
@@ -440,8 +454,8 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
         if (MinDbl(F1, F2) < T) break;
         if (std::fabs(F2 - F1) < allowance * MaxDbl(F1, F2) && k > kCylCycleLimit / 3) break;
         if (k > kCylCycleLimit) {
-            ShowMessage(prompt, " Hi, " + std::to_string(kCylCycleLimit) +
-                                    shell::GetMsgText(kMsgCycleLimit, prompt));
+            message = " Hi, " + std::to_string(kCylCycleLimit) +
+                      shell::GetMsgText(kMsgCycleLimit, prompt);
             break;
         }
     }
@@ -469,6 +483,44 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
     st.CylOutDirN = (f.P2.z - f.P1.z) / st.CylOutLen;
     st.CylOutDia = st.CylDistMin + st.CylDistMax;
     st.CylOutForm = st.CylSpread;
+    return AxisFitFollowsPoints(x, y, z, n, f.P1, f.P2, false);
+}
+
+} // namespace
+
+void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt) {
+    // The machine's start first; when the fit from it does not follow the
+    // points (or its start cannot be formed), once more from the axis of all
+    // points. A message of the descent is shown for the try that counts.
+    std::string message;
+    bool started = false;
+    auto attempt = [&](std::span<const double> px, std::span<const double> py,
+                       std::span<const double> pz, bool second) {
+        message.clear();
+        try {
+            return FitCylinderFrom(st, px, py, pz, tolerance, prompt, second, message, started);
+        } catch (const FloatError&) {
+            return false;
+        }
+    };
+    // Points from which the machine's start cannot even be formed (a triple
+    // on one line, an axis it cannot turn) fail as they always did.
+    bool ok = attempt(x, y, z, false);
+    if (!ok && !started) throw FloatError("no start axis: a point triple on one line");
+    std::array<int, 7> order{};
+    if (!ok && x.size() > 6 && y.size() > 6 && z.size() > 6 &&
+        SplitIntoSections(x, y, z, false, order)) {
+        // Points on two sections taken in another order: the machine's start
+        // on the points put in section order.
+        std::array<double, 7> ox{}, oy{}, oz{};
+        for (int i = 1; i <= 6; ++i)
+            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
+        ok = attempt(ox, oy, oz, false);
+    }
+    if (!ok) ok = attempt(x, y, z, true);
+    if (!ok) throw FloatError("the cylinder does not follow its points");
+    if (!message.empty()) ShowMessage(prompt, message);
 }
 
 } // namespace kernel

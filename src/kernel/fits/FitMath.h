@@ -6,7 +6,9 @@
 // the result back only when it stores it.
 #include <array>
 #include <cmath>
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace kernel::fitmath {
 
@@ -73,5 +75,18 @@ inline bool ResidualsPass(const Residuals& r, double spread) {
     const double bound = std::fmax(kResidualSteps * kResolution, kResidualShare * spread);
     return r.max <= bound && r.Rms() <= bound / 2;
 }
+
+// Residuals of a shape with parameters q, one per point, into r.
+using ResidualFn = std::function<void(const std::array<double, 6>& q, std::vector<double>& r)>;
+
+// Convergence of an axis fit judged from outside its own stop rules: one
+// Gauss-Newton step of the geometric least-squares problem from the result
+// (parameters q, the first `nq` of them judged, central-difference
+// Jacobian with steps h). The result is settled when every judged parameter
+// would move by less than a tenth of its own standard error (or by less than
+// its floor): the fit then stands where the points put it, within their
+// scatter, whatever rule stopped it.
+bool IsSettled(const ResidualFn& f, const std::array<double, 6>& q, int np, int nq,
+               const std::array<double, 6>& h, const std::array<double, 6>& floor, size_t m);
 
 } // namespace kernel::fitmath
