@@ -21,6 +21,16 @@ std::optional<std::string> RunStepLine(measuring::CommandCycle& c, const std::st
         EndMeasuCmd(c);
         return std::nullopt;
     }
+    // The count is read before anything is armed: a count no number holds
+    // refuses the line.
+    double count = 0;
+    if (header.size() > 4 && header[4] == '.') {
+        try {
+            count = b::Val(header.substr(5));
+        } catch (const b::RuntimeError&) {
+            return "\"" + line + "\": the point count is too large";
+        }
+    }
     c.Shell().FixedPointCount = FixedCountFromLimitPoint(c.Counters().iniFile);
     if (!StartByCode(c, code, 1)) return "\"" + code + "\" is no command code";
     if (c.State().CurMeasuCode != code) return std::nullopt; // a finish was still running
@@ -33,7 +43,6 @@ std::optional<std::string> RunStepLine(measuring::CommandCycle& c, const std::st
     else
         kernel::ParseMeasuSetting(ks, panel, header.substr(slash));
     if (header.size() > 4 && header[4] == '.') {
-        const double count = b::Val(header.substr(5));
         if (count > ks.MinPointCount && count <= kernel::kPointBufLast - 1) {
             const auto n = static_cast<int16_t>(count);
             ks.MeasuPtCount = n;

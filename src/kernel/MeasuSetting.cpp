@@ -70,6 +70,11 @@ std::string ItemNumber(const KernelState& ks, const std::string& box) {
     return PlainNumber(pb::ToNumber(t) * kMmPerInch);
 }
 
+bool IsClearedByH(int box) {
+    return box == item::X || box == item::Y || box == item::Z || box == item::I || box == item::J ||
+           box == item::K;
+}
+
 bool IsDigit(const std::string& c) {
     return c.size() == 1 && c[0] >= '0' && c[0] <= '9';
 }
@@ -129,13 +134,21 @@ void ParseMeasuSetting(KernelState& ks, MeasuPanelState& panel, const std::strin
 
     // Reads the run of digits and points from position p into the value box
     // of `box`; returns the position after the run.
+    // A number beyond a double's range is damaged: the box stays empty.
     auto readNumber = [&](long p, int box) {
         std::string number;
         for (std::string c = at(p); IsDigit(c) || c == "."; c = at(++p))
             number += c;
-        if (ks.IsInchDisplay()) number = pb::CStr(pb::Val(number) / kMmPerInch);
         std::string* target = ValueBox(panel, box);
-        *target = number.empty() ? std::string() : pb::Format(pb::Val(number), "0.0000");
+        target->clear();
+        // No number: an empty box in millimetres, 0 in inches.
+        if (number.empty() && !ks.IsInchDisplay()) return p;
+        try {
+            double v = pb::Val(number);
+            if (ks.IsInchDisplay()) v = pb::Val(pb::CStr(v / kMmPerInch));
+            *target = pb::Format(v, "0.0000");
+        } catch (const pb::RuntimeError&) {
+        }
         return p;
     };
 
@@ -143,8 +156,9 @@ void ParseMeasuSetting(KernelState& ks, MeasuPanelState& panel, const std::strin
     if (IsDigit(at(1))) {
         while (IsDigit(at(p + 1)))
             ++p;
-        const double count = pb::Val(pb::Left(s, p));
-        // A count the point buffer cannot hold is taken for a damaged text.
+        // A count the point buffer cannot hold is taken for a damaged text
+        // (more than five digits cannot be a count at all).
+        const double count = p <= 5 ? pb::Val(pb::Left(s, p)) : 0;
         if (count > ks.MeasuPtCount && count != 500 && count <= kPointBufLast) {
             ks.MeasuPtCount = static_cast<int16_t>(count);
             panel.Panel3D1 = pb::CStr(ks.MeasuPtCount);
@@ -158,6 +172,9 @@ void ParseMeasuSetting(KernelState& ks, MeasuPanelState& panel, const std::strin
         while (c != "," && c != ":" && p <= len) {
             for (const auto& code : kFirst) {
                 if (c != code.code) continue;
+                // While H is ticked, X, Y, Z, I, J, K are off (the panel
+                // disables them), also when their letters follow the H.
+                if (panel.Check3D(item::H) && IsClearedByH(code.box)) break;
                 panel.Check3D(code.box) = true;
                 if (code.box == item::H)
                     for (int b : {item::X, item::Y, item::Z, item::I, item::J, item::K})

@@ -74,6 +74,10 @@ void RetryStep(RetryState& st) {
     st.CollectCount = st.RetryCollectCount;
 }
 
+// Longest reference number after an output item ("P12.5"): far beyond any
+// length on a measuring machine, short of what no number can hold.
+constexpr size_t kMaxNumberChars = 20;
+
 std::optional<std::string> CheckRepeatLine(const std::string& line) {
     if (line.empty()) return std::nullopt;
     auto digit = [&](size_t i) {
@@ -85,21 +89,35 @@ std::optional<std::string> CheckRepeatLine(const std::string& line) {
     size_t i = 4;
     if (i < line.size() && line[i] == '.') {
         if (!digit(++i)) return "\"" + line + "\": a point count must follow the \".\"";
+        const size_t first = i;
         while (digit(i))
             ++i;
+        // No count has more than five digits (the point buffer holds 1000).
+        if (i - first > 5) return "\"" + line + "\": the point count is too large";
     }
     if (i < line.size() && (line[i] == 'R' || line[i] == 'r')) {
         // A bare "R": the elements come from the newest stack records.
         ++i;
-        while (digit(i) || (i < line.size() && line[i] == ',' && digit(i + 1)))
+        size_t digits = 0;
+        while (digit(i) || (i < line.size() && line[i] == ',' && digit(i + 1))) {
+            digits = digit(i) ? digits + 1 : 0;
+            // Element numbers run up to 1000.
+            if (digits > 5) return "\"" + line + "\": an element number is too large";
             ++i;
+        }
     }
     if (i < line.size() && line[i] != '/')
         return "\"" + line + "\": unexpected \"" + line.substr(i, 1) + "\" at character " +
                std::to_string(i + 1);
-    for (; i < line.size(); ++i)
+    size_t run = 0; // digits and points in a row: a reference number
+    for (; i < line.size(); ++i) {
         if (static_cast<unsigned char>(line[i]) < 32)
             return "\"" + line + "\": control characters are not allowed";
+        run = digit(i) || line[i] == '.' ? run + 1 : 0;
+        if (run > kMaxNumberChars)
+            return "\"" + line + "\": a number has more than " + std::to_string(kMaxNumberChars) +
+                   " characters";
+    }
     return std::nullopt;
 }
 
@@ -110,7 +128,13 @@ bool CommandEntryEnter(std::string& entryText, RepeatLineRunner& runner,
         return false;
     }
     if (host.UseFixedPointCount) host.UseFixedPointCount();
-    runner.RunRepeatLine(entryText);
+    // Called from the entry's key handler: nothing may escape into Qt.
+    try {
+        runner.RunRepeatLine(entryText);
+    } catch (const std::exception& e) {
+        if (host.Refuse) host.Refuse("\"" + entryText + "\": " + e.what());
+        return false;
+    }
     if (host.UnloadRecallWindow) host.UnloadRecallWindow();
     entryText.clear();
     const int16_t no = runner.RepeatLineNo();

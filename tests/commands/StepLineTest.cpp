@@ -50,4 +50,22 @@ TEST_F(CycleFixture, StepHeaderTakesTheFixedCountSetting) {
     EXPECT_EQ(cycle.Model().pnlPointCount, 1);
 }
 
+TEST_F(CycleFixture, StepHeaderWithHundredsOfDigits) {
+    const std::string digits(400, '9');
+    ASSERT_EQ(commands::RunStepLine(cycle, "#999"), std::nullopt);
+    // A count no number holds refuses the line before anything is armed.
+    const auto why = commands::RunStepLine(cycle, "#111." + digits);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find("point count is too large"), std::string::npos) << *why;
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    // A count that converts but no buffer holds keeps the minimum.
+    ASSERT_EQ(commands::RunStepLine(cycle, "#141." + std::string(200, '9')), std::nullopt);
+    EXPECT_EQ(ks.MeasuPtCount, 3);
+    // A reference number beyond any double: the item ticked, its box empty.
+    ASSERT_EQ(commands::RunStepLine(cycle, "#111/XP" + digits), std::nullopt);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "111");
+    EXPECT_TRUE(cycle.State().Panel.Check3D(kernel::item::P));
+    EXPECT_EQ(cycle.State().Panel.TxtP, "");
+}
+
 } // namespace

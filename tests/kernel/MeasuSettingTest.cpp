@@ -118,6 +118,7 @@ TEST(MeasuSetting, ParseSpecialCases) {
     } cases[] = {
         {"empty unticks all", "", {}},
         {"H unticks the coordinates", "/XYZHD", {D1, H}},
+        {"coordinates after H stay off", "/HXYZIJKU", {U, H}},
         {"C after the comma ticks nothing", "/X,C", {X}},
         {"Q after the comma is CD", "/,Q", {CD}},
         {"lower case passed over", "/xyZ", {Z}},
@@ -136,6 +137,36 @@ TEST(MeasuSetting, ParseSpecialCases) {
         ParseMeasuSetting(ks, p, c.text);
         EXPECT_EQ(TickedBoxes(p), c.boxes) << c.name;
         EXPECT_EQ(ks.RecallCount, 0) << c.name;
+    }
+}
+
+TEST(MeasuSetting, TextWithHReadsBackAsWritten) {
+    KernelState ks;
+    ks.MeasuPtCount = 1;
+    MeasuPanelState p;
+    ParseMeasuSetting(ks, p, "3/HXYZ");
+    EXPECT_EQ(ks.MeasuPtCount, 3);
+    const std::string written = BuildMeasuSetting(ks, p);
+    EXPECT_EQ(written, "/H");
+    MeasuPanelState back;
+    ParseMeasuSetting(ks, back, written);
+    EXPECT_EQ(TickedBoxes(back), TickedBoxes(p));
+}
+
+TEST(MeasuSetting, NumbersBeyondRangeAreDamaged) {
+    const std::string digits(400, '7');
+    for (const char* unit : {"mm", "INCH"}) {
+        KernelState ks;
+        ks.Unit = unit;
+        ks.MeasuPtCount = 3;
+        MeasuPanelState p;
+        p.TxtP = "1.0000";
+        ParseMeasuSetting(ks, p, digits + "/XP" + digits + ":PA" + digits + "." + digits);
+        EXPECT_EQ(ks.MeasuPtCount, 3) << unit;
+        EXPECT_TRUE(p.Check3D(item::P)) << unit;
+        EXPECT_TRUE(p.Check3D(item::PA)) << unit;
+        EXPECT_EQ(p.TxtP, "") << unit;
+        EXPECT_EQ(p.TxtPA, "") << unit;
     }
 }
 

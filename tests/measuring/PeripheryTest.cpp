@@ -103,6 +103,14 @@ TEST(CommandEntry, StepLinesRunOthersAreRefused) {
                  {"#291R/X", true},  {"#141 8", false}, {"G0 X1", false}, {"#111/\x01", false}};
     for (const Case& c : cases)
         EXPECT_EQ(!CheckRepeatLine(c.line), c.ok) << c.line;
+    // Numbers no count, element or length can be.
+    const std::string many(400, '1');
+    for (const std::string& line :
+         std::vector<std::string>{"#111." + many, "#111/XP" + many, "#111R" + many + "/X",
+                                  "#111/:PA1." + many, "#141.123456"})
+        EXPECT_TRUE(CheckRepeatLine(line).has_value()) << line.substr(0, 20);
+    for (const std::string line : {"#141.12345", "#111/XP12345.6789", "#111R1000,999/X"})
+        EXPECT_FALSE(CheckRepeatLine(line).has_value()) << line;
 
     Runner r;
     int fixed = 0, unloaded = 0;

@@ -1,15 +1,19 @@
 // The program starts and runs with damaged numbers in its files: a settings
 // value that does not convert counts as the key's default, a compensation
-// table that does not load is reported and the program runs without it.
+// table that does not load is reported and the program runs without it. A
+// typed line with numbers no count or length can be is refused.
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <algorithm>
 #include <string>
 
 #include "ProgramFixture.h"
 #include "counters/frmCounter.h"
+#include "measuring/frmVEMM.h"
 #include "resultdoc/frmEdit.h"
 
 namespace {
@@ -103,3 +107,27 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
 
 INSTANTIATE_TEST_SUITE_P(RunningProgram, DamagedStart, ::testing::ValuesIn(kDamaged),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct CommandEntry : ProgramFixture {};
+} // namespace
+
+TEST_F(CommandEntry, LinesWithHundredsOfDigitsAreRefused) {
+    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    const std::string digits(400, '9');
+    for (const std::string& line : {"#111." + digits, "#111/XP" + digits}) {
+        ui.shown.clear();
+        vemm->Text2->setText(QString::fromStdString(line));
+        QTest::keyClick(vemm->Text2, Qt::Key_Return);
+        ASSERT_EQ(ui.shown.size(), 1u) << line.substr(0, 12);
+        EXPECT_EQ(ui.shown[0].text.substr(0, 14), "\"" + line.substr(0, 13)) << ui.shown[0].text;
+        // The line stays in the box to be mended.
+        EXPECT_EQ(vemm->Text2->text().toStdString(), line);
+    }
+    // A good line still runs afterwards.
+    ui.shown.clear();
+    vemm->Text2->setText("#111/XYZ");
+    QTest::keyClick(vemm->Text2, Qt::Key_Return);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(vemm->Text2->text().isEmpty());
+}
