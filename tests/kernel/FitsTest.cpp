@@ -231,6 +231,34 @@ TEST_F(FitsFixture, SphereThroughFourPoints) {
     EXPECT_EQ(ks->PointBuf, before);
 }
 
+TEST_F(FitsFixture, FourPointSphereFarFromTheOrigin) {
+    // The command's sphere through four points, a 6.35 ball at (250, -120,
+    // 75): solved about point 1 in 64-bit, it lands on the sphere through the
+    // stored points (checked by their distances from the centre) within the
+    // rounding of the 32-bit result.
+    const double cx = 250, cy = -120, cz = 75, r = 3.175;
+    Load({{cx + r, cy, cz}, {cx, cy + r, cz}, {cx, cy, cz + r}, {cx - 0.6 * r, cy, cz + 0.8 * r}});
+    float X, Y, Z, D;
+    int16_t flag = 5;
+    FitSphereFourPoints(*ks, X, Y, Z, D, flag);
+    ASSERT_EQ(flag, 0);
+    for (int i = 1; i <= 4; ++i) {
+        const auto& p = ks->PointBuf[i];
+        const double d = std::sqrt(std::pow(p.V1 - static_cast<double>(X), 2) +
+                                   std::pow(p.V2 - static_cast<double>(Y), 2) +
+                                   std::pow(p.V3 - static_cast<double>(Z), 2));
+        EXPECT_NEAR(d, D / 2.0, 4e-5) << i; // a 32-bit step at 250 mm is 1.5e-5
+    }
+    EXPECT_NEAR(D, 2 * r, 1e-5);
+    // Four points on one plane: the solver's message, no sphere.
+    InstallNumberedCatalogue();
+    Load({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {1, 1, 5}});
+    FitSphereFourPoints(*ks, X, Y, Z, D, flag);
+    EXPECT_EQ(flag, -1);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "M372");
+}
+
 TEST_F(FitsFixture, SphereOfCoplanarPointsFailsAndRestores) {
     ks->WcsOrgX = 1, ks->WcsOrgY = 2, ks->WcsOrgZ = 3;
     struct Case {
@@ -366,12 +394,13 @@ TEST_F(FitsFixture, PlaneTruth) {
         Load(pts);
         float L, M, N;
         ASSERT_TRUE(FitPlaneZ(*ks, L, M, N)) << c.name;
-        // The plane fit forms its sums about the origin as it stands, so the
-        // centred moments that decide the tilt lose about eps32 (R / s)^2 of
-        // their accuracy per addition, the rounding errors growing like
-        // sqrt(n): R the distance of the points from the origin, s their
-        // spread (size / sqrt(12) for a uniform patch). Allowed: four times
-        // that, plus 1e-6 rad, plus 4 e / (s sqrt(n)) for noise +-e.
+        // What 32-bit sums about the origin would lose: eps32 (R / s)^2 of
+        // the centred moments' accuracy per addition, growing like sqrt(n)
+        // (R the distance of the points from the origin, s their spread,
+        // size / sqrt(12) for a uniform patch). Allowed: four times that,
+        // plus 1e-6 rad, plus 4 e / (s sqrt(n)) for noise +-e. The fit sums
+        // in 64-bit about the centroid and stays far inside this; the truth
+        // test holds it to a 64-bit reference.
         const double eps32 = std::ldexp(1.0, -24);
         const double spread = c.size / std::sqrt(12.0);
         const double far = MaxAbs({c.px, c.py, c.pz}) + c.size / 2;
