@@ -349,3 +349,29 @@ TEST_F(CounterFixture, OutOfRangeNumbersInRecordsAreDropped) {
     counters::GetScalePosi(ctx, x, y, z, 0, 0);
     EXPECT_FLOAT_EQ(x, 2.5f);
 }
+
+// Two touch records read at once are two points, one per tick; a flood of
+// records keeps only the latest few waiting.
+TEST_F(CounterFixture, TouchRecordsWaitingBehindAreTakenInTheirTicks) {
+    cs.LinearCard = "G";
+    cs.ComInStriLeng = 38;
+    cs.Comm1.PortOpen = true;
+    cs.RecordWaitMs = 0;
+    window.Arm(ks, 3);
+    cs.Comm1.Received = sd::RecordG({1, 2, 0}, 38) + sd::RecordG({3, 4, 0}, 38);
+    Tick();
+    Tick();
+    EXPECT_EQ(window.remaining, 1);
+    EXPECT_FLOAT_EQ(ks.PointBuf[1].V1, 1);
+    EXPECT_FLOAT_EQ(ks.PointBuf[2].V1, 3);
+    Tick(); // nothing more waiting: no point
+    EXPECT_EQ(window.remaining, 1);
+    B flood;
+    for (int i = 0; i < 20; ++i)
+        flood += sd::RecordG({10.0 + i, 0, 0}, 38);
+    cs.Comm1.Received = flood;
+    Tick();
+    EXPECT_EQ(window.remaining, 0);
+    EXPECT_LE(cs.RecordInBuf.size(), 4u * 38);
+    EXPECT_GT(cs.BoxRecordsDropped, 0u);
+}

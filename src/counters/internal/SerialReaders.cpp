@@ -265,6 +265,7 @@ SerialPath ReadH(CounterContext& ctx, float& X, float& Y, float& Z) {
     int dropped = 0;
     // One record per reading: a second one waits for the next.
     const bool got = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
+    KeepRecent(cs.SerialInBuf, layout, dropped);
     const bool damaged = Count(cs, dropped);
     if (!got) {
         cs.ScaleRecordText.clear();
@@ -425,6 +426,7 @@ SerialPath ReadStream(CounterContext& ctx, float& X, float& Y, float& Z, int16_t
         if (onePerReading) {
             int dropped = 0;
             decoded = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
+            KeepRecent(cs.SerialInBuf, layout, dropped);
             damaged = Count(cs, dropped);
         } else {
             decoded = LatestRecord(cs, layout, d, rec, damaged);
@@ -478,6 +480,13 @@ bool NextRecord(std::string& buf, const box::RecordLayout& layout, box::Decoded&
         ++dropped; // whole by its form, but a value out of range
     }
     return false;
+}
+
+void KeepRecent(std::string& buf, const box::RecordLayout& layout, int& dropped) {
+    const size_t record = layout.LongestContent() + 2;
+    if (buf.size() <= 4 * record) return;
+    buf.erase(0, buf.size() - 2 * record); // the cut part is dropped at its line end
+    ++dropped;
 }
 
 bool IsSerialReaderLetter(const CounterContext& ctx) {

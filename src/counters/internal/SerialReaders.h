@@ -31,6 +31,11 @@ box::RecordLayout LayoutOf(const CounterState& cs, box::RecordKind kind);
 bool NextRecord(std::string& buf, const box::RecordLayout& layout, box::Decoded& d,
                 std::string& record, int& dropped);
 
+// Where records are taken one at a time (H, V, the touch records) those
+// waiting behind are kept, but not more than a few: a box sending faster
+// than it is read loses its oldest ones (counted in `dropped`).
+void KeepRecent(std::string& buf, const box::RecordLayout& layout, int& dropped);
+
 // Waits on port 1 or 2, bounded by RecordWaitMs on the monotonic clock and serving the
 // context's wait hook, until `count` bytes are waiting on the port.
 bool WaitForBytes(CounterContext& ctx, int port, int32_t count);

@@ -61,6 +61,7 @@ bool CollectRecord(CounterContext& ctx, const box::RecordLayout& layout, box::De
     for (;;) {
         cs.RecordInBuf += cs.Comm1.Input();
         got = NextRecord(cs.RecordInBuf, layout, d, rec, dropped);
+        KeepRecent(cs.RecordInBuf, layout, dropped);
         if (got || ctx.Monotonic() >= end) break;
         ctx.Service();
         cs.Comm1.WaitForInput(1, 5);
@@ -74,7 +75,9 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
     const std::string L = cs.LinearCard;
     const bool cl = L == "C" || L == "L";
     const TickExit none = cl ? TickExit::End : TickExit::Tail;
-    if (cs.Comm1.InBufferCount() == 0) return none;
+    // A record that came behind another waits in RecordInBuf for its tick.
+    if (cs.Comm1.InBufferCount() == 0 && cs.RecordInBuf.find_first_of("\r\n") == std::string::npos)
+        return none;
     const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Trigger);
     // K takes no record of 21 characters or fewer.
     const size_t whole = layout.LongestContent() + (layout.endings.empty() ? 0 : 2);
