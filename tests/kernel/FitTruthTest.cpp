@@ -358,7 +358,10 @@ std::vector<Vec3D> AxisPoints(const Axis& ax, double r0, double k, double h1, do
         double h, a;
         if (i < 6) {
             h = i < 3 ? h1 : h2;
-            a = span * ((i % 3) + (i < 3 ? 0.1 : 0.6)) / 3;
+            // Spread round the section, a little irregularly: evenly spaced
+            // triples on two sections are symmetric enough for a mixed split
+            // to look like two sections too.
+            a = span * ((i % 3) + (i < 3 ? 0.1 : 0.6) + 0.25 * u(rng)) / 3;
         } else {
             h = h1 + (h2 - h1) * u(rng);
             a = span * u(rng);

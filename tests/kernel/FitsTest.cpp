@@ -259,6 +259,27 @@ TEST_F(FitsFixture, FourPointSphereFarFromTheOrigin) {
     EXPECT_EQ(prompt.shown[0].text, "M372");
 }
 
+TEST_F(FitsFixture, SphereThatDoesNotFollowItsPointsIsAFailure) {
+    // Six points of a D 20 sphere, one of them 3 mm off: the least-squares
+    // sphere misses that point by more than the bound of the points' spread
+    // (5 %, about 0.4 mm here), so there is no result; 0.1 mm off passes.
+    InstallNumberedCatalogue();
+    for (const auto& [off, ok] : {std::pair{3.0, false}, std::pair{0.1, true}}) {
+        Load({{110, 200, 50},
+              {100, 210, 50},
+              {100, 200, 60},
+              {90, 200, 50},
+              {100, 190, 50},
+              {100, 200, 40 - off}});
+        prompt.shown.clear();
+        float X, Y, Z, D;
+        int16_t flag = 5;
+        FitSphere(*ks, X, Y, Z, D, flag);
+        EXPECT_EQ(flag, ok ? 0 : -1) << off;
+        EXPECT_EQ(prompt.shown.size(), ok ? 0u : 1u) << off;
+    }
+}
+
 TEST_F(FitsFixture, SphereOfCoplanarPointsFailsAndRestores) {
     ks->WcsOrgX = 1, ks->WcsOrgY = 2, ks->WcsOrgZ = 3;
     struct Case {

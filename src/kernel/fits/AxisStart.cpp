@@ -206,7 +206,9 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
         nrm = Mul(w, 1 / std::sqrt(w2));
         return true;
     };
-    double best = 0.05; // a split scoring worse than this is no pair of sections
+    // A split scoring worse than this is no pair of sections.
+    constexpr double kSectionScore = 0.05;
+    double best = kSectionScore;
     bool found = false;
     for (int a = 2; a <= 6; ++a)
         for (int b = a + 1; b <= 6; ++b) {
@@ -224,6 +226,8 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
             if (!(len > 0)) continue;
             double score = Norm3(Cross(n1, n2)) + Norm3(Cross(n1, ax)) / len;
             if (!cone) score += std::fabs(r1 - r2) / (r1 + r2);
+            // Points already in section order need no other split.
+            if (a == 2 && b == 3 && score < kSectionScore) return false;
             if (score < best) {
                 best = score, found = true;
                 order = {0, t1[0], t1[1], t1[2], t2[0], t2[1], t2[2]};
@@ -304,8 +308,8 @@ bool AxisFitFollowsPoints(std::span<const double> x, std::span<const double> y,
     if (!fitmath::ResidualsPass(res, P.spread)) return false;
     const double hp = 1e-6 * std::fmax(1.0, P.spread);
     const std::array<double, 6> h{hp, hp, 1e-7, 1e-7, hp, 1e-7};
-    // Floors: 0.02 um and 0.2 arc-seconds.
-    const std::array<double, 6> floor{2e-5, 2e-5, 1e-6, 1e-6, 0, 0};
+    // Floors: 0.01 um and 0.08 arc-seconds.
+    const std::array<double, 6> floor{1e-5, 1e-5, 4e-7, 4e-7, 0, 0};
     return fitmath::IsSettled(residuals, q, cone ? 6 : 5, 4, h, floor, P.p.size());
 }
 

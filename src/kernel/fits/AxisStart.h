@@ -31,7 +31,8 @@ bool GuessAxisFromAllPoints(std::span<const double> x, std::span<const double> y
 // line through their circles' centres (and, for a cylinder, whose circles
 // have one radius). `order` receives the point numbers 1..6 with the split's
 // triples at 1..3 and 4..6, the triple of point 1 first, each in the order
-// taken. False when no split looks like two sections.
+// taken. False when the points are in section order already, or when no
+// split looks like two sections.
 bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
                        std::span<const double> z, bool cone, std::array<int, 7>& order);
 
