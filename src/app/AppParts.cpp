@@ -1,7 +1,10 @@
 #include "app/AppParts.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/ReportLink.h"
 #include "shell/MDIFormType.h"
@@ -36,6 +39,68 @@ void AppWindows::UnloadChild(QWidget* w) {
         w->close();
         delete w;
     }
+}
+
+QRect AppWindows::ChildrenArea() const {
+    QRect area;
+    if (!main) return area;
+    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+        if (!sub->isVisibleTo(main)) continue;
+        area |= QRect(sub->mapToGlobal(QPoint(0, 0)), sub->size());
+    }
+    return area;
+}
+
+namespace {
+QRect ScreenArea(const QWidget* near) {
+    QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+} // namespace
+
+void AppWindows::FitChildren() const {
+    if (!main) return;
+    const int bottom = main->MdiArea()->height();
+    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+        QRect g = sub->geometry();
+        if (g.bottom() < bottom) continue;
+        const int least = sub->minimumSizeHint().height();
+        if (bottom - g.top() >= std::max(least, 120)) {
+            g.setBottom(bottom - 1);
+        } else {
+            g.moveBottom(bottom - 1);
+            if (g.top() < 0) g.setTop(0);
+        }
+        sub->setGeometry(g);
+    }
+}
+
+void AppWindows::PlaceBeside(QWidget& window) const {
+    window.adjustSize();
+    const QRect screen = ScreenArea(main);
+    const QRect children = ChildrenArea();
+    const QSize size = window.frameGeometry().size().expandedTo(window.size());
+    QPoint at(screen.right() - size.width(), screen.bottom() - size.height());
+    if (!children.isEmpty()) {
+        if (children.right() + size.width() < screen.right())
+            at = QPoint(children.right() + 1, children.top());
+        else if (children.bottom() + size.height() < screen.bottom())
+            at = QPoint(children.left(), children.bottom() + 1);
+    }
+    window.move(at);
+}
+
+void AppWindows::PlaceOverFrame(QWidget& window) const {
+    window.adjustSize();
+    if (!main) return;
+    const QRect frame(main->MdiArea()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->size());
+    QRect placed(QPoint(0, 0), window.size());
+    placed.moveCenter(frame.center());
+    // Never above the frame's top: the menus and the toolbar stay free.
+    if (placed.top() < frame.top()) placed.moveTop(frame.top());
+    if (placed.left() < frame.left()) placed.moveLeft(frame.left());
+    window.move(placed.topLeft());
 }
 
 } // namespace app

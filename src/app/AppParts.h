@@ -61,10 +61,25 @@ struct AppWindows {
     QPointer<config::frmVESYSST> sysSettings;
     QPointer<dialogs::frmExcelSet> excelSet;
 
+    // Left edge of the column right of the measuring window (frame pixels).
+    int rightColumn = 1040;
     // Puts `w` into the main window's frame at `geometry` and shows it.
     void ShowChild(QWidget* w, const QRect& geometry);
     // Closes and deletes `w` (and its frame) at once.
     static void UnloadChild(QWidget* w);
+    // Where the child windows stand, in screen coordinates (empty when none
+    // is shown).
+    QRect ChildrenArea() const;
+    // Child windows that reach below the frame's bottom move up and, where
+    // that is not enough, lose height, so each stays whole in view.
+    void FitChildren() const;
+    // A free-standing window beside the child windows: at their right when it
+    // fits on the screen, else below them, else in the screen's lower right
+    // corner; never over the menus.
+    void PlaceBeside(QWidget& window) const;
+    // A free-standing panel over the main window's frame, below its menus
+    // and toolbar, centred.
+    void PlaceOverFrame(QWidget& window) const;
 };
 
 struct AppParts {

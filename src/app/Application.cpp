@@ -1,7 +1,11 @@
 #include "app/Application.h"
 
+#include <QAction>
+#include <QDockWidget>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
@@ -22,21 +26,27 @@ Application::~Application() {
     // The frame owns the child windows; take it down before the state it refers to.
     main_.reset();
     p_.w.main = nullptr;
-    simulator_.reset();
 }
 
 void Application::ShowSimulatorWindow() {
+    if (!main_) return;
     if (!simulator_) {
-        simulator_ = std::make_unique<counters::frmSimulator>(p_.counters.Machine());
-        // Out of the way of the menus and the position display: lower left.
-        simulator_->adjustSize();
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            simulator_->move(area.left(), area.bottom() - simulator_->height() - 40);
-        }
+        // Docked below the frame, so it hides none of the program's windows;
+        // its title bar floats or closes it.
+        auto* dock = new QDockWidget("Simulated machine", main_.get());
+        dock->setObjectName("SimulatorDock");
+        dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable |
+                          QDockWidget::DockWidgetMovable);
+        simulator_ = new counters::frmSimulator(p_.counters.Machine(), dock);
+        dock->setWidget(simulator_);
+        main_->addDockWidget(Qt::BottomDockWidgetArea, dock);
+        // Closed, it comes back from the window menu.
+        if (QAction* window = main_->MenuItem("mnuWindowShow"))
+            if (QMenu* menu = window->menu()) menu->addAction(dock->toggleViewAction());
+        // Once the frame has made room for it.
+        QTimer::singleShot(0, main_.get(), [this] { p_.w.FitChildren(); });
     }
-    simulator_->show();
-    simulator_->raise();
+    if (auto* dock = qobject_cast<QDockWidget*>(simulator_->parentWidget())) dock->show();
 }
 
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {

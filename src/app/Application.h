@@ -54,7 +54,7 @@ public:
     resultdoc::frmEdit* ResultDocument() { return p_.w.edit; }
     counters::frmCounter* CounterWindow() { return p_.w.counter; }
     dialogs::frmVEMEASU* MeasuPanel() { return p_.w.measu; }
-    counters::frmSimulator* SimulatorWindow() { return simulator_.get(); }
+    counters::frmSimulator* SimulatorWindow() { return simulator_; }
     ReaderLink& Reader() { return readerLink_; }
     counters::CounterRuntime& Counters() { return p_.counters; }
     kernel::KernelState& Kernel() { return p_.kernel; }
@@ -75,7 +75,8 @@ private:
     TeachLink teachLink_{p_, mainLink_};
     CommandStartLink commandLink_{p_, measuringLink_};
     IndexSearchLink indexLink_{p_};
-    std::unique_ptr<counters::frmSimulator> simulator_;
+    // In a strip docked below the child windows; owned by the main window.
+    QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;
 };
 

@@ -7,12 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/AppParts.h"
 #include "app/CounterLink.h"
@@ -25,6 +28,7 @@
 #include "optics/frmConfigScale.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
+#include "platform/spreadsheet/SheetWindow.h"
 #include "shell/MDIFormType.h"
 #include "shell/NumberText.h"
 #include "shell/ShellSettings.h"
@@ -75,7 +79,20 @@ void MainWindowLink::ShowMeasuringWindow() {
     QObject::connect(vemm->Timer1, &QTimer::timeout, vemm, [this] { PollOnce(); });
     vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
     vemm->Timer1->start();
-    p_.w.ShowChild(vemm, QRect(660, 110, 380, 620));
+    // Wide enough for its captions; the quick panel above takes its width
+    // and the column at its right moves along.
+    // The program folder's path alone sizes nothing; the column at the
+    // right keeps room for the counter window on the screen.
+    vemm->Panel3D29->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    vemm->Panel3D37->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    int room = 1600;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        room = std::max(room, screen->availableGeometry().width());
+    const int width = std::clamp(vemm->sizeHint().width(), 380, std::max(380, room - 660 - 440));
+    p_.w.rightColumn = 660 + width;
+    p_.w.ShowChild(vemm, QRect(660, 110, width, 620));
+    if (p_.w.quick)
+        if (QWidget* sub = p_.w.quick->parentWidget()) sub->resize(width, sub->height());
 }
 
 void MainWindowLink::PollOnce() {
@@ -88,7 +105,19 @@ void MainWindowLink::ShowCounterWindow() {
     counter->setObjectName("frmCounter");
     counter->Form_Load();
     const QSize size = counter->sizeHint().expandedTo(QSize(420, 260));
-    p_.w.ShowChild(counter, QRect(QPoint(1040, 370), size));
+    // Whole on the screen: the measuring window and the quick panel give
+    // up what the counter window lacks, down to their least width.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int lack = p_.w.rightColumn + size.width() + 20 - screen->availableGeometry().width();
+        if (lack > 0 && p_.w.vemm) {
+            const int width = std::max(380, p_.w.rightColumn - 660 - lack);
+            p_.w.rightColumn = 660 + width;
+            for (QWidget* w : {static_cast<QWidget*>(p_.w.vemm), static_cast<QWidget*>(p_.w.quick)})
+                if (QWidget* sub = w ? w->parentWidget() : nullptr)
+                    sub->resize(width, sub->height());
+        }
+    }
+    p_.w.ShowChild(counter, QRect(QPoint(p_.w.rightColumn, 370), size));
 }
 
 void MainWindowLink::HideResultWindow() {
@@ -131,7 +160,7 @@ void MainWindowLink::SetFolderPanels(const std::string& appPath,
 void MainWindowLink::StartNewDrawing() {
     if (!p_.w.canvas) {
         p_.w.canvas = new view3d::Dx7Canvas;
-        p_.w.ShowChild(p_.w.canvas, QRect(1040, 0, 420, 370));
+        p_.w.ShowChild(p_.w.canvas, QRect(p_.w.rightColumn, 0, 420, 370));
     }
     p_.w.canvas->NewGraph();
     // A new drawing numbers its measurements from 1.
@@ -168,6 +197,11 @@ void MainWindowLink::ShowSystemSettings() {
 }
 
 void MainWindowLink::ShowExcelOrientation() {
+    // The sheet window, opened by the "Excel" key, stands beside the others.
+    if (p_.book && p_.book->Window() && !sheetPlaced_) {
+        p_.w.PlaceBeside(*p_.book->Window());
+        sheetPlaced_ = true;
+    }
     // Built afresh at every opening from the two flags; closing unloads it.
     if (p_.w.excelSet) p_.w.excelSet->close();
     p_.w.excelSet =
@@ -327,7 +361,7 @@ void MainWindowLink::EndTeachAndReplay() {
 void MainWindowLink::ShowTaughtSteps() {
     if (!p_.w.steps) {
         p_.w.steps = new partprogram::frmVELNDATA;
-        p_.w.ShowChild(p_.w.steps, QRect(1040, 430, 300, 300));
+        p_.w.ShowChild(p_.w.steps, QRect(p_.w.rightColumn, 430, 300, 300));
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(p_.w.steps->parentWidget())) {
         sub->show();
         sub->raise();

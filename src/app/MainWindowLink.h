@@ -90,6 +90,7 @@ private:
     ReaderLink& reader_;
     ImageLink& image_;
     MeasuringLink* measuring_ = nullptr;
+    bool sheetPlaced_ = false;
 };
 
 } // namespace app

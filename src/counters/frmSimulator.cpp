@@ -21,12 +21,16 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     setObjectName("frmSimulator");
     setWindowTitle("Simulated machine");
     setFocusPolicy(Qt::StrongFocus);
-    auto* top = new QVBoxLayout(this);
+    // One strip, low enough to stand below the program's windows.
+    auto* top = new QHBoxLayout(this);
+    auto* state = new QVBoxLayout;
     position_ = new QLabel(this);
     position_->setFont(QFont("Monospace", 11));
     probe_ = new QLabel(this);
-    top->addWidget(position_);
-    top->addWidget(probe_);
+    state->addWidget(position_);
+    state->addWidget(probe_);
+    state->addStretch();
+    top->addLayout(state);
 
     auto* jog = new QGroupBox("Move (arrow keys X/Y, Page Up/Down Z)", this);
     auto* jg = new QGridLayout(jog);
@@ -35,7 +39,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
         step_->addItem(s);
     step_->setCurrentIndex(3);
     jg->addWidget(new QLabel("Step mm", jog), 0, 0);
-    jg->addWidget(step_, 0, 1);
+    jg->addWidget(step_, 0, 1, 1, 3);
     const char* names[6] = {"-X", "+X", "-Y", "+Y", "-Z", "+Z"};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(names[i], jog);
@@ -51,9 +55,10 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     wheel_->setWrapping(true);
     wheel_->setRange(0, 99);
     wheel_->setNotchesVisible(true);
-    jg->addWidget(new QLabel("Hand-wheel", jog), 4, 0);
-    jg->addWidget(wheelAxis_, 4, 1);
-    jg->addWidget(wheel_, 5, 0, 1, 2);
+    wheel_->setFixedSize(80, 80);
+    jg->addWidget(new QLabel("Hand-wheel", jog), 1, 2);
+    jg->addWidget(wheelAxis_, 1, 3);
+    jg->addWidget(wheel_, 2, 2, 2, 2, Qt::AlignCenter);
     connect(wheel_, &QDial::valueChanged, this, [this](int v) {
         int d = v - wheelLast_;
         if (d > 50) d -= 100; // across the wrap
@@ -64,21 +69,21 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     top->addWidget(jog);
 
     auto* go = new QGroupBox("Position", this);
-    auto* gl = new QHBoxLayout(go);
+    auto* gl = new QGridLayout(go);
     for (int a = 0; a < 3; ++a) {
         target_[a] = new QDoubleSpinBox(go);
         target_[a]->setObjectName(QString("Target") + "XYZ"[a]);
         target_[a]->setDecimals(3);
         target_[a]->setRange(-10000, 10000);
-        gl->addWidget(new QLabel(QString("XYZ"[a]), go));
-        gl->addWidget(target_[a]);
+        gl->addWidget(new QLabel(QString("XYZ"[a]), go), a, 0);
+        gl->addWidget(target_[a], a, 1);
     }
     auto* moveBtn = new QPushButton("Move", go);
     auto* setBtn = new QPushButton("Set", go);
     moveBtn->setObjectName("MoveTo");
     setBtn->setObjectName("SetPosition");
-    gl->addWidget(moveBtn);
-    gl->addWidget(setBtn);
+    gl->addWidget(moveBtn, 0, 2);
+    gl->addWidget(setBtn, 1, 2);
     auto target = [this] {
         return platform::sim::Vec3{target_[0]->value(), target_[1]->value(), target_[2]->value()};
     };
@@ -90,7 +95,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     top->addWidget(go);
 
     auto* touch = new QGroupBox("Touch the part", this);
-    auto* tl = new QHBoxLayout(touch);
+    auto* tl = new QGridLayout(touch);
     const struct {
         const char* name;
         double d[3];
@@ -100,7 +105,8 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
         auto* b = new QPushButton(d.name, touch);
         b->setObjectName(QString("Touch") + d.name);
         b->setFocusPolicy(Qt::NoFocus);
-        tl->addWidget(b);
+        const int n = static_cast<int>(&d - dirs);
+        tl->addWidget(b, n % 2, n / 2);
         const double x = d.d[0], y = d.d[1], z = d.d[2];
         connect(b, &QPushButton::clicked, this, [this, x, y, z] { TouchToward(x, y, z); });
     }
@@ -108,7 +114,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     foot->setFocusPolicy(Qt::NoFocus);
     connect(foot, &QPushButton::pressed, this, [this] { m_.SetFootSwitch(true); });
     connect(foot, &QPushButton::released, this, [this] { m_.SetFootSwitch(false); });
-    tl->addWidget(foot);
+    tl->addWidget(foot, 2, 0, 1, 3);
     top->addWidget(touch);
 
     refresh_ = new QTimer(this);

@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -177,4 +180,39 @@ TEST_F(WindowCommands, ItemHWithoutNominalPositionWritesNoCells) {
     const Workbook saved = ReadWorkbook(application->Spreadsheet()->Path());
     ASSERT_TRUE(saved.ok) << saved.error;
     EXPECT_EQ(saved.cells.size(), 2u) << DumpCells(saved); // X of each point
+}
+
+// At start the simulated machine stands in a strip below the child windows,
+// which stay whole in the frame; the output-item panel opens over the frame,
+// below the menus and the toolbar, with a title bar.
+TEST_F(WindowCommands, WindowsAtStartStandApart) {
+    Main()->resize(1280, 900);
+    Main()->show();
+    application->ShowSimulatorWindow();
+    QCoreApplication::processEvents();
+    auto* dock = Main()->findChild<QDockWidget*>("SimulatorDock");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->widget(), application->SimulatorWindow());
+    EXPECT_FALSE(dock->isFloating());
+    EXPECT_EQ(Main()->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    // Above the strip: no child window reaches below the frame's bottom.
+    const int bottom = Main()->MdiArea()->height();
+    for (QMdiSubWindow* sub : Main()->MdiArea()->subWindowList()) {
+        EXPECT_LT(sub->geometry().bottom(), bottom) << sub->widget()->objectName().toStdString();
+        EXPECT_GE(sub->geometry().top(), 0) << sub->widget()->objectName().toStdString();
+    }
+    // The window menu brings the strip back once closed.
+    dock->close();
+    QAction* toggle = dock->toggleViewAction();
+    EXPECT_TRUE(Main()->MenuItem("mnuWindowShow")->menu()->actions().contains(toggle));
+    toggle->trigger();
+    EXPECT_TRUE(dock->isVisible());
+
+    QTest::mouseClick(KeyButton("XYZ"), Qt::LeftButton);
+    QWidget* panel = application->MeasuPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_TRUE(panel->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_GE(panel->pos().y(), Main()->MdiArea()->mapToGlobal(QPoint(0, 0)).y());
+    panel->close();
 }

@@ -21,9 +21,9 @@ public:
     using Vec3 = platform::sim::Vec3;
     static constexpr double kSafeZ = 30; // above every feature of the part
 
-    // The simulator window the program opened.
+    // The simulator window the program opened (free-standing or docked).
     static counters::frmSimulator* Find() {
-        for (QWidget* w : QApplication::topLevelWidgets())
+        for (QWidget* w : QApplication::allWidgets())
             if (auto* s = qobject_cast<counters::frmSimulator*>(w)) return s;
         return nullptr;
     }
