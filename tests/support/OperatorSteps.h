@@ -3,8 +3,11 @@
 // condition holds. They go on while the program sits in a modal window of
 // its own (a nested event loop inside a timer's slot), which a test body
 // cannot: the body only resumes when that window has closed.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <string>
 #include <utility>
@@ -23,15 +26,22 @@ public:
     }
     // Runs the event loop until every step has run and `finally` holds, or
     // the time is up (then false; Waiting() names the step not reached).
+    // When the time is up inside a modal window of the program, that window
+    // is closed, so that a stuck run ends instead of waiting there.
     bool Run(
         std::function<bool()> finally = [] { return true; }, int timeoutMs = 20000) {
+        timeoutMs_ = timeoutMs;
+        clock_.start();
         timer_.start();
         const bool ok =
             QTest::qWaitFor([&] { return next_ == steps_.size() && finally(); }, timeoutMs);
         timer_.stop();
-        return ok;
+        return ok && !closedModal_;
     }
-    std::string Waiting() const { return next_ < steps_.size() ? steps_[next_].what : "the end"; }
+    std::string Waiting() const {
+        if (next_ < steps_.size()) return steps_[next_].what;
+        return closedModal_ ? "a modal window, closed at the time limit" : "the end";
+    }
 
 private:
     struct Entry {
@@ -42,10 +52,21 @@ private:
     void Step() {
         // One step per turn of the loop; when a step opens a modal window,
         // the next ones run from inside it.
+        if (clock_.elapsed() > timeoutMs_) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowModality() != Qt::NonModal) {
+                    closedModal_ = true;
+                    w->close();
+                }
+            return;
+        }
         if (next_ >= steps_.size() || !steps_[next_].when()) return;
         steps_[next_++].act();
     }
     QTimer timer_;
     std::vector<Entry> steps_;
     size_t next_ = 0;
+    QElapsedTimer clock_;
+    int timeoutMs_ = 0;
+    bool closedModal_ = false;
 };
