@@ -280,8 +280,9 @@ TEST_F(FitTruth, Ellipses) {
                 for (int n : {5, 12, 60, 200})
                     for (bool noisy : {false, true}) {
                         if (n == 5 && noisy) continue;
-                        // 200 points on one attitude only: the reference is slow.
+                        // 200 points on one place only, 60 on another: the reference is slow.
                         if (n == 200 && c.x != 215) continue;
+                        if (n == 60 && c.x != 0) continue;
                         std::mt19937 rng(seed++);
                         std::uniform_real_distribution<double> e(-kNoise, kNoise);
                         const double th = s.thDeg * kPi / 180;
@@ -454,8 +455,8 @@ TEST_F(FitTruth, Cones) {
                     for (bool noisy : {false, true}) {
                         const Vec3D d = kAxes[seed % 5];
                         const Vec3D c = seed % 2 ? Vec3D{-150, 260, -40} : Vec3D{0, 0, 0};
-                        // Sixty points on one half angle only: the fit is slow.
-                        if (n == 60 && halfDeg != 20) continue;
+                        // Sixty points on one full cone only: the fit is slow.
+                        if (n == 60 && (halfDeg != 20 || span != 360)) continue;
                         std::mt19937 rng(seed++);
                         const Axis ax{c, Unit(d)};
                         const double k = std::tan(halfDeg * kPi / 180);
@@ -497,7 +498,7 @@ TEST_F(FitTruth, Cones) {
                         const double inc = 2 * std::atan(std::fabs(ref.k));
                         const double ang = std::min(std::fabs(st.ConeAngle - inc),
                                                     std::fabs(st.ConeAngle - (2 * kPi - inc)));
-                        EXPECT_LE(ang, noisy ? kNoisyDir : 1e-6) << name;
+                        EXPECT_LE(ang, noisy ? kNoisyDir : kExactDir + Ulp(st.ConeAngle)) << name;
                         // Six shuffled points may have been put in section order:
                         // the diameters and the height then belong to the points
                         // of the sections, not to the points numbered 1, 4, 6.

@@ -329,6 +329,12 @@ void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t&
         const double dx = C.x - fit.x, dy = C.y - fit.y, dz = C.z - fit.z;
         if (std::sqrt(dy * dy + dx * dx + dz * dz) < 0.001) {
             if (!SphereFollowsPoints(ks, n, fit)) break;
+            // a, b, c, d of the sphere in machine coordinates, as the sums leave them.
+            auto& w = ks.WorkMatrix;
+            w[1][5] = static_cast<float>(-2 * fit.x);
+            w[2][5] = static_cast<float>(-2 * fit.y);
+            w[3][5] = static_cast<float>(-2 * fit.z);
+            w[4][5] = static_cast<float>(fit.x * fit.x + fit.y * fit.y + fit.z * fit.z - fit.r2);
             X = static_cast<float>(fit.x);
             Y = static_cast<float>(fit.y);
             Z = static_cast<float>(fit.z);
