@@ -112,6 +112,53 @@ double SimCamera::TopViewDistance(double x, double y) const {
     return d;
 }
 
+namespace {
+
+// One solid seen from above: its outline and the height of its top.
+struct TopFeature {
+    enum Kind { Rect, Circle, Ellipse } kind;
+    double a = 0, b = 0, c = 0, d = 0; // rect x0 y0 x1 y1; circle cx cy r
+    const EllipticBoss* e = nullptr;
+    double top = 0;
+    double Distance(double x, double y) const {
+        switch (kind) {
+        case Rect:
+            return RectDistance(x, y, a, b, c, d);
+        case Circle:
+            return CircleDistance(x, y, a, b, c);
+        default:
+            return EllipseDistance(x, y, *e);
+        }
+    }
+};
+
+std::vector<TopFeature> TopFeatures(const Part& part) {
+    std::vector<TopFeature> f;
+    for (const Block& b : part.blocks)
+        f.push_back({TopFeature::Rect, b.min.x, b.min.y, b.max.x, b.max.y, nullptr, b.max.z});
+    for (const VCylinder& c : part.bosses)
+        f.push_back({TopFeature::Circle, c.cx, c.cy, c.diameter / 2, 0, nullptr, c.zTop});
+    for (const Sphere& s : part.spheres)
+        f.push_back({TopFeature::Circle, s.centre.x, s.centre.y, s.diameter / 2, 0, nullptr,
+                     s.centre.z + s.diameter / 2});
+    for (const EllipticBoss& e : part.ellipticBosses)
+        f.push_back({TopFeature::Ellipse, 0, 0, 0, 0, &e, e.zTop});
+    for (const ConeBoss& c : part.cones)
+        f.push_back({TopFeature::Circle, c.cx, c.cy, c.bottomDiameter / 2, 0, nullptr, c.zTop});
+    // Painted from the lowest top up: a higher top covers a lower one.
+    std::stable_sort(f.begin(), f.end(),
+                     [](const TopFeature& p, const TopFeature& q) { return p.top < q.top; });
+    return f;
+}
+
+} // namespace
+
+double SimCamera::TopGray(double top) const {
+    // Tops above the part's reference face (Z 0) send less light back into
+    // the lens, so a boss stands out against the plate it stands on.
+    return Dark() + (Bright() - Dark()) / (1 + 0.05 * std::abs(top));
+}
+
 void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
     const ZoomStep& z = steps_[step_];
     const double maxScale = std::max(std::abs(z.scaleX), std::abs(z.scaleY));
@@ -122,42 +169,67 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
     const double xu = c / z.scaleX, xv = s / z.scaleX, yu = -s / z.scaleY, yv = c / z.scaleY;
     const double x0 = stage.x + xu * u0 + xv * v0, y0 = stage.y + yu * u0 + yv * v0;
     std::vector<float> img(static_cast<size_t>(kWidth) * kHeight);
-    const double bright = Bright(), dark = Dark();
-    constexpr double h = 1e-5; // mm, step of the outline's normal
-    // Tiles that lie wholly on one side of the outline are filled at once:
-    // the distance changes no faster than the place.
+    const double dark = Dark();
+    constexpr double h = 1e-5; // mm, step of an outline's normal
+    std::vector<TopFeature> features = TopFeatures(m_.Workpiece());
+    // The bores cut through everything: one more outline, painted dark last.
+    const auto& bores = m_.Workpiece().bores;
+    auto boreDistance = [&](double x, double y) {
+        double d = 1e9;
+        for (const VCylinder& b : bores)
+            d = std::min(d, CircleDistance(x, y, b.cx, b.cy, b.diameter / 2));
+        return d;
+    };
+    std::vector<double> gray(features.size());
+    for (size_t i = 0; i < features.size(); ++i)
+        gray[i] = TopGray(features[i].top);
+    // Area coverage of one outline at a pixel whose distance is d.
+    auto cover = [&](const auto& dist, double x, double y, double d, double grow) {
+        if (d > nearMm) return 0.0;
+        if (d < -nearMm) return 1.0;
+        double nx = dist(x + h, y) - dist(x - h, y);
+        double ny = dist(x, y + h) - dist(x, y - h);
+        const double len = std::hypot(nx, ny);
+        if (len > 0) nx /= len, ny /= len;
+        const double pxPerMm = std::hypot(z.scaleX * nx, z.scaleY * ny);
+        return std::clamp(0.5 - d * pxPerMm + grow, 0.0, 1.0);
+    };
+    // Tiles that lie wholly inside or outside an outline take its coverage
+    // at once: a distance changes no faster than the place.
     constexpr int kTile = 16;
     const double tileReach =
-        kTile * std::sqrt(0.5) * std::max(std::hypot(xu, yu), std::hypot(xv, yv));
+        kTile * std::sqrt(0.5) * std::max(std::hypot(xu, yu), std::hypot(xv, yv)) + nearMm;
+    std::vector<double> tileCover(features.size() + 1);
+    std::vector<bool> tileEdge(features.size() + 1);
     for (int tv = 0; tv < kHeight; tv += kTile) {
         for (int tu = 0; tu < kWidth; tu += kTile) {
             const double cu = tu + (kTile - 1) / 2.0, cv = tv + (kTile - 1) / 2.0;
-            const double dc = TopViewDistance(x0 + xu * cu + xv * cv, y0 + yu * cu + yv * cv);
-            const bool whole = std::abs(dc) > tileReach + nearMm;
+            const double cx = x0 + xu * cu + xv * cv, cy = y0 + yu * cu + yv * cv;
+            for (size_t i = 0; i <= features.size(); ++i) {
+                const double d =
+                    i < features.size() ? features[i].Distance(cx, cy) : boreDistance(cx, cy);
+                tileEdge[i] = std::abs(d) <= tileReach;
+                tileCover[i] = d < 0 ? 1 : 0;
+            }
             for (int v = tv; v < std::min(tv + kTile, kHeight); ++v) {
                 float* row = &img[static_cast<size_t>(v) * kWidth];
                 for (int u = tu; u < std::min(tu + kTile, kWidth); ++u) {
-                    double cover;
-                    if (whole) {
-                        cover = dc < 0 ? 1 : 0;
-                    } else {
-                        const double x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
-                        const double d = TopViewDistance(x, y);
-                        if (d > nearMm) {
-                            cover = 0;
-                        } else if (d < -nearMm) {
-                            cover = 1;
-                        } else {
-                            // Distance in pixels along the outline's normal.
-                            double nx = TopViewDistance(x + h, y) - TopViewDistance(x - h, y);
-                            double ny = TopViewDistance(x, y + h) - TopViewDistance(x, y - h);
-                            const double len = std::hypot(nx, ny);
-                            if (len > 0) nx /= len, ny /= len;
-                            const double pxPerMm = std::hypot(z.scaleX * nx, z.scaleY * ny);
-                            cover = std::clamp(0.5 - d * pxPerMm + edgeShift, 0.0, 1.0);
+                    const double x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
+                    double value = dark;
+                    for (size_t i = 0; i < features.size(); ++i) {
+                        double k = tileCover[i];
+                        if (tileEdge[i]) {
+                            const TopFeature& f = features[i];
+                            auto dist = [&f](double px, double py) { return f.Distance(px, py); };
+                            k = cover(dist, x, y, f.Distance(x, y), edgeShift);
                         }
+                        if (k > 0) value += (gray[i] - value) * k;
                     }
-                    row[u] = static_cast<float>(dark + (bright - dark) * cover);
+                    double kb = tileCover.back();
+                    if (tileEdge.back())
+                        kb = cover(boreDistance, x, y, boreDistance(x, y), -edgeShift);
+                    if (kb > 0) value += (dark - value) * kb;
+                    row[u] = static_cast<float>(value);
                 }
             }
         }

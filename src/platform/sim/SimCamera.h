@@ -9,8 +9,10 @@
 // scaleX and scaleY are pixels per mm with a sign (the image's y runs down
 // while the stage's Y runs up, so a camera usually has scaleY < 0).
 //
-// Edges: each pixel's gray is its area coverage by the material's top view
-// (a pixel is the unit square about its centre), blurred with a Gaussian of
+// Edges: each pixel's gray is its area coverage by the outline of each solid
+// seen from above (a pixel is the unit square about its centre), the solids
+// painted from the lowest top up, each in the gray of its top's height, and
+// the through bores dark over all; blurred with a Gaussian of
 // sigma blur + defocusPerMm * |Z - focusZ| pixels, scaled to the light's
 // levels, with seeded noise, rounded to 0..255. A straight axis-parallel edge
 // without blur and noise therefore carries its true place in the row sum.
@@ -59,6 +61,9 @@ public:
     // Gray levels of material and background at the current light.
     double Bright() const { return 20 + 200 * light; }
     double Dark() const { return 20 + 20 * light; }
+    // Gray of a flat top at height `top` (mm): the part's reference face at
+    // Z 0 is Bright(), higher tops are darker.
+    double TopGray(double top) const;
 
     // --- Frames ---
     // The frame of the present video period (rendered when first asked for

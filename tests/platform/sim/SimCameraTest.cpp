@@ -148,4 +148,10 @@ TEST_F(CameraFixture, LightSetsTheGrayLevels) {
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], 120);
     m.SetPosition({20, 20, 30}); // off the plate
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], 30);
+    // A boss on the plate shows in the gray of its higher top.
+    const VCylinder& boss = *m.Workpiece().Boss("boss1");
+    m.SetPosition({boss.cx, boss.cy, 30});
+    EXPECT_EQ(cam.Frame()[240 * 640 + 320], std::lround(cam.TopGray(boss.zTop)));
+    EXPECT_LT(cam.TopGray(boss.zTop), cam.Bright() - 20);
+    EXPECT_EQ(cam.Frame()[240 * 640 + 320 + 100], std::lround(cam.Bright())); // plate beside it
 }
