@@ -1,0 +1,100 @@
+#include "coordsys/CoordTable.h"
+
+#include <cmath>
+
+#include "platform/basic/Basic.h"
+
+namespace coordsys {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kLastStoreAddress = 20;
+
+constexpr const char* kLayout = R"sql(
+CREATE TABLE IF NOT EXISTS Coord (
+    ADDRESSNO REAL, OrgX REAL, OrgY REAL, OrgZ REAL,
+    ML REAL, MM REAL, MN REAL, ML1 REAL, MM1 REAL, MN1 REAL);
+WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20)
+INSERT INTO Coord SELECT x, 0, 0, 0, 0, 0, 1, 1, 0, 0 FROM n;
+)sql";
+
+constexpr const char* kFindRow =
+    "SELECT rowid, OrgX, OrgY, OrgZ, ML, MM, MN, ML1, MM1, MN1 FROM Coord "
+    "WHERE ADDRESSNO = ?1 ORDER BY rowid LIMIT 1";
+
+} // namespace
+
+CoordTable::CoordTable(const std::filesystem::path& file)
+    : db_(platform::db::Database::Open(file, kLayout)) {}
+
+AddressCheck CoordTable::Check(std::string_view text, bool store, double& address) {
+    const std::string trimmed = platform::basic::Trim(text);
+    if (trimmed.empty() || !platform::basic::IsNumeric(trimmed)) return AddressCheck::NotNumeric;
+    address = platform::basic::Val(trimmed);
+    if (!std::isfinite(address) || address <= 0) return AddressCheck::NotNumeric;
+    if (store ? address > kLastStoreAddress : address >= kLastStoreAddress)
+        return AddressCheck::TooLarge;
+    if (!Row(address)) return AddressCheck::NoRow;
+    return AddressCheck::Valid;
+}
+
+AddressCheck CoordTable::CheckStore(std::string_view text) {
+    double a = 0;
+    return Check(text, true, a);
+}
+
+AddressCheck CoordTable::CheckRecall(std::string_view text) {
+    double a = 0;
+    return Check(text, false, a);
+}
+
+std::optional<Frame> CoordTable::Row(double address) {
+    auto st = db_.Prepare(kFindRow);
+    st.Bind(1, address);
+    if (!st.Step()) return std::nullopt;
+    auto f = [&](int c) { return static_cast<float>(st.ColumnDouble(c)); };
+    return Frame{f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8), f(9)};
+}
+
+AddressCheck CoordTable::Store(std::string_view text, const Frame& fr, bool heldInInch) {
+    double address = 0;
+    const AddressCheck c = Check(text, true, address);
+    if (c != AddressCheck::Valid) return c;
+    const double k = heldInInch ? kMmPerInch : 1.0;
+    auto st =
+        db_.Prepare("UPDATE Coord SET OrgX = ?1, OrgY = ?2, OrgZ = ?3, ML = ?4, MM = ?5, MN = ?6, "
+                    "ML1 = ?7, MM1 = ?8, MN1 = ?9 WHERE rowid = (SELECT rowid FROM Coord "
+                    "WHERE ADDRESSNO = ?10 ORDER BY rowid LIMIT 1)");
+    st.Bind(1, fr.OrgX * k).Bind(2, fr.OrgY * k).Bind(3, fr.OrgZ * k);
+    st.Bind(4, fr.ZL).Bind(5, fr.ZM).Bind(6, fr.ZN);
+    st.Bind(7, fr.XL).Bind(8, fr.XM).Bind(9, fr.XN);
+    st.Bind(10, address);
+    st.Run();
+    return AddressCheck::Valid;
+}
+
+AddressCheck CoordTable::Recall(std::string_view text, Frame& f, bool heldInInch) {
+    double address = 0;
+    const AddressCheck c = Check(text, false, address);
+    if (c != AddressCheck::Valid) return c;
+    auto row = Row(address);
+    if (!row) return AddressCheck::NoRow;
+    const double zz =
+        double(row->ZL) * row->ZL + double(row->ZM) * row->ZM + double(row->ZN) * row->ZN;
+    const double xx =
+        double(row->XL) * row->XL + double(row->XM) * row->XM + double(row->XN) * row->XN;
+    const double zx =
+        double(row->ZL) * row->XL + double(row->ZM) * row->XM + double(row->ZN) * row->XN;
+    if (!(std::fabs(zz - 1) < 1e-4 && std::fabs(xx - 1) < 1e-4 && std::fabs(zx) < 1e-4) ||
+        !std::isfinite(row->OrgX) || !std::isfinite(row->OrgY) || !std::isfinite(row->OrgZ))
+        return AddressCheck::BadRow;
+    if (heldInInch) {
+        row->OrgX = static_cast<float>(row->OrgX / kMmPerInch);
+        row->OrgY = static_cast<float>(row->OrgY / kMmPerInch);
+        row->OrgZ = static_cast<float>(row->OrgZ / kMmPerInch);
+    }
+    f = *row;
+    return AddressCheck::Valid;
+}
+
+} // namespace coordsys

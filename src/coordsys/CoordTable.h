@@ -1,0 +1,49 @@
+#pragma once
+// The coordinate-system table (file "Coord.db", table "Coord"): one row per
+// address number holding a work coordinate system in millimetres. The store
+// and the recall check the typed number first and touch only the row of that
+// number; a number without a row is refused and nothing is written.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "coordsys/Alignment.h"
+#include "platform/db/Database.h"
+
+namespace coordsys {
+
+// What the typed address number allows.
+enum class AddressCheck : uint8_t {
+    Valid,
+    NotNumeric, // message 382 + text + 364
+    TooLarge,   // message 382 + text + 365 (store above 20, recall 20 and above)
+    NoRow,      // message 382 + text + 603: no row carries the number
+    BadRow,     // recall: the row's axes are no unit vectors at right angles
+};
+
+class CoordTable {
+public:
+    // Opens the file; a new file gets rows 1 to 20 in the machine system.
+    explicit CoordTable(const std::filesystem::path& file);
+
+    // Checks `text` as the store (up to 20) or the recall (below 20) takes it.
+    AddressCheck CheckStore(std::string_view text);
+    AddressCheck CheckRecall(std::string_view text);
+
+    // Writes the frame into the row of `text`; `heldInInch` says the origin
+    // is held in inches (converted to millimetres). Returns the check.
+    AddressCheck Store(std::string_view text, const Frame& f, bool heldInInch);
+    // Reads the row of `text` into `f` (origin back into inches when held so);
+    // `f` is unchanged unless the result is Valid.
+    AddressCheck Recall(std::string_view text, Frame& f, bool heldInInch);
+
+    // The row of a number as stored (millimetres), when there is one.
+    std::optional<Frame> Row(double address);
+
+private:
+    AddressCheck Check(std::string_view text, bool store, double& address);
+    platform::db::Database db_;
+};
+
+} // namespace coordsys

@@ -1,0 +1,329 @@
+#include "coordsys/Alignment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace coordsys {
+namespace {
+
+using kernel::ElemRecord;
+
+struct V3 {
+    double x, y, z;
+};
+
+V3 Z(const Frame& f) {
+    return {f.ZL, f.ZM, f.ZN};
+}
+V3 X(const Frame& f) {
+    return {f.XL, f.XM, f.XN};
+}
+V3 Y(const Frame& f) {
+    const V3 z = Z(f), x = X(f);
+    return {z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x};
+}
+V3 O(const Frame& f) {
+    return {f.OrgX, f.OrgY, f.OrgZ};
+}
+
+#define EXPECT_V3(a, ex, ey, ez)                                                                   \
+    do {                                                                                           \
+        const V3 v_ = (a);                                                                         \
+        EXPECT_NEAR(v_.x, (ex), 1e-5);                                                             \
+        EXPECT_NEAR(v_.y, (ey), 1e-5);                                                             \
+        EXPECT_NEAR(v_.z, (ez), 1e-5);                                                             \
+    } while (0)
+
+void ExpectOrthonormal(const Frame& f) {
+    const V3 z = Z(f), x = X(f);
+    EXPECT_NEAR(z.x * z.x + z.y * z.y + z.z * z.z, 1, 1e-5);
+    EXPECT_NEAR(x.x * x.x + x.y * x.y + x.z * x.z, 1, 1e-5);
+    EXPECT_NEAR(z.x * x.x + z.y * x.y + z.z * x.z, 0, 1e-5);
+}
+
+ElemRecord Elem(const char* type, V3 p, V3 d, V3 r = {0, 0, 0}) {
+    ElemRecord e;
+    e.Type = type;
+    e.V1 = float(p.x), e.V2 = float(p.y), e.V3 = float(p.z);
+    e.V4 = float(d.x), e.V5 = float(d.y), e.V6 = float(d.z);
+    e.V7 = float(r.x), e.V8 = float(r.y), e.V9 = float(r.z);
+    return e;
+}
+
+// 521 and 523: the element's direction becomes the plane's normal.
+TEST(PlaneAlignment, AxesByWorkingPlaneAndElement) {
+    struct Case {
+        const char* name;
+        ElemRecord e;
+        int16_t plane;
+        V3 z, x, y;
+    };
+    const ElemRecord plane = Elem("PL", {1, 2, 3}, {0, 0, 1}, {1, 0, 0});
+    const ElemRecord tilted = Elem("LI", {4, 5, 6}, {0.6, 0, 0.8});
+    const Case cases[] = {
+        {"plane X-Y", plane, 1, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {"line X-Y", tilted, 1, {0.6, 0, 0.8}, {0.8, 0, -0.6}, {0, 1, 0}},
+        {"line Y-Z", Elem("LI", {0, 0, 0}, {1, 0, 0}), 2, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},
+        // Z-X with a line: X = perp(n), Z = n x X, Y = -n.
+        {"line Z-X", Elem("LI", {0, 0, 0}, {0, 1, 0}), 3, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+        // Z-X with a plane: Z = r, X = n x r, Y = n.
+        {"plane Z-X",
+         Elem("PL", {0, 0, 0}, {0, 1, 0}, {0, 0, 1}),
+         3,
+         {0, 0, 1},
+         {1, 0, 0},
+         {0, 1, 0}},
+        // Y-Z with a plane: X = -n, Z = r x n, Y = r.
+        {"plane Y-Z",
+         Elem("PL", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+         2,
+         {0, 0, -1},
+         {-1, 0, 0},
+         {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        ASSERT_EQ(AlignPlane(f, c.e, c.plane), Outcome::Done);
+        EXPECT_V3(Z(f), c.z.x, c.z.y, c.z.z);
+        EXPECT_V3(X(f), c.x.x, c.x.y, c.x.z);
+        EXPECT_V3(Y(f), c.y.x, c.y.y, c.y.z);
+        EXPECT_V3(O(f), c.e.V1, c.e.V2, c.e.V3);
+        ExpectOrthonormal(f);
+
+        Frame kept;
+        kept.OrgX = 7;
+        ASSERT_EQ(AlignPlaneKeepOrigin(kept, c.e, c.plane), Outcome::Done);
+        EXPECT_V3(Z(kept), c.z.x, c.z.y, c.z.z);
+        EXPECT_V3(O(kept), 7, 0, 0);
+    }
+}
+
+TEST(PlaneAlignment, RefusalsAndFailuresLeaveTheFrame) {
+    Frame start;
+    start.OrgX = 3;
+    const ElemRecord arc = Elem("AR", {1, 1, 1}, {0, 0, 1});
+    struct Case {
+        const char* name;
+        ElemRecord e;
+        Outcome a521, a523;
+    };
+    const Case cases[] = {
+        {"circle", Elem("CI", {1, 1, 1}, {0, 0, 1}), Outcome::Refused, Outcome::Refused},
+        {"point", Elem("PT", {1, 1, 1}, {0, 0, 1}), Outcome::Refused, Outcome::Refused},
+        {"sphere", Elem("SP", {1, 1, 1}, {25, 0.001f, 0}), Outcome::Refused, Outcome::Refused},
+        {"arc", arc, Outcome::Done, Outcome::Refused},
+        {"zero direction", Elem("LI", {1, 1, 1}, {0, 0, 0}), Outcome::Failed, Outcome::Failed},
+        {"zero plane reference", Elem("PL", {1, 1, 1}, {0, 0, 1}, {0, 0, 0}), Outcome::Failed,
+         Outcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = start;
+        EXPECT_EQ(AlignPlane(f, c.e, 1), c.a521);
+        if (c.a521 != Outcome::Done) {
+            EXPECT_EQ(f, start);
+        }
+        f = start;
+        EXPECT_EQ(AlignPlaneKeepOrigin(f, c.e, 1), c.a523);
+        EXPECT_EQ(f, start);
+    }
+    // With the inclined plane chosen 521 moves only the origin.
+    Frame f = start;
+    EXPECT_EQ(AlignPlane(f, Elem("LI", {1, 2, 3}, {0.6, 0, 0.8}), 4), Outcome::Done);
+    EXPECT_V3(O(f), 1, 2, 3);
+    EXPECT_V3(Z(f), 0, 0, 1);
+}
+
+TEST(PlaneAlignment, InclinedSystemAlwaysPerpendicular) {
+    struct Case {
+        const char* name;
+        V3 n;
+        V3 x; // expected where the formula gives it as written
+        bool checkX;
+    };
+    const Case cases[] = {
+        {"N > 0", {0.6, 0, 0.8}, {0.8, 0, -0.6}, true},
+        {"N < 0", {0.6, 0, -0.8}, {0.8, 0, 0.6}, true},
+        {"N = 0", {0.6, 0.8, 0}, {0, 0, 0}, false},
+        {"along X", {1, 0, 0}, {0, 0, -1}, true},
+        {"tilted both ways", {0.3, -0.4, 0.866}, {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame incl;
+        ASSERT_EQ(AlignInclinedPlane(incl, Elem("LI", {1, 2, 3}, c.n)), Outcome::Done);
+        ExpectOrthonormal(incl);
+        const double len = std::sqrt(c.n.x * c.n.x + c.n.y * c.n.y + c.n.z * c.n.z);
+        EXPECT_V3(Z(incl), c.n.x / len, c.n.y / len, c.n.z / len);
+        if (c.checkX) EXPECT_V3(X(incl), c.x.x, c.x.y, c.x.z);
+        EXPECT_V3(O(incl), 1, 2, 3);
+    }
+    Frame incl;
+    ASSERT_EQ(AlignInclinedPlane(incl, Elem("PL", {1, 1, 1}, {0, 1, 0}, {0, 0, 1})), Outcome::Done);
+    EXPECT_V3(X(incl), 0, 0, 1);
+    const Frame before = incl;
+    EXPECT_EQ(AlignInclinedPlane(incl, Elem("CI", {}, {0, 0, 1})), Outcome::Refused);
+    EXPECT_EQ(AlignInclinedPlane(incl, Elem("LI", {}, {0, 0, 0})), Outcome::Failed);
+    EXPECT_EQ(incl, before);
+}
+
+TEST(OriginSetting, WithinThePlaneAndAlongChosenAxes) {
+    Frame start;
+    start.OrgX = 10, start.OrgY = 20, start.OrgZ = 30;
+    struct Case {
+        const char* name;
+        int16_t plane;
+        int option; // 0 = 531
+        V3 origin;
+    };
+    const Case cases[] = {
+        {"531 X-Y", 1, 0, {50, 60, 30}},          {"531 Y-Z", 2, 0, {10, 60, 70}},
+        {"531 Z-X", 3, 0, {50, 20, 70}},          {"531 inclined", 4, 0, {50, 60, 70}},
+        {"532 axes 1+2 X-Y", 1, 1, {50, 60, 30}}, {"532 axis 1 Y-Z", 2, 2, {10, 60, 30}},
+        {"532 axis 2 X-Y", 1, 3, {10, 60, 30}},   {"532 axis 3 Z-X", 3, 4, {10, 60, 30}},
+        {"532 all", 2, 5, {50, 60, 70}},          {"532 inclined", 4, 2, {50, 60, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = start;
+        if (c.option == 0)
+            SetOrigin(f, 50, 60, 70, c.plane);
+        else
+            SetOriginByAxes(f, 50, 60, 70, c.plane, c.option);
+        EXPECT_V3(O(f), c.origin.x, c.origin.y, c.origin.z);
+        EXPECT_V3(Z(f), 0, 0, 1);
+    }
+    // In a turned frame the origin moves along the work axes, not the machine's.
+    Frame turned;
+    Rotate(turned, Axis::X, 90); // work Z = machine -Y
+    SetOrigin(turned, 5, 6, 7, 1);
+    EXPECT_V3(O(turned), 5, 0, 7);
+}
+
+TEST(Rotation, QuarterTurnsAboutEachAxis) {
+    Frame f;
+    Rotate(f, Axis::Z, 90);
+    EXPECT_V3(X(f), 0, 1, 0);
+    EXPECT_V3(Z(f), 0, 0, 1);
+    f = Frame{};
+    Rotate(f, Axis::X, 90);
+    EXPECT_V3(Z(f), 0, -1, 0);
+    EXPECT_V3(X(f), 1, 0, 0);
+    f = Frame{};
+    Rotate(f, Axis::Y, 90);
+    EXPECT_V3(Z(f), 1, 0, 0);
+    EXPECT_V3(X(f), 0, 0, -1);
+    f.OrgX = 4;
+    Rotate(f, Axis::Z, 30);
+    ExpectOrthonormal(f);
+    EXPECT_EQ(f.OrgX, 4);
+}
+
+TEST(AxisAlignment, LinesAndPoints) {
+    const ElemRecord lineY = Elem("LI", {5, 5, 7}, {0, 1, 0});
+    const ElemRecord lineX = Elem("LI", {5, 5, 7}, {1, 0, 0});
+    struct Case {
+        const char* name;
+        ElemRecord e;
+        int16_t plane;
+        int code;
+        AxisChoice choice;
+        V3 z, x, origin;
+    };
+    // Circle at work (x, z) = (3, 4) in the Z-X plane.
+    const ElemRecord circle = Elem("CI", {3, 9, 4}, {0, 1, 0});
+    const Case cases[] = {
+        {"541 line X-Y", lineY, 1, 541, AxisChoice::X, {0, 0, 1}, {0, 1, 0}, {5, 5, 0}},
+        {"543 line X-Y", lineY, 1, 543, AxisChoice::X, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}},
+        {"541 circle Z-X", circle, 3, 541, AxisChoice::X, {0.6, 0, 0.8}, {0.8, 0, -0.6}, {0, 0, 0}},
+        {"543 circle Z-X",
+         circle,
+         3,
+         543,
+         AxisChoice::X,
+         {-0.6, 0, -0.8},
+         {-0.8, 0, 0.6},
+         {0, 0, 0}},
+        {"542 line X-Y, Y", lineX, 1, 542, AxisChoice::Y, {0, 0, 1}, {0, -1, 0}, {5, 5, 0}},
+        {"542 line X-Y, Z", lineX, 1, 542, AxisChoice::Z, {1, 0, 0}, {0, 0, -1}, {5, 5, 0}},
+        {"544 line X-Y, Y", lineX, 1, 544, AxisChoice::Y, {0, 0, 1}, {0, 1, 0}, {0, 0, 0}},
+        {"541 line Y-Z",
+         Elem("LI", {5, 5, 7}, {0, 0.6, 0.8}),
+         2,
+         541,
+         AxisChoice::X,
+         {0, -0.8, 0.6},
+         {1, 0, 0},
+         {0, 5, 7}},
+        {"541 line Z-X",
+         Elem("LI", {5, 5, 7}, {0.6, 0, 0.8}),
+         3,
+         541,
+         AxisChoice::X,
+         {0.6, 0, 0.8},
+         {0.8, 0, -0.6},
+         {5, 0, 7}},
+        {"543 line Z-X",
+         Elem("LI", {5, 5, 7}, {0.6, 0, 0.8}),
+         3,
+         543,
+         AxisChoice::X,
+         {-0.8, 0, 0.6},
+         {0.6, 0, 0.8},
+         {0, 0, 0}},
+        {"541 point X-Y",
+         Elem("PT", {3, 4, 9}, {}),
+         1,
+         541,
+         AxisChoice::X,
+         {0, 0, 1},
+         {0.6, 0.8, 0},
+         {0, 0, 0}},
+        {"541 ellipse",
+         Elem("EL", {3, 4, 9}, {0, 1, 0}),
+         1,
+         541,
+         AxisChoice::X,
+         {0, 0, 1},
+         {1, 0, 0},
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f;
+        ASSERT_EQ(AlignAxis(f, c.e, c.plane, c.code, c.choice), Outcome::Done);
+        EXPECT_V3(Z(f), c.z.x, c.z.y, c.z.z);
+        EXPECT_V3(X(f), c.x.x, c.x.y, c.x.z);
+        EXPECT_V3(O(f), c.origin.x, c.origin.y, c.origin.z);
+        ExpectOrthonormal(f);
+    }
+}
+
+TEST(AxisAlignment, DegenerateElementsLeaveTheFrame) {
+    Frame start;
+    start.OrgX = 1, start.OrgY = 2;
+    struct Case {
+        const char* name;
+        ElemRecord e;
+        int16_t plane;
+    };
+    const Case cases[] = {
+        {"circle over the origin", Elem("CI", {1, 2, 50}, {0, 0, 1}), 1},
+        {"line along the plane normal", Elem("LI", {4, 4, 4}, {0, 0, 1}), 1},
+        {"line along X in Y-Z", Elem("LI", {4, 4, 4}, {1, 0, 0}), 2},
+        {"line along Y in Z-X", Elem("LI", {4, 4, 4}, {0, 1, 0}), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int code : {541, 542, 543, 544}) {
+            Frame f = start;
+            EXPECT_EQ(AlignAxis(f, c.e, c.plane, code, AxisChoice::Y), Outcome::Failed);
+            EXPECT_EQ(f, start);
+        }
+    }
+}
+
+} // namespace
+} // namespace coordsys
