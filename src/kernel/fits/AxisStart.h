@@ -1,6 +1,6 @@
 #pragma once
 // The second start of the cylinder and cone fits, and the judgement of their
-// results. The machines's start assumes points 1..3 on one section and 4..6
+// results. The section start assumes points 1..3 on one section and 4..6
 // on another; points taken in another order give a start the descent cannot
 // recover from. The second start takes the axis from all points instead, and
 // every result is judged against its points before it counts.

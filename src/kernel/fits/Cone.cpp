@@ -283,7 +283,7 @@ void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3
 
 namespace {
 
-// One try of the fit, from the machine's start or (`second`) from the axis of
+// One try of the fit, from the section start or (`second`) from the axis of
 // all points. True when its result follows the points.
 bool FitConeFrom(ConeState& st, std::span<const double> x, std::span<const double> y,
                  std::span<const double> z, double tolerance, int16_t cycleLimit,
@@ -406,7 +406,7 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     const auto need = static_cast<size_t>(n);
     if (x.size() <= need || y.size() <= need || z.size() <= need)
         throw SubscriptError("cone point arrays");
-    // The machine's start first; then, for six points on two sections taken
+    // The section start first; then, for six points on two sections taken
     // in another order, the same start on the points put in section order;
     // then the axis of all points. A result that does not follow the points
     // after all of them is a failure.
@@ -421,7 +421,7 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
         }
     };
     bool ok = attempt(x, y, z, false);
-    // Points from which the machine's start cannot even be formed fail as
+    // Points from which the section start cannot even be formed fail as
     // they always did.
     if (!ok && !started) throw FloatError("no start axis: a point triple on one line");
     // Six points on two sections taken in another order lie on more than one

@@ -62,7 +62,9 @@ struct ConeState {
 };
 
 // Fits the points at indices 1..n of x, y, z (the spans must hold index n).
-// The caller's arrays are read only.
+// The caller's arrays are read only. The result is judged against the points
+// and tried again as the cylinder's is (Cylinder.h); when no try follows the
+// points, FloatError. The section diameters are those of the kept axis.
 void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
              std::span<const double> z, double tolerance, int16_t cycleLimit,
              int16_t lineSearchLimit, int16_t n);

@@ -377,7 +377,7 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
 
 namespace {
 
-// One try of the fit, from the machine's start or (`second`) from the axis of
+// One try of the fit, from the section start or (`second`) from the axis of
 // all points. True when its result follows the points.
 bool FitCylinderFrom(CylinderState& st, std::span<const double> x, std::span<const double> y,
                      std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
@@ -490,7 +490,7 @@ bool FitCylinderFrom(CylinderState& st, std::span<const double> x, std::span<con
 
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
                  std::span<const double> z, double tolerance, platform::UserPrompt* prompt) {
-    // The machine's start first; when the fit from it does not follow the
+    // The section start first; when the fit from it does not follow the
     // points (or its start cannot be formed), once more from the axis of all
     // points. A message of the descent is shown for the try that counts.
     std::string message;
@@ -504,7 +504,7 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
             return false;
         }
     };
-    // Points from which the machine's start cannot even be formed (a triple
+    // Points from which the section start cannot even be formed (a triple
     // on one line, an axis it cannot turn) fail as they always did.
     bool ok = attempt(x, y, z, false);
     if (!ok && !started) throw FloatError("no start axis: a point triple on one line");

@@ -77,10 +77,14 @@ constexpr int kCylCycleLimit = 3000;
 // Fits the six points at indices 1..6 of x, y, z (caller's coordinates; the
 // spans need at least 7 entries) with the tolerance (1e-6 from the finish).
 // Results in st.CylOut*. When a descent makes the objective grow (message
-// 1466) or the cycle limit is passed (" Hi, 3000" + message 1467) the message
-// is shown through `prompt` (may be null) and the last accepted state is
-// returned all the same. Throws FloatError on arithmetic failure,
-// SubscriptError when the spans are too short.
+// 1466) or the cycle limit is passed (" Hi, 3000" + message 1467) the cycles
+// end on the last accepted state. Every result is judged against the points
+// (AxisStart.h); one that fails is tried again from the points put in section
+// order (six points on two sections taken in another order) and from the axis
+// of all points. The descent's message of the result returned is shown
+// through `prompt` (may be null). Throws FloatError on arithmetic failure of
+// the section start and when no try follows the points, SubscriptError when
+// the spans are too short.
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
                  std::span<const double> z, double tolerance, platform::UserPrompt* prompt);
 

@@ -83,7 +83,7 @@ double CalPolarAngleV(double x, double y) {
     return t;
 }
 
-// The machine's start: the conic A u^2 + B u + C v^2 + D v + E + u v = 0
+// The five-point start: the conic A u^2 + B u + C v^2 + D v + E + u v = 0
 // through points 1..5, the u v coefficient held at 1. That conic has no
 // solution for a circle or an ellipse with axes along u and v; false then,
 // or when the conic has no centre or gives no finite axes.
@@ -324,7 +324,7 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     MapBufferToWorkPlane(ks, n + 1);
     const LocalPoints pts = ToLocal(ks, n);
 
-    // The machine's start first (the conic through points 1..5, or the
+    // The five-point start first (the conic through points 1..5, or the
     // general conic through them where the fixed cross term has none); when
     // the refinement from it does not end on an ellipse that follows the
     // points, the least-squares conic of all points.
