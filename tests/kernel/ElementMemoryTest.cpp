@@ -2,6 +2,7 @@
 #include "MessageFixture.h"
 #include "TempHome.h"
 #include "kernel/KernelState.h"
+#include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,29 @@ TEST_F(ElemMemoFixture, ReopeningRestoresLostRowsAndKeepsData) {
     auto q = memo->db().Prepare("SELECT COUNT(*) FROM ELEMMEMO");
     ASSERT_TRUE(q.Step());
     EXPECT_EQ(q.ColumnInt(0), 1000);
+}
+
+TEST_F(ElemMemoFixture, DamagedFileIsRefusedAsItIs) {
+    SetRecord1(Circle(1, 2, 3, 4));
+    host.mno = "5";
+    ASSERT_TRUE(SaveElemToMemo(ks, *memo, host, 1));
+    memo.reset();
+    // A page of the rows overwritten, as a failing disk leaves it.
+    const auto file = home.file("Elemmemo.db");
+    std::string bytes = platform::files::ReadWholeFile(file).value();
+    const size_t pageSize =
+        (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GT(bytes.size(), 4 * pageSize);
+    for (size_t i = 0; i < 64; ++i)
+        bytes[3 * pageSize + i] = static_cast<char>(0xA5 ^ i);
+    ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
+    try {
+        ElementMemory damaged;
+        FAIL() << "a damaged element memory was opened";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes); // nothing written
 }
 
 TEST_F(ElemMemoFixture, StoreWritesRowDrawsAndLogs) {

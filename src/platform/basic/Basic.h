@@ -96,7 +96,9 @@ double Fix(double v);
 // 1E-04 .. 1E+15 (1E+07 for 32-bit values) as in " 1.5E-05".
 std::string Str(double v);
 std::string Str(float v);
-template <std::integral T> std::string Str(T v) { return Str(static_cast<double>(v)); }
+template <std::integral T> std::string Str(T v) {
+    return Str(static_cast<double>(v));
+}
 
 // The general number text of the system: as Str without the leading blank,
 // with a 0 before the point below 1 ("0.5", "-0.7071068") and `decimalMark`.
@@ -132,8 +134,7 @@ std::string Hex16(int16_t v);
 // "-0.000"). An empty pattern gives CStr. No exponent patterns.
 std::string Format(double v, std::string_view pattern, char decimalMark = '.',
                    char groupMark = ',');
-std::string Format(float v, std::string_view pattern, char decimalMark = '.',
-                   char groupMark = ',');
+std::string Format(float v, std::string_view pattern, char decimalMark = '.', char groupMark = ',');
 template <std::integral T>
 std::string Format(T v, std::string_view pattern, char decimalMark = '.', char groupMark = ',') {
     return Format(static_cast<double>(v), pattern, decimalMark, groupMark);
@@ -177,7 +178,9 @@ long InStr(long start, std::string_view s, std::string_view find,
 long InStrRev(std::string_view s, std::string_view find, CompareMethod compare = vbBinaryCompare);
 
 // The same counting bytes: for binary frames and fixed byte layouts.
-inline size_t LenB(std::string_view s) { return s.size(); }
+inline size_t LenB(std::string_view s) {
+    return s.size();
+}
 std::string MidB(std::string_view s, long start);
 std::string MidB(std::string_view s, long start, long length);
 std::string LeftB(std::string_view s, long length);
@@ -201,7 +204,19 @@ std::string RepeatChar(long count, char c);
 // characters in both. FixedString is LSet, the value of a "String * n".
 std::string LSet(std::string_view s, long width);
 std::string RSet(std::string_view s, long width);
-inline std::string FixedString(std::string_view s, long width) { return LSet(s, width); }
+inline std::string FixedString(std::string_view s, long width) {
+    return LSet(s, width);
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or
+// 0 when `s` is empty or does not begin with one (a stray continuation byte,
+// an overlong form, a surrogate, a value beyond U+10FFFF, a cut sequence).
+size_t Utf8SequenceLength(std::string_view s);
+// True when the whole text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view s);
+// The text with every byte that begins no well-formed sequence replaced by
+// U+FFFD, the replacement character.
+std::string ToValidUtf8(std::string_view s);
 
 // Every occurrence of `find` replaced, left to right, without rescanning the
 // replacement; an empty `find` changes nothing.

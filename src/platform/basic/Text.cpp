@@ -6,7 +6,9 @@
 namespace platform::basic {
 namespace {
 
-bool startsChar(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+bool startsChar(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
 
 // Byte offset of the 0-based character `index` (s.size() when past the end).
 size_t byteOfChar(std::string_view s, size_t index) {
@@ -27,7 +29,9 @@ size_t charOfByte(std::string_view s, size_t byte) {
     return chars;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool matchesAt(std::string_view s, size_t at, std::string_view find, CompareMethod compare) {
     if (at + find.size() > s.size()) return false;
@@ -55,7 +59,9 @@ void checkLength(long length) {
 
 } // namespace
 
-size_t Len(std::string_view s) { return charOfByte(s, s.size()); }
+size_t Len(std::string_view s) {
+    return charOfByte(s, s.size());
+}
 
 std::string Mid(std::string_view s, long start) {
     checkStart(start);
@@ -146,7 +152,9 @@ std::string RTrim(std::string_view s) {
     return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+    return LTrim(RTrim(s));
+}
 
 std::string UCase(std::string_view s) {
     std::string out(s);
@@ -157,11 +165,14 @@ std::string UCase(std::string_view s) {
 
 std::string LCase(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = lower(c);
+    for (char& c : out)
+        c = lower(c);
     return out;
 }
 
-std::string Space(long count) { return RepeatChar(count, ' '); }
+std::string Space(long count) {
+    return RepeatChar(count, ' ');
+}
 
 std::string RepeatChar(long count, char c) {
     checkLength(count);
@@ -191,6 +202,57 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
         out.append(with);
     }
     out.append(s.substr(pos));
+    return out;
+}
+
+size_t Utf8SequenceLength(std::string_view s) {
+    if (s.empty()) return 0;
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    while (!s.empty()) {
+        size_t n = Utf8SequenceLength(s);
+        if (n == 0) return false;
+        s.remove_prefix(n);
+    }
+    return true;
+}
+
+std::string ToValidUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    while (!s.empty()) {
+        size_t n = Utf8SequenceLength(s);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            n = 1;
+        } else {
+            out.append(s.substr(0, n));
+        }
+        s.remove_prefix(n);
+    }
     return out;
 }
 

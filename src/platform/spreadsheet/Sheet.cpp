@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 
 namespace platform {
@@ -99,6 +100,12 @@ bool Sheet::ValidName(const std::string& name, std::string* why) {
         return refuse("contains one of [ ] : * ? / \\");
     if (name.front() == '\'' || name.back() == '\'')
         return refuse("starts or ends with an apostrophe");
+    // A workbook holds XML text: no control characters (NUL included) and
+    // nothing that is not UTF-8.
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return refuse("contains a control character");
+    if (!basic::IsValidUtf8(name)) return refuse("is not UTF-8 text");
     return true;
 }
 
@@ -137,7 +144,9 @@ void Sheet::SetCell(int64_t row, int64_t col, const std::string& text) {
     if (text.empty())
         cells_.erase({row, col});
     else
-        cells_[{row, col}] = text;
+        // A workbook holds UTF-8 only: bytes of another encoding become the
+        // replacement character rather than a file spreadsheet programs reject.
+        cells_[{row, col}] = basic::ToValidUtf8(text);
     Notify();
 }
 

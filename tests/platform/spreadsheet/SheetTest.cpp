@@ -86,10 +86,25 @@ TEST(Sheet, NamesFollowTheWorkbookRule) {
     struct Case {
         std::string name;
         bool ok;
-    } cases[] = {{"Mess", true},  {long31, true},        {ae31, true},       {"it's", true},
-                 {"", false},     {long31 + "x", false}, {ae31 + ae, false}, {"a[1]", false},
-                 {"a:b", false},  {"a*", false},         {"a?", false},      {"a/b", false},
-                 {"a\\b", false}, {"'quoted", false},    {"quoted'", false}};
+    } cases[] = {{"Mess", true},
+                 {long31, true},
+                 {ae31, true},
+                 {"it's", true},
+                 {"", false},
+                 {long31 + "x", false},
+                 {ae31 + ae, false},
+                 {"a[1]", false},
+                 {"a:b", false},
+                 {"a*", false},
+                 {"a?", false},
+                 {"a/b", false},
+                 {"a\\b", false},
+                 {"'quoted", false},
+                 {"quoted'", false},
+                 {std::string("a\0b", 3), false},
+                 {"tab\there", false},
+                 {"bad\xC3", false},
+                 {"\xE6\xB8\xAC\xE9\x87\x8F", true}};
     for (const Case& c : cases) {
         std::string why;
         EXPECT_EQ(platform::Sheet::ValidName(c.name, &why), c.ok) << c.name;
@@ -112,6 +127,26 @@ TEST(Sheet, NamesFollowTheWorkbookRule) {
         ASSERT_TRUE(sheet.Save(home.file("names.xlsx").string(), &error)) << error;
         EXPECT_EQ(ReadWorkbook(home.file("names.xlsx")).activeSheet, name);
     }
+}
+
+TEST(Sheet, CellTextsThatAreNotUtf8BecomeReplacementCharacters) {
+    TempHome home;
+    platform::Sheet sheet;
+    const std::string big5 = "\xB4\xFA\xB6\x71"; // two characters of another code page
+    sheet.SetCell(1, 1, "D1 " + big5);
+    sheet.SetCell(1, 2, "cut \xE6\xB8");                  // a sequence cut short
+    sheet.SetCell(1, 3, "\xC0\xAF \xED\xA0\x80");         // overlong form, surrogate
+    sheet.SetCell(1, 4, "\xE6\xB8\xAC \xF0\x9F\x93\x8F"); // well-formed: kept
+    const std::string fffd = "\xEF\xBF\xBD";
+    EXPECT_EQ(sheet.Cell(1, 1), "D1 " + fffd + fffd + fffd + "q");
+    const auto file = home.file("book.xlsx");
+    std::string error;
+    ASSERT_TRUE(sheet.Save(file.string(), &error)) << error;
+    const Workbook book = ReadWorkbook(file);
+    ASSERT_TRUE(book.ok) << book.error;
+    EXPECT_EQ(DumpCells(book), "R1C1=s:D1 " + fffd + fffd + fffd + "q\n" + "R1C2=s:cut " + fffd +
+                                   fffd + "\n" + "R1C3=s:" + fffd + fffd + " " + fffd + fffd +
+                                   fffd + "\n" + "R1C4=s:\xE6\xB8\xAC \xF0\x9F\x93\x8F\n");
 }
 
 TEST(Sheet, EmptySheetSavesAndAFailedSaveKeepsTheOldWorkbook) {
