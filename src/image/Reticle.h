@@ -29,6 +29,8 @@ struct ReticleControls {
     LineControl Line1{0, 240, 640, 240};
     LineControl Line2{320, 0, 320, 480};
     LineControl Line5, Line6;
+    // The window's top edge: cyan while the IV4 card shows its video.
+    LineControl Line4{0, 0, 640, 0, 0xC0C0C0};
     std::array<ShapeControl, 5> ConCircle{};
     ShapeControl Shape1;
     int16_t EdgeRectHalfSize = 0;

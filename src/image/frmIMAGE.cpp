@@ -210,6 +210,7 @@ void frmIMAGE::SetUpCapture() {
     default:
         break;
     }
+    Reticle.Line4.BorderColor = GrabCard == 1 ? 0xFFFF00 : 0xC0C0C0;
     if (GrabCard == 1 || GrabCard == 2) video_.start(40);
 }
 
@@ -473,6 +474,8 @@ QImage frmIMAGE::Composite() {
         pen(r.Line2.BorderColor);
         p.drawRect(QRectF(r.Shape1.Left, r.Shape1.Top, r.Shape1.Width - 1, r.Shape1.Height - 1));
     }
+    pen(r.Line4.BorderColor);
+    p.drawLine(QPointF(r.Line4.X1, r.Line4.Y1), QPointF(r.Line4.X2, r.Line4.Y2));
     for (const LineControl* l : {&r.Line5, &r.Line6})
         if (l->Visible) {
             pen(0x0000FF);

@@ -58,8 +58,10 @@ struct WindowFixture : ::testing::Test {
     }
     void TearDown() override {
         w.reset();
-        if (hadTmp) qputenv("TMPDIR", oldTmp);
-        else qunsetenv("TMPDIR");
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
     }
     void Load(const std::string& system) {
         std::ofstream(home.file("Tav25D.INI")) << "[SYSTEM]\n" << system;
@@ -85,6 +87,16 @@ TEST_F(WindowFixture, Iv4SetUpCallsInOrderAndUnloadCloses) {
                   "IV4SetContrast(128)", "IV4SetBrightness(128)", "IV4StartGrab(1)"}));
     EXPECT_EQ(w->GrabCard, 1);
     EXPECT_EQ(host.visible["mnuCapture"], false);
+    EXPECT_EQ(w->Reticle.Line4.BorderColor, 0xFFFF00); // cyan
+    EXPECT_EQ(w->Composite().pixel(100, 0), qRgb(0, 255, 255));
+    // The card's overlay follows the window once it has moved.
+    iv4.calls.clear();
+    w->CheckWinPosition();
+    w->CheckWinPosition();
+    w->move(30, 45);
+    w->CheckWinPosition();
+    EXPECT_EQ(iv4.calls, (std::vector<std::string>{"IV4SetImageWndOnScreen(0,0)",
+                                                   "IV4SetImageWndOnScreen(30,45)"}));
     iv4.calls.clear();
     w->Form_Unload();
     EXPECT_EQ(iv4.calls, std::vector<std::string>{"IV4Close()"});
@@ -188,6 +200,7 @@ TEST_F(WindowFixture, StillPictureAndItsFallbacks) {
     iv4.calls.clear();
     Load("GrabCard=3\n");
     EXPECT_TRUE(iv4.calls.empty());
+    EXPECT_EQ(w->Reticle.Line4.BorderColor, 0xC0C0C0);
     EXPECT_EQ(w->Composite().pixel(20, 20), qRgb(255, 255, 255));
 }
 
