@@ -274,8 +274,10 @@ RecordLayout LayoutFor(std::string_view letter, RecordKind kind, const LayoutKey
     for (int a = 0; a < 3; ++a) {
         FieldAt f = row->length == Length::Configured ? keys.configured[static_cast<size_t>(a)]
                                                       : row->fields[a];
-        // A field the record is too short to hold whole is not sent: it reads 0.
-        if (f.start < 1 || f.length <= 0 ||
+        // A field the record is too short to hold whole is not sent: it
+        // reads 0. A field set up before column 1 or with a negative length
+        // stays as it is: no record is decoded by it.
+        if (f.start >= 1 && f.length >= 0 &&
             static_cast<size_t>(f.start - 1 + f.length) > plain.size())
             f = {};
         l.fields[static_cast<size_t>(a)] = f;
@@ -339,7 +341,7 @@ bool DecodeRecord(const RecordLayout& layout, std::string_view record, Decoded& 
     d.touch = touch;
     for (size_t a = 0; a < 3; ++a) {
         const FieldAt& f = layout.fields[a];
-        if (f.length <= 0) continue;
+        if (f.start == 0 && f.length == 0) continue; // not sent
         double v;
         try {
             v = FieldNum(record, f.start, f.length);

@@ -26,7 +26,7 @@ struct RecordForm {
 };
 
 struct FieldAt {
-    long start = 0, length = 0; // 1-based column; length 0: the box sends no such value
+    long start = 0, length = 0; // 1-based column; both 0: the box sends no such value
 };
 
 struct RecordLayout {

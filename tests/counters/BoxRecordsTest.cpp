@@ -62,6 +62,17 @@ TEST(BoxRecords, CutRecordResynchronisesAtTheNextGoodRecord) {
         EXPECT_EQ(buf, r.rest) << r.what;
         EXPECT_EQ(dropped, r.dropped) << r.what;
     }
+    // D: a field set up before column 1 decodes no record (no point from
+    // it); one beyond the record's end reads 0.
+    keys.comInStriLeng = 12;
+    keys.configured = {box::FieldAt{0, 4}, box::FieldAt{5, 4}, box::FieldAt{11, 4}};
+    box::Decoded d;
+    EXPECT_FALSE(box::DecodeRecord(box::LayoutFor("D", box::RecordKind::Trigger, keys),
+                                   "1.5 2.5 3 \r\n", d));
+    keys.configured[0] = {1, 4};
+    ASSERT_TRUE(box::DecodeRecord(box::LayoutFor("D", box::RecordKind::Trigger, keys),
+                                  "1.5 2.5 3 \r\n", d));
+    EXPECT_EQ(d.v, (std::array<double, 3>{1.5, 2.5, 0}));
     // M: CR LF or LF CR end a record; a touch record is two bytes longer.
     keys.numAxis = 2;
     const box::RecordLayout m = box::LayoutFor("M", box::RecordKind::Reading, keys);
