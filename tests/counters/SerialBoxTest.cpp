@@ -124,7 +124,7 @@ const std::vector<BoxCase>& Cases() {
          true,
          true,
          Trig::Switch,
-         false},
+         true},
         {"J",
          "J",
          {{"ComInStriLeng", "25"}},
@@ -229,7 +229,7 @@ const std::vector<BoxCase>& Cases() {
          true,
          true,
          Trig::Frame,
-         false},
+         true},
     };
     return cases;
 }
