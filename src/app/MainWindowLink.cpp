@@ -121,8 +121,24 @@ void MainWindowLink::ShowCounterWindow() {
 }
 
 void MainWindowLink::HideResultWindow() {
-    p_.w.result = new resultdoc::frmRESULT(p_.w.main);
-    p_.w.result->hide();
+    auto* result = new resultdoc::frmRESULT(p_.w.main);
+    p_.w.result = result;
+    result->setWindowFlags(Qt::Window);
+    result->Form_Load(p_.msg(777));
+    // Its text is the measuring window's result log.
+    result->TextChanged = [this](const std::string& text) {
+        p_.cycle->Model().Text1 = text;
+        if (p_.w.vemm) p_.w.vemm->Text1_Change();
+    };
+    result->resize(420, 300);
+    result->hide();
+}
+
+void MainWindowLink::ShowResultWindow() {
+    if (!p_.w.result) HideResultWindow();
+    p_.w.PlaceOverFrame(*p_.w.result);
+    p_.w.result->show();
+    p_.w.result->raise();
 }
 
 void MainWindowLink::ShowResultDocument() {

@@ -71,6 +71,7 @@ public:
     void ShowMeasuringWindow() override;
     void ShowCounterWindow() override;
     void HideResultWindow() override;
+    void ShowResultWindow() override;
     void ShowResultDocument() override;
     void ShowEdgeOffsetFrame(bool visible) override;
     std::string StartDir() override;

@@ -1,5 +1,9 @@
 #include "resultdoc/frmEdit.h"
 
+#include <QLineEdit>
+
+#include <QTextEdit>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -673,6 +677,23 @@ void frmEdit::resizeEvent(QResizeEvent* event) {
 frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
     setObjectName("frmRESULT");
     setWindowTitle(tr("Result"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Text1 = new QTextEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setAcceptRichText(false);
+    layout->addWidget(Text1);
+    txtLinkToExcel = new QLineEdit(this);
+    txtLinkToExcel->setObjectName("txtLinkToExcel");
+    txtLinkToExcel->hide();
+    connect(Text1, &QTextEdit::textChanged, this, [this] {
+        if (TextChanged)
+            TextChanged(Text1->toPlainText().replace(QChar('\n'), QString("\r\n")).toStdString());
+    });
+}
+
+void frmRESULT::Form_Load(const std::string& caption) {
+    if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
 }
 
 } // namespace resultdoc

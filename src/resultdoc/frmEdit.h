@@ -18,6 +18,8 @@
 #include "resultdoc/ResultLayout.h"
 
 class QComboBox;
+class QLineEdit;
+class QTextEdit;
 class QPixmap;
 class QScrollBar;
 class QToolBar;
@@ -144,10 +146,18 @@ private:
 };
 
 // The result display window, hidden at start.
+// The result display window: one text box the operator types or pastes
+// into; every change is mirrored into the measuring window's result log.
 class frmRESULT : public QWidget {
     Q_OBJECT
 public:
     explicit frmRESULT(QWidget* parent = nullptr);
+    // Caption from the catalogue (message 777).
+    void Form_Load(const std::string& caption);
+    // The whole text after each change (the measuring window's log).
+    std::function<void(const std::string&)> TextChanged;
+    QTextEdit* Text1 = nullptr;
+    QLineEdit* txtLinkToExcel = nullptr; // the spreadsheet link's source box
 };
 
 } // namespace resultdoc

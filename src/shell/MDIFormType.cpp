@@ -197,8 +197,10 @@ void MDIFormType::BuildMenus() {
     AddItem(window, "mnuVEMOShow", tr("Measuring Window"));
     AddItem(window, "mnuResultShow", tr("Result Window"));
     AddItem(window, "mnuCounterShow", tr("Counter Window"));
-    // Only the result document can be closed and opened again.
-    Wire("mnuResultShow", [this] { host_.ShowResultDocument(); });
+    Wire("mnuResultShow", [this] { host_.ShowResultWindow(); });
+    // The result document, opened again once closed.
+    AddItem(window, "mnuEditShow", tr("Result and Edit"));
+    Wire("mnuEditShow", [this] { host_.ShowResultDocument(); });
     items_["mnuVEMOShow"]->setVisible(false);
     items_["mnuCounterShow"]->setVisible(false);
 

@@ -19,6 +19,7 @@ public:
     virtual void ShowMeasuringWindow() = 0; // frmVEMM: its load opens the counter interface
     virtual void ShowCounterWindow() = 0;   // frmCounter
     virtual void HideResultWindow() = 0;    // frmRESULT
+    virtual void ShowResultWindow() {}      // frmRESULT, modeless
     virtual void ShowResultDocument() = 0;  // frmEdit; raised, or opened again once closed
     // The edge-detection dialog's offset frame (frmSet.fraOffset).
     virtual void ShowEdgeOffsetFrame(bool visible) = 0;

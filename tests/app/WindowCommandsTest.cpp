@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -114,7 +115,7 @@ TEST_F(WindowCommands, ResultDocumentOpensAgainWithElementIcons) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(application->ResultDocument(), nullptr);
 
-    QAction* show = Main()->MenuItem("mnuResultShow");
+    QAction* show = Main()->MenuItem("mnuEditShow");
     ASSERT_TRUE(Main()->MenuItem("mnuWindowShow")->isVisible());
     ASSERT_TRUE(show->isVisible());
     show->trigger();
@@ -215,4 +216,26 @@ TEST_F(WindowCommands, WindowsAtStartStandApart) {
     EXPECT_TRUE(panel->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_GE(panel->pos().y(), Main()->MdiArea()->mapToGlobal(QPoint(0, 0)).y());
     panel->close();
+}
+
+// The result display window from the window menu: what the operator types
+// there is the measuring window's result log, and the log's print button
+// follows it.
+TEST_F(WindowCommands, ResultWindowFeedsTheResultLog) {
+    auto* vemm = application->MeasuringWindow();
+    ASSERT_FALSE(vemm->Command3D13->isEnabled());
+    Main()->MenuItem("mnuResultShow")->trigger();
+    auto* result = Main()->findChild<resultdoc::frmRESULT*>("frmRESULT");
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_EQ(result->windowTitle().toStdString(), shell::GetMsgText(777));
+    QTest::keyClicks(result->Text1, "Bore A");
+    QTest::keyClick(result->Text1, Qt::Key_Return);
+    QTest::keyClicks(result->Text1, "ok");
+    EXPECT_EQ(application->Cycle().Model().Text1, "Bore A\r\nok");
+    EXPECT_EQ(vemm->Text1->toPlainText(), "Bore A\nok");
+    EXPECT_TRUE(vemm->Command3D13->isEnabled());
+    result->Text1->clear();
+    EXPECT_FALSE(vemm->Command3D13->isEnabled());
+    result->close();
 }
