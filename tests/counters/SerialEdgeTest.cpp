@@ -256,6 +256,14 @@ TEST_F(Edge, WaitsEndAtTheirBoundAndKeepTheLastGoodValues) {
     EXPECT_FLOAT_EQ(x, 11);
     EXPECT_FLOAT_EQ(z, 13);
     EXPECT_TRUE(prompt.shown.empty());
+    // However many readings are asked for, a silent box holds the window at
+    // most 2 s (each look at the clock above moves it on, a pass looks a few
+    // times; without the bound it held it 499.5 s).
+    cs.TestReadTimes = 999;
+    const double before = t;
+    Read(1);
+    EXPECT_LE(t - before, 2.5);
+    EXPECT_FLOAT_EQ(x, 11);
     // A record in time is used.
     Feed("X+00001.000 Y+00002.000 Z+00003.000\r\n");
     cs.TestReadTimes = 1;

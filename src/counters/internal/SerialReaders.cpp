@@ -360,7 +360,12 @@ SerialPath ReadM(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
     // the last good values stand (never the caller's zeros).
     const int wanted = std::max<int>(cs.TestReadTimes, 1);
     std::vector<std::array<float, 3>> got;
-    const double end = ctx.Monotonic() + cs.RecordWaitMs / 1000.0 * wanted;
+    // The window waits meanwhile: however many readings are asked for, the
+    // whole reading takes one record wait or, for several, at most 2 s.
+    constexpr double kVerifiedReadLimitS = 2.0;
+    const double wait = cs.RecordWaitMs / 1000.0;
+    const double end =
+        ctx.Monotonic() + std::max(wait, std::min(wait * wanted, kVerifiedReadLimitS));
     double nextTry = ctx.Monotonic();
     while (static_cast<int>(got.size()) < wanted && ctx.Monotonic() < end) {
         ctx.Service();
