@@ -1,0 +1,77 @@
+#include "partprogram/lines/TaughtProgram.h"
+
+#include "partprogram/lines/ProgramLines.h"
+#include "platform/basic/Basic.h"
+
+namespace partprogram {
+
+namespace {
+bool MovesBeforeHeader(std::string_view line) {
+    return line.substr(0, 3) == "G01" || line.substr(0, 3) == "G10";
+}
+} // namespace
+
+void TaughtProgram::Clear() {
+    lines_.clear();
+    pending_.clear();
+}
+
+void TaughtProgram::Append(std::string line) {
+    lines_.push_back(std::move(line));
+}
+
+void TaughtProgram::AppendPending(std::string line) {
+    pending_.push_back(std::move(line));
+}
+
+void TaughtProgram::FlushPending() {
+    for (auto& l : pending_)
+        lines_.push_back(std::move(l));
+    pending_.clear();
+}
+
+void TaughtProgram::RecordStep(std::string_view header,
+                               const std::vector<std::string>& parameterLines) {
+    const std::string code = platform::basic::Mid(header, 2, 3);
+    const bool alignment = code == "521" || code == "522" || code == "523";
+    if (alignment || code == "512") {
+        std::vector<std::string> rest;
+        for (auto& l : pending_) {
+            if (MovesBeforeHeader(l))
+                lines_.push_back(std::move(l));
+            else if (!alignment)
+                rest.push_back(std::move(l));
+        }
+        pending_ = std::move(rest);
+    }
+    lines_.emplace_back(header);
+    lines_.insert(lines_.end(), parameterLines.begin(), parameterLines.end());
+    FlushPending();
+}
+
+std::string KeyInParameterLine(std::string_view code, const std::vector<std::string>& fields) {
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ",";
+        out += platform::basic::Trim(fields[i]);
+    }
+    if (code != "119")
+        for (size_t n = fields.size(); n < 12; ++n)
+            out += ",0";
+    return out;
+}
+
+std::vector<std::string> StepHeightLines(double first, double second) {
+    return {SignedText(-first), SignedText(-second)};
+}
+
+std::string ReEditParameterLine(const std::vector<double>& values) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ",";
+        out += PlainText(values[i]);
+    }
+    return out + " ";
+}
+
+} // namespace partprogram

@@ -1,0 +1,46 @@
+#pragma once
+// The part program being taught: its lines in order and the motion and device
+// lines that wait while a command is part-way through its points.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace partprogram {
+
+class TaughtProgram {
+public:
+    const std::vector<std::string>& Lines() const { return lines_; }
+    const std::vector<std::string>& Pending() const { return pending_; }
+
+    // Teaching starts on an empty program (a loaded one is discarded).
+    void Clear();
+    // A line straight into the program.
+    void Append(std::string line);
+    // A line that waits for the next recorded step.
+    void AppendPending(std::string line);
+    // The lines still waiting go to the end of the program (teaching ends).
+    void FlushPending();
+
+    // Records one finished command: its header, its parameter lines, then the
+    // waiting lines. Plane alignments 521 to 523 put their waiting "G01" and
+    // "G10" lines before the header and drop the others; the probe-tip step
+    // 512 puts its waiting "G01" and "G10" lines before its header and the
+    // others after it.
+    void RecordStep(std::string_view header, const std::vector<std::string>& parameterLines);
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<std::string> pending_;
+};
+
+// Parameter lines of the commands that write them.
+
+// Key-in 119 to 189: the fields trimmed of blanks, joined by ",", with ",0"
+// added up to 12 values (119: the three values alone).
+std::string KeyInParameterLine(std::string_view code, const std::vector<std::string>& fields);
+// Step line 123: each typed height negated, in signed text (two lines).
+std::vector<std::string> StepHeightLines(double first, double second);
+// Element re-edit 199: the values in plain text joined by ",", then one blank.
+std::string ReEditParameterLine(const std::vector<double>& values);
+
+} // namespace partprogram
