@@ -16,7 +16,7 @@ void ElemMemoLink::SetMNoText(const std::string& text) {
 }
 
 bool ElemMemoLink::Teaching() {
-    return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(384);
+    return p_.statusBar.GetRunMode() == shell::RunMode::Teaching;
 }
 
 void ElemMemoLink::AddTeachStep(const std::string& line) {

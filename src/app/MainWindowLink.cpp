@@ -232,8 +232,8 @@ void MainWindowLink::SendFBoxReset() {
 
 // --- exit steps ------------------------------------------------------------
 
-std::string MainWindowLink::RunMode() {
-    return p_.statusBar.Get_StatusBar("RUN_V");
+shell::RunMode MainWindowLink::RunMode() {
+    return p_.statusBar.GetRunMode();
 }
 std::string MainWindowLink::LinearCard() {
     return p_.counters.State().LinearCard;

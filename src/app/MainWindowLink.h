@@ -22,7 +22,7 @@ public:
     void PollOnce();
 
     // --- shell::ExitSteps
-    std::string RunMode() override;
+    shell::RunMode RunMode() override;
     std::string LinearCard() override;
     int16_t BCardType() override;
     int16_t GalilDMC() override;

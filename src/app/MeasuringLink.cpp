@@ -160,7 +160,7 @@ void MeasuringLink::ShowMeasuPanel() {
 
 void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
     if (!p_.w.measu) {
-        p_.w.measu = new dialogs::frmVEMEASU(p_.cycle->State().Panel, p_.w.main);
+        p_.w.measu = new dialogs::frmVEMEASU(*p_.cycle, p_.w.main);
         // A dialog of its own (title bar and close box), over the frame.
         p_.w.measu->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         p_.w.PlaceOverFrame(*p_.w.measu);

@@ -170,6 +170,13 @@ void ReportLink::SetCommandCaption(const std::string& caption) {
     cycle_.Model().Panel3D12 = {measuring::CommandName::Literal, 0, caption};
     cycle_.Changed();
 }
+bool ReportLink::PrintingOn() {
+    return cycle_.Model().Printing == measuring::PrintSwitch::On;
+}
+void ReportLink::PrintText(const std::string& text) {
+    // One printed block: the text and a new line after it.
+    cycle_.Model().PrintDoc += text + "\r\n";
+}
 void ReportLink::SetEleTypeText(const std::string& text) {
     if (vemm_) vemm_->cboEleType->setCurrentText(QString::fromStdString(text));
 }

@@ -58,7 +58,7 @@ public:
     std::string CommandCaption() override;
     void SetCommandCaption(const std::string& caption) override;
     void SetEleTypeText(const std::string& text) override;
-    std::string PrintCaption() override { return msg_(389); } // printing is off
+    bool PrintingOn() override;
     const kernel::MeasuPanelState& Panel() override;
     report::AxisChoice EndFaceAxis() override;
     kernel::TolDialogState& TolDialog() override { return tol_; }
@@ -76,7 +76,9 @@ public:
     // The kind of the element just measured (its icon in the outline).
     int16_t GraphKindOfRing(int16_t ringNo) override;
     void EnableDevCurveMenu(bool enabled) override {}
-    void PrintText(const std::string& text) override {}
+    // Into the printer document of the result lines, which the print switch
+    // sends as one job when it is switched off.
+    void PrintText(const std::string& text) override;
     void ShowErrReport(int16_t errorNumber, const std::string& description) override;
     void ShowReportError(const std::string& description) override;
     void SendResultToExcel(const report::ReportValues& values) override {

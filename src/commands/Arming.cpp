@@ -1,4 +1,5 @@
 #include "commands/Arming.h"
+#include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/Finishes.h"
 
@@ -145,6 +146,12 @@ std::vector<int> ItemBoxes(std::string_view names) {
         for (size_t i = 1; i < kItemNames.size(); ++i)
             if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
     return boxes;
+}
+
+int16_t MostPointCount(const std::string& code) {
+    const Member& m = MemberOf(code);
+    // "146" is the arc armed as its circle variant.
+    return *m.code ? m.most : ElementMostCount(code == "146" ? "145" : code);
 }
 
 std::vector<int> EnabledItems(const std::string& code) {

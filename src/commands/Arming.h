@@ -30,6 +30,11 @@ bool StartByCode(measuring::CommandCycle& c, const std::string& code, int16_t Hi
 // Whether StartByCode has a start for the code.
 bool HasStart(const std::string& code);
 
+// Most points the finish of a command code can hold (point, line and element
+// commands); 0 for a code without a start here. A larger count is refused
+// when the command is armed (message 372), never after its points are taken.
+int16_t MostPointCount(const std::string& code);
+
 // Output items (check-box numbers 1..49) the command offers; empty for a
 // code that is not one of the seven.
 std::vector<int> EnabledItems(const std::string& code);

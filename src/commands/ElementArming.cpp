@@ -9,6 +9,7 @@
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
+#include "kernel/fits/Cone.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
@@ -39,34 +40,47 @@ struct Member {
     bool labelWhileIdle;         // the count label is written before the code is current
     bool countFixedAfterSetting; // a stored count never survives (step line)
     const char* items;
+    // Most points the finish can hold: the point buffer less the approach
+    // slot, the plane's and the recognition's copies of the points (500),
+    // the axis fits' arrays with two axis points parked after the last (119),
+    // the step line's two.
+    int16_t most;
 };
+
+constexpr int16_t kBufferMost = kernel::kPointBufLast - 1;
+constexpr int16_t kAxisFitMost = kernel::kFitPtLast - 2;
 
 constexpr const char* kSurfaceItems = "C W L S F P V LC LS LL SC SS SL CA WA PA VT";
 
 const std::array<Member, 12>& Members() {
     static const std::array<Member, 12> members = {{
-        {"123", 2, OpenCount::None, 2, 559, false, true, true, kSurfaceItems},
-        {"131", 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems},
-        {"132", 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems},
+        {"123", 2, OpenCount::None, 2, 559, false, true, true, kSurfaceItems, 2},
+        {"131", 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems, 500},
+        {"132", 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems, kBufferMost},
         {"141", 3, OpenCount::Open, 3, 561, true, false, false,
-         "X Y Z I J K H U A B Q L S D1 E R F N XD YD ZD ID JD KD UD AD BD LD SD LC LS LL NN"},
+         "X Y Z I J K H U A B Q L S D1 E R F N XD YD ZD ID JD KD UD AD BD LD SD LC LS LL NN",
+         kBufferMost},
         {"142", 3, OpenCount::Open, 3, 562, true, false, false,
-         "X Y Z I J K A B Q L S D1 E R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL SC NN"},
+         "X Y Z I J K A B Q L S D1 E R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL SC NN",
+         kBufferMost},
         {"145", 3, OpenCount::Open, 3, 717, true, false, false,
-         "X Y Z I J K A B Q L S D1 R F XD YD ZD ID JD KD AD BD CD LD SD LC LS LL NN"},
+         "X Y Z I J K A B Q L S D1 R F XD YD ZD ID JD KD AD BD CD LD SD LC LS LL NN", kBufferMost},
         {"151", 5, OpenCount::Open, 5, 619, true, false, false,
-         "X Y Z I J K H A B Q L S D1 D2 R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL NN"},
+         "X Y Z I J K H A B Q L S D1 D2 R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL NN",
+         kBufferMost},
         {"161", 4, OpenCount::Open, 4, 560, true, false, false,
-         "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN"},
+         "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN",
+         kBufferMost},
         {"171", 6, OpenCount::Forced, 6, 563, true, false, false,
-         "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+         "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN", kAxisFitMost},
         {"172", 6, OpenCount::Forced, 6, 564, false, false, false,
-         "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+         "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN", kBufferMost},
         {"181", 6, OpenCount::Forced, 6, 565, true, false, false,
-         "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN"},
+         "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN", kernel::kConeMaxPtCount},
         {"998", 500, OpenCount::Always, 1, 0, true, false, false,
          "X XD LC Y Z I J K A B C W L S D1 R T F P YD ZD ID JD KD AD BD CD LD SD LS LL SC SS "
-         "SL U Q V N UD CA WA PA VT NN MMC"},
+         "SL U Q V N UD CA WA PA VT NN MMC",
+         500},
     }};
     return members;
 }
@@ -153,12 +167,17 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     const std::string key = variant ? std::string("146") : std::string(m.code).substr(0, 3);
     const std::string stored =
         platform::profile::GetPrivateProfileString("SETMEASU", key, "", 100, c.Counters().iniFile);
-    // A stored count the point buffer cannot hold is refused; the items of
-    // the setting still apply and the command keeps its count.
+    // A stored count the finish cannot hold is refused now rather than after
+    // every point is taken; the items of the setting still apply and the
+    // command keeps its count. (The step line drops a stored count anyway.)
     const double stCount = LeadingCount(stored);
-    if (stCount > ks.MeasuPtCount && stCount != 500 && stCount > kernel::kPointBufLast)
+    std::string setting = stored;
+    if (!m.countFixedAfterSetting && stCount > ks.MeasuPtCount && stCount != 500 &&
+        stCount > m.most) {
         c.ShowMessage(372, platform::vbCritical);
-    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
+        setting.erase(0, setting.find_first_not_of("0123456789"));
+    }
+    kernel::ParseMeasuSetting(ks, st.Panel, setting, &c);
 
     if (m.countFixedAfterSetting) {
         // Armed once more without the setting: the command keeps its count.
@@ -194,6 +213,11 @@ std::vector<int> ElementItems(const std::string& code) {
 int16_t ElementDefaultCount(const std::string& code) {
     const Member* m = MemberOf(code);
     return m && m->open != OpenCount::Always ? m->count : int16_t{0};
+}
+
+int16_t ElementMostCount(const std::string& code) {
+    const Member* m = MemberOf(code);
+    return m ? m->most : int16_t{0};
 }
 
 int16_t ElementMinimumCount(const std::string& code) {

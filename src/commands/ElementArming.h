@@ -37,6 +37,8 @@ std::vector<int> ElementItems(const std::string& code);
 // (998 has no default count: it always takes the open count).
 int16_t ElementDefaultCount(const std::string& code);
 int16_t ElementMinimumCount(const std::string& code);
+// Most points the member's finish can hold; 0 for an unknown code.
+int16_t ElementMostCount(const std::string& code);
 
 // The circle group's starts.
 void StartCircleMeasu(measuring::CommandCycle& c, int16_t& HidePanel);

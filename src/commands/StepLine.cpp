@@ -42,8 +42,15 @@ std::optional<std::string> RunStepLine(measuring::CommandCycle& c, const std::st
     else
         kernel::ClearMeasuChecks(ks, panel);
     if (h.count) {
-        const int n =
-            partprogram::PointCountFromHeader(h.count, ks.MinPointCount, kernel::kPointBufLast - 1);
+        int most = MostPointCount(h.code);
+        if (most <= 0) most = kernel::kPointBufLast - 1;
+        // A count the finish cannot hold is refused here, not after every
+        // point is taken; the command stays armed with its own count.
+        if (b::Val(*h.count) > most) {
+            c.ShowMessage(372, platform::vbCritical);
+            return std::nullopt;
+        }
+        const int n = partprogram::PointCountFromHeader(h.count, ks.MinPointCount, most);
         if (n > ks.MinPointCount) {
             ks.MeasuPtCount = static_cast<int16_t>(n);
             c.Model().pnlPointCount = static_cast<int16_t>(n);

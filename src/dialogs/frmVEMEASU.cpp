@@ -1,42 +1,398 @@
 #include "dialogs/frmVEMEASU.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "commands/Arming.h"
+#include "counters/CounterContext.h"
+#include "kernel/ElemRecord.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/ShellState.h"
 
 namespace dialogs {
 
 namespace {
+namespace it = kernel::item;
+namespace b = platform::basic;
+
 constexpr std::array<const char*, 50> kCaptions = {
-    "",   "X",  "XD", "LC", "Y",   "Z",  "I",  "J",  "K",  "A",  "B",  "C",  "W",
-    "L",  "S",  "D1", "R",  "T",   "F",  "P",  "YD", "ZD", "ID", "JD", "KD", "AD",
-    "BD", "CD", "D2", "LD", "SD",  "LS", "LL", "SC", "SS", "SL", "CA2", "U", "Q",
-    "V",  "N",  "UD", "CA", "WA",  "PA", "VT", "NN", "H",  "MMC", "E"};
+    "",   "X",  "XD", "LC", "Y",  "Z",  "I",  "J",  "K",  "A",   "B",   "C",  "W",
+    "L",  "S",  "D1", "R",  "T",  "F",  "P",  "YD", "ZD", "ID",  "JD",  "KD", "AD",
+    "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
+    "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
+
+// The three columns from top to bottom, and the narrow column beside the
+// first (H level with K, D2 level with D1, E below D2).
+constexpr int kColumn1[] = {it::X, it::Y, it::Z, it::I, it::J, it::K,  it::U,  it::A,
+                            it::B, it::C, it::W, it::Q, it::L, it::S,  it::D1, it::R,
+                            it::T, it::F, it::P, it::V, it::N, it::MMC};
+constexpr int kColumn2[] = {it::XD, it::YD, it::ZD, it::ID, it::JD, it::KD,
+                            it::UD, it::AD, it::BD, it::CD, it::LD, it::SD};
+constexpr int kColumn3[] = {it::LC, it::LS, it::LL, it::SC, it::SS, it::SL,
+                            it::CA, it::WA, it::PA, it::VT, it::NN, it::CA2};
+// The six items X, Y, Z, I, J, K that item H stands in for.
+constexpr int kHRuled[] = {it::X, it::Y, it::Z, it::I, it::J, it::K};
+
+// Keypad keys and their digits, telephone style.
+constexpr const char* kDigits[] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 } // namespace
 
 const char* frmVEMEASU::Caption(int box) {
     return box >= 1 && box <= 49 ? kCaptions[static_cast<size_t>(box)] : "";
 }
 
-frmVEMEASU::frmVEMEASU(kernel::MeasuPanelState& state, QWidget* parent)
-    : QWidget(parent), state_(state) {
+frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
+    : QWidget(parent), cycle_(cycle) {
     setObjectName("frmVEMEASU");
-    auto* grid = new QGridLayout(this);
+    setWindowTitle(Q(cycle_.Msg(28)));
+    auto& state = cycle_.State().Panel;
+    if (!state.OptPL && !state.OptMin && !state.OptMax && !state.OptAvg) state.OptPL = true;
+
+    auto* outer = new QVBoxLayout(this);
+    auto* frame1 = new QGroupBox(Q(cycle_.Msg(28)), this);
+    frame1->setObjectName("Frame1");
+    outer->addWidget(frame1);
+    auto* grid = new QGridLayout(frame1);
+    auto heading = [&](const char* name, int msg, int col) {
+        auto* l = new QLabel(Q(cycle_.Msg(static_cast<int16_t>(msg))), frame1);
+        l->setObjectName(name);
+        grid->addWidget(l, 0, col);
+    };
+    heading("Label3", 274, 0);
+    heading("Label4", 553, 3);
+    heading("Label1", 275, 4);
+
     for (int i = 1; i <= 49; ++i) {
-        auto* box = new QCheckBox(QString::fromLatin1(Caption(i)), this);
+        auto* box = new QCheckBox(QString::fromLatin1(Caption(i)), frame1);
         box->setObjectName(QStringLiteral("Check3D%1").arg(i));
-        grid->addWidget(box, (i - 1) / 7, (i - 1) % 7);
         boxes_[static_cast<size_t>(i)] = box;
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
-            if (!loading_) state_.Check3D(i) = on;
+            if (loading_) return;
+            cycle_.State().Panel.Check3D(i) = on;
+            if (i == it::H) ApplyHRule();
+            if (QLineEdit* field = ValueField(i)) field->setVisible(on);
         });
+    }
+    auto field = [&](const char* name) {
+        auto* e = new QLineEdit(frame1);
+        e->setObjectName(name);
+        e->setMaximumWidth(80);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
+            for (int box : {it::P, it::V, it::N, it::PA, it::VT, it::NN})
+                if (ValueField(box) == e) *ValueText(box) = text.toStdString();
+        });
+        return e;
+    };
+    TxtP = field("TxtP");
+    TxtV = field("TxtV");
+    TxtN = field("TxtN");
+    TxtPA = field("TxtPA");
+    TxtVT = field("TxtVT");
+    TxtNN = field("TxtNN");
+
+    int row = 1;
+    for (int box : kColumn1) {
+        grid->addWidget(Check3D(box), row, 0);
+        if (QLineEdit* f = ValueField(box)) grid->addWidget(f, row, 1);
+        ++row;
+    }
+    grid->addWidget(Check3D(it::H), 1 + 5, 2);
+    grid->addWidget(Check3D(it::D2), 1 + 14, 2);
+    grid->addWidget(Check3D(it::E), 1 + 15, 2);
+    row = 1;
+    for (int box : kColumn2)
+        grid->addWidget(Check3D(box), row++, 3);
+    row = 1;
+    for (int box : kColumn3) {
+        grid->addWidget(Check3D(box), row, 4);
+        if (QLineEdit* f = ValueField(box)) grid->addWidget(f, row, 5);
+        ++row;
+    }
+
+    // How the distance of two lines is formed; not part of any setting.
+    auto* frame2 = new QGroupBox("L-LCalLC", frame1);
+    frame2->setObjectName("Frame2");
+    auto* opts = new QHBoxLayout(frame2);
+    auto option = [&](const char* name, const char* caption, bool kernel::MeasuPanelState::*flag) {
+        auto* o = new QRadioButton(caption, frame2);
+        o->setObjectName(name);
+        opts->addWidget(o);
+        connect(o, &QRadioButton::toggled, this, [this, flag](bool on) {
+            if (!loading_) cycle_.State().Panel.*flag = on;
+        });
+        return o;
+    };
+    OptPL = option("OptPL", "P-L", &kernel::MeasuPanelState::OptPL);
+    OptMin = option("OptMin", "MIN", &kernel::MeasuPanelState::OptMin);
+    OptMax = option("OptMax", "MAX", &kernel::MeasuPanelState::OptMax);
+    OptAvg = option("OptAvg", "AVG", &kernel::MeasuPanelState::OptAvg);
+    grid->addWidget(frame2, 14, 3, 2, 3);
+
+    // Point count row and keypad.
+    auto* countRow = new QHBoxLayout;
+    Panel3D2 = new QLabel(Q(cycle_.Msg(273)), this);
+    Panel3D2->setObjectName("Panel3D2");
+    Panel3D4 = new QLabel("=", this);
+    Panel3D4->setObjectName("Panel3D4");
+    Panel3D1 = new QLabel(this);
+    Panel3D1->setObjectName("Panel3D1");
+    Panel3D1->setFrameShape(QFrame::Panel);
+    Panel3D1->setMinimumWidth(60);
+    countRow->addWidget(Panel3D2);
+    countRow->addWidget(Panel3D4);
+    countRow->addWidget(Panel3D1);
+    countRow->addStretch();
+    outer->addLayout(countRow);
+
+    Panel3D3 = new QFrame(this);
+    Panel3D3->setObjectName("Panel3D3");
+    auto* pad = new QGridLayout(Panel3D3);
+    for (int k = 1; k <= 10; ++k) {
+        auto* key = new QPushButton(kDigits[k], Panel3D3);
+        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
+        Command3D[static_cast<size_t>(k)] = key;
+        connect(key, &QPushButton::clicked, this, [this, k] {
+            auto& panel = cycle_.State().Panel;
+            panel.Panel3D1 += kDigits[k];
+            Panel3D1->setText(Q(panel.Panel3D1));
+        });
+        if (k <= 9)
+            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
+        else
+            pad->addWidget(key, 3, 0, 1, 2);
+    }
+    auto* clear = new QPushButton("C", Panel3D3);
+    clear->setObjectName("Command3D12");
+    Command3D[12] = clear;
+    connect(clear, &QPushButton::clicked, this, [this] {
+        cycle_.State().Panel.Panel3D1.clear();
+        Panel3D1->clear();
+    });
+    pad->addWidget(clear, 3, 2);
+    outer->addWidget(Panel3D3);
+
+    auto* buttons = new QHBoxLayout;
+    Command35 = new QPushButton(Q(cycle_.Msg(10)), this);
+    Command35->setObjectName("Command35");
+    Command1 = new QPushButton(Q(cycle_.Msg(81)), this);
+    Command1->setObjectName("Command1");
+    // The program has no help file to open.
+    auto* help = new QPushButton("HELP", this);
+    help->setObjectName("Command2");
+    help->setEnabled(false);
+    buttons->addWidget(Command35);
+    buttons->addWidget(Command1);
+    buttons->addWidget(help);
+    outer->addLayout(buttons);
+    connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    Load();
+    listener_ = cycle_.AddChangeListener([this] { Load(); });
+}
+
+frmVEMEASU::~frmVEMEASU() {
+    cycle_.RemoveChangeListener(listener_);
+}
+
+std::string* frmVEMEASU::ValueText(int box) const {
+    auto& p = cycle_.State().Panel;
+    switch (box) {
+    case it::P:
+        return &p.TxtP;
+    case it::V:
+        return &p.TxtV;
+    case it::N:
+        return &p.TxtN;
+    case it::PA:
+        return &p.TxtPA;
+    case it::VT:
+        return &p.TxtVT;
+    case it::NN:
+        return &p.TxtNN;
+    default:
+        return nullptr;
+    }
+}
+
+QLineEdit* frmVEMEASU::ValueField(int box) const {
+    switch (box) {
+    case it::P:
+        return TxtP;
+    case it::V:
+        return TxtV;
+    case it::N:
+        return TxtN;
+    case it::PA:
+        return TxtPA;
+    case it::VT:
+        return TxtVT;
+    case it::NN:
+        return TxtNN;
+    default:
+        return nullptr;
+    }
+}
+
+void frmVEMEASU::ApplyHRule() {
+    // H stands in for X, Y, Z, I, J, K: while it is ticked they are unticked
+    // and locked; unticked, they are free again whatever the command offers.
+    auto& st = cycle_.State();
+    const bool h = st.Panel.Check3D(it::H);
+    for (int box : kHRuled) {
+        if (h) st.Panel.Check3D(box) = false;
+        st.ItemEnabled[static_cast<size_t>(box)] = !h;
     }
     Load();
 }
 
 void frmVEMEASU::Load() {
+    const auto& st = cycle_.State();
+    const auto& panel = st.Panel;
     loading_ = true;
-    for (int i = 1; i <= 49; ++i) boxes_[static_cast<size_t>(i)]->setChecked(state_.Check3D(i));
+    for (int i = 1; i <= 49; ++i) {
+        QCheckBox* box = boxes_[static_cast<size_t>(i)];
+        box->setChecked(panel.Check3D(i));
+        box->setEnabled(st.ItemEnabled[static_cast<size_t>(i)]);
+    }
+    if (panel.Check3D(it::H))
+        for (int box : kHRuled)
+            Check3D(box)->setEnabled(false);
+    for (int box : {it::P, it::V, it::N, it::PA, it::VT, it::NN}) {
+        QLineEdit* f = ValueField(box);
+        const QString text = Q(*ValueText(box));
+        if (f->text() != text) f->setText(text);
+        f->setVisible(panel.Check3D(box));
+    }
+    OptPL->setChecked(panel.OptPL);
+    OptMin->setChecked(panel.OptMin);
+    OptMax->setChecked(panel.OptMax);
+    OptAvg->setChecked(panel.OptAvg);
+    Panel3D1->setText(Q(panel.Panel3D1));
+    Panel3D3->setEnabled(st.KeypadEnabled);
     loading_ = false;
+}
+
+std::string frmVEMEASU::SettingsKey() const {
+    const auto& code = cycle_.State().CurMeasuCode;
+    const measuring::CommandName variant{measuring::CommandName::Message, 561, {}};
+    if (code == "145" && cycle_.Model().Panel3D12 == variant) return "146";
+    return code.substr(0, 3);
+}
+
+void frmVEMEASU::Form_Activate() {
+    auto& ks = cycle_.Kernel();
+    auto& panel = cycle_.State().Panel;
+    panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
+    Panel3D1->setText(Q(panel.Panel3D1));
+    const bool fixed = cycle_.Shell().FixedPointCount;
+    for (QWidget* w : {static_cast<QWidget*>(Panel3D2), static_cast<QWidget*>(Panel3D4),
+                       static_cast<QWidget*>(Panel3D1), static_cast<QWidget*>(Panel3D3)})
+        w->setVisible(fixed);
+
+    // The stored choice as it is now, for the toolbar's restore.
+    const std::string key = SettingsKey();
+    const std::string stored = platform::profile::GetPrivateProfileString(
+        "SETMEASU", key, key == "146" ? "145" : "", 256, cycle_.Counters().iniFile);
+    cycle_.Shell().PendingMeasuSet = key + stored;
+}
+
+bool frmVEMEASU::Confirm() {
+    auto& ks = cycle_.Kernel();
+    auto& st = cycle_.State();
+    const double typed = b::Val(st.Panel.Panel3D1);
+    // The most the armed command's finish holds; an idle panel is bound by
+    // the point buffer.
+    int most = commands::MostPointCount(st.CurMeasuCode);
+    if (most <= 0) most = kernel::kPointBufLast;
+    const bool openCount = typed == 500 && !cycle_.Shell().FixedPointCount;
+    if (typed > most && !openCount) {
+        cycle_.ShowMessage(372, platform::vbCritical);
+        st.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
+        Panel3D1->setText(Q(st.Panel.Panel3D1));
+        return false;
+    }
+    int16_t count = static_cast<int16_t>(typed);
+    if (count < ks.MinPointCount) count = ks.MinPointCount;
+    ks.MeasuPtCount = count;
+    st.Panel.Panel3D1 = b::CStr(count);
+    Panel3D1->setText(Q(st.Panel.Panel3D1));
+    cycle_.SetPointCount(count);
+
+    std::string value;
+    if (count == 500)
+        value = b::CStr(ks.MinPointCount);
+    else if (count != ks.MinPointCount)
+        value = b::CStr(count);
+    value += kernel::BuildMeasuSetting(ks, st.Panel);
+    platform::profile::WritePrivateProfileString("SETMEASU", SettingsKey(), value,
+                                                 cycle_.Counters().iniFile);
+    return true;
+}
+
+void frmVEMEASU::Command35_Click() {
+    if (Confirm()) hide();
+}
+
+void frmVEMEASU::Command1_Click() {
+    if (!Confirm()) return;
+    cycle_.Shell().PendingMeasuSet.clear();
+    hide();
+}
+
+void frmVEMEASU::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Load();
+    Form_Activate();
+}
+
+void frmVEMEASU::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void frmVEMEASU::keyPressEvent(QKeyEvent* event) {
+    // Typed keys never change the count (the keypad does); anything but a
+    // digit or backspace is answered with a beep.
+    const QString t = event->text();
+    const bool digit = t.size() == 1 && t[0].isDigit();
+    if (!digit && event->key() != Qt::Key_Backspace && !t.isEmpty())
+        cycle_.Counters().prompt.Beep();
+    event->accept();
+}
+
+bool frmVEMEASU::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && field->isVisible()) {
+            const std::string text = field->text().toStdString();
+            if (!text.empty() && !kernel::IsStorableItemNumber(text)) {
+                auto& ctx = cycle_.Counters();
+                ctx.prompt.MsgBox(cycle_.Msg(364), platform::vbExclamation, cycle_.Msg(362));
+                field->setFocus();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace dialogs

@@ -68,10 +68,12 @@ std::string FormatAngleText(const float& angle, const NumberTextSettings& settin
     if (settings.DecimalDegrees)
         return PadNumText(pb::CStr(angle), settings.DecimalFmt, settings.DecimalSeparator);
 
-    const double a = std::fabs(static_cast<double>(angle));
-    const double d = pb::Fix(a);
-    // Whole seconds of the fraction, cut: 0..3599.
-    const double s = pb::Fix((a - d) * 0.36 * 10000);
+    // Rounded to the whole second shown: a 32-bit angle lies up to a few
+    // thousandths of a second off its true value (90 degrees computed as
+    // 89.9999924), and cutting would show the second below (89:59:59).
+    const double total = std::floor(std::fabs(static_cast<double>(angle)) * 3600 + 0.5);
+    const double d = pb::Fix(total / 3600);
+    const double s = total - 3600 * d; // 0..3599
     const double minutes = pb::Fix(s / 60);
     const double seconds = s - 60 * minutes;
 

@@ -46,6 +46,19 @@ kernel::KernelState& CommandCycle::Kernel() {
 
 void CommandCycle::Changed() {
     if (onChange_) onChange_();
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = listeners_;
+    for (const auto& l : listeners)
+        l.second();
+}
+
+int CommandCycle::AddChangeListener(std::function<void()> listener) {
+    listeners_.emplace_back(++nextListener_, std::move(listener));
+    return nextListener_;
+}
+
+void CommandCycle::RemoveChangeListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 std::string CommandCycle::Msg(int16_t number) const {

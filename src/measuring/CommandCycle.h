@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "counters/PollingTick.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/MeasuSetting.h"
+#include "shell/StatusStore.h"
 
 namespace counters {
 struct CounterContext;
@@ -37,6 +40,10 @@ struct CommandName {
     bool operator==(const CommandName&) const = default;
 };
 
+// Panel3D5, printing of result lines: off at load (message 33), then on
+// (message 451) or off (message 389). A result line is printed only while on.
+enum class PrintSwitch : uint8_t { Loaded, On, Off };
+
 // What the measuring window shows, as values.
 struct WindowModel {
     int32_t pnlPointCount = 0; // points the armed command still needs
@@ -51,6 +58,10 @@ struct WindowModel {
     bool Command3D4Enabled = false; // delete-last button
     bool cmd3dCalEnabled = false;   // calculate button of the open count
     std::string Text1;              // result log
+    PrintSwitch Printing = PrintSwitch::Loaded;
+    std::string PrintDoc; // result lines printed since the printer document began
+    // Panel3D2: the run mode as this window shows it (teach and replay set it).
+    shell::RunMode RunMode = shell::RunMode::Loaded;
 };
 
 // The globals of the command flow.
@@ -130,6 +141,10 @@ public:
 
     // Called after every change of the model so the window redraws.
     void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+    // Further windows that show part of the state (the output-item panel);
+    // the returned number removes the listener again.
+    int AddChangeListener(std::function<void()> listener);
+    void RemoveChangeListener(int id);
     void Changed();
 
     // Message text by number, and the message box titled with the program title.
@@ -200,6 +215,8 @@ private:
     WindowModel model_;
     CommandState st_;
     std::function<void()> onChange_;
+    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    int nextListener_ = 0;
     int32_t measuNo_ = 0;
     int16_t tol_ = 0;
     int finishDepth_ = 0;

@@ -1,11 +1,14 @@
 #include "measuring/LogPrintout.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace measuring {
@@ -50,32 +53,16 @@ bool HasSystemPrinter() {
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,
-                    const std::function<std::string(int16_t)>& msg) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    if (!pdfFile.empty() || !HasSystemPrinter()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(
-            QString::fromStdString(pdfFile.empty() ? "ResultLog.pdf" : pdfFile));
-    }
-    QPainter painter;
-    while (!painter.begin(&printer)) {
-        ui.Beep();
-        ui.MsgBox("The printer could not start the document" +
-                  (printer.outputFileName().isEmpty()
-                       ? std::string()
-                       : " \"" + printer.outputFileName().toStdString() + "\""));
-        if (ui.MsgBox(msg(370), platform::vbYesNo, msg(371)) == platform::vbYes) return false;
-    }
-    const double dpi = printer.resolution();
-    const QFontMetricsF fm(painter.font(), &printer);
+namespace {
+
+// Draws the pages on a device that is already painting.
+void DrawPages(QPagedPaintDevice& device, QPainter& painter, double dpi, const std::string& text) {
+    const QFontMetricsF fm(painter.font(), &device);
     const double h = fm.height() / dpi; // text height in inches
     const auto pages =
         PaginateLog(text, h, QDate::currentDate().toString("MM-dd-yyyy").toStdString());
     for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0) printer.newPage();
+        if (p > 0) device.newPage();
         double y = 0;
         auto put = [&](const std::string& s) {
             painter.drawText(QPointF(kLeft * dpi, y * dpi + fm.ascent()),
@@ -87,6 +74,62 @@ bool PrintResultLog(const std::string& text, const std::string& pdfFile, platfor
         for (const std::string& l : pages[p].Lines)
             put(l);
     }
+}
+
+// The whole document as PDF bytes; empty when it could not be drawn.
+QByteArray PdfBytes(const std::string& text) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::Letter));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(1200);
+        QPainter painter;
+        if (!painter.begin(&pdf)) return {};
+        DrawPages(pdf, painter, pdf.resolution(), text);
+        if (!painter.end()) return {};
+    }
+    return bytes;
+}
+
+// Beep, the reason, then message 370 as a Yes/No question titled 371: true
+// when the operator gives the printout up (Yes).
+bool GiveUp(platform::UserPrompt& ui, const std::function<std::string(int16_t)>& msg,
+            const std::string& reason) {
+    ui.Beep();
+    ui.MsgBox(reason);
+    return ui.MsgBox(msg(370), platform::vbYesNo, msg(371)) == platform::vbYes;
+}
+
+} // namespace
+
+bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,
+                    const std::function<std::string(int16_t)>& msg) {
+    if (!pdfFile.empty() || !HasSystemPrinter()) {
+        // The file is written whole under a temporary name and renamed, so a
+        // failed write (a full disk) leaves an earlier file as it was.
+        const std::string file = pdfFile.empty() ? "ResultLog.pdf" : pdfFile;
+        for (;;) {
+            const QByteArray bytes = PdfBytes(text);
+            std::string error = "the document could not be drawn";
+            if (!bytes.isEmpty() &&
+                platform::files::ReplaceFile(
+                    file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                    &error))
+                return true;
+            if (GiveUp(ui, msg, "The printout could not be written to \"" + file + "\": " + error))
+                return false;
+        }
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    while (!painter.begin(&printer))
+        if (GiveUp(ui, msg, "The printer could not start the document")) return false;
+    DrawPages(printer, painter, printer.resolution(), text);
     return painter.end();
 }
 

@@ -28,9 +28,11 @@ bool HasSystemPrinter();
 
 // Prints `text` into the PDF file `pdfFile` when it is given, else on the
 // system's default printer ("ResultLog.pdf" in the current folder when there
-// is none). A printer that cannot start is
-// reported (beep, the error, message 370 as a Yes/No question titled 371):
-// No tries again, Yes gives the printout up. True when printed.
+// is none). The PDF is written under a temporary name and renamed, so a
+// failed write leaves an earlier file of that name as it was. A printer that
+// cannot start or a file that cannot be written is reported (beep, the
+// error, message 370 as a Yes/No question titled 371): No tries again, Yes
+// gives the printout up. True when printed.
 bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,
                     const std::function<std::string(int16_t)>& msg);
 

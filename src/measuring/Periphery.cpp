@@ -1,4 +1,6 @@
 #include "measuring/Periphery.h"
+
+#include "measuring/CommandCycle.h"
 #include "measuring/MeasuringSettings.h"
 
 #include <cctype>
@@ -37,17 +39,25 @@ bool TrimResultLog(std::string& text) {
     return true;
 }
 
-void TogglePointInput(std::string& caption, const MsgFn& msg) {
-    caption = caption == msg(451) ? msg(389) : msg(451);
-}
-
-void TogglePrint(std::string& caption, const MsgFn& msg, const std::function<void()>& endDoc) {
-    if (caption == msg(389)) {
-        caption = msg(451);
+void TogglePrint(PrintSwitch& printing, const std::function<void()>& endDoc) {
+    // The load-time caption may read as "off" does; it is off all the same.
+    if (printing != PrintSwitch::On) {
+        printing = PrintSwitch::On;
         return;
     }
     if (endDoc) endDoc();
-    caption = msg(389);
+    printing = PrintSwitch::Off;
+}
+
+int16_t PrintSwitchMessage(PrintSwitch printing) {
+    switch (printing) {
+    case PrintSwitch::On:
+        return 451;
+    case PrintSwitch::Off:
+        return 389;
+    default:
+        return 33;
+    }
 }
 
 bool ToggleTolerance(std::string& caption, std::string& log, const MsgFn& msg) {

@@ -12,6 +12,7 @@
 
 namespace measuring {
 
+enum class PrintSwitch : uint8_t;
 using MsgFn = std::function<std::string(int16_t)>;
 
 // ---- Result log
@@ -22,11 +23,12 @@ inline constexpr size_t kLogKeep = 10000;
 bool TrimResultLog(std::string& text);
 
 // ---- Switch panels (captions only; nothing goes to the settings file)
-// Point input (Panel3D17): message 451 -> 389, anything else -> 451.
-void TogglePointInput(std::string& caption, const MsgFn& msg);
-// Printing (Panel3D5): 389 -> 451; otherwise the printer document is ended
-// first (the lines so far go out as one job), then 389.
-void TogglePrint(std::string& caption, const MsgFn& msg, const std::function<void()>& endDoc);
+// Printing (Panel3D5): off (as loaded, or switched off) -> on; on -> the
+// printer document is ended first (the lines so far go out as one job),
+// then off.
+void TogglePrint(PrintSwitch& printing, const std::function<void()>& endDoc);
+// The message the print switch shows: 33 as loaded, 451 on, 389 off.
+int16_t PrintSwitchMessage(PrintSwitch printing);
 // Tolerance mode (Panel3D35): "OFF" -> "ON" with the heading (message 391
 // and a rule of 76 minus signs) put on top of the log; otherwise "OFF".
 // True when the mode was turned on.

@@ -476,6 +476,10 @@ bool frmVEMM::Command3D13_Click(const std::string& pdfFile) {
     std::string text = sel.hasSelection()
                            ? sel.selectedText().replace(QChar(0x2029), "\r\n").toStdString()
                            : cycle_->Model().Text1;
+    return PrintOut(text, pdfFile);
+}
+
+bool frmVEMM::PrintOut(const std::string& text, const std::string& pdfFile) {
     auto& ctx = cycle_->Counters();
     // Without a printer the printout becomes a PDF beside the earlier ones.
     std::string target = pdfFile;
@@ -518,18 +522,25 @@ void frmVEMM::Text2_Enter() {
 
 void frmVEMM::Panel3D16_Click() {
     if (!cycle_) return;
-    std::string c = Panel3D17->text().toStdString();
-    TogglePointInput(c, [this](int16_t n) { return cycle_->Msg(n); });
-    cycle_->Model().PointInputOn = c == cycle_->Msg(451);
+    cycle_->Model().PointInputOn = !cycle_->Model().PointInputOn;
     Redraw();
 }
 
 void frmVEMM::Panel3D4_Click() {
-    if (!cycle_ || !Panel3D5) return;
-    std::string c = Panel3D5->text().toStdString();
-    TogglePrint(
-        c, [this](int16_t n) { return cycle_->Msg(n); }, EndPrintDoc);
-    Panel3D5->setText(Q(c));
+    if (!cycle_) return;
+    TogglePrint(cycle_->Model().Printing, [this] { EndPrintDoc(); });
+    Redraw();
+}
+
+void frmVEMM::EndPrintDoc() {
+    if (!cycle_) return;
+    auto& doc = cycle_->Model().PrintDoc;
+    if (doc.empty()) return;
+    // The lines go out as one job; given up, they are dropped like a
+    // cancelled job.
+    const std::string text = std::move(doc);
+    doc.clear();
+    PrintOut(text, {});
 }
 
 void frmVEMM::Panel3D24_Click() {
@@ -618,6 +629,13 @@ void frmVEMM::Redraw() {
     lblPointCount->setText(QString::number(m.lblPointCount));
     Panel3D12->setText(Q(cycle_->Panel3D12Text()));
     Panel3D17->setText(Q(cycle_->Msg(m.PointInputOn ? 451 : 389)));
+    if (Panel3D5) Panel3D5->setText(Q(cycle_->Msg(PrintSwitchMessage(m.Printing))));
+    if (Panel3D2) {
+        const int16_t run = shell::RunModeMessage(m.RunMode);
+        Panel3D2->setText(
+            run ? Q(cycle_->Msg(run))
+                : QString(m.RunMode == shell::RunMode::Simulate ? "Simulate" : "SimLearn"));
+    }
     Unit->setText(Q(cycle_->Kernel().Unit));
     Command3D4->setEnabled(m.Command3D4Enabled);
     cmd3dCal->setEnabled(m.cmd3dCalEnabled);
@@ -723,7 +741,7 @@ void frmVEMM::Command3D3_Click() {
 
 void frmVEMM::Command3D8_Click() {
     // The run window only from normal measuring, never while teaching.
-    if (cycle_ && Panel3D2 && Panel3D2->text().toStdString() != cycle_->Msg(396)) {
+    if (cycle_ && !shell::IsNormalRunMode(cycle_->Model().RunMode)) {
         cycle_->Counters().prompt.MsgBox(cycle_->Msg(373), platform::vbExclamation, "VEMO");
         return;
     }
@@ -834,7 +852,7 @@ void frmVEMM::Panel3D28_Click() {
 
 void frmVEMM::Panel3D18_Click() {
     // The taught steps belong to teaching and replay, not to normal measuring.
-    if (cycle_ && Panel3D2 && Panel3D2->text().toStdString() == cycle_->Msg(396)) return;
+    if (cycle_ && shell::IsNormalRunMode(cycle_->Model().RunMode)) return;
     if (services_.ShowTaughtSteps) services_.ShowTaughtSteps();
 }
 

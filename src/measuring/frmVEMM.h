@@ -184,6 +184,12 @@ public:
     // Prints the log (the selection when there is one); into `pdfFile`
     // when given or when the system has no printer.
     bool Command3D13_Click(const std::string& pdfFile = {});
+    // Prints `text` on the printer, or without one into a new PDF beside the
+    // earlier printouts (PrintPdfFile) and says where; `pdfFile` forces a file.
+    bool PrintOut(const std::string& text, const std::string& pdfFile);
+    // Ends the printer document of the result lines: the lines printed since
+    // it began go out as one job.
+    void EndPrintDoc();
     // Enter in the command entry.
     void Text2_Enter();
     // Clicks of the switch panels.
@@ -209,12 +215,10 @@ public:
     std::function<std::optional<QFont>(const QFont&)> ChooseFont;
 
     // Set by the application: the neighbours of the unit switch, the
-    // part-program line runner, the end of the printer document of the
-    // result lines, the retry state.
+    // part-program line runner, the retry state.
     counters::CounterWindowHooks* UnitHooks = nullptr;
     UnitSwitchHost* UnitHost = nullptr;
     RepeatLineRunner* LineRunner = nullptr;
-    std::function<void()> EndPrintDoc;
     std::function<RetryState*()> Retry;
     std::string PrintPdfFile; // where the printout goes without a printer
 

@@ -151,7 +151,7 @@ public:
     virtual std::string CommandCaption() = 0; // Panel3D12
     virtual void SetCommandCaption(const std::string& caption) = 0;
     virtual void SetEleTypeText(const std::string& text) = 0; // cboEleType
-    virtual std::string PrintCaption() = 0;                   // Panel3D5
+    virtual bool PrintingOn() = 0;                            // the print switch Panel3D5
     virtual const kernel::MeasuPanelState& Panel() = 0;       // output-item ticks and boxes
     virtual AxisChoice EndFaceAxis() = 0;
 

@@ -152,7 +152,7 @@ void StoreValues(const ReportValues& hold, bool setAbs, ReportValues& out) {
 } // namespace
 
 void PrintResultLine(ReportHost& host, const std::string& text) {
-    if (host.PrintCaption() == host.MsgText(451)) host.PrintText(text);
+    if (host.PrintingOn()) host.PrintText(text);
 }
 
 void ReportMeasuResult(ReportContext& cx) {

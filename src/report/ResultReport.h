@@ -31,8 +31,7 @@ void ReportMeasuResult(ReportContext& cx);
 // measure number, record and name as the report before it).
 void ReportElemResult(ReportContext& cx, int16_t reportMode);
 
-// Prints `text` as one block when printing is switched on (the print panel
-// shows the text of message 451).
+// Prints `text` as one block when printing is switched on.
 void PrintResultLine(ReportHost& host, const std::string& text);
 
 } // namespace report

@@ -16,29 +16,64 @@ namespace it = kernel::item;
 struct ItemDef {
     int check;
     float ReportValues::*member; // null for H
-    bool canBeEmpty;             // may hold the no-value mark 9999
+    bool canBeEmpty;             // may hold the no-value mark 9999: no cell at all
+    // The element type may have no such value (B of a line, D1 of a plane,
+    // F of a curve): the mark leaves its cell empty, the next item keeps its
+    // own cell, so the columns of a series stay aligned.
+    bool leavesCellEmpty = false;
 };
 
 // Output order of the items; CA2 and MMC are never written.
 const std::vector<ItemDef>& Items() {
     using R = ReportValues;
     static const std::vector<ItemDef> items = {
-        {it::X, &R::RptValX, false},   {it::Y, &R::RptValY, false},   {it::Z, &R::RptValZ, false},
-        {it::I, &R::RptValI, true},    {it::J, &R::RptValJ, true},    {it::K, &R::RptValK, true},
-        {it::H, nullptr, false},       {it::U, &R::RptValU, true},    {it::A, &R::RptValA, false},
-        {it::B, &R::RptValB, false},   {it::C, &R::RptValC, false},   {it::W, &R::RptValW, false},
-        {it::Q, &R::RptValQ, false},   {it::L, &R::RptValL, false},   {it::S, &R::RptValS, false},
-        {it::D1, &R::RptValD1, false}, {it::D2, &R::RptValD2, false}, {it::E, &R::RptValE, false},
-        {it::R, &R::RptValR, false},   {it::T, &R::RptValT, false},   {it::F, &R::RptValF, false},
-        {it::P, &R::RptValP, false},   {it::V, &R::RptValV, false},   {it::N, &R::RptValN, false},
-        {it::XD, &R::RptValXD, false}, {it::YD, &R::RptValYD, false}, {it::ZD, &R::RptValZD, false},
-        {it::ID, &R::RptValID, true},  {it::JD, &R::RptValJD, true},  {it::KD, &R::RptValKD, true},
-        {it::UD, &R::RptValUD, true},  {it::AD, &R::RptValAD, false}, {it::BD, &R::RptValBD, false},
-        {it::CD, &R::RptValCD, false}, {it::LD, &R::RptValLD, false}, {it::SD, &R::RptValSD, false},
-        {it::LC, &R::RptValLC, false}, {it::LS, &R::RptValLS, false}, {it::LL, &R::RptValLL, false},
-        {it::SC, &R::RptValSC, false}, {it::SS, &R::RptValSS, false}, {it::SL, &R::RptValSL, false},
-        {it::CA, &R::RptValCA, false}, {it::WA, &R::RptValWA, false}, {it::PA, &R::RptValPA, false},
-        {it::VT, &R::RptValVT, false}, {it::NN, &R::RptValNN, false},
+        {it::X, &R::RptValX, false},
+        {it::Y, &R::RptValY, false},
+        {it::Z, &R::RptValZ, false},
+        {it::I, &R::RptValI, true},
+        {it::J, &R::RptValJ, true},
+        {it::K, &R::RptValK, true},
+        {it::H, nullptr, false},
+        {it::U, &R::RptValU, true},
+        {it::A, &R::RptValA, false},
+        {it::B, &R::RptValB, false, true},
+        {it::C, &R::RptValC, false},
+        {it::W, &R::RptValW, false},
+        {it::Q, &R::RptValQ, false},
+        {it::L, &R::RptValL, false},
+        {it::S, &R::RptValS, false},
+        {it::D1, &R::RptValD1, false, true},
+        {it::D2, &R::RptValD2, false, true},
+        {it::E, &R::RptValE, false},
+        {it::R, &R::RptValR, false, true},
+        {it::T, &R::RptValT, false},
+        {it::F, &R::RptValF, false, true},
+        {it::P, &R::RptValP, false},
+        {it::V, &R::RptValV, false},
+        {it::N, &R::RptValN, false},
+        {it::XD, &R::RptValXD, false},
+        {it::YD, &R::RptValYD, false},
+        {it::ZD, &R::RptValZD, false},
+        {it::ID, &R::RptValID, true},
+        {it::JD, &R::RptValJD, true},
+        {it::KD, &R::RptValKD, true},
+        {it::UD, &R::RptValUD, true},
+        {it::AD, &R::RptValAD, false},
+        {it::BD, &R::RptValBD, false},
+        {it::CD, &R::RptValCD, false},
+        {it::LD, &R::RptValLD, false},
+        {it::SD, &R::RptValSD, false},
+        {it::LC, &R::RptValLC, false},
+        {it::LS, &R::RptValLS, false},
+        {it::LL, &R::RptValLL, false},
+        {it::SC, &R::RptValSC, false},
+        {it::SS, &R::RptValSS, false},
+        {it::SL, &R::RptValSL, false},
+        {it::CA, &R::RptValCA, false},
+        {it::WA, &R::RptValWA, false},
+        {it::PA, &R::RptValPA, false},
+        {it::VT, &R::RptValVT, false},
+        {it::NN, &R::RptValNN, false},
     };
     return items;
 }
@@ -108,10 +143,11 @@ bool SendResultToExcel(const ReportValues& values, const kernel::MeasuPanelState
             st.ExcelStartRow = To16(r, "row");
             st.ExcelStartByRow = set.ExcelByRow != 0 ? -1 : 0;
         }
-        auto poke = [&](const std::string& text) {
+        // Writes one cell (or, with `write` false, passes it by) and moves on.
+        auto poke = [&](const std::string& text, bool write = true) {
             st.txtLinkToExcel = text;
             st.LinkItem = CellItem(set.ExcelMode, st.ExcelRow, st.ExcelCol);
-            link->Poke(st.LinkTopic, st.LinkItem, text);
+            if (write) link->Poke(st.LinkTopic, st.LinkItem, text);
             if (byRow) {
                 st.ExcelCol = To32(int64_t{st.ExcelCol} + 1);
                 link->Activate(link->ActiveRow(), link->ActiveCol() + 1);
@@ -140,6 +176,8 @@ bool SendResultToExcel(const ReportValues& values, const kernel::MeasuPanelState
             const float v = values.*d.member;
             if (d.canBeEmpty && v == kNoValue)
                 st.txtLinkToExcel = platform::basic::CStr(v, sep);
+            else if (d.leavesCellEmpty && v == kNoValue)
+                poke("", false);
             else
                 poke(platform::basic::CStr(v, sep));
             events();

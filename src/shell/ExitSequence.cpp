@@ -6,7 +6,6 @@ namespace shell {
 
 namespace {
 constexpr int16_t kMsgQuitQuestion = 1380;
-constexpr int16_t kMsgTeaching = 384;
 constexpr int16_t kMsgTeachWarning = 448;
 
 void StopAxes(ExitSteps& steps) {
@@ -22,13 +21,13 @@ void WarnTeaching(platform::UserPrompt& ui, const MessageText& msg, const std::s
 }
 } // namespace
 
-bool IsTeaching(ExitSteps& steps, const MessageText& msg) {
-    return steps.RunMode() == msg(kMsgTeaching);
+bool IsTeaching(ExitSteps& steps) {
+    return steps.RunMode() == RunMode::Teaching;
 }
 
 void ExitProgram(ExitSteps& steps, platform::UserPrompt& ui, const MessageText& msg,
                  const std::string& appTitle) {
-    if (IsTeaching(steps, msg)) {
+    if (IsTeaching(steps)) {
         WarnTeaching(ui, msg, appTitle);
         return;
     }
@@ -46,7 +45,7 @@ bool RunExitPath(ExitPath path, ExitSteps& steps, platform::UserPrompt& ui, cons
     if (ui.MsgBox(msg(kMsgQuitQuestion), style, appTitle) != platform::vbYes) return false;
 
     // Nothing has been unloaded yet: a part program being taught can still be saved.
-    if (IsTeaching(steps, msg)) {
+    if (IsTeaching(steps)) {
         WarnTeaching(ui, msg, appTitle);
         return false;
     }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "shell/ShellServices.h"
+#include "shell/StatusStore.h"
 
 namespace platform {
 class UserPrompt;
@@ -37,7 +38,7 @@ public:
     virtual ~ExitSteps() = default;
 
     // Facts the sequence branches on.
-    virtual std::string RunMode() = 0;    // status text "RUN_V"
+    virtual shell::RunMode RunMode() = 0; // the run mode of "RUN_V"
     virtual std::string LinearCard() = 0; // counter interface letter
     virtual int16_t BCardType() = 0;
     virtual int16_t GalilDMC() = 0;        // 1: a motion controller is used
@@ -69,7 +70,7 @@ bool RunExitPath(ExitPath path, ExitSteps& steps, platform::UserPrompt& ui, cons
 void ExitProgram(ExitSteps& steps, platform::UserPrompt& ui, const MessageText& msg,
                  const std::string& appTitle);
 
-// Teaching is on: the run mode shows message 384.
-bool IsTeaching(ExitSteps& steps, const MessageText& msg);
+// Teaching is on.
+bool IsTeaching(ExitSteps& steps);
 
 } // namespace shell

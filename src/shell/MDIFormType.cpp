@@ -531,7 +531,7 @@ bool MDIFormType::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MDIFormType::StatusBar1_PanelClick(const std::string& key) {
-    shell::StatusBar1_PanelClick(key, bar_, state_, host_, ui_, msg_);
+    shell::StatusBar1_PanelClick(key, bar_, state_, host_, ui_);
 }
 
 void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
@@ -569,20 +569,20 @@ void MDIFormType::cmdAUTO_RightButton() {
 
 void MDIFormType::repeat_Click() {
     if (!teach_) return;
-    if (!shell::repeat_Click(state_, bar_, msg_(396), *teach_))
+    if (!shell::repeat_Click(state_, bar_, *teach_))
         ui_.MsgBox(msg_(373), platform::vbExclamation, state_.AppTitle);
 }
 
 void MDIFormType::mnuWCNCG01_Click() {
-    if (teach_) shell::mnuWCNCG01_Click(IsTeaching(bar_, msg_(384)), *teach_);
+    if (teach_) shell::mnuWCNCG01_Click(IsTeaching(bar_), *teach_);
 }
 
 void MDIFormType::mnuWCNCG03_Click() {
-    if (teach_) shell::mnuWCNCG03_Click(IsTeaching(bar_, msg_(384)), *teach_);
+    if (teach_) shell::mnuWCNCG03_Click(IsTeaching(bar_), *teach_);
 }
 
 void MDIFormType::mnuAutoFocus_Click() {
-    if (teach_) shell::mnuAutoFocus_Click(IsTeaching(bar_, msg_(384)), *teach_);
+    if (teach_) shell::mnuAutoFocus_Click(IsTeaching(bar_), *teach_);
 }
 
 void MDIFormType::RunLanguageCommand(int16_t language) {

@@ -20,8 +20,8 @@ std::string StraightMoveLine(float x, float y, float z) {
     return "G01 " + Field("X", x) + " " + Field("Y", y) + " " + Field("Z", z);
 }
 
-bool IsTeaching(const StatusBarModel& bar, const std::string& teachText) {
-    return bar.Get_StatusBar("RUN_V") == teachText;
+bool IsTeaching(const StatusBarModel& bar) {
+    return bar.GetRunMode() == RunMode::Teaching;
 }
 
 void mnuWCNCG01_Click(bool teaching, TeachCommandHost& host) {
@@ -64,10 +64,9 @@ void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host) {
     }
 }
 
-bool repeat_Click(const ShellState& state, const StatusBarModel& bar, const std::string& idleText,
-                  TeachCommandHost& host) {
+bool repeat_Click(const ShellState& state, const StatusBarModel& bar, TeachCommandHost& host) {
     if (host.ManualMoveState() == 3) return true;
-    if (bar.Get_StatusBar("RUN_V") != idleText) return false;
+    if (!IsNormalRunMode(bar.GetRunMode())) return false;
     const std::string clear = platform::profile::GetPrivateProfileString(
         "SYSTEM", "ProgStartClear", "0", 256, state.IniFileName);
     if (b::Val(clear) == 1) {

@@ -48,8 +48,8 @@ public:
 // "G01 X+0012.500 Y-0003.250 Z+0000.000".
 std::string StraightMoveLine(float x, float y, float z);
 
-// Teaching: Get_StatusBar("RUN_V") shows the text of message 384.
-bool IsTeaching(const StatusBarModel& bar, const std::string& teachText);
+// Teaching: the run mode of "RUN_V".
+bool IsTeaching(const StatusBarModel& bar);
 
 void mnuWCNCG01_Click(bool teaching, TeachCommandHost& host);
 void mnuWCNCG03_Click(bool teaching, TeachCommandHost& host);
@@ -59,7 +59,6 @@ void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host);
 
 // The replay's start; false when refused because a part program is taught
 // or replayed (the caller shows message 373).
-bool repeat_Click(const ShellState& state, const StatusBarModel& bar, const std::string& idleText,
-                  TeachCommandHost& host);
+bool repeat_Click(const ShellState& state, const StatusBarModel& bar, TeachCommandHost& host);
 
 } // namespace shell

@@ -8,8 +8,6 @@
 namespace shell {
 
 namespace {
-constexpr int16_t kMsgReplayEnded = 396;
-constexpr int16_t kMsgReplayLoaded = 387;
 constexpr int16_t kReticleSearchTool = 15;
 constexpr int16_t kMeasyTypeReticle = 1011;
 
@@ -49,11 +47,12 @@ void ClickTol(StatusPanelServices& s) {
     }
 }
 
-void ClickRun(StatusBarModel& bar, ShellState& state, StatusPanelServices& s,
-              const MessageText& msg) {
-    const std::string run = bar.Get_StatusBar("RUN_V");
-    if (run == msg(kMsgReplayEnded)) return;
-    if (run == msg(kMsgReplayLoaded) && ReadRepeatStopMethod(state.IniFileName) == 1) {
+void ClickRun(StatusBarModel& bar, ShellState& state, StatusPanelServices& s) {
+    // The load-time caption may read as the ended replay's; only the mode
+    // tells them apart.
+    const RunMode run = bar.GetRunMode();
+    if (run == RunMode::Ended) return;
+    if (run == RunMode::Replaying && ReadRepeatStopMethod(state.IniFileName) == 1) {
         const int32_t lines = s.TaughtLineCount();
         const int16_t groups = s.EdgeGroupCount();
         const bool linesLeft = s.RepeatLineNo() < lines;
@@ -90,8 +89,7 @@ void ClickSelect(StatusBarModel& bar, ShellState& state, StatusPanelServices& s)
 } // namespace
 
 void StatusBar1_PanelClick(const std::string& key, StatusBarModel& bar, ShellState& state,
-                           StatusPanelServices& services, platform::UserPrompt& ui,
-                           const MessageText& msg) {
+                           StatusPanelServices& services, platform::UserPrompt& ui) {
     if (key == "Tip")
         ClickTip(services, ui);
     else if (key == "Mag")
@@ -103,7 +101,7 @@ void StatusBar1_PanelClick(const std::string& key, StatusBarModel& bar, ShellSta
     else if (key == "TOL")
         ClickTol(services);
     else if (key == "RUN")
-        ClickRun(bar, state, services, msg);
+        ClickRun(bar, state, services);
     else if (key == "Select_P")
         ClickSelect(bar, state, services);
 }

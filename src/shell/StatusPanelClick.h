@@ -55,7 +55,6 @@ public:
 // The click action of the panel with `key` (the clicked panel's key).
 // Panels without an action, the value panels among them, do nothing.
 void StatusBar1_PanelClick(const std::string& key, StatusBarModel& bar, ShellState& state,
-                           StatusPanelServices& services, platform::UserPrompt& ui,
-                           const MessageText& msg);
+                           StatusPanelServices& services, platform::UserPrompt& ui);
 
 } // namespace shell

@@ -28,6 +28,26 @@ void StatusBarModel::Set_StatusBar(std::string_view key, std::string_view value)
     }
 }
 
+int16_t RunModeMessage(RunMode mode) {
+    switch (mode) {
+    case RunMode::Loaded:
+        return 279;
+    case RunMode::Teaching:
+        return 384;
+    case RunMode::Replaying:
+        return 387;
+    case RunMode::Ended:
+        return 396;
+    default:
+        return 0;
+    }
+}
+
+void StatusBarModel::SetRunMode(RunMode mode, std::string_view text) {
+    runMode_ = mode;
+    Set_StatusBar("RUN_V", text);
+}
+
 std::string StatusBarModel::Get_StatusBar(std::string_view key) const {
     int i = IndexOf(key);
     return i < 0 ? std::string() : panels_[static_cast<size_t>(i)].text;

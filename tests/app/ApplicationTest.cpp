@@ -103,7 +103,7 @@ TEST_F(AppFixture, ExitCommandNoKeepsEverythingYesUnloadsAndEnds) {
 
 TEST_F(AppFixture, CloseBoxWhileTeachingWarnsAndKeepsTheProgram) {
     shell::MDIFormType* main = application->MainWindow();
-    main->Set_StatusBar("RUN_V", "text 384");
+    application->StatusBar().SetRunMode(shell::RunMode::Teaching, "text 384");
     ui.answers.push_back(platform::vbYes);
     EXPECT_FALSE(main->close());
     EXPECT_FALSE(application->ProgramEnded());

@@ -49,20 +49,19 @@ TEST_P(FamilyTable, CountsTitleKeypadAndItems) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, FamilyTable,
-    ::testing::Values(FamilyCase{"123", 2, 2, 2, 559, false, 17},
-                      FamilyCase{"131", 3, 500, 3, 475, true, 17},
-                      FamilyCase{"132", 3, 3, 3, 476, false, 17},
-                      FamilyCase{"141", 3, 500, 3, 561, true, 33},
-                      FamilyCase{"142", 3, 500, 3, 562, true, 31},
-                      FamilyCase{"145", 3, 500, 3, 717, true, 29},
-                      FamilyCase{"151", 5, 500, 5, 619, true, 31},
-                      FamilyCase{"161", 4, 500, 4, 560, true, 30},
-                      FamilyCase{"171", 6, 6, 6, 563, true, 21},
-                      FamilyCase{"172", 6, 6, 6, 564, false, 22},
-                      FamilyCase{"181", 6, 6, 6, 565, true, 20}),
-    [](const auto& info) { return std::string("Code") + info.param.code; });
+INSTANTIATE_TEST_SUITE_P(Members, FamilyTable,
+                         ::testing::Values(FamilyCase{"123", 2, 2, 2, 559, false, 17},
+                                           FamilyCase{"131", 3, 500, 3, 475, true, 17},
+                                           FamilyCase{"132", 3, 3, 3, 476, false, 17},
+                                           FamilyCase{"141", 3, 500, 3, 561, true, 33},
+                                           FamilyCase{"142", 3, 500, 3, 562, true, 31},
+                                           FamilyCase{"145", 3, 500, 3, 717, true, 29},
+                                           FamilyCase{"151", 5, 500, 5, 619, true, 31},
+                                           FamilyCase{"161", 4, 500, 4, 560, true, 30},
+                                           FamilyCase{"171", 6, 6, 6, 563, true, 21},
+                                           FamilyCase{"172", 6, 6, 6, 564, false, 22},
+                                           FamilyCase{"181", 6, 6, 6, 565, true, 20}),
+                         [](const auto& info) { return std::string("Code") + info.param.code; });
 
 TEST_F(CycleFixture, StoredCountAppliesOnlyAboveTheArmedCount) {
     Ini("SETMEASU", "141", "8/X Y");
@@ -88,6 +87,38 @@ TEST_F(CycleFixture, StoredCountAppliesOnlyAboveTheArmedCount) {
     EXPECT_EQ(ks.MeasuPtCount, 2);
     EXPECT_EQ(cycle.Model().lblPointCount, 2);
     EXPECT_EQ(cycle.State().CurMeasuCode, "123");
+}
+
+// A stored count the finish cannot hold is refused when the command is
+// armed: the circle's approach point needs the slot after the last point,
+// the plane copies 500 points, the cylinder and cone fits hold 119.
+TEST_F(CycleFixture, StoredCountBeyondTheFinishIsRefusedAtArming) {
+    struct Case {
+        const char* code;
+        const char* stored;
+        int count;
+        bool refused;
+    } cases[] = {
+        {"131", "800/C", 3, true},    {"131", "499/C", 499, false}, {"141", "1000/C", 3, true},
+        {"141", "999/C", 999, false}, {"171", "200/C", 6, true},    {"171", "120/C", 6, true},
+        {"171", "119/C", 119, false}, {"181", "200/C", 6, true},    {"181", "120/C", 6, true},
+        {"181", "119/C", 119, false}, {"123", "9/C", 2, false}, // the step line drops a stored
+                                                                // count anyway
+    };
+    shellState.FixedPointCount = true;
+    for (const Case& c : cases) {
+        prompt.shown.clear();
+        Ini("SETMEASU", c.code, c.stored);
+        Start(c.code);
+        EXPECT_EQ(cycle.State().CurMeasuCode, c.code) << c.code << " " << c.stored;
+        EXPECT_EQ(ks.MeasuPtCount, c.count) << c.code << " " << c.stored;
+        EXPECT_EQ(cycle.Model().lblPointCount, c.count) << c.code << " " << c.stored;
+        EXPECT_EQ(Shown(),
+                  c.refused ? std::vector<std::string>{"M372"} : std::vector<std::string>{})
+            << c.code << " " << c.stored;
+        // The items of the setting apply whatever became of the count.
+        EXPECT_TRUE(cycle.State().Panel.Check3D(kernel::item::C)) << c.code << " " << c.stored;
+    }
 }
 
 TEST_F(CycleFixture, CylinderInOpenCountSwitchesPanelsAndStillWantsSix) {
@@ -124,7 +155,7 @@ TEST_F(CycleFixture, AutoAlwaysArmsTheOpenCount) {
     EXPECT_EQ(ks.MeasuPtCount, 500);
     EXPECT_EQ(ks.MinPointCount, 1);
     EXPECT_TRUE(cycle.IsAutoCommand());
-    EXPECT_EQ(EnabledCount(cycle.State()), 45); // all but H, E, D2 and CA2
+    EXPECT_EQ(EnabledCount(cycle.State()), 45);  // all but H, E, D2 and CA2
     EXPECT_FALSE(cycle.State().ItemEnabled[47]); // H
     EXPECT_TRUE(cycle.State().ItemEnabled[48]);  // MMC
 }

@@ -39,6 +39,34 @@ TEST_F(CycleFixture, StepHeaderArmsWithItsItemsAndCount) {
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
 }
 
+// A count the finish cannot hold is refused with message 372 when the step
+// arms its command, which keeps its own count; the largest count it holds
+// is taken.
+TEST_F(CycleFixture, StepHeaderCountBeyondTheFinishIsRefused) {
+    struct Case {
+        const char* line;
+        const char* code;
+        int count;
+        bool refused;
+    } cases[] = {
+        {"#121.800", "121", 2, true},    {"#121.500", "121", 500, false},
+        {"#121.5000", "121", 2, true},   {"#181.300", "181", 6, true},
+        {"#181.119", "181", 119, false}, {"#111.1000", "111", 1000, false},
+        {"#111.1001", "111", 1, true},   {"#141.1000/X", "141", 3, true},
+        {"#123.5", "123", 2, true},      {"#121.99999", "121", 2, true},
+    };
+    for (const Case& c : cases) {
+        prompt.shown.clear();
+        EXPECT_EQ(commands::RunStepLine(cycle, c.line), std::nullopt) << c.line;
+        EXPECT_EQ(cycle.State().CurMeasuCode, c.code) << c.line;
+        EXPECT_EQ(ks.MeasuPtCount, c.count) << c.line;
+        EXPECT_EQ(cycle.Model().pnlPointCount, c.count) << c.line;
+        EXPECT_EQ(Shown(),
+                  c.refused ? std::vector<std::string>{"M372"} : std::vector<std::string>{})
+            << c.line;
+    }
+}
+
 TEST_F(CycleFixture, StepHeaderTakesTheFixedCountSetting) {
     Ini("SYSTEM", "LimitPoint", "1"); // open count
     ASSERT_EQ(commands::RunStepLine(cycle, "#111"), std::nullopt);

@@ -85,9 +85,15 @@ TEST(NumberText, AngleInDegreesMinutesSeconds) {
         {"negative below one degree", -0.5f, B(4) + "-0:30:00" + B(3)},
         {"negative", -45.25f, B(3) + "-45:15:00" + B(3)},
         {"minutes", 20.75f, B(4) + "20:45:00" + B(3)},
-        // 10.0125 (45 seconds) is stored as 10.01249980...: the second below shows.
-        {"seconds are cut, not rounded", 10.0125f, B(4) + "10:00:44" + B(3)},
+        // 10.0125 (45 seconds) is stored as 10.01249980...: still 45 seconds.
+        {"stored just below a second", 10.0125f, B(4) + "10:00:45" + B(3)},
         {"seconds", 10.0126f, B(4) + "10:00:45" + B(3)},
+        {"over half a second rounds up", 10.0f + 44.6f / 3600, B(4) + "10:00:45" + B(3)},
+        {"below half a second rounds down", 10.0f + 44.4f / 3600, B(4) + "10:00:44" + B(3)},
+        // B of a point on the negative second axis: 270 - 180 in 32 bits.
+        {"carry into the degrees", 89.9999924f, B(4) + "90:00:00" + B(3)},
+        {"carry into the minutes", 20.0f + 59.7f / 3600, B(4) + "20:01:00" + B(3)},
+        {"negative carry", -89.9999924f, B(3) + "-90:00:00" + B(3)},
         {"six digit degrees get one blank", 123456.0f, B(1) + "123456:00:00" + B(3)},
     };
     for (const auto& c : cases)

@@ -2,6 +2,11 @@
 // line break, and the text read back from the printed PDF.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+
 #include "PdfText.h"
 #include "TempHome.h"
 #include "measuring/LogPrintout.h"
@@ -63,6 +68,48 @@ TEST(LogPrintout, PrintedPdfReadsBack) {
     EXPECT_EQ(ui.shown[1].text, "m370");
     EXPECT_EQ(ui.shown[1].title, "m371");
     EXPECT_EQ(ui.shown[1].style, platform::vbYesNo);
+}
+
+// A disk that fills up while the printout is written: the file-size limit
+// makes every write past 4 KiB fail as a full disk does. The failure is
+// reported and the earlier printout under that name stays whole.
+TEST(LogPrintout, FailedWriteKeepsTheEarlierFile) {
+    TempHome home;
+    const auto pdf = home.file("log.pdf");
+    const std::string earlier = "%PDF earlier printout";
+    std::ofstream(pdf, std::ios::binary) << earlier;
+    std::string log;
+    for (int i = 1; i <= 400; ++i)
+        log += "No. " + std::to_string(i) + " X 12.3456 Y 65.4321 D1 20.0000\r\n";
+
+    platform::RecordingPrompt ui;
+    ui.answers = {platform::vbOK, platform::vbYes}; // the reason, then give up
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool printed = measuring::PrintResultLog(
+        log, pdf.string(), ui, [](int16_t n) { return "m" + std::to_string(n); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(ui.beeps, 1);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_NE(ui.shown[0].text.find(pdf.string()), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(ui.shown[1].text, "m370");
+    std::ifstream in(pdf, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+    // No half-written temporary file is left beside it.
+    EXPECT_EQ(EntriesIn(home.path()), 1);
+
+    // With room again the same call replaces it with the whole printout.
+    ui.shown.clear();
+    ASSERT_TRUE(measuring::PrintResultLog(log, pdf.string(), ui,
+                                          [](int16_t n) { return "m" + std::to_string(n); }));
+    EXPECT_NE(PdfText(pdf).find("No. 400 X 12.3456"), std::string::npos);
 }
 
 } // namespace

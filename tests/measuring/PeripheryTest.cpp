@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "measuring/CommandCycle.h"
 #include "measuring/Periphery.h"
 
 namespace {
@@ -37,24 +38,23 @@ TEST(ResultLog, CutOnlyAboveTheLimitToTheNewestCharacters) {
     EXPECT_EQ(static_cast<unsigned char>(wide[0]), 0xC2);
 }
 
-TEST(SwitchPanels, PointInputPrintAndTolerance) {
-    std::string c = Msg(451);
-    TogglePointInput(c, Msg);
-    EXPECT_EQ(c, Msg(389));
-    TogglePointInput(c, Msg);
-    EXPECT_EQ(c, Msg(451));
-    c = "something else";
-    TogglePointInput(c, Msg);
-    EXPECT_EQ(c, Msg(451));
-
+TEST(SwitchPanels, PrintAndTolerance) {
+    using measuring::PrintSwitch;
+    // As loaded the switch is off: the first click turns printing on.
     int ended = 0;
     auto endDoc = [&] { ++ended; };
-    c = Msg(389);
-    TogglePrint(c, Msg, endDoc);
-    EXPECT_EQ(c, Msg(451));
+    PrintSwitch p = PrintSwitch::Loaded;
+    EXPECT_EQ(PrintSwitchMessage(p), 33);
+    TogglePrint(p, endDoc);
+    EXPECT_EQ(p, PrintSwitch::On);
+    EXPECT_EQ(PrintSwitchMessage(p), 451);
     EXPECT_EQ(ended, 0);
-    TogglePrint(c, Msg, endDoc);
-    EXPECT_EQ(c, Msg(389));
+    TogglePrint(p, endDoc);
+    EXPECT_EQ(p, PrintSwitch::Off);
+    EXPECT_EQ(PrintSwitchMessage(p), 389);
+    EXPECT_EQ(ended, 1);
+    TogglePrint(p, endDoc);
+    EXPECT_EQ(p, PrintSwitch::On);
     EXPECT_EQ(ended, 1);
 
     const std::string rule(76, '-');

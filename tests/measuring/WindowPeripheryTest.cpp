@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "CycleParts.h"
+#include "PdfText.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -52,14 +53,22 @@ TEST_F(Periphery, PanelClicksToggleTheirSwitches) {
     EXPECT_EQ(Text(window.Panel3D17), "m451");
     EXPECT_TRUE(cycle.Model().PointInputOn);
 
-    int ended = 0;
-    window.EndPrintDoc = [&] { ++ended; };
-    window.Panel3D5->setText("m389");
+    // Printing is off as loaded: the first click turns it on. The lines
+    // printed meanwhile go out as one job when it is switched off (a new PDF
+    // without a printer).
+    EXPECT_EQ(Text(window.Panel3D5), "m33");
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
     EXPECT_EQ(Text(window.Panel3D5), "m451");
+    EXPECT_EQ(cycle.Model().Printing, measuring::PrintSwitch::On);
+    cycle.Model().PrintDoc = "No. 1 Circle\r\n";
+    window.PrintPdfFile = home.file("Lines.pdf").string();
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
     EXPECT_EQ(Text(window.Panel3D5), "m389");
-    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(cycle.Model().PrintDoc.empty());
+    if (!measuring::HasSystemPrinter())
+        EXPECT_NE(PdfText(home.file("Lines.pdf")).find("No. 1 Circle"), std::string::npos);
+    QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
+    EXPECT_EQ(Text(window.Panel3D5), "m451");
 
     cycle.Model().Text1 = "No. 1\r\n";
     QTest::mouseClick(Label("Panel3D24"), Qt::LeftButton);
@@ -303,16 +312,18 @@ TEST_F(Periphery, ButtonsForwardWithTheirRules) {
                                                    "recall element 3", "531(1)", "562(0)", "415(0)",
                                                    "211(0)"}));
 
-    // The run window only from normal measuring.
+    // The run window only from normal measuring: as loaded or after a replay.
     calls.log.clear();
-    window.Panel3D2->setText("m384");
+    cycle.Model().RunMode = shell::RunMode::Teaching;
     button("Command3D8")->click();
     ASSERT_FALSE(prompt.shown.empty());
     EXPECT_EQ(prompt.shown.back().text, "m373");
     EXPECT_EQ(prompt.shown.back().title, "VEMO");
-    window.Panel3D2->setText("m396");
-    button("Command3D8")->click();
-    EXPECT_EQ(calls.log, std::vector<std::string>{"run window"});
+    for (auto mode : {shell::RunMode::Loaded, shell::RunMode::Ended}) {
+        cycle.Model().RunMode = mode;
+        button("Command3D8")->click();
+    }
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"run window", "run window"}));
 }
 
 TEST_F(Periphery, NamePanelsOpenTheirDialogs) {
@@ -320,11 +331,10 @@ TEST_F(Periphery, NamePanelsOpenTheirDialogs) {
     window.SetServices(RecordingServices(calls));
     ctx.decimalMark = ',';
     window.Panel3D32->setText("1.5");
-    window.Panel3D2->setText("m396");
     for (const char* name :
          {"Panel3D22", "Panel3D23", "Panel3D26", "Panel3D32", "Panel3D28", "Panel3D18"})
         QTest::mouseClick(Label(name), Qt::LeftButton);
-    window.Panel3D2->setText("m384"); // teaching: the taught steps open
+    cycle.Model().RunMode = shell::RunMode::Teaching; // the taught steps open
     QTest::mouseClick(Label("Panel3D18"), Qt::LeftButton);
     QTest::mouseDClick(window.Text1->viewport(), Qt::LeftButton);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 1", "mcs/wcs", "probe dia", "tip 1,5",

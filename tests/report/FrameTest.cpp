@@ -72,7 +72,7 @@ TEST_F(ReportTest, ImageLineAndArcToolsStopAfterTheRecord) {
     for (const auto& [code, suffix, kind] :
          {std::tuple{"126", " Line", 2}, std::tuple{"127", " Arc", 10}}) {
         host.code = code;
-        host.printCaption = M(451);
+        host.printingOn = true;
         host.printed.clear();
         host.excel.clear();
         doc.Lines.clear();
@@ -95,7 +95,7 @@ TEST_F(ReportTest, PrinterGetsTheTextOnlyWhenPrintingIsOn) {
     Tick({item::X});
     Report();
     EXPECT_TRUE(host.printed.empty());
-    host.printCaption = M(451);
+    host.printingOn = true;
     const std::string text = Report();
     ASSERT_EQ(host.printed.size(), 1u);
     EXPECT_EQ(host.printed[0], text);
@@ -140,7 +140,7 @@ TEST_F(ReportTest, ModeOneReusesNumberAndRecord) {
     Report();
     const int32_t no = host.measuNo;
     const size_t lines = doc.Lines.size();
-    host.printCaption = M(451);
+    host.printingOn = true;
     report::ReportElemResult(cx, 1);
     EXPECT_EQ(host.measuNo, no);
     EXPECT_EQ(doc.Nodes.size(), 1u);

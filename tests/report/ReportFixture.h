@@ -40,7 +40,7 @@ public:
     std::string code = "141";
     std::string caption = "Circle";
     std::string eleType;
-    std::string printCaption = "<452>";
+    bool printingOn = false;
     bool devCurve = false;
     int stepDone = 0;
 
@@ -81,7 +81,7 @@ public:
     std::string CommandCaption() override { return caption; }
     void SetCommandCaption(const std::string& c) override { caption = c; }
     void SetEleTypeText(const std::string& t) override { eleType = t; }
-    std::string PrintCaption() override { return printCaption; }
+    bool PrintingOn() override { return printingOn; }
     const kernel::MeasuPanelState& Panel() override { return panel; }
     report::AxisChoice EndFaceAxis() override { return axis; }
     kernel::TolDialogState& TolDialog() override { return dlg; }

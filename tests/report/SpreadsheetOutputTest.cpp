@@ -121,6 +121,47 @@ TEST_F(SpreadsheetOutput, NoValueMarksKeepTheirPlaceInTheLineButGetNoCell) {
     EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4);
 }
 
+// B of a line, D1 of a plane, D2 of a circle, R of a point, F of a curve:
+// the element has no such value and its cell stays empty; the items after it
+// keep their columns, and the next report starts the next row where this one
+// started.
+TEST_F(SpreadsheetOutput, AValueTheElementLacksLeavesItsCellEmpty) {
+    struct Case {
+        const char* name;
+        int box;
+        float report::ReportValues::*member;
+    } cases[] = {
+        {"B", it::B, &report::ReportValues::RptValB},
+        {"D1", it::D1, &report::ReportValues::RptValD1},
+        {"D2", it::D2, &report::ReportValues::RptValD2},
+        {"R", it::R, &report::ReportValues::RptValR},
+        {"F", it::F, &report::ReportValues::RptValF},
+    };
+    for (const Case& c : cases) {
+        platform::Sheet fresh{"Sheet1"};
+        RecordingLink rec{fresh};
+        rec.Open();
+        kernel::MeasuPanelState t;
+        t.Check3D(it::X) = t.Check3D(c.box) = t.Check3D(it::LC) = true;
+        report::ReportValues vals;
+        vals.RptValX = 1.5f;
+        vals.*c.member = report::kNoValue;
+        vals.RptValLC = 2.5f;
+        report::SpreadsheetOutState out;
+        bool on = true;
+        rec.Activate(3, 2);
+        for (int row = 3; row <= 4; ++row) {
+            ASSERT_TRUE(report::SendResultToExcel(vals, t, set, on, out, &rec, {})) << c.name;
+            EXPECT_EQ(fresh.Cell(row, 2), "1.5") << c.name;
+            EXPECT_EQ(fresh.Cell(row, 3), "") << c.name;
+            EXPECT_EQ(fresh.Cell(row, 4), "2.5") << c.name;
+        }
+        EXPECT_EQ(rec.Items, (std::vector<std::string>{"R3C2", "R3C4", "R4C2", "R4C4"})) << c.name;
+        // The result line keeps the mark in its place.
+        EXPECT_NE(report::ResultLine(vals, t, set).find("9999"), std::string::npos) << c.name;
+    }
+}
+
 TEST_F(SpreadsheetOutput, PositionCheckFillsSevenCellsEndingWithTheJudgement) {
     ticks.Check3D(it::X) = ticks.Check3D(it::Y) = ticks.Check3D(it::Z) = false;
     ticks.Check3D(it::H) = true;

@@ -103,7 +103,7 @@ TEST(ExitSequence, DeviceStepsOnlyWhereTheMachineHasThem) {
 TEST(ExitSequence, TeachingIsCheckedBeforeAnythingIsUnloaded) {
     for (ExitPath path : {ExitPath::QueryUnload, ExitPath::Unload, ExitPath::Over}) {
         shelltest::FakeHost host = MachineWithDevices();
-        host.runMode = "M384";
+        host.runMode = shell::RunMode::Teaching;
         ExitRun r = Exit(path, host, platform::vbYes);
         EXPECT_FALSE(r.ended);
         EXPECT_TRUE(r.log.empty()) << "nothing may be unloaded while teaching";
@@ -142,7 +142,7 @@ TEST(ExitSequence, ExitProgramAloneOnlyWarnsWhileTeaching) {
     shelltest::FakeHost host;
     host.linearCard = "I";
     host.comm[1] = host.comm[2] = true;
-    host.runMode = "M384";
+    host.runMode = shell::RunMode::Teaching;
     platform::RecordingPrompt ui;
     shell::ExitProgram(host, ui, shelltest::FakeTexts(), "T");
     EXPECT_TRUE(host.log.empty());

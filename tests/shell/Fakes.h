@@ -17,7 +17,7 @@ inline shell::MessageText FakeTexts() {
 class FakeHost : public shell::MainWindowHost {
 public:
     std::vector<std::string> log;
-    std::string runMode = "Stop";
+    shell::RunMode runMode = shell::RunMode::Loaded;
     std::string linearCard = "B";
     int16_t bCardType = 0;
     int16_t uCardType = 0;
@@ -34,7 +34,7 @@ public:
     void Log(std::string s) { log.push_back(std::move(s)); }
 
     // ExitSteps
-    std::string RunMode() override { return runMode; }
+    shell::RunMode RunMode() override { return runMode; }
     std::string LinearCard() override { return linearCard; }
     int16_t BCardType() override { return bCardType; }
     int16_t GalilDMC() override { return galil; }

@@ -92,14 +92,20 @@ TEST(MainCommands, ReplayStartIsRefusedWhileTeachingAndClearsTheDrawingWhenAsked
     shell::ShellState state;
     shell::StatusBarModel bar;
     Teach t;
-    bar.Set_StatusBar("RUN_V", "teach");
-    EXPECT_FALSE(shell::repeat_Click(state, bar, "idle", t));
+    bar.SetRunMode(shell::RunMode::Teaching, "teach");
+    EXPECT_FALSE(shell::repeat_Click(state, bar, t));
+    bar.SetRunMode(shell::RunMode::Replaying, "replay");
+    EXPECT_FALSE(shell::repeat_Click(state, bar, t));
     EXPECT_TRUE(t.calls.empty());
-    bar.Set_StatusBar("RUN_V", "idle");
-    EXPECT_TRUE(shell::repeat_Click(state, bar, "idle", t));
+    // At load and after a replay: both normal, whatever their texts.
+    bar.SetRunMode(shell::RunMode::Loaded, "load");
+    EXPECT_TRUE(shell::repeat_Click(state, bar, t));
+    t.calls.clear();
+    bar.SetRunMode(shell::RunMode::Ended, "idle");
+    EXPECT_TRUE(shell::repeat_Click(state, bar, t));
     EXPECT_EQ(t.calls, (std::vector<std::string>{"clear", "OpenRepeat"}));
     platform::profile::WritePrivateProfileString("SYSTEM", "ProgStartClear", "1", "Tav25D.INI");
     t.calls.clear();
-    shell::repeat_Click(state, bar, "idle", t);
+    shell::repeat_Click(state, bar, t);
     EXPECT_EQ(t.calls, (std::vector<std::string>{"NewGraph", "cross0", "clear", "OpenRepeat"}));
 }

@@ -17,9 +17,7 @@ struct PanelFixture : ::testing::Test {
     shelltest::FakeHost host;
     platform::RecordingPrompt ui;
 
-    void Click(const std::string& key) {
-        shell::StatusBar1_PanelClick(key, bar, state, host, ui, shelltest::FakeTexts());
-    }
+    void Click(const std::string& key) { shell::StatusBar1_PanelClick(key, bar, state, host, ui); }
 };
 
 } // namespace
@@ -54,14 +52,22 @@ TEST_F(PanelFixture, ReticleSwitchIgnoresAnUnknownShape) {
 }
 
 TEST_F(PanelFixture, RunPanel) {
-    // Replay loaded, stop method 0: the taught-steps list opens.
-    bar.Set_StatusBar("RUN_V", "M387");
+    using shell::RunMode;
+    // At load the caption reads as the ended replay's ("Normal" in the shipped
+    // catalogue); the mode, not the text, decides: the list opens.
+    bar.Set_StatusBar("RUN_V", "Normal");
     Click("RUN");
     EXPECT_EQ(host.log, (std::vector<std::string>{"frmVELNDATA"}));
 
-    // Replay ended: nothing.
+    // Replay loaded, stop method 0: the taught-steps list opens.
     host.log.clear();
-    bar.Set_StatusBar("RUN_V", "M396");
+    bar.SetRunMode(RunMode::Replaying, "M387");
+    Click("RUN");
+    EXPECT_EQ(host.log, (std::vector<std::string>{"frmVELNDATA"}));
+
+    // Replay ended: nothing, whatever the text.
+    host.log.clear();
+    bar.SetRunMode(RunMode::Ended, "Normal");
     Click("RUN");
     EXPECT_TRUE(host.log.empty());
 
@@ -69,7 +75,7 @@ TEST_F(PanelFixture, RunPanel) {
     // and the collected edge-point groups.
     platform::profile::WritePrivateProfileString("SYSTEM", "RepeatStopMethod", "1",
                                                  state.IniFileName);
-    bar.Set_StatusBar("RUN_V", "M387");
+    bar.SetRunMode(RunMode::Replaying, "M387");
     const struct {
         int16_t lineNo;
         int32_t lines;
@@ -94,7 +100,7 @@ TEST_F(PanelFixture, RunPanel) {
 
     // Teaching or idle: the list.
     host.log.clear();
-    bar.Set_StatusBar("RUN_V", "M384");
+    bar.SetRunMode(RunMode::Teaching, "M384");
     Click("RUN");
     EXPECT_EQ(host.log, (std::vector<std::string>{"frmVELNDATA"}));
 }
