@@ -377,6 +377,8 @@ void frmVEMM::ApplyStartupTexts() {
 void frmVEMM::Form_Unload() {
     Timer1->stop();
     Timer2->stop();
+    // Result lines printed while printing is on still go out as their job.
+    EndPrintDoc();
     // The steps run one by one; a failing step is reported with the others
     // and never keeps the lights on or the levels unsaved.
     class Steps : public ShutdownHost {

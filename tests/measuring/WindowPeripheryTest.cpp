@@ -69,6 +69,13 @@ TEST_F(Periphery, PanelClicksToggleTheirSwitches) {
         EXPECT_NE(PdfText(home.file("Lines.pdf")).find("No. 1 Circle"), std::string::npos);
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
     EXPECT_EQ(Text(window.Panel3D5), "m451");
+    // Lines still in the document when the window unloads go out then.
+    cycle.Model().PrintDoc = "No. 2 Line\r\n";
+    window.PrintPdfFile = home.file("AtEnd.pdf").string();
+    window.Form_Unload();
+    EXPECT_TRUE(cycle.Model().PrintDoc.empty());
+    if (!measuring::HasSystemPrinter())
+        EXPECT_NE(PdfText(home.file("AtEnd.pdf")).find("No. 2 Line"), std::string::npos);
 
     cycle.Model().Text1 = "No. 1\r\n";
     QTest::mouseClick(Label("Panel3D24"), Qt::LeftButton);
