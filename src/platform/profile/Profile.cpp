@@ -3,6 +3,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -44,15 +45,13 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 // At most `count` characters of `s`; a character is one UTF-8 sequence, so a
 // cut never leaves half a character behind.
+// The first `count` characters: UTF-8 sequences, and every byte that begins
+// none (a stray continuation byte, a code page's byte) one character of its
+// own, so no value runs past its buffer.
 std::string firstChars(std::string_view s, size_t count) {
-    size_t chars = 0, i = 0;
-    for (; i < s.size(); ++i) {
-        bool starts = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-        if (starts) {
-            if (chars == count) break;
-            ++chars;
-        }
-    }
+    size_t i = 0;
+    for (size_t chars = 0; i < s.size() && chars < count; ++chars)
+        i += std::max<size_t>(basic::Utf8SequenceLength(s.substr(i)), 1);
     return std::string(s.substr(0, i));
 }
 
