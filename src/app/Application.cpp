@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "coordsys/CoordCommands.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
@@ -18,6 +19,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.counters.Context().neighbours = &readerLink_;
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
+    coordsys::RegisterCoordFinishes(p_.finishTable);
     p_.cycle->SetFinishTable(&p_.finishTable);
     p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
 }

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -17,7 +18,9 @@
 #include "commands/Arming.h"
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
+#include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"
+#include "counters/frmCounter.h"
 #include "counters/frmUset.h"
 #include "dialogs/Form10.h"
 #include "measuring/frmVEDUMMY.h"
@@ -176,7 +179,7 @@ void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
 
 // --- the measuring window's buttons -------------------------------------------
 
-bool MeasuringLink::SaveElemToMemo() {
+bool MeasuringLink::OpenElementMemory() {
     try {
         if (!memo_) memo_ = std::make_unique<kernel::ElementMemory>();
     } catch (const std::exception& e) {
@@ -185,7 +188,21 @@ bool MeasuringLink::SaveElemToMemo() {
         return false;
     }
     if (!memoHost_) memoHost_ = std::make_unique<ElemMemoLink>(p_);
+    return true;
+}
+
+bool MeasuringLink::SaveElemToMemo() {
+    if (!OpenElementMemory()) return false;
     return kernel::SaveElemToMemo(p_.kernel, *memo_, *memoHost_, 0);
+}
+
+void MeasuringLink::SaveCoordToMemo(int16_t flag) {
+    if (OpenElementMemory()) kernel::SaveCoordToMemo(p_.kernel, *memo_, *memoHost_, flag);
+}
+
+void MeasuringLink::ShowWorkCoordinates() {
+    // Setting the option runs its click only when the display changes.
+    if (p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
 }
 
 void MeasuringLink::ShowNumberKeypad(int16_t noInputMode) {
@@ -221,6 +238,11 @@ void MeasuringLink::WireButtons() {
     s.ShowMeasuPanelModal = [this] { ShowMeasuPanelAs(Qt::ApplicationModal); };
     s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
     s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { panels_.PlaceCrossLines(x, y); };
+    for (const char* code : {"521", "522", "531", "541"})
+        s.Commands[code] = [this, code](int16_t flag) {
+            coordsys::StartCoordCommand(*p_.cycle, code, flag);
+        };
+    s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
     s.LayoutReticle = [this] {
         if (p_.w.image) p_.w.image->LayoutReticle();
     };

@@ -60,6 +60,8 @@ public:
     void EnableToolCalculate() override;
     void ShowMeasuPanel() override;
     void AutoRecognize() override;
+    void SaveCoordToMemo(int16_t flag) override;
+    void ShowWorkCoordinates() override;
 
     // --- commands::SurfaceGroupHost
     void MarkResultProbed() override;
@@ -67,6 +69,7 @@ public:
 
 private:
     bool SaveElemToMemo();
+    bool OpenElementMemory();
     void ShowFunctionPlot(double startSeconds);
     void WireButtons();
 

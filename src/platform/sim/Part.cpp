@@ -129,6 +129,15 @@ double Part::Distance(const Vec3& p) const {
         d = std::min(d, EllipticBossDistance(e, p));
     for (const ConeBoss& c : cones)
         d = std::min(d, ConeDistance(c, p));
+    for (const Ramp& r : ramps) {
+        // Intersection of half-spaces: the largest signed face distance is
+        // exact inside and never more than the true distance outside.
+        const Vec3 n = r.TopNormal();
+        const double top = n.x * (p.x - r.min.x) + n.z * (p.z - r.zLow);
+        const double sides =
+            std::max({r.min.x - p.x, p.x - r.maxX, r.min.y - p.y, p.y - r.maxY, r.min.z - p.z});
+        d = std::min(d, std::max(top, sides));
+    }
     // A bore is cut as an endless cylinder: with ends of its own, the cut's
     // distance would fall short just above the face it opens into and the tip
     // would seem to touch air over the hole.
@@ -155,6 +164,18 @@ const EllipticBoss* Part::EllipticBossNamed(const std::string& name) const {
 const ConeBoss* Part::ConeNamed(const std::string& name) const {
     return Named(cones, name);
 }
+const Ramp* Part::RampNamed(const std::string& name) const {
+    return Named(ramps, name);
+}
+
+Vec3 Ramp::TopNormal() const {
+    const double a = tiltDeg * std::numbers::pi / 180;
+    return {-std::sin(a), 0, std::cos(a)};
+}
+
+double Ramp::TopZ(double x) const {
+    return zLow + (x - min.x) * std::tan(tiltDeg * std::numbers::pi / 180);
+}
 
 double ConeBoss::TopDiameter() const {
     return bottomDiameter - 2 * (zTop - zBottom) * std::tan(apexAngleDeg * std::numbers::pi / 360);
@@ -175,6 +196,7 @@ Part Part::Default() {
     // plane and edge checks touch.
     p.ellipticBosses.push_back({"ellipse1", 215, 95, 12, 7, 30, 0, 8});
     p.cones.push_back({"cone1", 120, 135, 20, 40, 0, 10});
+    p.ramps.push_back({"ramp1", {224, 47, 0}, 246, 66, 1, 15});
     return p;
 }
 

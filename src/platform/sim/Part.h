@@ -48,6 +48,18 @@ struct Sphere {
     double diameter = 0;
 };
 
+// Block whose top face is tilted: over x in [min.x, max.x] and y in
+// [min.y, max.y], from min.z up to a top face at zLow above x = min.x that
+// rises along +X by tiltDeg.
+struct Ramp {
+    std::string name;
+    Vec3 min;
+    double maxX = 0, maxY = 0, zLow = 0, tiltDeg = 0;
+    // Outward unit normal of the top face and its height at (x, y).
+    Vec3 TopNormal() const;
+    double TopZ(double x) const;
+};
+
 class Part {
 public:
     std::vector<Block> blocks;     // plates and steps (material)
@@ -56,6 +68,7 @@ public:
     std::vector<VCylinder> bores;  // through holes: cut through everything along Z
     std::vector<EllipticBoss> ellipticBosses;
     std::vector<ConeBoss> cones;
+    std::vector<Ramp> ramps;
 
     // Signed distance from p to the part's surface: negative inside the
     // material. For the union and cut used here it never exceeds the true
@@ -69,10 +82,11 @@ public:
     const Block* BlockNamed(const std::string& name) const;
     const EllipticBoss* EllipticBossNamed(const std::string& name) const;
     const ConeBoss* ConeNamed(const std::string& name) const;
+    const Ramp* RampNamed(const std::string& name) const;
 
     // A plate 200 x 120 x 20 mm with its top face at Z = 0, two through
     // bores, a boss, a raised step, a sphere resting on the plate, an
-    // elliptic boss and a cone frustum.
+    // elliptic boss, a cone frustum and a ramp with a tilted top face.
     static Part Default();
 };
 

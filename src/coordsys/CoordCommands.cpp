@@ -1,0 +1,211 @@
+#include "coordsys/CoordCommands.h"
+
+#include "commands/FinishTable.h"
+#include "coordsys/Alignment.h"
+#include "counters/CounterContext.h"
+#include "counters/CounterState.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "kernel/Recall.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/prompt/UserPrompt.h"
+
+namespace coordsys {
+namespace {
+
+using measuring::CommandCycle;
+using measuring::CommandName;
+
+struct Start {
+    const char* code;
+    int16_t title;
+};
+constexpr Start kStarts[] = {
+    {"521", 478}, {"522", 479}, {"523", 480}, {"531", 468}, {"541", 280}, {"543", 572},
+};
+
+const Start* StartOf(const std::string& code) {
+    for (const Start& s : kStarts)
+        if (code == s.code) return &s;
+    return nullptr;
+}
+
+// Message 372 for a command that changed nothing: an element that cannot
+// serve is told without a beep, an arithmetic failure with one.
+void Report(CommandCycle& c, Outcome o, int style = platform::vbInformation) {
+    if (o == Outcome::Done) return;
+    if (o == Outcome::Failed) c.Counters().prompt.Beep();
+    c.ShowMessage(372, style);
+}
+
+Frame InclinedOf(const measuring::CommandState& st) {
+    return {st.InclOrgX, st.InclOrgY, st.InclOrgZ, st.InclZL, st.InclZM,
+            st.InclZN,   st.InclXL,   st.InclXM,   st.InclXN};
+}
+
+void PutInclined(measuring::CommandState& st, const Frame& f) {
+    st.InclOrgX = f.OrgX, st.InclOrgY = f.OrgY, st.InclOrgZ = f.OrgZ;
+    st.InclZL = f.ZL, st.InclZM = f.ZM, st.InclZN = f.ZN;
+    st.InclXL = f.XL, st.InclXM = f.XM, st.InclXN = f.XN;
+}
+
+// Applies `compute` to a copy of the work system and puts it in place on success.
+template <class F> Outcome OnWorkFrame(CommandCycle& c, F compute) {
+    auto& ks = c.Kernel();
+    Frame f = WorkFrame(ks);
+    const Outcome o = compute(f);
+    if (o == Outcome::Done) PutWorkFrame(ks, f);
+    return o;
+}
+
+void CalPlaneAlign(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    if (c.State().CurMeasuCode != "521") return;
+    auto& ks = c.Kernel();
+    const Outcome o =
+        OnWorkFrame(c, [&](Frame& f) { return AlignPlane(f, ks.PointBuf[1], ks.WorkPlane); });
+    if (o != Outcome::Done) {
+        Report(c, o);
+        flag = -1;
+        return;
+    }
+    c.Host().RecordLearnStep();
+}
+
+void CalPlaneAlign2(CommandCycle& c) {
+    if (c.State().CurMeasuCode != "523") return;
+    auto& ks = c.Kernel();
+    const Outcome o = OnWorkFrame(
+        c, [&](Frame& f) { return AlignPlaneKeepOrigin(f, ks.PointBuf[1], ks.WorkPlane); });
+    Report(c, o);
+    if (o == Outcome::Done) c.Host().RecordLearnStep();
+}
+
+void CalInclPlaneAlign(CommandCycle& c) {
+    auto& st = c.State();
+    Frame incl = InclinedOf(st);
+    const Outcome o = AlignInclinedPlane(incl, c.Kernel().PointBuf[1]);
+    if (o != Outcome::Done) {
+        Report(c, o);
+        return;
+    }
+    PutInclined(st, incl);
+    c.Host().RecordLearnStep();
+}
+
+void CalOrgSet(CommandCycle& c) {
+    auto& ks = c.Kernel();
+    const auto& e = ks.PointBuf[1];
+    OnWorkFrame(c, [&](Frame& f) {
+        SetOrigin(f, e.V1, e.V2, e.V3, ks.WorkPlane);
+        return Outcome::Done;
+    });
+    c.State().Panel.Panel3D1 = "0";
+    c.Model().Panel3D12 = {};
+    // The dimension ticks a new drawing clears; Z and the second diameter stay.
+    auto& fl = c.State().Flags;
+    for (int16_t* flag :
+         {&fl.OutFlagX, &fl.OutFlagY, &fl.OutFlagA, &fl.OutFlagC, &fl.OutFlagAD, &fl.OutFlagB,
+          &fl.OutFlagBD, &fl.OutFlagXD, &fl.OutFlagYD, &fl.OutFlagL, &fl.OutFlagD1, &fl.OutFlagR,
+          &fl.OutFlagLC, &fl.OutFlagLD, &fl.OutFlagLS, &fl.OutFlagLL, &fl.OutFlagCA})
+        *flag = 0;
+    c.Host().RecordLearnStep();
+}
+
+void CalAxisAlign(CommandCycle& c, int16_t& flag, int code) {
+    flag = 0;
+    if (c.State().CurMeasuCode != std::to_string(code)) return;
+    auto& ks = c.Kernel();
+    c.State().CurFormErr = 0;
+    const Outcome o =
+        OnWorkFrame(c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, code); });
+    if (o != Outcome::Done) {
+        Report(c, o, code == 541 ? platform::vbCritical : platform::vbInformation);
+        if (code == 541) flag = -1;
+        return;
+    }
+    c.Host().RecordLearnStep();
+}
+
+// The stack modes of the recall over the measuring window's counts; the
+// recall dialog and the 3-D view's selection have no part in them.
+class StackRecallHost : public kernel::RecallHost {
+public:
+    explicit StackRecallHost(CommandCycle& c) : c_(c) {}
+    int16_t RemainingCount() override { return static_cast<int16_t>(c_.Model().pnlPointCount); }
+    void SetRemainingCount(int16_t count) override {
+        c_.SetRemainingPoints(count);
+        c_.SetPointCountLabel(count);
+    }
+    void ClearProbeTouched() override { c_.Counters().cs.ProbeTouched = false; }
+    bool DialogFromMemory() override { return false; }
+    std::string DialogStackNoText() override { return "1"; }
+    std::string DialogElemNoText() override { return {}; }
+    std::string DialogTypeText() override { return {}; }
+    std::array<std::string, 12> DialogValueTexts() override { return {}; }
+    void UnloadRecallDialog() override {}
+    int16_t SelectedGraphElem() override { return 0; }
+    bool GraphElem(int16_t, int16_t&, std::array<float, 12>&) override { return false; }
+    void ReDrawDx7() override { c_.Host().ReDrawDx7(); }
+
+private:
+    CommandCycle& c_;
+};
+
+} // namespace
+
+void RecallFromStack(CommandCycle& c, int16_t mode) {
+    if (mode != 2 && mode != 3) return;
+    StackRecallHost host(c);
+    kernel::RecallElement(c.Kernel(), host, mode);
+}
+
+bool HasCoordStart(const std::string& code) {
+    return StartOf(code) != nullptr;
+}
+
+bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag) {
+    const Start* s = StartOf(code);
+    if (!s) return false;
+    if (c.FinishRunning()) {
+        c.Counters().prompt.Beep();
+        return true;
+    }
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    const bool axis = code[1] == '4';
+    auto arm = [&] {
+        model.Panel3D12 = {CommandName::Message, s->title, {}};
+        st.CurMeasuCode = code;
+        ks.MeasuPtCount = 1;
+        ks.MinPointCount = 1;
+    };
+    model.pnlNonLimitPointCountVisible = false;
+    model.pnlPointCountVisible = true;
+    model.pnlPointCount = 1;
+    if (axis) arm();
+    c.Changed();
+    c.SetPointCountLabel(1);
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    if (!axis) arm();
+    st.Panel.Panel3D1 = "1";
+    c.Changed();
+    if (code == "531" && flag == 1) RecallFromStack(c, 3);
+    return true;
+}
+
+void RegisterCoordFinishes(commands::CommandFinishTable& table) {
+    table.Register("521", [](CommandCycle& c, int16_t& f) { CalPlaneAlign(c, f); });
+    table.Register("522", [](CommandCycle& c, int16_t&) { CalInclPlaneAlign(c); });
+    table.Register("523", [](CommandCycle& c, int16_t&) { CalPlaneAlign2(c); });
+    table.Register("531", [](CommandCycle& c, int16_t&) { CalOrgSet(c); });
+    table.Register("541", [](CommandCycle& c, int16_t& f) { CalAxisAlign(c, f, 541); });
+    table.Register("543", [](CommandCycle& c, int16_t& f) {
+        int16_t ignored = 0;
+        CalAxisAlign(c, ignored, 543);
+    });
+}
+
+} // namespace coordsys

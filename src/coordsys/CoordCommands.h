@@ -1,0 +1,33 @@
+#pragma once
+// The element commands of the coordinate system on the measuring cycle:
+// their starts (arming for one element) and their finishes in the
+// dispatcher's table. A finish computes the new system aside and puts it in
+// place only when it succeeded; a refused or failed command reports message
+// 372 and leaves the system as it was.
+#include <cstdint>
+#include <string>
+
+namespace measuring {
+class CommandCycle;
+}
+namespace commands {
+class CommandFinishTable;
+}
+
+namespace coordsys {
+
+// Codes with a start here: "521", "522", "523", "531", "541", "543".
+bool HasCoordStart(const std::string& code);
+// Arms the command for one element. 531 with flag 1 takes the newest element
+// of the element stack at once.
+bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int16_t flag);
+
+// Takes the newest elements of the element stack for the points the armed
+// command still waits for (mode 3; mode 2 the newest one), as the measuring
+// window's alignment buttons and the origin button do.
+void RecallFromStack(measuring::CommandCycle& c, int16_t mode);
+
+// Registers the finishes of the codes above.
+void RegisterCoordFinishes(commands::CommandFinishTable& table);
+
+} // namespace coordsys

@@ -1,0 +1,183 @@
+// The coordinate-system commands through the command cycle on the simulated
+// machine: elements probed on the part become the work system, checked
+// against the part's true geometry.
+#include "CycleParts.h"
+#include "commands/Arming.h"
+#include "commands/FinishTable.h"
+#include "coordsys/Alignment.h"
+#include "coordsys/CoordCommands.h"
+#include "counters/PollingTick.h"
+#include "counters/PositionReader.h"
+#include "counters/Setup.h"
+#include "kernel/KernelState.h"
+#include "kernel/Transforms.h"
+#include "platform/profile/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct Host : measuring::MeasuringHost {
+    std::vector<std::string> calls;
+    std::function<void(kernel::ElemRecord&)> approach;
+    void SaveCoordToMemo(int16_t) override { calls.push_back("SaveCoordToMemo"); }
+    void ShowWorkCoordinates() override { calls.push_back("ShowWorkCoordinates"); }
+    void RecordLearnStep() override { calls.push_back("RecordLearnStep"); }
+    void WaitApproachPoint(kernel::ElemRecord& slot) override { approach(slot); }
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+};
+
+constexpr float kOffX = 1.5f, kOffY = -2.0f, kOffZ = 0.25f;
+
+struct CoordOnMachine : ::testing::Test, CycleParts<Host> {
+    commands::CommandFinishTable table;
+    Vec3 lastFrom;
+
+    CoordOnMachine() {
+        coordsys::RegisterCoordFinishes(table);
+        cycle.SetFinishTable(&table);
+        ctx.msgText = [](int16_t n) { return "M" + std::to_string(n); };
+        bar.Set_StatusBar("Cross_L", "Cross");
+        std::string card = "B";
+        counters::SetLinearCard(ctx, card);
+        cs.LinearCard = card;
+        cs.PosiOffsetX = kOffX, cs.PosiOffsetY = kOffY, cs.PosiOffsetZ = kOffZ;
+        cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
+        ks.Prompt = &prompt;
+        shellState.FixedPointCount = true;
+        host.approach = [this](kernel::ElemRecord& a) {
+            machine.SetPosition(lastFrom);
+            float x, y, z;
+            counters::GetScalePosi(ctx, x, y, z, 0, 0);
+            a.V1 = x - cs.PosiOffsetX, a.V2 = y - cs.PosiOffsetY, a.V3 = z - cs.PosiOffsetZ;
+            cs.ProbeTouched = false;
+        };
+    }
+    void Tick() { counters::RunPollingTick(ctx, cycle, nullptr); }
+    void Measure(const char* code, int count) {
+        platform::profile::WritePrivateProfileString("SETMEASU", code,
+                                                     std::to_string(count).c_str(), "Tav25D.INI");
+        ASSERT_TRUE(commands::StartByCode(cycle, code, 1));
+        ASSERT_EQ(ks.MeasuPtCount, count);
+    }
+    void TouchFrom(Vec3 from, Vec3 dir) {
+        lastFrom = from;
+        const Vec3 now = machine.Position();
+        machine.SetPosition({now.x, now.y, 40});
+        machine.SetPosition({from.x, from.y, 40});
+        machine.SetPosition(from);
+        Tick();
+        ASSERT_TRUE(machine.Touch(dir));
+        clock.Advance(0.1);
+        Tick();
+        machine.SetPosition(from);
+    }
+    // A true position in work coordinates, as the program reads it.
+    Vec3 Work(Vec3 p) {
+        float x = float(p.x) - kOffX, y = float(p.y) - kOffY, z = float(p.z) - kOffZ;
+        kernel::MachToWorkPoint(ks, x, y, z);
+        return {x, y, z};
+    }
+    // The button's path: start, then the newest element.
+    void Align(const char* code) {
+        ASSERT_TRUE(coordsys::StartCoordCommand(cycle, code, 0));
+        coordsys::RecallFromStack(cycle, 3);
+    }
+};
+
+TEST_F(CoordOnMachine, PlaneAlignmentOnTheTiltedFaceMakesItsNormalZ) {
+    const auto& ramp = *machine.Workpiece().RampNamed("ramp1");
+    Measure("131", 4);
+    for (auto [x, y] : {std::pair{227.0, 50.0}, {243.0, 51.0}, {236.0, 62.0}, {229.0, 61.0}})
+        TouchFrom({x, y, 20}, {0, 0, -1});
+    ASSERT_EQ(ks.ElemStack[1].Type, "PL");
+    const int steps = host.Count("RecordLearnStep");
+    Align("521");
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
+    EXPECT_EQ(host.Count("RecordLearnStep"), steps + 1);
+    EXPECT_EQ(cycle.Model().Text1.find("M478") != std::string::npos, true);
+    const Vec3 n = ramp.TopNormal();
+    EXPECT_NEAR(ks.WcsZL, n.x, 1e-4);
+    EXPECT_NEAR(ks.WcsZM, n.y, 1e-4);
+    EXPECT_NEAR(ks.WcsZN, n.z, 1e-4);
+    // Every point of the true face lies at work z = 0, the origin among them.
+    for (auto [x, y] : {std::pair{225.0, 48.0}, {245.0, 65.0}, {235.0, 55.0}}) {
+        const Vec3 w = Work({x, y, ramp.TopZ(x)});
+        EXPECT_NEAR(w.z, 0, 2e-3) << x << " " << y;
+    }
+    // Points off the face stand off by their true distance.
+    EXPECT_NEAR(Work({235, 55, ramp.TopZ(235) + 10}).z, 10 * n.z, 2e-3);
+}
+
+TEST_F(CoordOnMachine, AxisAlignmentOnTheFrontEdgeTurnsXOntoIt) {
+    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    Measure("121", 2);
+    for (double x : {70.0, 220.0})
+        TouchFrom({x, plate.min.y - 5, -5}, {0, 1, 0});
+    ASSERT_EQ(ks.ElemStack[1].Type, "LI");
+    Align("541");
+    EXPECT_NEAR(std::fabs(ks.WcsXL), 1, 1e-5);
+    EXPECT_NEAR(ks.WcsZN, 1, 1e-6);
+    // The face is the work X-Z plane through the origin; the origin stays at
+    // its height.
+    for (double x : {60.0, 150.0, 240.0})
+        EXPECT_NEAR(Work({x, plate.min.y, -7}).y, 0, 1e-3) << x;
+    EXPECT_FLOAT_EQ(ks.WcsOrgZ, 0);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
+}
+
+TEST_F(CoordOnMachine, OriginOnABoreIsItsCentre) {
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    Measure("141", 4);
+    for (double deg : {10.0, 100.0, 190.0, 280.0}) {
+        const double c = std::cos(deg * 3.14159265358979 / 180),
+                     s = std::sin(deg * 3.14159265358979 / 180);
+        const double r = bore.diameter / 2 - 3;
+        TouchFrom({bore.cx + r * c, bore.cy + r * s, -5}, {c, s, 0});
+    }
+    ASSERT_EQ(ks.ElemStack[1].Type, "CI");
+    ks.WcsOrgZ = 3; // the origin moves within the working plane only
+    ASSERT_TRUE(coordsys::StartCoordCommand(cycle, "531", 1));
+    const Vec3 centre = Work({bore.cx, bore.cy, 3 + kOffZ});
+    EXPECT_NEAR(centre.x, 0, 1e-3);
+    EXPECT_NEAR(centre.y, 0, 1e-3);
+    EXPECT_FLOAT_EQ(ks.WcsOrgZ, 3);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
+}
+
+TEST_F(CoordOnMachine, RefusedElementChangesNothingAndStoresNothing) {
+    Measure("141", 4);
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    for (double deg : {0.0, 90.0, 180.0, 270.0}) {
+        const double c = std::cos(deg * 3.14159265358979 / 180),
+                     s = std::sin(deg * 3.14159265358979 / 180);
+        TouchFrom({bore.cx + 7 * c, bore.cy + 7 * s, -5}, {c, s, 0});
+    }
+    const coordsys::Frame before = coordsys::WorkFrame(ks);
+    const std::string log = cycle.Model().Text1;
+    Align("521"); // a circle gives no plane
+    EXPECT_EQ(coordsys::WorkFrame(ks), before);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 0);
+    EXPECT_EQ(cycle.Model().Text1, log);
+    ASSERT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(prompt.shown.back().text, "M372");
+
+    // A circle over the origin gives 541 no direction: error box, nothing stored.
+    ks.WcsOrgX = ks.ElemStack[1].V1, ks.WcsOrgY = ks.ElemStack[1].V2;
+    const coordsys::Frame atCentre = coordsys::WorkFrame(ks);
+    Align("541");
+    EXPECT_EQ(coordsys::WorkFrame(ks), atCentre);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 0);
+    EXPECT_EQ(prompt.shown.back().text, "M372");
+    EXPECT_EQ(prompt.shown.back().style & platform::vbCritical, platform::vbCritical);
+}
+
+} // namespace
