@@ -2,6 +2,7 @@
 
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
+#include "coordsys/CoordTable.h"
 #include "counters/CounterContext.h"
 #include "counters/CounterState.h"
 #include "kernel/KernelState.h"
@@ -193,6 +194,45 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag) {
     st.Panel.Panel3D1 = "1";
     c.Changed();
     if (code == "531" && flag == 1) RecallFromStack(c, 3);
+    return true;
+}
+
+namespace {
+
+// The box of a refused address number.
+void ShowRefusedAddress(CommandCycle& c, AddressCheck check, const std::string& text) {
+    const int16_t tail = check == AddressCheck::TooLarge     ? 365
+                         : check == AddressCheck::NotNumeric ? 364
+                                                             : 603;
+    c.Counters().prompt.MsgBox(c.Msg(382) + text + c.Msg(tail), platform::vbExclamation,
+                               c.Msg(362));
+}
+
+} // namespace
+
+bool StoreWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text) {
+    const AddressCheck check =
+        table.Store(text, WorkFrame(c.Kernel()), c.Kernel().WorkUnitIsInch());
+    if (check != AddressCheck::Valid) {
+        ShowRefusedAddress(c, check, text);
+        return false;
+    }
+    auto& log = c.Model().Text1;
+    log = c.Msg(19) + text + "\r\n" + log;
+    c.Changed();
+    return true;
+}
+
+bool RecallWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text) {
+    Frame f = WorkFrame(c.Kernel());
+    const AddressCheck check = table.Recall(text, f, c.Kernel().WorkUnitIsInch());
+    if (check != AddressCheck::Valid) {
+        ShowRefusedAddress(c, check, text);
+        return false;
+    }
+    PutWorkFrame(c.Kernel(), f);
+    c.Model().Text1 += "\r\n" + c.Msg(67) + text + "\r\n";
+    c.Changed();
     return true;
 }
 

@@ -16,6 +16,8 @@ class CommandFinishTable;
 
 namespace coordsys {
 
+class CoordTable;
+
 // Codes with a start here: "521", "522", "523", "531", "541", "543".
 bool HasCoordStart(const std::string& code);
 // Arms the command for one element. 531 with flag 1 takes the newest element
@@ -26,6 +28,13 @@ bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int1
 // command still waits for (mode 3; mode 2 the newest one), as the measuring
 // window's alignment buttons and the origin button do.
 void RecallFromStack(measuring::CommandCycle& c, int16_t mode);
+
+// OK of the store and recall dialogs: the work system into / out of the row
+// of the typed address number. A refused number shows its box (title
+// message 362) and changes nothing; the store's log line goes to the top of
+// the result log, the recall's to its end. True when done.
+bool StoreWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text);
+bool RecallWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text);
 
 // Registers the finishes of the codes above.
 void RegisterCoordFinishes(commands::CommandFinishTable& table);

@@ -6,6 +6,7 @@
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordCommands.h"
+#include "coordsys/CoordTable.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
 #include "counters/Setup.h"
@@ -14,6 +15,8 @@
 #include "platform/profile/Profile.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <string>
@@ -178,6 +181,64 @@ TEST_F(CoordOnMachine, RefusedElementChangesNothingAndStoresNothing) {
     EXPECT_EQ(host.Count("SaveCoordToMemo"), 0);
     EXPECT_EQ(prompt.shown.back().text, "M372");
     EXPECT_EQ(prompt.shown.back().style & platform::vbCritical, platform::vbCritical);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoordOnMachine, StoreResetRecallBringsTheSystemBackInEitherUnit) {
+    QTemporaryDir dir;
+    coordsys::CoordTable table(dir.filePath("Coord.db").toStdString());
+    for (const char* unit : {"mm", "INCH"}) {
+        SCOPED_TRACE(unit);
+        ks.Unit = unit;
+        const coordsys::Frame tilted{10, 20, 30, 0, 0.6f, 0.8f, 1, 0, 0};
+        coordsys::PutWorkFrame(ks, tilted);
+        ASSERT_TRUE(coordsys::StoreWorkSystem(cycle, table, "3"));
+        EXPECT_EQ(cycle.Model().Text1.rfind("M193\r\n", 0), 0u); // at the top
+        const float k = std::string(unit) == "INCH" ? 25.4f : 1.0f;
+        EXPECT_FLOAT_EQ(table.Row(3)->OrgY, 20 * k); // the table holds millimetres
+        coordsys::PutWorkFrame(ks, coordsys::Frame{});
+        ASSERT_TRUE(coordsys::RecallWorkSystem(cycle, table, "3"));
+        EXPECT_EQ(coordsys::WorkFrame(ks), tilted);
+        const std::string& log = cycle.Model().Text1;
+        EXPECT_EQ(log.substr(log.size() - 8), "\r\nM673\r\n");
+        // A true point of the part reads the same in work coordinates.
+        const Vec3 w = Work({110, 90, 40});
+        EXPECT_NEAR(w.x, 110 - kOffX - 10, 1e-3);
+    }
+}
+
+TEST_F(CoordOnMachine, RefusedAddressesShowTheirBoxAndChangeNothing) {
+    QTemporaryDir dir;
+    coordsys::CoordTable table(dir.filePath("Coord.db").toStdString());
+    struct Case {
+        const char* text;
+        bool store; // else recall
+        std::string box;
+    };
+    const Case cases[] = {
+        {"21", true, "M38221M365"},
+        {"20", false, "M38220M365"},
+        {"1 OR 1=1", true, "M3821 OR 1=1M364"},
+        {"2.5", false, "M3822.5M603"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const coordsys::Frame before{1, 2, 3, 0, 0, 1, 1, 0, 0};
+        coordsys::PutWorkFrame(ks, before);
+        const std::string log = cycle.Model().Text1;
+        EXPECT_FALSE(c.store ? coordsys::StoreWorkSystem(cycle, table, c.text)
+                             : coordsys::RecallWorkSystem(cycle, table, c.text));
+        ASSERT_FALSE(prompt.shown.empty());
+        EXPECT_EQ(prompt.shown.back().text, c.box);
+        EXPECT_EQ(prompt.shown.back().title, "M362");
+        EXPECT_EQ(coordsys::WorkFrame(ks), before);
+        EXPECT_EQ(cycle.Model().Text1, log);
+    }
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_EQ(*table.Row(n), coordsys::Frame{}) << n;
 }
 
 } // namespace
