@@ -43,6 +43,10 @@ public:
     virtual int32_t IV4SetBrightness(uint8_t level) = 0;
     virtual int32_t IV4StartGrab(int32_t on) = 0;
     virtual int32_t IV4Close() = 0;
+    // Reads the grabbed image's pixels of the rectangle into `buffer`, one
+    // 32-bit value a pixel (the gray in its low bits).
+    virtual int32_t IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t height,
+                                   uint32_t* buffer, int32_t mode) = 0;
     // The live video under the key colour; empty before IV4StartGrab(1).
     virtual VideoPicture VideoFrame() = 0;
 };
@@ -69,6 +73,13 @@ public:
     virtual int16_t FPV_SetVideoAdjustments(int16_t code, int16_t value) = 0;
     virtual int16_t FPV_VideoLive(int16_t on, int16_t mode) = 0;
     virtual int16_t FPV_Cleanup() = 0;
+    // The video rectangle of an input on the screen.
+    virtual int16_t FPV_GetVideoRect(int16_t input, int16_t& x, int16_t& y, int16_t& width,
+                                     int16_t& height) = 0;
+    // Copies a screen rectangle (screen pixels, so the video starts one pixel
+    // inside its rectangle) into `buffer`, one gray byte a pixel.
+    virtual int16_t FPV_CopyVGARect(int16_t x, int16_t y, int16_t width, int16_t height,
+                                    uint8_t* buffer, int16_t pitch, int16_t format) = 0;
     virtual VideoPicture VideoFrame() = 0;
 };
 

@@ -91,6 +91,20 @@ int32_t SimIv4::IV4Close() {
     grabbing_ = false;
     return Call("IV4Close", {});
 }
+int32_t SimIv4::IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t height,
+                               uint32_t* buffer, int32_t /*mode*/) {
+    if (missing) throw DeviceError(kErrLibraryMissing, "Iv4dllnt.dll cannot be loaded");
+    if (!grabbing_) return -1;
+    const auto& f = cam_.Frame();
+    constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const int px = x + c, py = y + r;
+            buffer[r * width + c] =
+                px >= 0 && px < w && py >= 0 && py < h ? f[static_cast<size_t>(py) * w + px] : 0u;
+        }
+    return 0;
+}
 VideoPicture SimIv4::VideoFrame() {
     if (!grabbing_ || missing) return {};
     return {sim::SimCamera::kWidth, sim::SimCamera::kHeight, &cam_.Frame()};
@@ -119,7 +133,14 @@ int16_t SimFlashPoint::FPV_SetVideoConfig(int16_t input, int16_t standard, int16
 }
 int16_t SimFlashPoint::FPV_SetVideoWindow(int16_t x, int16_t y, int16_t w, int16_t h,
                                           int16_t flags) {
-    return static_cast<int16_t>(Call("FPV_SetVideoWindow", {x, y, w, h, flags}));
+    const auto r = static_cast<int16_t>(Call("FPV_SetVideoWindow", {x, y, w, h, flags}));
+    if (r == 0) {
+        rectX_ = x;
+        rectY_ = y;
+        rectW_ = w;
+        rectH_ = h;
+    }
+    return r;
 }
 int16_t SimFlashPoint::FPV_GetSTVideoAdjustments(int16_t standard, int16_t input, int16_t code) {
     Call("FPV_GetSTVideoAdjustments", {standard, input, code});
@@ -152,6 +173,29 @@ int16_t SimFlashPoint::FPV_VideoLive(int16_t on, int16_t mode) {
 int16_t SimFlashPoint::FPV_Cleanup() {
     live_ = false;
     return static_cast<int16_t>(Call("FPV_Cleanup", {}));
+}
+int16_t SimFlashPoint::FPV_GetVideoRect(int16_t /*input*/, int16_t& x, int16_t& y, int16_t& width,
+                                        int16_t& height) {
+    if (missing) throw DeviceError(kErrLibraryMissing, "fp3d32.dll cannot be loaded");
+    x = rectX_;
+    y = rectY_;
+    width = rectW_;
+    height = rectH_;
+    return 0;
+}
+int16_t SimFlashPoint::FPV_CopyVGARect(int16_t x, int16_t y, int16_t width, int16_t height,
+                                       uint8_t* buffer, int16_t /*pitch*/, int16_t /*format*/) {
+    if (missing) throw DeviceError(kErrLibraryMissing, "fp3d32.dll cannot be loaded");
+    if (!live_) return -1;
+    const auto& f = cam_.Frame();
+    constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            const int px = x + c - rectX_ - 1, py = y + r - rectY_ - 1;
+            buffer[r * width + c] =
+                px >= 0 && px < w && py >= 0 && py < h ? f[static_cast<size_t>(py) * w + px] : 0;
+        }
+    return 0;
 }
 VideoPicture SimFlashPoint::VideoFrame() {
     if (!live_ || missing) return {};

@@ -54,6 +54,9 @@ public:
     int32_t IV4SetBrightness(uint8_t level) override;
     int32_t IV4StartGrab(int32_t on) override;
     int32_t IV4Close() override;
+    // Pixel reads are not recorded (the edge finder reads thousands a line).
+    int32_t IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* buffer,
+                           int32_t mode) override;
     VideoPicture VideoFrame() override;
 
 private:
@@ -84,10 +87,16 @@ public:
     int16_t FPV_SetVideoAdjustments(int16_t code, int16_t value) override;
     int16_t FPV_VideoLive(int16_t on, int16_t mode) override;
     int16_t FPV_Cleanup() override;
+    // Neither is recorded. The rectangle is the one set by FPV_SetVideoWindow.
+    int16_t FPV_GetVideoRect(int16_t input, int16_t& x, int16_t& y, int16_t& width,
+                             int16_t& height) override;
+    int16_t FPV_CopyVGARect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t* buffer,
+                            int16_t pitch, int16_t format) override;
     VideoPicture VideoFrame() override;
 
 private:
     bool live_ = false;
+    int16_t rectX_ = 0, rectY_ = 0, rectW_ = 0, rectH_ = 0;
 };
 
 // vcmd.dll: reads the camera's frame (never what is drawn over it), without

@@ -1,0 +1,255 @@
+#include "imagetools/EdgeFinder.h"
+
+#include "platform/basic/Basic.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace imagetools {
+
+double EdgeFinder::RelativeLevel() const {
+    switch (AutoToolCalType) {
+    case 1:
+        return LI_para_mod_ave;
+    case 2:
+    case 3:
+    case 9:
+    case 14:
+        return RT_para_mod_ave;
+    case 4:
+        return CI_para_mod_ave;
+    case 5:
+    case 6:
+    case 10:
+    case 11:
+        return AR_para_mod_ave;
+    case 42:
+    case 421:
+        return 0.25;
+    default:
+        return AutoToolKind >= 16 && AutoToolKind <= 21 ? Text_para_mod_ave : 0;
+    }
+}
+
+bool EdgeFinder::Sample(int a0, int a1, bool walkY, float fx1, float fy1, float fx2, float fy2) {
+    count_ = 0;
+    if (std::abs(a1 - a0) + 1 > kMaxSamples) return false;
+    const int dir = a1 >= a0 ? 1 : -1;
+    for (int a = a0;; a += dir) {
+        int x, y;
+        if (walkY) {
+            const float d = static_cast<float>(a) - fy1;
+            y = a;
+            x = static_cast<int>(std::floor(d * (fx2 - fx1) / (fy2 - fy1) + fx1 + 0.5f));
+        } else {
+            const float d = static_cast<float>(a) - fx1;
+            x = a;
+            y = static_cast<int>(std::floor(d * (fy2 - fy1) / (fx2 - fx1) + fy1 + 0.5f));
+        }
+        ++count_;
+        sx_[count_] = static_cast<int16_t>(x);
+        sy_[count_] = static_cast<int16_t>(y);
+        GrayProfile[count_] = src_.colorY(sx_[count_], sy_[count_]);
+        if (a == a1) break;
+    }
+    return true;
+}
+
+double EdgeFinder::S(int h, double sigma) const {
+    return S_Sarkar(GrayProfile, static_cast<int16_t>(h), kSarkarAlpha, sigma, count_);
+}
+
+double EdgeFinder::Memo(int h) {
+    if (h < 0 || h >= static_cast<int>(memo_.size())) return S(h, 1.25);
+    if (!memoSet_[h]) {
+        memo_[h] = S(h, 1.25);
+        memoSet_[h] = true;
+    }
+    return memo_[h];
+}
+
+void EdgeFinder::PlaceBetween(int a, int b) {
+    EdgeSampleX1 = sx_[a];
+    EdgeSampleY1 = sy_[a];
+    EdgeSampleX2 = sx_[b];
+    EdgeSampleY2 = sy_[b];
+    EdgePtX = (sx_[a] + sx_[b]) / 2.0;
+    EdgePtY = (sy_[a] + sy_[b]) / 2.0;
+}
+
+bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values) {
+    const int count = count_;
+    grad_.fill(0);
+    double gmax = 0;
+    for (int i = 3; i <= count - 2; ++i) {
+        grad_[i] = std::fabs(f_signal(GrayProfile, i + 2, 1, count_) -
+                             f_signal(GrayProfile, i - 2, 1, count_)) /
+                   4;
+        gmax = Max(gmax, grad_[i]);
+    }
+    memoSet_.fill(false);
+    EdgeFoundFlag = 1;
+    double sigma = 1.25, step = 0.25;
+    int H = 3;
+    const bool fixed = FixedEdgeMode == 1;
+
+    auto passes = [&](int j) {
+        if (fixed) return static_cast<float>(grad_[j]) >= FixedEdgeLevel;
+        if (rule == Rule::Pixels) return grad_[j] >= gmax * para;
+        switch (values->CheckAlwaysGetBorder) {
+        case 0:
+            return grad_[j] >= Max(minAveDiffAP, gmax * para);
+        case 1:
+            return grad_[j] > gmax * para;
+        default:
+            return true;
+        }
+    };
+    const bool runEnds = fixed || (rule == Rule::Pixels && AutoScanFlag == -1);
+
+    for (;;) {
+        // step 8: the pass is over
+        if (H > count - 2) {
+            para -= 0.1;
+            if (Text_para_mod_ave - 0.05 > para) {
+                EdgeFoundFlag = -1;
+                return false;
+            }
+            H = 3;
+            continue;
+        }
+        if (!passes(H)) {
+            ++H;
+            continue;
+        }
+        const double s0 = Memo(H), s1 = Memo(H + 1);
+        if (s0 * s1 <= 0) {
+            const int H0 = H;
+            const double sigma0 = sigma;
+            bool place = false;
+            for (;;) {
+                sigma -= step;
+                if (S(H + 1, sigma) * S(H, sigma) < 0) {
+                    if (sigma <= 0.5) break;
+                    continue;
+                }
+                if (S(H + 2, sigma) * S(H + 1, sigma) < 0) {
+                    ++H;
+                    if (sigma <= 0.5) break;
+                } else if (S(H, sigma) * S(H - 1, sigma) < 0) {
+                    --H;
+                    if (sigma <= 0.5) break;
+                } else {
+                    // the crossing vanished at this width
+                    if (step < 0.01) {
+                        place = true;
+                        break;
+                    }
+                    sigma += step;
+                    step /= 2;
+                    continue;
+                }
+                if (H >= count - 2 || H <= 3) break;
+            }
+            if (place || para > 0) {
+                EdgeSampleX1 = sx_[H];
+                EdgeSampleY1 = sy_[H];
+                EdgeSampleX2 = sx_[H + 1];
+                EdgeSampleY2 = sy_[H + 1];
+                const double a = S(H, sigma), b = S(H + 1, sigma);
+                if (a == b) {
+                    EdgePtX = (sx_[H] + sx_[H + 1]) / 2.0;
+                    EdgePtY = (sy_[H] + sy_[H + 1]) / 2.0;
+                } else {
+                    const double t = std::fabs(a) / std::fabs(b - a);
+                    EdgePtX = sx_[H] + t * (sx_[H + 1] - sx_[H]);
+                    EdgePtY = sy_[H] + t * (sy_[H + 1] - sy_[H]);
+                }
+                crossingH_ = H;
+                return true;
+            }
+            // with no level left every crossing is passed over
+            H = H0 + 1;
+            sigma = sigma0;
+            continue;
+        }
+        // no sign change from H to H + 1; grad beyond count - 2 reads 0
+        if (runEnds && static_cast<float>(grad_[H + 1]) < FixedEdgeLevel) {
+            PlaceBetween(H - 1, H);
+            return false;
+        }
+        ++H;
+        if (H <= count - 2) continue;
+        if (EdgeAtEndAllowed != 0) {
+            PlaceBetween(H - 1, H);
+            return false;
+        }
+    }
+}
+
+void EdgeFinder::ApplyOffsets(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const EdgeSettingValues& v = settings_.For(ScaleNo);
+    if (v.OffsetType == 1) {
+        const double L = std::sqrt(double(x2 - x1) * (x2 - x1) + double(y2 - y1) * (y2 - y1));
+        float offX = 0, offY = 0;
+        if (v.Gray == 1) {
+            offX = static_cast<float>((x1 - x2) * double(v.LIOffsetPixelX_BtoW) / L);
+            offY = static_cast<float>((y1 - y2) * double(v.LIOffsetPixelY_BtoW) / L);
+        } else if (v.Gray == 2) {
+            offX = static_cast<float>((x2 - x1) * double(v.LIOffsetPixelX_WtoB) / L);
+            offY = static_cast<float>((y2 - y1) * double(v.LIOffsetPixelY_WtoB) / L);
+        }
+        EdgePtX += offX;
+        EdgePtY += offY;
+    }
+    if (CurMeasuCode == "116" || index_status_gaugeConcircle == 1 || AutoToolCalType == 421) return;
+    const double pX = ScaleLengthX * v.GaugeConcircleOffsetX;
+    const double pY = ScaleLengthY * v.GaugeConcircleOffsetY;
+    const double c = std::cos(-ScaleAngle), s = std::sin(-ScaleAngle);
+    EdgePtX -= pX * c - pY * s;
+    EdgePtY -= pX * s + pY * c;
+}
+
+void EdgeFinder::FindEdgeOnScanLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const EdgeSettingValues& v = settings_.For(ScaleNo);
+    minAveDiffAP = v.minAveDiffAP;
+    const bool walkY = std::abs(x1 - x2) < std::abs(y1 - y2);
+    const bool ok =
+        (x1 != x2 || y1 != y2) && Sample(walkY ? y1 : x1, walkY ? y2 : x2, walkY, x1, y1, x2, y2);
+    if (!ok) {
+        count_ = 0;
+        EdgeFoundFlag = -1;
+        EdgeAtEndAllowed = 0;
+        return;
+    }
+    const EdgeSettingValues values = v;
+    Search(RelativeLevel(), Rule::Scan, &values);
+    EdgeAtEndAllowed = 0;
+    if (SearchState == 1) return;
+    ApplyOffsets(x1, y1, x2, y2);
+}
+
+void EdgeFinder::Get_Pixels(float X1, float Y1, float X2, float Y2, std::vector<double>& pos_Y,
+                            int16_t& num_of_Points, float& Board_x) {
+    namespace pb = platform::basic;
+    const bool walkY = std::fabs(X1 - X2) < std::fabs(Y1 - Y2);
+    count_ = 0;
+    const bool ok =
+        (X1 != X2 || Y1 != Y2) &&
+        Sample(static_cast<int>(pb::RoundHalfEven(walkY ? Y1 : X1)),
+               static_cast<int>(pb::RoundHalfEven(walkY ? Y2 : X2)), walkY, X1, Y1, X2, Y2);
+    num_of_Points = count_;
+    if (!ok) {
+        EdgeFoundFlag = -1;
+        EdgeAtEndAllowed = 0;
+        return;
+    }
+    if (pos_Y.size() < static_cast<size_t>(count_) + 1) pos_Y.resize(count_ + 1);
+    for (int i = 1; i <= count_; ++i)
+        pos_Y[i] = src_.colorY(sx_[i], sy_[i]);
+    if (Search(LI_para_mod_ave, Rule::Pixels, nullptr))
+        Board_x = static_cast<float>(crossingH_ + 0.5);
+    EdgeAtEndAllowed = 0;
+}
+
+} // namespace imagetools

@@ -1,0 +1,54 @@
+#pragma once
+// Gray values of single image pixels, read from whichever capture source is
+// active: the IV4 card, the FlashPoint card or the still picture shown in the
+// image window. No widgets: the card libraries come through their interfaces
+// and the still picture is the picture itself (never what is drawn over it).
+#include "platform/devices/CaptureLibs.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+namespace imagetools {
+
+class GraySource {
+public:
+    virtual ~GraySource() = default;
+    // Gray of the pixel (x, y), nominally 0 to 255.
+    virtual double colorY(int16_t x, int16_t y) = 0;
+};
+
+// The capture state the pixel reads depend on, kept by the image window.
+struct CaptureState {
+    int16_t GrabCard = 0; // 1 IV4, 2 FlashPoint, -1 still picture, else none
+    int16_t ImageXOffset = 0, ImageYOffset = 0;
+    int32_t ImagePixWidth = 640, ImagePixHeight = 480;
+    int16_t FPVRectX = 0, FPVRectY = 0; // refreshed by every FlashPoint read
+    int16_t FPVResult = 0;              // code of the last FlashPoint call
+};
+
+class CaptureGraySource final : public GraySource {
+public:
+    // `checkIv4Result` receives the code of every IV4 pixel read (the image
+    // window reports a failing one); `picture` is the still picture, may be null.
+    CaptureGraySource(CaptureState& state, platform::devices::CaptureLibs libs,
+                      const QImage* picture = nullptr,
+                      std::function<void(int32_t)> checkIv4Result = {})
+        : st_(state), libs_(libs), picture_(picture), check_(std::move(checkIv4Result)) {}
+
+    void SetPicture(const QImage* picture) { picture_ = picture; }
+    void SetCaptureLibs(platform::devices::CaptureLibs libs) { libs_ = libs; }
+    double colorY(int16_t x, int16_t y) override;
+
+    // Gray of a colour value (red in the low byte) by the luminance formula.
+    static double GrayOfColour(int32_t c);
+
+private:
+    CaptureState& st_;
+    platform::devices::CaptureLibs libs_;
+    const QImage* picture_;
+    std::function<void(int32_t)> check_;
+};
+
+} // namespace imagetools

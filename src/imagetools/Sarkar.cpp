@@ -1,0 +1,117 @@
+#include "imagetools/Sarkar.h"
+
+#include "platform/basic/Basic.h"
+
+#include <cmath>
+
+namespace imagetools {
+
+namespace {
+// The constant as written: s / (s^3 * 2 (3a + 5)) and s^2 / (s^3 * 2 (3a + 5)).
+double K1(double a, double s) {
+    return s / (s * s * s * 2 * (3 * a + 5));
+}
+double K2(double a, double s) {
+    return s * s / (s * s * s * 2 * (3 * a + 5));
+}
+} // namespace
+
+double f_signal(const ProfileSamples& p, double x, int16_t first, int16_t last) {
+    if (x < first) return p[first];
+    if (x > last) return p[last];
+    const double i = platform::basic::RoundHalfEven(x);
+    const double t = x - i;
+    const auto k = static_cast<size_t>(i);
+    const double next = k + 1 < p.size() ? p[k + 1] : 0.0;
+    return (1 - t) * p[k] + t * next;
+}
+
+double h_Sarkar(double x, double a, double s) {
+    const double k = 1 / (2 * (3 * a + 5) * s * s * s);
+    const double ax = std::fabs(x);
+    return k * (1 + a * ax / s - (a + 1) * x * x / (2 * s * s)) * std::exp(-ax / s);
+}
+
+double convoAnaly_h_Sarkar_1P(double u, double a, double s) {
+    return -K1(a, s) * (a * (u + 1) + 1 - (u * u + 2 * (u + 1)) * (a + 1) / 2) * std::exp(-u);
+}
+double convoAnaly_h_Sarkar_1N(double u, double a, double s) {
+    return K1(a, s) * (a * (1 - u) + 1 - (u * u + 2 * (1 - u)) * (a + 1) / 2) * std::exp(u);
+}
+double convoAnaly_h_Sarkar_xP(double u, double a, double s) {
+    return -K2(a, s) *
+           (a * (u * u + 2 * (u + 1)) + (u + 1) -
+            (u * u * u + 3 * (u * u + 2 * u + 2)) * (a + 1) / 2) *
+           std::exp(-u);
+}
+double convoAnaly_h_Sarkar_xN(double u, double a, double s) {
+    return K2(a, s) *
+           ((u - 1) - a * (u * u + 2 * (1 - u)) -
+            (u * u * u - 3 * (u * u + 2 * (1 - u))) * (a + 1) / 2) *
+           std::exp(u);
+}
+
+double AnP_Sm_h_Sarkar(int16_t n, double a, double s) {
+    return convoAnaly_h_Sarkar_1P((n + 1) / s, a, s) - convoAnaly_h_Sarkar_1P(n / s, a, s);
+}
+double AnN_Sm_h_Sarkar(int16_t n, double a, double s) {
+    return convoAnaly_h_Sarkar_1N((n + 1) / s, a, s) - convoAnaly_h_Sarkar_1N(n / s, a, s);
+}
+double BnP_Sm_h_Sarkar(int16_t n, double a, double s) {
+    return convoAnaly_h_Sarkar_xP((n + 1) / s, a, s) - convoAnaly_h_Sarkar_xP(n / s, a, s);
+}
+double BnN_Sm_h_Sarkar(int16_t n, double a, double s) {
+    return convoAnaly_h_Sarkar_xN((n + 1) / s, a, s) - convoAnaly_h_Sarkar_xN(n / s, a, s);
+}
+
+int SarkarWindow(double sigma) {
+    return static_cast<int>(std::floor(11 * sigma + 0.75));
+}
+
+double S_Sarkar(const ProfileSamples& p, int16_t n, double a, double s, int16_t count) {
+    const int W = SarkarWindow(s);
+    double S = 0;
+    for (int k = -W; k <= -1; ++k) {
+        const auto kk = static_cast<int16_t>(k);
+        const double A = AnN_Sm_h_Sarkar(kk, a, s);
+        const double f1 = f_signal(p, n + k, 1, count);
+        const double B = BnN_Sm_h_Sarkar(kk, a, s);
+        const double f2 = f_signal(p, n + k + 1, 1, count);
+        S = (B - k * A) * (f2 - f1) + (f1 * A + S);
+    }
+    for (int k = 0; k <= W - 1; ++k) {
+        const auto kk = static_cast<int16_t>(k);
+        const double A = AnP_Sm_h_Sarkar(kk, a, s);
+        const double f1 = f_signal(p, n + k, 1, count);
+        const double B = BnP_Sm_h_Sarkar(kk, a, s);
+        const double f2 = f_signal(p, n + k + 1, 1, count);
+        S = (B - k * A) * (f2 - f1) + (f1 * A + S);
+    }
+    return S;
+}
+
+bool PerpFootOnSlopeLine(PerpFoot& foot, float px, float py, int16_t orientation, float m,
+                         float q) {
+    if (orientation == 1) {
+        foot.PerpFootX = (px - m * (q - py)) / (m * m + 1);
+        foot.PerpFootY = q + m * foot.PerpFootX;
+        return true;
+    }
+    if (orientation == -1) {
+        foot.PerpFootY = (py - m * (q - px)) / (m * m + 1);
+        foot.PerpFootX = q + m * foot.PerpFootY;
+        return true;
+    }
+    return false;
+}
+
+void PerpFootOnLine(PerpFoot& foot, float px, float py, float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float d = dx * dx + dy * dy;
+    if (d == 0) throw platform::basic::RuntimeError(11, "Division by zero");
+    const auto r = static_cast<float>(((px - x1) * dx + (py - y1) * dy) / d);
+    foot.PerpFootX = x1 + dx * r;
+    foot.PerpFootY = y1 + dy * r;
+}
+
+} // namespace imagetools
