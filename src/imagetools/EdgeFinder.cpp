@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,7 +80,8 @@ void EdgeFinder::PlaceBetween(int a, int b) {
 
 bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values) {
     const int count = count_;
-    grad_.fill(0);
+    // grad beyond count - 2 reads 0; only the entries this line uses are cleared
+    std::fill_n(grad_.begin(), std::min<size_t>(grad_.size(), count + 2), 0.0);
     double gmax = 0;
     for (int i = 3; i <= count - 2; ++i) {
         grad_[i] = std::fabs(f_signal(GrayProfile, i + 2, 1, count_) -
@@ -87,7 +89,7 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
                    4;
         gmax = Max(gmax, grad_[i]);
     }
-    memoSet_.fill(false);
+    std::fill_n(memoSet_.begin(), std::min<size_t>(memoSet_.size(), count + 3), false);
     EdgeFoundFlag = 1;
     double sigma = 1.25, step = 0.25;
     int H = 3;

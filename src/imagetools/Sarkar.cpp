@@ -2,7 +2,10 @@
 
 #include "platform/basic/Basic.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace imagetools {
 
@@ -68,24 +71,54 @@ int SarkarWindow(double sigma) {
     return static_cast<int>(std::floor(11 * sigma + 0.75));
 }
 
-double S_Sarkar(const ProfileSamples& p, int16_t n, double a, double s, int16_t count) {
-    const int W = SarkarWindow(s);
-    double S = 0;
-    for (int k = -W; k <= -1; ++k) {
+namespace {
+// The kernel integrals of one filter width, k = -W .. W - 1; the edge finder
+// uses a handful of widths, so they are computed once per width and thread.
+struct KernelTable {
+    double alpha = 0, sigma = 0;
+    int W = 0;
+    std::vector<double> A, B;
+};
+
+const KernelTable& TableFor(double a, double s) {
+    thread_local std::array<KernelTable, 16> tables;
+    thread_local size_t next = 0;
+    for (const KernelTable& t : tables)
+        if (t.W > 0 && t.sigma == s && t.alpha == a) return t;
+    KernelTable& t = tables[next];
+    next = (next + 1) % tables.size();
+    t.alpha = a;
+    t.sigma = s;
+    t.W = SarkarWindow(s);
+    t.A.assign(2 * static_cast<size_t>(std::max(t.W, 0)), 0);
+    t.B.assign(t.A.size(), 0);
+    for (int k = -t.W; k <= t.W - 1; ++k) {
         const auto kk = static_cast<int16_t>(k);
-        const double A = AnN_Sm_h_Sarkar(kk, a, s);
-        const double f1 = f_signal(p, n + k, 1, count);
-        const double B = BnN_Sm_h_Sarkar(kk, a, s);
-        const double f2 = f_signal(p, n + k + 1, 1, count);
-        S = (B - k * A) * (f2 - f1) + (f1 * A + S);
+        const size_t i = static_cast<size_t>(k + t.W);
+        t.A[i] = k < 0 ? AnN_Sm_h_Sarkar(kk, a, s) : AnP_Sm_h_Sarkar(kk, a, s);
+        t.B[i] = k < 0 ? BnN_Sm_h_Sarkar(kk, a, s) : BnP_Sm_h_Sarkar(kk, a, s);
     }
-    for (int k = 0; k <= W - 1; ++k) {
-        const auto kk = static_cast<int16_t>(k);
-        const double A = AnP_Sm_h_Sarkar(kk, a, s);
-        const double f1 = f_signal(p, n + k, 1, count);
-        const double B = BnP_Sm_h_Sarkar(kk, a, s);
-        const double f2 = f_signal(p, n + k + 1, 1, count);
+    return t;
+}
+} // namespace
+
+double S_Sarkar(const ProfileSamples& p, int16_t n, double a, double s, int16_t count) {
+    const KernelTable& t = TableFor(a, s);
+    const int W = t.W;
+    // The profile at whole positions: f_signal's value there, the sample
+    // itself held at the line's ends.
+    auto f = [&](int x) {
+        return p[static_cast<size_t>(std::clamp(x, 1, std::max<int>(count, 1)))];
+    };
+    double S = 0;
+    double f1 = f(n - W);
+    for (int k = -W; k <= W - 1; ++k) {
+        const size_t i = static_cast<size_t>(k + W);
+        const double A = t.A[i];
+        const double B = t.B[i];
+        const double f2 = f(n + k + 1);
         S = (B - k * A) * (f2 - f1) + (f1 * A + S);
+        f1 = f2;
     }
     return S;
 }

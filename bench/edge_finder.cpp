@@ -1,0 +1,65 @@
+// The edge finder on frames of the simulated camera: one filter response,
+// one scan line of 100 samples across an edge (reported per sample), and every
+// row of a 640 x 480 frame scanned.
+#include <benchmark/benchmark.h>
+
+#include "imagetools/EdgeFinder.h"
+#include "platform/devices/SimCaptureLibs.h"
+#include "platform/sim/SimCamera.h"
+
+namespace {
+
+struct Rig {
+    platform::sim::ManualClock clock;
+    platform::sim::SimMachine m{clock};
+    platform::sim::SimCamera cam{m};
+    platform::devices::SimIv4 iv4{cam};
+    imagetools::CaptureState st;
+    imagetools::CaptureGraySource gray{st, {&iv4, nullptr, nullptr}};
+    imagetools::EdgeSettings settings{"bench-edge-finder.INI"};
+    imagetools::EdgeFinder f{gray, settings};
+    Rig() {
+        iv4.IV4StartGrab(1);
+        st.GrabCard = 1;
+        m.SetPosition({50, 80, 30}); // the plate's left edge through the centre
+        cam.Frame();
+        cam.frozen = true;
+        f.AutoToolCalType = 1;
+        f.LI_para_mod_ave = 0.7;
+    }
+};
+
+void BM_SarkarResponse(benchmark::State& state) {
+    Rig r;
+    r.f.FindEdgeOnScanLine(270, 240, 369, 240);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(imagetools::S_Sarkar(r.f.GrayProfile, 50, imagetools::kSarkarAlpha,
+                                                      1.25, r.f.SampleCount()));
+}
+BENCHMARK(BM_SarkarResponse);
+
+void BM_ScanLine100Samples(benchmark::State& state) {
+    Rig r;
+    for (auto _ : state) {
+        r.f.FindEdgeOnScanLine(270, 240, 369, 240);
+        benchmark::DoNotOptimize(r.f.EdgePtX);
+    }
+    if (r.f.EdgeFoundFlag != 1) state.SkipWithError("no edge on the line");
+    state.SetItemsProcessed(state.iterations() * 100); // samples
+    state.counters["ns_per_sample"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 100,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScanLine100Samples);
+
+void BM_EveryRowOfAFrame(benchmark::State& state) {
+    Rig r;
+    for (auto _ : state)
+        for (int16_t y = 0; y < 480; ++y) {
+            r.f.FindEdgeOnScanLine(0, y, 639, y);
+            benchmark::DoNotOptimize(r.f.EdgePtX);
+        }
+}
+BENCHMARK(BM_EveryRowOfAFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
