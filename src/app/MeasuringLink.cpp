@@ -1,6 +1,7 @@
 #include "app/MeasuringLink.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -107,6 +108,11 @@ void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
     if (p_.kernel.IsInchDisplay()) options.autoDummyLength /= 25.4f;
     measuring::frmVEDUMMY wait(p_.counters.Context(), options, p_.counters.State().TimeInterval,
                                p_.w.counter.data(), p_.w.main);
+    // The simulated machine's strip stays in reach: the approach is touched
+    // or backed off with it.
+    if (p_.w.main)
+        if (auto* dock = p_.w.main->findChild<QDockWidget*>("SimulatorDock"))
+            wait.KeepInReach({dock});
     // The polling loop stays quiet while the window waits.
     const bool polling = p_.w.vemm && p_.w.vemm->Timer1->isActive();
     if (polling) p_.w.vemm->Timer1->stop();

@@ -1,17 +1,72 @@
 #include "measuring/frmVEDUMMY.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "counters/CounterContext.h"
 #include "platform/forms/Twips.h"
 
 namespace measuring {
+
+namespace {
+
+// Swallows the operator's input to a frame while it lives, except in the
+// widgets named (and their children) and in windows of their own.
+class FrameInputGate : public QObject {
+public:
+    FrameInputGate(QWidget* frame, const std::vector<QWidget*>& open) : frame_(frame), open_(open) {
+        qApp->installEventFilter(this);
+    }
+    ~FrameInputGate() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+            break;
+        case QEvent::Close:
+            // The frame stays open until the wait ends.
+            if (watched != frame_) return false;
+            event->ignore();
+            return true;
+        case QEvent::Shortcut:
+            // The frame's menu and toolbar shortcuts.
+            for (QObject* o = watched; o; o = o->parent())
+                if (auto* owner = qobject_cast<QWidget*>(o)) return Blocked(owner);
+            return true;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && Blocked(w);
+    }
+
+private:
+    bool Blocked(QWidget* w) const {
+        if (w->window() != frame_) return false;
+        for (QWidget* open : open_)
+            if (open == w || open->isAncestorOf(w)) return false;
+        return true;
+    }
+    QWidget* frame_;
+    std::vector<QWidget*> open_;
+};
+
+} // namespace
 
 frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions options,
                        int intervalMs, counters::CounterDisplay* display, QWidget* parent)
@@ -55,7 +110,18 @@ frmVEDUMMY::~frmVEDUMMY() {
 counters::ApproachResult frmVEDUMMY::Run() {
     if (wait_.Start() != counters::ApproachResult::Waiting) return wait_.Result();
     Timer1->start();
-    exec();
+    if (inReach_.empty() || !parentWidget()) {
+        exec();
+    } else {
+        // A window modal to the frame would block the parts kept in reach
+        // too: the rest of the frame takes no input for the wait instead.
+        FrameInputGate gate(parentWidget(), inReach_);
+        setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        show();
+        if (isVisible()) loop.exec();
+    }
     Timer1->stop();
     if (wait_.Result() == counters::ApproachResult::Waiting) wait_.Quit();
     return wait_.Result();

@@ -8,6 +8,7 @@
 // by itself once the probe backed off.
 #include <QDialog>
 #include <memory>
+#include <vector>
 
 #include "counters/PointWait.h"
 
@@ -26,6 +27,11 @@ public:
 
     // Starts the wait and runs the window until it ends; the result of the wait.
     counters::ApproachResult Run();
+    // Parts of the parent frame the operator keeps working in while the
+    // window is open (the simulated machine's strip docked in it); the rest
+    // of the frame takes no input until the wait ends. Without any, the
+    // window is modal to the whole frame.
+    void KeepInReach(std::vector<QWidget*> widgets) { inReach_ = std::move(widgets); }
 
     void Timer1_Timer();
     void Command3D1_Click(); // close without a position
@@ -43,6 +49,7 @@ private:
     void CloseWhenDone(counters::ApproachResult r);
     counters::PointWait wait_;
     counters::CounterDisplay* display_;
+    std::vector<QWidget*> inReach_;
 };
 
 } // namespace measuring

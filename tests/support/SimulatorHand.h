@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <string>
 
 #include "counters/frmSimulator.h"
@@ -75,7 +76,13 @@ private:
     void Click(const std::string& name) {
         auto* b = w_.findChild<QPushButton*>(QString::fromStdString(name));
         ASSERT_NE(b, nullptr) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
+        // Through the window system, as a hand clicks: a window blocked by a
+        // modal one takes no click.
+        QWidget* top = b->window();
+        if (QWindow* handle = top->windowHandle(); handle && b->isVisible())
+            QTest::mouseClick(handle, Qt::LeftButton, {}, b->mapTo(top, b->rect().center()));
+        else
+            QTest::mouseClick(b, Qt::LeftButton);
     }
     counters::frmSimulator& w_;
     platform::sim::SimMachine& m_;
