@@ -19,7 +19,9 @@
 #include "commands/Arming.h"
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
+#include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordCommands.h"
+#include "coordsys/CoordTable.h"
 #include "counters/PointWait.h"
 #include "counters/frmCounter.h"
 #include "counters/frmUset.h"
@@ -206,6 +208,38 @@ void MeasuringLink::SaveCoordToMemo(int16_t flag) {
     if (OpenElementMemory()) kernel::SaveCoordToMemo(p_.kernel, *memo_, *memoHost_, flag);
 }
 
+void MeasuringLink::StartCoordAddress(bool store) {
+    try {
+        if (!coordTable_)
+            coordTable_ = std::make_unique<coordsys::CoordTable>(platform::files::ProgramFolder() /
+                                                                 "Coord.db");
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(std::string("Coordinate-system table cannot be opened: ") + e.what(),
+                     platform::vbExclamation, p_.state.AppTitle);
+        return;
+    }
+    auto& c = *p_.cycle;
+    c.State().CurMeasuCode = "999";
+    c.Model().pnlPointCount = 0;
+    c.Model().Panel3D12 = {};
+    c.Changed();
+    QPointer<coordsys::CoordAddressDialog>& dialog = store ? coordStore_ : coordRecall_;
+    if (!dialog) {
+        auto msg = [this](int16_t n) { return p_.cycle->Msg(n); };
+        auto ok = [this, store](const std::string& text) {
+            return store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text)
+                         : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
+        };
+        dialog =
+            new coordsys::CoordAddressDialog(store ? coordsys::CoordAddressDialog::Mode::Store
+                                                   : coordsys::CoordAddressDialog::Mode::Recall,
+                                             msg, ok, p_.w.main);
+    }
+    dialog->show();
+    dialog->raise();
+    c.State().CurMeasuCode = store ? "561" : "562";
+}
+
 void MeasuringLink::ShowWorkCoordinates() {
     // Setting the option runs its click only when the display changes.
     if (p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
@@ -248,6 +282,8 @@ void MeasuringLink::WireButtons() {
         s.Commands[code] = [this, code](int16_t flag) {
             coordsys::StartCoordCommand(*p_.cycle, code, flag);
         };
+    s.Commands["561"] = [this](int16_t) { StartCoordAddress(true); };
+    s.Commands["562"] = [this](int16_t) { StartCoordAddress(false); };
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
     s.LayoutReticle = [this] {
         if (p_.w.image) p_.w.image->LayoutReticle();

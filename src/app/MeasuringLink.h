@@ -4,6 +4,8 @@
 // measuring window's buttons start elsewhere. The window calls back into the
 // program only through this object.
 #include <memory>
+
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,11 @@ class CounterWindowHooks;
 namespace measuring {
 class frmVEMM;
 }
+
+namespace coordsys {
+class CoordTable;
+class CoordAddressDialog;
+} // namespace coordsys
 
 namespace app {
 
@@ -70,10 +77,14 @@ public:
 private:
     bool SaveElemToMemo();
     bool OpenElementMemory();
+    // Commands 561 and 562: the store or recall dialog, not modal.
+    void StartCoordAddress(bool store);
     void ShowFunctionPlot(double startSeconds);
     void WireButtons();
 
     AppParts& p_;
+    std::unique_ptr<coordsys::CoordTable> coordTable_;
+    QPointer<coordsys::CoordAddressDialog> coordStore_, coordRecall_;
     shell::StatusPanelServices& panels_;
     counters::CounterWindowHooks& unitHooks_;
     commands::AutoRecogState autoRecog_;

@@ -1,0 +1,42 @@
+#pragma once
+// The store and recall dialogs of the work system: an address number typed
+// on their keypad or the keyboard, OK stores (or recalls) it through the
+// coordinate-system table.
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace coordsys {
+
+class CoordAddressDialog : public QDialog {
+public:
+    enum class Mode { Store, Recall };
+    // `ok` runs the store or the recall for the typed text; true when done.
+    CoordAddressDialog(Mode mode, std::function<std::string(int16_t)> msg,
+                       std::function<bool(const std::string&)> ok, QWidget* parent = nullptr);
+
+    QLineEdit* Text1 = nullptr;
+    QPushButton* Command1 = nullptr;    // OK
+    QPushButton* Command2 = nullptr;    // Cancel
+    QPushButton* Command3D12 = nullptr; // Clear
+    QPushButton* Digit[10] = {};        // Command3D1 .. Command3D10
+
+    // Empty number box, keys usable: each time the dialog comes up.
+    void Form_Activate();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void Text1_Change();
+    void EnableKeys(bool on);
+    void Command1_Click();
+    Mode mode_;
+    std::function<bool(const std::string&)> ok_;
+};
+
+} // namespace coordsys
