@@ -9,6 +9,8 @@
 #include "ProgramFixture.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordAddressDialog.h"
+#include "kernel/ElementMemory.h"
+#include "kernel/KernelState.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -65,6 +67,33 @@ TEST_F(CoordButtons, StoreResetRecallByTheButtons) {
     EXPECT_FALSE(recall->Command1->isEnabled());
     Type(recall, "Command3D12");
     EXPECT_TRUE(recall->Command1->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoordButtons, PlaneAlignmentButtonTakesTheNewestPlaneAndKeepsTheSystemInMemory) {
+    auto& ks = application->Kernel();
+    kernel::ElemRecord plane;
+    plane.Type = "PL";
+    plane.V1 = 5, plane.V2 = 6, plane.V3 = 7;
+    plane.V4 = 0.6f, plane.V6 = 0.8f;  // normal
+    plane.V7 = 0.8f, plane.V9 = -0.6f; // in-plane reference
+    ks.ElemStack[1] = plane;
+    auto* b = application->MeasuringWindow()->findChild<QPushButton*>("Command3D2");
+    ASSERT_TRUE(b && b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    const coordsys::Frame f = coordsys::WorkFrame(ks);
+    EXPECT_EQ(f, (coordsys::Frame{5, 6, 7, 0.6f, 0, 0.8f, 0.8f, 0, -0.6f}));
+    kernel::ElementMemory memo;
+    const auto row = memo.Read(990);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Symbol, "PL");
+    EXPECT_FLOAT_EQ(row->D[0], 5);
+    EXPECT_FLOAT_EQ(row->D[3], 0.6f);
+    EXPECT_FLOAT_EQ(row->D[8], -0.6f);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 } // namespace
