@@ -33,13 +33,17 @@ void Check(bool ok, const char* what) {
 // Work point (x, y, z) to the plane pair and height (u, v, h), and back.
 void ToPlane(int16_t plane, float& x, float& y, float& z) {
     const float X = x, Y = y, Z = z;
-    if (plane == 2) x = Y, y = Z, z = X;
-    else if (plane == 3) x = Z, y = X, z = Y;
+    if (plane == 2)
+        x = Y, y = Z, z = X;
+    else if (plane == 3)
+        x = Z, y = X, z = Y;
 }
 void FromPlane(int16_t plane, float& u, float& v, float& h) {
     const float U = u, V = v, H = h;
-    if (plane == 2) u = H, v = U, h = V;
-    else if (plane == 3) u = V, v = H, h = U;
+    if (plane == 2)
+        u = H, v = U, h = V;
+    else if (plane == 3)
+        u = V, v = H, h = U;
 }
 
 // Points 1..last to work coordinates, then (u, v, 0); returns the height of
@@ -58,8 +62,10 @@ float ProjectPoints(kernel::KernelState& ks, int last) {
 
 // The working plane's normal in machine coordinates.
 void PlaneNormal(kernel::KernelState& ks, float& L, float& M, float& N) {
-    if (ks.WorkPlane == 2) L = 1, M = 0, N = 0;
-    else if (ks.WorkPlane == 3) L = 0, M = 1, N = 0;
+    if (ks.WorkPlane == 2)
+        L = 1, M = 0, N = 0;
+    else if (ks.WorkPlane == 3)
+        L = 0, M = 1, N = 0;
     else {
         L = ks.WcsZL, M = ks.WcsZM, N = ks.WcsZN;
         return;
@@ -87,7 +93,7 @@ void TakeApproachPoint(CommandCycle& c) {
     auto& cs = c.Counters().cs;
     if (!cs.ProbeTouched) return;
     auto& ks = c.Kernel();
-    c.Host().WaitApproachPoint(ks.PointBuf[static_cast<size_t>(ks.MeasuPtCount + 1)]);
+    c.WaitApproachPoint(ks.PointBuf[static_cast<size_t>(ks.MeasuPtCount + 1)]);
     cs.ProbeTouched = true;
 }
 
@@ -218,14 +224,16 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
             float Dc = 0, Ec = 0;
             bool none = false;
             if (x2 - x1 == 0) {
-                if (y2 - y1 == 0 || x3 - x2 == 0) none = true;
+                if (y2 - y1 == 0 || x3 - x2 == 0)
+                    none = true;
                 else {
                     Ec = (y1 * y1 - y2 * y2) / (y2 - y1);
                     Dc = -((s3 - s2) + Ec * (y3 - y2)) / (x3 - x2);
                 }
             } else {
                 const float Nn = (y1 - y2) * (x3 - x2) / (x2 - x1) + (y3 - y2);
-                if (Nn == 0) none = true;
+                if (Nn == 0)
+                    none = true;
                 else {
                     Ec = -((s1 - s2) * (x3 - x2) / (x2 - x1) + (s3 - s2)) / Nn;
                     Dc = ((y1 - y2) * Ec + (s1 - s2)) / (x2 - x1);
@@ -258,8 +266,10 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
         if (cs.ProbeTouched) {
             c.Host().MarkProbedResult(static_cast<float>(D), 0);
             // Half the size at least the approach distance: a bore.
-            if (D / 2 >= ApproachDistance(ks, uc, vc)) D += st.ProbeDia;
-            else D -= st.ProbeDia;
+            if (D / 2 >= ApproachDistance(ks, uc, vc))
+                D += st.ProbeDia;
+            else
+                D -= st.ProbeDia;
             cs.ProbeTouched = false;
         }
         if (n > 3) form = Roundness(ks, uc, vc);
@@ -319,8 +329,10 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
             form = Roundness(ks, uc, vc);
         }
         if (cs.ProbeTouched) {
-            if (ApproachDistance(ks, uc, vc) > D / 2) D -= st.ProbeDia;
-            else D += st.ProbeDia;
+            if (ApproachDistance(ks, uc, vc) > D / 2)
+                D -= st.ProbeDia;
+            else
+                D += st.ProbeDia;
             cs.ProbeTouched = false;
         }
         float X = 0, Y = 0, Z = 0, L = 0, M = 0, N = 0;
@@ -384,8 +396,10 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
             form = Roundness(ks, uc, vc);
         }
         if (cs.ProbeTouched) {
-            if (ApproachDistance(ks, uc, vc) > D / 2) D -= st.ProbeDia;
-            else D += st.ProbeDia;
+            if (ApproachDistance(ks, uc, vc) > D / 2)
+                D -= st.ProbeDia;
+            else
+                D += st.ProbeDia;
             cs.ProbeTouched = false;
         }
 
@@ -512,8 +526,10 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
                          (static_cast<double>(vc) - a.V2) * (static_cast<double>(last.V2) - a.V2);
         if (cs.ProbeTouched) {
             c.Host().MarkProbedResult(A, B);
-            if (g < 0) A += st.ProbeDia, B += st.ProbeDia;
-            else A -= st.ProbeDia, B -= st.ProbeDia;
+            if (g < 0)
+                A += st.ProbeDia, B += st.ProbeDia;
+            else
+                A -= st.ProbeDia, B -= st.ProbeDia;
             cs.ProbeTouched = false;
         }
         // Form error: radial deviation from the ellipse in the direction of
@@ -564,7 +580,12 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
                         ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
     for (int i = 1; i <= n; ++i)
         saved.AutoSavPoints[static_cast<size_t>(i)] = ks.PointBuf[static_cast<size_t>(i)];
+    auto& touched = c.Counters().cs.ProbeTouched;
+    saved.AutoSavApproach = ks.PointBuf[static_cast<size_t>(n + 1)];
+    saved.AutoSavProbeTouched = touched;
     auto restore = [&] {
+        ks.PointBuf[static_cast<size_t>(n + 1)] = saved.AutoSavApproach;
+        touched = saved.AutoSavProbeTouched;
         const auto& w = saved.AutoSavWcs;
         ks.WcsOrgX = w[0], ks.WcsOrgY = w[1], ks.WcsOrgZ = w[2];
         ks.WcsZL = w[3], ks.WcsZM = w[4], ks.WcsZN = w[5];
@@ -596,8 +617,7 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
         const float angle = st.AutoRecogRec.V11;
         const float lineLimit = static_cast<float>(15 * kDegToRad);
         const float arcLimit = static_cast<float>(190 * kDegToRad);
-        if ((circleFlag == -1 && arcFlag == -1) ||
-            (arcFlag != -1 && angle < lineLimit)) {
+        if ((circleFlag == -1 && arcFlag == -1) || (arcFlag != -1 && angle < lineLimit)) {
             st.CurMeasuCode = "121", saved.AutoElemType = "LI";
         } else if (arcFlag != -1 && angle < arcLimit) {
             st.CurMeasuCode = "145", saved.AutoElemType = "AR";

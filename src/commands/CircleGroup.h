@@ -35,6 +35,11 @@ struct AutoRecogState {
     int32_t AutoSavMeasuNo = 0;                          // measure number at the recognition
     std::array<float, 9> AutoSavWcs{};                   // origin, Z axis, X axis
     std::array<kernel::ElemRecord, 501> AutoSavPoints{}; // points 1..500, machine coordinates
+    // The approach slot after the last point and the probe's touch flag: the
+    // trials consume both, and the finish that follows (or a refit) needs
+    // them to put the probe radius on the right side.
+    kernel::ElemRecord AutoSavApproach{};
+    bool AutoSavProbeTouched = false;
 };
 
 // Chooses the command for the points 1..MeasuPtCount: 1 point "111", 2

@@ -47,7 +47,7 @@ void FailureExit(CommandCycle& c, int16_t& flag) {
 bool TakeApproachPoint(CommandCycle& c, int slot) {
     auto& cs = c.Counters().cs;
     if (!cs.ProbeTouched) return false;
-    c.Host().WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(slot)]);
+    c.WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(slot)]);
     cs.ProbeTouched = false;
     return true;
 }

@@ -325,7 +325,7 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
 
         if (cs.ProbeTouched) {
             c.Host().MarkProbedResult(Px, Py);
-            c.Host().WaitApproachPoint(ks.PointBuf[static_cast<size_t>(n + 1)]);
+            c.WaitApproachPoint(ks.PointBuf[static_cast<size_t>(n + 1)]);
             const float r = st.ProbeDia / 2;
             kernel::MachToWorkDir(ks, L, M, N);
             kernel::MachToWorkPoint(ks, Px, Py, Pz);

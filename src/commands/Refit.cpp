@@ -1,5 +1,7 @@
 #include "commands/Refit.h"
 
+#include "counters/CounterContext.h"
+
 #include <cstdint>
 #include <exception>
 
@@ -39,6 +41,8 @@ bool RefitAutoElement(CommandCycle& c, AutoRecogState& saved, const std::string&
         ks.WcsXL = w[6], ks.WcsXM = w[7], ks.WcsXN = w[8];
         for (int i = 1; i <= n; ++i)
             ks.PointBuf[static_cast<size_t>(i)] = saved.AutoSavPoints[static_cast<size_t>(i)];
+        ks.PointBuf[static_cast<size_t>(n + 1)] = saved.AutoSavApproach;
+        c.Counters().cs.ProbeTouched = saved.AutoSavProbeTouched;
         // The count reaching 0 runs the dispatcher: finish, store, report.
         c.SetRemainingPoints(0);
         c.SetPointCountLabel(0);

@@ -144,7 +144,7 @@ void CheckCount(int n, int least, int most) {
 bool TakeApproach(CommandCycle& c, int n) {
     auto& cs = c.Counters().cs;
     if (!cs.ProbeTouched) return false;
-    c.Host().WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(n + 1)]);
+    c.WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(n + 1)]);
     return true;
 }
 void MarkProbed(CommandCycle& c) {

@@ -174,6 +174,8 @@ void CommandCycle::lblPointCount_Change() {
     if (st_.CurMeasuCode == "999" || st_.KeyinState == 99) return;
 
     const int32_t caption = model_.lblPointCount;
+    // A new count or a new point: a calculate button's approach point is spent.
+    if (caption != 0) approachHeld_ = false;
     if (caption != ks.MeasuPtCount) ctx_.prompt.Beep();
     model_.Command3D4Enabled = true;
     const int32_t taken = ks.MeasuPtCount - model_.pnlPointCount;
@@ -300,6 +302,14 @@ void CommandCycle::RunCompletion() {
     host_->UnloadRecallWindow();
 }
 
+void CommandCycle::WaitApproachPoint(kernel::ElemRecord& slot) {
+    if (approachHeld_ && ctx_.cs.ProbeTouched) {
+        ctx_.cs.ApproachPointTaken = true;
+        return;
+    }
+    host_->WaitApproachPoint(slot);
+}
+
 void CommandCycle::cmd3dCal_Click() {
     auto& ks = ctx_.ks;
     const int32_t taken = ks.MeasuPtCount - model_.pnlPointCount;
@@ -319,7 +329,10 @@ void CommandCycle::cmd3dCal_Click() {
     }
     if (ctx_.cs.LinearCard != "D") {
         ctx_.cs.DummyActive = 0;
-        ctx_.cs.ProbeTouched = false;
+        // The position just stored is the approach point of probe points:
+        // the finish compensates by it without a wait. (Clearing the touch
+        // flag here would report a probed bore a tip diameter too small.)
+        approachHeld_ = ctx_.cs.ProbeTouched;
         ctx_.prompt.Beep();
     } else if (ctx_.cs.Comm1.PortOpen && ctx_.cs.Comm1.InBufferCount() > 0 &&
                taken + 1 <= kernel::kPointBufLast) {

@@ -171,6 +171,10 @@ public:
 
     // Calculate button of an open count: the points taken are final.
     void cmd3dCal_Click();
+    // The approach point of a probed finish: the wait window, unless the
+    // calculate button has already stored the stage position as the
+    // approach point of the points taken (then the slot holds it).
+    void WaitApproachPoint(kernel::ElemRecord& slot);
 
     // --- measure number and tolerance switch -------------------------------
     int32_t Get_MeasuNo() const { return measuNo_; }
@@ -221,6 +225,8 @@ private:
     int16_t tol_ = 0;
     int finishDepth_ = 0;
     bool inclined_ = false;
+    // Set by the calculate button after probe points, until the next point.
+    bool approachHeld_ = false;
     WorkSystem saved_{};
 };
 

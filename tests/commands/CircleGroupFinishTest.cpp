@@ -52,8 +52,10 @@ struct CircleOnMachine : CycleFixture {
                     std::initializer_list<double> degrees) {
         for (double d : degrees) {
             const double c = std::cos(d * kPi / 180), s = std::sin(d * kPi / 180);
-            if (bore) TouchFrom({cx, cy, z}, {c, s, 0});
-            else TouchFrom({cx + c * (dia / 2 + 5), cy + s * (dia / 2 + 5), z}, {-c, -s, 0});
+            if (bore)
+                TouchFrom({cx, cy, z}, {c, s, 0});
+            else
+                TouchFrom({cx + c * (dia / 2 + 5), cy + s * (dia / 2 + 5), z}, {-c, -s, 0});
         }
     }
 };
@@ -180,11 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"HalfCounterclockwise", {{10, 0}, {0, 10}, {-10, 0}}, 1, 0, float(kPi)},
         ArcCase{"HalfCrossingZero", {{0, -10}, {10, 0}, {0, 10}}, 0, -1, float(kPi)},
         ArcCase{"HalfClockwiseFromLast", {{-10, 0}, {0, 10}, {10, 0}}, 1, 0, float(kPi)},
-        ArcCase{"FullCircleEndsAtOneAngle", {{10, 0}, {0, 10}, {-10, 0}, {0, -10}, {10, 0}},
-                1, 0, float(2 * kPi)},
+        ArcCase{"FullCircleEndsAtOneAngle",
+                {{10, 0}, {0, 10}, {-10, 0}, {0, -10}, {10, 0}},
+                1,
+                0,
+                float(2 * kPi)},
         ArcCase{"SixPointsUseThePointThreeAsMiddle",
                 {{10, 0}, {8.660254f, 5}, {5, 8.660254f}, {0, 10}, {-5, 8.660254f}, {-10, 0}},
-                1, 0, float(kPi)}),
+                1,
+                0,
+                float(kPi)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
@@ -214,8 +221,8 @@ TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
 
 TEST_F(CircleFed, ArcInEveryWorkingPlaneHasTheSameSizeAndSweep) {
     // The same arc of 120 degrees laid into planes 1, 2 and 3.
-    const std::vector<std::pair<float, float>> uv = {{10, 0}, {7.071068f, 7.071068f}, {0, 10},
-                                                     {-5, 8.660254f}};
+    const std::vector<std::pair<float, float>> uv = {
+        {10, 0}, {7.071068f, 7.071068f}, {0, 10}, {-5, 8.660254f}};
     for (int16_t plane : {1, 2, 3}) {
         ks.WorkPlane = plane;
         Arm("145", 4);
@@ -355,7 +362,8 @@ TEST_F(CircleFed, AFaultInsideTheFitLeavesTheWorkOriginAsItWas) {
 TEST_F(CircleFed, SpaceCircleCentreTakesTheHeightOfPointOneWhereTheCircleTakesTheOrigin) {
     for (int count : {3, 4}) {
         Arm("142", count);
-        const std::vector<std::array<float, 3>> pts = {{10, 0, 5}, {0, 10, 8}, {-10, 0, -2}, {0, -10, 1}};
+        const std::vector<std::array<float, 3>> pts = {
+            {10, 0, 5}, {0, 10, 8}, {-10, 0, -2}, {0, -10, 1}};
         for (int i = 0; i < count; ++i)
             Feed(pts[i][0], pts[i][1], pts[i][2]);
         EXPECT_EQ(ks.ElemStack[1].Type, "CI");
@@ -570,9 +578,10 @@ TEST_F(AutoOnMachine, TouchesAllRoundABoreBecomeItsCircle) {
     ASSERT_EQ(r.Type, "CI");
     EXPECT_NEAR(r.V1 + 1.5, bore.cx, kCentreTol);
     EXPECT_NEAR(r.V2 - 2.0, bore.cy, kCentreTol);
-    // The calculate button ends the count without a probe approach: the
-    // circle of the tip centres, one tip diameter inside the bore.
-    EXPECT_NEAR(r.V7, bore.diameter - machine.Probe().tipDiameter, kDiaTol);
+    // The calculate button takes the stage position as the approach point of
+    // the touches: the bore itself, not the circle of the tip centres.
+    EXPECT_NEAR(r.V7, bore.diameter, kDiaTol);
+    EXPECT_EQ(autoHost.approachWaits, 0);
     EXPECT_EQ(autoHost.Count("Report"), 1);
 }
 
@@ -585,7 +594,7 @@ TEST_F(AutoOnMachine, TouchesOverAQuarterOfABossBecomeAnArcAndAlongAFaceALine) {
     const auto& arc = ks.ElemStack[1];
     ASSERT_EQ(arc.Type, "AR");
     EXPECT_NEAR(arc.V11, kPi / 2, 1e-3);
-    EXPECT_NEAR(arc.V10, boss.diameter + machine.Probe().tipDiameter, 1e-2);
+    EXPECT_NEAR(arc.V10, boss.diameter, 1e-2);
 
     const auto& plate = *machine.Workpiece().BlockNamed("plate");
     Start("998");
