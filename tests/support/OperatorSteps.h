@@ -3,6 +3,7 @@
 // condition holds. They go on while the program sits in a modal window of
 // its own (a nested event loop inside a timer's slot), which a test body
 // cannot: the body only resumes when that window has closed.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -18,7 +19,18 @@ public:
     OperatorSteps() {
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+        // A timer does not fire again inside a modal loop opened from its own
+        // slot, so a step whose action ends in one of the program's modal
+        // windows would stop the rest. Every turn of any loop, nested ones
+        // included, also runs the steps.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            awake_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+                if (timer_.isActive()) Step();
+            });
     }
+    ~OperatorSteps() { QObject::disconnect(awake_); }
+    OperatorSteps(const OperatorSteps&) = delete;
+    OperatorSteps& operator=(const OperatorSteps&) = delete;
     // `act` runs once `when` holds and the steps before it have run.
     OperatorSteps& Then(std::string what, std::function<bool()> when, std::function<void()> act) {
         steps_.push_back({std::move(what), std::move(when), std::move(act)});
@@ -64,6 +76,7 @@ private:
         steps_[next_++].act();
     }
     QTimer timer_;
+    QMetaObject::Connection awake_;
     std::vector<Entry> steps_;
     size_t next_ = 0;
     QElapsedTimer clock_;
