@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +35,18 @@
 #include "shell/ShellSettings.h"
 
 namespace app {
+
+namespace {
+// Shrinks the window's text, half a point at a time down to 7 points, until
+// its captions fit the width it was given.
+void FitFontToWidth(QWidget* w, int width) {
+    QFont f = w->font();
+    while (w->sizeHint().width() > width && f.pointSizeF() > 7.0) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        w->setFont(f);
+    }
+}
+} // namespace
 
 MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
                                ImageLink& image)
@@ -90,6 +103,7 @@ void MainWindowLink::ShowMeasuringWindow() {
         room = std::max(room, screen->availableGeometry().width());
     const int width = std::clamp(vemm->sizeHint().width(), 380, std::max(380, room - 660 - 440));
     p_.w.rightColumn = 660 + width;
+    FitFontToWidth(vemm, width);
     p_.w.ShowChild(vemm, QRect(660, 110, width, 620));
     if (p_.w.quick)
         if (QWidget* sub = p_.w.quick->parentWidget()) sub->resize(width, sub->height());
@@ -115,6 +129,7 @@ void MainWindowLink::ShowCounterWindow() {
             for (QWidget* w : {static_cast<QWidget*>(p_.w.vemm), static_cast<QWidget*>(p_.w.quick)})
                 if (QWidget* sub = w ? w->parentWidget() : nullptr)
                     sub->resize(width, sub->height());
+            FitFontToWidth(p_.w.vemm, width);
         }
     }
     p_.w.ShowChild(counter, QRect(QPoint(p_.w.rightColumn, 370), size));
