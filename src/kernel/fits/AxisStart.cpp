@@ -265,6 +265,31 @@ void StartFromAxis(AxisFitFrame& f, const AxisGuess& g, bool cone) {
     f.V = Mul(w, 1 / k2);
 }
 
+bool StartAxisFitTry(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, int n, bool cone, bool fromAllPoints, double& R,
+                     bool& started) {
+    if (!fromAllPoints) {
+        const Vec3D s0 = CalStartAxisAnyOrigin(f);
+        if (cone)
+            MoveConeToFitFrame(f);
+        else
+            MoveToFitFrame(f);
+        // A shift taken for a section plane through the origin is undone by
+        // the back transform together with the frame shift.
+        f.Shift = Add(f.Shift, s0);
+        CalStartAxis(f);
+        const Vec3D p1 = {f.PtX[1], f.PtY[1], f.PtZ[1]}, p4 = {f.PtX[4], f.PtY[4], f.PtZ[4]};
+        R = (Norm3(Sub(f.P1, p1)) + Norm3(Sub(f.P2, p4))) / 2;
+        started = true;
+        return true;
+    }
+    AxisGuess g;
+    if (!GuessAxisFromAllPoints(x, y, z, n, cone, g)) return false;
+    StartFromAxis(f, g, cone);
+    R = g.r0;
+    return true;
+}
+
 bool AxisFitFollowsPoints(std::span<const double> x, std::span<const double> y,
                           std::span<const double> z, int n, const Vec3D& P1, const Vec3D& P2,
                           bool cone) {

@@ -42,6 +42,14 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
 // angles to the axis, in the fit frame. Points 1..n must be loaded.
 void StartFromAxis(AxisFitFrame& f, const AxisGuess& g, bool cone);
 
+// Start of one try of a cylinder or cone fit, points 1..n loaded: from the
+// sections (points 1..3 and 4..6), or (`fromAllPoints`) from the axis of all
+// points. R receives the start radius; `started` is set once the section
+// start stands. False when all points give no axis.
+bool StartAxisFitTry(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, int n, bool cone, bool fromAllPoints, double& R,
+                     bool& started);
+
 // The fitted axis P1 -> P2 (caller's frame) of a cylinder or cone follows
 // points 1..n: residuals within the bound of the points' spread, and settled
 // (see fitmath::IsSettled).

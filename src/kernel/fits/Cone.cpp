@@ -292,21 +292,7 @@ bool FitConeFrom(ConeState& st, std::span<const double> x, std::span<const doubl
     LoadFitPoints(f, x, y, z, n, "cone point arrays");
     st.ConeTol = tolerance;
     double R = 0;
-    if (!second) {
-        const Vec3D s0 = CalStartAxisAnyOrigin(f);
-        MoveConeToFitFrame(f);
-        // A shift taken for a section plane through the origin goes back
-        // with the frame shift.
-        f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
-        CalStartAxis(f);
-        R = (Dist(f.P1, Pt(f, 1)) + Dist(f.P2, Pt(f, 4))) / 2;
-        started = true;
-    } else {
-        AxisGuess g;
-        if (!GuessAxisFromAllPoints(x, y, z, n, true, g)) return false;
-        StartFromAxis(f, g, true);
-        R = g.r0;
-    }
+    if (!StartAxisFitTry(f, x, y, z, n, true, second, R, started)) return false;
     st.ConeAxisLen = Dist(f.P1, f.P2);
     Vec3D P1 = f.P1, P2 = f.P2;
     CalConeResidual(st, P1, P2);

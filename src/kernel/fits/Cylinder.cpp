@@ -388,21 +388,7 @@ bool FitCylinderFrom(CylinderState& st, std::span<const double> x, std::span<con
     LoadFitPoints(f, x, y, z, n, "cylinder points 1..6");
     st.CylTol = tolerance;
     double R = 0;
-    if (!second) {
-        const Vec3D s0 = CalStartAxisAnyOrigin(f);
-        MoveToFitFrame(f);
-        // A shift taken for a section plane through the origin is undone by
-        // the back transform together with the frame shift.
-        f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
-        CalStartAxis(f);
-        R = (Dist(f.P1, Pt(f, 1)) + Dist(f.P2, Pt(f, 4))) / 2;
-        started = true;
-    } else {
-        AxisGuess g;
-        if (!GuessAxisFromAllPoints(x, y, z, n, false, g)) return false;
-        StartFromAxis(f, g, false);
-        R = g.r0;
-    }
+    if (!StartAxisFitTry(f, x, y, z, n, false, second, R, started)) return false;
     st.CylMeanRad = R;
 
     Vec3D p1 = f.P1, p2 = f.P2;
