@@ -161,6 +161,19 @@ bool SphereFollowsPoints(const KernelState& ks, int n, const SphereFit& s) {
     return fitmath::ResidualsPass(res, std::sqrt(spread / n));
 }
 
+// a, b, c, d of the sphere into the work matrix, in the buffer's (machine)
+// coordinates as the sums leave them, and its centre into X, Y, Z.
+void StoreSphere(KernelState& ks, const SphereFit& fit, float& X, float& Y, float& Z) {
+    auto& w = ks.WorkMatrix;
+    w[1][5] = static_cast<float>(-2 * fit.x);
+    w[2][5] = static_cast<float>(-2 * fit.y);
+    w[3][5] = static_cast<float>(-2 * fit.z);
+    w[4][5] = static_cast<float>(fit.x * fit.x + fit.y * fit.y + fit.z * fit.z - fit.r2);
+    X = static_cast<float>(fit.x);
+    Y = static_cast<float>(fit.y);
+    Z = static_cast<float>(fit.z);
+}
+
 } // namespace
 
 float SumPointMoments(const KernelState& ks, int16_t kind) {
@@ -290,15 +303,7 @@ void FitSphereSums(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag)
         flag = -1;
         return;
     }
-    // a, b, c, d of the sphere in the buffer's coordinates.
-    auto& w = ks.WorkMatrix;
-    w[1][5] = static_cast<float>(-2 * fit.x);
-    w[2][5] = static_cast<float>(-2 * fit.y);
-    w[3][5] = static_cast<float>(-2 * fit.z);
-    w[4][5] = static_cast<float>(fit.x * fit.x + fit.y * fit.y + fit.z * fit.z - fit.r2);
-    X = static_cast<float>(fit.x);
-    Y = static_cast<float>(fit.y);
-    Z = static_cast<float>(fit.z);
+    StoreSphere(ks, fit, X, Y, Z);
     flag = 0;
 }
 
@@ -329,15 +334,7 @@ void FitSphere(KernelState& ks, float& X, float& Y, float& Z, float& D, int16_t&
         const double dx = C.x - fit.x, dy = C.y - fit.y, dz = C.z - fit.z;
         if (std::sqrt(dy * dy + dx * dx + dz * dz) < 0.001) {
             if (!SphereFollowsPoints(ks, n, fit)) break;
-            // a, b, c, d of the sphere in machine coordinates, as the sums leave them.
-            auto& w = ks.WorkMatrix;
-            w[1][5] = static_cast<float>(-2 * fit.x);
-            w[2][5] = static_cast<float>(-2 * fit.y);
-            w[3][5] = static_cast<float>(-2 * fit.z);
-            w[4][5] = static_cast<float>(fit.x * fit.x + fit.y * fit.y + fit.z * fit.z - fit.r2);
-            X = static_cast<float>(fit.x);
-            Y = static_cast<float>(fit.y);
-            Z = static_cast<float>(fit.z);
+            StoreSphere(ks, fit, X, Y, Z);
             D = static_cast<float>(2 * std::sqrt(fit.r2));
             return;
         }
