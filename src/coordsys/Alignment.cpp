@@ -288,19 +288,7 @@ Outcome AlignInclinedPlane(Frame& incl, const kernel::ElemRecord& e) {
 
 void SetOrigin(Frame& f, float x, float y, float z, int16_t plane) {
     Vec w = WorkOf(f, {x, y, z});
-    switch (plane) {
-    case 1:
-        w.z = 0;
-        break;
-    case 2:
-        w.x = 0;
-        break;
-    case 3:
-        w.y = 0;
-        break;
-    default:
-        break;
-    }
+    if (plane >= 1 && plane <= 3) DropNormal(w, plane);
     PutOrigin(f, MachineOf(f, w));
 }
 
