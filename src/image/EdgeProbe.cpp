@@ -7,18 +7,6 @@
 #include <stdexcept>
 
 namespace image {
-namespace {
-
-double Leading(const std::string& text) {
-    try {
-        const double v = platform::basic::Val(text);
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-} // namespace
 
 bool EdgeProbeTick(EdgeProbeState& p, ReticleControls& r, platform::devices::VcmdLib* vcmd,
                    int16_t imageThreshold, int16_t imageXOffset, int16_t imageYOffset) {
@@ -86,9 +74,9 @@ void EdgeFlagChanged(ReticleControls& r, const std::string& flagCaption,
 void EdgePlaceChanged(ReticleControls& r, const std::string& xEdgeCaption,
                       const std::string& yEdgeCaption) {
     const double h = r.EdgeRectHalfSize;
-    r.Line5.X1 = static_cast<float>(r.Line2.X1 - h + Leading(xEdgeCaption) - 1);
+    r.Line5.X1 = static_cast<float>(r.Line2.X1 - h + LeadingNumber(xEdgeCaption) - 1);
     r.Line5.X2 = r.Line5.X1;
-    r.Line6.Y1 = static_cast<float>(r.Line1.Y1 - h + Leading(yEdgeCaption) - 1);
+    r.Line6.Y1 = static_cast<float>(r.Line1.Y1 - h + LeadingNumber(yEdgeCaption) - 1);
     r.Line6.Y2 = r.Line6.Y1;
 }
 

@@ -10,17 +10,8 @@
 namespace image {
 namespace {
 
-double ValOf(const std::string& text) {
-    try {
-        const double v = platform::basic::Val(text);
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 double Read(const char* key, const char* def, int size, const std::string& file) {
-    return ValOf(platform::basic::Trim(
+    return LeadingNumber(platform::basic::Trim(
         platform::profile::GetPrivateProfileString("SYSTEM", key, def, size, file)));
 }
 
@@ -29,6 +20,15 @@ int32_t Whole(double v, double lo, double hi) {
 }
 
 } // namespace
+
+double LeadingNumber(const std::string& text) {
+    try {
+        const double v = platform::basic::Val(text);
+        return std::isfinite(v) ? v : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
 
 void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile,
                    int16_t grabCard) {

@@ -23,6 +23,10 @@ struct ShapeControl {
     bool Visible = true;
 };
 
+// The leading number of a caption or setting text; 0 when it has none or it
+// is not finite.
+double LeadingNumber(const std::string& text);
+
 inline constexpr float kIndicatorDiameter = 24; // pixels
 
 struct ReticleControls {
