@@ -215,23 +215,7 @@ frmVEMEASU::~frmVEMEASU() {
 }
 
 std::string* frmVEMEASU::ValueText(int box) const {
-    auto& p = cycle_.State().Panel;
-    switch (box) {
-    case it::P:
-        return &p.TxtP;
-    case it::V:
-        return &p.TxtV;
-    case it::N:
-        return &p.TxtN;
-    case it::PA:
-        return &p.TxtPA;
-    case it::VT:
-        return &p.TxtVT;
-    case it::NN:
-        return &p.TxtNN;
-    default:
-        return nullptr;
-    }
+    return kernel::ValueBox(cycle_.State().Panel, box);
 }
 
 QLineEdit* frmVEMEASU::ValueField(int box) const {

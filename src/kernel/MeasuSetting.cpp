@@ -27,29 +27,6 @@ constexpr Code kThird[] = {{3, "LC"},  {31, "LS"}, {32, "LL"}, {33, "SC"}, {34, 
 
 constexpr double kMmPerInch = 25.4;
 
-// The value box that goes with a box number, or null.
-const std::string* ValueBox(const MeasuPanelState& p, int box) {
-    switch (box) {
-    case item::P:
-        return &p.TxtP;
-    case item::V:
-        return &p.TxtV;
-    case item::N:
-        return &p.TxtN;
-    case item::PA:
-        return &p.TxtPA;
-    case item::VT:
-        return &p.TxtVT;
-    case item::NN:
-        return &p.TxtNN;
-    default:
-        return nullptr;
-    }
-}
-std::string* ValueBox(MeasuPanelState& p, int box) {
-    return const_cast<std::string*>(ValueBox(static_cast<const MeasuPanelState&>(p), box));
-}
-
 // A number in plain decimal digits, without the exponent form that the
 // general number text uses for very small or large values.
 std::string PlainNumber(double v) {
@@ -80,6 +57,28 @@ bool IsDigit(const std::string& c) {
 }
 
 } // namespace
+
+const std::string* ValueBox(const MeasuPanelState& p, int box) {
+    switch (box) {
+    case item::P:
+        return &p.TxtP;
+    case item::V:
+        return &p.TxtV;
+    case item::N:
+        return &p.TxtN;
+    case item::PA:
+        return &p.TxtPA;
+    case item::VT:
+        return &p.TxtVT;
+    case item::NN:
+        return &p.TxtNN;
+    default:
+        return nullptr;
+    }
+}
+std::string* ValueBox(MeasuPanelState& p, int box) {
+    return const_cast<std::string*>(ValueBox(static_cast<const MeasuPanelState&>(p), box));
+}
 
 bool IsStorableItemNumber(const std::string& text) {
     const std::string t = pb::Trim(text);

@@ -30,6 +30,10 @@ struct MeasuPanelState {
     bool Check3D(int i) const { return Check.at(static_cast<size_t>(i)); }
 };
 
+// The value box beside check box `box` (P, V, N, PA, VT, NN), or null.
+const std::string* ValueBox(const MeasuPanelState& p, int box);
+std::string* ValueBox(MeasuPanelState& p, int box);
+
 // Check box numbers by caption.
 namespace item {
 enum : int {
