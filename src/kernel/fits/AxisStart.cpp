@@ -290,6 +290,29 @@ bool StartAxisFitTry(AxisFitFrame& f, std::span<const double> x, std::span<const
     return true;
 }
 
+bool RunAxisFitTries(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, bool six, bool cone, const AxisFitAttempt& attempt,
+                     const bool& started) {
+    bool ok = attempt(x, y, z, false);
+    // Points from which the section start cannot even be formed (a triple
+    // on one line, an axis it cannot turn) fail as they always did.
+    if (!ok && !started) throw FloatError("no start axis: a point triple on one line");
+    // Six points on two sections taken in another order lie on more than one
+    // cylinder or cone, and the start from the wrong triples may end on
+    // another one through them. The start on the points put in section order
+    // decides then, whether or not the first try passed.
+    std::array<int, 7> order{};
+    if (six && SplitIntoSections(x, y, z, cone, order) &&
+        order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
+        std::array<double, 7> ox{}, oy{}, oz{};
+        for (int i = 1; i <= 6; ++i)
+            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
+        if (attempt(ox, oy, oz, false)) return true;
+        if (ok) ok = attempt(x, y, z, false); // the first try's result again
+    }
+    return ok || attempt(x, y, z, true);
+}
+
 bool AxisFitFollowsPoints(std::span<const double> x, std::span<const double> y,
                           std::span<const double> z, int n, const Vec3D& P1, const Vec3D& P2,
                           bool cone) {

@@ -5,6 +5,7 @@
 // recover from. The second start takes the axis from all points instead, and
 // every result is judged against its points before it counts.
 #include <array>
+#include <functional>
 #include <span>
 
 #include "kernel/fits/Cylinder.h"
@@ -49,6 +50,22 @@ void StartFromAxis(AxisFitFrame& f, const AxisGuess& g, bool cone);
 bool StartAxisFitTry(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
                      std::span<const double> z, int n, bool cone, bool fromAllPoints, double& R,
                      bool& started);
+
+// One try of a cylinder or cone fit on the given points, from the section
+// start or (last argument) from the axis of all points; true when its result
+// follows the points.
+using AxisFitAttempt = std::function<bool(std::span<const double>, std::span<const double>,
+                                          std::span<const double>, bool)>;
+
+// The tries of a cylinder or cone fit in turn: the section start; then, for
+// six points (`six`) on two sections taken in another order, the same start
+// on the points put in section order, or the first try's result again when
+// that one fails; last the axis of all points. `started` is the flag the
+// tries set once a section start stands: when the first try cannot even form
+// it, FloatError. False when no try follows the points.
+bool RunAxisFitTries(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, bool six, bool cone, const AxisFitAttempt& attempt,
+                     const bool& started);
 
 // The fitted axis P1 -> P2 (caller's frame) of a cylinder or cone follows
 // points 1..n: residuals within the bound of the points' spread, and settled

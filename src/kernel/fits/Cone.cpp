@@ -406,24 +406,8 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
             return false;
         }
     };
-    bool ok = attempt(x, y, z, false);
-    // Points from which the section start cannot even be formed fail as
-    // they always did.
-    if (!ok && !started) throw FloatError("no start axis: a point triple on one line");
-    // Six points on two sections taken in another order lie on more than one
-    // cone; the start on the points put in section order decides then.
-    std::array<int, 7> order{};
-    if (n == 6 && SplitIntoSections(x, y, z, true, order) &&
-        order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
-        std::array<double, 7> ox{}, oy{}, oz{};
-        for (int i = 1; i <= 6; ++i)
-            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
-        if (attempt(ox, oy, oz, false)) return;
-        if (ok) ok = attempt(x, y, z, false); // the first try's result again
-    }
-    if (ok) return;
-    if (attempt(x, y, z, true)) return;
-    throw FloatError("the cone does not follow its points");
+    if (!RunAxisFitTries(x, y, z, n == 6, true, attempt, started))
+        throw FloatError("the cone does not follow its points");
 }
 
 } // namespace kernel

@@ -490,28 +490,9 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
             return false;
         }
     };
-    // Points from which the section start cannot even be formed (a triple
-    // on one line, an axis it cannot turn) fail as they always did.
-    bool ok = attempt(x, y, z, false);
-    if (!ok && !started) throw FloatError("no start axis: a point triple on one line");
-    // Points on two sections taken in another order: six points lie on more
-    // than one cylinder, and the start from the wrong triples may end on
-    // another one through them. The start on the points put in section
-    // order decides then, whether or not the first try passed.
-    std::array<int, 7> order{};
-    if (x.size() > 6 && y.size() > 6 && z.size() > 6 && SplitIntoSections(x, y, z, false, order) &&
-        order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
-        std::array<double, 7> ox{}, oy{}, oz{};
-        for (int i = 1; i <= 6; ++i)
-            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
-        if (attempt(ox, oy, oz, false)) {
-            ok = true;
-        } else if (ok) {
-            ok = attempt(x, y, z, false); // the first try's result again
-        }
-    }
-    if (!ok) ok = attempt(x, y, z, true);
-    if (!ok) throw FloatError("the cylinder does not follow its points");
+    if (!RunAxisFitTries(x, y, z, x.size() > 6 && y.size() > 6 && z.size() > 6, false, attempt,
+                         started))
+        throw FloatError("the cylinder does not follow its points");
     if (!message.empty()) ShowMessage(prompt, message);
 }
 
