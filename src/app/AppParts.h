@@ -18,6 +18,7 @@
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/frmVEMM.h"
+#include "optics/frmPixels.h"
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
 #include "quickpanel/frmVEQUICK.h"
@@ -57,6 +58,7 @@ struct AppWindows {
     QPointer<view3d::Dx7Canvas> canvas;
     QPointer<partprogram::frmVELNDATA> steps;
     QPointer<optics::frmSet> edgeSet;
+    QPointer<optics::frmPixels> pixels;
     QPointer<config::frmVECONFIG> config;
     QPointer<config::frmVESYSST> sysSettings;
     QPointer<dialogs::frmExcelSet> excelSet;

@@ -177,6 +177,27 @@ void MainWindowLink::ShowEdgeOffsetFrame(bool visible) {
     p_.w.edgeSet->fraOffset->setVisible(visible);
 }
 
+void MainWindowLink::ShowPixelsWindow() {
+    if (p_.w.pixels) {
+        p_.w.pixels->raise();
+        return;
+    }
+    optics::PixelsSource source;
+    QPointer<image::frmIMAGE> image = p_.w.image;
+    source.LineToolPresent = [image] { return image && image->Tools.LineToolState == 0; };
+    source.DelToolElem = [image](int16_t type) {
+        if (image) image->DelToolElem(type, 0);
+    };
+    source.Get_Pixels = [image](std::vector<double>& values, int16_t& count, float& position) {
+        if (image) image->Get_Pixels(values, count, position);
+    };
+    auto* w = new optics::frmPixels(std::move(source));
+    p_.w.pixels = w;
+    p_.w.ShowChild(w, QRect(p_.w.rightColumn, 370, 420, 260));
+    w->Pass();
+    w->Refresh->SetEnabled(true);
+}
+
 std::string MainWindowLink::StartDir() {
     return p_.w.vemm ? p_.w.vemm->StartDir() : QDir::currentPath().toStdString();
 }

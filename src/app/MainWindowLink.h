@@ -74,6 +74,7 @@ public:
     void ShowResultWindow() override;
     void ShowResultDocument() override;
     void ShowEdgeOffsetFrame(bool visible) override;
+    void ShowPixelsWindow() override;
     std::string StartDir() override;
     void SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) override;
     void StartNewDrawing() override;

@@ -28,6 +28,10 @@ frmIMAGE::frmIMAGE(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Image"));
     setMinimumSize(640, 480);
     overlay_.fill(Qt::white);
+    gray_ = std::make_unique<imagetools::CaptureGraySource>(
+        grayState_, libs_, &picture_, [this](int32_t code) { CheckIV4Result(code); });
+    edgeSettings_ = std::make_unique<imagetools::EdgeSettings>(IniFileName, DecimalMark);
+    edge_ = std::make_unique<imagetools::EdgeFinder>(*gray_, *edgeSettings_);
     auto label = [this](const char* name, const char* caption) {
         auto* l = new platform::forms::Label(QString::fromLatin1(caption), this);
         l->setObjectName(name);
@@ -72,6 +76,12 @@ void frmIMAGE::Form_Load() {
     Settings = ImageSettings{};
     LoadImageSettings(Settings, IniFileName, DecimalMark);
     const ImageSettings& s = Settings;
+    *edgeSettings_ = imagetools::EdgeSettings(IniFileName, DecimalMark);
+    edge_->LI_para_mod_ave = s.LI_para_mod_ave;
+    edge_->RT_para_mod_ave = s.RT_para_mod_ave;
+    edge_->CI_para_mod_ave = s.CI_para_mod_ave;
+    edge_->AR_para_mod_ave = s.AR_para_mod_ave;
+    edge_->Text_para_mod_ave = s.Text_para_mod_ave;
     GrabCard = s.GrabCard;
     if (host_) {
         if (GrabCard == -1) {
@@ -335,6 +345,18 @@ void frmIMAGE::Form_Unload() {
 }
 
 // --- tools -------------------------------------------------------------------
+
+void frmIMAGE::Get_Pixels(std::vector<double>& pos_Y, int16_t& num_of_Points, float& Board_x) {
+    // The reads follow the window's present capture source and offsets.
+    grayState_.GrabCard = GrabCard;
+    grayState_.ImageXOffset = ImageXOffset;
+    grayState_.ImageYOffset = ImageYOffset;
+    grayState_.ImagePixWidth = ImagePixWidth;
+    grayState_.ImagePixHeight = ImagePixHeight;
+    const imagetools::ToolSet& t = Tools;
+    edge_->Get_Pixels(t.LineToolX1, t.LineToolY1, t.LineToolX2, t.LineToolY2, pos_Y, num_of_Points,
+                      Board_x);
+}
 
 void frmIMAGE::DelToolElem(int16_t DelType, int16_t ClearPicture) {
     imagetools::DelToolElem(Tools, surface_, DelType, ClearPicture);

@@ -16,12 +16,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/EdgeProbe.h"
 #include "image/ImageHost.h"
 #include "image/ImageSettings.h"
 #include "image/Reticle.h"
 #include "imagetools/DrawSurface.h"
+#include "imagetools/EdgeFinder.h"
+#include "imagetools/EdgeSettings.h"
+#include "imagetools/GraySource.h"
 #include "imagetools/ToolSet.h"
 #include "platform/devices/CaptureLibs.h"
 #include "platform/forms/Label.h"
@@ -48,7 +52,10 @@ public:
 
     // --- Before the load step
     void SetHost(ImageHost* host) { host_ = host; }
-    void SetCaptureLibs(platform::devices::CaptureLibs libs) { libs_ = libs; }
+    void SetCaptureLibs(platform::devices::CaptureLibs libs) {
+        libs_ = libs;
+        gray_->SetCaptureLibs(libs);
+    }
     std::string IniFileName = "Tav25D.INI";
     char DecimalMark = '.';
     // Empties the marks database; false with a description when it fails.
@@ -81,6 +88,12 @@ public:
     void DrawPointOfSelElem(int16_t kind);
     // The main window's erase before its mark modes.
     void DelToolElem2(int16_t deleteFlag);
+
+    // --- Gray values and edges of the picture (the frame, never the overlay)
+    imagetools::EdgeFinder& Edge() { return *edge_; }
+    // The gray profile along the line tool into pos_Y[1 .. num_of_Points]
+    // and its edge by the line tool's level (see EdgeFinder::Get_Pixels).
+    void Get_Pixels(std::vector<double>& pos_Y, int16_t& num_of_Points, float& Board_x);
 
     // --- Reticle and edge indicator
     ReticleControls Reticle;
@@ -126,6 +139,10 @@ private:
     platform::devices::CaptureLibs libs_;
     QImage overlay_{640, 480, QImage::Format_RGB32};
     QImage picture_;
+    imagetools::CaptureState grayState_;
+    std::unique_ptr<imagetools::CaptureGraySource> gray_;
+    std::unique_ptr<imagetools::EdgeSettings> edgeSettings_;
+    std::unique_ptr<imagetools::EdgeFinder> edge_;
     imagetools::DrawSurface surface_{&overlay_};
     QTimer video_;
     std::unique_ptr<EdgeSensorLink> sensor_;

@@ -223,7 +223,8 @@ void MDIFormType::BuildMenus() {
     AddItem(test, "mnuTestInputXYZ", tr("Input XYZ"));
     AddItem(test, "mnuTestTemp", tr("Temperature"));
     AddItem(test, "mnuTestCrossLine", tr("Cross Line"));
-    AddItem(test, "mnuTestPixels", tr("Pixels"));
+    AddItem(test, "mnuTestPixels", tr("&P Test_Pixels"));
+    Wire("mnuTestPixels", [this] { host_.ShowPixelsWindow(); });
 }
 
 void MDIFormType::BuildToolbar() {

@@ -23,6 +23,8 @@ public:
     virtual void ShowResultDocument() = 0;  // frmEdit; raised, or opened again once closed
     // The edge-detection dialog's offset frame (frmSet.fraOffset).
     virtual void ShowEdgeOffsetFrame(bool visible) = 0;
+    // The gray-profile test window (frmPixels), modeless.
+    virtual void ShowPixelsWindow() = 0;
     // Current folder when the measuring window loaded.
     virtual std::string StartDir() = 0;
     // Captions of the measuring window's panels Panel3D29 and Panel3D37.

@@ -97,6 +97,7 @@ public:
     void ShowEdgeOffsetFrame(bool v) override {
         Log(std::string("fraOffset ") + (v ? "shown" : "hidden"));
     }
+    void ShowPixelsWindow() override { Log("frmPixels"); }
     std::string StartDir() override { return startDir; }
     void SetFolderPanels(const std::string& a, const std::string& b) override {
         Log("panels " + a + " | " + b);

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QMdiSubWindow>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+
+#include "MenuClicks.h"
+#include "ProgramFixture.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+struct PixelsProgram : ProgramFixture {
+    bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    QByteArray oldTmp = qgetenv("TMPDIR");
+    void SetUp() override {}
+    void TearDown() override {
+        application.reset();
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+    }
+    void Start() {
+        // No outside edge-sensor program answers in this test's folder.
+        qputenv("TMPDIR", QByteArray::fromStdString(home.path().string()));
+        std::ofstream(home.file("Tav25D.INI"))
+            << "[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n"
+               "ScaleName1=1X\n";
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop();
+    }
+    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+};
+
+} // namespace
+
+TEST_F(PixelsProgram, ProfileAlongTheLineToolShowsThePlateEdgeWhereTheCameraPutsIt) {
+    Start();
+    // The camera's blur of one pixel, as the finder's accuracy is stated for.
+    Camera().blur = 1.0;
+    Camera().Changed();
+    auto* main = application->MainWindow();
+    QAction* item = main->MenuItem("mnuTestPixels");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&P Test_Pixels");
+    // The shipped program keeps the test menu hidden; a service build shows it.
+    main->MenuItem("mnuTest")->setVisible(true);
+    item->setVisible(true);
+    EXPECT_TRUE(item->isEnabled());
+    main->show();
+
+    // The plate's left side a little off the picture's centre column.
+    const double edgeX = Machine().Workpiece().BlockNamed("plate")->min.x;
+    const double u0 = Camera().PixelOf(edgeX, 100, {edgeX, 100, 30}).u;
+    Machine().SetPosition({edgeX + (u0 - 317.3) / Camera().CurrentStep().scaleX, 100, 30});
+    const double truth = Camera().PixelOf(edgeX, 100, Machine().Position()).u;
+    ASSERT_NEAR(truth, 317.3, 0.01);
+
+    // A line tool from the background across the edge onto the plate, as
+    // drawing and committing it leaves it: present, selected and drawn.
+    imagetools::ToolSet& t = Window().Tools;
+    t.LineToolX1 = 280, t.LineToolY1 = 200, t.LineToolX2 = 360, t.LineToolY2 = 200;
+    t.CurToolKind = 1;
+    Window().DelToolElem(1, 0);
+    ASSERT_EQ(t.LineToolState, 0);
+
+    ChooseMenuItem(*main, item);
+    auto* w = main->findChild<optics::frmPixels*>("frmPixels");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(w->Refresh->Fire());
+
+    // 81 samples from x 280 to 360, dark then bright.
+    ASSERT_EQ(w->Count(), 81);
+    const auto& v = w->Values();
+    EXPECT_NEAR(v[1], Camera().Dark(), 3);
+    EXPECT_NEAR(v[81], Camera().Bright(), 3);
+    // The edge of the profile's own search, against the camera's truth.
+    const imagetools::EdgeFinder& e = Window().Edge();
+    ASSERT_EQ(e.EdgeFoundFlag, 1);
+    // One edge at one sub-pixel phase: the finder's error there stays within
+    // 0.15 px (its RMS over all phases is a third of that).
+    EXPECT_NEAR(e.EdgePtX, truth, 0.15);
+    EXPECT_NEAR(e.EdgePtY, 200, 1e-9);
+    // Where the profile crosses half way between its levels, in samples.
+    const double half = (Camera().Dark() + Camera().Bright()) / 2;
+    int k = 1;
+    while (k < 81 && v[k + 1] < half)
+        ++k;
+    const double crossing = 280 + (k - 1) + (half - v[k]) / (v[k + 1] - v[k]);
+    EXPECT_NEAR(crossing, truth, 0.15); // a sample is its pixel's centre
+    // The plot draws those samples, one unit each, and the tool is still there.
+    const optics::PixelPlot& p = w->Plot();
+    ASSERT_TRUE(p.shown);
+    ASSERT_EQ(p.curve.size(), 81u);
+    EXPECT_NEAR(p.bottom - p.curve[40].y(), v[41] / 256 * p.H, 1e-3);
+    EXPECT_EQ(t.LineToolState, 0);
+    // On the screen: the blue marker at the first sample and the red curve.
+    const QImage shot = w->grab().toImage();
+    int blue = 0, red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (c == qRgb(0, 0, 255) && std::abs(x - (p.left + 1)) <= 1) ++blue;
+            if (c == qRgb(255, 0, 0)) ++red;
+        }
+    EXPECT_GE(blue, static_cast<int>(p.H) - 2);
+    EXPECT_GE(red, 81);
+
+    // Without the line tool the window goes blank at its next pass.
+    Window().ClearTools(0);
+    ASSERT_TRUE(w->Refresh->Fire());
+    EXPECT_FALSE(w->Plot().shown);
+}
