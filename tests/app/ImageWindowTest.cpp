@@ -1,46 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
-#include "ProgramFixture.h"
+#include "ImageProgram.h"
 #include "shell/MDIFormType.h"
 
 namespace {
 
-// The program on the simulated machine with the image window's settings of
-// the test; `beforeLoad` runs between the application's making and its load.
-struct ImageProgram : ProgramFixture {
-    bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    QByteArray oldTmp = qgetenv("TMPDIR");
-    void SetUp() override {}
-    void TearDown() override {
-        application.reset();
-        if (hadTmp)
-            qputenv("TMPDIR", oldTmp);
-        else
-            qunsetenv("TMPDIR");
-    }
-    void Start(const std::string& ini,
-               const std::function<void(app::Application&)>& beforeLoad = {}) {
-        // No outside edge-sensor program answers in this test's folder.
-        qputenv("TMPDIR", QByteArray::fromStdString(home.path().string()));
-        std::ofstream(home.file("Tav25D.INI")) << ini;
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
-        ASSERT_TRUE(shell::EnsureMessageCatalogue());
-        application = std::make_unique<app::Application>(ui);
-        if (beforeLoad) beforeLoad(*application);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
-    }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+struct ImageProgram : ImageProgramFixture {
     // Centroid of the dark area within `r` pixels of (u, v) in what the
     // window shows.
     QPointF DarkCentroid(const QImage& shown, double u, double v, double r) {

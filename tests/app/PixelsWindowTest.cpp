@@ -5,40 +5,18 @@
 #include <cmath>
 #include <fstream>
 
+#include "ImageProgram.h"
 #include "MenuClicks.h"
-#include "ProgramFixture.h"
 #include "shell/MDIFormType.h"
 
 namespace {
 
-struct PixelsProgram : ProgramFixture {
-    bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    QByteArray oldTmp = qgetenv("TMPDIR");
-    void SetUp() override {}
-    void TearDown() override {
-        application.reset();
-        if (hadTmp)
-            qputenv("TMPDIR", oldTmp);
-        else
-            qunsetenv("TMPDIR");
-    }
+// The program on a 1X lens of the test's own.
+struct PixelsProgram : ImageProgramFixture {
     void Start() {
-        // No outside edge-sensor program answers in this test's folder.
-        qputenv("TMPDIR", QByteArray::fromStdString(home.path().string()));
-        std::ofstream(home.file("Tav25D.INI"))
-            << "[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n"
-               "ScaleName1=1X\n";
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
-        ASSERT_TRUE(shell::EnsureMessageCatalogue());
-        application = std::make_unique<app::Application>(ui);
-        application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
+        ImageProgramFixture::Start("[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=8\n"
+                                   "ScaleLengthY1=-8\nScaleName1=1X\n");
     }
-    image::frmIMAGE& Window() { return *application->ImageWindow(); }
-    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
 };
 
 } // namespace
