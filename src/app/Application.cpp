@@ -22,6 +22,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     coordsys::RegisterCoordFinishes(p_.finishTable);
     p_.cycle->SetFinishTable(&p_.finishTable);
     p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
+    p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
+    p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
 }
 
 Application::~Application() {

@@ -7,6 +7,7 @@
 
 #include "counters/CounterContext.h"
 #include "dialogs/frmVETOLIN.h"
+#include "dialogs/newMeasu.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/frmVEMM.h"
@@ -29,14 +30,12 @@ void ReportLink::SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm) {
 }
 
 void ReportLink::ShowNominalPosModal(report::NominalPosDialog& dlg) {
-    // Left as after Cancel: the report then writes no H lines of its own.
-    dlg.NewMeasuOK = 0;
-    nominalMissing_ = true;
-    if (nominalMissingTold_) return;
-    nominalMissingTold_ = true;
-    ui_.MsgBox("Item H needs the nominal-position dialog, which this program does not have yet: "
-               "item H is left out of the results.",
-               platform::vbInformation, appTitle_);
+    if (NominalPosAnswer) {
+        NominalPosAnswer(dlg);
+        return;
+    }
+    dialogs::newMeasu dialog(dlg, msg_, vemm_);
+    dialog.exec();
 }
 
 int16_t ReportLink::GraphKindOfRing(int16_t) {
@@ -44,13 +43,10 @@ int16_t ReportLink::GraphKindOfRing(int16_t) {
 }
 
 kernel::MeasuPanelState ReportLink::OutputTicks() {
-    kernel::MeasuPanelState ticks = Panel();
-    if (nominalMissing_) ticks.Check3D(kernel::item::H) = false;
-    return ticks;
+    return Panel();
 }
 
 void ReportLink::Report() {
-    nominalMissing_ = false;
     // With the inclined working plane the report goes back to the work
     // system the dispatcher saved.
     auto& ks = cycle_.Kernel();
@@ -136,16 +132,27 @@ kernel::ToleranceSettings ReportLink::TolSettings() {
     return t;
 }
 
+dialogs::TolDialogHooks ReportLink::TolHooks() {
+    dialogs::TolDialogHooks h;
+    h.msg = msg_;
+    h.prompt = &ui_;
+    h.teaching = Teaching;
+    h.appendTaught = AppendTaught;
+    h.tolCompTag = &st_.TolCompTag;
+    return h;
+}
+
 void ReportLink::ShowTolDialogModal() {
     if (TolDialogAnswer) {
+        // The answer types into the boxes as the opened dialog has them.
+        dialogs::TolDialogActivate(tol_, TolSettings(), msg_);
         TolDialogAnswer(tol_);
-        dialogs::TolDialogOk(tol_, TolSettings());
+        if (dialogs::TolDialogOk(tol_, TolSettings(), TolHooks()) == dialogs::TolOk::Refused)
+            dialogs::TolDialogIgnore(tol_, TolSettings());
         return;
     }
-    dialogs::frmVETOLIN dlg(tol_, TolSettings(), vemm_);
-    // Closed without OK: the boxes are judged as they stand, so the item's
-    // line never carries the previous item's judgement.
-    if (dlg.exec() != QDialog::Accepted) dialogs::TolDialogOk(tol_, TolSettings());
+    dialogs::frmVETOLIN dlg(tol_, TolSettings(), TolHooks(), vemm_);
+    dlg.exec();
 }
 
 int32_t ReportLink::Get_MeasuNo() {

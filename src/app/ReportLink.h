@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/frmVETOLIN.h"
 #include "kernel/Tolerance.h"
 #include "measuring/frmVEMM.h"
 #include "report/ReportTypes.h"
@@ -36,8 +37,7 @@ public:
 
     // The report of a finished command.
     void Report();
-    // The ticks the spreadsheet output writes: those of the panel, less
-    // item H while it has no nominal position.
+    // The ticks the spreadsheet output writes: those of the panel.
     kernel::MeasuPanelState OutputTicks();
     // The block of the coming measurement in ring slot `ring` (dispatcher).
     void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code);
@@ -68,11 +68,13 @@ public:
     std::function<void(kernel::TolDialogState&)> TolDialogAnswer;
     // How the tolerance dialog reads typed values and writes its line.
     kernel::ToleranceSettings TolSettings();
-    // The nominal-position dialog is not part of the program yet: the report
-    // is told so, and item H gives no values (see NominalPosMissing).
+    // Shows the position-tolerance dialog of item H modally, or, while
+    // NominalPosAnswer is set (tests), lets it answer on the boxes.
     void ShowNominalPosModal(report::NominalPosDialog& dlg) override;
-    // Item H of the last report had no nominal position to judge against.
-    bool NominalPosMissing() const { return nominalMissing_; }
+    std::function<void(report::NominalPosDialog&)> NominalPosAnswer;
+    // The taught program, for the tolerance lines of judged items.
+    std::function<bool()> Teaching;
+    std::function<void(const std::string&)> AppendTaught;
     // The kind of the element just measured (its icon in the outline).
     int16_t GraphKindOfRing(int16_t ringNo) override;
     void EnableDevCurveMenu(bool enabled) override {}
@@ -92,6 +94,7 @@ public:
     void SetStepDone() override {}
 
 private:
+    dialogs::TolDialogHooks TolHooks();
     measuring::CommandCycle& cycle_;
     platform::UserPrompt& ui_;
     shell::MessageText msg_;
@@ -102,8 +105,6 @@ private:
     kernel::TolDialogState tol_;
     QPointer<resultdoc::frmEdit> edit_;
     QPointer<measuring::frmVEMM> vemm_;
-    bool nominalMissing_ = false;
-    bool nominalMissingTold_ = false;
 };
 
 } // namespace app

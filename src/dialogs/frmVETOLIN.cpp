@@ -1,48 +1,244 @@
 #include "dialogs/frmVETOLIN.h"
 
-#include <QFormLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "kernel/NumberText.h"
+#include "partprogram/lines/ProgramLines.h"
+#include "platform/basic/Basic.h"
+#include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
 
-bool TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings) {
-    return kernel::JudgeTolerance(st, settings);
+namespace pb = platform::basic;
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+std::string Dotted(const std::string& text, char mark) {
+    return pb::Replace(text, std::string(1, mark), ".");
+}
+
+// Keypad faces by key number; 11 the decimal mark, 12 clear, 13 minus.
+const char* const kKeyFaces[] = {"",  "7", "8", "9", "4", "5", "6",
+                                 "1", "2", "3", "0", ".", "C", "-"};
+
+} // namespace
+
+bool IsOneSidedItem(const std::string& caption, const std::function<std::string(int16_t)>& msg) {
+    if (!caption.empty() && caption[0] == 'F') return true;
+    if (!msg) return false;
+    for (int16_t n : {585, 587, 589, 593, 1092, 1093})
+        if (caption == msg(n)) return true;
+    return false;
+}
+
+bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
+                       const std::function<std::string(int16_t)>& msg) {
+    st.txtNominal.clear();
+    st.UpperTol.clear();
+    st.LowerTol.clear();
+    st.txtTolJudgeResult.clear();
+    if (settings.SetABS) {
+        const float m =
+            static_cast<float>(std::fabs(pb::Val(Dotted(st.txtMeasuValue, settings.DecimalMark))));
+        st.txtMeasuValue = pb::Replace(pb::Str(m), ".", std::string(1, settings.DecimalMark));
+    }
+    const bool oneSided = IsOneSidedItem(st.pnl3dMeasuName, msg);
+    if (oneSided) {
+        st.UpperTol = kernel::kOneSidedMarker;
+        st.LowerTol = kernel::kOneSidedMarker;
+    }
+    return oneSided;
+}
+
+bool BreaksTolLine(const std::string& text) {
+    return text.find_first_of(";*\r\n") != std::string::npos;
+}
+
+TolOk TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
+                  const TolDialogHooks& hooks) {
+    if (BreaksTolLine(st.txtNominal) || BreaksTolLine(st.UpperTol) || BreaksTolLine(st.LowerTol))
+        return TolOk::Refused;
+    const bool judged = kernel::JudgeTolerance(st, settings);
+    if (!judged) return TolOk::Unjudged;
+    if (hooks.teaching && hooks.teaching() && hooks.appendTaught) {
+        partprogram::ToleranceLine line;
+        std::string* tag = hooks.tolCompTag;
+        if (tag && (*tag == "I " || *tag == "J " || *tag == "K ")) {
+            line.label = *tag;
+            tag->clear();
+        } else {
+            line.label = pb::LSet(pb::Left(st.pnl3dMeasuName, 2), 2);
+        }
+        line.nominal = st.txtNominal;
+        line.upper = st.UpperTol;
+        line.lower = st.LowerTol;
+        hooks.appendTaught(partprogram::WriteToleranceLine(line));
+    }
+    return TolOk::Judged;
+}
+
+void TolDialogIgnore(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings) {
+    st.txtNominal.clear();
+    st.UpperTol.clear();
+    st.LowerTol.clear();
+    const std::string m = pb::CStr(pb::Val(Dotted(st.txtMeasuValue, settings.DecimalMark)));
+    std::string line = kernel::PadNumText2(m, " 0.000  ", settings.Numbers.DecimalSeparator);
+    for (int i = 0; i < 5; ++i)
+        line += "\t ";
+    st.txtTolJudgeResult = line + "\r\n";
 }
 
 frmVETOLIN::frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings settings,
-                       QWidget* parent)
-    : QDialog(parent), state_(state), settings_(std::move(settings)) {
+                       TolDialogHooks hooks, QWidget* parent)
+    : QDialog(parent), state_(state), settings_(std::move(settings)), hooks_(std::move(hooks)) {
     setObjectName("frmVETOLIN");
-    auto* form = new QFormLayout(this);
-    pnl3dMeasuName = new QLabel(QString::fromStdString(state_.pnl3dMeasuName), this);
-    txtMeasuValue = new QLabel(QString::fromStdString(state_.txtMeasuValue), this);
-    txtNominal = new QLineEdit(QString::fromStdString(state_.txtNominal), this);
-    UpperTol = new QLineEdit(QString::fromStdString(state_.UpperTol), this);
-    LowerTol = new QLineEdit(QString::fromStdString(state_.LowerTol), this);
-    txtNominal->setObjectName("txtNominal");
-    UpperTol->setObjectName("UpperTol");
-    LowerTol->setObjectName("LowerTol");
-    // An item with only a maximum shows the marker instead of an upper deviation.
-    UpperTol->setReadOnly(state_.UpperTol == kernel::kOneSidedMarker);
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    form->addRow(pnl3dMeasuName, txtMeasuValue);
-    form->addRow("N", txtNominal);
-    form->addRow("+", UpperTol);
-    form->addRow("-", LowerTol);
-    form->addRow(cmdOK);
-    connect(cmdOK, &QPushButton::clicked, this, &frmVETOLIN::Ok);
+    auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
+    setWindowTitle(msg(329));
+    const bool oneSided = TolDialogActivate(state_, settings_, hooks_.msg);
+    KeypadTarget = 1;
+
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    auto label = [&](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        return l;
+    };
+    auto* panel9 = label("Panel3D9", msg(330));
+    pnl3dMeasuName = label("pnl3dMeasuName", Q(state_.pnl3dMeasuName));
+    auto* panel6 = label("Panel3D6", msg(336));
+    txtMeasuValue = label("txtMeasuValue", Q(state_.txtMeasuValue));
+    Panel3D3 = label("Panel3D3", msg(oneSided ? 1094 : 331));
+    Panel3D5 = label("Panel3D5", msg(332));
+    Panel3D7 = label("Panel3D7", msg(333));
+    Panel3D4 = new QLabel(msg(oneSided ? 1095 : 334), this);
+    Panel3D4->setObjectName("Panel3D4");
+    auto box = [&](const char* name, const std::string& text, int target) {
+        auto* e = new QLineEdit(Q(text), this);
+        e->setObjectName(name);
+        e->installEventFilter(this);
+        e->setProperty("keypadTarget", target);
+        return e;
+    };
+    txtNominal = box("txtNominal", state_.txtNominal, 1);
+    UpperTol = box("UpperTol", state_.UpperTol, 2);
+    LowerTol = box("LowerTol", state_.LowerTol, 3);
+    grid->addWidget(panel9, 0, 0);
+    grid->addWidget(pnl3dMeasuName, 0, 1);
+    grid->addWidget(panel6, 1, 0);
+    grid->addWidget(txtMeasuValue, 1, 1);
+    grid->addWidget(Panel3D3, 2, 0);
+    grid->addWidget(txtNominal, 2, 1);
+    grid->addWidget(Panel3D5, 3, 0);
+    grid->addWidget(UpperTol, 3, 1);
+    grid->addWidget(Panel3D7, 4, 0);
+    grid->addWidget(LowerTol, 4, 1);
+    outer->addWidget(Panel3D4);
+    outer->addLayout(grid);
+    for (QWidget* w : {static_cast<QWidget*>(Panel3D5), static_cast<QWidget*>(Panel3D7),
+                       static_cast<QWidget*>(UpperTol), static_cast<QWidget*>(LowerTol)})
+        w->setVisible(!oneSided);
+
+    auto* pad = new QGridLayout;
+    for (int k = 1; k <= 13; ++k) {
+        QString face = kKeyFaces[k];
+        if (k == 11) face = QString(QChar(settings_.DecimalMark));
+        auto* key = new QPushButton(face, this);
+        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
+        key->setAutoDefault(false);
+        Command3D[static_cast<size_t>(k)] = key;
+        connect(key, &QPushButton::clicked, this, [this, k] { Key(k); });
+        if (k <= 9)
+            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
+        else
+            pad->addWidget(key, 3 + (k - 10) / 3, (k - 10) % 3);
+    }
+    pad->addWidget(Command3D[13], 3, 3);
+    outer->addLayout(pad);
+
+    auto* row = new QHBoxLayout;
+    Command1 = new QPushButton(msg(10), this);
+    Command1->setObjectName("Command1");
+    Command1->setDefault(true);
+    Command2 = new QPushButton(msg(70), this);
+    Command2->setObjectName("Command2");
+    Command2->setAutoDefault(false);
+    row->addWidget(Command1);
+    row->addWidget(Command2);
+    outer->addLayout(row);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    txtNominal->setFocus();
 }
 
-void frmVETOLIN::Ok() {
+QLineEdit* frmVETOLIN::Target() const {
+    switch (KeypadTarget) {
+    case 2:
+        return UpperTol;
+    case 3:
+        return LowerTol;
+    default:
+        return txtNominal;
+    }
+}
+
+void frmVETOLIN::Key(int key) {
+    QLineEdit* target = Target();
+    if (key == 12)
+        target->clear();
+    else if (key == 11)
+        target->setText(target->text() + QChar(settings_.DecimalMark));
+    else
+        target->setText(target->text() + kKeyFaces[key]);
+    target->setFocus();
+}
+
+bool frmVETOLIN::eventFilter(QObject* watched, QEvent* event) {
+    // A click into a box makes it the keypad's target.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QVariant t = watched->property("keypadTarget");
+        if (t.isValid()) KeypadTarget = t.toInt();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmVETOLIN::Store() {
     state_.txtNominal = txtNominal->text().toStdString();
     state_.UpperTol = UpperTol->text().toStdString();
     state_.LowerTol = LowerTol->text().toStdString();
-    TolDialogOk(state_, settings_);
+}
+
+void frmVETOLIN::Command1_Click() {
+    Store();
+    if (TolDialogOk(state_, settings_, hooks_) == TolOk::Refused) {
+        // The text would rewrite the taught line: the operator types again.
+        if (hooks_.prompt && hooks_.msg)
+            hooks_.prompt->MsgBox(hooks_.msg(364), platform::vbExclamation, hooks_.msg(362));
+        return;
+    }
     accept();
+}
+
+void frmVETOLIN::Command2_Click() {
+    TolDialogIgnore(state_, settings_);
+    QDialog::reject();
+}
+
+void frmVETOLIN::reject() {
+    Command2_Click();
 }
 
 } // namespace dialogs

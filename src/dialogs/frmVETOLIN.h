@@ -1,9 +1,14 @@
 #pragma once
 // The tolerance dialog of one judged output item: the item name and its
-// measured value shown, nominal, upper and lower deviation typed. OK judges
-// the values (JudgeTolerance) and closes. The values live in the kernel's
-// TolDialogState, so a replay or a test answers without the window.
+// measured value shown, nominal, upper and lower deviation typed (by keyboard
+// or keypad). OK judges the values (JudgeTolerance) and, while a part program
+// is taught, adds the item's tolerance line; Ignore hands back the measured
+// value without a judgement. The boxes live in the kernel's TolDialogState,
+// so a replay or a test answers without the window.
 #include <QDialog>
+#include <array>
+#include <functional>
+#include <string>
 
 #include "kernel/Tolerance.h"
 
@@ -11,29 +16,93 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class UserPrompt;
+}
+
 namespace dialogs {
 
-// OK of the dialog on its state: judges and returns whether all three
-// boxes held a value (the result line is written either way).
-bool TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings);
+// What the dialog needs of the program around it.
+struct TolDialogHooks {
+    std::function<std::string(int16_t)> msg;
+    platform::UserPrompt* prompt = nullptr;
+    // The taught program is being recorded.
+    std::function<bool()> teaching;
+    // Appends a line to the taught program.
+    std::function<void(const std::string&)> appendTaught;
+    // "I ", "J " or "K " while a direction component is judged; the taught
+    // line takes it as its tag and empties it.
+    std::string* tolCompTag = nullptr;
+};
+
+// The item has only an upper limit (typed as the nominal): its caption starts
+// with "F" or is the caption of P, V, N, PA, VT or NN.
+bool IsOneSidedItem(const std::string& caption, const std::function<std::string(int16_t)>& msg);
+
+// What the dialog shows each time it opens: the typed boxes and the result
+// emptied, the measured value made absolute under SetABS, a one-sided item's
+// tolerance boxes holding the one-sided marker. Returns whether the item is
+// one-sided.
+bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
+                       const std::function<std::string(int16_t)>& msg);
+
+// A typed text that would change the taught tolerance line (its field
+// separators ";" and "*", or a line break).
+bool BreaksTolLine(const std::string& text);
+
+enum class TolOk : uint8_t {
+    Judged,   // all three boxes held a value: judged (and taught while teaching)
+    Unjudged, // a box was empty: the line holds the measured value only
+    Refused,  // a box holds a separator of the taught line: nothing done
+};
+
+// OK on the dialog's state: judges, and while teaching appends the tolerance
+// line "*" tag "  " nominal ";" upper ";" lower "*". A box holding ";", "*"
+// or a line break is refused before anything is judged.
+TolOk TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
+                  const TolDialogHooks& hooks);
+
+// Ignore: the typed boxes emptied, the measured value with five empty fields
+// and no judgement; nothing taught.
+void TolDialogIgnore(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings);
 
 class frmVETOLIN : public QDialog {
     Q_OBJECT
 public:
+    // Opening the dialog runs its activation on `state`.
     frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings settings,
-               QWidget* parent = nullptr);
+               TolDialogHooks hooks, QWidget* parent = nullptr);
 
     QLabel* pnl3dMeasuName = nullptr;
     QLabel* txtMeasuValue = nullptr;
     QLineEdit* txtNominal = nullptr;
     QLineEdit* UpperTol = nullptr;
     QLineEdit* LowerTol = nullptr;
-    QPushButton* cmdOK = nullptr;
+    QLabel* Panel3D3 = nullptr;               // nominal caption
+    QLabel* Panel3D4 = nullptr;               // prompt
+    QLabel* Panel3D5 = nullptr;               // upper caption
+    QLabel* Panel3D7 = nullptr;               // lower caption
+    QPushButton* Command1 = nullptr;          // OK
+    QPushButton* Command2 = nullptr;          // Ignore
+    std::array<QPushButton*, 14> Command3D{}; // keypad keys 1..13
+    // The box the keypad types into: 1 nominal, 2 upper, 3 lower.
+    int KeypadTarget = 1;
+
+    void Command1_Click();
+    void Command2_Click();
+
+protected:
+    // The frame's close box and Escape act as Ignore.
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Ok();
+    void Key(int key);
+    QLineEdit* Target() const;
+    void Store();
     kernel::TolDialogState& state_;
     kernel::ToleranceSettings settings_;
+    TolDialogHooks hooks_;
 };
 
 } // namespace dialogs

@@ -1,13 +1,14 @@
 // The main window's keys, buttons and menus in the running program: what
 // the program has is enabled and does its work, the rest is greyed; the
 // result document opened again; the counter card's Abort ending the program;
-// item H without its nominal position.
+// item H judged in its position-tolerance dialog.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,6 +25,7 @@
 #include "WorkbookReader.h"
 #include "counters/PositionReader.h"
 #include "dialogs/frmExcelSet.h"
+#include "dialogs/newMeasu.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -157,9 +160,11 @@ TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return application->ProgramEnded(); }, 2000));
 }
 
-// Item H ticked: without the nominal-position dialog the operator is told
-// once, and the spreadsheet gets the other items' cells only.
-TEST_F(WindowCommands, ItemHWithoutNominalPositionWritesNoCells) {
+// Item H ticked: the position-tolerance dialog opens over the measured
+// point with its position proposed as nominal; the typed tolerance judges it.
+// OK writes the H lines, the close box none; the spreadsheet gets X and the
+// seven H cells of each point.
+TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
     Main()->Toolbar1_ButtonClick("Excel");
     auto* orientation = Main()->findChild<dialogs::frmExcelSet*>("frmExcelSet");
     ASSERT_NE(orientation, nullptr);
@@ -167,7 +172,24 @@ TEST_F(WindowCommands, ItemHWithoutNominalPositionWritesNoCells) {
     orientation->Command1->click();
     application->Spreadsheet()->Sheet().Activate(1, 1);
 
+    std::vector<std::string> judged;
+    bool closeIt = false;
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<dialogs::newMeasu*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) return;
+        dlg->UpperTol->clear();
+        QTest::keyClicks(dlg->UpperTol, "0.5");
+        judged.push_back(dlg->txtResult->text().toStdString());
+        if (closeIt)
+            dlg->close();
+        else
+            QTest::mouseClick(dlg->Command1, Qt::LeftButton);
+    });
+    operatorHand.start();
     for (int round = 0; round < 2; ++round) {
+        closeIt = round == 1;
         QTest::mouseClick(KeyButton("Point"), Qt::LeftButton);
         auto& panel = application->Cycle().State().Panel;
         for (int i = 1; i < 50; ++i)
@@ -176,11 +198,19 @@ TEST_F(WindowCommands, ItemHWithoutNominalPositionWritesNoCells) {
         panel.Check3D(kernel::item::H) = true;
         Touch({120.0 + 10 * round, 100, 10}, {0, 0, -1});
     }
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_NE(ui.shown[0].text.find("item H"), std::string::npos);
+    operatorHand.stop();
+    // The nominal proposed to 0.1: the point lies within 0.15 of it.
+    EXPECT_EQ(judged, (std::vector<std::string>{"OK", "OK"}));
+    EXPECT_TRUE(ui.shown.empty());
+    const auto& doc = application->Reports().Document();
+    const std::string judgement = shell::GetMsgText(899);
+    for (int16_t ring : {1, 2}) {
+        const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[ring])];
+        EXPECT_EQ(rec.DetailText.find(judgement) != std::string::npos, ring == 1) << rec.DetailText;
+    }
     const Workbook saved = ReadWorkbook(application->Spreadsheet()->Path());
     ASSERT_TRUE(saved.ok) << saved.error;
-    EXPECT_EQ(saved.cells.size(), 2u) << DumpCells(saved); // X of each point
+    EXPECT_EQ(saved.cells.size(), 16u) << DumpCells(saved);
 }
 
 // At start the simulated machine stands in a strip below the child windows,

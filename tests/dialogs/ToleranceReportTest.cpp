@@ -127,20 +127,3 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
-
-// The window path of the dialog: typed boxes, OK judges into the state.
-TEST(frmVETOLIN, OkJudgesTheTypedBoxes) {
-    kernel::TolDialogState st;
-    st.pnl3dMeasuName = "D1";
-    st.txtMeasuValue = "  20.0040   ";
-    dialogs::frmVETOLIN dlg(st, kernel::ToleranceSettings{});
-    dlg.txtNominal->setText("20");
-    dlg.UpperTol->setText("0.003");
-    dlg.LowerTol->setText("-0.003");
-    dlg.cmdOK->click();
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(st.txtNominal, "20");
-    const auto f = SplitTabs(st.txtTolJudgeResult);
-    ASSERT_EQ(f.size(), 6u) << st.txtTolJudgeResult;
-    EXPECT_EQ(f[5], "NG\r\n");
-}

@@ -1,0 +1,183 @@
+#include "dialogs/newMeasu.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/basic/Basic.h"
+
+namespace dialogs {
+
+namespace pb = platform::basic;
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The tolerance circle, its two axis lines, the centre mark and the marker of
+// the measured position.
+class TolPicture : public QWidget {
+public:
+    TolPicture(const PositionPicture& pic, const PositionJudgement& judged, QWidget* parent)
+        : QWidget(parent), pic_(pic), judged_(judged) {
+        setObjectName("Picture");
+        setFixedSize(static_cast<int>(2 * pic.HalfLine1) + 12,
+                     static_cast<int>(2 * pic.HalfLine2) + 12);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(width() / 2.0, height() / 2.0);
+        p.setPen(Qt::gray);
+        p.drawLine(QPointF(c.x() - pic_.HalfLine1, c.y()), QPointF(c.x() + pic_.HalfLine1, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - pic_.HalfLine2), QPointF(c.x(), c.y() + pic_.HalfLine2));
+        p.setPen(Qt::black);
+        const double r = pic_.TolCircleSize / 2.0;
+        p.drawEllipse(c, r, r);
+        p.drawEllipse(c, 1.5, 1.5); // centre mark
+        if (judged_.MarkerShown) {
+            const QColor colour = judged_.Inside ? QColor(0, 0, 255) : QColor(255, 0, 0);
+            const QPointF m(c.x() + judged_.MarkOffsetX, c.y() - judged_.MarkOffsetY);
+            p.fillRect(QRectF(m.x() - 2.5, m.y() - 2.5, 5, 5), colour);
+        }
+    }
+
+private:
+    const PositionPicture& pic_;
+    const PositionJudgement& judged_;
+};
+
+} // namespace
+
+PositionJudgement JudgePosition(const report::NominalPosDialog& dlg, const PositionPicture& pic) {
+    PositionJudgement j;
+    const float ni = static_cast<float>(pb::Val(dlg.txtNominali));
+    const float mi = static_cast<float>(pb::Val(dlg.txtMeasuValuei));
+    const float nj = static_cast<float>(pb::Val(dlg.txtNominalj));
+    const float mj = static_cast<float>(pb::Val(dlg.txtMeasuValuej));
+    const float d = 2.0f * std::sqrt((mi - ni) * (mi - ni) + (mj - nj) * (mj - nj));
+    const float typed = static_cast<float>(pb::Val(dlg.UpperTol));
+    const float t = std::fabs(typed);
+    j.Inside = t > d;
+    j.Result = j.Inside ? "OK" : "NG";
+    if (typed != 0) {
+        j.MarkOffsetX = (ni - mi) / t * pic.TolCircleSize;
+        j.MarkOffsetY = (nj - mj) / t * pic.TolCircleSize;
+        j.MarkerShown =
+            std::fabs(j.MarkOffsetX) <= pic.HalfLine1 && std::fabs(j.MarkOffsetY) <= pic.HalfLine2;
+    }
+    if (dlg.UpperTol.empty()) j.Result.clear();
+    return j;
+}
+
+newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(int16_t)> msg,
+                   QWidget* parent)
+    : QDialog(parent), state_(state) {
+    setObjectName("newMeasu");
+    auto m = [&msg](int16_t n) { return msg ? Q(msg(n)) : QString(); };
+    setWindowTitle(m(864));
+    auto* outer = new QHBoxLayout(this);
+    auto* grid = new QGridLayout;
+    auto caption = [&](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        return l;
+    };
+    auto box = [&](const char* name, const std::string& text) {
+        auto* e = new QLineEdit(Q(text), this);
+        e->setObjectName(name);
+        return e;
+    };
+    txtNominali = box("txtNominali", state_.txtNominali);
+    txtNominalj = box("txtNominalj", state_.txtNominalj);
+    txtMeasuValuei = box("txtMeasuValuei", state_.txtMeasuValuei);
+    txtMeasuValuej = box("txtMeasuValuej", state_.txtMeasuValuej);
+    UpperTol = box("UpperTol", state_.UpperTol);
+    txtResult = box("txtResult", state_.txtResult);
+    txtResult->setReadOnly(true);
+    grid->addWidget(caption(m(884)), 0, 1);
+    grid->addWidget(caption(m(336)), 0, 2);
+    grid->addWidget(caption("I"), 1, 0);
+    grid->addWidget(txtNominali, 1, 1);
+    grid->addWidget(txtMeasuValuei, 1, 2);
+    grid->addWidget(caption("J"), 2, 0);
+    grid->addWidget(txtNominalj, 2, 1);
+    grid->addWidget(txtMeasuValuej, 2, 2);
+    grid->addWidget(caption("D"), 3, 0);
+    grid->addWidget(caption(m(885)), 3, 1);
+    grid->addWidget(UpperTol, 3, 2);
+    grid->addWidget(caption("H"), 4, 0);
+    grid->addWidget(caption(m(899)), 4, 1);
+    grid->addWidget(txtResult, 4, 2);
+    auto* left = new QVBoxLayout;
+    left->addLayout(grid);
+    auto* row = new QHBoxLayout;
+    Command1 = new QPushButton(m(10), this);
+    Command1->setObjectName("Command1");
+    Command1->setDefault(true);
+    Command2 = new QPushButton(m(11), this);
+    Command2->setObjectName("Command2");
+    Command2->setAutoDefault(false);
+    row->addWidget(Command1);
+    row->addWidget(Command2);
+    left->addLayout(row);
+    outer->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    Picture = new TolPicture(pic_, judged_, this);
+    Label2 = new QLabel("?", this);
+    Label2->setObjectName("Label2");
+    Label2->setAlignment(Qt::AlignCenter);
+    right->addWidget(Picture);
+    right->addWidget(Label2);
+    outer->addLayout(right);
+
+    for (QLineEdit* e : {txtNominali, txtNominalj, txtMeasuValuei, txtMeasuValuej, UpperTol})
+        connect(e, &QLineEdit::textChanged, this, [this] { Judge(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        Store();
+        state_.NewMeasuOK = -1;
+        accept();
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+    Judge();
+}
+
+void newMeasu::Store() {
+    state_.txtNominali = txtNominali->text().toStdString();
+    state_.txtNominalj = txtNominalj->text().toStdString();
+    state_.txtMeasuValuei = txtMeasuValuei->text().toStdString();
+    state_.txtMeasuValuej = txtMeasuValuej->text().toStdString();
+    state_.UpperTol = UpperTol->text().toStdString();
+}
+
+void newMeasu::Judge() {
+    Store();
+    judged_ = JudgePosition(state_, pic_);
+    state_.txtResult = judged_.Result;
+    txtResult->setText(Q(judged_.Result));
+    QPalette pal = txtResult->palette();
+    pal.setColor(QPalette::Text, judged_.Inside ? QColor(0, 0, 255) : QColor(255, 0, 0));
+    txtResult->setPalette(pal);
+    Label2->setVisible(!judged_.MarkerShown);
+    Picture->update();
+}
+
+void newMeasu::reject() {
+    // Cancel: the report still reads the boxes, but writes no H lines.
+    Store();
+    state_.NewMeasuOK = 0;
+    QDialog::reject();
+}
+
+} // namespace dialogs
