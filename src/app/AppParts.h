@@ -9,6 +9,7 @@
 #include "commands/FinishTable.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
+#include "coordsys/CoordSystem.h"
 #include "counters/CounterRuntime.h"
 #include "counters/frmCounter.h"
 #include "dialogs/frmExcelSet.h"
@@ -94,6 +95,8 @@ struct AppParts {
     shell::StatusBarModel statusBar;
     kernel::KernelState kernel;
     counters::CounterRuntime counters;
+    // The coordinate-system dialogs' choices and the probe state.
+    coordsys::CoordState coord;
     // The command cycle: the measuring window's model and dispatcher.
     commands::CommandFinishTable finishTable;
     std::unique_ptr<measuring::CommandCycle> cycle;

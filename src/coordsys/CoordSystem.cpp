@@ -1,0 +1,275 @@
+#include "coordsys/CoordSystem.h"
+
+#include <cmath>
+#include <exception>
+
+#include "coordsys/TipTable.h"
+#include "counters/CounterContext.h"
+#include "counters/CounterState.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/StatusStore.h"
+
+namespace coordsys {
+namespace {
+
+namespace b = platform::basic;
+using measuring::CommandCycle;
+using measuring::CommandName;
+
+constexpr const char* kCrLf = "\r\n";
+constexpr double kMmPerInch = 25.4;
+
+// Millimetres held while the display is in inches (interface "O").
+bool InchHeldAsMm(const CommandCycle& c) {
+    auto& cycle = const_cast<CommandCycle&>(c);
+    return cycle.Kernel().Unit == "INCH" && cycle.Kernel().LinearCard == "O";
+}
+
+// A typed diameter: a number, finite and not negative.
+std::optional<double> DiameterOf(const std::string& text) {
+    const std::string t = b::Trim(text);
+    if (t.empty() || !b::IsNumeric(t)) return std::nullopt;
+    double v = 0;
+    try {
+        v = b::Val(t);
+    } catch (const std::exception&) {
+        return std::nullopt; // beyond the number range
+    }
+    if (!std::isfinite(v) || v < 0) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+void MakeIdle(CommandCycle& c) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    model.pnlNonLimitPointCountVisible = false;
+    model.pnlPointCountVisible = true;
+    st.CurMeasuCode = "999";
+    ks.MeasuPtCount = 0;
+    model.pnlPointCount = 0;
+    model.Command3D4Enabled = false;
+    st.Panel.Panel3D1 = "0";
+    ks.MinPointCount = 0;
+    c.Changed();
+    c.SetPointCountLabel(0);
+    kernel::ClearMeasuChecks(ks, st.Panel);
+}
+
+void StartCoordRotate(CommandCycle& c) {
+    MakeIdle(c);
+    c.Model().Panel3D12 = {};
+    c.State().CurMeasuCode = "552";
+    c.Changed();
+}
+
+void ApplyCoordRotate(CommandCycle& c, CoordState& s, CoordHost& h, int16_t show) {
+    auto& ks = c.Kernel();
+    double degrees = 0;
+    try {
+        degrees = b::Val(s.RotateAngle);
+    } catch (const std::exception&) {
+        // An angle beyond the number range turns nothing.
+        c.Counters().prompt.Beep();
+        c.ShowMessage(372, platform::vbInformation);
+        return;
+    }
+    Frame f = WorkFrame(ks);
+    Rotate(f, s.RotateOption, degrees);
+    PutWorkFrame(ks, f);
+    const int16_t title = s.RotateOption == Axis::Z ? 577 : s.RotateOption == Axis::X ? 575 : 576;
+    s.RotateResultText = c.Msg(title) + s.RotateAngle + c.Msg(400);
+    if (show == 0) return;
+    s.RotateResultText += kCrLf;
+    c.Model().Text1 += kCrLf + s.RotateResultText;
+    h.AddResultText(" ");
+    h.AddResultText(s.RotateResultText);
+    h.PrintResultLine(s.RotateResultText);
+    c.Changed();
+    c.Host().RecordLearnStep();
+}
+
+std::string WorkPlaneText(const CommandCycle& c, int16_t plane) {
+    switch (plane) {
+    case 1:
+        return "X-Y";
+    case 2:
+        return "Y-Z";
+    case 3:
+        return "Z-X";
+    default:
+        return c.Msg(300);
+    }
+}
+
+void SelWorkPlane(CommandCycle& c, CoordState& s, CoordHost& h, int16_t flag,
+                  const std::function<bool()>& dialog) {
+    if (h.Teaching() && h.PendingLineCount() > 0) {
+        const int answer = c.Counters().prompt.MsgBox(
+            c.Msg(1388),
+            platform::vbOKCancel + platform::vbExclamation + platform::vbDefaultButton2,
+            "Operate Error");
+        if (answer != platform::vbOK) return;
+        h.ClearPendingLines();
+    }
+    MakeIdle(c);
+    c.Model().Panel3D12 = {CommandName::Message, 299, {}};
+    c.State().CurMeasuCode = "511";
+    c.Changed();
+    if (flag != 1 && dialog && dialog()) SetWorkPlane(c, s, h);
+    c.Host().RecordLearnStep();
+}
+
+void SetWorkPlane(CommandCycle& c, CoordState& s, CoordHost& h) {
+    if (s.PlaneOption < 1 || s.PlaneOption > 4) return;
+    c.Kernel().WorkPlane = s.PlaneOption;
+    const std::string plane = WorkPlaneText(c, s.PlaneOption);
+    c.StatusBar().Set_StatusBar("RefPL_V", plane);
+    const std::string line = c.Panel3D12Text() + " : " + plane;
+    c.Model().Text1 += kCrLf + line + kCrLf;
+    h.AddResultText(line);
+    c.Model().Panel3D12 = {};
+    // Printed as the log shows it: the title, then the plane.
+    h.PrintResultLine(line + kCrLf);
+    c.Changed();
+}
+
+void ResetCoordSys(CommandCycle& c, CoordState& s, CoordHost& h) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    auto& cs = c.Counters().cs;
+    model.pnlNonLimitPointCountVisible = false;
+    model.pnlPointCountVisible = true;
+    st.CurMeasuCode = "999";
+    model.pnlPointCount = 0;
+    ks.WorkPlane = 1;
+    s.PlaneOption = 1;
+    c.StatusBar().Set_StatusBar("RefPL_V", "X-Y");
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    st.CurMeasuCode = "514";
+    PutWorkFrame(ks, Frame{});
+    cs.PosiOffsetX = cs.PosiOffsetY = cs.PosiOffsetZ = 0;
+    cs.ProbeTouched = false;
+    cs.DummyActive = 0;
+    const std::string text = c.Msg(571);
+    model.Text1 += kCrLf + text + kCrLf;
+    h.AddResultText(text);
+    h.PrintResultLine(text + kCrLf);
+    st.StepReady = -1;
+    c.Changed();
+    s.SuppressMcsLearn = true;
+    h.ShowMachineCoordinates();
+    s.SuppressMcsLearn = false;
+    c.Host().RecordLearnStep();
+}
+
+void SwitchMcsWcs(CommandCycle& c, CoordState& s) {
+    c.State().CurMeasuCode = "517";
+    kernel::ClearMeasuChecks(c.Kernel(), c.State().Panel);
+    c.Changed();
+    if (s.SuppressMcsLearn)
+        s.SuppressMcsLearn = false;
+    else
+        c.Host().RecordLearnStep();
+}
+
+bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std::string& tipText) {
+    auto& cs = c.Counters().cs;
+    const double k = c.Kernel().WorkUnitIsInch() ? 1.0 / kMmPerInch : 1.0;
+    double x = 0, y = 0, z = 0, d = 0;
+    if (s.ProbeType == 1) {
+        const auto camera = tips.Row(kOpticalTipNo);
+        if (!camera) {
+            c.ShowMessage(603, platform::vbInformation);
+            return false;
+        }
+        x = s.RefTipOfsX + camera->X, y = s.RefTipOfsY + camera->Y, z = s.RefTipOfsZ + camera->Z;
+        d = camera->D;
+    } else {
+        const auto n = tips.TipNumber(tipText);
+        const auto master = tips.Row(kMasterTipNo);
+        const auto row = n ? tips.Row(*n) : std::nullopt;
+        if (!master || !row) {
+            c.ShowMessage(603, platform::vbInformation);
+            return false;
+        }
+        x = row->X, y = row->Y, z = row->Z;
+        if (*n != kMasterTipNo) x += master->X, y += master->Y, z += master->Z;
+        d = row->D;
+    }
+    cs.PosiOffsetX = static_cast<float>(x * k);
+    cs.PosiOffsetY = static_cast<float>(y * k);
+    cs.PosiOffsetZ = static_cast<float>(z * k);
+    c.State().ProbeDia = static_cast<float>(d * k);
+    s.TipText = tipText;
+    c.Changed();
+    return true;
+}
+
+void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
+                 const std::function<std::optional<std::string>(const std::string&)>& ask) {
+    MakeIdle(c);
+    c.State().CurMeasuCode = "411";
+    c.Changed();
+    const float held = c.State().ProbeDia;
+    const bool inchAsMm = InchHeldAsMm(c);
+    const std::string shown = b::CStr(inchAsMm ? held / kMmPerInch : double(held));
+    const std::optional<std::string> typed = ask(shown);
+    if (!typed) return;
+    const std::optional<double> v = DiameterOf(*typed);
+    if (!v) {
+        c.ShowMessage(378, platform::vbExclamation);
+        return;
+    }
+    // The row of the current tip, or nothing is written.
+    const std::optional<int> tip = tips.TipNumber(s.TipText);
+    const bool mm = c.Kernel().Unit == "mm";
+    const double stored = mm ? double(static_cast<float>(*v)) : *v * kMmPerInch;
+    if (!tip || !tips.PutDiameter(*tip, stored)) {
+        c.ShowMessage(603, platform::vbInformation);
+        return;
+    }
+    c.State().ProbeDia = static_cast<float>(inchAsMm ? *v * kMmPerInch : *v);
+    const std::string caption = b::Format(*v, mm ? "0.000" : "0.0000");
+    h.AddResultText(c.Msg(453) + caption);
+    s.ProbeDiaText = b::Trim(*typed);
+    c.Changed();
+    c.Host().RecordLearnStep();
+}
+
+bool ReplayProbeDia(CommandCycle& c, const std::string& line) {
+    const std::optional<double> v = DiameterOf(line);
+    if (!v) return false;
+    c.State().ProbeDia = static_cast<float>(*v);
+    c.Changed();
+    return true;
+}
+
+std::vector<std::string> CoordStepLines(const std::string& code, const CoordState& s,
+                                        int16_t workPlane) {
+    auto axisLetter = [](AxisChoice a) {
+        return std::string(a == AxisChoice::X ? "X" : a == AxisChoice::Y ? "Y" : "Z");
+    };
+    if (code == "511") return {" " + std::to_string(workPlane)};
+    if (code == "532") return {std::to_string(s.OriginOption)};
+    if (code == "542" || code == "544") return {axisLetter(s.AxisOption)};
+    if (code == "552") {
+        const char* option = s.RotateOption == Axis::Z   ? "3"
+                             : s.RotateOption == Axis::X ? "1"
+                                                         : "2";
+        return {option, s.RotateAngle};
+    }
+    if (code == "561" || code == "562") return {s.AddressText};
+    if (code == "411") return {s.ProbeDiaText};
+    return {};
+}
+
+} // namespace coordsys

@@ -1,0 +1,117 @@
+#pragma once
+// The coordinate-system commands that take no element: the rotation about a
+// work axis (552), the working plane (511), the reset to the machine system
+// (514) and the switch of the position display (517); the probe tips (512),
+// the typed probe diameter (411) and the parameter lines these commands
+// record while teaching. Widget-free: the dialogs hand in what the operator
+// chose, and the program answers through CoordHost.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coordsys/Alignment.h"
+
+namespace measuring {
+class CommandCycle;
+}
+
+namespace coordsys {
+
+class TipTable;
+
+// What the dialogs of these commands hold between uses (their option buttons
+// and boxes), and the probe state they share. The finishes, the result log
+// and the teach recorder read it.
+struct CoordState {
+    // frmVEPLNASG: 1 X-Y (optX_Yplane), 2 Y-Z (Option11), 3 Z-X (Option12),
+    // 4 inclined (Option1).
+    int16_t PlaneOption = 1;
+    // Form7: 1 axes 1 and 2 (Option15), 2 axis 1 (Option16), 3 axis 2
+    // (Option17), 4 axis 3 (Option18), 5 axes 1, 2 and 3 (Option1).
+    int16_t OriginOption = 1;
+    // frmVE542: XAlignment, YAlignment, ZAlignment.
+    AxisChoice AxisOption = AxisChoice::X;
+    // frmVECDRT: RotateX, RotateY, RotateZ and the angle box Text1.
+    Axis RotateOption = Axis::Z;
+    std::string RotateAngle;
+    std::string RotateResultText;
+    // The address number typed in the store or recall dialog.
+    std::string AddressText;
+    // The diameter typed for 411, blanks removed.
+    std::string ProbeDiaText;
+    // Current tip as typed (Panel3D32 and the status key "Tip_V").
+    std::string TipText = "1";
+    // The motorised probe head's reference tip, millimetres.
+    float RefTipOfsX = 0, RefTipOfsY = 0, RefTipOfsZ = 0;
+    // [Probe] ProbeType: 1 with a motorised probe head.
+    int16_t ProbeType = 0;
+    // Set by the reset around its switch of the display: 517 records no step.
+    bool SuppressMcsLearn = false;
+};
+
+// What these commands need of the rest of the program.
+class CoordHost {
+public:
+    virtual ~CoordHost() = default;
+    // A line for the current record of the result document.
+    virtual void AddResultText(const std::string& text) = 0;
+    // A result line to the printer (printed while printing is on).
+    virtual void PrintResultLine(const std::string& text) = 0;
+    // The counter window shows machine coordinates (its option OptMCS).
+    virtual void ShowMachineCoordinates() = 0;
+    // Teaching: the motion lines that wait for the next recorded step.
+    virtual bool Teaching() = 0;
+    virtual int PendingLineCount() = 0;
+    virtual void ClearPendingLines() = 0;
+};
+
+// The measuring state idle, no point expected (511, 552, 411).
+void MakeIdle(measuring::CommandCycle& c);
+
+// 552: the rotation armed; the caller shows the rotation dialog (flag 0).
+void StartCoordRotate(measuring::CommandCycle& c);
+// Turns the work system about the chosen axis by the angle box's leading
+// number in degrees (0 when it begins with none). show != 0 also writes the
+// result log, the result document, the printer and the learn step.
+void ApplyCoordRotate(measuring::CommandCycle& c, CoordState& s, CoordHost& h, int16_t show);
+
+// 511. While teaching with waiting motion lines the operator is asked first
+// (message 1388, OK drops the lines, Cancel ends the command); then the
+// plane dialog runs unless flag is 1: `dialog` returns true for its OK,
+// which applies the chosen plane. The step is recorded in any case.
+void SelWorkPlane(measuring::CommandCycle& c, CoordState& s, CoordHost& h, int16_t flag,
+                  const std::function<bool()>& dialog);
+// Applies PlaneOption: WorkPlane, the status text "RefPL_V", the log, the
+// result document and the printer.
+void SetWorkPlane(measuring::CommandCycle& c, CoordState& s, CoordHost& h);
+// The status text of a working plane (1..4).
+std::string WorkPlaneText(const measuring::CommandCycle& c, int16_t plane);
+
+// 514: the machine system, X-Y, no stage offsets; the display to machine
+// coordinates without a 517 step.
+void ResetCoordSys(measuring::CommandCycle& c, CoordState& s, CoordHost& h);
+// 517, after the counter window's option changed Sts_MCS.
+void SwitchMcsWcs(measuring::CommandCycle& c, CoordState& s);
+
+// Makes the tip of `tipText` current: stage offsets, ProbeDia, TipText. A
+// text that names no row of the table shows message 603 and changes nothing.
+bool LoadProbeTipData(measuring::CommandCycle& c, CoordState& s, TipTable& tips,
+                      const std::string& tipText);
+// 411: `ask` shows the value keypad with the current diameter and returns
+// the typed text, or nothing for Cancel. The diameter goes into ProbeDia and
+// D of the current tip's row; a text that is no finite number at least 0 is
+// refused (message 378) and changes nothing.
+void SetProbeDia(measuring::CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
+                 const std::function<std::optional<std::string>(const std::string&)>& ask);
+// A replayed 411 step: ProbeDia from its parameter line; false (nothing
+// changed) for a line that is no finite number at least 0.
+bool ReplayProbeDia(measuring::CommandCycle& c, const std::string& line);
+
+// The parameter lines a step of `code` records while teaching, from the
+// dialogs' state (none for a code without any).
+std::vector<std::string> CoordStepLines(const std::string& code, const CoordState& s,
+                                        int16_t workPlane);
+
+} // namespace coordsys

@@ -1,0 +1,76 @@
+#include "coordsys/TipTable.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/basic/Basic.h"
+
+namespace coordsys {
+namespace {
+
+constexpr const char* kLayout = R"sql(
+CREATE TABLE IF NOT EXISTS TipData (TipNo REAL, X REAL, Y REAL, Z REAL, D REAL);
+WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 30)
+INSERT INTO TipData SELECT x, 0, 0, 0, 0 FROM n;
+)sql";
+
+constexpr const char* kRowOf =
+    "(SELECT rowid FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1)";
+
+// A field that holds no number reads as 0.
+double Field(platform::db::Statement& st, int column) {
+    if (st.IsNull(column)) return 0;
+    const double v = st.ColumnDouble(column);
+    return std::isfinite(v) ? v : 0;
+}
+
+} // namespace
+
+TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm)
+    : TipTable(file, tipDiameterMm, !std::filesystem::exists(file)) {}
+
+TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh)
+    : db_(platform::db::Database::Open(file, kLayout)) {
+    if (!fresh || !std::isfinite(tipDiameterMm) || tipDiameterMm <= 0) return;
+    auto st = db_.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo < 30");
+    st.Bind(1, tipDiameterMm);
+    st.Run();
+}
+
+std::optional<int> TipTable::TipNumber(std::string_view text) {
+    const std::string t = platform::basic::Trim(text);
+    if (t.empty() || !platform::basic::IsNumeric(t)) return std::nullopt;
+    const double v = platform::basic::Val(t);
+    if (!std::isfinite(v) || v < 1 || v > 32767 || v != std::floor(v)) return std::nullopt;
+    const int n = static_cast<int>(v);
+    if (!Row(n)) return std::nullopt;
+    return n;
+}
+
+std::optional<TipRow> TipTable::Row(int tipNo) {
+    auto st = db_.Prepare("SELECT X, Y, Z, D FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1");
+    st.Bind(1, tipNo);
+    if (!st.Step()) return std::nullopt;
+    return TipRow{Field(st, 0), Field(st, 1), Field(st, 2), Field(st, 3)};
+}
+
+bool TipTable::Put(int tipNo, const TipRow& r) {
+    if (!std::isfinite(r.X) || !std::isfinite(r.Y) || !std::isfinite(r.Z) || !std::isfinite(r.D))
+        return false;
+    auto st = db_.Prepare(std::string("UPDATE TipData SET X = ?2, Y = ?3, Z = ?4, D = ?5 "
+                                      "WHERE rowid = ") +
+                          kRowOf);
+    st.Bind(1, tipNo).Bind(2, r.X).Bind(3, r.Y).Bind(4, r.Z).Bind(5, r.D);
+    st.Run();
+    return db_.Changes() == 1;
+}
+
+bool TipTable::PutDiameter(int tipNo, double d) {
+    if (!std::isfinite(d)) return false;
+    auto st = db_.Prepare(std::string("UPDATE TipData SET D = ?2 WHERE rowid = ") + kRowOf);
+    st.Bind(1, tipNo).Bind(2, d);
+    st.Run();
+    return db_.Changes() == 1;
+}
+
+} // namespace coordsys

@@ -1,0 +1,44 @@
+#pragma once
+// The probe-tip table (file "TIPDATA.db", table "TipData"): one row per tip
+// number with the tip's stage offsets X, Y, Z and its diameter D, all in
+// millimetres. Row 1 holds tip 1's own offsets, every other row the offsets
+// of its tip minus those of tip 1; row 30 is the camera. The program edits
+// existing rows only; a number without a row is refused and nothing is read
+// or written.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/db/Database.h"
+
+namespace coordsys {
+
+inline constexpr int kMasterTipNo = 1;
+inline constexpr int kOpticalTipNo = 30;
+
+struct TipRow {
+    double X = 0, Y = 0, Z = 0, D = 0;
+    bool operator==(const TipRow&) const = default;
+};
+
+class TipTable {
+public:
+    // Opens the file; a new file gets rows 1 to 30 with no offsets, the
+    // probe tips (1 to 29) with `tipDiameterMm`, the camera (30) with 0.
+    TipTable(const std::filesystem::path& file, double tipDiameterMm);
+
+    // The tip number of a typed text: a whole number with a row, else none.
+    std::optional<int> TipNumber(std::string_view text);
+    std::optional<TipRow> Row(int tipNo);
+    // Writes all four fields of an existing row; false (nothing written)
+    // when the row is missing or a value is not finite.
+    bool Put(int tipNo, const TipRow& row);
+    // Writes only D of an existing row.
+    bool PutDiameter(int tipNo, double d);
+
+private:
+    TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh);
+    platform::db::Database db_;
+};
+
+} // namespace coordsys
