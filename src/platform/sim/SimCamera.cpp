@@ -83,12 +83,26 @@ PixelPoint SimCamera::PixelOf(double x, double y, const Vec3& stage) const {
     const ZoomStep& z = steps_[step_];
     const double a = z.scaleX * (x - stage.x), b = z.scaleY * (y - stage.y);
     const double c = std::cos(z.rotation), s = std::sin(z.rotation);
-    return {kWidth / 2.0 + z.shiftX + c * a - s * b, kHeight / 2.0 + z.shiftY + s * a + c * b};
+    double wu = c * a - s * b, wv = s * a + c * b;
+    if (z.radial != 0) {
+        // Solve w = w0 (1 + radial |w|^2) for w by fixed-point steps; the
+        // error is small, so a few steps reach double precision.
+        const double u0 = wu, v0 = wv;
+        for (int i = 0; i < 30; ++i) {
+            const double f = 1 + z.radial * (wu * wu + wv * wv);
+            wu = u0 * f;
+            wv = v0 * f;
+        }
+    }
+    return {kWidth / 2.0 + z.shiftX + wu, kHeight / 2.0 + z.shiftY + wv};
 }
 
 void SimCamera::MachineOf(const PixelPoint& p, const Vec3& stage, double& x, double& y) const {
     const ZoomStep& z = steps_[step_];
-    const double wu = p.u - kWidth / 2.0 - z.shiftX, wv = p.v - kHeight / 2.0 - z.shiftY;
+    double wu = p.u - kWidth / 2.0 - z.shiftX, wv = p.v - kHeight / 2.0 - z.shiftY;
+    const double f = 1 / (1 + z.radial * (wu * wu + wv * wv));
+    wu *= f;
+    wv *= f;
     const double c = std::cos(z.rotation), s = std::sin(z.rotation);
     x = stage.x + (c * wu + s * wv) / z.scaleX;
     y = stage.y + (-s * wu + c * wv) / z.scaleY;
@@ -197,14 +211,28 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
     // Tiles that lie wholly inside or outside an outline take its coverage
     // at once: a distance changes no faster than the place.
     constexpr int kTile = 16;
+    // With a radial error the place of a pixel on the part follows the
+    // undistorted offset; a pixel's footprint then changes by at most the
+    // largest factor over the field.
+    const double farthest2 = std::pow(kWidth / 2.0 + std::abs(z.shiftX), 2) +
+                             std::pow(kHeight / 2.0 + std::abs(z.shiftY), 2);
+    const double radialGrowth = 1 + 3 * std::abs(z.radial) * farthest2;
+    auto radialPlace = [&](double u, double v, double& x, double& y) {
+        const double wu = u + u0, wv = v + v0;
+        const double f = 1 / (1 + z.radial * (wu * wu + wv * wv));
+        x = stage.x + xu * (wu * f) + xv * (wv * f);
+        y = stage.y + yu * (wu * f) + yv * (wv * f);
+    };
     const double tileReach =
-        kTile * std::sqrt(0.5) * std::max(std::hypot(xu, yu), std::hypot(xv, yv)) + nearMm;
+        kTile * std::sqrt(0.5) * std::max(std::hypot(xu, yu), std::hypot(xv, yv)) * radialGrowth +
+        nearMm * radialGrowth;
     std::vector<double> tileCover(features.size() + 1);
     std::vector<bool> tileEdge(features.size() + 1);
     for (int tv = 0; tv < kHeight; tv += kTile) {
         for (int tu = 0; tu < kWidth; tu += kTile) {
             const double cu = tu + (kTile - 1) / 2.0, cv = tv + (kTile - 1) / 2.0;
-            const double cx = x0 + xu * cu + xv * cv, cy = y0 + yu * cu + yv * cv;
+            double cx = x0 + xu * cu + xv * cv, cy = y0 + yu * cu + yv * cv;
+            if (z.radial != 0) radialPlace(cu, cv, cx, cy);
             for (size_t i = 0; i <= features.size(); ++i) {
                 const double d =
                     i < features.size() ? features[i].Distance(cx, cy) : boreDistance(cx, cy);
@@ -214,7 +242,8 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
             for (int v = tv; v < std::min(tv + kTile, kHeight); ++v) {
                 float* row = &img[static_cast<size_t>(v) * kWidth];
                 for (int u = tu; u < std::min(tu + kTile, kWidth); ++u) {
-                    const double x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
+                    double x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
+                    if (z.radial != 0) radialPlace(u, v, x, y);
                     double value = dark;
                     for (size_t i = 0; i < features.size(); ++i) {
                         double k = tileCover[i];

@@ -18,6 +18,10 @@
 // without blur and noise therefore carries its true place in the row sum.
 // The polarity shift grows the bright material by that many pixels on every
 // edge (0 by default).
+//
+// Radial scale error: with w the pixel's offset from the optical centre, the
+// undistorted offset is w / (1 + radial * |w|^2), so the field grows or
+// shrinks towards its corners (0 by default: the map above is exact).
 #include "platform/sim/SimMachine.h"
 
 #include <array>
@@ -31,6 +35,9 @@ struct ZoomStep {
     double scaleY = -8.0;              // pixels per mm along the stage's Y, with sign
     double rotation = 0.0;             // radians, image turned clockwise on the screen
     double shiftX = 0.0, shiftY = 0.0; // optical centre off (320, 240), pixels
+    // Radial scale error: a pixel at distance r (pixels) from the optical
+    // centre shows the part enlarged by 1 + radial * r^2 against the centre.
+    double radial = 0.0;
 };
 
 struct PixelPoint {

@@ -155,3 +155,40 @@ TEST_F(CameraFixture, LightSetsTheGrayLevels) {
     EXPECT_LT(cam.TopGray(boss.zTop), cam.Bright() - 20);
     EXPECT_EQ(cam.Frame()[240 * 640 + 320 + 100], std::lround(cam.Bright())); // plate beside it
 }
+
+TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
+    Clean();
+    const VCylinder& bore = *m.Workpiece().Bore("bore2");
+    ZoomStep& z = cam.Steps()[0];
+    z.radial = 4e-8; // 1 % more scale at 500 pixels from the centre
+    cam.Changed();
+    // Truth both ways: a part point shown at a pixel maps back to that point.
+    const Vec3 at{bore.cx + 25, bore.cy - 18, 30};
+    const PixelPoint p = cam.PixelOf(bore.cx, bore.cy, at);
+    double x = 0, y = 0;
+    cam.MachineOf(p, at, x, y);
+    EXPECT_NEAR(x, bore.cx, 1e-9);
+    EXPECT_NEAR(y, bore.cy, 1e-9);
+    // The bore far from the centre shows larger by the local factor; its dark
+    // area's centroid lies near where the truth puts its centre (its outer
+    // side, enlarged more, pulls the centroid outwards by a few hundredths).
+    const double r0 = std::hypot(p.u - 320 - z.shiftX, p.v - 240 - z.shiftY);
+    ASSERT_GT(r0, 180);
+    m.SetPosition(at);
+    const double reach = bore.diameter / 2 * std::abs(z.scaleX) * 1.02 + 3;
+    double su = 0, sv = 0, s = 0;
+    for (int v = static_cast<int>(p.v - reach); v <= p.v + reach; ++v)
+        for (int u = static_cast<int>(p.u - reach); u <= p.u + reach; ++u) {
+            ASSERT_TRUE(u >= 0 && u < W && v >= 0 && v < SimCamera::kHeight);
+            const double dark = 1 - Cover(u, v);
+            su += u * dark, sv += v * dark, s += dark;
+        }
+    EXPECT_NEAR(su / s, p.u, 0.1);
+    EXPECT_NEAR(sv / s, p.v, 0.1);
+    const double plainArea =
+        M_PI * bore.diameter * bore.diameter / 4 * std::abs(z.scaleX * z.scaleY);
+    // Tangentially 1 + k r^2, radially about 1 + 3 k r^2.
+    const double k = z.radial * r0 * r0;
+    EXPECT_NEAR(s / plainArea, (1 + k) * (1 + 3 * k), 0.002);
+    EXPECT_GT(s / plainArea, 1.005);
+}

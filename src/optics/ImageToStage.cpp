@@ -1,0 +1,136 @@
+#include "optics/ImageToStage.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/basic/Basic.h"
+
+namespace optics {
+namespace {
+
+namespace basic = platform::basic;
+
+constexpr int kDivisionByZero = 11;
+
+// Every step is checked as the old runtime checked it: a division by zero,
+// an invalid operation and a result beyond range raise the error.
+double Checked(double v) {
+    if (std::isnan(v)) throw basic::InvalidCallError();
+    if (!std::isfinite(v)) throw basic::OverflowError();
+    return v;
+}
+
+// A 64-bit value stored into a 32-bit variable.
+float Single(double v) {
+    Checked(v);
+    if (std::abs(v) > std::numeric_limits<float>::max()) throw basic::OverflowError();
+    return static_cast<float>(v);
+}
+
+double Divide(double a, double b) {
+    if (b == 0) throw basic::RuntimeError(kDivisionByZero, "Division by zero");
+    return Checked(a / b);
+}
+
+} // namespace
+
+void PixelToPosi(const LensCalibration& c, ReferencePoint r, float& x, float& y) {
+    const double cs = std::cos(c.ScaleAngle), sn = std::sin(c.ScaleAngle);
+    const float dx = Single(double(x) - r.Cx);
+    const float dy = Single(double(y) - r.Cy);
+    // A positive angle turns the image +x axis towards +y: clockwise on the screen.
+    const float u = Single(dx * cs - dy * sn);
+    const float v = Single(dx * sn + dy * cs);
+    if (c.ScaleLength == 0) return;
+    x = Single(Divide(u, c.ScaleLengthX) + c.SaveROx);
+    y = Single(Divide(v, c.ScaleLengthY) + c.SaveROy);
+}
+
+void PixelToPosiD(const LensCalibration& c, ReferencePoint r, double& x, double& y) {
+    const double cs = std::cos(c.ScaleAngle), sn = std::sin(c.ScaleAngle);
+    const double dx = Checked(x - r.Cx), dy = Checked(y - r.Cy);
+    const double u = Checked(dx * cs - dy * sn), v = Checked(dx * sn + dy * cs);
+    if (c.ScaleLength == 0) return;
+    x = Checked(Divide(u, c.ScaleLengthX) + c.SaveROx);
+    y = Checked(Divide(v, c.ScaleLengthY) + c.SaveROy);
+}
+
+void PixelMirYToPosi(const LensCalibration& c, ReferencePoint r, float& x, float& y) {
+    y = Single(2.0 * r.Cy - y);
+    PixelToPosi(c, r, x, y);
+}
+
+void PosiToPixelD(const LensCalibration& c, ReferencePoint r, double& x, double& y) {
+    if (c.ScaleLength != 0) {
+        x = Checked(r.Cx + Checked(x - c.SaveROx) * c.ScaleLengthX);
+        y = Checked(r.Cy + Checked(y - c.SaveROy) * c.ScaleLengthY);
+    }
+    // The rotation back by -ScaleAngle applies also without a scale.
+    const double cs = std::cos(c.ScaleAngle), sn = std::sin(c.ScaleAngle);
+    const double dx = Checked(x - r.Cx), dy = Checked(y - r.Cy);
+    x = Checked(r.Cx + dx * cs + dy * sn);
+    y = Checked(r.Cy - dx * sn + dy * cs);
+}
+
+void PosiToPixelMirY(const LensCalibration& c, ReferencePoint r, float& x, float& y) {
+    if (c.ScaleLength != 0) {
+        x = Single(r.Cx + Single(double(x) - c.SaveROx) * c.ScaleLengthX);
+        y = Single(r.Cy + Single(double(y) - c.SaveROy) * c.ScaleLengthY);
+    }
+    const double cs = std::cos(c.ScaleAngle), sn = std::sin(c.ScaleAngle);
+    const float dx = Single(double(x) - r.Cx), dy = Single(double(y) - r.Cy);
+    const float rx = Single(dx * cs + dy * sn), ry = Single(-dx * sn + dy * cs);
+    x = Single(double(r.Cx) + rx);
+    y = Single(double(r.Cy) + ry);
+    y = Single(2.0 * r.Cy - y);
+}
+
+void PosiToPixelDelta(const LensCalibration& c, float& x, float& y) {
+    if (c.ScaleLength == 0) return;
+    x = Single((double(x) - c.SaveROx) * c.ScaleLengthX);
+    y = Single((double(y) - c.SaveROy) * c.ScaleLengthY);
+}
+
+bool LinePixels::Collect(int32_t x, int32_t y) {
+    if (Count >= kMax) return false;
+    X[static_cast<size_t>(Count)] = x;
+    Y[static_cast<size_t>(Count)] = y;
+    ++Count;
+    return true;
+}
+
+void WalkLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, LinePixels& out) {
+    out.Count = 0;
+    // Differences in 64 bits: the ends may lie anywhere in the 32-bit range.
+    const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
+    const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int64_t x = x1, y = y1;
+    if (dx > dy) {
+        int64_t err = 2 * dy - dx;
+        for (int64_t i = 0; i < dx; ++i) {
+            if (!out.Collect(static_cast<int32_t>(x), static_cast<int32_t>(y))) return;
+            if (err > 0) {
+                y += sy;
+                err += 2 * dy - 2 * dx;
+            } else {
+                err += 2 * dy;
+            }
+            x += sx;
+        }
+    } else {
+        int64_t err = 2 * dx - dy;
+        for (int64_t i = 0; i < dy; ++i) {
+            if (!out.Collect(static_cast<int32_t>(x), static_cast<int32_t>(y))) return;
+            if (err > 0) {
+                x += sx;
+                err += 2 * dx - 2 * dy;
+            } else {
+                err += 2 * dx;
+            }
+            y += sy;
+        }
+    }
+}
+
+} // namespace optics

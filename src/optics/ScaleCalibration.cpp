@@ -1,0 +1,140 @@
+#include "optics/ScaleCalibration.h"
+
+#include <cmath>
+
+#include "platform/basic/Basic.h"
+
+namespace optics {
+namespace {
+
+namespace basic = platform::basic;
+
+double Sgn(double v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+double Checked(double v) {
+    if (std::isnan(v)) throw basic::InvalidCallError();
+    if (!std::isfinite(v)) throw basic::OverflowError();
+    return v;
+}
+
+struct Sums {
+    double X = 0, Y = 0, CX = 0, CY = 0;
+};
+
+// Sums over points [first, first + q) of the 1-based list: group g of size q
+// is points (g-1)q+1 .. gq.
+Sums Group(const std::vector<CalPoint>& pts, int group, size_t q) {
+    Sums s;
+    for (size_t i = (group - 1) * q; i < group * q && i < pts.size(); ++i) {
+        s.X += pts[i].X;
+        s.Y += pts[i].Y;
+        s.CX += pts[i].CX;
+        s.CY += pts[i].CY;
+    }
+    return s;
+}
+
+double Average(double a, double b) {
+    return Checked((std::abs(a) + std::abs(b)) / 2);
+}
+
+} // namespace
+
+int16_t CalibrationPointCount(int16_t method, int16_t scaleTimes) {
+    switch (method) {
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+    case 5:
+        return scaleTimes;
+    default:
+        return 0;
+    }
+}
+
+int16_t CircleRunsPerGroup(int16_t method, int16_t pointCount) {
+    if (method == 4) return static_cast<int16_t>(basic::RoundHalfEven(pointCount / 2.0));
+    if (method == 5) return static_cast<int16_t>(basic::RoundHalfEven(pointCount / 4.0));
+    return 0;
+}
+
+std::string ScaleTimesProblem(int16_t method, int16_t scaleTimes) {
+    if (method == 4 && scaleTimes % 2 != 0)
+        return "ScaleTimes " + std::to_string(scaleTimes) +
+               " does not split into two equal groups: method 4 needs an even count.";
+    if (method == 5 && (scaleTimes % 4 != 0 || scaleTimes < 8))
+        return "ScaleTimes " + std::to_string(scaleTimes) +
+               " does not split into four groups of two or more: method 5 needs a multiple "
+               "of 4 of at least 8.";
+    return {};
+}
+
+void Method2Signs(const CalPoint& p1, const CalPoint& p2, const CalPoint& p3, float xOffset,
+                  float yOffset, double& signX, double& signY) {
+    signX = p3.X > p2.X ? -Sgn(xOffset) : Sgn(xOffset);
+    signY = p2.Y > p1.Y ? Sgn(yOffset) : -Sgn(yOffset);
+    if (signX == 0) signX = 1;
+    if (signY == 0) signY = 1;
+}
+
+ScaleResult Method3(const CalPoint& p1, const CalPoint& p2) {
+    // The two crosses stand 400 pixels apart in X and in Y.
+    ScaleResult r;
+    const double dx = p2.X - p1.X, dy = p2.Y - p1.Y;
+    r.ScaleLengthX = dx == 0 ? 1 : Checked(-400 / dx);
+    r.ScaleLengthY = dy == 0 ? 1 : Checked(-400 / dy);
+    r.ScaleLength = Average(r.ScaleLengthX, r.ScaleLengthY);
+    return r;
+}
+
+ScaleResult Method4(const std::vector<CalPoint>& points, int16_t pointCount) {
+    const size_t q = static_cast<size_t>(CircleRunsPerGroup(4, pointCount));
+    const Sums g1 = Group(points, 1, q), g2 = Group(points, 2, q);
+    ScaleResult r;
+    r.ScaleLengthX = g2.X == g1.X ? 1 : Checked((g2.CX - g1.CX) / (g1.X - g2.X));
+    r.ScaleLengthY = g2.Y == g1.Y ? 1 : Checked((g2.CY - g1.CY) / (g1.Y - g2.Y));
+    r.ScaleLength = Average(r.ScaleLengthX, r.ScaleLengthY);
+    return r;
+}
+
+double ModalValue(const std::vector<CalPoint>& points, size_t first, size_t q, bool alongY) {
+    auto value = [&](size_t i) { return alongY ? points[i].Y : points[i].X; };
+    int best = 0;
+    double modal = 0;
+    for (size_t h = first; h < first + q && h < points.size(); ++h) {
+        int count = 0;
+        for (size_t k = first; k < first + q && k < points.size(); ++k)
+            if (k != h && value(k) == value(h)) ++count;
+        if (count > best) {
+            best = count;
+            modal = value(h);
+        }
+    }
+    return modal;
+}
+
+ScaleResult Method5(const std::vector<CalPoint>& points, int16_t pointCount) {
+    const size_t q = static_cast<size_t>(CircleRunsPerGroup(5, pointCount));
+    const Sums g1 = Group(points, 1, q), g2 = Group(points, 2, q), g3 = Group(points, 3, q),
+               g4 = Group(points, 4, q);
+    ScaleResult r;
+    // The X move: the centres' track gives the angle, its length the scale.
+    const double a1 = g2.CX == g1.CX ? 0 : std::atan(Checked((g1.CY - g2.CY) / (g2.CX - g1.CX)));
+    const double mx1 = ModalValue(points, 0, q, false), mx2 = ModalValue(points, q, q, false);
+    const double dq = static_cast<double>(q);
+    r.ScaleLengthX =
+        mx1 == mx2 ? 1 : Checked(((g2.CX - g1.CX) / std::cos(a1)) / (dq * mx1 - dq * mx2));
+    const double a2 = g4.CY == g3.CY ? 0 : std::atan(Checked((g4.CX - g3.CX) / (g4.CY - g3.CY)));
+    const double my3 = ModalValue(points, 2 * q, q, true), my4 = ModalValue(points, 3 * q, q, true);
+    r.ScaleLengthY =
+        my3 == my4 ? 1 : Checked(((g4.CY - g3.CY) / std::cos(a2)) / (dq * my3 - dq * my4));
+    r.ScaleAngle = (a1 + a2) / 2;
+    r.ScaleLength = Average(r.ScaleLengthX, r.ScaleLengthY);
+    return r;
+}
+
+} // namespace optics

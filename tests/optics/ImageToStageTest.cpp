@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "optics/ImageToStage.h"
+#include "platform/basic/Basic.h"
+
+using namespace optics;
+
+namespace {
+
+LensCalibration Cal(double kx, double ky, double angle, float rx, float ry) {
+    LensCalibration c;
+    c.ScaleLength = (std::abs(kx) + std::abs(ky)) / 2;
+    c.ScaleLengthX = kx;
+    c.ScaleLengthY = ky;
+    c.ScaleAngle = angle;
+    c.SaveROx = rx;
+    c.SaveROy = ry;
+    return c;
+}
+
+} // namespace
+
+TEST(ImageToStage, WorkedExamplesBothWays) {
+    const ReferencePoint cross{320, 240};
+    {
+        // Y of the image runs down, Y of the stage up: ky -100.
+        const LensCalibration c = Cal(100, -100, 0, 10, 20);
+        float x = 420, y = 140;
+        PixelToPosi(c, cross, x, y);
+        EXPECT_FLOAT_EQ(x, 11);
+        EXPECT_FLOAT_EQ(y, 21);
+        double xd = 420, yd = 140;
+        PixelToPosiD(c, cross, xd, yd);
+        EXPECT_DOUBLE_EQ(xd, 11);
+        EXPECT_DOUBLE_EQ(yd, 21);
+        PosiToPixelD(c, cross, xd, yd);
+        EXPECT_NEAR(xd, 420, 1e-12);
+        EXPECT_NEAR(yd, 140, 1e-12);
+    }
+    {
+        // A quarter turn: the image +x offset lies along stage +y.
+        const LensCalibration c = Cal(1, 1, M_PI / 2, 0, 0);
+        double x = 321, y = 240;
+        PixelToPosiD(c, cross, x, y);
+        EXPECT_NEAR(x, 0, 1e-12);
+        EXPECT_NEAR(y, 1, 1e-12);
+        PosiToPixelD(c, cross, x, y);
+        EXPECT_NEAR(x - 320, 1, 1e-12);
+        EXPECT_NEAR(y - 240, 0, 1e-12);
+    }
+}
+
+TEST(ImageToStage, WithoutScaleOnlyTheStageToImageWayRotates) {
+    LensCalibration c = Cal(5, 5, 0.3, 7, 9);
+    c.ScaleLength = 0;
+    const ReferencePoint cross{300, 200};
+    float x = 310, y = 190;
+    PixelToPosi(c, cross, x, y);
+    EXPECT_EQ(x, 310);
+    EXPECT_EQ(y, 190);
+    double xd = 310, yd = 190;
+    PixelToPosiD(c, cross, xd, yd);
+    EXPECT_EQ(xd, 310);
+    EXPECT_EQ(yd, 190);
+    float dx = 3, dy = 4;
+    PosiToPixelDelta(c, dx, dy);
+    EXPECT_EQ(dx, 3);
+    EXPECT_EQ(dy, 4);
+    float mx = 310, my = 190;
+    PixelMirYToPosi(c, cross, mx, my);
+    EXPECT_EQ(mx, 310);
+    EXPECT_EQ(my, 210);
+    // Stage to image turns by -angle about the cross even so.
+    PosiToPixelD(c, cross, xd, yd);
+    EXPECT_NEAR(xd, 300 + 10 * std::cos(0.3) - 10 * std::sin(0.3), 1e-12);
+    EXPECT_NEAR(yd, 200 - 10 * std::sin(0.3) - 10 * std::cos(0.3), 1e-12);
+    c.ScaleAngle = 0;
+    xd = 310, yd = 190;
+    PosiToPixelD(c, cross, xd, yd);
+    EXPECT_EQ(xd, 310);
+    EXPECT_EQ(yd, 190);
+}
+
+TEST(ImageToStage, RoundTripsMovedCrossDeltaAndPrecision) {
+    const LensCalibration c = Cal(20.04, -19.97, -0.0012, 123.456f, 78.9f);
+    // The mirrored pair returns the starting pixel within 32-bit rounding.
+    for (auto [px, py] : {std::pair{12.5f, 400.25f}, {639.0f, 0.0f}, {320.0f, 240.0f}}) {
+        float x = px, y = py;
+        PixelMirYToPosi(c, {320, 240}, x, y);
+        PosiToPixelMirY(c, {320, 240}, x, y);
+        EXPECT_NEAR(x, px, 2e-3);
+        EXPECT_NEAR(y, py, 2e-3);
+        // Single and double precision agree to about 7 digits.
+        float xs = px, ys = py;
+        double xd = px, yd = py;
+        PixelToPosi(c, {320, 240}, xs, ys);
+        PixelToPosiD(c, {320, 240}, xd, yd);
+        EXPECT_NEAR(xs, xd, 1e-7 * 200);
+        EXPECT_NEAR(ys, yd, 1e-7 * 200);
+    }
+    // A moved cross moves the reference point of the next conversion.
+    double a = 400, b = 300, a2 = 400, b2 = 300;
+    PixelToPosiD(c, {320, 240}, a, b);
+    PixelToPosiD(c, {330, 240}, a2, b2);
+    EXPECT_NEAR(a - a2, 10 / 20.04, 1e-4);
+    // The reference position itself is no offset.
+    float dx = c.SaveROx, dy = c.SaveROy;
+    PosiToPixelDelta(c, dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+}
+
+TEST(ImageToStage, AZeroAxisScaleIsAnErrorForTheCaller) {
+    LensCalibration c = Cal(0, -8, 0, 0, 0);
+    c.ScaleLength = 1;
+    float x = 330, y = 250;
+    try {
+        PixelToPosi(c, {320, 240}, x, y);
+        FAIL() << "no error";
+    } catch (const platform::basic::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 11);
+    }
+    EXPECT_EQ(x, 330); // nothing replaced: X failed first
+    c = Cal(8, 0, 0, 0, 0);
+    double xd = 330, yd = 250;
+    EXPECT_THROW(PixelToPosiD(c, {320, 240}, xd, yd), platform::basic::RuntimeError);
+    EXPECT_DOUBLE_EQ(xd, 10.0 / 8); // partly converted, as the old error trap saw it
+    // A result beyond the 32-bit range overflows.
+    c = Cal(1e-40, 1, 0, 0, 0);
+    x = 330, y = 250;
+    try {
+        PixelToPosi(c, {320, 240}, x, y);
+        FAIL() << "no error";
+    } catch (const platform::basic::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), 6);
+    }
+}
+
+TEST(LineWalk, PixelsUpToTheEndAndNeverPastTheTable) {
+    struct Case {
+        int x1, y1, x2, y2;
+        int count;
+        int lastX, lastY;
+    } cases[] = {
+        {0, 0, 5, 0, 5, 4, 0},          // end point left out
+        {0, 0, 0, -3, 3, 0, -2},        // upwards
+        {10, 10, 4, 7, 6, 5, 8},        // shallow, leftwards
+        {0, 0, 3, 9, 9, 3, 8},          // steep
+        {2, 2, 2, 2, 0, 0, 0},          // no pixel
+        {0, 0, 1500, 0, 1001, 1000, 0}, // stops at 1001 pixels
+    };
+    LinePixels p;
+    for (const Case& c : cases) {
+        WalkLine(c.x1, c.y1, c.x2, c.y2, p);
+        ASSERT_EQ(p.Count, c.count) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        if (c.count == 0) continue;
+        EXPECT_EQ(p.X[0], c.x1);
+        EXPECT_EQ(p.Y[0], c.y1);
+        EXPECT_EQ(p.X[c.count - 1], c.lastX);
+        EXPECT_EQ(p.Y[c.count - 1], c.lastY);
+        // Neighbouring pixels touch.
+        for (int i = 1; i < c.count; ++i) {
+            EXPECT_LE(std::abs(p.X[i] - p.X[i - 1]), 1);
+            EXPECT_LE(std::abs(p.Y[i] - p.Y[i - 1]), 1);
+        }
+    }
+    EXPECT_FALSE(p.Collect(1, 1));
+}
