@@ -175,6 +175,7 @@ void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
         // A dialog of its own (title bar and close box), over the frame.
         p_.w.measu->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         p_.w.PlaceOverFrame(*p_.w.measu);
+        if (p_.w.vemm) p_.w.measu->SetHelpFile(p_.w.vemm->Settings().HelpFile);
     }
     dialogs::frmVEMEASU* measu = p_.w.measu;
     measu->Load();

@@ -14,6 +14,7 @@
 
 #include "commands/Arming.h"
 #include "counters/CounterContext.h"
+#include "dialogs/HelpViewer.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
@@ -84,6 +85,8 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
         auto* box = new QCheckBox(QString::fromLatin1(Caption(i)), frame1);
         box->setObjectName(QStringLiteral("Check3D%1").arg(i));
         boxes_[static_cast<size_t>(i)] = box;
+        // F1 on an item opens its help; H, MMC and CA2 have none.
+        if (i != it::H && i != it::MMC && i != it::CA2) box->installEventFilter(this);
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
             if (loading_) return;
             cycle_.State().Panel.Check3D(i) = on;
@@ -172,7 +175,14 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
         Command3D[static_cast<size_t>(k)] = key;
         connect(key, &QPushButton::clicked, this, [this, k] {
             auto& panel = cycle_.State().Panel;
-            panel.Panel3D1 += kDigits[k];
+            // No count beyond the point buffer: a digit that would pass it
+            // is refused with a beep.
+            const std::string longer = panel.Panel3D1 + kDigits[k];
+            if (b::Val(longer) > kernel::kPointBufLast) {
+                cycle_.Counters().prompt.Beep();
+                return;
+            }
+            panel.Panel3D1 = longer;
             Panel3D1->setText(Q(panel.Panel3D1));
         });
         if (k <= 9)
@@ -195,13 +205,13 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     Command35->setObjectName("Command35");
     Command1 = new QPushButton(Q(cycle_.Msg(81)), this);
     Command1->setObjectName("Command1");
-    // The program has no help file to open.
-    auto* help = new QPushButton("HELP", this);
-    help->setObjectName("Command2");
-    help->setEnabled(false);
+    Command2 = new QPushButton("HELP", this);
+    Command2->setObjectName("Command2");
+    Command2->setEnabled(false); // until the help file is named
     buttons->addWidget(Command35);
     buttons->addWidget(Command1);
-    buttons->addWidget(help);
+    buttons->addWidget(Command2);
+    connect(Command2, &QPushButton::clicked, this, [this] { ShowItemHelp({}); });
     outer->addLayout(buttons);
     connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -295,8 +305,10 @@ void frmVEMEASU::Form_Activate() {
 
     // The stored choice as it is now, for the toolbar's restore.
     const std::string key = SettingsKey();
+    // A missing entry reads empty (also the arc's circle variant: a stored
+    // "145" would be taken as a count of 145 points at the restore).
     const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, key == "146" ? "145" : "", 256, cycle_.Counters().iniFile);
+        "SETMEASU", key, "", 256, cycle_.Counters().iniFile);
     cycle_.Shell().PendingMeasuSet = key + stored;
 }
 
@@ -364,7 +376,25 @@ void frmVEMEASU::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void frmVEMEASU::SetHelpFile(std::string name) {
+    helpFile_ = std::move(name);
+    Command2->setEnabled(!helpFile_.empty());
+}
+
+void frmVEMEASU::ShowItemHelp(const std::string& keyword) {
+    if (helpFile_.empty()) return;
+    // The viewer is a window of the panel's, so it stays usable while the
+    // panel is shown modal.
+    ShowHelp(this, helpFile_, keyword, cycle_.Counters().prompt, cycle_.Shell().AppTitle);
+}
+
 bool frmVEMEASU::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        if (auto* box = qobject_cast<QCheckBox*>(watched)) {
+            ShowItemHelp(box->text().toStdString());
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         auto* field = qobject_cast<QLineEdit*>(watched);
         if (field && field->isVisible()) {

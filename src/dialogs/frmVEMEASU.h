@@ -47,6 +47,13 @@ public:
     // variant).
     std::string SettingsKey() const;
 
+    // The application's help file (the help-file setting); HELP and F1 on an
+    // item open it in the program's help viewer, at the contents or at the
+    // item's caption.
+    void SetHelpFile(std::string name);
+    void ShowItemHelp(const std::string& keyword);
+    QPushButton* Command2 = nullptr; // HELP
+
     QCheckBox* Check3D(int box) const { return boxes_.at(static_cast<size_t>(box)); }
     QLabel* Panel3D1 = nullptr;               // the point count
     QFrame* Panel3D3 = nullptr;               // the keypad
@@ -74,6 +81,7 @@ private:
     QLabel *Panel3D2 = nullptr, *Panel3D4 = nullptr;
     int listener_ = 0;
     bool loading_ = false;
+    std::string helpFile_;
 };
 
 } // namespace dialogs

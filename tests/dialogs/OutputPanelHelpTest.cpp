@@ -1,0 +1,101 @@
+// The output-item panel in the running program: help from its items and its
+// HELP button in the program's own viewer, the count keypad's limit, and the
+// arc's circle variant stored under its own key.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "ProgramFixture.h"
+#include "dialogs/HelpViewer.h"
+#include "dialogs/frmVEMEASU.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+namespace it = kernel::item;
+
+struct PanelHelp : ProgramFixture {
+    dialogs::frmVEMEASU* Panel() { return application->MeasuPanel(); }
+    void Arm(const char* menuItem) {
+        application->MainWindow()->MenuItem(menuItem)->trigger();
+        QCoreApplication::processEvents();
+    }
+    dialogs::HelpViewer* Viewer() { return Panel()->findChild<dialogs::HelpViewer*>("HelpViewer"); }
+    std::string Stored(const char* key) {
+        return platform::profile::GetPrivateProfileString("SETMEASU", key, "<none>", 256,
+                                                          application->Cycle().Counters().iniFile);
+    }
+};
+
+} // namespace
+
+// F1 on an item opens the shipped help at the item's caption; H, MMC and CA2
+// have no help; HELP opens the contents. Links stay in the viewer.
+TEST_F(PanelHelp, F1OnAnItemOpensItsHelp) {
+    Arm("mPRG141");
+    ASSERT_TRUE(Panel()->isVisible());
+    EXPECT_TRUE(Panel()->Command2->isEnabled());
+    for (int box : {it::H, it::MMC, it::CA2}) {
+        Panel()->Check3D(box)->setFocus();
+        QTest::keyClick(Panel()->Check3D(box), Qt::Key_F1);
+        EXPECT_EQ(Viewer(), nullptr) << box;
+    }
+    for (int box : {it::D1, it::LC, it::X}) {
+        QTest::keyClick(Panel()->Check3D(box), Qt::Key_F1);
+        ASSERT_NE(Viewer(), nullptr);
+        EXPECT_TRUE(Viewer()->isVisible());
+        EXPECT_EQ(Viewer()->Keyword(), Panel()->Check3D(box)->text().toStdString());
+        EXPECT_TRUE(Viewer()->Browser()->toPlainText().contains("Output items"));
+    }
+    EXPECT_FALSE(Viewer()->Browser()->openExternalLinks());
+    QTest::mouseClick(Panel()->Command2, Qt::LeftButton);
+    EXPECT_EQ(Viewer()->Keyword(), "");
+    EXPECT_EQ(Panel()->findChildren<dialogs::HelpViewer*>().size(), 1);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// A help file that is not there is reported and opens no viewer.
+TEST_F(PanelHelp, MissingHelpFileIsReported) {
+    Arm("mPRG141");
+    Panel()->SetHelpFile("nothere.chm");
+    QTest::mouseClick(Panel()->Command2, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("nothere.chm"), std::string::npos);
+    EXPECT_EQ(Viewer(), nullptr);
+}
+
+// The keypad takes no digit that would make the count pass 1000.
+TEST_F(PanelHelp, KeypadStopsAt1000) {
+    Arm("mPRG141");
+    const int beeps = ui.beeps;
+    QTest::mouseClick(Panel()->Command3D[12], Qt::LeftButton);
+    for (int key : {7, 10, 10, 10, 7, 10}) // "1", "0", "0", "0", then "1" and "0" refused
+        QTest::mouseClick(Panel()->Command3D[static_cast<size_t>(key)], Qt::LeftButton);
+    EXPECT_EQ(Panel()->Panel3D1->text(), "1000");
+    EXPECT_EQ(ui.beeps - beeps, 2);
+}
+
+// The arc as its circle variant keeps its choice under "146"; with no entry
+// yet the restore writes it back empty (never as a count of 145 points).
+TEST_F(PanelHelp, ArcCircleVariantKeepsItsOwnKey) {
+    ASSERT_EQ(Stored("146"), "<none>");
+    ASSERT_TRUE(application->StartCommand("145", 10));
+    application->MainWindow()->ToolbarButton("XYZ")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Panel()->isVisible());
+    EXPECT_EQ(Panel()->SettingsKey(), "146");
+    EXPECT_EQ(application->Cycle().Shell().PendingMeasuSet, "146");
+    const std::string arc = Stored("145");
+    Panel()->Check3D(it::X)->setChecked(true);
+    QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
+    EXPECT_EQ(Stored("146").substr(0, 2), "/X");
+    EXPECT_EQ(Stored("145"), arc);
+    application->MainWindow()->ToolbarButton("Line")->trigger();
+    EXPECT_EQ(Stored("146"), "");
+}
