@@ -41,17 +41,22 @@ bool DrawSurface::Begin(QPainter& p, QRgb colour) const {
 // drawn (the same each time, so not-XOR figures still cancel).
 void DrawSurface::Line(float x1, float y1, float x2, float y2, int16_t colorIndex) {
     if (!Finite({x1, y1, x2, y2})) return;
+    // As the system's line walk: the end pixel is left out, so a segment of
+    // no length draws nothing.
+    if (x1 == x2 && y1 == y2) return;
     QPainter p;
     if (!Begin(p, Pen(colorIndex))) return;
     p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void DrawSurface::Box(float x1, float y1, float x2, float y2, int16_t colorIndex) {
-    if (!Finite({x1, y1, x2, y2})) return;
-    QPainter p;
-    if (!Begin(p, Pen(colorIndex))) return;
-    p.drawRect(QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)),
-                      QPointF(std::max(x1, x2), std::max(y1, y2))));
+    // Drawn as the closed outline of four segments, each leaving out its end
+    // pixel, so every pixel of the outline is set once and the box is the
+    // same pixels as its four sides drawn one by one.
+    Line(x1, y1, x1, y2, colorIndex);
+    Line(x1, y2, x2, y2, colorIndex);
+    Line(x2, y2, x2, y1, colorIndex);
+    Line(x2, y1, x1, y1, colorIndex);
 }
 
 void DrawSurface::Circle(float cx, float cy, float r, int16_t colorIndex) {

@@ -24,7 +24,18 @@ inline constexpr double kPi = 3.14159265358979;
 inline constexpr double kTwoPi = 6.28318530717958;
 
 // Screen mouse pointer kinds the tool routines set.
+inline constexpr int16_t kPointerDefault = 0;
 inline constexpr int16_t kPointerArrow = 1;
+inline constexpr int16_t kPointerCross = 2;    // an end or corner handle
+inline constexpr int16_t kPointerMove = 5;     // the inside: move the tool
+inline constexpr int16_t kPointerSizeNESW = 6; // sizing arrows across a side,
+inline constexpr int16_t kPointerSizeNS = 7;   // rim or edge
+inline constexpr int16_t kPointerSizeNWSE = 8;
+inline constexpr int16_t kPointerSizeWE = 9;
+inline constexpr int16_t kPointerHourglass = 11;
+inline constexpr int16_t kPointerCustom = 99; // a picture of our own
+// A slope standing for a vertical direction.
+inline constexpr float kVerticalSlope = 100000000.0f;
 
 struct ToolSet {
     // Line (1): the scan runs from point 1 to point 2.
@@ -74,7 +85,45 @@ struct ToolSet {
     PtF BoxFixedCorner, BoxGrabCorner;
     float BoxSideLen = 0, BoxOtherSideLen = 0, BoxCornerAngle = 0;
     int16_t GrabbedPointNo = 0;
-    PtF EdgeGrabPt1, EdgeGrabPt2, EdgeGrabPt3;
+    PtF EdgeGrabPt1, EdgeGrabPt2, EdgeGrabPt3; // BoxEdgePts 1 .. 3
+
+    // --- Drawing a new tool with the mouse
+    PtF ClickPt;                          // the last press (point 1 of the clicked points)
+    float LastMouseX = 0, LastMouseY = 0; // where the rubber band was drawn last
+    int16_t TwoStepStage = 0;         // kinds 5, 6, 7: 0 first click awaited, 1 clicked, 2 pressed
+    int16_t ArcThreeStage = 0;        // points placed of the three-point arc
+    std::array<PtF, 4> ArcThreePts{}; // 1 .. 3
+    float ArcDragStart = 100, ArcDragEnd = 100; // figure angles; 100 not set yet
+    int16_t ParaSideDrawn = 0;                  // -1 once the parallel's sides were drawn
+    int16_t NumClickTools = 0;
+    int16_t FocusWinState = 0; // -1 no focus window
+
+    // --- What the hover test found under the pointer (read by the press,
+    // the drags and the release)
+    int16_t SelHandleNo = 0;    // line: the end that stays; box, parallel,
+                                // double rectangle: the grabbed corner or point
+    int16_t CircleGrabRing = 0; // 1 the R2 rim, 2 the R1 rim
+    int16_t EditHandleCode = 0; // arc: 1 corner, 2/3 edge at A1/A2, 4/5 rim R1/R2, 6 inside
+    int16_t ArcCornerInner = 0; // -1 a corner on the smaller radius
+    int16_t FirstDragMove = 0;  // -1 until the first drag move drew its band
+    // Grabbed side of the box or the focus window.
+    float BoxEdgeSlope = 0; // direction the side may move in (dy/dx)
+    int16_t BoxEdgeFrom = 0, BoxEdgeTo = 0;
+    // Grabbed side of the parallel: corners from, to and the two after.
+    float ParaEdgeSlope = 0;
+    int16_t ParaEdgeFrom = 0, ParaEdgeTo = 0;
+    std::array<PtF, 5> ParaEdgePts{}; // 1 .. 4
+    // Grabbed side or rim of the field (code 1 .. 8) and its points P1 .. P3.
+    float FieldEdgeSlope = 0;
+    int16_t FieldEdgeCode = 0;
+    std::array<PtF, 4> FieldEdgePts{};
+    // Grabbed side (1 .. 8) or cross line (9, 10) of the double rectangle.
+    float DRectEdgeSlope = 0;
+    int16_t DRectEdgeCode = 0;
+    std::array<float, 6> DRectEdgePts{};
+    // Set once an arc's or field's angle warning was shown for the present
+    // tool, so a hover over it does not repeat the message on every move.
+    int16_t AngleWarned = 0;
 
     // The state of a kind (4 and 5 share the arc's); null for other kinds.
     int16_t* State(int kind);

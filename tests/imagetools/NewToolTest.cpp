@@ -1,0 +1,254 @@
+// Rubber bands and commits of new measuring tools drawn with the mouse.
+#include "imagetools/NewTool.h"
+
+#include "imagetools/ToolFigures.h"
+#include "imagetools/ToolGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace imagetools;
+
+namespace {
+
+struct Gesture : ::testing::Test {
+    QImage layer{640, 480, QImage::Format_RGB32};
+    DrawSurface s{&layer};
+    ToolSet t;
+
+    void SetUp() override { layer.fill(Qt::white); }
+
+    // What the press leaves for the band: the press point, the band's last
+    // point and, for the kinds that need them, the working points.
+    void Press(float x, float y) {
+        t.ClickPt = {x, y};
+        t.LastMouseX = x, t.LastMouseY = y;
+        if (t.plIsDrawElement == 8) t.ShapePts[1] = t.ShapePts[3] = {x, y};
+        if (t.plIsDrawElement == 5) {
+            t.ShapePts[1] = {x, y};
+            t.ArcToolR1 = std::hypot(x - t.ArcToolCX, y - t.ArcToolCY);
+        }
+    }
+    void Drag(std::initializer_list<PtF> moves) {
+        for (const PtF& m : moves)
+            InitDrawNewElement(t, s, m.x, m.y);
+    }
+    // First click of a two-step kind and the move without a button to the
+    // second point.
+    void FirstStep(int16_t kind, PtF click, std::initializer_list<PtF> moves) {
+        t.plIsDrawElement = kind;
+        Press(click.x, click.y);
+        if (kind == 5 || kind == 7) ClickDot(s, click.x, click.y);
+        for (const PtF& m : moves)
+            InitDrawNewElementSec(t, s, m.x, m.y);
+    }
+    // The tool as the program draws it afresh, with its handles.
+    QImage Fresh(int kind) const {
+        QImage img(640, 480, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        DrawSurface f{&img};
+        ToolSet copy = t;
+        ShapePoints pts{};
+        DrawToolFigure(copy, f, kind, pts);
+        DrawPointOfSelElem(copy, f, static_cast<int16_t>(kind));
+        return img;
+    }
+    int Differing(const QImage& other) const {
+        int n = 0;
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                n += layer.pixel(x, y) != other.pixel(x, y);
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(Gesture, EachKindLeavesExactlyTheFigureOfItsCommittedValues) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+    };
+    auto check = [&](int kind, const char* name) {
+        EXPECT_EQ(t.plIsDrawElement, 0) << name;
+        EXPECT_EQ(t.SelToolKind, kind == 23 ? 5 : kind) << name;
+        EXPECT_EQ(*t.State(kind == 23 ? 5 : kind), 0) << name;
+        EXPECT_EQ(Differing(Fresh(kind == 23 ? 5 : kind)), 0) << name << " " << kind;
+    };
+    {
+        t.plIsDrawElement = 1;
+        Press(50, 60);
+        Drag({{70, 61}, {120, 75}, {150, 80}});
+        EndDrawNewElement(t, s, 150, 80, true);
+        EXPECT_EQ(t.LineToolX1, 50);
+        EXPECT_EQ(t.LineToolY2, 80);
+        check(1, "line");
+    }
+    for (int kind : {2, 3, 4, 8}) {
+        SetUp();
+        t = ToolSet{};
+        t.plIsDrawElement = static_cast<int16_t>(kind);
+        Press(200, 150);
+        Drag({{230, 170}, {280, 190}, {300, 210}});
+        EndDrawNewElement(t, s, 300, 210, true);
+        check(kind, "press-drag kind");
+    }
+    {
+        SetUp();
+        t = ToolSet{};
+        t.ArcDragStart = t.ArcDragEnd = 100;
+        FirstStep(5, {320, 240}, {{330, 250}});
+        Press(370, 240);
+        Drag({{360, 200}, {340, 190}, {320, 180}});
+        EndDrawNewElement(t, s, 320, 180, true);
+        EXPECT_NEAR(t.ArcToolA1, 3 * kPi / 2, 1e-6); // straight up: the end of the sweep
+        EXPECT_NEAR(t.ArcToolA2, kTwoPi, 1e-6);
+        EXPECT_EQ(t.ArcToolR1, 50);
+        check(5, "arc by centre");
+    }
+    {
+        SetUp();
+        t = ToolSet{};
+        FirstStep(6, {100, 300}, {{150, 310}, {200, 300}});
+        Press(200, 300);
+        Drag({{205, 330}, {210, 360}, {210, 380}});
+        EndDrawNewElement(t, s, 210, 380, true);
+        check(6, "parallel");
+    }
+    {
+        SetUp();
+        t = ToolSet{};
+        FirstStep(7, {300, 300}, {{310, 280}, {300, 260}});
+        Press(300, 260);
+        Drag({{340, 290}, {380, 300}, {420, 310}});
+        EndDrawNewElement(t, s, 420, 310, true);
+        EXPECT_EQ(t.FieldToolR1, 40);
+        check(7, "field");
+    }
+    {
+        SetUp();
+        t = ToolSet{};
+        t.plIsDrawElement = 23;
+        t.ArcThreePts = {PtF{}, {100, 200}, {200, 100}, {300, 200}};
+        ClickDot(s, 100, 200);
+        ClickDot(s, 200, 100);
+        Press(300, 200);
+        EndDrawNewElement(t, s, 300, 200, true);
+        check(23, "three-point arc");
+    }
+}
+
+TEST_F(Gesture, CommittedValuesOfTheDrawnKinds) {
+    // A square box takes the first layout: corner 2 above or below corner 1.
+    t.plIsDrawElement = 2;
+    Press(100, 100);
+    EndDrawNewElement(t, s, 150, 150, true);
+    EXPECT_EQ(t.BoxToolX2, t.BoxToolX1);
+    EXPECT_EQ(t.BoxToolY3, 150);
+    int16_t right = 0;
+    IsClockwiseTurn(t.BoxToolX1, t.BoxToolY1, t.BoxToolX2, t.BoxToolY2, t.BoxToolX3, t.BoxToolY3,
+                    right);
+    EXPECT_FALSE(right);
+    // Drawn from the lower left towards the upper right: corners reordered,
+    // side 1-2 still the shorter one.
+    t.plIsDrawElement = 2;
+    Press(100, 150);
+    EndDrawNewElement(t, s, 300, 100, true);
+    EXPECT_EQ(std::abs(t.BoxToolY2 - t.BoxToolY1), 50);
+    IsClockwiseTurn(t.BoxToolX1, t.BoxToolY1, t.BoxToolX2, t.BoxToolY2, t.BoxToolX3, t.BoxToolY3,
+                    right);
+    EXPECT_FALSE(right);
+
+    // Circle and arc by the drawn diameter; no minimum size.
+    t.plIsDrawElement = 3;
+    Press(100, 100);
+    EndDrawNewElement(t, s, 160, 180, true);
+    EXPECT_EQ(t.CircleToolCX, 130);
+    EXPECT_EQ(t.CircleToolCY, 140);
+    EXPECT_EQ(t.CircleToolR2, 50);
+    EXPECT_EQ(t.CircleToolR1, 25);
+    t.plIsDrawElement = 4;
+    Press(100, 100);
+    EndDrawNewElement(t, s, 100, 100, true);
+    EXPECT_EQ(t.ArcToolState, 0);
+    EXPECT_EQ(t.ArcToolR2, 0);
+    EXPECT_FLOAT_EQ(t.ArcToolA1, 5.2359877f);
+    EXPECT_FLOAT_EQ(t.ArcToolA2, 1.0471976f);
+
+    // A double rectangle needs a drag of at least a pixel.
+    t.plIsDrawElement = 8;
+    Press(200, 200);
+    EndDrawNewElement(t, s, 200.9f, 200, true);
+    EXPECT_EQ(t.plIsDrawElement, 8);
+    EXPECT_EQ(t.DoubleRectToolState, -1);
+}
+
+TEST_F(Gesture, ReleasingTheSecondStepAtItsStartCancelsIt) {
+    const QImage blank = layer.copy();
+    FirstStep(6, {100, 300}, {{200, 300}});
+    Press(200, 300);
+    EndDrawNewElement(t, s, 200.3f, 300.2f, true);
+    EXPECT_EQ(t.plIsDrawElement, 6);
+    EXPECT_EQ(t.TwoStepStage, 0);
+    EXPECT_EQ(t.ParaToolState, -1);
+    EXPECT_EQ(Differing(blank), 0); // the base line is taken off
+
+    t = ToolSet{};
+    FirstStep(7, {300, 300}, {{300, 260}});
+    Press(300, 260);
+    EndDrawNewElement(t, s, 300, 260, true);
+    EXPECT_EQ(t.plIsDrawElement, 7);
+    EXPECT_EQ(t.TwoStepStage, 0);
+    EXPECT_EQ(t.FieldToolState, -1);
+}
+
+TEST_F(Gesture, ThreePointArcAndItsScanDirection) {
+    for (bool toCentre : {true, false}) {
+        t = ToolSet{};
+        t.plIsDrawElement = 23;
+        t.ArcThreePts = {PtF{}, {100, 200}, {200, 100}, {300, 200}};
+        EndDrawNewElement(t, s, 300, 200, toCentre);
+        EXPECT_FLOAT_EQ(t.ArcToolCX, 200);
+        EXPECT_FLOAT_EQ(t.ArcToolCY, 200);
+        EXPECT_FLOAT_EQ(t.ArcToolR1, toCentre ? 112 : 88);
+        EXPECT_FLOAT_EQ(t.ArcToolR2, toCentre ? 88 : 112);
+        // The sector is the upper half, through the middle click.
+        EXPECT_NEAR(t.ArcToolA1, kPi, 1e-6);
+        EXPECT_NEAR(t.ArcToolA2, kTwoPi, 1e-6);
+        EXPECT_EQ(t.ArcByCentre, -1);
+        EXPECT_EQ(t.SelToolKind, 5);
+    }
+    // Three points on one line: no arc, the clicks start again.
+    t = ToolSet{};
+    t.plIsDrawElement = 23;
+    t.ArcThreeStage = 3;
+    t.ArcThreePts = {PtF{}, {100, 200}, {200, 200}, {300, 200}};
+    EndDrawNewElement(t, s, 300, 200, true);
+    EXPECT_EQ(t.ArcToolState, -1);
+    EXPECT_EQ(t.ArcThreeStage, 0);
+    EXPECT_EQ(t.plIsDrawElement, 23);
+}
+
+TEST_F(Gesture, FieldSecondRadiusNearTheFirstIsPushedAway) {
+    FirstStep(7, {300, 300}, {{300, 260}}); // first radius 40
+    Press(300, 260);
+    Drag({{350, 260.5f}}); // second radius 39.5 along the base: within a pixel of 40
+    EXPECT_EQ(t.ShapePts[3].x, 353);
+    EXPECT_EQ(t.ShapePts[3].y, 263.5f);
+}
+
+TEST_F(Gesture, SmallCircleBandsHaveNoCrossOrArrows) {
+    t.plIsDrawElement = 3;
+    Press(100, 100);
+    Drag({{101, 100}}); // radius 0.5
+    QImage rings(640, 480, QImage::Format_RGB32);
+    rings.fill(Qt::white);
+    DrawSurface r{&rings};
+    r.Circle(100.5f, 100, 0.25f);
+    r.Circle(100.5f, 100, 0.5f);
+    r.Circle(100, 100, 0); // the erased band of zero size
+    r.Circle(100, 100, 0);
+    EXPECT_EQ(Differing(rings), 0);
+}
