@@ -1,4 +1,5 @@
 #include "app/AppParts.h"
+#include "app/CoordLink.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>

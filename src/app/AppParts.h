@@ -45,6 +45,7 @@ struct AutoRecogState;
 namespace app {
 
 class ReportLink;
+class CoordLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -102,6 +103,8 @@ struct AppParts {
     std::unique_ptr<measuring::CommandCycle> cycle;
     // The result report and the result document it writes.
     std::unique_ptr<ReportLink> report;
+    // The coordinate-system and probe commands' starts and windows.
+    std::unique_ptr<CoordLink> coordLink;
     // The workbook behind the "Excel" button.
     std::unique_ptr<report::SpreadsheetBook> book;
     AppWindows w;

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CoordLink.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -19,9 +20,10 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.counters.Context().neighbours = &readerLink_;
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
-    coordsys::RegisterCoordFinishes(p_.finishTable);
+    coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
     p_.cycle->SetFinishTable(&p_.finishTable);
     p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
+    p_.coordLink = std::make_unique<CoordLink>(p_);
     p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
 }

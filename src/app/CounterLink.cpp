@@ -1,4 +1,5 @@
 #include "app/CounterLink.h"
+#include "app/CoordLink.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -74,6 +75,10 @@ void ReaderLink::ShowCounterStatusDialog() {
 void ReaderLink::ShowFBoxButton() {
     if (p_.w.main)
         if (QAction* button = p_.w.main->ToolbarButton("cmd3dSC112")) button->setVisible(true);
+}
+
+void CounterLink::SwitchMcsWcs() {
+    if (p_.coordLink) p_.coordLink->SwitchMcsWcs();
 }
 
 bool ReaderLink::RunStateTeaching() const {

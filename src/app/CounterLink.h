@@ -18,6 +18,7 @@ public:
     float* ProbeDia() override;
     float* OrgProbeDimeter() override;
     void ClearCommandPanels() override;
+    void SwitchMcsWcs() override;
 
 private:
     AppParts& p_;

@@ -1,4 +1,5 @@
 #include "app/MainWindowLink.h"
+#include "app/CoordLink.h"
 
 #include "app/ImageLink.h"
 
@@ -343,8 +344,8 @@ int16_t MainWindowLink::ProbeType() {
                                                                          10, p_.state.IniFileName));
 }
 
-void MainWindowLink::SelProbeTip(int16_t) {
-    // The probe-tip dialog comes with the coordinate-system commands.
+void MainWindowLink::SelProbeTip(int16_t flag) {
+    p_.coordLink->SelProbeTip(flag);
 }
 
 void MainWindowLink::ShowProbeHeadWindow() {
@@ -365,8 +366,8 @@ void MainWindowLink::ShowMeasuNoKeypad() {
     if (measuring_) measuring_->ShowNumberKeypad(1);
 }
 
-void MainWindowLink::SelWorkPlane(int16_t) {
-    // The working-plane dialog comes with the coordinate-system commands.
+void MainWindowLink::SelWorkPlane(int16_t flag) {
+    p_.coordLink->SelWorkPlane(flag);
 }
 
 int16_t MainWindowLink::Get_TOL() {

@@ -14,14 +14,13 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
+#include "app/CoordLink.h"
 #include "app/ElemMemoLink.h"
 #include "app/ReportLink.h"
 #include "commands/Arming.h"
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
-#include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordCommands.h"
-#include "coordsys/CoordTable.h"
 #include "counters/PointWait.h"
 #include "counters/frmCounter.h"
 #include "counters/frmUset.h"
@@ -209,38 +208,6 @@ void MeasuringLink::SaveCoordToMemo(int16_t flag) {
     if (OpenElementMemory()) kernel::SaveCoordToMemo(p_.kernel, *memo_, *memoHost_, flag);
 }
 
-void MeasuringLink::StartCoordAddress(bool store) {
-    try {
-        if (!coordTable_)
-            coordTable_ = std::make_unique<coordsys::CoordTable>(platform::files::ProgramFolder() /
-                                                                 "Coord.db");
-    } catch (const std::exception& e) {
-        p_.ui.MsgBox(std::string("Coordinate-system table cannot be opened: ") + e.what(),
-                     platform::vbExclamation, p_.state.AppTitle);
-        return;
-    }
-    auto& c = *p_.cycle;
-    c.State().CurMeasuCode = "999";
-    c.Model().pnlPointCount = 0;
-    c.Model().Panel3D12 = {};
-    c.Changed();
-    QPointer<coordsys::CoordAddressDialog>& dialog = store ? coordStore_ : coordRecall_;
-    if (!dialog) {
-        auto msg = [this](int16_t n) { return p_.cycle->Msg(n); };
-        auto ok = [this, store](const std::string& text) {
-            return store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text)
-                         : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
-        };
-        dialog =
-            new coordsys::CoordAddressDialog(store ? coordsys::CoordAddressDialog::Mode::Store
-                                                   : coordsys::CoordAddressDialog::Mode::Recall,
-                                             msg, ok, p_.w.main);
-    }
-    dialog->show();
-    dialog->raise();
-    c.State().CurMeasuCode = store ? "561" : "562";
-}
-
 void MeasuringLink::ShowWorkCoordinates() {
     // Setting the option runs its click only when the display changes.
     if (p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
@@ -281,10 +248,13 @@ void MeasuringLink::WireButtons() {
     s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { panels_.PlaceCrossLines(x, y); };
     for (const char* code : {"521", "522", "531", "541"})
         s.Commands[code] = [this, code](int16_t flag) {
-            coordsys::StartCoordCommand(*p_.cycle, code, flag);
+            p_.coordLink->StartElementCommand(code, flag);
         };
-    s.Commands["561"] = [this](int16_t) { StartCoordAddress(true); };
-    s.Commands["562"] = [this](int16_t) { StartCoordAddress(false); };
+    s.Commands["561"] = [this](int16_t) { p_.coordLink->StartAddress(true); };
+    s.Commands["562"] = [this](int16_t) { p_.coordLink->StartAddress(false); };
+    s.SwitchMcsWcs = [this] { p_.coordLink->SwitchMcsWcs(); };
+    s.SetProbeDia = [this] { p_.coordLink->SetProbeDia(); };
+    s.SelWorkPlane = [this](int16_t flag) { p_.coordLink->SelWorkPlane(flag); };
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
     s.LayoutReticle = [this] {
         if (p_.w.image) p_.w.image->LayoutReticle();

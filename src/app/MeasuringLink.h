@@ -29,11 +29,6 @@ namespace measuring {
 class frmVEMM;
 }
 
-namespace coordsys {
-class CoordTable;
-class CoordAddressDialog;
-} // namespace coordsys
-
 namespace app {
 
 struct AppParts;
@@ -77,14 +72,10 @@ public:
 private:
     bool SaveElemToMemo();
     bool OpenElementMemory();
-    // Commands 561 and 562: the store or recall dialog, not modal.
-    void StartCoordAddress(bool store);
     void ShowFunctionPlot(double startSeconds);
     void WireButtons();
 
     AppParts& p_;
-    std::unique_ptr<coordsys::CoordTable> coordTable_;
-    QPointer<coordsys::CoordAddressDialog> coordStore_, coordRecall_;
     shell::StatusPanelServices& panels_;
     counters::CounterWindowHooks& unitHooks_;
     commands::AutoRecogState autoRecog_;

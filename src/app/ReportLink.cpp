@@ -180,6 +180,10 @@ void ReportLink::SetCommandCaption(const std::string& caption) {
 bool ReportLink::PrintingOn() {
     return cycle_.Model().Printing == measuring::PrintSwitch::On;
 }
+void ReportLink::AddResultText(const std::string& text) {
+    int16_t flag = 0;
+    store_.AddResultText(store_.CurResultTextNo(), text, flag);
+}
 void ReportLink::PrintText(const std::string& text) {
     // One printed block: the text and a new line after it.
     cycle_.Model().PrintDoc += text + "\r\n";

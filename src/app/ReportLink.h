@@ -37,6 +37,8 @@ public:
 
     // The report of a finished command.
     void Report();
+    // A line for the current record of the result document.
+    void AddResultText(const std::string& text);
     // The ticks the spreadsheet output writes: those of the panel.
     kernel::MeasuPanelState OutputTicks();
     // The block of the coming measurement in ring slot `ring` (dispatcher).

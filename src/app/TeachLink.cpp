@@ -1,4 +1,5 @@
 #include "app/TeachLink.h"
+#include "app/CoordLink.h"
 
 #include <QListWidget>
 #include <cmath>
@@ -84,6 +85,14 @@ bool CommandStartLink::CanStart(const std::string& code) {
 bool CommandStartLink::ShowOutputItems() {
     measuring_.ShowMeasuPanelAs(Qt::ApplicationModal);
     return true;
+}
+
+bool CommandStartLink::CanRunCoordItem(const std::string& name) {
+    return p_.coordLink && p_.coordLink->CanRun(name);
+}
+
+void CommandStartLink::RunCoordItem(const std::string& name) {
+    if (p_.coordLink) p_.coordLink->Run(name);
 }
 
 bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {

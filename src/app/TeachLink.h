@@ -42,6 +42,8 @@ public:
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
     bool CanStart(const std::string& code) override;
     bool ShowOutputItems() override;
+    bool CanRunCoordItem(const std::string& name) override;
+    void RunCoordItem(const std::string& name) override;
 
 private:
     AppParts& p_;

@@ -2,6 +2,7 @@
 
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
+#include "coordsys/CoordSystem.h"
 #include "coordsys/CoordTable.h"
 #include "counters/CounterContext.h"
 #include "counters/CounterState.h"
@@ -23,7 +24,8 @@ struct Start {
     int16_t title;
 };
 constexpr Start kStarts[] = {
-    {"521", 478}, {"522", 479}, {"523", 480}, {"531", 468}, {"541", 280}, {"543", 572},
+    {"521", 478}, {"522", 479}, {"523", 480}, {"531", 468}, {"532", 469},
+    {"541", 280}, {"542", 254}, {"543", 572}, {"544", 573},
 };
 
 const Start* StartOf(const std::string& code) {
@@ -114,13 +116,26 @@ void CalOrgSet(CommandCycle& c) {
     c.Host().RecordLearnStep();
 }
 
-void CalAxisAlign(CommandCycle& c, int16_t& flag, int code) {
+void CalArbOrgSet(CommandCycle& c, const CoordState& s) {
+    if (c.State().CurMeasuCode != "532") return;
+    auto& ks = c.Kernel();
+    const auto& e = ks.PointBuf[1];
+    OnWorkFrame(c, [&](Frame& f) {
+        SetOriginByAxes(f, e.V1, e.V2, e.V3, ks.WorkPlane, s.OriginOption);
+        return Outcome::Done;
+    });
+    c.State().Panel.Panel3D1 = "0";
+    c.Model().Panel3D12 = {};
+    c.Host().RecordLearnStep();
+}
+
+void CalAxisAlign(CommandCycle& c, int16_t& flag, int code, AxisChoice choice = AxisChoice::X) {
     flag = 0;
     if (c.State().CurMeasuCode != std::to_string(code)) return;
     auto& ks = c.Kernel();
     c.State().CurFormErr = 0;
-    const Outcome o =
-        OnWorkFrame(c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, code); });
+    const Outcome o = OnWorkFrame(
+        c, [&](Frame& f) { return AlignAxis(f, ks.PointBuf[1], ks.WorkPlane, code, choice); });
     if (o != Outcome::Done) {
         Report(c, o, code == 541 ? platform::vbCritical : platform::vbInformation);
         if (code == 541) flag = -1;
@@ -166,7 +181,8 @@ bool HasCoordStart(const std::string& code) {
     return StartOf(code) != nullptr;
 }
 
-bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag) {
+bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
+                       const std::function<void()>& dialog) {
     const Start* s = StartOf(code);
     if (!s) return false;
     if (c.FinishRunning()) {
@@ -183,6 +199,9 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag) {
         ks.MeasuPtCount = 1;
         ks.MinPointCount = 1;
     };
+    // 532 asks for its axes before anything is armed, 542 and 544 for their
+    // axis once the checks are cleared; a replay passes the other flag.
+    if (code == "532" && flag == 1 && dialog) dialog();
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
     model.pnlPointCount = 1;
@@ -190,6 +209,7 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag) {
     c.Changed();
     c.SetPointCountLabel(1);
     kernel::ClearMeasuChecks(ks, st.Panel);
+    if ((code == "542" || code == "544") && flag == 0 && dialog) dialog();
     if (!axis) arm();
     st.Panel.Panel3D1 = "1";
     c.Changed();
@@ -236,7 +256,39 @@ bool RecallWorkSystem(CommandCycle& c, CoordTable& table, const std::string& tex
     return true;
 }
 
-void RegisterCoordFinishes(commands::CommandFinishTable& table) {
+namespace {
+
+// The finishes whose choice is named in the result log after their title:
+// the origin's axes (532) or the chosen axis (542, 544). They store and show
+// the system as the other coordinate finishes do.
+int16_t ChoiceMessage(const std::string& code, const CoordState& s) {
+    if (code == "532") {
+        static constexpr int16_t kOrigin[] = {422, 423, 424, 425, 426};
+        return s.OriginOption >= 1 && s.OriginOption <= 5 ? kOrigin[s.OriginOption - 1] : 0;
+    }
+    return s.AxisOption == AxisChoice::X ? 419 : s.AxisOption == AxisChoice::Y ? 417 : 418;
+}
+
+void RegisterChoiceBranch(commands::CommandFinishTable& table, const char* code,
+                          const CoordState& s) {
+    table.RegisterBranch(code, [code, &s](CommandCycle& c, measuring::FinishRun& run) {
+        const std::string own = code;
+        if (own == "532") {
+            CalArbOrgSet(c, s);
+        } else {
+            int16_t ignored = 0;
+            CalAxisAlign(c, ignored, own == "542" ? 542 : 544, s.AxisOption);
+        }
+        c.CoordinateSystemClose();
+        if (const int16_t m = ChoiceMessage(own, s)) run.heading += "\r\n" + c.Msg(m);
+    });
+}
+
+} // namespace
+
+void RegisterCoordFinishes(commands::CommandFinishTable& table, const CoordState& s) {
+    for (const char* code : {"532", "542", "544"})
+        RegisterChoiceBranch(table, code, s);
     table.Register("521", [](CommandCycle& c, int16_t& f) { CalPlaneAlign(c, f); });
     table.Register("522", [](CommandCycle& c, int16_t&) { CalInclPlaneAlign(c); });
     table.Register("523", [](CommandCycle& c, int16_t&) { CalPlaneAlign2(c); });

@@ -5,6 +5,7 @@
 // place only when it succeeded; a refused or failed command reports message
 // 372 and leaves the system as it was.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace measuring {
@@ -17,12 +18,16 @@ class CommandFinishTable;
 namespace coordsys {
 
 class CoordTable;
+struct CoordState;
 
-// Codes with a start here: "521", "522", "523", "531", "541", "543".
+// Codes with a start here: "521", "522", "523", "531", "532", "541" to "544".
 bool HasCoordStart(const std::string& code);
 // Arms the command for one element. 531 with flag 1 takes the newest element
-// of the element stack at once.
-bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int16_t flag);
+// of the element stack at once. `dialog` shows the command's choice modally:
+// 532 with flag 1 (its axes, before arming), 542 and 544 with flag 0 (the
+// axis); the replay passes the other flag and sets the choice itself.
+bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int16_t flag,
+                       const std::function<void()>& dialog = {});
 
 // Takes the newest elements of the element stack for the points the armed
 // command still waits for (mode 3; mode 2 the newest one), as the measuring
@@ -36,7 +41,8 @@ void RecallFromStack(measuring::CommandCycle& c, int16_t mode);
 bool StoreWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text);
 bool RecallWorkSystem(measuring::CommandCycle& c, CoordTable& table, const std::string& text);
 
-// Registers the finishes of the codes above.
-void RegisterCoordFinishes(commands::CommandFinishTable& table);
+// Registers the finishes of the codes above; 532, 542 and 544 read their
+// choice from `s`, which must outlive the table's use.
+void RegisterCoordFinishes(commands::CommandFinishTable& table, const CoordState& s);
 
 } // namespace coordsys

@@ -65,6 +65,42 @@ void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& star
     starts.StartCommand(m.code, 0);
 }
 
+const std::vector<CoordMenuItem>& ProbeMenuItems() {
+    static const std::vector<CoordMenuItem> items = {
+        {"PROBE_D", "Probe &Diameter"},
+        {"PBSET", "&Origin Ball Calibration"},
+        {"OrgDimeter", "&Reference Sphere Diameter"},
+        {"mnuPrg415", "Probe &Calibration"},
+        {"mnuPrg421", "Probe &Tip"},
+        {"mnuImageOrgSet", "&Image Origin Set"},
+        {"mnuClearOffset", "C&lear Image Offset"},
+    };
+    return items;
+}
+
+const std::vector<CoordMenuItem>& CoordinateMenuItems() {
+    static const std::vector<CoordMenuItem> items = {
+        {"mnuSTRFPL", "&Plane Alignment"},
+        {"mnuPRG523", "Plane Alignment &2"},
+        {"mnuSEOBRFPL", "&Inclined Plane Alignment"},
+        {"mnuPRG531", "&Origin Setting"},
+        {"mnuSTORG", "&Arbitrary Origin Setting"},
+        {"mnuSTAXIS", "A&xis Alignment"},
+        {"mnuPRG542", "Arbitrary Axis Alignment"},
+        {"mnuPRG543", "Axis Alignment 2"},
+        {"mnuPRG544", "Arbitrary Axis Alignment 2"},
+        {"mnuROTATEAXIS", "&Rotation"},
+        {"mnuCSSAVE", "&Store Coordinate System"},
+        {"mnuCSRECALL", "R&ecall Coordinate System"},
+        {"mnuPRG514", "&Machine Coordinate System"},
+    };
+    return items;
+}
+
+bool IsCoordKey(const std::string& key) {
+    return key == "org" || key == "Axis" || key == "PlanALN" || key == "Probe";
+}
+
 void RunAutoCommand(ShellState& state, CommandStarts& starts) {
     starts.ChangeToPick();
     state.FixedPointCount = false;

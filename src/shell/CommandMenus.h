@@ -31,7 +31,23 @@ public:
     virtual bool CanStart(const std::string& code) { return false; }
     // The output-item panel, modal; false when the program has none.
     virtual bool ShowOutputItems() { return false; }
+    // The probe and coordinate-system menu items and the keys "org", "Axis",
+    // "PlanALN" and "Probe", by name: whether the program has the command,
+    // and running it.
+    virtual bool CanRunCoordItem(const std::string& name) { return false; }
+    virtual void RunCoordItem(const std::string& name) {}
 };
+
+// The probe menu's and the coordinate-system menu's items, in menu order,
+// with their designed captions.
+struct CoordMenuItem {
+    const char* item;
+    const char* caption;
+};
+const std::vector<CoordMenuItem>& ProbeMenuItems();
+const std::vector<CoordMenuItem>& CoordinateMenuItems();
+// The toolbar keys of these commands.
+bool IsCoordKey(const std::string& key);
 
 // How a handler sets FixedPointCount before the start.
 enum class PointCountRule : uint8_t { Fixed, Unchanged, FromLimitPoint };

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -168,6 +169,25 @@ void MDIFormType::BuildMenus() {
             if (starts_) RunMenuCommand(*cmd, state_, *starts_);
         });
     }
+
+    // Probe and coordinate-system commands; the program decides which it has.
+    auto coordMenu = [this](const std::string& name, const QString& caption,
+                            const std::vector<CoordMenuItem>& items) {
+        QMenu* menu = AddMenu(nullptr, name, caption);
+        for (const CoordMenuItem& i : items) {
+            const std::string item = i.item;
+            AddItem(menu, item, Q(i.caption));
+            Wire(item, [this, item] {
+                if (starts_) starts_->RunCoordItem(item);
+            });
+        }
+        return menu;
+    };
+    coordMenu("PROBE", tr("&Probe"), ProbeMenuItems());
+    QMenu* coordinate = coordMenu("COORDINATE", tr("C&oordinate"), CoordinateMenuItems());
+    // Opening the menu drops a pending image tool's kind.
+    connect(coordinate, &QMenu::aboutToShow, this, [this] { state_.AutoToolKind = 0; });
+    items_["mnuSTORG"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
     AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
@@ -442,6 +462,9 @@ void MDIFormType::UpdateEnabling() {
         bool enabled = wired_.count(name) > 0;
         for (const MenuCommand& m : ElementMenuCommands())
             if (name == m.item) enabled = enabled && canStart(m.code);
+        for (const auto* list : {&ProbeMenuItems(), &CoordinateMenuItems()})
+            for (const CoordMenuItem& i : *list)
+                if (name == i.item) enabled = enabled && starts_ && starts_->CanRunCoordItem(name);
         action->setEnabled(enabled);
     }
     // What each key needs; keys of commands the program does not have yet
@@ -462,6 +485,8 @@ void MDIFormType::UpdateEnabling() {
             enabled = canStart("998");
         else if (key == "XYZ")
             enabled = starts_ != nullptr;
+        else if (IsCoordKey(key))
+            enabled = starts_ && starts_->CanRunCoordItem(key);
         else if (key == "Excel" || key == "Exit" || key == "cmd3dSC112")
             enabled = true;
         action->setEnabled(enabled);
@@ -539,6 +564,10 @@ void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     if (!state_.PendingMeasuSet.empty())
         WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
     if (starts_ && RunToolbarCommand(key, state_, bar_, *starts_)) return;
+    if (IsCoordKey(key)) {
+        if (starts_) starts_->RunCoordItem(key);
+        return;
+    }
     if (key == "auto") {
         cmdAUTO_Click();
     } else if (key == "XYZ") {

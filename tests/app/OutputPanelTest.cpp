@@ -76,8 +76,8 @@ TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
     EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia,
                     static_cast<float>(Machine().Probe().tipDiameter));
     EXPECT_EQ(vemm->pnlProbeDimeter->text(), "2.000");
-    // The diameter is set by the probe commands, which are not there yet.
-    EXPECT_FALSE(vemm->findChild<QWidget*>("Panel3D26")->isEnabled());
+    // The diameter panel opens the probe-diameter keypad.
+    EXPECT_TRUE(vemm->findChild<QWidget*>("Panel3D26")->isEnabled());
 
     Arm("mPRG141");
     ASSERT_NE(Panel(), nullptr);

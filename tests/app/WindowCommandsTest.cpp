@@ -53,8 +53,8 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         if (!a->isEnabled()) greyed.push_back(key);
     }
     EXPECT_EQ(greyed,
-              (std::vector<std::string>{"Curve", "AB", "Dist", "Angle", "IR", "RA", "org", "Axis",
-                                        "PlanALN", "Probe", "FREEZ", "Light", "Repeat"}));
+              (std::vector<std::string>{"Curve", "AB", "Dist", "Angle", "IR", "RA", "Probe",
+                                        "FREEZ", "Light", "Repeat"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},       {"mPRG141", true},      {"mPRG181", true},
@@ -62,7 +62,8 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         {"mPrg291", false},      {"BISECTION", false},   {"mnuStartDrawing", true},
         {"mnuGraphfile", false}, {"mnuImageSet", false}, {"mnuMachineSetting", false},
         {"repeat", false},       {"SYS_SET", true},      {"mnuResultShow", true},
-        {"OVER", true}};
+        {"OVER", true},          {"mnuSTORG", true},     {"mnuPRG514", true},
+        {"mnuPrg415", false},    {"mnuImageOrgSet", false}};
     for (const auto& [name, enabled] : items)
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;
     // A greyed key takes no click.

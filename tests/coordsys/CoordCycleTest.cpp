@@ -6,6 +6,7 @@
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordCommands.h"
+#include "coordsys/CoordSystem.h"
 #include "coordsys/CoordTable.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
@@ -41,11 +42,12 @@ struct Host : measuring::MeasuringHost {
 constexpr float kOffX = 1.5f, kOffY = -2.0f, kOffZ = 0.25f;
 
 struct CoordOnMachine : ::testing::Test, CycleParts<Host> {
+    coordsys::CoordState coord;
     commands::CommandFinishTable table;
     Vec3 lastFrom;
 
     CoordOnMachine() {
-        coordsys::RegisterCoordFinishes(table);
+        coordsys::RegisterCoordFinishes(table, coord);
         cycle.SetFinishTable(&table);
         ctx.msgText = [](int16_t n) { return "M" + std::to_string(n); };
         bar.Set_StatusBar("Cross_L", "Cross");
@@ -154,6 +156,53 @@ TEST_F(CoordOnMachine, OriginOnABoreIsItsCentre) {
     EXPECT_NEAR(centre.y, 0, 1e-3);
     EXPECT_FLOAT_EQ(ks.WcsOrgZ, 3);
     EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
+}
+
+TEST_F(CoordOnMachine, ChosenAxesAndAxisAreAppliedAndNamedInTheLog) {
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    Measure("141", 4);
+    for (double deg : {10.0, 100.0, 190.0, 280.0}) {
+        const double c = std::cos(deg * 3.14159265358979 / 180),
+                     s = std::sin(deg * 3.14159265358979 / 180);
+        TouchFrom(
+            {bore.cx + (bore.diameter / 2 - 3) * c, bore.cy + (bore.diameter / 2 - 3) * s, -5},
+            {c, s, 0});
+    }
+    // 532 along axis 1 (X of X-Y): the origin takes the centre's x only.
+    ks.WcsOrgY = 4, ks.WcsOrgZ = 3;
+    coord.OriginOption = 2;
+    int asked = 0;
+    ASSERT_TRUE(coordsys::StartCoordCommand(cycle, "532", 1, [&] { ++asked; }));
+    EXPECT_EQ(asked, 1);
+    coordsys::RecallFromStack(cycle, 3);
+    EXPECT_NEAR(Work({bore.cx, bore.cy, 0}).x, 0, 1e-3);
+    EXPECT_FLOAT_EQ(ks.WcsOrgY, 4);
+    EXPECT_FLOAT_EQ(ks.WcsOrgZ, 3);
+    EXPECT_NE(cycle.Model().Text1.find("M469\r\nM423\r\n"), std::string::npos);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 1);
+
+    // 542 with Y on the front edge: Y runs along the edge, the origin on it.
+    const auto& plate = *machine.Workpiece().BlockNamed("plate");
+    Measure("121", 2);
+    for (double x : {70.0, 220.0})
+        TouchFrom({x, plate.min.y - 5, -5}, {0, 1, 0});
+    coord.AxisOption = coordsys::AxisChoice::Y;
+    ASSERT_TRUE(coordsys::StartCoordCommand(cycle, "542", 0, [&] { ++asked; }));
+    EXPECT_EQ(asked, 2);
+    coordsys::RecallFromStack(cycle, 3);
+    // The work Y axis is (1, 0, 0) up to its sense; every point of the face
+    // has work x = 0.
+    for (double x : {60.0, 150.0, 240.0})
+        EXPECT_NEAR(Work({x, plate.min.y, -7}).x, 0, 1e-3) << x;
+    EXPECT_NEAR(ks.WcsZN, 1, 1e-6);
+    EXPECT_NE(cycle.Model().Text1.find("M254\r\nM417\r\n"), std::string::npos);
+    EXPECT_EQ(host.Count("SaveCoordToMemo"), 2);
+
+    // The replay's flags show no dialog.
+    ASSERT_TRUE(coordsys::StartCoordCommand(cycle, "544", 1, [&] { ++asked; }));
+    ASSERT_TRUE(coordsys::StartCoordCommand(cycle, "532", 0, [&] { ++asked; }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "532");
 }
 
 TEST_F(CoordOnMachine, RefusedElementChangesNothingAndStoresNothing) {

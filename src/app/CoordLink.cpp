@@ -1,0 +1,340 @@
+#include "app/CoordLink.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "app/AppParts.h"
+#include "app/ReportLink.h"
+#include "coordsys/CoordAddressDialog.h"
+#include "coordsys/CoordChoiceDialog.h"
+#include "coordsys/CoordCommands.h"
+#include "coordsys/CoordTable.h"
+#include "coordsys/TipTable.h"
+#include "counters/frmCounter.h"
+#include "kernel/KernelState.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "report/ResultReport.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+namespace {
+
+namespace b = platform::basic;
+using coordsys::CoordChoiceDialog;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// What a menu item or key starts.
+struct Item {
+    const char* name;
+    const char* code;   // the command, or the item's own action
+    int16_t flag;       // the start's flag
+    bool newestOfStack; // the key takes the newest stack element at once
+    bool showWork;      // the counters to work coordinates afterwards
+};
+constexpr Item kItems[] = {
+    {"mnuSTRFPL", "521", 0, false, false},   {"mnuPRG523", "523", 0, false, false},
+    {"mnuSEOBRFPL", "522", 0, false, false}, {"mnuPRG531", "531", 0, false, false},
+    {"mnuSTORG", "532", 1, false, false},    {"mnuSTAXIS", "541", 0, false, false},
+    {"mnuPRG542", "542", 0, false, false},   {"mnuPRG543", "543", 0, false, false},
+    {"mnuPRG544", "544", 0, false, false},   {"mnuROTATEAXIS", "552", 0, false, true},
+    {"mnuCSSAVE", "561", 0, false, false},   {"mnuCSRECALL", "562", 0, false, true},
+    {"mnuPRG514", "514", 0, false, false},   {"PROBE_D", "411", 0, false, false},
+    {"mnuPrg421", "421", 0, false, false},   {"org", "531", 1, false, false},
+    {"Axis", "541", 0, true, false},         {"PlanALN", "521", 0, true, false},
+};
+
+const Item* ItemNamed(const std::string& name) {
+    for (const Item& i : kItems)
+        if (name == i.name) return &i;
+    return nullptr;
+}
+
+} // namespace
+
+CoordLink::CoordLink(AppParts& parts) : p_(parts) {}
+CoordLink::~CoordLink() = default;
+
+std::string CoordLink::Msg(int16_t n) const {
+    return p_.msg(n);
+}
+
+bool CoordLink::IsCoordItem(const std::string& name) {
+    return ItemNamed(name) != nullptr;
+}
+
+bool CoordLink::CanRun(const std::string& name) {
+    return ItemNamed(name) != nullptr;
+}
+
+void CoordLink::Run(const std::string& name) {
+    const Item* item = ItemNamed(name);
+    if (!item || !p_.cycle) return;
+    const std::string code = item->code;
+    if (coordsys::HasCoordStart(code)) {
+        StartElementCommand(code, item->flag);
+        if (item->newestOfStack) coordsys::RecallFromStack(*p_.cycle, 3);
+    } else if (code == "552") {
+        StartCoordRotate();
+    } else if (code == "561" || code == "562") {
+        StartAddress(code == "561");
+    } else if (code == "514") {
+        ResetCoordSys();
+    } else if (code == "411") {
+        SetProbeDia();
+    } else if (code == "421") {
+        ShowTipNumber(false);
+    }
+    if (item->showWork && p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
+}
+
+void CoordLink::StartElementCommand(const std::string& code, int16_t flag) {
+    auto& s = p_.coord;
+    std::function<void()> dialog;
+    if (code == "532") {
+        dialog = [this, &s] {
+            CoordChoiceDialog::Layout l{"Form7", Msg(469),   {},      false,
+                                        {},      "Command1", Msg(10), Msg(11)};
+            l.options = {{"Option15", "Axes 1 and 2"},
+                         {"Option16", "Axis 1"},
+                         {"Option17", "Axis 2"},
+                         {"Option18", "Axis 3"},
+                         {"Option1", "Axes 1, 2 and 3"}};
+            CoordChoiceDialog d(l, p_.w.main);
+            d.Choose(s.OriginOption - 1);
+            d.exec();
+            // Closing the window keeps the option chosen in it, as OK does.
+            if (d.Chosen() >= 0) s.OriginOption = static_cast<int16_t>(d.Chosen() + 1);
+        };
+    } else if (code == "542" || code == "544") {
+        dialog = [this, &s, code] {
+            CoordChoiceDialog::Layout l{
+                "frmVE542", Msg(code == "542" ? 254 : 573), {}, false, {}, "Command1", Msg(10),
+                Msg(11)};
+            l.options = {
+                {"XAlignment", Msg(419)}, {"YAlignment", Msg(417)}, {"ZAlignment", Msg(418)}};
+            CoordChoiceDialog d(l, p_.w.main);
+            d.Choose(static_cast<int>(s.AxisOption));
+            d.exec();
+            if (d.Chosen() >= 0) s.AxisOption = static_cast<coordsys::AxisChoice>(d.Chosen());
+        };
+    }
+    coordsys::StartCoordCommand(*p_.cycle, code, flag, dialog);
+}
+
+void CoordLink::StartCoordRotate() {
+    coordsys::StartCoordRotate(*p_.cycle);
+    if (!rotate_) {
+        CoordChoiceDialog::Layout l{"frmVECDRT", Msg(191),   {},      true,
+                                    "DEG",       "Command1", Msg(10), Msg(11)};
+        l.options = {{"RotateX", "X"}, {"RotateY", "Y"}, {"RotateZ", "Z"}};
+        rotate_ = new CoordChoiceDialog(l, p_.w.main);
+        rotate_->afterOk = [this] {
+            auto& s = p_.coord;
+            const int chosen = rotate_->Chosen();
+            s.RotateOption = chosen == 0   ? coordsys::Axis::X
+                             : chosen == 1 ? coordsys::Axis::Y
+                                           : coordsys::Axis::Z;
+            s.RotateAngle = rotate_->Text1->text().toStdString();
+            coordsys::ApplyCoordRotate(*p_.cycle, s, *this, 1);
+            p_.cycle->Host().ReDrawDx7();
+            p_.cycle->Host().ZoomAll();
+        };
+    }
+    const auto& s = p_.coord;
+    rotate_->Choose(s.RotateOption == coordsys::Axis::X   ? 0
+                    : s.RotateOption == coordsys::Axis::Y ? 1
+                                                          : 2);
+    rotate_->Text1->setText(Q(s.RotateAngle));
+    rotate_->show();
+    rotate_->raise();
+}
+
+void CoordLink::SelWorkPlane(int16_t flag) {
+    auto& s = p_.coord;
+    coordsys::SelWorkPlane(*p_.cycle, s, *this, flag, [this, &s] {
+        CoordChoiceDialog::Layout l{"frmVEPLNASG", Msg(299), {},     false, {},
+                                    "Command20",   Msg(10),  Msg(11)};
+        l.options = {{"optX_Yplane", "X-Y"},
+                     {"Option11", "Y-Z"},
+                     {"Option12", "Z-X"},
+                     {"Option1", Msg(300)}};
+        CoordChoiceDialog d(l, p_.w.main);
+        d.Choose(s.PlaneOption - 1);
+        if (d.exec() != QDialog::Accepted) return false;
+        s.PlaneOption = static_cast<int16_t>(d.Chosen() + 1);
+        return true;
+    });
+}
+
+void CoordLink::ResetCoordSys() {
+    coordsys::ResetCoordSys(*p_.cycle, p_.coord, *this);
+}
+
+void CoordLink::SwitchMcsWcs() {
+    if (!p_.cycle) return;
+    if (p_.w.counter) {
+        // Cyan while machine coordinates are shown, else green.
+        const QColor colour = p_.counters.State().Sts_MCS ? QColor(0, 255, 255) : QColor(0, 255, 0);
+        for (QLabel* d :
+             {p_.w.counter->DispX_Axis, p_.w.counter->DispY_Axis, p_.w.counter->DispZ_Axis}) {
+            QPalette pal = d->palette();
+            pal.setColor(QPalette::WindowText, colour);
+            d->setPalette(pal);
+        }
+    }
+    coordsys::SwitchMcsWcs(*p_.cycle, p_.coord);
+}
+
+coordsys::TipTable* CoordLink::Tips() {
+    if (tips_) return tips_.get();
+    try {
+        const double dia = b::Val(b::Trim(platform::profile::GetPrivateProfileString(
+            "SYSTEM", "ProbeDimeter", "0", 6, p_.state.IniFileName)));
+        tips_ = std::make_unique<coordsys::TipTable>(
+            platform::files::ProgramFolder() / "TIPDATA.db", dia);
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(std::string("Probe-tip table cannot be opened: ") + e.what(),
+                     platform::vbExclamation, p_.state.AppTitle);
+    }
+    return tips_.get();
+}
+
+void CoordLink::SetProbeDia() {
+    coordsys::TipTable* tips = Tips();
+    if (!tips) return;
+    coordsys::SetProbeDia(*p_.cycle, p_.coord, *tips, *this,
+                          [this](const std::string& shown) -> std::optional<std::string> {
+                              CoordChoiceDialog::Layout l{"Form4",  Msg(452),   {},      true,
+                                                          Msg(453), "Command1", Msg(10), Msg(11)};
+                              CoordChoiceDialog d(l, p_.w.main);
+                              d.Text1->setText(Q(shown));
+                              // OK closes only on a number.
+                              d.onOk = [&d] {
+                                  return b::IsNumeric(b::Trim(d.Text1->text().toStdString()));
+                              };
+                              if (d.exec() != QDialog::Accepted) return std::nullopt;
+                              return d.Text1->text().toStdString();
+                          });
+}
+
+int16_t CoordLink::ProbeType() const {
+    return static_cast<int16_t>(b::Val(platform::profile::GetPrivateProfileString(
+        "Probe", "ProbeType", "0", 10, p_.state.IniFileName)));
+}
+
+bool CoordLink::LoadTip(const std::string& tipText) {
+    coordsys::TipTable* tips = Tips();
+    if (!tips) return false;
+    p_.coord.ProbeType = ProbeType();
+    if (!coordsys::LoadProbeTipData(*p_.cycle, p_.coord, *tips, tipText)) return false;
+    if (p_.w.vemm) p_.w.vemm->Panel3D32->setText(Q(tipText));
+    p_.statusBar.Set_StatusBar("Tip_V", tipText);
+    return true;
+}
+
+void CoordLink::ShowTipNumber(bool modal) {
+    CoordChoiceDialog::Layout l{"frmVEPBNO", Msg(180), {}, true, {}, "scmdOK", Msg(10), Msg(11)};
+    auto* d = new CoordChoiceDialog(l, p_.w.main);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->Text1->setText(Q(p_.coord.TipText));
+    d->onOk = [this, d] {
+        const std::string text = b::Trim(d->Text1->text().toStdString());
+        if (text.empty() || !b::IsNumeric(text)) {
+            p_.ui.MsgBox(Msg(378), platform::vbExclamation, p_.state.AppTitle);
+            return false;
+        }
+        if (ProbeType() == 1 && b::Val(text) != coordsys::kOpticalTipNo) {
+            p_.ui.MsgBox("Tip No. must be 30", platform::vbCritical, p_.state.AppTitle);
+            return false;
+        }
+        return LoadTip(text);
+    };
+    if (modal)
+        d->exec();
+    else
+        d->show();
+}
+
+void CoordLink::SelProbeTip(int16_t flag) {
+    auto& st = p_.cycle->State();
+    const std::string saved = st.CurMeasuCode;
+    st.CurMeasuCode = "512";
+    if (flag != 1) ShowTipNumber(true);
+    p_.cycle->Host().RecordLearnStep();
+    st.CurMeasuCode = saved;
+}
+
+void CoordLink::StartAddress(bool store) {
+    try {
+        if (!coordTable_)
+            coordTable_ = std::make_unique<coordsys::CoordTable>(platform::files::ProgramFolder() /
+                                                                 "Coord.db");
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(std::string("Coordinate-system table cannot be opened: ") + e.what(),
+                     platform::vbExclamation, p_.state.AppTitle);
+        return;
+    }
+    auto& c = *p_.cycle;
+    c.State().CurMeasuCode = "999";
+    c.Model().pnlPointCount = 0;
+    c.Model().Panel3D12 = {};
+    c.Changed();
+    QPointer<coordsys::CoordAddressDialog>& dialog = store ? coordStore_ : coordRecall_;
+    if (!dialog) {
+        auto msg = [this](int16_t n) { return Msg(n); };
+        auto ok = [this, store](const std::string& text) {
+            const bool done = store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text)
+                                    : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
+            if (done) {
+                p_.coord.AddressText = text;
+                AddResultText(Msg(store ? 19 : 67) + text);
+            }
+            return done;
+        };
+        dialog =
+            new coordsys::CoordAddressDialog(store ? coordsys::CoordAddressDialog::Mode::Store
+                                                   : coordsys::CoordAddressDialog::Mode::Recall,
+                                             msg, ok, p_.w.main);
+    }
+    dialog->show();
+    dialog->raise();
+    c.State().CurMeasuCode = store ? "561" : "562";
+}
+
+// --- coordsys::CoordHost
+
+void CoordLink::AddResultText(const std::string& text) {
+    if (p_.report) p_.report->AddResultText(text);
+}
+
+void CoordLink::PrintResultLine(const std::string& text) {
+    if (p_.report) report::PrintResultLine(*p_.report, text);
+}
+
+void CoordLink::ShowMachineCoordinates() {
+    if (p_.w.counter) p_.w.counter->OptMCS->setChecked(true);
+}
+
+bool CoordLink::Teaching() {
+    return p_.statusBar.Get_StatusBar("RUN_V") == Msg(384);
+}
+
+int CoordLink::PendingLineCount() {
+    return p_.w.steps ? p_.w.steps->lstRepeatTemp->count() : 0;
+}
+
+void CoordLink::ClearPendingLines() {
+    if (p_.w.steps) p_.w.steps->lstRepeatTemp->clear();
+}
+
+} // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+// The coordinate-system and probe commands in the program: their starts from
+// the menus, the toolbar keys, the measuring window's buttons and panels, the
+// status bar and the counter window; the choice windows they show; the
+// probe-tip table; and what the commands ask of the result document, the
+// printer, the counter window and teaching.
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "coordsys/CoordSystem.h"
+
+namespace coordsys {
+class TipTable;
+class CoordTable;
+class CoordChoiceDialog;
+class CoordAddressDialog;
+} // namespace coordsys
+
+namespace app {
+
+struct AppParts;
+
+class CoordLink : public coordsys::CoordHost {
+public:
+    explicit CoordLink(AppParts& parts);
+    ~CoordLink() override;
+
+    // Menu items and toolbar keys of these commands, by name.
+    static bool IsCoordItem(const std::string& name);
+    bool CanRun(const std::string& name);
+    void Run(const std::string& name);
+
+    // The element commands 521 to 544 with their start flag.
+    void StartElementCommand(const std::string& code, int16_t flag);
+    void StartCoordRotate();
+    void SelWorkPlane(int16_t flag);
+    void ResetCoordSys();
+    void SwitchMcsWcs();
+    void SetProbeDia();
+    void SelProbeTip(int16_t flag);
+    // Loads a tip (the tip dialog's OK, a replayed tip step).
+    bool LoadTip(const std::string& tipText);
+    // Commands 561 and 562: the store or recall dialog, not modal.
+    void StartAddress(bool store);
+
+    // The probe-tip table, opened on first use; null when it cannot be.
+    coordsys::TipTable* Tips();
+
+    // --- coordsys::CoordHost
+    void AddResultText(const std::string& text) override;
+    void PrintResultLine(const std::string& text) override;
+    void ShowMachineCoordinates() override;
+    bool Teaching() override;
+    int PendingLineCount() override;
+    void ClearPendingLines() override;
+
+private:
+    std::string Msg(int16_t n) const;
+    // [Probe] ProbeType: 1 with a motorised probe head.
+    int16_t ProbeType() const;
+    // The tip-number window, filled with the current tip.
+    void ShowTipNumber(bool modal);
+
+    AppParts& p_;
+    std::unique_ptr<coordsys::TipTable> tips_;
+    std::unique_ptr<coordsys::CoordTable> coordTable_;
+    QPointer<coordsys::CoordAddressDialog> coordStore_, coordRecall_;
+    QPointer<coordsys::CoordChoiceDialog> rotate_;
+};
+
+} // namespace app
