@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform::sim {
 namespace {
@@ -95,6 +96,10 @@ void SimMachine::Update() {
 Vec3 SimMachine::Position() {
     Update();
     if (!moving_) return pos_;
+    if (profiled_) {
+        const double d = std::min(PathAt(clock_.Now() - moveT0_), moveEnd_);
+        return Lerp(moveFrom_, moveTarget_, moveLen_ > 0 ? d / moveLen_ : 1.0);
+    }
     double f = (clock_.Now() - moveT0_) / moveDuration_;
     return Lerp(moveFrom_, moveTo_, std::clamp(f, 0.0, 1.0));
 }
@@ -116,7 +121,90 @@ void SimMachine::MoveTo(Vec3 target) {
     moveT0_ = clock_.Now();
     moveDuration_ = dur;
     moving_ = true;
+    profiled_ = false;
     Update(); // a move of no length ends at once
+}
+
+double SimMachine::PathAt(double t) const {
+    if (t <= 0) return 0;
+    const double v = moveSpeed_, a = moveAccel_, L = moveLen_;
+    if (!(v > 0) || std::isinf(v)) return L;
+    if (a <= 0) return std::min(L, v * t);
+    const double ta = v / a;
+    if (L < v * ta) { // never at top speed: up and down again
+        const double tp = std::sqrt(L / a), vp = a * tp;
+        if (t < tp) return a * t * t / 2;
+        const double u = std::min(t - tp, tp);
+        return std::min(L, L / 2 + vp * u - a * u * u / 2);
+    }
+    const double da = v * ta / 2, t2 = ta + (L - 2 * da) / v, total = t2 + ta;
+    if (t < ta) return a * t * t / 2;
+    if (t < t2) return da + v * (t - ta);
+    if (t >= total) return L;
+    return L - a * (total - t) * (total - t) / 2;
+}
+
+void SimMachine::StartProfile(Vec3 from, Vec3 target, double speed, double accel) {
+    const double len = Length({target.x - from.x, target.y - from.y, target.z - from.z});
+    const double tc = FirstContact(from, target);
+    if (tc == kBlocked) target = from;
+    moveTouches_ = tc >= 0;
+    moveFrom_ = from;
+    moveTarget_ = target;
+    moveLen_ = tc == kBlocked ? 0 : len;
+    moveSpeed_ = speed;
+    moveAccel_ = accel;
+    moveEnd_ = moveTouches_ ? tc : moveLen_;
+    moveTo_ = moveLen_ > 0 ? Lerp(from, target, moveEnd_ / moveLen_) : from;
+    // The time the profile takes to reach its end (a contact: found by halving).
+    double dur = 0;
+    if (moveEnd_ > 0 && speed > 0 && !std::isinf(speed)) {
+        double hi = moveEnd_ / speed + 2 * (accel > 0 ? speed / accel : 0) + 1e-9;
+        if (accel > 0) hi = std::max(hi, 2 * std::sqrt(moveLen_ / accel) + 1e-9);
+        double lo = 0;
+        for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
+            const double mid = (lo + hi) / 2;
+            (PathAt(mid) >= moveEnd_ ? hi : lo) = mid;
+        }
+        dur = hi;
+    }
+    moveT0_ = clock_.Now();
+    moveDuration_ = dur;
+    moving_ = true;
+    profiled_ = true;
+    Update();
+}
+
+void SimMachine::MoveToAt(Vec3 target, Vec3 axisSpeed, double pathSpeed, double accel) {
+    const Vec3 from = Position();
+    target = Clamp(target);
+    const Vec3 d{target.x - from.x, target.y - from.y, target.z - from.z};
+    const double len = Length(d);
+    // The path's top speed: no axis above its own speed, the path not above its.
+    double v = pathSpeed > 0 ? pathSpeed : std::numeric_limits<double>::infinity();
+    const double comp[3] = {d.x, d.y, d.z}, limit[3] = {axisSpeed.x, axisSpeed.y, axisSpeed.z};
+    if (len > 0)
+        for (int a = 0; a < 3; ++a)
+            if (limit[a] > 0 && comp[a] != 0) v = std::min(v, limit[a] * len / std::abs(comp[a]));
+    StartProfile(from, target, v, accel);
+}
+
+void SimMachine::Jog(Vec3 velocity, double accel) {
+    const Vec3 from = Position();
+    const double vel[3] = {velocity.x, velocity.y, velocity.z};
+    const double at[3] = {from.x, from.y, from.z};
+    // Along the velocity until the first axis reaches its travel end.
+    double t = std::numeric_limits<double>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        if (vel[a] > 0) t = std::min(t, (axes_[a].travelMax - at[a]) / vel[a]);
+        if (vel[a] < 0) t = std::min(t, (axes_[a].travelMin - at[a]) / vel[a]);
+    }
+    if (std::isinf(t) || t <= 0) {
+        Stop();
+        return;
+    }
+    const Vec3 target{from.x + vel[0] * t, from.y + vel[1] * t, from.z + vel[2] * t};
+    StartProfile(from, Clamp(target), Length(velocity), accel);
 }
 
 void SimMachine::MoveBy(Vec3 delta) {

@@ -54,6 +54,14 @@ public:
     // travel. A touch on the way ends the move at the contact point.
     void MoveTo(Vec3 target);
     void MoveBy(Vec3 delta);
+    // A move of the motion controller: each axis at most `axisSpeed` (mm/s,
+    // 0: that axis sets no bound), the path at most `pathSpeed` (mm/s, 0: no
+    // bound), the path speed ramped up and down by `accel` (mm/s^2, 0: at
+    // once). The same contact rule as MoveTo.
+    void MoveToAt(Vec3 target, Vec3 axisSpeed, double pathSpeed = 0, double accel = 0);
+    // Jog: every axis at its velocity (mm/s, signed) until Stop, a new jog, a
+    // travel end or a touch. A zero velocity stops.
+    void Jog(Vec3 velocity, double accel = 0);
     // Immediate move (a hand on the stage): the same contact rule, no time.
     void SetPosition(Vec3 target);
     bool Moving();
@@ -95,6 +103,15 @@ private:
     Vec3 moveFrom_{}, moveTo_{};
     double moveT0_ = 0, moveDuration_ = 0;
     bool moveTouches_ = false; // moveTo_ is a contact point
+    // Path profile of the move in progress: full length to the commanded
+    // target, top speed, acceleration (0: none), where it ends (a contact
+    // may end it early) and the direction towards the commanded target.
+    bool profiled_ = false;
+    double moveLen_ = 0, moveSpeed_ = 0, moveAccel_ = 0, moveEnd_ = 0;
+    Vec3 moveTarget_{};
+    // Distance along the path at `t` seconds after the start.
+    double PathAt(double t) const;
+    void StartProfile(Vec3 from, Vec3 target, double speed, double accel);
 
     uint32_t touches_ = 0;
     Vec3 latched_{};

@@ -1,0 +1,135 @@
+#include "motion/controller/Channel.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/basic/Basic.h"
+
+namespace motion {
+namespace b = platform::basic;
+
+std::string CmdInt(double value) {
+    if (!std::isfinite(value)) return "0"; // callers check their values; never a word here
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.0f", b::RoundHalfEven(value) + 0.0);
+    return buf;
+}
+
+std::string CmdNumber(float value) {
+    if (!std::isfinite(value)) return "0";
+    return b::CStr(value, '.');
+}
+
+bool ReplyValue(const std::string& reply, double& value) {
+    const size_t cr = reply.find('\r');
+    if (cr == std::string::npos || cr < 1) return false;
+    try {
+        value = b::Val(reply.substr(0, cr + 1));
+    } catch (const b::RuntimeError&) {
+        return false;
+    }
+    return std::isfinite(value);
+}
+
+void SendGalilCmd(MotionContext& mc, const std::string& command) {
+    MotionState& ms = mc.ms;
+    ms.GalilReply.assign(256, ' ');
+    ms.GalilReplyLen = 256;
+    const std::string text = command.empty() ? ";" : command;
+    platform::devices::MotionLib* lib = mc.host.Lib();
+    if (!lib) {
+        ms.GalilRC = platform::devices::kDmcNotOpen;
+        return;
+    }
+    std::string reply;
+    ms.GalilRC = lib->DMCCommand(ms.GalilHandle, text, reply, ms.GalilReplyLen);
+    reply.resize(256, ' ');
+    ms.GalilReply = reply;
+    if (ms.GalilRC == platform::devices::kDmcReplyTooLong) {
+        int32_t len = 0;
+        ms.GalilRC = lib->DMCGetAdditionalResponseLen(ms.GalilHandle, len);
+        if (ms.GalilRC == 0) {
+            ms.GalilReplyLen = len;
+            std::string rest(static_cast<size_t>(std::max(0, len)) + 1, ' ');
+            ms.GalilRC = lib->DMCGetAdditionalResponse(ms.GalilHandle, rest, len);
+        }
+    }
+}
+
+void QueryVariable(MotionContext& mc, const std::string& name, double& value) {
+    SendGalilCmd(mc, name + "=?");
+    double v = 0;
+    if (mc.ms.GalilRC == 0 && ReplyValue(mc.ms.GalilReply, v)) value = v;
+}
+
+void ReadGalilInputs(MotionContext& mc) {
+    SendGalilCmd(mc, "TI");
+    double v = 0;
+    // An unusable reply leaves the input as it was.
+    if (mc.ms.GalilRC != 0 || !ReplyValue(mc.ms.GalilReply, v) || v < 0 || v > 2147483647.0) return;
+    const uint32_t n = static_cast<uint32_t>(b::RoundHalfEven(v));
+    // The fourth binary digit from the left; fewer than four digits: off.
+    int digits = 0;
+    for (uint32_t t = n; t; t >>= 1)
+        ++digits;
+    mc.ms.DigitalIn4 = digits >= 4 && ((n >> (digits - 4)) & 1u) != 0;
+}
+
+void StopWarning(MotionContext& mc) {
+    if (mc.ms.StopWarningOpen) return;
+    mc.ms.StopWarningOpen = true;
+    mc.host.Warn(1504);
+    mc.ms.StopWarningOpen = false;
+}
+
+void CheckMotionStop(MotionContext& mc) {
+    MotionState& ms = mc.ms;
+    mc.host.ReadJoystick(ms.Joy);
+    ms.MotionStopped = 0;
+    bool serial = false;
+    if (ms.Joy.Buttons != 2) {
+        ReadGalilInputs(mc);
+        if (ms.DigitalIn4) {
+            if (!mc.host.Comm2Waiting()) return;
+            serial = true;
+        }
+    }
+    mc.host.StopHandler();
+    SendGalilCmd(mc, "ST");
+    if (serial) mc.host.ClearComm2();
+    mc.host.SetTimers(true);
+    ms.MotionStopped = -1;
+    StopWarning(mc);
+}
+
+void ZeroGalilAxis(MotionContext& mc, const std::string& axis) {
+    const counters::CounterState& cs = mc.cc.cs;
+    if (cs.LinearCard != "O" || cs.GalilDMC != 1) return;
+    SendGalilCmd(mc, "TPXYZW");
+    const std::string& r = mc.ms.GalilReply;
+    const size_t cr = r.find('\r');
+    if (cr == std::string::npos || cr < 1 || mc.ms.ManualMoveState >= 3) return;
+    const std::string s = r.substr(0, cr + 1);
+    const size_t c1 = s.find(','), c2 = c1 == std::string::npos ? c1 : s.find(',', c1 + 1);
+    const size_t c3 = c2 == std::string::npos ? c2 : s.find(',', c2 + 1);
+    std::string field;
+    if (axis == "X")
+        field = s.substr(0, c1);
+    else if (axis == "Y" && c1 != std::string::npos)
+        field = s.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+    else if (axis == "Z" && c2 != std::string::npos)
+        field = s.substr(c2 + 1, c3 == std::string::npos ? std::string::npos : c3 - c2 - 1);
+    else
+        return;
+    double v = 0;
+    try {
+        v = b::Val(field);
+    } catch (const b::RuntimeError&) {
+        return;
+    }
+    if (axis == "X") mc.ms.GalilZeroX = static_cast<float>(v);
+    if (axis == "Y") mc.ms.GalilZeroY = static_cast<float>(v);
+    if (axis == "Z") mc.ms.GalilZeroZ = static_cast<float>(v);
+}
+
+} // namespace motion

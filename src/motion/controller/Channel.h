@@ -1,0 +1,122 @@
+#pragma once
+// The command channel to the motion controller: the one sender of command
+// texts, the reply rule, the controller's inputs, the stop check and the
+// software zero of one axis. The state of the motorised stage (the
+// controller's reply buffer, the stop and busy flags, the settings the moves
+// read) lives in MotionState; the windows and the main loop that the waits
+// run are reached through MotionHost.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "counters/CounterContext.h"
+#include "platform/devices/MotionLib.h"
+
+namespace motion {
+
+struct JoyInfo {
+    uint32_t X = 0, Y = 0, Z = 0; // 0..65535, centre 32768
+    uint32_t Buttons = 0;         // bit 0 button 1 ...
+};
+
+struct MotionState {
+    // --- channel ---
+    int32_t GalilHandle = -1;
+    std::string GalilReply = std::string(256, ' ');
+    int32_t GalilReplyLen = 256;
+    int32_t GalilRC = 0;
+    bool DigitalIn4 = false;
+    int16_t MotionStopped = 0;
+    int16_t MotionAbort = 0;
+    int16_t ManualMoveState = 0;
+    float GalilZeroX = 0, GalilZeroY = 0, GalilZeroZ = 0;
+    JoyInfo Joy;
+    // --- moves ---
+    int16_t MotionBusy = 0;
+    int16_t RepeatAutoStep = 0; // -1: the part-program replay may take its next line
+    int16_t G03return = 0;      // -1 once a touch was taken and the return move ran
+    float ReturnPointX = 0, ReturnPointY = 0, ReturnPointZ = 0;
+    bool TouchBeingHandled = false;
+    float LatchedX = 0, LatchedY = 0, LatchedZ = 0; // reading form of the last controller touch
+    uint32_t ControllerTouches = 0;                 // touches the main loop took
+    // --- set-up and settings ---
+    int16_t MotorType = 1; // 1 stepper (TAVP.DMC), 2 servo (TAVV.DMC)
+    int16_t InitialGoHome = 0;
+    int32_t VectorSP = 10000;
+    float XMagEC = 1, YMagEC = 1, ZMagEC = 1;
+    int32_t MoveACX = 256000, MoveACY = 256000;
+    double MoveACZ = 256000;
+    int32_t MoveDCX = 256000, MoveDCY = 256000;
+    double MoveDCZ = 256000;
+    int32_t MoveSPX = 25000, MoveSPY = 25000, MoveSPZ = 25000, MoveSPW = 25000;
+    int32_t MaxJoyStickSpeedX = 2500, MaxJoyStickSpeedY = 2500, MaxJoyStickSpeedZ = 1500;
+    int32_t LowJoyStickSpeedX = 10, LowJoyStickSpeedY = 10, LowJoyStickSpeedZ = 10;
+    int32_t JoStickZeroZoneX = 10, JoStickZeroZoneY = 10, JoStickZeroZoneZ = 3;
+    int32_t FocusSpeed = 10000, FocusSpeedFinesearch = 500;
+    int16_t Xdirection = 1, Ydirection = 1, Zdirection = 1;
+    int32_t DMC_SPEED = 30000;
+    float GearRatioX = 0.1f, GearRatioY = 0.1f, GearRatioZ = 0.1f;
+    // The probing fields of the machine settings, as typed.
+    std::string ReturnSpeedText = "10000", ReturnDistText = "5000", MeasureSpeedText = "10000";
+    // --- waits ---
+    // A move, a box wait or the home wait that runs longer than this ends as
+    // if stopped (seconds of the monotonic clock).
+    double WaitBound = 300;
+    bool StopWarningOpen = false; // one stop warning at a time
+};
+
+// What the channel and the moves need of the program around them.
+class MotionHost {
+public:
+    virtual ~MotionHost() = default;
+    virtual platform::devices::MotionLib* Lib() = 0; // nullptr: no controller library
+    virtual double Monotonic() = 0;                  // seconds, never backwards
+    virtual void ProcessEvents() {}                  // let window events run
+    virtual void MainLoopTick() {}                   // the measuring window's Timer1 tick
+    virtual void JoystickTick() {}                   // its Timer2 tick
+    virtual void SetTimers(bool enabled) {}          // Timer1 and Timer2
+    virtual void SetTimer1(bool enabled) {}
+    virtual void SetTimer2(bool enabled) {}
+    // The joystick; false when none answers (all positions then 0).
+    virtual bool ReadJoystick(JoyInfo& joy) {
+        joy = {};
+        return false;
+    }
+    virtual bool Comm2Waiting() { return false; } // a byte on the second serial port
+    virtual void ClearComm2() {}
+    virtual void StopHandler() = 0;           // the main window's stop command
+    virtual void Warn(int16_t message) = 0;   // exclamation box, OK
+    virtual void Inform(int16_t message) = 0; // OK box
+    virtual void InformText(const std::string& text) = 0;
+    virtual void SetRepeatAutoStep(int16_t value) {}
+    virtual void EndRepeatRun() {}
+    virtual void Beep() {}
+};
+
+struct MotionContext {
+    MotionState& ms;
+    counters::CounterContext& cc;
+    MotionHost& host;
+};
+
+// --- numbers in command texts: the only writer ---
+// Nearest whole number, halves to the even neighbour ("12346", "-2").
+std::string CmdInt(double value);
+// Shortest decimal text of a 32-bit float, at most seven significant digits,
+// "." as decimal point ("300000", "0.5").
+std::string CmdNumber(float value);
+
+// The reply rule: the value ends at the first CR; read (leading number) only
+// when that CR stands at position 2 or later. False: keep the old value.
+bool ReplyValue(const std::string& reply, double& value);
+
+void SendGalilCmd(MotionContext& mc, const std::string& command);
+// "name=?" and the reply rule; `value` keeps its value when the reply is unusable.
+void QueryVariable(MotionContext& mc, const std::string& name, double& value);
+void ReadGalilInputs(MotionContext& mc);
+void CheckMotionStop(MotionContext& mc);
+void ZeroGalilAxis(MotionContext& mc, const std::string& axis);
+// The stop warning (1504): one at a time.
+void StopWarning(MotionContext& mc);
+
+} // namespace motion

@@ -1,0 +1,109 @@
+#pragma once
+// The simulated motion controller on the simulated machine. It takes the
+// command texts of the controller's language that the program sends
+// (";"-joined), keeps the variables of its program, and moves the stage:
+//
+//  - variables: NAME=value, NAME=_TPX (operands _TPX.._TPW, _SCX.._SCZ,
+//    _RLX.._RLZ), NAME=? answers " 1.0000" CR LF;
+//  - TP/RL + axes: positions / latched positions in counts; TI: the input
+//    byte; SP/AC/DC/JG: per axis, an empty field keeps; VS/VA/VD/IT/VT, BP,
+//    BL/FL kept; BG/ST + axes: jog begin / stop (ST alone stops the program
+//    too); AM, WT: the host waits nothing here; XQ#LABEL: runs a label of the
+//    downloaded program.
+//  - the program's routines, by label: #AAA moves X, Y, Z to the absolute
+//    counts M1..M3 at the SP speeds (a stepper program) or, in a program with
+//    a #CORRECT routine (servo), by the relative counts ERROR..ERROR3 at the
+//    vector speed; #CORRECT the relative move; #WW the fourth axis to M4;
+//    #BBB idles. Done flags GOTOXOK.. are cleared when a move starts and read
+//    1 at arrival. While LFLAG is 1 a probe touch sets it to 2. A relative
+//    routine takes its distances once the host's next command text is in.
+//
+// Counts are encoder counts at the scales' resolution, counting along the
+// axes; speeds are counts per second, accelerations counts per second squared.
+#include "platform/devices/MotionLib.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::sim {
+class SimMachine;
+}
+
+namespace platform::devices {
+
+class SimMotionLib final : public MotionLib {
+public:
+    explicit SimMotionLib(sim::SimMachine& machine);
+
+    int32_t DMCOpen(int32_t controller, int32_t window, int32_t& handle) override;
+    int32_t DMCVersion(int32_t handle, std::string& text) override;
+    int32_t DMCCommand(int32_t handle, const std::string& command, std::string& reply,
+                       int32_t replyLength) override;
+    int32_t DMCGetAdditionalResponseLen(int32_t handle, int32_t& length) override;
+    int32_t DMCGetAdditionalResponse(int32_t handle, std::string& buffer, int32_t length) override;
+    int32_t DMCDownloadFile(int32_t handle, const std::string& path,
+                            const std::string& label) override;
+    int32_t DMCClose(int32_t handle) override;
+
+    // --- for tests and the simulator window ---
+    int32_t openCode = kDmcOk; // what DMCOpen answers
+    uint8_t inputs = 255;      // the digital input byte ("TI"); bit 4 is the stop input
+    bool IsOpen() const { return open_; }
+    // Every command received, one entry per ";"-separated command.
+    const std::vector<std::string>& Received() const { return received_; }
+    void ClearReceived() { received_.clear(); }
+    double Variable(const std::string& name) const;
+    bool HasVariable(const std::string& name) const { return vars_.count(name) > 0; }
+    const std::set<std::string>& Labels() const { return labels_; }
+    const std::string& Running() const { return running_; } // label of the routine, "" none
+    std::array<double, 4> Speeds() const { return sp_; }
+    std::array<double, 4> Decelerations() const { return dc_; }
+    std::array<double, 4> Accelerations() const { return ac_; }
+    std::array<double, 4> JogSpeeds() const { return jg_; }
+    double VectorSpeed() const { return vs_; }
+    double WPosition();
+
+private:
+    // One command; false with `reply` holding "?" when the controller refuses it.
+    bool Execute(const std::string& command, std::string& reply);
+    void Update(); // routines and the touch watch at this instant
+    void StartRoutine(const std::string& label);
+    void StartRelative();
+    void ApplyJog();
+    void StopAll(bool program);
+    double Operand(const std::string& name, bool& ok);
+    double CountToMm(int axis, double counts) const;
+    double Encoder(int axis);
+    double Latched(int axis);
+
+    sim::SimMachine& m_;
+    bool open_ = false;
+    std::set<std::string> labels_;
+    bool servo_ = false; // the program has a #CORRECT routine
+    std::map<std::string, double> vars_;
+    std::array<double, 4> sp_{25000, 25000, 25000, 25000};
+    std::array<double, 4> ac_{256000, 256000, 256000, 256000};
+    std::array<double, 4> dc_{256000, 256000, 256000, 256000};
+    std::array<double, 4> jg_{};
+    std::array<bool, 3> jogging_{};
+    std::array<int, 3> stopCode_{1, 1, 1};
+    double vs_ = 10000, va_ = 256000, vd_ = 256000;
+    std::map<std::string, std::string> kept_; // VA VD IT VT BL FL ... as sent
+    std::string running_;
+    bool moveRunning_ = false;     // a routine's move has not arrived
+    uint32_t touchesAtMove_ = 0;   // the machine's touches when it started
+    uint32_t touchesSeen_ = 0;     // touches the LFLAG watch has seen
+    bool relativePending_ = false; // a relative routine waits for the next text
+    uint64_t textNo_ = 0, relativeText_ = 0;
+    // Fourth axis (the zoom): not on the stage, moved here.
+    double wFrom_ = 0, wTo_ = 0, wT0_ = 0, wDur_ = 0;
+    bool wMoving_ = false;
+    std::string additional_;
+    std::vector<std::string> received_;
+};
+
+} // namespace platform::devices
