@@ -26,6 +26,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.coordLink = std::make_unique<CoordLink>(p_);
     p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
+    imageLink_.AppendHeld = [this](const std::string& line) { teachLink_.AppendHeld(line); };
 }
 
 Application::~Application() {

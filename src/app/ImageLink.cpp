@@ -4,7 +4,17 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <QCheckBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "counters/PositionReader.h"
+#include "kernel/Transforms.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "shell/MainCommands.h"
 
 namespace app {
 
@@ -85,6 +95,240 @@ std::string ImageLink::ProbeButtonCaption() {
 
 void ImageLink::DisableProbeButton() {
     if (probe_) probe_->setEnabled(false);
+}
+
+} // namespace app
+
+// --- the mouse on the image ------------------------------------------------------
+
+namespace app {
+namespace {
+
+int32_t ReadWhole(const std::string& section, const std::string& key, const char* def,
+                  const std::string& file) {
+    try {
+        return platform::basic::CLng(platform::basic::Val(
+            platform::profile::GetPrivateProfileString(section, key, def, 256, file)));
+    } catch (const std::exception&) {
+        return platform::basic::CLng(platform::basic::Val(def));
+    }
+}
+
+} // namespace
+
+void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
+    QObject::connect(&quick, &quickpanel::frmVEQUICK::ToolCommand, &quick,
+                     [this](int16_t command) { AutoToolsSub(command); });
+    // Jog and click-to-move drive the motorised stage only.
+    const counters::CounterState& cs = p_.counters.State();
+    const bool motorised = cs.LinearCard == "O";
+    for (QCheckBox* c : {quick.MouseMoveCheck, quick.XCheck, quick.YCheck, quick.ZCheck})
+        c->setEnabled(motorised);
+    quick.ImageClickMoveCheck->setEnabled(motorised && cs.GalilDMC == 1 && MoveStage != nullptr);
+}
+
+ImageLink::QuickChecks ImageLink::QuickPanelChecks() {
+    QuickChecks q;
+    if (quickpanel::frmVEQUICK* w = p_.w.quick) {
+        auto on = [](QCheckBox* c) { return c && c->isEnabled() && c->isChecked(); };
+        q.MouseMove = on(w->MouseMoveCheck);
+        q.X = on(w->XCheck);
+        q.Y = on(w->YCheck);
+        q.Z = on(w->ZCheck);
+        q.ImageClickMove = on(w->ImageClickMoveCheck);
+    }
+    return q;
+}
+
+bool ImageLink::QuickButtonEnabled(int index) {
+    if (quickpanel::frmVEQUICK* w = p_.w.quick)
+        if (QPushButton* b = w->cmdRepeat(index)) return b->isEnabled();
+    return false;
+}
+
+void ImageLink::AutoToolsSub(int16_t command) {
+    // The image-window part of the tool commands: the kind is armed for
+    // drawing. Running and calculating the tools come with the automatic
+    // tools.
+    if (p_.w.image) p_.w.image->ArmTool(command);
+}
+
+int32_t ImageLink::AutoToolKind() {
+    return p_.state.AutoToolKind;
+}
+
+void ImageLink::SetAutoToolKind(int32_t kind) {
+    p_.state.AutoToolKind = kind;
+}
+
+int16_t ImageLink::AutoToolCalType() {
+    return p_.cycle ? p_.cycle->State().AutoToolCalType : 0;
+}
+
+std::string ImageLink::LinearCard() {
+    return p_.counters.State().LinearCard;
+}
+
+int16_t ImageLink::GalilDMC() {
+    return p_.counters.State().GalilDMC;
+}
+
+int16_t ImageLink::MotorType() {
+    return static_cast<int16_t>(ReadWhole("SYSTEM", "MotorType", "1", p_.state.IniFileName));
+}
+
+void ImageLink::SendGalilCmd(const std::string& command) {
+    std::string reply;
+    p_.counters.Context().Neighbours().GalilCommand(command, reply);
+}
+
+std::array<int32_t, 3> ImageLink::MaxJoyStickSpeed() {
+    const std::string& ini = p_.state.IniFileName;
+    return {ReadWhole("CNC", "MaxJoyX", "2500", ini), ReadWhole("CNC", "MaxJoyY", "2500", ini),
+            ReadWhole("CNC", "MaxJoyZ", "1500", ini)};
+}
+
+std::array<int16_t, 3> ImageLink::MouseMoveDirect() {
+    // As the machine settings mirror them: 1 keeps the direction, any other
+    // value turns it.
+    const std::string& ini = p_.state.IniFileName;
+    auto sign = [&](const char* key) {
+        return static_cast<int16_t>(ReadWhole("CNC", key, "1", ini) == 1 ? 1 : -1);
+    };
+    return {sign("MouseMoveDirectX"), sign("MouseMoveDirectY"), sign("MouseMoveDirectZ")};
+}
+
+void ImageLink::SetJoystickTimerEnabled(bool enabled) {
+    if (!p_.w.vemm) return;
+    if (enabled)
+        p_.w.vemm->Timer2->start();
+    else
+        p_.w.vemm->Timer2->stop();
+}
+
+bool ImageLink::MoveXY(float x, float y) {
+    return MoveStage && MoveStage(x, y, 1);
+}
+
+bool ImageLink::MoveXYZCorrected(float x, float y) {
+    return MoveStage && MoveStage(x, y, 2);
+}
+
+bool ImageLink::GetScalePosi(float& x, float& y, float& z) {
+    try {
+        counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::array<float, 3> ImageLink::PosiOffsets() {
+    const counters::CounterState& cs = p_.counters.State();
+    return {cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ};
+}
+
+std::array<float, 2> ImageLink::AxisFactors() {
+    const counters::CounterState& cs = p_.counters.State();
+    return {cs.Xoffset, cs.Yoffset};
+}
+
+void ImageLink::Beep() {
+    p_.ui.Beep();
+}
+
+void ImageLink::SetProbeTouched(bool touched) {
+    p_.counters.State().ProbeTouched = touched;
+}
+
+int32_t ImageLink::RemainingPoints() {
+    return p_.cycle ? p_.cycle->Model().pnlPointCount : 0;
+}
+
+int16_t ImageLink::MeasuPtCount() {
+    return p_.kernel.MeasuPtCount;
+}
+
+std::string ImageLink::CurMeasuCode() {
+    return p_.cycle ? p_.cycle->State().CurMeasuCode : std::string("999");
+}
+
+int32_t ImageLink::PointCountLabel() {
+    return p_.cycle ? p_.cycle->Model().lblPointCount : 0;
+}
+
+bool ImageLink::StorePoint(int32_t index, float x, float y) {
+    if (index < 0 || index > kernel::kPointBufLast) return false;
+    kernel::ElemRecord& p = p_.kernel.PointBuf[static_cast<size_t>(index)];
+    p.V1 = x;
+    p.V2 = y;
+    return true;
+}
+
+void ImageLink::CountDownPoint() {
+    if (!p_.cycle) return;
+    const int32_t left = p_.cycle->Model().pnlPointCount - 1;
+    p_.cycle->SetRemainingPoints(left);
+    p_.cycle->SetPointCountLabel(left);
+}
+
+bool ImageLink::NewestElement(Element& e) {
+    const kernel::ElemRecord& r = p_.kernel.ElemStack[1];
+    if (r.Type.empty()) return false;
+    e.code = CurMeasuCode();
+    for (int i = 1; i <= 12; ++i)
+        e.V[static_cast<size_t>(i)] = r.V(i);
+    return true;
+}
+
+bool ImageLink::MachToWorkPoint(float& x, float& y, float& z) {
+    try {
+        kernel::MachToWorkPoint(p_.kernel, x, y, z);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ImageLink::WorkToMachPoint(float& x, float& y, float& z) {
+    try {
+        kernel::WorkToMachPoint(p_.kernel, x, y, z);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ImageLink::TurnWorkAxes(double angle) {
+    kernel::KernelState& k = p_.kernel;
+    float x = static_cast<float>(std::cos(angle)), y = static_cast<float>(std::sin(angle)), z = 0;
+    if (!WorkToMachPoint(x, y, z)) return;
+    k.WcsXL = x - k.WcsOrgX;
+    k.WcsXM = y - k.WcsOrgY;
+    k.WcsXN = z - k.WcsOrgZ;
+    if (p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
+}
+
+std::string ImageLink::Get_StatusBar(const std::string& key) {
+    return p_.statusBar.Get_StatusBar(key);
+}
+
+bool ImageLink::Teaching() {
+    return shell::IsTeaching(p_.statusBar);
+}
+
+bool ImageLink::ProgramRunning() {
+    return p_.statusBar.GetRunMode() == shell::RunMode::Replaying;
+}
+
+void ImageLink::AppendHeldLine(const std::string& line) {
+    if (AppendHeld) AppendHeld(line);
+}
+
+void ImageLink::ShowCrossLineMenu() {
+    if (!p_.w.main) return;
+    if (QAction* a = p_.w.main->MenuItem("mnuCrossLine"))
+        if (QMenu* m = a->menu()) m->popup(QCursor::pos());
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 // sets (status panel, image menus, the image-probe button), and the image
 // window's load and unload.
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "app/AppParts.h"
@@ -38,6 +39,50 @@ public:
     void SetToolbarButtonVisible(int index, bool visible) override;
     std::string ProbeButtonCaption() override;
     void DisableProbeButton() override;
+
+    // The quick panel's tool buttons and mouse boxes.
+    void AttachQuickPanel(quickpanel::frmVEQUICK& quick);
+    // A line held for the next taught step (the taught-steps window's).
+    std::function<void(const std::string&)> AppendHeld;
+    // The stage move of click-to-move, when the motion control offers one;
+    // until then the quick panel's click-to-move box stays disabled.
+    std::function<bool(float x, float y, int16_t motorType)> MoveStage;
+
+    QuickChecks QuickPanelChecks() override;
+    bool QuickButtonEnabled(int index) override;
+    void AutoToolsSub(int16_t command) override;
+    int32_t AutoToolKind() override;
+    void SetAutoToolKind(int32_t kind) override;
+    int16_t AutoToolCalType() override;
+    std::string LinearCard() override;
+    int16_t GalilDMC() override;
+    int16_t MotorType() override;
+    void SendGalilCmd(const std::string& command) override;
+    std::array<int32_t, 3> MaxJoyStickSpeed() override;
+    std::array<int16_t, 3> MouseMoveDirect() override;
+    void SetJoystickTimerEnabled(bool enabled) override;
+    bool MoveXY(float x, float y) override;
+    bool MoveXYZCorrected(float x, float y) override;
+    bool GetScalePosi(float& x, float& y, float& z) override;
+    std::array<float, 3> PosiOffsets() override;
+    std::array<float, 2> AxisFactors() override;
+    void Beep() override;
+    void SetProbeTouched(bool touched) override;
+    int32_t RemainingPoints() override;
+    int16_t MeasuPtCount() override;
+    std::string CurMeasuCode() override;
+    int32_t PointCountLabel() override;
+    bool StorePoint(int32_t index, float x, float y) override;
+    void CountDownPoint() override;
+    bool NewestElement(Element& e) override;
+    bool MachToWorkPoint(float& x, float& y, float& z) override;
+    bool WorkToMachPoint(float& x, float& y, float& z) override;
+    void TurnWorkAxes(double angle) override;
+    std::string Get_StatusBar(const std::string& key) override;
+    bool Teaching() override;
+    bool ProgramRunning() override;
+    void AppendHeldLine(const std::string& line) override;
+    void ShowCrossLineMenu() override;
 
 private:
     AppParts& p_;

@@ -27,6 +27,8 @@ frmIMAGE::frmIMAGE(QWidget* parent) : QWidget(parent) {
     setObjectName("frmIMAGE");
     setWindowTitle(tr("Image"));
     setMinimumSize(640, 480);
+    setMouseTracking(true); // the hover test runs without a button held
+    setFocusPolicy(Qt::ClickFocus);
     overlay_.fill(Qt::white);
     gray_ = std::make_unique<imagetools::CaptureGraySource>(
         grayState_, libs_, &picture_, [this](int32_t code) { CheckIV4Result(code); });
@@ -103,6 +105,16 @@ void frmIMAGE::Form_Load() {
     Tools.FocusWinPts[4] = {s.FocusX2, s.FocusY1};
     surface_.DrawMode = 10;
     surface_.DrawWidth = 1;
+    // What the mouse handlers work with.
+    Cal_Scalemode = s.Cal_Scalemode;
+    RepeatMode = s.RepeatMode;
+    ToolSearchType = s.ToolSearchType;
+    ScaleNo = s.ScaleNo;
+    ScaleLength = s.ScaleLength, ScaleLengthX = s.ScaleLengthX, ScaleLengthY = s.ScaleLengthY;
+    ScaleAngle = s.ScaleAngle;
+    SaveROx = s.SaveROx, SaveROy = s.SaveROy;
+    ToolRecInWCS = -1;
+    EditEleArray.clear();
     Reticle.Line1.BorderColor = Reticle.Line2.BorderColor = s.CroseLineColor;
     Reticle.Line1.BorderStyle = Reticle.Line2.BorderStyle = s.CroseHairType;
     LayoutEdgeDetectRect();

@@ -9,9 +9,11 @@
 // is drawn on a copy of the picture. Gray reads take the frame, never the
 // overlay.
 #include <QImage>
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -125,11 +127,78 @@ public:
 
     QSize sizeHint() const override { return {640, 480}; }
 
+    // --- The mouse and the keys on the image. Buttons: 1 left, 2 right,
+    // 0 none. The release may move the point it is given.
+    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    void Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y);
+    void Form_Click();
+    void Form_DblClick();
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift);
+    // The image-window part of a tool command: arms the kind for drawing.
+    void ArmTool(int16_t command);
+    // The current pointer kind's cursor on the window.
+    void ApplyPointer();
+
+    // Mouse state the handlers share (names as the tool routines use them).
+    int16_t MarkMode = 0, MarkType = 0;
+    int16_t Cal_Scalemode = 0, CalPtCount = 0;
+    float CalPtX[4] = {}, CalPtY[4] = {};
+    float CalPixelDist = 0;
+    int16_t RepeatMode = 0, RepeatAuto = 0, R01_Start = 0;
+    float R01_X = 0, R01_Y = 0, R01_Z = 0, R01_R = 0;
+    int16_t ToolSearchType = 0, SearchResult = 0, SearchCalType = 0;
+    float SearchFoundX = 0, SearchFoundY = 0;
+    float ImgPtX = 0, ImgPtY = 0, ImgMeasuZ = 0;
+    float ScanOriginX = 0, ScanOriginY = 0;
+    int16_t ToolRecInWCS = -1, FocusIndicate = 0;
+    float CrossAngle = 0, CrossPivotX = 0, CrossPivotY = 0;
+    int16_t PressPtX = 0, PressPtY = 0, PressMousePointer = 0;
+    float MouseUpX = 0, MouseUpY = 0;
+    int16_t MouseJogState = 0;
+    float JogOriginX = 0, JogOriginY = 0, ZJogOriginX = 0, ZJogOriginY = 0;
+    float PrevEditX = 0, PrevEditY = 0, PrevDragX = 0, PrevDragY = 0;
+    float DragEndX = 0, DragEndY = 0;
+    // The lens calibration the press converts its points with.
+    double ScaleLength = 0, ScaleLengthX = 0, ScaleLengthY = 0, ScaleAngle = 0;
+    int16_t ScaleNo = 0;
+    float SaveROx = 0, SaveROy = 0;
+    // Elements finished by clicks, drawn on the image: kind and values.
+    struct EditElement {
+        int16_t kind = 0;
+        std::array<float, 5> v{};
+    };
+    std::vector<EditElement> EditEleArray;
+    // The name of the custom cursor last set (pointer kind 99).
+    std::string CustomCursor;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void SetUpCapture();
+    // Pieces of the mouse handlers.
+    void SetCustomCursor(const std::string& file);
+    void StartJog(int16_t Button, float X, float Y);
+    void JogMove(int16_t Button, float X, float Y);
+    void StopJog();
+    void ClickToMove(float X, float Y);
+    void TakePointByClick(float X, float Y);
+    void AddLearnLines(float PX, float PY, float PZ);
+    void DrawNewElementOverlay(float GX, float GY);
+    void GrabSelectedTool(float X, float Y);
+    void DrawImgCrossLine(float x, float y, float angle);
+    bool jogging_ = false;
+    bool pressed_ = false;
+    int16_t pressButton_ = 0;
+    QPointF pressAt_;
     bool LinkEdgeSensor();
     void ShowStillPicture();
     void CheckIV4Result(int32_t code);

@@ -1,14 +1,30 @@
 #include "quickpanel/frmVEQUICK.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
 
 namespace quickpanel {
 
+namespace {
+struct ToolButton {
+    int index;
+    int16_t command;
+    const char* caption;
+};
+// The tool buttons and the tool command each sends.
+constexpr ToolButton kToolButtons[] = {
+    {30, 0, "Pt"},   {20, 1, "Box"},    {21, 2, "Box+"},   {22, 3, "Circle"},
+    {23, 4, "Arc"},  {24, 5, "Arc+"},   {27, 10, "ArcC"},  {26, 23, "Arc3"},
+    {41, 9, "Para"}, {43, 11, "Field"}, {42, 14, "DRect"},
+};
+} // namespace
+
 frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     setObjectName("frmVEQUICK");
     setWindowTitle(tr("Quick Panel"));
     auto* grid = new QGridLayout(this);
+    grid->setSpacing(2);
     // 36 runs one pass of the armed image tool, 37 calculates.
     const std::pair<int, const char*> kButtons[] = {{36, "Run"}, {37, "Calculate"}};
     int column = 0;
@@ -18,11 +34,38 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
         grid->addWidget(b, 0, column++);
         buttons_[index] = b;
     }
+    column = 0;
+    for (const ToolButton& t : kToolButtons) {
+        auto* b = new QPushButton(tr(t.caption), this);
+        b->setObjectName(QStringLiteral("cmdRepeat_%1").arg(t.index));
+        grid->addWidget(b, 1 + column / 6, column % 6);
+        ++column;
+        buttons_[t.index] = b;
+        const int16_t command = t.command;
+        connect(b, &QPushButton::clicked, this, [this, command] { emit ToolCommand(command); });
+    }
+    auto check = [&](const char* name, const QString& caption, int col) {
+        auto* c = new QCheckBox(caption, this);
+        c->setObjectName(name);
+        grid->addWidget(c, 3, col);
+        return c;
+    };
+    MouseMoveCheck = check("MouseMoveCheck", tr("Jog"), 0);
+    XCheck = check("XCheck", "X", 1);
+    YCheck = check("YCheck", "Y", 2);
+    ZCheck = check("ZCheck", "Z", 3);
+    ImageClickMoveCheck = check("ImageClickMoveCheck", tr("Move"), 4);
 }
 
 QPushButton* frmVEQUICK::cmdRepeat(int index) const {
     auto it = buttons_.find(index);
     return it == buttons_.end() ? nullptr : it->second;
+}
+
+int16_t frmVEQUICK::ToolCommandOf(int index) {
+    for (const ToolButton& t : kToolButtons)
+        if (t.index == index) return t.command;
+    return -1;
 }
 
 } // namespace quickpanel

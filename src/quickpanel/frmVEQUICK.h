@@ -1,8 +1,10 @@
 #pragma once
 // The quick panel: jog, speed, zoom and program buttons at hand.
 #include <QWidget>
+#include <cstdint>
 #include <map>
 
+class QCheckBox;
 class QPushButton;
 
 namespace quickpanel {
@@ -13,6 +15,20 @@ public:
     explicit frmVEQUICK(QWidget* parent = nullptr);
     // A button of the program-button array by index; null when it has none.
     QPushButton* cmdRepeat(int index) const;
+    // The image tool command a tool button sends; -1 for other buttons.
+    static int16_t ToolCommandOf(int index);
+
+    // The mouse on the image: jog the stage by dragging (its axes), or move
+    // the clicked point to the image centre.
+    QCheckBox* MouseMoveCheck = nullptr;
+    QCheckBox* XCheck = nullptr;
+    QCheckBox* YCheck = nullptr;
+    QCheckBox* ZCheck = nullptr;
+    QCheckBox* ImageClickMoveCheck = nullptr;
+
+signals:
+    // A tool button was clicked: its tool command.
+    void ToolCommand(int16_t command);
 
 private:
     std::map<int, QPushButton*> buttons_;
