@@ -207,6 +207,25 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
     auto& cs = c.Counters().cs;
     if (st.CurMeasuCode != "141") return;
     const bool trial = ks.AutoRecogOn == -1;
+    if (st.AutoToolCalType == 4 && !trial) {
+        // The image tool's circle, in stage coordinates: no points, no
+        // approach point, the work Z axis straight up.
+        try {
+            const float X = st.ImgCirCX, Y = st.ImgCirCY, dia = 2 * st.ImgCirR;
+            const float form = std::fabs(st.ImgCirForm);
+            Check(Finite({X, Y, dia, form}), "Overflow");
+            ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
+            st.CurFormErr = form;
+            kernel::ElemRecord& rec = PushNew(c);
+            rec.Type = "CI";
+            rec.V1 = X, rec.V2 = Y, rec.V3 = 0, rec.V4 = 0, rec.V5 = 0, rec.V6 = 1;
+            rec.V7 = dia, rec.V8 = form;
+            c.Host().RecordLearnStep();
+        } catch (const std::exception&) {
+            FailureExit(c, flag);
+        }
+        return;
+    }
     try {
         CheckCount(ks, 3);
         const int n = ks.MeasuPtCount;
@@ -371,6 +390,42 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
     const bool trial = ks.AutoRecogOn == -1;
     const auto& title = c.Model().Panel3D12;
     const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
+    if ((st.AutoToolCalType == 5 || st.AutoToolCalType == 6 || st.AutoToolCalType == 10) && !trial) {
+        // The image tool's arc, in stage coordinates.
+        try {
+            const float X = st.ImgArcCX, Y = st.ImgArcCY, dia = 2 * st.ImgArcR;
+            const float form = std::fabs(st.ImgArcForm), W = st.ImgArcSweep;
+            Check(Finite({X, Y, dia, form, W, st.ImgArcStartAng, st.ImgArcEndAng}), "Overflow");
+            ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
+            st.CurFormErr = form;
+            // The reference is the angle from which a counter-clockwise
+            // sweep of W reaches the other one.
+            const double d = static_cast<double>(st.ImgArcStartAng) - st.ImgArcEndAng;
+            bool useEnd = false;
+            if (d > 0)
+                useEnd = std::fabs(d - W) < std::fabs(kernel::kTwoPi - d - W);
+            else
+                useEnd = std::fabs(-d - W) > std::fabs(kernel::kTwoPi + d - W);
+            const double a = useEnd ? st.ImgArcEndAng : st.ImgArcStartAng;
+            kernel::ElemRecord& rec = PushNew(c);
+            rec.V1 = X, rec.V2 = Y, rec.V3 = 0, rec.V4 = 0, rec.V5 = 0, rec.V6 = 1;
+            if (variant) {
+                rec.Type = "CI";
+                rec.V7 = dia, rec.V8 = form, rec.V9 = 0, rec.V10 = 0, rec.V11 = 0, rec.V12 = 0;
+                st.CurMeasuCode = "146";
+                c.Host().RecordLearnStep();
+                st.CurMeasuCode = "145";
+            } else {
+                rec.Type = "AR";
+                rec.V7 = static_cast<float>(std::cos(a)), rec.V8 = static_cast<float>(std::sin(a));
+                rec.V9 = 0, rec.V10 = dia, rec.V11 = W, rec.V12 = form;
+                c.Host().RecordLearnStep();
+            }
+        } catch (const std::exception&) {
+            FailureExit(c, flag);
+        }
+        return;
+    }
     try {
         CheckCount(ks, 3);
         const int n = ks.MeasuPtCount;

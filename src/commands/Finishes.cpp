@@ -141,7 +141,11 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
     try {
         // The fit keeps a copy of the points (slots 0..500) and the approach
         // point follows the last one.
-        if (n < 2 || n > kLineFitLast) throw b::RuntimeError(9, "Subscript out of range");
+        const bool image =
+            st.AutoToolCalType == 2 || st.AutoToolCalType == 3 || st.AutoToolCalType == 9;
+        // The image line takes no points: the tool may have kept more than the copy holds.
+        if (n < 2 || (n > kLineFitLast && !image))
+            throw b::RuntimeError(9, "Subscript out of range");
         float Px = 0, Py = 0, Pz = 0;
         float L = 0, M = 0, N = 0;
         float length = 0, straight = 0;

@@ -91,6 +91,11 @@ struct CommandState {
     int16_t AutoToolCalType = 0;
     float ImgLineX = 0, ImgLineY = 0, ImgLineL = 0, ImgLineM = 0, ImgLineLen = 0,
           ImgLineStraight = 0;
+    // Circle (AutoToolCalType 4) and arc (5, 6, 10) of the image tools, stage
+    // units and radians.
+    float ImgCirCX = 0, ImgCirCY = 0, ImgCirR = 0, ImgCirForm = 0;
+    float ImgArcCX = 0, ImgArcCY = 0, ImgArcR = 0, ImgArcForm = 0, ImgArcStartAng = 0,
+          ImgArcEndAng = 0, ImgArcSweep = 0;
 
     // The output-item panel frmVEMEASU: ticks and value boxes, which items
     // the armed command offers, and its point-count keypad.

@@ -275,6 +275,7 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
         BlurRows(img, kWidth, kHeight, k);
         BlurColumns(img, kWidth, kHeight, k);
     }
+    if (specks > 0) AddSpecks(img);
     out.resize(img.size());
     // Noise: a fixed table of normal deviates from the seed, walked by a
     // generator keyed by the frame.
@@ -286,6 +287,36 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
             g += static_cast<float>(noiseSigma) * noise_[state & (noise_.size() - 1)];
         }
         out[i] = static_cast<uint8_t>(std::clamp(std::lround(g), 0L, 255L));
+    }
+}
+
+void SimCamera::AddSpecks(std::vector<float>& img) const {
+    // Dirt on the bright side of an edge, a few pixels from it: a dark spot
+    // of 3 x 3 pixels that a scan line meets before the true edge.
+    uint64_t state = (static_cast<uint64_t>(seed_) << 32) ^ speckSeed ^ 0x5DEECE66Dull;
+    auto next = [&state] {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return state;
+    };
+    const float step = static_cast<float>(0.3 * (Bright() - Dark()));
+    for (int k = 0; k < specks; ++k) {
+        for (int tries = 0; tries < 20000; ++tries) {
+            const int u = 4 + static_cast<int>(next() % (kWidth - 8));
+            const int v = 4 + static_cast<int>(next() % (kHeight - 8));
+            const size_t i = static_cast<size_t>(v) * kWidth + u;
+            const float gx = img[i + 1] - img[i - 1], gy = img[i + kWidth] - img[i - kWidth];
+            const float g = std::hypot(gx, gy);
+            if (g < step) continue;
+            const int cu = u + static_cast<int>(std::lround(3 * gx / g));
+            const int cv = v + static_cast<int>(std::lround(3 * gy / g));
+            for (int dv = -1; dv <= 1; ++dv)
+                for (int du = -1; du <= 1; ++du) {
+                    const int pu = cu + du, pv = cv + dv;
+                    if (pu >= 0 && pu < kWidth && pv >= 0 && pv < kHeight)
+                        img[static_cast<size_t>(pv) * kWidth + pu] = static_cast<float>(Dark());
+                }
+            break;
+        }
     }
 }
 

@@ -65,6 +65,10 @@ public:
     double edgeShift = 0.0;         // pixels the bright side grows at every edge
     void Changed() { ++revision_; } // call after changing the set-up above
 
+    // Dark specks of dirt beside the edges, at seeded places (0: none).
+    int specks = 0;
+    uint64_t speckSeed = 1;
+
     // Gray levels of material and background at the current light.
     double Bright() const { return 20 + 200 * light; }
     double Dark() const { return 20 + 20 * light; }
@@ -92,6 +96,7 @@ public:
     double TopViewDistance(double x, double y) const;
 
 private:
+    void AddSpecks(std::vector<float>& img) const;
     SimMachine& m_;
     unsigned seed_;
     std::vector<ZoomStep> steps_;

@@ -1,0 +1,38 @@
+#pragma once
+// Around the arc fit: a start centre good enough for its Newton steps, and
+// the angular extent that the kept edge points of all groups cover.
+#include "autotools/AutoToolState.h"
+#include "autotools/Calibration.h"
+#include "autotools/TrimmedFits.h"
+
+namespace autotools {
+
+// Sample points the triangle search of several groups looks at, at most.
+inline constexpr int kMaxStartSamples = 60;
+
+// Rating of a triangle by its smallest angle: -cos of that angle, -1 for a
+// degenerate one (a side of 0).
+float triangle_minA_arccos(float a, float b, float c);
+
+// The start centre: the tool's centre (stage units) for one short group,
+// else the circumcentre of three well spread points. Throws FitError when
+// the three points lie on one line.
+Pt ArcStartCentre(const EdgePointBuffer& buf, Pt toolCentreStage, double edgeNum);
+
+struct ArcAngles {
+    double start = 0, end = 0, sweep = 0; // stage directions, radians
+    double imageA1 = 0, imageA2 = 0;      // the extent on the screen, counter-clockwise
+};
+
+// The extent covered by the kept points of `fit` (its indices are rows of
+// the buffer), about the fitted centre moved by the gauge offset.
+ArcAngles ArcAngularExtent(const EdgePointBuffer& buf, const CircleFit& fit,
+                           const ImageCalibration& cal, Pt gaugeOffset);
+
+// Index 1 .. 8 of the direction arrow for (dx, dy), dy up: 1 up-right, 2
+// right, 3 down-right, 4 down, 5 down-left, 6 left, 7 up-left, 8 up.
+int YellowRectIndex(float dx, float dy);
+// (x, y) inside the rectangle, bounds included and in either order.
+bool CheckInRect(float x, float y, float x1, float x2, float y1, float y2);
+
+} // namespace autotools

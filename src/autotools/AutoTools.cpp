@@ -1,0 +1,906 @@
+#include "autotools/AutoTools.h"
+
+#include "autotools/ArcExtent.h"
+#include "autotools/ToolRecord.h"
+#include "counters/CounterContext.h"
+#include "imagetools/EdgeSettings.h"
+#include "imagetools/ToolFigures.h"
+#include "kernel/KernelState.h"
+#include "measuring/CommandCycle.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace autotools {
+
+namespace pb = platform::basic;
+using imagetools::kPi;
+using imagetools::kTwoPi;
+
+namespace {
+
+// Messages of the runs.
+enum : int16_t {
+    kMsgUnknownTool = 1424,
+    kMsgToolTooSmall = 1511,
+    kMsgFewLinePoints = 1512,
+    kMsgLineBufferFull = 1513,
+    kMsgRingNarrow = 1520,
+    kMsgFewCirclePoints = 1521,
+    kMsgArcNarrow = 1522,
+    kMsgFewArcPoints = 1523,
+    kMsgArcBufferFull = 1524,
+    kMsgLineTooShort = 1525,
+    kMsgNoEdgeOnLine = 1526,
+    kMsgRunFailed = 1527,
+    kMsgNoGroups = 1529,
+    kMsgTrimType = 1530,
+    kMsgLinePoints = 1531,
+    kMsgCirclePoints = 1532,
+    kMsgArcPoints = 1533,
+    kMsgTooManyGroups = 1534,
+    kMsgNoToolDrawn = 1506,
+    kMsgUncalibratedTeach = 1507,
+    kMsgRecordFailed = 1508,
+};
+
+double SecondsSinceMidnight() {
+    using namespace std::chrono;
+    const auto now = system_clock::now().time_since_epoch();
+    return std::fmod(duration<double>(now).count(), 86400.0);
+}
+
+std::string Move4(float v) {
+    return pb::Format(v, "0000.0000", '.');
+}
+
+bool IsCalibrationCode(const std::string& code) {
+    return code == "116" || code == "117";
+}
+
+} // namespace
+
+RecordKind RecordKindOf(int16_t calType) {
+    switch (calType) {
+    case 1:
+        return RecordKind::Line;
+    case 2:
+    case 3:
+    case 42:
+    case 421:
+        return RecordKind::Box;
+    case 4:
+        return RecordKind::Circle;
+    case 5:
+    case 6:
+    case 10:
+        return RecordKind::Arc;
+    case 9:
+        return RecordKind::Parallel;
+    case 11:
+        return RecordKind::Field;
+    case 14:
+        return RecordKind::DoubleRect;
+    case 995:
+        return RecordKind::Focus;
+    default:
+        return RecordKind::None;
+    }
+}
+
+AutoTools::AutoTools(AutoToolsHost& host, measuring::CommandCycle& cycle)
+    : host_(host), cycle_(cycle) {}
+
+AutoTools::~AutoTools() = default;
+
+// ---------------------------------------------------------------- commands
+
+void AutoTools::AutoToolsSub(int16_t command) {
+    cycle_.Counters().cs.ProbeTouched = false;
+    switch (command) {
+    case 6:
+        Pass();
+        return;
+    case 7:
+        Calculate();
+        return;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+        Arm(command);
+        return;
+    default:
+        return;
+    }
+}
+
+void AutoTools::Arm(int16_t command) {
+    struct Row {
+        int16_t kind, calType, toolKind, measyType;
+        const char* code; // measuring command started, null none
+    };
+    Row r{};
+    switch (command) {
+    case 0:
+        r = {1, 1, 1, 101, nullptr};
+        break;
+    case 1:
+        r = {2, 2, 2, 102, "121"};
+        break;
+    case 2:
+        r = {3, 3, 2, 102, "121"};
+        break;
+    case 3:
+        r = {4, 4, 3, 103, "141"};
+        break;
+    case 4:
+        r = {5, 5, 4, 104, "145"};
+        break;
+    case 5:
+        r = {6, 6, 4, 104, "145"};
+        break;
+    case 9:
+        r = {9, 9, 6, 106, "121"};
+        break;
+    case 10:
+        r = {10, 10, 5, 105, "145"};
+        break;
+    default:
+        return;
+    }
+    imagetools::ToolSet& t = host_.Tools();
+    if (command != 0) ClearfrmVELNTempList();
+    t.CheckEdit = 0;
+    st_.NumClickTools = 0;
+    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
+    host_.Repaint();
+    st_.SearchToolKind = 0;
+    st_.AutoToolKind = r.kind;
+    t.AutoToolKind = r.kind;
+    st_.AutoToolCalType = r.calType;
+    t.CurToolKind = r.toolKind;
+    st_.MeasyType = r.measyType;
+    t.plIsDrawElement = r.toolKind;
+    st_.FixedThresholdMode = 0;
+    if (command == 0) st_.PrevToolKind = 1;
+    if (command == 9) st_.PrevToolKind = 6;
+    if (command == 10) st_.PrevToolKind = 5;
+    const bool startsCircle =
+        command == 3 ? !IsCalibrationCode(cycle_.State().CurMeasuCode) : r.code != nullptr;
+    if (startsCircle) {
+        host_.SetFixedPointCount(false);
+        host_.StartCommand(r.code);
+    }
+}
+
+void AutoTools::ClearAutoTools() {
+    st_.AutoToolKind = 0;
+    host_.Tools().AutoToolKind = 0;
+    st_.AutoToolCalType = 0;
+    st_.LastToolCalType = 0;
+    st_.SearchCalType = 0;
+    host_.ResetToolButtons();
+}
+
+void AutoTools::ClearfrmVELNTempList() {
+    st_.Buffer.Reset();
+    if (host_.RunMode() == RunState::Teaching) host_.ClearTaught();
+}
+
+bool AutoTools::Teaching(bool simLearnCounts) {
+    const RunState m = host_.RunMode();
+    return m == RunState::Teaching || (simLearnCounts && m == RunState::SimLearn);
+}
+
+void AutoTools::Pass() {
+    imagetools::ToolSet& t = host_.Tools();
+    t.CheckEdit = 0;
+    st_.R01_Start = 0;
+    if (st_.AutoToolCalType == 0) st_.AutoToolCalType = st_.LastToolCalType;
+    float x = 0, y = 0, z = 0;
+    host_.StagePosition(x, y, z);
+    const int16_t type = st_.AutoToolCalType;
+    bool drawn = true;
+    if (type == 3) {
+        drawn = t.BoxToolState == 0;
+        if (drawn) RunToolPass(x, y, Anchor::Stage, 3);
+    } else if (type == 6) {
+        drawn = t.ArcToolState == 0;
+        if (drawn) RunToolPass(x, y, Anchor::Stage, 6);
+    }
+    st_.LastToolCalType = st_.AutoToolCalType;
+    st_.AutoToolCalType = 0;
+    if (!drawn) {
+        // Nothing was scanned: no pass to count and nothing to teach.
+        host_.ShowMessage(kMsgNoToolDrawn, true);
+        return;
+    }
+    if (Teaching(false)) TeachPass(x, y, z);
+    if (st_.NumClickTools < 32767) ++st_.NumClickTools;
+}
+
+void AutoTools::TeachPass(float x, float y, float z) {
+    const ToolSettings set = host_.Settings();
+    const int16_t type = st_.LastToolCalType;
+    const RecordKind kind = type == 3   ? RecordKind::Box
+                            : type == 6 ? RecordKind::Arc
+                                        : RecordKind::None;
+    RecordContext rc;
+    rc.cal = host_.Calibration();
+    rc.cal.SaveROx = x, rc.cal.SaveROy = y;
+    rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
+    if (kind != RecordKind::None && !rc.cal.Calibrated()) {
+        host_.ShowMessage(kMsgUncalibratedTeach, true);
+        return;
+    }
+    std::vector<std::string> lines;
+    std::string record;
+    try {
+        if (set.RepeatMode == 0) {
+            float wx = x, wy = y, wz = z;
+            host_.MachToWork(wx, wy, wz);
+            lines.push_back("G01 X" + Move4(wx) + " Y" + Move4(wy) + " Z" + Move4(wz));
+            st_.ToolFocusDone = 0;
+            std::string unused;
+            FormatAutoToolRecord(kind, host_.Tools(), rc, record, unused, false);
+        } else if (set.RepeatMode == 1) {
+            std::string move = set.RepeatAuto == 1 ? "G01" : "R01";
+            FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, true);
+            if (set.RepeatAuto == 1) move = move.substr(0, move.find('R'));
+            while (!move.empty() && move.back() == ' ')
+                move.pop_back();
+            lines.push_back(move);
+        }
+    } catch (const std::exception&) {
+        host_.ShowMessage(kMsgRecordFailed, true);
+        return;
+    }
+    lines.push_back(record);
+    for (const std::string& l : lines)
+        host_.AppendTaught(l);
+}
+
+void AutoTools::Calculate() {
+    imagetools::ToolSet& t = host_.Tools();
+    t.CheckEdit = 0;
+    st_.R01_Start = 0;
+    if (st_.AutoToolCalType == 0) st_.AutoToolCalType = st_.LastToolCalType;
+    float x = 0, y = 0, z = 0;
+    host_.StagePosition(x, y, z);
+    bool drawn = true;
+    auto run = [&](int16_t state, Anchor anchor, int16_t calType) {
+        drawn = state == 0;
+        if (drawn) RunToolPass(x, y, anchor, calType);
+    };
+    switch (st_.AutoToolCalType) {
+    case 1:
+        run(t.LineToolState, Anchor::Tool, 1);
+        break;
+    case 2:
+        run(t.BoxToolState, Anchor::Tool, 2);
+        break;
+    case 3:
+        if (st_.NumClickTools > 0)
+            GuardedTrim(7);
+        else
+            run(t.BoxToolState, Anchor::Stage, 2);
+        break;
+    case 4:
+        if (cycle_.State().CurMeasuCode != "116") run(t.CircleToolState, Anchor::Tool, 4);
+        break;
+    case 5:
+        run(t.ArcToolState, Anchor::Tool, 5);
+        break;
+    case 6:
+        if (st_.NumClickTools > 0)
+            GuardedTrim(8);
+        else
+            run(t.ArcToolState, Anchor::Stage, 5);
+        break;
+    case 9:
+        run(t.ParaToolState, Anchor::Stage, 8);
+        break;
+    case 10:
+        run(t.ArcToolState, Anchor::Tool, 7);
+        break;
+    default:
+        break;
+    }
+    if (!drawn) host_.ShowMessage(kMsgNoToolDrawn, true);
+    st_.LastToolCalType = st_.AutoToolCalType;
+    st_.AutoToolCalType = 0;
+    st_.NumClickTools = 0;
+}
+
+void AutoTools::RunToolPass(float x, float y, Anchor anchor, int16_t calType) {
+    SaveROx_ = x, SaveROy_ = y;
+    const imagetools::ToolSet& t = host_.Tools();
+    if (anchor == Anchor::Tool) {
+        switch (calType) {
+        case 1:
+            st_.ToolAnchorX = t.LineToolX1, st_.ToolAnchorY = t.LineToolY1;
+            break;
+        case 2:
+            st_.ToolAnchorX = t.BoxToolX1, st_.ToolAnchorY = t.BoxToolY1;
+            break;
+        case 4:
+            st_.ToolAnchorX = t.CircleToolCX, st_.ToolAnchorY = t.CircleToolCY;
+            break;
+        default:
+            st_.ToolAnchorX = t.ArcToolCX, st_.ToolAnchorY = t.ArcToolCY;
+            break;
+        }
+    } else {
+        ImageCalibration c = host_.Calibration();
+        c.SaveROx = x, c.SaveROy = y;
+        double rx = x, ry = y;
+        c.PosiToPixelDelta(rx, ry);
+        st_.RefImgPtX = static_cast<float>(rx), st_.RefImgPtY = static_cast<float>(ry);
+        st_.ToolAnchorX = st_.RefImgPtX, st_.ToolAnchorY = st_.RefImgPtY;
+    }
+    // The run reads a frame of its own: the overlay never touches its grays.
+    AutoToolCalPts(calType);
+}
+
+// ---------------------------------------------------------------- collection
+
+void AutoTools::AutoToolCalPts(int16_t calType) {
+    try {
+        AutoCalPts(calType);
+    } catch (const std::exception&) {
+        // The one handler of a run: what was stored before stays.
+        host_.ShowMessage(kMsgRunFailed, false);
+    }
+}
+
+void AutoTools::GuardedTrim(int16_t trimType) {
+    try {
+        FlockyTrim(trimType);
+    } catch (const std::exception&) {
+        host_.ShowMessage(kMsgRunFailed, false);
+    }
+}
+
+void AutoTools::GaugeOffset(double& ox, double& oy) {
+    const std::string no = std::to_string(host_.ScaleNo());
+    auto read = [&](const std::string& key) {
+        std::string text = platform::profile::GetPrivateProfileString("SCALE", key + no, "0", 255,
+                                                                      host_.IniFile());
+        const char mark = host_.DecimalMark();
+        for (char& ch : text)
+            if (ch == '.') ch = mark;
+        return pb::IsNumeric(text, mark) ? static_cast<float>(pb::ToNumber(text, mark)) : 0.0f;
+    };
+    ox = read("GaugeConcircleOffsetX");
+    oy = read("GaugeConcircleOffsetY");
+}
+
+void AutoTools::AutoCalPts(int16_t calType) {
+    cal_ = host_.Calibration();
+    cal_.SaveROx = SaveROx_, cal_.SaveROy = SaveROy_;
+    double ox = 0, oy = 0;
+    GaugeOffset(ox, oy);
+    const double a = cal_.ScaleLengthX * ox, b = cal_.ScaleLengthY * oy, th = cal_.ScaleAngle;
+    gaugePixX_ = a * std::cos(-th) - b * std::sin(-th);
+    gaugePixY_ = a * std::sin(-th) + b * std::cos(-th);
+    st_.ToolRunStart = SecondsSinceMidnight();
+    st_.ToolScanActive = -1;
+
+    switch (calType) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        break;
+    default:
+        host_.ShowMessage(kMsgUnknownTool, false);
+        return;
+    }
+    const std::unique_ptr<imagetools::GraySource> frame = host_.GrabFrame();
+    imagetools::EdgeSettings edgeSettings(host_.IniFile(), host_.DecimalMark());
+    imagetools::EdgeFinder f(*frame, edgeSettings);
+    const ToolSettings set = host_.Settings();
+    f.LI_para_mod_ave = set.LI_para_mod_ave, f.RT_para_mod_ave = set.RT_para_mod_ave;
+    f.CI_para_mod_ave = set.CI_para_mod_ave, f.AR_para_mod_ave = set.AR_para_mod_ave;
+    f.AutoToolCalType = st_.AutoToolCalType;
+    f.AutoToolKind = static_cast<int16_t>(st_.AutoToolKind);
+    f.FixedEdgeMode = st_.FixedThresholdMode;
+    f.AutoScanFlag = -1;
+    f.CurMeasuCode = cycle_.State().CurMeasuCode;
+    f.ScaleNo = host_.ScaleNo();
+    f.ScaleLengthX = cal_.ScaleLengthX, f.ScaleLengthY = cal_.ScaleLengthY;
+    f.ScaleAngle = cal_.ScaleAngle;
+
+    switch (calType) {
+    case 1:
+        ScanPoint(f);
+        break;
+    case 2:
+    case 3:
+    case 8:
+        ScanStraight(f, calType);
+        break;
+    case 4:
+        ScanCircle(f);
+        break;
+    default:
+        ScanArc(f, calType);
+        break;
+    }
+}
+
+bool AutoTools::FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y) {
+    if (!ClipToFrame(line)) return false;
+    f.FindEdgeOnScanLine(line.x1, line.y1, line.x2, line.y2);
+    if (f.EdgeFoundFlag == -1) return false;
+    x = f.EdgePtX, y = f.EdgePtY;
+    return true;
+}
+
+void AutoTools::MarkFound(const imagetools::EdgeFinder& f) {
+    const int16_t card = host_.GrabCard();
+    if (card != 1 && card != 2) return;
+    const double mx = pb::RoundHalfEven((f.EdgeSampleX1 + f.EdgeSampleX2) / 2.0);
+    const double my = pb::RoundHalfEven((f.EdgeSampleY1 + f.EdgeSampleY2) / 2.0);
+    imagetools::DrawSurface& s = host_.Surface();
+    const int16_t width = s.DrawWidth;
+    s.DrawWidth = 3;
+    s.PSet(static_cast<float>(card == 2 ? mx + 2 : mx), static_cast<float>(card == 2 ? my + 1 : my),
+           s.ForeColor);
+    s.DrawWidth = width;
+}
+
+void AutoTools::ScanPoint(imagetools::EdgeFinder& f) {
+    ScanLine line;
+    if (!PointScanLine(host_.Tools(), line)) {
+        host_.ShowMessage(kMsgLineTooShort, true);
+        return;
+    }
+    double x = 0, y = 0;
+    if (!FindEdge(f, line, x, y)) {
+        host_.ShowMessage(kMsgNoEdgeOnLine, false);
+        return;
+    }
+    const int16_t card = host_.GrabCard();
+    if (card == 1 || card == 2 || card == -1) {
+        const double mx = pb::RoundHalfEven(pb::RoundHalfEven(x) + gaugePixX_);
+        const double my = pb::RoundHalfEven(pb::RoundHalfEven(y) + gaugePixY_);
+        imagetools::DrawSurface& s = host_.Surface();
+        const int16_t width = s.DrawWidth;
+        s.DrawWidth = 3;
+        s.PSet(static_cast<float>(card == 2 ? mx + 2 : mx),
+               static_cast<float>(card == 2 ? my + 1 : my), s.ForeColor);
+        s.DrawWidth = width;
+        host_.Repaint();
+    }
+    st_.Results.ImgPtX = static_cast<float>(x);
+    st_.Results.ImgPtY = static_cast<float>(y);
+    AutoToolsResult(1);
+}
+
+bool AutoTools::StoreGroup(std::vector<Pt>& pts, bool arc) {
+    EdgePointBuffer& buf = st_.Buffer;
+    const size_t k = pts.size();
+    if (host_.RunMode() == RunState::Replaying && k < (arc ? 3u : 2u)) {
+        st_.R01_Start = -1;
+        host_.ShowMessage(arc ? kMsgFewArcPoints : kMsgFewLinePoints, false);
+    }
+    if (buf.EdgePoints.size() + k > static_cast<size_t>(EdgePointBuffer::kCapacity)) {
+        buf.Reset();
+        host_.ShowMessage(arc ? kMsgArcBufferFull : kMsgLineBufferFull, true);
+        return false;
+    }
+    if (buf.num_group_SP >= EdgePointBuffer::kGroups)
+        throw std::out_of_range("too many edge-point groups");
+    for (Pt& p : pts) {
+        cal_.PixelToPosiD(p.x, p.y);
+        buf.EdgePoints.push_back(p);
+    }
+    ++buf.num_group_SP;
+    return true;
+}
+
+void AutoTools::ScanStraight(imagetools::EdgeFinder& f, int16_t calType) {
+    std::vector<ScanLine> lines;
+    if (!BoxScanLines(host_.Tools(), calType == 8, host_.Settings().RT_SP_num, lines)) {
+        host_.ShowMessage(kMsgToolTooSmall, true);
+        return;
+    }
+    std::vector<Pt> pts;
+    for (const ScanLine& l : lines) {
+        double x = 0, y = 0;
+        if (!FindEdge(f, l, x, y)) continue;
+        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
+        pts.push_back({x, y});
+        MarkFound(f);
+    }
+    host_.Repaint();
+    if (!StoreGroup(pts, false)) return;
+    if (calType == 2 || calType == 8) FlockyTrim(2);
+    st_.ToolRunEnd = SecondsSinceMidnight();
+}
+
+void AutoTools::ScanCircle(imagetools::EdgeFinder& f) {
+    std::vector<ScanLine> lines;
+    int16_t inward = 0;
+    if (!CircleScanLines(host_.Tools(), host_.Settings().CI_SP_num, lines, inward)) {
+        host_.ShowMessage(kMsgRingNarrow, true);
+        return;
+    }
+    st_.Buffer.RingScanInward = inward;
+    std::vector<Pt> pts;
+    for (const ScanLine& l : lines) {
+        double x = 0, y = 0;
+        if (!FindEdge(f, l, x, y)) continue;
+        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
+        pts.push_back({x, y});
+        MarkFound(f);
+    }
+    host_.Repaint();
+    if (host_.RunMode() == RunState::Replaying && pts.size() < 3) {
+        st_.R01_Start = -1;
+        host_.ShowMessage(kMsgFewCirclePoints, false);
+    }
+    EdgePointBuffer& buf = st_.Buffer;
+    buf.Reset();
+    const bool pixels = IsCalibrationCode(cycle_.State().CurMeasuCode);
+    for (Pt p : pts) {
+        if (!pixels) cal_.PixelToPosiD(p.x, p.y);
+        buf.EdgePoints.push_back(p);
+    }
+    buf.num_group_SP = 1;
+    FlockyTrim(4);
+    st_.ToolRunEnd = SecondsSinceMidnight();
+}
+
+void AutoTools::ScanArc(imagetools::EdgeFinder& f, int16_t calType) {
+    ArcScan scan;
+    if (!ArcScanLines(host_.Tools(), host_.Settings().AR_SP_num, scan)) {
+        host_.ShowMessage(kMsgArcNarrow, true);
+        return;
+    }
+    EdgePointBuffer& buf = st_.Buffer;
+    buf.RingScanInward = scan.ringScanInward;
+    std::vector<Pt> pts;
+    for (const ScanLine& l : scan.lines) {
+        double x = 0, y = 0;
+        if (!FindEdge(f, l, x, y)) continue;
+        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
+        pts.push_back({x, y});
+        MarkFound(f);
+    }
+    host_.Repaint();
+    if (!StoreGroup(pts, true)) return;
+    const int g = buf.num_group_SP;
+    buf.GroupArcData[g] = {0, scan.cx, scan.cy, scan.aS, scan.aE};
+    const int k = static_cast<int>(pts.size());
+    buf.GroupPointCount[g] = static_cast<int16_t>(k);
+    if (k > 0) {
+        // The group's first, last and middle point, in stage units.
+        const int mid = std::clamp(static_cast<int>(pb::RoundHalfEven((k + 1) / 2.0)), 1, k) - 1;
+        auto& s = buf.GroupSamplePts[g];
+        s[5] = static_cast<float>(pts.front().x), s[9] = static_cast<float>(pts.front().y);
+        s[6] = static_cast<float>(pts.back().x), s[10] = static_cast<float>(pts.back().y);
+        s[7] = static_cast<float>(pts[mid].x), s[11] = static_cast<float>(pts[mid].y);
+    }
+    buf.ArcToolSpan = scan.span;
+    if (calType == 5 || calType == 7) FlockyTrim(5);
+}
+
+// ---------------------------------------------------------------- fits
+
+void AutoTools::KeepInPointBuf(const std::vector<Pt>& pts, const std::vector<int>& kept) {
+    kernel::KernelState& ks = cycle_.Kernel();
+    // The fit used every point; the buffer takes at most 999, evenly spread,
+    // so the slot after them stays in the buffer.
+    const std::vector<int> keep = ThinEvenly(kept, kernel::kPointBufLast - 1);
+    for (size_t i = 0; i < keep.size(); ++i) {
+        kernel::ElemRecord& r = ks.PointBuf[i + 1];
+        r.V1 = static_cast<float>(pts[static_cast<size_t>(keep[i])].x);
+        r.V2 = static_cast<float>(pts[static_cast<size_t>(keep[i])].y);
+        r.V3 = 0;
+    }
+    ks.MeasuPtCount = static_cast<int16_t>(keep.size());
+}
+
+void AutoTools::FlockyTrim(int16_t trimType) {
+    int16_t& stop = host_.RepeatStopFlag();
+    if (stop == 1) {
+        stop = 0;
+        return;
+    }
+    if (st_.Buffer.num_group_SP < 1) {
+        host_.ShowMessage(kMsgNoGroups, false);
+        return;
+    }
+    switch (trimType) {
+    case 1:
+        st_.Buffer.Reset();
+        return;
+    case 2:
+    case 7:
+        FitLine();
+        return;
+    case 4:
+        FitCircle();
+        return;
+    case 5:
+    case 8:
+        FitArc();
+        return;
+    default:
+        host_.ShowMessage(kMsgTrimType, false);
+        return;
+    }
+}
+
+void AutoTools::FitLine() {
+    EdgePointBuffer& buf = st_.Buffer;
+    const std::vector<Pt> pts = buf.EdgePoints;
+    if (pts.size() < 2) {
+        host_.ShowMessage(kMsgLinePoints, false);
+        return;
+    }
+    const ToolSettings set = host_.Settings();
+    const imagetools::ToolSet& t = host_.Tools();
+    // The side test compares in the units of the points.
+    Pt corner{t.BoxToolX2, t.BoxToolY2};
+    cal_.PixelToPosiD(corner.x, corner.y);
+    const LineFit fit =
+        FitLineTrimmed(pts, KeepFraction(set.RT_Trim_mod_ave), set.RT_Result, corner);
+    st_.LastLine = fit;
+    KeepInPointBuf(pts, fit.Kept);
+    ImageResults& r = st_.Results;
+    r.ImgLineX = static_cast<float>(fit.X), r.ImgLineY = static_cast<float>(fit.Y);
+    r.ImgLineL = static_cast<float>(fit.L), r.ImgLineM = static_cast<float>(fit.M);
+    r.ImgLineStraight = static_cast<float>(fit.Straight);
+    r.ImgLineLen = static_cast<float>(fit.Len);
+    if (host_.GrabCard() != 2) {
+        double ox = 0, oy = 0;
+        GaugeOffset(ox, oy);
+        double x1 = fit.P1.x + ox, y1 = fit.P1.y + oy, x2 = fit.P2.x + ox, y2 = fit.P2.y + oy;
+        cal_.PosiToPixelD(x1, y1);
+        cal_.PosiToPixelD(x2, y2);
+        host_.Surface().Line(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                             static_cast<float>(y2));
+        host_.Repaint();
+    }
+    int16_t& stop = host_.RepeatStopFlag();
+    if (stop == 2)
+        stop = 0;
+    else
+        AutoToolsResult(2);
+    buf.Reset();
+}
+
+void AutoTools::FitCircle() {
+    EdgePointBuffer& buf = st_.Buffer;
+    const std::vector<Pt> pts = buf.EdgePoints;
+    if (pts.size() <= 2) {
+        host_.ShowMessage(kMsgCirclePoints, false);
+        return;
+    }
+    const ToolSettings set = host_.Settings();
+    Pt start;
+    for (const Pt& p : pts)
+        start.x += p.x, start.y += p.y;
+    start.x /= static_cast<double>(pts.size()), start.y /= static_cast<double>(pts.size());
+    const CircleFit fit = FitCircleTrimmed(pts, KeepFraction(set.CI_Trim_mod_ave), start,
+                                           CircleTest::Relative, set.CI_Result);
+    st_.LastCircle = fit;
+    const std::string& code = cycle_.State().CurMeasuCode;
+    if (code != "116") KeepInPointBuf(pts, fit.Kept);
+    ImageResults& r = st_.Results;
+    r.ImgCirCX = static_cast<float>(fit.CX), r.ImgCirCY = static_cast<float>(fit.CY);
+    r.ImgCirR = static_cast<float>(fit.R), r.ImgCirForm = static_cast<float>(fit.Form);
+    // The overlay: the concentric-gauge offset moves only the drawing.
+    double cx = fit.CX, cy = fit.CY, radius = fit.R;
+    if (!IsCalibrationCode(code) && cal_.Calibrated()) {
+        double ox = 0, oy = 0;
+        GaugeOffset(ox, oy);
+        cx += ox, cy += oy;
+        cal_.PosiToPixelD(cx, cy);
+        radius = cal_.ScaleLength * fit.R;
+    }
+    host_.Surface().Circle(static_cast<float>(cx), static_cast<float>(cy),
+                           static_cast<float>(radius));
+    host_.Repaint();
+    if (IsCalibrationCode(code) || code == "999") {
+        buf.Reset();
+        return;
+    }
+    AutoToolsResult(3);
+    buf.Reset();
+}
+
+void AutoTools::FitArc() {
+    EdgePointBuffer& buf = st_.Buffer;
+    const std::vector<Pt> pts = buf.EdgePoints;
+    if (pts.size() <= 2) {
+        host_.ShowMessage(kMsgArcPoints, false);
+        return;
+    }
+    if (buf.num_group_SP > 1000) {
+        host_.ShowMessage(kMsgTooManyGroups, false);
+        return;
+    }
+    const ToolSettings set = host_.Settings();
+    const imagetools::ToolSet& t = host_.Tools();
+    Pt toolCentre{t.ArcToolCX, t.ArcToolCY};
+    cal_.PixelToPosiD(toolCentre.x, toolCentre.y);
+    const Pt start = ArcStartCentre(buf, toolCentre, set.Edge_Num);
+    const CircleFit fit = FitCircleTrimmed(pts, KeepFraction(set.AR_Trim_mod_ave), start,
+                                           CircleTest::Coarse, set.AR_Result);
+    st_.LastCircle = fit;
+    KeepInPointBuf(pts, fit.Kept);
+    ImageResults& r = st_.Results;
+    r.ImgArcCX = static_cast<float>(fit.CX), r.ImgArcCY = static_cast<float>(fit.CY);
+    r.ImgArcR = static_cast<float>(fit.R), r.ImgArcForm = static_cast<float>(fit.Form);
+    double ox = 0, oy = 0;
+    GaugeOffset(ox, oy);
+    const ArcAngles ang = ArcAngularExtent(buf, fit, cal_, {ox, oy});
+    r.ImgArcStartAng = static_cast<float>(ang.start);
+    r.ImgArcEndAng = static_cast<float>(ang.end);
+    r.ImgArcSweep = static_cast<float>(ang.sweep);
+    if (host_.GrabCard() != 2) {
+        double cx = fit.CX + ox, cy = fit.CY + oy;
+        cal_.PosiToPixelD(cx, cy);
+        const double radius = cal_.Calibrated() ? cal_.ScaleLength * fit.R : fit.R;
+        const auto& title = cycle_.Model().Panel3D12;
+        if (title.kind == measuring::CommandName::Message && title.message == 561)
+            host_.Surface().Circle(static_cast<float>(cx), static_cast<float>(cy),
+                                   static_cast<float>(radius));
+        else
+            host_.Surface().Arc(static_cast<float>(cx), static_cast<float>(cy),
+                                static_cast<float>(radius), ang.imageA1, ang.imageA2);
+        host_.Repaint();
+    }
+    AutoToolsResult(4);
+    buf.Reset();
+}
+
+// ---------------------------------------------------------------- result
+
+void AutoTools::WriteLastTool() {
+    const char* key = nullptr;
+    RecordKind kind = RecordKind::None;
+    switch (st_.AutoToolKind) {
+    case 2:
+    case 3:
+        key = "BX", kind = RecordKind::Box;
+        break;
+    case 4:
+        key = "CI", kind = RecordKind::Circle;
+        break;
+    case 5:
+    case 6:
+    case 10:
+        key = "AR", kind = RecordKind::Arc;
+        break;
+    default:
+        return;
+    }
+    RecordContext rc;
+    rc.cal = cal_;
+    rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
+    std::string record, move;
+    try {
+        FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, false);
+    } catch (const std::exception&) {
+        return;
+    }
+    platform::profile::WritePrivateProfileString("IMAGETOOL", key, record, host_.IniFile());
+}
+
+void AutoTools::AutoToolsResult(int16_t item) {
+    const ToolSettings set = host_.Settings();
+    const int16_t type = st_.AutoToolCalType;
+    // 1. The taught lines of the run, all or none.
+    if (Teaching(true)) {
+        std::vector<std::string> lines;
+        bool ok = true;
+        if ((type == 3 || type == 6) && st_.NumClickTools > 0) {
+            lines.push_back("G04");
+        } else {
+            const RecordKind kind = RecordKindOf(type);
+            RecordContext rc;
+            rc.cal = cal_;
+            rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
+            std::string record;
+            if (kind != RecordKind::None && !cal_.Calibrated()) {
+                host_.ShowMessage(kMsgUncalibratedTeach, true);
+                ok = false;
+            }
+            try {
+                if (ok && set.RepeatMode == 0) {
+                    float x = 0, y = 0, z = 0;
+                    host_.StagePosition(x, y, z);
+                    host_.MachToWork(x, y, z);
+                    lines.push_back("G01 X" + Move4(x) + " Y" + Move4(y) + " Z" + Move4(z));
+                    st_.ToolFocusDone = 0;
+                    std::string unused;
+                    FormatAutoToolRecord(kind, host_.Tools(), rc, record, unused, false);
+                } else if (ok && set.RepeatMode == 1) {
+                    std::string move = set.RepeatAuto == 1 ? "G01" : "R01";
+                    FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, true);
+                    if (set.RepeatAuto == 1) move = move.substr(0, move.find('R'));
+                    while (!move.empty() && move.back() == ' ')
+                        move.pop_back();
+                    lines.push_back(move);
+                }
+            } catch (const std::exception&) {
+                host_.ShowMessage(kMsgRecordFailed, true);
+                ok = false;
+            }
+            lines.push_back(record);
+            if (type == 2 || type == 3 || type == 5 || type == 6 || type == 10)
+                lines.push_back("G04");
+        }
+        if (ok)
+            for (const std::string& l : lines)
+                host_.AppendTaught(l);
+    }
+    // 2. The last tool of its kind, outside a replay and the edge searches.
+    if (host_.RunMode() != RunState::Replaying && st_.SearchToolKind == 0) WriteLastTool();
+
+    // 3. The result.
+    measuring::CommandState& cs = cycle_.State();
+    if (item == 1) {
+        double x = st_.Results.ImgPtX, y = st_.Results.ImgPtY;
+        cal_.PixelToPosiD(x, y);
+        st_.Results.ImgPtX = static_cast<float>(x), st_.Results.ImgPtY = static_cast<float>(y);
+        const int32_t remaining = static_cast<int32_t>(cycle_.RemainingPoints());
+        if (remaining > 0) {
+            kernel::KernelState& ks = cycle_.Kernel();
+            cycle_.Counters().prompt.Beep();
+            cycle_.Counters().cs.ProbeTouched = false;
+            float sx = 0, sy = 0, sz = 0;
+            host_.StagePosition(sx, sy, sz);
+            const int index = ks.MeasuPtCount - remaining + 1;
+            if (index < 1 || index > kernel::kPointBufLast)
+                throw std::out_of_range("point index beyond the point buffer");
+            kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(index)];
+            p.V1 = st_.Results.ImgPtX, p.V2 = st_.Results.ImgPtY, p.V3 = sz;
+            cycle_.SetRemainingPoints(remaining - 1);
+            cycle_.SetPointCountLabel(remaining - 1);
+        }
+        return;
+    }
+    if (item < 2 || item > 4) return;
+    const ImageResults& r = st_.Results;
+    cs.ImgLineX = r.ImgLineX, cs.ImgLineY = r.ImgLineY, cs.ImgLineL = r.ImgLineL,
+    cs.ImgLineM = r.ImgLineM;
+    cs.ImgLineLen = r.ImgLineLen, cs.ImgLineStraight = r.ImgLineStraight;
+    cs.ImgCirCX = r.ImgCirCX, cs.ImgCirCY = r.ImgCirCY, cs.ImgCirR = r.ImgCirR,
+    cs.ImgCirForm = r.ImgCirForm;
+    cs.ImgArcCX = r.ImgArcCX, cs.ImgArcCY = r.ImgArcCY, cs.ImgArcR = r.ImgArcR,
+    cs.ImgArcForm = r.ImgArcForm;
+    cs.ImgArcStartAng = r.ImgArcStartAng, cs.ImgArcEndAng = r.ImgArcEndAng,
+    cs.ImgArcSweep = r.ImgArcSweep;
+    cs.AutoToolCalType = type;
+    CalElement();
+    // A later finish from taken points must not take the tool's element.
+    cs.AutoToolCalType = 0;
+}
+
+void AutoTools::CalElement() {
+    auto& counters = cycle_.Counters().cs;
+    counters.DummyActive = 0;
+    counters.ProbeTouched = false;
+    cycle_.SetRemainingPoints(0);
+    cycle_.SetPointCountLabel(0);
+}
+
+} // namespace autotools

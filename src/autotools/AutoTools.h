@@ -1,0 +1,146 @@
+#pragma once
+// The automatic image tools: the tool commands that arm a tool with the
+// measuring command taking its result, the passes and the calculation, the
+// edge-point collection of each tool kind on one frame grabbed at the run's
+// start, the trimmed fits and the hand-over of the result to the command
+// cycle, with the taught lines of every run. No widgets: the image window,
+// the measuring window and the taught-steps list are reached through the
+// host.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autotools/AutoToolState.h"
+#include "autotools/Calibration.h"
+#include "autotools/ScanLines.h"
+#include "imagetools/DrawSurface.h"
+#include "imagetools/EdgeFinder.h"
+#include "imagetools/ToolSet.h"
+
+namespace measuring {
+class CommandCycle;
+}
+
+namespace autotools {
+
+// The tool settings of the image window ([RectangStruct], [CircleStruct],
+// [ArcStruct]) and the edge levels the finder starts from.
+struct ToolSettings {
+    double RT_SP_num = 20, CI_SP_num = 20, AR_SP_num = 20;
+    double RT_Trim_mod_ave = 0.33, CI_Trim_mod_ave = 0.33, AR_Trim_mod_ave = 0.33;
+    int16_t RT_Result = 0, CI_Result = 0, AR_Result = 0;
+    double LI_para_mod_ave = 0.7, RT_para_mod_ave = 0.7, CI_para_mod_ave = 0.7,
+           AR_para_mod_ave = 0.7;
+    int16_t RepeatMode = 1, RepeatAuto = 1;
+    double Edge_Num = 10;
+};
+
+// How the run mode stands for the tools.
+enum class RunState : uint8_t { Normal, Teaching, SimLearn, Replaying };
+
+class AutoToolsHost {
+public:
+    virtual ~AutoToolsHost() = default;
+    // Message boxes: `info` the information box titled with the program title.
+    virtual void ShowMessage(int16_t number, bool info) = 0;
+    // The measuring command by code, started without its output-item panel;
+    // the command's end.
+    virtual void StartCommand(const std::string& code) = 0;
+    virtual void EndMeasuCmd() = 0;
+    // FixedPointCount of the command starts.
+    virtual void SetFixedPointCount(bool fixed) = 0;
+    // The stage position less the software zero (machine coordinates).
+    virtual void StagePosition(float& x, float& y, float& z) = 0;
+    virtual RunState RunMode() = 0;
+    // The pending taught lines.
+    virtual void AppendTaught(const std::string& line) = 0;
+    virtual void ClearTaught() = 0;
+    // The lens calibration of the current lens (the reference point is the
+    // tools' own) and its number.
+    virtual ImageCalibration Calibration() = 0;
+    virtual int16_t ScaleNo() = 0;
+    virtual ToolSettings Settings() = 0;
+    // The picture the next run reads: one frame, grabbed now.
+    virtual std::unique_ptr<imagetools::GraySource> GrabFrame() = 0;
+    // The capture source (1, 2 the cards, -1 a still picture).
+    virtual int16_t GrabCard() = 0;
+    // The image window's tools and their layer.
+    virtual imagetools::ToolSet& Tools() = 0;
+    virtual imagetools::DrawSurface& Surface() = 0;
+    virtual void Repaint() {}
+    // The settings file: the gauge offsets, [IMAGETOOL].
+    virtual std::string IniFile() = 0;
+    virtual char DecimalMark() { return '.'; }
+    // The image window's stop flag of a running part program.
+    virtual int16_t& RepeatStopFlag() = 0;
+    // Work coordinates of a machine point (tool records and move lines).
+    virtual void MachToWork(float& x, float& y, float& z) = 0;
+    // The quick panel's tool buttons back to their normal pictures.
+    virtual void ResetToolButtons() {}
+};
+
+class AutoTools {
+public:
+    AutoTools(AutoToolsHost& host, measuring::CommandCycle& cycle);
+    ~AutoTools();
+
+    AutoToolState& State() { return st_; }
+    const AutoToolState& State() const { return st_; }
+
+    // --- tool commands
+    void AutoToolsSub(int16_t command);
+    void ClearAutoTools();
+    void ClearfrmVELNTempList();
+    // An image calculation is pending: the counters' trigger goes to the tool.
+    bool ToolCalculationPending() const {
+        return st_.AutoToolCalType != 0 || st_.LastToolCalType != 0;
+    }
+
+    // --- runs
+    void AutoToolCalPts(int16_t calType);
+    void FlockyTrim(int16_t trimType);
+    void AutoToolsResult(int16_t item);
+    void CalElement();
+
+    // The calibration the last run converted with (its reference point set).
+    const ImageCalibration& RunCalibration() const { return cal_; }
+
+private:
+    enum class Anchor : uint8_t { Tool, Stage };
+    void Arm(int16_t command);
+    void Pass();
+    void Calculate();
+    void RunToolPass(float x, float y, Anchor anchor, int16_t calType);
+    void TeachPass(float x, float y, float z);
+    void AutoCalPts(int16_t calType);
+    // Scan kinds.
+    void ScanPoint(imagetools::EdgeFinder& f);
+    void ScanStraight(imagetools::EdgeFinder& f, int16_t calType);
+    void ScanCircle(imagetools::EdgeFinder& f);
+    void ScanArc(imagetools::EdgeFinder& f, int16_t calType);
+    // One scan line, clipped to the frame; true with the edge in (x, y).
+    bool FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y);
+    void MarkFound(const imagetools::EdgeFinder& f);
+    // Stores a line or arc group; false when the buffer overflowed.
+    bool StoreGroup(std::vector<Pt>& pixels, bool arc);
+    void GuardedTrim(int16_t trimType);
+    void FitLine();
+    void FitCircle();
+    void FitArc();
+    void KeepInPointBuf(const std::vector<Pt>& pts, const std::vector<int>& kept);
+    void GaugeOffset(double& ox, double& oy);
+    std::string ImageResultText(const std::string& tail);
+    bool Teaching(bool simLearnCounts);
+    void WriteLastTool();
+
+    AutoToolsHost& host_;
+    measuring::CommandCycle& cycle_;
+    AutoToolState st_;
+    ImageCalibration cal_;
+    float SaveROx_ = 0, SaveROy_ = 0;
+    double gaugePixX_ = 0, gaugePixY_ = 0;
+};
+
+} // namespace autotools

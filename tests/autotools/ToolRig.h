@@ -1,0 +1,104 @@
+#pragma once
+// The automatic tools on the command cycle over the simulated machine: its
+// camera through the IV4 card, the true calibration of the zoom step as the
+// stored one, a tool set with its layer, and the finish table, so a tool run
+// ends in a measured element.
+#include "CycleParts.h"
+#include "autotools/AutoTools.h"
+#include "autotools/FrameSnapshot.h"
+#include "commands/Arming.h"
+#include "commands/FinishTable.h"
+#include "kernel/Transforms.h"
+#include "platform/devices/SimCaptureLibs.h"
+#include "platform/sim/SimCamera.h"
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+struct RigHost : autotools::AutoToolsHost {
+    measuring::CommandCycle* cycle = nullptr;
+    platform::sim::SimMachine* machine = nullptr;
+    platform::devices::SimIv4* iv4 = nullptr;
+    platform::sim::SimCamera* cam = nullptr;
+    imagetools::CaptureState capture;
+    imagetools::ToolSet tools;
+    QImage layer{640, 480, QImage::Format_RGB32};
+    imagetools::DrawSurface surface{&layer};
+    autotools::ToolSettings settings;
+    std::vector<int16_t> messages;
+    std::vector<std::string> taught;
+    int16_t stopFlag = 0;
+    bool calibrated = true;
+    std::string ini = "Tav25D.INI";
+
+    void ShowMessage(int16_t number, bool) override { messages.push_back(number); }
+    void StartCommand(const std::string& code) override { commands::StartByCode(*cycle, code, 1); }
+    void EndMeasuCmd() override {}
+    void SetFixedPointCount(bool fixed) override { cycle->Shell().FixedPointCount = fixed; }
+    void StagePosition(float& x, float& y, float& z) override {
+        const auto p = machine->Position();
+        x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
+    }
+    autotools::RunState RunMode() override {
+        switch (cycle->StatusBar().GetRunMode()) {
+        case shell::RunMode::Teaching:
+            return autotools::RunState::Teaching;
+        case shell::RunMode::Replaying:
+            return autotools::RunState::Replaying;
+        case shell::RunMode::SimLearn:
+            return autotools::RunState::SimLearn;
+        default:
+            return autotools::RunState::Normal;
+        }
+    }
+    void AppendTaught(const std::string& line) override { taught.push_back(line); }
+    void ClearTaught() override { taught.clear(); }
+    // The true calibration of the camera's zoom step.
+    autotools::ImageCalibration Calibration() override {
+        autotools::ImageCalibration c;
+        if (!calibrated) return c;
+        const auto& z = cam->CurrentStep();
+        c.ScaleLength = std::fabs(z.scaleX);
+        c.ScaleLengthX = z.scaleX, c.ScaleLengthY = z.scaleY;
+        c.ScaleAngle = -z.rotation;
+        c.CrossX = 320 + z.shiftX, c.CrossY = 240 + z.shiftY;
+        return c;
+    }
+    int16_t ScaleNo() override { return 1; }
+    autotools::ToolSettings Settings() override { return settings; }
+    std::unique_ptr<imagetools::GraySource> GrabFrame() override {
+        return autotools::FrameSnapshot::FromIv4(*iv4, capture);
+    }
+    int16_t GrabCard() override { return 1; }
+    imagetools::ToolSet& Tools() override { return tools; }
+    imagetools::DrawSurface& Surface() override { return surface; }
+    std::string IniFile() override { return ini; }
+    int16_t& RepeatStopFlag() override { return stopFlag; }
+    void MachToWork(float& x, float& y, float& z) override {
+        kernel::MachToWorkPoint(cycle->Kernel(), x, y, z);
+    }
+};
+
+struct ToolRig : CycleParts<> {
+    commands::CommandFinishTable table;
+    platform::sim::SimCamera cam{machine};
+    platform::devices::SimIv4 iv4{cam};
+    RigHost host;
+    autotools::AutoTools tools{host, cycle};
+
+    ToolRig() {
+        cycle.SetFinishTable(&table);
+        host.cycle = &cycle, host.machine = &machine, host.iv4 = &iv4, host.cam = &cam;
+        iv4.IV4StartGrab(1);
+        cam.defocusPerMm = 0;
+        cam.Changed();
+    }
+    // The stage at (x, y) with the part's top in focus.
+    void MoveTo(double x, double y) {
+        machine.SetPosition({x, y, 30});
+        clock.Advance(cam.videoPeriod);
+    }
+    kernel::ElemRecord& Top() { return ks.ElemStack[1]; }
+};

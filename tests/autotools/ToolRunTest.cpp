@@ -1,0 +1,256 @@
+// Tool runs on frames of the simulated camera, through the command cycle's
+// finishes, against the part's true geometry. The camera's zoom step has
+// 8 pixels per mm (0.125 mm a pixel), a blur of 0.5 px and noise of 1 gray
+// level; the edge finder places single edges within about 0.05 px RMS, so a
+// fitted centre or line of tens of points lies within 0.1 px (12.5 um) of the
+// truth, and a radius, which also carries the edge offset on a curved edge,
+// within 0.15 px.
+#include "ToolRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPx = 0.125;      // mm per pixel
+constexpr double kPos = 0.1 * kPx; // centre and line position
+constexpr double kRad = 0.15 * kPx;
+constexpr double kDeg = 3.14159265358979 / 180;
+
+void PlaceCircle(imagetools::ToolSet& t, float cx, float cy, float r1, float r2) {
+    t.CircleToolCX = cx, t.CircleToolCY = cy, t.CircleToolR1 = r1, t.CircleToolR2 = r2;
+    t.CircleToolState = 0;
+}
+
+void PlaceArc(imagetools::ToolSet& t, float r1, float r2, double a1, double a2) {
+    t.ArcToolCX = 320, t.ArcToolCY = 240, t.ArcToolR1 = r1, t.ArcToolR2 = r2;
+    t.ArcToolA1 = static_cast<float>(a1), t.ArcToolA2 = static_cast<float>(a2);
+    t.ArcToolState = 0;
+}
+
+} // namespace
+
+TEST(ToolRun, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
+    ToolRig r;
+    r.MoveTo(100.3, 79.8); // bore1 at (100, 80), 20 mm, a little off the axis
+    r.tools.AutoToolsSub(3);
+    EXPECT_EQ(r.cycle.State().CurMeasuCode, "141");
+    PlaceCircle(r.host.tools, 320, 240, 60, 100);
+    r.tools.AutoToolsSub(7);
+    EXPECT_TRUE(r.host.messages.empty());
+    const kernel::ElemRecord& e = r.Top();
+    EXPECT_EQ(e.Type, "CI");
+    EXPECT_NEAR(e.V1, 100, kPos);
+    EXPECT_NEAR(e.V2, 80, kPos);
+    EXPECT_NEAR(e.V7, 20, 2 * kRad);
+    EXPECT_EQ(r.tools.State().LastToolCalType, 4);
+    EXPECT_EQ(r.tools.State().AutoToolCalType, 0);
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 0); // consumed by the fit
+    // A second calculation repeats the last tool.
+    r.tools.AutoToolsSub(7);
+    EXPECT_NEAR(r.Top().V1, 100, kPos);
+    EXPECT_EQ(r.ks.ElemStack[2].Type, "CI");
+}
+
+TEST(ToolRun, BoxToolOnThePlateEdgeGivesTheTrueLine) {
+    ToolRig r;
+    r.MoveTo(50.2, 100); // the plate's left edge x = 50, near column 318
+    r.tools.AutoToolsSub(1);
+    auto& t = r.host.tools;
+    t.BoxToolX1 = 280, t.BoxToolY1 = 160, t.BoxToolX2 = 360, t.BoxToolY2 = 160;
+    t.BoxToolX3 = 360, t.BoxToolY3 = 320, t.BoxToolX4 = 280, t.BoxToolY4 = 320;
+    t.BoxToolState = 0;
+    r.tools.AutoToolsSub(7);
+    EXPECT_TRUE(r.host.messages.empty());
+    const kernel::ElemRecord& e = r.Top();
+    ASSERT_EQ(e.Type, "LI");
+    EXPECT_NEAR(e.V1, 50, kPos);
+    EXPECT_NEAR(std::fabs(e.V5), 1, 1e-5); // along Y
+    // The direction within twice the position tolerance over the 160 px box.
+    EXPECT_NEAR(e.V4, 0, 2 * 0.1 / 160);
+}
+
+TEST(ToolRun, PointToolAcrossTheEdgeGivesAPointOnIt) {
+    ToolRig r;
+    r.MoveTo(50.37, 100);
+    ASSERT_TRUE(commands::StartByCode(r.cycle, "111", 1));
+    r.tools.AutoToolsSub(0);
+    auto& t = r.host.tools;
+    t.LineToolX1 = 280, t.LineToolY1 = 240, t.LineToolX2 = 360, t.LineToolY2 = 240;
+    t.LineToolState = 0;
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.Top().Type, "PT");
+    EXPECT_NEAR(r.Top().V1, 50, kPos);
+    // On the scan line's row: where the camera sees that row.
+    double tx = 0, ty = 0;
+    r.cam.MachineOf({r.Top().V1 * 0 + 320, 240}, r.machine.Position(), tx, ty);
+    EXPECT_NEAR(r.Top().V2, ty, kPos);
+    // A line tool off the edge finds nothing and says so.
+    ASSERT_TRUE(commands::StartByCode(r.cycle, "111", 1));
+    t.LineToolX1 = 400, t.LineToolX2 = 480;
+    r.tools.AutoToolsSub(7);
+    EXPECT_EQ(r.host.messages.back(), 1526);
+}
+
+TEST(ToolRun, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
+    ToolRig r;
+    r.MoveTo(150, 130); // boss1 at (150, 130), 16 mm: 64 px about the centre
+    // 60 intervals: the kept points end within a few 1.5-degree steps of
+    // the sector's ends, whatever the trimming drops there.
+    r.host.settings.AR_SP_num = 60;
+    const double steps = 3 * 88.1 / 60 * kDeg;
+    r.tools.AutoToolsSub(4);
+    PlaceArc(r.host.tools, 50, 80, 0, imagetools::kPi / 2);
+    r.tools.AutoToolsSub(7);
+    EXPECT_TRUE(r.host.messages.empty());
+    const kernel::ElemRecord& e = r.Top();
+    ASSERT_EQ(e.Type, "AR");
+    EXPECT_NEAR(e.V1, 150, 2 * kPos);
+    EXPECT_NEAR(e.V2, 130, 2 * kPos);
+    EXPECT_NEAR(e.V10, 16, 4 * kRad);
+    // The scanned sector on the stage runs from about 271.1 to 359.3 degrees.
+    const double start = std::atan2(e.V8, e.V7);
+    EXPECT_NEAR(std::remainder(start - 271.1 * kDeg, 2 * imagetools::kPi), 0, steps);
+    EXPECT_NEAR(e.V11, 88.1 * kDeg, steps);
+
+    // Two sectors on opposite sides, each a pass, then one fit.
+    r.tools.AutoToolsSub(5);
+    PlaceArc(r.host.tools, 50, 80, 0, imagetools::kPi / 2);
+    r.tools.AutoToolsSub(6);
+    r.host.tools.ArcToolState = 0;
+    r.host.tools.ArcToolA1 = static_cast<float>(imagetools::kPi);
+    r.host.tools.ArcToolA2 = static_cast<float>(3 * imagetools::kPi / 2);
+    r.tools.AutoToolsSub(6);
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 2);
+    EXPECT_EQ(r.tools.State().NumClickTools, 2);
+    r.tools.AutoToolsSub(7);
+    EXPECT_TRUE(r.host.messages.empty());
+    const kernel::ElemRecord& b = r.Top();
+    EXPECT_NEAR(b.V1, 150, kPos);
+    EXPECT_NEAR(b.V2, 130, kPos);
+    EXPECT_NEAR(b.V10, 16, 2 * kRad);
+    // The shorter arc over both sectors: about 268 degrees (two sectors of 88
+    // and the quarter between them).
+    EXPECT_NEAR(b.V11, 268.2 * kDeg, steps);
+}
+
+TEST(ToolRun, UndrawnToolSaysSoAndRunsNothing) {
+    ToolRig r;
+    r.MoveTo(100, 80);
+    r.tools.AutoToolsSub(3);
+    r.tools.AutoToolsSub(7);
+    EXPECT_EQ(r.host.messages, std::vector<int16_t>{1506});
+    EXPECT_EQ(r.ks.ElemStack[1].Type, "");
+    r.tools.AutoToolsSub(2);
+    r.tools.AutoToolsSub(6);
+    EXPECT_EQ(r.tools.State().NumClickTools, 0);
+}
+
+TEST(ToolRun, BufferTakesTwoThousandPointsAndEmptiesBeyond) {
+    ToolRig r;
+    r.MoveTo(50.2, 100);
+    r.host.settings.RT_SP_num = 360;
+    r.tools.AutoToolsSub(2);
+    auto& t = r.host.tools;
+    // 161 lines a pass across the left edge.
+    t.BoxToolX1 = 280, t.BoxToolY1 = 80, t.BoxToolX2 = 360, t.BoxToolY2 = 80;
+    t.BoxToolX3 = 360, t.BoxToolY3 = 400, t.BoxToolX4 = 280, t.BoxToolY4 = 400;
+    t.BoxToolState = 0;
+    auto& buf = r.tools.State().Buffer;
+    int passes = 0;
+    while (buf.EdgePointCount() + 321 <= 2000) {
+        r.tools.AutoToolsSub(6);
+        ++passes;
+        ASSERT_TRUE(r.host.messages.empty());
+    }
+    // Fill up to exactly 2000 with a shorter box, then one more point overflows.
+    const int left = 2000 - buf.EdgePointCount();
+    ASSERT_GT(left, 0);
+    t.BoxToolY3 = t.BoxToolY4 = static_cast<float>(80 + left - 1);
+    r.tools.AutoToolsSub(6);
+    ASSERT_EQ(buf.EdgePointCount(), 2000);
+    r.tools.AutoToolsSub(6);
+    EXPECT_EQ(r.host.messages.back(), 1513);
+    EXPECT_EQ(buf.EdgePointCount(), 0);
+    EXPECT_EQ(buf.num_group_SP, 0);
+    (void)passes;
+}
+
+TEST(ToolRun, SpecksOnTheEdgeLeaveTheCircleInTolerance) {
+    ToolRig r;
+    r.cam.specks = 12;
+    r.cam.Changed();
+    r.MoveTo(100.3, 79.8);
+    r.tools.AutoToolsSub(3);
+    // Scanned inward: a line meets a speck on the plate before the bore's edge.
+    PlaceCircle(r.host.tools, 320, 240, 100, 60);
+    r.host.settings.CI_SP_num = 60;
+    // Untrimmed (keep fraction 1), the specks pull the circle out of tolerance.
+    r.host.settings.CI_Trim_mod_ave = 0;
+    r.tools.AutoToolsSub(7);
+    EXPECT_GT(std::fabs(r.Top().V7 - 20), 2 * kRad);
+    r.host.settings.CI_Trim_mod_ave = 0.33;
+    r.tools.AutoToolsSub(7);
+    EXPECT_NEAR(r.Top().V1, 100, kPos);
+    EXPECT_NEAR(r.Top().V2, 80, kPos);
+    EXPECT_NEAR(r.Top().V7, 20, 2 * kRad);
+}
+
+TEST(ToolRun, TeachingWritesTheMoveLineAndTheRecord) {
+    ToolRig r;
+    // A nominal zoom step, so the golden lines hold round numbers.
+    r.cam.Steps()[0] = {8, -8, 0, 0, 0};
+    r.cam.Changed();
+    r.bar.SetRunMode(shell::RunMode::Teaching, "Teach");
+    r.MoveTo(100, 80);
+    r.host.settings.RepeatMode = 0;
+    r.tools.AutoToolsSub(3);
+    PlaceCircle(r.host.tools, 320, 240, 60, 100);
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.host.taught.size(), 2u);
+    EXPECT_EQ(r.host.taught[0], "G01 X0100.0000 Y0080.0000 Z0030.0000");
+    EXPECT_EQ(r.host.taught[1], "[CI 100.000 80.000 60.000 100.000]");
+
+    // Re-centred, with the move line that goes with it.
+    r.host.settings.RepeatMode = 1;
+    r.host.settings.RepeatAuto = 0;
+    r.host.taught.clear();
+    r.tools.AutoToolsSub(3);
+    PlaceCircle(r.host.tools, 320, 240, 60, 100);
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.host.taught.size(), 2u);
+    EXPECT_EQ(r.host.taught[0], "R01 X0100.000 Y0080.000 R0012.500");
+    EXPECT_EQ(r.host.taught[1], "[CI 320.000 240.000 60.000 100.000]");
+
+    // A box of two passes: each pass its lines, the calculation only "G04".
+    r.host.settings.RepeatMode = 0;
+    r.host.taught.clear();
+    r.MoveTo(50.2, 100);
+    r.tools.AutoToolsSub(2);
+    auto& t = r.host.tools;
+    t.BoxToolX1 = 280, t.BoxToolY1 = 160, t.BoxToolX2 = 360, t.BoxToolY2 = 160;
+    t.BoxToolX3 = 360, t.BoxToolY3 = 320, t.BoxToolX4 = 280, t.BoxToolY4 = 320;
+    t.BoxToolState = 0;
+    r.tools.AutoToolsSub(6);
+    r.tools.AutoToolsSub(6);
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.host.taught.size(), 5u);
+    EXPECT_EQ(r.host.taught[0], "G01 X0050.2000 Y0100.0000 Z0030.0000");
+    EXPECT_EQ(r.host.taught[1].substr(0, 4), "[BX ");
+    EXPECT_EQ(r.host.taught[4], "G04");
+    EXPECT_EQ(r.Top().Type, "LI");
+}
+
+TEST(ToolRun, UncalibratedLensRefusesTeachingButMeasuresInPixels) {
+    ToolRig r;
+    r.bar.SetRunMode(shell::RunMode::Teaching, "Teach");
+    r.host.calibrated = false;
+    r.MoveTo(100, 80);
+    r.tools.AutoToolsSub(3);
+    PlaceCircle(r.host.tools, 320, 240, 60, 100);
+    r.tools.AutoToolsSub(7);
+    EXPECT_EQ(r.host.messages, std::vector<int16_t>{1507});
+    EXPECT_TRUE(r.host.taught.empty());
+    EXPECT_NEAR(r.Top().V7, 160, 0.3); // pixels
+}

@@ -1,0 +1,158 @@
+// The trimmed line and circle fits against points of known lines and circles.
+#include "autotools/TrimmedFits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace autotools;
+
+namespace {
+
+std::vector<Pt> Circle(double cx, double cy, double r, int n, double from = 0,
+                       double to = 6.283185307179586) {
+    std::vector<Pt> p;
+    for (int i = 0; i < n; ++i) {
+        const double a = from + (to - from) * i / n;
+        p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(KeepFraction, TrimShareTakenOnlyUpToAThird) {
+    EXPECT_DOUBLE_EQ(KeepFraction(0.33), 0.67);
+    EXPECT_DOUBLE_EQ(KeepFraction(0), 1.0);
+    EXPECT_DOUBLE_EQ(KeepFraction(0.5), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(KeepFraction(-0.1), 2.0 / 3.0);
+}
+
+TEST(FitLineTrimmed, GrossOutlierDroppedAndLineTrue) {
+    // y = 0.1 x + 2 with small alternating noise and one point 5 off.
+    std::vector<Pt> p;
+    for (int i = 0; i < 40; ++i)
+        p.push_back({i * 1.0, 0.1 * i + 2 + (i % 2 ? 0.001 : -0.001)});
+    p[17].y += 5;
+    const LineFit f = FitLineTrimmed(p, 0.67);
+    EXPECT_EQ(f.Orient, 1);
+    EXPECT_NEAR(f.Slope, 0.1, 1e-4);
+    EXPECT_NEAR(f.Icpt, 2, 1e-3);
+    EXPECT_EQ(std::count(f.Kept.begin(), f.Kept.end(), 17), 0);
+    EXPECT_GE(f.Kept.size(), static_cast<size_t>(0.67 * 40));
+    // Published from the left end towards +X.
+    EXPECT_GT(f.L, 0);
+    EXPECT_NEAR(f.X, 0, 0.01);
+}
+
+TEST(FitLineTrimmed, TrimShareHalfKeepsTwoThirds) {
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<Pt> p;
+    for (int i = 0; i < 300; ++i)
+        p.push_back({i * 0.1, 3 + noise(rng) * (i % 3 == 0 ? 10 : 1)});
+    const LineFit f = FitLineTrimmed(p, KeepFraction(0.5));
+    EXPECT_GE(f.Kept.size() * 3, 2u * 300);
+}
+
+TEST(FitLineTrimmed, TwoPointsGiveTheLineThroughThem) {
+    const LineFit f = FitLineTrimmed({{1, 1}, {3, 5}}, 0.67);
+    EXPECT_EQ(f.Kept.size(), 2u);
+    EXPECT_NEAR(f.Len, std::hypot(2, 4), 1e-12);
+    // Mostly vertical: points towards +Y, starting at the lower point.
+    EXPECT_NEAR(f.X, 1, 1e-12);
+    EXPECT_NEAR(f.M, 4 / std::hypot(2, 4), 1e-12);
+}
+
+TEST(FitLineTrimmed, FortyFiveDegreesFittedXOnYAndRightToLeftGetsLeftStart) {
+    const LineFit d = FitLineTrimmed({{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 0.67);
+    EXPECT_EQ(d.Orient, -1);
+    const LineFit h = FitLineTrimmed({{9, 1}, {6, 1.01}, {3, 0.99}, {0, 1}}, 0.67);
+    EXPECT_NEAR(h.X, 0, 1e-3);
+    EXPECT_GT(h.L, 0.99);
+}
+
+TEST(FitLineTrimmed, ResultModesMoveTheLineToTheOutermostPoint) {
+    std::vector<Pt> p;
+    for (int i = 0; i < 11; ++i)
+        p.push_back({static_cast<double>(i), i == 5 ? 0.2 : (i == 7 ? -0.1 : 0.0)});
+    // Corner below the line: mode 1 goes through the lowest point, 2 the highest.
+    const LineFit lo = FitLineTrimmed(p, 1.0, 1, {5, -10});
+    const LineFit hi = FitLineTrimmed(p, 1.0, 2, {5, -10});
+    const LineFit mean = FitLineTrimmed(p, 1.0, 0, {5, -10});
+    EXPECT_LT(lo.Y, mean.Y);
+    EXPECT_GT(hi.Y, mean.Y);
+    EXPECT_NEAR(hi.Y - lo.Y, 0.3, 0.01);
+}
+
+TEST(FitLineTrimmed, PointsOnOneAbscissaFail) {
+    EXPECT_THROW(FitLineTrimmed({{1, 1}, {1, 1}, {1, 1}}, 0.67), FitError);
+}
+
+struct CircleCase {
+    const char* name;
+    double cx, cy, r;
+    int n;
+    CircleTest test;
+};
+
+class FitCircleTable : public testing::TestWithParam<CircleCase> {};
+
+TEST_P(FitCircleTable, TrueCircleWithAGrossOutlier) {
+    const CircleCase c = GetParam();
+    std::vector<Pt> p = Circle(c.cx, c.cy, c.r, c.n);
+    if (c.n > 5) p[3].x += c.r * 0.3; // a gross outlier
+    const CircleFit f = FitCircleTrimmed(p, 0.67, {c.cx + 0.3 * c.r, c.cy - 0.2 * c.r}, c.test);
+    const double tol = c.test == CircleTest::Coarse ? 1e-3 * c.r : 1e-6 * std::max(1.0, c.r);
+    EXPECT_NEAR(f.CX, c.cx, tol);
+    EXPECT_NEAR(f.CY, c.cy, tol);
+    EXPECT_NEAR(f.R, c.r, tol);
+    if (c.n > 5) {
+        EXPECT_EQ(std::count(f.Kept.begin(), f.Kept.end(), 3), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitCircleTable,
+    testing::Values(CircleCase{"Bore", 100, 80, 10, 40, CircleTest::Relative},
+                    CircleCase{"CentreAtOrigin", 0, 0, 5, 30, CircleTest::Relative},
+                    CircleCase{"ThreePoints", 12, -7, 3, 3, CircleTest::Relative},
+                    CircleCase{"ArcCoarse", 150, 130, 8, 60, CircleTest::Coarse},
+                    CircleCase{"PixelsFarOut", 320, 240, 80, 100, CircleTest::Relative}),
+    [](const testing::TestParamInfo<CircleCase>& i) { return std::string(i.param.name); });
+
+TEST(FitCircleTrimmed, AllDistancesEqualEndsWithEveryPointAndNoForm) {
+    const CircleFit f =
+        FitCircleTrimmed(Circle(0, 0, 2, 8), 0.67, {0.1, 0.1}, CircleTest::Relative);
+    EXPECT_EQ(f.Kept.size(), 8u);
+    EXPECT_NEAR(f.Form, 0, 1e-9);
+}
+
+TEST(FitCircleTrimmed, ResultModesAddTheExtremeResiduals) {
+    std::vector<Pt> p = Circle(0, 0, 10, 12);
+    p[2] = {10.5 * std::cos(6.283185307179586 * 2 / 12),
+            10.5 * std::sin(6.283185307179586 * 2 / 12)};
+    const CircleFit mean = FitCircleTrimmed(p, 1.0, {0, 0}, CircleTest::Relative, 0);
+    const CircleFit outer = FitCircleTrimmed(p, 1.0, {0, 0}, CircleTest::Relative, 1);
+    const CircleFit inner = FitCircleTrimmed(p, 1.0, {0, 0}, CircleTest::Relative, 2);
+    EXPECT_GT(outer.R, mean.R);
+    EXPECT_LT(inner.R, mean.R);
+    EXPECT_NEAR(outer.R - inner.R, mean.Form, 1e-9);
+}
+
+TEST(FitCircleTrimmed, APointOnTheCentreFails) {
+    EXPECT_THROW(FitCircleTrimmed({{0, 0}, {1, 0}, {0, 1}}, 0.67, {0, 0}, CircleTest::Relative),
+                 FitError);
+}
+
+TEST(ThinEvenly, KeepsEndsAndSpreads) {
+    std::vector<int> idx(2000);
+    for (int i = 0; i < 2000; ++i)
+        idx[static_cast<size_t>(i)] = i;
+    const auto t = ThinEvenly(idx, 999);
+    ASSERT_EQ(t.size(), 999u);
+    EXPECT_EQ(t.front(), 0);
+    EXPECT_EQ(t.back(), 1999);
+    EXPECT_EQ(ThinEvenly({1, 2, 3}, 999).size(), 3u);
+}
