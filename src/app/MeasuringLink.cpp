@@ -25,6 +25,7 @@
 #include "counters/frmCounter.h"
 #include "counters/frmUset.h"
 #include "dialogs/Form10.h"
+#include "dialogs/StepValueDialogs.h"
 #include "measuring/frmVEDUMMY.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
@@ -154,6 +155,27 @@ void MeasuringLink::EndMeasuringMode() {
 
 void MeasuringLink::AutoRecognize() {
     commands::AutoRecognize(*p_.cycle, autoRecog_);
+}
+
+void MeasuringLink::ShowStepLineDialog() {
+    dialogs::StepValueDialog::Hooks hooks;
+    hooks.msg = p_.msg;
+    hooks.endPointTaking = [this] {
+        p_.cycle->Model().pnlPointCount = 0;
+        p_.cycle->Model().Panel3D12 = {};
+        p_.cycle->Changed();
+    };
+    dialogs::StepValueDialog dialog(dialogs::StepValueDialog::Kind::StepLine, StepValues, hooks,
+                                    p_.w.main);
+    dialog.exec();
+}
+
+void MeasuringLink::ShowPlaneOffsetDialog() {
+    dialogs::StepValueDialog::Hooks hooks;
+    hooks.msg = p_.msg;
+    dialogs::StepValueDialog dialog(dialogs::StepValueDialog::Kind::StepPlane, StepValues, hooks,
+                                    p_.w.main);
+    dialog.exec();
 }
 
 void MeasuringLink::MarkResultProbed() {

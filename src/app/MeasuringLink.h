@@ -66,6 +66,8 @@ public:
     void ShowWorkCoordinates() override;
 
     // --- commands::SurfaceGroupHost
+    void ShowStepLineDialog() override;
+    void ShowPlaneOffsetDialog() override;
     void MarkResultProbed() override;
     void SetResultExtraValues(const std::vector<float>& values) override;
 
