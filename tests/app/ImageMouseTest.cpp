@@ -1,0 +1,153 @@
+// The mouse on the camera image of the running program, driven through the
+// real windows: the quick panel's tool buttons, the status bar's reticle
+// panel, the toolbar and the image itself.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+
+#include "ProgramFixture.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+struct ImageMouse : ProgramFixture {
+    // The settings a new machine starts with: the shipped lens calibration.
+    void BeforeStart() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+    }
+    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    imagetools::ToolSet& Tools() { return Window().Tools; }
+    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    void Show() {
+        shell::MDIFormType* main = application->MainWindow();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void QuickButton(int index) {
+        auto* b = application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void Drag(QPoint from, std::initializer_list<QPoint> through, QPoint to) {
+        QTest::mousePress(&Window(), Qt::LeftButton, {}, from);
+        for (QPoint p : through)
+            QTest::mouseMove(&Window(), p);
+        QTest::mouseMove(&Window(), to);
+        QTest::mouseRelease(&Window(), Qt::LeftButton, {}, to);
+    }
+    void Hover(QPoint at) { QTest::mouseMove(&Window(), at); }
+};
+
+} // namespace
+
+TEST_F(ImageMouse, ToolsAreDrawnPickedAndShowTheirGrabPointers) {
+    Show();
+    QuickButton(30); // the line tool
+    ASSERT_EQ(Tools().plIsDrawElement, 1);
+    Drag({100, 100}, {{130, 110}, {170, 130}}, {200, 150});
+    EXPECT_EQ(Tools().LineToolState, 0);
+    EXPECT_EQ(Tools().LineToolX1, 100);
+    EXPECT_EQ(Tools().LineToolY2, 150);
+    EXPECT_EQ(Tools().SelToolKind, 1);
+    EXPECT_EQ(Tools().plIsDrawElement, 0);
+
+    // Over its end, its body and beside it.
+    Hover({205, 153});
+    EXPECT_EQ(Tools().ScreenMousePointer, imagetools::kPointerCross);
+    EXPECT_EQ(Window().cursor().shape(), Qt::CrossCursor);
+    Hover({150, 126});
+    EXPECT_EQ(Tools().ScreenMousePointer, imagetools::kPointerMove);
+    EXPECT_EQ(Window().cursor().shape(), Qt::SizeAllCursor);
+    Hover({400, 400});
+    EXPECT_EQ(Window().cursor().shape(), Qt::ArrowCursor);
+
+    // A click beside it takes its handles off; a click on it picks it again.
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(400, 400));
+    EXPECT_EQ(Tools().SelToolKind, -1);
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(150, 125));
+    EXPECT_EQ(Tools().SelToolKind, 1);
+
+    // The parallel: a click, a move without the button and a drag.
+    QuickButton(41);
+    ASSERT_EQ(Tools().plIsDrawElement, 6);
+    EXPECT_EQ(Tools().LineToolState, -1); // a tool command takes the tools off
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(300, 300));
+    Hover({350, 300});
+    Hover({400, 300});
+    Drag({400, 300}, {{405, 330}}, {410, 380});
+    EXPECT_EQ(Tools().ParaToolState, 0);
+    EXPECT_EQ(Tools().SelToolKind, 6);
+    Hover({300, 300}); // a corner
+    EXPECT_EQ(Tools().ScreenMousePointer, imagetools::kPointerCross);
+    Hover({350, 302}); // the base side: a sizing arrow across it
+    EXPECT_EQ(Tools().ScreenMousePointer, imagetools::kPointerSizeNS);
+    EXPECT_EQ(Window().cursor().shape(), Qt::SizeVerCursor);
+}
+
+TEST_F(ImageMouse, PointsByClickMeasureTheBoreAndTheFinishedCircleIsDrawn) {
+    Show();
+    shell::MDIFormType* main = application->MainWindow();
+    // The reticle panel: a circle reticle, clicks on the image take points.
+    QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
+    ASSERT_NE(select, nullptr);
+    QTest::mouseClick(select, Qt::LeftButton);
+    ASSERT_EQ(Window().MeasyType, 1011);
+    auto* bar = main->findChild<QToolBar*>("Toolbar1");
+    QAction* circle = bar->findChild<QAction*>("Circle");
+    ASSERT_NE(circle, nullptr);
+    QTest::mouseClick(bar->widgetForAction(circle), Qt::LeftButton);
+    ASSERT_EQ(application->State().AutoToolKind, 15);
+
+    // Bore 1 (20 mm) under the camera, its centre near the picture's centre.
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx + 0.6, bore.cy - 0.4, 30});
+    const Vec3 stage = Machine().Position();
+    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const int points = application->Kernel().MeasuPtCount;
+    ASSERT_GE(points, 3);
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * M_PI * i / points;
+        const auto px = Camera().PixelOf(bore.cx + bore.diameter / 2 * std::cos(a),
+                                         bore.cy + bore.diameter / 2 * std::sin(a), stage);
+        const QPoint click(static_cast<int>(std::lround(px.u)),
+                           static_cast<int>(std::lround(px.v)));
+        QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
+        // The stage position under the clicked pixel, by the camera's truth.
+        double tx = 0, ty = 0;
+        Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())}, stage,
+                           tx, ty);
+        // The shipped calibration (8 px/mm about the cross) against the
+        // camera's true scale, turn and optical centre, at the click's
+        // distance from the centre.
+        const double w = std::hypot(click.x() - 320.0, click.y() - 240.0);
+        const double bound =
+            w * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) +
+                 std::abs(1 / 8.0 - 1 / std::abs(z.scaleY)) + std::abs(z.rotation) / 8) +
+            std::hypot(z.shiftX, z.shiftY) / 8 + 1e-3;
+        const kernel::ElemRecord& p = application->Kernel().PointBuf[static_cast<size_t>(i + 1)];
+        EXPECT_NEAR(p.V1, tx - zero.x, bound) << i;
+        EXPECT_NEAR(p.V2, ty - zero.y, bound) << i;
+    }
+    // The last point finished the circle: on the stack and drawn on the image.
+    const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+    EXPECT_EQ(c.Type, "CI");
+    // Clicks land on whole pixels: up to 0.71 px off the rim, 0.09 mm; and the
+    // calibration's error across the bore's 80 px.
+    const double tol =
+        0.71 / 8 + 80 * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) + std::abs(z.rotation) / 8) +
+        std::hypot(z.shiftX, z.shiftY) / 8;
+    EXPECT_NEAR(c.V1, bore.cx - zero.x, tol);
+    EXPECT_NEAR(c.V2, bore.cy - zero.y, tol);
+    EXPECT_NEAR(c.V7, bore.diameter, 2 * tol);
+    ASSERT_EQ(Window().EditEleArray.size(), 1u);
+    EXPECT_EQ(Window().EditEleArray[0].kind, 3);
+    EXPECT_NEAR(Window().EditEleArray[0].v[2], c.V7 / 2 * 8, 1e-3);
+}
