@@ -46,6 +46,7 @@ namespace app {
 
 class ReportLink;
 class CoordLink;
+class ProgramLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -108,6 +109,8 @@ struct AppParts {
     // The workbook behind the "Excel" button.
     std::unique_ptr<report::SpreadsheetBook> book;
     AppWindows w;
+    // Part programs: teaching, the program list, the replay.
+    ProgramLink* program = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
@@ -17,16 +18,19 @@ namespace app {
 
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
+    p_.program = &programLink_;
     p_.counters.Context().neighbours = &readerLink_;
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
+    constructions::RegisterConstructionFinishes(p_.finishTable);
     p_.cycle->SetFinishTable(&p_.finishTable);
     p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
     p_.coordLink = std::make_unique<CoordLink>(p_);
     p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
     imageLink_.AppendHeld = [this](const std::string& line) { teachLink_.AppendHeld(line); };
+    p_.report->StepDone = [this] { programLink_.Run().StepDone = -1; };
 }
 
 Application::~Application() {

@@ -11,6 +11,7 @@
 #include "app/IndexSearchLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
+#include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
 #include "counters/frmSimulator.h"
@@ -62,6 +63,7 @@ public:
     ReportLink& Reports() { return *p_.report; }
     MeasuringLink& Measuring() { return measuringLink_; }
     ImageLink& Image() { return imageLink_; }
+    ProgramLink& Program() { return programLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -72,6 +74,7 @@ private:
     ImageLink imageLink_{p_};
     MainWindowLink mainLink_{p_, counterLink_, readerLink_, imageLink_};
     MeasuringLink measuringLink_{p_, mainLink_, counterLink_};
+    ProgramLink programLink_{p_, mainLink_, measuringLink_};
     TeachLink teachLink_{p_, mainLink_};
     CommandStartLink commandLink_{p_, measuringLink_};
     IndexSearchLink indexLink_{p_};

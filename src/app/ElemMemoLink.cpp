@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "app/AppParts.h"
+#include "app/ProgramLink.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ bool ElemMemoLink::Teaching() {
 }
 
 void ElemMemoLink::AddTeachStep(const std::string& line) {
-    if (p_.w.steps) p_.w.steps->lstRepeatItem->addItem(QString::fromStdString(line));
+    if (p_.program) p_.program->Program().Append(line);
 }
 
 void ElemMemoLink::AppendResultLog(const std::string& text) {

@@ -22,6 +22,7 @@
 #include "app/AppParts.h"
 #include "app/CounterLink.h"
 #include "app/MeasuringLink.h"
+#include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "commands/StepLine.h"
 #include "counters/PollingTick.h"
@@ -390,7 +391,7 @@ void MainWindowLink::ShowResultLayout(int16_t resultViewType) {
 }
 
 int32_t MainWindowLink::TaughtLineCount() {
-    return p_.w.steps ? p_.w.steps->lstRepeatItem->count() : 0;
+    return p_.program ? p_.program->Program().Count() : 0;
 }
 int16_t MainWindowLink::EdgeGroupCount() {
     return p_.w.image ? p_.w.image->num_group_SP : 0;
@@ -404,22 +405,15 @@ void MainWindowLink::SetRepeatStopFlag(int16_t value) {
 }
 
 void MainWindowLink::RunRepeatLine(const std::string& line) {
-    if (auto why = commands::RunStepLine(*p_.cycle, line))
-        p_.ui.MsgBox(*why, platform::vbExclamation, p_.state.AppTitle);
+    p_.program->RunRepeatLine(line);
 }
 
 void MainWindowLink::EndTeachAndReplay() {
-    p_.repeatLineNo = 0;
+    p_.program->Command3D5_Click();
 }
 
 void MainWindowLink::ShowTaughtSteps() {
-    if (!p_.w.steps) {
-        p_.w.steps = new partprogram::frmVELNDATA;
-        p_.w.ShowChild(p_.w.steps, QRect(p_.w.rightColumn, 430, 300, 300));
-    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(p_.w.steps->parentWidget())) {
-        sub->show();
-        sub->raise();
-    }
+    p_.program->ShowTaughtSteps();
 }
 
 void MainWindowLink::SetCircleReticle(int16_t diameter) {

@@ -16,10 +16,12 @@
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
 #include "app/ElemMemoLink.h"
+#include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "commands/Arming.h"
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
+#include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"
 #include "counters/frmCounter.h"
@@ -222,8 +224,24 @@ bool MeasuringLink::OpenElementMemory() {
 }
 
 bool MeasuringLink::SaveElemToMemo() {
+    return StoreElemToMemo(0);
+}
+
+bool MeasuringLink::StoreElemToMemo(int16_t noTeach) {
     if (!OpenElementMemory()) return false;
-    return kernel::SaveElemToMemo(p_.kernel, *memo_, *memoHost_, 0);
+    return kernel::SaveElemToMemo(p_.kernel, *memo_, *memoHost_, noTeach);
+}
+
+kernel::ElementMemory* MeasuringLink::Memory() {
+    return OpenElementMemory() ? memo_.get() : nullptr;
+}
+
+void MeasuringLink::RecordLearnStep() {
+    if (p_.program) p_.program->RecordLearnStep();
+}
+
+void MeasuringLink::AutoStoreElem() {
+    if (p_.program) p_.program->AutoStoreElem();
 }
 
 void MeasuringLink::SaveCoordToMemo(int16_t flag) {
@@ -278,6 +296,10 @@ void MeasuringLink::WireButtons() {
     s.SetProbeDia = [this] { p_.coordLink->SetProbeDia(); };
     s.SelWorkPlane = [this](int16_t flag) { p_.coordLink->SelWorkPlane(flag); };
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
+    s.ShowRecallDialog = [this](bool withButtons) { p_.program->ShowRecallDialog(withButtons); };
+    s.ShowRepeatWindow = [this] { p_.program->ShowRepeatWindow(); };
+    s.TeachPanel = [this] { p_.program->TeachPanel_Click(); };
+    s.Commands["221"] = [this](int16_t flag) { constructions::StartMidPoint(*p_.cycle, flag); };
     s.LayoutReticle = [this] {
         if (p_.w.image) p_.w.image->LayoutReticle();
     };

@@ -64,6 +64,14 @@ public:
     void AutoRecognize() override;
     void SaveCoordToMemo(int16_t flag) override;
     void ShowWorkCoordinates() override;
+    void RecordLearnStep() override;
+    void AutoStoreElem() override;
+
+    // Element memory, opened on first use; nullptr (reported) when it cannot be.
+    kernel::ElementMemory* Memory();
+    // Stores the newest element under the number in txtMNo; `noTeach` 1
+    // writes no taught line.
+    bool StoreElemToMemo(int16_t noTeach);
 
     // --- commands::SurfaceGroupHost
     void ShowStepLineDialog() override;

@@ -93,7 +93,11 @@ public:
     void PlotNextMeasuElem() override {}
     void AddDistanceMark(const std::array<float, 3>& p, const std::array<float, 3>& q,
                          float distance) override {}
-    void SetStepDone() override {}
+    // The run's step reported (set by the program link).
+    std::function<void()> StepDone;
+    void SetStepDone() override {
+        if (StepDone) StepDone();
+    }
 
 private:
     dialogs::TolDialogHooks TolHooks();

@@ -1,12 +1,13 @@
 #include "app/TeachLink.h"
 #include "app/CoordLink.h"
 
-#include <QListWidget>
 #include <cmath>
 
 #include "app/AppParts.h"
 #include "app/MeasuringLink.h"
+#include "app/ProgramLink.h"
 #include "commands/Arming.h"
+#include "constructions/Constructions.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "shell/MainWindowHost.h"
@@ -47,31 +48,31 @@ std::string TeachLink::CurMeasuCode() {
 }
 
 void TeachLink::AppendTaught(const std::string& line) {
-    if (!p_.w.steps) windows_.ShowTaughtSteps();
-    p_.w.steps->lstRepeatItem->addItem(QString::fromStdString(line));
+    p_.program->Program().Append(line);
 }
 
 std::vector<std::string> TeachLink::HeldLines() {
-    std::vector<std::string> lines;
-    if (partprogram::frmVELNDATA* steps = p_.w.steps)
-        for (int i = 0; i < steps->lstRepeatTemp->count(); ++i)
-            lines.push_back(steps->lstRepeatTemp->item(i)->text().toStdString());
-    return lines;
+    return p_.program->Program().Pending();
 }
 
 void TeachLink::AppendHeld(const std::string& line) {
-    if (!p_.w.steps) windows_.ShowTaughtSteps();
-    p_.w.steps->lstRepeatTemp->addItem(QString::fromStdString(line));
+    p_.program->Program().AppendPending(line);
 }
 
 void TeachLink::RemoveLastHeld() {
-    partprogram::frmVELNDATA* steps = p_.w.steps;
-    if (steps && steps->lstRepeatTemp->count() > 0)
-        delete steps->lstRepeatTemp->takeItem(steps->lstRepeatTemp->count() - 1);
+    p_.program->Program().RemoveLastPending();
 }
 
 void TeachLink::ClearHeld() {
-    if (p_.w.steps) p_.w.steps->lstRepeatTemp->clear();
+    p_.program->Program().ClearPending(false);
+}
+
+void TeachLink::OpenRepeat() {
+    p_.program->OpenRepeat();
+}
+
+void TeachLink::SwitchTeaching() {
+    p_.program->learn_Click();
 }
 
 void TeachLink::NewGraph() {
@@ -79,7 +80,7 @@ void TeachLink::NewGraph() {
 }
 
 bool CommandStartLink::CanStart(const std::string& code) {
-    return commands::HasStart(code);
+    return commands::HasStart(code) || constructions::HasStart(code);
 }
 
 bool CommandStartLink::ShowOutputItems() {
@@ -96,6 +97,8 @@ void CommandStartLink::RunCoordItem(const std::string& name) {
 }
 
 bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {
+    if (constructions::HasStart(code))
+        return constructions::StartByCode(*p_.cycle, code, hidePanel);
     return commands::StartByCode(*p_.cycle, code, hidePanel);
 }
 

@@ -28,6 +28,8 @@ public:
     void RemoveLastHeld() override;
     void ClearHeld() override;
     void NewGraph() override;
+    void OpenRepeat() override;
+    void SwitchTeaching() override;
 
 private:
     AppParts& p_;

@@ -247,7 +247,7 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     Text1->setContextMenuPolicy(Qt::NoContextMenu);
     for (const char* name :
          {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29", "Panel3D25",
-          "Panel3D22", "Panel3D23", "Panel3D26", "Panel3D28", "Panel3D18"})
+          "Panel3D22", "Panel3D23", "Panel3D26", "Panel3D28", "Panel3D18", "Panel3D2"})
         if (auto* w = findChild<QWidget*>(name)) w->installEventFilter(this);
     connect(Command3D13, &QPushButton::clicked, this, [this] { Command3D13_Click(); });
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_Enter(); });
@@ -704,6 +704,7 @@ void frmVEMM::EnableServedControls() {
     enable("Panel3D27", bool(s.ShowProbeTipKeypad));
     enable("Panel3D28", bool(s.SelWorkPlane));
     enable("Panel3D18", bool(s.ShowTaughtSteps));
+    enable("Panel3D2", bool(s.TeachPanel));
 }
 
 void frmVEMM::cmdMemo_Click() {
@@ -883,6 +884,10 @@ bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
             return Panel3D27_Click(), true;
         if (name == "Panel3D28") return Panel3D28_Click(), true;
         if (name == "Panel3D18") return Panel3D18_Click(), true;
+        if (name == "Panel3D2") {
+            if (services_.TeachPanel) services_.TeachPanel();
+            return true;
+        }
         // Probe calibration from its mouse event: left starts it, right beeps twice.
         if (name == "Command3D11" && cycle_) {
             if (button == Qt::LeftButton)

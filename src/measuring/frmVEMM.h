@@ -60,6 +60,9 @@ struct WindowServices {
     std::function<void(int16_t flag)> SelWorkPlane;
     std::function<void(const std::string& tipText)> ShowProbeTipKeypad; // modeless
     std::function<void()> ShowTaughtSteps;                              // modeless
+    // The teach panel (the run-mode panel): teaching on, or off with the
+    // save window.
+    std::function<void()> TeachPanel;
     // The image window: reticle circles about its cross hair, and the cross
     // hair drawn at a place and angle (pixels, radians).
     std::function<void()> LayoutReticle;

@@ -229,8 +229,10 @@ void MDIFormType::BuildMenus() {
     Wire("SYS_SET", [this] { SYS_SET_Click(); });
     AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG"));
     Wire("mnuSYS_SETUP", [this] { mnuSYS_SETUP_Click(); });
-    // The part-program replay is not in the program yet.
     AddItem(system, "repeat", tr("&Re-run"));
+    Wire("repeat", [this] { repeat_Click(); });
+    AddItem(system, "learn", Q(msg_(420)));
+    Wire("learn", [this] { mnuLearn_Click(); });
     QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
     AddItem(language, "mnuTriChinese", "&1 Traditional Chinese");
     Wire("mnuTriChinese", [this] { mnuTriChinese_Click(); });
@@ -309,6 +311,9 @@ void MDIFormType::BuildStatusBar() {
 void MDIFormType::ShowPanel(int index) {
     if (index < 0 || index >= static_cast<int>(panels_.size())) return;
     const StatusPanel& p = bar_.Panel(index);
+    // The teach item reads "end teaching" exactly while teaching is on.
+    if (p.key == "RUN_V")
+        if (QAction* learn = MenuItem("learn")) learn->setText(Q(msg_(IsTeaching(bar_) ? 421 : 420)));
     panels_[static_cast<size_t>(index)]->setText(Q(p.text));
     panels_[static_cast<size_t>(index)]->setToolTip(Q(p.toolTip));
 }
@@ -487,6 +492,8 @@ void MDIFormType::UpdateEnabling() {
             enabled = starts_ != nullptr;
         else if (IsCoordKey(key))
             enabled = starts_ && starts_->CanRunCoordItem(key);
+        else if (key == "Repeat")
+            enabled = teach_ != nullptr;
         else if (key == "Excel" || key == "Exit" || key == "cmd3dSC112")
             enabled = true;
         action->setEnabled(enabled);
@@ -601,6 +608,10 @@ void MDIFormType::repeat_Click() {
     if (!teach_) return;
     if (!shell::repeat_Click(state_, bar_, *teach_))
         ui_.MsgBox(msg_(373), platform::vbExclamation, state_.AppTitle);
+}
+
+void MDIFormType::mnuLearn_Click() {
+    if (teach_) teach_->SwitchTeaching();
 }
 
 void MDIFormType::mnuWCNCG01_Click() {

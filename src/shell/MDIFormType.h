@@ -78,6 +78,8 @@ public:
 
     // Teaching and replay commands reached from other windows.
     void repeat_Click();
+    // The teach switch; the drawing view calls it while it teaches.
+    void mnuLearn_Click();
     void mnuWCNCG01_Click();
     void mnuWCNCG03_Click();
     void mnuAutoFocus_Click();

@@ -43,6 +43,8 @@ public:
     virtual void ResetCrossAngle() {}
     virtual void ClearAutoTools() {}
     virtual void OpenRepeat() {}
+    // The teach switch (`learn`): teaching on, or off with the save question.
+    virtual void SwitchTeaching() {}
 };
 
 // "G01 X+0012.500 Y-0003.250 Z+0000.000".

@@ -30,6 +30,28 @@ void TaughtProgram::FlushPending() {
     pending_.clear();
 }
 
+void TaughtProgram::ClearPending(bool motorised) {
+    for (auto& l : pending_)
+        if (motorised && MovesBeforeHeader(l)) lines_.push_back(std::move(l));
+    pending_.clear();
+}
+
+void TaughtProgram::RemoveLastPending() {
+    if (!pending_.empty()) pending_.pop_back();
+}
+
+void TaughtProgram::SetLine(size_t index, std::string line) {
+    if (index < lines_.size()) lines_[index] = std::move(line);
+}
+
+void TaughtProgram::RemoveLine(size_t index) {
+    if (index < lines_.size()) lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(index));
+}
+
+void TaughtProgram::Replace(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+}
+
 void TaughtProgram::RecordStep(std::string_view header,
                                const std::vector<std::string>& parameterLines) {
     const std::string code = platform::basic::Mid(header, 2, 3);

@@ -20,6 +20,18 @@ public:
     void AppendPending(std::string line);
     // The lines still waiting go to the end of the program (teaching ends).
     void FlushPending();
+    // A command abandoned while teaching: on a motorised stage its waiting
+    // "G01" and "G10" lines go to the program; every other waiting line is
+    // dropped.
+    void ClearPending(bool motorised);
+    // The last waiting line removed (none: nothing happens).
+    void RemoveLastPending();
+
+    // Line edits by index (0-based); an index out of range changes nothing.
+    void SetLine(size_t index, std::string line);
+    void RemoveLine(size_t index);
+    // The whole program replaced (a loaded file); the waiting lines stay.
+    void Replace(std::vector<std::string> lines);
 
     // Records one finished command: its header, its parameter lines, then the
     // waiting lines. Plane alignments 521 to 523 put their waiting "G01" and

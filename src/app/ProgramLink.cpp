@@ -1,0 +1,692 @@
+#include "app/ProgramLink.h"
+
+#include "shell/MDIFormType.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "app/AppParts.h"
+#include "app/MainWindowLink.h"
+#include "app/MeasuringLink.h"
+#include "commands/Arming.h"
+#include "constructions/Constructions.h"
+#include "coordsys/CoordCommands.h"
+#include "counters/CounterContext.h"
+#include "kernel/ElementMemory.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "kernel/Recall.h"
+#include "partprogram/ProgramWindows.h"
+#include "partprogram/Recorder.h"
+#include "partprogram/frmVELNDATA.h"
+#include "partprogram/frmVERECALL.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "partprogram/lines/ProgramLines.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MainWindowHost.h"
+#include "shell/StatusStore.h"
+
+namespace app {
+namespace b = platform::basic;
+using shell::RunMode;
+
+namespace {
+constexpr int16_t kMsgBusy = 374;
+constexpr int16_t kMsgAskSave = 1434;
+constexpr int16_t kMsgSaved = 1435;
+constexpr int16_t kMsgRunning = 388;
+constexpr int16_t kMsgRunAgain = 941;
+constexpr int16_t kMsgCannotOpen = 379;
+
+bool Begins(const std::string& line, std::string_view start) {
+    return line.compare(0, start.size(), start) == 0;
+}
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+// Codes whose start takes no quiet flag of 1: the origin commands would
+// recall from the stack or show their dialog with it.
+int16_t QuietFlag(const std::string& code) {
+    if (code == "146") return 10;
+    if (code == "531" || code == "532") return 0;
+    return 1;
+}
+// Codes that arm nothing on replay: the step passes over.
+bool ArmsNothing(const std::string& code) {
+    static const char* const codes[] = {"124", "592", "621", "622", "661"};
+    for (const char* c : codes)
+        if (code == c) return true;
+    // A code the program's command set does not know arms nothing either.
+    const double v = b::Val(code);
+    return !(v >= 111 && v <= 189) && !(v >= 199 && v <= 299) && !(v >= 411 && v <= 431) &&
+           !(v >= 511 && v <= 562) && code != "008" && code != "009" && code != "666" &&
+           code != "999";
+}
+} // namespace
+
+// The recall over the measuring window's counts and the recall dialog.
+struct ProgramLink::RecallHostImpl : kernel::RecallHost {
+    ProgramLink& link;
+    explicit RecallHostImpl(ProgramLink& l) : link(l) {}
+    measuring::CommandCycle& Cycle() { return *link.p_.cycle; }
+    int16_t RemainingCount() override {
+        return static_cast<int16_t>(Cycle().Model().pnlPointCount);
+    }
+    void SetRemainingCount(int16_t count) override {
+        Cycle().SetRemainingPoints(count);
+        Cycle().SetPointCountLabel(count);
+    }
+    void ClearProbeTouched() override { Cycle().Counters().cs.ProbeTouched = false; }
+    bool DialogFromMemory() override { return link.RecallDialog().FromMemory(); }
+    std::string DialogStackNoText() override {
+        return link.RecallDialog().Text1->text().toStdString();
+    }
+    std::string DialogElemNoText() override {
+        return link.RecallDialog().Text2->text().toStdString();
+    }
+    std::string DialogTypeText() override {
+        return link.RecallDialog().Text3->text().toStdString();
+    }
+    std::array<std::string, 12> DialogValueTexts() override {
+        std::array<std::string, 12> t;
+        for (size_t i = 0; i < 12; ++i)
+            t[i] = link.RecallDialog().D[i]->text().toStdString();
+        return t;
+    }
+    void UnloadRecallDialog() override { link.RecallDialog().hide(); }
+    int16_t SelectedGraphElem() override { return 0; }
+    bool GraphElem(int16_t, int16_t&, std::array<float, 12>&) override { return false; }
+    void ReDrawDx7() override { Cycle().Host().ReDrawDx7(); }
+};
+
+ProgramLink::ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring)
+    : p_(parts), windows_(windows), measuring_(measuring) {
+    recallHost_ = std::make_unique<RecallHostImpl>(*this);
+    connect(&tick_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+ProgramLink::~ProgramLink() {
+    if (recall_) delete recall_.data();
+}
+
+int16_t& ProgramLink::RepeatLineNo() {
+    return p_.repeatLineNo;
+}
+
+std::string ProgramLink::Msg(int16_t n) const {
+    return p_.msg(n);
+}
+
+bool ProgramLink::Teaching() const {
+    return p_.statusBar.GetRunMode() == RunMode::Teaching;
+}
+
+void ProgramLink::SetRunMode(int mode) {
+    const auto m = static_cast<RunMode>(mode);
+    p_.statusBar.SetRunMode(m, Msg(shell::RunModeMessage(m)));
+    p_.cycle->Model().RunMode = m;
+    p_.cycle->Changed();
+}
+
+// --- teaching -------------------------------------------------------------------
+
+void ProgramLink::learn_Click() {
+    const RunMode mode = p_.statusBar.GetRunMode();
+    if (!shell::IsNormalRunMode(mode)) {
+        if (mode != RunMode::Teaching) {
+            p_.ui.MsgBox(Msg(kMsgBusy), platform::vbExclamation, p_.state.AppTitle);
+            return;
+        }
+        // Teaching ends: the waiting lines go to the program.
+        program_.FlushPending();
+        if (p_.w.vemm) p_.w.vemm->Timer1->start();
+        if (p_.ui.MsgBox(Msg(kMsgAskSave), platform::vbYesNo, p_.state.AppTitle) ==
+            platform::vbYes) {
+            SaveLearn();
+        } else {
+            SetRunMode(static_cast<int>(RunMode::Ended));
+        }
+        return;
+    }
+    program_.Clear();
+    SetRunMode(static_cast<int>(RunMode::Teaching));
+}
+
+bool ProgramLink::SaveLearn() {
+    QFileDialog dialog(p_.w.main, "Save Repeat File",
+                       QString::fromStdString(platform::files::ProgramFolder().string()),
+                       "Repeat File (*.REP *.rep)");
+    dialog.setObjectName("CMDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix("REP");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false; // teaching goes on with the program as it is
+    const std::filesystem::path path = dialog.selectedFiles().front().toStdString();
+    std::string why;
+    if (!partprogram::SaveProgram(path, program_.Lines(), &why)) {
+        p_.ui.MsgBox(why, platform::vbExclamation, p_.state.AppTitle);
+        return false;
+    }
+    SetRunMode(static_cast<int>(RunMode::Ended));
+    p_.ui.MsgBox(Msg(kMsgSaved), platform::vbInformation, p_.state.AppTitle);
+    return true;
+}
+
+void ProgramLink::TeachPanel_Click() {
+    const RunMode mode = p_.statusBar.GetRunMode();
+    if (shell::IsNormalRunMode(mode)) {
+        program_.Clear();
+        SetRunMode(static_cast<int>(RunMode::Teaching));
+        return;
+    }
+    if (mode != RunMode::Teaching) {
+        p_.ui.MsgBox(Msg(kMsgBusy), platform::vbExclamation, p_.state.AppTitle);
+        return;
+    }
+    program_.FlushPending();
+    partprogram::RepeatSaveWindow window(
+        platform::files::ProgramFolder(), p_.msg, [this] { return program_.Lines(); },
+        [this](const std::string& text) {
+            p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
+        },
+        p_.w.main);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.exec();
+    using Outcome = partprogram::frmVEREPSV::Outcome;
+    const Outcome o = window.State().Result();
+    if (o == Outcome::Saved || o == Outcome::NotSaved) SetRunMode(static_cast<int>(RunMode::Ended));
+}
+
+void ProgramLink::RecordLearnStep() {
+    auto& c = *p_.cycle;
+    const std::string code = c.State().CurMeasuCode;
+    const auto header = partprogram::LearnStepHeader(c.Kernel(), c.State().Panel, code,
+                                                     c.Shell().FixedPointCount, Teaching());
+    if (!header) return;
+    std::vector<std::string> params;
+    if (code == "511") params.push_back(partprogram::SignedText(c.Kernel().WorkPlane));
+    program_.RecordStep(*header, params);
+}
+
+void ProgramLink::AutoStoreElem() {
+    if (!p_.w.vemm || p_.w.vemm->Settings().AdMEMO != 1) return;
+    auto& c = *p_.cycle;
+    c.State().MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
+    p_.w.vemm->txtMNo->setText(QString::number(c.State().MeasuRingNo));
+    const std::string log = c.Model().Text1;
+    measuring_.StoreElemToMemo(1);
+    c.Model().Text1 = log;
+    c.Changed();
+}
+
+void ProgramLink::ClearTempList() {
+    program_.ClearPending(p_.counters.State().LinearCard == "O");
+}
+
+// --- the list window -------------------------------------------------------------
+
+void ProgramLink::ShowTaughtSteps() {
+    if (!p_.w.steps) {
+        partprogram::TaughtStepsHooks hooks;
+        hooks.msg = p_.msg;
+        hooks.prompt = &p_.ui;
+        hooks.appTitle = p_.state.AppTitle;
+        hooks.Stop = [this] { Command3D5_Click(); };
+        p_.w.steps = new partprogram::frmVELNDATA(program_, std::move(hooks));
+        p_.w.ShowChild(p_.w.steps, QRect(p_.w.rightColumn, 430, 320, 360));
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(p_.w.steps->parentWidget())) {
+        sub->show();
+        sub->raise();
+        p_.w.steps->Form_Activate();
+    }
+}
+
+void ProgramLink::Command3D5_Click() {
+    if (p_.w.image) {
+        p_.w.image->ClearTools(0);
+        if (RepeatLineNo() < program_.Count())
+            p_.w.image->RepeatStopFlag = p_.w.image->num_group_SP == 0 ? 1 : 2;
+    }
+    RunRepeatLine("G04");
+    RunRepeatLine("#999");
+    RepeatLineNo() = static_cast<int16_t>(std::min(program_.Count(), 32767));
+    run_.RepeatChunkStart = 0;
+    run_.StepDone = -1;
+    p_.cycle->State().StepReady = -1;
+    if (Teaching()) SetRunMode(static_cast<int>(RunMode::Ended));
+}
+
+// --- recall ------------------------------------------------------------------------
+
+partprogram::frmVERECALL& ProgramLink::RecallDialog() {
+    if (!recall_) {
+        partprogram::RecallDialogHooks hooks;
+        hooks.msg = p_.msg;
+        hooks.Lookup = [this](int16_t no) -> std::optional<partprogram::RecallDialogHooks::Row> {
+            kernel::ElementMemory* memo = measuring_.Memory();
+            if (!memo) return std::nullopt;
+            const auto row = memo->Read(no);
+            if (!row) return std::nullopt;
+            return partprogram::RecallDialogHooks::Row{row->Symbol, row->D};
+        };
+        hooks.Recall = [this](int16_t mode) { RecallElement(mode); };
+        hooks.Remaining = [this] { return p_.cycle->Model().pnlPointCount; };
+        hooks.Count = [this] { return static_cast<int32_t>(p_.kernel.MeasuPtCount); };
+        recall_ = new partprogram::frmVERECALL(std::move(hooks), p_.w.main);
+    }
+    return *recall_;
+}
+
+void ProgramLink::ShowRecallDialog(bool withButtons) {
+    partprogram::frmVERECALL& d = RecallDialog();
+    d.SetRecallButtons(withButtons);
+    d.show();
+    d.raise();
+}
+
+void ProgramLink::RecallElement(int16_t mode) {
+    kernel::RecallElement(p_.kernel, *recallHost_, mode);
+}
+
+bool ProgramLink::RecallNumber(int number) {
+    partprogram::frmVERECALL& d = RecallDialog();
+    d.optElem->setChecked(true);
+    d.Text1->setText(QString::fromStdString(partprogram::SignedText(number)));
+    if (d.Text3->text().isEmpty()) return false; // nothing stored under it
+    RecallElement(1);
+    return true;
+}
+
+// --- replay -------------------------------------------------------------------------
+
+void ProgramLink::SetHandTicks(bool on) {
+    handTicks_ = on;
+    if (on) tick_.stop();
+}
+
+void ProgramLink::SetTickInterval(int ms) {
+    tickInterval_ = ms;
+    if (ms == 0 || handTicks_) {
+        tick_.stop();
+        return;
+    }
+    tick_.start(ms);
+}
+
+void ProgramLink::StartRun() {
+    auto& st = p_.cycle->State();
+    SetRunMode(static_cast<int>(RunMode::Replaying));
+    st.RepeatActive = true;
+    run_.StepDone = -1;
+    RepeatLineNo() = 0;
+    st.StepReady = -1;
+    run_.RepeatAutoStep = 0;
+    SetTickInterval(std::max<int>(1, p_.counters.State().TimeInterval));
+    if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
+    p_.state.FixedPointCount = true;
+}
+
+void ProgramLink::OpenRepeat() {
+    if (p_.w.image) p_.w.image->ClearTools(0);
+    program_.Clear();
+    run_.RepeatChunkStart = 0;
+    if (p_.w.vemm) p_.w.vemm->RepeatLoaded = -1;
+    QFileDialog dialog(p_.w.main, "Open Repeat File",
+                       QString::fromStdString(platform::files::ProgramFolder().string()),
+                       "Repeat File (*.REP *.rep *.Rep)");
+    dialog.setObjectName("CMDialog1");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    p_.statusBar.Set_StatusBar("Cross_L", "Cross");
+    run_.RepeatFilePath = dialog.selectedFiles().front().toStdString();
+    OpenRepeatFile();
+}
+
+bool ProgramLink::OpenRepeatFile() {
+    std::string why;
+    std::optional<std::string> bytes = platform::files::ReadWholeFile(run_.RepeatFilePath, &why);
+    if (!bytes) {
+        p_.ui.MsgBox("error " + why, platform::vbOKOnly, p_.state.AppTitle);
+        p_.ui.MsgBox(std::to_string(program_.Count()), platform::vbOKOnly, p_.state.AppTitle);
+        return false;
+    }
+    std::vector<std::string> lines = program_.Lines();
+    run_.RepeatChunkStart =
+        partprogram::LoadChunk(partprogram::SplitLines(*bytes), run_.RepeatChunkStart, lines);
+    program_.Replace(std::move(lines));
+    StartRun();
+    return true;
+}
+
+void ProgramLink::ShowRepeatWindow() {
+    partprogram::RepeatOpenWindow window(platform::files::ProgramFolder(), p_.msg, p_.w.main);
+    window.setWindowModality(Qt::ApplicationModal);
+    if (window.exec() != QDialog::Accepted || window.Chosen().empty()) {
+        SetTickInterval(0);
+        return;
+    }
+    OpenSelectedRepeat(window.Chosen());
+}
+
+bool ProgramLink::OpenSelectedRepeat(const std::filesystem::path& path) {
+    if (p_.w.image) p_.w.image->ClearTools(0);
+    program_.Clear();
+    run_.RepeatChunkStart = 0;
+    std::string why;
+    auto lines = partprogram::LoadWholeProgram(path, &why);
+    if (!lines) {
+        p_.ui.Beep();
+        RepeatLineNo() = 0;
+        p_.ui.MsgBox(Msg(kMsgCannotOpen) + "\r\n" + why, platform::vbInformation,
+                     p_.state.AppTitle);
+        return false;
+    }
+    program_.Replace(std::move(*lines));
+    StartRun();
+    return true;
+}
+
+void ProgramLink::EndRepeatRun() {
+    auto& st = p_.cycle->State();
+    if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
+    st.RepeatActive = false;
+    RepeatLineNo() = 0;
+    SetRunMode(static_cast<int>(RunMode::Ended));
+    p_.statusBar.Set_StatusBar("Cross_L", "Cross");
+    // No command is left armed with nothing to take.
+    commands::EndMeasuCmd(*p_.cycle);
+    SetTickInterval(0);
+    st.StepReady = -1;
+}
+
+void ProgramLink::RefuseLine(const std::string& line, const std::string& why) {
+    p_.ui.Beep();
+    const bool running = p_.cycle->State().RepeatActive;
+    if (running) EndRepeatRun();
+    p_.ui.MsgBox(Msg(partprogram::kMsgBadLine) + "\r\n\"" + line + "\"" +
+                     (why.empty() ? std::string() : ": " + why),
+                 platform::vbInformation, p_.state.AppTitle);
+}
+
+void ProgramLink::Timer1_Timer() {
+    auto& st = p_.cycle->State();
+    if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
+    if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
+    const int count = program_.Count();
+    int16_t& no = RepeatLineNo();
+    if (p_.w.steps && count > 0)
+        p_.w.steps->SelectLine(no > count ? count - 1 : (no >= 1 ? no - 1 : 0));
+    const std::string line = program_.Line(no);
+    if (partprogram::RunsOnItsOwn(line)) {
+        if (line[0] == '#') st.LastStepLineNo = no;
+        RunRepeatLine(line);
+        if (st.RepeatActive) {
+            const std::string prev = program_.Line(no - 1), next = program_.Line(no);
+            const char a = prev.empty() ? ' ' : prev[0], z = next.empty() ? ' ' : next[0];
+            static const char* const pairs[] = {"#G", "#R", "#[", "RG", "RR", "R[", "G["};
+            for (const char* pr : pairs)
+                if (a == pr[0] && z == pr[1]) run_.RepeatAutoStep = -1;
+        }
+    } else if (no < count) {
+        if (partprogram::RunPassesOver(line, static_cast<int>(b::Val(st.CurMeasuCode)))) {
+            ++no;
+        } else {
+            RefuseLine(line, "this line cannot be run");
+            return;
+        }
+    }
+    if (!st.RepeatActive) return;
+    if (run_.RepeatChunkStart != 0) {
+        if (program_.Count() == partprogram::kChunkLines && no >= partprogram::kChunkLines) {
+            SetTickInterval(0);
+            no = 0;
+            program_.Clear();
+            OpenRepeatFile();
+        }
+        return;
+    }
+    if (no >= program_.Count() && run_.StepDone == -1 && st.StepReady == -1) {
+        EndRepeatRun();
+        return;
+    }
+    if (no > program_.Count() + 1) EndRepeatRun();
+}
+
+void ProgramLink::RunRepeatLine(const std::string& given) {
+    auto& st = p_.cycle->State();
+    st.StepReady = 0;
+    const std::string line = b::LTrim(given);
+    if (line.empty()) return;
+    try {
+        const char first = line[0];
+        if (first == '#') {
+            RunHeader(Upper(line));
+        } else if (Begins(Upper(line), "G04")) {
+            // Calculate the pending image tool: no automatic tool is pending
+            // in this program, so the line only passes.
+            run_.RepeatAutoStep = 0;
+            ++RepeatLineNo();
+        } else if (Begins(line, "MEMO")) {
+            RunMemoLine(line);
+        } else if (first == '*') {
+            RunToleranceLine(line);
+        } else {
+            RefuseLine(line, "moves, lights and image tools are not run by this program");
+        }
+    } catch (const std::exception& e) {
+        RefuseLine(line, e.what());
+    }
+}
+
+void ProgramLink::RunHeader(std::string line) {
+    auto& c = *p_.cycle;
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    const bool running = st.RepeatActive;
+    int16_t& no = RepeatLineNo();
+    run_.RepeatAutoStep = 0;
+    c.Shell().FixedPointCount = commands::FixedCountFromLimitPoint(c.Counters().iniFile);
+    // Tolerance on exactly when the step has tolerance lines.
+    if (running) {
+        const bool tolLines = Begins(program_.Line(no + 1), "*");
+        if (!tolLines && c.Get_TOL() == 1) {
+            c.Set_TOL(0);
+            windows_.ShowResultLayout(1);
+        } else if (tolLines && c.Get_TOL() == 0) {
+            c.Set_TOL(1);
+            windows_.ShowResultLayout(3);
+        }
+    }
+    run_.StepDone = 0;
+    const partprogram::StepHeader h = partprogram::ParseStepHeader(line);
+    const std::string& code = h.code;
+    st.AutoToolCalType = 0;
+
+    if (code == "008") {
+        no = 0;
+        st.StepReady = -1;
+        return;
+    }
+    if (code == "009") {
+        if (p_.ui.MsgBox(Msg(kMsgRunAgain), platform::vbYesNo, p_.state.AppTitle) ==
+            platform::vbYes) {
+            no = 0;
+            st.StepReady = -1;
+        } else {
+            ++no;
+            EndRepeatRun();
+        }
+        return;
+    }
+    if (code == "999") {
+        EndRepeatRun();
+        return;
+    }
+    if (code == "512") {
+        RefuseLine(line, "probe tips are not part of this program yet");
+        return;
+    }
+    if (code == "666") {
+        windows_.StartNewDrawing();
+        ++no;
+        st.StepReady = -1;
+        return;
+    }
+    if (ArmsNothing(code)) {
+        // Nothing armed: the step passes over, leaving the command that is
+        // armed as it is.
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
+        st.StepReady = -1;
+        return;
+    }
+    // The start, quiet.
+    int16_t flag = QuietFlag(code);
+    bool started = false;
+    if (constructions::HasStart(code))
+        started = constructions::StartByCode(c, code, flag);
+    else if (commands::HasStart(code))
+        started = commands::StartByCode(c, code, flag);
+    else if (coordsys::HasCoordStart(code))
+        started = coordsys::StartCoordCommand(c, code, flag);
+    if (!started) {
+        RefuseLine(line, "the command " + code + " is not part of this program yet");
+        return;
+    }
+    if (st.CurMeasuCode != code) return; // a finish was still running: refused with a beep
+
+    // The count.
+    if (h.count) {
+        int most = commands::MostPointCount(code);
+        if (most <= 0) most = kernel::kPointBufLast - 1;
+        if (b::Val(*h.count) > most) {
+            c.ShowMessage(372, platform::vbCritical);
+            return;
+        }
+    }
+    const int n = partprogram::PointCountFromHeader(
+        h.count, ks.MinPointCount, std::max<int>(commands::MostPointCount(code), ks.MinPointCount));
+    ks.MeasuPtCount = static_cast<int16_t>(n);
+    st.Panel.Panel3D1 = b::CStr(n);
+    c.Model().pnlPointCount = n;
+    c.Changed();
+    c.SetPointCountLabel(n);
+    // The output items.
+    if (h.items)
+        kernel::ParseMeasuSetting(ks, st.Panel, *h.items, &c);
+    else
+        kernel::ClearMeasuChecks(ks, st.Panel);
+    c.Changed();
+    // The references.
+    const partprogram::References& r = h.references;
+    if (r.message != 0) {
+        p_.ui.Beep();
+        p_.ui.MsgBox(Msg(static_cast<int16_t>(r.message)) + "\r\n\"" + line + "\"",
+                     platform::vbInformation, p_.state.AppTitle);
+        if (r.message == partprogram::kMsgBadLine && running) EndRepeatRun();
+        return;
+    }
+    if (r.present) {
+        if (r.numbers.empty()) {
+            RecallElement(3);
+        } else {
+            for (int e : r.numbers) {
+                if (!RecallNumber(e)) {
+                    if (recall_) recall_->hide();
+                    RefuseLine(line, "element " + std::to_string(e) + " is not stored");
+                    return;
+                }
+            }
+        }
+        if (recall_) recall_->hide();
+    }
+    if (running) {
+        ++no;
+        ReplayStepParams(code);
+    }
+}
+
+void ProgramLink::ReplayStepParams(const std::string& code) {
+    auto& c = *p_.cycle;
+    auto& st = c.State();
+    int16_t& no = RepeatLineNo();
+    int n = 0;
+    while (no <= program_.Count()) {
+        const std::string stored = program_.Line(no);
+        if (!stored.empty() &&
+            (stored[0] == 'R' || stored[0] == 'G' || stored[0] == '*' || stored[0] == '#'))
+            return;
+        if (Begins(stored, "MEMO")) return;
+        const std::string text = b::LTrim(stored);
+        ++n;
+        if (code == "511") {
+            if (const auto plane = partprogram::ReadWorkPlane(text)) {
+                c.Kernel().WorkPlane = static_cast<int16_t>(*plane);
+                run_.StepDone = -1;
+                st.StepReady = -1;
+            } else {
+                RefuseLine(stored, "no working plane");
+                return;
+            }
+        } else if (code == "411") {
+            st.ProbeDia = static_cast<float>(b::Val(text));
+            st.StepReady = -1;
+        }
+        if (Begins(text, "RECALL")) {
+            const std::string number = text.size() > 7 ? text.substr(7) : std::string();
+            const auto value = partprogram::ReadMemoLine("MEMO " + number);
+            if (!number.empty() && !value) {
+                RefuseLine(stored, "no element number");
+                return;
+            }
+            if (!value || *value == 0) {
+                RecallElement(3);
+            } else if (!RecallNumber(*value)) {
+                RefuseLine(stored, "element " + std::to_string(*value) + " is not stored");
+                return;
+            }
+            if (recall_) recall_->hide();
+            run_.StepDone = -1;
+        }
+        ++no;
+    }
+}
+
+void ProgramLink::RunMemoLine(const std::string& line) {
+    const auto number = partprogram::ReadMemoLine(line);
+    if (!number || *number < 1 || *number > 1000) {
+        RefuseLine(line, "no element number 1 to 1000");
+        return;
+    }
+    if (p_.w.vemm)
+        p_.w.vemm->txtMNo->setText(QString::fromStdString(partprogram::SignedText(*number)));
+    measuring_.StoreElemToMemo(0);
+    ++RepeatLineNo();
+    p_.cycle->State().StepReady = -1;
+}
+
+void ProgramLink::RunToleranceLine(const std::string& line) {
+    auto& st = p_.cycle->State();
+    if (b::Val(st.CurMeasuCode) >= 299) {
+        // No measurement to judge: the line passes.
+        ++RepeatLineNo();
+        st.StepReady = -1;
+        return;
+    }
+    RefuseLine(line, "tolerance lines are not judged by this program yet");
+}
+
+} // namespace app

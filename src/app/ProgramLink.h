@@ -1,0 +1,120 @@
+#pragma once
+// Part programs in the running program: teaching (the teach switch, the
+// recorder every finish calls, saving), the program list and its window,
+// the element recall dialog, and the replay: the line interpreter, the step
+// parameters, the replay tick and the end of a run.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "partprogram/ProgramList.h"
+
+namespace partprogram {
+class frmVERECALL;
+}
+
+namespace app {
+
+struct AppParts;
+class MeasuringLink;
+class MainWindowLink;
+
+// The run state the tick, the interpreter, the dispatcher and the report share.
+struct RunState {
+    int16_t StepDone = 0;         // -1: the current step has been reported
+    int16_t RepeatAutoStep = 0;   // -1: the tick may go on without a measurement
+    int64_t RepeatChunkStart = 0; // file lines consumed by chunked loading
+    std::filesystem::path RepeatFilePath;
+    std::string TolItemCode;
+};
+
+class ProgramLink : public QObject {
+    Q_OBJECT
+public:
+    ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring);
+    ~ProgramLink() override;
+
+    partprogram::ProgramList& Program() { return program_; }
+    RunState& Run() { return run_; }
+    int16_t& RepeatLineNo();
+
+    // --- teaching
+    bool Teaching() const;
+    // The teach switch of the main window (`learn`).
+    void learn_Click();
+    // The program written to a file the operator chooses; false when
+    // cancelled or not written.
+    bool SaveLearn();
+    // The measuring window's teach panel: starts teaching, or ends it with
+    // the save window.
+    void TeachPanel_Click();
+    // Every finish: the step's lines while teaching.
+    void RecordLearnStep();
+    // After every finish: the newest element into element memory under its
+    // ring slot when automatic storing is on.
+    void AutoStoreElem();
+    // A command abandoned while teaching: its waiting lines.
+    void ClearTempList();
+
+    // --- the list window
+    void ShowTaughtSteps();
+    // The list window's stop: ends a run or teaching.
+    void Command3D5_Click();
+
+    // --- recall dialog (the measuring window's recall buttons)
+    void ShowRecallDialog(bool withButtons);
+    partprogram::frmVERECALL& RecallDialog();
+    void RecallElement(int16_t mode);
+
+    // --- replay
+    // The main window's repeat command: a file chosen in the file dialog,
+    // loaded in chunks.
+    void OpenRepeat();
+    // The measuring window's run button: the open window, whole file.
+    void ShowRepeatWindow();
+    // Loads `path` whole and starts the run; false (reported) when it
+    // cannot be read.
+    bool OpenSelectedRepeat(const std::filesystem::path& path);
+    // The next chunk of RepeatFilePath; false (reported) on a read error.
+    bool OpenRepeatFile();
+    void RunRepeatLine(const std::string& line);
+    void EndRepeatRun();
+    // One replay tick (the timer's slot).
+    void Timer1_Timer();
+    // The tick's interval; 0 means stopped.
+    int TickInterval() const { return tickInterval_; }
+    // Tests fire the tick themselves: the timer never starts.
+    void SetHandTicks(bool on);
+
+private:
+    struct RecallHostImpl;
+    void SetRunMode(int mode);
+    void StartRun();
+    void SetTickInterval(int ms);
+    void RunHeader(std::string line);
+    void ReplayStepParams(const std::string& code);
+    void RunMemoLine(const std::string& line);
+    void RunToleranceLine(const std::string& line);
+    // A line the program cannot execute: message 1405 naming it; the run ends.
+    void RefuseLine(const std::string& line, const std::string& why);
+    bool RecallNumber(int number);
+    std::string Msg(int16_t n) const;
+
+    AppParts& p_;
+    MainWindowLink& windows_;
+    MeasuringLink& measuring_;
+    partprogram::ProgramList program_;
+    RunState run_;
+    QTimer tick_;
+    int tickInterval_ = 0;
+    bool handTicks_ = false;
+    QPointer<partprogram::frmVERECALL> recall_;
+    std::unique_ptr<RecallHostImpl> recallHost_;
+};
+
+} // namespace app

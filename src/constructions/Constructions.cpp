@@ -1,0 +1,115 @@
+#include "constructions/Constructions.h"
+
+#include <algorithm>
+
+#include "commands/Arming.h"
+#include "commands/FinishTable.h"
+#include "constructions/MidPoint.h"
+#include "counters/CounterContext.h"
+#include "kernel/ElemRecord.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "measuring/MeasuringHost.h"
+#include "platform/profile/Profile.h"
+
+namespace constructions {
+using measuring::CommandCycle;
+using measuring::CommandName;
+
+namespace {
+
+constexpr int16_t kMsgMidPoint = 470;
+
+// Output items a midpoint offers.
+constexpr const char* kPointResultItems =
+    "X XD LC Y Z I J K A B L S YD ZD ID JD KD AD BD LD SD LS LL SC SS SL Q N NN";
+
+struct Construction {
+    const char* code;
+    int16_t title; // message of the command name
+    const char* items;
+};
+
+// A two-element construction armed with both inputs still to come; the code
+// is set before the count label is written, so the dispatcher sees the write.
+void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    auto& model = c.Model();
+    if (c.FinishRunning()) {
+        // The running finish owns the point buffer until it is done.
+        c.Counters().prompt.Beep();
+        return;
+    }
+    st.CurMeasuCode = "999";
+    model.pnlPointCount = 2;
+    model.pnlNonLimitPointCountVisible = false;
+    model.pnlPointCountVisible = true;
+    ks.MeasuPtCount = 2;
+    ks.MinPointCount = 2;
+    model.Panel3D12 = CommandName{CommandName::Message, k.title, {}};
+    st.Panel.Panel3D1 = "2";
+    st.CurMeasuCode = k.code;
+    st.KeypadEnabled = false;
+    model.Command3D4Enabled = false;
+    c.Changed();
+    c.SetPointCountLabel(model.pnlPointCount);
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    const std::vector<int> enabled = commands::ItemBoxes(k.items);
+    for (int box = 1; box <= 49; ++box)
+        st.ItemEnabled[static_cast<size_t>(box)] =
+            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
+    const std::string stored = platform::profile::GetPrivateProfileString(
+        "SETMEASU", k.code, "", 100, c.Counters().iniFile);
+    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
+    c.Changed();
+    if (HidePanel == 0) c.Host().ShowMeasuPanel();
+}
+
+const Construction kMidPoint{"221", kMsgMidPoint, kPointResultItems};
+
+} // namespace
+
+void StartMidPoint(CommandCycle& c, int16_t& HidePanel) {
+    ArmTwoInputs(c, kMidPoint, HidePanel);
+}
+
+void CalMidPoint(CommandCycle& c, int16_t& flag) {
+    flag = 0;
+    if (c.State().CurMeasuCode != "221") return;
+    auto& ks = c.Kernel();
+    const std::optional<Vec3> m = MidPoint(ks.PointBuf[1], ks.PointBuf[2]);
+    if (!m) {
+        flag = -1;
+        return;
+    }
+    kernel::PushElemStack(ks);
+    kernel::ElemRecord& rec = ks.ElemStack[1];
+    rec.Type = "PT";
+    rec.V1 = static_cast<float>((*m)[0]);
+    rec.V2 = static_cast<float>((*m)[1]);
+    rec.V3 = static_cast<float>((*m)[2]);
+    rec.V4 = 0;
+    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
+    rec.RingNo = c.State().MeasuRingNo;
+    c.Host().RecordLearnStep();
+}
+
+bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
+    if (code == "221") {
+        StartMidPoint(c, HidePanel);
+        return true;
+    }
+    return false;
+}
+
+bool HasStart(const std::string& code) {
+    return code == "221";
+}
+
+void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
+    table.Register("221", [](CommandCycle& c, int16_t& flag) { CalMidPoint(c, flag); });
+}
+
+} // namespace constructions
