@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "app/AppParts.h"
+#include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordChoiceDialog.h"
@@ -330,11 +331,11 @@ bool CoordLink::Teaching() {
 }
 
 int CoordLink::PendingLineCount() {
-    return p_.w.steps ? p_.w.steps->lstRepeatTemp->count() : 0;
+    return p_.program ? static_cast<int>(p_.program->Program().Pending().size()) : 0;
 }
 
 void CoordLink::ClearPendingLines() {
-    if (p_.w.steps) p_.w.steps->lstRepeatTemp->clear();
+    if (p_.program) p_.program->Program().ClearPending(false);
 }
 
 } // namespace app
