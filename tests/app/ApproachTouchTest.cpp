@@ -108,8 +108,14 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
         double shownAtWait = 0, stageAtWait = 0;
         Vec3 approach{};
         if (c.liveCounters) {
+            // The wait's first tick refreshes the counters; under load the
+            // window can be up before that tick ran.
             steps.Then(
-                "the wait window", [&] { return WaitWindow() != nullptr; },
+                "the wait window showing the stage",
+                [&] {
+                    return WaitWindow() != nullptr &&
+                           std::fabs(ShownZ() - (Machine().Position().z - zero.z)) < 2e-3;
+                },
                 [&] {
                     shownAtWait = ShownZ();
                     stageAtWait = Machine().Position().z;
