@@ -27,6 +27,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.cycle->SetFinishTable(&p_.finishTable);
     p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
     p_.coordLink = std::make_unique<CoordLink>(p_);
+    coordsys::RegisterProbeFinishes(p_.finishTable, p_.coordLink->ProbeContext());
     p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
     imageLink_.AppendHeld = [this](const std::string& line) { teachLink_.AppendHeld(line); };

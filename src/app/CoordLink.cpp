@@ -1,8 +1,11 @@
 #include "app/CoordLink.h"
 
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/AppParts.h"
@@ -12,8 +15,10 @@
 #include "coordsys/CoordChoiceDialog.h"
 #include "coordsys/CoordCommands.h"
 #include "coordsys/CoordTable.h"
+#include "coordsys/ProbeCal.h"
 #include "coordsys/TipTable.h"
 #include "counters/frmCounter.h"
+#include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
@@ -43,15 +48,18 @@ struct Item {
     bool showWork;      // the counters to work coordinates afterwards
 };
 constexpr Item kItems[] = {
-    {"mnuSTRFPL", "521", 0, false, false},   {"mnuPRG523", "523", 0, false, false},
-    {"mnuSEOBRFPL", "522", 0, false, false}, {"mnuPRG531", "531", 0, false, false},
-    {"mnuSTORG", "532", 1, false, false},    {"mnuSTAXIS", "541", 0, false, false},
-    {"mnuPRG542", "542", 0, false, false},   {"mnuPRG543", "543", 0, false, false},
-    {"mnuPRG544", "544", 0, false, false},   {"mnuROTATEAXIS", "552", 0, false, true},
-    {"mnuCSSAVE", "561", 0, false, false},   {"mnuCSRECALL", "562", 0, false, true},
-    {"mnuPRG514", "514", 0, false, false},   {"PROBE_D", "411", 0, false, false},
-    {"mnuPrg421", "421", 0, false, false},   {"org", "531", 1, false, false},
-    {"Axis", "541", 0, true, false},         {"PlanALN", "521", 0, true, false},
+    {"mnuSTRFPL", "521", 0, false, false},     {"mnuPRG523", "523", 0, false, false},
+    {"mnuSEOBRFPL", "522", 0, false, false},   {"mnuPRG531", "531", 0, false, false},
+    {"mnuSTORG", "532", 1, false, false},      {"mnuSTAXIS", "541", 0, false, false},
+    {"mnuPRG542", "542", 0, false, false},     {"mnuPRG543", "543", 0, false, false},
+    {"mnuPRG544", "544", 0, false, false},     {"mnuROTATEAXIS", "552", 0, false, true},
+    {"mnuCSSAVE", "561", 0, false, false},     {"mnuCSRECALL", "562", 0, false, true},
+    {"mnuPRG514", "514", 0, false, false},     {"PROBE_D", "411", 0, false, false},
+    {"mnuPrg421", "421", 0, false, false},     {"org", "531", 1, false, false},
+    {"PBSET", "431", 0, false, false},         {"mnuPrg415", "415", 0, false, false},
+    {"Probe", "415", 0, false, false},         {"mnuImageOrgSet", "417", 0, false, false},
+    {"OrgDimeter", "sphere", 0, false, false}, {"mnuClearOffset", "camera", 0, false, false},
+    {"Axis", "541", 0, true, false},           {"PlanALN", "521", 0, true, false},
 };
 
 const Item* ItemNamed(const std::string& name) {
@@ -94,8 +102,97 @@ void CoordLink::Run(const std::string& name) {
         SetProbeDia();
     } else if (code == "421") {
         ShowTipNumber(false);
+    } else if (code == "415") {
+        p_.coord.ProbeType = ProbeType();
+        coordsys::StartProbeCal(*p_.cycle);
+    } else if (code == "431") {
+        coordsys::StartOrgBallCal(*p_.cycle);
+    } else if (code == "417") {
+        StartImageOrgSet();
+    } else if (code == "sphere") {
+        EditSphereDiameter();
+    } else if (code == "camera") {
+        if (coordsys::TipTable* tips = Tips())
+            if (!tips->Put(coordsys::kOpticalTipNo, {}))
+                p_.ui.MsgBox(Msg(603), platform::vbInformation, p_.state.AppTitle);
     }
     if (item->showWork && p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
+}
+
+float CoordLink::SphereDiameter() const {
+    return p_.w.vemm ? p_.w.vemm->OrgProbeDimeter() : 25.0f;
+}
+
+void CoordLink::EditSphereDiameter() {
+    if (!p_.w.vemm) return;
+    float& dia = p_.w.vemm->OrgProbeDimeter();
+    const auto& ks = p_.kernel;
+    const bool inchOnO = ks.Unit == "INCH" && ks.LinearCard == "O";
+    CoordChoiceDialog::Layout l{"Form4",  Msg(397),   {},      true,
+                                Msg(398), "Command1", Msg(10), Msg(11)};
+    CoordChoiceDialog d(l, p_.w.main);
+    d.Text1->setText(Q(b::CStr(inchOnO ? dia / 25.4 : double(dia))));
+    d.onOk = [&d] {
+        const std::string t = b::Trim(d.Text1->text().toStdString());
+        return b::IsNumeric(t) && b::Val(t) > 0;
+    };
+    // Cancel keeps the diameter; the settings hold millimetres.
+    if (d.exec() != QDialog::Accepted) return;
+    double mm = b::Val(b::Trim(d.Text1->text().toStdString()));
+    if (inchOnO) mm *= 25.4;
+    dia = static_cast<float>(mm);
+    platform::profile::WritePrivateProfileString("SYSTEM", "OrgProbeDimeter", b::CStr(mm),
+                                                 p_.state.IniFileName);
+}
+
+void CoordLink::StartImageOrgSet() {
+    if (!coordsys::StartImageOrgSet(*p_.cycle, Tips())) return;
+    QDialog d(p_.w.main);
+    d.setObjectName("frmRecallCircle");
+    d.setWindowTitle("Compensate Probe & Vision in Coordinate System");
+    auto* form = new QFormLayout(&d);
+    QLineEdit* txtNo[2];
+    for (int i = 0; i < 2; ++i) {
+        txtNo[i] = new QLineEdit(&d);
+        txtNo[i]->setObjectName(QString("txtNo%1").arg(i));
+        form->addRow(i == 0 ? "Probe Circle" : "Image Circle", txtNo[i]);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("cmdOK");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cmdCancel");
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    // Cancel leaves the command armed for two elements.
+    if (d.exec() != QDialog::Accepted) return;
+    const std::string numbers[2] = {txtNo[0]->text().toStdString(), txtNo[1]->text().toStdString()};
+    for (const std::string& text : numbers)
+        if (!RecallMemoryElement(text)) return;
+}
+
+bool CoordLink::RecallMemoryElement(const std::string& text) {
+    const std::string t = b::Trim(text);
+    const double n = b::IsNumeric(t) ? b::Val(t) : 0;
+    std::optional<kernel::ElemMemoRecord> row;
+    if (n >= 1 && n <= 1000 && n == static_cast<int>(n)) {
+        try {
+            kernel::ElementMemory memo;
+            row = memo.Read(static_cast<int16_t>(n));
+        } catch (const std::exception&) {
+        }
+    }
+    if (!row) {
+        p_.ui.MsgBox(Msg(382) + text + Msg(603), platform::vbExclamation, Msg(362));
+        return false;
+    }
+    // Lengths of the row are millimetres; the recall takes the held unit.
+    const double k = p_.kernel.WorkUnitIsInch() ? 1 / 25.4 : 1.0;
+    std::array<std::string, 12> values;
+    for (size_t i = 0; i < 12; ++i) {
+        const bool length = i < 3 || i == 6 || i == 7;
+        values[i] = b::CStr(length ? row->D[i] * k : double(row->D[i]));
+    }
+    return coordsys::RecallFromMemory(*p_.cycle, static_cast<int>(n), row->Symbol, values);
 }
 
 void CoordLink::StartElementCommand(const std::string& code, int16_t flag) {
@@ -194,6 +291,10 @@ void CoordLink::SwitchMcsWcs() {
         }
     }
     coordsys::SwitchMcsWcs(*p_.cycle, p_.coord);
+}
+
+coordsys::ProbeCalContext CoordLink::ProbeContext() {
+    return {&p_.coord, this, [this] { return Tips(); }, [this] { return SphereDiameter(); }};
 }
 
 coordsys::TipTable* CoordLink::Tips() {

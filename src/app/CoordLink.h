@@ -9,6 +9,7 @@
 #include <string>
 
 #include "coordsys/CoordSystem.h"
+#include "coordsys/ProbeCal.h"
 
 namespace coordsys {
 class TipTable;
@@ -46,6 +47,8 @@ public:
 
     // The probe-tip table, opened on first use; null when it cannot be.
     coordsys::TipTable* Tips();
+    // What the probe finishes need of the program.
+    coordsys::ProbeCalContext ProbeContext();
 
     // --- coordsys::CoordHost
     void AddResultText(const std::string& text) override;
@@ -57,6 +60,12 @@ public:
 
 private:
     std::string Msg(int16_t n) const;
+    // The reference sphere's diameter: edited on the keypad, kept in mm.
+    float SphereDiameter() const;
+    void EditSphereDiameter();
+    // 417: armed, then the two circles asked and recalled from element memory.
+    void StartImageOrgSet();
+    bool RecallMemoryElement(const std::string& text);
     // [Probe] ProbeType: 1 with a motorised probe head.
     int16_t ProbeType() const;
     // The tip-number window, filled with the current tip.

@@ -149,17 +149,21 @@ void CalAxisAlign(CommandCycle& c, int16_t& flag, int code, AxisChoice choice = 
 class StackRecallHost : public kernel::RecallHost {
 public:
     explicit StackRecallHost(CommandCycle& c) : c_(c) {}
+    // An element of element memory, as the recall dialog shows it once found.
+    bool fromMemory = false;
+    std::string elemNo, type;
+    std::array<std::string, 12> values;
     int16_t RemainingCount() override { return static_cast<int16_t>(c_.Model().pnlPointCount); }
     void SetRemainingCount(int16_t count) override {
         c_.SetRemainingPoints(count);
         c_.SetPointCountLabel(count);
     }
     void ClearProbeTouched() override { c_.Counters().cs.ProbeTouched = false; }
-    bool DialogFromMemory() override { return false; }
+    bool DialogFromMemory() override { return fromMemory; }
     std::string DialogStackNoText() override { return "1"; }
-    std::string DialogElemNoText() override { return {}; }
-    std::string DialogTypeText() override { return {}; }
-    std::array<std::string, 12> DialogValueTexts() override { return {}; }
+    std::string DialogElemNoText() override { return elemNo; }
+    std::string DialogTypeText() override { return type; }
+    std::array<std::string, 12> DialogValueTexts() override { return values; }
     void UnloadRecallDialog() override {}
     int16_t SelectedGraphElem() override { return 0; }
     bool GraphElem(int16_t, int16_t&, std::array<float, 12>&) override { return false; }
@@ -175,6 +179,17 @@ void RecallFromStack(CommandCycle& c, int16_t mode) {
     if (mode != 2 && mode != 3) return;
     StackRecallHost host(c);
     kernel::RecallElement(c.Kernel(), host, mode);
+}
+
+bool RecallFromMemory(CommandCycle& c, int elemNo, const std::string& type,
+                      const std::array<std::string, 12>& values) {
+    StackRecallHost host(c);
+    host.fromMemory = true;
+    host.elemNo = std::to_string(elemNo);
+    host.type = type;
+    host.values = values;
+    int16_t mode = 1;
+    return kernel::RecallElement(c.Kernel(), host, mode);
 }
 
 bool HasCoordStart(const std::string& code) {

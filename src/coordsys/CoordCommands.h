@@ -4,6 +4,7 @@
 // dispatcher's table. A finish computes the new system aside and puts it in
 // place only when it succeeded; a refused or failed command reports message
 // 372 and leaves the system as it was.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,11 @@ bool StartCoordCommand(measuring::CommandCycle& c, const std::string& code, int1
 // command still waits for (mode 3; mode 2 the newest one), as the measuring
 // window's alignment buttons and the origin button do.
 void RecallFromStack(measuring::CommandCycle& c, int16_t mode);
+// Takes an element of element memory (number, type code and its twelve
+// values as the recall dialog shows them) for the next point; false when the
+// recall failed.
+bool RecallFromMemory(measuring::CommandCycle& c, int elemNo, const std::string& type,
+                      const std::array<std::string, 12>& values);
 
 // OK of the store and recall dialogs: the work system into / out of the row
 // of the typed address number. A refused number shows its box (title

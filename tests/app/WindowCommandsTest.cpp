@@ -52,17 +52,17 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{"Curve", "AB", "Dist", "Angle", "IR", "RA", "Probe",
-                                                "FREEZ", "Light"}));
+    EXPECT_EQ(greyed, (std::vector<std::string>{"Curve", "AB", "Dist", "Angle", "IR", "RA", "FREEZ",
+                                                "Light"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
-        {"mPRG111", true},       {"mPRG141", true},         {"mPRG181", true},
-        {"mnuPrg145", true},     {"mPRG118", false},        {"mPRG149", false},
-        {"mPrg291", false},      {"BISECTION", true},       {"mnuStartDrawing", true},
-        {"mnuGraphfile", false}, {"mnuImageSet", false},    {"mnuMachineSetting", false},
-        {"repeat", true},        {"SYS_SET", true},         {"mnuResultShow", true},
-        {"OVER", true},          {"mnuSTORG", true},        {"mnuPRG514", true},
-        {"mnuPrg415", false},    {"mnuImageOrgSet", false}, {"learn", true},
+        {"mPRG111", true},       {"mPRG141", true},        {"mPRG181", true},
+        {"mnuPrg145", true},     {"mPRG118", false},       {"mPRG149", false},
+        {"mPrg291", false},      {"BISECTION", true},      {"mnuStartDrawing", true},
+        {"mnuGraphfile", false}, {"mnuImageSet", false},   {"mnuMachineSetting", false},
+        {"repeat", true},        {"SYS_SET", true},        {"mnuResultShow", true},
+        {"OVER", true},          {"mnuSTORG", true},       {"mnuPRG514", true},
+        {"mnuPrg415", true},     {"mnuImageOrgSet", true}, {"learn", true},
         {"mPRG222", false}};
     for (const auto& [name, enabled] : items)
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;

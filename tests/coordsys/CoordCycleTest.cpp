@@ -8,6 +8,8 @@
 #include "coordsys/CoordCommands.h"
 #include "coordsys/CoordSystem.h"
 #include "coordsys/CoordTable.h"
+#include "coordsys/ProbeCal.h"
+#include "coordsys/TipTable.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
 #include "counters/Setup.h"
@@ -27,6 +29,16 @@ namespace {
 
 using platform::sim::Vec3;
 
+struct Doc : coordsys::CoordHost {
+    std::vector<std::string> doc, printed;
+    void AddResultText(const std::string& t) override { doc.push_back(t); }
+    void PrintResultLine(const std::string& t) override { printed.push_back(t); }
+    void ShowMachineCoordinates() override {}
+    bool Teaching() override { return false; }
+    int PendingLineCount() override { return 0; }
+    void ClearPendingLines() override {}
+};
+
 struct Host : measuring::MeasuringHost {
     std::vector<std::string> calls;
     std::function<void(kernel::ElemRecord&)> approach;
@@ -45,9 +57,15 @@ struct CoordOnMachine : ::testing::Test, CycleParts<Host> {
     coordsys::CoordState coord;
     commands::CommandFinishTable table;
     Vec3 lastFrom;
+    QTemporaryDir tipDir;
+    coordsys::TipTable tips{tipDir.filePath("TIPDATA.db").toStdString(), 0.5};
+    Doc doc;
+    float sphereDia = 25;
 
     CoordOnMachine() {
         coordsys::RegisterCoordFinishes(table, coord);
+        coordsys::RegisterProbeFinishes(
+            table, {&coord, &doc, [this] { return &tips; }, [this] { return sphereDia; }});
         cycle.SetFinishTable(&table);
         ctx.msgText = [](int16_t n) { return "M" + std::to_string(n); };
         bar.Set_StatusBar("Cross_L", "Cross");
@@ -288,6 +306,161 @@ TEST_F(CoordOnMachine, RefusedAddressesShowTheirBoxAndChangeNothing) {
     }
     for (int n = 1; n <= 20; ++n)
         EXPECT_EQ(*table.Row(n), coordsys::Frame{}) << n;
+}
+
+} // namespace
+
+namespace {
+
+// Touches on the reference sphere: from above and around its equator and
+// below it, each toward the centre.
+const Vec3 kSphere{80, 135, 12.5};
+Vec3 Toward(double azimuthDeg, double elevationDeg, double distance) {
+    const double a = azimuthDeg * 3.14159265358979 / 180, e = elevationDeg * 3.14159265358979 / 180;
+    return {kSphere.x + distance * std::cos(e) * std::cos(a),
+            kSphere.y + distance * std::cos(e) * std::sin(a), kSphere.z + distance * std::sin(e)};
+}
+
+TEST_F(CoordOnMachine, ProbeCalibrationOnTheReferenceSphereGivesTheTipAndItsOffsets) {
+    const auto& sphere = *machine.Workpiece().SphereNamed("sphere1");
+    ASSERT_EQ(sphere.diameter, 25);
+    coordsys::StartProbeCal(cycle);
+    EXPECT_EQ(ks.MeasuPtCount, 5);
+    for (auto [az, el] :
+         {std::pair{0.0, 0.0}, {90.0, 10.0}, {180.0, 0.0}, {270.0, 20.0}, {45.0, 80.0}}) {
+        const Vec3 from = Toward(az, el, 20);
+        const Vec3 dir{kSphere.x - from.x, kSphere.y - from.y, kSphere.z - from.z};
+        TouchFrom(from, dir);
+    }
+    // The tip of the simulated probe within 1 um; the stage now reads from
+    // the ball's centre (raw stage readings are machine positions here).
+    EXPECT_NEAR(cycle.State().ProbeDia, machine.Probe().tipDiameter, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetY, sphere.centre.y, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetZ, sphere.centre.z, 1e-3);
+    // Tip 1's row keeps both in millimetres, the settings the diameter.
+    const auto row = tips.Row(1);
+    EXPECT_NEAR(row->X, sphere.centre.x, 1e-3);
+    EXPECT_NEAR(row->Z, sphere.centre.z, 1e-3);
+    EXPECT_NEAR(row->D, 2.0, 1e-9);
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SYSTEM", "ProbeDimeter", "", 20, "Tav25D.INI"),
+        "2.000");
+    EXPECT_NE(cycle.Model().Text1.find("M453"), std::string::npos);
+    EXPECT_EQ(host.Count("RecordLearnStep"), 1);
+    EXPECT_TRUE(prompt.shown.empty());
+}
+
+TEST_F(CoordOnMachine, FourPointsOnOnePlaneGiveNoSphereAndChangeNothing) {
+    coordsys::StartProbeCal(cycle);
+    ks.MeasuPtCount = 4, ks.MinPointCount = 4;
+    cycle.Model().pnlPointCount = 4;
+    for (double az : {0.0, 90.0, 180.0, 270.0}) {
+        const Vec3 from = Toward(az, 0, 20);
+        TouchFrom(from, {kSphere.x - from.x, kSphere.y - from.y, 0});
+    }
+    EXPECT_EQ(cs.PosiOffsetX, kOffX);
+    EXPECT_EQ(cs.PosiOffsetZ, kOffZ);
+    EXPECT_EQ(cycle.State().ProbeDia, float(machine.Probe().tipDiameter));
+    EXPECT_EQ(*tips.Row(1), (coordsys::TipRow{0, 0, 0, 0.5}));
+    // The solver told the operator (its text from the catalogue file).
+    EXPECT_FALSE(prompt.shown.empty());
+    EXPECT_EQ(host.Count("RecordLearnStep"), 0);
+
+    // Four points off one plane: solved exactly.
+    coordsys::StartProbeCal(cycle);
+    ks.MeasuPtCount = 4, ks.MinPointCount = 4;
+    cycle.Model().pnlPointCount = 4;
+    for (auto [az, el] : {std::pair{0.0, 0.0}, {120.0, 30.0}, {240.0, -20.0}, {60.0, 70.0}}) {
+        const Vec3 from = Toward(az, el, 20);
+        TouchFrom(from, {kSphere.x - from.x, kSphere.y - from.y, kSphere.z - from.z});
+    }
+    EXPECT_NEAR(cycle.State().ProbeDia, machine.Probe().tipDiameter, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetY, kSphere.y, 1e-3);
+}
+
+TEST_F(CoordOnMachine, OriginBallCalibrationMovesTheStageZeroToTheBallAndEnds) {
+    coordsys::StartOrgBallCal(cycle);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "431");
+    for (auto [az, el] : {std::pair{0.0, 0.0}, {120.0, 30.0}, {240.0, -20.0}, {60.0, 70.0}}) {
+        const Vec3 from = Toward(az, el, 20);
+        TouchFrom(from, {kSphere.x - from.x, kSphere.y - from.y, kSphere.z - from.z});
+    }
+    EXPECT_NEAR(cs.PosiOffsetX, kSphere.x, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetZ, kSphere.z, 1e-3);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    EXPECT_EQ(cycle.Model().pnlPointCount, 0);
+    ASSERT_EQ(doc.doc.size(), 1u);
+    EXPECT_EQ(doc.doc[0].rfind("M463", 0), 0u);
+    EXPECT_EQ(doc.printed, doc.doc);
+    // The tip's diameter is no business of this command.
+    EXPECT_EQ(cycle.State().ProbeDia, float(machine.Probe().tipDiameter));
+}
+
+// Two circles recalled for the image origin set, as the recall counts down.
+struct ImageOrigin : CoordOnMachine {
+    void Recall(const kernel::ElemRecord& probe, const kernel::ElemRecord& image) {
+        ks.PointBuf[1] = probe;
+        cycle.SetRemainingPoints(1);
+        cycle.SetPointCountLabel(1);
+        ks.PointBuf[2] = image;
+        cycle.SetRemainingPoints(0);
+        cycle.SetPointCountLabel(0);
+    }
+    static kernel::ElemRecord Circle(float x, float y, float d, const char* type = "CI") {
+        kernel::ElemRecord e;
+        e.Type = type;
+        e.V1 = x, e.V2 = y, e.V7 = d;
+        return e;
+    }
+};
+
+TEST_F(ImageOrigin, TheCameraOffsetGoesToRowThirty) {
+    tips.Put(1, {5, 6, 7, 2});
+    ASSERT_TRUE(coordsys::StartImageOrgSet(cycle, &tips));
+    EXPECT_EQ(cycle.Panel3D12Text(), "Image Org Set");
+    Recall(Circle(10, 20, 20), Circle(10.5f, 19, 20.01f));
+    EXPECT_FLOAT_EQ(cs.PosiOffsetX, 5.5f);
+    EXPECT_FLOAT_EQ(cs.PosiOffsetY, 5.0f);
+    EXPECT_EQ(cs.PosiOffsetZ, 0);
+    EXPECT_EQ(cycle.State().ProbeDia, 0);
+    const auto row = tips.Row(30);
+    EXPECT_NEAR(row->X, 0.5, 1e-6);
+    EXPECT_NEAR(row->Y, -1.0, 1e-6);
+    EXPECT_NEAR(row->Z, -7.0, 1e-6);
+    EXPECT_EQ(row->D, 0);
+    EXPECT_EQ(coord.TipText, "30");
+    EXPECT_EQ(bar.Get_StatusBar("Tip_V"), "30");
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+
+    // Set already: the question comes first, No arms nothing.
+    prompt.answers = {platform::vbNo};
+    EXPECT_FALSE(coordsys::StartImageOrgSet(cycle, &tips));
+    EXPECT_EQ(prompt.shown.back().text, "Image Org Set was set ,Do you want to reset ?");
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+}
+
+TEST_F(ImageOrigin, RefusedPairsChangeNothing) {
+    tips.Put(1, {5, 6, 7, 2});
+    struct Case {
+        const char* name;
+        kernel::ElemRecord probe, image;
+        const char* box;
+    } cases[] = {
+        {"diameters 20 and 30", Circle(10, 20, 20), Circle(10.5f, 19, 30), "M1475"},
+        {"a point", Circle(10, 20, 20), Circle(10.5f, 19, 20, "PT"), "M1476"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cs.PosiOffsetX = 1, cs.PosiOffsetY = 2;
+        ASSERT_TRUE(coordsys::StartImageOrgSet(cycle, &tips));
+        Recall(k.probe, k.image);
+        ASSERT_FALSE(prompt.shown.empty());
+        EXPECT_EQ(prompt.shown.back().text, k.box);
+        EXPECT_EQ(cs.PosiOffsetX, 1);
+        EXPECT_EQ(cs.PosiOffsetY, 2);
+        EXPECT_EQ(*tips.Row(30), (coordsys::TipRow{0, 0, 0, 0}));
+    }
 }
 
 } // namespace
