@@ -428,7 +428,11 @@ void ProgramLink::Timer1_Timer() {
     if (p_.w.steps && count > 0)
         p_.w.steps->SelectLine(no > count ? count - 1 : (no >= 1 ? no - 1 : 0));
     const std::string line = program_.Line(no);
-    if (partprogram::RunsOnItsOwn(line)) {
+    const bool passes =
+        no < count && partprogram::RunPassesOver(line, static_cast<int>(b::Val(st.CurMeasuCode)));
+    if (passes) {
+        ++no;
+    } else if (partprogram::RunsOnItsOwn(line)) {
         if (line[0] == '#') st.LastStepLineNo = no;
         RunRepeatLine(line);
         if (st.RepeatActive) {
@@ -439,12 +443,8 @@ void ProgramLink::Timer1_Timer() {
                 if (a == pr[0] && z == pr[1]) run_.RepeatAutoStep = -1;
         }
     } else if (no < count) {
-        if (partprogram::RunPassesOver(line, static_cast<int>(b::Val(st.CurMeasuCode)))) {
-            ++no;
-        } else {
-            RefuseLine(line, "this line cannot be run");
-            return;
-        }
+        RefuseLine(line, "this line cannot be run");
+        return;
     }
     if (!st.RepeatActive) return;
     if (run_.RepeatChunkStart != 0) {
@@ -596,7 +596,8 @@ void ProgramLink::RunHeader(std::string line) {
         p_.ui.Beep();
         p_.ui.MsgBox(Msg(static_cast<int16_t>(r.message)) + "\r\n\"" + line + "\"",
                      platform::vbInformation, p_.state.AppTitle);
-        if (r.message == partprogram::kMsgBadLine && running) EndRepeatRun();
+        // The run cannot go on past a step it cannot arm.
+        if (running) EndRepeatRun();
         return;
     }
     if (r.present) {

@@ -22,6 +22,7 @@
 #include "SimulatorHand.h"
 #include "app/ProgramLink.h"
 #include "dialogs/frmVEMEASU.h"
+#include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/frmVERECALL.h"
 #include "partprogram/lines/ProgramFile.h"
@@ -227,4 +228,152 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
     ExpectMidpoint(application->Kernel().ElemStack[1]);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
+}
+
+namespace {
+
+// Programs replayed from files, the tick fired until the run ends.
+struct ReplayedLines : RunningPartProgram {
+    // Elements 401 and 402 in element memory: two points (beyond the numbers
+    // automatic storing gives these runs).
+    void StoreTwoPoints() {
+        kernel::ElementMemory* memo = application->Measuring().Memory();
+        ASSERT_NE(memo, nullptr);
+        ASSERT_TRUE(memo->Write({401, "", "PT", {0, 0, 0}}));
+        ASSERT_TRUE(memo->Write({402, "", "PT", {10, 20, 30}}));
+    }
+    // Saves `lines` (and "#999") and opens them from the run button.
+    void Open(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
+        OperatorSteps open;
+        open.Then(
+            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
+            [&] {
+                QWidget* w = Shown("frmVEREPEAT");
+                Type(w->findChild<QLineEdit*>("Text1"), "case.rep");
+                Click(w->findChild<QPushButton*>("Command1"));
+            });
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
+        });
+        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    }
+    // Ticks until the run ends; false when it never does.
+    bool RunToEnd() {
+        for (int i = 0; i < 100; ++i) {
+            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) return true;
+            Program().Timer1_Timer();
+        }
+        return false;
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto& b : ui.shown)
+            texts.push_back(b.text);
+        ui.shown.clear();
+        return texts;
+    }
+    bool BoxShown(const std::vector<std::string>& boxes, int message, const std::string& with) {
+        for (const std::string& b : boxes)
+            if (b.rfind(Message(message), 0) == 0 && b.find(with) != std::string::npos) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// Reference lists both ways, passed-over lines, element stores and the lines a
+// run cannot execute.
+TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
+    StoreTwoPoints();
+    auto& stack = application->Kernel().ElemStack;
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool midpoint; // the run ends with the midpoint of elements 401 and 402 newest
+        int message;   // a box of this message naming `naming`, the run ended there
+        const char* naming;
+    };
+    const Case cases[] = {
+        {"commas", {"#221R401,402/XYZ"}, true, 0, ""},
+        {"commas and blanks", {"#221R401, 402/XYZ"}, true, 0, ""},
+        {"a range", {"#221R401-402/XYZ"}, true, 0, ""},
+        {"a range with a blank", {"#221R401- 402/XYZ"}, true, 0, ""},
+        {"parameter recalls", {"#221/XYZ", " RECALL 401", " RECALL 402"}, true, 0, ""},
+        {"recall marks and empty lines pass",
+         {"RECALL", "#221R401- 402/XYZ", "", "RECALL 7"},
+         true,
+         0,
+         ""},
+        {"a backward range", {"#221R402-401/XYZ"}, false, 1471, "#221R402-401/XYZ"},
+        {"a reference that is no number", {"#221R401,X/XYZ"}, false, 1405, "#221R401,X/XYZ"},
+        {"an element not stored", {"#221R401,403/XYZ"}, false, 1405, "element 403"},
+        {"a lower-case move", {"g01 X+0001.000 Y+0001.000 Z+0001.000"}, false, 1405, "g01 X"},
+        {"a move indented", {" G01 X+0001.000"}, false, 1405, " G01 X"},
+        {"an indented line after a step is its parameter",
+         {"#221R401- 402/XYZ", " G01 X+1"},
+         true,
+         0,
+         ""},
+        {"a step of a command not built", {"#213R401- 402/C"}, false, 1405, "#213R401- 402/C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stack[1] = {};
+        Open(c.lines);
+        ASSERT_TRUE(RunToEnd());
+        const std::vector<std::string> boxes = Boxes();
+        if (c.midpoint) {
+            EXPECT_EQ(stack[1].Type, "PT");
+            EXPECT_FLOAT_EQ(stack[1].V1, 5);
+            EXPECT_FLOAT_EQ(stack[1].V2, 10);
+            EXPECT_FLOAT_EQ(stack[1].V3, 15);
+        } else {
+            EXPECT_EQ(stack[1].Type, "");
+        }
+        if (c.message)
+            EXPECT_TRUE(BoxShown(boxes, c.message, c.naming)) << c.naming;
+        else
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    }
+}
+
+// "MEMO 12" stores the newest element as element 12, "MEMO12" as element 2;
+// a header of code 124 (a curve capture's point) arms nothing and passes.
+TEST_F(ReplayedLines, StoreLinesAndHeadersThatArmNothing) {
+    StoreTwoPoints();
+    Open({"#221R401- 402/XYZ", "MEMO 12", "#124.3/X", "MEMO12"});
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(Boxes().empty());
+    kernel::ElementMemory* memo = application->Measuring().Memory();
+    for (int16_t n : {12, 2}) {
+        const auto row = memo->Read(n);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->Symbol, "PT") << n;
+        EXPECT_FLOAT_EQ(row->D[0], 5) << n;
+        EXPECT_FLOAT_EQ(row->D[2], 15) << n;
+    }
+}
+
+// "#008" starts the program again from its first line, unasked; the list
+// window's stop ends the run.
+TEST_F(ReplayedLines, RestartUnaskedAndStop) {
+    StoreTwoPoints();
+    Open({"#221R401- 402/XYZ", "#008"});
+    const int32_t first = application->Cycle().Get_MeasuNo();
+    for (int i = 0; i < 6; ++i)
+        Program().Timer1_Timer();
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), first + 3);
+    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    application->Program().ShowTaughtSteps();
+    QWidget* steps = Main()->findChild<QWidget*>("frmVELNDATA");
+    ASSERT_NE(steps, nullptr);
+    Click(steps->findChild<QPushButton*>("Command3D5"));
+    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_EQ(Program().TickInterval(), 0);
+    // Past the last line: the run does not go on.
+    EXPECT_EQ(Program().RepeatLineNo(), Program().Program().Count());
+    EXPECT_TRUE(Boxes().empty());
 }
