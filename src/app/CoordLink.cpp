@@ -17,6 +17,7 @@
 #include "coordsys/CoordTable.h"
 #include "coordsys/ProbeCal.h"
 #include "coordsys/TipTable.h"
+#include "dialogs/CoordDialogs.h"
 #include "counters/frmCounter.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
@@ -198,32 +199,16 @@ bool CoordLink::RecallMemoryElement(const std::string& text) {
 void CoordLink::StartElementCommand(const std::string& code, int16_t flag) {
     auto& s = p_.coord;
     std::function<void()> dialog;
+    auto msg = [this](int16_t n) { return Msg(n); };
     if (code == "532") {
-        dialog = [this, &s] {
-            CoordChoiceDialog::Layout l{"Form7", Msg(469),   {},      false,
-                                        {},      "Command1", Msg(10), Msg(11)};
-            l.options = {{"Option15", "Axes 1 and 2"},
-                         {"Option16", "Axis 1"},
-                         {"Option17", "Axis 2"},
-                         {"Option18", "Axis 3"},
-                         {"Option1", "Axes 1, 2 and 3"}};
-            CoordChoiceDialog d(l, p_.w.main);
-            d.Choose(s.OriginOption - 1);
+        dialog = [this, &s, msg] {
+            dialogs::Form7 d(s, msg, p_.w.main);
             d.exec();
-            // Closing the window keeps the option chosen in it, as OK does.
-            if (d.Chosen() >= 0) s.OriginOption = static_cast<int16_t>(d.Chosen() + 1);
         };
     } else if (code == "542" || code == "544") {
-        dialog = [this, &s, code] {
-            CoordChoiceDialog::Layout l{
-                "frmVE542", Msg(code == "542" ? 254 : 573), {}, false, {}, "Command1", Msg(10),
-                Msg(11)};
-            l.options = {
-                {"XAlignment", Msg(419)}, {"YAlignment", Msg(417)}, {"ZAlignment", Msg(418)}};
-            CoordChoiceDialog d(l, p_.w.main);
-            d.Choose(static_cast<int>(s.AxisOption));
+        dialog = [this, &s, msg] {
+            dialogs::frmVE542 d(s, msg, p_.w.main);
             d.exec();
-            if (d.Chosen() >= 0) s.AxisOption = static_cast<coordsys::AxisChoice>(d.Chosen());
         };
     }
     coordsys::StartCoordCommand(*p_.cycle, code, flag, dialog);
@@ -232,45 +217,26 @@ void CoordLink::StartElementCommand(const std::string& code, int16_t flag) {
 void CoordLink::StartCoordRotate() {
     coordsys::StartCoordRotate(*p_.cycle);
     if (!rotate_) {
-        CoordChoiceDialog::Layout l{"frmVECDRT", Msg(191),   {},      true,
-                                    "DEG",       "Command1", Msg(10), Msg(11)};
-        l.options = {{"RotateX", "X"}, {"RotateY", "Y"}, {"RotateZ", "Z"}};
-        rotate_ = new CoordChoiceDialog(l, p_.w.main);
-        rotate_->afterOk = [this] {
-            auto& s = p_.coord;
-            const int chosen = rotate_->Chosen();
-            s.RotateOption = chosen == 0   ? coordsys::Axis::X
-                             : chosen == 1 ? coordsys::Axis::Y
-                                           : coordsys::Axis::Z;
-            s.RotateAngle = rotate_->Text1->text().toStdString();
-            coordsys::ApplyCoordRotate(*p_.cycle, s, *this, 1);
+        rotate_ = new dialogs::frmVECDRT(p_.coord, [this](int16_t n) { return Msg(n); }, p_.w.main);
+        rotate_->applied = [this] {
+            coordsys::ApplyCoordRotate(*p_.cycle, p_.coord, *this, 1);
             p_.cycle->Host().ReDrawDx7();
             p_.cycle->Host().ZoomAll();
         };
     }
-    const auto& s = p_.coord;
-    rotate_->Choose(s.RotateOption == coordsys::Axis::X   ? 0
-                    : s.RotateOption == coordsys::Axis::Y ? 1
-                                                          : 2);
-    rotate_->Text1->setText(Q(s.RotateAngle));
+    // An alignment may have chosen the axis since the last use.
+    rotate_->TakeState();
     rotate_->show();
     rotate_->raise();
+    rotate_->activateWindow();
 }
 
 void CoordLink::SelWorkPlane(int16_t flag) {
     auto& s = p_.coord;
     coordsys::SelWorkPlane(*p_.cycle, s, *this, flag, [this, &s] {
-        CoordChoiceDialog::Layout l{"frmVEPLNASG", Msg(299), {},     false, {},
-                                    "Command20",   Msg(10),  Msg(11)};
-        l.options = {{"optX_Yplane", "X-Y"},
-                     {"Option11", "Y-Z"},
-                     {"Option12", "Z-X"},
-                     {"Option1", Msg(300)}};
-        CoordChoiceDialog d(l, p_.w.main);
-        d.Choose(s.PlaneOption - 1);
-        if (d.exec() != QDialog::Accepted) return false;
-        s.PlaneOption = static_cast<int16_t>(d.Chosen() + 1);
-        return true;
+        dialogs::frmVEPLNASG d(s, p_.kernel.WorkPlane, [this](int16_t n) { return Msg(n); },
+                               p_.w.main);
+        return d.exec() == QDialog::Accepted;
     });
 }
 
@@ -315,17 +281,9 @@ void CoordLink::SetProbeDia() {
     coordsys::TipTable* tips = Tips();
     if (!tips) return;
     coordsys::SetProbeDia(*p_.cycle, p_.coord, *tips, *this,
-                          [this](const std::string& shown) -> std::optional<std::string> {
-                              CoordChoiceDialog::Layout l{"Form4",  Msg(452),   {},      true,
-                                                          Msg(453), "Command1", Msg(10), Msg(11)};
-                              CoordChoiceDialog d(l, p_.w.main);
-                              d.Text1->setText(Q(shown));
-                              // OK closes only on a number.
-                              d.onOk = [&d] {
-                                  return b::IsNumeric(b::Trim(d.Text1->text().toStdString()));
-                              };
-                              if (d.exec() != QDialog::Accepted) return std::nullopt;
-                              return d.Text1->text().toStdString();
+                          [this](const std::string& shown) {
+                              return dialogs::AskValue([this](int16_t n) { return Msg(n); },
+                                                       p_.ui, 452, 453, shown, p_.w.main);
                           });
 }
 

@@ -17,6 +17,9 @@ class CoordTable;
 class CoordChoiceDialog;
 class CoordAddressDialog;
 } // namespace coordsys
+namespace dialogs {
+class frmVECDRT;
+}
 
 namespace app {
 
@@ -75,7 +78,7 @@ private:
     std::unique_ptr<coordsys::TipTable> tips_;
     std::unique_ptr<coordsys::CoordTable> coordTable_;
     QPointer<coordsys::CoordAddressDialog> coordStore_, coordRecall_;
-    QPointer<coordsys::CoordChoiceDialog> rotate_;
+    QPointer<dialogs::frmVECDRT> rotate_;
 };
 
 } // namespace app

@@ -30,7 +30,7 @@ struct CoordState {
     int16_t PlaneOption = 1;
     // Form7: 1 axes 1 and 2 (Option15), 2 axis 1 (Option16), 3 axis 2
     // (Option17), 4 axis 3 (Option18), 5 axes 1, 2 and 3 (Option1).
-    int16_t OriginOption = 1;
+    int16_t OriginOption = 2; // axis 1 until the operator chooses
     // frmVE542: XAlignment, YAlignment, ZAlignment.
     AxisChoice AxisOption = AxisChoice::X;
     // frmVECDRT: RotateX, RotateY, RotateZ and the angle box Text1.

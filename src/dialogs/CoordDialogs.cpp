@@ -1,0 +1,422 @@
+#include "dialogs/CoordDialogs.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+
+namespace dialogs {
+
+namespace b = platform::basic;
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString M(const MsgText& msg, int16_t n) {
+    return msg ? Q(msg(n)) : QString();
+}
+
+// A small sketch: three axes from a corner, `mark` drawn over them.
+QPixmap Sketch(const std::function<void(QPainter&)>& mark) {
+    QPixmap pm(80, 60);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::gray);
+    p.drawLine(20, 45, 70, 45); // axis 1
+    p.drawLine(20, 45, 45, 20); // axis 2 (into the picture)
+    p.drawLine(20, 45, 20, 5);  // axis 3
+    p.setPen(QPen(Qt::blue, 2));
+    mark(p);
+    return pm;
+}
+
+QLabel* PictureBox(QWidget* parent, const char* name, const QPixmap& pm) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setPixmap(pm);
+    l->setFrameShape(QFrame::Box);
+    return l;
+}
+
+QRadioButton* OptionButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    return o;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, bool isDefault) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setDefault(isDefault);
+    b->setAutoDefault(isDefault);
+    return b;
+}
+
+// Keypad faces by key number: 1..9 "7 8 9 / 4 5 6 / 1 2 3", 10 "0", 11 ".",
+// 12 clear, 13 minus.
+const char* const kFaces[] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "C", "-"};
+
+QGridLayout* Keypad(QWidget* parent, int last, QPushButton** keys,
+                    const std::function<void(int)>& pressed) {
+    auto* pad = new QGridLayout;
+    for (int k = 1; k <= last; ++k) {
+        auto* key = new QPushButton(kFaces[k], parent);
+        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
+        key->setAutoDefault(false);
+        keys[k] = key;
+        QObject::connect(key, &QPushButton::clicked, parent, [pressed, k] { pressed(k); });
+        if (k <= 9)
+            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
+        else
+            pad->addWidget(key, 3 + (k - 10) / 3, (k - 10) % 3);
+    }
+    return pad;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Form7
+
+Form7::Form7(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
+    : QDialog(parent), state_(state) {
+    setObjectName("Form7");
+    setWindowTitle(M(msg, 221));
+    auto* outer = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(M(msg, 222), this);
+    frame->setObjectName("Frame10");
+    auto* rows = new QVBoxLayout(frame);
+    static const char* const names[] = {"",         "Option15", "Option16",
+                                        "Option17", "Option18", "Option1"};
+    static const int16_t captions[] = {0, 295, 296, 297, 298, 294};
+    for (int code = 1; code <= 5; ++code) {
+        options_[static_cast<size_t>(code)] =
+            OptionButton(frame, names[code], M(msg, captions[code]));
+        rows->addWidget(options_[static_cast<size_t>(code)]);
+    }
+    outer->addWidget(frame);
+    auto* pics = new QHBoxLayout;
+    const std::array<std::function<void(QPainter&)>, 3> marks = {
+        [](QPainter& p) { p.drawLine(20, 45, 70, 45); },
+        [](QPainter& p) { p.drawLine(20, 45, 45, 20); },
+        [](QPainter& p) { p.drawLine(20, 45, 20, 5); }};
+    static const char* const picNames[] = {"", "Picture1", "Picture2", "Picture3"};
+    for (int n = 1; n <= 3; ++n) {
+        pictures_[static_cast<size_t>(n)] =
+            PictureBox(this, picNames[n], Sketch(marks[static_cast<size_t>(n - 1)]));
+        pictures_[static_cast<size_t>(n)]->installEventFilter(this);
+        pics->addWidget(pictures_[static_cast<size_t>(n)]);
+    }
+    outer->addLayout(pics);
+    auto* row = new QHBoxLayout;
+    Command28 = Button(this, "Command28", M(msg, 10), true);
+    Command29 = Button(this, "Command29", M(msg, 18), false);
+    row->addWidget(Command28);
+    row->addWidget(Command29);
+    outer->addLayout(row);
+    connect(Command28, &QPushButton::clicked, this, &QDialog::accept);
+    // Exit confirms the selection as OK does.
+    connect(Command29, &QPushButton::clicked, this, &QDialog::accept);
+    const int chosen =
+        state_.OriginOption >= 1 && state_.OriginOption <= 5 ? state_.OriginOption : 2;
+    options_[static_cast<size_t>(chosen)]->setChecked(true);
+}
+
+bool Form7::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (int n = 1; n <= 3; ++n)
+            if (watched == pictures_[static_cast<size_t>(n)])
+                options_[static_cast<size_t>(n + 1)]->setChecked(true); // axis n
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form7::done(int) {
+    for (int code = 1; code <= 5; ++code)
+        if (options_[static_cast<size_t>(code)]->isChecked())
+            state_.OriginOption = static_cast<int16_t>(code);
+    QDialog::done(Accepted);
+}
+
+// ------------------------------------------------------------------ frmVE542
+
+frmVE542::frmVE542(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
+    : QDialog(parent), state_(state) {
+    setObjectName("frmVE542");
+    setWindowTitle(M(msg, 254));
+    auto* outer = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(M(msg, 255), this);
+    frame->setObjectName("Frame3D1");
+    auto* rows = new QVBoxLayout(frame);
+    XAlignment = OptionButton(frame, "XAlignment", M(msg, 257));
+    YAlignment = OptionButton(frame, "YAlignment", M(msg, 256));
+    ZAlignment = OptionButton(frame, "ZAlignment", M(msg, 258));
+    for (QRadioButton* o : {XAlignment, YAlignment, ZAlignment})
+        rows->addWidget(o);
+    outer->addWidget(frame);
+    Command1 = Button(this, "Command1", M(msg, 10), true);
+    outer->addWidget(Command1);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    (state_.AxisOption == coordsys::AxisChoice::Y   ? YAlignment
+     : state_.AxisOption == coordsys::AxisChoice::Z ? ZAlignment
+                                                    : XAlignment)
+        ->setChecked(true);
+}
+
+void frmVE542::done(int) {
+    // No cancel: whatever is selected when the window closes is used.
+    state_.AxisOption = YAlignment->isChecked()   ? coordsys::AxisChoice::Y
+                        : ZAlignment->isChecked() ? coordsys::AxisChoice::Z
+                                                  : coordsys::AxisChoice::X;
+    QDialog::done(Accepted);
+}
+
+// ------------------------------------------------------------------ frmVEPLNASG
+
+frmVEPLNASG::frmVEPLNASG(coordsys::CoordState& state, int16_t workPlane, const MsgText& msg,
+                         QWidget* parent)
+    : QDialog(parent), state_(state), workPlane_(workPlane) {
+    setObjectName("frmVEPLNASG");
+    setWindowTitle(M(msg, 299));
+    auto* outer = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(M(msg, 299), this);
+    frame->setObjectName("Frame8");
+    auto* grid = new QGridLayout(frame);
+    static const char* const names[] = {"", "optX_Yplane", "Option11", "Option12", "Option1"};
+    const QString captions[] = {{}, "X-Y", "Y-Z", "Z-X", M(msg, 300)};
+    // Each plane's sketch: the plane's two axes drawn strong.
+    const std::array<std::function<void(QPainter&)>, 4> marks = {
+        [](QPainter& p) {
+            p.drawPolygon(QPolygon({{20, 45}, {70, 45}, {78, 30}, {45, 20}}));
+        },
+        [](QPainter& p) {
+            p.drawPolygon(QPolygon({{20, 45}, {45, 20}, {45, 0}, {20, 5}}));
+        },
+        [](QPainter& p) {
+            p.drawPolygon(QPolygon({{20, 45}, {70, 45}, {70, 5}, {20, 5}}));
+        },
+        [](QPainter& p) {
+            p.drawPolygon(QPolygon({{20, 40}, {65, 30}, {70, 10}, {25, 20}}));
+        }};
+    static const char* const picNames[] = {"", "Picture1", "Picture2", "Picture3", "Picture4"};
+    for (int plane = 1; plane <= 4; ++plane) {
+        auto* o = OptionButton(frame, names[plane], captions[plane]);
+        options_[static_cast<size_t>(plane)] = o;
+        auto* pic =
+            PictureBox(frame, picNames[plane], Sketch(marks[static_cast<size_t>(plane - 1)]));
+        pictures_[static_cast<size_t>(plane)] = pic;
+        if (plane <= 3) pic->installEventFilter(this);
+        grid->addWidget(pic, 0, plane - 1);
+        grid->addWidget(o, 1, plane - 1);
+    }
+    QFont bold = options_[4]->font();
+    bold.setBold(true);
+    options_[4]->setFont(bold);
+    outer->addWidget(frame);
+    auto* row = new QHBoxLayout;
+    Command20 = Button(this, "Command20", M(msg, 10), true);
+    Command1 = Button(this, "Command1", M(msg, 11), false);
+    row->addWidget(Command20);
+    row->addWidget(Command1);
+    outer->addLayout(row);
+    connect(Command20, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+    const int chosen = state_.PlaneOption >= 1 && state_.PlaneOption <= 4 ? state_.PlaneOption : 1;
+    options_[static_cast<size_t>(chosen)]->setChecked(true);
+}
+
+bool frmVEPLNASG::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (int plane = 1; plane <= 3; ++plane)
+            if (watched == pictures_[static_cast<size_t>(plane)])
+                options_[static_cast<size_t>(plane)]->setChecked(true);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmVEPLNASG::done(int r) {
+    if (r == Accepted) {
+        for (int plane = 1; plane <= 4; ++plane)
+            if (options_[static_cast<size_t>(plane)]->isChecked())
+                state_.PlaneOption = static_cast<int16_t>(plane);
+    } else if (workPlane_ >= 1 && workPlane_ <= 4) {
+        // Cancel puts the options back in line with the plane in force.
+        options_[static_cast<size_t>(workPlane_)]->setChecked(true);
+        state_.PlaneOption = workPlane_;
+    }
+    QDialog::done(r);
+}
+
+// ------------------------------------------------------------------ frmVECDRT
+
+frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
+    : QDialog(parent), state_(state) {
+    setObjectName("frmVECDRT");
+    setWindowTitle(M(msg, 259));
+    auto* outer = new QVBoxLayout(this);
+    auto* frame7 = new QGroupBox(M(msg, 259), this);
+    frame7->setObjectName("Frame7");
+    auto* f7 = new QVBoxLayout(frame7);
+    auto* label2 = new QLabel(M(msg, 260), frame7);
+    label2->setObjectName("Label2");
+    Text1 = new QLineEdit(frame7);
+    Text1->setObjectName("Text1");
+    f7->addWidget(label2);
+    f7->addWidget(Text1);
+    f7->addLayout(Keypad(this, 13, Command3D.data(), [this](int k) {
+        if (k == 12)
+            Text1->clear();
+        else if (k == 13)
+            Text1->setText("-" + Text1->text()); // every press adds one more sign
+        else
+            Text1->setText(Text1->text() + kFaces[k]);
+    }));
+    auto* frame3d1 = new QGroupBox(M(msg, 261), this);
+    frame3d1->setObjectName("Frame3D1");
+    auto* axes = new QHBoxLayout(frame3d1);
+    auto* column = new QVBoxLayout;
+    RotateX = OptionButton(frame3d1, "RotateX", M(msg, 257));
+    RotateY = OptionButton(frame3d1, "RotateY", M(msg, 256));
+    RotateZ = OptionButton(frame3d1, "RotateZ", M(msg, 258));
+    for (QRadioButton* o : {RotateX, RotateY, RotateZ}) {
+        column->addWidget(o);
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) LoadPicture();
+        });
+    }
+    Picture1 = new QLabel(frame3d1);
+    Picture1->setObjectName("Picture1");
+    Picture1->setFixedSize(80, 60);
+    axes->addLayout(column);
+    axes->addWidget(Picture1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(frame7);
+    top->addWidget(frame3d1);
+    outer->addLayout(top);
+    auto* row = new QHBoxLayout;
+    Command1 = Button(this, "Command1", M(msg, 10), true);
+    Command2 = Button(this, "Command2", M(msg, 11), false);
+    row->addWidget(Command1);
+    row->addWidget(Command2);
+    outer->addLayout(row);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        state_.RotateOption = RotateX->isChecked()   ? coordsys::Axis::X
+                              : RotateY->isChecked() ? coordsys::Axis::Y
+                                                     : coordsys::Axis::Z;
+        state_.RotateAngle = Text1->text().toStdString();
+        hide();
+        if (applied) applied();
+    });
+    connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+    TakeState();
+    LoadPicture();
+}
+
+void frmVECDRT::TakeState() {
+    (state_.RotateOption == coordsys::Axis::X   ? RotateX
+     : state_.RotateOption == coordsys::Axis::Y ? RotateY
+                                                : RotateZ)
+        ->setChecked(true);
+}
+
+std::string frmVECDRT::PictureFile() const {
+    return RotateX->isChecked() ? "X.bmp" : RotateY->isChecked() ? "Y.bmp" : "Z.bmp";
+}
+
+void frmVECDRT::LoadPicture() {
+    const auto file = platform::files::FindNoCase(platform::files::ProgramFolder(), PictureFile());
+    QPixmap pm(QString::fromStdString(file.string()));
+    if (pm.isNull()) {
+        // No picture file: a sketch of the turn about the chosen axis.
+        const int axis = RotateX->isChecked() ? 0 : RotateY->isChecked() ? 1 : 2;
+        pm = Sketch([axis](QPainter& p) {
+            static const QPoint ends[3] = {{70, 45}, {45, 20}, {20, 5}};
+            p.drawLine(QPoint(20, 45), ends[axis]);
+            p.drawArc(QRect(ends[axis] - QPoint(8, 6), QSize(16, 12)), 30 * 16, 300 * 16);
+        });
+    }
+    Picture1->setPixmap(pm.scaled(Picture1->size(), Qt::KeepAspectRatio));
+}
+
+void frmVECDRT::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Text1->clear();
+}
+
+void frmVECDRT::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Coming back to the window starts a new angle.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Text1->clear();
+}
+
+// ------------------------------------------------------------------ Form4
+
+Form4::Form4(const MsgText& msg, platform::UserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), msg_(msg), prompt_(prompt) {
+    setObjectName("Form4");
+    auto* outer = new QVBoxLayout(this);
+    Frame7 = new QGroupBox(this);
+    Frame7->setObjectName("Frame7");
+    auto* f = new QVBoxLayout(Frame7);
+    Label2 = new QLabel(Frame7);
+    Label2->setObjectName("Label2");
+    Text1 = new QLineEdit(Frame7);
+    Text1->setObjectName("Text1");
+    f->addWidget(Label2);
+    f->addWidget(Text1);
+    f->addLayout(Keypad(this, 12, Command3D.data(), [this](int k) {
+        if (k == 12)
+            Text1->clear();
+        else
+            Text1->setText(Text1->text() + kFaces[k]);
+    }));
+    outer->addWidget(Frame7);
+    auto* row = new QHBoxLayout;
+    Command1 = Button(this, "Command1", M(msg_, 10), true);
+    Command2 = Button(this, "Command2", M(msg_, 11), false);
+    row->addWidget(Command1);
+    row->addWidget(Command2);
+    outer->addLayout(row);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (!b::IsNumeric(b::Trim(Text1->text().toStdString()))) {
+            prompt_.MsgBox(msg_ ? msg_(364) : std::string(), platform::vbExclamation,
+                           msg_ ? msg_(362) : std::string());
+            return;
+        }
+        cancelclick = false;
+        accept();
+    });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Form4::reject() {
+    cancelclick = true;
+    QDialog::reject();
+}
+
+std::optional<std::string> AskValue(const MsgText& msg, platform::UserPrompt& prompt,
+                                    int16_t titleMsg, int16_t labelMsg, const std::string& preset,
+                                    QWidget* parent) {
+    Form4 dialog(msg, prompt, parent);
+    dialog.setWindowTitle(M(msg, titleMsg));
+    dialog.Frame7->setTitle(M(msg, titleMsg));
+    dialog.Label2->setText(M(msg, labelMsg));
+    dialog.Text1->setText(Q(preset));
+    dialog.exec();
+    if (dialog.cancelclick) return std::nullopt;
+    return dialog.Text1->text().toStdString();
+}
+
+} // namespace dialogs
