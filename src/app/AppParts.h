@@ -45,6 +45,7 @@ struct AutoRecogState;
 namespace app {
 
 class ReportLink;
+class AutoToolsLink;
 class CoordLink;
 class ProgramLink;
 
@@ -111,6 +112,8 @@ struct AppParts {
     AppWindows w;
     // Part programs: teaching, the program list, the replay.
     ProgramLink* program = nullptr;
+    // The automatic image tools (null until the application has made them).
+    AutoToolsLink* autoTools = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

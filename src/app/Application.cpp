@@ -25,6 +25,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
     constructions::RegisterConstructionFinishes(p_.finishTable);
     p_.cycle->SetFinishTable(&p_.finishTable);
+    autoToolsLink_.Create();
+    p_.autoTools = &autoToolsLink_;
     p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
     p_.coordLink = std::make_unique<CoordLink>(p_);
     coordsys::RegisterProbeFinishes(p_.finishTable, p_.coordLink->ProbeContext());

@@ -14,6 +14,7 @@
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
+#include "app/AutoToolsLink.h"
 #include "counters/frmSimulator.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ public:
     MeasuringLink& Measuring() { return measuringLink_; }
     ImageLink& Image() { return imageLink_; }
     ProgramLink& Program() { return programLink_; }
+    AutoToolsLink& AutoTools() { return autoToolsLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -77,6 +79,7 @@ private:
     ProgramLink programLink_{p_, mainLink_, measuringLink_};
     TeachLink teachLink_{p_, mainLink_};
     CommandStartLink commandLink_{p_, measuringLink_};
+    AutoToolsLink autoToolsLink_{p_, imageLink_, teachLink_};
     IndexSearchLink indexLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;

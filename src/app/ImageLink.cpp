@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "app/AutoToolsLink.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
@@ -119,6 +120,13 @@ int32_t ReadWhole(const std::string& section, const std::string& key, const char
 void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     QObject::connect(&quick, &quickpanel::frmVEQUICK::ToolCommand, &quick,
                      [this](int16_t command) { AutoToolsSub(command); });
+    // 36 runs one pass of the armed tool, 37 calculates it.
+    if (QPushButton* run = quick.cmdRepeat(36))
+        QObject::connect(run, &QPushButton::clicked, &quick, [this] {
+            if (p_.autoTools) p_.autoTools->RunButton();
+        });
+    if (QPushButton* cal = quick.cmdRepeat(37))
+        QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
     // Jog and click-to-move drive the motorised stage only.
     const counters::CounterState& cs = p_.counters.State();
     const bool motorised = cs.LinearCard == "O";
@@ -147,10 +155,12 @@ bool ImageLink::QuickButtonEnabled(int index) {
 }
 
 void ImageLink::AutoToolsSub(int16_t command) {
-    // The image-window part of the tool commands: the kind is armed for
-    // drawing. Running and calculating the tools come with the automatic
-    // tools.
-    if (p_.w.image) p_.w.image->ArmTool(command);
+    // The automatic tools arm their command and, for the image window, the
+    // kind for drawing; without them only the drawing is armed.
+    if (p_.autoTools)
+        p_.autoTools->AutoToolsSub(command);
+    else if (p_.w.image)
+        p_.w.image->ArmTool(command);
 }
 
 int32_t ImageLink::AutoToolKind() {

@@ -1,5 +1,7 @@
 #include "app/MeasuringLink.h"
 
+#include "app/AutoToolsLink.h"
+
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -136,6 +138,10 @@ void MeasuringLink::MarkProbedResult(float x, float y) {
     p_.report->MarkProbed(x, y);
 }
 
+void MeasuringLink::ClearAutoTools() {
+    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+}
+
 void MeasuringLink::EnableToolCalculate() {
     panels_.EnableQuickButton37(true);
 }
@@ -147,6 +153,7 @@ void MeasuringLink::EndMeasuringMode() {
     cycle.Model().pnlNonLimitPointCount = 0;
     p_.state.AutoToolKind = 0;
     cycle.State().AutoToolCalType = 0;
+    ClearAutoTools();
     if (p_.w.image) p_.w.image->MeasyType = 0;
     // The quick panel's tool buttons are available again.
     if (p_.w.quick)

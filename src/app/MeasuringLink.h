@@ -60,6 +60,7 @@ public:
     void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;
     void MarkProbedResult(float x, float y) override;
     void EnableToolCalculate() override;
+    void ClearAutoTools() override;
     void ShowMeasuPanel() override;
     void AutoRecognize() override;
     void SaveCoordToMemo(int16_t flag) override;

@@ -1,4 +1,6 @@
 #include "app/TeachLink.h"
+
+#include "app/AutoToolsLink.h"
 #include "app/CoordLink.h"
 
 #include <cmath>
@@ -100,6 +102,18 @@ bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) 
     if (constructions::HasStart(code))
         return constructions::StartByCode(*p_.cycle, code, hidePanel);
     return commands::StartByCode(*p_.cycle, code, hidePanel);
+}
+
+void TeachLink::ClearAutoTools() {
+    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+}
+
+void CommandStartLink::ClearAutoTools() {
+    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+}
+
+void CommandStartLink::ClearfrmVELNTempList() {
+    if (p_.autoTools) p_.autoTools->ClearfrmVELNTempList();
 }
 
 } // namespace app

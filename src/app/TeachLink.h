@@ -30,6 +30,7 @@ public:
     void NewGraph() override;
     void OpenRepeat() override;
     void SwitchTeaching() override;
+    void ClearAutoTools() override;
 
 private:
     AppParts& p_;
@@ -44,6 +45,8 @@ public:
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
     bool CanStart(const std::string& code) override;
     bool ShowOutputItems() override;
+    void ClearAutoTools() override;
+    void ClearfrmVELNTempList() override;
     bool CanRunCoordItem(const std::string& name) override;
     void RunCoordItem(const std::string& name) override;
 

@@ -115,6 +115,7 @@ void AutoTools::AutoToolsSub(int16_t command) {
     case 5:
     case 9:
     case 10:
+    case 23:
         Arm(command);
         return;
     default:
@@ -127,6 +128,7 @@ void AutoTools::Arm(int16_t command) {
         int16_t kind, calType, toolKind, measyType;
         const char* code; // measuring command started, null none
     };
+    imagetools::ToolSet& t = host_.Tools();
     Row r{};
     switch (command) {
     case 0:
@@ -153,10 +155,12 @@ void AutoTools::Arm(int16_t command) {
     case 10:
         r = {10, 10, 5, 105, "145"};
         break;
+    case 23: // the arc by three points: drawn as a kind of its own
+        r = {10, 10, t.CurToolKind, 109, "145"};
+        break;
     default:
         return;
     }
-    imagetools::ToolSet& t = host_.Tools();
     if (command != 0) ClearfrmVELNTempList();
     t.CheckEdit = 0;
     st_.NumClickTools = 0;
@@ -165,10 +169,11 @@ void AutoTools::Arm(int16_t command) {
     st_.SearchToolKind = 0;
     st_.AutoToolKind = r.kind;
     t.AutoToolKind = r.kind;
+    host_.SetAutoToolKind(r.kind);
     st_.AutoToolCalType = r.calType;
     t.CurToolKind = r.toolKind;
     st_.MeasyType = r.measyType;
-    t.plIsDrawElement = r.toolKind;
+    t.plIsDrawElement = command == 23 ? 23 : r.toolKind;
     st_.FixedThresholdMode = 0;
     if (command == 0) st_.PrevToolKind = 1;
     if (command == 9) st_.PrevToolKind = 6;
@@ -184,6 +189,7 @@ void AutoTools::Arm(int16_t command) {
 void AutoTools::ClearAutoTools() {
     st_.AutoToolKind = 0;
     host_.Tools().AutoToolKind = 0;
+    host_.SetAutoToolKind(0);
     st_.AutoToolCalType = 0;
     st_.LastToolCalType = 0;
     st_.SearchCalType = 0;

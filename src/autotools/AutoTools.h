@@ -79,6 +79,8 @@ public:
     virtual void MachToWork(float& x, float& y, float& z) = 0;
     // The quick panel's tool buttons back to their normal pictures.
     virtual void ResetToolButtons() {}
+    // The current kind where the menus and the counters read it.
+    virtual void SetAutoToolKind(int32_t kind) {}
 };
 
 class AutoTools {

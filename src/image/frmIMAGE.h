@@ -93,6 +93,8 @@ public:
 
     // --- Gray values and edges of the picture (the frame, never the overlay)
     imagetools::EdgeFinder& Edge() { return *edge_; }
+    // The gray values of the capture source as the window reads them.
+    imagetools::GraySource& Gray() { return *gray_; }
     // The gray profile along the line tool into pos_Y[1 .. num_of_Points]
     // and its edge by the line tool's level (see EdgeFinder::Get_Pixels).
     void Get_Pixels(std::vector<double>& pos_Y, int16_t& num_of_Points, float& Board_x);

@@ -119,6 +119,16 @@ struct FinishRun {
     bool ownEnd = false;     // the branch ended the run itself (code 431)
 };
 
+// The image tools as the polling tick reaches them: the active tool's kind,
+// whether a calculation is pending, and a trigger handed to them.
+class ToolHandOver {
+public:
+    virtual ~ToolHandOver() = default;
+    virtual int32_t AutoToolKind() const = 0;
+    virtual bool ToolCalculationPending() const = 0;
+    virtual void PassTriggerToTool() = 0;
+};
+
 // Step F of the dispatcher: the branch of a command code. The commands
 // library implements it.
 class FinishTable {
@@ -139,6 +149,7 @@ public:
     MeasuringHost& Host() { return *host_; }
     void SetHost(MeasuringHost& host) { host_ = &host; }
     void SetFinishTable(FinishTable* table) { table_ = table; }
+    void SetToolHandOver(ToolHandOver* tools) { tools_ = tools; }
     WindowModel& Model() { return model_; }
     const WindowModel& Model() const { return model_; }
     CommandState& State() { return st_; }
@@ -167,6 +178,14 @@ public:
     double RemainingPoints() const override { return model_.pnlPointCount; }
     bool WaitingForPoints() const override { return model_.PointInputOn; }
     void UnloadRecallWindow() override;
+    // The image tools' part of the tick, when the program has them.
+    int32_t AutoToolKind() const override { return tools_ ? tools_->AutoToolKind() : 0; }
+    bool ToolCalculationPending() const override {
+        return tools_ && tools_->ToolCalculationPending();
+    }
+    void PassTriggerToTool() override {
+        if (tools_) tools_->PassTriggerToTool();
+    }
     // ParseMeasuSetting's new count: Panel3D1 is set by the kernel, then
     // lblPointCount and pnlPointCount.
     void SetPointCount(int16_t count) override;
@@ -221,6 +240,7 @@ private:
     shell::StatusBarModel& bar_;
     MeasuringHost* host_;
     FinishTable* table_ = nullptr;
+    ToolHandOver* tools_ = nullptr;
     WindowModel model_;
     CommandState st_;
     std::function<void()> onChange_;

@@ -42,7 +42,19 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
         ++column;
         buttons_[t.index] = b;
         const int16_t command = t.command;
-        connect(b, &QPushButton::clicked, this, [this, command] { emit ToolCommand(command); });
+        const int index = t.index;
+        connect(b, &QPushButton::clicked, this, [this, command, index] {
+            // The run button 36 goes with the tools of several passes; every
+            // tool button makes the calculate button 37 available.
+            if (QPushButton* run = cmdRepeat(36)) {
+                if (index == 32 || index == 35 || index == 40) run->setEnabled(true);
+                if (index == 25 || index == 27 || index == 30 || index == 31 || index == 33 ||
+                    index == 34 || index == 39 || (index >= 41 && index <= 43))
+                    run->setEnabled(false);
+            }
+            if (QPushButton* cal = cmdRepeat(37)) cal->setEnabled(true);
+            emit ToolCommand(command);
+        });
     }
     auto check = [&](const char* name, const QString& caption, int col) {
         auto* c = new QCheckBox(caption, this);

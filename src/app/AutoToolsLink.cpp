@@ -1,0 +1,215 @@
+#include "app/AutoToolsLink.h"
+
+#include <QPushButton>
+
+#include "app/AppParts.h"
+#include "app/ImageLink.h"
+#include "autotools/FrameSnapshot.h"
+#include "commands/Arming.h"
+#include "counters/PositionReader.h"
+#include "kernel/Transforms.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MainCommands.h"
+
+namespace app {
+
+AutoToolsLink::AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach)
+    : p_(parts), image_(image), teach_(teach) {}
+
+AutoToolsLink::~AutoToolsLink() = default;
+
+void AutoToolsLink::Create() {
+    if (!p_.cycle || tools_) return;
+    tools_ = std::make_unique<autotools::AutoTools>(*this, *p_.cycle);
+    p_.cycle->SetToolHandOver(this);
+}
+
+void AutoToolsLink::AutoToolsSub(int16_t command) {
+    if (!tools_) return;
+    tools_->AutoToolsSub(command);
+    // The image window arms the kind for drawing with the mouse.
+    if (command != 6 && command != 7 && p_.w.image) p_.w.image->ArmTool(command);
+}
+
+void AutoToolsLink::RunButton() {
+    if (!tools_) return;
+    p_.ui.Beep();
+    AutoToolsSub(6);
+    if (GroupCount() >= 1000 && !p_.cycle->State().RepeatActive) {
+        ShowMessage(1457, true);
+        AutoToolsSub(7);
+    }
+}
+
+void AutoToolsLink::ClearAutoTools() {
+    if (tools_) tools_->ClearAutoTools();
+}
+
+void AutoToolsLink::ClearfrmVELNTempList() {
+    if (tools_) tools_->ClearfrmVELNTempList();
+}
+
+int16_t AutoToolsLink::GroupCount() const {
+    return tools_ ? tools_->State().Buffer.num_group_SP : 0;
+}
+
+bool AutoToolsLink::QuickEnabled(int index) const {
+    if (quickpanel::frmVEQUICK* q = p_.w.quick)
+        if (QPushButton* b = q->cmdRepeat(index)) return b->isEnabled();
+    return false;
+}
+
+int32_t AutoToolsLink::AutoToolKind() const {
+    return p_.state.AutoToolKind;
+}
+
+bool AutoToolsLink::ToolCalculationPending() const {
+    return tools_ && tools_->ToolCalculationPending();
+}
+
+void AutoToolsLink::PassTriggerToTool() {
+    // Straight into the tools: the dispatcher has finished the element when
+    // the trigger's tick goes on.
+    if (QuickEnabled(36))
+        AutoToolsSub(6);
+    else if (QuickEnabled(37))
+        AutoToolsSub(7);
+}
+
+void AutoToolsLink::ShowMessage(int16_t number, bool info) {
+    const std::string text = p_.msg ? p_.msg(number) : std::to_string(number);
+    if (info)
+        p_.ui.MsgBox(text, platform::vbInformation, p_.state.AppTitle);
+    else
+        p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
+}
+
+void AutoToolsLink::StartCommand(const std::string& code) {
+    if (p_.cycle) commands::StartByCode(*p_.cycle, code, 1);
+}
+
+void AutoToolsLink::EndMeasuCmd() {}
+
+void AutoToolsLink::SetFixedPointCount(bool fixed) {
+    p_.state.FixedPointCount = fixed;
+}
+
+void AutoToolsLink::StagePosition(float& x, float& y, float& z) {
+    x = y = z = 0;
+    try {
+        counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
+    } catch (const std::exception&) {
+        return;
+    }
+    const counters::CounterState& cs = p_.counters.State();
+    x -= cs.PosiOffsetX, y -= cs.PosiOffsetY, z -= cs.PosiOffsetZ;
+}
+
+autotools::RunState AutoToolsLink::RunMode() {
+    switch (p_.statusBar.GetRunMode()) {
+    case shell::RunMode::Teaching:
+        return autotools::RunState::Teaching;
+    case shell::RunMode::SimLearn:
+        return autotools::RunState::SimLearn;
+    case shell::RunMode::Replaying:
+        return autotools::RunState::Replaying;
+    default:
+        return autotools::RunState::Normal;
+    }
+}
+
+void AutoToolsLink::AppendTaught(const std::string& line) {
+    teach_.AppendHeld(line);
+}
+
+void AutoToolsLink::ClearTaught() {
+    teach_.ClearHeld();
+}
+
+autotools::ImageCalibration AutoToolsLink::Calibration() {
+    autotools::ImageCalibration c;
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return c;
+    const image::ImageSettings& s = w->Settings;
+    c.ScaleLength = s.ScaleLength, c.ScaleLengthX = s.ScaleLengthX, c.ScaleLengthY = s.ScaleLengthY;
+    c.ScaleAngle = s.ScaleAngle;
+    // The cross-line point: X of the vertical line, Y of the horizontal one.
+    c.CrossX = w->Reticle.Line2.X1, c.CrossY = w->Reticle.Line1.Y1;
+    return c;
+}
+
+int16_t AutoToolsLink::ScaleNo() {
+    return p_.w.image ? p_.w.image->Settings.ScaleNo : 0;
+}
+
+autotools::ToolSettings AutoToolsLink::Settings() {
+    autotools::ToolSettings t;
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return t;
+    const image::ImageSettings& s = w->Settings;
+    t.RT_SP_num = s.RT_SP_num, t.CI_SP_num = s.CI_SP_num, t.AR_SP_num = s.AR_SP_num;
+    t.RT_Trim_mod_ave = s.RT_Trim_mod_ave, t.CI_Trim_mod_ave = s.CI_Trim_mod_ave;
+    t.AR_Trim_mod_ave = s.AR_Trim_mod_ave;
+    t.RT_Result = s.RT_Result, t.CI_Result = s.CI_Result, t.AR_Result = s.AR_Result;
+    t.LI_para_mod_ave = s.LI_para_mod_ave, t.RT_para_mod_ave = s.RT_para_mod_ave;
+    t.CI_para_mod_ave = s.CI_para_mod_ave, t.AR_para_mod_ave = s.AR_para_mod_ave;
+    t.RepeatMode = s.RepeatMode;
+    t.RepeatAuto = w->RepeatAuto;
+    t.Edge_Num = s.EdgeNum;
+    return t;
+}
+
+std::unique_ptr<imagetools::GraySource> AutoToolsLink::GrabFrame() {
+    image::frmIMAGE* w = p_.w.image;
+    if (w && w->GrabCard == 1) {
+        imagetools::CaptureState st;
+        st.GrabCard = 1;
+        st.ImageXOffset = w->ImageXOffset, st.ImageYOffset = w->ImageYOffset;
+        st.ImagePixWidth = w->ImagePixWidth > 0 ? w->ImagePixWidth : 640;
+        st.ImagePixHeight = w->ImagePixHeight > 0 ? w->ImagePixHeight : 480;
+        return autotools::FrameSnapshot::FromIv4(image_.Iv4(), st);
+    }
+    if (w) return autotools::FrameSnapshot::FromSource(w->Gray());
+    struct Black : imagetools::GraySource {
+        double colorY(int16_t, int16_t) override { return 0; }
+    };
+    return std::make_unique<Black>();
+}
+
+int16_t AutoToolsLink::GrabCard() {
+    return p_.w.image ? p_.w.image->GrabCard : 0;
+}
+
+imagetools::ToolSet& AutoToolsLink::Tools() {
+    return p_.w.image ? p_.w.image->Tools : noTools_;
+}
+
+imagetools::DrawSurface& AutoToolsLink::Surface() {
+    return p_.w.image ? p_.w.image->DrawSurface() : noSurface_;
+}
+
+void AutoToolsLink::Repaint() {
+    if (p_.w.image) p_.w.image->update();
+}
+
+std::string AutoToolsLink::IniFile() {
+    return p_.state.IniFileName;
+}
+
+char AutoToolsLink::DecimalMark() {
+    return p_.state.DecimalMark;
+}
+
+int16_t& AutoToolsLink::RepeatStopFlag() {
+    return p_.w.image ? p_.w.image->RepeatStopFlag : noStop_;
+}
+
+void AutoToolsLink::MachToWork(float& x, float& y, float& z) {
+    kernel::MachToWorkPoint(p_.kernel, x, y, z);
+}
+
+void AutoToolsLink::SetAutoToolKind(int32_t kind) {
+    p_.state.AutoToolKind = kind;
+}
+
+} // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+// The automatic image tools in the program: their host over the image
+// window, the command cycle, the taught-steps list and the simulated camera,
+// and their seams into the polling tick (a trigger runs or calculates the
+// armed tool), the quick panel's run and calculate buttons and the menus'
+// clearing of the tool mode.
+#include <memory>
+
+#include "autotools/AutoTools.h"
+#include "measuring/CommandCycle.h"
+
+namespace shell {
+class TeachCommandHost;
+}
+
+namespace app {
+
+struct AppParts;
+class ImageLink;
+
+class AutoToolsLink : public autotools::AutoToolsHost, public measuring::ToolHandOver {
+public:
+    AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach);
+    ~AutoToolsLink() override;
+
+    // Once the command cycle exists.
+    void Create();
+    autotools::AutoTools* Engine() { return tools_.get(); }
+    // A tool command from the quick panel, a double click or the tick.
+    void AutoToolsSub(int16_t command);
+    // Quick-panel button 36: one pass, and the calculation once the groups
+    // fill the buffer's table.
+    void RunButton();
+    void ClearAutoTools();
+    void ClearfrmVELNTempList();
+    int16_t GroupCount() const;
+
+    // --- measuring::ToolHandOver
+    int32_t AutoToolKind() const override;
+    bool ToolCalculationPending() const override;
+    void PassTriggerToTool() override;
+
+    // --- autotools::AutoToolsHost
+    void ShowMessage(int16_t number, bool info) override;
+    void StartCommand(const std::string& code) override;
+    void EndMeasuCmd() override;
+    void SetFixedPointCount(bool fixed) override;
+    void StagePosition(float& x, float& y, float& z) override;
+    autotools::RunState RunMode() override;
+    void AppendTaught(const std::string& line) override;
+    void ClearTaught() override;
+    autotools::ImageCalibration Calibration() override;
+    int16_t ScaleNo() override;
+    autotools::ToolSettings Settings() override;
+    std::unique_ptr<imagetools::GraySource> GrabFrame() override;
+    int16_t GrabCard() override;
+    imagetools::ToolSet& Tools() override;
+    imagetools::DrawSurface& Surface() override;
+    void Repaint() override;
+    std::string IniFile() override;
+    char DecimalMark() override;
+    int16_t& RepeatStopFlag() override;
+    void MachToWork(float& x, float& y, float& z) override;
+    void SetAutoToolKind(int32_t kind) override;
+
+private:
+    bool QuickEnabled(int index) const;
+
+    AppParts& p_;
+    ImageLink& image_;
+    shell::TeachCommandHost& teach_;
+    std::unique_ptr<autotools::AutoTools> tools_;
+    // Stand-ins while the image window is not there.
+    imagetools::ToolSet noTools_;
+    QImage noLayer_{640, 480, QImage::Format_RGB32};
+    imagetools::DrawSurface noSurface_{&noLayer_};
+    int16_t noStop_ = 0;
+};
+
+} // namespace app

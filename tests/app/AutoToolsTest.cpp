@@ -1,0 +1,123 @@
+// The automatic image tools in the running program: the quick panel arms a
+// tool, the mouse draws it on the camera image, the calculate button runs it
+// and the command cycle stores the element, against the part's truth. The
+// lens is calibrated with the camera's true values (scale, rotation, and the
+// centre shift as the concentric-gauge offset). Tolerances as in the tool
+// tests: 0.1 px (12.5 um) for a centre or a line's place, 0.3 px for a
+// diameter.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <sstream>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+constexpr double kPx = 0.125;
+
+struct ToolProgram : ImageProgramFixture {
+    void StartCalibrated() {
+        // The first zoom step's truth, as a calibration would store it.
+        platform::sim::ManualClock clock;
+        platform::sim::SimMachine probe(clock);
+        platform::sim::SimCamera cam(probe);
+        const platform::sim::ZoomStep& z = cam.Steps()[0];
+        const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+        // The edge finder takes the gauge offset off every edge point: the
+        // shift of the optical centre, turned back into the stage axes.
+        const double px = z.shiftX * c + z.shiftY * s, py = -z.shiftX * s + z.shiftY * c;
+        std::ostringstream ini;
+        ini.precision(10);
+        ini << "[SCALE]\nScaleNo=1\nScaleLength1="
+            << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX1=" << z.scaleX
+            << "\nScaleLengthY1=" << z.scaleY << "\nScaleAngle1=" << -z.rotation
+            << "\nGaugeConcircleOffsetX1=" << px / z.scaleX
+            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n";
+        Start(ini.str());
+        zero = Machine().Position();
+        application->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+    }
+    QPushButton* Quick(int index) {
+        return application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+    }
+    void Click(int index) {
+        QPushButton* b = Quick(index);
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isEnabled()) << index;
+        b->click();
+    }
+    // A drag on the camera image from p to q (image pixels).
+    void Drag(QPoint p, QPoint q) {
+        image::frmIMAGE* w = &Window();
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, (p + q) / 2);
+        QTest::mouseMove(w, q);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
+    }
+    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
+};
+
+} // namespace
+
+TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
+    StartCalibrated();
+    Machine().SetPosition({100.3, 79.8, 30});
+    Click(22); // the circle tool
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    Drag({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
+    ASSERT_EQ(Window().Tools.CircleToolState, 0);
+    Click(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = Newest();
+    ASSERT_EQ(e.Type, "CI");
+    EXPECT_NEAR(e.V1, 100 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(e.V2, 80 - zero.y, 0.1 * kPx);
+    EXPECT_NEAR(e.V7, 20, 0.3 * kPx);
+}
+
+TEST_F(ToolProgram, BoxToolOnThePlateEdgeAndPointToolAcrossIt) {
+    StartCalibrated();
+    Machine().SetPosition({50.2, 100, 30}); // the plate's left edge x = 50
+    Click(20);                              // the box tool
+    Drag({280, 160}, {360, 320});
+    ASSERT_EQ(Window().Tools.BoxToolState, 0);
+    Click(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
+
+    // A point: the element menu's Point, then the line tool across the edge.
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
+    Click(30);
+    Drag({280, 240}, {360, 240});
+    Click(37);
+    ASSERT_EQ(Newest().Type, "PT");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+}
+
+TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
+    StartCalibrated();
+    Click(21); // the box of several passes: the run button stays available
+    Drag({280, 100}, {360, 200});
+    ASSERT_EQ(Window().Tools.BoxToolState, 0);
+    // Two places along the plate's left edge, a trigger at each: one pass each.
+    for (double y : {100.0, 115.0}) {
+        Machine().SetPosition({50.2, y, 30});
+        EXPECT_TRUE(application->Cycle().ToolCalculationPending());
+        application->Cycle().PassTriggerToTool();
+    }
+    EXPECT_EQ(application->AutoTools().GroupCount(), 2);
+    Click(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    // The line covers both passes: 15 mm apart plus a box's height.
+    EXPECT_GT(application->Cycle().State().ImgLineLen, 15);
+    EXPECT_EQ(application->AutoTools().GroupCount(), 0); // the fit took them
+}
