@@ -155,6 +155,18 @@ void FormatAutoToolRecord(RecordKind kind, const imagetools::ToolSet& t, const R
         record = Values("[AR", v);
         return;
     }
+    case RecordKind::Focus: {
+        // Corners 1 and 3 of the focus window in pixels; no move text, and
+        // no closing bracket.
+        const auto& f = t.FocusWinPts;
+        record = "G02 " + RecordNumber(f[1].x) + " " + RecordNumber(f[1].y) + " " +
+                 RecordNumber(f[3].x) + " " + RecordNumber(f[3].y);
+        if (c.motionController)
+            record += " " + std::to_string(c.AFCalType) + " " + std::to_string(c.FocusSpeed) + " " +
+                      std::to_string(c.FocusSpeedFinesearch) + " " + RecordNumber(c.AutoFocusDist) +
+                      " " + RecordNumber(c.AutoFocusDistFinesearch);
+        return;
+    }
     default:
         return;
     }

@@ -4,6 +4,7 @@
 // closing "]". The absolute form holds the tool's points as work positions;
 // the re-centred form holds the tool about its centre and appends the centre
 // and a radius (" X", " Y", " R", "0000.000") to the move text.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,11 @@ struct RecordContext {
     std::function<void(float&, float&, float&)> machToWork;
     bool white = false;   // the silhouette preview's "White" option
     double threshold = 0; // the silhouette binarisation threshold
+    // The focus record's sweep settings, written with a motion controller
+    // (counter interface "O") only.
+    bool motionController = false;
+    int32_t AFCalType = 0, FocusSpeed = 0, FocusSpeedFinesearch = 0;
+    float AutoFocusDist = 0, AutoFocusDistFinesearch = 0;
 };
 
 // "0.000" with "." as the decimal mark.

@@ -24,6 +24,24 @@ TEST(ToolRecord, Numbers) {
     EXPECT_EQ(MoveNumber(12.3456), "0012.346");
 }
 
+TEST(ToolRecord, FocusWindowWithAndWithoutTheSweepSettings) {
+    RecordContext c = Nominal();
+    imagetools::ToolSet t;
+    t.FocusWinPts[1] = {270, 190}, t.FocusWinPts[3] = {370, 290};
+    for (bool recentre : {false, true}) {
+        std::string record, move = "G01";
+        FormatAutoToolRecord(RecordKind::Focus, t, c, record, move, recentre);
+        EXPECT_EQ(record, "G02 270.000 190.000 370.000 290.000");
+        EXPECT_EQ(move, "G01");
+    }
+    c.motionController = true;
+    c.AFCalType = 2, c.FocusSpeed = 10000, c.FocusSpeedFinesearch = 500;
+    c.AutoFocusDist = 1.5f, c.AutoFocusDistFinesearch = 0.25f;
+    std::string record, move;
+    FormatAutoToolRecord(RecordKind::Focus, t, c, record, move, false);
+    EXPECT_EQ(record, "G02 270.000 190.000 370.000 290.000 2 10000 500 1.500 0.250");
+}
+
 TEST(ToolRecord, AbsoluteAndRecentredForms) {
     const RecordContext c = Nominal();
     imagetools::ToolSet t;

@@ -6,6 +6,7 @@
 // truth, and a radius, which also carries the edge offset on a curved edge,
 // within 0.15 px.
 #include "ToolRig.h"
+#include "platform/profile/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -253,4 +254,23 @@ TEST(ToolRun, UncalibratedLensRefusesTeachingButMeasuresInPixels) {
     EXPECT_EQ(r.host.messages, std::vector<int16_t>{1507});
     EXPECT_TRUE(r.host.taught.empty());
     EXPECT_NEAR(r.Top().V7, 160, 0.3); // pixels
+}
+
+TEST(ToolRun, LastToolOfItsKindKeptInTheSettingsButNotDuringAReplay) {
+    ToolRig r;
+    r.cam.Steps()[0] = {8, -8, 0, 0, 0};
+    r.cam.Changed();
+    auto read = [&] {
+        return platform::profile::GetPrivateProfileString("IMAGETOOL", "CI", "", 255, r.host.ini);
+    };
+    r.bar.SetRunMode(shell::RunMode::Replaying, "Replay");
+    r.MoveTo(100, 80);
+    r.tools.AutoToolsSub(3);
+    PlaceCircle(r.host.tools, 320, 240, 60, 100);
+    r.tools.AutoToolsSub(7);
+    EXPECT_EQ(r.Top().Type, "CI");
+    EXPECT_EQ(read(), "");
+    r.bar.SetRunMode(shell::RunMode::Loaded, "");
+    r.tools.AutoToolsSub(7);
+    EXPECT_EQ(read(), "[CI 100.000 80.000 60.000 100.000]");
 }
