@@ -14,14 +14,18 @@
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "autotools/ToolRecord.h"
+#include "platform/basic/Basic.h"
 #include "shell/MDIFormType.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr double kPx = 0.125;
 
 struct ToolProgram : ImageProgramFixture {
-    void StartCalibrated() {
+    void StartCalibrated(const std::string& more = {}) {
         // The first zoom step's truth, as a calibration would store it.
         platform::sim::ManualClock clock;
         platform::sim::SimMachine probe(clock);
@@ -37,7 +41,8 @@ struct ToolProgram : ImageProgramFixture {
             << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX1=" << z.scaleX
             << "\nScaleLengthY1=" << z.scaleY << "\nScaleAngle1=" << -z.rotation
             << "\nGaugeConcircleOffsetX1=" << px / z.scaleX
-            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n";
+            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n"
+            << more;
         Start(ini.str());
         zero = Machine().Position();
         application->MainWindow()->show();
@@ -120,4 +125,33 @@ TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
     // The line covers both passes: 15 mm apart plus a box's height.
     EXPECT_GT(application->Cycle().State().ImgLineLen, 15);
     EXPECT_EQ(application->AutoTools().GroupCount(), 0); // the fit took them
+}
+
+TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    Machine().SetPosition({100.3, 79.8, 30});
+    Click(22);
+    Drag({220, 240}, {420, 240});
+    Click(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    const std::vector<std::string>& lines = application->Program().Program().Lines();
+    const Vec3 at = Machine().Position();
+    auto four = [](double v) { return platform::basic::Format(v, "0000.0000", '.'); };
+    const std::string move = "G01 X" + four(static_cast<float>(at.x - zero.x)) + " Y" +
+                             four(static_cast<float>(at.y - zero.y)) + " Z" +
+                             four(static_cast<float>(at.z - zero.z));
+    // The tool's centre is the cross-line point: the stage position itself.
+    const std::string record = "[CI " + autotools::RecordNumber(at.x - zero.x) + " " +
+                               autotools::RecordNumber(at.y - zero.y) + " 50.000 100.000]";
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    const auto m = std::find(lines.begin(), lines.end(), move);
+    ASSERT_NE(m, lines.end()) << all;
+    ASSERT_NE(m + 1, lines.end()) << all;
+    EXPECT_EQ(*(m + 1), record) << all;
+    // No "G04" after a circle.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "G04"), 0) << all;
 }
