@@ -273,6 +273,22 @@ void MeasuringLink::ShowNumberKeypad(int16_t noInputMode) {
     keypad.exec();
 }
 
+void MeasuringLink::ShowElementKeypad() {
+    if (!elementKeypad_) {
+        dialogs::Form10Hooks hooks;
+        hooks.msg = p_.msg;
+        hooks.prompt = &p_.ui;
+        hooks.SetMNoText = [this](const std::string& text) {
+            if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(text));
+        };
+        hooks.SaveElemToMemo = [this] { return SaveElemToMemo(); };
+        elementKeypad_ = new dialogs::Form15(hooks, p_.w.main);
+    }
+    elementKeypad_->show();
+    elementKeypad_->raise();
+    elementKeypad_->activateWindow();
+}
+
 void MeasuringLink::ShowFunctionPlot(double startSeconds) {
     auto* plot = new counters::frmFunctionPlot(
         startSeconds, [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; },
@@ -289,6 +305,7 @@ void MeasuringLink::WireButtons() {
     vemm->UnitHost = unitHost_.get();
     measuring::WindowServices s;
     s.ShowNumberKeypad = [this](int16_t mode) { ShowNumberKeypad(mode); };
+    s.ShowElementKeypad = [this] { ShowElementKeypad(); };
     s.ShowTaughtSteps = [this] { panels_.ShowTaughtSteps(); };
     s.ShowMeasuPanelModal = [this] { ShowMeasuPanelAs(Qt::ApplicationModal); };
     s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };

@@ -29,6 +29,10 @@ namespace measuring {
 class frmVEMM;
 }
 
+namespace dialogs {
+class Form15;
+}
+
 namespace app {
 
 struct AppParts;
@@ -82,6 +86,9 @@ public:
 
 private:
     bool SaveElemToMemo();
+    // The element-memory keypad, modeless, kept between uses.
+    void ShowElementKeypad();
+    QPointer<dialogs::Form15> elementKeypad_;
     bool OpenElementMemory();
     void ShowFunctionPlot(double startSeconds);
     void WireButtons();

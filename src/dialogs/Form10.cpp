@@ -1,6 +1,7 @@
 #include "dialogs/Form10.h"
 #include "dialogs/ButtonRow.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,34 +85,129 @@ void Form10::cm3DNum_Click(int index) {
     }
 }
 
+// A whole element number of element memory, 1 to 1000.
+bool IsMemoryNumber(const std::string& text) {
+    const std::string t = b::Trim(text);
+    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = std::stoi(t);
+    return n >= 1 && n <= 1000;
+}
+
+void Form10::Refuse(int16_t message) {
+    if (hooks_.prompt && hooks_.msg)
+        hooks_.prompt->MsgBox(hooks_.msg(message), platform::vbExclamation, hooks_.msg(362));
+    Text1->clear();
+}
+
 void Form10::Command1_Click() {
     const std::string text = Text1->text().toStdString();
-    const double v = b::Val(text);
     if (NoInputMode == 1) {
-        // Above 2000 is refused; so is a number no measurement number can hold.
-        if (v > 2000 || v < -32768) {
-            if (hooks_.prompt && hooks_.msg)
-                hooks_.prompt->MsgBox(hooks_.msg(936), platform::vbExclamation, hooks_.msg(362));
-            Text1->clear();
-            return;
+        double v = 0;
+        try {
+            v = b::Val(text);
+        } catch (const std::exception&) {
+            v = 1e300; // beyond any number: refused below
         }
+        // Above 2000 is refused; so is a negative number.
+        if (v > 2000) return Refuse(936);
+        if (v < 0) return Refuse(365);
         if (hooks_.SetMeasuNo) hooks_.SetMeasuNo(b::CInt(v));
         accept();
         return;
     }
     if (NoInputMode == 4) {
-        // The store reads the element number from the measuring window and
-        // warns itself about a number it cannot take.
+        // Only a whole number element memory holds is stored; anything else is
+        // refused before the store, and the dialog stays open.
+        if (!IsMemoryNumber(text)) return Refuse(365);
+        if (hooks_.SetMNoText) hooks_.SetMNoText(b::Trim(text));
         if (hooks_.SaveElemToMemo) hooks_.SaveElemToMemo();
-        if (!b::IsNumeric(b::Trim(text)) || v >= 2000 || v < -32768) {
-            Text1->clear();
-            return;
-        }
-        if (hooks_.SetPrevSelGraphIdx) hooks_.SetPrevSelGraphIdx(b::CInt(v));
+        if (hooks_.SetPrevSelGraphIdx)
+            hooks_.SetPrevSelGraphIdx(static_cast<int16_t>(b::Val(text)));
         accept();
         return;
     }
     accept();
+}
+
+// ------------------------------------------------------------------ Form15
+
+Form15::Form15(Form10Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks)) {
+    setObjectName("Form15");
+    auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
+    setWindowTitle(msg(29));
+    auto* layout = new QVBoxLayout(this);
+    Frame7 = new QGroupBox(msg(29), this);
+    Frame7->setObjectName("Frame7");
+    auto* frame = new QVBoxLayout(Frame7);
+    Label2 = new QLabel(msg(66), Frame7);
+    Label2->setObjectName("Label2");
+    Text1 = new QLineEdit(Frame7);
+    Text1->setObjectName("Text1");
+    frame->addWidget(Label2);
+    frame->addWidget(Text1);
+    layout->addWidget(Frame7);
+    auto* keys = new QGridLayout;
+    static const char* const faces[] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
+    for (int k = 1; k <= 10; ++k) {
+        auto* key = new QPushButton(faces[k], this);
+        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
+        key->setAutoDefault(false);
+        Command3D[static_cast<size_t>(k)] = key;
+        keys->addWidget(key, k <= 9 ? (k - 1) / 3 : 3, k <= 9 ? (k - 1) % 3 : 0, 1, k <= 9 ? 1 : 2);
+        connect(key, &QPushButton::clicked, this,
+                [this, k] { Text1->setText(Text1->text() + faces[k]); });
+    }
+    auto* clear = new QPushButton("C", this);
+    clear->setObjectName("Command3D12");
+    clear->setAutoDefault(false);
+    Command3D[12] = clear;
+    keys->addWidget(clear, 3, 2);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        for (int k = 1; k <= 10; ++k)
+            Command3D[static_cast<size_t>(k)]->setEnabled(true);
+        Text1->clear();
+    });
+    layout->addLayout(keys);
+    const OkCancel row = AddOkCancelRow(this, layout, msg(10), msg(11));
+    Command1 = row.ok;
+    Command2 = row.cancel;
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] {
+        const std::string text = Text1->text().toStdString();
+        if (hooks_.SetMNoText) hooks_.SetMNoText(text);
+        // Past the last element number the digit keys go dead until cleared.
+        double v = 0;
+        try {
+            v = b::Val(text);
+        } catch (const std::exception&) {
+            v = 1e300;
+        }
+        if (v > 1000)
+            for (int k = 1; k <= 10; ++k)
+                Command3D[static_cast<size_t>(k)]->setEnabled(false);
+    });
+}
+
+void Form15::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Text1->clear();
+}
+
+void Form15::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Text1->clear();
+}
+
+void Form15::Command1_Click() {
+    const std::string text = Text1->text().toStdString();
+    if (!IsMemoryNumber(text)) {
+        if (hooks_.prompt && hooks_.msg)
+            hooks_.prompt->MsgBox(hooks_.msg(365), platform::vbExclamation, hooks_.msg(362));
+        return;
+    }
+    // Stores and stays open, for the next element.
+    if (hooks_.SaveElemToMemo) hooks_.SaveElemToMemo();
 }
 
 } // namespace dialogs

@@ -1,8 +1,9 @@
 #pragma once
-// The number keypad, modal. NoInputMode 1 sets the measurement number; 4
-// stores the newest element in element memory under the typed number (the
-// measuring window's number box mirrors the text on every change). Any other
-// mode only closes on OK.
+// The number keypad, modal. NoInputMode 1 sets the measurement number (0 to
+// 2000); 4 stores the newest element in element memory under the typed
+// number (1 to 1000; the measuring window's number box mirrors the text on
+// every change). A number out of range is refused and the dialog stays open.
+// Any other mode only closes on OK.
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -47,6 +48,34 @@ public:
 
 private:
     void Text1_Change();
+    void Refuse(int16_t message);
+    Form10Hooks hooks_;
+};
+
+// A whole number 1 to 1000 (blanks around it allowed).
+bool IsMemoryNumber(const std::string& text);
+
+// The element-memory keypad, modeless: stores the newest element under the
+// typed number at every OK and stays open; Cancel hides it. The text is
+// emptied each time it becomes active; past 1000 the digit keys stay dead
+// until the clear key.
+class Form15 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form15(Form10Hooks hooks, QWidget* parent = nullptr);
+    QLineEdit* Text1 = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QLabel* Label2 = nullptr;
+    std::array<QPushButton*, 13> Command3D{}; // digit keys 1..10, clear 12
+    QPushButton* Command1 = nullptr;          // OK
+    QPushButton* Command2 = nullptr;          // Cancel
+    void Command1_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
     Form10Hooks hooks_;
 };
 
