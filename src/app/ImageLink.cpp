@@ -127,6 +127,9 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
         });
     if (QPushButton* cal = quick.cmdRepeat(37))
         QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
+    // The field and the double rectangle have no scan yet: their buttons wait.
+    for (int index : {42, 43})
+        if (QPushButton* b = quick.cmdRepeat(index)) b->setEnabled(false);
     // Jog and click-to-move drive the motorised stage only.
     const counters::CounterState& cs = p_.counters.State();
     const bool motorised = cs.LinearCard == "O";

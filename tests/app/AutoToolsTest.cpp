@@ -74,6 +74,9 @@ struct ToolProgram : ImageProgramFixture {
 TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
     StartCalibrated();
     Machine().SetPosition({100.3, 79.8, 30});
+    // The field and the double rectangle wait for their scans.
+    EXPECT_FALSE(Quick(42)->isEnabled());
+    EXPECT_FALSE(Quick(43)->isEnabled());
     Click(22); // the circle tool
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     Drag({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
