@@ -1,0 +1,188 @@
+// The coordinate-system and probe commands in the running program, started
+// from their keys, menu items and panels, their windows answered as an
+// operator does, the results checked against the simulated part.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+#include <functional>
+
+#include "ProgramFixture.h"
+#include "coordsys/Alignment.h"
+#include "coordsys/TipTable.h"
+#include "counters/frmCounter.h"
+#include "kernel/KernelState.h"
+#include "platform/files/Files.h"
+#include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+struct CoordProgram : ProgramFixture {
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    kernel::KernelState& Ks() { return application->Kernel(); }
+    std::string Log() { return application->Cycle().Model().Text1; }
+    void PressKey(const std::string& key) {
+        auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
+        QWidget* button = bar->widgetForAction(Main()->ToolbarButton(key));
+        ASSERT_NE(button, nullptr) << key;
+        ASSERT_TRUE(button->isEnabled()) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void ClickPanel(const char* name) {
+        auto* panel = Vemm()->findChild<QWidget*>(name);
+        ASSERT_NE(panel, nullptr) << name;
+        ASSERT_TRUE(panel->isEnabled()) << name;
+        QTest::mouseClick(panel, Qt::LeftButton);
+    }
+    // Answers the next modal window named `form` once it is up; `answer`
+    // works its controls. Runs inside the window's own event loop.
+    void WhenModal(const char* form, std::function<void(QWidget&)> answer) {
+        auto* timer = new QTimer;
+        timer->setInterval(1);
+        QObject::connect(timer, &QTimer::timeout, [timer, form, answer] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w->objectName() != form || !w->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            // Clicked once it is on the screen with its controls laid out.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+            answer(*w);
+        });
+        timer->start();
+    }
+    static void Click(QWidget& w, const char* name) {
+        auto* b = w.findChild<QAbstractButton*>(name);
+        ASSERT_NE(b, nullptr) << name;
+        // An option takes clicks on its mark and caption only, at its left.
+        const bool option = qobject_cast<QRadioButton*>(b) != nullptr;
+        QTest::mouseClick(b, Qt::LeftButton, {},
+                          option ? QPoint(8, b->height() / 2) : b->rect().center());
+    }
+    void ExpectNoBox() {
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+    }
+};
+
+constexpr double kPi = 3.14159265358979;
+
+} // namespace
+
+// The "Probe" key and five touches on the reference sphere: the simulated
+// tip's diameter, the stage zero at the ball's centre, both kept on tip 1.
+TEST_F(CoordProgram, ProbeCalibrationFromTheProbeKeyOnTheReferenceSphere) {
+    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    PressKey("Probe");
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
+    EXPECT_EQ(Vemm()->Panel3D12->text().toStdString(), shell::GetMsgText(457));
+    const std::pair<double, double> at[] = {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}};
+    for (auto [az, el] : at) {
+        const double a = az * kPi / 180, e = el * kPi / 180;
+        const Vec3 d{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
+        const double r = 20;
+        Touch({sphere.centre.x + r * d.x, sphere.centre.y + r * d.y, sphere.centre.z + r * d.z},
+              {-d.x, -d.y, -d.z});
+    }
+    EXPECT_NEAR(application->Cycle().State().ProbeDia, Machine().Probe().tipDiameter, 1e-3);
+    EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "2.000");
+    const auto& cs = application->Counters().State();
+    EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x - zero.x, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetY, sphere.centre.y - zero.y, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetZ, sphere.centre.z - zero.z, 1e-3);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const auto row = tips.Row(1);
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(row->X, sphere.centre.x - zero.x, 1e-3);
+    EXPECT_NEAR(row->D, 2.0, 1e-9);
+    // The stage now reads from the ball's centre: its top is at Z 12.5 + 1.
+    Touch({sphere.centre.x, sphere.centre.y, 40}, {0, 0, -1});
+    ExpectNoBox();
+}
+
+// Origin by chosen axes from the menu: the window asks for the axes, a
+// touched point moves the origin along axis 1 only.
+TEST_F(CoordProgram, ArbitraryOriginFromTheMenuAlongAxisOne) {
+    WhenModal("Form7", [](QWidget& w) {
+        Click(w, "Option16");
+        Click(w, "Command1");
+    });
+    Main()->MenuItem("mnuSTORG")->trigger();
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "532");
+    Touch({140, 115, 10}, {0, 0, -1});
+    const Vec3 at = Machine().LatchedPosition();
+    ASSERT_GT(std::fabs(at.y - zero.y), 1);
+    const coordsys::Frame f = coordsys::WorkFrame(Ks());
+    EXPECT_NEAR(f.OrgX, at.x - zero.x, 1e-3);
+    EXPECT_EQ(f.OrgY, 0);
+    EXPECT_EQ(f.OrgZ, 0);
+    EXPECT_NE(Log().find(shell::GetMsgText(469) + "\r\n" + shell::GetMsgText(423) + "\r\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_TRUE(application->CounterWindow()->OptWCS->isChecked());
+    ExpectNoBox();
+}
+
+// Rotation from the menu, working plane from the measuring window's panel,
+// the machine system back from the menu.
+TEST_F(CoordProgram, RotationPlaneAndResetThroughTheirWindows) {
+    Main()->MenuItem("mnuROTATEAXIS")->trigger();
+    auto* rotate = Main()->findChild<QWidget*>("frmVECDRT");
+    ASSERT_TRUE(rotate && rotate->isVisible());
+    Click(*rotate, "RotateZ");
+    rotate->findChild<QLineEdit*>("Text1")->setText("90");
+    Click(*rotate, "Command1");
+    EXPECT_FALSE(rotate->isVisible());
+    const coordsys::Frame f = coordsys::WorkFrame(Ks());
+    EXPECT_NEAR(f.XL, 0, 1e-6);
+    EXPECT_NEAR(f.XM, 1, 1e-6);
+    EXPECT_NE(Log().find(shell::GetMsgText(577) + "90" + shell::GetMsgText(400)),
+              std::string::npos);
+    EXPECT_TRUE(application->CounterWindow()->OptWCS->isChecked());
+
+    WhenModal("frmVEPLNASG", [](QWidget& w) {
+        Click(w, "Option1");
+        Click(w, "Command20");
+    });
+    ClickPanel("Panel3D28");
+    EXPECT_EQ(Ks().WorkPlane, 4) << Log();
+    EXPECT_EQ(Main()->Get_StatusBar("RefPL_V"), shell::GetMsgText(300));
+
+    application->Counters().State().PosiOffsetX = 3;
+    Main()->MenuItem("mnuPRG514")->trigger();
+    EXPECT_EQ(coordsys::WorkFrame(Ks()), coordsys::Frame{});
+    EXPECT_EQ(Ks().WorkPlane, 1);
+    EXPECT_EQ(Main()->Get_StatusBar("RefPL_V"), "X-Y");
+    EXPECT_EQ(application->Counters().State().PosiOffsetX, 0);
+    EXPECT_TRUE(application->CounterWindow()->OptMCS->isChecked());
+    ExpectNoBox();
+}
+
+// The probe-diameter panel: the keypad offers the diameter, OK takes the
+// typed one onto the current tip's row.
+TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
+    application->Cycle().State().ProbeDia = 2;
+    WhenModal("Form4", [](QWidget& w) {
+        auto* box = w.findChild<QLineEdit*>("Text1");
+        EXPECT_EQ(box->text(), "2");
+        box->setText("x");
+        Click(w, "Command1"); // no number: the keypad stays
+        EXPECT_TRUE(w.isVisible());
+        box->setText("1.5");
+        Click(w, "Command1");
+    });
+    ClickPanel("Panel3D26");
+    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
+    EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "1.500");
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    EXPECT_EQ(tips.Row(1)->D, 1.5);
+    ExpectNoBox();
+}
