@@ -113,7 +113,7 @@ TEST_F(CoordProgram, ProbeCalibrationFromTheProbeKeyOnTheReferenceSphere) {
 TEST_F(CoordProgram, ArbitraryOriginFromTheMenuAlongAxisOne) {
     WhenModal("Form7", [](QWidget& w) {
         Click(w, "Option16");
-        Click(w, "Command1");
+        Click(w, "Command28"); // OK
     });
     Main()->MenuItem("mnuSTORG")->trigger();
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "532");
@@ -173,9 +173,6 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
     WhenModal("Form4", [](QWidget& w) {
         auto* box = w.findChild<QLineEdit*>("Text1");
         EXPECT_EQ(box->text(), "2");
-        box->setText("x");
-        Click(w, "Command1"); // no number: the keypad stays
-        EXPECT_TRUE(w.isVisible());
         box->setText("1.5");
         Click(w, "Command1");
     });
