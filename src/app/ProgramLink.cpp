@@ -1,5 +1,7 @@
 #include "app/ProgramLink.h"
 
+#include "app/ReportLink.h"
+
 #include "shell/MDIFormType.h"
 #include <QApplication>
 #include <QFileDialog>
@@ -687,7 +689,25 @@ void ProgramLink::RunToleranceLine(const std::string& line) {
         st.StepReady = -1;
         return;
     }
-    RefuseLine(line, "tolerance lines are not judged by this program yet");
+    int16_t& no = RepeatLineNo();
+    const partprogram::ToleranceLine t = partprogram::ReadToleranceLine(line);
+    if (t.label == "M ") {
+        // Material-condition judgement needs a dialog this program does not have.
+        RefuseLine(line, "no material-condition judgement");
+        return;
+    }
+    if (const auto code = partprogram::ToleranceItemCode(t.label)) run_.TolItemCode = *code;
+    if (run_.TolItemCode.empty()) {
+        RefuseLine(line, "no output item");
+        return;
+    }
+    // Without a current step the line stands alone: first and last.
+    const bool inList = program_.Line(no) == line;
+    const bool first = !inList || !Begins(program_.Line(no - 1), "*");
+    const bool last = !inList || !Begins(program_.Line(no + 1), "*");
+    p_.report->ReplayTolerance(run_.TolItemCode, t.nominal, t.upper, t.lower, first, last);
+    ++no;
+    st.StepReady = -1;
 }
 
 } // namespace app

@@ -61,6 +61,35 @@ void ReportLink::Report() {
     report::ReportMeasuResult(cx);
 }
 
+void ReportLink::ReplayTolerance(const std::string& itemCode, const std::string& nominal,
+                                 const std::string& upper, const std::string& lower,
+                                 bool firstOfStep, bool lastOfStep) {
+    auto& ks = cycle_.Kernel();
+    auto& panel = cycle_.State().Panel;
+    const int16_t cur = store_.CurResultTextNo();
+    // The details are written into the document itself: the report's handed
+    // copies of a record carry only the fields the report changed.
+    auto details = [&]() -> std::string& {
+        return doc_.ResultRecords.at(static_cast<size_t>(cur)).DetailText;
+    };
+    if (firstOfStep) details().clear();
+    kernel::ParseMeasuSetting(ks, panel, itemCode);
+    report::ReportContext cx{ks, st_, *this, store_};
+    report::ReportElemResult(cx, 1);
+    if (cycle_.Get_TOL() == 1) {
+        tol_.txtNominal = nominal;
+        tol_.UpperTol = upper;
+        tol_.LowerTol = lower;
+        kernel::JudgeTolerance(tol_, TolSettings());
+        details() += st_.PendingTolLabel + tol_.txtTolJudgeResult;
+    }
+    if (lastOfStep && details() != " ") {
+        int16_t flag = 1;
+        store_.AddResultText(cur, "###", flag);
+    }
+    kernel::ClearMeasuChecks(ks, panel);
+}
+
 void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code) {
     if (measureNo > 500 && edit_) {
         // The ring wraps: the oldest measurement leaves the document.

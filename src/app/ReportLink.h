@@ -37,6 +37,13 @@ public:
 
     // The report of a finished command.
     void Report();
+    // A replayed tolerance line: the newest element reported for the one
+    // output item `itemCode` under the current record and, with tolerance
+    // on, judged against the three values, the judgement added to the
+    // record's details; the step's last line closes the details.
+    void ReplayTolerance(const std::string& itemCode, const std::string& nominal,
+                         const std::string& upper, const std::string& lower, bool firstOfStep,
+                         bool lastOfStep);
     // A line for the current record of the result document.
     void AddResultText(const std::string& text);
     // The ticks the spreadsheet output writes: those of the panel.

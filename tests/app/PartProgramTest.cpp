@@ -377,3 +377,31 @@ TEST_F(ReplayedLines, RestartUnaskedAndStop) {
     EXPECT_EQ(Program().RepeatLineNo(), Program().Program().Count());
     EXPECT_TRUE(Boxes().empty());
 }
+
+// A step with tolerance lines: tolerance switched on for it, X and Y judged
+// against the lines' values without a dialog, the judgements in the record's
+// details; "RECALL" marks pass and "MEMO 12" stores the element.
+TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
+    StoreTwoPoints();
+    Open({"RECALL", "#221R401- 402/XYZ", "*X  5.000;0.010;-0.010*", "*Y  9.000;0.010;-0.010*",
+          "MEMO 12"});
+    // Up to the store line: the step and its two tolerance lines have run.
+    for (int i = 0; i < 20 && Program().RepeatLineNo() < 4; ++i)
+        Program().Timer1_Timer();
+    ASSERT_EQ(Program().RepeatLineNo(), 4);
+    EXPECT_EQ(application->Cycle().Get_TOL(), 1);
+    auto& doc = application->Reports().Document();
+    const std::string details = doc.Record(doc.CurResultTextNo).DetailText;
+    // X 5.000 is within 5 +- 0.01, Y 10.000 is 1 above 9.
+    const size_t ok = details.find("OK"), ng = details.find("NG");
+    EXPECT_NE(ok, std::string::npos) << details;
+    EXPECT_NE(ng, std::string::npos) << details;
+    EXPECT_LT(ok, ng) << details;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(Boxes().empty());
+    // The end's header has no tolerance lines: tolerance off again.
+    EXPECT_EQ(application->Cycle().Get_TOL(), 0);
+    const auto row = application->Measuring().Memory()->Read(12);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Symbol, "PT");
+}

@@ -217,6 +217,21 @@ ToleranceLine ReadToleranceLine(std::string_view line) {
     return t;
 }
 
+std::optional<std::string> ToleranceItemCode(std::string_view label) {
+    static const char* const table[][2] = {
+        {"X ", "X"},   {"Y ", "Y"},   {"Z ", "Z"},   {"I ", "I"},   {"J ", "J"},   {"K ", "K"},
+        {"U ", "U"},   {"D ", "D"},   {"D2", "G"},   {"E ", "E"},   {"A ", "A"},   {"B ", "B"},
+        {"C ", "C"},   {"W ", "W"},   {"Q ", "Q"},   {"L ", "L"},   {"S ", "S"},   {"R ", "R"},
+        {"T ", "T"},   {"F ", "F"},   {"P ", "P"},   {"V ", "V"},   {"N ", "N"},   {"XD", ",X"},
+        {"YD", ",Y"},  {"ZD", ",Z"},  {"ID", ",I"},  {"JD", ",J"},  {"KD", ",K"},  {"UD", ",U"},
+        {"AD", ",A"},  {"BD", ",B"},  {"QD", ",Q"},  {"LD", ",L"},  {"SD", ",S"},  {"LC", ":LC"},
+        {"LS", ":LS"}, {"LL", ":LL"}, {"SC", ":SC"}, {"SS", ":SS"}, {"SL", ":SL"}, {"CA", ":CA"},
+        {"WA", ":WA"}, {"PA", ":PA"}, {"VT", ":VT"}, {"NN", ":NN"}};
+    for (const auto& row : table)
+        if (label == row[0]) return std::string(row[1]);
+    return std::nullopt;
+}
+
 std::string WriteMemoLine(std::string_view number) {
     return "MEMO " + std::string(number);
 }

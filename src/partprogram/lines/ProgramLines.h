@@ -121,6 +121,9 @@ struct ToleranceLine {
 std::string WriteToleranceLine(const ToleranceLine& t);
 // The label and the three values, each ending at ";" or "*".
 ToleranceLine ReadToleranceLine(std::string_view line);
+// The output-item code of a tolerance line's label ("X " -> "X", "XD" ->
+// ",X", "LC" -> ":LC"); nullopt for a label that names no item.
+std::optional<std::string> ToleranceItemCode(std::string_view label);
 
 // "MEMO " + number as typed.
 std::string WriteMemoLine(std::string_view number);
