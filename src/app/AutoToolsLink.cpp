@@ -212,4 +212,8 @@ void AutoToolsLink::SetAutoToolKind(int32_t kind) {
     p_.state.AutoToolKind = kind;
 }
 
+void AutoToolsLink::ShowError(const std::string& description) {
+    p_.ui.MsgBox(description, platform::vbOKOnly, p_.state.AppTitle);
+}
+
 } // namespace app

@@ -62,6 +62,7 @@ public:
     int16_t& RepeatStopFlag() override;
     void MachToWork(float& x, float& y, float& z) override;
     void SetAutoToolKind(int32_t kind) override;
+    void ShowError(const std::string& description) override;
 
 private:
     bool QuickEnabled(int index) const;

@@ -901,6 +901,50 @@ void AutoTools::AutoToolsResult(int16_t item) {
     cs.AutoToolCalType = 0;
 }
 
+void AutoTools::AutoToolsPts(int16_t toolsType) {
+    if (toolsType != 3 && toolsType != 6) return;
+    try {
+        float x = 0, y = 0, z = 0;
+        host_.StagePosition(x, y, z);
+        // The stage's pixel displacement since the reference position the
+        // replayed record set; the reference itself stays.
+        ImageCalibration c = host_.Calibration();
+        c.SaveROx = SaveROx_, c.SaveROy = SaveROy_;
+        double rx = x, ry = y;
+        c.PosiToPixelDelta(rx, ry);
+        st_.RefImgPtX = static_cast<float>(rx), st_.RefImgPtY = static_cast<float>(ry);
+        st_.ToolAnchorX = st_.RefImgPtX, st_.ToolAnchorY = st_.RefImgPtY;
+        SaveROx_ = x, SaveROy_ = y;
+        AutoCalPts(toolsType);
+    } catch (const std::exception& e) {
+        host_.ShowError(e.what());
+    }
+}
+
+void AutoTools::AutoToolsCAL(int16_t toolsType) {
+    try {
+        switch (toolsType) {
+        case 1:
+        case 4:
+        case 8:
+        case 9:
+        case 10:
+            AutoCalPts(toolsType);
+            return;
+        case 3:
+            FlockyTrim(7);
+            return;
+        case 6:
+            FlockyTrim(8);
+            return;
+        default:
+            return;
+        }
+    } catch (const std::exception& e) {
+        host_.ShowError(e.what());
+    }
+}
+
 void AutoTools::CalElement() {
     auto& counters = cycle_.Counters().cs;
     counters.DummyActive = 0;

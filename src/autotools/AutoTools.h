@@ -81,6 +81,8 @@ public:
     virtual void ResetToolButtons() {}
     // The current kind where the menus and the counters read it.
     virtual void SetAutoToolKind(int32_t kind) {}
+    // A failure's description in a box with the program title.
+    virtual void ShowError(const std::string& description) {}
 };
 
 class AutoTools {
@@ -105,6 +107,11 @@ public:
     void FlockyTrim(int16_t trimType);
     void AutoToolsResult(int16_t item);
     void CalElement();
+    // The replay's entries: one pass of a rebuilt box (3) or arc (6) at the
+    // stage position, and the calculation of a rebuilt tool (1, 3, 4, 6, 8,
+    // 9, 10). A failure is shown with its description; both return normally.
+    void AutoToolsPts(int16_t toolsType);
+    void AutoToolsCAL(int16_t toolsType);
 
     // The calibration the last run converted with (its reference point set).
     const ImageCalibration& RunCalibration() const { return cal_; }

@@ -274,3 +274,28 @@ TEST(ToolRun, LastToolOfItsKindKeptInTheSettingsButNotDuringAReplay) {
     r.tools.AutoToolsSub(7);
     EXPECT_EQ(read(), "[CI 100.000 80.000 60.000 100.000]");
 }
+
+TEST(ToolRun, ReplayedPassesAndCalculationOfARebuiltBox) {
+    ToolRig r;
+    r.tools.AutoToolsSub(2);
+    auto& t = r.host.tools;
+    t.BoxToolX1 = 280, t.BoxToolY1 = 160, t.BoxToolX2 = 360, t.BoxToolY2 = 160;
+    t.BoxToolX3 = 360, t.BoxToolY3 = 320, t.BoxToolX4 = 280, t.BoxToolY4 = 320;
+    t.BoxToolState = 0;
+    for (double y : {100.0, 120.0}) {
+        r.MoveTo(50.2, y);
+        r.tools.AutoToolsPts(3);
+    }
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 2);
+    const int first = r.tools.State().Buffer.EdgePointCount() / 2;
+    r.tools.AutoToolsCAL(3);
+    ASSERT_EQ(r.Top().Type, "LI");
+    EXPECT_NEAR(r.Top().V1, 50, kPos);
+    // Both passes in the one fit, each in stage units of its own position.
+    const std::vector<int>& kept = r.tools.State().LastLine.Kept;
+    EXPECT_LT(kept.front(), first);
+    EXPECT_GE(kept.back(), first);
+    // Other types run nothing.
+    r.tools.AutoToolsPts(4);
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 0);
+}
