@@ -10,13 +10,19 @@
 #include <cmath>
 
 #include "ProgramFixture.h"
+#include "app/ProgramLink.h"
 #include "dialogs/frmVEMEASU.h"
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/Transforms.h"
+#include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +130,75 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
         EXPECT_NEAR(std::stod(m), measured[i], 2e-3) << i;
         EXPECT_EQ(row.back(), judged[i]) << rec.DetailText;
     }
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+// Teaching with the tolerance switch on: the operator types the bore's true
+// diameter with 0.01 either side into the real dialog; the judgement is OK
+// (the deviation in the fixed three-decimal form of an OK line) and the
+// taught program gets the item's tolerance line after the step header,
+// tagged by the item's caption.
+TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
+    auto& cycle = application->Cycle();
+    cycle.State().ProbeDia = static_cast<float>(Machine().Probe().tipDiameter);
+    application->MeasuringWindow()->Set_TOL(1);
+    application->StatusBar().SetRunMode(shell::RunMode::Teaching, shell::GetMsgText(384));
+    ASSERT_TRUE(application->StartCommand("141", 0));
+    kernel::ParseMeasuSetting(application->Kernel(), cycle.State().Panel, "4/D", &cycle);
+    ASSERT_EQ(application->Kernel().MeasuPtCount, 4);
+    auto* panel = application->MeasuPanel();
+    for (int i = 1; i <= 49; ++i)
+        panel->Check3D(i)->setChecked(i == kernel::item::D1);
+
+    std::vector<std::string> asked;
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                Machine().SetPosition({100, 80, -10});
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
+        auto* tol = qobject_cast<dialogs::frmVETOLIN*>(QApplication::activeModalWidget());
+        if (!tol || !tol->isVisible()) return;
+        asked.push_back(tol->pnl3dMeasuName->text().toStdString());
+        QTest::keyClicks(tol->txtNominal, "20");
+        QTest::mouseClick(tol->UpperTol, Qt::LeftButton);
+        for (int k : {10, 11, 10, 7}) // "0.01" on the keypad
+            QTest::mouseClick(tol->Command3D[static_cast<size_t>(k)], Qt::LeftButton);
+        QTest::keyClicks(tol->LowerTol, "-0.01");
+        QTest::mouseClick(tol->Command1, Qt::LeftButton);
+    });
+    operatorHand.start();
+    for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
+        Touch({100, 80, -10}, dir);
+    operatorHand.stop();
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_EQ(asked, std::vector<std::string>{shell::GetMsgText(454)});
+    EXPECT_NE(application->StatusBar().Get_StatusBar("TOL_V"), "");
+
+    const auto& doc = application->Reports().Document();
+    const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
+    const auto row = SplitTabs(rec.DetailText.substr(0, rec.DetailText.find("\r\n")));
+    ASSERT_EQ(row.size(), 6u) << rec.DetailText;
+    EXPECT_EQ(row[5], "OK");
+    // The bore's true diameter: within 3 um, shown in the OK line's form.
+    const std::string dev = row[4];
+    EXPECT_EQ(dev.size() - dev.find('.') - 1, 5u) << '"' << dev << '"'; // "0.000  "
+    EXPECT_NEAR(std::stod(dev), 0, 0.003);
+
+    const std::vector<std::string> taught = application->Program().Program().Lines();
+    ASSERT_FALSE(taught.empty());
+    // Tagged by the first two characters of the item's caption.
+    const std::string tag = shell::GetMsgText(454).substr(0, 2);
+    const auto line = std::find(taught.begin(), taught.end(), "*" + tag + "  20;0.01;-0.01*");
+    std::string all;
+    for (const auto& t : taught)
+        all += t + " | ";
+    ASSERT_NE(line, taught.end()) << all;
+    ASSERT_NE(line, taught.begin());
+    EXPECT_EQ((line - 1)->rfind("#141", 0), 0u) << *(line - 1);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
