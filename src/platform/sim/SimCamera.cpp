@@ -121,6 +121,8 @@ double SimCamera::TopViewDistance(double x, double y) const {
         d = std::min(d, EllipseDistance(x, y, e));
     for (const ConeBoss& c : part.cones)
         d = std::min(d, CircleDistance(x, y, c.cx, c.cy, c.bottomDiameter / 2));
+    for (const Ramp& r : part.ramps)
+        d = std::min(d, RectDistance(x, y, r.min.x, r.min.y, r.maxX, r.maxY));
     for (const VCylinder& c : part.bores)
         d = std::max(d, -CircleDistance(x, y, c.cx, c.cy, c.diameter / 2));
     return d;
@@ -159,6 +161,10 @@ std::vector<TopFeature> TopFeatures(const Part& part) {
         f.push_back({TopFeature::Ellipse, 0, 0, 0, 0, &e, e.zTop});
     for (const ConeBoss& c : part.cones)
         f.push_back({TopFeature::Circle, c.cx, c.cy, c.bottomDiameter / 2, 0, nullptr, c.zTop});
+    // A tilted top seen from above: its outline in the gray of its middle height.
+    for (const Ramp& r : part.ramps)
+        f.push_back({TopFeature::Rect, r.min.x, r.min.y, r.maxX, r.maxY, nullptr,
+                     r.TopZ((r.min.x + r.maxX) / 2)});
     // Painted from the lowest top up: a higher top covers a lower one.
     std::stable_sort(f.begin(), f.end(),
                      [](const TopFeature& p, const TopFeature& q) { return p.top < q.top; });

@@ -154,6 +154,14 @@ TEST_F(CameraFixture, LightSetsTheGrayLevels) {
     EXPECT_EQ(cam.Frame()[240 * 640 + 320], std::lround(cam.TopGray(boss.zTop)));
     EXPECT_LT(cam.TopGray(boss.zTop), cam.Bright() - 20);
     EXPECT_EQ(cam.Frame()[240 * 640 + 320 + 100], std::lround(cam.Bright())); // plate beside it
+    // The tilted face shows its outline in the gray of its middle height.
+    const Ramp& ramp = *m.Workpiece().RampNamed("ramp1");
+    const double mid = (ramp.min.x + ramp.maxX) / 2;
+    m.SetPosition({mid, (ramp.min.y + ramp.maxY) / 2, 30});
+    EXPECT_EQ(cam.Frame()[240 * 640 + 320], std::lround(cam.TopGray(ramp.TopZ(mid))));
+    const PixelPoint beyond =
+        cam.PixelOf(ramp.maxX + 1, (ramp.min.y + ramp.maxY) / 2, m.Position());
+    EXPECT_EQ(cam.Frame()[240 * 640 + static_cast<size_t>(beyond.u)], std::lround(cam.Bright()));
 }
 
 TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
