@@ -157,7 +157,10 @@ ArcAngles ArcAngularExtent(const EdgePointBuffer& buf, const CircleFit& fit,
     std::vector<End> ends;
     std::vector<std::pair<double, double>> segAngles;
     for (size_t r = 0; r < segs.size(); ++r) {
-        const Pt a = toPixel(segs[r].a), b = toPixel(segs[r].b);
+        // The ends move by the gauge offset like the centre, so the angles
+        // are taken about the centre the points belong to.
+        const Pt a = toPixel({segs[r].a.x + gauge.x, segs[r].a.y + gauge.y});
+        const Pt b = toPixel({segs[r].b.x + gauge.x, segs[r].b.y + gauge.y});
         const double p = ImageAngle(a.x - centre.x, a.y - centre.y);
         const double q = ImageAngle(b.x - centre.x, b.y - centre.y);
         segAngles.push_back({p, q});
