@@ -20,6 +20,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
     p_.program = &programLink_;
     p_.counters.Context().neighbours = &readerLink_;
+    readerLink_.SetMotion(&motionLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
@@ -87,6 +88,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     };
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
+    motionLink_.WireMenus();
     return *main_;
 }
 

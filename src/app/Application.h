@@ -11,6 +11,7 @@
 #include "app/IndexSearchLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
+#include "app/MotionLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
@@ -66,6 +67,7 @@ public:
     ImageLink& Image() { return imageLink_; }
     ProgramLink& Program() { return programLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
+    MotionLink& Motion() { return motionLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -81,6 +83,7 @@ private:
     CommandStartLink commandLink_{p_, measuringLink_};
     AutoToolsLink autoToolsLink_{p_, imageLink_, teachLink_};
     IndexSearchLink indexLink_{p_};
+    MotionLink motionLink_{p_, mainLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

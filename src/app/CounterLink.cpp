@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
+#include "app/MotionLink.h"
 #include "counters/frmUset.h"
+#include "motion/controller/Channel.h"
 #include "shell/ExitSequence.h"
 #include "shell/MDIFormType.h"
 
@@ -83,6 +85,42 @@ void CounterLink::SwitchMcsWcs() {
 
 bool ReaderLink::RunStateTeaching() const {
     return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(384);
+}
+
+bool ReaderLink::GalilCommand(const std::string& command, std::string& reply) {
+    return motion_ && motion_->GalilCommand(command, reply);
+}
+
+std::array<float, 3> ReaderLink::GalilZero() const {
+    if (!motion_) return {0, 0, 0};
+    const motion::MotionState& ms = motion_->State();
+    return {ms.GalilZeroX, ms.GalilZeroY, ms.GalilZeroZ};
+}
+
+std::array<float, 3> ReaderLink::GalilMagEC() const {
+    if (!motion_) return {1, 1, 1};
+    const motion::MotionState& ms = motion_->State();
+    return {ms.XMagEC, ms.YMagEC, ms.ZMagEC};
+}
+
+int16_t ReaderLink::ManualMoveState() const {
+    return motion_ ? motion_->State().ManualMoveState : 0;
+}
+
+void ReaderLink::ZeroGalilAxis(const std::string& axis) {
+    if (motion_) motion::ZeroGalilAxis(motion_->Context(), axis);
+}
+
+void ReaderLink::SetMotionAbort() {
+    if (motion_) motion_->State().MotionAbort = -1;
+}
+
+void ReaderLink::SetupMotionStage() {
+    if (motion_) motion_->SetupStage();
+}
+
+void ReaderLink::ControllerTouchTick() {
+    if (motion_) motion_->ControllerTouchTick();
 }
 
 void ReaderLink::SendFBoxReset() {

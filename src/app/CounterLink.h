@@ -26,13 +26,24 @@ private:
 
 // What the position reader and the interface set-up need of the other
 // windows: the program's end on the counter card's Abort, the counter status
-// dialog, the main window's button of box "F" and the run mode. The motion
-// controller and the part-program replay are not part of the program yet:
-// no controller is open and no replay runs, so nothing moves and there is
-// nothing to stop or end (the defaults answer that).
+// dialog, the main window's button of box "F", the run mode and the motion
+// controller of the motorised stage. The part-program replay is not part of
+// the program yet: no replay runs, so there is nothing to end.
+class MotionLink;
+
 class ReaderLink : public counters::ReaderNeighbours {
 public:
     explicit ReaderLink(AppParts& parts) : p_(parts) {}
+    // The motorised stage answers the controller's commands.
+    void SetMotion(MotionLink* motion) { motion_ = motion; }
+    bool GalilCommand(const std::string& command, std::string& reply) override;
+    std::array<float, 3> GalilZero() const override;
+    std::array<float, 3> GalilMagEC() const override;
+    int16_t ManualMoveState() const override;
+    void ZeroGalilAxis(const std::string& axis) override;
+    void SetMotionAbort() override;
+    void SetupMotionStage() override;
+    void ControllerTouchTick() override;
     void RequestProgramExit() override;
     void ShowCounterStatusDialog() override;
     void ShowFBoxButton() override;
@@ -43,6 +54,7 @@ public:
 
 private:
     AppParts& p_;
+    MotionLink* motion_ = nullptr;
 };
 
 } // namespace app

@@ -51,6 +51,11 @@ public:
     // Motion control: stop every running move; the run state panel shows
     // teaching; end a running part program.
     virtual void SetMotionAbort() {}
+    // Motorised stage ("O"): its own set-up after the second port (its menu,
+    // and with GalilDMC 1 the motion controller); and the main loop's
+    // probe-touch step with the controller, at the end of that branch.
+    virtual void SetupMotionStage() {}
+    virtual void ControllerTouchTick() {}
     virtual bool RunStateTeaching() const { return false; }
     virtual void EndRepeatRun() {}
 };

@@ -113,7 +113,9 @@ void CounterRuntime::Load() {
         letter.size() == 1 && std::string("CDFGHIJKLMQSTV").find(letter[0]) != std::string::npos;
     const bool serialU = letter == "U" && b::Val(platform::profile::GetPrivateProfileString(
                                               "SYSTEM", "UCardType", "0", 10, ctx_.iniFile)) != 1;
-    const bool motionBox = letter == "O" && cs_.GalilDMC != 1;
+    // The motorised stage: the motion box on the first line, or with the
+    // controller only the second line (a byte there stops the stage).
+    const bool motionBox = letter == "O";
     const bool simulate = platform::profile::GetPrivateProfileString("SERIAL", "SimulatedBox", "1",
                                                                      10, ctx_.iniFile) != "0";
     box_.reset();

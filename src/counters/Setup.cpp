@@ -450,7 +450,10 @@ void SetupRun::SetupO() {
         int16_t p = IntKey("PortNo2", "2", 2);
         if (p > 0) c2.PortNumber = p, Open(c2);
     });
-    if (cs_.GalilDMC != 0) return;
+    // The drive chosen here stays, even when the controller then fails to open.
+    const int16_t drive = cs_.GalilDMC;
+    Step([&] { ctx_.Neighbours().SetupMotionStage(); });
+    if (drive != 0) return;
     Step([&] { cs_.AddCheckSum = IntKey("AddCheckSum", "0", 255); });
     c1.Binary = true;
     cs_.SerialInBuf.clear();

@@ -72,6 +72,12 @@ public:
     QLabel* StatusPanelLabel(int index) const;
     QMdiArea* MdiArea() const { return mdi_; }
 
+    // A menu item of a subsystem that connects itself; enabled from then on.
+    void WireItem(const std::string& name, std::function<void()> action) {
+        Wire(name, std::move(action));
+        UpdateEnabling();
+    }
+
     // The start procedures behind the element menus and toolbar keys.
     void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
     void SetTeachCommands(TeachCommandHost* host) { teach_ = host; }

@@ -28,6 +28,9 @@ TEST(CommandNumbers, HalvesToEvenAndPointWhateverTheLocale) {
     EXPECT_EQ(motion::CmdInt(187.5), "188");
     EXPECT_EQ(motion::CmdNumber(300000.0f), "300000");
     EXPECT_EQ(motion::CmdNumber(0.5f), "0.5");
+    EXPECT_EQ(motion::CmdNumber(2e7f), "20000000"); // never an exponent
+    EXPECT_EQ(motion::CmdNumber(8192.5f), "8192.5");
+    EXPECT_EQ(motion::CmdNumber(1.0f / 3), "0.3333333");
 }
 
 struct ChannelTest : MotionFixture {};

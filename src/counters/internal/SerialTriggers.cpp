@@ -373,6 +373,7 @@ TickExit Controller(CounterContext& ctx) {
     } else {
         cs.AxisLimitHit = 0;
     }
+    nb.ControllerTouchTick();
     return TickExit::Tail;
 }
 

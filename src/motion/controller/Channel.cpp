@@ -1,5 +1,6 @@
 #include "motion/controller/Channel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,7 +18,20 @@ std::string CmdInt(double value) {
 
 std::string CmdNumber(float value) {
     if (!std::isfinite(value)) return "0";
-    return b::CStr(value, '.');
+    // Seven significant digits, never an exponent: the controller reads plain decimals.
+    const double v = value;
+    const double m = std::fabs(v);
+    const int before = m > 0 ? static_cast<int>(std::floor(std::log10(m))) + 1 : 1;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(7 - before, 0, 20), v);
+    std::string s = buf;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
 }
 
 bool ReplyValue(const std::string& reply, double& value) {

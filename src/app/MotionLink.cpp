@@ -1,0 +1,260 @@
+#include "app/MotionLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+
+#include "app/AppParts.h"
+#include "app/MainWindowLink.h"
+#include "counters/PositionReader.h"
+#include "kernel/Transforms.h"
+#include "motion/controller/Coordinates.h"
+#include "motion/controller/Moves.h"
+#include "motion/controller/Setup.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+
+MotionLink::MotionLink(AppParts& parts, MainWindowLink& main)
+    : p_(parts), main_(main),
+      lib_(parts.counters.Machine()), mc_{ms_, parts.counters.Context(), *this} {}
+
+bool MotionLink::ControllerOpen() const {
+    return p_.counters.State().LinearCard == "O" && p_.counters.State().GalilDMC == 1 &&
+           ms_.GalilHandle != -1;
+}
+
+void MotionLink::SetupStage() {
+    counters::CounterState& cs = p_.counters.State();
+    if (p_.w.main) {
+        if (QAction* menu = p_.w.main->MenuItem("mnuOcard2")) menu->setVisible(true);
+        if (QAction* z = p_.w.main->MenuItem("mnuOcradZOrgSet")) z->setVisible(cs.NumAxis == 3);
+    }
+    if (cs.GalilDMC != 1) return;
+    motion::SetupController(mc_, platform::files::ProgramFolder().string());
+    if (p_.w.main)
+        for (const char* item : {"mnuOcardRs232Test", "mnuOcardGotoOrg2", "mnuOcradZOrgSet",
+                                 "mnuOcardOrgSet2", "mnuOcardSpeed2", "mnuOcardHome2"})
+            if (QAction* a = p_.w.main->MenuItem(item)) a->setVisible(false);
+    if (p_.w.vemm && cs.GalilDMC == 1) {
+        // The measuring window's unload closes the controller.
+        p_.w.vemm->GalilHandle = ms_.GalilHandle;
+        p_.w.vemm->DMCClose = [this](int32_t handle) { return lib_.DMCClose(handle); };
+        p_.w.vemm->Timer2->setInterval(100);
+        if (!timer2Wired_) {
+            QObject::connect(p_.w.vemm->Timer2, &QTimer::timeout, p_.w.vemm,
+                             [this] { Timer2_Timer(); });
+            timer2Wired_ = true;
+        }
+        p_.w.vemm->Timer2->start();
+    }
+}
+
+bool MotionLink::GalilCommand(const std::string& command, std::string& reply) {
+    if (!ControllerOpen()) return false;
+    motion::SendGalilCmd(mc_, command);
+    reply = ms_.GalilReply;
+    return ms_.GalilRC == 0;
+}
+
+void MotionLink::ControllerTouchTick() {
+    if (ControllerOpen()) motion::ControllerTouchStep(mc_);
+}
+
+void MotionLink::Timer2_Timer() {
+    if (!ControllerOpen()) return;
+    motion::CheckMotionStop(mc_);
+}
+
+void MotionLink::mnuOcardStop_Click() {
+    if (p_.counters.State().GalilDMC == 1) {
+        if (p_.statusBar.GetRunMode() != shell::RunMode::Replaying) {
+            ms_.ManualMoveState = 0;
+            motion::SendGalilCmd(mc_, "ST");
+            motion::SendGalilCmd(mc_, "XQ#BBB");
+            p_.statusBar.SetRunMode(shell::RunMode::Loaded, p_.msg(396));
+            p_.statusBar.Set_StatusBar("SP_V", "High");
+        } else {
+            EndRepeatRun();
+        }
+    }
+    ms_.MotionAbort = -1;
+}
+
+void MotionLink::ShowMotionDialog(int16_t mode) {
+    motion::frmOcardSet dialog(*this, mode, p_.w.main);
+    dialog.Form_Load();
+    dialog.exec();
+}
+
+void MotionLink::WireMenus() {
+    shell::MDIFormType* main = p_.w.main;
+    if (!main) return;
+    main->WireItem("mnuOcardMove2", [this] { ShowMotionDialog(1); });
+    main->WireItem("mnuOcardMoveZ", [this] { ShowMotionDialog(3); });
+    main->WireItem("mnuOcardSpeed2", [this] { ShowMotionDialog(2); });
+    main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
+}
+
+// ---- host of the moves -------------------------------------------------------
+
+double MotionLink::Monotonic() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void MotionLink::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+void MotionLink::MainLoopTick() {
+    main_.PollOnce();
+}
+
+void MotionLink::SetTimers(bool enabled) {
+    SetTimer1(enabled);
+    SetTimer2(enabled);
+}
+
+void MotionLink::SetTimer1(bool enabled) {
+    if (!p_.w.vemm) return;
+    if (enabled)
+        p_.w.vemm->Timer1->start();
+    else
+        p_.w.vemm->Timer1->stop();
+}
+
+void MotionLink::SetTimer2(bool enabled) {
+    if (!p_.w.vemm) return;
+    if (enabled)
+        p_.w.vemm->Timer2->start();
+    else
+        p_.w.vemm->Timer2->stop();
+}
+
+bool MotionLink::Comm2Waiting() {
+    counters::CommPort& c2 = p_.counters.State().Comm2;
+    return c2.PortOpen && c2.InBufferCount() > 0;
+}
+
+void MotionLink::ClearComm2() {
+    counters::CommPort& c2 = p_.counters.State().Comm2;
+    if (c2.PortOpen) c2.Input();
+}
+
+void MotionLink::Warn(int16_t message) {
+    p_.ui.MsgBox(p_.msg(message), platform::vbExclamation, p_.state.AppTitle);
+}
+
+void MotionLink::Inform(int16_t message) {
+    p_.ui.MsgBox(p_.msg(message), platform::vbOKOnly, p_.state.AppTitle);
+}
+
+void MotionLink::InformText(const std::string& text) {
+    p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
+}
+
+void MotionLink::EndRepeatRun() {
+    // No part-program replay runs in the program yet: nothing to end.
+}
+
+void MotionLink::Beep() {
+    p_.ui.Beep();
+}
+
+// ---- host of the motion dialog -----------------------------------------------
+
+std::string MotionLink::LinearCard() {
+    return p_.counters.State().LinearCard;
+}
+
+int16_t MotionLink::GalilDMC() {
+    return p_.counters.State().GalilDMC;
+}
+
+void MotionLink::CurrentWorkPosition(float& x, float& y, float& z) {
+    counters::CounterContext& ctx = p_.counters.Context();
+    counters::GetScalePosi(ctx, x, y, z, 0, -1);
+    const counters::CounterState& cs = ctx.cs;
+    if (cs.LinearCard == "O" && cs.GalilDMC == 1) {
+        if (cs.Xoffset != 0) x /= std::fabs(cs.Xoffset);
+        if (cs.Yoffset != 0) y /= std::fabs(cs.Yoffset);
+        if (cs.Zoffset != 0) z /= std::fabs(cs.Zoffset);
+    }
+    motion::StageToMachPoint(ctx, x, y, z);
+    kernel::MachToWorkPoint(p_.kernel, x, y, z);
+}
+
+bool MotionLink::WorkToStage(float& x, float& y, float& z) {
+    try {
+        kernel::WorkToMachPoint(p_.kernel, x, y, z);
+    } catch (const std::exception&) {
+        return false;
+    }
+    motion::PosToCounts(p_.counters.Context(), x, y, z);
+    return true;
+}
+
+void MotionLink::MoveXY(float x, float y) {
+    motion::MoveXYPair(mc_, x, y);
+}
+
+void MotionLink::MoveXYZ(float x, float y, float z) {
+    motion::MoveXYZProbePair(mc_, x, y, z, ms_.DMC_SPEED, motion::kPlainMove);
+}
+
+bool MotionLink::Teaching() {
+    return p_.statusBar.GetRunMode() == shell::RunMode::Teaching;
+}
+
+void MotionLink::TeachLine(const std::string& line) {
+    auto* steps = p_.w.steps.data();
+    if (!steps) return;
+    if (steps->lstRepeatTemp->count() == 0)
+        steps->lstRepeatItem->addItem(QString::fromStdString(line));
+    else
+        steps->lstRepeatTemp->addItem(QString::fromStdString(line));
+}
+
+bool MotionLink::SendSpeedFrame(const std::string& frame) {
+    counters::CommPort& c1 = p_.counters.State().Comm1;
+    if (!c1.PortOpen) return false;
+    try {
+        c1.Output(frame);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::string MotionLink::ReadSaveSpeed() {
+    return platform::profile::GetPrivateProfileString("SYSTEM", "SaveSpeed", "4", 256,
+                                                      p_.counters.Context().iniFile);
+}
+
+void MotionLink::WriteSaveSpeed(const std::string& text) {
+    platform::profile::WritePrivateProfileString("SYSTEM", "SaveSpeed", text,
+                                                 p_.counters.Context().iniFile);
+}
+
+void MotionLink::CancelMotion() {
+    ms_.MotionAbort = -1;
+    if (p_.counters.State().GalilDMC == 1) {
+        ms_.ManualMoveState = 0;
+        motion::SendGalilCmd(mc_, "ST");
+        motion::SendGalilCmd(mc_, "XQ#BBB");
+    }
+}
+
+void MotionLink::Message(int16_t number) {
+    p_.ui.MsgBox(p_.msg(number), platform::vbOKOnly, p_.state.AppTitle);
+}
+
+} // namespace app

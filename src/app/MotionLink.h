@@ -1,0 +1,83 @@
+#pragma once
+// The motorised stage in the program: the motion controller (the simulated
+// one on the simulated machine) behind the command channel, the waits of the
+// moves running the measuring window's tick, the main window's stop, the
+// motion dialog and the controller's set-up at the interface set-up.
+#include <memory>
+#include <string>
+
+#include "motion/controller/Channel.h"
+#include "motion/serialbox/frmOcardSet.h"
+#include "platform/devices/SimMotionLib.h"
+
+namespace app {
+
+struct AppParts;
+class MainWindowLink;
+
+class MotionLink : public motion::MotionHost, public motion::OcardSetHost {
+public:
+    MotionLink(AppParts& parts, MainWindowLink& main);
+
+    motion::MotionState& State() { return ms_; }
+    motion::MotionContext& Context() { return mc_; }
+    platform::devices::SimMotionLib& Controller() { return lib_; }
+    bool ControllerOpen() const;
+
+    // The interface set-up of "O": its menu, and with GalilDMC 1 the controller.
+    void SetupStage();
+    // One command text; false when no controller is open.
+    bool GalilCommand(const std::string& command, std::string& reply);
+    void ControllerTouchTick();
+    // The measuring window's joystick timer.
+    void Timer2_Timer();
+    // Main-window commands.
+    void mnuOcardStop_Click();
+    void ShowMotionDialog(int16_t mode);
+    // The menu items of the stage, connected once the main window is there.
+    void WireMenus();
+
+    // --- MotionHost ---
+    platform::devices::MotionLib* Lib() override { return &lib_; }
+    double Monotonic() override;
+    void ProcessEvents() override;
+    void MainLoopTick() override;
+    void JoystickTick() override { Timer2_Timer(); }
+    void SetTimers(bool enabled) override;
+    void SetTimer1(bool enabled) override;
+    void SetTimer2(bool enabled) override;
+    bool Comm2Waiting() override;
+    void ClearComm2() override;
+    void StopHandler() override { mnuOcardStop_Click(); }
+    void Warn(int16_t message) override;
+    void Inform(int16_t message) override;
+    void InformText(const std::string& text) override;
+    void SetRepeatAutoStep(int16_t value) override { ms_.RepeatAutoStep = value; }
+    void EndRepeatRun() override;
+    void Beep() override;
+
+    // --- OcardSetHost ---
+    std::string LinearCard() override;
+    int16_t GalilDMC() override;
+    void CurrentWorkPosition(float& x, float& y, float& z) override;
+    bool WorkToStage(float& x, float& y, float& z) override;
+    void MoveXY(float x, float y) override;
+    void MoveXYZ(float x, float y, float z) override;
+    bool Teaching() override;
+    void TeachLine(const std::string& line) override;
+    bool SendSpeedFrame(const std::string& frame) override;
+    std::string ReadSaveSpeed() override;
+    void WriteSaveSpeed(const std::string& text) override;
+    void CancelMotion() override;
+    void Message(int16_t number) override;
+
+private:
+    AppParts& p_;
+    MainWindowLink& main_;
+    platform::devices::SimMotionLib lib_;
+    motion::MotionState ms_;
+    motion::MotionContext mc_;
+    bool timer2Wired_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,166 @@
+// The motorised stage with the motion controller, driven as an operator
+// drives it: the motion dialog from the machine menu, its OK and Cancel, the
+// stop item, and the counters showing where the simulated stage went.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "counters/frmCounter.h"
+#include "motion/serialbox/frmOcardSet.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct ControllerStage : ProgramFixture {
+    void BeforeStart() override {
+        auto set = [](const char* section, const char* key, const char* value) {
+            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+        };
+        set("SYSTEM", "LinearCard", "O");
+        set("SYSTEM", "GalilDMC", "1");
+        set("SYSTEM", "MotorType", "1");
+        // A quick stage, so that the moves take a few hundredths of a second.
+        set("CNC", "DMC_SPEED", "400000");
+        set("CNC", "GearRatioX", "1");
+        set("CNC", "GearRatioY", "1");
+        set("CNC", "GearRatioZ", "1");
+        for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
+            set("CNC", k, "20000000");
+    }
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+    }
+    QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
+    motion::frmOcardSet* Dialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<motion::frmOcardSet*>(w))
+                if (d->isVisible()) return d;
+        return nullptr;
+    }
+    bool moving = false;
+    double Shown(QLabel* l) { return l->text().trimmed().toDouble(); }
+};
+
+} // namespace
+
+TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) {
+    auto& motion = application->Motion();
+    ASSERT_TRUE(motion.ControllerOpen());
+    EXPECT_EQ(motion.Controller().Running(), "BBB");
+    EXPECT_TRUE(Item("mnuOcard2")->isVisible());
+    EXPECT_FALSE(Item("mnuOcardSpeed2")->isVisible()); // the box's speed: not with a controller
+    const Vec3 start = Machine().Position();
+    OperatorSteps steps;
+    steps
+        .Then(
+            "the menu", [] { return true; },
+            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
+        .Then(
+            "the dialog", [&] { return Dialog() != nullptr; },
+            [&] {
+                motion::frmOcardSet* d = Dialog();
+                EXPECT_FALSE(d->txtMoveZ->isEnabled());
+                d->txtMoveX->setText("");
+                QTest::keyClicks(d->txtMoveX, "160,5"); // the comma reads as the point
+                d->txtMoveY->setText("");
+                QTest::keyClicks(d->txtMoveY, "110");
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            })
+        .Then(
+            "arrived", [&] { return Dialog() && !Machine().Moving(); },
+            [&] {
+                motion.Controller().ClearReceived();
+                QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton);
+            });
+    ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
+    const Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x, 160.5, 0.0005);
+    EXPECT_NEAR(p.y, 110, 0.0005);
+    EXPECT_NEAR(p.z, start.z, 0.0005);
+    application->PollOnce();
+    counters::frmCounter* counter = application->CounterWindow();
+    EXPECT_NEAR(Shown(counter->DispX_Axis), 160.5, 0.001);
+    EXPECT_NEAR(Shown(counter->DispY_Axis), 110, 0.001);
+    // Cancel stopped the controller and started its idle program again.
+    const auto& sent = motion.Controller().Received();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "ST");
+    EXPECT_EQ(sent[1], "XQ#BBB");
+    for (const auto& m : ui.shown)
+        ADD_FAILURE() << m.text;
+}
+
+TEST_F(ControllerStage, ZMoveKeepsXYAndCancelStopsARunningMove) {
+    // A slow stage: the move is still running when Cancel comes.
+    application->Motion().State().DMC_SPEED = 2000;
+    const Vec3 start = Machine().Position();
+    OperatorSteps steps;
+    steps
+        .Then(
+            "the menu", [] { return true; },
+            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMoveZ")); })
+        .Then(
+            "the dialog", [&] { return Dialog() != nullptr; },
+            [&] {
+                motion::frmOcardSet* d = Dialog();
+                EXPECT_FALSE(d->txtMoveX->isEnabled());
+                d->txtMoveZ->setText("");
+                QTest::keyClicks(d->txtMoveZ, "10");
+                // Enter in the box carries out OK.
+                // (from its own turn of the loop: the move's wait runs the next steps)
+                QTimer::singleShot(0, d, [d] { QTest::keyClick(d->txtMoveZ, Qt::Key_Return); });
+                QTimer::singleShot(300, d, [this, d] {
+                    moving = Machine().Moving();
+                    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+                });
+            });
+    const bool ran = steps.Run([&] { return Dialog() == nullptr; });
+    ASSERT_TRUE(ran) << steps.Waiting();
+    EXPECT_TRUE(moving);
+    EXPECT_FALSE(Machine().Moving());
+    const Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x, start.x, 0.0005);
+    EXPECT_NEAR(p.y, start.y, 0.0005);
+    EXPECT_LT(p.z, start.z);
+    EXPECT_GT(p.z, 10.5); // stopped on the way down
+    EXPECT_EQ(application->Motion().State().MotionAbort, -1);
+}
+
+TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
+    OperatorSteps steps;
+    steps
+        .Then(
+            "the menu", [] { return true; },
+            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
+        .Then(
+            "the dialog", [&] { return Dialog() != nullptr; },
+            [&] {
+                motion::frmOcardSet* d = Dialog();
+                d->txtMoveX->setText("12;XQ#AAA");
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            })
+        .Then(
+            "refused", [&] { return !ui.shown.empty(); },
+            [&] { QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton); });
+    application->Motion().Controller().ClearReceived();
+    ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));
+    for (const auto& c : application->Motion().Controller().Received())
+        EXPECT_NE(c.rfind("M1=", 0), 0u) << c;
+}
