@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <chrono>
@@ -10,6 +9,7 @@
 
 #include "app/AppParts.h"
 #include "app/MainWindowLink.h"
+#include "app/ProgramLink.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "motion/controller/Coordinates.h"
@@ -161,8 +161,13 @@ void MotionLink::InformText(const std::string& text) {
     p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
 }
 
+void MotionLink::SetRepeatAutoStep(int16_t value) {
+    ms_.RepeatAutoStep = value;
+    if (p_.program) p_.program->Run().RepeatAutoStep = value;
+}
+
 void MotionLink::EndRepeatRun() {
-    // No part-program replay runs in the program yet: nothing to end.
+    if (p_.program) p_.program->EndRepeatRun();
 }
 
 void MotionLink::Beep() {
@@ -215,12 +220,12 @@ bool MotionLink::Teaching() {
 }
 
 void MotionLink::TeachLine(const std::string& line) {
-    auto* steps = p_.w.steps.data();
-    if (!steps) return;
-    if (steps->lstRepeatTemp->count() == 0)
-        steps->lstRepeatItem->addItem(QString::fromStdString(line));
+    if (!p_.program) return;
+    auto& program = p_.program->Program();
+    if (program.Pending().empty())
+        program.Append(line);
     else
-        steps->lstRepeatTemp->addItem(QString::fromStdString(line));
+        program.AppendPending(line);
 }
 
 bool MotionLink::SendSpeedFrame(const std::string& frame) {

@@ -52,7 +52,7 @@ public:
     void Warn(int16_t message) override;
     void Inform(int16_t message) override;
     void InformText(const std::string& text) override;
-    void SetRepeatAutoStep(int16_t value) override { ms_.RepeatAutoStep = value; }
+    void SetRepeatAutoStep(int16_t value) override;
     void EndRepeatRun() override;
     void Beep() override;
 
