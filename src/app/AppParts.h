@@ -48,6 +48,7 @@ class ReportLink;
 class AutoToolsLink;
 class CoordLink;
 class ProgramLink;
+class View3DLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -114,6 +115,9 @@ struct AppParts {
     ProgramLink* program = nullptr;
     // The automatic image tools (null until the application has made them).
     AutoToolsLink* autoTools = nullptr;
+    // The 3-D view's scene (store, meshes, view) and its link.
+    view3d::GraphScene graph;
+    View3DLink* view = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

@@ -19,6 +19,7 @@ namespace app {
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
     p_.program = &programLink_;
+    p_.view = &view3dLink_;
     p_.counters.Context().neighbours = &readerLink_;
     readerLink_.SetMotion(&motionLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
@@ -86,6 +87,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
                                          platform::vbExclamation, p_.state.AppTitle);
                         });
     };
+    view3dLink_.WireMenus(*main_);
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
     motionLink_.WireMenus();

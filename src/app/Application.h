@@ -16,6 +16,7 @@
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
 #include "app/AutoToolsLink.h"
+#include "app/View3DLink.h"
 #include "counters/frmSimulator.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ public:
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
     ReportLink& Reports() { return *p_.report; }
     MeasuringLink& Measuring() { return measuringLink_; }
+    View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
     ProgramLink& Program() { return programLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
@@ -84,6 +86,7 @@ private:
     AutoToolsLink autoToolsLink_{p_, imageLink_, teachLink_};
     IndexSearchLink indexLink_{p_};
     MotionLink motionLink_{p_, mainLink_};
+    View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -9,6 +9,7 @@
 
 #include "app/AppParts.h"
 #include "app/MotionLink.h"
+#include "app/View3DLink.h"
 #include "counters/frmUset.h"
 #include "motion/controller/Channel.h"
 #include "shell/ExitSequence.h"
@@ -133,6 +134,19 @@ void ReaderLink::SendFBoxReset() {
         cs.Comm2.Output("CS\r\n");
         cs.Comm2.Output("SZ\r\n");
     }
+}
+
+} // namespace app
+
+namespace app {
+
+void CounterLink::View3DToWcs() {
+    if (!p_.view) return;
+    p_.view->WorkSystemChanged();
+}
+
+void CounterLink::View3DZoomAll() {
+    if (p_.view) p_.view->ZoomAll();
 }
 
 } // namespace app

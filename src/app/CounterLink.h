@@ -19,6 +19,8 @@ public:
     float* OrgProbeDimeter() override;
     void ClearCommandPanels() override;
     void SwitchMcsWcs() override;
+    void View3DToWcs() override;
+    void View3DZoomAll() override;
 
 private:
     AppParts& p_;

@@ -5,6 +5,7 @@
 
 #include "app/AppParts.h"
 #include "app/ProgramLink.h"
+#include "app/View3DLink.h"
 
 namespace app {
 
@@ -27,6 +28,17 @@ void ElemMemoLink::AddTeachStep(const std::string& line) {
 void ElemMemoLink::AppendResultLog(const std::string& text) {
     p_.cycle->Model().Text1 += text;
     if (p_.w.vemm) p_.w.vemm->Text1_Change();
+}
+
+void ElemMemoLink::DrawElemByKind(const std::string& type, int16_t no,
+                                  const std::array<float, 12>& d) {
+    if (p_.view) p_.view->DrawElemByKind(type, no, d);
+}
+
+void ElemMemoLink::AfterCoordSaved(bool refreshViews) {
+    if (!p_.view || !refreshViews) return;
+    p_.view->WorkSystemChanged();
+    p_.view->ReDraw();
 }
 
 } // namespace app

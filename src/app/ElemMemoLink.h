@@ -14,10 +14,10 @@ public:
     void SetMNoText(const std::string& text) override;
     bool Teaching() override;
     void AddTeachStep(const std::string& line) override;
-    // The 3-D view builds its meshes itself when it draws the stored elements.
-    void DrawElemByKind(const std::string&, int16_t, const std::array<float, 12>&) override {}
+    void DrawElemByKind(const std::string& type, int16_t no,
+                        const std::array<float, 12>& d) override;
     void AppendResultLog(const std::string& text) override;
-    void AfterCoordSaved(bool) override {}
+    void AfterCoordSaved(bool refreshViews) override;
 
 private:
     AppParts& p_;

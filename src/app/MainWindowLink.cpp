@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
+#include "app/View3DLink.h"
 #include "app/CounterLink.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
@@ -213,13 +214,7 @@ void MainWindowLink::SetFolderPanels(const std::string& appPath,
 }
 
 void MainWindowLink::StartNewDrawing() {
-    if (!p_.w.canvas) {
-        p_.w.canvas = new view3d::Dx7Canvas;
-        p_.w.ShowChild(p_.w.canvas, QRect(p_.w.rightColumn, 0, 420, 370));
-    }
-    p_.w.canvas->NewGraph();
-    // A new drawing numbers its measurements from 1.
-    p_.cycle->Set_MeasuNo(1);
+    if (p_.view) p_.view->NewGraph();
 }
 
 void MainWindowLink::GreetProbeHead() {

@@ -17,6 +17,7 @@
 
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
+#include "app/View3DLink.h"
 #include "app/ElemMemoLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
@@ -103,7 +104,15 @@ void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
 // --- command cycle -------------------------------------------------------------
 
 void MeasuringLink::ZoomAll() {
-    if (p_.w.canvas) p_.w.canvas->update();
+    if (p_.view) p_.view->ZoomAll();
+}
+
+void MeasuringLink::ReDrawDx7() {
+    if (p_.view) p_.view->ReDraw();
+}
+
+void MeasuringLink::DrawCrossLine(float x, float y, float z) {
+    if (p_.view) p_.view->DrawCrossLine(x, y, z);
 }
 
 void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {

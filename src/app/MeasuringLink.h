@@ -59,6 +59,8 @@ public:
 
     // --- measuring::MeasuringHost
     void ZoomAll() override;
+    void ReDrawDx7() override;
+    void DrawCrossLine(float x, float y, float z) override;
     void WaitApproachPoint(kernel::ElemRecord& slot) override;
     void ReportMeasuResult(int16_t mode) override;
     void OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) override;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/AppParts.h"
+#include "app/View3DLink.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
 #include "commands/Arming.h"
@@ -114,6 +115,14 @@ void CommandStartLink::ClearAutoTools() {
 
 void CommandStartLink::ClearfrmVELNTempList() {
     if (p_.autoTools) p_.autoTools->ClearfrmVELNTempList();
+}
+
+} // namespace app
+
+namespace app {
+
+void CommandStartLink::ChangeToPick() {
+    if (p_.view) p_.view->ChangeToPick();
 }
 
 } // namespace app

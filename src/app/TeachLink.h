@@ -49,6 +49,7 @@ public:
     void ClearfrmVELNTempList() override;
     bool CanRunCoordItem(const std::string& name) override;
     void RunCoordItem(const std::string& name) override;
+    void ChangeToPick() override;
 
 private:
     AppParts& p_;

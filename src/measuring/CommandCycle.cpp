@@ -351,4 +351,8 @@ void CommandCycle::cmd3dCal_Click() {
     SetPointCountLabel(0);
 }
 
+void CommandCycle::DrawCrossLine(float x, float y, float z) {
+    host_->DrawCrossLine(x, y, z);
+}
+
 } // namespace measuring

@@ -186,6 +186,7 @@ public:
     void PassTriggerToTool() override {
         if (tools_) tools_->PassTriggerToTool();
     }
+    void DrawCrossLine(float x, float y, float z) override;
     // ParseMeasuSetting's new count: Panel3D1 is set by the kernel, then
     // lblPointCount and pnlPointCount.
     void SetPointCount(int16_t count) override;

@@ -28,6 +28,8 @@ public:
     // The 3-D view: redraw, and fit to all elements.
     virtual void ReDrawDx7() {}
     virtual void ZoomAll() {}
+    // The 3-D view's cursor cross at a stage position (work coordinates).
+    virtual void DrawCrossLine(float x, float y, float z) {}
     // Curve capture (code 124): "InputPoint" appends the newest point.
     virtual void CalCurveMeasu(const std::string& what) {}
     // Unloads the element recall window.

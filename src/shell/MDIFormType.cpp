@@ -114,12 +114,18 @@ void MDIFormType::Wire(const std::string& name, std::function<void()> action) {
     wired_.insert(name);
 }
 
+void MDIFormType::WireItem(const std::string& name, std::function<void()> action) {
+    Wire(name, std::move(action));
+    if (QAction* a = MenuItem(name)) a->setEnabled(true);
+}
+
 void MDIFormType::BuildMenus() {
     // Designed captions; the items captioned from the catalogue get their
     // texts in the load step.
     QMenu* file = AddMenu(nullptr, "mnuFile", tr("&File"));
     AddItem(file, "mnuStartDrawing", tr("&New Drawing"));
     Wire("mnuStartDrawing", [this] { host_.StartNewDrawing(); });
+    AddItem(file, "mnuGraphOpen", tr("&Open Drawing..."));
     AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
     AddItem(file, "mnuDXFfile", tr("D&XF File..."));
     AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."));
@@ -212,6 +218,23 @@ void MDIFormType::BuildMenus() {
 
     QMenu* result = AddMenu(nullptr, "mnuResult", tr("&Result"));
     AddItem(result, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
+
+    // The 3-D view's drawing commands (also its pop-up menu).
+    QMenu* plot = AddMenu(nullptr, "mnuPLOT", tr("&Drawing"));
+    AddItem(plot, "mnuZoomAll", tr("Zoom &All"));
+    AddItem(plot, "mnuMousePick", tr("&Pick"));
+    AddItem(plot, "mnuMouseZoom", tr("&Zoom"));
+    AddItem(plot, "mnuMouseRotate", tr("&Rotate"));
+    AddItem(plot, "mnuMouseMove", tr("&Move"));
+    AddItem(plot, "mnuMouseSelect", tr("Zoom &Window"));
+    plot->addSeparator();
+    AddItem(plot, "mnuFullShape", tr("&Full Shape"));
+    AddItem(plot, "mnuOutLine", tr("&Outline"));
+    AddItem(plot, "mnuElemColor", tr("&Colours..."));
+    AddItem(plot, "mnuDrawPlantSet", tr("Drawing &Plane..."));
+    AddItem(plot, "mnuDispNo", tr("&5 Disp No"));
+    plot->addSeparator();
+    AddItem(plot, "mnuDelElem", tr("&Delete Element"));
 
     QMenu* window = AddMenu(nullptr, "mnuWindowShow", tr("&Window"));
     AddItem(window, "mnuVEMOShow", tr("Measuring Window"));

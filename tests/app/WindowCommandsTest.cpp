@@ -56,13 +56,13 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
                                                 "Light"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
-        {"mPRG111", true},       {"mPRG141", true},        {"mPRG181", true},
-        {"mnuPrg145", true},     {"mPRG118", false},       {"mPRG149", false},
-        {"mPrg291", false},      {"BISECTION", true},      {"mnuStartDrawing", true},
-        {"mnuGraphfile", false}, {"mnuImageSet", false},   {"mnuMachineSetting", false},
-        {"repeat", true},        {"SYS_SET", true},        {"mnuResultShow", true},
-        {"OVER", true},          {"mnuSTORG", true},       {"mnuPRG514", true},
-        {"mnuPrg415", true},     {"mnuImageOrgSet", true}, {"learn", true},
+        {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
+        {"mnuPrg145", true},    {"mPRG118", false},       {"mPRG149", false},
+        {"mPrg291", false},     {"BISECTION", true},      {"mnuStartDrawing", true},
+        {"mnuGraphfile", true}, {"mnuImageSet", false},   {"mnuMachineSetting", false},
+        {"repeat", true},       {"SYS_SET", true},        {"mnuResultShow", true},
+        {"OVER", true},         {"mnuSTORG", true},       {"mnuPRG514", true},
+        {"mnuPrg415", true},    {"mnuImageOrgSet", true}, {"learn", true},
         {"mPRG222", false}};
     for (const auto& [name, enabled] : items)
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;

@@ -1,0 +1,436 @@
+#include "app/View3DLink.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <cmath>
+
+#include "app/AppParts.h"
+#include "app/ReportLink.h"
+#include "kernel/ElementMemory.h"
+#include "kernel/Recall.h"
+#include "kernel/Transforms.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kIni = "Tav25D.INI";
+
+// The measuring cycle's points taken from the 3-D view's selection.
+class GraphRecallHost : public kernel::RecallHost {
+public:
+    GraphRecallHost(AppParts& p, View3DLink& view) : p_(p), view_(view) {}
+    int16_t RemainingCount() override {
+        return static_cast<int16_t>(p_.cycle->Model().pnlPointCount);
+    }
+    void SetRemainingCount(int16_t count) override {
+        p_.cycle->SetRemainingPoints(count);
+        p_.cycle->SetPointCountLabel(count);
+    }
+    void ClearProbeTouched() override { p_.counters.State().ProbeTouched = false; }
+    bool DialogFromMemory() override { return false; }
+    std::string DialogStackNoText() override { return {}; }
+    std::string DialogElemNoText() override { return {}; }
+    std::string DialogTypeText() override { return {}; }
+    std::array<std::string, 12> DialogValueTexts() override { return {}; }
+    void UnloadRecallDialog() override {}
+    int16_t SelectedGraphElem() override { return p_.graph.store.SelGraphIdx; }
+    bool GraphElem(int16_t elemNo, int16_t& kind, std::array<float, 12>& values) override {
+        const view3d::GraphElemRecord* r = p_.graph.store.Rec(elemNo);
+        if (!r) return false;
+        kind = r->Kind;
+        values = r->D;
+        return true;
+    }
+    void ReDrawDx7() override { view_.ReDraw(); }
+
+private:
+    AppParts& p_;
+    View3DLink& view_;
+};
+} // namespace
+
+View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory)
+    : p_(parts), memory_(std::move(memory)) {
+    ChooseFile = [this](bool save) {
+        QWidget* parent = p_.w.canvas ? static_cast<QWidget*>(p_.w.canvas) : p_.w.vemm.data();
+        const QString name =
+            save ? QFileDialog::getSaveFileName(parent, "Save Graph File", {}, "VGR File (*.vgr)")
+                 : QFileDialog::getOpenFileName(parent, "Open Graph", {},
+                                                "VGP File (*.vgp);;VGR File (*.vgr)");
+        return name.toStdString();
+    };
+}
+
+view3d::Dx7Canvas& View3DLink::Window() {
+    if (!p_.w.canvas) {
+        p_.w.canvas = new view3d::Dx7Canvas(p_.graph, *this);
+        // Placement of the settings, in twips.
+        auto twips = [this](const char* key, const char* def) {
+            return static_cast<int>(platform::basic::Val(Profile("SYSTEM", key, def)) / 15);
+        };
+        const int top = std::max(0, twips("GraphPosiTop", "15"));
+        const int left = std::max(0, twips("GraphPosiLeft", "9630"));
+        const int height = std::max(120, twips("GraphHeight", "6075"));
+        const int width = std::max(120, twips("GraphWidth", "5720"));
+        // Beside the measuring window where the settings place it off the frame.
+        QRect where(left, top, width, height);
+        if (p_.w.main && !p_.w.main->MdiArea()->rect().intersects(where))
+            where.moveTo(p_.w.rightColumn, 0);
+        if (p_.w.main)
+            p_.w.ShowChild(p_.w.canvas, where);
+        else
+            p_.w.canvas->show();
+    }
+    return *p_.w.canvas;
+}
+
+void View3DLink::WireMenus(shell::MDIFormType& main) {
+    main_ = &main;
+    auto wire = [&](const char* item, std::function<void()> action) {
+        main.WireItem(item, std::move(action));
+    };
+    wire("mnuGraphOpen", [this] { OpenDrawingCommand(); });
+    wire("mnuGraphfile", [this] { SaveDrawingCommand(); });
+    wire("mnuZoomAll", [this] { Window().mnuZoomAll_Click(); });
+    wire("mnuMousePick", [this] { Window().mnuMousePick_Click(); });
+    wire("mnuMouseZoom", [this] { Window().mnuMouseZoom_Click(); });
+    wire("mnuMouseRotate", [this] { Window().mnuMouseRotate_Click(); });
+    wire("mnuMouseMove", [this] { Window().mnuMouseMove_Click(); });
+    wire("mnuMouseSelect", [this] { Window().mnuMouseSelect_Click(); });
+    wire("mnuFullShape", [this] { Window().mnuFullShape_Click(); });
+    wire("mnuOutLine", [this] { Window().mnuOutLine_Click(); });
+    wire("mnuElemColor", [this] { Window().mnuElemColor_Click(); });
+    wire("mnuDelElem", [this] { Window().mnuDelElem_Click(); });
+    wire("mnuDrawPlantSet", [this] {
+        auto* dlg = new view3d::frmDrawPlantSet(Window(), Msg(1011), p_.w.main);
+        dlg->show();
+    });
+    if (QAction* dispNo = main.MenuItem("mnuDispNo")) {
+        dispNo->setCheckable(true);
+        wire("mnuDispNo", [this, dispNo] {
+            p_.graph.store.SetDispNoAll(dispNo->isChecked() ? -1 : 0);
+            ReDraw();
+        });
+    }
+}
+
+// --- drawing ---------------------------------------------------------------------
+
+void View3DLink::NewGraph() {
+    view3d::Dx7Canvas& w = Window();
+    view3d::GraphStore& s = p_.graph.store;
+    auto& fl = p_.cycle->State().Flags;
+    for (int16_t* flag :
+         {&fl.OutFlagX, &fl.OutFlagY, &fl.OutFlagA, &fl.OutFlagC, &fl.OutFlagAD, &fl.OutFlagB,
+          &fl.OutFlagBD, &fl.OutFlagXD, &fl.OutFlagYD, &fl.OutFlagL, &fl.OutFlagD1, &fl.OutFlagR,
+          &fl.OutFlagLC, &fl.OutFlagLD, &fl.OutFlagLS, &fl.OutFlagLL, &fl.OutFlagCA})
+        *flag = 0;
+    s.GraphFileLoaded = 0;
+    p_.kernel.WorkPlane = 1;
+    w.SetCaption("Tav25D Graph");
+    p_.kernel.WcsOrgX = p_.kernel.WcsOrgY = p_.kernel.WcsOrgZ = 0;
+    p_.kernel.WcsZL = 0, p_.kernel.WcsZM = 0, p_.kernel.WcsZN = 1;
+    p_.kernel.WcsXL = 1, p_.kernel.WcsXM = 0, p_.kernel.WcsXN = 0;
+    s.Wcs = {};
+    s.GraphMeasuNo = 0;
+    s.GraphStepNo = 0;
+    s.SelGraphIdx = 0;
+    s.ClearGraphStore();
+    s.VertexCount = 0;
+    s.PrevSelGraphIdx = 1;
+    p_.cycle->Set_MeasuNo(1);
+    p_.report->Document().ResultRingFirst = 0;
+    p_.report->Document().ResultRingLast = 0;
+    p_.graph.view.DrawingOpen = -1;
+    if (main_) {
+        if (QAction* a = main_->MenuItem("mnuStartDrawing"))
+            a->setText(QString::fromStdString(p_.msg(712)));
+        if (QAction* a = main_->MenuItem("mnuGraphfile")) a->setEnabled(true);
+    }
+    if (p_.w.edit) p_.w.edit->cmdNew_Click();
+    if (p_.w.counter && !p_.counters.State().Sts_MCS) p_.w.counter->OptMCS->click();
+    w.mnuZoomAll_Click();
+    w.mnuMousePick_Click();
+    p_.report->Document().CurResultTextNo = 1;
+}
+
+void View3DLink::PrepareBuilder() {
+    view3d::MeshBuilder& b = p_.graph.builder;
+    if (p_.w.vemm) {
+        b.CurveType = p_.w.vemm->Settings().CurveType;
+        b.ArcAsCircle =
+            p_.w.vemm->Panel3D12 && p_.w.vemm->Panel3D12->text().toStdString() == p_.msg(561);
+    }
+    if (sphereState_ == 0) {
+        std::string error;
+        const auto folder = platform::files::ProgramFolder();
+        sphereState_ = view3d::LoadSphereMeshes((folder / "SPL7.dat").string(),
+                                                (folder / "SP1.dat").string(), sphere_, error)
+                           ? 1
+                           : -1;
+        if (sphereState_ < 0) Report("The sphere meshes cannot be read: " + error);
+    }
+    b.Sphere = sphereState_ > 0 ? &sphere_ : nullptr;
+    const view3d::DrawingFrame f = CurrentFrame();
+    p_.graph.store.Wcs = {f.Org[0], f.Org[1], f.Org[2], f.Z[0], f.Z[1],
+                          f.Z[2],   f.X[0],   f.X[1],   f.X[2]};
+}
+
+view3d::DrawingFrame View3DLink::CurrentFrame() {
+    const kernel::KernelState& k = p_.kernel;
+    // The vertices are millimetres: the held origin follows.
+    const float scale = k.WorkUnitIsInch() ? 25.4f : 1.0f;
+    view3d::DrawingFrame f;
+    f.Org = {k.WcsOrgX * scale, k.WcsOrgY * scale, k.WcsOrgZ * scale};
+    f.Z = {k.WcsZL, k.WcsZM, k.WcsZN};
+    f.X = {k.WcsXL, k.WcsXM, k.WcsXN};
+    return f;
+}
+
+void View3DLink::DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d) {
+    PrepareBuilder();
+    p_.graph.store.DrawD = d;
+    try {
+        p_.graph.builder.DrawElemByKind(kind, no);
+    } catch (const std::exception& e) {
+        Report(std::string("The element cannot be drawn: ") + e.what());
+    }
+}
+
+void View3DLink::WorkSystemChanged() {
+    PrepareBuilder();
+    p_.graph.store.ConvertPtsToWC(1);
+}
+
+void View3DLink::ReDraw() {
+    if (p_.w.canvas) p_.w.canvas->ReDrawDx7();
+}
+
+void View3DLink::ZoomAll() {
+    if (!p_.w.canvas) return;
+    WorkSystemChanged();
+    p_.w.canvas->mnuZoomAll_Click();
+}
+
+void View3DLink::ChangeToPick() {
+    if (p_.w.canvas) p_.w.canvas->ChangeToPick();
+}
+
+void View3DLink::DrawCrossLine(float x, float y, float z) {
+    if (!p_.w.canvas || p_.graph.view.DrawingOpen != -1) return;
+    if (McsDisplay()) {
+        // The polling tick hands work coordinates; the view shows machine ones.
+        try {
+            kernel::WorkToMachPoint(p_.kernel, x, y, z);
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    p_.w.canvas->DrawCrossLine(x, y, z);
+}
+
+// --- drawing files -----------------------------------------------------------------
+
+void View3DLink::OpenDrawingCommand() {
+    const std::string path = ChooseFile(false);
+    p_.graph.store.GraphFileName = path;
+    if (path.empty()) return;
+    view3d::Dx7GraphType dialog(p_.w.main);
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::string error;
+    const auto drawing = view3d::ReadDrawingFile(path, error);
+    if (!drawing) {
+        Report("The drawing " + path + " cannot be opened: " + error);
+        return;
+    }
+    view3d::Dx7Canvas& w = Window();
+    PrepareBuilder();
+    const bool binary = view3d::IsBinaryDrawingName(path);
+    if (!view3d::OpenDrawing(p_.graph, *this, *drawing, dialog.Add(), binary, path, error)) {
+        Report("The drawing " + path + " cannot be opened: " + error);
+        return;
+    }
+    w.SetCaption("Graph : " + path);
+    if (p_.w.edit) p_.w.edit->cmdNew_Click();
+    ZoomAll();
+}
+
+void View3DLink::SaveDrawingCommand() {
+    const std::string path = ChooseFile(true);
+    if (path.empty()) return;
+    std::string tail = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+    for (char& c : tail)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (tail != "VGR") {
+        Report("Only text drawings (.vgr) are written: " + path);
+        return;
+    }
+    SaveGraphFile(path);
+}
+
+bool View3DLink::SaveGraphFile(const std::string& path) {
+    const std::string bytes = view3d::WriteVgr(p_.graph.store, CurrentFrame());
+    if (!platform::files::ReplaceFile(path, bytes)) {
+        Report("The drawing cannot be written to " + path);
+        return false;
+    }
+    return true;
+}
+
+void View3DLink::Report(const std::string& text) {
+    p_.ui.MsgBox(text, platform::vbExclamation, p_.state.AppTitle);
+}
+
+// --- Dx7Host ---------------------------------------------------------------------------
+
+std::string View3DLink::Msg(int number) {
+    return p_.msg(static_cast<int16_t>(number));
+}
+
+bool View3DLink::AskYesNo(const std::string& text, const std::string& title) {
+    return p_.ui.MsgBox(text,
+                        platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2,
+                        title) == platform::vbYes;
+}
+
+void View3DLink::Unloaded() {
+    if (!main_) return;
+    if (QAction* a = main_->MenuItem("mnuStartDrawing"))
+        a->setText(QString::fromStdString(p_.msg(712)));
+    if (QAction* a = main_->MenuItem("mnuGraphfile")) a->setEnabled(false);
+}
+
+bool View3DLink::McsDisplay() {
+    return p_.counters.State().Sts_MCS;
+}
+
+void View3DLink::ElementPicked(int elemNo) {
+    // Only an armed command that still takes elements receives the pick.
+    if (!p_.cycle || p_.cycle->Model().pnlPointCount <= 0) return;
+    GraphRecallHost host(p_, *this);
+    int16_t mode = 4;
+    kernel::RecallElement(p_.kernel, host, mode);
+}
+
+int View3DLink::OwnerOfElem(int elemNo) {
+    const auto& doc = p_.report->Document();
+    if (elemNo < 0 || elemNo >= static_cast<int>(doc.ResultTextNos.size())) return 0;
+    const int rec = doc.ResultTextNos[elemNo];
+    if (rec <= 0 || rec > doc.HighestRecord()) return 0;
+    return doc.ResultRecords[rec].OwnerSlot;
+}
+
+void View3DLink::ClearOutFlags() {
+    p_.cycle->State().Flags = {};
+}
+
+std::string View3DLink::ElemName(int elemNo) {
+    const auto& doc = p_.report->Document();
+    if (elemNo < 0 || elemNo >= static_cast<int>(doc.ResultTextNos.size())) return {};
+    const int rec = doc.ResultTextNos[elemNo];
+    if (rec <= 0 || rec > doc.HighestRecord()) return {};
+    return doc.ResultRecords[rec].Name;
+}
+
+QMenu* View3DLink::PlotMenu() {
+    if (!main_) return nullptr;
+    QAction* a = main_->MenuItem("mnuPLOT");
+    return a ? a->menu() : nullptr;
+}
+
+bool View3DLink::CanRun(const std::string& key) {
+    return key == "Open" || key == "Save" || key == "New";
+}
+
+void View3DLink::Run(const std::string& key) {
+    if (key == "Open")
+        OpenDrawingCommand();
+    else if (key == "Save")
+        SaveDrawingCommand();
+    else if (key == "New" && main_)
+        if (QAction* a = main_->MenuItem("mnuStartDrawing")) a->trigger();
+}
+
+std::string View3DLink::Profile(const std::string& section, const std::string& key,
+                                const std::string& def) {
+    return platform::profile::GetPrivateProfileString(section, key, def, 256, kIni);
+}
+
+void View3DLink::WriteProfile(const std::string& section, const std::string& key,
+                              const std::string& value) {
+    platform::profile::WritePrivateProfileString(section, key, value, kIni);
+}
+
+// --- GraphOpenHost ------------------------------------------------------------------------
+
+int View3DLink::MeasuNo() {
+    return p_.cycle->Get_MeasuNo();
+}
+void View3DLink::SetMeasuNo(int no) {
+    p_.cycle->Set_MeasuNo(no);
+}
+void View3DLink::SetMeasuRingNo(int no) {
+    p_.cycle->State().MeasuRingNo = static_cast<int16_t>(no);
+}
+
+void View3DLink::ResetResultRing() {
+    p_.report->Document().ResultRingFirst = 0;
+    p_.report->Document().ResultRingLast = 0;
+}
+
+void View3DLink::SetWorkFrame(const view3d::DrawingFrame& f) {
+    kernel::KernelState& k = p_.kernel;
+    const float scale = k.WorkUnitIsInch() ? 1 / 25.4f : 1.0f;
+    k.WcsOrgX = f.Org[0] * scale;
+    k.WcsOrgY = f.Org[1] * scale;
+    k.WcsOrgZ = f.Org[2] * scale;
+    k.WcsZL = f.Z[0], k.WcsZM = f.Z[1], k.WcsZN = f.Z[2];
+    k.WcsXL = f.X[0], k.WcsXM = f.X[1], k.WcsXN = f.X[2];
+}
+
+void View3DLink::WriteElemRow(int no, const view3d::DrawingElem& e) {
+    kernel::ElementMemory* m = memory_ ? memory_() : nullptr;
+    if (!m) return;
+    kernel::ElemMemoRecord rec;
+    rec.ADDRESSNO = static_cast<int16_t>(no);
+    rec.Symbol = e.Symbol;
+    rec.D = e.D;
+    m->Write(rec);
+}
+
+void View3DLink::WriteCurvePoints(int key, const std::vector<view3d::GraphCurvePt>& pts) {
+    kernel::ElementMemory* m = memory_ ? memory_() : nullptr;
+    if (!m) return;
+    platform::db::Transaction tx(m->db());
+    m->db().Prepare("DELETE FROM SPLINE WHERE SegmentNo = ?1").Bind(1, key).Run();
+    auto insert = m->db().Prepare("INSERT INTO SPLINE (SegmentNo, PointNo, PointX, PointY, PointZ) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (size_t j = 0; j < pts.size(); ++j) {
+        insert.Reset();
+        insert.Bind(1, key)
+            .Bind(2, static_cast<int>(j + 1))
+            .Bind(3, pts[j].X)
+            .Bind(4, pts[j].Y)
+            .Bind(5, pts[j].Z)
+            .Run();
+    }
+    tx.Commit();
+}
+
+void View3DLink::BumpElementCounter() {
+    if (!p_.w.vemm) return;
+    if (auto* panel = p_.w.vemm->findChild<QLabel*>("Panel3D30"))
+        panel->setText(QString::number(panel->text().toInt() + 1));
+}
+
+} // namespace app

@@ -1,0 +1,91 @@
+#pragma once
+// The 3-D element view in the program: its window, the meshes of every
+// stored element, the new drawing, the drawing files and the hand-over of a
+// picked element to the armed command.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "view3d/Dx7Canvas.h"
+#include "view3d/GraphFiles.h"
+
+namespace shell {
+class MDIFormType;
+}
+namespace kernel {
+class ElementMemory;
+}
+
+namespace app {
+
+struct AppParts;
+
+class View3DLink : public view3d::Dx7Host, public view3d::GraphOpenHost {
+public:
+    View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory);
+
+    // The window, created and placed on first use.
+    view3d::Dx7Canvas& Window();
+    // Menus of the main window that run the view's commands.
+    void WireMenus(shell::MDIFormType& main);
+
+    // A new drawing: empty view, machine coordinates, measure number 1.
+    void NewGraph();
+    // The element's mesh from its values (millimetres, machine coordinates).
+    void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d);
+    // The work coordinate system changed: the work vertices follow.
+    void WorkSystemChanged();
+    void ReDraw();
+    void ZoomAll();
+    void ChangeToPick();
+    // The polling tick's cross (work coordinates) while a drawing is open.
+    void DrawCrossLine(float x, float y, float z);
+
+    // Open and save of drawing files; the file dialogs can be replaced.
+    std::function<std::string(bool save)> ChooseFile;
+    void OpenDrawingCommand();
+    void SaveDrawingCommand();
+    // Writes the text drawing to `path`; false (reported) on failure.
+    bool SaveGraphFile(const std::string& path);
+
+    // --- view3d::Dx7Host
+    std::string Msg(int number) override;
+    bool AskYesNo(const std::string& text, const std::string& title) override;
+    bool McsDisplay() override;
+    void Unloaded() override;
+    void ElementPicked(int elemNo) override;
+    int OwnerOfElem(int elemNo) override;
+    void ClearOutFlags() override;
+    void AfterDelete(int elemNo) override {}
+    std::string ElemName(int elemNo) override;
+    QMenu* PlotMenu() override;
+    bool CanRun(const std::string& key) override;
+    void Run(const std::string& key) override;
+    std::string Profile(const std::string& section, const std::string& key,
+                        const std::string& def) override;
+    void WriteProfile(const std::string& section, const std::string& key,
+                      const std::string& value) override;
+
+    // --- view3d::GraphOpenHost
+    int MeasuNo() override;
+    void SetMeasuNo(int no) override;
+    void SetMeasuRingNo(int no) override;
+    void ResetResultRing() override;
+    void SetWorkFrame(const view3d::DrawingFrame& frame) override;
+    void WriteElemRow(int no, const view3d::DrawingElem& e) override;
+    void WriteCurvePoints(int key, const std::vector<view3d::GraphCurvePt>& pts) override;
+    void BumpElementCounter() override;
+
+private:
+    void PrepareBuilder();
+    view3d::DrawingFrame CurrentFrame();
+    void Report(const std::string& text);
+
+    AppParts& p_;
+    std::function<kernel::ElementMemory*()> memory_;
+    shell::MDIFormType* main_ = nullptr;
+    view3d::SphereMeshData sphere_;
+    int sphereState_ = 0; // 0 not read, 1 read, -1 refused
+};
+
+} // namespace app

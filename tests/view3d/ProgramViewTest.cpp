@@ -1,0 +1,243 @@
+// The 3-D view in the running program: elements measured on the simulated
+// part appear with their true geometry, zoom-all fits them, the drawing style
+// and the view turn through the view's toolbar and the mouse, a click picks an
+// element into the armed command, and drawings go to files and come back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+#include <fstream>
+
+#include "ProgramFixture.h"
+#include "kernel/ElementMemory.h"
+#include "shell/MDIFormType.h"
+#include "view3d/Dx7Canvas.h"
+
+namespace {
+
+struct ProgramView : ProgramFixture {
+    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    view3d::GraphStore& Store() { return View().Scene().store; }
+
+    // A command from the element menu, its points touched; when the wait
+    // window asks for the approach point, the stage goes to `approach`.
+    void Measure(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
+                 Vec3 approach) {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->MenuItem(item)->trigger();
+        QTimer hand;
+        hand.setInterval(1);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                    Machine().SetPosition(approach);
+                    application->PollOnce();
+                    w->findChild<QPushButton*>("Command3D2")->click();
+                }
+        });
+        hand.start();
+        for (const auto& [from, dir] : touches)
+            Touch(from, dir);
+    }
+    void Click(const char* key) {
+        QAction* a = View().Button(key);
+        ASSERT_NE(a, nullptr) << key;
+        QWidget* button = View().Toolbar()->widgetForAction(a);
+        ASSERT_TRUE(button && button->isEnabled()) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Canvas pixel of a machine point in the shown vertex space.
+    QPoint Pixel(float x, float y, float z) {
+        auto& s = View().Scene();
+        if (!s.McsDisplay) s.store.Wcs.PointToWork(x, y, z);
+        y = -y;
+        s.view.ProjectPtToCanvas(x, y, z);
+        return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    }
+    // Every shown vertex of every element inside the canvas.
+    void ExpectAllInside() {
+        auto& s = View().Scene();
+        const float W = s.view.SurfaceWidth, H = s.view.SurfaceHeight;
+        for (int n = 1; n <= view3d::kGraphElemLast; ++n)
+            if (const auto* r = s.store.Rec(n))
+                for (int32_t i = r->FirstVertex; i < r->FirstVertex + r->VertexNum; ++i) {
+                    const auto& v = s.Shown()[i];
+                    float x = v.X, y = v.Y, z = v.Z;
+                    s.view.ProjectPtToCanvas(x, y, z);
+                    EXPECT_TRUE(x >= 0 && x <= W && y >= 0 && y <= H) << n << ": " << x << "," << y;
+                }
+    }
+    void ChooseFile(const std::string& path) {
+        application->View3D().ChooseFile = [path](bool) { return path; };
+    }
+    // The open dialog's choice, clicked when it comes up.
+    void AnswerOpen(bool add) {
+        QTimer::singleShot(0, [add] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<view3d::Dx7GraphType*>(w); d && d->isVisible()) {
+                    QRadioButton* choice = add ? d->Option2 : d->Option1;
+                    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(4, choice->height() / 2));
+                    EXPECT_TRUE(choice->isChecked());
+                    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no open dialog";
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramView, MeasuredElementsAppearFitAndArePicked) {
+    // A drawing of every kind of mesh opened first; the measure number goes
+    // on after its six elements.
+    const std::string path = (platform::files::ProgramFolder() / "kinds.vgr").string();
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "\"HD\",0,0,0,0,0,1,1,0,0,6,0,0\r\n";
+        f << "\"PL\",-50,-20,-20,0,0,1,1,0,0,40,30,0\r\n";
+        f << "\"LI\",-100,-60,-20,1,0,0,120,0,0,0,0,0\r\n";
+        f << "\"SP\",-70,35,-17.5,25,0,0,0,0,0,0,0,0\r\n";
+        f << "\"CY\",0,30,-30,0,0,1,16,0,10,0,0,0\r\n";
+        f << "\"CO\",-30,35,-30,0,0,1,20,0.5,10,0,0,0\r\n";
+        f << "\"CU\",0,0,0,0,0,0,30,0,0,0,0,0\r\n";
+        for (int j = 1; j <= 30; ++j)
+            f << "\"CD\"," << j - 100 << "," << (j % 7) - 70 << ",-20," << j << ",6\r\n";
+    }
+    ChooseFile(path);
+    AnswerOpen(false);
+    application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
+    view3d::GraphStore& st = Store();
+    ASSERT_EQ(st.GraphedCount(), 6);
+
+    // The bore's circle, measured with the probe, stored and drawn.
+    const Vec3 bore{100, 80, -5};
+    Measure("mPRG141",
+            {{bore, {1, 0, 0}}, {bore, {0, 1, 0}}, {bore, {-1, 0, 0}}, {bore, {0, -1, 0}}}, bore);
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(st.IsGraphed(7));
+    const auto* ci = st.Rec(7);
+    ASSERT_EQ(ci->Kind, view3d::kCI);
+    for (int k = 0; k < 40; ++k) {
+        const auto& v = st.VertsMC[ci->FirstVertex + k];
+        EXPECT_NEAR(std::hypot(v.X - (bore.x - zero.x), -v.Y - (bore.y - zero.y)), 10, 3e-3);
+    }
+    kernel::ElementMemory memo;
+    EXPECT_EQ(memo.Read(7)->Symbol, "CI");
+    EXPECT_EQ(memo.Read(3)->Symbol, "SP");
+
+    // Zoom-all after the command: everything on the canvas.
+    ExpectAllInside();
+    Click("ZoomA");
+    ExpectAllInside();
+
+    // Full shape: the surfaces as triangles (plane 2, sphere 192, cylinder
+    // and cone 80 each, circle 40); outline: lines only.
+    Click("Full");
+    EXPECT_EQ(View().Picture().tris.size(), 2u + 192u + 80u + 80u + 40u);
+    Click("Outline");
+    EXPECT_TRUE(View().Picture().tris.empty());
+    size_t segments = 0;
+    for (int n = 1; n <= 7; ++n)
+        segments += static_cast<size_t>(st.Rec(n)->SegCount);
+    EXPECT_GE(View().Picture().lines.size(), segments);
+    EXPECT_EQ(st.Rec(6)->SegCount, 10 * ((30 - 1) / 2)); // the shipped Bezier curves
+
+    // A rotation drag turns the view, and the cylinder's side lines follow.
+    Click("Rotate");
+    const auto* cy = st.Rec(4);
+    const view3d::GraphVertex sideBefore = View().Scene().Shown()[cy->SilVertex];
+    QWidget* canvas = View().Canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(canvas, QPoint(100, 130));
+    QTest::mouseMove(canvas, QPoint(140, 130));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(140, 130));
+    EXPECT_NE(View().Scene().view.ViewAngleB, 180);
+    const view3d::GraphVertex sideAfter = View().Scene().Shown()[cy->SilVertex];
+    EXPECT_GT(std::hypot(sideAfter.X - sideBefore.X, sideAfter.Y - sideBefore.Y), 1);
+    Click("ZoomA"); // back in pick mode
+
+    // A click on the circle's rim hands it to the armed circle command.
+    application->MainWindow()->MenuItem("mPRG141")->trigger();
+    const int left = application->Cycle().Model().pnlPointCount;
+    const QPoint rim = Pixel(bore.x - zero.x + 10, bore.y - zero.y, ci->D[2]);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, rim);
+    EXPECT_EQ(st.SelGraphIdx, 7);
+    EXPECT_EQ(application->Kernel().PointBuf[1].Type, "CI");
+    EXPECT_NEAR(application->Kernel().PointBuf[1].V1, bore.x - zero.x, 3e-3);
+    EXPECT_EQ(application->Cycle().Model().pnlPointCount, left - 1);
+}
+
+TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
+    // A drawing file with a line and a 30-point curve, opened into the view.
+    const std::string path = (platform::files::ProgramFolder() / "part.vgr").string();
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "\"HD\",5,6,7,0,0,1,0,1,0,2,0,0\r\n";
+        f << "\"LI\",0,0,0,1,0,0,50,0,0,0,0,0\r\n";
+        f << "\"CU\",0,0,0,29,4,0,30,0,0,0,0,0\r\n";
+        for (int j = 1; j <= 30; ++j)
+            f << "\"CD\"," << j - 1 << "," << (j % 5) << ",0," << j << ",2\r\n";
+    }
+    ChooseFile(path);
+    AnswerOpen(false);
+    application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
+    view3d::GraphStore& st = Store();
+    ASSERT_EQ(st.GraphedCount(), 2);
+    EXPECT_EQ(st.Rec(2)->CurvePtCount, 30);
+    EXPECT_EQ(st.GraphFileLoaded, -1);
+    EXPECT_EQ(application->Kernel().WcsOrgX, 5);
+    EXPECT_EQ(application->Kernel().WcsXM, 1);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 3);
+    EXPECT_EQ(View().windowTitle().toStdString().rfind("Graph : ", 0), 0u);
+
+    // Saved under a new name, a new drawing, then opened as Cover and Add.
+    const std::string saved = (platform::files::ProgramFolder() / "again.vgr").string();
+    ChooseFile(saved);
+    application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
+    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    EXPECT_EQ(st.GraphedCount(), 0);
+    EXPECT_EQ(st.GraphFileLoaded, 0);
+    EXPECT_EQ(application->Kernel().WcsOrgX, 0);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 1);
+
+    ChooseFile(saved);
+    AnswerOpen(false);
+    application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
+    ASSERT_EQ(st.GraphedCount(), 2);
+    EXPECT_EQ(st.Rec(1)->Kind, view3d::kLI);
+    EXPECT_EQ(st.Rec(2)->CurvePtCount, 30);
+    EXPECT_EQ(st.Rec(2)->CurvePts[30].X, 29);
+    EXPECT_EQ(application->Kernel().WcsOrgZ, 7);
+    EXPECT_EQ(application->Kernel().WcsXM, 1);
+
+    AnswerOpen(true);
+    application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
+    EXPECT_EQ(st.GraphedCount(), 4);
+    EXPECT_EQ(st.Rec(4)->CurvePtCount, 30);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 5);
+    kernel::ElementMemory memo;
+    EXPECT_EQ(memo.Read(4)->Symbol, "CU");
+
+    // A damaged file is refused with its box; drawing and work system stay.
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << "\"HD\",1,1,1,0,0,1,1,0,0,3,0,0\r\n\"PT\",0,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    }
+    ui.shown.clear();
+    ChooseFile(path);
+    AnswerOpen(false);
+    application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
+    EXPECT_EQ(st.GraphedCount(), 4);
+    EXPECT_EQ(application->Kernel().WcsOrgZ, 7);
+    ASSERT_EQ(ui.shown.size(), 1u);
+}
