@@ -168,14 +168,9 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     // The current tip's row takes the offsets and the diameter in millimetres.
     CoordState& s = *x.state;
     const double g = ks.WorkUnitIsInch() ? kMmPerInch : 1.0;
-    if (s.ProbeType == 1) {
-        // The probe head's position table is not kept by this program: the
-        // head at A 0, B 0 is the reference tip.
-        s.RefTipOfsX = static_cast<float>(cx * g);
-        s.RefTipOfsY = static_cast<float>(cy * g);
-        s.RefTipOfsZ = static_cast<float>(cz * g);
-        return;
-    }
+    // With a motorised probe head the result belongs to the head's position
+    // table, which this program does not keep yet: nothing is stored.
+    if (s.ProbeType == 1) return;
     TipTable* tips = x.tips ? x.tips() : nullptr;
     const std::optional<int> n = tips ? tips->TipNumber(s.TipText) : std::nullopt;
     const auto master = tips ? tips->Row(kMasterTipNo) : std::nullopt;
