@@ -545,6 +545,7 @@ void frmIMAGE::GrabSelectedTool(float X, float Y) {
         const double side = std::hypot(nx.x - fixed.x, nx.y - fixed.y);
         const double other = std::sqrt(std::max(0.0, diag * diag - side * side));
         if (box) {
+            BoxDiagLen = static_cast<float>(diag);
             t.BoxGrabCorner = grab, t.BoxFixedCorner = fixed;
             t.BoxCornerAngle = static_cast<float>(ang);
             t.BoxSideLen = static_cast<float>(side), t.BoxOtherSideLen = static_cast<float>(other);
@@ -552,14 +553,29 @@ void frmIMAGE::GrabSelectedTool(float X, float Y) {
         break;
     }
     case 4:
-    case 5:
-        if (t.EditHandleCode == 2 || t.EditHandleCode == 3 || p == kPointerCross)
+    case 5: {
+        auto save = [&] {
+            const float v[7] = {t.ArcToolCX,
+                                t.ArcToolCY,
+                                t.ArcToolR1,
+                                t.ArcToolR2,
+                                t.ArcToolA1,
+                                t.ArcToolA2,
+                                static_cast<float>(t.ArcToolState)};
+            std::copy(v, v + 7, ArcToolSave);
+        };
+        if (t.EditHandleCode == 2 || t.EditHandleCode == 3 || p == kPointerCross) {
             t.FirstDragMove = -1;
+            ArcGrabAngle = pointPair({t.ArcToolCX, t.ArcToolCY}, {X, Y});
+            save();
+        }
         if (t.EditHandleCode >= 4 && t.EditHandleCode <= 6) {
             t.MouseDownX = X, t.MouseDownY = Y;
             t.FirstDragMove = -1;
+            save();
         }
         break;
+    }
     case 7:
     case 8:
         if (p != kPointerCross) {
@@ -719,8 +735,8 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
         });
         return;
     }
-    // Dragging a placed tool by a handle comes with its own step; until
-    // then a drag changes nothing.
+    if (t.ScreenMousePointer == kPointerArrow) return;
+    DragSelectedTool(X, Y);
 }
 
 // --- release -------------------------------------------------------------------
@@ -797,7 +813,10 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
             update();
             return;
         }
-        // A drag of the selected tool: its commit comes with the tool drags.
+        // The end of a drag of the selected tool.
+        if (t.FirstDragMove == -1) return;
+        if (t.SelToolKind >= 1 && t.SelToolKind <= 8) CommitToolDrag(X, Y);
+        ApplyPointer();
         return;
     }
     if (Button > 1) return;

@@ -196,6 +196,15 @@ private:
     void AddLearnLines(float PX, float PY, float PZ);
     void DrawNewElementOverlay(float GX, float GY);
     void GrabSelectedTool(float X, float Y);
+    // The drag of the selected tool by its handle and its commit.
+    void DragSelectedTool(float X, float Y);
+    void CommitToolDrag(float& X, float& Y);
+    void CircleBand(float cx, float cy, int16_t colour);
+    void RingBand(float r, int16_t colour);
+    float BoxDiagLen = 0;
+    float CircleDragRadius = 0;
+    float ArcToolSave[7] = {};
+    float ArcGrabAngle = 0, PrevDragAngle = 0;
     void DrawImgCrossLine(float x, float y, float angle);
     bool jogging_ = false;
     bool pressed_ = false;

@@ -19,11 +19,12 @@ void Arrow(DrawSurface& s, const PtF& a, const PtF& b, int16_t colour = 0) {
     LineArrowHead(s, a.x, a.y, b.x, b.y, colour);
 }
 
-void Quad(DrawSurface& s, const PtF& p1, const PtF& p2, const PtF& p3, const PtF& p4) {
-    Seg(s, p1, p2);
-    Seg(s, p2, p3);
-    Seg(s, p3, p4);
-    Seg(s, p4, p1);
+void Quad(DrawSurface& s, const PtF& p1, const PtF& p2, const PtF& p3, const PtF& p4,
+          int16_t colour = 0) {
+    Seg(s, p1, p2, colour);
+    Seg(s, p2, p3, colour);
+    Seg(s, p3, p4, colour);
+    Seg(s, p4, p1, colour);
 }
 
 } // namespace
@@ -101,10 +102,11 @@ void DrawMovedRect(const ToolSet& t, DrawSurface& s, float x, float y, int16_t c
     }
     const PtF c1{t.BoxToolX1 + dx, t.BoxToolY1 + dy}, c2{t.BoxToolX2 + dx, t.BoxToolY2 + dy};
     const PtF c3{t.BoxToolX3 + dx, t.BoxToolY3 + dy}, c4{t.BoxToolX4 + dx, t.BoxToolY4 + dy};
+    // In the order the box's own figure takes, so the two are the same pixels.
     Seg(s, c1, c2, colour);
     Seg(s, c2, c3, colour);
     Seg(s, c3, c4, colour);
-    Seg(s, c1, c4, colour);
+    Seg(s, c4, c1, colour);
     Arrow(s, c1, c2, colour);
     Arrow(s, c4, c3, colour);
 }
@@ -114,47 +116,32 @@ void DrawTurnedBox(const ToolSet& t, DrawSurface& s, int16_t colour) {
     float dir = 0;
     CalPtAngle(P, G, dir);
     double a = static_cast<double>(dir) + t.BoxCornerAngle;
+    // E is the corner before the grabbed one, F the one after it.
     const PtF E{static_cast<float>(P.x + t.BoxSideLen * std::cos(a)),
                 static_cast<float>(P.y + t.BoxSideLen * std::sin(a))};
-    Seg(s, E, P, colour);
-    Seg(s, E, G, colour);
-    switch (t.GrabbedPointNo) {
-    case 1:
-        Arrow(s, E, P, colour);
-        break;
-    case 2:
-        Arrow(s, E, G, colour);
-        break;
-    case 3:
-        Arrow(s, P, E, colour);
-        break;
-    case 4:
-        Arrow(s, G, E, colour);
-        break;
-    default:
-        break;
-    }
     a -= 1.570796326794895;
     const PtF F{static_cast<float>(P.x + t.BoxOtherSideLen * std::cos(a)),
                 static_cast<float>(P.y + t.BoxOtherSideLen * std::sin(a))};
+    // The sides in the order the box's own figure draws them (corner 1 to 2
+    // to 3 to 4 to 1), so the turned box and the placed one are the same
+    // pixels; with the grabbed corner k: G = k, F = k + 1, P = k + 2, E = k - 1.
+    const int k = t.GrabbedPointNo;
+    PtF c[5];
+    if (k >= 1 && k <= 4) {
+        c[k] = G;
+        c[k % 4 + 1] = F;
+        c[(k + 1) % 4 + 1] = P;
+        c[(k + 2) % 4 + 1] = E;
+        Quad(s, c[1], c[2], c[3], c[4], colour);
+        // The scan arrows of sides 1-2 and 4-3.
+        Arrow(s, c[1], c[2], colour);
+        Arrow(s, c[4], c[3], colour);
+        return;
+    }
+    Seg(s, E, P, colour);
+    Seg(s, E, G, colour);
     Seg(s, F, P, colour);
     Seg(s, F, G, colour);
-    switch (t.GrabbedPointNo) {
-    case 1:
-        Arrow(s, G, F, colour);
-        break;
-    case 2:
-        Arrow(s, P, F, colour);
-        break;
-    case 3:
-        Arrow(s, F, G, colour);
-        break;
-    case 4:
-        Arrow(s, F, P, colour);
-        break;
-    default:
-        break;
-    }
 }
 
 void DrawShiftedSide(const ToolSet& t, DrawSurface& s, float x, float y, int16_t colour) {
