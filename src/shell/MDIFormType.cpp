@@ -114,11 +114,6 @@ void MDIFormType::Wire(const std::string& name, std::function<void()> action) {
     wired_.insert(name);
 }
 
-void MDIFormType::WireItem(const std::string& name, std::function<void()> action) {
-    Wire(name, std::move(action));
-    if (QAction* a = MenuItem(name)) a->setEnabled(true);
-}
-
 void MDIFormType::BuildMenus() {
     // Designed captions; the items captioned from the catalogue get their
     // texts in the load step.

@@ -67,9 +67,6 @@ public:
 
     // A menu item (or submenu) by its name; null for an unknown name.
     QAction* MenuItem(const std::string& name) const;
-    // Wires an item to a command of a subsystem the application links in,
-    // and enables it.
-    void WireItem(const std::string& name, std::function<void()> action);
     // A toolbar button by its key; null for an unknown key.
     QAction* ToolbarButton(const std::string& key) const;
     QLabel* StatusPanelLabel(int index) const;
