@@ -19,6 +19,7 @@
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/frmVEMM.h"
+#include "optics/OpticsState.h"
 #include "optics/frmPixels.h"
 #include "optics/frmSet.h"
 #include "partprogram/frmVELNDATA.h"
@@ -101,6 +102,8 @@ struct AppParts {
     counters::CounterRuntime counters;
     // The coordinate-system dialogs' choices and the probe state.
     coordsys::CoordState coord;
+    // Lens calibration, lens table and field rescaling table.
+    optics::OpticsState optics;
     // The command cycle: the measuring window's model and dispatcher.
     commands::CommandFinishTable finishTable;
     std::unique_ptr<measuring::CommandCycle> cycle;

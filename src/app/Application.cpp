@@ -20,12 +20,15 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
     p_.program = &programLink_;
     p_.view = &view3dLink_;
+    mainLink_.SetOptics(opticsLink_);
+    imageLink_.SetOptics(opticsLink_);
     p_.counters.Context().neighbours = &readerLink_;
     readerLink_.SetMotion(&motionLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
     constructions::RegisterConstructionFinishes(p_.finishTable);
+    opticsLink_.Connect();
     p_.cycle->SetFinishTable(&p_.finishTable);
     autoToolsLink_.Create();
     p_.autoTools = &autoToolsLink_;

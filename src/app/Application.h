@@ -13,6 +13,7 @@
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
 #include "app/ProgramLink.h"
+#include "app/OpticsLink.h"
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
 #include "app/AutoToolsLink.h"
@@ -70,6 +71,7 @@ public:
     ProgramLink& Program() { return programLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
+    OpticsLink& Optics() { return opticsLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -78,6 +80,7 @@ private:
     CounterLink counterLink_{p_};
     ReaderLink readerLink_{p_};
     ImageLink imageLink_{p_};
+    OpticsLink opticsLink_{p_, imageLink_};
     MainWindowLink mainLink_{p_, counterLink_, readerLink_, imageLink_};
     MeasuringLink measuringLink_{p_, mainLink_, counterLink_};
     ProgramLink programLink_{p_, mainLink_, measuringLink_};

@@ -14,6 +14,7 @@
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "app/OpticsLink.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
 
@@ -54,6 +55,7 @@ void ImageLink::Load() {
     w->IniFileName = p_.state.IniFileName;
     w->DecimalMark = p_.state.DecimalMark;
     w->Form_Load();
+    if (optics_) optics_->TakeImageCalibration();
 }
 
 void ImageLink::Unload() {

@@ -16,9 +16,12 @@
 
 namespace app {
 
+class OpticsLink;
+
 class ImageLink : public image::ImageHost {
 public:
     explicit ImageLink(AppParts& parts);
+    void SetOptics(OpticsLink& optics) { optics_ = &optics; }
     ~ImageLink() override;
 
     void Create(); // the window, not loaded yet
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<platform::devices::SimFlashPoint> flashPoint_;
     std::unique_ptr<platform::devices::SimVcmd> vcmd_;
     QPointer<QPushButton> probe_;
+    OpticsLink* optics_ = nullptr;
 };
 
 } // namespace app

@@ -29,7 +29,7 @@
 #include "counters/PollingTick.h"
 #include "lights/frmPHD10.h"
 #include "measuring/StartupTexts.h"
-#include "optics/frmConfigScale.h"
+#include "app/OpticsLink.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/spreadsheet/SheetWindow.h"
@@ -355,8 +355,19 @@ int16_t MainWindowLink::AutoZoom() {
 }
 
 void MainWindowLink::ShowLensList() {
-    optics::frmConfigScale dialog(p_.w.main);
-    dialog.exec();
+    if (optics_) optics_->ShowLensList(p_.state.SelectMag, true);
+}
+
+void MainWindowLink::StartScaleCalibration() {
+    if (p_.w.quick) {
+        if (QPushButton* b = p_.w.quick->cmdRepeat(36)) b->setEnabled(false);
+        if (QPushButton* b = p_.w.quick->cmdRepeat(37)) b->setEnabled(true);
+    }
+    if (optics_) optics_->StartScaleCalibration();
+}
+
+void MainWindowLink::ShowLensListReadOnly() {
+    if (optics_) optics_->ShowLensList(false, false);
 }
 
 void MainWindowLink::ShowMeasuNoKeypad() {

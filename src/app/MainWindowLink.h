@@ -11,6 +11,7 @@ class MeasuringLink;
 class CounterLink;
 class ReaderLink;
 class ImageLink;
+class OpticsLink;
 
 class MainWindowLink : public shell::MainWindowHost {
 public:
@@ -18,6 +19,7 @@ public:
                    ImageLink& image);
     // The measuring window's link, connected before the load step runs.
     void SetMeasuring(MeasuringLink& measuring) { measuring_ = &measuring; }
+    void SetOptics(OpticsLink& optics) { optics_ = &optics; }
     // One tick of the polling loop (the measuring window's first timer).
     void PollOnce();
 
@@ -75,6 +77,8 @@ public:
     void ShowResultDocument() override;
     void ShowEdgeOffsetFrame(bool visible) override;
     void ShowPixelsWindow() override;
+    void StartScaleCalibration() override;
+    void ShowLensListReadOnly() override;
     std::string StartDir() override;
     void SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) override;
     void StartNewDrawing() override;
@@ -92,6 +96,7 @@ private:
     ReaderLink& reader_;
     ImageLink& image_;
     MeasuringLink* measuring_ = nullptr;
+    OpticsLink* optics_ = nullptr;
     bool sheetPlaced_ = false;
 };
 

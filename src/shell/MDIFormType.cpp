@@ -18,6 +18,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/AccessCode.h"
 #include "shell/CommandMenus.h"
 #include "shell/ErrorReports.h"
 #include "shell/LoadTables.h"
@@ -139,6 +140,7 @@ void MDIFormType::BuildMenus() {
     AddItem(roundCal, "mnuImageRoundCalibrationYDir", tr("Y Direction"));
     AddItem(image, "mnuGuageConcircle", tr("Concentric Gauge"));
     AddItem(image, "mnuImageScale", tr("Image Scale"));
+    Wire("mnuImageScale", [this] { mnuScale_Click(); });
     AddItem(image, "mnuImageScaleInit", tr("Image Scale Reset"));
     image->addSeparator();
     AddItem(image, "mnuSaveBmp", tr("Save Picture..."));
@@ -651,6 +653,14 @@ void MDIFormType::RunLanguageCommand(int16_t language) {
     } else {
         ui_.MsgBox(error, platform::vbExclamation, state_.AppTitle);
     }
+}
+
+void MDIFormType::mnuScale_Click() {
+    const std::string entry = AskAccessCode(ui_, "Modify Password", " ");
+    if (AccessCodeMatches(entry, AccessKey::Code, state_.IniFileName))
+        host_.StartScaleCalibration();
+    else if (!entry.empty())
+        host_.ShowLensListReadOnly();
 }
 
 void MDIFormType::mnuSYS_SETUP_Click() {

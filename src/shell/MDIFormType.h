@@ -62,6 +62,8 @@ public:
     void mnuLangEnglish_Click() { RunLanguageCommand(2); }
     void mnuLangOthers_Click() { RunLanguageCommand(3); }
 
+    // The scale calibration behind its access code.
+    void mnuScale_Click();
     void mnuSYS_SETUP_Click();
     void SYS_SET_Click();
 

@@ -25,6 +25,11 @@ public:
     virtual void ShowEdgeOffsetFrame(bool visible) = 0;
     // The gray-profile test window (frmPixels), modeless.
     virtual void ShowPixelsWindow() = 0;
+    // The scale command behind its access code: the calibration of a
+    // magnification picked in the lens list, or the lens list without its
+    // editing buttons.
+    virtual void StartScaleCalibration() = 0;
+    virtual void ShowLensListReadOnly() = 0;
     // Current folder when the measuring window loaded.
     virtual std::string StartDir() = 0;
     // Captions of the measuring window's panels Panel3D29 and Panel3D37.

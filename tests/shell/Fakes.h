@@ -98,6 +98,8 @@ public:
         Log(std::string("fraOffset ") + (v ? "shown" : "hidden"));
     }
     void ShowPixelsWindow() override { Log("frmPixels"); }
+    void StartScaleCalibration() override { Log("scale calibration"); }
+    void ShowLensListReadOnly() override { Log("lens list read-only"); }
     std::string StartDir() override { return startDir; }
     void SetFolderPanels(const std::string& a, const std::string& b) override {
         Log("panels " + a + " | " + b);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVariant>
 #include <vector>
@@ -110,6 +111,14 @@ std::unique_ptr<QInputDialog> QtUserPrompt::BuildInputBox(const std::string& pro
 std::string QtUserPrompt::InputBox(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) {
     auto dlg = BuildInputBox(prompt, title, defaultText);
+    if (dlg->exec() != QDialog::Accepted) return {};
+    return dlg->textValue().toStdString();
+}
+
+std::string QtUserPrompt::InputBoxMasked(const std::string& prompt, const std::string& title,
+                                         const std::string& defaultText) {
+    auto dlg = BuildInputBox(prompt, title, defaultText);
+    dlg->setTextEchoMode(QLineEdit::Password);
     if (dlg->exec() != QDialog::Accepted) return {};
     return dlg->textValue().toStdString();
 }

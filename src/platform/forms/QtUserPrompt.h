@@ -21,6 +21,8 @@ public:
     int MsgBox(const std::string& text, int style = vbOKOnly, const std::string& title = {}) override;
     std::string InputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;
+    std::string InputBoxMasked(const std::string& prompt, const std::string& title = {},
+                               const std::string& defaultText = {}) override;
     void Beep() override;
 
     void SetParent(QWidget* parent) { parent_ = parent; }

@@ -35,6 +35,9 @@ public:
     // Asks for one line of text; Cancel returns the empty text.
     virtual std::string InputBox(const std::string& prompt, const std::string& title = {},
                                  const std::string& defaultText = {}) = 0;
+    // The same with the typed characters masked (an access code).
+    virtual std::string InputBoxMasked(const std::string& prompt, const std::string& title = {},
+                                       const std::string& defaultText = {}) = 0;
     virtual void Beep() = 0;
 };
 
@@ -61,13 +64,16 @@ public:
         }
         return DefaultAnswer(style);
     }
+    // Input boxes are recorded with the style kInputBox, masked ones with
+    // kMaskedInputBox.
+    static constexpr int kInputBox = -1, kMaskedInputBox = -2;
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override {
-        shown.push_back({prompt, -1, title});
-        if (inputs.empty()) return {};
-        std::string s = inputs.front();
-        inputs.pop_front();
-        return s;
+        return Input(prompt, title, kInputBox);
+    }
+    std::string InputBoxMasked(const std::string& prompt, const std::string& title,
+                               const std::string& defaultText) override {
+        return Input(prompt, title, kMaskedInputBox);
     }
     void Beep() override { ++beeps; }
 
@@ -79,6 +85,15 @@ public:
                                        {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
                                        {vbYes, vbNo, vbNo},         {vbRetry, vbCancel, vbCancel}};
         return buttons < 6 ? sets[buttons][def] : vbOK;
+    }
+
+private:
+    std::string Input(const std::string& prompt, const std::string& title, int kind) {
+        shown.push_back({prompt, kind, title});
+        if (inputs.empty()) return {};
+        std::string s = inputs.front();
+        inputs.pop_front();
+        return s;
     }
 };
 

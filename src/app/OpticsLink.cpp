@@ -1,0 +1,118 @@
+#include "app/OpticsLink.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "app/AppParts.h"
+#include "app/ImageLink.h"
+#include "commands/Arming.h"
+#include "optics/frmConfigScale.h"
+#include "platform/files/Files.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+
+OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(image) {
+    optics::ScaleCommandHost h;
+    // The calibration picks its magnification in the edit layout, whatever
+    // a "Mag" panel click under AutoZoom left in SelectMag.
+    h.ShowLensList = [this] { ShowLensList(false, true); };
+    h.DrawCalibrationCrosses = [this] {
+        if (!p_.w.image) return;
+        auto& s = p_.w.image->DrawSurface();
+        s.Line(100, 40, 140, 40);
+        s.Line(120, 20, 120, 60);
+        s.Line(500, 440, 540, 440);
+        s.Line(520, 420, 520, 460);
+        p_.w.image->update();
+    };
+    h.ClearImageDrawing = [this] {
+        if (!p_.w.image) return;
+        p_.w.image->DrawSurface().Cls();
+        p_.w.image->update();
+    };
+    h.SetUpOutputItems = [this] { SetUpOutputItems(); };
+    h.LoadRescaleTable = [this](int16_t n) { LoadRescaleTable(n); };
+    h.Set_StatusBar = [this](const std::string& key, const std::string& text) {
+        p_.statusBar.Set_StatusBar(key, text);
+    };
+    h.LensChangerFitted = [] { return false; }; // no lens changer in the program yet
+    scale_ = std::make_unique<optics::ScaleCommand>(p_.optics, std::move(h), p_.state.IniFileName,
+                                                    p_.state.DecimalMark);
+}
+
+optics::OpticsState& OpticsLink::State() {
+    return p_.optics;
+}
+
+void OpticsLink::Connect() {
+    scale_->Register(p_.finishTable);
+    p_.cycle->AddChangeListener([this] { scale_->Watch(*p_.cycle); });
+}
+
+void OpticsLink::TakeImageCalibration() {
+    if (!p_.w.image) return;
+    const image::ImageSettings& s = p_.w.image->Settings;
+    optics::LensCalibration& l = p_.optics.Lens;
+    l.ScaleNo = s.ScaleNo;
+    l.ScaleLength = s.ScaleLength;
+    l.ScaleLengthX = s.ScaleLengthX;
+    l.ScaleLengthY = s.ScaleLengthY;
+    l.ScaleAngle = s.ScaleAngle;
+    l.SaveROx = s.SaveROx;
+    l.SaveROy = s.SaveROy;
+    p_.optics.Cal_Scalemode = s.Cal_Scalemode;
+    p_.optics.Table.Read(p_.state.IniFileName, p_.state.DecimalMark);
+    optics::RescaleState& r = p_.optics.Rescale;
+    r.RescaleFactor = 0;
+    r.RescaleCount = 0;
+    r.RescaleTableLoaded = 0;
+    LoadRescaleTable(l.ScaleNo);
+    SyncLens();
+}
+
+void OpticsLink::SyncLens() {
+    p_.cycle->State().ScaleNo = p_.optics.Lens.ScaleNo;
+    if (p_.w.image) p_.w.image->Edge().ScaleNo = p_.optics.Lens.ScaleNo;
+}
+
+void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
+    optics::LensDialogHost host;
+    host.GetMsgText = p_.msg;
+    host.Set_StatusBar = [this](const std::string& key, const std::string& text) {
+        p_.statusBar.Set_StatusBar(key, text);
+    };
+    host.Get_StatusBar = [this](const std::string& key) { return p_.statusBar.Get_StatusBar(key); };
+    host.LoadRescaleTable = [this](int16_t n) { LoadRescaleTable(n); };
+    optics::LensDialogModel model(p_.optics.Lens, p_.optics.Table, std::move(host), p_.ui,
+                                  p_.state.AppTitle, p_.state.IniFileName, p_.state.DecimalMark,
+                                  selectLayout);
+    optics::frmConfigScale dialog(model, p_.msg, p_.w.main);
+    dialog.SetEditing(editing);
+    dialog.exec();
+    SyncLens();
+}
+
+void OpticsLink::StartScaleCalibration() {
+    // The tool commands' calibration start clears the drawn tools first.
+    if (p_.w.image) p_.w.image->ClearTools(0);
+    scale_->EnterCalibrationMode(*p_.cycle);
+}
+
+void OpticsLink::LoadRescaleTable(int16_t n) {
+    optics::LoadRescaleTable(p_.optics.Rescale, n, platform::files::ProgramFolder());
+}
+
+void OpticsLink::SetUpOutputItems() {
+    dialogs::frmVEMEASU* panel = p_.w.measu;
+    if (!panel) return;
+    if (panel->Panel3D3) panel->Panel3D3->setEnabled(false);
+    if (panel->Panel3D1) panel->Panel3D1->setText("1");
+    for (int box : commands::ItemBoxes("X Y Z I J K U A B Q L S F N XD YD ZD ID JD KD AD BD LD "
+                                       "SD LC LS LL SC SS SL NN"))
+        if (QCheckBox* c = panel->Check3D(box)) c->setEnabled(true);
+    for (int box : commands::ItemBoxes("C W D1 R T P V UD CD CA WA PA VT"))
+        if (QCheckBox* c = panel->Check3D(box)) c->setEnabled(false);
+}
+
+} // namespace app

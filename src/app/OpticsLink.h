@@ -1,0 +1,44 @@
+#pragma once
+// The camera optics' seam: the lens list, the scale calibration command and
+// the field rescaling table of the current magnification, on the program's
+// shared optics state.
+#include <memory>
+
+#include "optics/ScaleCommand.h"
+
+namespace app {
+
+struct AppParts;
+class ImageLink;
+
+class OpticsLink {
+public:
+    OpticsLink(AppParts& parts, ImageLink& image);
+
+    // Connects the calibration's finish and its watch to the command cycle.
+    void Connect();
+    // After the image window's load: the calibration of the current
+    // magnification and its rescaling table.
+    void TakeImageCalibration();
+
+    // The lens list, modal: the select layout for the "Mag" panel, else the
+    // edit layout with or without its editing buttons.
+    void ShowLensList(bool selectLayout, bool editing);
+    // The scale command behind its access code.
+    void StartScaleCalibration();
+    void LoadRescaleTable(int16_t n);
+
+    optics::ScaleCommand& Scale() { return *scale_; }
+    optics::OpticsState& State();
+
+private:
+    void SetUpOutputItems();
+    // The lens number where the other subsystems read it.
+    void SyncLens();
+
+    AppParts& p_;
+    ImageLink& image_;
+    std::unique_ptr<optics::ScaleCommand> scale_;
+};
+
+} // namespace app

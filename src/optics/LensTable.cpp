@@ -1,0 +1,256 @@
+#include "optics/LensTable.h"
+
+#include <cmath>
+
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+
+namespace optics {
+namespace {
+
+namespace basic = platform::basic;
+namespace profile = platform::profile;
+
+constexpr const char* kSection = "SCALE";
+constexpr const char* kLengthKeys[3] = {"ScaleLength", "ScaleLengthX", "ScaleLengthY"};
+
+std::string Read(const std::string& ini, const std::string& key, const char* def) {
+    // A text is taken up to its first NUL.
+    std::string t = profile::GetPrivateProfileString(kSection, key, def, 256, ini);
+    const size_t nul = t.find('\0');
+    return nul == std::string::npos ? t : t.substr(0, nul);
+}
+
+// A stored length in the decimal mark of the system; nullopt-like false when
+// the text is no finite number.
+bool LengthOf(const std::string& text, char mark, double& out) {
+    const std::string t = basic::Replace(text, ".", std::string(1, mark));
+    if (!basic::IsNumeric(t, mark)) return false;
+    try {
+        out = basic::ToNumber(t, mark);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return std::isfinite(out) && std::abs(out) <= 3.4e38;
+}
+
+} // namespace
+
+void ScaleTable::Read(const std::string& ini, char mark) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string num = std::to_string(n);
+        ScaleTableRecord& r = Records[static_cast<size_t>(n)];
+        r.ScaleName = optics::Read(ini, "ScaleName" + num, "1x");
+        float* lengths[3] = {&r.ScaleLength, &r.ScaleLengthX, &r.ScaleLengthY};
+        for (int a = 0; a < 3; ++a) {
+            std::string text = optics::Read(ini, kLengthKeys[a] + num, "1");
+            double v = 1;
+            if (!LengthOf(text, mark, v)) {
+                v = 1;
+                text = "1";
+            }
+            *lengths[a] = static_cast<float>(v);
+            LengthTexts[static_cast<size_t>(n)][static_cast<size_t>(a)] = text;
+        }
+    }
+}
+
+double ScaleTable::Length(int n, int axis, char mark) const {
+    double v = 1;
+    if (!LengthOf(LengthTexts[static_cast<size_t>(n)][static_cast<size_t>(axis)], mark, v)) v = 1;
+    return v;
+}
+
+int16_t ReadScaleNum(const std::string& ini) {
+    const std::string t = Read(ini, "ScaleNum", "1");
+    const std::string trimmed = basic::Trim(t);
+    if (trimmed.empty() || !(std::isdigit(static_cast<unsigned char>(trimmed[0])) ||
+                             trimmed[0] == '-' || trimmed[0] == '+'))
+        return 5;
+    double v = 0;
+    try {
+        v = basic::Val(t);
+    } catch (const std::exception&) {
+        return 5;
+    }
+    if (v > 5) return 5;
+    if (v < 0) return 0;
+    return static_cast<int16_t>(std::floor(v));
+}
+
+LensDialogModel::LensDialogModel(LensCalibration& lens, ScaleTable& table, LensDialogHost host,
+                                 platform::UserPrompt& ui, std::string appTitle,
+                                 std::string iniFile, char decimalMark, bool selectLayout)
+    : SelectLayout(selectLayout), lens_(lens), table_(table), host_(std::move(host)), ui_(ui),
+      title_(std::move(appTitle)), ini_(std::move(iniFile)), mark_(decimalMark) {}
+
+void LensDialogModel::Load() {
+    lens_.ScaleChosen = 0;
+    table_.Read(ini_, mark_);
+    const int16_t count = ReadScaleNum(ini_);
+    double scaleNo = 0;
+    try {
+        scaleNo = basic::Val(Read(ini_, "ScaleNo", "1"));
+    } catch (const std::exception&) {
+        scaleNo = 0;
+    }
+    List.clear();
+    for (int n = 1; n <= count; ++n)
+        List.push_back(table_.Records[static_cast<size_t>(n)].ScaleName);
+    // An empty list offers one entry of its own; the table has no such record.
+    if (List.empty()) List.push_back("10x");
+    Selected = -1;
+    if (SelectLayout) {
+        txtSelectMag = host_.Get_StatusBar ? host_.Get_StatusBar("Mag_V") : std::string();
+    } else if (scaleNo >= 1 && scaleNo <= static_cast<double>(List.size()) &&
+               scaleNo == std::floor(scaleNo)) {
+        Selected = static_cast<int>(scaleNo) - 1;
+    }
+}
+
+void LensDialogModel::Message(int16_t number, int style) {
+    ui_.MsgBox(host_.GetMsgText ? host_.GetMsgText(number) : std::string(), style, title_);
+}
+
+void LensDialogModel::Write(const std::string& key, const std::string& value) {
+    profile::WritePrivateProfileString(kSection, key, value, ini_);
+}
+
+void LensDialogModel::WriteRecord(int key, int record) {
+    const std::string num = std::to_string(key);
+    const size_t r = static_cast<size_t>(record);
+    Write("ScaleName" + num, table_.Records[r].ScaleName);
+    for (int a = 0; a < 3; ++a)
+        Write(kLengthKeys[a] + num, table_.LengthTexts[r][static_cast<size_t>(a)]);
+}
+
+void LensDialogModel::MakeCurrent(int16_t n, bool withLengths) {
+    lens_.ScaleNo = n;
+    if (host_.Set_StatusBar)
+        host_.Set_StatusBar("Mag_V", table_.Records[static_cast<size_t>(n)].ScaleName);
+    if (withLengths) {
+        lens_.ScaleLength = table_.Length(n, 0, mark_);
+        lens_.ScaleLengthX = table_.Length(n, 1, mark_);
+        lens_.ScaleLengthY = table_.Length(n, 2, mark_);
+    }
+    if (host_.LoadRescaleTable) host_.LoadRescaleTable(n);
+    Closed = true;
+}
+
+void LensDialogModel::Add() {
+    if (!AddEnabled || Closed) return;
+    if (List.size() >= 5) {
+        Message(1486, platform::vbCritical);
+        return;
+    }
+    const std::string t = basic::Trim(txtMag);
+    double lead = 0;
+    try {
+        lead = basic::Val(t);
+    } catch (const std::exception&) {
+        lead = 0;
+    }
+    if (lead < 0) {
+        Message(1489, platform::vbCritical);
+        return;
+    }
+    for (size_t i = 0; i < List.size(); ++i) {
+        if (List[i] == t) {
+            Selected = static_cast<int>(i);
+            txtMag.clear();
+            Message(1487, platform::vbCritical);
+            return;
+        }
+    }
+    if (t.empty()) {
+        Message(1488, platform::vbCritical);
+        return;
+    }
+    List.push_back(txtMag);
+    const int16_t c = static_cast<int16_t>(List.size());
+    Write("ScaleNum", std::to_string(c));
+    Write("ScaleNo", std::to_string(c));
+    table_.Records[static_cast<size_t>(c)].ScaleName = txtMag;
+    for (int n = 1; n <= 5; ++n)
+        Write("ScaleName" + std::to_string(n), table_.Records[static_cast<size_t>(n)].ScaleName);
+    lens_.ScaleChosen = -1;
+    // The lengths of the new entry come with its calibration.
+    MakeCurrent(c, false);
+}
+
+void LensDialogModel::Change() {
+    if (!ChangeEnabled || Closed) return;
+    if (Selected < 0) {
+        Message(1490, platform::vbInformation);
+        return;
+    }
+    const int16_t n = static_cast<int16_t>(Selected + 1);
+    Write("ScaleNo", std::to_string(n));
+    lens_.ScaleChosen = -1;
+    MakeCurrent(n, false);
+}
+
+void LensDialogModel::Delete() {
+    if (!DeleteEnabled || Closed) return;
+    if (Selected < 0) {
+        Message(1491, platform::vbInformation);
+        return;
+    }
+    const int answer = ui_.MsgBox(
+        host_.GetMsgText ? host_.GetMsgText(1492) : std::string(),
+        platform::vbYesNo + platform::vbDefaultButton2 + platform::vbCritical, "Scale Set up");
+    if (answer != platform::vbYes) return;
+    const int k = Selected + 1;
+    List.erase(List.begin() + Selected);
+    Selected = -1;
+    Write("ScaleNum", std::to_string(List.size()));
+    // Later entries move down; entry 5 keeps its keys.
+    for (int j = k; j <= 4; ++j)
+        WriteRecord(j, j + 1);
+    table_.Read(ini_, mark_);
+}
+
+void LensDialogModel::Exit() {
+    if (Closed) return;
+    if (Selected < 0) {
+        Message(1490, platform::vbInformation);
+        return;
+    }
+    const int16_t n = static_cast<int16_t>(Selected + 1);
+    // A calibration stored since the table was read stands in the file:
+    // take its lengths from there so that writing the table back keeps it.
+    ScaleTable now;
+    now.Read(ini_, mark_);
+    table_.LengthTexts = now.LengthTexts;
+    for (int r = 1; r <= 5; ++r) {
+        auto& rec = table_.Records[static_cast<size_t>(r)];
+        rec.ScaleLength = now.Records[static_cast<size_t>(r)].ScaleLength;
+        rec.ScaleLengthX = now.Records[static_cast<size_t>(r)].ScaleLengthX;
+        rec.ScaleLengthY = now.Records[static_cast<size_t>(r)].ScaleLengthY;
+    }
+    Write("ScaleNum", std::to_string(List.size()));
+    Write("ScaleNo", std::to_string(n));
+    for (int r = 1; r <= 5; ++r)
+        WriteRecord(r, r);
+    MakeCurrent(n, true);
+}
+
+void LensDialogModel::OK() {
+    if (Closed) return;
+    if (Selected < 0) {
+        Message(1490, platform::vbInformation);
+        return;
+    }
+    const int16_t n = static_cast<int16_t>(Selected + 1);
+    Write("ScaleNo", std::to_string(n));
+    MakeCurrent(n, true);
+}
+
+void LensDialogModel::ListClick(int position) {
+    if (position < 0 || position >= static_cast<int>(List.size())) return;
+    Selected = position;
+    if (SelectLayout) txtSelectMag = List[static_cast<size_t>(position)];
+}
+
+} // namespace optics

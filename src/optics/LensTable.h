@@ -1,0 +1,89 @@
+#pragma once
+// The lens table: up to five magnifications with their names and pixel
+// scales in [SCALE] of the settings file, the copy of it in memory, and the
+// lens dialog's behaviour on it (free of widgets; frmConfigScale shows it).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "optics/ImageToStage.h"
+
+namespace platform {
+class UserPrompt;
+}
+
+namespace optics {
+
+struct ScaleTableRecord {
+    std::string ScaleName;
+    float ScaleLength = 0, ScaleLengthX = 0, ScaleLengthY = 0;
+};
+
+// The table in memory: records 1..5 mirror the file's entries, 0 is unused.
+// Each length is also kept as the text it was stored with, so that writing
+// the table back never cuts a stored value to 32 bits.
+struct ScaleTable {
+    std::array<ScaleTableRecord, 6> Records{};
+    std::array<std::array<std::string, 3>, 6> LengthTexts{};
+    // Reads records 1..5 ("1x" and 1, 1, 1 where a key is missing or a
+    // length is not a number).
+    void Read(const std::string& iniFile, char decimalMark);
+    // The lengths of record n as stored, in 64 bits.
+    double Length(int n, int axis, char decimalMark) const;
+};
+
+// What the dialog reaches outside itself.
+struct LensDialogHost {
+    std::function<std::string(int16_t)> GetMsgText;
+    std::function<void(const std::string& key, const std::string& text)> Set_StatusBar;
+    std::function<std::string(const std::string& key)> Get_StatusBar;
+    std::function<void(int16_t n)> LoadRescaleTable;
+};
+
+// The number of entries "ScaleNum" names: 0..5; above 5, or a text that is
+// no number, counts as 5.
+int16_t ReadScaleNum(const std::string& iniFile);
+
+class LensDialogModel {
+public:
+    LensDialogModel(LensCalibration& lens, ScaleTable& table, LensDialogHost host,
+                    platform::UserPrompt& ui, std::string appTitle, std::string iniFile,
+                    char decimalMark, bool selectLayout);
+
+    // The load step: table and count from the file, the list filled and the
+    // current entry picked (edit layout) or its name shown (select layout).
+    void Load();
+
+    const bool SelectLayout;
+    std::vector<std::string> List; // cboMag or lstMag
+    int Selected = -1;             // list position, -1 none
+    std::string txtMag;            // name of a new entry (edit layout)
+    std::string txtSelectMag;      // select layout
+    bool AddEnabled = true, ChangeEnabled = true, DeleteEnabled = true;
+    bool Closed = false;
+
+    void Add();
+    void Change();
+    void Delete();
+    void Exit();
+    void OK();
+    void Cancel() { Closed = true; }
+    void ListClick(int position);
+
+private:
+    void Message(int16_t number, int style);
+    void Write(const std::string& key, const std::string& value);
+    void WriteRecord(int key, int record);
+    void MakeCurrent(int16_t n, bool withLengths);
+
+    LensCalibration& lens_;
+    ScaleTable& table_;
+    LensDialogHost host_;
+    platform::UserPrompt& ui_;
+    std::string title_, ini_;
+    char mark_;
+};
+
+} // namespace optics

@@ -1,0 +1,193 @@
+#include "optics/ScaleCommand.h"
+
+#include <vector>
+
+#include "commands/Arming.h"
+#include "commands/FinishTable.h"
+#include "counters/CounterContext.h"
+#include "counters/CounterState.h"
+#include "counters/PositionReader.h"
+#include "image/Reticle.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/ShellState.h"
+
+namespace optics {
+namespace {
+
+namespace basic = platform::basic;
+namespace profile = platform::profile;
+using measuring::CommandCycle;
+
+CalPoint PointOf(const kernel::ElemRecord& e) {
+    return {e.V1, e.V2, e.V4, e.V5};
+}
+
+} // namespace
+
+ScaleCommand::ScaleCommand(OpticsState& optics, ScaleCommandHost host, std::string iniFile,
+                           char decimalMark)
+    : o_(optics), host_(std::move(host)), ini_(std::move(iniFile)), mark_(decimalMark) {}
+
+int16_t ScaleCommand::ScaleTimes() const {
+    const double v = profile::GetProfileNumber("SYSTEM", "ScaleTimes", "2", 256, ini_);
+    if (!(v >= 2)) return 2;
+    return v > 500 ? 500 : static_cast<int16_t>(v);
+}
+
+bool ScaleCommand::EnterCalibrationMode(CommandCycle& c) {
+    if (host_.ShowLensList) host_.ShowLensList();
+    if (o_.Lens.ScaleChosen != -1) return false;
+    if (c.Counters().prompt.MsgBox(c.Msg(1455), platform::vbYesNo, c.Shell().AppTitle) !=
+        platform::vbYes)
+        return false;
+    const int16_t method = o_.Cal_Scalemode;
+    const int16_t times = ScaleTimes();
+    if (method == 4 || method == 5) {
+        const std::string problem = ScaleTimesProblem(method, times);
+        if (!problem.empty()) {
+            c.Counters().prompt.MsgBox(problem, platform::vbExclamation, c.Shell().AppTitle);
+            return false;
+        }
+    }
+    before_ = o_.Lens;
+    armed_ = true;
+    o_.Lens.ScaleLength = 1;
+    o_.Lens.ScaleLengthX = 1;
+    o_.Lens.ScaleLengthY = -1;
+    if (method == 3 && host_.DrawCalibrationCrosses) host_.DrawCalibrationCrosses();
+    if (method == 5) {
+        o_.Lens.ScaleLengthY = 1;
+        o_.Lens.ScaleAngle = 0;
+    }
+    const int16_t count = CalibrationPointCount(method, times);
+    auto& st = c.State();
+    auto& model = c.Model();
+    auto& ks = c.Kernel();
+    st.CurMeasuCode = "999";
+    model.pnlNonLimitPointCountVisible = false;
+    model.pnlPointCountVisible = true;
+    model.pnlPointCount = count;
+    ks.MeasuPtCount = count;
+    ks.MinPointCount = count;
+    model.Panel3D12 = {measuring::CommandName::Literal, 0, "Calibration"};
+    model.Command3D4Enabled = false;
+    c.SetPointCountLabel(count);
+    kernel::ClearMeasuChecks(ks, st.Panel);
+    st.CurMeasuCode = "116";
+    st.Panel.Panel3D1 = "1";
+    if (host_.SetUpOutputItems) host_.SetUpOutputItems();
+    c.Changed();
+    return true;
+}
+
+void ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
+    LensCalibration& l = o_.Lens;
+    l.ScaleLength = r.ScaleLength;
+    l.ScaleLengthX = r.ScaleLengthX;
+    l.ScaleLengthY = r.ScaleLengthY;
+    if (r.ScaleAngle) l.ScaleAngle = *r.ScaleAngle;
+    l.SaveROx = x;
+    l.SaveROy = y;
+    if (host_.ResetToolReference) host_.ResetToolReference();
+    const bool numbered = l.ScaleNo != 0;
+    const std::string section = numbered ? "SCALE" : "SYSTEM";
+    const std::string n = numbered ? std::to_string(l.ScaleNo) : std::string();
+    auto write = [&](const std::string& key, const std::string& value) {
+        profile::WritePrivateProfileString(section, key, value, ini_);
+    };
+    write("ScaleLength" + n, basic::CStr(l.ScaleLength, mark_));
+    write("ScaleLengthX" + n, basic::CStr(l.ScaleLengthX, mark_));
+    write("ScaleLengthY" + n, basic::CStr(l.ScaleLengthY, mark_));
+    if (r.ScaleAngle && numbered) write("ScaleAngle" + n, basic::CStr(l.ScaleAngle, mark_));
+    write("SaveROx", basic::CStr(l.SaveROx, mark_));
+    write("SaveROy", basic::CStr(l.SaveROy, mark_));
+    armed_ = false;
+}
+
+void ScaleCommand::CommonEnd(bool lensChanger) {
+    o_.Lens.ScaleChosen = 0;
+    if (!lensChanger) return;
+    const int16_t n = o_.Lens.ScaleNo;
+    if (host_.Set_StatusBar && n >= 0 && n <= 5)
+        host_.Set_StatusBar("Mag_V", o_.Table.Records[static_cast<size_t>(n)].ScaleName);
+    if (host_.LoadRescaleTable) host_.LoadRescaleTable(n);
+    if (o_.Lens.LensNo >= 1 && o_.Lens.LensNo <= 5)
+        profile::WritePrivateProfileString("NCNTlens", "NCNT" + std::to_string(o_.Lens.LensNo),
+                                           " " + std::to_string(n), ini_);
+}
+
+void ScaleCommand::SaveScaleCalibration(CommandCycle& c) {
+    auto& ks = c.Kernel();
+    const int16_t method = o_.Cal_Scalemode;
+    const int16_t n = ks.MinPointCount;
+    std::vector<CalPoint> pts;
+    for (int i = 1; i <= n && i <= kernel::kPointBufLast; ++i)
+        pts.push_back(PointOf(ks.PointBuf[static_cast<size_t>(i)]));
+    auto stagePosition = [&](float& x, float& y) {
+        float z = 0;
+        counters::GetScalePosi(c.Counters(), x, y, z);
+    };
+    auto store = [&](const ScaleResult& r) {
+        float x = 0, y = 0;
+        stagePosition(x, y);
+        StoreResult(r, x, y);
+        if (host_.ClearImageDrawing) host_.ClearImageDrawing();
+    };
+    switch (method) {
+    case 2: {
+        if (pts.size() < 3) break;
+        CalLineGap =
+            image::ImagePointLineDist(static_cast<float>(pts[0].X), static_cast<float>(pts[0].Y),
+                                      static_cast<float>(pts[1].X), static_cast<float>(pts[1].Y),
+                                      static_cast<float>(pts[2].X), static_cast<float>(pts[2].Y));
+        double sx = 1, sy = 1;
+        const auto& cs = c.Counters().cs;
+        Method2Signs(pts[0], pts[1], pts[2], cs.Xoffset, cs.Yoffset, sx, sy);
+        o_.Lens.ScaleLengthX = sx;
+        o_.Lens.ScaleLengthY = sy;
+        if (CalLineGap > 0 && host_.ShowSetScale) host_.ShowSetScale();
+        commands::EndMeasuCmd(c);
+        break;
+    }
+    case 3:
+        if (pts.size() >= 2) store(Method3(pts[0], pts[1]));
+        commands::EndMeasuCmd(c);
+        break;
+    case 4:
+        store(Method4(pts, n));
+        commands::EndMeasuCmd(c);
+        break;
+    case 5:
+        store(Method5(pts, n));
+        commands::EndMeasuCmd(c);
+        break;
+    default:
+        break;
+    }
+    CommonEnd(host_.LensChangerFitted && host_.LensChangerFitted());
+    Watch(c);
+}
+
+void ScaleCommand::Restore() {
+    // Only the calibration values: the magnification stays the one picked.
+    o_.Lens.ScaleLength = before_.ScaleLength;
+    o_.Lens.ScaleLengthX = before_.ScaleLengthX;
+    o_.Lens.ScaleLengthY = before_.ScaleLengthY;
+    o_.Lens.ScaleAngle = before_.ScaleAngle;
+    armed_ = false;
+}
+
+void ScaleCommand::Watch(const CommandCycle& c) {
+    if (armed_ && c.State().CurMeasuCode != "116") Restore();
+}
+
+void ScaleCommand::Register(commands::CommandFinishTable& table) {
+    table.Register("116", [this](CommandCycle& c, int16_t&) { SaveScaleCalibration(c); });
+}
+
+} // namespace optics

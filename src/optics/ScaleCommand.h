@@ -1,0 +1,83 @@
+#pragma once
+// The pixel-scale calibration as a measuring command ("116", caption
+// "Calibration"): arming with the lens list and the question whether to
+// calibrate now, the finish that computes and stores the result, and the
+// stored result's keys. While it is armed the conversions run in pixel units
+// (ScaleLength 1, ScaleLengthX 1, ScaleLengthY -1; method 5 ScaleLengthY 1
+// and no angle); a command left without a stored result gives the previous
+// calibration back.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "optics/OpticsState.h"
+#include "optics/ScaleCalibration.h"
+
+namespace measuring {
+class CommandCycle;
+}
+namespace commands {
+class CommandFinishTable;
+}
+
+namespace optics {
+
+// What the command reaches outside the command cycle.
+struct ScaleCommandHost {
+    // The lens list in its edit layout, modal (picks ScaleChosen).
+    std::function<void()> ShowLensList;
+    // The two crosses of method 3 on the image, and clearing them.
+    std::function<void()> DrawCalibrationCrosses;
+    std::function<void()> ClearImageDrawing;
+    // The output-item panel's set-up for the calibration.
+    std::function<void()> SetUpOutputItems;
+    // The typed-length dialog of method 2: true when a result was stored.
+    std::function<bool()> ShowSetScale;
+    std::function<void(int16_t n)> LoadRescaleTable;
+    std::function<void(const std::string& key, const std::string& text)> Set_StatusBar;
+    // The tools' image reference point goes back to 0 with a new calibration.
+    std::function<void()> ResetToolReference;
+    // A serial lens changer is fitted.
+    std::function<bool()> LensChangerFitted;
+};
+
+class ScaleCommand {
+public:
+    ScaleCommand(OpticsState& optics, ScaleCommandHost host, std::string iniFile, char decimalMark);
+
+    // Arms "116" after the lens list and message 1455; false when nothing
+    // was armed (no magnification picked, No, or a ScaleTimes the method
+    // cannot split).
+    bool EnterCalibrationMode(measuring::CommandCycle& c);
+    // The finish of "116" (the dispatcher calls it when the count reaches 0).
+    void SaveScaleCalibration(measuring::CommandCycle& c);
+    // Registers the finish in the table.
+    void Register(commands::CommandFinishTable& table);
+
+    // Watches the cycle: "116" left without a stored result gives the
+    // previous calibration back. Called after every change of the cycle.
+    void Watch(const measuring::CommandCycle& c);
+    bool Armed() const { return armed_; }
+
+    // Stores `r` for the current magnification at the stage position
+    // (x, y): the keys of ScaleNo (or [SYSTEM] for 0), SaveROx, SaveROy.
+    void StoreResult(const ScaleResult& r, float x, float y);
+    // ScaleChosen back to 0; with the lens changer the status, the rescaling
+    // table and the lens pairing of LensNo.
+    void CommonEnd(bool lensChanger);
+
+    int16_t ScaleTimes() const;
+    float CalLineGap = 0;
+
+private:
+    void Restore();
+
+    OpticsState& o_;
+    ScaleCommandHost host_;
+    std::string ini_;
+    char mark_;
+    bool armed_ = false;
+    LensCalibration before_;
+};
+
+} // namespace optics

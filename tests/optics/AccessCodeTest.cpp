@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TempHome.h"
+#include "shell/AccessCode.h"
+
+using shell::AccessKey;
+
+TEST(AccessCode, ShippedCodesUpperCasedNotTrimmed) {
+    TempHome home;
+    struct Case {
+        const char* entry;
+        AccessKey key;
+        bool matches;
+    } cases[] = {
+        {"PLUX", AccessKey::Code, true},   {"plux", AccessKey::Code, true},
+        {"PlUx", AccessKey::Code, true},   {" PLUX", AccessKey::Code, false},
+        {"PLUX ", AccessKey::Code, false}, {"", AccessKey::Code, false},
+        {"ZEBO", AccessKey::Code, false},  {"zebo", AccessKey::Low, true},
+        {"PLUX", AccessKey::Low, false},   {"PLU", AccessKey::Code, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::AccessCodeMatches(c.entry, c.key, "Tav25D.INI"), c.matches)
+            << '"' << c.entry << '"';
+    // No code is stored in the clear.
+    EXPECT_EQ(shell::DefaultAccessCodeHash(AccessKey::Code).find("PLUX"), std::string::npos);
+    EXPECT_EQ(
+        shell::DefaultAccessCodeHash(AccessKey::Code),
+        shell::HashAccessCode(
+            "plux", "\x2d\x06\x38\x5c\x70\x9a\x4e\xa2\x81\xe1\x52\x60\x36\xac\x45\xe3", 20000));
+}
+
+TEST(AccessCode, CodesOfTheSettingsFileReplaceTheShippedOnes) {
+    TempHome home;
+    const std::string own = shell::HashAccessCode("Secret 7", "salt of this machine", 1000);
+    std::ofstream(home.file("Tav25D.INI"))
+        << "[SYSTEM]\nAccessCode=" << own << "\nAccessCodeLow=PLUX\n";
+    EXPECT_TRUE(shell::AccessCodeMatches("secret 7", AccessKey::Code, "Tav25D.INI"));
+    EXPECT_FALSE(shell::AccessCodeMatches("PLUX", AccessKey::Code, "Tav25D.INI"));
+    // A value that is no hash of this form opens nothing, not even as typed.
+    EXPECT_FALSE(shell::AccessCodeMatches("PLUX", AccessKey::Low, "Tav25D.INI"));
+    EXPECT_FALSE(shell::AccessCodeMatches("ZEBO", AccessKey::Low, "Tav25D.INI"));
+}

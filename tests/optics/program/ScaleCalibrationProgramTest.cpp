@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "optics/frmConfigScale.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+struct ScaleProgram : ImageProgramFixture {
+    optics::frmConfigScale* LensDialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+    // The stage position at which the part point (x, y) shows at pixel p.
+    platform::sim::Vec3 StageShowing(double x, double y, platform::sim::PixelPoint p) {
+        double ox = 0, oy = 0;
+        Camera().MachineOf(p, {0, 0, Camera().focusZ}, ox, oy);
+        return {x - ox, y - oy, Camera().focusZ};
+    }
+    std::string Scale(const std::string& key) {
+        return platform::profile::GetPrivateProfileString("SCALE", key, "", 256, "Tav25D.INI");
+    }
+};
+
+const char* kSettings = "[SYSTEM]\nScalemode=3\nScaleTimes=8\n"
+                        "[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\nScaleLength1=8\n"
+                        "ScaleLengthX1=8\nScaleLengthY1=-8\n";
+
+} // namespace
+
+// The scale command behind its access code: "10x" added in the lens list,
+// calibrated by the two crosses with the bore under each in turn, points
+// taken with the measuring window's point button.
+TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) {
+    Start(kSettings);
+    auto* main = application->MainWindow();
+    main->show();
+    ui.inputs = {"plux"};
+    OperatorSteps steps;
+    steps.Then(
+        "scale command", [] { return true; },
+        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            optics::frmConfigScale* d = LensDialog();
+            EXPECT_TRUE(d->cmdAdd->isEnabled());
+            QTest::keyClicks(d->txtMag, "10x");
+            QTest::mouseClick(d->cmdAdd, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    // Masked, and asked once.
+    ASSERT_GE(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, "Modify Password");
+    EXPECT_EQ(ui.shown[0].style, platform::RecordingPrompt::kMaskedInputBox);
+    EXPECT_EQ(ui.shown[1].text, "Calibrate the selected magnification now?");
+    EXPECT_EQ(Scale("ScaleName2"), "10x");
+    EXPECT_EQ(main->Get_StatusBar("Mag_V"), "10x");
+
+    auto& cycle = application->Cycle();
+    EXPECT_EQ(cycle.State().CurMeasuCode, "116");
+    EXPECT_EQ(cycle.Panel3D12Text(), "Calibration");
+    auto* vemm = application->MeasuringWindow();
+    EXPECT_EQ(vemm->pnlPointCount->text(), "2");
+
+    // The bore under the first cross, then under the second (the operator's
+    // eye: where the camera truly shows it), a point at each.
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const auto s1 = StageShowing(bore.cx, bore.cy, {120, 40});
+    const auto s2 = StageShowing(bore.cx, bore.cy, {520, 440});
+    Machine().SetPosition(s1);
+    application->PollOnce();
+    QTest::mouseClick(vemm->cmdPointInput, Qt::LeftButton);
+    Machine().SetPosition(s2);
+    application->PollOnce();
+    QTest::mouseClick(vemm->cmdPointInput, Qt::LeftButton);
+
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    // The crosses stand 400 pixels apart along both image axes; the method
+    // takes no rotation, so its scale is off by the camera's rotation
+    // (0.0015 rad) at most, plus 1 um of scale reading over 50 mm.
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_EQ(lens.ScaleNo, 2);
+    EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
+    EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
+    EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthX2")), lens.ScaleLengthX);
+    EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthY2")), lens.ScaleLengthY);
+    EXPECT_EQ(lens.ScaleChosen, 0);
+    // The first lens keeps its values.
+    EXPECT_EQ(Scale("ScaleLengthX1"), "8");
+}
+
+TEST_F(ScaleProgram, WrongCodeShowsTheListWithoutEditingAndCancelDoesNothing) {
+    Start(kSettings);
+    auto* main = application->MainWindow();
+    main->show();
+    ui.inputs = {"PLUX "};
+    OperatorSteps steps;
+    steps.Then(
+        "scale command", [] { return true; },
+        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            optics::frmConfigScale* d = LensDialog();
+            EXPECT_FALSE(d->cmdAdd->isEnabled());
+            EXPECT_FALSE(d->cmdChange->isEnabled());
+            EXPECT_FALSE(d->cmdDelete->isEnabled());
+            QTest::mouseClick(d->cmdExit, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+    // Cancel (an empty entry) opens nothing.
+    ui.shown.clear();
+    ChooseMenuItem(*main, main->MenuItem("mnuImageScale"));
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(LensDialog(), nullptr);
+}
+
+// The "Mag" panel shows the select layout; OK makes the picked lens current.
+TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
+    Start("[SCALE]\nScaleNum=2\nScaleNo=1\nScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\n"
+          "ScaleLengthY1=-8\nScaleName2=2.5X\nScaleLength2=20\nScaleLengthX2=20.04\n"
+          "ScaleLengthY2=-19.97\n");
+    auto* main = application->MainWindow();
+    main->show();
+    QLabel* mag = main->findChild<QLabel*>("Mag");
+    ASSERT_NE(mag, nullptr);
+    OperatorSteps steps;
+    steps.Then(
+        "Mag panel", [] { return true; }, [&] { QTest::mouseClick(mag, Qt::LeftButton); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            optics::frmConfigScale* d = LensDialog();
+            EXPECT_EQ(d->windowTitle(), "Select Mag");
+            EXPECT_EQ(d->txtSelectMag->text(), "1X");
+            QListWidget* list = d->lstMag;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
+            EXPECT_EQ(d->txtSelectMag->text(), "2.5X");
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    EXPECT_EQ(main->Get_StatusBar("Mag_V"), "2.5X");
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_EQ(lens.ScaleNo, 2);
+    EXPECT_EQ(lens.ScaleLengthX, 20.04);
+    EXPECT_EQ(application->Cycle().State().ScaleNo, 2);
+}
