@@ -47,7 +47,10 @@ optics::OpticsState& OpticsLink::State() {
 
 void OpticsLink::Connect() {
     scale_->Register(p_.finishTable);
-    p_.cycle->AddChangeListener([this] { scale_->Watch(*p_.cycle); });
+    p_.cycle->AddChangeListener([this] {
+        scale_->Watch(*p_.cycle);
+        SyncLens();
+    });
 }
 
 void OpticsLink::TakeImageCalibration() {
@@ -72,8 +75,19 @@ void OpticsLink::TakeImageCalibration() {
 }
 
 void OpticsLink::SyncLens() {
-    p_.cycle->State().ScaleNo = p_.optics.Lens.ScaleNo;
-    if (p_.w.image) p_.w.image->Edge().ScaleNo = p_.optics.Lens.ScaleNo;
+    const optics::LensCalibration& l = p_.optics.Lens;
+    p_.cycle->State().ScaleNo = l.ScaleNo;
+    if (image::frmIMAGE* w = p_.w.image) {
+        w->Edge().ScaleNo = l.ScaleNo;
+        // What the image window's mouse converts its points with.
+        w->ScaleNo = l.ScaleNo;
+        w->ScaleLength = l.ScaleLength;
+        w->ScaleLengthX = l.ScaleLengthX;
+        w->ScaleLengthY = l.ScaleLengthY;
+        w->ScaleAngle = l.ScaleAngle;
+        w->SaveROx = l.SaveROx;
+        w->SaveROy = l.SaveROy;
+    }
 }
 
 void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
