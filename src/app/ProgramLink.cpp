@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
+#include "app/CoordLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "commands/Arming.h"
@@ -542,6 +543,20 @@ void ProgramLink::RunHeader(std::string line) {
     if (code == "666") {
         windows_.StartNewDrawing();
         ++no;
+        st.StepReady = -1;
+        return;
+    }
+    if ((code == "514" || code == "517") && p_.coordLink) {
+        // The reset and the display switch finish at once; the switch keeps
+        // the display as the operator has it.
+        if (code == "514")
+            p_.coordLink->ResetCoordSys();
+        else
+            p_.coordLink->SwitchMcsWcs();
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
         st.StepReady = -1;
         return;
     }
