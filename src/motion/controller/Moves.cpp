@@ -362,14 +362,13 @@ void MoveZCorrected(MotionContext& mc, float z) {
     mc.host.SetRepeatAutoStep(-1);
 }
 
-void MoveXYZCorrectedVS(MotionContext& mc, float x, float y, float z, int32_t speed,
-                        int16_t touchMode) {
+namespace {
+
+// A corrected move at vector speed `speed`: the errors to the target go to
+// the controller's correction routine, then the wait for its arrival flag.
+void CorrectedMoveAt(MotionContext& mc, float x, float y, float z, int32_t speed, int16_t touchMode,
+                     double pause, bool settle, int16_t noTouchMessage, bool endRun) {
     MotionState& ms = mc.ms;
-    if (mc.cc.cs.GalilDMC != 1) {
-        SendGalilCmd(mc, "ST");
-        SendGalilCmd(mc, "XQ#BBB");
-        return;
-    }
     SendGalilCmd(mc, "VS" + CmdInt(speed));
     mc.host.SetTimers(false);
     ms.MotionAbort = 0;
@@ -380,12 +379,24 @@ void MoveXYZCorrectedVS(MotionContext& mc, float x, float y, float z, int32_t sp
         SendGalilCmd(mc, "ST;XQ#AAA");
         SendGalilCmd(mc, ErrorText(e.ex, e.ey, e.ez));
     }
-    Pause(mc, 0.05, false);
+    Pause(mc, pause, false);
     WaitFlag(mc, "GOTOXOK", touchMode == kProbingMove);
-    Settle(mc);
+    if (settle) Settle(mc);
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
-    ProbingEnd(mc, touchMode, 1482, true);
+    ProbingEnd(mc, touchMode, noTouchMessage, endRun);
+}
+
+} // namespace
+
+void MoveXYZCorrectedVS(MotionContext& mc, float x, float y, float z, int32_t speed,
+                        int16_t touchMode) {
+    if (mc.cc.cs.GalilDMC != 1) {
+        SendGalilCmd(mc, "ST");
+        SendGalilCmd(mc, "XQ#BBB");
+        return;
+    }
+    CorrectedMoveAt(mc, x, y, z, speed, touchMode, 0.05, true, 1482, true);
 }
 
 void MoveXYZCorrectedReturn(MotionContext& mc, float x, float y, float z, int16_t touchMode) {
@@ -397,21 +408,7 @@ void MoveXYZCorrectedReturn(MotionContext& mc, float x, float y, float z, int16_
         mc.host.Inform(1469);
         return;
     }
-    SendGalilCmd(mc, "VS" + CmdInt(speed));
-    mc.host.SetTimers(false);
-    ms.MotionAbort = 0;
-    mc.cc.cs.MotionBoxGoToOK = 0;
-    const Errors e = ErrorsTo(mc, x, y, z, true, true, false);
-    if (e.Length() > 0.01f) {
-        ms.MotionBusy = -1;
-        SendGalilCmd(mc, "ST;XQ#AAA");
-        SendGalilCmd(mc, ErrorText(e.ex, e.ey, e.ez));
-    }
-    Pause(mc, 0.1, false);
-    WaitFlag(mc, "GOTOXOK", touchMode == kProbingMove);
-    ms.MotionBusy = 0;
-    mc.host.SetTimers(true);
-    ProbingEnd(mc, touchMode, 1484, false);
+    CorrectedMoveAt(mc, x, y, z, speed, touchMode, 0.1, false, 1484, false);
 }
 
 // ---- stepper moves -----------------------------------------------------------
