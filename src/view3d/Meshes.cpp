@@ -246,6 +246,15 @@ void RingLists(GraphElemRecord& r, int count, int centre) {
 
 // --- flat kinds -----------------------------------------------------------------
 
+// Mode -1 builds a stored record again from its own values; any other mode
+// starts a new record from the values to draw. Null when there is no record.
+GraphElemRecord* MeshBuilder::RebuildOrStart(int n, int16_t mode, int32_t roomN, int32_t countT) {
+    if (mode != -1) return &Start(n, roomN, countT);
+    GraphElemRecord* rp = s_.Rec(n);
+    if (rp) s_.DrawD = rp->D;
+    return rp;
+}
+
 void MeshBuilder::BuildPtMesh(int n, int16_t mode) {
     GraphElemRecord* rp = nullptr;
     float x, y, z;
@@ -279,14 +288,8 @@ void MeshBuilder::BuildPtMesh(int n, int16_t mode) {
 }
 
 void MeshBuilder::BuildLiMesh(int n, int16_t mode) {
-    GraphElemRecord* rp = nullptr;
-    if (mode == -1) {
-        rp = s_.Rec(n);
-        if (!rp) return;
-        s_.DrawD = rp->D;
-    } else {
-        rp = &Start(n, 92, 2);
-    }
+    GraphElemRecord* rp = RebuildOrStart(n, mode, 92, 2);
+    if (!rp) return;
     GraphElemRecord& r = *rp;
     const auto& d = s_.DrawD;
     float ux = d[3], uy = d[4], uz = d[5];
@@ -334,14 +337,8 @@ void MeshBuilder::BuildPlMesh(int n) {
 }
 
 void MeshBuilder::BuildCiMesh(int n, int16_t mode) {
-    GraphElemRecord* rp = nullptr;
-    if (mode == -1) {
-        rp = s_.Rec(n);
-        if (!rp) return;
-        s_.DrawD = rp->D;
-    } else {
-        rp = &Start(n, 41, 41);
-    }
+    GraphElemRecord* rp = RebuildOrStart(n, mode, 41, 41);
+    if (!rp) return;
     GraphElemRecord& r = *rp;
     const auto& d = s_.DrawD;
     float nx = d[3], ny = d[4], nz = d[5];
@@ -369,14 +366,8 @@ void MeshBuilder::BuildCiMesh(int n, int16_t mode) {
 }
 
 void MeshBuilder::BuildArMesh(int n, int16_t mode) {
-    GraphElemRecord* rp = nullptr;
-    if (mode == -1) {
-        rp = s_.Rec(n);
-        if (!rp) return;
-        s_.DrawD = rp->D;
-    } else {
-        rp = &Start(n, 47, 41);
-    }
+    GraphElemRecord* rp = RebuildOrStart(n, mode, 47, 41);
+    if (!rp) return;
     GraphElemRecord& r = *rp;
     const auto& d = s_.DrawD;
     const double rad = d[9] / 2.0;

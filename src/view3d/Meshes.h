@@ -75,6 +75,7 @@ public:
 
 private:
     GraphElemRecord& Start(int n, int32_t roomN, int32_t countT);
+    GraphElemRecord* RebuildOrStart(int n, int16_t mode, int32_t roomN, int32_t countT);
     void Widen(GraphElemRecord& r, int32_t first, int32_t count);
     void Finish(GraphElemRecord& r, int n, int32_t first, bool rebuild);
     void BuildCyCoMesh(int n, bool cone);
