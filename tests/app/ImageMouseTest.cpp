@@ -149,5 +149,7 @@ TEST_F(ImageMouse, PointsByClickMeasureTheBoreAndTheFinishedCircleIsDrawn) {
     EXPECT_NEAR(c.V7, bore.diameter, 2 * tol);
     ASSERT_EQ(Window().EditEleArray.size(), 1u);
     EXPECT_EQ(Window().EditEleArray[0].kind, 3);
-    EXPECT_NEAR(Window().EditEleArray[0].v[2], c.V7 / 2 * 8, 1e-3);
+    // Drawn at the lens's overall pixels per mm.
+    EXPECT_NEAR(Window().EditEleArray[0].v[2],
+                c.V7 / 2 * application->Optics().State().Lens.ScaleLength, 1e-3);
 }
