@@ -38,6 +38,9 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
     imageLink_.AppendHeld = [this](const std::string& line) { teachLink_.AppendHeld(line); };
+    imageLink_.MoveStage = [this](float x, float y, int16_t motorType) {
+        return motionLink_.MoveStageTo(x, y, motorType);
+    };
     p_.report->StepDone = [this] { programLink_.Run().StepDone = -1; };
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QTimer>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 
 namespace app {
@@ -55,6 +57,9 @@ void MotionLink::SetupStage() {
         }
         p_.w.vemm->Timer2->start();
     }
+    // The quick panel came up before the interface set-up: its click-to-move
+    // box follows the controller now.
+    if (p_.w.quick) p_.w.quick->ImageClickMoveCheck->setEnabled(ControllerOpen());
 }
 
 bool MotionLink::GalilCommand(const std::string& command, std::string& reply) {
@@ -62,6 +67,19 @@ bool MotionLink::GalilCommand(const std::string& command, std::string& reply) {
     motion::SendGalilCmd(mc_, command);
     reply = ms_.GalilReply;
     return ms_.GalilRC == 0;
+}
+
+bool MotionLink::MoveStageTo(float x, float y, int16_t motorType) {
+    if (!ControllerOpen() || !std::isfinite(x) || !std::isfinite(y)) return false;
+    if (motorType == 1) {
+        int16_t waitAfter = 0;
+        motion::MoveXY(mc_, x, y, waitAfter);
+    } else if (motorType == 2) {
+        motion::MoveXYZCorrected(mc_, x, y);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void MotionLink::ControllerTouchTick() {

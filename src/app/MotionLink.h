@@ -26,8 +26,13 @@ public:
 
     // The interface set-up of "O": its menu, and with GalilDMC 1 the controller.
     void SetupStage();
-    // One command text; false when no controller is open.
+    // One command text; false when no controller is open. The image
+    // window's mouse jog sends its jog and stop texts through it.
     bool GalilCommand(const std::string& command, std::string& reply);
+    // The image window's click-to-move: to stage units (x, y) with the move
+    // of `motorType` (1 the stepper move, 2 the corrected servo move); false
+    // when no controller is open or the type has no move.
+    bool MoveStageTo(float x, float y, int16_t motorType);
     void ControllerTouchTick();
     // The measuring window's joystick timer.
     void Timer2_Timer();

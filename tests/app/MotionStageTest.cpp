@@ -2,6 +2,7 @@
 // drives it: the motion dialog from the machine menu, its OK and Cancel, the
 // stop item, and the counters showing where the simulated stage went.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -9,13 +10,16 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "counters/frmCounter.h"
+#include "image/frmIMAGE.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "platform/profile/Profile.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -54,6 +58,18 @@ struct ControllerStage : ProgramFixture {
     }
     bool moving = false;
     double Shown(QLabel* l) { return l->text().trimmed().toDouble(); }
+    // The operator picks a motion item of the machine menu and, once its
+    // dialog is up, does `inDialog` there.
+    OperatorSteps& OpenDialog(OperatorSteps& steps, const char* item,
+                              std::function<void(motion::frmOcardSet&)> inDialog) {
+        return steps
+            .Then(
+                "the menu", [] { return true; },
+                [this, item] { ChooseMenuItem(*application->MainWindow(), Item(item)); })
+            .Then(
+                "the dialog", [this] { return Dialog() != nullptr; },
+                [this, inDialog] { inDialog(*Dialog()); });
+    }
 };
 
 } // namespace
@@ -66,21 +82,15 @@ TEST_F(ControllerStage, MotionDialogMovesToTheTypedWorkPositionAndCancelCloses) 
     EXPECT_FALSE(Item("mnuOcardSpeed2")->isVisible()); // the box's speed: not with a controller
     const Vec3 start = Machine().Position();
     OperatorSteps steps;
-    steps
-        .Then(
-            "the menu", [] { return true; },
-            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
-        .Then(
-            "the dialog", [&] { return Dialog() != nullptr; },
-            [&] {
-                motion::frmOcardSet* d = Dialog();
-                EXPECT_FALSE(d->txtMoveZ->isEnabled());
-                d->txtMoveX->setText("");
-                QTest::keyClicks(d->txtMoveX, "160,5"); // the comma reads as the point
-                d->txtMoveY->setText("");
-                QTest::keyClicks(d->txtMoveY, "110");
-                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-            })
+    OpenDialog(steps, "mnuOcardMove2",
+               [](motion::frmOcardSet& d) {
+                   EXPECT_FALSE(d.txtMoveZ->isEnabled());
+                   d.txtMoveX->setText("");
+                   QTest::keyClicks(d.txtMoveX, "160,5"); // the comma reads as the point
+                   d.txtMoveY->setText("");
+                   QTest::keyClicks(d.txtMoveY, "110");
+                   QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+               })
         .Then(
             "arrived", [&] { return Dialog() && !Machine().Moving(); },
             [&] {
@@ -110,25 +120,19 @@ TEST_F(ControllerStage, ZMoveKeepsXYAndCancelStopsARunningMove) {
     application->Motion().State().DMC_SPEED = 2000;
     const Vec3 start = Machine().Position();
     OperatorSteps steps;
-    steps
-        .Then(
-            "the menu", [] { return true; },
-            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMoveZ")); })
-        .Then(
-            "the dialog", [&] { return Dialog() != nullptr; },
-            [&] {
-                motion::frmOcardSet* d = Dialog();
-                EXPECT_FALSE(d->txtMoveX->isEnabled());
-                d->txtMoveZ->setText("");
-                QTest::keyClicks(d->txtMoveZ, "10");
-                // Enter in the box carries out OK.
-                // (from its own turn of the loop: the move's wait runs the next steps)
-                QTimer::singleShot(0, d, [d] { QTest::keyClick(d->txtMoveZ, Qt::Key_Return); });
-                QTimer::singleShot(300, d, [this, d] {
-                    moving = Machine().Moving();
-                    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
-                });
-            });
+    OpenDialog(steps, "mnuOcardMoveZ", [this](motion::frmOcardSet& dialog) {
+        motion::frmOcardSet* d = &dialog;
+        EXPECT_FALSE(d->txtMoveX->isEnabled());
+        d->txtMoveZ->setText("");
+        QTest::keyClicks(d->txtMoveZ, "10");
+        // Enter in the box carries out OK.
+        // (from its own turn of the loop: the move's wait runs the next steps)
+        QTimer::singleShot(0, d, [d] { QTest::keyClick(d->txtMoveZ, Qt::Key_Return); });
+        QTimer::singleShot(300, d, [this, d] {
+            moving = Machine().Moving();
+            QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+        });
+    });
     const bool ran = steps.Run([&] { return Dialog() == nullptr; });
     ASSERT_TRUE(ran) << steps.Waiting();
     EXPECT_TRUE(moving);
@@ -143,17 +147,11 @@ TEST_F(ControllerStage, ZMoveKeepsXYAndCancelStopsARunningMove) {
 
 TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
     OperatorSteps steps;
-    steps
-        .Then(
-            "the menu", [] { return true; },
-            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
-        .Then(
-            "the dialog", [&] { return Dialog() != nullptr; },
-            [&] {
-                motion::frmOcardSet* d = Dialog();
-                d->txtMoveX->setText("12;XQ#AAA");
-                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-            })
+    OpenDialog(steps, "mnuOcardMove2",
+               [](motion::frmOcardSet& d) {
+                   d.txtMoveX->setText("12;XQ#AAA");
+                   QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+               })
         .Then(
             "refused", [&] { return !ui.shown.empty(); },
             [&] { QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton); });
@@ -163,4 +161,26 @@ TEST_F(ControllerStage, DialogRefusesATextThatIsNoNumber) {
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));
     for (const auto& c : application->Motion().Controller().Received())
         EXPECT_NE(c.rfind("M1=", 0), 0u) << c;
+}
+
+TEST_F(ControllerStage, ClickOnTheImageMovesTheStageThereWithClickToMoveTicked) {
+    image::frmIMAGE* image = application->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    ASSERT_TRUE(quick->ImageClickMoveCheck->isEnabled());
+    quick->ImageClickMoveCheck->setChecked(true);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget())) sub->showNormal();
+    ASSERT_NE(image->ScaleLengthX, 0);
+    ASSERT_NE(image->ScaleLengthY, 0);
+    image->ScaleAngle = 0;
+    const Vec3 start = Machine().Position();
+    // 100 pixels right of the centre and 40 below it.
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(420, 280));
+    const Vec3 p = Machine().Position();
+    EXPECT_FALSE(Machine().Moving());
+    // The reading follows the true position one to one on this stage.
+    EXPECT_NEAR(p.x - start.x, 100 / image->ScaleLengthX, 0.0015);
+    EXPECT_NEAR(p.y - start.y, 40 / image->ScaleLengthY, 0.0015);
+    EXPECT_NEAR(p.z, start.z, 0.0005);
 }
