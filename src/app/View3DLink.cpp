@@ -19,6 +19,7 @@
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "view3d/DimFigures.h"
 
 namespace app {
 
@@ -159,6 +160,9 @@ void View3DLink::NewGraph() {
     }
     if (p_.w.edit) p_.w.edit->cmdNew_Click();
     if (p_.w.counter && !p_.counters.State().Sts_MCS) p_.w.counter->OptMCS->click();
+    // The dimension figures have nothing to draw until the next report.
+    p_.report->State().RptElemRecs[1].Type.clear();
+    p_.report->State().RptElemRecs[2].Type.clear();
     w.mnuZoomAll_Click();
     w.mnuMousePick_Click();
     p_.report->Document().CurResultTextNo = 1;
@@ -369,6 +373,36 @@ std::string View3DLink::Profile(const std::string& section, const std::string& k
 void View3DLink::WriteProfile(const std::string& section, const std::string& key,
                               const std::string& value) {
     platform::profile::WritePrivateProfileString(section, key, value, kIni);
+}
+
+void View3DLink::AddOverlay(view3d::RenderList& list) {
+    if (drawMeasuResult_ == 0)
+        drawMeasuResult_ =
+            platform::basic::Val(Profile("SYSTEM", "DrawMeasuResult", "1").substr(0, 4)) == 1 ? 1
+                                                                                              : -1;
+    if (drawMeasuResult_ < 0) return;
+    const report::ReportState& rs = p_.report->State();
+    const report::ReportValues& v = rs.Values;
+    view3d::DimInput in;
+    in.A = rs.RptElemRecs[1];
+    in.B = rs.RptElemRecs[2];
+    in.Values = {v.RptValX,  v.RptValY,  v.RptValA,  v.RptValB,  v.RptValC,  v.RptValAD,
+                 v.RptValBD, v.RptValXD, v.RptValYD, v.RptValL,  v.RptValD1, v.RptValD2,
+                 v.RptValR,  v.RptValLC, v.RptValLD, v.RptValLS, v.RptValLL, v.RptValCA};
+    in.Flags = rs.Flags;
+    in.LinePairDistKind = rs.LinePairDistKind;
+    const kernel::KernelState& k = p_.kernel;
+    in.Inch = k.IsInchDisplay();
+    in.LinearCardO = k.LinearCard == "O";
+    in.McsDisplay = McsDisplay();
+    in.Wcs = {k.WcsOrgX, k.WcsOrgY, k.WcsOrgZ, k.WcsZL, k.WcsZM,
+              k.WcsZN,   k.WcsXL,   k.WcsXM,   k.WcsXN};
+    in.ScaleLength = p_.optics.Lens.ScaleLength;
+    const report::ReportSettings rset = p_.report->Settings();
+    in.Text.DecimalFmt = rset.DecimalFmt;
+    in.Text.DecimalSeparator = rset.DecimalSeparator;
+    in.Text.DecimalDegrees = rset.DecimalDegrees;
+    view3d::DrawElementsWithDims(in, p_.graph.view, list);
 }
 
 // --- GraphOpenHost ------------------------------------------------------------------------

@@ -65,6 +65,7 @@ public:
                         const std::string& def) override;
     void WriteProfile(const std::string& section, const std::string& key,
                       const std::string& value) override;
+    void AddOverlay(view3d::RenderList& list) override;
 
     // --- view3d::GraphOpenHost
     int MeasuNo() override;
@@ -86,6 +87,8 @@ private:
     shell::MDIFormType* main_ = nullptr;
     view3d::SphereMeshData sphere_;
     int sphereState_ = 0; // 0 not read, 1 read, -1 refused
+    // [SYSTEM] DrawMeasuResult, read once a run: 0 not read, 1 on, -1 off.
+    int drawMeasuResult_ = 0;
 };
 
 } // namespace app

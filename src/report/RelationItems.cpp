@@ -202,6 +202,7 @@ void DistanceItems(ReportRun& r) {
     } else {
         int16_t kind = 0;
         it::CalLinePairDist(ks, r.panel, d, kind);
+        r.st.LinePairDistKind = kind;
     }
     const float radii = RimRadius(e1) + RimRadius(e2);
     d = std::fabs(d);

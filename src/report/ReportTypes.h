@@ -68,7 +68,10 @@ struct ReportState {
     std::string TolCompTag;      // "I ", "J ", "K " while those items' dialog is open
     int16_t MeasuRingNo = 0;
     float LastMeasuDist = 0; // in-plane distance of the last two elements (edge calibration)
-    float CurFormErr = 0;    // form error of the last reported F
+    // How the last distance of two axis elements was formed (kernel::items
+    // kPair...); the 3-D view's dimension figure takes its base point by it.
+    int16_t LinePairDistKind = 1;
+    float CurFormErr = 0; // form error of the last reported F
     NominalPosDialog NewMeasu;
     SavedWcs InclinedSaved;
 };
