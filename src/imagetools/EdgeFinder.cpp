@@ -7,6 +7,15 @@
 #include <cstdlib>
 
 namespace imagetools {
+namespace {
+
+// floor of a float within the int range, without the library call.
+int Floor(float v) {
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
+}
+
+} // namespace
 
 double EdgeFinder::RelativeLevel() const {
     switch (AutoToolCalType) {
@@ -34,30 +43,40 @@ double EdgeFinder::RelativeLevel() const {
 
 bool EdgeFinder::Sample(int a0, int a1, bool walkY, float fx1, float fy1, float fx2, float fy2) {
     count_ = 0;
-    if (std::abs(a1 - a0) + 1 > kMaxSamples) return false;
+    const int n = std::abs(a1 - a0) + 1;
+    if (n > kMaxSamples) return false;
     const int dir = a1 >= a0 ? 1 : -1;
-    for (int a = a0;; a += dir) {
-        int x, y;
-        if (walkY) {
-            const float d = static_cast<float>(a) - fy1;
-            y = a;
-            x = static_cast<int>(std::floor(d * (fx2 - fx1) / (fy2 - fy1) + fx1 + 0.5f));
-        } else {
-            const float d = static_cast<float>(a) - fx1;
-            x = a;
-            y = static_cast<int>(std::floor(d * (fy2 - fy1) / (fx2 - fx1) + fy1 + 0.5f));
-        }
-        ++count_;
-        sx_[count_] = static_cast<int16_t>(x);
-        sy_[count_] = static_cast<int16_t>(y);
-        GrayProfile[count_] = src_.colorY(sx_[count_], sy_[count_]);
-        if (a == a1) break;
+    // The walked axis steps by one; the other is rounded from the line.
+    int16_t* along = walkY ? &sy_[1] : &sx_[1];
+    int16_t* across = walkY ? &sx_[1] : &sy_[1];
+    const float from = walkY ? fy1 : fx1;
+    const float rise = walkY ? fx2 - fx1 : fy2 - fy1;
+    const float run = walkY ? fy2 - fy1 : fx2 - fx1;
+    const float base = walkY ? fx1 : fy1;
+    for (int k = 0; k < n; ++k) {
+        const int a = a0 + k * dir;
+        const float d = static_cast<float>(a) - from;
+        along[k] = static_cast<int16_t>(a);
+        across[k] = static_cast<int16_t>(Floor(d * rise / run + base + 0.5f));
     }
+    count_ = static_cast<int16_t>(n);
+    src_.ReadPixels(&sx_[1], &sy_[1], count_, &GrayProfile[1]);
     return true;
 }
 
 double EdgeFinder::S(int h, double sigma) const {
     return S_Sarkar(GrayProfile, static_cast<int16_t>(h), kSarkarAlpha, sigma, count_);
+}
+
+double EdgeFinder::At(int h, double sigma) {
+    if (h < 0 || h >= static_cast<int>(at_.size())) return S(h, sigma);
+    Response& r = at_[static_cast<size_t>(h)];
+    if (r.scan != scan_ || r.sigma != sigma) {
+        r.scan = scan_;
+        r.sigma = sigma;
+        r.value = S(h, sigma);
+    }
+    return r.value;
 }
 
 double EdgeFinder::Memo(int h) {
@@ -83,11 +102,28 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
     // grad beyond count - 2 reads 0; only the entries this line uses are cleared
     std::fill_n(grad_.begin(), std::min<size_t>(grad_.size(), count + 2), 0.0);
     double gmax = 0;
-    for (int i = 3; i <= count - 2; ++i) {
-        grad_[i] = std::fabs(f_signal(GrayProfile, i + 2, 1, count_) -
-                             f_signal(GrayProfile, i - 2, 1, count_)) /
-                   4;
-        gmax = Max(gmax, grad_[i]);
+    // The profile at whole sample positions 1 .. count is the sample itself.
+    // Every gradient is a finite value >= +0, so their largest does not
+    // depend on the order they are compared in: four running maxima.
+    double m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+    auto g = [&](int i) {
+        return grad_[i] = std::fabs(GrayProfile[i + 2] - GrayProfile[i - 2]) / 4;
+    };
+    int i = 3;
+    for (; i + 3 <= count - 2; i += 4) {
+        m0 = Max(m0, g(i));
+        m1 = Max(m1, g(i + 1));
+        m2 = Max(m2, g(i + 2));
+        m3 = Max(m3, g(i + 3));
+    }
+    for (; i <= count - 2; ++i)
+        m0 = Max(m0, g(i));
+    gmax = Max(Max(m0, m1), Max(m2, m3));
+    // Responses of the refinement below are kept per scan and width.
+    if (++scan_ == 0) {
+        for (Response& r : at_)
+            r.scan = ~0u;
+        scan_ = 1;
     }
     std::fill_n(memoSet_.begin(), std::min<size_t>(memoSet_.size(), count + 3), false);
     EdgeFoundFlag = 1;
@@ -131,14 +167,14 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
             bool place = false;
             for (;;) {
                 sigma -= step;
-                if (S(H + 1, sigma) * S(H, sigma) < 0) {
+                if (At(H + 1, sigma) * At(H, sigma) < 0) {
                     if (sigma <= 0.5) break;
                     continue;
                 }
-                if (S(H + 2, sigma) * S(H + 1, sigma) < 0) {
+                if (At(H + 2, sigma) * At(H + 1, sigma) < 0) {
                     ++H;
                     if (sigma <= 0.5) break;
-                } else if (S(H, sigma) * S(H - 1, sigma) < 0) {
+                } else if (At(H, sigma) * At(H - 1, sigma) < 0) {
                     --H;
                     if (sigma <= 0.5) break;
                 } else {
@@ -158,7 +194,7 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
                 EdgeSampleY1 = sy_[H];
                 EdgeSampleX2 = sx_[H + 1];
                 EdgeSampleY2 = sy_[H + 1];
-                const double a = S(H, sigma), b = S(H + 1, sigma);
+                const double a = At(H, sigma), b = At(H + 1, sigma);
                 if (a == b) {
                     EdgePtX = (sx_[H] + sx_[H + 1]) / 2.0;
                     EdgePtY = (sy_[H] + sy_[H + 1]) / 2.0;
@@ -247,8 +283,7 @@ void EdgeFinder::Get_Pixels(float X1, float Y1, float X2, float Y2, std::vector<
         return;
     }
     if (pos_Y.size() < static_cast<size_t>(count_) + 1) pos_Y.resize(count_ + 1);
-    for (int i = 1; i <= count_; ++i)
-        pos_Y[i] = src_.colorY(sx_[i], sy_[i]);
+    src_.ReadPixels(&sx_[1], &sy_[1], count_, &pos_Y[1]);
     if (Search(LI_para_mod_ave, Rule::Pixels, nullptr))
         Board_x = static_cast<float>(crossingH_ + 0.5);
     EdgeAtEndAllowed = 0;

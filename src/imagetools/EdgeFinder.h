@@ -71,6 +71,8 @@ private:
     bool Search(double para, Rule rule, const EdgeSettingValues* values);
     double S(int h, double sigma) const;
     double Memo(int h);
+    // S(h, sigma), computed once per scan line and width.
+    double At(int h, double sigma);
     void PlaceBetween(int a, int b);
     void ApplyOffsets(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
@@ -82,6 +84,12 @@ private:
     std::array<double, kProfileSize> grad_{};
     std::array<double, kProfileSize + 2> memo_{};
     std::array<bool, kProfileSize + 2> memoSet_{};
+    struct Response {
+        uint32_t scan = ~0u;
+        double sigma = 0, value = 0;
+    };
+    std::array<Response, kProfileSize + 2> at_{};
+    uint32_t scan_ = 0;
 };
 
 } // namespace imagetools

@@ -9,6 +9,68 @@ double CaptureGraySource::GrayOfColour(int32_t c) {
     return 0.587 * g + 0.299 * r + 0.114 * b;
 }
 
+void GraySource::ReadPixels(const int16_t* xs, const int16_t* ys, int n, double* out) {
+    for (int i = 0; i < n; ++i)
+        out[i] = colorY(xs[i], ys[i]);
+}
+
+void CaptureGraySource::ReadPixels(const int16_t* xs, const int16_t* ys, int n, double* out) {
+    if (st_.GrabCard != 1 || !libs_.iv4) {
+        GraySource::ReadPixels(xs, ys, n, out);
+        return;
+    }
+    // The card's coordinates: 16-bit sums, wrapping as colorY's do.
+    const int16_t ox = st_.ImageXOffset, oy = st_.ImageYOffset;
+    const int32_t width = st_.ImagePixWidth, height = st_.ImagePixHeight;
+    auto inside = [&](int16_t px, int16_t py) {
+        return 1 < px && px < width && 1 < py && py < height;
+    };
+    int i = 0;
+    while (i < n) {
+        const auto px = static_cast<int16_t>(xs[i] + ox), py = static_cast<int16_t>(ys[i] + oy);
+        if (!inside(px, py)) {
+            out[i++] = 0;
+            continue;
+        }
+        // The longest run from i of inside pixels one step apart along a row
+        // (dy 0) or a column (dx 0), always the same way.
+        int dx = 0, dy = 0, end = i + 1;
+        if (end < n) {
+            dx = static_cast<int16_t>(xs[end] + ox) - px;
+            dy = static_cast<int16_t>(ys[end] + oy) - py;
+            if ((dy == 0 && (dx == 1 || dx == -1)) || (dx == 0 && (dy == 1 || dy == -1))) {
+                int16_t lx = px, ly = py;
+                while (end < n) {
+                    const auto cx = static_cast<int16_t>(xs[end] + ox);
+                    const auto cy = static_cast<int16_t>(ys[end] + oy);
+                    if (cx - lx != dx || cy - ly != dy || !inside(cx, cy)) break;
+                    lx = cx, ly = cy;
+                    ++end;
+                }
+            } else {
+                dx = dy = 0;
+            }
+        }
+        const int len = end - i;
+        const bool back = dx < 0 || dy < 0;
+        const auto x0 = static_cast<int16_t>(dx < 0 ? px - (len - 1) : px);
+        const auto y0 = static_cast<int16_t>(dy < 0 ? py - (len - 1) : py);
+        run_.assign(static_cast<size_t>(len), 0u);
+        const int32_t r =
+            libs_.iv4->IV4RdPixelRect(x0, y0, dy == 0 ? len : 1, dy == 0 ? 1 : len, run_.data(), 1);
+        if (check_) check_(r);
+        const uint32_t* v = run_.data();
+        double* o = out + i;
+        if (back)
+            for (int k = 0; k < len; ++k)
+                o[k] = static_cast<int16_t>(v[len - 1 - k] & 0xFFFFu);
+        else
+            for (int k = 0; k < len; ++k)
+                o[k] = static_cast<int16_t>(v[k] & 0xFFFFu);
+        i = end;
+    }
+}
+
 double CaptureGraySource::colorY(int16_t x, int16_t y) {
     switch (st_.GrabCard) {
     case 1: {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace imagetools {
 
@@ -17,6 +18,10 @@ public:
     virtual ~GraySource() = default;
     // Gray of the pixel (x, y), nominally 0 to 255.
     virtual double colorY(int16_t x, int16_t y) = 0;
+    // Grays of the n pixels (xs[i], ys[i]) into out[0 .. n): the values n
+    // calls of colorY give. Sources that can read a run of neighbouring
+    // pixels at once do so.
+    virtual void ReadPixels(const int16_t* xs, const int16_t* ys, int n, double* out);
 };
 
 // The capture state the pixel reads depend on, kept by the image window.
@@ -40,6 +45,9 @@ public:
     void SetPicture(const QImage* picture) { picture_ = picture; }
     void SetCaptureLibs(platform::devices::CaptureLibs libs) { libs_ = libs; }
     double colorY(int16_t x, int16_t y) override;
+    // The IV4 card reads each run of pixels along a row or a column with one
+    // call (one result code per call); the other sources read pixel by pixel.
+    void ReadPixels(const int16_t* xs, const int16_t* ys, int n, double* out) override;
 
     // Gray of a colour value (red in the low byte) by the luminance formula.
     static double GrayOfColour(int32_t c);
@@ -49,6 +57,7 @@ private:
     platform::devices::CaptureLibs libs_;
     const QImage* picture_;
     std::function<void(int32_t)> check_;
+    std::vector<uint32_t> run_;
 };
 
 } // namespace imagetools

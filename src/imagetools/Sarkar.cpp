@@ -78,13 +78,16 @@ struct KernelTable {
     double alpha = 0, sigma = 0;
     int W = 0;
     std::vector<double> A, B;
+    std::vector<double> C; // B - k A, as the sum takes it
 };
 
 const KernelTable& TableFor(double a, double s) {
     thread_local std::array<KernelTable, 16> tables;
     thread_local size_t next = 0;
+    thread_local const KernelTable* last = nullptr;
+    if (last && last->sigma == s && last->alpha == a) return *last;
     for (const KernelTable& t : tables)
-        if (t.W > 0 && t.sigma == s && t.alpha == a) return t;
+        if (t.W > 0 && t.sigma == s && t.alpha == a) return *(last = &t);
     KernelTable& t = tables[next];
     next = (next + 1) % tables.size();
     t.alpha = a;
@@ -92,12 +95,15 @@ const KernelTable& TableFor(double a, double s) {
     t.W = SarkarWindow(s);
     t.A.assign(2 * static_cast<size_t>(std::max(t.W, 0)), 0);
     t.B.assign(t.A.size(), 0);
+    t.C.assign(t.A.size(), 0);
     for (int k = -t.W; k <= t.W - 1; ++k) {
         const auto kk = static_cast<int16_t>(k);
         const size_t i = static_cast<size_t>(k + t.W);
         t.A[i] = k < 0 ? AnN_Sm_h_Sarkar(kk, a, s) : AnP_Sm_h_Sarkar(kk, a, s);
         t.B[i] = k < 0 ? BnN_Sm_h_Sarkar(kk, a, s) : BnP_Sm_h_Sarkar(kk, a, s);
+        t.C[i] = t.B[i] - k * t.A[i];
     }
+    last = &t;
     return t;
 }
 } // namespace
@@ -105,19 +111,30 @@ const KernelTable& TableFor(double a, double s) {
 double S_Sarkar(const ProfileSamples& p, int16_t n, double a, double s, int16_t count) {
     const KernelTable& t = TableFor(a, s);
     const int W = t.W;
+    const double* A = t.A.data();
+    const double* C = t.C.data();
+    double S = 0;
+    if (n - W >= 1 && n + W <= count) {
+        // The whole window lies on the line: the samples themselves.
+        const double* f = &p[static_cast<size_t>(n - W)];
+        double f1 = f[0];
+        for (int i = 0; i < 2 * W; ++i) {
+            const double f2 = f[i + 1];
+            S = C[i] * (f2 - f1) + (f1 * A[i] + S);
+            f1 = f2;
+        }
+        return S;
+    }
     // The profile at whole positions: f_signal's value there, the sample
     // itself held at the line's ends.
     auto f = [&](int x) {
         return p[static_cast<size_t>(std::clamp(x, 1, std::max<int>(count, 1)))];
     };
-    double S = 0;
     double f1 = f(n - W);
     for (int k = -W; k <= W - 1; ++k) {
         const size_t i = static_cast<size_t>(k + W);
-        const double A = t.A[i];
-        const double B = t.B[i];
         const double f2 = f(n + k + 1);
-        S = (B - k * A) * (f2 - f1) + (f1 * A + S);
+        S = C[i] * (f2 - f1) + (f1 * A[i] + S);
         f1 = f2;
     }
     return S;
