@@ -22,6 +22,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.view = &view3dLink_;
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
+    autoToolsLink_.SetOptics(opticsLink_);
     p_.counters.Context().neighbours = &readerLink_;
     readerLink_.SetMotion(&motionLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
@@ -97,6 +98,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
     motionLink_.WireMenus();
+    autoToolsLink_.WireMenus(*main_);
     return *main_;
 }
 

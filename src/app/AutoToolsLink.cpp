@@ -4,17 +4,27 @@
 
 #include "app/AppParts.h"
 #include "app/ImageLink.h"
+#include "app/OpticsLink.h"
 #include "autotools/FrameSnapshot.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
+#include "optics/ScaleCalibration.h"
+#include "optics/ScaleCheck.h"
+#include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
 
 namespace app {
 
 AutoToolsLink::AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach)
-    : p_(parts), image_(image), teach_(teach) {}
+    : p_(parts), image_(image), teach_(teach) {
+    timeTools_.setInterval(200);
+    QObject::connect(&timeTools_, &QTimer::timeout, [this] {
+        if (tools_) tools_->TimeTools_Timer();
+    });
+}
 
 AutoToolsLink::~AutoToolsLink() = default;
 
@@ -22,6 +32,14 @@ void AutoToolsLink::Create() {
     if (!p_.cycle || tools_) return;
     tools_ = std::make_unique<autotools::AutoTools>(*this, *p_.cycle);
     p_.cycle->SetToolHandOver(this);
+}
+
+void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
+    main.WireItem("mnuImageScreenCalibration", [this] {
+        EnableQuickButton(36, false);
+        EnableQuickButton(37, false);
+        AutoToolsSub(22);
+    });
 }
 
 void AutoToolsLink::AutoToolsSub(int16_t command) {
@@ -88,7 +106,9 @@ void AutoToolsLink::StartCommand(const std::string& code) {
     if (p_.cycle) commands::StartByCode(*p_.cycle, code, 1);
 }
 
-void AutoToolsLink::EndMeasuCmd() {}
+void AutoToolsLink::EndMeasuCmd() {
+    if (p_.cycle) commands::EndMeasuCmd(*p_.cycle);
+}
 
 void AutoToolsLink::SetFixedPointCount(bool fixed) {
     p_.state.FixedPointCount = fixed;
@@ -127,19 +147,19 @@ void AutoToolsLink::ClearTaught() {
 }
 
 autotools::ImageCalibration AutoToolsLink::Calibration() {
+    // The program's one lens calibration (pixel units while "116" is armed).
     autotools::ImageCalibration c;
-    image::frmIMAGE* w = p_.w.image;
-    if (!w) return c;
-    const image::ImageSettings& s = w->Settings;
-    c.ScaleLength = s.ScaleLength, c.ScaleLengthX = s.ScaleLengthX, c.ScaleLengthY = s.ScaleLengthY;
-    c.ScaleAngle = s.ScaleAngle;
+    const optics::LensCalibration& l = p_.optics.Lens;
+    c.ScaleLength = l.ScaleLength, c.ScaleLengthX = l.ScaleLengthX, c.ScaleLengthY = l.ScaleLengthY;
+    c.ScaleAngle = l.ScaleAngle;
     // The cross-line point: X of the vertical line, Y of the horizontal one.
-    c.CrossX = w->Reticle.Line2.X1, c.CrossY = w->Reticle.Line1.Y1;
+    if (image::frmIMAGE* w = p_.w.image)
+        c.CrossX = w->Reticle.Line2.X1, c.CrossY = w->Reticle.Line1.Y1;
     return c;
 }
 
 int16_t AutoToolsLink::ScaleNo() {
-    return p_.w.image ? p_.w.image->Settings.ScaleNo : 0;
+    return p_.optics.Lens.ScaleNo;
 }
 
 autotools::ToolSettings AutoToolsLink::Settings() {
@@ -214,6 +234,61 @@ void AutoToolsLink::SetAutoToolKind(int32_t kind) {
 
 void AutoToolsLink::ShowError(const std::string& description) {
     p_.ui.MsgBox(description, platform::vbOKOnly, p_.state.AppTitle);
+}
+
+int16_t AutoToolsLink::CalibrationCircleRuns() {
+    return optics::CircleRunsPerGroup(p_.optics.Cal_Scalemode, p_.kernel.MinPointCount);
+}
+
+bool AutoToolsLink::RescaleTableUsable() {
+    return p_.optics.Rescale.RescaleTableLoaded == -1;
+}
+
+double AutoToolsLink::RescaleFactorAt(double x, double y) {
+    optics::RescaleState& r = p_.optics.Rescale;
+    r.RescaleFactor = optics::GetRescaleFactor(r, x, y);
+    return r.RescaleFactor;
+}
+
+int32_t AutoToolsLink::RescaleCount() {
+    return p_.optics.Rescale.RescaleCount;
+}
+
+double AutoToolsLink::AddRescaleCircle(double cx, double cy, double radius) {
+    return p_.optics.Rescale.AddCalibrationCircle(cx, cy, radius);
+}
+
+void AutoToolsLink::SaveRescaleTable() {
+    optics::RescaleState& r = p_.optics.Rescale;
+    r.RescaleTableLoaded = -1;
+    std::string why;
+    if (!optics::SaveRescaleTable(r, p_.optics.Lens.ScaleNo, platform::files::ProgramFolder(),
+                                  &why))
+        ShowError(why);
+}
+
+void AutoToolsLink::EnterCalibrationMode() {
+    if (optics_ && p_.cycle) optics_->Scale().EnterCalibrationMode(*p_.cycle);
+}
+
+void AutoToolsLink::EnterScaleCheckMode() {
+    if (p_.cycle) optics::EnterScaleCheckMode(*p_.cycle, p_.optics.Rescale);
+}
+
+void AutoToolsLink::Beep() {
+    p_.ui.Beep();
+}
+
+void AutoToolsLink::EnableQuickButton(int index, bool enabled) {
+    if (quickpanel::frmVEQUICK* q = p_.w.quick)
+        if (QPushButton* b = q->cmdRepeat(index)) b->setEnabled(enabled);
+}
+
+void AutoToolsLink::SetTimeTools(bool enabled) {
+    if (enabled)
+        timeTools_.start();
+    else
+        timeTools_.stop();
 }
 
 } // namespace app

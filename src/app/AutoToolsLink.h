@@ -6,25 +6,34 @@
 // clearing of the tool mode.
 #include <memory>
 
+#include <QTimer>
+
 #include "autotools/AutoTools.h"
 #include "measuring/CommandCycle.h"
 
 namespace shell {
 class TeachCommandHost;
-}
+class MDIFormType;
+} // namespace shell
 
 namespace app {
 
 struct AppParts;
 class ImageLink;
+class OpticsLink;
 
 class AutoToolsLink : public autotools::AutoToolsHost, public measuring::ToolHandOver {
 public:
     AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach);
     ~AutoToolsLink() override;
 
+    void SetOptics(OpticsLink& optics) { optics_ = &optics; }
     // Once the command cycle exists.
     void Create();
+    // The main window's items of the tools (the screen calibration).
+    void WireMenus(shell::MDIFormType& main);
+    // The stage-follow timer of the rescaling check (200 ms).
+    QTimer& TimeTools() { return timeTools_; }
     autotools::AutoTools* Engine() { return tools_.get(); }
     // A tool command from the quick panel, a double click or the tick.
     void AutoToolsSub(int16_t command);
@@ -63,6 +72,17 @@ public:
     void MachToWork(float& x, float& y, float& z) override;
     void SetAutoToolKind(int32_t kind) override;
     void ShowError(const std::string& description) override;
+    int16_t CalibrationCircleRuns() override;
+    bool RescaleTableUsable() override;
+    double RescaleFactorAt(double x, double y) override;
+    int32_t RescaleCount() override;
+    double AddRescaleCircle(double cx, double cy, double radius) override;
+    void SaveRescaleTable() override;
+    void EnterCalibrationMode() override;
+    void EnterScaleCheckMode() override;
+    void Beep() override;
+    void EnableQuickButton(int index, bool enabled) override;
+    void SetTimeTools(bool enabled) override;
 
 private:
     bool QuickEnabled(int index) const;
@@ -70,7 +90,9 @@ private:
     AppParts& p_;
     ImageLink& image_;
     shell::TeachCommandHost& teach_;
+    OpticsLink* optics_ = nullptr;
     std::unique_ptr<autotools::AutoTools> tools_;
+    QTimer timeTools_;
     // Stand-ins while the image window is not there.
     imagetools::ToolSet noTools_;
     QImage noLayer_{640, 480, QImage::Format_RGB32};

@@ -141,6 +141,9 @@ struct AutoToolState {
     int16_t MeasyType = 0;
     int16_t R01_Start = 0;
     int16_t ToolScanActive = 0;
+    // The stage position (software zero off) at which the circle tool last
+    // matched the image during the rescaling check, and of a replayed move.
+    float R01_X = 0, R01_Y = 0, R01_Z = 0;
     double ToolRunStart = 0, ToolRunEnd = 0;
     EdgePointBuffer Buffer;
     ImageResults Results;

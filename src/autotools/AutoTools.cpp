@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace autotools {
 
@@ -118,9 +120,29 @@ void AutoTools::AutoToolsSub(int16_t command) {
     case 23:
         Arm(command);
         return;
+    case 8:
+    case 22:
+        ArmCalibration(command);
+        return;
     default:
         return;
     }
+}
+
+void AutoTools::ArmCalibration(int16_t command) {
+    imagetools::ToolSet& t = host_.Tools();
+    t.CheckEdit = 0;
+    st_.SearchToolKind = 0;
+    st_.AutoToolKind = command;
+    t.AutoToolKind = command;
+    host_.SetAutoToolKind(command);
+    st_.CalPtCount = 0;
+    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
+    host_.Repaint();
+    if (command == 8)
+        host_.EnterCalibrationMode();
+    else
+        host_.EnterScaleCheckMode();
 }
 
 void AutoTools::Arm(int16_t command) {
@@ -221,6 +243,9 @@ void AutoTools::Pass() {
     } else if (type == 6) {
         drawn = t.ArcToolState == 0;
         if (drawn) RunToolPass(x, y, Anchor::Stage, 6);
+    } else if (type == 22 && cycle_.State().CurMeasuCode == "117") {
+        drawn = t.CircleToolState == 0;
+        if (drawn) RunToolPass(x, y, Anchor::Stage, 4);
     }
     st_.LastToolCalType = st_.AutoToolCalType;
     st_.AutoToolCalType = 0;
@@ -300,7 +325,18 @@ void AutoTools::Calculate() {
             run(t.BoxToolState, Anchor::Stage, 2);
         break;
     case 4:
-        if (cycle_.State().CurMeasuCode != "116") run(t.CircleToolState, Anchor::Tool, 4);
+        if (cycle_.State().CurMeasuCode != "116") {
+            run(t.CircleToolState, Anchor::Tool, 4);
+        } else {
+            // The scale calibration takes its circles at the stage position,
+            // as many as its method asks of one calculation.
+            drawn = t.CircleToolState == 0;
+            const int16_t runs = drawn ? host_.CalibrationCircleRuns() : 0;
+            for (int16_t i = 0;
+                 i < runs && cycle_.State().CurMeasuCode == "116" && cycle_.RemainingPoints() >= 1;
+                 ++i)
+                RunToolPass(x, y, Anchor::Stage, 4);
+        }
         break;
     case 5:
         run(t.ArcToolState, Anchor::Tool, 5);
@@ -316,6 +352,15 @@ void AutoTools::Calculate() {
         break;
     case 10:
         run(t.ArcToolState, Anchor::Tool, 7);
+        break;
+    case 22:
+        if (cycle_.State().CurMeasuCode == "117") {
+            // The end of the rescaling check: a table of 9 circles or more
+            // is saved and put in use.
+            EnableTimeTools(false);
+            if (host_.RescaleCount() > 8) host_.SaveRescaleTable();
+            host_.EndMeasuCmd();
+        }
         break;
     default:
         break;
@@ -706,14 +751,18 @@ void AutoTools::FitCircle() {
     const CircleFit fit = FitCircleTrimmed(pts, KeepFraction(set.CI_Trim_mod_ave), start,
                                            CircleTest::Relative, set.CI_Result);
     st_.LastCircle = fit;
-    const std::string& code = cycle_.State().CurMeasuCode;
+    // A copy: the calibration steps may finish the command.
+    const std::string code = cycle_.State().CurMeasuCode;
+    const bool calibrating = IsCalibrationCode(code);
     if (code != "116") KeepInPointBuf(pts, fit.Kept);
     ImageResults& r = st_.Results;
     r.ImgCirCX = static_cast<float>(fit.CX), r.ImgCirCY = static_cast<float>(fit.CY);
     r.ImgCirR = static_cast<float>(fit.R), r.ImgCirForm = static_cast<float>(fit.Form);
-    // The overlay: the concentric-gauge offset moves only the drawing.
+    // The overlay: the concentric-gauge offset moves only the drawing and
+    // the rescaling query. Calibration runs fit in pixels.
     double cx = fit.CX, cy = fit.CY, radius = fit.R;
-    if (!IsCalibrationCode(code) && cal_.Calibrated()) {
+    const bool stageUnits = !calibrating && cal_.Calibrated();
+    if (stageUnits) {
         double ox = 0, oy = 0;
         GaugeOffset(ox, oy);
         cx += ox, cy += oy;
@@ -723,12 +772,77 @@ void AutoTools::FitCircle() {
     host_.Surface().Circle(static_cast<float>(cx), static_cast<float>(cy),
                            static_cast<float>(radius));
     host_.Repaint();
-    if (IsCalibrationCode(code) || code == "999") {
+    if (!calibrating && host_.RescaleTableUsable()) {
+        const double factor = host_.RescaleFactorAt(cx, cy);
+        st_.RescaleFactor = factor;
+        r.ImgCirR = static_cast<float>(fit.R / factor);
+    }
+    if (code == "116") ScaleCalibrationRow();
+    if (code == "117") RescaleCalibrationRow();
+    if (calibrating || code == "999") {
         buf.Reset();
         return;
     }
     AutoToolsResult(3);
     buf.Reset();
+}
+
+void AutoTools::ScaleCalibrationRow() {
+    // The circles still expected count down in the measuring window; the
+    // label's change finishes the calibration with the last one.
+    kernel::KernelState& ks = cycle_.Kernel();
+    const auto remaining = static_cast<int32_t>(cycle_.RemainingPoints());
+    const int32_t row = ks.MinPointCount - remaining + 1;
+    if (remaining < 1 || row < 1 || row > kernel::kPointBufLast)
+        throw std::out_of_range("calibration circle beyond the expected rows");
+    kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(row)];
+    const ImageResults& r = st_.Results;
+    p.V1 = cal_.SaveROx, p.V2 = cal_.SaveROy;
+    p.V4 = r.ImgCirCX, p.V5 = r.ImgCirCY, p.V6 = r.ImgCirR;
+    cycle_.SetRemainingPoints(remaining - 1);
+    cycle_.SetPointCountLabel(remaining - 1);
+}
+
+void AutoTools::RescaleCalibrationRow() {
+    host_.Beep();
+    ImageResults& r = st_.Results;
+    measuring::WindowModel& model = cycle_.Model();
+    const int32_t count = host_.RescaleCount();
+    if (count == std::numeric_limits<int32_t>::max())
+        throw std::overflow_error("rescaling table full");
+    if (count == 0) {
+        host_.AddRescaleCircle(r.ImgCirCX, r.ImgCirCY, r.ImgCirR);
+        host_.StagePosition(st_.R01_X, st_.R01_Y, st_.R01_Z);
+        ++model.pnlNonLimitPointCount;
+        EnableTimeTools(true);
+    } else {
+        r.ImgCirR = static_cast<float>(host_.AddRescaleCircle(r.ImgCirCX, r.ImgCirCY, r.ImgCirR));
+        ++model.pnlNonLimitPointCount;
+        if (model.pnlNonLimitPointCount >= 8) host_.EnableQuickButton(37, true);
+    }
+    cycle_.Changed();
+}
+
+void AutoTools::EnableTimeTools(bool on) {
+    timeTools_ = on;
+    host_.SetTimeTools(on);
+}
+
+void AutoTools::TimeTools_Timer() {
+    float x = 0, y = 0, z = 0;
+    host_.StagePosition(x, y, z);
+    if (st_.R01_X - x != 0 || st_.R01_Y - y != 0) {
+        imagetools::ToolSet& t = host_.Tools();
+        imagetools::DrawSurface& s = host_.Surface();
+        const ImageCalibration c = host_.Calibration();
+        imagetools::DelToolElem(t, s, 0, 0);
+        t.CircleToolCX += static_cast<float>((st_.R01_X - x) * c.ScaleLengthX);
+        t.CircleToolCY += static_cast<float>((st_.R01_Y - y) * c.ScaleLengthY);
+        imagetools::DelToolElem(t, s, 1, 0);
+        host_.Repaint();
+        st_.R01_X = x, st_.R01_Y = y;
+    }
+    if (cycle_.State().CurMeasuCode != "117") EnableTimeTools(false);
 }
 
 void AutoTools::FitArc() {

@@ -83,6 +83,31 @@ public:
     virtual void SetAutoToolKind(int32_t kind) {}
     // A failure's description in a box with the program title.
     virtual void ShowError(const std::string& description) {}
+
+    // --- the optics calibrations the circle tool feeds
+    // Circle runs of one calculation under the scale calibration "116" for
+    // its method (0: the method takes no circles).
+    virtual int16_t CalibrationCircleRuns() = 0;
+    // The field rescaling table of the current magnification: whether it is
+    // in use for correction, and its factor at an image point (kept as the
+    // last factor applied).
+    virtual bool RescaleTableUsable() = 0;
+    virtual double RescaleFactorAt(double x, double y) = 0;
+    // The rescaling calibration's rows: their number, and one more circle
+    // (centre and radius in pixels); returns the row's factor.
+    virtual int32_t RescaleCount() = 0;
+    virtual double AddRescaleCircle(double cx, double cy, double radius) = 0;
+    // The table of the current magnification saved and put in use.
+    virtual void SaveRescaleTable() = 0;
+    // The calibration commands' arming: the pixel scale ("116") and the
+    // field rescaling check ("117").
+    virtual void EnterCalibrationMode() = 0;
+    virtual void EnterScaleCheckMode() = 0;
+    virtual void Beep() = 0;
+    // A quick-panel button made usable or not.
+    virtual void EnableQuickButton(int index, bool enabled) = 0;
+    // The stage-follow timer (TimeTools_Timer every 200 ms while on).
+    virtual void SetTimeTools(bool enabled) = 0;
 };
 
 class AutoTools {
@@ -116,9 +141,15 @@ public:
     // The calibration the last run converted with (its reference point set).
     const ImageCalibration& RunCalibration() const { return cal_; }
 
+    // The stage-follow timer's tick: while the rescaling check runs, the
+    // circle tool follows the stage's moves on the image.
+    void TimeTools_Timer();
+    bool TimeToolsEnabled() const { return timeTools_; }
+
 private:
     enum class Anchor : uint8_t { Tool, Stage };
     void Arm(int16_t command);
+    void ArmCalibration(int16_t command);
     void Pass();
     void Calculate();
     void RunToolPass(float x, float y, Anchor anchor, int16_t calType);
@@ -137,6 +168,10 @@ private:
     void GuardedTrim(int16_t trimType);
     void FitLine();
     void FitCircle();
+    // The calibration steps of a fitted circle under "116" and "117".
+    void ScaleCalibrationRow();
+    void RescaleCalibrationRow();
+    void EnableTimeTools(bool on);
     void FitArc();
     void KeepInPointBuf(const std::vector<Pt>& pts, const std::vector<int>& kept);
     void GaugeOffset(double& ox, double& oy);
@@ -150,6 +185,7 @@ private:
     ImageCalibration cal_;
     float SaveROx_ = 0, SaveROy_ = 0;
     double gaugePixX_ = 0, gaugePixY_ = 0;
+    bool timeTools_ = false;
 };
 
 } // namespace autotools

@@ -9,6 +9,8 @@
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
 #include "kernel/Transforms.h"
+#include "optics/RescaleTable.h"
+#include "optics/ScaleCheck.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
 
@@ -35,7 +37,7 @@ struct RigHost : autotools::AutoToolsHost {
 
     void ShowMessage(int16_t number, bool) override { messages.push_back(number); }
     void StartCommand(const std::string& code) override { commands::StartByCode(*cycle, code, 1); }
-    void EndMeasuCmd() override {}
+    void EndMeasuCmd() override { commands::EndMeasuCmd(*cycle); }
     void SetFixedPointCount(bool fixed) override { cycle->Shell().FixedPointCount = fixed; }
     void StagePosition(float& x, float& y, float& z) override {
         const auto p = machine->Position();
@@ -79,6 +81,33 @@ struct RigHost : autotools::AutoToolsHost {
     void MachToWork(float& x, float& y, float& z) override {
         kernel::MachToWorkPoint(cycle->Kernel(), x, y, z);
     }
+
+    // The optics' side of the calibrations.
+    int16_t circleRuns = 0;
+    optics::RescaleState rescale;
+    int saves = 0, beeps = 0, calibrationStarts = 0;
+    bool timeTools = false;
+    std::vector<std::pair<int, bool>> quickButtons;
+    int16_t CalibrationCircleRuns() override { return circleRuns; }
+    bool RescaleTableUsable() override { return rescale.RescaleTableLoaded == -1; }
+    double RescaleFactorAt(double x, double y) override {
+        return rescale.RescaleFactor = optics::GetRescaleFactor(rescale, x, y);
+    }
+    int32_t RescaleCount() override { return rescale.RescaleCount; }
+    double AddRescaleCircle(double cx, double cy, double radius) override {
+        return rescale.AddCalibrationCircle(cx, cy, radius);
+    }
+    void SaveRescaleTable() override {
+        rescale.RescaleTableLoaded = -1;
+        ++saves;
+    }
+    void EnterCalibrationMode() override { ++calibrationStarts; }
+    void EnterScaleCheckMode() override { optics::EnterScaleCheckMode(*cycle, rescale); }
+    void Beep() override { ++beeps; }
+    void EnableQuickButton(int index, bool enabled) override {
+        quickButtons.emplace_back(index, enabled);
+    }
+    void SetTimeTools(bool enabled) override { timeTools = enabled; }
 };
 
 struct ToolRig : CycleParts<> {
