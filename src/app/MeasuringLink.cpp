@@ -17,10 +17,10 @@
 
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
-#include "app/View3DLink.h"
 #include "app/ElemMemoLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
+#include "app/View3DLink.h"
 #include "commands/Arming.h"
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
@@ -28,6 +28,7 @@
 #include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"
 #include "counters/frmCounter.h"
+#include "counters/frmSimulator.h"
 #include "counters/frmUset.h"
 #include "dialogs/Form10.h"
 #include "dialogs/StepValueDialogs.h"
@@ -124,14 +125,27 @@ void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
     measuring::frmVEDUMMY wait(p_.counters.Context(), options, p_.counters.State().TimeInterval,
                                p_.w.counter.data(), p_.w.main);
     // The simulated machine's strip stays in reach: the approach is touched
-    // or backed off with it.
+    // or backed off with it. The wait window may lie off the screen, so the
+    // strip says what the program waits for.
+    counters::frmSimulator* strip = nullptr;
     if (p_.w.main)
-        if (auto* dock = p_.w.main->findChild<QDockWidget*>("SimulatorDock"))
+        if (auto* dock = p_.w.main->findChild<QDockWidget*>("SimulatorDock")) {
             wait.KeepInReach({dock});
+            strip = dock->findChild<counters::frmSimulator*>();
+        }
+    if (strip)
+        strip->SetHint(options.autoDummy
+                           ? QString("Waiting for the approach point: move the probe more than "
+                                     "%1 %2 away from the last touch")
+                                 .arg(options.autoDummyLength)
+                                 .arg(p_.kernel.IsInchDisplay() ? "inch" : "mm")
+                           : QString("Waiting for the approach point: touch once more or "
+                                     "press OK"));
     // The polling loop stays quiet while the window waits.
     const bool polling = p_.w.vemm && p_.w.vemm->Timer1->isActive();
     if (polling) p_.w.vemm->Timer1->stop();
     wait.Run();
+    if (strip) strip->SetHint({});
     if (polling && p_.w.vemm) p_.w.vemm->Timer1->start(p_.counters.State().TimeInterval);
 }
 

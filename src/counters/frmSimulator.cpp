@@ -29,6 +29,11 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     probe_ = new QLabel(this);
     state->addWidget(position_);
     state->addWidget(probe_);
+    hint_ = new QLabel(this);
+    hint_->setObjectName("Hint");
+    hint_->setStyleSheet("color: #b00000; font-weight: bold");
+    hint_->hide();
+    state->addWidget(hint_);
     state->addStretch();
     top->addLayout(state);
 
@@ -153,6 +158,11 @@ void frmSimulator::Refresh() {
                         .arg(m_.ProbeDeflected() ? "deflected" : "free")
                         .arg(m_.TouchCount())
                         .arg(m_.Moving() ? ", moving" : ""));
+}
+
+void frmSimulator::SetHint(const QString& text) {
+    hint_->setText(text);
+    hint_->setVisible(!text.isEmpty());
 }
 
 void frmSimulator::keyPressEvent(QKeyEvent* event) {

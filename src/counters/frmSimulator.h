@@ -31,6 +31,8 @@ public:
     void TouchToward(double dx, double dy, double dz);
     double Step() const;
     void Refresh();
+    // A line telling the hand what the program waits for; empty hides it.
+    void SetHint(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,6 +41,7 @@ private:
     platform::sim::SimMachine& m_;
     QLabel* position_;
     QLabel* probe_;
+    QLabel* hint_;
     QComboBox* step_;
     QComboBox* wheelAxis_;
     QDial* wheel_;

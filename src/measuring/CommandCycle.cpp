@@ -332,7 +332,9 @@ void CommandCycle::cmd3dCal_Click() {
         // The position just stored is the approach point of probe points:
         // the finish compensates by it without a wait. (Clearing the touch
         // flag here would report a probed bore a tip diameter too small.)
-        approachHeld_ = ctx_.cs.ProbeTouched;
+        // A stage still standing at the last touch tells no side: the
+        // finish then waits for the probe to back off instead.
+        approachHeld_ = ctx_.cs.ProbeTouched && !StillAtLastTouch(taken);
         ctx_.prompt.Beep();
     } else if (ctx_.cs.Comm1.PortOpen && ctx_.cs.Comm1.InBufferCount() > 0 &&
                taken + 1 <= kernel::kPointBufLast) {
@@ -349,6 +351,16 @@ void CommandCycle::cmd3dCal_Click() {
     if (IsAutoCommand()) host_->AutoRecognize();
     SetRemainingPoints(0);
     SetPointCountLabel(0);
+}
+
+bool CommandCycle::StillAtLastTouch(int32_t taken) const {
+    if (taken < 1 || taken + 1 > kernel::kPointBufLast) return false;
+    const auto& last = ctx_.ks.PointBuf[static_cast<size_t>(taken)];
+    const auto& here = ctx_.ks.PointBuf[static_cast<size_t>(taken + 1)];
+    // Closer than a micrometre: the reading of the touch itself.
+    constexpr double kSame = 0.001;
+    const double dx = here.V1 - last.V1, dy = here.V2 - last.V2, dz = here.V3 - last.V3;
+    return dx * dx + dy * dy + dz * dz < kSame * kSame;
 }
 
 void CommandCycle::DrawCrossLine(float x, float y, float z) {

@@ -235,6 +235,8 @@ private:
     void PutWorkSystem(const WorkSystem& w);
     void RunCompletion();
     void RestoreLog(const std::string& saved);
+    // The reading after the last of `taken` points equals that point.
+    bool StillAtLastTouch(int32_t taken) const;
 
     counters::CounterContext& ctx_;
     shell::ShellState& shell_;

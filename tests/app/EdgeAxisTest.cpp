@@ -77,7 +77,8 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     auto& cycle = application->Cycle();
     ASSERT_TRUE(cycle.IsAutoCommand());
     for (double x : {80.0, 120.0, 160.0, 200.0})
-        Touch({x, 100, 6}, {0, 0, -1}); // along the plate's top face
+        Touch({x, 100, 6}, {0, 0, -1});   // along the plate's top face
+    Machine().SetPosition({200, 100, 6}); // backed off above the last touch
     application->MeasuringWindow()->cmd3dCal->click();
     const auto& stack = application->Kernel().ElemStack;
     ASSERT_EQ(stack[1].Type, "LI");

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -224,5 +225,43 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack[1].Type == "PT"; }, 2000));
     EXPECT_EQ(stack[2].Type, "LI");
     EXPECT_NEAR(stack[1].V1, 140 - zero.x, 3e-3);
+    ExpectNoBox();
+}
+
+// "Cal" pressed while the stage still stands at the last touch tells the
+// program nothing about the probe's side: it waits for the probe to back off
+// before it compensates, and the boss comes out its true size (taking the
+// touch itself as the approach point made it a tip diameter too large).
+TEST_F(NewUserWalk, CalculateAtTheLastTouchWaitsForTheProbeToBackOff) {
+    const Vec3 boss{150, 130, 5}; // boss1, D 16, 10 high
+    const double r = 8;
+    PressKey("auto");
+    TouchEach({{{boss.x - r - 3, boss.y, boss.z}, "+X"},
+               {{boss.x, boss.y - r - 3, boss.z}, "+Y"},
+               {{boss.x + r + 3, boss.y, boss.z}, "-X"},
+               {{boss.x, boss.y + r + 3, boss.z}, "-Y"}});
+    OperatorSteps steps;
+    steps.Then(
+        "calculate", [] { return true; },
+        [&] { QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton); });
+    // The wait window lies off the screen; the simulator's strip says what
+    // the program waits for.
+    auto* hint = SimulatorHand::Find()->findChild<QLabel*>("Hint");
+    ASSERT_NE(hint, nullptr);
+    steps.Then(
+        "the wait window", [&] { return WaitWindow() != nullptr && hint->isVisible(); },
+        [&] {
+            EXPECT_TRUE(hint->text().contains("approach point")) << hint->text().toStdString();
+            hand->SetPosition({boss.x, boss.y + r + 5, boss.z});
+        });
+    ASSERT_TRUE(steps.Run([&] { return !WaitWindow() && !NewestNode().caption.empty(); }))
+        << "waiting for " << steps.Waiting();
+    const Shown shown = NewestNode();
+    SCOPED_TRACE(Dump(shown));
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ExpectShown(shown, "X", boss.x - zero.x);
+    ExpectShown(shown, "Y", boss.y - zero.y);
+    ExpectShown(shown, "D", 2 * r);
+    EXPECT_FALSE(hint->isVisible());
     ExpectNoBox();
 }
