@@ -50,6 +50,7 @@ class AutoToolsLink;
 class CoordLink;
 class ProgramLink;
 class View3DLink;
+class KeyinLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -121,6 +122,8 @@ struct AppParts {
     // The 3-D view's scene (store, meshes, view) and its link.
     view3d::GraphScene graph;
     View3DLink* view = nullptr;
+    // Elements typed by their values.
+    KeyinLink* keyin = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

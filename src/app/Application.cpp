@@ -20,6 +20,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
     p_.program = &programLink_;
     p_.view = &view3dLink_;
+    p_.keyin = &keyinLink_;
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
     autoToolsLink_.SetOptics(opticsLink_);

@@ -9,6 +9,7 @@
 #include "app/CounterLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
+#include "app/KeyinLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
@@ -90,6 +91,7 @@ private:
     IndexSearchLink indexLink_{p_};
     MotionLink motionLink_{p_, mainLink_};
     View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }};
+    KeyinLink keyinLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
+#include "app/KeyinLink.h"
 #include "app/CoordLink.h"
 #include "app/ElemMemoLink.h"
 #include "app/ProgramLink.h"
@@ -345,6 +346,9 @@ void MeasuringLink::WireButtons() {
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
     s.ShowRecallDialog = [this](bool withButtons) { p_.program->ShowRecallDialog(withButtons); };
     s.ShowRepeatWindow = [this] { p_.program->ShowRepeatWindow(); };
+    s.StartPointKeyin = [this] {
+        if (p_.keyin) p_.keyin->Start("119");
+    };
     s.TeachPanel = [this] { p_.program->TeachPanel_Click(); };
     s.Commands["221"] = [this](int16_t flag) { constructions::StartMidPoint(*p_.cycle, flag); };
     s.LayoutReticle = [this] {

@@ -13,6 +13,7 @@
 
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
+#include "app/KeyinLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "commands/Arming.h"
@@ -568,6 +569,22 @@ void ProgramLink::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
         st.StepReady = -1;
+        return;
+    }
+    if (p_.keyin && keyin::IsKeyinCode(code)) {
+        // A typed element: its values are on the parameter line.
+        const std::string params = program_.Line(no + 1);
+        const keyin::ReplayResult r = p_.keyin->ReplayStep(code, params);
+        if (r != keyin::ReplayResult::Done) {
+            RefuseLine(params, r == keyin::ReplayResult::BadLine
+                                   ? "more than twelve values, or a value out of range"
+                                   : "the work axes cannot be inverted");
+            return;
+        }
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
         return;
     }
     // The start, quiet.

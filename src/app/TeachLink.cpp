@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/AppParts.h"
+#include "app/KeyinLink.h"
 #include "app/View3DLink.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
@@ -83,6 +84,7 @@ void TeachLink::NewGraph() {
 }
 
 bool CommandStartLink::CanStart(const std::string& code) {
+    if (keyin::IsKeyinCode(code)) return p_.keyin != nullptr;
     return commands::HasStart(code) || constructions::HasStart(code);
 }
 
@@ -100,6 +102,7 @@ void CommandStartLink::RunCoordItem(const std::string& name) {
 }
 
 bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {
+    if (keyin::IsKeyinCode(code)) return p_.keyin && p_.keyin->Start(code);
     if (constructions::HasStart(code))
         return constructions::StartByCode(*p_.cycle, code, hidePanel);
     return commands::StartByCode(*p_.cycle, code, hidePanel);

@@ -1,0 +1,70 @@
+#include "app/KeyinLink.h"
+
+#include <exception>
+
+#include "app/AppParts.h"
+#include "app/ProgramLink.h"
+#include "app/ReportLink.h"
+#include "app/View3DLink.h"
+#include "keyin/dialogs/frmVEKEYIN.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+
+bool KeyinLink::Start(const std::string& code) {
+    const keyin::KeyinKind* kind = keyin::KindOfCode(code);
+    if (!kind || !p_.cycle) return false;
+    auto& c = *p_.cycle;
+    if (c.FinishRunning()) {
+        // A finish and its dialogs own the element stack until they are done.
+        p_.ui.Beep();
+        return true;
+    }
+    keyin::BeginKeyin(c, state_, *kind);
+    std::optional<keyin::TypedValues> typed;
+    keyin::frmVEKEYIN::Hooks hooks;
+    hooks.msg = p_.msg;
+    hooks.decimalMark = [this] { return p_.state.DecimalMark; };
+    hooks.ok = [this, &c, kind, &typed](const std::array<std::string, keyin::kFieldCount>& texts) {
+        try {
+            std::array<std::string, 2> lines;
+            const auto values = keyin::AcceptKeyin(c, *kind, texts, p_.state.DecimalMark, lines);
+            if (!values) return false;
+            for (const std::string& line : lines)
+                p_.report->AddResultText(line);
+            // Taught once, in millimetres with "." whatever the decimal mark.
+            if (p_.program && p_.program->Teaching())
+                p_.program->Program().RecordStep(std::string("#") + kind->code,
+                                                 {keyin::KeyinParameterLine(*kind, *values)});
+            typed = values;
+            return true;
+        } catch (const std::exception& e) {
+            // The work axes cannot be inverted: nothing was pushed or logged.
+            p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
+            return false;
+        }
+    };
+    hooks.cancel = [&c] {
+        c.Model().Panel3D12 = {};
+        c.Changed();
+    };
+    {
+        keyin::frmVEKEYIN dialog(state_, std::move(hooks), p_.w.main);
+        dialog.LayoutKeyinDialog();
+        dialog.Form_Activate(code);
+        dialog.exec();
+    }
+    const bool ok = state_.KeyinOK == 1 && typed.has_value();
+    if (ok && kind->code == std::string("119") && p_.view) p_.view->ChangeToPick();
+    keyin::FinishKeyin(c, state_, *kind, ok ? typed : std::nullopt);
+    return true;
+}
+
+keyin::ReplayResult KeyinLink::ReplayStep(const std::string& code,
+                                          const std::string& parameterLine) {
+    if (!p_.cycle) return keyin::ReplayResult::NotKeyin;
+    return keyin::ReplayKeyInStep(*p_.cycle, state_, code, parameterLine);
+}
+
+} // namespace app
