@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "app/AutoToolsLink.h"
+#include "app/OpticsLink.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
-#include "app/OpticsLink.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
 
@@ -166,6 +166,10 @@ void ImageLink::AutoToolsSub(int16_t command) {
         p_.autoTools->AutoToolsSub(command);
     else if (p_.w.image)
         p_.w.image->ArmTool(command);
+}
+
+void ImageLink::ShowSetScale(float pixelDistance) {
+    if (optics_) optics_->Scale().ThreeClicks(pixelDistance);
 }
 
 int32_t ImageLink::AutoToolKind() {

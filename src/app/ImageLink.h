@@ -51,6 +51,7 @@ public:
     // until then the quick panel's click-to-move box stays disabled.
     std::function<bool(float x, float y, int16_t motorType)> MoveStage;
 
+    void ShowSetScale(float pixelDistance) override;
     QuickChecks QuickPanelChecks() override;
     bool QuickButtonEnabled(int index) override;
     void AutoToolsSub(int16_t command) override;

@@ -6,7 +6,9 @@
 #include "app/AppParts.h"
 #include "app/ImageLink.h"
 #include "commands/Arming.h"
+#include "counters/PositionReader.h"
 #include "optics/frmConfigScale.h"
+#include "optics/frmSetScale.h"
 #include "platform/files/Files.h"
 #include "shell/MDIFormType.h"
 
@@ -37,6 +39,14 @@ OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(im
         p_.statusBar.Set_StatusBar(key, text);
     };
     h.LensChangerFitted = [] { return false; }; // no lens changer in the program yet
+    h.ShowSetScale = [this] {
+        optics::frmSetScale dialog(*scale_, p_.w.main);
+        dialog.exec();
+    };
+    h.StagePosition = [this](float& x, float& y) {
+        float z = 0;
+        counters::GetScalePosi(p_.cycle->Counters(), x, y, z);
+    };
     scale_ = std::make_unique<optics::ScaleCommand>(p_.optics, std::move(h), p_.state.IniFileName,
                                                     p_.state.DecimalMark);
 }
@@ -108,9 +118,13 @@ void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
 }
 
 void OpticsLink::StartScaleCalibration() {
-    // The tool commands' calibration start clears the drawn tools first.
-    if (p_.w.image) p_.w.image->ClearTools(0);
-    scale_->EnterCalibrationMode(*p_.cycle);
+    // The tools' calibration command: the drawn tools and the clicked
+    // calibration points go first.
+    if (p_.w.image) {
+        p_.w.image->ClearTools(0);
+        p_.w.image->CalPtCount = 0;
+    }
+    if (scale_->EnterCalibrationMode(*p_.cycle)) p_.state.AutoToolKind = 8;
 }
 
 void OpticsLink::LoadRescaleTable(int16_t n) {

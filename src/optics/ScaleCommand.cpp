@@ -1,5 +1,6 @@
 #include "optics/ScaleCommand.h"
 
+#include <cmath>
 #include <vector>
 
 #include "commands/Arming.h"
@@ -107,6 +108,49 @@ void ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
     write("SaveROx", basic::CStr(l.SaveROx, mark_));
     write("SaveROy", basic::CStr(l.SaveROy, mark_));
     armed_ = false;
+}
+
+ScaleCommand::SetScaleTexts ScaleCommand::SetScaleLoad() const {
+    SetScaleTexts t;
+    if (o_.Cal_Scalemode == 1)
+        t.LengthPic = basic::CStr(CalPixelDist, mark_);
+    else if (o_.Cal_Scalemode == 2)
+        t.LengthPic = basic::CStr(CalLineGap, mark_);
+    return t;
+}
+
+void ScaleCommand::ThreeClicks(float pixelDistance) {
+    CalPixelDist = pixelDistance;
+    if (pixelDistance > 0 && host_.ShowSetScale) host_.ShowSetScale();
+}
+
+bool ScaleCommand::SetScaleOK(const std::string& length, const std::string& lengthPic) {
+    auto number = [&](std::string text, double& v) {
+        text = basic::Trim(text);
+        for (char& ch : text)
+            if (ch == '.') ch = mark_;
+        if (!basic::IsNumeric(text, mark_)) return false;
+        v = basic::ToNumber(text, mark_);
+        return std::isfinite(v);
+    };
+    const int16_t method = o_.Cal_Scalemode;
+    double actual = 0, pic = 0;
+    if (!number(length, actual)) return false;
+    if (method == 2 && actual > 0 && !number(lengthPic, pic)) return false;
+    double value = 1;
+    if (actual > 0) value = method == 1 ? CalPixelDist / actual : pic / actual;
+    if (value == 0 || !std::isfinite(value)) return false;
+    ScaleResult r;
+    r.ScaleLength = value;
+    r.ScaleLengthX = o_.Lens.ScaleLengthX * value;
+    r.ScaleLengthY = o_.Lens.ScaleLengthY * value;
+    float x = 0, y = 0;
+    if (host_.StagePosition) host_.StagePosition(x, y);
+    StoreResult(r, x, y);
+    // Method 2's finish runs the common end after the dialog; method 1 has
+    // no finish, so the dialog runs it.
+    if (method == 1) CommonEnd(host_.LensChangerFitted && host_.LensChangerFitted());
+    return true;
 }
 
 void ScaleCommand::CommonEnd(bool lensChanger) {

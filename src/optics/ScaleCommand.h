@@ -31,8 +31,10 @@ struct ScaleCommandHost {
     std::function<void()> ClearImageDrawing;
     // The output-item panel's set-up for the calibration.
     std::function<void()> SetUpOutputItems;
-    // The typed-length dialog of method 2: true when a result was stored.
-    std::function<bool()> ShowSetScale;
+    // The typed-length dialog (methods 1 and 2), modal.
+    std::function<void()> ShowSetScale;
+    // The stage position a stored result belongs to.
+    std::function<void(float& x, float& y)> StagePosition;
     std::function<void(int16_t n)> LoadRescaleTable;
     std::function<void(const std::string& key, const std::string& text)> Set_StatusBar;
     // The tools' image reference point goes back to 0 with a new calibration.
@@ -67,7 +69,24 @@ public:
     void CommonEnd(bool lensChanger);
 
     int16_t ScaleTimes() const;
-    float CalLineGap = 0;
+    float CalLineGap = 0;   // method 2: distance of point 3 from the line of points 1, 2
+    float CalPixelDist = 0; // method 1: the clicked distance in pixels
+
+    // The typed-length dialog's boxes on opening: method 1 shows the clicked
+    // distance as the image length, method 2 the distance of point 3.
+    struct SetScaleTexts {
+        std::string Length, LengthPic;
+    };
+    SetScaleTexts SetScaleLoad() const;
+    // Method 1's third click: the dialog with the clicked distance.
+    void ThreeClicks(float pixelDistance);
+    // The dialog's OK: the scale from the typed actual length (and, in
+    // method 2, the image length), stored with the signs the method left in
+    // ScaleLengthX/Y. False while the dialog has to stay open: a box that
+    // is not a number, or a scale of 0. An actual length of 0 or less gives
+    // the scale 1 (the unit signs are stored). Method 1 then runs the
+    // common end.
+    bool SetScaleOK(const std::string& length, const std::string& lengthPic);
 
 private:
     void Restore();

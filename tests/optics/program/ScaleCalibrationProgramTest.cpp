@@ -12,6 +12,7 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "optics/frmConfigScale.h"
+#include "optics/frmSetScale.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
@@ -160,4 +161,81 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_EQ(lens.ScaleLengthX, 20.04);
     EXPECT_EQ(application->Cycle().State().ScaleNo, 2);
+}
+
+namespace {
+optics::frmSetScale* SetScaleDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<optics::frmSetScale*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+} // namespace
+
+// Method 1: three clicks on the image, two on the bore's left rim and one on
+// its right rim, then the bore's diameter typed in the scale dialog.
+TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
+    Start("[SYSTEM]\nScalemode=1\n[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\n"
+          "ScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n");
+    auto* main = application->MainWindow();
+    main->show();
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
+    application->PollOnce();
+    const platform::sim::Vec3 stage = Machine().Position();
+    const double r = bore.diameter / 2;
+    auto pixel = [&](double x, double y) {
+        const platform::sim::PixelPoint p = Camera().PixelOf(x, y, stage);
+        return QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
+    };
+    const QPoint a = pixel(bore.cx - r, bore.cy - 1), b = pixel(bore.cx - r, bore.cy + 1),
+                 c = pixel(bore.cx + r, bore.cy);
+    ui.inputs = {"plux"};
+    OperatorSteps steps;
+    steps.Then(
+        "scale command", [] { return true; },
+        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            optics::frmConfigScale* d = LensDialog();
+            QTest::keyClicks(d->txtMag, "10x");
+            QTest::mouseClick(d->cmdAdd, Qt::LeftButton);
+        });
+    steps.Then(
+        "three clicks",
+        [&] {
+            return LensDialog() == nullptr && application->Cycle().State().CurMeasuCode == "116";
+        },
+        [&] {
+            for (QPoint p : {a, b, c})
+                QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, p);
+        });
+    steps.Then(
+        "scale dialog", [&] { return SetScaleDialog() != nullptr; },
+        [&] {
+            optics::frmSetScale* d = SetScaleDialog();
+            EXPECT_EQ(d->windowTitle(), "Set Scale");
+            EXPECT_EQ(d->cmdOK->text(), "&Ok");
+            // The clicked distance as the image length.
+            EXPECT_NEAR(d->txtLength_pic->text().toDouble(), c.x() - a.x(), 1.0);
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton); // nothing typed: stays open
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClicks(d->txtLength, "20");
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return SetScaleDialog() == nullptr; })) << steps.Waiting();
+
+    // The clicks land on whole pixels: up to one pixel over the 20 mm.
+    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_EQ(lens.ScaleNo, 2);
+    EXPECT_NEAR(lens.ScaleLength, std::abs(z.scaleX), 1.0 / 20);
+    EXPECT_EQ(lens.ScaleLengthX, lens.ScaleLength);
+    EXPECT_EQ(lens.ScaleLengthY, -lens.ScaleLength);
+    EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLength2")), lens.ScaleLength);
+    EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthY2")), -lens.ScaleLength);
+    EXPECT_EQ(lens.ScaleChosen, 0);
+    // A fourth click opens nothing more.
+    QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, c);
+    EXPECT_EQ(SetScaleDialog(), nullptr);
 }
