@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/AppParts.h"
+#include "app/AutoToolsLink.h"
 #include "app/ImageLink.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
@@ -118,13 +119,16 @@ void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
 }
 
 void OpticsLink::StartScaleCalibration() {
-    // The tools' calibration command: the drawn tools and the clicked
-    // calibration points go first.
-    if (p_.w.image) {
-        p_.w.image->ClearTools(0);
-        p_.w.image->CalPtCount = 0;
+    // The tools' calibration command 8: tool kind 8, no clicked points and
+    // no drawn tools, then the arming.
+    if (p_.w.image) p_.w.image->CalPtCount = 0;
+    if (p_.autoTools) {
+        p_.autoTools->AutoToolsSub(8);
+        return;
     }
-    if (scale_->EnterCalibrationMode(*p_.cycle)) p_.state.AutoToolKind = 8;
+    if (p_.w.image) p_.w.image->ClearTools(0);
+    p_.state.AutoToolKind = 8;
+    scale_->EnterCalibrationMode(*p_.cycle);
 }
 
 void OpticsLink::LoadRescaleTable(int16_t n) {
