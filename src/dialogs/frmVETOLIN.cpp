@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "kernel/NumberText.h"
 #include "partprogram/lines/ProgramLines.h"
@@ -40,6 +41,22 @@ bool IsOneSidedItem(const std::string& caption, const std::function<std::string(
     for (int16_t n : {585, 587, 589, 593, 1092, 1093})
         if (caption == msg(n)) return true;
     return false;
+}
+
+std::string TolItemTag(const std::string& caption, const std::function<std::string(int16_t)>& msg) {
+    // The report names each item by a message of its own; the taught line
+    // carries the item's tag, which those names need not begin with.
+    static constexpr std::pair<int16_t, const char*> kNamed[] = {
+        {489, "X "}, {490, "Y "}, {491, "Z "}, {454, "D "}, {456, "D2"},  {1163, "E "},
+        {509, "R "}, {513, "T "}, {493, "A "}, {495, "B "}, {497, "C "},  {499, "W "},
+        {501, "Q "}, {503, "L "}, {506, "S "}, {585, "P "}, {587, "V "},  {589, "N "},
+        {517, "XD"}, {519, "YD"}, {521, "ZD"}, {523, "AD"}, {525, "BD"},  {529, "LD"},
+        {531, "SC"}, {539, "SC"}, {533, "LC"}, {535, "LS"}, {537, "LL"},  {541, "SS"},
+        {543, "SL"}, {545, "CA"}, {547, "WA"}, {593, "PA"}, {1092, "VT"}, {1093, "NN"}};
+    if (msg && !caption.empty())
+        for (const auto& [number, tag] : kNamed)
+            if (caption == msg(number)) return tag;
+    return pb::LSet(pb::Left(caption, 2), 2);
 }
 
 bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
@@ -78,7 +95,7 @@ TolOk TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& s
             line.label = *tag;
             tag->clear();
         } else {
-            line.label = pb::LSet(pb::Left(st.pnl3dMeasuName, 2), 2);
+            line.label = TolItemTag(st.pnl3dMeasuName, hooks.msg);
         }
         line.nominal = st.txtNominal;
         line.upper = st.UpperTol;

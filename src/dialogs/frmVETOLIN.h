@@ -39,6 +39,10 @@ struct TolDialogHooks {
 // with "F" or is the caption of P, V, N, PA, VT or NN.
 bool IsOneSidedItem(const std::string& caption, const std::function<std::string(int16_t)>& msg);
 
+// Tag of the item named by `caption` in a taught tolerance line: the tag of
+// the report's item name, else the caption's first two characters.
+std::string TolItemTag(const std::string& caption, const std::function<std::string(int16_t)>& msg);
+
 // What the dialog shows each time it opens: the typed boxes and the result
 // emptied, the measured value made absolute under SetABS, a one-sided item's
 // tolerance boxes holding the one-sided marker. Returns whether the item is

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 
 #include "dialogs/frmVETOLIN.h"
+#include "partprogram/lines/ProgramLines.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace {
@@ -159,6 +161,30 @@ TEST(ToleranceDialog, TaughtLines) {
     t.teaching = false;
     judge("X ", "1", "0.1", "-0.1");
     EXPECT_EQ(t.taught.size(), 3u);
+}
+
+// The report names its items by catalogue texts that need not begin with
+// the item's tag: each shipped name gives a tag the replay knows.
+TEST(ToleranceDialog, TaughtTagsOfTheShippedItemNames) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(std::string(TAV_DATA_DIR) + "/VEMOE.MSG", std::ios::binary);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l.empty() || l.back() != '\r' ? l : l.substr(0, l.size() - 1));
+    }
+    auto shipped = [&](int16_t n) {
+        return n >= 1 && static_cast<size_t>(n) <= lines.size() ? lines[n - 1] : std::string();
+    };
+    const std::pair<int16_t, const char*> names[] = {
+        {489, "X "}, {454, "D "}, {456, "D2"}, {509, "R "}, {513, "T "}, {503, "L "},
+        {517, "XD"}, {523, "AD"}, {533, "LC"}, {545, "CA"}, {593, "PA"}, {1093, "NN"}};
+    for (const auto& [n, tag] : names) {
+        SCOPED_TRACE(shipped(n));
+        EXPECT_EQ(dialogs::TolItemTag(shipped(n), shipped), tag);
+        EXPECT_TRUE(partprogram::ToleranceItemCode(tag).has_value());
+    }
+    // A form item's caption begins with its tag.
+    EXPECT_EQ(dialogs::TolItemTag("F Roundness", shipped), "F ");
 }
 
 // A box holding a separator of the taught line or a line break is refused
