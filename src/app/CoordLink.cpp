@@ -17,8 +17,8 @@
 #include "coordsys/CoordTable.h"
 #include "coordsys/ProbeCal.h"
 #include "coordsys/TipTable.h"
-#include "dialogs/CoordDialogs.h"
 #include "counters/frmCounter.h"
+#include "dialogs/CoordDialogs.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -217,8 +217,12 @@ void CoordLink::StartElementCommand(const std::string& code, int16_t flag) {
 void CoordLink::StartCoordRotate() {
     coordsys::StartCoordRotate(*p_.cycle);
     if (!rotate_) {
-        rotate_ = new dialogs::frmVECDRT(p_.coord, [this](int16_t n) { return Msg(n); }, p_.w.main);
+        rotate_ = new dialogs::frmVECDRT(
+            p_.coord, [this](int16_t n) { return Msg(n); }, p_.w.main);
         rotate_->applied = [this] {
+            // The dialog stays open while the operator works on: a display
+            // switch in between must not make the taught step a 517.
+            p_.cycle->State().CurMeasuCode = "552";
             coordsys::ApplyCoordRotate(*p_.cycle, p_.coord, *this, 1);
             p_.cycle->Host().ReDrawDx7();
             p_.cycle->Host().ZoomAll();
@@ -234,8 +238,8 @@ void CoordLink::StartCoordRotate() {
 void CoordLink::SelWorkPlane(int16_t flag) {
     auto& s = p_.coord;
     coordsys::SelWorkPlane(*p_.cycle, s, *this, flag, [this, &s] {
-        dialogs::frmVEPLNASG d(s, p_.kernel.WorkPlane, [this](int16_t n) { return Msg(n); },
-                               p_.w.main);
+        dialogs::frmVEPLNASG d(
+            s, p_.kernel.WorkPlane, [this](int16_t n) { return Msg(n); }, p_.w.main);
         return d.exec() == QDialog::Accepted;
     });
 }
@@ -280,11 +284,10 @@ coordsys::TipTable* CoordLink::Tips() {
 void CoordLink::SetProbeDia() {
     coordsys::TipTable* tips = Tips();
     if (!tips) return;
-    coordsys::SetProbeDia(*p_.cycle, p_.coord, *tips, *this,
-                          [this](const std::string& shown) {
-                              return dialogs::AskValue([this](int16_t n) { return Msg(n); },
-                                                       p_.ui, 452, 453, shown, p_.w.main);
-                          });
+    coordsys::SetProbeDia(*p_.cycle, p_.coord, *tips, *this, [this](const std::string& shown) {
+        return dialogs::AskValue([this](int16_t n) { return Msg(n); }, p_.ui, 452, 453, shown,
+                                 p_.w.main);
+    });
 }
 
 int16_t CoordLink::ProbeType() const {

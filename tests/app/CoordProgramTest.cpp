@@ -166,6 +166,29 @@ TEST_F(CoordProgram, RotationPlaneAndResetThroughTheirWindows) {
     ExpectNoBox();
 }
 
+// While teaching, a display switch between opening the rotation window and
+// its OK does not turn the taught rotation into a display switch.
+TEST_F(CoordProgram, TaughtRotationSurvivesADisplaySwitchBeforeItsOk) {
+    Main()->MenuItem("learn")->trigger();
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    Main()->MenuItem("mnuROTATEAXIS")->trigger();
+    auto* rotate = Main()->findChild<QWidget*>("frmVECDRT");
+    ASSERT_TRUE(rotate && rotate->isVisible());
+    // The operator switches the counters to machine coordinates meanwhile.
+    QRadioButton* mcs = application->CounterWindow()->OptMCS;
+    QTest::mouseClick(mcs, Qt::LeftButton, {}, QPoint(8, mcs->height() / 2));
+    ASSERT_TRUE(mcs->isChecked());
+    Click(*rotate, "RotateZ");
+    rotate->findChild<QLineEdit*>("Text1")->setText("30");
+    Click(*rotate, "Command1");
+    std::string lastHeader, all;
+    for (const auto& l : application->Program().Program().Lines()) {
+        if (!l.empty() && l[0] == '#') lastHeader = l;
+        all += l + "|";
+    }
+    EXPECT_EQ(lastHeader, "#552") << all;
+}
+
 // The probe-diameter panel: the keypad offers the diameter, OK takes the
 // typed one onto the current tip's row.
 TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
