@@ -190,9 +190,8 @@ TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
 
     const std::vector<std::string> taught = application->Program().Program().Lines();
     ASSERT_FALSE(taught.empty());
-    // Tagged by the first two characters of the item's caption.
-    const std::string tag = shell::GetMsgText(454).substr(0, 2);
-    const auto line = std::find(taught.begin(), taught.end(), "*" + tag + "  20;0.01;-0.01*");
+    // Tagged by the item (D), which the replay judges again.
+    const auto line = std::find(taught.begin(), taught.end(), "*D   20;0.01;-0.01*");
     std::string all;
     for (const auto& t : taught)
         all += t + " | ";
