@@ -30,6 +30,20 @@ struct ScaleProgram : ImageProgramFixture {
         Camera().MachineOf(p, {0, 0, Camera().focusZ}, ox, oy);
         return {x - ox, y - oy, Camera().focusZ};
     }
+    void QuickClick(int index) {
+        auto* b = application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isEnabled()) << index;
+        b->click();
+    }
+    void DragOnImage(QPoint p, QPoint q) {
+        image::frmIMAGE* w = application->ImageWindow();
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, (p + q) / 2);
+        QTest::mouseMove(w, q);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
+    }
     std::string Scale(const std::string& key) {
         return platform::profile::GetPrivateProfileString("SCALE", key, "", 256, "Tav25D.INI");
     }
@@ -238,4 +252,93 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
     // A fourth click opens nothing more.
     QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, c);
     EXPECT_EQ(SetScaleDialog(), nullptr);
+}
+
+// Method 5 on each zoom step of the camera: the circle tool on a round
+// feature at four stage positions, two apart in X, then two apart in Y, two
+// runs per calculation (ScaleTimes 8). The stored scales and turn are the
+// camera's own.
+TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
+    struct Step {
+        const char* feature;
+        double diameter; // mm
+        double travelX, travelY;
+    } steps[] = {
+        {"bore1", 20, 25, 15}, // 8 px/mm: 400 px apart in X, 240 in Y
+        {"bore2", 12, 8, 5},   // 20 px/mm: 320 and 200 px
+        {"ring", 3, 3.5, 1.8}, // 50 px/mm: 350 and 180 px
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Step& s = steps[i];
+        Start("[SYSTEM]\nScalemode=5\nScaleTimes=8\n[SCALE]\nScaleNum=3\nScaleNo=1\n"
+              "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n"
+              "ScaleName2=2.5X\nScaleLength2=20\nScaleLengthX2=20\nScaleLengthY2=-20\n"
+              "ScaleName3=6X\nScaleLength3=50\nScaleLengthX3=50\nScaleLengthY3=-50\n");
+        // A 3 mm ring gauge bored into the plate, clear of the other features.
+        Machine().Workpiece().bores.push_back({"ring", 70, 60, 3, -21, 1});
+        Camera().SetStep(i);
+        auto* main = application->MainWindow();
+        main->show();
+        ui.inputs = {"plux"};
+        OperatorSteps pick;
+        pick.Then(
+            "scale command", [] { return true; },
+            [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+        pick.Then(
+            "lens list", [&] { return LensDialog() != nullptr; },
+            [&] {
+                optics::frmConfigScale* d = LensDialog();
+                d->cboMag->setCurrentIndex(i);
+                QTest::mouseClick(d->cmdChange, Qt::LeftButton);
+            });
+        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        auto& cycle = application->Cycle();
+        ASSERT_EQ(cycle.State().CurMeasuCode, "116");
+        EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
+
+        const platform::sim::VCylinder& f = *Machine().Workpiece().Bore(s.feature);
+        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const double rPx = f.diameter / 2 * std::abs(z.scaleX);
+        const platform::sim::Vec3 at[4] = {{f.cx - s.travelX, f.cy, Camera().focusZ},
+                                           {f.cx + s.travelX, f.cy, Camera().focusZ},
+                                           {f.cx, f.cy - s.travelY, Camera().focusZ},
+                                           {f.cx, f.cy + s.travelY, Camera().focusZ}};
+        for (const platform::sim::Vec3& stage : at) {
+            Machine().SetPosition(stage);
+            application->PollOnce();
+            // The ring drawn about the feature where the camera shows it:
+            // radii 0.75 and 1.5 times the rim's.
+            const platform::sim::PixelPoint c = Camera().PixelOf(f.cx, f.cy, stage);
+            const QPoint centre(static_cast<int>(std::lround(c.u)),
+                                static_cast<int>(std::lround(c.v)));
+            const QPoint half(static_cast<int>(std::lround(1.5 * rPx)), 0);
+            QuickClick(22);
+            ASSERT_EQ(cycle.State().CurMeasuCode, "116");
+            DragOnImage(centre - half, centre + half);
+            QuickClick(37);
+        }
+        // The access code and the question, nothing more.
+        EXPECT_EQ(ui.shown.size(), 2u) << ui.shown.back().text;
+        EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+
+        // The circle tool finds centres within 0.1 px; two such errors over
+        // the pixel travel bound the scale (relative) and each angle.
+        const double travelX = 2 * s.travelX * std::abs(z.scaleX);
+        const double travelY = 2 * s.travelY * std::abs(z.scaleY);
+        const optics::LensCalibration& lens = application->Optics().State().Lens;
+        EXPECT_EQ(lens.ScaleNo, i + 1);
+        EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.2 / travelX);
+        EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.2 / travelY);
+        EXPECT_NEAR(lens.ScaleAngle, -z.rotation, 0.2 / std::min(travelX, travelY));
+        const std::string n = std::to_string(i + 1);
+        // Written with 15 significant digits.
+        EXPECT_NEAR(std::stod(Scale("ScaleLengthX" + n)), lens.ScaleLengthX,
+                    1e-14 * std::abs(lens.ScaleLengthX));
+        EXPECT_NEAR(std::stod(Scale("ScaleAngle" + n)), lens.ScaleAngle,
+                    1e-14 * std::abs(lens.ScaleAngle));
+        EXPECT_EQ(lens.ScaleChosen, 0);
+        application.reset();
+        ui.shown.clear();
+    }
 }
