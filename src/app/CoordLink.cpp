@@ -364,10 +364,22 @@ void CoordLink::StartAddress(bool store) {
             }
             return done;
         };
+        // The boxes show millimetres in the store, the held unit in the recall.
+        auto shown = [this, store](const std::string& typed) -> std::optional<coordsys::Frame> {
+            const bool inch = p_.kernel.WorkUnitIsInch();
+            if (store) {
+                coordsys::Frame f = coordsys::WorkFrame(p_.kernel);
+                if (inch) f.OrgX *= 25.4f, f.OrgY *= 25.4f, f.OrgZ *= 25.4f;
+                return f;
+            }
+            auto row = coordTable_->Row(platform::basic::Val(typed));
+            if (row && inch) row->OrgX /= 25.4f, row->OrgY /= 25.4f, row->OrgZ /= 25.4f;
+            return row;
+        };
         dialog =
             new coordsys::CoordAddressDialog(store ? coordsys::CoordAddressDialog::Mode::Store
                                                    : coordsys::CoordAddressDialog::Mode::Recall,
-                                             msg, ok, p_.w.main);
+                                             msg, ok, shown, p_.w.main);
     }
     dialog->show();
     dialog->raise();

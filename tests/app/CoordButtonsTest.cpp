@@ -37,6 +37,15 @@ TEST_F(CoordButtons, StoreResetRecallByTheButtons) {
 
     auto* store = Dialog("Command3D9");
     ASSERT_NE(store, nullptr);
+    // The store shows the system it would store.
+    auto shows = [](coordsys::CoordAddressDialog* d) {
+        std::vector<double> v;
+        for (QLineEdit* box : d->Values)
+            v.push_back(box->text().toDouble());
+        return v;
+    };
+    const std::vector<double> tiltedShown{10, 20, 30, 0, 0.6, 0.8, 1, 0, 0};
+    EXPECT_EQ(shows(store), tiltedShown);
     Type(store, "Command3D9"); // the key "3"
     EXPECT_EQ(store->Text1->text(), "3");
     Type(store, "Command1");
@@ -48,6 +57,8 @@ TEST_F(CoordButtons, StoreResetRecallByTheButtons) {
     ASSERT_NE(recall, nullptr);
     EXPECT_TRUE(recall->Text1->text().isEmpty());
     Type(recall, "Command3D9");
+    // The recall shows the row of the number as it is typed.
+    EXPECT_EQ(shows(recall), tiltedShown);
     Type(recall, "Command1");
     EXPECT_EQ(coordsys::WorkFrame(ks), tilted);
 
