@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "view3d/CanvasControls.h"
 
 namespace view3d {
 
@@ -42,70 +43,6 @@ constexpr ToolButton kButtons[] = {
     {"", 0},         {"Color", 1005}, {"", 0},       {"Delete", 1006}, {"", 0},
     {"Print", 1007}, {"Open", 770},   {"Save", 771}, {"New", 772}};
 } // namespace
-
-// The drawing surface: paints the last picture's lists, the cursor cross and
-// the rubber band, and reports the mouse.
-class CanvasControl : public QWidget {
-public:
-    explicit CanvasControl(Dx7Canvas& owner) : QWidget(&owner), o_(owner) {
-        setObjectName("Dx7IMCtrl1");
-        setMouseTracking(true);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const RenderList& r = o_.picture_;
-        p.fillRect(rect(), Rgb(o_.ClearColor));
-        p.setRenderHint(QPainter::Antialiasing, false);
-        for (const CanvasTri& t : r.tris) {
-            QPainterPath path;
-            path.moveTo(t.x[0], t.y[0]);
-            path.lineTo(t.x[1], t.y[1]);
-            path.lineTo(t.x[2], t.y[2]);
-            path.closeSubpath();
-            p.fillPath(path, Rgb(t.rgb));
-        }
-        auto line = [&](const CanvasLine& l) {
-            QPen pen(Rgb(l.rgb));
-            pen.setWidth(l.width);
-            if (l.dashed) pen.setStyle(Qt::DashLine);
-            p.setPen(pen);
-            p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
-        };
-        for (const CanvasLine& l : r.lines)
-            line(l);
-        for (const CanvasText& t : r.texts) {
-            p.setPen(Rgb(t.rgb));
-            p.drawText(QPointF(t.x, t.y + p.fontMetrics().ascent()),
-                       QString::fromStdString(t.text));
-        }
-        for (const CanvasLine& l : o_.cross_)
-            line(l);
-        if (o_.bandShown_)
-            for (const CanvasLine& l : o_.band_)
-                line(l);
-    }
-    static int Button(Qt::MouseButton b) {
-        return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        o_.CanvasMouseDown(Button(e->button()), e->position().x(), e->position().y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        int buttons = 0;
-        if (e->buttons() & Qt::LeftButton) buttons |= 1;
-        if (e->buttons() & Qt::RightButton) buttons |= 2;
-        o_.CanvasMouseMove(buttons, e->position().x(), e->position().y());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        o_.CanvasMouseUp(Button(e->button()), e->position().x(), e->position().y());
-    }
-
-private:
-    Dx7Canvas& o_;
-};
 
 Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
     : QWidget(parent), scene_(scene), host_(host) {
@@ -151,7 +88,8 @@ Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
         if (key == "Print" || key == "Open" || key == "Save" || key == "New")
             a->setEnabled(host_.CanRun(key));
     }
-    canvas_ = new CanvasControl(*this);
+    surface_ = MakeCanvasSurface(*this, OpenGLAvailable());
+    canvas_ = surface_->Widget();
     Timer1.setInterval(2000);
     Timer1.setSingleShot(false);
     connect(&Timer1, &QTimer::timeout, this, [this] {
@@ -259,7 +197,7 @@ void Dx7Canvas::ReDrawDx7() {
         // A failed render leaves the last picture; later redraws run.
     }
     busy_ = false;
-    canvas_->update();
+    surface_->PictureChanged();
 }
 
 void Dx7Canvas::ChangeViewport() {
@@ -355,7 +293,7 @@ void Dx7Canvas::DrawCrossLine(float x, float y, float z) {
     if (!CrossEnabled) return;
     scene_.McsDisplay = host_.McsDisplay();
     cross_ = scene_.CrossLines(x, y, z);
-    canvas_->update();
+    surface_->OverlayChanged();
 }
 
 // --- mouse ---------------------------------------------------------------------
@@ -416,7 +354,7 @@ void Dx7Canvas::CanvasMouseMove(int buttons, float x, float y) {
         band_[2] = {bx, by, x1, by, 0, 1, true};
         band_[3] = {x1, by, x1, y1, 0, 1, true};
         bandShown_ = true;
-        canvas_->update();
+        surface_->OverlayChanged();
     }
 }
 
@@ -424,6 +362,7 @@ void Dx7Canvas::CanvasMouseUp(int button, float x, float y) {
     const int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));
     if (mouseIsDown_ && button == 1 && MouseSelectMode == -1) {
         bandShown_ = false;
+        surface_->OverlayChanged();
         scene_.SelectZoom(lastX_, lastY_, ix, iy);
         ReDrawDx7();
         CrossEnabled = true;

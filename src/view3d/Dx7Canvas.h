@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace view3d {
 
+class CanvasSurface;
+
 // What the view needs of the program around it.
 class Dx7Host {
 public:
@@ -101,6 +103,11 @@ public:
     // The last picture's lists (what the canvas paints) and the redraw count.
     const RenderList& Picture() const { return picture_; }
     const std::vector<CanvasLine>& CrossOverlay() const { return cross_; }
+    // The rubber band of a select drag (four dashed lines) while it is shown.
+    const CanvasLine* Band() const { return band_; }
+    bool BandShown() const { return bandShown_; }
+    // The drawing surface (OpenGL or raster) with its paint counts.
+    CanvasSurface& Surface() const { return *surface_; }
     int RedrawCount() const { return redraws_; }
     bool RedrawBusy() const { return busy_; }
     uint32_t ClearColor = 0xFFFFFF;
@@ -118,7 +125,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class CanvasControl;
     void SetMode(int16_t& flag);
     void ReleaseZoomS();
     void LayoutCanvas();
@@ -127,6 +133,7 @@ private:
     Dx7Host& host_;
     QToolBar* toolbar_ = nullptr;
     QWidget* canvas_ = nullptr;
+    CanvasSurface* surface_ = nullptr;
     RenderList picture_;
     std::vector<CanvasLine> cross_;
     CanvasLine band_[4]{};

@@ -312,6 +312,7 @@ RenderList GraphScene::Render() {
                 // Surfaces are lit from both sides (no culling).
                 const double lambert = nl > 0 ? std::fabs((nx + ny + nz) * l / nl) : 0;
                 ct.depth = (z[0] + z[1] + z[2]) / 3;
+                std::copy(z, z + 3, ct.z);
                 ct.rgb = Lit(colour, view.GraphLight * lambert);
                 out.tris.push_back(ct);
             }
@@ -325,13 +326,13 @@ RenderList GraphScene::Render() {
             const GraphSeg& s = r->Segs[j];
             if (!valid(s.V1) || !valid(s.V2)) continue;
             CanvasLine cl{};
-            float z1, z2;
-            project(v[s.V1], cl.x1, cl.y1, z1);
-            project(v[s.V2], cl.x2, cl.y2, z2);
+            project(v[s.V1], cl.x1, cl.y1, cl.z1);
+            project(v[s.V2], cl.x2, cl.y2, cl.z2);
             cl.rgb = colour;
             out.lines.push_back(cl);
         }
     }
+    out.sceneLines = out.lines.size();
     std::stable_sort(out.tris.begin(), out.tris.end(),
                      [](const CanvasTri& a, const CanvasTri& b) { return a.depth > b.depth; });
 

@@ -15,17 +15,20 @@
 namespace view3d {
 
 // What a render yields, in canvas pixels: line segments, lit triangles
-// (painter's order, farthest first) and texts.
+// (painter's order, farthest first) and texts. Depths are view depths (the
+// distance from the eye along the view direction).
 struct CanvasLine {
     float x1, y1, x2, y2;
     uint32_t rgb; // Windows RGB
     int width = 1;
     bool dashed = false;
+    float z1 = 0, z2 = 0; // depths of the ends, for mesh segments
 };
 struct CanvasTri {
     float x[3], y[3];
-    float depth;
+    float depth;  // of the centre
     uint32_t rgb; // already lit
+    float z[3]{}; // of the corners
 };
 struct CanvasText {
     float x, y;
@@ -36,6 +39,9 @@ struct RenderList {
     std::vector<CanvasLine> lines;
     std::vector<CanvasTri> tris;
     std::vector<CanvasText> texts;
+    // lines[0, sceneLines) are the elements' mesh segments, drawn in depth
+    // with the triangles; the lines after them are flat overlays.
+    size_t sceneLines = 0;
     uint32_t background = 0xFFFFFF;
     // Elements drawn and the draw calls their lists took (a list larger than
     // the staging capacity is drawn in parts).

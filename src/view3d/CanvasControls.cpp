@@ -1,0 +1,311 @@
+#include "view3d/CanvasControls.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLBuffer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <vector>
+
+#include "view3d/Dx7Canvas.h"
+
+namespace view3d {
+
+namespace {
+
+QColor Rgb(uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void PaintLine(QPainter& p, const CanvasLine& l) {
+    QPen pen(Rgb(l.rgb));
+    pen.setWidth(l.width);
+    if (l.dashed) pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+}
+
+int Button(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
+// The mouse of either surface goes to the window's handlers.
+void Press(Dx7Canvas& o, QMouseEvent* e) {
+    o.CanvasMouseDown(Button(e->button()), e->position().x(), e->position().y());
+}
+void Move(Dx7Canvas& o, QMouseEvent* e) {
+    int buttons = 0;
+    if (e->buttons() & Qt::LeftButton) buttons |= 1;
+    if (e->buttons() & Qt::RightButton) buttons |= 2;
+    o.CanvasMouseMove(buttons, e->position().x(), e->position().y());
+}
+void Release(Dx7Canvas& o, QMouseEvent* e) {
+    o.CanvasMouseUp(Button(e->button()), e->position().x(), e->position().y());
+}
+
+// The cursor cross and the rubber band, over the picture.
+class Overlay : public QWidget {
+public:
+    Overlay(QWidget* canvas, Dx7Canvas& owner, CanvasSurface& surface)
+        : QWidget(canvas), o_(owner), s_(surface) {
+        setObjectName("CursorSurface");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++s_.OverlayPaints;
+        QPainter p(this);
+        for (const CanvasLine& l : o_.CrossOverlay())
+            PaintLine(p, l);
+        if (o_.BandShown())
+            for (int i = 0; i < 4; ++i)
+                PaintLine(p, o_.Band()[i]);
+    }
+
+private:
+    Dx7Canvas& o_;
+    CanvasSurface& s_;
+};
+
+// --- raster ------------------------------------------------------------------
+
+class RasterCanvas : public QWidget, public CanvasSurface {
+public:
+    explicit RasterCanvas(Dx7Canvas& owner) : QWidget(&owner), o_(owner) {
+        setObjectName("Dx7IMCtrl1");
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        overlay_ = new Overlay(this, owner, *this);
+    }
+    QWidget* Widget() override { return this; }
+    void PictureChanged() override {
+        dirty_ = true;
+        update();
+    }
+    void OverlayChanged() override { overlay_->update(); }
+    bool IsOpenGL() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (dirty_ || image_.size() != size()) {
+            // The picture is painted once per redraw and kept.
+            image_ = QImage(size(), QImage::Format_RGB32);
+            QPainter ip(&image_);
+            PaintPicture(ip, o_.Picture(), o_.ClearColor, size());
+            dirty_ = false;
+            ++ScenePaints;
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, image_);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        overlay_->setGeometry(rect());
+        dirty_ = true;
+    }
+    void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
+
+private:
+    Dx7Canvas& o_;
+    Overlay* overlay_ = nullptr;
+    QImage image_;
+    bool dirty_ = true;
+};
+
+// --- OpenGL ----------------------------------------------------------------------
+
+const char* const kVertexShader = R"(
+attribute vec3 position;
+attribute vec3 colour;
+uniform vec2 canvas;
+varying vec3 shade;
+void main() {
+    shade = colour;
+    gl_Position = vec4(position.x / canvas.x * 2.0 - 1.0, 1.0 - position.y / canvas.y * 2.0,
+                       position.z, 1.0);
+}
+)";
+const char* const kFragmentShader = R"(
+varying vec3 shade;
+void main() {
+    gl_FragColor = vec4(shade, 1.0);
+}
+)";
+
+class GlCanvas : public QOpenGLWidget, public CanvasSurface, protected QOpenGLFunctions {
+public:
+    explicit GlCanvas(Dx7Canvas& owner) : QOpenGLWidget(&owner), o_(owner) {
+        setObjectName("Dx7IMCtrl1");
+        setMouseTracking(true);
+        overlay_ = new Overlay(this, owner, *this);
+    }
+    ~GlCanvas() override {
+        makeCurrent();
+        buffer_.destroy();
+        program_.reset();
+        doneCurrent();
+    }
+    QWidget* Widget() override { return this; }
+    void PictureChanged() override { update(); }
+    void OverlayChanged() override { overlay_->update(); }
+    bool IsOpenGL() const override { return true; }
+
+protected:
+    void initializeGL() override {
+        initializeOpenGLFunctions();
+        program_ = std::make_unique<QOpenGLShaderProgram>();
+        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
+        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+        program_->bindAttributeLocation("position", 0);
+        program_->bindAttributeLocation("colour", 1);
+        ready_ = program_->link();
+        buffer_.create();
+    }
+    void paintGL() override {
+        ++ScenePaints;
+        const RenderList& r = o_.Picture();
+        const QColor bg = Rgb(o_.ClearColor);
+        glClearColor(bg.redF(), bg.greenF(), bg.blueF(), 1);
+        glClearDepthf(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (ready_) DrawScene(r);
+        // The flat overlays and texts over the scene.
+        QPainter p(this);
+        PaintOverlayLines(p, r);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QOpenGLWidget::resizeEvent(e);
+        overlay_->setGeometry(rect());
+    }
+    void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
+
+private:
+    // Position (pixels, depth -1..1) and colour of one vertex.
+    struct Vertex {
+        float x, y, z, r, g, b;
+    };
+    void DrawScene(const RenderList& r) {
+        const ViewState& v = o_.Scene().view;
+        const double nearZ = v.ViewNearZ, range = std::max(1e-6, double(v.ViewFarZ) - nearZ);
+        // Depth between the near and far planes; nothing is clipped away.
+        auto depth = [&](float z) {
+            return static_cast<float>(std::clamp((z - nearZ) / range * 2 - 1, -1.0, 1.0));
+        };
+        auto colour = [](uint32_t c, Vertex& out) {
+            out.r = (c & 0xFF) / 255.0f;
+            out.g = ((c >> 8) & 0xFF) / 255.0f;
+            out.b = ((c >> 16) & 0xFF) / 255.0f;
+        };
+        std::vector<Vertex> tris;
+        tris.reserve(r.tris.size() * 3);
+        for (const CanvasTri& t : r.tris)
+            for (int k = 0; k < 3; ++k) {
+                Vertex vx{t.x[k], t.y[k], depth(t.z[k]), 0, 0, 0};
+                colour(t.rgb, vx);
+                tris.push_back(vx);
+            }
+        std::vector<Vertex> lines;
+        lines.reserve(r.sceneLines * 2);
+        for (size_t i = 0; i < r.sceneLines && i < r.lines.size(); ++i) {
+            const CanvasLine& l = r.lines[i];
+            Vertex a{l.x1, l.y1, depth(l.z1), 0, 0, 0}, b{l.x2, l.y2, depth(l.z2), 0, 0, 0};
+            colour(l.rgb, a);
+            colour(l.rgb, b);
+            lines.push_back(a);
+            lines.push_back(b);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        program_->bind();
+        program_->setUniformValue("canvas", QVector2D(std::max(width(), 1), std::max(height(), 1)));
+        buffer_.bind();
+        // A list larger than the staging capacity goes in several calls.
+        auto draw = [&](const std::vector<Vertex>& list, GLenum mode, int per) {
+            const int chunk = kStagingVertices / per * per;
+            for (size_t first = 0; first < list.size(); first += chunk) {
+                const int count = static_cast<int>(std::min<size_t>(chunk, list.size() - first));
+                buffer_.allocate(list.data() + first, count * static_cast<int>(sizeof(Vertex)));
+                program_->enableAttributeArray(0);
+                program_->enableAttributeArray(1);
+                program_->setAttributeBuffer(0, GL_FLOAT, 0, 3, sizeof(Vertex));
+                program_->setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 3, sizeof(Vertex));
+                glDrawArrays(mode, 0, count);
+            }
+        };
+        draw(tris, GL_TRIANGLES, 3);
+        draw(lines, GL_LINES, 2);
+        program_->disableAttributeArray(0);
+        program_->disableAttributeArray(1);
+        buffer_.release();
+        program_->release();
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    Dx7Canvas& o_;
+    Overlay* overlay_ = nullptr;
+    std::unique_ptr<QOpenGLShaderProgram> program_;
+    QOpenGLBuffer buffer_{QOpenGLBuffer::VertexBuffer};
+    bool ready_ = false;
+};
+
+} // namespace
+
+bool OpenGLAvailable() {
+    static const bool available = [] {
+        // These platforms draw widgets into plain memory: they may make a
+        // context (through an X display) but cannot show an OpenGL widget.
+        const QString platform = QGuiApplication::platformName();
+        for (const char* raster : {"offscreen", "minimal", "vnc", "linuxfb"})
+            if (platform == QLatin1String(raster)) return false;
+        // The probe stays for the run: the driver it loads is then loaded
+        // once, not again with every view window.
+        static QOpenGLContext* probe = new QOpenGLContext;
+        return probe->create();
+    }();
+    return available;
+}
+
+void PaintOverlayLines(QPainter& p, const RenderList& r) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (size_t i = r.sceneLines; i < r.lines.size(); ++i)
+        PaintLine(p, r.lines[i]);
+    for (const CanvasText& t : r.texts) {
+        p.setPen(Rgb(t.rgb));
+        p.drawText(QPointF(t.x, t.y + p.fontMetrics().ascent()), QString::fromStdString(t.text));
+    }
+}
+
+void PaintPicture(QPainter& p, const RenderList& r, uint32_t clearRgb, const QSize& size) {
+    p.fillRect(QRect(QPoint(0, 0), size), Rgb(clearRgb));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const CanvasTri& t : r.tris) {
+        QPainterPath path;
+        path.moveTo(t.x[0], t.y[0]);
+        path.lineTo(t.x[1], t.y[1]);
+        path.lineTo(t.x[2], t.y[2]);
+        path.closeSubpath();
+        p.fillPath(path, Rgb(t.rgb));
+    }
+    for (size_t i = 0; i < r.sceneLines && i < r.lines.size(); ++i)
+        PaintLine(p, r.lines[i]);
+    PaintOverlayLines(p, r);
+}
+
+CanvasSurface* MakeCanvasSurface(Dx7Canvas& owner, bool openGL) {
+    if (openGL) return new GlCanvas(owner);
+    return new RasterCanvas(owner);
+}
+
+} // namespace view3d

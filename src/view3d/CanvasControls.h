@@ -1,0 +1,47 @@
+#pragma once
+// The drawing surface of the 3-D view (the canvas control of Dx7Canvas).
+// Two forms paint the same render lists: an OpenGL widget (Mesa on this
+// machine) that draws the meshes' triangles and segments in depth and lays
+// the flat overlays over them with QPainter, and a raster widget that paints
+// everything with QPainter where no OpenGL context can be made (the offscreen
+// platform without an X display). Over either lies a transparent overlay for
+// the cursor cross and the rubber band, so that the polling tick's cross
+// repaints only itself.
+#include <QWidget>
+
+#include "view3d/GraphScene.h"
+
+class QPainter;
+
+namespace view3d {
+
+class Dx7Canvas;
+
+// True when this session can show an OpenGL widget (asked once).
+bool OpenGLAvailable();
+
+// Paints the flat part of a picture: the lines after the scene lines and
+// every text.
+void PaintOverlayLines(QPainter& p, const RenderList& r);
+// Paints a whole picture with QPainter: background, triangles farthest
+// first, all lines, texts.
+void PaintPicture(QPainter& p, const RenderList& r, uint32_t clearRgb, const QSize& size);
+
+class CanvasSurface {
+public:
+    virtual ~CanvasSurface() = default;
+    virtual QWidget* Widget() = 0;
+    // The picture changed: the scene is painted again at the next paint.
+    virtual void PictureChanged() = 0;
+    // The cross or the band changed: only the overlay is painted again.
+    virtual void OverlayChanged() = 0;
+    virtual bool IsOpenGL() const = 0;
+    // How often the scene and the overlay were painted.
+    int ScenePaints = 0;
+    int OverlayPaints = 0;
+};
+
+// Makes the surface of `owner`: OpenGL when available, else raster.
+CanvasSurface* MakeCanvasSurface(Dx7Canvas& owner, bool openGL);
+
+} // namespace view3d

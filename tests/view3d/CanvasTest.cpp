@@ -1,0 +1,112 @@
+// The view's drawing surface: the picture on the canvas shows the element at
+// its projected place, in outline and in full shape, and the polling tick's
+// cursor cross repaints only the overlay. These run on the raster surface
+// under the offscreen platform and, with TAV_VIEW_OPENGL set (the CTest entry
+// that runs them under Xvfb), on the OpenGL surface, which they then require.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+
+#include "view3d/CanvasControls.h"
+#include "view3d/Dx7Canvas.h"
+
+using namespace view3d;
+
+namespace {
+
+struct FakeHost : Dx7Host {
+    std::string Msg(int number) override { return "m" + std::to_string(number); }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    bool McsDisplay() override { return true; }
+    void ElementPicked(int) override {}
+    int OwnerOfElem(int) override { return 0; }
+    void ClearOutFlags() override {}
+    void AfterDelete(int) override {}
+    std::string ElemName(int) override { return {}; }
+    QMenu* PlotMenu() override { return nullptr; }
+    bool CanRun(const std::string&) override { return false; }
+    void Run(const std::string&) override {}
+    std::string Profile(const std::string&, const std::string&, const std::string& def) override {
+        return def;
+    }
+    void WriteProfile(const std::string&, const std::string&, const std::string&) override {}
+};
+
+struct Canvas : ::testing::Test {
+    GraphScene scene;
+    FakeHost host;
+    Dx7Canvas* view = nullptr;
+
+    void SetUp() override {
+        view = new Dx7Canvas(scene, host);
+        view->resize(460, 440);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        if (std::getenv("TAV_VIEW_OPENGL")) ASSERT_TRUE(view->Surface().IsOpenGL());
+        // A circle of diameter 60 about (10, 20, 0), seen from above.
+        scene.store.DrawD = {10, 20, 0, 0, 0, 1, 60, 0, 0, 0, 0, 0};
+        scene.builder.DrawElemByKind("CI", 1);
+        view->mnuZoomAll_Click();
+        QApplication::processEvents();
+    }
+    void TearDown() override { delete view; }
+
+    QPoint Pixel(double x, double y, double z) {
+        float px = static_cast<float>(x), py = static_cast<float>(-y), pz = static_cast<float>(z);
+        scene.view.ProjectPtToCanvas(px, py, pz);
+        return {static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
+    }
+    // A pixel at p or next to it that is not the white background.
+    static bool Inked(const QImage& img, QPoint p) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (img.pixelColor(p + QPoint(dx, dy)) != QColor(Qt::white)) return true;
+        return false;
+    }
+};
+
+TEST_F(Canvas, PictureShowsTheCircleAtItsProjectedPlace) {
+    const QImage outline = view->Canvas()->grab().toImage();
+    ASSERT_EQ(outline.size(), view->Canvas()->size());
+    for (int k = 0; k < 36; ++k) {
+        const double t = k * 3.14159265358979 / 18;
+        EXPECT_TRUE(Inked(outline, Pixel(10 + 30 * std::cos(t), 20 + 30 * std::sin(t), 0))) << k;
+        // Halfway to the centre there is nothing in outline drawing.
+        EXPECT_FALSE(Inked(outline, Pixel(10 + 15 * std::cos(t), 20 + 15 * std::sin(t), 0))) << k;
+    }
+    // Full shape fills the disc.
+    view->mnuFullShape_Click();
+    const QImage full = view->Canvas()->grab().toImage();
+    for (int k = 0; k < 36; ++k) {
+        const double t = k * 3.14159265358979 / 18;
+        EXPECT_TRUE(Inked(full, Pixel(10 + 15 * std::cos(t), 20 + 15 * std::sin(t), 0))) << k;
+    }
+    EXPECT_FALSE(Inked(full, Pixel(10 + 27, 20 + 27, 0))) << "outside the rim";
+}
+
+TEST_F(Canvas, CursorCrossRepaintsOnlyTheOverlay) {
+    scene.view.DrawingOpen = -1;
+    QApplication::processEvents();
+    const int scene0 = view->Surface().ScenePaints, overlay0 = view->Surface().OverlayPaints;
+    view->DrawCrossLine(10, 20, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(view->CrossOverlay().size(), 2u);
+    EXPECT_GT(view->Surface().OverlayPaints, overlay0);
+    EXPECT_EQ(view->Surface().ScenePaints, scene0);
+    // The cross stands at the stage position.
+    const QPoint at = Pixel(10, 20, 0);
+    EXPECT_NEAR(view->CrossOverlay()[1].x1, at.x(), 0.5);
+    const QImage img = view->Canvas()->grab().toImage();
+    const QPoint arm = at + QPoint(static_cast<int>(view->Canvas()->width() / 80) - 1, 0);
+    EXPECT_TRUE(Inked(img, arm));
+
+    view->ReDrawDx7();
+    QApplication::processEvents();
+    EXPECT_GT(view->Surface().ScenePaints, scene0);
+}
+
+} // namespace
