@@ -181,7 +181,14 @@ void ImageLink::SetAutoToolKind(int32_t kind) {
 }
 
 int16_t ImageLink::AutoToolCalType() {
-    return p_.cycle ? p_.cycle->State().AutoToolCalType : 0;
+    // The automatic tools' pending calculation (the cycle's copy lives only
+    // while a result is handed over).
+    return search_.AutoToolCalType();
+}
+
+imagetools::ElementSearchHost* ImageLink::SearchHost() {
+    // Without the automatic tools a found element could not be measured.
+    return p_.autoTools && p_.cycle ? &search_ : nullptr;
 }
 
 std::string ImageLink::LinearCard() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppParts.h"
+#include "app/SearchLink.h"
 #include "image/ImageHost.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
@@ -87,6 +88,7 @@ public:
     bool ProgramRunning() override;
     void AppendHeldLine(const std::string& line) override;
     void ShowCrossLineMenu() override;
+    imagetools::ElementSearchHost* SearchHost() override;
 
 private:
     AppParts& p_;
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<platform::devices::SimVcmd> vcmd_;
     QPointer<QPushButton> probe_;
     OpticsLink* optics_ = nullptr;
+    SearchLink search_{p_};
 };
 
 } // namespace app

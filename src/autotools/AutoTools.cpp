@@ -124,6 +124,14 @@ void AutoTools::AutoToolsSub(int16_t command) {
     case 22:
         ArmCalibration(command);
         return;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        ArmSearch(command);
+        return;
     default:
         return;
     }
@@ -143,6 +151,36 @@ void AutoTools::ArmCalibration(int16_t command) {
         host_.EnterCalibrationMode();
     else
         host_.EnterScaleCheckMode();
+}
+
+void AutoTools::ArmSearch(int16_t command) {
+    // The edge searches: a click near an edge puts up the tool and starts
+    // the element's command; 17 to 21 start theirs at once.
+    const bool calibrating = IsCalibrationCode(cycle_.State().CurMeasuCode);
+    if (command != 19) host_.EndMeasuCmd();
+    ClearfrmVELNTempList();
+    imagetools::ToolSet& t = host_.Tools();
+    t.CheckEdit = 0;
+    st_.NumClickTools = 0;
+    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
+    host_.Repaint();
+    st_.AutoToolKind = command;
+    t.AutoToolKind = command;
+    host_.SetAutoToolKind(command);
+    st_.AutoToolCalType = 0;
+    st_.LastToolCalType = 0;
+    st_.SearchCalType = 0;
+    st_.SearchToolKind = command;
+    st_.MeasyType = static_cast<int16_t>(100 + command);
+    t.plIsDrawElement = command;
+    const char* code = command <= 16   ? nullptr
+                       : command <= 18 ? "121"
+                       : command == 19 ? "141"
+                                       : "145";
+    if (command == 19 && calibrating) code = nullptr;
+    if (command == 17 || command == 19 || command == 21) host_.SetFixedPointCount(false);
+    if (code) host_.StartCommand(code);
+    host_.SetFixedPointCount(false);
 }
 
 void AutoTools::Arm(int16_t command) {

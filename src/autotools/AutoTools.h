@@ -150,6 +150,7 @@ private:
     enum class Anchor : uint8_t { Tool, Stage };
     void Arm(int16_t command);
     void ArmCalibration(int16_t command);
+    void ArmSearch(int16_t command);
     void Pass();
     void Calculate();
     void RunToolPass(float x, float y, Anchor anchor, int16_t calType);

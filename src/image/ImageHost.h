@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace imagetools {
+class ElementSearchHost;
+}
+
 namespace image {
 
 class ImageHost {
@@ -40,6 +44,9 @@ public:
     virtual int32_t AutoToolKind() { return -1; }
     virtual void SetAutoToolKind(int32_t kind) {}
     virtual int16_t AutoToolCalType() { return 0; }
+    // What the element search around a click starts and sets; null while the
+    // program has no measuring commands for it.
+    virtual imagetools::ElementSearchHost* SearchHost() { return nullptr; }
 
     // Counter interface letter, controller present, drive type.
     virtual std::string LinearCard() { return {}; }

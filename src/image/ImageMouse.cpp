@@ -5,6 +5,7 @@
 // release what lies under the mouse.
 #include "image/frmIMAGE.h"
 
+#include "imagetools/ElementSearch.h"
 #include "imagetools/NewTool.h"
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
@@ -158,10 +159,14 @@ void frmIMAGE::ArmTool(int16_t command) {
     struct Arm {
         int16_t command, autoKind, curKind, measyType, drawKind;
     };
+    // curKind -1 keeps the current tool kind: the edge searches (16 to 21)
+    // take theirs from the search, not from the mouse.
     static constexpr Arm kArms[] = {
-        {0, 1, 1, 101, 1},   {1, 2, 2, 102, 2},   {2, 3, 2, 102, 2},    {3, 4, 3, 103, 3},
-        {4, 5, 4, 104, 4},   {5, 6, 4, 104, 4},   {9, 9, 6, 106, 6},    {10, 10, 5, 105, 5},
-        {11, 11, 7, 107, 7}, {14, 14, 8, 108, 8}, {23, 10, 5, 109, 23},
+        {0, 1, 1, 101, 1},     {1, 2, 2, 102, 2},     {2, 3, 2, 102, 2},     {3, 4, 3, 103, 3},
+        {4, 5, 4, 104, 4},     {5, 6, 4, 104, 4},     {9, 9, 6, 106, 6},     {10, 10, 5, 105, 5},
+        {11, 11, 7, 107, 7},   {14, 14, 8, 108, 8},   {23, 10, -1, 109, 23}, {16, 16, -1, 116, 16},
+        {17, 17, -1, 117, 17}, {18, 18, -1, 118, 18}, {19, 19, -1, 119, 19}, {20, 20, -1, 120, 20},
+        {21, 21, -1, 121, 21},
     };
     const Arm* arm = nullptr;
     for (const Arm& a : kArms)
@@ -171,7 +176,7 @@ void frmIMAGE::ArmTool(int16_t command) {
     t.CheckEdit = 0;
     t.NumClickTools = 0;
     DelToolElem(0, 0);
-    if (arm->command != 23) t.CurToolKind = arm->curKind;
+    if (arm->curKind >= 0) t.CurToolKind = arm->curKind; // -1 keeps it
     t.AutoToolKind = arm->autoKind;
     if (host_) host_->SetAutoToolKind(arm->autoKind);
     MeasyType = arm->measyType;
@@ -351,9 +356,9 @@ void frmIMAGE::TakePointByClick(float X, float Y) {
     PX -= off[0], PY -= off[1], PZ -= off[2];
     SaveROx = PX, SaveROy = PY;
     ScanOriginX = X, ScanOriginY = Y;
-    // The element search around the press is not part of this program yet:
-    // its outcome stays "nothing found", so the press point is taken.
-    if (MeasyType == 10111) SearchResult = 0;
+    // The press snaps onto the nearest edge point; without one it is taken
+    // as it is.
+    if (MeasyType == 1011 || MeasyType == 10111) Search(X, Y, 15);
     if (SearchResult == 15) {
         ImgPtX = SearchFoundX, ImgPtY = SearchFoundY;
         if (host_->Get_StatusBar("Cross_L") == "Circle-2" &&
@@ -699,6 +704,13 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
         }
         return; // dragging the focus window comes with the tool drags
     }
+    // Hover mode of the edge searches: the tool a click would give follows
+    // the mouse.
+    if (const int16_t type = SearchTypeOf(t.AutoToolKind);
+        type >= 0 && ToolSearchType == 1 && (host_ ? host_->AutoToolCalType() : 0) == 0) {
+        Search(X, Y, type);
+        return;
+    }
     if (MeasyType <= 100) return;
     if (X == PrevDragX && Y == PrevDragY) return;
     const int16_t kind = t.plIsDrawElement;
@@ -782,8 +794,10 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
     if (t.CheckEdit == 0) {
         const int32_t k = t.AutoToolKind;
         if ((host_ ? host_->AutoToolCalType() : 0) == 0 && ToolSearchType == 0 &&
-            (PressMousePointer == 1 || PressMousePointer == kPointerCustom) && k >= 16 && k <= 21)
-            return; // the element search of the edge-search kinds is not part of this program yet
+            (PressMousePointer == 1 || PressMousePointer == kPointerCustom) && k >= 16 && k <= 21) {
+            Search(X, Y, SearchTypeOf(k));
+            return;
+        }
         if (MeasyType <= 100) {
             focusCorners();
             return;
@@ -866,8 +880,9 @@ void frmIMAGE::Form_Click() {
     }
     if (host_ && SearchCalType != host_->AutoToolCalType() && ToolSearchType == 1 &&
         t.AutoToolKind >= 16 && t.AutoToolKind <= 21) {
-        // The offered search result is taken (the search is not part of the
-        // program yet, so nothing is offered).
+        // The click takes what the hover search offered.
+        if (imagetools::ElementSearchHost* reach = host_->SearchHost())
+            reach->SetAutoToolCalType(SearchCalType);
     }
     update();
 }

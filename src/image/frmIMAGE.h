@@ -139,6 +139,13 @@ public:
     void Form_KeyDown(int16_t KeyCode, int16_t Shift);
     // The image-window part of a tool command: arms the kind for drawing.
     void ArmTool(int16_t command);
+    // The element search around the image point (Shx, Shy): type 0 any
+    // element, 1 line, 2 circle, 3 arc (the edge-search kinds 16 to 21), 15
+    // the edge point nearest a press. Its outcome: SearchResult,
+    // SearchFoundX, SearchFoundY, and for 0 to 3 the tool put up.
+    void Search(float Shx, float Shy, int16_t Search_Type);
+    // The search type of an edge-search kind (16 to 21), else -1.
+    static int16_t SearchTypeOf(int32_t kind);
     // The current pointer kind's cursor on the window.
     void ApplyPointer();
 

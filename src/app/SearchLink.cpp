@@ -1,0 +1,55 @@
+#include "app/SearchLink.h"
+
+#include "app/AppParts.h"
+#include "app/AutoToolsLink.h"
+#include "commands/Arming.h"
+#include "commands/ElementArming.h"
+
+#include <QPushButton>
+
+namespace app {
+
+namespace {
+constexpr int16_t kMsgCircleCommand = 561;
+}
+
+void SearchLink::StartLineMeasu() {
+    int16_t flag = 1;
+    if (p_.cycle) commands::StartLineMeasu(*p_.cycle, flag);
+}
+
+void SearchLink::StartCircleMeasu() {
+    int16_t flag = 1;
+    if (p_.cycle) commands::StartCircleMeasu(*p_.cycle, flag);
+}
+
+void SearchLink::StartArcMeasu(int16_t flag) {
+    if (p_.cycle) commands::StartArcMeasu(*p_.cycle, flag);
+}
+
+std::string SearchLink::CurMeasuCode() {
+    return p_.cycle ? p_.cycle->State().CurMeasuCode : std::string();
+}
+
+bool SearchLink::CommandNameIsCircle() {
+    if (!p_.cycle) return false;
+    const measuring::CommandName& n = p_.cycle->Model().Panel3D12;
+    return n.kind == measuring::CommandName::Message && n.message == kMsgCircleCommand;
+}
+
+void SearchLink::EnableQuickButton(int index) {
+    if (p_.w.quick)
+        if (QPushButton* b = p_.w.quick->cmdRepeat(index)) b->setEnabled(true);
+}
+
+int16_t SearchLink::AutoToolCalType() {
+    autotools::AutoTools* e = p_.autoTools ? p_.autoTools->Engine() : nullptr;
+    return e ? e->State().AutoToolCalType : 0;
+}
+
+void SearchLink::SetAutoToolCalType(int16_t type) {
+    if (autotools::AutoTools* e = p_.autoTools ? p_.autoTools->Engine() : nullptr)
+        e->State().AutoToolCalType = type;
+}
+
+} // namespace app

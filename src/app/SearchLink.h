@@ -1,0 +1,28 @@
+#pragma once
+// The element search's seam: the measuring commands a found line, circle or
+// arc starts, the command-name panel, the quick panel's run button and the
+// automatic tools' pending calculation type.
+#include "imagetools/ElementSearch.h"
+
+namespace app {
+
+struct AppParts;
+
+class SearchLink final : public imagetools::ElementSearchHost {
+public:
+    explicit SearchLink(AppParts& parts) : p_(parts) {}
+
+    void StartLineMeasu() override;
+    void StartCircleMeasu() override;
+    void StartArcMeasu(int16_t flag) override;
+    std::string CurMeasuCode() override;
+    bool CommandNameIsCircle() override;
+    void EnableQuickButton(int index) override;
+    int16_t AutoToolCalType() override;
+    void SetAutoToolCalType(int16_t type) override;
+
+private:
+    AppParts& p_;
+};
+
+} // namespace app

@@ -1,0 +1,220 @@
+// The edge searches of the running program, driven through the quick panel
+// and clicks on the camera image: a click near an edge of the simulated part
+// puts up the matching tool around the true contour with its command armed,
+// and the calculate button measures the element at its true place.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+
+#include "ProgramFixture.h"
+#include "imagetools/ElementSearch.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+constexpr double kPx = 0.125; // mm per pixel of the first zoom step
+
+struct SearchProgram : ProgramFixture {
+    bool hover = false;
+    void BeforeStart() override {
+        // The settings a new machine starts with: the camera's own calibration.
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+        if (hover)
+            platform::profile::WritePrivateProfileString(
+                "SYSTEM", "ToolSearchType", "1",
+                (platform::files::SystemFolder() / "Tav25D.INI").string());
+    }
+    image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    imagetools::ToolSet& Tools() { return Window().Tools; }
+    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    int16_t PendingType() { return application->AutoTools().Engine()->State().AutoToolCalType; }
+    void Show() {
+        shell::MDIFormType* main = application->MainWindow();
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+    void Quick(int index) {
+        auto* b = application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isEnabled()) << index;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QPoint PixelAt(double x, double y) {
+        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
+    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
+};
+
+struct HoverSearchProgram : SearchProgram {
+    HoverSearchProgram() { hover = true; }
+};
+
+} // namespace
+
+TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircle) {
+    Show();
+    Quick(33); // the circle search
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    EXPECT_EQ(application->State().AutoToolKind, 19);
+    EXPECT_EQ(Window().MeasyType, 119);
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
+    const Vec3 stage = Machine().Position();
+    const auto c = Camera().PixelOf(bore.cx, bore.cy, stage);
+    const auto rim = Camera().PixelOf(bore.cx + bore.diameter / 2, bore.cy, stage);
+    const double r = std::hypot(rim.u - c.u, rim.v - c.v);
+    // Inside the bore, 3 px from its rim.
+    QTest::mouseClick(&Window(), Qt::LeftButton, {},
+                      PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
+    const imagetools::ToolSet& t = Tools();
+    ASSERT_EQ(t.CircleToolState, 0);
+    EXPECT_NEAR(t.CircleToolCX, c.u, 0.3);
+    EXPECT_NEAR(t.CircleToolCY, c.v, 0.3);
+    // Rings 1.2 R either side of the rim, the first on the click's side.
+    EXPECT_NEAR(t.CircleToolR1, r - 12, 0.3);
+    EXPECT_NEAR(t.CircleToolR2, r + 12, 0.3);
+    EXPECT_EQ(PendingType(), 4);
+    EXPECT_EQ(Window().MeasyType, 103);
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    // A second click does not search again while the circle waits.
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(bore.cx, bore.cy));
+    EXPECT_EQ(Tools().CircleToolState, 0);
+    Quick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = Newest();
+    ASSERT_EQ(e.Type, "CI");
+    EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.1 * kPx);
+    EXPECT_NEAR(e.V7, bore.diameter, 0.3 * kPx);
+}
+
+TEST_F(SearchProgram, ClickBesideThePlateEdgePutsUpTheBoxAlongIt) {
+    Show();
+    Quick(31); // the line search
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "121");
+    Machine().SetPosition({50.3, 100, 30}); // the plate's left edge x = 50
+    const QPoint click = PixelAt(50 + 4 * kPx, 101);
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
+    const imagetools::ToolSet& t = Tools();
+    ASSERT_EQ(t.BoxToolState, 0);
+    EXPECT_EQ(PendingType(), 2);
+    // The box's sides 1-2 and 4-3 cross the edge; the line tool's gray
+    // setting (dark to bright) puts its corners 1 and 4 on the dark side,
+    // off the plate, though the click was on it.
+    const double edge = Camera().PixelOf(50, 100, Machine().Position()).u;
+    ASSERT_GT(click.x(), edge);
+    EXPECT_LT(t.BoxToolX1, edge);
+    EXPECT_LT(t.BoxToolX4, edge);
+    EXPECT_GT(t.BoxToolX2, edge);
+    EXPECT_NEAR((t.BoxToolX1 + t.BoxToolX2) / 2, edge, 1);
+    // Traced to both ends of the picture.
+    EXPECT_GT(std::fabs(t.BoxToolY4 - t.BoxToolY1), 400);
+    Quick(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
+}
+
+TEST_F(SearchProgram, BoreCutByThePictureBorderGivesTheArcTool) {
+    Show();
+    Quick(34); // the arc search
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "145");
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore2");
+    // The bore's centre 12 px beyond the top of the picture.
+    Machine().SetPosition({bore.cx + 0.2, bore.cy - (240 + 12) * kPx, 30});
+    const auto rimLow =
+        Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2, Machine().Position());
+    ASSERT_GT(rimLow.v, 0);
+    ASSERT_LT(rimLow.v, 60);
+    QTest::mouseClick(&Window(), Qt::LeftButton, {},
+                      PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 2 * kPx));
+    ASSERT_EQ(Tools().ArcToolState, 0);
+    EXPECT_EQ(PendingType(), 5);
+    Quick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = Newest();
+    ASSERT_EQ(e.Type, "AR");
+    EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.2 * kPx);
+    EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.2 * kPx);
+    EXPECT_NEAR(e.V10, bore.diameter, 0.4 * kPx);
+}
+
+TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
+    Show();
+    Quick(39);                            // any element
+    Machine().SetPosition({75, 120, 30}); // plain plate top, no edge within 10 px
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(320, 240));
+    EXPECT_EQ(Tools().BoxToolState, -1);
+    EXPECT_EQ(Tools().CircleToolState, -1);
+    EXPECT_EQ(Tools().ArcToolState, -1);
+    EXPECT_EQ(PendingType(), 0);
+    EXPECT_EQ(Window().MeasyType, 116);
+    // The boss is then found as a circle by the same kind.
+    const platform::sim::VCylinder& boss = *Machine().Workpiece().Boss("boss1");
+    Machine().SetPosition({boss.cx - 0.4, boss.cy + 0.1, 30});
+    QTest::mouseClick(&Window(), Qt::LeftButton, {},
+                      PixelAt(boss.cx + boss.diameter / 2 + 3 * kPx, boss.cy));
+    ASSERT_EQ(Tools().CircleToolState, 0);
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    Quick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    EXPECT_NEAR(Newest().V1, boss.cx - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V2, boss.cy - zero.y, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V7, boss.diameter, 0.3 * kPx);
+}
+
+TEST_F(HoverSearchProgram, TheToolFollowsTheMouseAndTheClickTakesIt) {
+    Show();
+    Quick(33);
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx, bore.cy, 30});
+    const QPoint near = PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy);
+    QTest::mouseMove(&Window(), near);
+    ASSERT_EQ(Tools().CircleToolState, 0);
+    EXPECT_EQ(Window().SearchCalType, 4);
+    EXPECT_EQ(PendingType(), 0);                   // only offered
+    QTest::mouseMove(&Window(), QPoint(320, 240)); // the bore's middle: nothing
+    EXPECT_EQ(Tools().CircleToolState, -1);
+    EXPECT_EQ(Window().SearchCalType, 0);
+    QTest::mouseMove(&Window(), near);
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, near);
+    EXPECT_EQ(PendingType(), 4);
+    Quick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    EXPECT_NEAR(Newest().V1, bore.cx - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V7, bore.diameter, 0.3 * kPx);
+}
+
+TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
+    Show();
+    shell::MDIFormType* main = application->MainWindow();
+    QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
+    ASSERT_NE(select, nullptr);
+    QTest::mouseClick(select, Qt::LeftButton); // a circle reticle: clicks take points
+    ASSERT_EQ(Window().MeasyType, 1011);
+    auto* bar = main->findChild<QToolBar*>("Toolbar1");
+    QAction* circle = bar->findChild<QAction*>("Circle");
+    ASSERT_NE(circle, nullptr);
+    QTest::mouseClick(bar->widgetForAction(circle), Qt::LeftButton); // the circle command
+    ASSERT_EQ(application->State().AutoToolKind, 15);
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx + 0.45, bore.cy - 0.35, 30});
+    // 3 px inside the rim, to the left of the centre.
+    QTest::mouseClick(&Window(), Qt::LeftButton, {},
+                      PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy + 0.1));
+    ASSERT_EQ(Window().SearchResult, 15);
+    // The point taken lies on the true rim, in stage coordinates.
+    const kernel::ElemRecord& p = application->Kernel().PointBuf[1];
+    EXPECT_NEAR(std::hypot(p.V1 + zero.x - bore.cx, p.V2 + zero.y - bore.cy), bore.diameter / 2,
+                0.1 * kPx);
+    EXPECT_NEAR(p.V2 + zero.y, bore.cy, 0.5);
+}
