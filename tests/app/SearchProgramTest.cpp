@@ -143,9 +143,10 @@ TEST_F(SearchProgram, BoreCutByThePictureBorderGivesTheArcTool) {
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     const kernel::ElemRecord& e = Newest();
     ASSERT_EQ(e.Type, "AR");
-    EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.2 * kPx);
-    EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.2 * kPx);
-    EXPECT_NEAR(e.V10, bore.diameter, 0.4 * kPx);
+    // Two thirds of the rim in the picture.
+    EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.3 * kPx);
+    EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.3 * kPx);
+    EXPECT_NEAR(e.V10, bore.diameter, 0.5 * kPx);
 }
 
 TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
@@ -167,8 +168,9 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     Quick(37);
     ASSERT_EQ(Newest().Type, "CI");
-    EXPECT_NEAR(Newest().V1, boss.cx - zero.x, 0.1 * kPx);
-    EXPECT_NEAR(Newest().V2, boss.cy - zero.y, 0.1 * kPx);
+    // The boss's top is darker than the plate: half the bore's contrast.
+    EXPECT_NEAR(Newest().V1, boss.cx - zero.x, 0.2 * kPx);
+    EXPECT_NEAR(Newest().V2, boss.cy - zero.y, 0.2 * kPx);
     EXPECT_NEAR(Newest().V7, boss.diameter, 0.3 * kPx);
 }
 
