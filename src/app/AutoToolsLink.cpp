@@ -1,6 +1,10 @@
 #include "app/AutoToolsLink.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+
+#include <cmath>
 
 #include "app/AppParts.h"
 #include "app/ImageLink.h"
@@ -289,6 +293,76 @@ void AutoToolsLink::SetTimeTools(bool enabled) {
         timeTools_.start();
     else
         timeTools_.stop();
+}
+
+bool AutoToolsLink::AutoToolsReplay(const std::string& line, int16_t calType) {
+    if (!tools_) return false;
+    try {
+        tools_->SaveToAutoTools(line, calType, 0);
+    } catch (const std::exception& e) {
+        ShowError(line + ": " + e.what());
+        return false;
+    }
+    return true;
+}
+
+void AutoToolsLink::SetReplayReference(float x, float y, float z, float r) {
+    if (!tools_) return;
+    autotools::AutoToolState& st = tools_->State();
+    st.R01_X = x, st.R01_Y = y, st.R01_Z = z, st.R01_R = r;
+    st.R01_Start = -1;
+}
+
+void AutoToolsLink::ShowDirection(int index) {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    if (index < 1 || index > 8) {
+        if (direction_) direction_->hide();
+        return;
+    }
+    if (!direction_) {
+        direction_ = new QLabel(w);
+        direction_->setObjectName("ImgDirection");
+        direction_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        direction_->setGeometry(w->width() / 2 - 24, w->height() / 2 - 24, 48, 48);
+    }
+    // A yellow arrow on a dark square; arrow 1 points up-right, the others
+    // follow clockwise by 45 degrees.
+    QPixmap pic(48, 48);
+    pic.fill(QColor(40, 40, 40));
+    QPainter painter(&pic);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(24, 24);
+    painter.rotate(45.0 * index);
+    QPainterPath arrow;
+    arrow.moveTo(0, -20);
+    arrow.lineTo(12, -4);
+    arrow.lineTo(5, -4);
+    arrow.lineTo(5, 18);
+    arrow.lineTo(-5, 18);
+    arrow.lineTo(-5, -4);
+    arrow.lineTo(-12, -4);
+    arrow.closeSubpath();
+    painter.fillPath(arrow, QColor(255, 255, 0));
+    painter.end();
+    direction_->setPixmap(pic);
+    direction_->setProperty("arrow", index);
+    direction_->show();
+    direction_->raise();
+}
+
+void AutoToolsLink::SetStatus(const std::string& key, const std::string& text) {
+    p_.statusBar.Set_StatusBar(key, text);
+}
+
+void AutoToolsLink::AutoFocusCal() {
+    // The focus sweep belongs to the optics; the shell's focus command
+    // reaches it through the teach host.
+    teach_.AutoFocusCal();
+}
+
+float AutoToolsLink::ImageMeasureZ() {
+    return p_.w.image ? p_.w.image->ImgMeasuZ : 0;
 }
 
 } // namespace app

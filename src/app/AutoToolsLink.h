@@ -6,6 +6,8 @@
 // clearing of the tool mode.
 #include <memory>
 
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include "autotools/AutoTools.h"
@@ -42,6 +44,18 @@ public:
     void RunButton();
     void ClearAutoTools();
     void ClearfrmVELNTempList();
+
+    // --- part-program replay
+    // One tool line of a replayed program: a taught record ("[LI ...]",
+    // "[BX ...]", "[CI ...]", "[AR ...]", "[PA ...]", "[OB ...]", "[DR ...]",
+    // "[PT ...]") or a focus line ("G02 ..."). `calType` 0 places the tool at
+    // the work positions it holds and calculates it at once; 1 places it
+    // about the replay reference and leaves the run to the operator. False,
+    // with the reason shown, when the record or its run failed.
+    bool AutoToolsReplay(const std::string& line, int16_t calType);
+    // The replay reference a re-centred record is placed about: the centre
+    // (machine coordinates) and the margin of the record's move line.
+    void SetReplayReference(float x, float y, float z, float r);
     int16_t GroupCount() const;
 
     // --- measuring::ToolHandOver
@@ -83,6 +97,10 @@ public:
     void Beep() override;
     void EnableQuickButton(int index, bool enabled) override;
     void SetTimeTools(bool enabled) override;
+    void ShowDirection(int index) override;
+    void SetStatus(const std::string& key, const std::string& text) override;
+    void AutoFocusCal() override;
+    float ImageMeasureZ() override;
 
 private:
     bool QuickEnabled(int index) const;
@@ -93,6 +111,7 @@ private:
     OpticsLink* optics_ = nullptr;
     std::unique_ptr<autotools::AutoTools> tools_;
     QTimer timeTools_;
+    QPointer<QLabel> direction_; // the direction arrow over the image
     // Stand-ins while the image window is not there.
     imagetools::ToolSet noTools_;
     QImage noLayer_{640, 480, QImage::Format_RGB32};

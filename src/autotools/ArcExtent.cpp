@@ -220,4 +220,20 @@ bool CheckInRect(float x, float y, float x1, float x2, float y1, float y2) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 
+ArcControlPoints ArcControls(const imagetools::ToolSet& t) {
+    const double rm = (t.ArcToolR1 + t.ArcToolR2) / 2.0;
+    const double a1 = t.ArcToolA1, a2 = t.ArcToolA2;
+    const double am = a1 < a2 ? (a1 + a2) / 2 : (a1 + a2) / 2 + kPi;
+    auto at = [&](double a) {
+        return imagetools::PtF{static_cast<float>(t.ArcToolCX + rm * std::cos(a)),
+                               static_cast<float>(t.ArcToolCY + rm * std::sin(a))};
+    };
+    return {at(a1), at(a2), at(am)};
+}
+
+bool ArcInView(const ArcControlPoints& c, bool needAll) {
+    auto in = [](imagetools::PtF p) { return CheckInRect(p.x, p.y, 0, 640, 0, 480); };
+    return needAll ? in(c.s1) && in(c.s2) && in(c.mid) : in(c.s1) || in(c.s2) || in(c.mid);
+}
+
 } // namespace autotools

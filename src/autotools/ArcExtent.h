@@ -4,6 +4,7 @@
 #include "autotools/AutoToolState.h"
 #include "autotools/Calibration.h"
 #include "autotools/TrimmedFits.h"
+#include "imagetools/ToolSet.h"
 
 namespace autotools {
 
@@ -34,5 +35,14 @@ ArcAngles ArcAngularExtent(const EdgePointBuffer& buf, const CircleFit& fit,
 int YellowRectIndex(float dx, float dy);
 // (x, y) inside the rectangle, bounds included and in either order.
 bool CheckInRect(float x, float y, float x1, float x2, float y1, float y2);
+
+// The arc tool's control points on its middle radius: at either end angle
+// and in the middle of its sweep (opposite the ends when A1 >= A2).
+struct ArcControlPoints {
+    imagetools::PtF s1, s2, mid;
+};
+ArcControlPoints ArcControls(const imagetools::ToolSet& t);
+// In the 640 x 480 picture: one control point is enough, or all three.
+bool ArcInView(const ArcControlPoints& c, bool needAll);
 
 } // namespace autotools

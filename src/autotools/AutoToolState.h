@@ -139,11 +139,17 @@ struct AutoToolState {
     int16_t PrevToolKind = 0;
     int16_t FixedThresholdMode = 0;
     int16_t MeasyType = 0;
-    int16_t R01_Start = 0;
     int16_t ToolScanActive = 0;
     // The stage position (software zero off) at which the circle tool last
     // matched the image during the rescaling check, and of a replayed move.
-    float R01_X = 0, R01_Y = 0, R01_Z = 0;
+    // The replay reference: the centre a re-centred record's move line gave
+    // (machine coordinates), its margin, and whether it was set.
+    float R01_X = 0, R01_Y = 0, R01_Z = 0, R01_R = 0;
+    int16_t R01_Start = 0;
+    // The silhouette options a replayed box brings: white in black, and the
+    // binarisation threshold.
+    bool SilhouetteWhite = false;
+    float colorY_threshold = 0;
     double ToolRunStart = 0, ToolRunEnd = 0;
     EdgePointBuffer Buffer;
     ImageResults Results;

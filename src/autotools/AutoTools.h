@@ -6,6 +6,7 @@
 // cycle, with the taught lines of every run. No widgets: the image window,
 // the measuring window and the taught-steps list are reached through the
 // host.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,7 +109,19 @@ public:
     virtual void EnableQuickButton(int index, bool enabled) = 0;
     // The stage-follow timer (TimeTools_Timer every 200 ms while on).
     virtual void SetTimeTools(bool enabled) = 0;
+
+    // --- replay
+    // The direction arrow picture 1 .. 8 over the image; 0 hides it.
+    virtual void ShowDirection(int index) = 0;
+    // A status-bar key ("Cross_L" the reticle shape).
+    virtual void SetStatus(const std::string& key, const std::string& text) = 0;
+    // Focuses Z on the focus window's picture; runs to its end.
+    virtual void AutoFocusCal() = 0;
+    // The stage Z of the last image measurement.
+    virtual float ImageMeasureZ() = 0;
 };
+
+struct ToolRecordValues;
 
 class AutoTools {
 public:
@@ -137,6 +150,16 @@ public:
     // 9, 10). A failure is shown with its description; both return normally.
     void AutoToolsPts(int16_t toolsType);
     void AutoToolsCAL(int16_t toolsType);
+
+    // --- replay
+    // One taught tool record ("[LI ...]", "[BX ...]", ..., or a focus line
+    // "G02 ...") put back on the image. `calType` 0 places it absolutely (its
+    // values are work positions) and, with `calTools` 0, calculates it at
+    // once; any other value places it about the replay reference
+    // (State().R01_X, R01_Y, R01_Z, R01_R from the record's move line) and
+    // leaves the run to the operator. Errors of the record (a value that is
+    // no number, a double blank) and of the calculation go to the caller.
+    void SaveToAutoTools(const std::string& record, int16_t calType, int16_t calTools = 0);
 
     // The calibration the last run converted with (its reference point set).
     const ImageCalibration& RunCalibration() const { return cal_; }
@@ -173,6 +196,21 @@ private:
     void ScaleCalibrationRow();
     void RescaleCalibrationRow();
     void EnableTimeTools(bool on);
+    // Replay.
+    struct Replay;
+    imagetools::PtF WorkPointInImage(const Replay& rp, double wx, double wy);
+    void SetRunButtons(bool run, bool calc);
+    void BuildField(const std::array<imagetools::PtF, 4>& p);
+    void FieldShape();
+    void DoubleRectPoints(const std::array<imagetools::PtF, 4>& p);
+    void SetKind(int32_t kind, int16_t calType);
+    void SetCorners(bool box, const std::array<imagetools::PtF, 4>& p);
+    std::array<imagetools::PtF, 4> Corners(bool box) const;
+    void ReplayAbsolute(const ToolRecordValues& v, const Replay& rp, int16_t calTools,
+                        bool ballEnd);
+    void ReplayRelative(const ToolRecordValues& v, const Replay& rp, bool ballEnd);
+    void ReplayPoint(const ToolRecordValues& v, const Replay& rp, bool relative);
+    void ReplayFocus(const ToolRecordValues& v);
     void FitArc();
     void KeepInPointBuf(const std::vector<Pt>& pts, const std::vector<int>& kept);
     void GaugeOffset(double& ox, double& oy);

@@ -16,6 +16,8 @@
 
 #include <QImage>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,9 +60,11 @@ struct RigHost : autotools::AutoToolsHost {
     void AppendTaught(const std::string& line) override { taught.push_back(line); }
     void ClearTaught() override { taught.clear(); }
     // The true calibration of the camera's zoom step.
+    std::optional<autotools::ImageCalibration> fixedCalibration;
     autotools::ImageCalibration Calibration() override {
         autotools::ImageCalibration c;
         if (!calibrated) return c;
+        if (fixedCalibration) return *fixedCalibration;
         const auto& z = cam->CurrentStep();
         c.ScaleLength = std::fabs(z.scaleX);
         c.ScaleLengthX = z.scaleX, c.ScaleLengthY = z.scaleY;
@@ -108,6 +112,13 @@ struct RigHost : autotools::AutoToolsHost {
         quickButtons.emplace_back(index, enabled);
     }
     void SetTimeTools(bool enabled) override { timeTools = enabled; }
+    int direction = 0, focusRuns = 0;
+    std::map<std::string, std::string> status;
+    float imageZ = 0;
+    void ShowDirection(int index) override { direction = index; }
+    void SetStatus(const std::string& key, const std::string& text) override { status[key] = text; }
+    void AutoFocusCal() override { ++focusRuns; }
+    float ImageMeasureZ() override { return imageZ; }
 };
 
 struct ToolRig : CycleParts<> {
