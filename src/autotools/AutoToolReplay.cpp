@@ -25,8 +25,8 @@ using imagetools::PtF;
 namespace {
 
 enum : int16_t {
-    kMsgReplayUncalibrated = 1537,
-    kMsgReplayOutside = 1538,
+    kMsgReplayUncalibrated = 1538,
+    kMsgReplayOutside = 1539,
 };
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);

@@ -85,7 +85,7 @@ TEST(ToolReplay, AbsoluteRecordLandsWhereTheStagePointLies) {
         EXPECT_EQ(r.tools.State().AutoToolCalType, 1);
         EXPECT_EQ(t.LineToolState, -1);
         if (c.refused) {
-            EXPECT_EQ(r.host.messages, std::vector<int16_t>{1538});
+            EXPECT_EQ(r.host.messages, std::vector<int16_t>{1539});
             EXPECT_TRUE(r.host.quickButtons.empty());
         } else {
             EXPECT_TRUE(r.host.messages.empty());
@@ -134,7 +134,7 @@ TEST(ToolReplay, RecordKindsAndRefusals) {
     r.host.fixedCalibration.reset();
     r.host.calibrated = false;
     r.tools.SaveToAutoTools("[AR 10.000 20.000 60.000 100.000 0.000 1.000]", 1);
-    EXPECT_EQ(r.host.messages.back(), 1537);
+    EXPECT_EQ(r.host.messages.back(), 1538);
     EXPECT_EQ(r.host.tools.ArcToolState, -1);
 }
 
