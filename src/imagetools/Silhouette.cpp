@@ -1,0 +1,293 @@
+#include "imagetools/Silhouette.h"
+
+#include "imagetools/Sarkar.h"
+#include "platform/basic/Basic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace imagetools {
+
+namespace {
+
+namespace pb = platform::basic;
+
+constexpr int16_t kMsgNoPolarity = 1388, kMsgNoObject = 1537, kMsgNoTipEdge = 1541;
+constexpr int kMaxLabels = 1001;
+constexpr int kSmallestObject = 10;
+
+int Whole(double v) {
+    return static_cast<int>(pb::RoundHalfEven(v));
+}
+
+int Sgn(double v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+} // namespace
+
+int16_t insideness_4_rect(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                          float y4, float x_fm, float y_fm) {
+    const float xs[5] = {0, x1, x2, x3, x4}, ys[5] = {0, y1, y2, y3, y4};
+    const float minX = static_cast<float>(Whole(std::min({x1, x2, x3, x4})));
+    const float maxX = static_cast<float>(Whole(std::max({x1, x2, x3, x4})));
+    const float minY = static_cast<float>(Whole(std::min({y1, y2, y3, y4})));
+    const float maxY = static_cast<float>(Whole(std::max({y1, y2, y3, y4})));
+    if (x1 == x2 || y1 == y2)
+        return minX < x_fm && x_fm < maxX && minY < y_fm && y_fm < maxY ? 1 : -1;
+    if (x_fm < minX || x_fm > maxX || y_fm < minY || y_fm > maxY) return -1;
+    int v1 = 1;
+    while (v1 < 4 && static_cast<float>(Whole(ys[v1])) != minY)
+        ++v1;
+    auto corner = [&](int k) { return ((v1 - 1 + k) % 4) + 1; };
+    const float refX[4] = {minX, minX, maxX, maxX}, refY[4] = {minY, maxY, maxY, minY};
+    for (int e = 0; e < 4; ++e) {
+        const int a = corner(e), b = corner(e + 1);
+        if (xs[a] == xs[b] && ys[a] == ys[b]) return -1; // no edge line to test against
+        PerpFoot F;
+        PerpFootOnLine(F, x_fm, y_fm, xs[a], ys[a], xs[b], ys[b]);
+        const double toP = std::hypot(x_fm - refX[e], y_fm - refY[e]);
+        const double toF = std::hypot(F.PerpFootX - refX[e], F.PerpFootY - refY[e]);
+        if (toP < toF) return -1;
+    }
+    return 1;
+}
+
+bool Silhouette::CalProjectileRegion(GraySource& gray, float x1, float y1, float x2, float y2,
+                                     float x3, float y3, float x4, float y4, bool keepThreshold) {
+    const int fx1 = Whole(std::min({x1, x2, x3, x4})), fx2 = Whole(std::max({x1, x2, x3, x4}));
+    const int fy1 = Whole(std::min({y1, y2, y3, y4})), fy2 = Whole(std::max({y1, y2, y3, y4}));
+    // The tables hold pixels 0 .. 1000: a region beyond them is refused.
+    if (fx1 < 0 || fy1 < 0 || fx2 >= kSilhouetteSide || fy2 >= kSilhouetteSide) return false;
+    frame_x1 = static_cast<int16_t>(fx1), frame_x2 = static_cast<int16_t>(fx2);
+    frame_y1 = static_cast<int16_t>(fy1), frame_y2 = static_cast<int16_t>(fy2);
+    double gmax = 0, gmin = 255;
+    for (int x = fx1; x <= fx2; ++x)
+        for (int y = fy1; y <= fy2; ++y) {
+            const size_t i = Idx(x, y);
+            if (insideness_4_rect(x1, y1, x2, y2, x3, y3, x4, y4, static_cast<float>(x),
+                                  static_cast<float>(y)) == 1) {
+                mask_[i] = 1;
+                const double g = gray.colorY(static_cast<int16_t>(x), static_cast<int16_t>(y));
+                gray_[i] = static_cast<float>(g);
+                gmax = std::max(gmax, g);
+                gmin = std::min(gmin, g);
+            } else {
+                mask_[i] = 0;
+            }
+        }
+    if (!keepThreshold) colorY_threshold = (gmax + gmin) / 2;
+    return true;
+}
+
+bool Silhouette::BinaryAndCount(SilhouetteHost& host, Polarity polarity, const float (&box)[8]) {
+    if (polarity == Polarity::None) {
+        host.ShowMessage(kMsgNoPolarity);
+        return false;
+    }
+    SilhouetteObjectValue = polarity == Polarity::White ? 1 : 0;
+    for (int x = frame_x1; x <= frame_x2; ++x)
+        for (int y = frame_y1; y <= frame_y2; ++y) {
+            const size_t i = Idx(x, y);
+            if (mask_[i] == 1)
+                binary_[i] = gray_[i] - colorY_threshold + 0.0001 > 0 ? 1 : 0;
+            else
+                binary_[i] = static_cast<int16_t>(1 - SilhouetteObjectValue);
+        }
+    return CountProjectile(host, box);
+}
+
+bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
+    const int x1 = frame_x1, x2 = frame_x2, y1 = frame_y1, y2 = frame_y2;
+    const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    auto local = [&](int x, int y) { return (y - y1) * w + (x - x1); };
+    auto object = [&](int x, int y) {
+        return x >= x1 && x <= x2 && y >= y1 && y <= y2 &&
+               binary_[Idx(x, y)] == SilhouetteObjectValue;
+    };
+    std::vector<int16_t> label(size_t(w) * h, 0);
+    std::vector<int32_t> link(size_t(w) * h, -1);
+    std::vector<int32_t> newest(kMaxLabels + 1, -1), oldest(kMaxLabels + 1, -1);
+    std::vector<int32_t> count(kMaxLabels + 1, 0);
+    std::vector<char> retired(kMaxLabels + 1, 0);
+    Labels = 0;
+    auto join = [&](int p, int k) {
+        link[size_t(p)] = newest[size_t(k)];
+        ++count[size_t(k)];
+        newest[size_t(k)] = p;
+        label[size_t(p)] = static_cast<int16_t>(k);
+    };
+    auto start = [&](int p) {
+        if (Labels >= kMaxLabels) return false;
+        ++Labels;
+        oldest[size_t(Labels)] = p;
+        join(p, Labels);
+        return true;
+    };
+    // The first object pixel, rows from the top.
+    int fx = -1, fy = -1;
+    for (int y = y1; y <= y2 && fy < 0; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (object(x, y)) {
+                fx = x, fy = y;
+                break;
+            }
+    if (fy < 0) {
+        host.ShowMessage(kMsgNoObject);
+        return false;
+    }
+    bool full = !start(local(fx, fy));
+    for (int x = fx + 1; x <= x2 && !full; ++x) {
+        if (!object(x, fy)) continue;
+        if (object(x - 1, fy))
+            join(local(x, fy), label[size_t(local(x - 1, fy))]);
+        else
+            full = !start(local(x, fy));
+    }
+    for (int y = fy + 1; y <= y2 && !full; ++y)
+        for (int x = x1; x <= x2 && !full; ++x) {
+            if (!object(x, y)) continue;
+            const int p = local(x, y);
+            // Visited neighbours: upper right, up, upper left, left.
+            const int nx[4] = {x + 1, x, x - 1, x - 1}, ny[4] = {y - 1, y - 1, y - 1, y};
+            const int from = 0, to = x == x1 ? 2 : 4;
+            int found = -1;
+            for (int k = from; k < to && found < 0; ++k) {
+                if (x == x2 && k == 0) continue; // no upper right in the last column
+                if (object(nx[k], ny[k])) found = k;
+            }
+            if (found < 0) {
+                full = !start(p);
+                continue;
+            }
+            int L = label[size_t(local(nx[found], ny[found]))];
+            if (found == 0 && !object(x, y - 1) && x != x1) {
+                for (int k = 2; k < 4; ++k) {
+                    if (!object(nx[k], ny[k])) continue;
+                    const int other = label[size_t(local(nx[k], ny[k]))];
+                    if (other != L) {
+                        // Merge the upper right's label c into the other one.
+                        const int c = L;
+                        for (int q = newest[size_t(c)]; q >= 0; q = link[size_t(q)])
+                            label[size_t(q)] = static_cast<int16_t>(other);
+                        link[size_t(oldest[size_t(c)])] = newest[size_t(other)];
+                        newest[size_t(other)] = newest[size_t(c)];
+                        count[size_t(other)] += count[size_t(c)];
+                        retired[size_t(c)] = 1;
+                        L = other;
+                    }
+                    break;
+                }
+            }
+            join(p, L);
+        }
+    if (full) {
+        // More separate pieces than the tables hold: no object to measure.
+        host.ShowMessage(kMsgNoObject);
+        return false;
+    }
+    // The largest object of at least 10 pixels; the higher label on a tie.
+    int best = 0;
+    for (int k = 1; k <= Labels; ++k)
+        if (!retired[size_t(k)] && count[size_t(k)] >= kSmallestObject &&
+            (best == 0 || count[size_t(k)] >= count[size_t(best)]))
+            best = k;
+    if (best == 0) {
+        host.ShowMessage(kMsgNoObject);
+        return false;
+    }
+    Chosen = static_cast<int16_t>(best);
+    ObjectPixels = count[size_t(best)];
+    // Its pixel nearest the line through B and C, nearer than |B - A|.
+    const float ax = box[0] + 0.02f * (box[6] - box[0]), ay = box[1] + 0.02f * (box[3] - box[1]);
+    const float bx = box[2] + 0.02f * (box[4] - box[2]), by = box[3] + 0.02f * (box[1] - box[3]);
+    const float cx = box[4] + 0.02f * (box[2] - box[4]), cy = box[5] + 0.02f * (box[7] - box[5]);
+    float bestD = std::hypot(bx - ax, by - ay);
+    int tip = -1;
+    for (int q = newest[size_t(best)]; q >= 0; q = link[size_t(q)]) {
+        const float px = static_cast<float>(x1 + q % w), py = static_cast<float>(y1 + q / w);
+        PerpFoot F;
+        PerpFootOnLine(F, px, py, bx, by, cx, cy);
+        const auto d = static_cast<float>(std::hypot(px - F.PerpFootX, py - F.PerpFootY));
+        if (d < bestD) bestD = d, tip = q;
+    }
+    if (tip < 0) {
+        host.ShowMessage(kMsgNoObject);
+        return false;
+    }
+    TipPtX = static_cast<float>(x1 + tip % w), TipPtY = static_cast<float>(y1 + tip / w);
+    double gx = 0, gy = 0;
+    host.GaugeOffsetPixels(gx, gy);
+    TipPtX = static_cast<float>(TipPtX - gx), TipPtY = static_cast<float>(TipPtY - gy);
+    host.MarkPoint(static_cast<float>(TipPtX + gx), static_cast<float>(TipPtY + gy));
+    host.TakeImagePoint(TipPtX, TipPtY, 421);
+    return true;
+}
+
+bool CalTipPoint(EdgeFinder& f, GraySource& gray, SilhouetteHost& host, float x1, float y1,
+                 float x2, float y2, float Point_para_mod_ave, float& TipPtX, float& TipPtY) {
+    const double dx = double(x2) - x1, dy = double(y2) - y1;
+    const bool tall = std::fabs(dy) > std::fabs(dx);
+    // Walk along a, scan lines along b.
+    const double da = tall ? dx : dy;
+    if (da == 0) return false; // no direction to walk in
+    const int s = Sgn(da);
+    const int a1 = Whole(tall ? x1 : y1), a2 = Whole(tall ? x2 : y2);
+    const int b1 = Whole(tall ? y1 : x1), b2 = Whole(tall ? y2 : x2);
+    auto g = [&](int a, int b) {
+        return tall ? gray.colorY(static_cast<int16_t>(a), static_cast<int16_t>(b))
+                    : gray.colorY(static_cast<int16_t>(b), static_cast<int16_t>(a));
+    };
+    auto scan = [&](int a, int from, int to) {
+        if (tall)
+            f.FindEdgeOnScanLine(static_cast<int16_t>(a), static_cast<int16_t>(from),
+                                 static_cast<int16_t>(a), static_cast<int16_t>(to));
+        else
+            f.FindEdgeOnScanLine(static_cast<int16_t>(from), static_cast<int16_t>(a),
+                                 static_cast<int16_t>(to), static_cast<int16_t>(a));
+        return f.EdgeFoundFlag != -1;
+    };
+    // The edge level from the gray steps along the first side.
+    double smax = 0;
+    for (int b = std::min(b1, b2) + 2; b <= std::max(b1, b2) - 2; ++b)
+        smax = std::max(smax, std::fabs(g(a1, b + 2) - g(a1, b - 2)) / 4);
+    f.FixedEdgeLevel = static_cast<float>(Point_para_mod_ave * std::max(10.0, smax));
+    f.FixedEdgeMode = 1;
+    auto reset = [&] {
+        f.FixedEdgeLevel = 0;
+        f.FixedEdgeMode = 0;
+    };
+    int m = a1;
+    for (;; m += s) {
+        if (!scan(m, b1, b2)) {
+            if (m == a1) {
+                host.ShowMessage(kMsgNoTipEdge);
+                reset();
+                return false;
+            }
+            m -= s;
+            break;
+        }
+        if (m == a2) break;
+    }
+    scan(m, b1, b2);
+    const double e1x = f.EdgePtX, e1y = f.EdgePtY;
+    scan(m, b2, b1);
+    const double e2x = f.EdgePtX, e2y = f.EdgePtY;
+    const double L = std::hypot(e2x - e1x, e2y - e1y);
+    if (tall) {
+        TipPtX = static_cast<float>(e1x + s * L / (L + 1));
+        TipPtY = static_cast<float>((e1y + e2y) / 2);
+    } else {
+        TipPtX = static_cast<float>((e1x + e2x) / 2);
+        TipPtY = static_cast<float>(e1y + s * L / (L + 1));
+    }
+    reset();
+    double gx = 0, gy = 0;
+    host.GaugeOffsetPixels(gx, gy);
+    host.MarkPoint(static_cast<float>(TipPtX + gx), static_cast<float>(TipPtY + gy));
+    host.TakeImagePoint(TipPtX, TipPtY, 42);
+    return true;
+}
+
+} // namespace imagetools
