@@ -27,7 +27,9 @@ const std::vector<const char*>& CommandButtons() {
 }
 
 const std::vector<const char*>& HiddenMenuItems() {
-    static const std::vector<const char*> items = {"PROBE", "mPRG113", "mPRG115", "mnuOcard2"};
+    // The probe menu stays: the image origin set, the reference-sphere
+    // calibration and diameter and the camera tip's reset have no other entry.
+    static const std::vector<const char*> items = {"mPRG113", "mPRG115", "mnuOcard2"};
     return items;
 }
 

@@ -1,0 +1,160 @@
+// The camera put into the probe's frame as an operator does it: bore 1
+// probed with the circle command, the same bore measured by the circle tool
+// on the camera image, both kept in element memory, and the Image Org Set
+// item fed with their numbers. The simulated camera looks where the probe
+// tip's centre is, so the camera's row in the tip table must come out as
+// no offset at all in X and Y.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "SimulatorHand.h"
+#include "coordsys/TipTable.h"
+#include "image/frmIMAGE.h"
+#include "measuring/frmVEMM.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+struct ImageOriginProgram : ProgramFixture {
+    std::unique_ptr<SimulatorHand> hand;
+
+    void BeforeStart() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+    }
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        application->MeasuringWindow()->Timer1->start();
+        application->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+        application->ShowSimulatorWindow();
+        counters::frmSimulator* window = SimulatorHand::Find();
+        ASSERT_NE(window, nullptr);
+        hand = std::make_unique<SimulatorHand>(*window, Machine());
+    }
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    static QWidget* Shown(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
+    }
+    void Quick(int index) {
+        auto* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_TRUE(b && b->isEnabled()) << index;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffset) {
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    const Vec3 inBore{bore.cx, bore.cy, -5};
+    auto& cycle = application->Cycle();
+
+    // The probed circle: four touches on the wall, backing off into the bore.
+    // The live video costs much in a debug build: the image window stays
+    // minimised while the probe works.
+    auto* sub = qobject_cast<QMdiSubWindow*>(application->ImageWindow()->parentWidget());
+    if (sub) sub->showMinimized();
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "141");
+    const int points = PointsLeft();
+    ASSERT_GE(points, 3);
+    const int32_t first = cycle.Get_MeasuNo();
+    {
+        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
+        OperatorSteps steps;
+        for (int i = 0; i < points && i < 4; ++i)
+            steps.Then(
+                "touch " + std::to_string(i + 1), [&, i] { return PointsLeft() == points - i; },
+                [&, i] { hand->TouchFrom(inBore, towards[i]); });
+        steps.Then(
+            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
+            [&] { hand->SetPosition(inBore); });
+        ASSERT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > first; }))
+            << "waiting for " << steps.Waiting();
+    }
+    const kernel::ElemRecord probed = application->Kernel().ElemStack[1];
+    ASSERT_EQ(probed.Type, "CI");
+
+    // The camera's circle: the stage over the bore, the circle tool dragged
+    // across the rim on the image, then calculated.
+    if (sub) sub->showNormal();
+    hand->SetPosition({bore.cx + 0.7, bore.cy - 0.4, 30});
+    const Vec3 stage = Machine().Position();
+    const platform::sim::PixelPoint centre =
+        application->Image().Camera().PixelOf(bore.cx, bore.cy, stage);
+    const QPoint c(static_cast<int>(std::lround(centre.u)),
+                   static_cast<int>(std::lround(centre.v)));
+    Quick(22);
+    image::frmIMAGE* w = application->ImageWindow();
+    const QPoint from = c - QPoint(120, 0), to = c + QPoint(120, 0);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, c);
+    QTest::mouseMove(w, to);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+    ASSERT_EQ(w->Tools.CircleToolState, 0);
+    Quick(37);
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord camera = application->Kernel().ElemStack[1];
+    ASSERT_EQ(camera.Type, "CI");
+    const int32_t second = cycle.Get_MeasuNo() - 1;
+    ASSERT_GT(second, first);
+
+    // Image Org Set with the two measurements' memory numbers.
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const coordsys::TipRow tip1 = *tips.Row(1);
+    OperatorSteps org;
+    org.Then(
+        "the menu", [] { return true; },
+        [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
+    org.Then(
+        "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
+        [&] {
+            QWidget* d = Shown("frmRecallCircle");
+            d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(first));
+            d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(second));
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+    const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(done) << "waiting for " << org.Waiting();
+
+    // Each circle where the bore is: the probe within 3 um, the circle tool
+    // within a tenth of a pixel (12.5 um at 8 px/mm).
+    const double tool = 0.0125, touch = 3e-3;
+    EXPECT_NEAR(probed.V1, bore.cx - zero.x, touch);
+    EXPECT_NEAR(probed.V2, bore.cy - zero.y, touch);
+    EXPECT_NEAR(camera.V1, bore.cx - zero.x, tool);
+    EXPECT_NEAR(camera.V2, bore.cy - zero.y, tool);
+    const auto& cs = application->Counters().State();
+    // The camera and the tip see the bore at one place: no offset but the
+    // tips' own.
+    EXPECT_NEAR(cs.PosiOffsetX, tip1.X + (camera.V1 - probed.V1), 1e-5);
+    EXPECT_NEAR(cs.PosiOffsetY, tip1.Y + (camera.V2 - probed.V2), 1e-5);
+    EXPECT_NEAR(cs.PosiOffsetX, tip1.X, tool + touch);
+    EXPECT_NEAR(cs.PosiOffsetY, tip1.Y, tool + touch);
+    EXPECT_EQ(cs.PosiOffsetZ, 0);
+    coordsys::TipTable after(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const coordsys::TipRow row30 = *after.Row(30);
+    EXPECT_NEAR(row30.X, 0, tool + touch);
+    EXPECT_NEAR(row30.Y, 0, tool + touch);
+    EXPECT_NEAR(row30.Z, -tip1.Z, 1e-6);
+    EXPECT_EQ(row30.D, 0);
+    EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "30");
+    EXPECT_EQ(cycle.State().ProbeDia, 0);
+}
