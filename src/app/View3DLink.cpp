@@ -1,11 +1,15 @@
 #include "app/View3DLink.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <cmath>
@@ -15,11 +19,13 @@
 #include "kernel/ElementMemory.h"
 #include "kernel/Recall.h"
 #include "kernel/Transforms.h"
+#include "measuring/LogPrintout.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "view3d/DimFigures.h"
+#include "view3d/ViewDialogs.h"
 
 namespace app {
 
@@ -102,6 +108,7 @@ void View3DLink::WireMenus(shell::MDIFormType& main) {
     };
     wire("mnuGraphOpen", [this] { OpenDrawingCommand(); });
     wire("mnuGraphfile", [this] { SaveDrawingCommand(); });
+    wire("mnuCanvasPrint", [this] { PrintCanvas(); });
     wire("mnuZoomAll", [this] { Window().mnuZoomAll_Click(); });
     wire("mnuMousePick", [this] { Window().mnuMousePick_Click(); });
     wire("mnuMouseZoom", [this] { Window().mnuMouseZoom_Click(); });
@@ -116,6 +123,34 @@ void View3DLink::WireMenus(shell::MDIFormType& main) {
         auto* dlg = new view3d::frmDrawPlantSet(Window(), Msg(1011), p_.w.main);
         dlg->show();
     });
+    wire("mnuInputDraw", [this] {
+        view3d::Dx7InputDraw::Hooks hooks;
+        // A work system that cannot be inverted is reported; the values stay.
+        hooks.WorkToMachPoint = [this](float& x, float& y, float& z) {
+            try {
+                kernel::WorkToMachPoint(p_.kernel, x, y, z);
+            } catch (const std::exception& e) {
+                Report(e.what());
+            }
+        };
+        hooks.WorkToMachDir = [this](float& x, float& y, float& z) {
+            try {
+                kernel::WorkToMachDir(p_.kernel, x, y, z);
+            } catch (const std::exception& e) {
+                Report(e.what());
+            }
+        };
+        hooks.CurveRefused = [this] {
+            p_.ui.MsgBox(Msg(1465), platform::vbOKOnly, p_.state.AppTitle);
+        };
+        hooks.OkText = Msg(7);
+        hooks.CancelText = Msg(11);
+        (new view3d::Dx7InputDraw(p_.graph.store, hooks, p_.w.main))->show();
+    });
+    wire("mnuLightSet",
+         [this] { (new view3d::Dx7LightSet(Window(), Msg(7), Msg(11), p_.w.main))->show(); });
+    wire("mnuProcesStep",
+         [this] { (new view3d::Dx7ProcesStep(Window(), Msg(7), Msg(11), p_.w.main))->show(); });
     if (QAction* dispNo = main.MenuItem("mnuDispNo")) {
         dispNo->setCheckable(true);
         wire("mnuDispNo", [this, dispNo] {
@@ -291,6 +326,45 @@ bool View3DLink::SaveGraphFile(const std::string& path) {
     return true;
 }
 
+bool View3DLink::PrintCanvas() {
+    if (!p_.w.canvas) return false;
+    const QImage picture = p_.w.canvas->Canvas()->grab().toImage();
+    // The picture fills the printable width, its height in proportion.
+    auto draw = [&](QPaintDevice& device, QPainter& painter) {
+        const QRect area(0, 0, device.width(),
+                         device.width() * picture.height() / std::max(1, picture.width()));
+        painter.drawImage(area, picture);
+    };
+    if (measuring::HasSystemPrinter()) {
+        QPrinter printer(QPrinter::HighResolution);
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            Report("The printer could not start the document.");
+            return false;
+        }
+        draw(printer, painter);
+        return painter.end();
+    }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&pdf);
+        draw(pdf, painter);
+    }
+    const std::string file = (platform::files::ProgramFolder() / "Graph.pdf").string();
+    std::string error = "the picture could not be drawn";
+    if (bytes.isEmpty() ||
+        !platform::files::ReplaceFile(
+            file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &error)) {
+        Report("The picture could not be printed to \"" + file + "\": " + error);
+        return false;
+    }
+    return true;
+}
+
 void View3DLink::Report(const std::string& text) {
     p_.ui.MsgBox(text, platform::vbExclamation, p_.state.AppTitle);
 }
@@ -326,6 +400,12 @@ void View3DLink::ElementPicked(int elemNo) {
     kernel::RecallElement(p_.kernel, host, mode);
 }
 
+void View3DLink::AfterDelete(int elemNo) {
+    // [SYSTEM] SynchroDel 1: the element's block leaves the result document.
+    if (p_.state.SynchroDel != 1 || !p_.w.edit) return;
+    p_.w.edit->RemoveResultNodeOfOwner(static_cast<int16_t>(elemNo));
+}
+
 int View3DLink::OwnerOfElem(int elemNo) {
     const auto& doc = p_.report->Document();
     if (elemNo < 0 || elemNo >= static_cast<int>(doc.ResultTextNos.size())) return 0;
@@ -353,11 +433,13 @@ QMenu* View3DLink::PlotMenu() {
 }
 
 bool View3DLink::CanRun(const std::string& key) {
-    return key == "Open" || key == "Save" || key == "New";
+    return key == "Print" || key == "Open" || key == "Save" || key == "New";
 }
 
 void View3DLink::Run(const std::string& key) {
-    if (key == "Open")
+    if (key == "Print")
+        PrintCanvas();
+    else if (key == "Open")
         OpenDrawingCommand();
     else if (key == "Save")
         SaveDrawingCommand();

@@ -47,6 +47,9 @@ public:
     void SaveDrawingCommand();
     // Writes the text drawing to `path`; false (reported) on failure.
     bool SaveGraphFile(const std::string& path);
+    // Prints the canvas picture: on the system's default printer, else into
+    // "Graph.pdf" in the program folder. False (reported) on failure.
+    bool PrintCanvas();
 
     // --- view3d::Dx7Host
     std::string Msg(int number) override;
@@ -56,7 +59,7 @@ public:
     void ElementPicked(int elemNo) override;
     int OwnerOfElem(int elemNo) override;
     void ClearOutFlags() override;
-    void AfterDelete(int elemNo) override {}
+    void AfterDelete(int elemNo) override;
     std::string ElemName(int elemNo) override;
     QMenu* PlotMenu() override;
     bool CanRun(const std::string& key) override;

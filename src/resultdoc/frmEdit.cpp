@@ -517,6 +517,25 @@ int32_t frmEdit::FindNodeOfRecord(int32_t no) const {
     return 0;
 }
 
+bool frmEdit::RemoveResultNodeOfOwner(int16_t owner) {
+    if (owner < 1) return false; // removed blocks own 0: never match them
+    for (int i = 0; i < tvOutLine->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = tvOutLine->topLevelItem(i);
+        const QString key = node->data(0, kKeyRole).toString().trimmed();
+        if (key.isEmpty()) continue;
+        const int no = key.mid(1).toInt();
+        if (no < 1 || no > doc_.HighestRecord() || doc_.ResultRecords[no].OwnerSlot != owner)
+            continue;
+        doc_.ResultRecords[no].OwnerSlot = 0;
+        RecountResultLines(doc_);
+        if (doc_.plModified == 0) doc_.plModified = -1;
+        delete node; // its line nodes go with it
+        LayOutCurrent();
+        return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- outline events
 
 void frmEdit::tvOutLine_NodeClick(QTreeWidgetItem* node) {

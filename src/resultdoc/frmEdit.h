@@ -72,6 +72,12 @@ public:
     void tvOutLine_NodeClick(QTreeWidgetItem* node);
     void tvOutLine_DblClick();
 
+    // The 3-D view's delete of measurement `owner`: the first block node
+    // whose block that measurement owns leaves the outline with its lines,
+    // and the block is marked removed (it takes no lines in any view).
+    // False when no node holds such a block.
+    bool RemoveResultNodeOfOwner(int16_t owner);
+
     // 1-based index of the top-level node of record `no`, 0 when none.
     int32_t FindNodeOfRecord(int32_t no) const;
 

@@ -229,6 +229,9 @@ void MDIFormType::BuildMenus() {
     AddItem(plot, "mnuOutLine", tr("&Outline"));
     AddItem(plot, "mnuElemColor", tr("&Colours..."));
     AddItem(plot, "mnuDrawPlantSet", tr("Drawing &Plane..."));
+    AddItem(plot, "mnuInputDraw", tr("&Element Values..."));
+    AddItem(plot, "mnuLightSet", tr("&Light Direction..."));
+    AddItem(plot, "mnuProcesStep", tr("Drag &Steps..."));
     AddItem(plot, "mnuDispNo", tr("&5 Disp No"));
     plot->addSeparator();
     AddItem(plot, "mnuDelElem", tr("&Delete Element"));

@@ -280,8 +280,9 @@ RenderList GraphScene::Render() {
         view.ProjectPtToCanvas(x, y, z);
     };
     auto valid = [&](int32_t i) { return i >= 1 && i < static_cast<int32_t>(v.size()); };
-    // The light falls along (1, 1, 1) of the vertex space.
-    const double l = 1 / std::sqrt(3.0);
+    // The light falls along the view's light direction (vertex space).
+    const double lx = view.LightDirX, ly = view.LightDirY, lz = view.LightDirZ;
+    const double ll = std::sqrt(lx * lx + ly * ly + lz * lz);
     for (int n = 1; n <= kGraphElemLast; ++n) {
         GraphElemRecord* r = store.Rec(n);
         if (!r) continue;
@@ -310,7 +311,8 @@ RenderList GraphScene::Render() {
                 }
                 const double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
                 // Surfaces are lit from both sides (no culling).
-                const double lambert = nl > 0 ? std::fabs((nx + ny + nz) * l / nl) : 0;
+                const double lambert =
+                    nl > 0 && ll > 0 ? std::fabs((nx * lx + ny * ly + nz * lz) / (nl * ll)) : 0;
                 ct.depth = (z[0] + z[1] + z[2]) / 3;
                 std::copy(z, z + 3, ct.z);
                 ct.rgb = Lit(colour, view.GraphLight * lambert);

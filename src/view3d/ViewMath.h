@@ -36,6 +36,9 @@ struct ViewState {
     int16_t DrawingOpen = 0;
     std::array<uint32_t, 31> GraphColor{}; // Windows RGB (r + 256 g + 65536 b)
     float GraphLight = 0.5f;
+    // Direction the solids are lit along (vertex space); the light-direction
+    // dialog sets it, a zero vector leaves only the element colours.
+    float LightDirX = 1, LightDirY = 1, LightDirZ = 1;
 
     // Defaults (while no drawing is open) and the camera/projection set-up;
     // `markSize` receives the default marker size when the defaults apply.

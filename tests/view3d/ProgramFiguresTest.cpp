@@ -1,0 +1,170 @@
+// The 3-D view in the running program with the shipped settings: a probed
+// bore gets the dimension figures of its report at its true place, its
+// delete takes its block out of the result document, the picture prints, and
+// the view's three setting windows open from the Drawing menu and act.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cmath>
+#include <fstream>
+
+#include "ProgramFixture.h"
+#include "app/ReportLink.h"
+#include "app/View3DLink.h"
+#include "platform/basic/Basic.h"
+#include "resultdoc/frmEdit.h"
+#include "shell/MDIFormType.h"
+#include "view3d/DimFigures.h"
+#include "view3d/ViewDialogs.h"
+
+namespace {
+
+struct ProgramFigures : ProgramFixture {
+    void BeforeStart() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+    }
+    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+    // The bore (centre (100, 80), diameter 20) probed with the circle command.
+    void ProbeBore() {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->MenuItem("mPRG141")->trigger();
+        QCoreApplication::processEvents();
+        const Vec3 bore{100, 80, -5};
+        QTimer hand;
+        hand.setInterval(1);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                    Machine().SetPosition(bore);
+                    application->PollOnce();
+                    w->findChild<QPushButton*>("Command3D2")->click();
+                }
+        });
+        hand.start();
+        for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
+            Touch(bore, dir);
+    }
+    // Canvas pixel of a display point in the X-Y plane.
+    QPointF Pixel(double x, double y) {
+        float px = static_cast<float>(x), py = static_cast<float>(-y), pz = 0;
+        View().Scene().view.ProjectPtToCanvas(px, py, pz);
+        return {px, py};
+    }
+    void Click(const char* key) {
+        QWidget* button = View().Toolbar()->widgetForAction(View().Button(key));
+        ASSERT_TRUE(button && button->isEnabled()) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    template <class Dialog> Dialog* Open(const char* item) {
+        application->MainWindow()->MenuItem(item)->trigger();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) {
+    ProbeBore();
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_TRUE(application->Counters().State().Sts_MCS);
+    // The true bore in the displayed machine coordinates.
+    const double cx = 100 - zero.x, cy = 80 - zero.y, r = 10;
+
+    // The shipped settings tick D1: its value is the bore's diameter, drawn
+    // across the bore through its centre.
+    const auto& rs = application->Reports().State();
+    ASSERT_NE(rs.Flags.OutFlagD1, 0);
+    EXPECT_NEAR(rs.Values.RptValD1, 20, 3e-3);
+    const view3d::RenderList& pic = View().Picture();
+    const std::string text = view3d::DimText(platform::basic::Str(rs.Values.RptValD1),
+                                             application->Reports().Settings().DecimalFmt);
+    const QPointF at = Pixel(cx - r / 2, cy);
+    bool textFound = false;
+    for (const auto& t : pic.texts)
+        if (t.text == text && t.rgb == view3d::kDimRed)
+            textFound = std::abs(t.x - at.x()) <= 1 && std::abs(t.y - at.y()) <= 1;
+    EXPECT_TRUE(textFound) << text;
+    const QPointF a = Pixel(cx - r, cy), b = Pixel(cx + r, cy);
+    bool lineFound = false;
+    for (const auto& l : pic.lines)
+        lineFound |= l.rgb == view3d::kDimRed && std::abs(l.x1 - a.x()) <= 1 &&
+                     std::abs(l.y1 - a.y()) <= 1 && std::abs(l.x2 - b.x()) <= 1 &&
+                     std::abs(l.y2 - b.y()) <= 1;
+    EXPECT_TRUE(lineFound);
+
+    // Picked on its rim and deleted with Yes: the block leaves the document.
+    resultdoc::frmEdit* doc = application->ResultDocument();
+    ASSERT_NE(doc, nullptr);
+    const int nodes = doc->tvOutLine->topLevelItemCount();
+    const int no = application->Reports().Document().ResultTextNos[1];
+    ASSERT_GT(no, 0);
+    ASSERT_EQ(application->Reports().Document().ResultRecords[no].OwnerSlot, 1);
+    const QPointF rim = Pixel(cx + r, cy);
+    QTest::mouseClick(
+        View().Canvas(), Qt::LeftButton, {},
+        QPoint(static_cast<int>(std::lround(rim.x())), static_cast<int>(std::lround(rim.y()))));
+    ASSERT_EQ(View().Scene().store.SelGraphIdx, 1);
+    ui.answers.push_back(platform::vbYes);
+    Click("Delete");
+    EXPECT_FALSE(View().Scene().store.IsGraphed(1));
+    EXPECT_EQ(doc->tvOutLine->topLevelItemCount(), nodes - 1);
+    EXPECT_EQ(application->Reports().Document().ResultRecords[no].OwnerSlot, 0);
+
+    // The picture prints; without a printer into a PDF in the program folder.
+    const auto pdf = platform::files::ProgramFolder() / "Graph.pdf";
+    Click("Print");
+    std::ifstream f(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    ASSERT_TRUE(f.read(head.data(), 5)) << "no printout";
+    EXPECT_EQ(head, "%PDF-");
+}
+
+TEST_F(ProgramFigures, SettingWindowsOfTheViewFromTheDrawingMenu) {
+    View().mnuZoomAll_Click();
+    // Drag steps: the typed steps are the drags' steps.
+    auto* steps = Open<view3d::Dx7ProcesStep>("mnuProcesStep");
+    ASSERT_NE(steps, nullptr);
+    steps->Text1[0]->setText("1234");
+    steps->Text1[1]->setText("7x");
+    QTest::mouseClick(steps->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(View().Scene().view.ZoomStep, 1234);
+    EXPECT_EQ(View().Scene().view.RotateStepA, 7);
+
+    // Light direction: normalised, and the solids are lit along it.
+    auto* light = Open<view3d::Dx7LightSet>("mnuLightSet");
+    ASSERT_NE(light, nullptr);
+    light->Text1->setText("0");
+    light->Text2->setText("0");
+    light->Text3->setText("-2");
+    QTest::mouseClick(light->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(View().Scene().view.LightDirZ, -1);
+    EXPECT_EQ(View().Scene().view.LightDirX, 0);
+
+    // Typed values: a curve is refused with message 1465.
+    auto* typed = Open<view3d::Dx7InputDraw>("mnuInputDraw");
+    ASSERT_NE(typed, nullptr);
+    typed->Text1[12]->setText(" cu ");
+    ui.shown.clear();
+    QTest::mouseClick(typed->cmdOK, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Curves cannot be drawn in this view.");
+    // A point in a shifted work system becomes machine coordinates.
+    application->Kernel().WcsOrgX = 10;
+    typed = Open<view3d::Dx7InputDraw>("mnuInputDraw");
+    ASSERT_NE(typed, nullptr);
+    typed->Text1[0]->setText("5");
+    typed->Text1[12]->setText("pt");
+    QTest::mouseClick(typed->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(View().Scene().store.DrawD[0], 15);
+}
