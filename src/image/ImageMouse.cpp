@@ -36,6 +36,13 @@ int16_t Whole16(double v) {
     return static_cast<int16_t>(b::RoundHalfEven(std::clamp(v, -32768.0, 32767.0)));
 }
 
+// A line tool from the press to the release too short for its scan (its
+// ends in whole pixels less than 5 apart): a click, not a drag.
+bool PointToolClick(const imagetools::PtF& press, float X, float Y) {
+    const double dx = Whole16(X) - Whole16(press.x), dy = Whole16(Y) - Whole16(press.y);
+    return std::sqrt(dx * dx + dy * dy) < 5;
+}
+
 // Reads a [section] key as a number with the leading-number rule; the
 // default when the text is no number.
 double ReadNumber(const std::string& section, const std::string& key, const char* def,
@@ -304,7 +311,8 @@ void frmIMAGE::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     PressPtX = Whole16(X), PressPtY = Whole16(Y);
     t.ClickPt = {X, Y};
     t.LastMouseX = X, t.LastMouseY = Y;
-    if (MeasyType <= 100) return;
+    const bool forCommand = CommandTakesClick(Button, p);
+    if (MeasyType <= 100 && !forCommand) return;
     const int16_t kind = t.plIsDrawElement;
     if (kind == 5 || kind == 6 || kind == 7) {
         if (t.TwoStepStage == 0) return; // the first point comes from the click
@@ -341,11 +349,22 @@ void frmIMAGE::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
         imagetools::DrawPointOfSelElem(t, surface_, t.SelToolKind);
         t.SelToolKind = -1;
     }
-    if (t.AutoToolKind == 15) TakePointByClick(X, Y);
+    if (t.AutoToolKind == 15)
+        TakePointByClick(X, Y);
+    else if (forCommand)
+        TakePointByClick(X, Y, false);
     GrabSelectedTool(X, Y);
 }
 
-void frmIMAGE::TakePointByClick(float X, float Y) {
+bool frmIMAGE::CommandTakesClick(int16_t Button, int16_t pointer) {
+    const imagetools::ToolSet& t = Tools;
+    if (!host_ || Button != 1 || t.AutoToolKind != 0 || t.plIsDrawElement != 0 || t.CheckEdit != 0)
+        return false;
+    if (pointer != kPointerArrow && pointer != imagetools::kPointerDefault) return false;
+    return host_->AutoToolCalType() == 0 && host_->RemainingPoints() > 0;
+}
+
+void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
     imagetools::ToolSet& t = Tools;
     t.FirstDragMove = -1;
     t.CheckEdit = 0;
@@ -357,9 +376,12 @@ void frmIMAGE::TakePointByClick(float X, float Y) {
     SaveROx = PX, SaveROy = PY;
     ScanOriginX = X, ScanOriginY = Y;
     // The press snaps onto the nearest edge point; without one it is taken
-    // as it is.
-    if (MeasyType == 1011 || MeasyType == 10111) Search(X, Y, 15);
-    if (SearchResult == 15) {
+    // as it is. A point for a command without the element search is the
+    // press itself.
+    if (search && (MeasyType == 1011 || MeasyType == 10111)) Search(X, Y, 15);
+    if (!search) {
+        ImgPtX = X, ImgPtY = Y;
+    } else if (SearchResult == 15) {
         ImgPtX = SearchFoundX, ImgPtY = SearchFoundY;
         if (host_->Get_StatusBar("Cross_L") == "Circle-2" &&
             (MeasyType == 1011 || MeasyType == 10111))
@@ -819,6 +841,16 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
             const int16_t kind = t.plIsDrawElement;
             if (((kind == 5 || kind == 6 || kind == 7) && t.TwoStepStage == 0) ||
                 (kind == 23 && (t.ArcThreeStage == 0 || t.ArcThreeStage == 1))) {
+                update();
+                return;
+            }
+            if (kind == 1 && MeasyType == 101 && Button == 1 && PointToolClick(t.ClickPt, X, Y)) {
+                // The point tool clicked without a drag across an edge: no
+                // scan line to run (shorter than the scan takes), so the
+                // click takes its point as a point by click does; the tool
+                // stays armed for a drag.
+                TakePointByClick(X, Y, false);
+                ApplyPointer();
                 update();
                 return;
             }

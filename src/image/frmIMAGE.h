@@ -199,7 +199,12 @@ private:
     void JogMove(int16_t Button, float X, float Y);
     void StopJog();
     void ClickToMove(float X, float Y);
-    void TakePointByClick(float X, float Y);
+    // The point under a press for the command waiting for points; `search`
+    // takes the element search's outcome, else the press point itself.
+    void TakePointByClick(float X, float Y, bool search = true);
+    // A measuring command waits for points while no image tool is in use:
+    // a plain press on the image takes its point.
+    bool CommandTakesClick(int16_t Button, int16_t pointer);
     void AddLearnLines(float PX, float PY, float PZ);
     void DrawNewElementOverlay(float GX, float GY);
     void GrabSelectedTool(float X, float Y);

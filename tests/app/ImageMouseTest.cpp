@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "shell/MDIFormType.h"
 
@@ -44,6 +45,59 @@ struct ImageMouse : ProgramFixture {
         QTest::mouseRelease(&Window(), Qt::LeftButton, {}, to);
     }
     void Hover(QPoint at) { QTest::mouseMove(&Window(), at); }
+    // The shipped calibration (8 px/mm about the cross) against the camera's
+    // true scale, turn and optical centre, at a click's distance from the
+    // centre.
+    double CalibrationBound(QPoint click) {
+        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const double w = std::hypot(click.x() - 320.0, click.y() - 240.0);
+        return w * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) +
+                    std::abs(1 / 8.0 - 1 / std::abs(z.scaleY)) + std::abs(z.rotation) / 8) +
+               std::hypot(z.shiftX, z.shiftY) / 8 + 1e-3;
+    }
+    // Bore 1 under the camera and a click on its rim for each point of the
+    // armed circle command: each point is the stage position under its click,
+    // and the last one finishes the circle, drawn on the image.
+    void ClickTheBore() {
+        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        Machine().SetPosition({bore.cx + 0.6, bore.cy - 0.4, 30});
+        const Vec3 stage = Machine().Position();
+        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const int points = application->Kernel().MeasuPtCount;
+        ASSERT_GE(points, 3);
+        for (int i = 0; i < points; ++i) {
+            const double a = 2 * M_PI * i / points;
+            const auto px = Camera().PixelOf(bore.cx + bore.diameter / 2 * std::cos(a),
+                                             bore.cy + bore.diameter / 2 * std::sin(a), stage);
+            const QPoint click(static_cast<int>(std::lround(px.u)),
+                               static_cast<int>(std::lround(px.v)));
+            QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
+            double tx = 0, ty = 0;
+            Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())},
+                               stage, tx, ty);
+            const double bound = CalibrationBound(click);
+            const kernel::ElemRecord& p =
+                application->Kernel().PointBuf[static_cast<size_t>(i + 1)];
+            EXPECT_NEAR(p.V1, tx - zero.x, bound) << i;
+            EXPECT_NEAR(p.V2, ty - zero.y, bound) << i;
+        }
+        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        ASSERT_EQ(c.Type, "CI");
+        // Clicks land on whole pixels: up to 0.71 px off the rim, 0.09 mm;
+        // and the calibration's error across the bore's 80 px.
+        const double tol =
+            0.71 / 8 +
+            80 * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) + std::abs(z.rotation) / 8) +
+            std::hypot(z.shiftX, z.shiftY) / 8;
+        EXPECT_NEAR(c.V1, bore.cx - zero.x, tol);
+        EXPECT_NEAR(c.V2, bore.cy - zero.y, tol);
+        EXPECT_NEAR(c.V7, bore.diameter, 2 * tol);
+        ASSERT_EQ(Window().EditEleArray.size(), 1u);
+        EXPECT_EQ(Window().EditEleArray[0].kind, 3);
+        // Drawn at the lens's overall pixels per mm.
+        EXPECT_NEAR(Window().EditEleArray[0].v[2],
+                    c.V7 / 2 * application->Optics().State().Lens.ScaleLength, 1e-3);
+    }
 };
 
 } // namespace
@@ -105,51 +159,70 @@ TEST_F(ImageMouse, PointsByClickMeasureTheBoreAndTheFinishedCircleIsDrawn) {
     ASSERT_NE(circle, nullptr);
     QTest::mouseClick(bar->widgetForAction(circle), Qt::LeftButton);
     ASSERT_EQ(application->State().AutoToolKind, 15);
+    ClickTheBore();
+}
 
-    // Bore 1 (20 mm) under the camera, its centre near the picture's centre.
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
-    Machine().SetPosition({bore.cx + 0.6, bore.cy - 0.4, 30});
+// The circle command from the element menu, the reticle a plain cross and no
+// image tool armed: the clicks on the image are its points.
+TEST_F(ImageMouse, CircleFromTheElementMenuTakesItsPointsFromClicks) {
+    Show();
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG141"));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    ASSERT_EQ(application->State().AutoToolKind, 0);
+    ClickTheBore();
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+}
+
+// The point tool clicked on the plate's edge without a drag: the point of the
+// element menu's point command is the clicked one; a drag would lay a scan
+// line, so the tool stays armed.
+TEST_F(ImageMouse, PointToolClickedWithoutADragTakesTheClickedPoint) {
+    Show();
+    shell::MDIFormType* main = application->MainWindow();
+    ChooseMenuItem(*main, main->MenuItem("mPRG111"));
+    QuickButton(30);
+    ASSERT_EQ(Tools().plIsDrawElement, 1);
+    Machine().SetPosition({50.2, 100, 30});
     const Vec3 stage = Machine().Position();
-    const platform::sim::ZoomStep& z = Camera().CurrentStep();
-    const int points = application->Kernel().MeasuPtCount;
-    ASSERT_GE(points, 3);
-    for (int i = 0; i < points; ++i) {
-        const double a = 2 * M_PI * i / points;
-        const auto px = Camera().PixelOf(bore.cx + bore.diameter / 2 * std::cos(a),
-                                         bore.cy + bore.diameter / 2 * std::sin(a), stage);
-        const QPoint click(static_cast<int>(std::lround(px.u)),
-                           static_cast<int>(std::lround(px.v)));
-        QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
-        // The stage position under the clicked pixel, by the camera's truth.
-        double tx = 0, ty = 0;
-        Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())}, stage,
-                           tx, ty);
-        // The shipped calibration (8 px/mm about the cross) against the
-        // camera's true scale, turn and optical centre, at the click's
-        // distance from the centre.
-        const double w = std::hypot(click.x() - 320.0, click.y() - 240.0);
-        const double bound =
-            w * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) +
-                 std::abs(1 / 8.0 - 1 / std::abs(z.scaleY)) + std::abs(z.rotation) / 8) +
-            std::hypot(z.shiftX, z.shiftY) / 8 + 1e-3;
-        const kernel::ElemRecord& p = application->Kernel().PointBuf[static_cast<size_t>(i + 1)];
-        EXPECT_NEAR(p.V1, tx - zero.x, bound) << i;
-        EXPECT_NEAR(p.V2, ty - zero.y, bound) << i;
+    const auto px = Camera().PixelOf(50, 100, stage);
+    const QPoint click(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v)));
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    ASSERT_EQ(e.Type, "PT");
+    double tx = 0, ty = 0;
+    Camera().MachineOf({static_cast<double>(click.x()), static_cast<double>(click.y())}, stage, tx,
+                       ty);
+    const double bound = CalibrationBound(click);
+    EXPECT_NEAR(e.V1, tx - zero.x, bound);
+    EXPECT_NEAR(e.V2, ty - zero.y, bound);
+    EXPECT_EQ(Tools().LineToolState, -1); // no line tool of no length
+    EXPECT_EQ(Tools().plIsDrawElement, 1);
+}
+
+// Far out of focus the picture takes a wide blur: it is made once while the
+// stage stands, and each video period only lays new noise over it, however
+// often the window paints and however the mouse clicks on it.
+TEST_F(ImageMouse, DefocusedPictureIsBlurredOnceWhileTheStageStands) {
+    Show();
+    Machine().SetPosition({100, 80, Camera().focusZ - 10});
+    Window().repaint();
+    const uint64_t pictures = Camera().PictureRenderCount();
+    const uint64_t frames = Camera().RenderCount();
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t period = Camera().FrameIndex();
+        QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(300 + 10 * i, 200));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Window().repaint();
+                return Camera().FrameIndex() != period;
+            },
+            5000));
     }
-    // The last point finished the circle: on the stack and drawn on the image.
-    const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
-    EXPECT_EQ(c.Type, "CI");
-    // Clicks land on whole pixels: up to 0.71 px off the rim, 0.09 mm; and the
-    // calibration's error across the bore's 80 px.
-    const double tol =
-        0.71 / 8 + 80 * (std::abs(1 / 8.0 - 1 / std::abs(z.scaleX)) + std::abs(z.rotation) / 8) +
-        std::hypot(z.shiftX, z.shiftY) / 8;
-    EXPECT_NEAR(c.V1, bore.cx - zero.x, tol);
-    EXPECT_NEAR(c.V2, bore.cy - zero.y, tol);
-    EXPECT_NEAR(c.V7, bore.diameter, 2 * tol);
-    ASSERT_EQ(Window().EditEleArray.size(), 1u);
-    EXPECT_EQ(Window().EditEleArray[0].kind, 3);
-    // Drawn at the lens's overall pixels per mm.
-    EXPECT_NEAR(Window().EditEleArray[0].v[2],
-                c.V7 / 2 * application->Optics().State().Lens.ScaleLength, 1e-3);
+    EXPECT_EQ(Camera().PictureRenderCount(), pictures);
+    EXPECT_GE(Camera().RenderCount(), frames + 3);
+    // A move of the stage makes the picture again.
+    Machine().SetPosition({100.5, 80, Camera().focusZ - 10});
+    Window().repaint();
+    EXPECT_EQ(Camera().PictureRenderCount(), pictures + 1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace platform::sim {
@@ -180,6 +181,12 @@ double SimCamera::TopGray(double top) const {
 }
 
 void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
+    std::vector<float> img;
+    RenderPicture(stage, img);
+    AddNoise(img, noiseKey, out);
+}
+
+void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const {
     const ZoomStep& z = steps_[step_];
     const double maxScale = std::max(std::abs(z.scaleX), std::abs(z.scaleY));
     const double nearMm = (1.5 + std::abs(edgeShift)) / maxScale;
@@ -188,7 +195,7 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
     const double u0 = -kWidth / 2.0 - z.shiftX, v0 = -kHeight / 2.0 - z.shiftY;
     const double xu = c / z.scaleX, xv = s / z.scaleX, yu = -s / z.scaleY, yv = c / z.scaleY;
     const double x0 = stage.x + xu * u0 + xv * v0, y0 = stage.y + yu * u0 + yv * v0;
-    std::vector<float> img(static_cast<size_t>(kWidth) * kHeight);
+    img.assign(static_cast<size_t>(kWidth) * kHeight, 0.0f);
     const double dark = Dark();
     constexpr double h = 1e-5; // mm, step of an outline's normal
     std::vector<TopFeature> features = TopFeatures(m_.Workpiece());
@@ -282,6 +289,10 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
         BlurColumns(img, kWidth, kHeight, k);
     }
     if (specks > 0) AddSpecks(img);
+}
+
+void SimCamera::AddNoise(const std::vector<float>& img, uint64_t noiseKey,
+                         std::vector<uint8_t>& out) const {
     out.resize(img.size());
     // Noise: a fixed table of normal deviates from the seed, walked by a
     // generator keyed by the frame.
@@ -326,14 +337,95 @@ void SimCamera::AddSpecks(std::vector<float>& img) const {
     }
 }
 
+namespace {
+
+// A fingerprint of the part's solids: a change of any of them gives another
+// value (with overwhelming likelihood).
+struct Fingerprint {
+    uint64_t h = 1469598103934665603ull;
+    void Add(double v) {
+        uint64_t bits = 0;
+        static_assert(sizeof bits == sizeof v);
+        std::memcpy(&bits, &v, sizeof v);
+        h = (h ^ bits) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    void Add(const Vec3& v) { Add(v.x), Add(v.y), Add(v.z); }
+};
+
+uint64_t PartFingerprint(const Part& part) {
+    Fingerprint f;
+    f.Add(static_cast<double>(part.blocks.size()));
+    for (const Block& b : part.blocks)
+        f.Add(b.min), f.Add(b.max);
+    for (const auto* list : {&part.bosses, &part.bores}) {
+        f.Add(static_cast<double>(list->size()));
+        for (const VCylinder& c : *list)
+            f.Add(c.cx), f.Add(c.cy), f.Add(c.diameter), f.Add(c.zBottom), f.Add(c.zTop);
+    }
+    f.Add(static_cast<double>(part.spheres.size()));
+    for (const Sphere& s : part.spheres)
+        f.Add(s.centre), f.Add(s.diameter);
+    f.Add(static_cast<double>(part.ellipticBosses.size()));
+    for (const EllipticBoss& e : part.ellipticBosses)
+        f.Add(e.cx), f.Add(e.cy), f.Add(e.semiMajor), f.Add(e.semiMinor), f.Add(e.angleDeg),
+            f.Add(e.zBottom), f.Add(e.zTop);
+    f.Add(static_cast<double>(part.cones.size()));
+    for (const ConeBoss& c : part.cones)
+        f.Add(c.cx), f.Add(c.cy), f.Add(c.bottomDiameter), f.Add(c.apexAngleDeg), f.Add(c.zBottom),
+            f.Add(c.zTop);
+    f.Add(static_cast<double>(part.ramps.size()));
+    for (const Ramp& r : part.ramps)
+        f.Add(r.min), f.Add(r.maxX), f.Add(r.maxY), f.Add(r.zLow), f.Add(r.tiltDeg);
+    return f.h;
+}
+
+bool SameVec(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace
+
+bool SimCamera::PictureKey::operator==(const PictureKey& o) const {
+    return SameVec(at, o.at) && step == o.step && zoom.scaleX == o.zoom.scaleX &&
+           zoom.scaleY == o.zoom.scaleY && zoom.rotation == o.zoom.rotation &&
+           zoom.shiftX == o.zoom.shiftX && zoom.shiftY == o.zoom.shiftY &&
+           zoom.radial == o.zoom.radial && focusZ == o.focusZ && blur == o.blur &&
+           defocusPerMm == o.defocusPerMm && light == o.light && edgeShift == o.edgeShift &&
+           specks == o.specks && speckSeed == o.speckSeed && revision == o.revision &&
+           part == o.part;
+}
+
+SimCamera::PictureKey SimCamera::KeyOf(const Vec3& stage) const {
+    PictureKey k;
+    k.at = stage;
+    k.step = step_;
+    k.zoom = steps_[step_];
+    k.focusZ = focusZ, k.blur = blur, k.defocusPerMm = defocusPerMm;
+    k.light = light, k.edgeShift = edgeShift;
+    k.specks = specks, k.speckSeed = speckSeed;
+    k.revision = revision_;
+    k.part = PartFingerprint(m_.Workpiece());
+    return k;
+}
+
 const std::vector<uint8_t>& SimCamera::Frame() {
     if (frozen && haveFrame_) return frame_;
     const double t = m_.GetClock().Now();
     const auto index = static_cast<uint64_t>(std::max(0.0, std::floor(t / videoPeriod)));
     const Vec3 at = m_.Position();
     const bool moved = at.x != renderedAt_.x || at.y != renderedAt_.y || at.z != renderedAt_.z;
-    if (!haveFrame_ || index != frameIndex_ || moved || revision_ != renderedRevision_) {
-        Render(at, index, frame_);
+    const PictureKey key = KeyOf(at);
+    const bool newPicture = !havePicture_ || !(key == pictureKey_);
+    if (newPicture) {
+        RenderPicture(at, picture_);
+        pictureKey_ = key;
+        havePicture_ = true;
+        ++pictureRenders_;
+    }
+    if (!haveFrame_ || index != frameIndex_ || moved || revision_ != renderedRevision_ ||
+        newPicture) {
+        AddNoise(picture_, index, frame_);
         haveFrame_ = true;
         // A render slower than the video period drops the frames it overran.
         frameIndex_ = std::max(index, static_cast<uint64_t>(std::max(

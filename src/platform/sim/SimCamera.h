@@ -77,12 +77,20 @@ public:
     double TopGray(double top) const;
 
     // --- Frames ---
-    // The frame of the present video period (rendered when first asked for
-    // in that period, or at once when the stage stands elsewhere than at the
-    // last render). Row-major, kWidth x kHeight bytes.
+    // The frame of the present video period (made when first asked for in
+    // that period, or at once when the stage stands elsewhere than at the
+    // last one). Row-major, kWidth x kHeight bytes.
+    //
+    // The picture before its noise (outlines, blur, specks) is kept and made
+    // again only when the stage position, the zoom step, the light, the focus
+    // or blur values, the specks, the part's solids or the set-up revision
+    // change; a new video period only lays fresh noise over it. The frames
+    // are the same bytes Render() gives.
     const std::vector<uint8_t>& Frame();
     uint64_t FrameIndex() const { return frameIndex_; }
     uint64_t RenderCount() const { return renders_; }
+    // How often the picture under the noise was made (the costly part).
+    uint64_t PictureRenderCount() const { return pictureRenders_; }
     // A frozen camera keeps returning the last frame.
     bool frozen = false;
     // Renders the frame of a stage position into `out` (no caching).
@@ -96,6 +104,22 @@ public:
     double TopViewDistance(double x, double y) const;
 
 private:
+    // What the picture under the noise depends on.
+    struct PictureKey {
+        Vec3 at;
+        int step = -1;
+        ZoomStep zoom;
+        double focusZ = 0, blur = 0, defocusPerMm = 0, light = 0, edgeShift = 0;
+        int specks = 0;
+        uint64_t speckSeed = 0, revision = 0, part = 0;
+        bool operator==(const PictureKey& o) const;
+    };
+    PictureKey KeyOf(const Vec3& stage) const;
+    // The gray picture of a stage position before its noise.
+    void RenderPicture(const Vec3& stage, std::vector<float>& img) const;
+    // The picture with the noise of frame `noiseKey`, rounded to bytes.
+    void AddNoise(const std::vector<float>& img, uint64_t noiseKey,
+                  std::vector<uint8_t>& out) const;
     void AddSpecks(std::vector<float>& img) const;
     SimMachine& m_;
     unsigned seed_;
@@ -108,6 +132,10 @@ private:
     uint64_t renders_ = 0;
     uint64_t revision_ = 0, renderedRevision_ = 0;
     Vec3 renderedAt_{};
+    std::vector<float> picture_;
+    PictureKey pictureKey_;
+    bool havePicture_ = false;
+    uint64_t pictureRenders_ = 0;
 };
 
 } // namespace platform::sim

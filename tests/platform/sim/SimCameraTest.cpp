@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace platform::sim;
 
@@ -199,4 +200,52 @@ TEST_F(CameraFixture, RadialScaleErrorEnlargesTheFieldTowardsItsCorners) {
     const double k = z.radial * r0 * r0;
     EXPECT_NEAR(s / plainArea, (1 + k) * (1 + 3 * k), 0.002);
     EXPECT_GT(s / plainArea, 1.005);
+}
+
+// The picture under the noise is made once per stage position and set-up;
+// each video period lays fresh noise over it, and every frame is the same
+// bytes as an uncached render of that position and period.
+TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
+    auto expectFresh = [&](const char* what) {
+        std::vector<uint8_t> fresh;
+        cam.Render(m.Position(), cam.FrameIndex(), fresh);
+        EXPECT_EQ(cam.Frame(), fresh) << what;
+    };
+    m.SetPosition({100, 80, cam.focusZ - 2}); // a little out of focus
+    cam.specks = 3;
+    cam.Changed();
+    cam.Frame();
+    expectFresh("first");
+    EXPECT_EQ(cam.PictureRenderCount(), 1u);
+    for (int i = 0; i < 2; ++i) {
+        clock.Advance(cam.videoPeriod);
+        cam.Frame();
+    }
+    expectFresh("a later period");
+    EXPECT_EQ(cam.PictureRenderCount(), 1u);
+    EXPECT_EQ(cam.RenderCount(), 3u); // fresh noise each period
+    // Each of these makes the picture again at once, in the same period.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"light", [&] { cam.light = 0.6; }},
+        {"zoom step", [&] { cam.SetStep(1); }},
+        {"part", [&] { m.Workpiece().bores[0].diameter += 1; }},
+    };
+    uint64_t pictures = cam.PictureRenderCount();
+    for (const Change& c : changes) {
+        c.make();
+        cam.Frame();
+        EXPECT_EQ(cam.PictureRenderCount(), ++pictures) << c.what;
+        expectFresh(c.what);
+    }
+    // Without noise a new period gives the same bytes and no new picture.
+    cam.noiseSigma = 0;
+    cam.Changed();
+    const std::vector<uint8_t> still = cam.Frame();
+    ++pictures;
+    clock.Advance(cam.videoPeriod * 2);
+    EXPECT_EQ(cam.Frame(), still);
+    EXPECT_EQ(cam.PictureRenderCount(), pictures);
 }
