@@ -160,7 +160,14 @@ void frmIMAGE::DragSelectedTool(float X, float Y) {
                 [&](float x, float y) { imagetools::DrawMovedRect(t, surface_, x, y, kBand); });
         } else if (sizing) {
             if (!SizingRule(MX, MY, t.BoxEdgeSlope, X, Y)) {
+                // Back on the press point: the release leaves the box as it
+                // was, and the band shows it there.
                 DragEndX = X, DragEndY = Y;
+                if (t.FirstDragMove != 0) return;
+                imagetools::DrawShiftedSide(t, surface_, PrevDragX, PrevDragY, kBand);
+                imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
+                PrevDragX = X, PrevDragY = Y;
+                update();
                 return;
             }
             if (t.FirstDragMove != 0) {
@@ -248,8 +255,13 @@ void frmIMAGE::DragSelectedTool(float X, float Y) {
         }
         break;
     }
+    case 6:
+    case 7:
+    case 8:
+        DragShapeTool(X, Y);
+        break;
     default:
-        break; // the parallel, field and double rectangle keep their place for now
+        break;
     }
     update();
 }
@@ -470,6 +482,11 @@ void frmIMAGE::CommitToolDrag(float& X, float& Y) {
             t.ArcToolState = static_cast<int16_t>(ArcToolSave[6]);
             imagetools::DrawPointOfSelElem(t, s, 4);
         }
+        break;
+    case 6:
+    case 7:
+    case 8:
+        CommitShapeTool();
         break;
     default:
         break;

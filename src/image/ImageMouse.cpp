@@ -532,6 +532,7 @@ void frmIMAGE::GrabSelectedTool(float X, float Y) {
     imagetools::ToolSet& t = Tools;
     if (t.SelToolKind < 1 || t.SelToolKind > 8 || t.plIsDrawElement != 0) return;
     const int16_t p = t.ScreenMousePointer;
+    bandShown_ = false; // a new drag starts without a band
     auto pointPair = [](const imagetools::PtF& a, const imagetools::PtF& c) {
         float v = 0;
         imagetools::CalPtAngle(a, c, v);
@@ -576,6 +577,11 @@ void frmIMAGE::GrabSelectedTool(float X, float Y) {
             t.BoxGrabCorner = grab, t.BoxFixedCorner = fixed;
             t.BoxCornerAngle = static_cast<float>(ang);
             t.BoxSideLen = static_cast<float>(side), t.BoxOtherSideLen = static_cast<float>(other);
+        } else {
+            ParaDiagLen = static_cast<float>(diag);
+            ParaGrabPt = grab, ParaFixedPt = fixed;
+            ParaCornerAngle = static_cast<float>(ang);
+            ParaSideLen = static_cast<float>(side);
         }
         break;
     }
@@ -612,6 +618,34 @@ void frmIMAGE::GrabSelectedTool(float X, float Y) {
         }
         t.FirstDragMove = -1;
         t.MouseDownX = X, t.MouseDownY = Y;
+        if (t.SelToolKind == 7) {
+            const imagetools::PtF p1{t.FieldToolX1, t.FieldToolY1};
+            const imagetools::PtF p10{t.FieldToolPtX, t.FieldToolPtY};
+            FieldPivotPt = t.GrabbedPointNo == 2 ? p1 : p10;
+            FieldMovedPt = t.GrabbedPointNo == 2 ? p10 : p1;
+            FieldBaseLen = static_cast<float>(std::hypot(p1.x - p10.x, p1.y - p10.y));
+            FieldGrabAngle =
+                imagetools::AtnExp(FieldPivotPt.x, FieldPivotPt.y, X, Y) -
+                imagetools::AtnExp(FieldPivotPt.x, FieldPivotPt.y, FieldMovedPt.x, FieldMovedPt.y);
+        } else {
+            imagetools::ShapePoints q{};
+            const auto& d = t.DoubleRectToolPts;
+            q[1] = {d[0], d[1]}, q[2] = {d[2], d[3]}, q[3] = {d[4], d[5]};
+            imagetools::CalDoubleRectPoint(q);
+            const int h = std::clamp<int>(t.SelHandleNo, 1, 8);
+            DoubleRectGrabPt = q[h];
+            DoubleRectMid = {static_cast<float>((static_cast<double>(q[1].x) + q[3].x) / 2),
+                             static_cast<float>((static_cast<double>(q[1].y) + q[3].y) / 2)};
+            auto dist = [&](const imagetools::PtF& a) {
+                return static_cast<float>(std::hypot(a.x - DoubleRectMid.x, a.y - DoubleRectMid.y));
+            };
+            DoubleRectGrabDist = dist(DoubleRectGrabPt);
+            DoubleRectHalfAngle =
+                imagetools::AtnExp(DoubleRectMid.x, DoubleRectMid.y, q[1].x, q[1].y) -
+                imagetools::AtnExp(DoubleRectMid.x, DoubleRectMid.y, q[2].x, q[2].y);
+            DoubleRectPt2Dist = dist(q[2]);
+            DoubleRectPt1Dist = dist(q[1]);
+        }
         break;
     default:
         break;

@@ -214,6 +214,24 @@ private:
     void CircleBand(float cx, float cy, int16_t colour);
     void RingBand(float r, int16_t colour);
     float BoxDiagLen = 0;
+    // The parallel, field and double rectangle: the grab of the press and
+    // the tool as the rubber band on the image shows it.
+    bool DragShapeTool(float X, float Y);
+    void CommitShapeTool();
+    void ShapeBand();
+    imagetools::ToolSet bandTool_;
+    bool bandShown_ = false;
+    imagetools::PtF ParaFixedPt, ParaGrabPt;
+    float ParaDiagLen = 0, ParaSideLen = 0, ParaCornerAngle = 0;
+    imagetools::PtF FieldPivotPt, FieldMovedPt;
+    float FieldBaseLen = 0, FieldGrabAngle = 0;
+    imagetools::PtF DoubleRectMid, DoubleRectGrabPt;
+    float DoubleRectGrabDist = 0, DoubleRectPt1Dist = 0, DoubleRectPt2Dist = 0;
+    float DoubleRectHalfAngle = 0;
+    std::array<float, 6> DRectPreviewPts{};
+    // The focus window's drag and its commit.
+    void DragFocusWindow(int16_t Button, float X, float Y);
+    void CommitFocusWindow();
     float CircleDragRadius = 0;
     float ArcToolSave[7] = {};
     float ArcGrabAngle = 0, PrevDragAngle = 0;

@@ -159,45 +159,45 @@ void DrawShiftedSide(const ToolSet& t, DrawSurface& s, float x, float y, int16_t
     Seg(s, plus(e3, -1), plus(e4, -1), colour);
 }
 
-bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& p) {
+bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& p, int16_t c) {
     switch (kind) {
     case 1:
-        s.Line(t.LineToolX1, t.LineToolY1, t.LineToolX2, t.LineToolY2);
-        LineArrowHead(s, t.LineToolX1, t.LineToolY1, t.LineToolX2, t.LineToolY2, 0);
+        s.Line(t.LineToolX1, t.LineToolY1, t.LineToolX2, t.LineToolY2, c);
+        LineArrowHead(s, t.LineToolX1, t.LineToolY1, t.LineToolX2, t.LineToolY2, c);
         return true;
     case 2: {
         const PtF c1{t.BoxToolX1, t.BoxToolY1}, c2{t.BoxToolX2, t.BoxToolY2};
         const PtF c3{t.BoxToolX3, t.BoxToolY3}, c4{t.BoxToolX4, t.BoxToolY4};
-        Quad(s, c1, c2, c3, c4);
+        Quad(s, c1, c2, c3, c4, c);
         if (t.AutoToolKind != 15) {
-            Arrow(s, c1, c2);
-            Arrow(s, c4, c3);
+            Arrow(s, c1, c2, c);
+            Arrow(s, c4, c3, c);
         }
         return true;
     }
     case 3: {
         const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-        s.Circle(cx, cy, t.CircleToolR2);
-        s.Circle(cx, cy, t.CircleToolR1);
+        s.Circle(cx, cy, t.CircleToolR2, c);
+        s.Circle(cx, cy, t.CircleToolR1, c);
         const float r = t.CircleToolR1 > t.CircleToolR2 ? t.CircleToolR1 : t.CircleToolR2;
-        s.Line(cx - r, cy, cx + r, cy);
-        s.Line(cx, cy - r, cx, cy + r);
-        CircleDrawArrowHead(s, cx, cy, t.CircleToolR1, t.CircleToolR2, 0);
+        s.Line(cx - r, cy, cx + r, cy, c);
+        s.Line(cx, cy - r, cx, cy + r, c);
+        CircleDrawArrowHead(s, cx, cy, t.CircleToolR1, t.CircleToolR2, c);
         return true;
     }
     case 4:
     case 5: {
         const float arc[6] = {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1,
                               t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
-        DrawArcFigure(s, arc, 0);
+        DrawArcFigure(s, arc, c);
         return true;
     }
     case 6: {
         const PtF p1{t.ParaToolX1, t.ParaToolY1}, p2{t.ParaToolX2, t.ParaToolY2};
         const PtF p3{t.ParaToolX3, t.ParaToolY3}, p4{t.ParaToolX4, t.ParaToolY4};
-        Quad(s, p1, p2, p3, p4);
-        Arrow(s, p1, p4);
-        Arrow(s, p2, p3);
+        Quad(s, p1, p2, p3, p4, c);
+        Arrow(s, p1, p4, c);
+        Arrow(s, p2, p3, c);
         return true;
     }
     case 7: {
@@ -205,18 +205,18 @@ bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& p) 
         p[2] = {t.FieldToolX2, t.FieldToolY2};
         p[3] = {t.FieldToolX3, t.FieldToolY3};
         CalFieldPoint(p);
-        if (!FieldDrawArrowHead(s, p, 0)) return false;
-        Seg(s, p[2], p[5]);
-        Seg(s, p[4], p[3]);
-        Seg(s, p[6], p[9]);
-        Seg(s, p[8], p[7]);
+        if (!FieldDrawArrowHead(s, p, c)) return false;
+        Seg(s, p[2], p[5], c);
+        Seg(s, p[4], p[3], c);
+        Seg(s, p[6], p[9], c);
+        Seg(s, p[8], p[7], c);
         const double a1 = t.FieldToolAngle;
         double a2 = a1 + kPi;
         if (a2 > kTwoPi) a2 -= kTwoPi;
-        s.Arc(p[1].x, p[1].y, t.FieldToolR2, a1, a2);
-        s.Arc(p[1].x, p[1].y, t.FieldToolR1, a1, a2);
-        s.Arc(p[10].x, p[10].y, t.FieldToolR2, a2, a1);
-        s.Arc(p[10].x, p[10].y, t.FieldToolR1, a2, a1);
+        s.Arc(p[1].x, p[1].y, t.FieldToolR2, a1, a2, c);
+        s.Arc(p[1].x, p[1].y, t.FieldToolR1, a1, a2, c);
+        s.Arc(p[10].x, p[10].y, t.FieldToolR2, a2, a1, c);
+        s.Arc(p[10].x, p[10].y, t.FieldToolR1, a2, a1, c);
         return true;
     }
     case 8: {
@@ -225,20 +225,20 @@ bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& p) 
         p[2] = {d[2], d[3]};
         p[3] = {d[4], d[5]};
         CalDoubleRectPoint(p);
-        Seg(s, p[1], p[7]);
-        Seg(s, p[3], p[7]);
-        Seg(s, p[3], p[4]);
-        Seg(s, p[1], p[4]);
-        Seg(s, p[8], p[2]);
-        Seg(s, p[8], p[5]);
-        Seg(s, p[6], p[5]);
-        Seg(s, p[6], p[2]);
-        Seg(s, p[13], p[15]);
-        Seg(s, p[14], p[16]);
-        Arrow(s, Mid(p[2], p[8]), p[9]);
-        Arrow(s, Mid(p[5], p[6]), p[11]);
-        Arrow(s, Mid(p[5], p[8]), p[12]);
-        Arrow(s, Mid(p[2], p[6]), p[10]);
+        Seg(s, p[1], p[7], c);
+        Seg(s, p[3], p[7], c);
+        Seg(s, p[3], p[4], c);
+        Seg(s, p[1], p[4], c);
+        Seg(s, p[8], p[2], c);
+        Seg(s, p[8], p[5], c);
+        Seg(s, p[6], p[5], c);
+        Seg(s, p[6], p[2], c);
+        Seg(s, p[13], p[15], c);
+        Seg(s, p[14], p[16], c);
+        Arrow(s, Mid(p[2], p[8]), p[9], c);
+        Arrow(s, Mid(p[5], p[6]), p[11], c);
+        Arrow(s, Mid(p[5], p[8]), p[12], c);
+        Arrow(s, Mid(p[2], p[6]), p[10], c);
         return true;
     }
     default:

@@ -29,10 +29,12 @@ void DrawMovedRect(const ToolSet& t, DrawSurface& s, float x, float y, int16_t c
 void DrawTurnedBox(const ToolSet& t, DrawSurface& s, int16_t colour);
 void DrawShiftedSide(const ToolSet& t, DrawSurface& s, float x, float y, int16_t colour);
 
-// The whole figure of a tool kind in the fore colour. The field and the
-// double rectangle use `pts` as working points. False when a degenerate
-// figure stopped part way (the same part each time).
-bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& pts);
+// The whole figure of a tool kind in the fore colour (or palette colour
+// `colour`, the rubber band of a drag). The field and the double rectangle
+// use `pts` as working points. False when a degenerate figure stopped part
+// way (the same part each time).
+bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& pts,
+                    int16_t colour = 0);
 // Handle dots of a kind (1 .. 9, 50 the focus window): 4 pixels wide, blue.
 void DrawPointOfSelElem(ToolSet& t, DrawSurface& s, int16_t kind);
 // DelType 1: show and select the tool of CurToolKind, toggling every present

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
+#include "imagetools/ToolHitTests.h"
 
 using namespace image;
 using imagetools::PtF;
@@ -135,6 +137,13 @@ TEST_F(Drag, BoxMovesTurnsAndShiftsASide) {
     Gesture({200, 100}, {{200, 147}}, {200, 147});
     EXPECT_FLOAT_EQ(std::abs(t().BoxToolY2 - t().BoxToolY1), 10);
     EXPECT_EQ(Leftover(), 0);
+    // Back on the press point before the release: the box as it was.
+    SetUp();
+    PlaceBox();
+    Gesture({200, 100}, {{200, 130}, {200, 100}}, {200, 100});
+    EXPECT_EQ(t().BoxToolY1, 100);
+    EXPECT_EQ(t().BoxToolY2, 200);
+    EXPECT_EQ(Leftover(), 0);
     // Corner 3 turned about corner 1: the size stays.
     SetUp();
     PlaceBox();
@@ -189,5 +198,179 @@ TEST_F(Drag, ArcMovesAndTurns) {
     const PtF corner{340 + 100 * std::cos(1.0f), 255 + 100 * std::sin(1.0f)};
     Gesture(corner, {{340, 355}, {240, 255}}, {240, 255});
     EXPECT_NEAR(t().ArcToolA2, 1.0 + (3.14159265358979 - 1.0), 1e-5);
+    EXPECT_EQ(Leftover(), 0);
+}
+
+namespace {
+
+struct ShapeDrag : Drag {
+    void PlacePara() {
+        t().ParaToolX1 = 100, t().ParaToolY1 = 100, t().ParaToolX2 = 100, t().ParaToolY2 = 160;
+        t().ParaToolX3 = 260, t().ParaToolY3 = 180, t().ParaToolX4 = 260, t().ParaToolY4 = 120;
+        Place(6);
+    }
+    // Centres (100, 100) and (100, 200), radii 50 and 20.
+    void PlaceField() {
+        imagetools::ShapePoints p{};
+        p[1] = {100, 100}, p[2] = {150, 100}, p[3] = {120, 200};
+        imagetools::CalFieldPoint(p);
+        t().FieldToolX1 = 100, t().FieldToolY1 = 100, t().FieldToolX2 = 150;
+        t().FieldToolY2 = 100, t().FieldToolX3 = 120, t().FieldToolY3 = 200;
+        t().FieldToolPtX = p[10].x, t().FieldToolPtY = p[10].y;
+        t().FieldToolR1 = 50, t().FieldToolR2 = 20;
+        t().FieldToolAngle = static_cast<float>(imagetools::kTwoPi);
+        Place(7);
+    }
+    // Outer (100, 100) .. (300, 200), inner (150, 125) .. (250, 175).
+    void PlaceDRect() {
+        t().DoubleRectToolPts = {100, 100, 250, 125, 300, 200};
+        Place(8);
+    }
+    PtF Corner(int k) {
+        const float xs[] = {t().ParaToolX1, t().ParaToolX2, t().ParaToolX3, t().ParaToolX4};
+        const float ys[] = {t().ParaToolY1, t().ParaToolY2, t().ParaToolY3, t().ParaToolY4};
+        return {xs[k - 1], ys[k - 1]};
+    }
+    std::array<float, 6> DR() { return t().DoubleRectToolPts; }
+};
+
+double Len(PtF a, PtF b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+TEST_F(ShapeDrag, ParallelMovesTurnsAboutTheOppositeCornerAndShiftsASide) {
+    PlacePara();
+    Gesture({180, 140}, {{190, 150}, {200, 165}}, {200, 165});
+    EXPECT_EQ(Corner(1).x, 120);
+    EXPECT_EQ(Corner(3).y, 205);
+    EXPECT_EQ(Leftover(), 0);
+    // Corner 3 turned about corner 1: the sides keep their lengths and the
+    // fourth corner completes the parallelogram.
+    SetUp();
+    PlacePara();
+    const double side12 = Len(Corner(1), Corner(2)), side14 = Len(Corner(1), Corner(4));
+    Gesture({260, 180}, {{250, 200}, {230, 230}}, {230, 230});
+    EXPECT_EQ(Corner(1).x, 100);
+    EXPECT_EQ(Corner(1).y, 100);
+    EXPECT_NEAR(Len(Corner(1), Corner(2)), side12, 1e-3);
+    EXPECT_NEAR(Len(Corner(1), Corner(4)), side14, 1e-3);
+    EXPECT_NEAR(Corner(3).x + Corner(1).x, Corner(2).x + Corner(4).x, 1e-3);
+    EXPECT_NEAR(std::atan2(Corner(3).y - 100, Corner(3).x - 100), std::atan2(130, 130), 1e-5);
+    EXPECT_EQ(Leftover(), 0);
+    // The vertical side 1-2 dragged right moves by the drag.
+    SetUp();
+    PlacePara();
+    Gesture({100, 130}, {{120, 130}, {140, 130}}, {140, 130});
+    EXPECT_EQ(Corner(1).x, 140);
+    EXPECT_EQ(Corner(2).x, 140);
+    EXPECT_EQ(Leftover(), 0);
+    // A slanted parallel: side 3-4 slides along the sides meeting it, and
+    // dragged to within 10 px of side 1-2 it stops 10 px across from it.
+    for (float x : {200.0f, 125.0f}) {
+        SetUp();
+        t().ParaToolX1 = 100, t().ParaToolY1 = 100, t().ParaToolX2 = 120, t().ParaToolY2 = 160;
+        t().ParaToolX3 = 280, t().ParaToolY3 = 180, t().ParaToolX4 = 260, t().ParaToolY4 = 120;
+        Place(6);
+        Gesture({270, 150}, {{240, 150}, {x, 150}}, {x, 150});
+        const double across =
+            imagetools::PtLineDist(Corner(1), Corner(2), Corner(3).x, Corner(3).y);
+        if (x < 130) EXPECT_NEAR(across, 10, 1e-3);
+        // The sides meeting it keep their direction.
+        EXPECT_NEAR(std::atan2(Corner(3).y - Corner(2).y, Corner(3).x - Corner(2).x),
+                    std::atan2(20, 160), 1e-4)
+            << x;
+        EXPECT_EQ(Leftover(), 0) << x;
+    }
+    // A turn with the mouse on the corner that stays changes nothing.
+    SetUp();
+    PlacePara();
+    const auto before = Corner(3);
+    Gesture({260, 180}, {{100, 100}}, {100, 100});
+    EXPECT_EQ(Corner(3).x, before.x);
+    EXPECT_EQ(Leftover(), 0);
+}
+
+TEST_F(ShapeDrag, FieldSidesKeepTheirRadiiApart) {
+    // The straight side of radius 20 (code 1) dragged outwards: within 10 px
+    // of the fixed radius 50 it stays on its side at 40; past 50 it jumps to
+    // 60; a drag inwards stops at 25.
+    struct Case {
+        float dx, r2;
+    } cases[] = {{25, 40}, {31, 60}, {10, 30}, {-10, 25}};
+    for (const Case& c : cases) {
+        SetUp();
+        PlaceField();
+        Gesture({120, 150}, {{120 + c.dx / 2, 150}, {120 + c.dx, 151}}, {120 + c.dx, 151});
+        EXPECT_NEAR(t().FieldToolR2, c.r2, 1e-3) << c.dx;
+        EXPECT_NEAR(t().FieldToolR1, 50, 1e-3) << c.dx;
+        EXPECT_EQ(Leftover(), 0) << c.dx;
+    }
+    // The end of the base line at the first centre turned about the second:
+    // the base keeps its length, the radii stay.
+    SetUp();
+    PlaceField();
+    Gesture({100, 70}, {{120, 75}, {140, 80}}, {140, 80});
+    EXPECT_EQ(t().ScreenMousePointer, imagetools::kPointerCross);
+    EXPECT_NEAR(t().FieldToolPtX, 100, 1e-3);
+    EXPECT_NEAR(t().FieldToolPtY, 200, 1e-3);
+    EXPECT_NEAR(Len({t().FieldToolX1, t().FieldToolY1}, {100, 200}), 100, 1e-3);
+    EXPECT_GT(t().FieldToolX1, 101);
+    EXPECT_NEAR(t().FieldToolR1, 50, 1e-3);
+    EXPECT_NEAR(t().FieldToolR2, 20, 1e-3);
+    EXPECT_EQ(Leftover(), 0);
+    // The whole field moved: radii and angle kept.
+    SetUp();
+    PlaceField();
+    const float angle = t().FieldToolAngle;
+    Gesture({135, 150}, {{140, 160}, {145, 170}}, {145, 170});
+    EXPECT_EQ(t().FieldToolX1, 110);
+    EXPECT_EQ(t().FieldToolY1, 120);
+    EXPECT_EQ(t().FieldToolAngle, angle);
+    EXPECT_EQ(Leftover(), 0);
+}
+
+TEST_F(ShapeDrag, DoubleRectangleSidesCrossLinesAndTurns) {
+    // The outer rectangle's side P3-P4 dragged nearly onto the middle: it
+    // stays 10 px outside the inner one.
+    PlaceDRect();
+    Gesture({300, 150}, {{250, 150}, {205, 150}}, {205, 150});
+    EXPECT_NEAR(DR()[4], 270, 1e-3);
+    EXPECT_NEAR(DR()[5], 185, 1e-3);
+    EXPECT_NEAR(DR()[0], 130, 1e-3);
+    EXPECT_NEAR(DR()[1], 115, 1e-3);
+    EXPECT_EQ(Leftover(), 0);
+    // A small outward drag scales the outer rectangle about the middle.
+    SetUp();
+    PlaceDRect();
+    Gesture({300, 150}, {{320, 150}}, {320, 150});
+    EXPECT_NEAR(DR()[4], 320, 1e-3);
+    EXPECT_NEAR(DR()[5], 210, 1e-3);
+    EXPECT_EQ(Leftover(), 0);
+    // The cross line near its top end dragged up: the top side follows, the
+    // bottom side stays.
+    SetUp();
+    PlaceDRect();
+    Gesture({200, 110}, {{200, 100}, {200, 90}}, {200, 90});
+    EXPECT_NEAR(DR()[1], 80, 1e-3);
+    EXPECT_NEAR(DR()[2], 250, 1e-3);
+    EXPECT_NEAR(DR()[3], 110, 1e-3);
+    EXPECT_NEAR(DR()[5], 200, 1e-3);
+    EXPECT_EQ(Leftover(), 0);
+    // Moved, then turned by its inner corner P5 about the middle: the
+    // diagonals keep their lengths.
+    SetUp();
+    PlaceDRect();
+    Gesture({120, 110}, {{125, 115}, {130, 120}}, {130, 120});
+    EXPECT_EQ(DR()[0], 110);
+    EXPECT_EQ(DR()[1], 110);
+    EXPECT_EQ(Leftover(), 0);
+    const PtF mid{210, 160};
+    const double outer = Len({DR()[0], DR()[1]}, mid);
+    Gesture({160, 186}, {{165, 205}, {175, 215}}, {175, 215});
+    EXPECT_NEAR(Len({DR()[0], DR()[1]}, mid), outer, 1e-3);
+    EXPECT_NEAR((DR()[0] + DR()[4]) / 2, 210, 1e-3);
+    EXPECT_GT(std::abs(DR()[0] - 110), 1); // it turned
     EXPECT_EQ(Leftover(), 0);
 }
