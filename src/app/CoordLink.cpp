@@ -11,6 +11,8 @@
 #include "app/AppParts.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
+#include "keyin/dialogs/frmRecallCircle.h"
+#include "keyin/dialogs/frmVEPBNO.h"
 #include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordChoiceDialog.h"
 #include "coordsys/CoordCommands.h"
@@ -148,25 +150,28 @@ void CoordLink::EditSphereDiameter() {
 
 void CoordLink::StartImageOrgSet() {
     if (!coordsys::StartImageOrgSet(*p_.cycle, Tips())) return;
-    QDialog d(p_.w.main);
-    d.setObjectName("frmRecallCircle");
-    d.setWindowTitle("Compensate Probe & Vision in Coordinate System");
-    auto* form = new QFormLayout(&d);
-    QLineEdit* txtNo[2];
-    for (int i = 0; i < 2; ++i) {
-        txtNo[i] = new QLineEdit(&d);
-        txtNo[i]->setObjectName(QString("txtNo%1").arg(i));
-        form->addRow(i == 0 ? "Probe Circle" : "Image Circle", txtNo[i]);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("cmdOK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cmdCancel");
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    keyin::frmRecallCircle::Hooks hooks;
+    hooks.msg = p_.msg;
+    hooks.prompt = &p_.ui;
+    hooks.appTitle = p_.state.AppTitle;
+    hooks.Lookup = [](int16_t no) -> std::optional<kernel::ElemMemoRecord> {
+        try {
+            kernel::ElementMemory memo;
+            return memo.Read(no);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    hooks.Format = [this] {
+        return keyin::RecallFormat{p_.counters.State().DecimalFmt,
+                                   p_.counters.Context().decimalMark};
+    };
+    keyin::frmRecallCircle d(p_.kernel, std::move(hooks), p_.w.main);
+    d.exec();
     // Cancel leaves the command armed for two elements.
-    if (d.exec() != QDialog::Accepted) return;
-    const std::string numbers[2] = {txtNo[0]->text().toStdString(), txtNo[1]->text().toStdString()};
+    if (!d.OkCancel) return;
+    const std::string numbers[2] = {d.txtNo[0]->text().toStdString(),
+                                    d.txtNo[1]->text().toStdString()};
     for (const std::string& text : numbers)
         if (!RecallMemoryElement(text)) return;
 }
@@ -306,22 +311,16 @@ bool CoordLink::LoadTip(const std::string& tipText) {
 }
 
 void CoordLink::ShowTipNumber(bool modal) {
-    CoordChoiceDialog::Layout l{"frmVEPBNO", Msg(180), {}, true, {}, "scmdOK", Msg(10), Msg(11)};
-    auto* d = new CoordChoiceDialog(l, p_.w.main);
+    keyin::frmVEPBNO::Hooks hooks;
+    hooks.msg = p_.msg;
+    hooks.prompt = &p_.ui;
+    hooks.appTitle = p_.state.AppTitle;
+    hooks.ProbeType = [this] { return ProbeType(); };
+    hooks.LoadTip = [this](const std::string& text) { return LoadTip(text); };
+    auto* d = new keyin::frmVEPBNO(std::move(hooks), p_.w.main);
     d->setAttribute(Qt::WA_DeleteOnClose);
-    d->Text1->setText(Q(p_.coord.TipText));
-    d->onOk = [this, d] {
-        const std::string text = b::Trim(d->Text1->text().toStdString());
-        if (text.empty() || !b::IsNumeric(text)) {
-            p_.ui.MsgBox(Msg(378), platform::vbExclamation, p_.state.AppTitle);
-            return false;
-        }
-        if (ProbeType() == 1 && b::Val(text) != coordsys::kOpticalTipNo) {
-            p_.ui.MsgBox("Tip No. must be 30", platform::vbCritical, p_.state.AppTitle);
-            return false;
-        }
-        return LoadTip(text);
-    };
+    // Hidden by OK or Cancel: the window goes with it.
+    QObject::connect(d, &QDialog::finished, d, &QWidget::close);
     if (modal)
         d->exec();
     else

@@ -267,6 +267,10 @@ kernel::ElementMemory* MeasuringLink::Memory() {
     return OpenElementMemory() ? memo_.get() : nullptr;
 }
 
+void MeasuringLink::UnloadRecallWindow() {
+    if (p_.program) p_.program->UnloadRecallDialog();
+}
+
 void MeasuringLink::RecordLearnStep() {
     if (p_.program) p_.program->RecordLearnStep();
 }

@@ -73,6 +73,7 @@ public:
     void ShowWorkCoordinates() override;
     void RecordLearnStep() override;
     void AutoStoreElem() override;
+    void UnloadRecallWindow() override;
 
     // Element memory, opened on first use; nullptr (reported) when it cannot be.
     kernel::ElementMemory* Memory();

@@ -27,7 +27,7 @@
 #include "partprogram/ProgramWindows.h"
 #include "partprogram/Recorder.h"
 #include "partprogram/frmVELNDATA.h"
-#include "partprogram/frmVERECALL.h"
+#include "keyin/dialogs/frmVERECALL.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
@@ -77,44 +77,8 @@ bool ArmsNothing(const std::string& code) {
 }
 } // namespace
 
-// The recall over the measuring window's counts and the recall dialog.
-struct ProgramLink::RecallHostImpl : kernel::RecallHost {
-    ProgramLink& link;
-    explicit RecallHostImpl(ProgramLink& l) : link(l) {}
-    measuring::CommandCycle& Cycle() { return *link.p_.cycle; }
-    int16_t RemainingCount() override {
-        return static_cast<int16_t>(Cycle().Model().pnlPointCount);
-    }
-    void SetRemainingCount(int16_t count) override {
-        Cycle().SetRemainingPoints(count);
-        Cycle().SetPointCountLabel(count);
-    }
-    void ClearProbeTouched() override { Cycle().Counters().cs.ProbeTouched = false; }
-    bool DialogFromMemory() override { return link.RecallDialog().FromMemory(); }
-    std::string DialogStackNoText() override {
-        return link.RecallDialog().Text1->text().toStdString();
-    }
-    std::string DialogElemNoText() override {
-        return link.RecallDialog().Text2->text().toStdString();
-    }
-    std::string DialogTypeText() override {
-        return link.RecallDialog().Text3->text().toStdString();
-    }
-    std::array<std::string, 12> DialogValueTexts() override {
-        std::array<std::string, 12> t;
-        for (size_t i = 0; i < 12; ++i)
-            t[i] = link.RecallDialog().D[i]->text().toStdString();
-        return t;
-    }
-    void UnloadRecallDialog() override { link.RecallDialog().hide(); }
-    int16_t SelectedGraphElem() override { return 0; }
-    bool GraphElem(int16_t, int16_t&, std::array<float, 12>&) override { return false; }
-    void ReDrawDx7() override { Cycle().Host().ReDrawDx7(); }
-};
-
 ProgramLink::ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring)
     : p_(parts), windows_(windows), measuring_(measuring) {
-    recallHost_ = std::make_unique<RecallHostImpl>(*this);
     connect(&tick_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
@@ -272,39 +236,55 @@ void ProgramLink::Command3D5_Click() {
 
 // --- recall ------------------------------------------------------------------------
 
-partprogram::frmVERECALL& ProgramLink::RecallDialog() {
+keyin::frmVERECALL& ProgramLink::RecallDialog() {
     if (!recall_) {
-        partprogram::RecallDialogHooks hooks;
+        keyin::frmVERECALL::Hooks hooks;
         hooks.msg = p_.msg;
-        hooks.Lookup = [this](int16_t no) -> std::optional<partprogram::RecallDialogHooks::Row> {
+        hooks.Lookup = [this](int16_t no) -> std::optional<kernel::ElemMemoRecord> {
             kernel::ElementMemory* memo = measuring_.Memory();
             if (!memo) return std::nullopt;
-            const auto row = memo->Read(no);
-            if (!row) return std::nullopt;
-            return partprogram::RecallDialogHooks::Row{row->Symbol, row->D};
+            try {
+                return memo->Read(no);
+            } catch (const std::exception&) {
+                return std::nullopt; // an unreadable row shows nothing
+            }
         };
-        hooks.Recall = [this](int16_t mode) { RecallElement(mode); };
-        hooks.Remaining = [this] { return p_.cycle->Model().pnlPointCount; };
-        hooks.Count = [this] { return static_cast<int32_t>(p_.kernel.MeasuPtCount); };
-        recall_ = new partprogram::frmVERECALL(std::move(hooks), p_.w.main);
+        hooks.Format = [this] {
+            return keyin::RecallFormat{p_.counters.State().DecimalFmt,
+                                       p_.counters.Context().decimalMark};
+        };
+        hooks.Remaining = [this] { return static_cast<int16_t>(p_.cycle->Model().pnlPointCount); };
+        hooks.SetRemaining = [this](int16_t count) {
+            p_.cycle->SetRemainingPoints(count);
+            p_.cycle->SetPointCountLabel(count);
+        };
+        hooks.ClearProbeTouched = [this] { p_.cycle->Counters().cs.ProbeTouched = false; };
+        hooks.ReDraw = [this] { p_.cycle->Host().ReDrawDx7(); };
+        hooks.Teaching = [this] { return Teaching(); };
+        recall_ = new keyin::frmVERECALL(p_.kernel, std::move(hooks), p_.w.main);
     }
     return *recall_;
 }
 
+void ProgramLink::UnloadRecallDialog() {
+    if (recall_) recall_->hide();
+}
+
 void ProgramLink::ShowRecallDialog(bool withButtons) {
-    partprogram::frmVERECALL& d = RecallDialog();
+    keyin::frmVERECALL& d = RecallDialog();
     d.SetRecallButtons(withButtons);
     d.show();
     d.raise();
 }
 
 void ProgramLink::RecallElement(int16_t mode) {
-    kernel::RecallElement(p_.kernel, *recallHost_, mode);
+    kernel::RecallElement(p_.kernel, RecallDialog(), mode);
 }
 
 bool ProgramLink::RecallNumber(int number) {
-    partprogram::frmVERECALL& d = RecallDialog();
-    d.optElem->setChecked(true);
+    keyin::frmVERECALL& d = RecallDialog();
+    d.Option3D1->setChecked(true);
+    d.Text1->clear(); // the same number again is a new lookup
     d.Text1->setText(QString::fromStdString(partprogram::SignedText(number)));
     if (d.Text3->text().isEmpty()) return false; // nothing stored under it
     RecallElement(1);

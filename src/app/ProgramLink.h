@@ -14,7 +14,7 @@
 
 #include "partprogram/ProgramList.h"
 
-namespace partprogram {
+namespace keyin {
 class frmVERECALL;
 }
 
@@ -68,8 +68,10 @@ public:
 
     // --- recall dialog (the measuring window's recall buttons)
     void ShowRecallDialog(bool withButtons);
-    partprogram::frmVERECALL& RecallDialog();
+    keyin::frmVERECALL& RecallDialog();
     void RecallElement(int16_t mode);
+    // The dispatcher's close of the recall dialog (the instance is kept hidden).
+    void UnloadRecallDialog();
 
     // --- replay
     // The main window's repeat command: a file chosen in the file dialog,
@@ -92,7 +94,6 @@ public:
     void SetHandTicks(bool on);
 
 private:
-    struct RecallHostImpl;
     void SetRunMode(int mode);
     void StartRun();
     void SetTickInterval(int ms);
@@ -113,8 +114,7 @@ private:
     QTimer tick_;
     int tickInterval_ = 0;
     bool handTicks_ = false;
-    QPointer<partprogram::frmVERECALL> recall_;
-    std::unique_ptr<RecallHostImpl> recallHost_;
+    QPointer<keyin::frmVERECALL> recall_;
 };
 
 } // namespace app

@@ -24,7 +24,7 @@
 #include "dialogs/frmVEMEASU.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/frmVERECALL.h"
+#include "keyin/dialogs/frmVERECALL.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
@@ -140,7 +140,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
         if (!check->isChecked()) Click(check);
     }
     Click(Vemm()->cmdRecall);
-    auto* recall = qobject_cast<partprogram::frmVERECALL*>(Shown("frmVERECALL"));
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     for (const char* number : {"1", "2"}) {
         Type(recall->Text1, number);

@@ -1,0 +1,173 @@
+#include "keyin/RecallDisplay.h"
+
+#include <exception>
+#include <vector>
+
+#include "kernel/KernelState.h"
+#include "kernel/NumberText.h"
+#include "kernel/Transforms.h"
+#include "platform/basic/Basic.h"
+
+namespace keyin {
+namespace b = platform::basic;
+
+namespace {
+
+struct TypeCaptions {
+    const char* type;
+    int16_t nameMsg; // 0: the literal name
+    const char* literalName;
+    std::vector<const char*> labels;
+    std::vector<int> inchFields; // DD numbers divided by 25.4 in inches
+};
+
+const std::vector<TypeCaptions>& Table() {
+    static const std::vector<TypeCaptions> t = {
+        {"PT", 402, "", {"X", "Y", "Z", "F"}, {4}},
+        {"LI", 403, "", {"X", "Y", "Z", "L", "M", "N", "H", "F"}, {7, 8}},
+        {"PL",
+         404,
+         "",
+         {"X", "Y", "Z", "L1", "M1", "N1", "L2", "M2", "N2", "H1", "H2", "F"},
+         {10, 11, 12}},
+        {"CI", 405, "", {"X", "Y", "Z", "L", "M", "N", "D", "F"}, {7, 8}},
+        {"AR", 621, "", {"X", "Y", "Z", "L", "M", "N", "L2", "M2", "N2", "D", "A", "F"}, {10, 12}},
+        // The ellipse's diameters and form are lengths like the plane's.
+        {"EL",
+         809,
+         "",
+         {"X", "Y", "Z", "L1", "M1", "N1", "L2", "M2", "N2", "H1", "H2", "F"},
+         {10, 11, 12}},
+        {"SP", 406, "", {"X", "Y", "Z", "D", "F"}, {4, 5}},
+        {"CY", 407, "", {"X", "Y", "Z", "L", "M", "N", "D", "F", "H"}, {7, 8, 9}},
+        {"CS", 408, "", {"X", "Y", "Z", "L", "M", "N", "D1", "D2", "F", "H"}, {7, 8, 9, 10}},
+        {"CO", 409, "", {"X", "Y", "Z", "L", "M", "N", "D", "T", "H", "F"}, {7, 9, 10}},
+        {"CU",
+         0,
+         "Curve",
+         {"MaxX", "MaxY", "MaxZ", "MinX", "MinY", "MinZ", "PtNum", "Type"},
+         {4, 5, 6}},
+    };
+    return t;
+}
+
+const TypeCaptions* Find(std::string_view type) {
+    for (const TypeCaptions& t : Table())
+        if (type == t.type) return &t;
+    return nullptr;
+}
+
+// Types whose V4..V6 are a direction.
+bool HasDirection(std::string_view type) {
+    for (const char* t : {"LI", "PL", "CI", "AR", "EL", "CY", "CS", "CO"})
+        if (type == t) return true;
+    return false;
+}
+
+} // namespace
+
+bool FillRecallValueLabels(std::string_view type, const std::function<std::string(int16_t)>& msg,
+                           std::string& elementName, RecallValueLabels& labels) {
+    if (type.empty()) {
+        elementName.clear();
+        for (FieldCaption& c : labels)
+            c.shown = false;
+        return true;
+    }
+    const TypeCaptions* t = Find(type);
+    if (!t) return false;
+    elementName = t->nameMsg ? (msg ? msg(t->nameMsg) : std::string()) : t->literalName;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        labels[k].shown = k < t->labels.size();
+        if (labels[k].shown) labels[k].label = t->labels[k];
+    }
+    return true;
+}
+
+std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSource source,
+                                               std::string_view type,
+                                               const std::array<float, 12>& values,
+                                               const RecallFormat& format) {
+    const bool inch = ks.IsInchDisplay();
+    const bool motorised = ks.LinearCard.substr(0, 1) == "O";
+    auto padded = [&format](double v) {
+        return kernel::PadNumText(b::CStr(v), format.DecimalFmt, format.DecimalSeparator);
+    };
+    auto plain = [&format](double v) {
+        return b::Format(v, b::Trim(format.DecimalFmt), format.DecimalSeparator);
+    };
+    std::array<double, 12> shown{};
+    for (size_t i = 0; i < 12; ++i)
+        shown[i] = values[i];
+
+    // The position in work coordinates.
+    float x = values[0], y = values[1], z = values[2];
+    if (source == RecallSource::Memory) {
+        if (inch) {
+            x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4),
+            z = static_cast<float>(z / 25.4);
+        }
+        if (inch && motorised) {
+            // The origin is held in millimetres on the motorised stage.
+            const float ox = ks.WcsOrgX, oy = ks.WcsOrgY, oz = ks.WcsOrgZ;
+            ks.WcsOrgX = static_cast<float>(ox / 25.4), ks.WcsOrgY = static_cast<float>(oy / 25.4),
+            ks.WcsOrgZ = static_cast<float>(oz / 25.4);
+            kernel::MachToWorkPoint(ks, x, y, z);
+            ks.WcsOrgX = ox, ks.WcsOrgY = oy, ks.WcsOrgZ = oz;
+        } else {
+            kernel::MachToWorkPoint(ks, x, y, z);
+        }
+    } else {
+        kernel::MachToWorkPoint(ks, x, y, z);
+        if (inch && motorised) {
+            x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4),
+            z = static_cast<float>(z / 25.4);
+        }
+    }
+    std::array<std::string, 12> dd;
+    dd[0] = padded(x), dd[1] = padded(y), dd[2] = padded(z);
+
+    const bool direction = HasDirection(type);
+    if (direction) {
+        float l = values[3], m = values[4], n = values[5];
+        kernel::MachToWorkDir(ks, l, m, n);
+        dd[3] = plain(l), dd[4] = plain(m), dd[5] = plain(n);
+    }
+    // Lengths follow the display unit where the source holds millimetres (a
+    // stack already in inches is shown as it is).
+    const bool toInch = inch && (source == RecallSource::Memory || motorised);
+    std::vector<int> inchFields;
+    if (const TypeCaptions* t = Find(type); t && toInch) inchFields = t->inchFields;
+    for (int k = 4; k <= 12; ++k) {
+        if (direction && k <= 6) continue;
+        double v = shown[static_cast<size_t>(k - 1)];
+        bool divided = false;
+        for (int f : inchFields)
+            if (f == k) divided = true;
+        if (divided) v /= 25.4;
+        // A point's spread in inches keeps the plain form.
+        dd[static_cast<size_t>(k - 1)] = (divided && type == "PT" && k == 4) ? plain(v) : padded(v);
+    }
+    return dd;
+}
+
+std::optional<int16_t> ParseRecallNumber(std::string_view text, int first, int last) {
+    const std::string t = b::Trim(text);
+    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = std::stoi(t);
+    if (n < first || n > last) return std::nullopt;
+    return static_cast<int16_t>(n);
+}
+
+bool RecallDigitsLock(std::string_view text, bool stack) {
+    double v = 0;
+    try {
+        v = b::Val(text);
+    } catch (const std::exception&) {
+        return true; // beyond every number
+    }
+    return v > (stack ? 100 : 1000);
+}
+
+} // namespace keyin

@@ -1,0 +1,63 @@
+#pragma once
+// A recalled element as the recall dialog shows it: the element's name, a
+// caption per value by type, and the twelve values in the work system and
+// the display unit. The stored values are not touched. Also the reading of
+// the number typed into the dialog.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kernel {
+struct KernelState;
+struct ElemRecord;
+} // namespace kernel
+
+namespace keyin {
+
+// One caption of a value field: its label and whether the field is shown.
+struct FieldCaption {
+    std::string label;
+    bool shown = false;
+};
+using RecallValueLabels = std::array<FieldCaption, 12>;
+
+// Fills the name and the captions for a type code. An empty type hides all
+// twelve fields and empties the name; a type code the table does not know
+// leaves both as they were (false).
+bool FillRecallValueLabels(std::string_view type, const std::function<std::string(int16_t)>& msg,
+                           std::string& elementName, RecallValueLabels& labels);
+
+// Where the shown values come from.
+enum class RecallSource : uint8_t {
+    Memory, // element memory: millimetres, machine coordinates
+    Stack   // the element stack: machine coordinates in the unit the stack holds
+};
+
+struct RecallFormat {
+    std::string DecimalFmt = "   0.0000   "; // the result values' pattern
+    char DecimalSeparator = '.';
+};
+
+// The texts of the display fields DD1..DD12 for values V1..V12 of type
+// `type`: the position turned into work coordinates, the direction of the
+// types that have one in V4..V6 turned into work axes, lengths in the display
+// unit (divided by 25.4 when the display reads inches and the source holds
+// millimetres), directions and angles as they are.
+std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSource source,
+                                               std::string_view type,
+                                               const std::array<float, 12>& values,
+                                               const RecallFormat& format);
+
+// The number typed into the recall dialog, for a lookup: a whole number
+// (blanks around it allowed) within `first`..`last`; nullopt for anything
+// else, such as a fraction, a sign or trailing text.
+std::optional<int16_t> ParseRecallNumber(std::string_view text, int first, int last);
+
+// The digit keys lock once the typed number is above the largest one the
+// option takes (1000 element memory, 100 stack).
+bool RecallDigitsLock(std::string_view text, bool stack);
+
+} // namespace keyin

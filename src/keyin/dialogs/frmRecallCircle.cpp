@@ -1,0 +1,141 @@
+#include "keyin/dialogs/frmRecallCircle.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "kernel/KernelState.h"
+#include "platform/basic/Basic.h"
+#include "platform/prompt/UserPrompt.h"
+
+namespace keyin {
+
+namespace {
+constexpr int16_t kMsgNotCircles = 1476;
+
+double Number(const QLineEdit* box) {
+    try {
+        return platform::basic::Val(box->text().toStdString());
+    } catch (const std::exception&) {
+        return 1e300; // beyond every element number
+    }
+}
+} // namespace
+
+frmRecallCircle::frmRecallCircle(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
+    : QDialog(parent), ks_(ks), hooks_(std::move(hooks)) {
+    setObjectName("frmRecallCircle");
+    setWindowTitle("Compensate Probe & Vision in Coordinate System");
+    auto msg = [this](int16_t n) {
+        return QString::fromStdString(hooks_.msg ? hooks_.msg(n) : std::string());
+    };
+    QFont f = font();
+    if (const QString family = msg(2); !family.isEmpty()) f.setFamily(family);
+    setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    auto* sides = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new QGroupBox(i == 0 ? "Probe Circle" : "Image Circle", this);
+        frame->setObjectName(i == 0 ? "Frame1" : "Frame2");
+        auto* grid = new QGridLayout(frame);
+        auto box = [&](const char* name, const char* caption, int row, bool readOnly) {
+            auto* label = new QLabel(caption, frame);
+            auto* edit = new QLineEdit(frame);
+            edit->setObjectName(QString("%1%2").arg(name).arg(i));
+            edit->setReadOnly(readOnly);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(edit, row, 1);
+            return edit;
+        };
+        const size_t k = static_cast<size_t>(i);
+        txtNo[k] = box("txtNo", "Measure No.", 0, false);
+        txtX[k] = box("txtX", "X", 1, true);
+        txtY[k] = box("txtY", "Y", 2, true);
+        txtZ[k] = box("txtZ", "Z", 3, true);
+        txtD[k] = box("txtD", "D", 4, true);
+        sides->addWidget(frame);
+        connect(txtNo[k], &QLineEdit::textChanged, this, [this, i] { txtNo_Change(i); });
+    }
+    layout->addLayout(sides);
+    auto* buttons = new QHBoxLayout;
+    scmdOK = new QPushButton(msg(10), this);
+    scmdOK->setObjectName("scmdOK");
+    scmdOK->setAutoDefault(false);
+    scmdCancel = new QPushButton(msg(11), this);
+    scmdCancel->setObjectName("scmdCancel");
+    scmdCancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(scmdOK);
+    buttons->addWidget(scmdCancel);
+    layout->addLayout(buttons);
+    connect(scmdOK, &QPushButton::clicked, this, [this] { scmdOK_Click(); });
+    connect(scmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmRecallCircle::Empty(int i) {
+    const size_t k = static_cast<size_t>(i);
+    txtX[k]->clear();
+    txtY[k]->clear();
+    txtZ[k]->clear();
+    txtD[k]->clear();
+    txtNo[k]->clear(); // runs this side's change again with nothing to look up
+}
+
+void frmRecallCircle::txtNo_Change(int i) {
+    const size_t k = static_cast<size_t>(i);
+    const double v = Number(txtNo[k]);
+    if (v > 1000) {
+        scmdOK->setEnabled(false);
+        return;
+    }
+    if (!(v > 0)) return;
+    scmdOK->setEnabled(true);
+    // Only a whole number is looked up; anything else finds no circle.
+    const auto n = ParseRecallNumber(txtNo[k]->text().toStdString(), 1, 1000);
+    std::optional<kernel::ElemMemoRecord> row;
+    if (n && hooks_.Lookup) row = hooks_.Lookup(*n);
+    if (row && row->Symbol == "CI") {
+        const RecallFormat format = hooks_.Format ? hooks_.Format() : RecallFormat{};
+        try {
+            const auto t = RecallDisplayTexts(ks_, RecallSource::Memory, "CI", row->D, format);
+            txtX[k]->setText(QString::fromStdString(t[0]));
+            txtY[k]->setText(QString::fromStdString(t[1]));
+            txtZ[k]->setText(QString::fromStdString(t[2]));
+            txtD[k]->setText(QString::fromStdString(t[6]));
+            return;
+        } catch (const std::exception&) {
+            // Work axes that cannot be turned: as for no circle.
+        }
+    }
+    Empty(i);
+    if (hooks_.prompt)
+        hooks_.prompt->MsgBox(hooks_.msg ? hooks_.msg(kMsgNotCircles) : std::string(),
+                              platform::vbCritical, hooks_.appTitle);
+}
+
+void frmRecallCircle::scmdOK_Click() {
+    bool both = true;
+    for (QLineEdit* no : txtNo)
+        both = both && ParseRecallNumber(no->text().toStdString(), 1, 1000).has_value();
+    if (!both) {
+        if (hooks_.prompt)
+            hooks_.prompt->MsgBox(hooks_.msg ? hooks_.msg(kMsgNotCircles) : std::string(),
+                                  platform::vbCritical, hooks_.appTitle);
+        return;
+    }
+    OkCancel = true;
+    accept();
+}
+
+void frmRecallCircle::reject() {
+    // Cancel and the frame's close box alike.
+    OkCancel = false;
+    QDialog::reject();
+}
+
+} // namespace keyin

@@ -1,0 +1,124 @@
+#include "keyin/dialogs/frmVEPBNO.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "keyin/RecallDisplay.h"
+#include "platform/basic/Basic.h"
+#include "platform/prompt/UserPrompt.h"
+
+namespace keyin {
+
+namespace {
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+constexpr int kMotorisedTipNo = 30;
+} // namespace
+
+bool IsTipNumberText(const std::string& text) {
+    return ParseRecallNumber(text, 1, 32767).has_value();
+}
+
+frmVEPBNO::frmVEPBNO(Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks)) {
+    setObjectName("frmVEPBNO");
+    auto msg = [this](int16_t n) { return Q(hooks_.msg ? hooks_.msg(n) : std::string()); };
+    setWindowTitle(msg(223));
+    QFont f = font();
+    if (const QString family = msg(2); !family.isEmpty()) f.setFamily(family);
+    setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(this);
+    auto* frameLayout = new QHBoxLayout(frame);
+    Label2 = new QLabel(msg(551), frame);
+    Label2->setObjectName("Label2");
+    Text1 = new QLineEdit(frame);
+    Text1->setObjectName("Text1");
+    frameLayout->addWidget(Label2);
+    frameLayout->addWidget(Text1);
+    layout->addWidget(frame);
+    auto* pad = new QGridLayout;
+    pad->setObjectName("Panel3D1");
+    for (int n = 1; n <= 9; ++n) {
+        auto* key = new QPushButton(QString::number(n), this);
+        key->setObjectName(QString("SSCommand%1").arg(n));
+        key->setAutoDefault(false);
+        key->setFocusPolicy(Qt::NoFocus);
+        SSCommand[static_cast<size_t>(n)] = key;
+        // 7 8 9 on top, 1 2 3 at the bottom.
+        pad->addWidget(key, 2 - (n - 1) / 3, (n - 1) % 3);
+        connect(key, &QPushButton::clicked, this,
+                [this, n] { Text1->setText(Text1->text() + QString::number(n)); });
+    }
+    SSCommand[10] = new QPushButton("0", this);
+    SSCommand[10]->setObjectName("SSCommand10");
+    SSCommand[12] = new QPushButton("AC", this);
+    SSCommand[12]->setObjectName("SSCommand12");
+    for (int n : {10, 12}) {
+        SSCommand[static_cast<size_t>(n)]->setAutoDefault(false);
+        SSCommand[static_cast<size_t>(n)]->setFocusPolicy(Qt::NoFocus);
+    }
+    pad->addWidget(SSCommand[10], 3, 0, 1, 2);
+    pad->addWidget(SSCommand[12], 3, 2);
+    // No number starts with a zero keyed on the pad.
+    connect(SSCommand[10], &QPushButton::clicked, this, [this] {
+        if (!Text1->text().isEmpty()) Text1->setText(Text1->text() + "0");
+    });
+    connect(SSCommand[12], &QPushButton::clicked, this, [this] { Text1->clear(); });
+    layout->addLayout(pad);
+    auto* buttons = new QHBoxLayout;
+    scmdOK = new QPushButton(msg(10), this);
+    scmdOK->setObjectName("scmdOK");
+    scmdOK->setAutoDefault(false);
+    scmdCancel = new QPushButton(msg(11), this);
+    scmdCancel->setObjectName("scmdCancel");
+    scmdCancel->setAutoDefault(false);
+    buttons->addWidget(scmdOK);
+    buttons->addWidget(scmdCancel);
+    layout->addLayout(buttons);
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(scmdOK, &QPushButton::clicked, this, [this] { scmdOK_Click(); });
+    connect(scmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void frmVEPBNO::showEvent(QShowEvent* e) {
+    Text1->clear();
+    QDialog::showEvent(e);
+}
+
+void frmVEPBNO::Text1_Change() {
+    double v = 0;
+    try {
+        v = platform::basic::Val(Text1->text().toStdString());
+    } catch (const std::exception&) {
+        v = 1e300;
+    }
+    // Above 30 the field is greyed; the keys still work and AC frees it.
+    Text1->setEnabled(!(v > 30));
+}
+
+void frmVEPBNO::scmdOK_Click() {
+    auto show = [this](const std::string& text, int style) {
+        if (hooks_.prompt) hooks_.prompt->MsgBox(text, style, hooks_.appTitle);
+    };
+    const std::string text = platform::basic::Trim(Text1->text().toStdString());
+    if (!IsTipNumberText(text)) {
+        show(hooks_.msg ? hooks_.msg(378) : std::string(), platform::vbQuestion);
+        return;
+    }
+    if (hooks_.ProbeType && hooks_.ProbeType() == 1 &&
+        ParseRecallNumber(text, 1, 32767) != kMotorisedTipNo) {
+        show("Tip No. must be 30", platform::vbCritical);
+        return;
+    }
+    // A tip that cannot be loaded leaves the dialog open (its message shown).
+    if (hooks_.LoadTip && hooks_.LoadTip(text)) accept();
+}
+
+} // namespace keyin

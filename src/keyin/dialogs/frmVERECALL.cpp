@@ -1,0 +1,358 @@
+#include "keyin/dialogs/frmVERECALL.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "kernel/KernelState.h"
+#include "platform/basic/Basic.h"
+
+namespace keyin {
+
+namespace {
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+// A stored value as text that reads back as the same single-precision number.
+std::string Exact(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+constexpr const char* kDigits[11] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
+} // namespace
+
+frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
+    : QDialog(parent), ks_(ks), hooks_(std::move(hooks)) {
+    setObjectName("frmVERECALL");
+    auto msg = [this](int16_t n) { return Q(hooks_.msg ? hooks_.msg(n) : std::string()); };
+    setWindowTitle(msg(56));
+    QFont f = font();
+    if (const QString family = msg(2); !family.isEmpty()) f.setFamily(family);
+    setFont(f);
+    auto* layout = new QHBoxLayout(this);
+
+    // The number, the options and the keypad.
+    auto* left = new QVBoxLayout;
+    auto* frame = new QGroupBox(msg(302), this);
+    frame->setObjectName("Frame7");
+    auto* frameLayout = new QGridLayout(frame);
+    Option3D1 = new QRadioButton(msg(352), frame);
+    Option3D1->setObjectName("Option3D1");
+    Option3D1->setChecked(true);
+    Option3D2 = new QRadioButton(msg(61), frame);
+    Option3D2->setObjectName("Option3D2");
+    frameLayout->addWidget(Option3D1, 0, 0);
+    frameLayout->addWidget(Option3D2, 0, 1);
+    auto* label2 = new QLabel(msg(68), frame);
+    label2->setObjectName("Label2");
+    Text1 = new QLineEdit(frame);
+    Text1->setObjectName("Text1");
+    frameLayout->addWidget(label2, 1, 0);
+    frameLayout->addWidget(Text1, 1, 1);
+    left->addWidget(frame);
+    auto* keypad = new QGridLayout;
+    keypad->setObjectName("Panel3D1");
+    for (int n = 1; n <= 10; ++n) {
+        auto* key = new QPushButton(kDigits[n], this);
+        key->setObjectName(QString("Command3D%1").arg(n));
+        key->setAutoDefault(false);
+        key->setFocusPolicy(Qt::NoFocus);
+        Command3D[static_cast<size_t>(n)] = key;
+        if (n <= 9)
+            keypad->addWidget(key, (n - 1) / 3, (n - 1) % 3);
+        else
+            keypad->addWidget(key, 3, 0, 1, 2);
+        connect(key, &QPushButton::clicked, this,
+                [this, n] { Text1->setText(Text1->text() + kDigits[n]); });
+    }
+    Command3D[12] = new QPushButton("C", this);
+    Command3D[12]->setObjectName("Command3D12");
+    Command3D[12]->setAutoDefault(false);
+    Command3D[12]->setFocusPolicy(Qt::NoFocus);
+    keypad->addWidget(Command3D[12], 3, 2);
+    connect(Command3D[12], &QPushButton::clicked, this, [this] {
+        Text1->clear();
+        LockDigits(false);
+    });
+    left->addLayout(keypad);
+    Command3D[11] = new QPushButton(msg(57), this);
+    Command3D[11]->setObjectName("Command3D11");
+    Command3D[11]->setAutoDefault(false);
+    left->addWidget(Command3D[11]);
+    connect(Command3D[11], &QPushButton::clicked, this, [this] { Command3D11_Click(); });
+    layout->addLayout(left);
+
+    // The element shown.
+    auto* right = new QVBoxLayout;
+    auto* head = new QGridLayout;
+    auto* panel2 = new QLabel(msg(301), this);
+    panel2->setObjectName("Panel3D2");
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName("Text2");
+    Text2->setReadOnly(true);
+    auto* panel3 = new QLabel(msg(59), this);
+    panel3->setObjectName("Panel3D3");
+    Text3 = new QLineEdit(this);
+    Text3->setObjectName("Text3");
+    Text3->setReadOnly(true);
+    ElementName = new QLabel(this);
+    ElementName->setObjectName("ElementName");
+    ElementName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    head->addWidget(panel2, 0, 0);
+    head->addWidget(Text2, 0, 1);
+    head->addWidget(panel3, 1, 0);
+    head->addWidget(Text3, 1, 1);
+    head->addWidget(ElementName, 2, 0, 1, 2);
+    right->addLayout(head);
+    auto* values = new QGridLayout;
+    for (size_t i = 0; i < 12; ++i) {
+        TD[i] = new QLabel(this);
+        TD[i]->setObjectName(QString("TD%1").arg(i + 1));
+        DD[i] = new QLineEdit(this);
+        DD[i]->setObjectName(QString("DD%1").arg(i + 1));
+        DD[i]->setReadOnly(true);
+        D[i] = new QLineEdit(this);
+        D[i]->setObjectName(QString("D%1").arg(i + 1));
+        D[i]->setVisible(false);
+        values->addWidget(TD[i], static_cast<int>(i), 0);
+        values->addWidget(DD[i], static_cast<int>(i), 1);
+    }
+    right->addLayout(values);
+    auto* data = new QHBoxLayout;
+    auto* data1 = new QLabel(msg(60), this);
+    data1->setObjectName("Data1");
+    Data1Prev = new QToolButton(this);
+    Data1Prev->setObjectName("Data1Prev");
+    Data1Prev->setArrowType(Qt::LeftArrow);
+    Data1Next = new QToolButton(this);
+    Data1Next->setObjectName("Data1Next");
+    Data1Next->setArrowType(Qt::RightArrow);
+    data->addWidget(Data1Prev);
+    data->addWidget(data1, 1);
+    data->addWidget(Data1Next);
+    right->addLayout(data);
+    connect(Data1Prev, &QToolButton::clicked, this, [this] { Step(-1); });
+    connect(Data1Next, &QToolButton::clicked, this, [this] { Step(1); });
+    auto* buttons = new QHBoxLayout;
+    Command1 = new QPushButton(msg(10), this);
+    Command1->setObjectName("Command1");
+    Command1->setAutoDefault(false);
+    Command1->setEnabled(false);
+    Command2 = new QPushButton(msg(11), this);
+    Command2->setObjectName("Command2");
+    Command2->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    right->addLayout(buttons);
+    layout->addLayout(right);
+
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Option3D1, &QRadioButton::clicked, this, [this] { OptionChanged(); });
+    connect(Option3D2, &QRadioButton::clicked, this, [this] { OptionChanged(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    FillRecallValueLabels("", hooks_.msg, Labels[0].label, Labels);
+    ApplyLabels();
+}
+
+void frmVERECALL::SetRecallButtons(bool on) {
+    Command1->setVisible(on);
+    Command2->setVisible(on);
+}
+
+bool frmVERECALL::FromMemory() const {
+    return Option3D1->isChecked();
+}
+
+void frmVERECALL::showEvent(QShowEvent* e) {
+    Form_Activate();
+    QDialog::showEvent(e);
+}
+
+void frmVERECALL::Form_Activate() {
+    const bool teaching = hooks_.Teaching && hooks_.Teaching();
+    if (teaching && Option3D2->isChecked()) {
+        Option3D1->setChecked(true);
+        OptionChanged();
+    }
+    Option3D2->setEnabled(!teaching);
+    Text3->clear();
+    Text2->clear();
+    Text1->clear();
+    Command1->setEnabled(false);
+}
+
+void frmVERECALL::OptionChanged() {
+    Data1Prev->setEnabled(FromMemory());
+    Data1Next->setEnabled(FromMemory());
+    Text3->clear();
+    Text2->clear();
+    // With the stack option the empty number shows stack record 0.
+    if (Text1->text().isEmpty())
+        Text1_Change();
+    else
+        Text1->clear();
+}
+
+void frmVERECALL::LockDigits(bool lock) {
+    for (int n = 1; n <= 10; ++n)
+        Command3D[static_cast<size_t>(n)]->setEnabled(!lock);
+}
+
+void frmVERECALL::ClearShown() {
+    Text2->clear();
+    Text3->clear();
+    for (size_t i = 0; i < 12; ++i) {
+        D[i]->clear();
+        DD[i]->clear();
+    }
+    FillRecallValueLabels("", hooks_.msg, Labels[0].label, Labels);
+    ElementName->clear();
+    ApplyLabels();
+    Command1->setEnabled(false);
+}
+
+void frmVERECALL::ApplyLabels() {
+    for (size_t k = 0; k < 12; ++k) {
+        TD[k]->setText(Q(Labels[k].label));
+        TD[k]->setVisible(Labels[k].shown);
+        DD[k]->setVisible(Labels[k].shown);
+    }
+}
+
+void frmVERECALL::Show(const std::string& number, const std::string& type,
+                       const std::array<float, 12>& values, RecallSource source) {
+    Text2->setText(Q(number));
+    Text3->setText(Q(type));
+    for (size_t i = 0; i < 12; ++i)
+        D[i]->setText(Q(Exact(values[i])));
+    std::string name = ElementName->text().toStdString();
+    if (FillRecallValueLabels(type, hooks_.msg, name, Labels)) ElementName->setText(Q(name));
+    ApplyLabels();
+    const RecallFormat format = hooks_.Format ? hooks_.Format() : RecallFormat{};
+    try {
+        const auto texts = RecallDisplayTexts(ks_, source, type, values, format);
+        for (size_t i = 0; i < 12; ++i)
+            DD[i]->setText(Q(texts[i]));
+    } catch (const std::exception&) {
+        // Work axes that cannot be turned: the values are not shown.
+        for (QLineEdit* d : DD)
+            d->clear();
+    }
+    Command1->setEnabled(!type.empty());
+}
+
+void frmVERECALL::Text1_Change() {
+    const std::string text = Text1->text().toStdString();
+    const bool stack = !FromMemory();
+    if (RecallDigitsLock(text, stack)) LockDigits(true);
+    if (stack) {
+        // The empty number is stack record 0.
+        const auto n = platform::basic::Trim(text).empty() ? std::optional<int16_t>(0)
+                                                           : ParseRecallNumber(text, 0, 100);
+        if (!n) return ClearShown();
+        const kernel::ElemRecord& r = ks_.ElemStack[static_cast<size_t>(*n)];
+        std::array<float, 12> v{};
+        for (int i = 0; i < 12; ++i)
+            v[static_cast<size_t>(i)] = r.V(i + 1);
+        Show(std::to_string(*n), r.Type, v, RecallSource::Stack);
+        return;
+    }
+    if (platform::basic::Trim(text).empty()) {
+        // Emptied (by OK for the next element): the element stays on view but
+        // cannot be taken again without its number.
+        Command1->setEnabled(false);
+        return;
+    }
+    const auto n = ParseRecallNumber(text, kernel::kElemMemoFirst, kernel::kElemMemoLast);
+    std::optional<kernel::ElemMemoRecord> row;
+    if (n && hooks_.Lookup) row = hooks_.Lookup(*n);
+    if (!row || row->Symbol.empty()) return ClearShown(); // nothing stored under it
+    Show(std::to_string(*n), row->Symbol, row->D, RecallSource::Memory);
+}
+
+void frmVERECALL::Step(int by) {
+    if (!FromMemory()) return;
+    const auto n = ParseRecallNumber(Text2->text().toStdString(), kernel::kElemMemoFirst,
+                                     kernel::kElemMemoLast);
+    const int next = n ? *n + by : (by > 0 ? kernel::kElemMemoFirst : kernel::kElemMemoLast);
+    if (next < kernel::kElemMemoFirst || next > kernel::kElemMemoLast) return;
+    Text1->setText(QString::number(next));
+}
+
+void frmVERECALL::Command1_Click() {
+    // Only the element on view under the typed number is taken.
+    if (!Command1->isEnabled() || Text3->text().isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (hooks_.SelectGraph) {
+        const auto n = ParseRecallNumber(Text2->text().toStdString(), 0, 1000);
+        int16_t sel = n ? *n : 0;
+        if (!FromMemory() && n) sel = ks_.ElemStack[static_cast<size_t>(*n)].RingNo;
+        hooks_.SelectGraph(sel);
+    }
+    int16_t mode = 1;
+    const bool done = kernel::RecallElement(ks_, *this, mode);
+    if (!done) return; // the recall closed the dialog
+    Text1->clear();
+    const int16_t remaining = RemainingCount();
+    if (remaining == ks_.MeasuPtCount || remaining == 0) hide();
+}
+
+void frmVERECALL::Command3D11_Click() {
+    int16_t mode = 3;
+    kernel::RecallElement(ks_, *this, mode);
+    hide();
+}
+
+int16_t frmVERECALL::RemainingCount() {
+    return hooks_.Remaining ? hooks_.Remaining() : 0;
+}
+
+void frmVERECALL::SetRemainingCount(int16_t count) {
+    if (hooks_.SetRemaining) hooks_.SetRemaining(count);
+}
+
+void frmVERECALL::ClearProbeTouched() {
+    if (hooks_.ClearProbeTouched) hooks_.ClearProbeTouched();
+}
+
+std::string frmVERECALL::DialogStackNoText() {
+    return Text2->text().toStdString();
+}
+
+std::string frmVERECALL::DialogElemNoText() {
+    return Text2->text().toStdString();
+}
+
+std::string frmVERECALL::DialogTypeText() {
+    return Text3->text().toStdString();
+}
+
+std::array<std::string, 12> frmVERECALL::DialogValueTexts() {
+    std::array<std::string, 12> t;
+    for (size_t i = 0; i < 12; ++i)
+        t[i] = D[i]->text().toStdString();
+    return t;
+}
+
+void frmVERECALL::UnloadRecallDialog() {
+    hide();
+}
+
+void frmVERECALL::ReDrawDx7() {
+    if (hooks_.ReDraw) hooks_.ReDraw();
+}
+
+} // namespace keyin

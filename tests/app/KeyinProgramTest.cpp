@@ -1,0 +1,221 @@
+// Typed elements in the running program, driven as an operator drives them:
+// teaching on from its item, a circle typed from the element menu (a refused
+// OK first), a point from the measuring window's key-in button, both on the
+// stack in machine coordinates, reported, stored and taught; both recalled by
+// number into the midpoint from the recall dialog; teaching ended and the
+// program replayed, each typed element coming back as it was typed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "app/ProgramLink.h"
+#include "kernel/ElementMemory.h"
+#include "keyin/dialogs/frmVEKEYIN.h"
+#include "keyin/dialogs/frmVERECALL.h"
+#include "measuring/frmVEMM.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "shell/MDIFormType.h"
+#include "shell/StartUp.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct TypedElements : ProgramFixture {
+    void SetUp() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+        ProgramFixture::SetUp();
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+        application->Program().SetHandTicks(true);
+        // The work system: origin (10, 20, 0), X axis turned 30 degrees.
+        auto& ks = application->Kernel();
+        ks.WcsOrgX = 10, ks.WcsOrgY = 20, ks.WcsOrgZ = 0;
+        ks.WcsXL = static_cast<float>(std::cos(kPi / 6));
+        ks.WcsXM = static_cast<float>(std::sin(kPi / 6));
+    }
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    app::ProgramLink& Program() { return application->Program(); }
+    kernel::KernelState& Ks() { return application->Kernel(); }
+    std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
+    static std::array<double, 2> Mach(double x, double y) {
+        return {10 + x * std::cos(kPi / 6) - y * std::sin(kPi / 6),
+                20 + x * std::sin(kPi / 6) + y * std::cos(kPi / 6)};
+    }
+    static QWidget* Shown(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
+    }
+    static void Click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    // Types the texts into the key-in dialog's fields in order and presses OK.
+    static void Fill(std::vector<const char*> texts) {
+        auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
+        ASSERT_NE(d, nullptr);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            QLineEdit* f = d->Fields[i];
+            ASSERT_TRUE(f->isVisible()) << i;
+            QTest::mouseClick(d->Captions[i], Qt::LeftButton); // selects and clears
+            QTest::keyClicks(f, texts[i]);
+        }
+        Click(d->Command1);
+    }
+    // The key-in started by `start`, answered by `answer` from inside its dialog.
+    void KeyIn(std::function<void()> start, std::function<void(OperatorSteps&)> answer) {
+        OperatorSteps steps;
+        answer(steps);
+        QTimer::singleShot(0, start);
+        ASSERT_TRUE(steps.Run([] { return !Shown("frmVEKEYIN"); })) << steps.Waiting();
+    }
+    const resultdoc::ResultRecord* RecordNamed(const std::string& part) {
+        const auto& doc = application->Reports().Document();
+        for (const auto& r : doc.ResultRecords)
+            if (r.Name.find(part) != std::string::npos) return &r;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
+    auto& cycle = application->Cycle();
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+
+    // A circle from the element menu; OK with its diameter empty is refused.
+    const kernel::ElemRecord newest = Ks().ElemStack[1];
+    KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
+          [this, &newest](OperatorSteps& s) {
+              s.Then(
+                  "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                  [this, &newest] {
+                      Fill({"10", "5", "0", "0", "0", "1"});
+                      ASSERT_EQ(ui.shown.size(), 1u);
+                      EXPECT_EQ(ui.shown[0].text, Message(984));
+                      EXPECT_EQ(Ks().ElemStack[1], newest);             // nothing pushed
+                      EXPECT_TRUE(Program().Program().Lines().empty()); // nothing taught
+                      auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
+                      ASSERT_NE(d, nullptr);
+                      QTest::keyClicks(d->Fields[6], "8");
+                      Click(d->Command1);
+                  });
+          });
+    const kernel::ElemRecord circle = Ks().ElemStack[1];
+    ASSERT_EQ(circle.Type, "CI");
+    const auto c = Mach(10, 5);
+    EXPECT_NEAR(circle.V1, c[0], 1e-4);
+    EXPECT_NEAR(circle.V2, c[1], 1e-4);
+    EXPECT_NEAR(circle.V6, 1, 1e-6);
+    EXPECT_FLOAT_EQ(circle.V7, 8);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    EXPECT_NE(cycle.Model().Text1.find(Message(848) + "\r\nX = 10     Y = 5     Z = 0"),
+              std::string::npos);
+    EXPECT_NE(RecordNamed(Message(848)), nullptr) << "reported";
+    const int16_t circleNo = circle.RingNo;
+    {
+        kernel::ElementMemory memo;
+        const auto row = memo.Read(circleNo);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->Symbol, "CI"); // stored automatically under its ring slot
+        EXPECT_NEAR(row->D[0], c[0], 1e-4);
+    }
+    ASSERT_EQ(Program().Program().Lines(),
+              (std::vector<std::string>{"#149", "10,5,0,0,0,1,8,0,0,0,0,0"}));
+
+    // A point from the measuring window's key-in button.
+    KeyIn([this] { Click(application->MeasuringWindow()->findChild<QWidget*>("Picture7")); },
+          [](OperatorSteps& s) {
+              s.Then(
+                  "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                  [] {
+                      Fill({"20", "5", "0"});
+                  });
+          });
+    const kernel::ElemRecord point = Ks().ElemStack[1];
+    ASSERT_EQ(point.Type, "PT");
+    const int16_t pointNo = point.RingNo;
+    EXPECT_NE(RecordNamed(Message(845)), nullptr);
+
+    // Both recalled by number into the midpoint.
+    ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "221");
+    Click(application->MeasuringWindow()->cmdRecall);
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    EXPECT_FALSE(recall->Option3D2->isEnabled()); // no stack positions while teaching
+    for (int16_t no : {circleNo, pointNo}) {
+        QTest::keyClicks(recall->Text1, QString::number(no));
+        ASSERT_FALSE(recall->Text3->text().isEmpty()) << no;
+        Click(recall->Command1);
+    }
+    EXPECT_FALSE(recall->isVisible());
+    const kernel::ElemRecord mid = Ks().ElemStack[1];
+    const auto p = Mach(20, 5);
+    EXPECT_EQ(mid.Type, "PT");
+    EXPECT_NEAR(mid.V1, (c[0] + p[0]) / 2, 1e-4);
+    EXPECT_NEAR(mid.V2, (c[1] + p[1]) / 2, 1e-4);
+
+    // Teaching ends unsaved; the taught lines are run as a program.
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    std::vector<std::string> lines = Program().Program().Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "#119");
+    EXPECT_EQ(lines[3], "20,5,0");
+    EXPECT_EQ(lines[4].rfind("#221R", 0), 0u) << lines[4];
+    lines.push_back("#999");
+    const auto file = platform::files::ProgramFolder() / "TYPED.REP";
+    ASSERT_TRUE(partprogram::SaveProgram(file, lines));
+    ui.shown.clear();
+    ASSERT_TRUE(Program().OpenSelectedRepeat(file));
+    const int32_t before = cycle.Get_MeasuNo();
+    for (int tick = 0; tick < 20 && cycle.State().RepeatActive; ++tick)
+        Program().Timer1_Timer();
+    EXPECT_FALSE(cycle.State().RepeatActive);
+    EXPECT_EQ(cycle.Get_MeasuNo(), before + 3);
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    // Newest first: the midpoint, the point, the circle, each as typed.
+    EXPECT_EQ(Ks().ElemStack[1].Type, "PT");
+    EXPECT_NEAR(Ks().ElemStack[1].V1, mid.V1, 1e-4);
+    for (auto [index, typed] : {std::pair{2, point}, std::pair{3, circle}}) {
+        const kernel::ElemRecord& r = Ks().ElemStack[static_cast<size_t>(index)];
+        EXPECT_EQ(r.Type, typed.Type);
+        for (int i = 1; i <= 11; ++i)
+            EXPECT_NEAR(r.V(i), typed.V(i), 1e-4) << typed.Type << " V" << i;
+    }
+}
+
+TEST_F(TypedElements, ACommaDecimalMarkIsTaughtAsAPoint) {
+    application->State().DecimalMark = ',';
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG169")); },
+          [](OperatorSteps& s) {
+              s.Then(
+                  "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                  [] {
+                      Fill({"1,5", "0", "0", "12.5"});
+                  });
+          });
+    EXPECT_EQ(Ks().ElemStack[1].Type, "SP");
+    EXPECT_FLOAT_EQ(Ks().ElemStack[1].V4, 12.5f);
+    ASSERT_EQ(Program().Program().Lines().size(), 2u);
+    EXPECT_EQ(Program().Program().Lines()[1], "1.5,0,0,12.5,0,0,0,0,0,0,0,0");
+}
