@@ -346,6 +346,8 @@ void MeasuringLink::WireButtons() {
     s.Commands["562"] = [this](int16_t) { p_.coordLink->StartAddress(false); };
     s.SwitchMcsWcs = [this] { p_.coordLink->SwitchMcsWcs(); };
     s.SetProbeDia = [this] { p_.coordLink->SetProbeDia(); };
+    // The tip keypad empties its number when it comes up.
+    s.ShowProbeTipKeypad = [this](const std::string&) { p_.coordLink->Run("mnuPrg421"); };
     s.SelWorkPlane = [this](int16_t flag) { p_.coordLink->SelWorkPlane(flag); };
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
     s.ShowRecallDialog = [this](bool withButtons) { p_.program->ShowRecallDialog(withButtons); };
