@@ -127,7 +127,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
             QWidget* d = Shown("frmRecallCircle");
             d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(first));
             d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(second));
-            QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>("scmdOK"), Qt::LeftButton);
         });
     const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
     for (const auto& box : ui.shown)
