@@ -116,6 +116,14 @@ void ReaderLink::SetMotionAbort() {
     if (motion_) motion_->State().MotionAbort = -1;
 }
 
+void ReaderLink::BoxBytesIn(const std::string& bytes) {
+    if (motion_) motion_->BoxBytesIn(bytes);
+}
+
+void ReaderLink::BoxRequestOut(const std::string& frame) {
+    if (motion_) motion_->BoxRequestOut(frame);
+}
+
 void ReaderLink::SetupMotionStage() {
     if (motion_) motion_->SetupStage();
 }

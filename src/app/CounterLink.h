@@ -46,6 +46,8 @@ public:
     void SetMotionAbort() override;
     void SetupMotionStage() override;
     void ControllerTouchTick() override;
+    void BoxBytesIn(const std::string& bytes) override;
+    void BoxRequestOut(const std::string& frame) override;
     void RequestProgramExit() override;
     void ShowCounterStatusDialog() override;
     void ShowFBoxButton() override;

@@ -16,6 +16,7 @@
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
 #include "motion/controller/Setup.h"
+#include "motion/serialbox/BoxFrames.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -38,6 +39,14 @@ void MotionLink::SetupStage() {
     if (p_.w.main) {
         if (QAction* menu = p_.w.main->MenuItem("mnuOcard2")) menu->setVisible(true);
         if (QAction* z = p_.w.main->MenuItem("mnuOcradZOrgSet")) z->setVisible(cs.NumAxis == 3);
+    }
+    if (p_.w.vemm) {
+        // The box's reply handling, as the measuring window read it.
+        const measuring::MeasuringSettings& m = p_.w.vemm->Settings();
+        ms_.ReceiveOK = m.ReceiveOK;
+        ms_.ReceiveTime = m.ReceiveTime;
+        ms_.WaitGoToOK = m.WaitGoToOK;
+        ms_.Dev_dist = m.Dev_dist;
     }
     if (cs.GalilDMC != 1) return;
     motion::SetupController(mc_, platform::files::ProgramFolder().string());
@@ -119,6 +128,51 @@ void MotionLink::WireMenus() {
     main->WireItem("mnuOcardMoveZ", [this] { ShowMotionDialog(3); });
     main->WireItem("mnuOcardSpeed2", [this] { ShowMotionDialog(2); });
     main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
+    main->WireItem("mnuOcardRs232Test", [this] { mnuOcardRs232Test_Click(); });
+    // The box's origin, its way back there, and its Z origin.
+    main->WireItem("mnuOcardOrgSet2", [this] {
+        if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 193));
+    });
+    main->WireItem("mnuOcardGotoOrg2", [this] {
+        if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 194));
+    });
+    main->WireItem("mnuOcradZOrgSet", [this] { motion::BoxZOriginSet(mc_, 1); });
+}
+
+void MotionLink::mnuOcardRs232Test_Click() {
+    if (ms_.Rs232TestOpen == -1 && rs232_) {
+        rs232_->close();
+        return;
+    }
+    if (!rs232_) {
+        rs232_ = new motion::frmRs232Test(*this, p_.w.main);
+        rs232_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    rs232_->Form_Load();
+    rs232_->show();
+}
+
+void MotionLink::BoxBytesIn(const std::string& bytes) {
+    if (ms_.Rs232TestOpen == -1 && rs232_ && !bytes.empty()) rs232_->CommOnComm(bytes);
+}
+
+void MotionLink::BoxRequestOut(const std::string& frame) {
+    if (ms_.Rs232TestOpen == -1 && rs232_ && !rs232_->IgnoreRequests()) rs232_->CommOutData(frame);
+}
+
+bool MotionLink::WriteBox(const std::string& frame) {
+    counters::CommPort& c1 = p_.counters.State().Comm1;
+    if (!c1.PortOpen) return false;
+    try {
+        c1.Output(frame);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void MotionLink::EchoBoxFrame(const std::string& frame) {
+    if (rs232_) rs232_->CommOutData(frame);
 }
 
 // ---- host of the moves -------------------------------------------------------
@@ -247,14 +301,7 @@ void MotionLink::TeachLine(const std::string& line) {
 }
 
 bool MotionLink::SendSpeedFrame(const std::string& frame) {
-    counters::CommPort& c1 = p_.counters.State().Comm1;
-    if (!c1.PortOpen) return false;
-    try {
-        c1.Output(frame);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return WriteBox(frame);
 }
 
 std::string MotionLink::ReadSaveSpeed() {

@@ -3,11 +3,13 @@
 // one on the simulated machine) behind the command channel, the waits of the
 // moves running the measuring window's tick, the main window's stop, the
 // motion dialog and the controller's set-up at the interface set-up.
+#include <QPointer>
 #include <memory>
 #include <string>
 
 #include "motion/controller/Channel.h"
 #include "motion/serialbox/frmOcardSet.h"
+#include "motion/serialbox/frmRs232Test.h"
 #include "platform/devices/SimMotionLib.h"
 
 namespace app {
@@ -15,7 +17,9 @@ namespace app {
 struct AppParts;
 class MainWindowLink;
 
-class MotionLink : public motion::MotionHost, public motion::OcardSetHost {
+class MotionLink : public motion::MotionHost,
+                   public motion::OcardSetHost,
+                   public motion::Rs232TestHost {
 public:
     MotionLink(AppParts& parts, MainWindowLink& main);
 
@@ -41,6 +45,12 @@ public:
     void ShowMotionDialog(int16_t mode);
     // The menu items of the stage, connected once the main window is there.
     void WireMenus();
+    // The box test window: shown, or closed when it is open.
+    void mnuOcardRs232Test_Click();
+    motion::frmRs232Test* Rs232Test() { return rs232_; }
+    // The main loop's box bytes for the test window's echo.
+    void BoxBytesIn(const std::string& bytes);
+    void BoxRequestOut(const std::string& frame);
 
     // --- MotionHost ---
     platform::devices::MotionLib* Lib() override { return &lib_; }
@@ -51,6 +61,8 @@ public:
     void SetTimers(bool enabled) override;
     void SetTimer1(bool enabled) override;
     void SetTimer2(bool enabled) override;
+    bool WriteBox(const std::string& frame) override;
+    void EchoBoxFrame(const std::string& frame) override;
     bool Comm2Waiting() override;
     void ClearComm2() override;
     void StopHandler() override { mnuOcardStop_Click(); }
@@ -76,6 +88,10 @@ public:
     void CancelMotion() override;
     void Message(int16_t number) override;
 
+    // --- Rs232TestHost ---
+    bool WriteBoxPort(const std::string& bytes) override { return WriteBox(bytes); }
+    void SetTestOpen(int16_t open) override { ms_.Rs232TestOpen = open; }
+
 private:
     AppParts& p_;
     MainWindowLink& main_;
@@ -83,6 +99,7 @@ private:
     motion::MotionState ms_;
     motion::MotionContext mc_;
     bool timer2Wired_ = false;
+    QPointer<motion::frmRs232Test> rs232_;
 };
 
 } // namespace app

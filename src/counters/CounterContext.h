@@ -56,6 +56,10 @@ public:
     // probe-touch step with the controller, at the end of that branch.
     virtual void SetupMotionStage() {}
     virtual void ControllerTouchTick() {}
+    // The serial motion box's test window: the bytes read from the box and
+    // the main loop's own position requests, shown while it is open.
+    virtual void BoxBytesIn(const std::string& bytes) {}
+    virtual void BoxRequestOut(const std::string& frame) {}
     virtual bool RunStateTeaching() const { return false; }
     virtual void EndRepeatRun() {}
 };

@@ -28,8 +28,10 @@ struct TestHost : motion::MotionHost {
     bool comm2 = false;
     motion::JoyInfo joy{32768, 32768, 32768, 0};
     bool joystick = true;
-    std::function<void()> tick;   // the main loop's tick
-    std::function<void()> events; // window events of a wait
+    std::function<void()> tick;                 // the main loop's tick
+    std::function<void()> events;               // window events of a wait
+    std::vector<std::string> boxFrames, echoed; // frames to the motion box, and their echo
+    std::vector<double> boxTimes;               // the clock at each frame
 
     explicit TestHost(platform::sim::ManualClock& c) : clock(c) {}
     platform::devices::MotionLib* Lib() override { return lib; }
@@ -48,6 +50,12 @@ struct TestHost : motion::MotionHost {
         j = joystick ? joy : motion::JoyInfo{};
         return joystick;
     }
+    bool WriteBox(const std::string& frame) override {
+        boxFrames.push_back(frame);
+        boxTimes.push_back(clock.Now());
+        return true;
+    }
+    void EchoBoxFrame(const std::string& frame) override { echoed.push_back(frame); }
     bool Comm2Waiting() override { return comm2; }
     void ClearComm2() override { comm2 = false; }
     // The main window's stop: no part program runs here.

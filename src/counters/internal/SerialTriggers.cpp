@@ -291,6 +291,7 @@ TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
     CounterState& cs = ctx.cs;
     if (cs.Comm1.PortOpen && cs.Comm1.InBufferCount() > 0) {
         const std::string block = cs.Comm1.Input();
+        ctx.Neighbours().BoxBytesIn(block);
         for (char ch : block) {
             const uint8_t by = static_cast<uint8_t>(ch);
             if (cs.BoxXorPending) {
@@ -340,6 +341,7 @@ TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
                     static_cast<char>(19)};
     if (cs.AddCheckSum == 1) req.push_back(static_cast<char>(box::FrameXor(req)));
     if (cs.Comm1.PortOpen) cs.Comm1.Output(req);
+    ctx.Neighbours().BoxRequestOut(req);
     return TickExit::Tail;
 }
 

@@ -96,6 +96,22 @@ void StopWarning(MotionContext& mc) {
     mc.ms.StopWarningOpen = false;
 }
 
+void WaitSeconds(MotionContext& mc, double seconds, bool events) {
+    const double t0 = mc.host.Monotonic();
+    while (mc.host.Monotonic() - t0 <= seconds)
+        if (events) mc.host.ProcessEvents();
+}
+
+bool WaitPastBound(MotionContext& mc, double start) {
+    if (mc.host.Monotonic() - start <= mc.ms.WaitBound) return false;
+    mc.host.StopHandler();
+    SendGalilCmd(mc, "ST");
+    mc.ms.MotionAbort = -1;
+    mc.host.SetTimers(true);
+    StopWarning(mc);
+    return true;
+}
+
 void CheckMotionStop(MotionContext& mc) {
     MotionState& ms = mc.ms;
     mc.host.ReadJoystick(ms.Joy);

@@ -58,6 +58,12 @@ struct MotionState {
     float GearRatioX = 0.1f, GearRatioY = 0.1f, GearRatioZ = 0.1f;
     // The probing fields of the machine settings, as typed.
     std::string ReturnSpeedText = "10000", ReturnDistText = "5000", MeasureSpeedText = "10000";
+    // --- serial motion box ([SYSTEM], mirrored from the measuring window) ---
+    int16_t ReceiveOK = 0;     // 1: wait for the box's acknowledgement, resending
+    float ReceiveTime = 0.1f;  // seconds between resends
+    int16_t WaitGoToOK = 1;    // 1: wait for the arrival reply, else compare positions
+    float Dev_dist = 0.03f;    // stage units that end a move without the arrival reply
+    int16_t Rs232TestOpen = 0; // -1 while the box test window is open
     // --- waits ---
     // A move, a box wait or the home wait that runs longer than this ends as
     // if stopped (seconds of the monotonic clock).
@@ -82,6 +88,11 @@ public:
         joy = {};
         return false;
     }
+    // The serial motion box on the first port: one frame written; false when
+    // the port is closed or the write failed.
+    virtual bool WriteBox(const std::string& frame) { return false; }
+    // The box test window's echo of a frame sent (while it is open).
+    virtual void EchoBoxFrame(const std::string& frame) {}
     virtual bool Comm2Waiting() { return false; } // a byte on the second serial port
     virtual void ClearComm2() {}
     virtual void StopHandler() = 0;           // the main window's stop command
@@ -118,5 +129,10 @@ void CheckMotionStop(MotionContext& mc);
 void ZeroGalilAxis(MotionContext& mc, const std::string& axis);
 // The stop warning (1504): one at a time.
 void StopWarning(MotionContext& mc);
+// A short pause of the monotonic clock, with or without window events.
+void WaitSeconds(MotionContext& mc, double seconds, bool events);
+// True when a wait begun at `start` ran past WaitBound; it then ends as a
+// stop does (the stop command, "ST", MotionAbort, timers on, 1504).
+bool WaitPastBound(MotionContext& mc, double start);
 
 } // namespace motion

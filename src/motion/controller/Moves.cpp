@@ -5,28 +5,19 @@
 
 #include "counters/PositionReader.h"
 #include "motion/controller/Coordinates.h"
+#include "motion/serialbox/BoxFrames.h"
 #include "platform/basic/Basic.h"
 
 namespace motion {
 namespace b = platform::basic;
 namespace {
 
-// A short pause of the monotonic clock, with or without window events.
 void Pause(MotionContext& mc, double seconds, bool events) {
-    const double t0 = mc.host.Monotonic();
-    while (mc.host.Monotonic() - t0 <= seconds)
-        if (events) mc.host.ProcessEvents();
+    WaitSeconds(mc, seconds, events);
 }
 
-// A wait that ran past its bound ends as a stop does.
 bool PastBound(MotionContext& mc, double start) {
-    if (mc.host.Monotonic() - start <= mc.ms.WaitBound) return false;
-    mc.host.StopHandler();
-    SendGalilCmd(mc, "ST");
-    mc.ms.MotionAbort = -1;
-    mc.host.SetTimers(true);
-    StopWarning(mc);
-    return true;
+    return WaitPastBound(mc, start);
 }
 
 bool Aborted(const MotionContext& mc) {
@@ -133,7 +124,6 @@ bool ParseSpeed(const std::string& text, int32_t& speed) {
 }
 
 void MoveXY(MotionContext& mc, float x, float y, int16_t& waitAfter) {
-    (void)waitAfter; // the serial box's pause after arrival
     MotionState& ms = mc.ms;
     ms.GalilReply.assign(256, ' ');
     ms.GalilReplyLen = 256;
@@ -164,12 +154,13 @@ void MoveXY(MotionContext& mc, float x, float y, int16_t& waitAfter) {
             CheckMotionStop(mc);
         } while (!(Aborted(mc) || (fx == 1 && fy == 1) || PastBound(mc, start)));
         ms.MotionBusy = 0;
+    } else if (mc.cc.cs.LinearCard == "O") {
+        BoxMoveXY(mc, x, y, waitAfter);
     }
     Closing(mc);
 }
 
 void MoveZ(MotionContext& mc, float z, float& settle) {
-    (void)settle;
     MotionState& ms = mc.ms;
     if (mc.cc.cs.GalilDMC == 1) {
         mc.host.SetTimers(false);
@@ -194,6 +185,8 @@ void MoveZ(MotionContext& mc, float z, float& settle) {
             CheckMotionStop(mc);
         } while (!(Aborted(mc) || fz == 1 || PastBound(mc, start)));
         ms.MotionBusy = 0;
+    } else if (mc.cc.cs.LinearCard == "O") {
+        BoxMoveZ(mc, z, settle);
     }
     Closing(mc);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimMachine.h"
 
+#include <cstdlib>
+
 namespace platform::simdevices {
 
 SerialBoxSim::SerialBoxSim(sim::SimMachine& machine, BoxSimOptions options)
@@ -151,17 +153,130 @@ void SerialBoxSim::AnswerRequests() {
                 break;
             }
             const uint8_t cmd = e > s + 1 ? static_cast<uint8_t>(inbox_[s + 1]) : 0;
+            // The position fields hold the end byte's value as a character
+            // never: digits and signs only. A field byte 19 is the end.
+            const std::string fields = e > s + 2 ? inbox_.substr(s + 2, e - s - 2) : std::string();
             // The XOR byte, when frames carry one, follows the end byte.
             inbox_.erase(0, e + 1 + (o_.addChecksum ? 1 : 0));
+            for (size_t a = 0; a < 3; ++a)
+                c[a] -= origin_[a];
             if (cmd == 186 || cmd == 196)
                 Send(
                     MotionFrameWithXor(MotionPositionFrame(c, cmd == 186 ? 3 : 2), o_.addChecksum));
-            else if (cmd == 202)
-                Send(MotionFrameWithXor(std::string{'\x11', static_cast<char>(197), '\x13'},
-                                        o_.addChecksum));
+            else
+                MotionCommand(cmd, fields);
+        }
+        if (boxMoving_ && !m_.Moving()) {
+            boxMoving_ = false;
+            Send(MotionFrameWithXor(std::string{'\x11', static_cast<char>(201), '\x13'},
+                                    o_.addChecksum));
         }
     } else {
         inbox_.clear(); // D, G, J, K send on a touch only
+    }
+}
+
+void SerialBoxSim::MotionCommand(uint8_t cmd, const std::string& fields) {
+    auto ack = [&] {
+        Send(MotionFrameWithXor(std::string{'\x11', static_cast<char>(197), '\x13'},
+                                o_.addChecksum));
+    };
+    // A seven-character field of counts; false when it holds no number.
+    auto field = [&](size_t at, int64_t& v) {
+        if (fields.size() < at + 7) return false;
+        const std::string t = fields.substr(at, 7);
+        char* end = nullptr;
+        const long long n = std::strtoll(t.c_str(), &end, 10);
+        if (end != t.c_str() + 7) return false;
+        v = n;
+        return true;
+    };
+    // Move fields count along the axes (the program's stage units x 1000)
+    // from the box's origin, whatever way the scales count.
+    auto mm = [&](int axis, int64_t counts) {
+        const auto& a = m_.Axis(axis);
+        return (static_cast<double>(counts) + static_cast<double>(origin_[axis]) * a.countSign) *
+               a.resolution;
+    };
+    const double speed = 10.0 * speedLevel_;
+    const sim::Vec3 now = m_.Position();
+    switch (cmd) {
+    case 200: { // X and Y to the counts of the two fields
+        int64_t x = 0, y = 0;
+        if (!field(0, x) || !field(7, y)) return;
+        ack();
+        m_.MoveToAt({mm(0, x), mm(1, y), now.z}, {speed, speed, speed});
+        boxMoving_ = true;
+        break;
+    }
+    case 184: { // Z to its field's counts, from the box's Z zero
+        int64_t z = 0;
+        if (!field(0, z)) return;
+        ack();
+        m_.MoveToAt({now.x, now.y, mm(2, z)}, {speed, speed, speed});
+        boxMoving_ = true;
+        break;
+    }
+    case 202: // speed level
+        if (!fields.empty()) {
+            const int level = static_cast<uint8_t>(fields[0]);
+            speedLevel_ = level < 1 ? 1 : level > 10 ? 10 : level;
+        }
+        ack();
+        break;
+    case 203: // stop
+    case 205: // stop before the focus sweep's next Z move
+        m_.Stop();
+        boxMoving_ = false;
+        ack();
+        break;
+    case 195: { // jog buttons 0..3: X+, X-, Y+, Y-; a release stops
+        if (fields.empty()) return;
+        const double v = 2.0 * speedLevel_;
+        switch (static_cast<uint8_t>(fields[0])) {
+        case 16:
+            m_.Jog({v, 0, 0});
+            break;
+        case 32:
+            m_.Jog({-v, 0, 0});
+            break;
+        case 64:
+            m_.Jog({0, v, 0});
+            break;
+        case 128:
+            m_.Jog({0, -v, 0});
+            break;
+        case 129:
+        case 130:
+        case 132:
+        case 136:
+            m_.Stop();
+            break;
+        default:
+            return;
+        }
+        boxMoving_ = false;
+        break;
+    }
+    case 192: // home: the travel's lower ends
+        ack();
+        m_.MoveToAt({m_.Axis(0).travelMin, m_.Axis(1).travelMin, now.z}, {speed, speed, speed});
+        boxMoving_ = true;
+        break;
+    case 193: // the position here is the box's origin
+        for (int a = 0; a < 3; ++a)
+            origin_[static_cast<size_t>(a)] = m_.Counts(a);
+        break;
+    case 194: // back to the origin
+        ack();
+        m_.MoveToAt({mm(0, 0), mm(1, 0), now.z}, {speed, speed, speed});
+        boxMoving_ = true;
+        break;
+    case 177: // the Z position here is the box's Z zero
+        origin_[2] = m_.Counts(2);
+        break;
+    default:
+        break;
     }
 }
 

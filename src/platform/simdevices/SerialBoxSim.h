@@ -10,6 +10,7 @@
 #include "platform/serial/Pty.h"
 #include "platform/simdevices/BoxEncoders.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,14 @@ public:
     // Everything the program has sent on the main line.
     const std::string& Received() const { return received_; }
 
+    // The motion box ("O"): the speed level of its moves and jogs (1..10,
+    // 10 mm/s per level for moves, 2 mm/s per level for jogs), its origin
+    // (scale counts; 193 sets all axes, 177 Z only) and whether its last
+    // move has arrived.
+    int SpeedLevel() const { return speedLevel_; }
+    const std::array<int64_t, 3>& Origin() const { return origin_; }
+    bool BoxMoving() const { return boxMoving_; }
+
 private:
     Vec Value(bool latched) const; // mm, or counts / 1000 for C and L
     void Send(std::string record);
@@ -74,6 +83,11 @@ private:
     int switchAfter_ = -1;
     int answered_ = 0;
     Vec latched_{};
+    // Motion box.
+    void MotionCommand(uint8_t cmd, const std::string& fields);
+    int speedLevel_ = 4;
+    std::array<int64_t, 3> origin_{};
+    bool boxMoving_ = false; // a move frame's arrival reply is due
 };
 
 } // namespace platform::simdevices

@@ -1,0 +1,123 @@
+// The motorised stage on the serial motion box (no controller): the box
+// test window from the machine menu shows what goes to and comes from the
+// simulated box, sends its test frames, and the box's origin items move the
+// simulated stage.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "MenuClicks.h"
+#include "ProgramFixture.h"
+#include "motion/serialbox/frmRs232Test.h"
+#include "platform/profile/Profile.h"
+#include "platform/simdevices/SerialBoxSim.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct BoxStage : ProgramFixture {
+    void BeforeStart() override {
+        auto set = [](const char* section, const char* key, const char* value) {
+            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+        };
+        set("SYSTEM", "LinearCard", "O");
+        set("SYSTEM", "GalilDMC", "0");
+        set("SYSTEM", "NumAxis", "3");
+        set("SYSTEM", "AddCheckSum", "1");
+    }
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+    }
+    QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
+    // Main-loop ticks, with the line given time to carry the box's bytes.
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            application->PollOnce();
+            QTest::qWait(3);
+        }
+    }
+    platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+};
+
+} // namespace
+
+TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
+    ASSERT_NE(application->Counters().Box(), nullptr);
+    ASSERT_TRUE(Item("mnuOcardRs232Test")->isVisible());
+    ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
+    motion::frmRs232Test* w = application->Motion().Rs232Test();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(application->Motion().State().Rs232TestOpen, -1);
+    Ticks(6);
+    // The main loop's position request (186 with its checksum) and the box's
+    // position frames (17, a sign, three fields, 19, checksum).
+    EXPECT_NE(w->SendText().find(" 11 BA 13\r\n"), std::string::npos) << w->SendText();
+    EXPECT_TRUE(w->ReceiveText().find(" 11 2B") != std::string::npos ||
+                w->ReceiveText().find(" 11 2D") != std::string::npos)
+        << w->ReceiveText();
+
+    // Ticked, the requests are no longer shown.
+    QTest::keyClick(w->Check1, Qt::Key_Space);
+    ASSERT_TRUE(w->Check1->isChecked());
+    const size_t shown = w->SendText().size();
+    Ticks(3);
+    EXPECT_EQ(w->SendText().size(), shown);
+
+    // A touch-reply test frame with the typed values, to the box as shown.
+    Box().Service();
+    const size_t before = Box().Received().size();
+    QTest::keyClicks(w->Text1, "12.5");
+    QTest::keyClicks(w->Text2, "-3");
+    QTest::mouseClick(w->send[4], Qt::LeftButton);
+    EXPECT_NE(w->SendText().find(" 11 CC 2B 30 30 31 32 2E 35 2D 30 30 30 30 30 33 13\r\n"),
+              std::string::npos);
+    QTest::qWait(5);
+    Box().Service();
+    const std::string frame{"\x11\xCC+0012.5-000003\x13"};
+    EXPECT_NE(Box().Received().find(frame, before), std::string::npos);
+
+    // A value the frame cannot carry: 1405, both boxes blanked, nothing sent.
+    w->Text1->setText("1234567");
+    const size_t sent = w->SendText().size();
+    QTest::mouseClick(w->send[1], Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1405));
+    EXPECT_EQ(w->Text1->text(), " ");
+    EXPECT_EQ(w->Text2->text(), " ");
+    EXPECT_EQ(w->SendText().size(), sent);
+
+    // The item closes the open window.
+    ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
+    QTest::qWait(1);
+    EXPECT_EQ(application->Motion().State().Rs232TestOpen, 0);
+    EXPECT_EQ(application->Motion().Rs232Test(), nullptr);
+}
+
+TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
+    Machine().SetPosition({120, 90, 30});
+    ChooseMenuItem(*application->MainWindow(), Item("mnuOcardOrgSet2"));
+    Ticks(3);
+    Machine().SetPosition({140.5, 70.25, 30});
+    ChooseMenuItem(*application->MainWindow(), Item("mnuOcardGotoOrg2"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            application->PollOnce();
+            return !Box().BoxMoving();
+        },
+        10000));
+    const Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x, 120, 0.0005);
+    EXPECT_NEAR(p.y, 90, 0.0005);
+    EXPECT_TRUE(ui.shown.empty());
+}
