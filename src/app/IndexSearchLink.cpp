@@ -3,17 +3,16 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "motion/frmEdgeIndex.h"
-#include "shell/MDIFormType.h"
+#include "app/MotionLink.h"
+#include "motion/controller/Moves.h"
+#include "motion/windows/frmEdgeIndex.h"
 
 namespace app {
 
 void IndexSearchLink::RunHomeSearch() {
-    // The home search runs with the motion controller's subsystem; its window
-    // is shown so the operator sees where the search would run.
-    auto* w = new motion::frmEdgeIndex(p_.w.main);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    // The search starts from the home window, which is loaded but not shown;
+    // it returns once the controller's index routine runs.
+    if (motion_) motion_->HomeWindow().cmdGo_Click();
 }
 
 void IndexSearchLink::EnableMeasuringTimers() {
@@ -23,7 +22,7 @@ void IndexSearchLink::EnableMeasuringTimers() {
 }
 
 void IndexSearchLink::WaitForHome() {
-    // Without a motion controller no index position can arrive.
+    if (motion_) motion::WaitForHome(motion_->Context());
 }
 
 } // namespace app

@@ -129,6 +129,7 @@ void MotionLink::WireMenus() {
     main->WireItem("mnuOcardSpeed2", [this] { ShowMotionDialog(2); });
     main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
     main->WireItem("mnuOcardRs232Test", [this] { mnuOcardRs232Test_Click(); });
+    main->WireItem("mnuFIX", [this] { mnuFIX_Click(); });
     // The box's origin, its way back there, and its Z origin.
     main->WireItem("mnuOcardOrgSet2", [this] {
         if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 193));
@@ -137,6 +138,21 @@ void MotionLink::WireMenus() {
         if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 194));
     });
     main->WireItem("mnuOcradZOrgSet", [this] { motion::BoxZOriginSet(mc_, 1); });
+}
+
+motion::frmEdgeIndex& MotionLink::HomeWindow() {
+    if (!home_) {
+        home_ = new motion::frmEdgeIndex(mc_, p_.w.main);
+        home_->Form_Load();
+    }
+    return *home_;
+}
+
+void MotionLink::mnuFIX_Click() {
+    QCoreApplication::processEvents();
+    motion::frmEdgeIndex& w = HomeWindow();
+    w.show();
+    w.Form_Load(); // it reads its settings again
 }
 
 void MotionLink::mnuOcardRs232Test_Click() {

@@ -10,6 +10,7 @@
 #include "motion/controller/Channel.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/serialbox/frmRs232Test.h"
+#include "motion/windows/frmEdgeIndex.h"
 #include "platform/devices/SimMotionLib.h"
 
 namespace app {
@@ -45,6 +46,9 @@ public:
     void ShowMotionDialog(int16_t mode);
     // The menu items of the stage, connected once the main window is there.
     void WireMenus();
+    // The home window, loaded (not shown) on first use.
+    motion::frmEdgeIndex& HomeWindow();
+    void mnuFIX_Click();
     // The box test window: shown, or closed when it is open.
     void mnuOcardRs232Test_Click();
     motion::frmRs232Test* Rs232Test() { return rs232_; }
@@ -100,6 +104,7 @@ private:
     motion::MotionContext mc_;
     bool timer2Wired_ = false;
     QPointer<motion::frmRs232Test> rs232_;
+    QPointer<motion::frmEdgeIndex> home_;
 };
 
 } // namespace app

@@ -64,6 +64,12 @@ struct MotionState {
     int16_t WaitGoToOK = 1;    // 1: wait for the arrival reply, else compare positions
     float Dev_dist = 0.03f;    // stage units that end a move without the arrival reply
     int16_t Rs232TestOpen = 0; // -1 while the box test window is open
+    // --- home search and switches (X, Y, Z, W at 0..3) ---
+    std::array<int16_t, 4> HomeDirection{1, 1, 1, 1}; // 1 normal, -1 reverse
+    std::array<int32_t, 4> HomeSP{1, 1, 1, 1};        // home jog speeds
+    std::array<int16_t, 3> AxisInMotion{};            // switch states: 1 the status bit set
+    std::array<int16_t, 4> ForwardLimit{}, ReverseLimit{};
+    int16_t WHomeSwitch = 0, WLimitSwitch = 0;
     // --- waits ---
     // A move, a box wait or the home wait that runs longer than this ends as
     // if stopped (seconds of the monotonic clock).

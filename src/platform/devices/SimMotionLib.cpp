@@ -351,10 +351,29 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
         (op == "VS" ? vs_ : op == "VA" ? va_ : vd_) = v;
         return true;
     }
-    if (op == "IT" || op == "VT" || op == "BL" || op == "FL") {
+    if (op == "BL" || op == "FL") {
+        std::array<double, 4>& limits = op == "BL" ? bl_ : fl_;
+        std::array<double, 4> f = limits;
+        if (!Fields(rest, f)) return false;
+        limits = f;
+        kept_[op] = rest;
+        if (!moveRunning_) ApplyJog();
+        return true;
+    }
+    if (op == "IT" || op == "VT" || op == "CN") {
         std::array<double, 4> f{};
         if (!Fields(rest, f)) return false;
         kept_[op] = rest;
+        return true;
+    }
+    if (c == "BN") return true; // burnt: the values stay as they are
+    if (c == "TSXYZW" || c == "TS") {
+        reply += SwitchStatus() + "\r\n";
+        return true;
+    }
+    if (c == "MT?,?,?,?") {
+        const std::string t = servo_ ? "1.0" : "2.0";
+        reply += t + "," + t + "," + t + "," + t + "\r\n";
         return true;
     }
     if (op == "AM") return Axes(rest, axes); // motion the host waits for is over here at once
@@ -383,22 +402,97 @@ void SimMotionLib::ApplyJog() {
     sim::Vec3 v{};
     double* c[3] = {&v.x, &v.y, &v.z};
     bool any = false;
+    const sim::Vec3 here = m_.Position();
+    const double at[3] = {here.x, here.y, here.z};
     for (int a = 0; a < 3; ++a)
         if (jogging_[static_cast<size_t>(a)]) {
             *c[a] = CountToMm(a, jg_[static_cast<size_t>(a)]);
+            // An axis standing at its end in its direction jogs no further.
+            if ((*c[a] > 0 && at[a] >= HighEnd(a) - 1e-9) ||
+                (*c[a] < 0 && at[a] <= LowEnd(a) + 1e-9))
+                *c[a] = 0;
             any = any || *c[a] != 0;
         }
+    jogTouches_ = m_.TouchCount();
     if (!any) {
         if (m_.Moving()) m_.Stop();
         return;
     }
     const double acc = ac_[0] * m_.Axis(0).resolution;
-    m_.Jog(v, acc);
+    // A soft limit inside the travel ends the jog there.
+    bool limited = false;
+    sim::Vec3 to = m_.Position(), speed{};
+    double* t[3] = {&to.x, &to.y, &to.z};
+    double* sp[3] = {&speed.x, &speed.y, &speed.z};
+    for (int a = 0; a < 3; ++a) {
+        const double va = *c[a];
+        if (va == 0) continue;
+        const auto& ax = m_.Axis(a);
+        const double end = va > 0 ? HighEnd(a) : LowEnd(a);
+        limited = limited || (va > 0 ? end < ax.travelMax : end > ax.travelMin);
+        *t[a] = end;
+        *sp[a] = std::fabs(va);
+    }
+    if (limited)
+        m_.MoveToAt(to, speed, 0, acc);
+    else
+        m_.Jog(v, acc);
+}
+
+double SimMotionLib::LowEnd(int axis) const {
+    return std::max(m_.Axis(axis).travelMin, CountToMm(axis, bl_[static_cast<size_t>(axis)]));
+}
+
+double SimMotionLib::HighEnd(int axis) const {
+    return std::min(m_.Axis(axis).travelMax, CountToMm(axis, fl_[static_cast<size_t>(axis)]));
+}
+
+std::string SimMotionLib::SwitchStatus() {
+    const sim::Vec3 p = m_.Position();
+    const double pos[3] = {p.x, p.y, p.z};
+    const bool moving = m_.Moving();
+    std::string line;
+    for (int a = 0; a < 3; ++a) {
+        const auto& ax = m_.Axis(a);
+        int v = 0;
+        if (moving && (moveRunning_ || jogging_[static_cast<size_t>(a)])) v |= 128;
+        if (pos[a] < ax.travelMax - 1e-6) v |= 8; // the forward switch is not pressed
+        if (pos[a] > ax.travelMin + 1e-6) v |= 4;
+        line += std::to_string(v) + ",";
+    }
+    int w = 8 | 4 | 2;
+    if (std::fabs(WPosition()) > 0.5) w |= 128;
+    return line + std::to_string(w);
+}
+
+void SimMotionLib::StartIndexSearch(const std::string& label) {
+    const std::string which = label.substr(4, label.size() - 5); // "3", "X", "Y", "Z"
+    const char* names[3] = {"INDEXX", "INDEXY", "INDEXZ"};
+    sim::Vec3 to = m_.Position(), speed{};
+    double* t[3] = {&to.x, &to.y, &to.z};
+    double* sp[3] = {&speed.x, &speed.y, &speed.z};
+    for (int a = 0; a < 3; ++a) {
+        if (which != "3" && which != std::string(1, "XYZ"[a])) continue;
+        vars_[names[a]] = 0;
+        const auto& ax = m_.Axis(a);
+        const bool high = std::fabs(*t[a] - ax.travelMax) < std::fabs(*t[a] - ax.travelMin);
+        *t[a] = high ? ax.travelMax - kIndexInset : ax.travelMin + kIndexInset;
+        *sp[a] = std::max(1.0, std::fabs(CountToMm(a, jg_[static_cast<size_t>(a)])));
+    }
+    jogging_ = {};
+    touchesAtMove_ = m_.TouchCount();
+    m_.MoveToAt(to, speed, 0, ac_[0] * m_.Axis(0).resolution);
+    moveRunning_ = true;
+    stopCode_ = {0, 0, 0};
 }
 
 void SimMotionLib::StartRoutine(const std::string& label) {
     running_ = label;
     relativePending_ = false;
+    if (label.rfind("FIND", 0) == 0 && label.size() == 6 && label.back() == 'I') {
+        StartIndexSearch(label);
+        return;
+    }
     if (label == "AAA" || label == "CORRECT") {
         // A new move: the done flags read 0 until it arrives.
         vars_["GOTOXOK"] = 0, vars_["GOTOYOK"] = 0, vars_["GOTOZOK"] = 0;
@@ -414,7 +508,7 @@ void SimMotionLib::StartRoutine(const std::string& label) {
         for (int a = 0; a < 3; ++a) {
             auto it = vars_.find(names[a]);
             const double counts = it != vars_.end() ? it->second : Encoder(a);
-            *t[a] = CountToMm(a, counts);
+            *t[a] = std::min(std::max(CountToMm(a, counts), LowEnd(a)), HighEnd(a));
         }
         const sim::Vec3 speed{sp_[0] * m_.Axis(0).resolution, sp_[1] * m_.Axis(1).resolution,
                               sp_[2] * m_.Axis(2).resolution};
@@ -439,7 +533,8 @@ void SimMotionLib::StartRelative() {
     sim::Vec3 to{};
     double* t[3] = {&to.x, &to.y, &to.z};
     for (int a = 0; a < 3; ++a)
-        *t[a] = CountToMm(a, Encoder(a) + Variable(names[a]));
+        *t[a] = std::min(std::max(CountToMm(a, Encoder(a) + Variable(names[a])), LowEnd(a)),
+                         HighEnd(a));
     touchesAtMove_ = m_.TouchCount();
     m_.MoveToAt(to, {}, vs_ * m_.Axis(0).resolution, va_ * m_.Axis(0).resolution);
     moveRunning_ = true;
@@ -454,6 +549,15 @@ void SimMotionLib::Update() {
         touchesSeen_ = touches;
         if (!running_.empty() && Variable("LFLAG") == 1) vars_["LFLAG"] = 2;
     }
+    if (moveRunning_ && !m_.Moving() && running_.rfind("FIND", 0) == 0) {
+        moveRunning_ = false;
+        stopCode_ = {1, 1, 1};
+        const std::string which = running_.substr(4, 1);
+        const char* names[3] = {"INDEXX", "INDEXY", "INDEXZ"};
+        for (int a = 0; a < 3; ++a)
+            if (which == "3" || which == std::string(1, "XYZ"[a])) vars_[names[a]] = 1;
+        running_.clear();
+    }
     if (moveRunning_ && !m_.Moving()) {
         moveRunning_ = false;
         stopCode_ = {1, 1, 1};
@@ -462,6 +566,19 @@ void SimMotionLib::Update() {
             vars_["GOTOXOK"] = 1, vars_["GOTOYOK"] = 1, vars_["GOTOZOK"] = 1;
             running_.clear();
         }
+    }
+    // Each axis jogs on to its own end: when the first one stops there the
+    // others go on, unless a touch ended the jog.
+    if (!moveRunning_ && !m_.Moving() && m_.TouchCount() == jogTouches_) {
+        const sim::Vec3 here = m_.Position();
+        const double at[3] = {here.x, here.y, here.z};
+        bool more = false;
+        for (int a = 0; a < 3; ++a) {
+            const double v = jogging_[static_cast<size_t>(a)] ? jg_[static_cast<size_t>(a)] : 0;
+            more =
+                more || (v > 0 && at[a] < HighEnd(a) - 1e-9) || (v < 0 && at[a] > LowEnd(a) + 1e-9);
+        }
+        if (more) ApplyJog();
     }
     if (!moveRunning_ && m_.Moving() == false)
         for (int a = 0; a < 3; ++a)

@@ -14,9 +14,16 @@
 //    counts M1..M3 at the SP speeds (a stepper program) or, in a program with
 //    a #CORRECT routine (servo), by the relative counts ERROR..ERROR3 at the
 //    vector speed; #CORRECT the relative move; #WW the fourth axis to M4;
-//    #BBB idles. Done flags GOTOXOK.. are cleared when a move starts and read
-//    1 at arrival. While LFLAG is 1 a probe touch sets it to 2. A relative
-//    routine takes its distances once the host's next command text is in.
+//    #BBB idles; #FIND3I, #FINDXI, #FINDYI, #FINDZI go from where the axes
+//    stand (on a limit switch) at the jog speeds to the index mark, 2 mm
+//    inside the nearer travel end, and set INDEXX..INDEXZ to 1 there. Done
+//    flags GOTOXOK.. are cleared when a move starts and read 1 at arrival.
+//  - switches: TSXYZW answers each axis's status (bit 7 moving, bit 3 clear
+//    on the forward limit, bit 2 clear on the reverse limit; W: bit 7 clear
+//    at its home, bit 1 its limit switch, never on); the limit switches sit
+//    at the travel ends. BL/FL soft limits (counts) stop jogs and moves.
+//    MT?,?,?,? answers the motor types; CN/BN are taken. While LFLAG is 1 a probe touch sets it
+//    to 2. A relative routine takes its distances once the host's next command text is in.
 //
 // Counts are encoder counts at the scales' resolution, counting along the
 // axes; speeds are counts per second, accelerations counts per second squared.
@@ -65,6 +72,11 @@ public:
     std::array<double, 4> Accelerations() const { return ac_; }
     std::array<double, 4> JogSpeeds() const { return jg_; }
     double VectorSpeed() const { return vs_; }
+    // Soft limits in counts (reverse, forward) of X, Y, Z.
+    std::array<double, 4> ReverseSoftLimits() const { return bl_; }
+    std::array<double, 4> ForwardSoftLimits() const { return fl_; }
+    // Where the index mark of an axis lies (mm), 2 mm inside the travel end.
+    static constexpr double kIndexInset = 2.0;
     double WPosition();
 
 private:
@@ -97,12 +109,20 @@ private:
     bool moveRunning_ = false;     // a routine's move has not arrived
     uint32_t touchesAtMove_ = 0;   // the machine's touches when it started
     uint32_t touchesSeen_ = 0;     // touches the LFLAG watch has seen
+    uint32_t jogTouches_ = 0;      // the machine's touches when the jog began
     bool relativePending_ = false; // a relative routine waits for the next text
     uint64_t textNo_ = 0, relativeText_ = 0;
     // Fourth axis (the zoom): not on the stage, moved here.
     double wFrom_ = 0, wTo_ = 0, wT0_ = 0, wDur_ = 0;
     bool wMoving_ = false;
     std::string additional_;
+    std::array<double, 4> bl_{-2147483647.0, -2147483647.0, -2147483647.0, -2147483647.0};
+    std::array<double, 4> fl_{2147483647.0, 2147483647.0, 2147483647.0, 2147483647.0};
+    // The travel of an axis inside its soft limits (mm).
+    double LowEnd(int axis) const;
+    double HighEnd(int axis) const;
+    std::string SwitchStatus();
+    void StartIndexSearch(const std::string& label);
     std::vector<std::string> received_;
 };
 

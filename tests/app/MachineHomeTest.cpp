@@ -1,0 +1,192 @@
+// The home window of the motorised stage with the motion controller: the
+// index search at start, the window from its menu item with the simulated
+// switches, its Stop, and software limits that stop the simulated stage.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "motion/serialbox/frmOcardSet.h"
+#include "motion/windows/frmEdgeIndex.h"
+#include "platform/devices/SimMotionLib.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct HomeStage : ProgramFixture {
+    void BeforeStart() override {
+        auto set = [](const char* section, const char* key, const char* value) {
+            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+        };
+        set("SYSTEM", "LinearCard", "O");
+        set("SYSTEM", "GalilDMC", "1");
+        set("SYSTEM", "MotorType", "1");
+        set("SYSTEM", "InitialGoHome", "1");
+        set("CNC", "DMC_SPEED", "400000");
+        for (const char* k : {"GearRatioX", "GearRatioY", "GearRatioZ"})
+            set("CNC", k, "1");
+        for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
+            set("CNC", k, "20000000");
+        // Home towards X and Y at their low ends and Z at its top, quickly.
+        set("CNC", "HomeDirectionX", "-1");
+        set("CNC", "HomeDirectionY", "0"); // any value but 1 is the reverse direction
+        set("CNC", "HomeDirectionZ", "1");
+        for (const char* k : {"HomeSPX", "HomeSPY", "HomeSPZ"})
+            set("CNC", k, "300000");
+    }
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+    }
+    QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
+    platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }
+    // The operator picks a tab of the window by its caption.
+    void ShowTab(QWidget& w, const QString& caption) {
+        auto* tabs = w.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption)
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(i).center());
+        ASSERT_EQ(tabs->tabText(tabs->currentIndex()), caption);
+    }
+    size_t Index(const std::string& c) {
+        const auto& r = Controller().Received();
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i] == c) return i;
+        return std::string::npos;
+    }
+};
+
+} // namespace
+
+TEST_F(HomeStage, StartSearchesTheIndexMarksOfAllThreeAxes) {
+    Controller().ClearReceived();
+    ui.answers.push_back(platform::vbYes);
+    application->OfferIndexSearch();
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1456));
+    // The jog onto the limits, then, reversed, the index routine; the start
+    // went on once all three marks were reported.
+    const size_t jog = Index("JG-300000,-300000,300000");
+    const size_t stop = Index("ST"), reverse = Index("JG300000,300000,-300000");
+    const size_t find = Index("XQ#FIND3I");
+    ASSERT_NE(jog, std::string::npos);
+    ASSERT_NE(find, std::string::npos);
+    EXPECT_LT(jog, Index("BGX"));
+    EXPECT_LT(stop, find);
+    EXPECT_LT(reverse, find);
+    for (const char* v : {"INDEXX", "INDEXY", "INDEXZ"})
+        EXPECT_EQ(Controller().Variable(v), 1) << v;
+    // The index marks lie 2 mm inside the travel ends that were searched.
+    const Vec3 p = Machine().Position();
+    const double inset = platform::devices::SimMotionLib::kIndexInset;
+    EXPECT_NEAR(p.x, Machine().Axis(0).travelMin + inset, 0.001);
+    EXPECT_NEAR(p.y, Machine().Axis(1).travelMin + inset, 0.001);
+    EXPECT_NEAR(p.z, Machine().Axis(2).travelMax - inset, 0.001);
+    EXPECT_EQ(ui.shown.size(), 1u);
+    // A stored direction "0" reads as reverse and is written back as "-1".
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("CNC", "HomeDirectionY", "", 256, "Tav25D.INI"),
+        "-1");
+}
+
+TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
+    ChooseMenuItem(*application->MainWindow(), Item("mnuFIX"));
+    motion::frmEdgeIndex& w = application->Motion().HomeWindow();
+    ASSERT_TRUE(w.isVisible());
+    // Away from the travel ends no limit switch is pressed: both lamps lit.
+    ShowTab(w, "Signal");
+    w.Timer1_Timer();
+    for (size_t a = 0; a < 3; ++a) {
+        EXPECT_TRUE(w.ImageF[a]->isVisibleTo(&w)) << a;
+        EXPECT_TRUE(w.ImageR[a]->isVisibleTo(&w)) << a;
+        EXPECT_FALSE(w.ImageH[a]->isVisibleTo(&w)) << a;
+    }
+    // X alone, slowly, towards its low end: Stop comes while it jogs.
+    ShowTab(w, "Home");
+    QTest::mouseClick(w.Checky, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w.Checkz, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_FALSE(w.Checky->isChecked());
+    application->Motion().State().HomeSP[0] = 5000;
+    const Vec3 start = Machine().Position();
+    bool goDisabled = false, moving = false;
+    QTimer::singleShot(300, &w, [&] {
+        goDisabled = !w.cmdGo->isEnabled();
+        moving = Machine().Moving();
+        QTest::mouseClick(w.cmdStop, Qt::LeftButton);
+    });
+    Controller().ClearReceived();
+    QTest::mouseClick(w.cmdGo, Qt::LeftButton);
+    EXPECT_TRUE(goDisabled);
+    EXPECT_TRUE(moving);
+    EXPECT_TRUE(w.cmdGo->isEnabled());
+    EXPECT_FALSE(Machine().Moving());
+    EXPECT_LT(Machine().Position().x, start.x);
+    EXPECT_GT(Machine().Position().x, start.x - 3);
+    EXPECT_NE(Index("JG-5000"), std::string::npos);
+    EXPECT_NE(Index("BGX"), std::string::npos);
+    EXPECT_NE(Index("AMXYZW"), std::string::npos); // from "ST;AMXYZW;WT200"
+    EXPECT_EQ(Index("XQ#FINDXI"), std::string::npos);
+    EXPECT_EQ(Index("JG5000"), std::string::npos);
+}
+
+TEST_F(HomeStage, SoftLimitsStopTheStageAtThem) {
+    ChooseMenuItem(*application->MainWindow(), Item("mnuFIX"));
+    motion::frmEdgeIndex& w = application->Motion().HomeWindow();
+    w.txtsoftlimR[0]->setText("");
+    QTest::keyClicks(w.txtsoftlimR[0], "-5");
+    w.txtsoftlimF[0]->setText("");
+    QTest::keyClicks(w.txtsoftlimF[0], "12.5");
+    Controller().ClearReceived();
+    QTest::mouseClick(w.ComSoftlim[0], Qt::LeftButton);
+    EXPECT_NE(Index("BL-5000"), std::string::npos);
+    EXPECT_NE(Index("FL12500"), std::string::npos);
+    EXPECT_FALSE(w.txtsoftlimR[0]->isEnabled());
+    EXPECT_EQ(w.ComSoftlim[0]->text(), "Disable");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("CNC", "SoftlimXF", "", 256, "Tav25D.INI"),
+              "12.5");
+    // The motion dialog asks for X 40: the stage stops at the forward limit.
+    OperatorSteps steps;
+    steps
+        .Then(
+            "the menu", [] { return true; },
+            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
+        .Then(
+            "the dialog",
+            [&] {
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (qobject_cast<motion::frmOcardSet*>(t) && t->isVisible()) return true;
+                return false;
+            },
+            [&] {
+                motion::frmOcardSet* d = nullptr;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* o = qobject_cast<motion::frmOcardSet*>(t)) d = o;
+                d->txtMoveX->setText("40");
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+            });
+    ASSERT_TRUE(steps.Run()) << steps.Waiting();
+    EXPECT_NEAR(Machine().Position().x, 12.5, 0.001);
+    // Pressed again, the limits open and the stage goes on.
+    QTest::mouseClick(w.ComSoftlim[0], Qt::LeftButton);
+    EXPECT_NE(Index("BL-2147483647"), std::string::npos);
+    EXPECT_NE(Index("FL2147483647"), std::string::npos);
+    EXPECT_EQ(w.ComSoftlim[0]->text(), "Enable");
+}
