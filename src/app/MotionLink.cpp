@@ -21,6 +21,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "quickpanel/frmVEQUICK.h"
+#include "shell/AccessCode.h"
 #include "shell/MDIFormType.h"
 
 namespace app {
@@ -50,6 +51,11 @@ void MotionLink::SetupStage() {
     }
     if (cs.GalilDMC != 1) return;
     motion::SetupController(mc_, platform::files::ProgramFolder().string());
+    // The machine settings take their values at set-up, the window unseen.
+    if (settings_)
+        settings_->Form_Load();
+    else
+        MachineSettings();
     if (p_.w.main)
         for (const char* item : {"mnuOcardRs232Test", "mnuOcardGotoOrg2", "mnuOcradZOrgSet",
                                  "mnuOcardOrgSet2", "mnuOcardSpeed2", "mnuOcardHome2"})
@@ -130,6 +136,7 @@ void MotionLink::WireMenus() {
     main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
     main->WireItem("mnuOcardRs232Test", [this] { mnuOcardRs232Test_Click(); });
     main->WireItem("mnuFIX", [this] { mnuFIX_Click(); });
+    main->WireItem("mnuMachineSetting", [this] { mnuMachineSetting_Click(); });
     // The box's origin, its way back there, and its Z origin.
     main->WireItem("mnuOcardOrgSet2", [this] {
         if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 193));
@@ -143,9 +150,27 @@ void MotionLink::WireMenus() {
 motion::frmEdgeIndex& MotionLink::HomeWindow() {
     if (!home_) {
         home_ = new motion::frmEdgeIndex(mc_, p_.w.main);
+        home_->MachineSettingOK = [this] { MachineSettings().cmdok_Click(); };
         home_->Form_Load();
     }
     return *home_;
+}
+
+motion::frmMachineSetting& MotionLink::MachineSettings() {
+    if (!settings_) {
+        settings_ = new motion::frmMachineSetting(mc_, p_.w.main);
+        settings_->Form_Load();
+    }
+    return *settings_;
+}
+
+void MotionLink::mnuMachineSetting_Click() {
+    const std::string entry = shell::AskAccessCode(p_.ui, "Password");
+    if (!shell::AccessCodeMatches(entry, shell::AccessKey::Code, p_.counters.Context().iniFile))
+        return; // a wrong code or Cancel opens nothing, without a message
+    motion::frmMachineSetting& w = MachineSettings();
+    w.Form_Load();
+    w.show();
 }
 
 void MotionLink::mnuFIX_Click() {

@@ -11,6 +11,7 @@
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/serialbox/frmRs232Test.h"
 #include "motion/windows/frmEdgeIndex.h"
+#include "motion/windows/frmMachineSetting.h"
 #include "platform/devices/SimMotionLib.h"
 
 namespace app {
@@ -49,6 +50,10 @@ public:
     // The home window, loaded (not shown) on first use.
     motion::frmEdgeIndex& HomeWindow();
     void mnuFIX_Click();
+    // The machine settings, loaded (not shown) on first use; the menu item
+    // asks the access code first.
+    motion::frmMachineSetting& MachineSettings();
+    void mnuMachineSetting_Click();
     // The box test window: shown, or closed when it is open.
     void mnuOcardRs232Test_Click();
     motion::frmRs232Test* Rs232Test() { return rs232_; }
@@ -105,6 +110,7 @@ private:
     bool timer2Wired_ = false;
     QPointer<motion::frmRs232Test> rs232_;
     QPointer<motion::frmEdgeIndex> home_;
+    QPointer<motion::frmMachineSetting> settings_;
 };
 
 } // namespace app

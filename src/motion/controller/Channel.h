@@ -56,6 +56,10 @@ struct MotionState {
     int16_t Xdirection = 1, Ydirection = 1, Zdirection = 1;
     int32_t DMC_SPEED = 30000;
     float GearRatioX = 0.1f, GearRatioY = 0.1f, GearRatioZ = 0.1f;
+    int32_t MoveACW = 30000, MoveDCW = 30000;
+    float AutoFocusDist = 2, AutoFocusDistFinesearch = 0.2f;
+    std::array<int16_t, 3> MouseMoveDirect{1, 1, 1};
+    int16_t AutoZoom = 0;
     // The probing fields of the machine settings, as typed.
     std::string ReturnSpeedText = "10000", ReturnDistText = "5000", MeasureSpeedText = "10000";
     // --- serial motion box ([SYSTEM], mirrored from the measuring window) ---

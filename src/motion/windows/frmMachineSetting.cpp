@@ -1,0 +1,452 @@
+#include "motion/windows/frmMachineSetting.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <cmath>
+
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+namespace motion {
+namespace b = platform::basic;
+namespace {
+
+const char* const kXYZ[3] = {"X", "Y", "Z"};
+const std::array<std::pair<const char*, int16_t>, 3> kZoomModels{
+    {{"None", 0}, {"Navitar DC Servo motor", 2}, {"Nikon Nose Lens", 10}}};
+
+// The number at the start of a text; 0 when there is none.
+double Leading(const std::string& t) {
+    try {
+        const double v = b::Val(t);
+        return std::isfinite(v) ? v : 0;
+    } catch (const b::RuntimeError&) {
+        return 0;
+    }
+}
+
+// The whole text as a number; false when it is none.
+bool Whole(const std::string& text, char mark, double& v) {
+    const std::string t = b::Trim(text);
+    if (!b::IsNumeric(t, mark)) return false;
+    try {
+        v = b::ToNumber(t, mark);
+    } catch (const b::RuntimeError&) {
+        return false;
+    }
+    return std::isfinite(v);
+}
+
+int32_t ToLong(double v) {
+    v = b::RoundHalfEven(v);
+    return v > 2147483647.0    ? 2147483647
+           : v < -2147483647.0 ? -2147483647
+                               : static_cast<int32_t>(v);
+}
+
+} // namespace
+
+frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
+    : QDialog(parent), mc_(mc) {
+    setObjectName("frmMachineSetting");
+    setModal(false);
+    auto edit = [this](const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    auto* tabs1 = new QTabWidget(this);
+    // Joystick.
+    auto* joy = new QWidget;
+    auto* gj = new QGridLayout(joy);
+    gj->addWidget(new QLabel("Direction"), 0, 0);
+    gj->addWidget(new QLabel("MAX - MIN Speed"), 0, 2);
+    gj->addWidget(new QLabel("Freeze  Zone"), 0, 4);
+    for (int a = 0; a < 3; ++a) {
+        const size_t i = static_cast<size_t>(a);
+        auto* frame = new QGroupBox(kXYZ[a]);
+        auto* h = new QHBoxLayout(frame);
+        auto* group = new QButtonGroup(frame);
+        for (int k = 0; k < 2; ++k) {
+            auto*& o = Option1[i * 2 + static_cast<size_t>(k)];
+            o = new QRadioButton(k == 0 ? "Normal" : "Reverse");
+            o->setObjectName(QString("Option1_%1").arg(a * 2 + k));
+            group->addButton(o);
+            h->addWidget(o);
+        }
+        Option1[i * 2 + 1]->setChecked(true);
+        gj->addWidget(frame, a + 1, 0, 1, 2);
+        txtMaxJoy[i] = edit(QString("txtMaxJoy%1").arg(kXYZ[a]));
+        txtLowJoy[i] = edit(QString("txtLowJoy%1").arg(kXYZ[a]));
+        gj->addWidget(txtMaxJoy[i], a + 1, 2), gj->addWidget(txtLowJoy[i], a + 1, 3);
+        Slider1[i] = new QSlider(Qt::Horizontal);
+        Slider1[i]->setObjectName(QString("Slider1_%1").arg(a));
+        Slider1[i]->setRange(0, 100);
+        gj->addWidget(Slider1[i], a + 1, 4);
+    }
+    tabs1->addTab(joy, "Joystick");
+    // Run: vector speed and accelerations, the W axis.
+    auto* run = new QWidget;
+    auto* fr = new QFormLayout(run);
+    txtDMC_SP = edit("txtDMC_SP"), txtVAC = edit("txtVAC"), txtVDC = edit("txtVDC");
+    txtACW = edit("txtACW"), txtDCW = edit("txtDCW");
+    fr->addRow("Vector Speed", txtDMC_SP);
+    fr->addRow("Vector Acceleration", txtVAC);
+    fr->addRow("Vector Deceleration", txtVDC);
+    fr->addRow("W Acceleration", txtACW);
+    fr->addRow("W Deceleration", txtDCW);
+    tabs1->addTab(run, "Run");
+    // All: per-axis values.
+    auto* all = new QWidget;
+    auto* ga = new QGridLayout(all);
+    ga->addWidget(new QLabel("Acceleration"), 0, 1),
+        ga->addWidget(new QLabel("Deceleration"), 0, 2);
+    ga->addWidget(new QLabel("Smooth Factor ( S-curve )"), 0, 3);
+    for (int a = 0; a < 3; ++a) {
+        const size_t i = static_cast<size_t>(a);
+        txtAC[i] = edit(QString("txtAC%1").arg(kXYZ[a]));
+        txtDC[i] = edit(QString("txtDC%1").arg(kXYZ[a]));
+        txtSmoothV[i] = edit(QString("txtSmoothV%1").arg(kXYZ[a]));
+        ga->addWidget(new QLabel(kXYZ[a]), a + 1, 0);
+        ga->addWidget(txtAC[i], a + 1, 1), ga->addWidget(txtDC[i], a + 1, 2);
+        ga->addWidget(txtSmoothV[i], a + 1, 3);
+    }
+    tabs1->addTab(all, "All");
+    // Mouse jog directions.
+    auto* mouse = new QWidget;
+    auto* gm = new QGridLayout(mouse);
+    gm->addWidget(new QLabel("Mouse motion Direction"), 0, 0);
+    for (int a = 0; a < 3; ++a) {
+        auto* frame = new QGroupBox(kXYZ[a]);
+        auto* h = new QHBoxLayout(frame);
+        auto* group = new QButtonGroup(frame);
+        for (int k = 0; k < 2; ++k) {
+            auto*& o = SSOptionMouseMove[static_cast<size_t>(a * 2 + k)];
+            o = new QRadioButton(k == 0 ? "+" : "-");
+            o->setObjectName(QString("SSOptionMouseMove%1_%2").arg(kXYZ[a]).arg(k));
+            group->addButton(o);
+            h->addWidget(o);
+            // Selecting an option sets the axis's mouse-jog direction.
+            connect(o, &QRadioButton::toggled, this, [this, a, k](bool on) {
+                if (on) mc_.ms.MouseMoveDirect[static_cast<size_t>(a)] = k == 0 ? 1 : -1;
+            });
+        }
+        gm->addWidget(frame, a + 1, 0);
+    }
+    tabs1->addTab(mouse, "Mouse ");
+    // Servo gains and the stepper gear ratios.
+    auto* tabs2 = new QTabWidget(this);
+    frmMotorPID = new QGroupBox("PID");
+    frmMotorPID->setObjectName("frmMotorPID");
+    auto* pid = new QLabel("The servo gains are tuned at the controller.", frmMotorPID);
+    (void)pid;
+    frmMotorPID->setEnabled(false);
+    tabs2->addTab(frmMotorPID, "Servo");
+    FraGear = new QGroupBox("Gear");
+    FraGear->setObjectName("FraGear");
+    auto* gg = new QFormLayout(FraGear);
+    for (int a = 0; a < 3; ++a) {
+        txtGearRatio[static_cast<size_t>(a)] = edit(QString("txtGearRatio%1").arg(kXYZ[a]));
+        gg->addRow(QString("Gear Ratio %1").arg(kXYZ[a]), txtGearRatio[static_cast<size_t>(a)]);
+    }
+    tabs2->addTab(FraGear, "Stepper");
+    // Probe, focus, zoom.
+    auto* tabs3 = new QTabWidget(this);
+    FraProbe = new QGroupBox("Probe");
+    FraProbe->setObjectName("FraProbe");
+    auto* fp = new QFormLayout(FraProbe);
+    txtReturnSpeed = edit("txtReturnSpeed"), txtReturnDist = edit("txtReturnDist");
+    txtSearchDist = edit("txtSearchDist"), txtMeasureSpeed = edit("txtMeasureSpeed");
+    fp->addRow("Return Speed", txtReturnSpeed), fp->addRow("Return Distance", txtReturnDist);
+    fp->addRow("Search Distance", txtSearchDist), fp->addRow("Measure Speed", txtMeasureSpeed);
+    tabs3->addTab(FraProbe, "Probe");
+    auto* focus = new QGroupBox("Auto Focus");
+    focus->setObjectName("fraAutoFocus");
+    auto* gf = new QGridLayout(focus);
+    txtFDirection = edit("txtFDirection");
+    txtAutoFocusDist = edit("txtAutoFocusDist"), txtFocusSpeed = edit("txtFocusSpeed");
+    txtAutoFocusDist1 = edit("txtAutoFocusDist1"), txtFocusSpeed1 = edit("txtFocusSpeed1");
+    gf->addWidget(new QLabel("F Direction"), 0, 0), gf->addWidget(txtFDirection, 0, 1);
+    gf->addWidget(new QLabel("CoarseSearch"), 1, 1), gf->addWidget(new QLabel("FineSearch"), 1, 2);
+    gf->addWidget(new QLabel("Range"), 2, 0);
+    gf->addWidget(txtAutoFocusDist, 2, 1), gf->addWidget(txtAutoFocusDist1, 2, 2);
+    gf->addWidget(new QLabel("Speed"), 3, 0);
+    gf->addWidget(txtFocusSpeed, 3, 1), gf->addWidget(txtFocusSpeed1, 3, 2);
+    tabs3->addTab(focus, "Focus");
+    auto* zoom = new QWidget;
+    auto* fz = new QFormLayout(zoom);
+    for (int n = 0; n < 5; ++n) {
+        txtZoomPosition[static_cast<size_t>(n)] = edit(QString("txtZoomPosition%1").arg(n));
+        fz->addRow(QString("No. %1").arg(n + 1), txtZoomPosition[static_cast<size_t>(n)]);
+    }
+    tabs3->addTab(zoom, "Zoom");
+    // Other.
+    auto* tabs4 = new QTabWidget(this);
+    auto* other = new QWidget;
+    auto* fo = new QFormLayout(other);
+    CmbAutoZoomModel = new QComboBox;
+    CmbAutoZoomModel->setObjectName("CmbAutoZoomModel");
+    cmdMotorType = new QPushButton;
+    cmdMotorType->setObjectName("cmdMotorType");
+    CmdGoHomeChk = new QPushButton;
+    CmdGoHomeChk->setObjectName("CmdGoHomeChk");
+    fo->addRow("Auto Zoom Model", CmbAutoZoomModel);
+    fo->addRow("Motor Type", cmdMotorType);
+    fo->addRow("Initial Home ", CmdGoHomeChk);
+    tabs4->addTab(other, "Other");
+    connect(cmdMotorType, &QPushButton::clicked, this, [this] { cmdMotorType_Click(); });
+    connect(CmdGoHomeChk, &QPushButton::clicked, this, [this] { CmdGoHomeChk_Click(); });
+    connect(CmbAutoZoomModel, &QComboBox::activated, this, [this] { CmbAutoZoomModel_Click(); });
+    cmdok = new QPushButton("OK", this);
+    cmdok->setObjectName("cmdok");
+    cmdok->setAutoDefault(false);
+    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
+    auto* g = new QGridLayout(this);
+    g->addWidget(tabs1, 0, 0), g->addWidget(tabs2, 0, 1);
+    g->addWidget(tabs3, 1, 0), g->addWidget(tabs4, 1, 1);
+    g->addWidget(cmdok, 2, 1, Qt::AlignRight);
+}
+
+std::string frmMachineSetting::Field(const QLineEdit* e) const {
+    return e->text().toStdString();
+}
+
+void frmMachineSetting::SetField(QLineEdit* e, const std::string& text) {
+    e->setText(QString::fromStdString(text));
+}
+
+std::string frmMachineSetting::Ini(const char* section, const char* key, const char* def) const {
+    return platform::profile::GetPrivateProfileString(section, key, def, 256, mc_.cc.iniFile);
+}
+
+void frmMachineSetting::WriteIni(const char* section, const char* key,
+                                 const std::string& value) const {
+    platform::profile::WritePrivateProfileString(section, key, value, mc_.cc.iniFile);
+}
+
+void frmMachineSetting::Form_Load() {
+    {
+        const QSignalBlocker block(CmbAutoZoomModel);
+        CmbAutoZoomModel->clear();
+        for (const auto& m : kZoomModels)
+            CmbAutoZoomModel->addItem(m.first);
+        CmbAutoZoomModel->setCurrentIndex(-1);
+    }
+    if (mc_.cc.cs.GalilDMC != 1) return;
+    MotionState& ms = mc_.ms;
+    const char mark = mc_.cc.decimalMark;
+    if (ms.MotorType == 1) FraGear->show(), frmMotorPID->hide();
+    if (ms.MotorType == 2) FraGear->hide(), frmMotorPID->show();
+    // A whole-text value that holds no number loads as its default.
+    auto whole = [&](const char* key, const char* def) {
+        double v = 0;
+        return Whole(Ini("CNC", key, def), mark, v) ? v : b::Val(def);
+    };
+    for (int a = 0; a < 3; ++a) {
+        const std::string key = std::string("MouseMoveDirect") + kXYZ[a];
+        const bool normal = whole(key.c_str(), "1") == 1;
+        SSOptionMouseMove[static_cast<size_t>(a * 2)]->setChecked(normal);
+        SSOptionMouseMove[static_cast<size_t>(a * 2 + 1)]->setChecked(!normal);
+    }
+    for (int a = 0; a < 3; ++a)
+        SetField(txtSmoothV[static_cast<size_t>(a)],
+                 Ini("CNC", (std::string("SmoothV") + kXYZ[a]).c_str(), "1"));
+    SetField(txtFDirection, Ini("CNC", "Fdirection", "1"));
+    SetField(txtDMC_SP, Ini("CNC", "DMC_SPEED", "30000"));
+    const double speed = whole("DMC_SPEED", "30000");
+    ms.DMC_SPEED = speed >= 1 ? ToLong(speed) : 30000;
+    for (int a = 0; a < 3; ++a)
+        SetField(txtAC[static_cast<size_t>(a)],
+                 Ini("CNC", (std::string("MoveAC") + kXYZ[a]).c_str(), "30000"));
+    SetField(txtACW, Ini("CNC", "MoveACW", "30000"));
+    ms.MoveACW = ToLong(whole("MoveACW", "30000"));
+    for (int a = 0; a < 3; ++a)
+        SetField(txtDC[static_cast<size_t>(a)],
+                 Ini("CNC", (std::string("MoveDC") + kXYZ[a]).c_str(), "30000"));
+    SetField(txtDCW, Ini("CNC", "MoveDCW", "30000"));
+    ms.MoveDCW = ToLong(whole("MoveDCW", "30000"));
+    SetField(txtVAC, Ini("CNC", "VectorAC", "30000"));
+    SetField(txtVDC, Ini("CNC", "VectorDC", "30000"));
+    SetField(txtAutoFocusDist, Ini("CNC", "AutoFocusDist", "2"));
+    ms.AutoFocusDist = static_cast<float>(Leading(Field(txtAutoFocusDist)));
+    SetField(txtFocusSpeed, Ini("CNC", "FocusSpeed", "30000"));
+    SetField(txtReturnSpeed, Ini("CNC", "ReturnSP", "10000"));
+    SetField(txtReturnDist, Ini("CNC", "ReturnDist", "5000"));
+    SetField(txtSearchDist, Ini("CNC", "SearchDist", "5000"));
+    SetField(txtMeasureSpeed, Ini("CNC", "MeasureSP", "10000"));
+    ms.ReturnSpeedText = Field(txtReturnSpeed);
+    ms.ReturnDistText = Field(txtReturnDist);
+    ms.MeasureSpeedText = Field(txtMeasureSpeed);
+    SetField(txtAutoFocusDist1, Ini("CNC", "AutoFocusDistFinesearch", "0.2"));
+    ms.AutoFocusDistFinesearch = static_cast<float>(Leading(Field(txtAutoFocusDist1)));
+    SetField(txtFocusSpeed1, Ini("CNC", "FocusSpeedFinesearch", "500"));
+    ms.FocusSpeedFinesearch = ToLong(Leading(Field(txtFocusSpeed1)));
+    float* gears[3] = {&ms.GearRatioX, &ms.GearRatioY, &ms.GearRatioZ};
+    for (int a = 0; a < 3; ++a) {
+        const std::string key = std::string("GearRatio") + kXYZ[a];
+        SetField(txtGearRatio[static_cast<size_t>(a)], Ini("CNC", key.c_str(), "0.1"));
+        const float g = std::fabs(static_cast<float>(whole(key.c_str(), "0.1")));
+        // A ratio of 0 would divide the travel by nothing.
+        *gears[a] = g > 0 && std::isfinite(g) ? g : 0.1f;
+    }
+    for (int a = 0; a < 3; ++a) {
+        SetField(txtMaxJoy[static_cast<size_t>(a)],
+                 Ini("CNC", (std::string("MaxJoy") + kXYZ[a]).c_str(), "1000"));
+        SetField(txtLowJoy[static_cast<size_t>(a)],
+                 Ini("CNC", (std::string("LowJoy") + kXYZ[a]).c_str(), "10"));
+    }
+    for (int a = 0; a < 3; ++a) {
+        const double zone = whole((std::string("JoyZone") + kXYZ[a]).c_str(), "5");
+        Slider1[static_cast<size_t>(a)]->setValue(static_cast<int>(std::clamp(zone, 0.0, 100.0)));
+    }
+    int16_t* dirs[3] = {&ms.Xdirection, &ms.Ydirection, &ms.Zdirection};
+    for (int a = 0; a < 3; ++a) {
+        const double d = Leading(Ini("CNC", (std::string(kXYZ[a]) + "direction").c_str(), "1"));
+        *dirs[a] = d == 1 ? 1 : static_cast<int16_t>(std::clamp(d, -32768.0, 32767.0));
+        Option1[static_cast<size_t>(a * 2)]->setChecked(*dirs[a] == 1);
+        Option1[static_cast<size_t>(a * 2 + 1)]->setChecked(*dirs[a] != 1);
+    }
+    auto msg = [&](int16_t n) { return QString::fromStdString(mc_.cc.Msg(n)); };
+    setWindowTitle(msg(1257));
+    FraGear->setTitle(msg(1226));
+    FraProbe->hide(); // edited in the settings file only
+    for (int n = 0; n < 5; ++n)
+        SetField(txtZoomPosition[static_cast<size_t>(n)],
+                 b::Trim(Ini("ZOOM", ("Zoom" + std::to_string(n + 1)).c_str(), "0")));
+    CmdGoHomeChk->setText(ms.InitialGoHome == 1 ? "YES" : "NO");
+    cmdMotorType->setText(ms.MotorType == 1 ? "Stepper" : "Servo");
+    for (size_t i = 0; i < kZoomModels.size(); ++i)
+        if (kZoomModels[i].second == ms.AutoZoom) {
+            CmbAutoZoomModel->setCurrentIndex(static_cast<int>(i));
+            CmbAutoZoomModel_Click();
+        }
+}
+
+void frmMachineSetting::cmdok_Click() {
+    if (mc_.cc.cs.GalilDMC != 1) {
+        close();
+        return;
+    }
+    MotionState& ms = mc_.ms;
+    const char mark = mc_.cc.decimalMark;
+    // The values sent are numbers in range, checked all before anything goes.
+    struct Checked {
+        QLineEdit* field;
+        const char* name;
+        double lo, hi;
+        double value = 0;
+    };
+    std::array<Checked, 6> sent{{{txtDMC_SP, "Vector Speed", 1, 2147483647.0},
+                                 {txtVAC, "Vector Acceleration", 1, 2147483647.0},
+                                 {txtVDC, "Vector Deceleration", 1, 2147483647.0},
+                                 {txtSmoothV[0], "Smooth Factor X", 0.004, 1},
+                                 {txtSmoothV[1], "Smooth Factor Y", 0.004, 1},
+                                 {txtSmoothV[2], "Smooth Factor Z", 0.004, 1}}};
+    const bool smoothing = ms.MotorType == 1 || ms.MotorType == 2;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        Checked& c = sent[i];
+        if (i >= 3 && !smoothing) break;
+        if (!Whole(Field(c.field), mark, c.value) || c.value < c.lo || c.value > c.hi) {
+            mc_.host.InformText(mc_.cc.Msg(1469) + " (" + c.name + ")");
+            return;
+        }
+    }
+    ms.FocusSpeed = ToLong(Leading(Field(txtFocusSpeed)));
+    ms.AutoFocusDist = static_cast<float>(Leading(Field(txtAutoFocusDist)));
+    SendGalilCmd(mc_, "AC" + CmdInt(ms.MoveACX) + "," + CmdInt(ms.MoveACY) + "," +
+                          CmdNumber(static_cast<float>(ms.MoveACZ)) + "," + CmdInt(ms.MoveACW));
+    SendGalilCmd(mc_, "DC" + CmdInt(ms.MoveDCX) + "," + CmdInt(ms.MoveDCY) + "," +
+                          CmdNumber(static_cast<float>(ms.MoveDCZ)) + "," + CmdInt(ms.MoveDCW));
+    SendGalilCmd(mc_, "VS" + CmdInt(sent[0].value));
+    SendGalilCmd(mc_, "VA" + CmdInt(sent[1].value));
+    SendGalilCmd(mc_, "VD" + CmdInt(sent[2].value));
+    ms.DMC_SPEED = ToLong(sent[0].value);
+    ms.Xdirection = Option1[0]->isChecked() ? 1 : -1;
+    ms.Ydirection = Option1[2]->isChecked() ? 1 : -1;
+    ms.Zdirection = Option1[4]->isChecked() ? 1 : -1;
+    int32_t* maxJoy[3] = {&ms.MaxJoyStickSpeedX, &ms.MaxJoyStickSpeedY, &ms.MaxJoyStickSpeedZ};
+    int32_t* lowJoy[3] = {&ms.LowJoyStickSpeedX, &ms.LowJoyStickSpeedY, &ms.LowJoyStickSpeedZ};
+    int32_t* zone[3] = {&ms.JoStickZeroZoneX, &ms.JoStickZeroZoneY, &ms.JoStickZeroZoneZ};
+    for (size_t a = 0; a < 3; ++a) {
+        *maxJoy[a] = ToLong(Leading(Field(txtMaxJoy[a])));
+        *lowJoy[a] = ToLong(Leading(Field(txtLowJoy[a])));
+        *zone[a] = Slider1[a]->value();
+    }
+    for (int a = 0; a < 3; ++a)
+        WriteIni("CNC", (std::string("MouseMoveDirect") + kXYZ[a]).c_str(),
+                 SSOptionMouseMove[static_cast<size_t>(a * 2)]->isChecked() ? "1" : "-1");
+    if (smoothing)
+        SendGalilCmd(mc_, std::string(ms.MotorType == 1 ? "IT" : "VT") +
+                              CmdNumber(static_cast<float>(sent[3].value)) + "," +
+                              CmdNumber(static_cast<float>(sent[4].value)) + "," +
+                              CmdNumber(static_cast<float>(sent[5].value)));
+    auto put = [&](const char* key, const QLineEdit* e) { WriteIni("CNC", key, Field(e)); };
+    put("SmoothVX", txtSmoothV[0]), put("SmoothVY", txtSmoothV[1]), put("SmoothVZ", txtSmoothV[2]);
+    put("VectorAC", txtVAC), put("VectorDC", txtVDC), put("DMC_SPEED", txtDMC_SP);
+    put("MoveACX", txtAC[0]), put("MoveACY", txtAC[1]), put("MoveACZ", txtAC[2]);
+    put("MoveACW", txtACW);
+    put("MoveDCX", txtDC[0]), put("MoveDCY", txtDC[1]), put("MoveDCZ", txtDC[2]);
+    put("MoveDCW", txtDCW);
+    put("ReturnSP", txtReturnSpeed), put("ReturnDist", txtReturnDist);
+    put("SearchDist", txtSearchDist), put("MeasureSP", txtMeasureSpeed);
+    ms.ReturnSpeedText = Field(txtReturnSpeed);
+    ms.ReturnDistText = Field(txtReturnDist);
+    ms.MeasureSpeedText = Field(txtMeasureSpeed);
+    WriteIni("CNC", "Xdirection", ms.Xdirection == 1 ? "1" : "-1");
+    WriteIni("CNC", "Ydirection", ms.Ydirection == 1 ? "1" : "-1");
+    WriteIni("CNC", "Zdirection", ms.Zdirection == 1 ? "1" : "-1");
+    put("MaxJoyX", txtMaxJoy[0]), put("MaxJoyY", txtMaxJoy[1]), put("MaxJoyZ", txtMaxJoy[2]);
+    put("LowJoyX", txtLowJoy[0]), put("LowJoyY", txtLowJoy[1]), put("LowJoyZ", txtLowJoy[2]);
+    for (int a = 0; a < 3; ++a)
+        WriteIni("CNC", (std::string("JoyZone") + kXYZ[a]).c_str(),
+                 std::to_string(Slider1[static_cast<size_t>(a)]->value()));
+    put("FocusSpeed", txtFocusSpeed), put("AutoFocusDist", txtAutoFocusDist);
+    put("FDirection", txtFDirection);
+    put("FocusSpeedFinesearch", txtFocusSpeed1);
+    ms.FocusSpeedFinesearch = ToLong(Leading(Field(txtFocusSpeed1)));
+    put("AutoFocusDistFinesearch", txtAutoFocusDist1);
+    ms.AutoFocusDistFinesearch = static_cast<float>(Leading(Field(txtAutoFocusDist1)));
+    float* gears[3] = {&ms.GearRatioX, &ms.GearRatioY, &ms.GearRatioZ};
+    for (int a = 0; a < 3; ++a) {
+        put((std::string("GearRatio") + kXYZ[a]).c_str(), txtGearRatio[static_cast<size_t>(a)]);
+        double g = 0;
+        // A ratio that is no number, or 0, keeps the one in use.
+        if (Whole(Field(txtGearRatio[static_cast<size_t>(a)]), mark, g) && g != 0)
+            *gears[a] = std::fabs(static_cast<float>(g));
+    }
+    for (int n = 0; n < 5; ++n)
+        WriteIni("ZOOM", ("Zoom" + std::to_string(n + 1)).c_str(),
+                 Field(txtZoomPosition[static_cast<size_t>(n)]));
+    if (QuickPanelLoad) QuickPanelLoad();
+    close();
+}
+
+void frmMachineSetting::CmdGoHomeChk_Click() {
+    const bool yes = CmdGoHomeChk->text() != "YES";
+    CmdGoHomeChk->setText(yes ? "YES" : "NO");
+    WriteIni("SYSTEM", "InitialGoHome", yes ? "1" : "0");
+}
+
+void frmMachineSetting::cmdMotorType_Click() {
+    const bool stepper = cmdMotorType->text() == "Servo";
+    cmdMotorType->setText(stepper ? "Stepper" : "Servo");
+    WriteIni("SYSTEM", "MotorType", stepper ? "1" : "2");
+}
+
+void frmMachineSetting::CmbAutoZoomModel_Click() {
+    const std::string t = CmbAutoZoomModel->currentText().toStdString();
+    for (const auto& m : kZoomModels)
+        if (t == m.first) mc_.ms.AutoZoom = m.second;
+    WriteIni("SYSTEM", "AutoZoom", std::to_string(mc_.ms.AutoZoom));
+}
+
+} // namespace motion

@@ -1,0 +1,114 @@
+// The machine settings of the motorised stage behind the access code: a
+// wrong code or Cancel opens nothing, the code opens the window, and OK
+// sends a new vector speed to the simulated controller, stores it and the
+// next move runs at it.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "motion/controller/Moves.h"
+#include "motion/windows/frmMachineSetting.h"
+#include "platform/devices/SimMotionLib.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+struct SettingsStage : ProgramFixture {
+    void BeforeStart() override {
+        auto set = [](const char* section, const char* key, const char* value) {
+            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+        };
+        set("SYSTEM", "LinearCard", "O");
+        set("SYSTEM", "GalilDMC", "1");
+        set("SYSTEM", "MotorType", "1");
+        set("SYSTEM", "MachineSetting", "1"); // the item shown
+        set("CNC", "DMC_SPEED", "400000");
+        for (const char* k : {"GearRatioX", "GearRatioY", "GearRatioZ"})
+            set("CNC", k, "1");
+    }
+    QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
+    platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }
+    motion::frmMachineSetting* Shown() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<motion::frmMachineSetting*>(w))
+                if (s->isVisible()) return s;
+        return nullptr;
+    }
+    // The message boxes shown (input boxes are recorded too).
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> out;
+        for (const auto& m : ui.shown)
+            if (m.style >= 0) out.push_back(m.text);
+        return out;
+    }
+    bool Sent(const std::string& c) {
+        for (const auto& r : Controller().Received())
+            if (r == c) return true;
+        return false;
+    }
+    std::string Stored(const char* key) {
+        return platform::profile::GetPrivateProfileString("CNC", key, "", 256, "Tav25D.INI");
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
+    application->MainWindow()->show();
+    // The set-up took the settings: the moves read its speed.
+    EXPECT_EQ(application->Motion().State().DMC_SPEED, 400000);
+    // A wrong code and Cancel open nothing, and say nothing.
+    for (const char* entry : {"nope", ""}) {
+        ui.inputs.push_back(entry);
+        ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
+        EXPECT_EQ(Shown(), nullptr) << entry;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    // The code is asked masked.
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].style, platform::RecordingPrompt::kMaskedInputBox);
+    ui.inputs.push_back("plux"); // upper-cased before the check
+    ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
+    motion::frmMachineSetting* w = Shown();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtDMC_SP->text(), "400000");
+
+    // A field the controller cannot take is named, and nothing is sent.
+    Controller().ClearReceived();
+    w->txtVAC->setText("");
+    QTest::keyClicks(w->txtVAC, "3;XQ#AAA");
+    QTest::mouseClick(w->cmdok, Qt::LeftButton);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Vector Acceleration"), std::string::npos);
+    EXPECT_TRUE(Controller().Received().empty());
+    EXPECT_EQ(Shown(), w);
+
+    w->txtVAC->setText("");
+    QTest::keyClicks(w->txtVAC, "256000");
+    w->txtDMC_SP->setText("");
+    QTest::keyClicks(w->txtDMC_SP, "50000");
+    QTest::mouseClick(w->cmdok, Qt::LeftButton);
+    EXPECT_TRUE(Sent("VS50000"));
+    EXPECT_TRUE(Sent("VA256000"));
+    EXPECT_TRUE(Sent("IT1,1,1")); // the stepper's smoothing
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(Stored("DMC_SPEED"), "50000");
+    EXPECT_EQ(application->Motion().State().DMC_SPEED, 50000);
+
+    // The next move runs at it: 10 mm along X alone goes at 50000 counts/s.
+    Controller().ClearReceived();
+    const platform::sim::Vec3 p = Machine().Position();
+    float x = static_cast<float>(p.x + 10), y = static_cast<float>(p.y);
+    ASSERT_TRUE(application->Motion().MoveStageTo(x, y, 1));
+    std::string sp;
+    for (const auto& r : Controller().Received())
+        if (r.rfind("SP", 0) == 0 && sp.empty()) sp = r;
+    EXPECT_EQ(sp, "SP50000,100");
+    EXPECT_NEAR(Machine().Position().x, p.x + 10, 0.001);
+}
