@@ -361,6 +361,16 @@ void AutoToolsLink::AutoFocusCal() {
     teach_.AutoFocusCal();
 }
 
+void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>&,
+                                       const std::vector<autotools::ToolArc>&, float, float,
+                                       float) {
+    // The image-element commands "126" to "128" are not in the program yet:
+    // the outline tools' buttons stay disabled, and a replayed outline says
+    // that it stored nothing.
+    ShowError("The elements of the outline tool cannot be stored: the image-element "
+              "commands are not available.");
+}
+
 float AutoToolsLink::ImageMeasureZ() {
     return p_.w.image ? p_.w.image->ImgMeasuZ : 0;
 }

@@ -101,6 +101,9 @@ public:
     void SetStatus(const std::string& key, const std::string& text) override;
     void AutoFocusCal() override;
     float ImageMeasureZ() override;
+    void StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
+                            const std::vector<autotools::ToolArc>& arcs, float x, float y,
+                            float z) override;
 
 private:
     bool QuickEnabled(int index) const;

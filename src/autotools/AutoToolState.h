@@ -125,6 +125,16 @@ struct ImageResults {
     float ImgPtX = 0, ImgPtY = 0;
 };
 
+// A straight side found by the outline tools: start point, unit direction
+// to its end, a spare value and the length.
+struct ToolSegment {
+    float X = 0, Y = 0, L = 0, M = 0, N = 0, Length = 0;
+};
+// An arc found by the outline tools: centre, radius, end and start angle.
+struct ToolArc {
+    float CX = 0, CY = 0, R = 0, EndAng = 0, StartAng = 0, Spare = 0;
+};
+
 struct AutoToolState {
     int32_t AutoToolKind = 0;
     int16_t AutoToolCalType = 0;
@@ -152,6 +162,9 @@ struct AutoToolState {
     float colorY_threshold = 0;
     double ToolRunStart = 0, ToolRunEnd = 0;
     EdgePointBuffer Buffer;
+    // The outline tools' sides and arcs, in image pixels after a scan.
+    std::array<ToolSegment, 4> Segments{};
+    std::array<ToolArc, 2> Arcs{};
     ImageResults Results;
     // The last fits, for the arc extent and the tests.
     LineFit LastLine;

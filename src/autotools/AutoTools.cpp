@@ -1,11 +1,13 @@
 #include "autotools/AutoTools.h"
 
 #include "autotools/ArcExtent.h"
+#include "autotools/DoubleRect.h"
 #include "autotools/ToolRecord.h"
 #include "counters/CounterContext.h"
 #include "imagetools/EdgeSettings.h"
 #include "imagetools/ToolFigures.h"
 #include "kernel/KernelState.h"
+#include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
@@ -47,6 +49,8 @@ enum : int16_t {
     kMsgNoToolDrawn = 1506,
     kMsgUncalibratedTeach = 1507,
     kMsgRecordFailed = 1508,
+    kMsgSquareCross = 1514,
+    kMsgCornerK1 = 1515,
 };
 
 double SecondsSinceMidnight() {
@@ -117,6 +121,7 @@ void AutoTools::AutoToolsSub(int16_t command) {
     case 5:
     case 9:
     case 10:
+    case 14:
     case 23:
         Arm(command);
         return;
@@ -212,6 +217,9 @@ void AutoTools::Arm(int16_t command) {
     case 9:
         r = {9, 9, 6, 106, "121"};
         break;
+    case 14:
+        r = {14, 14, 8, 108, "126"};
+        break;
     case 10:
         r = {10, 10, 5, 105, "145"};
         break;
@@ -297,20 +305,31 @@ void AutoTools::Pass() {
 }
 
 void AutoTools::TeachPass(float x, float y, float z) {
-    const ToolSettings set = host_.Settings();
     const int16_t type = st_.LastToolCalType;
     const RecordKind kind = type == 3   ? RecordKind::Box
                             : type == 6 ? RecordKind::Arc
                                         : RecordKind::None;
-    RecordContext rc;
-    rc.cal = host_.Calibration();
-    rc.cal.SaveROx = x, rc.cal.SaveROy = y;
-    rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
-    if (kind != RecordKind::None && !rc.cal.Calibrated()) {
-        host_.ShowMessage(kMsgUncalibratedTeach, true);
-        return;
-    }
+    ImageCalibration cal = host_.Calibration();
+    cal.SaveROx = x, cal.SaveROy = y;
     std::vector<std::string> lines;
+    if (!TaughtRecordLines(kind, cal, x, y, z, lines)) return;
+    for (const std::string& l : lines)
+        host_.AppendTaught(l);
+}
+
+bool AutoTools::TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, float x, float y,
+                                  float z, std::vector<std::string>& lines) {
+    const ToolSettings set = host_.Settings();
+    RecordContext rc;
+    rc.cal = cal;
+    rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
+    rc.machToWorkDir = [this](float& a, float& b, float& c) {
+        kernel::MachToWorkDir(cycle_.Kernel(), a, b, c);
+    };
+    if (kind != RecordKind::None && !cal.Calibrated()) {
+        host_.ShowMessage(kMsgUncalibratedTeach, true);
+        return false;
+    }
     std::string record;
     try {
         if (set.RepeatMode == 0) {
@@ -330,11 +349,10 @@ void AutoTools::TeachPass(float x, float y, float z) {
         }
     } catch (const std::exception&) {
         host_.ShowMessage(kMsgRecordFailed, true);
-        return;
+        return false;
     }
     lines.push_back(record);
-    for (const std::string& l : lines)
-        host_.AppendTaught(l);
+    return true;
 }
 
 void AutoTools::Calculate() {
@@ -390,6 +408,9 @@ void AutoTools::Calculate() {
         break;
     case 10:
         run(t.ArcToolState, Anchor::Tool, 7);
+        break;
+    case 14:
+        run(t.DoubleRectToolState, Anchor::Stage, 10);
         break;
     case 22:
         if (cycle_.State().CurMeasuCode == "117") {
@@ -492,6 +513,7 @@ void AutoTools::AutoCalPts(int16_t calType) {
     case 6:
     case 7:
     case 8:
+    case 10:
         break;
     default:
         host_.ShowMessage(kMsgUnknownTool, false);
@@ -523,6 +545,9 @@ void AutoTools::AutoCalPts(int16_t calType) {
         break;
     case 4:
         ScanCircle(f);
+        break;
+    case 10:
+        ScanDoubleRect(f);
         break;
     default:
         ScanArc(f, calType);
@@ -686,6 +711,73 @@ void AutoTools::ScanArc(imagetools::EdgeFinder& f, int16_t calType) {
     }
     buf.ArcToolSpan = scan.span;
     if (calType == 5 || calType == 7) FlockyTrim(5);
+}
+
+void AutoTools::ScanDoubleRect(imagetools::EdgeFinder& f) {
+    imagetools::ToolSet& t = host_.Tools();
+    DoubleRectGeometry g;
+    if (!DoubleRectConstruction(t.DoubleRectToolPts, g)) {
+        host_.ShowMessage(kMsgSquareCross, true);
+        return;
+    }
+    const ToolSettings set = host_.Settings();
+    const int n = static_cast<int>(set.RT_SP_num);
+    if (n < 1) throw std::domain_error("no scan lines across the band");
+    std::array<SideLine, 4> sides;
+    for (size_t i = 0; i < 4; ++i) {
+        const ScanBand& b = g.sides[i];
+        std::vector<Pt> pts;
+        for (int j = 0; j <= n; ++j) {
+            const double u = static_cast<double>(j) / n;
+            const auto ax =
+                static_cast<int16_t>(pb::RoundHalfEven(b.aFrom.x + (b.aTo.x - b.aFrom.x) * u));
+            const auto ay =
+                static_cast<int16_t>(pb::RoundHalfEven(b.aFrom.y + (b.aTo.y - b.aFrom.y) * u));
+            const auto bx =
+                static_cast<int16_t>(pb::RoundHalfEven(b.bFrom.x + (b.bTo.x - b.bFrom.x) * u));
+            const auto by =
+                static_cast<int16_t>(pb::RoundHalfEven(b.bFrom.y + (b.bTo.y - b.bFrom.y) * u));
+            const ScanLine line =
+                g.polarity == 1 ? ScanLine{bx, by, ax, ay} : ScanLine{ax, ay, bx, by};
+            double x = 0, y = 0;
+            if (!FindEdge(f, line, x, y)) continue;
+            pts.push_back({x, y});
+            MarkFound(f);
+        }
+        const LineFit fit = FitLineTrimmed(pts, KeepFraction(set.RT_Trim_mod_ave));
+        sides[i] = {fit.Orient, fit.Slope, fit.Icpt};
+    }
+    imagetools::DrawSurface& s = host_.Surface();
+    const int16_t width = s.DrawWidth;
+    const auto gx = static_cast<float>(gaugePixX_), gy = static_cast<float>(gaugePixY_);
+    std::array<PtF, 4> k{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (!SideCorner(sides[i], sides[(i + 1) % 4], k[i])) {
+            s.DrawWidth = width;
+            host_.ShowMessage(static_cast<int16_t>(kMsgCornerK1 + i), true);
+            return;
+        }
+        s.DrawWidth = 3;
+        s.PSet(k[i].x + gx, k[i].y + gy, s.ForeColor);
+        s.DrawWidth = width;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const PtF a = k[i], b = k[(i + 1) % 4];
+        s.Line(a.x + gx, a.y + gy, b.x + gx, b.y + gy);
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        ToolSegment& seg = st_.Segments[i];
+        seg = {a.x, a.y, 0, 0, 0, static_cast<float>(len)};
+        if (len > 0)
+            seg.L = static_cast<float>((b.x - a.x) / len),
+            seg.M = static_cast<float>((b.y - a.y) / len);
+    }
+    const PtF c = QuadAreaCentroid(k[0], k[1], k[2], k[3]);
+    s.DrawWidth = 4;
+    s.PSet(c.x + gx, c.y + gy, s.ForeColor);
+    s.DrawWidth = width;
+    host_.Repaint();
+    st_.Results.ImgPtX = c.x, st_.Results.ImgPtY = c.y;
+    AutoToolsResult(14);
 }
 
 // ---------------------------------------------------------------- fits
@@ -947,12 +1039,18 @@ void AutoTools::WriteLastTool() {
     case 10:
         key = "AR", kind = RecordKind::Arc;
         break;
+    case 14:
+        key = "DR", kind = RecordKind::DoubleRect;
+        break;
     default:
         return;
     }
     RecordContext rc;
     rc.cal = cal_;
     rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
+    rc.machToWorkDir = [this](float& a, float& b, float& c) {
+        kernel::MachToWorkDir(cycle_.Kernel(), a, b, c);
+    };
     std::string record, move;
     try {
         FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, false);
@@ -972,37 +1070,9 @@ void AutoTools::AutoToolsResult(int16_t item) {
         if ((type == 3 || type == 6) && st_.NumClickTools > 0) {
             lines.push_back("G04");
         } else {
-            const RecordKind kind = RecordKindOf(type);
-            RecordContext rc;
-            rc.cal = cal_;
-            rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
-            std::string record;
-            if (kind != RecordKind::None && !cal_.Calibrated()) {
-                host_.ShowMessage(kMsgUncalibratedTeach, true);
-                ok = false;
-            }
-            try {
-                if (ok && set.RepeatMode == 0) {
-                    float x = 0, y = 0, z = 0;
-                    host_.StagePosition(x, y, z);
-                    host_.MachToWork(x, y, z);
-                    lines.push_back("G01 X" + Move4(x) + " Y" + Move4(y) + " Z" + Move4(z));
-                    st_.ToolFocusDone = 0;
-                    std::string unused;
-                    FormatAutoToolRecord(kind, host_.Tools(), rc, record, unused, false);
-                } else if (ok && set.RepeatMode == 1) {
-                    std::string move = set.RepeatAuto == 1 ? "G01" : "R01";
-                    FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, true);
-                    if (set.RepeatAuto == 1) move = move.substr(0, move.find('R'));
-                    while (!move.empty() && move.back() == ' ')
-                        move.pop_back();
-                    lines.push_back(move);
-                }
-            } catch (const std::exception&) {
-                host_.ShowMessage(kMsgRecordFailed, true);
-                ok = false;
-            }
-            lines.push_back(record);
+            float x = 0, y = 0, z = 0;
+            if (set.RepeatMode == 0) host_.StagePosition(x, y, z);
+            ok = TaughtRecordLines(RecordKindOf(type), cal_, x, y, z, lines);
             if (type == 2 || type == 3 || type == 5 || type == 6 || type == 10)
                 lines.push_back("G04");
         }
@@ -1036,6 +1106,10 @@ void AutoTools::AutoToolsResult(int16_t item) {
         }
         return;
     }
+    if (item == 11 || item == 14) {
+        StoreOutline(4, 0);
+        return;
+    }
     if (item < 2 || item > 4) return;
     const ImageResults& r = st_.Results;
     cs.ImgLineX = r.ImgLineX, cs.ImgLineY = r.ImgLineY, cs.ImgLineL = r.ImgLineL,
@@ -1051,6 +1125,41 @@ void AutoTools::AutoToolsResult(int16_t item) {
     CalElement();
     // A later finish from taken points must not take the tool's element.
     cs.AutoToolCalType = 0;
+}
+
+void AutoTools::StoreOutline(size_t lines, size_t arcs) {
+    // Sides and arcs to stage units: the ends of each side converted, so the
+    // direction follows the image's turn as well as its mirroring.
+    std::vector<ToolSegment> out;
+    for (size_t i = 0; i < lines; ++i) {
+        const ToolSegment& p = st_.Segments[i];
+        double x1 = p.X, y1 = p.Y, x2 = p.X + p.L * p.Length, y2 = p.Y + p.M * p.Length;
+        cal_.PixelToPosiD(x1, y1);
+        cal_.PixelToPosiD(x2, y2);
+        const double len = std::hypot(x2 - x1, y2 - y1);
+        ToolSegment s{static_cast<float>(x1), static_cast<float>(y1), 0, 0, p.N,
+                      static_cast<float>(len)};
+        if (len > 0)
+            s.L = static_cast<float>((x2 - x1) / len), s.M = static_cast<float>((y2 - y1) / len);
+        out.push_back(s);
+    }
+    std::vector<ToolArc> outArcs;
+    for (size_t i = 0; i < arcs; ++i) {
+        ToolArc a = st_.Arcs[i];
+        double cx = a.CX, cy = a.CY;
+        cal_.PixelToPosiD(cx, cy);
+        a.CX = static_cast<float>(cx), a.CY = static_cast<float>(cy);
+        if (cal_.Calibrated()) a.R = static_cast<float>(a.R / cal_.ScaleLength);
+        outArcs.push_back(a);
+    }
+    double x = st_.Results.ImgPtX, y = st_.Results.ImgPtY;
+    cal_.PixelToPosiD(x, y);
+    st_.Results.ImgPtX = static_cast<float>(x), st_.Results.ImgPtY = static_cast<float>(y);
+    float sx = 0, sy = 0, sz = 0;
+    host_.StagePosition(sx, sy, sz);
+    kernel::ElemRecord& p = cycle_.Kernel().PointBuf[1];
+    p.V1 = st_.Results.ImgPtX, p.V2 = st_.Results.ImgPtY, p.V3 = sz;
+    host_.StoreImageElements(out, outArcs, st_.Results.ImgPtX, st_.Results.ImgPtY, sz);
 }
 
 void AutoTools::AutoToolsPts(int16_t toolsType) {

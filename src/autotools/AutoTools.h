@@ -115,6 +115,11 @@ public:
     virtual void ShowDirection(int index) = 0;
     // A status-bar key ("Cross_L" the reticle shape).
     virtual void SetStatus(const std::string& key, const std::string& text) = 0;
+    // The elements an outline tool found, in stage units: lines (command
+    // "126"), arcs ("127") and the point ("128", z the stage's).
+    virtual void StoreImageElements(const std::vector<ToolSegment>& lines,
+                                    const std::vector<ToolArc>& arcs, float x, float y,
+                                    float z) = 0;
     // Focuses Z on the focus window's picture; runs to its end.
     virtual void AutoFocusCal() = 0;
     // The stage Z of the last image measurement.
@@ -178,12 +183,19 @@ private:
     void Calculate();
     void RunToolPass(float x, float y, Anchor anchor, int16_t calType);
     void TeachPass(float x, float y, float z);
+    // The move line and the record of a taught tool at the stage position
+    // (x, y, z); false, with the message shown, when the record cannot be
+    // written (nothing is to be taught then).
+    bool TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, float x, float y, float z,
+                           std::vector<std::string>& lines);
     void AutoCalPts(int16_t calType);
     // Scan kinds.
     void ScanPoint(imagetools::EdgeFinder& f);
     void ScanStraight(imagetools::EdgeFinder& f, int16_t calType);
     void ScanCircle(imagetools::EdgeFinder& f);
     void ScanArc(imagetools::EdgeFinder& f, int16_t calType);
+    void ScanDoubleRect(imagetools::EdgeFinder& f);
+    void StoreOutline(size_t lines, size_t arcs);
     // One scan line, clipped to the frame; true with the edge in (x, y).
     bool FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y);
     void MarkFound(const imagetools::EdgeFinder& f);

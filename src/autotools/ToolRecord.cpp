@@ -3,6 +3,7 @@
 #include "imagetools/ToolGeometry.h"
 #include "platform/basic/Basic.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -153,6 +154,43 @@ void FormatAutoToolRecord(RecordKind kind, const imagetools::ToolSet& t, const R
                  RecordNumber(t.ArcToolR2), RecordNumber(a1),       RecordNumber(a2)};
         }
         record = Values("[AR", v);
+        return;
+    }
+    case RecordKind::Field:
+    case RecordKind::DoubleRect: {
+        const bool field = kind == RecordKind::Field;
+        const auto& d = t.DoubleRectToolPts;
+        const std::array<P, 3> px =
+            field
+                ? std::array<P, 3>{P{t.FieldToolX1, t.FieldToolY1}, P{t.FieldToolX2, t.FieldToolY2},
+                                   P{t.FieldToolX3, t.FieldToolY3}}
+                : std::array<P, 3>{P{d[0], d[1]}, P{d[2], d[3]}, P{d[4], d[5]}};
+        std::vector<std::string> v;
+        if (!recentre) {
+            for (const P& p : px) {
+                const P w = Convert(c, p.x, p.y);
+                v.push_back(RecordNumber(w.x));
+                v.push_back(RecordNumber(w.y));
+            }
+        } else {
+            // About the centre: differences in the work axes, no 320 / 240.
+            const P far = field ? P{t.FieldToolPtX, t.FieldToolPtY} : px[2];
+            const double mx = (px[0].x + far.x) / 2.0, my = (px[0].y + far.y) / 2.0;
+            double r = std::hypot(far.x - px[0].x, far.y - px[0].y) / 2;
+            if (field) r += std::max(t.FieldToolR1, t.FieldToolR2);
+            AppendMove(move, Convert(c, mx, my), r, c.cal);
+            double cx = mx, cy = my;
+            c.cal.PixelToPosiD(cx, cy);
+            for (const P& p : px) {
+                double x = p.x, y = p.y;
+                c.cal.PixelToPosiD(x, y);
+                float dx = static_cast<float>(x - cx), dy = static_cast<float>(y - cy), dz = 0;
+                if (c.machToWorkDir) c.machToWorkDir(dx, dy, dz);
+                v.push_back(RecordNumber(dx));
+                v.push_back(RecordNumber(dy));
+            }
+        }
+        record = Values(field ? "[OB" : "[DR", v);
         return;
     }
     case RecordKind::Focus: {

@@ -18,6 +18,8 @@ struct RecordContext {
     ImageCalibration cal;
     // Machine to work coordinates (z in and out).
     std::function<void(float&, float&, float&)> machToWork;
+    // Machine to work axes without the origin (directions and differences).
+    std::function<void(float&, float&, float&)> machToWorkDir;
     bool white = false;   // the silhouette preview's "White" option
     double threshold = 0; // the silhouette binarisation threshold
     // The focus record's sweep settings, written with a motion controller

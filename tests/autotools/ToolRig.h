@@ -119,6 +119,16 @@ struct RigHost : autotools::AutoToolsHost {
     void SetStatus(const std::string& key, const std::string& text) override { status[key] = text; }
     void AutoFocusCal() override { ++focusRuns; }
     float ImageMeasureZ() override { return imageZ; }
+    struct Stored {
+        std::vector<autotools::ToolSegment> lines;
+        std::vector<autotools::ToolArc> arcs;
+        float x = 0, y = 0, z = 0;
+    } stored;
+    void StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
+                            const std::vector<autotools::ToolArc>& arcs, float x, float y,
+                            float z) override {
+        stored = {lines, arcs, x, y, z};
+    }
 };
 
 struct ToolRig : CycleParts<> {
