@@ -101,6 +101,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     main_->MDIForm_Load(versionMajor, versionMinor);
     motionLink_.WireMenus();
     autoToolsLink_.WireMenus(*main_);
+    opticsLink_.WireMenus(*main_);
     return *main_;
 }
 

@@ -6,11 +6,14 @@
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
 #include "app/ImageLink.h"
+#include "app/ProgramLink.h"
+#include "app/ReportLink.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 
 namespace app {
@@ -50,6 +53,51 @@ OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(im
     };
     scale_ = std::make_unique<optics::ScaleCommand>(p_.optics, std::move(h), p_.state.IniFileName,
                                                     p_.state.DecimalMark);
+
+    optics::EdgeOffsetHost e;
+    e.Msg = p_.msg;
+    e.AskYesNo = [this](const std::string& text) {
+        return p_.ui.MsgBox(text, platform::vbYesNo, p_.state.AppTitle) == platform::vbYes;
+    };
+    e.ShowMessage = [this](const std::string& text) {
+        p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
+    };
+    e.InputBox = [this](const std::string& prompt) { return p_.ui.InputBox(prompt, "", " "); };
+    e.MeasureNewestDistance = [this] { return MeasureNewestDistance(); };
+    e.LastMeasuDist = [this] { return p_.report ? p_.report->State().LastMeasuDist : 0.0f; };
+    e.SetRectangleGray = [this](int16_t gray) {
+        if (p_.w.image) p_.w.image->Settings.RT_Gray = gray;
+    };
+    offsets_ = std::make_unique<optics::EdgeOffsetCalibration>(std::move(e), p_.state.IniFileName,
+                                                               p_.state.DecimalMark);
+}
+
+bool OpticsLink::MeasureNewestDistance() {
+    // The two-element distance, armed quietly, completed by the recall of
+    // the two newest stack records; a recall that stops (an empty record)
+    // leaves it armed, and then nothing was measured.
+    measuring::CommandCycle& c = *p_.cycle;
+    if (!p_.program || !commands::StartByCode(c, "215", 1)) return false;
+    p_.program->RecallElement(3);
+    if (c.State().CurMeasuCode != "215") return true;
+    commands::EndMeasuCmd(c);
+    return false;
+}
+
+void OpticsLink::WireMenus(shell::MDIFormType& main) {
+    // The calibrations take their distance from the two-element distance
+    // command; until the constructions offer it, the items stay disabled.
+    if (!commands::HasStart("215")) return;
+    using optics::OffsetAxis;
+    using optics::OffsetKind;
+    main.WireItem("mnuImageLineCalibrationXDir",
+                  [this] { offsets_->Run(OffsetKind::Line, OffsetAxis::X); });
+    main.WireItem("mnuImageLineCalibrationYDir",
+                  [this] { offsets_->Run(OffsetKind::Line, OffsetAxis::Y); });
+    main.WireItem("mnuImageRoundCalibrationXDir",
+                  [this] { offsets_->Run(OffsetKind::Round, OffsetAxis::X); });
+    main.WireItem("mnuImageRoundCalibrationYDir",
+                  [this] { offsets_->Run(OffsetKind::Round, OffsetAxis::Y); });
 }
 
 optics::OpticsState& OpticsLink::State() {

@@ -4,7 +4,12 @@
 // shared optics state.
 #include <memory>
 
+#include "optics/EdgeOffsetCalibration.h"
 #include "optics/ScaleCommand.h"
+
+namespace shell {
+class MDIFormType;
+}
 
 namespace app {
 
@@ -17,6 +22,8 @@ public:
 
     // Connects the calibration's finish and its watch to the command cycle.
     void Connect();
+    // The main window's edge-offset calibration items.
+    void WireMenus(shell::MDIFormType& main);
     // After the image window's load: the calibration of the current
     // magnification and its rescaling table.
     void TakeImageCalibration();
@@ -29,16 +36,19 @@ public:
     void LoadRescaleTable(int16_t n);
 
     optics::ScaleCommand& Scale() { return *scale_; }
+    optics::EdgeOffsetCalibration& EdgeOffsets() { return *offsets_; }
     optics::OpticsState& State();
 
 private:
     void SetUpOutputItems();
+    bool MeasureNewestDistance();
     // The lens number where the other subsystems read it.
     void SyncLens();
 
     AppParts& p_;
     ImageLink& image_;
     std::unique_ptr<optics::ScaleCommand> scale_;
+    std::unique_ptr<optics::EdgeOffsetCalibration> offsets_;
 };
 
 } // namespace app
