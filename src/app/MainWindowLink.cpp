@@ -20,16 +20,16 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
-#include "app/View3DLink.h"
 #include "app/CounterLink.h"
 #include "app/MeasuringLink.h"
+#include "app/OpticsLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
+#include "app/View3DLink.h"
 #include "commands/StepLine.h"
 #include "counters/PollingTick.h"
 #include "lights/frmPHD10.h"
 #include "measuring/StartupTexts.h"
-#include "app/OpticsLink.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/spreadsheet/SheetWindow.h"
@@ -177,7 +177,10 @@ void MainWindowLink::ShowResultDocument() {
 
 void MainWindowLink::ShowEdgeOffsetFrame(bool visible) {
     // Touching the frame loads the dialog without showing it.
-    if (!p_.w.edgeSet) p_.w.edgeSet = new optics::frmSet(p_.w.main);
+    if (!p_.w.edgeSet) {
+        p_.w.edgeSet = new optics::frmSet(p_.w.main);
+        if (optics_) p_.w.edgeSet->SetHost(optics_->EdgeSetHost());
+    }
     p_.w.edgeSet->fraOffset->setVisible(visible);
 }
 

@@ -84,6 +84,38 @@ bool OpticsLink::MeasureNewestDistance() {
     return false;
 }
 
+optics::EdgeSetHost OpticsLink::EdgeSetHost() {
+    optics::EdgeSetHost h;
+    h.IniFileName = p_.state.IniFileName;
+    h.DecimalMark = p_.state.DecimalMark;
+    h.Msg = p_.msg;
+    h.ImageVariables = [this]() -> image::ImageSettings* {
+        return p_.w.image ? &p_.w.image->Settings : nullptr;
+    };
+    h.ImageVariablesChanged = [this] {
+        image::frmIMAGE* w = p_.w.image;
+        if (!w) return;
+        // The edge finder's levels follow the image window's.
+        const image::ImageSettings& s = w->Settings;
+        w->Edge().LI_para_mod_ave = s.LI_para_mod_ave;
+        w->Edge().RT_para_mod_ave = s.RT_para_mod_ave;
+        w->Edge().CI_para_mod_ave = s.CI_para_mod_ave;
+        w->Edge().AR_para_mod_ave = s.AR_para_mod_ave;
+        w->Edge().Text_para_mod_ave = s.Text_para_mod_ave;
+        w->update();
+    };
+    return h;
+}
+
+int OpticsLink::ShowEdgeSettings(int16_t toolType, bool fullLayout) {
+    if (!p_.w.edgeSet) {
+        p_.w.edgeSet = new optics::frmSet(p_.w.main);
+        p_.w.edgeSet->SetHost(EdgeSetHost());
+        p_.w.edgeSet->fraOffset->setVisible(p_.state.Edgeoffset != 0);
+    }
+    return p_.w.edgeSet->Open(toolType, fullLayout);
+}
+
 void OpticsLink::WireMenus(shell::MDIFormType& main) {
     // The calibrations take their distance from the two-element distance
     // command; until the constructions offer it, the items stay disabled.

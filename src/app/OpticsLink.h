@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "optics/EdgeOffsetCalibration.h"
+#include "optics/frmSet.h"
 #include "optics/ScaleCommand.h"
 
 namespace shell {
@@ -38,6 +39,11 @@ public:
     optics::ScaleCommand& Scale() { return *scale_; }
     optics::EdgeOffsetCalibration& EdgeOffsets() { return *offsets_; }
     optics::OpticsState& State();
+    // What the edge-detection settings dialog stores into and reads from.
+    optics::EdgeSetHost EdgeSetHost();
+    // The tool-button editor's call: the dialog for a tool type (1 line ..
+    // 5 point) in the full or the reduced layout, modal.
+    int ShowEdgeSettings(int16_t toolType, bool fullLayout);
 
 private:
     void SetUpOutputItems();

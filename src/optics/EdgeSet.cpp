@@ -1,0 +1,204 @@
+#include "optics/EdgeSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "imagetools/EdgeSettings.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+namespace optics {
+namespace {
+
+namespace basic = platform::basic;
+
+struct TextKey {
+    const char* key;
+    const char* def;
+};
+constexpr TextKey kTextKeys[7] = {
+    {"scan_rel", "0.5"},   {"angle_denom", "18"},   {"line_lenMin", "60"},   {"minDis_max", "5"},
+    {"test_length", "10"}, {"para_mod_ave", "0.7"}, {"min_ave_diffAP", "15"}};
+
+std::string Read5(const char* section, const std::string& key, const char* def,
+                  const std::string& ini) {
+    return platform::profile::GetPrivateProfileString(section, key, def, 5, ini);
+}
+
+std::string WithMark(std::string t, char from, char to) {
+    for (char& ch : t)
+        if (ch == from) ch = to;
+    return t;
+}
+
+// "." as the point; a blank or no number counts as 0.
+double PointNumber(const std::string& t) {
+    try {
+        const double v = basic::Val(basic::Trim(t));
+        return std::isfinite(v) ? v : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int Rounded(double v) {
+    if (!(std::abs(v) < 1e9)) return 0;
+    return static_cast<int>(basic::RoundHalfEven(v));
+}
+
+// The box value by the decimal mark; false when the box is no number.
+bool BoxValue(const std::string& text, char mark, double& v) {
+    const std::string t = basic::Trim(text);
+    if (!basic::IsNumeric(t, mark)) return false;
+    v = basic::ToNumber(t, mark);
+    return std::isfinite(v);
+}
+
+void Write(const char* section, const std::string& key, const std::string& value,
+           const std::string& ini) {
+    imagetools::EdgeSettings::Write(section, key, value, ini);
+}
+
+} // namespace
+
+const char* EdgeSetSection(int16_t toolType) {
+    switch (toolType) {
+    case 1:
+        return "LineStruct";
+    case 2:
+        return "RectangStruct";
+    case 3:
+        return "CircleStruct";
+    case 4:
+        return "ArcStruct";
+    case 5:
+        return "PointStruct";
+    default:
+        return "";
+    }
+}
+
+ScrollRange RangeOf(EdgeScroll s) {
+    switch (s) {
+    case EdgeScroll::Point:
+        return {10, 360, 1, 10};
+    case EdgeScroll::Def:
+        return {80, 360, 4, 10};
+    default:
+        return {0, 350, 7, 10};
+    }
+}
+
+std::string ScrollLabel(EdgeScroll s, int value) {
+    switch (s) {
+    case EdgeScroll::Point:
+        return std::to_string(value);
+    case EdgeScroll::Def:
+        return basic::Format(value / 400.0, "0.00", '.');
+    default:
+        return basic::Format(value / 700.0, "0.00", '.');
+    }
+}
+
+EdgeSetForm LoadEdgeSet(int16_t toolType, const EdgeSetForm& current, const std::string& ini,
+                        char mark) {
+    EdgeSetForm f = current;
+    for (size_t i = 0; i < f.Text.size(); ++i)
+        f.Text[i] = WithMark(Read5("IMAGE", kTextKeys[i].key, kTextKeys[i].def, ini), '.', mark);
+    std::string point = "10", def, trim, result, gray;
+    const bool tool = toolType >= 2 && toolType <= 4;
+    f.PointEnabled = f.TrimEnabled = f.ResultEnabled = f.GrayEnabled = tool;
+    f.DefEnabled = toolType != 5;
+    if (toolType == 1) {
+        def = Read5("LineStruct", "Def", "0.75", ini);
+    } else if (tool) {
+        const char* s = EdgeSetSection(toolType);
+        point = Read5(s, "Point", "20", ini);
+        def = Read5(s, "Def", "0.75", ini);
+        trim = Read5(s, "Trim", "0.33", ini);
+        result = Read5(s, "Result", "0", ini);
+        gray = Read5(s, "Gray", "1", ini);
+    } else if (toolType == 5) {
+        def = "0.75";
+        f.Text[5] = WithMark(Read5("PointStruct", "point_para_mod_ave", "0.25", ini), '.', mark);
+    }
+    auto clamp = [](EdgeScroll s, int v) {
+        const ScrollRange r = RangeOf(s);
+        return std::clamp(v, r.min, r.max);
+    };
+    f.Def = clamp(EdgeScroll::Def, Rounded(PointNumber(WithMark(def, mark, '.')) * 400));
+    f.Point = clamp(EdgeScroll::Point, Rounded(PointNumber(point)));
+    f.Trim = clamp(EdgeScroll::Trim, Rounded(PointNumber(WithMark(trim, mark, '.')) * 700));
+    const int r = Rounded(PointNumber(result));
+    if (r >= 0 && r <= 2) f.Result = static_cast<int16_t>(r);
+    f.Gray = Rounded(PointNumber(gray)) == 1 ? 1 : 2;
+    const int o = Rounded(PointNumber(Read5("IMAGE", "OffsetType", "0", ini)));
+    if (o >= 0 && o <= 2) f.OffsetType = static_cast<int16_t>(o);
+    const int a = Rounded(PointNumber(Read5("IMAGE", "CheckAlwaysGetBorder", "0", ini)));
+    if (a == 0 || a == 1) f.AlwaysGetEdge = a == 1;
+    return f;
+}
+
+void SaveEdgeSet(int16_t toolType, EdgeSetForm& f, const std::string& ini, char mark,
+                 image::ImageSettings& v) {
+    for (std::string& t : f.Text)
+        t = WithMark(t, '.', mark);
+    auto store = [&](const char* section, const char* key, const std::string& text, auto& var) {
+        Write(section, key, text, ini);
+        double value = 0;
+        if (BoxValue(text, mark, value))
+            var = static_cast<std::remove_reference_t<decltype(var)>>(value);
+    };
+    store("IMAGE", "scan_rel", f.Text[0], v.Text_scan_rel);
+    store("IMAGE", "angle_denom", f.Text[1], v.Text_angle_denom);
+    store("IMAGE", "line_lenMin", f.Text[2], v.Text_line_lenMin);
+    double minDis = 0;
+    if (BoxValue(f.Text[3], mark, minDis) && (minDis < 3 || minDis > 10)) f.Text[3] = "5";
+    store("IMAGE", "minDis_max", f.Text[3], v.Text_minDis_max);
+    store("IMAGE", "test_length", f.Text[4], v.Text_test_length);
+    if (toolType == 5)
+        store("Pointstruct", "point_para_mod_ave", f.Text[5], v.Point_para_mod_ave);
+    else
+        store("IMAGE", "para_mod_ave", f.Text[5], v.Text_para_mod_ave);
+    store("IMAGE", "min_ave_diffAP", f.Text[6], v.minAveDiffAP);
+
+    const std::string point = std::to_string(f.Point);
+    const std::string def = basic::Format(f.Def / 400.0, "0.00", mark);
+    const std::string trim = basic::Format(f.Trim / 700.0, "0.00", mark);
+    const std::string result = std::to_string(f.Result >= 0 && f.Result <= 2 ? f.Result : 0);
+    const std::string gray = f.Gray == 1 ? "1" : f.Gray == 2 ? "2" : "0";
+    Write("IMAGE", "OffsetType",
+          f.OffsetType >= 0 && f.OffsetType <= 2 ? std::to_string(f.OffsetType) : "0", ini);
+    Write("IMAGE", "CheckAlwaysGetBorder", f.AlwaysGetEdge ? "1" : "0", ini);
+    if (toolType == 1) {
+        store("LineStruct", "Def", def, v.LI_para_mod_ave);
+        return;
+    }
+    struct Vars {
+        double *point, *def, *trim;
+        int16_t *result, *gray;
+    };
+    Vars vars;
+    if (toolType == 2)
+        vars = {&v.RT_SP_num, &v.RT_para_mod_ave, &v.RT_Trim_mod_ave, &v.RT_Result, &v.RT_Gray};
+    else if (toolType == 3)
+        vars = {&v.CI_SP_num, &v.CI_para_mod_ave, &v.CI_Trim_mod_ave, &v.CI_Result, &v.CI_Gray};
+    else if (toolType == 4)
+        vars = {&v.AR_SP_num, &v.AR_para_mod_ave, &v.AR_Trim_mod_ave, &v.AR_Result, &v.AR_Gray};
+    else
+        return;
+    const char* s = EdgeSetSection(toolType);
+    Write(s, "Point", point, ini);
+    Write(s, "Def", def, ini);
+    Write(s, "Trim", trim, ini);
+    Write(s, "Result", result, ini);
+    Write(s, "Gray", gray, ini);
+    *vars.point = f.Point;
+    // Through the texts as written.
+    *vars.def = basic::ToNumber(def, mark);
+    *vars.trim = basic::ToNumber(trim, mark);
+    *vars.result = static_cast<int16_t>(std::stoi(result));
+    *vars.gray = static_cast<int16_t>(std::stoi(gray));
+}
+
+} // namespace optics

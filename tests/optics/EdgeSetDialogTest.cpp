@@ -1,0 +1,174 @@
+// The edge-detection settings dialog on a settings file of the test: what it
+// shows, what OK stores and hands to the image window, and what Cancel
+// leaves alone.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+
+#include "TempHome.h"
+#include "optics/frmSet.h"
+#include "platform/profile/Profile.h"
+
+using namespace optics;
+
+namespace {
+
+struct Dialog {
+    TempHome home;
+    image::ImageSettings vars;
+    int changed = 0;
+    frmSet d;
+    explicit Dialog(const std::string& ini, char mark = '.') {
+        std::ofstream(home.file("Tav25D.INI")) << ini;
+        EdgeSetHost h;
+        h.DecimalMark = mark;
+        h.Msg = [](int16_t n) { return "#" + std::to_string(n); };
+        h.ImageVariables = [this] { return &vars; };
+        h.ImageVariablesChanged = [this] { ++changed; };
+        d.SetHost(std::move(h));
+    }
+    // Opens the dialog; `act` runs inside it and ends with OK or Cancel.
+    int Open(int16_t type, const std::function<void()>& act, bool full = true) {
+        QTimer::singleShot(0, [this, act] {
+            act();
+            if (d.isVisible()) d.reject();
+        });
+        return d.Open(type, full);
+    }
+    std::string Get(const char* section, const char* key) {
+        return platform::profile::GetPrivateProfileString(section, key, "-", 256, "Tav25D.INI");
+    }
+    void OK() { QTest::mouseClick(d.Command1, Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST(EdgeSetDialog, ShowsTheStoredValuesCutToFourCharacters) {
+    Dialog t("[IMAGE]\nscan_rel=0.125\nminDis_max=7\n[CircleStruct]\nPoint=36\nDef=0.6\nTrim=0.5\n"
+             "Result=2\nGray=0\n");
+    t.Open(3, [&] {
+        EXPECT_EQ(t.d.windowTitle(), "#1134");
+        EXPECT_EQ(t.d.Text[0]->text(), "0.12");
+        EXPECT_EQ(t.d.Text[1]->text(), "18"); // angle_denom absent: the dialog's own default
+        EXPECT_EQ(t.d.Text[3]->text(), "7");
+        EXPECT_EQ(t.d.HPointScr->value(), 36);
+        EXPECT_EQ(t.d.HDefScr->value(), 240);
+        EXPECT_EQ(t.d.DefLab->text(), "0.60");
+        EXPECT_EQ(t.d.HTcroll1->value(), 350);
+        EXPECT_EQ(t.d.TrimLab->text(), "0.50");
+        EXPECT_TRUE(t.d.OptMin->isChecked());
+        EXPECT_TRUE(t.d.OptWtoB->isChecked()); // every polarity but 1
+        EXPECT_TRUE(t.d.OptNone->isChecked());
+    });
+}
+
+TEST(EdgeSetDialog, OkStoresEveryValueAndSetsTheImageWindowsVariables) {
+    Dialog t("[IMAGE]\nscan_rel=0.125\n");
+    t.vars.Text_para_mod_ave = 0.1f;
+    t.Open(2, [&] {
+        // Defaults: Trim 0.33 is the scroll value 231.
+        EXPECT_EQ(t.d.HTcroll1->value(), 231);
+        EXPECT_EQ(t.d.TrimLab->text(), "0.33");
+        EXPECT_EQ(t.d.HDefScr->value(), 300);
+        t.d.HDefScr->triggerAction(QAbstractSlider::SliderSingleStepAdd); // one step: 0.01
+        EXPECT_EQ(t.d.DefLab->text(), "0.76");
+        t.d.OptWtoB->setChecked(true);
+        t.d.OptMax->setChecked(true);
+        t.d.OptLine->setChecked(true);
+        t.d.Check_always_get_border->setChecked(true);
+        t.d.Text[3]->setText("12"); // minDis_max beyond 10
+        t.OK();
+    });
+    EXPECT_EQ(t.Get("IMAGE", "scan_rel"), "0.12");
+    EXPECT_EQ(t.Get("IMAGE", "minDis_max"), "5");
+    EXPECT_EQ(t.d.Text[3]->text(), "5");
+    EXPECT_EQ(t.vars.Text_minDis_max, 5);
+    EXPECT_EQ(t.Get("IMAGE", "angle_denom"), "18");
+    EXPECT_EQ(t.vars.Text_angle_denom, 18);
+    EXPECT_EQ(t.vars.Text_para_mod_ave, 0.7f);
+    EXPECT_EQ(t.Get("IMAGE", "OffsetType"), "1");
+    EXPECT_EQ(t.Get("IMAGE", "CheckAlwaysGetBorder"), "1");
+    EXPECT_EQ(t.Get("RectangStruct", "Point"), "20");
+    EXPECT_EQ(t.Get("RectangStruct", "Def"), "0.76");
+    EXPECT_EQ(t.Get("RectangStruct", "Trim"), "0.33");
+    EXPECT_EQ(t.Get("RectangStruct", "Result"), "1");
+    EXPECT_EQ(t.Get("RectangStruct", "Gray"), "2");
+    EXPECT_DOUBLE_EQ(t.vars.RT_para_mod_ave, 0.76);
+    EXPECT_DOUBLE_EQ(t.vars.RT_Trim_mod_ave, 0.33);
+    EXPECT_EQ(t.vars.RT_Gray, 2);
+    EXPECT_EQ(t.vars.RT_Result, 1);
+    EXPECT_EQ(t.changed, 1);
+    EXPECT_EQ(t.Get("CircleStruct", "Def"), "-");
+}
+
+TEST(EdgeSetDialog, DecimalMarkInBoxesAndFile) {
+    Dialog t("[IMAGE]\nscan_rel=0.5\n", ',');
+    t.Open(2, [&] {
+        EXPECT_EQ(t.d.Text[0]->text(), "0,5");
+        t.d.Text[5]->setText("0.6"); // a typed point becomes the mark
+        t.OK();
+    });
+    EXPECT_EQ(t.Get("IMAGE", "para_mod_ave"), "0,6");
+    EXPECT_EQ(t.Get("RectangStruct", "Def"), "0,75");
+    EXPECT_EQ(t.vars.Text_para_mod_ave, 0.6f);
+    EXPECT_DOUBLE_EQ(t.vars.RT_para_mod_ave, 0.75);
+}
+
+TEST(EdgeSetDialog, LineAndPointToolsStoreOnlyTheirKeys) {
+    Dialog line("[LineStruct]\nDef=0.5\n");
+    line.Open(1, [&] {
+        EXPECT_FALSE(line.d.HPointScr->isEnabled());
+        EXPECT_FALSE(line.d.HTcroll1->isEnabled());
+        EXPECT_FALSE(line.d.fraGray->isEnabled());
+        EXPECT_TRUE(line.d.HDefScr->isEnabled());
+        line.OK();
+    });
+    EXPECT_EQ(line.Get("LineStruct", "Def"), "0.50");
+    EXPECT_EQ(line.Get("LineStruct", "Gray"), "-");
+    EXPECT_DOUBLE_EQ(line.vars.LI_para_mod_ave, 0.5);
+    EXPECT_EQ(line.Get("IMAGE", "para_mod_ave"), "0.7");
+
+    Dialog point("[PointStruct]\npoint_para_mod_ave=0.4\n");
+    point.vars.Text_para_mod_ave = 0.1f;
+    point.Open(5, [&] {
+        EXPECT_EQ(point.d.Text[5]->text(), "0.4");
+        EXPECT_FALSE(point.d.HDefScr->isEnabled());
+        point.d.Text[5]->setText("0.3");
+        point.OK();
+    });
+    EXPECT_EQ(point.Get("PointStruct", "point_para_mod_ave"), "0.3");
+    EXPECT_EQ(point.Get("IMAGE", "para_mod_ave"), "-");
+    EXPECT_EQ(point.vars.Point_para_mod_ave, 0.3f);
+    EXPECT_EQ(point.vars.Text_para_mod_ave, 0.1f);
+}
+
+TEST(EdgeSetDialog, CancelAndTheReducedLayoutChangeNothingUnseen) {
+    Dialog t("[IMAGE]\nscan_rel=0.125\n");
+    t.Open(2, [&] {
+        t.d.Text[0]->setText("0.9");
+        t.d.OptWtoB->setChecked(true);
+        QTest::mouseClick(t.d.Command2, Qt::LeftButton);
+    });
+    EXPECT_EQ(t.Get("IMAGE", "scan_rel"), "0.125");
+    EXPECT_EQ(t.Get("RectangStruct", "Gray"), "-");
+    EXPECT_EQ(t.changed, 0);
+    // Reduced: the hidden boxes are written back as loaded (cut to four).
+    t.Open(
+        2,
+        [&] {
+            EXPECT_FALSE(t.d.Frame1->isVisible());
+            t.OK();
+        },
+        false);
+    EXPECT_EQ(t.Get("IMAGE", "scan_rel"), "0.12");
+}
