@@ -1,6 +1,7 @@
 #include "app/OpticsLink.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 
 #include "app/AppParts.h"
