@@ -11,7 +11,9 @@
 
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
+#include "platform/basic/Basic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace image {
@@ -100,6 +102,101 @@ void frmIMAGE::RingBand(float r, int16_t colour) {
         imagetools::CircleDrawArrowHead(surface_, cx, cy, t.CircleToolR1, r, colour);
     if (t.CircleGrabRing == 2)
         imagetools::CircleDrawArrowHead(surface_, cx, cy, r, t.CircleToolR2, colour);
+}
+
+namespace {
+
+// True when the image angle `t` lies on the arc from a1 to a2 (growing
+// angle, through 0 when a2 < a1).
+bool InsideArc(double t, double a1, double a2) {
+    if (a2 > a1) return a1 <= t && t <= a2;
+    if (a2 == a1) return true;
+    return t <= a2 || t >= a1;
+}
+
+} // namespace
+
+// An inner corner dragged: the arc reshaped so that its inner rim runs
+// through the mouse while its inner middle point stays, the ring width
+// kept; a shape under 0.5 rad, with a radius under 5 px or another width
+// keeps the shape of the previous move.
+void frmIMAGE::ArcReshape(float X, float Y) {
+    imagetools::ToolSet& t = Tools;
+    const double cx = t.ArcToolCX, cy = t.ArcToolCY, R1 = t.ArcToolR1, R2 = t.ArcToolR2;
+    const double A1 = t.ArcToolA1, A2 = t.ArcToolA2;
+    const double mx = (R1 * std::cos(A1) + R1 * std::cos(A2)) / 2;
+    const double my = (R1 * std::sin(A1) + R1 * std::sin(A2)) / 2;
+    const double ml = std::hypot(mx, my);
+    if (ml == 0) return; // the chord's middle on the centre: no direction
+    double ux = mx / ml, uy = my / ml;
+    const double ra = R1 < R2 ? R1 : R2, rb = R1 < R2 ? R2 : R1;
+    PtF Qa{static_cast<float>(cx + ux * ra), static_cast<float>(cy + uy * ra)};
+    double ta = imagetools::AtnExp(static_cast<float>(cx), static_cast<float>(cy), Qa.x, Qa.y);
+    if (ta == 0 && cx - Qa.x > 0) ta = imagetools::kPi;
+    if (!InsideArc(ta, A1, A2)) ux = -ux, uy = -uy; // more than half a turn
+    Qa = {static_cast<float>(cx + ux * ra), static_cast<float>(cy + uy * ra)};
+    const PtF Qb{static_cast<float>(cx + ux * rb), static_cast<float>(cy + uy * rb)};
+    // The mouse mirrored in the line through Qa and Qb.
+    PtF E;
+    if (Qa.x == Qb.x) {
+        E = {Qa.x, Y};
+    } else if (Qa.y == Qb.y) {
+        E = {X, Qa.y};
+    } else {
+        float k = 0, m = 0;
+        imagetools::CalLineCoef(Qa.x, Qa.y, Qb.x, Qb.y, k, m);
+        if (k == 0) return;
+        imagetools::CalCrossPoint(k, m, -1 / k, Y + X / k, E.x, E.y);
+    }
+    const PtF P{X, Y}, Pm{2 * E.x - X, 2 * E.y - Y};
+    // The centre of the circle through Qa, P and P'.
+    auto bisector = [&](const PtF& q, double& k, double& m) {
+        const double den = static_cast<double>(Qa.y) - q.y;
+        k = (q.x - static_cast<double>(Qa.x)) / den;
+        m = (static_cast<double>(Qa.x) * Qa.x + static_cast<double>(Qa.y) * Qa.y -
+             static_cast<double>(q.x) * q.x - static_cast<double>(q.y) * q.y) *
+            0.5 / den;
+    };
+    double k1 = 0, m1 = 0, k2 = 0, m2 = 0, ox, oy;
+    if (Qa.y != P.y && Qa.y != Pm.y) {
+        bisector(P, k1, m1), bisector(Pm, k2, m2);
+        if (k1 == k2) return; // Qa, P and P' on one line
+        ox = (m2 - m1) / (k1 - k2), oy = k1 * ox + m1;
+    } else if (Qa.y != Pm.y) {
+        bisector(Pm, k2, m2);
+        ox = (static_cast<double>(Qa.x) + P.x) / 2, oy = ox * k2 + m2;
+    } else if (Qa.y != P.y) {
+        bisector(P, k1, m1);
+        ox = (static_cast<double>(Qa.x) + Pm.x) / 2, oy = ox * k1 + m1;
+    } else {
+        return;
+    }
+    if (!std::isfinite(ox) || !std::isfinite(oy)) return;
+    const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
+                          ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
+    if (t.FirstDragMove != 0)
+        t.FirstDragMove = 0;
+    else
+        imagetools::DrawArcFigure(surface_, rec, kBand);
+    const PtF O{static_cast<float>(ox), static_cast<float>(oy)};
+    float n1 = imagetools::AtnExp(O.x, O.y, P.x, P.y),
+          n2 = imagetools::AtnExp(O.x, O.y, Pm.x, Pm.y);
+    double s = imagetools::AtnExp(O.x, O.y, Qa.x, Qa.y);
+    if (s == 0 && O.x - Qa.x > 0) s = imagetools::kPi;
+    if (!InsideArc(s, n1, n2)) std::swap(n1, n2);
+    const float r1 = static_cast<float>(Dist(Qa.x, Qa.y, O.x, O.y));
+    const float r2 = static_cast<float>(Dist(Qb.x, Qb.y, O.x, O.y));
+    auto width = [](double a, double b) {
+        return platform::basic::RoundHalfEven(std::clamp(std::abs(a - b), 0.0, 32767.0));
+    };
+    if (!imagetools::ArcSpanTooSmall(n1, n2) && r1 >= 5 && r2 >= 5 &&
+        width(R2, R1) == width(r2, r1)) {
+        ArcToolSave[0] = O.x, ArcToolSave[1] = O.y, ArcToolSave[2] = r1, ArcToolSave[3] = r2;
+        ArcToolSave[4] = n1, ArcToolSave[5] = n2;
+    }
+    const float now[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
+                          ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
+    imagetools::DrawArcFigure(surface_, now, kBand);
 }
 
 void frmIMAGE::DragSelectedTool(float X, float Y) {
@@ -251,6 +348,47 @@ void frmIMAGE::DragSelectedTool(float X, float Y) {
                     v += imagetools::kTwoPi;
                 ArcToolSave[i] = static_cast<float>(v);
             }
+            band();
+        } else if (p == imagetools::kPointerCross && t.ArcCornerInner == -1) {
+            ArcReshape(X, Y);
+        } else if (t.EditHandleCode == 4 || t.EditHandleCode == 5) {
+            // A rim: 5 px from the centre at least, and 5 px off the other
+            // rim (inside it only when that one is above 20 px).
+            const float cx = t.ArcToolCX, cy = t.ArcToolCY;
+            const float F = t.EditHandleCode == 4 ? t.ArcToolR2 : t.ArcToolR1;
+            double d = Dist(X, Y, cx, cy);
+            if (d == 0) return; // no direction on the centre
+            if (d < 5) {
+                X = static_cast<float>(cx + (X - cx) * 5 / d);
+                Y = static_cast<float>(cy + (Y - cy) * 5 / d);
+                d = Dist(X, Y, cx, cy);
+            }
+            if (std::abs(d - F) < 5) {
+                const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
+                X = static_cast<float>(cx + (X - cx) * to / d);
+                Y = static_cast<float>(cy + (Y - cy) * to / d);
+            }
+            const double r = Dist(X, Y, ArcToolSave[0], ArcToolSave[1]);
+            if (t.FirstDragMove != 0)
+                t.FirstDragMove = 0;
+            else
+                band();
+            ArcToolSave[t.EditHandleCode == 4 ? 2 : 3] = static_cast<float>(r);
+            band();
+        } else if (t.EditHandleCode == 2 || t.EditHandleCode == 3) {
+            // An end edge, as long as the arc keeps more than 0.5 rad.
+            float a = 0;
+            imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
+            if (a < 0) a = static_cast<float>(a + imagetools::kTwoPi);
+            const bool small = t.EditHandleCode == 2
+                                   ? imagetools::ArcSpanTooSmall(a, ArcToolSave[5])
+                                   : imagetools::ArcSpanTooSmall(ArcToolSave[4], a);
+            if (small) return;
+            if (t.FirstDragMove != 0)
+                t.FirstDragMove = 0;
+            else
+                band();
+            ArcToolSave[t.EditHandleCode == 2 ? 4 : 5] = a;
             band();
         }
         break;

@@ -211,6 +211,7 @@ private:
     // The drag of the selected tool by its handle and its commit.
     void DragSelectedTool(float X, float Y);
     void CommitToolDrag(float& X, float& Y);
+    void ArcReshape(float X, float Y);
     void CircleBand(float cx, float cy, int16_t colour);
     void RingBand(float r, int16_t colour);
     float BoxDiagLen = 0;

@@ -374,3 +374,50 @@ TEST_F(ShapeDrag, DoubleRectangleSidesCrossLinesAndTurns) {
     EXPECT_GT(std::abs(DR()[0] - 110), 1); // it turned
     EXPECT_EQ(Leftover(), 0);
 }
+
+TEST_F(Drag, ArcRimsEdgesAndInnerCornersReshapeIt) {
+    auto place = [&] {
+        SetUp();
+        t().ArcToolCX = 320, t().ArcToolCY = 240, t().ArcToolR1 = 40, t().ArcToolR2 = 100;
+        t().ArcToolA1 = 5.5f, t().ArcToolA2 = 1.0f;
+        Place(4);
+    };
+    // The rim of radius 40 (the other at 100): 5 px from the centre at least,
+    // 5 px inside the other rim when near it.
+    struct Rim {
+        float to, r1;
+    } rims[] = {{370, 50}, {418, 95}, {322, 5}};
+    for (const Rim& c : rims) {
+        place();
+        Gesture({360, 240}, {{365, 240}, {c.to, 240}}, {c.to, 240});
+        EXPECT_NEAR(t().ArcToolR1, c.r1, 1e-3) << c.to;
+        EXPECT_EQ(t().ArcToolR2, 100);
+        EXPECT_EQ(Leftover(), 0) << c.to;
+    }
+    // The start edge turned on to angle 6; on towards the end edge it stops
+    // before the arc is 0.5 rad or less.
+    const PtF edge{static_cast<float>(320 + 70 * std::cos(5.5)),
+                   static_cast<float>(240 + 70 * std::sin(5.5))};
+    for (double to : {6.0, 0.8}) {
+        place();
+        const PtF m{static_cast<float>(320 + 70 * std::cos(to)),
+                    static_cast<float>(240 + 70 * std::sin(to))};
+        Gesture(edge, {{edge.x + 2, edge.y + 3}, m}, m);
+        if (to == 6.0)
+            EXPECT_NEAR(t().ArcToolA1, 6.0, 1e-3);
+        else
+            EXPECT_GT(t().ArcToolA1, 5.0); // the last accepted move's angle
+        EXPECT_EQ(t().ArcToolA2, 1.0f);
+        EXPECT_EQ(Leftover(), 0) << to;
+    }
+    // The inner corner at A2 dragged along: the arc is reshaped through the
+    // mouse, its ring width kept.
+    place();
+    const PtF inner{static_cast<float>(320 + 40 * std::cos(1.0)),
+                    static_cast<float>(240 + 40 * std::sin(1.0))};
+    Gesture(inner, {{inner.x + 3, inner.y + 4}, {inner.x + 6, inner.y + 10}},
+            {inner.x + 6, inner.y + 10});
+    EXPECT_NE(t().ArcToolCX, 320);
+    EXPECT_NEAR(std::abs(t().ArcToolR2 - t().ArcToolR1), 60, 0.5);
+    EXPECT_EQ(Leftover(), 0);
+}
