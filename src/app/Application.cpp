@@ -27,6 +27,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.counters.Context().neighbours = &readerLink_;
     readerLink_.SetMotion(&motionLink_);
     indexLink_.SetMotion(&motionLink_);
+    programLink_.SetMotion(&motionLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);

@@ -128,8 +128,8 @@ void ReaderLink::SetupMotionStage() {
     if (motion_) motion_->SetupStage();
 }
 
-void ReaderLink::ControllerTouchTick() {
-    if (motion_) motion_->ControllerTouchTick();
+bool ReaderLink::ControllerTouchTick() {
+    return motion_ && motion_->ControllerTouchTick();
 }
 
 void ReaderLink::SendFBoxReset() {

@@ -45,7 +45,7 @@ public:
     void ZeroGalilAxis(const std::string& axis) override;
     void SetMotionAbort() override;
     void SetupMotionStage() override;
-    void ControllerTouchTick() override;
+    bool ControllerTouchTick() override;
     void BoxBytesIn(const std::string& bytes) override;
     void BoxRequestOut(const std::string& frame) override;
     void RequestProgramExit() override;

@@ -97,8 +97,8 @@ bool MotionLink::MoveStageTo(float x, float y, int16_t motorType) {
     return true;
 }
 
-void MotionLink::ControllerTouchTick() {
-    if (ControllerOpen()) motion::ControllerTouchStep(mc_);
+bool MotionLink::ControllerTouchTick() {
+    return ControllerOpen() && motion::ControllerTouchStep(mc_);
 }
 
 void MotionLink::Timer2_Timer() {

@@ -39,7 +39,8 @@ public:
     // of `motorType` (1 the stepper move, 2 the corrected servo move); false
     // when no controller is open or the type has no move.
     bool MoveStageTo(float x, float y, int16_t motorType);
-    void ControllerTouchTick();
+    // The main loop's probe-touch step; true when it took a touch.
+    bool ControllerTouchTick();
     // The measuring window's joystick timer.
     void Timer2_Timer();
     // Main-window commands.

@@ -12,22 +12,29 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
+#include "app/AutoToolsLink.h"
 #include "app/CoordLink.h"
 #include "app/KeyinLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
+#include "app/MotionLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
 #include "counters/CounterContext.h"
+#include "counters/PositionReader.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Recall.h"
+#include "kernel/Transforms.h"
+#include "motion/controller/Coordinates.h"
+#include "motion/controller/Moves.h"
 #include "partprogram/ProgramWindows.h"
 #include "partprogram/Recorder.h"
 #include "partprogram/frmVELNDATA.h"
 #include "keyin/dialogs/frmVERECALL.h"
+#include "partprogram/lines/DeviceLines.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
@@ -36,6 +43,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MainWindowHost.h"
 #include "shell/StatusStore.h"
+#include <cmath>
 
 namespace app {
 namespace b = platform::basic;
@@ -407,6 +415,8 @@ void ProgramLink::Timer1_Timer() {
     auto& st = p_.cycle->State();
     if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
     if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
+    // A move under way: its wait runs this tick too, and hands over nothing.
+    if (motion_ && motion_->State().MotionBusy == -1) return;
     const int count = program_.Count();
     int16_t& no = RepeatLineNo();
     if (p_.w.steps && count > 0)
@@ -456,21 +466,246 @@ void ProgramLink::RunRepeatLine(const std::string& given) {
         const char first = line[0];
         if (first == '#') {
             RunHeader(Upper(line));
-        } else if (Begins(Upper(line), "G04")) {
-            // Calculate the pending image tool: no automatic tool is pending
-            // in this program, so the line only passes.
-            run_.RepeatAutoStep = 0;
-            ++RepeatLineNo();
+        } else if (first == 'G' || first == 'g') {
+            RunMotionLine(Upper(line));
+        } else if (first == 'R' || first == 'r') {
+            RunRelativeLine(Upper(line));
+        } else if (first == '[') {
+            RunToolRecord(line);
         } else if (Begins(line, "MEMO")) {
             RunMemoLine(line);
         } else if (first == '*') {
             RunToleranceLine(line);
         } else {
-            RefuseLine(line, "moves, lights and image tools are not run by this program");
+            RefuseLine(line, "no line kind the run executes");
         }
     } catch (const std::exception& e) {
         RefuseLine(line, e.what());
     }
+}
+
+MotionLink* ProgramLink::Controller() const {
+    return motion_ && motion_->ControllerOpen() ? motion_ : nullptr;
+}
+
+bool ProgramLink::LineToStage(float& x, float& y, float& z, bool viaCounts) {
+    if (p_.w.image && p_.w.image->ToolRecInWCS == 0) return true;
+    try {
+        kernel::WorkToMachPoint(p_.kernel, x, y, z);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (viaCounts)
+        motion::PosToCounts(p_.counters.Context(), x, y, z);
+    else
+        motion::MachToStagePoint(p_.counters.Context(), x, y, z);
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+void ProgramLink::RunMotionLine(const std::string& line) {
+    auto& st = p_.cycle->State();
+    const bool running = st.RepeatActive;
+    const counters::CounterState& cs = p_.counters.State();
+    int16_t& no = RepeatLineNo();
+    const std::string code = line.substr(0, 3);
+    auto clearTools = [this] {
+        if (p_.w.image) p_.w.image->ClearTools(0);
+    };
+    // The line is done: the run goes on after it (when it still runs).
+    auto passed = [&] {
+        if (!running || st.RepeatActive) ++no;
+    };
+
+    if (code == "G04") {
+        // The pending image tool is calculated.
+        run_.RepeatAutoStep = 0;
+        if (p_.autoTools && p_.autoTools->Engine()) {
+            const int32_t kind = p_.autoTools->AutoToolKind();
+            if (kind == 3 || kind == 6)
+                p_.autoTools->Engine()->AutoToolsCAL(static_cast<int16_t>(kind));
+        }
+        passed();
+        return;
+    }
+    if (code == "G01") {
+        if (cs.LinearCard == "O") {
+            MotionLink* m = Controller();
+            if (!m) {
+                RefuseLine(line, "moves of the serial motion box are not replayed");
+                return;
+            }
+            run_.RepeatAutoStep = 0;
+            clearTools();
+            if (p_.autoTools && p_.autoTools->Engine() &&
+                p_.autoTools->Engine()->State().ToolFocusDone) {
+                // The tool before focused by itself: the move comes at the next tick.
+                p_.autoTools->Engine()->State().ToolFocusDone = 0;
+                run_.RepeatAutoStep = -1;
+                return;
+            }
+            auto to = partprogram::ReadControllerMove(line);
+            if (!to || !LineToStage(to->x, to->y, to->z, true)) {
+                RefuseLine(line, "a coordinate is no number");
+                return;
+            }
+            motion::MotionState& ms = m->State();
+            motion::SendGalilCmd(m->Context(), "SP" + motion::CmdInt(ms.MoveSPX) + "," +
+                                                   motion::CmdInt(ms.MoveSPY) + "," +
+                                                   motion::CmdInt(ms.MoveSPZ));
+            motion::MoveXYZProbePair(m->Context(), to->x, to->y, to->z, ms.DMC_SPEED,
+                                     motion::kPlainMove);
+            if (p_.w.image) p_.w.image->R01_Start = -1;
+            passed();
+            return;
+        }
+        if (cs.LinearCard == "E") {
+            clearTools();
+            run_.RepeatAutoStep = 0;
+            if (line.find('Z') != std::string::npos && p_.autoTools && p_.autoTools->Engine() &&
+                p_.autoTools->Engine()->State().ToolFocusDone) {
+                p_.autoTools->Engine()->State().ToolFocusDone = 0;
+                run_.RepeatAutoStep = -1;
+            } else {
+                // The stage of this interface moves by itself: a short pause.
+                const double t0 = p_.counters.Context().Monotonic();
+                while (p_.counters.Context().Monotonic() - t0 < 0.1)
+                    QCoreApplication::processEvents();
+            }
+            passed();
+            return;
+        }
+        // A stage moved by hand: the line waits until the operator has
+        // brought the stage there.
+        run_.RepeatAutoStep = 0;
+        const auto to = partprogram::ReadMoveXY(line);
+        if (!to) {
+            RefuseLine(line, "a coordinate is no number");
+            return;
+        }
+        float x = 0, y = 0, z = 0;
+        counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
+        if (!p_.w.image || p_.w.image->ToolRecInWCS != 0) {
+            motion::StageToMachPoint(p_.counters.Context(), x, y, z);
+            kernel::MachToWorkPoint(p_.kernel, x, y, z);
+        }
+        if (std::fabs(to->y - y) + std::fabs(to->x - x) < 0.1) passed();
+        return;
+    }
+    if (code == "G13") {
+        MotionLink* m = Controller();
+        if (!m) {
+            RefuseLine(line, "probe moves need the motion controller");
+            return;
+        }
+        run_.RepeatAutoStep = 0;
+        clearTools();
+        auto to = partprogram::ReadPointXYZ(line);
+        if (!to || !LineToStage(to->x, to->y, to->z, true)) {
+            RefuseLine(line, "a coordinate is no number");
+            return;
+        }
+        motion::MoveXYZProbePair(m->Context(), to->x, to->y, to->z, m->State().DMC_SPEED,
+                                 motion::kPlainMove);
+        passed();
+        return;
+    }
+    if (code == "G03") {
+        MotionLink* m = Controller();
+        if (!m) {
+            RefuseLine(line, "probe touches need the motion controller");
+            return;
+        }
+        run_.RepeatAutoStep = 0;
+        auto probe = partprogram::ReadProbeMove(line);
+        if (!probe ||
+            !LineToStage(probe->approach.x, probe->approach.y, probe->approach.z, false) ||
+            !LineToStage(probe->end.x, probe->end.y, probe->end.z, false)) {
+            RefuseLine(line, "a coordinate is no number");
+            return;
+        }
+        motion::MotionState& ms = m->State();
+        int32_t speed = 0;
+        if (!motion::ParseSpeed(ms.MeasureSpeedText, speed)) {
+            RefuseLine(line, "the measuring speed is no whole number");
+            return;
+        }
+        const double goHead = b::Val(platform::profile::GetPrivateProfileString(
+            "SYSTEM", "goHead", "10", 19, p_.state.IniFileName));
+        const partprogram::LinePoint target =
+            partprogram::ProbeTarget(probe->approach, probe->end, goHead);
+        motion::MotionContext& mc = m->Context();
+        ms.G03return = 0;
+        ms.ReturnPointX = ms.ReturnPointY = ms.ReturnPointZ = 0;
+        motion::SendGalilCmd(mc, "ST;WT50");
+        motion::SendGalilCmd(mc, "XQ#AAA");
+        motion::SendGalilCmd(mc, "WT50");
+        auto pause = [&] {
+            const double t0 = m->Monotonic();
+            while (m->Monotonic() - t0 < 0.05) {
+            }
+        };
+        pause();
+        const partprogram::LinePoint& a = probe->approach;
+        motion::MoveXYZProbePair(mc, a.x, a.y, a.z, ms.DMC_SPEED, motion::kPlainMove);
+        if (ms.MotionAbort == -1) {
+            passed();
+            return;
+        }
+        ms.ReturnPointX = a.x, ms.ReturnPointY = a.y, ms.ReturnPointZ = a.z;
+        pause();
+        motion::MoveXYZProbePair(mc, target.x, target.y, target.z, speed, motion::kProbingMove);
+        passed();
+        return;
+    }
+    const char* why = "no such motion line";
+    if (code == "G02") why = "the focus tool is not part of this program yet";
+    if (code == "G05") why = "the quick panel's zoom buttons are not part of this program yet";
+    if (code == "G09") why = "the serial CNC box is not part of this program";
+    if (code == "G10") why = "the motorised probe head is not part of this program yet";
+    RefuseLine(line, why);
+}
+
+void ProgramLink::RunRelativeLine(const std::string& line) {
+    int16_t& no = RepeatLineNo();
+    const std::string code = line.substr(0, 3);
+    if (code == "R01") {
+        run_.RepeatAutoStep = 0;
+        const auto r = partprogram::ReadRelativeLine(line);
+        if (!p_.w.image) {
+            RefuseLine(line, "no image window");
+            return;
+        }
+        if (!r) {
+            RefuseLine(line, "a coordinate is no number");
+            return;
+        }
+        float x = r->x, y = r->y, z = 0;
+        p_.w.image->R01_R = r->r;
+        if (p_.w.image->ToolRecInWCS != 0) kernel::WorkToMachPoint(p_.kernel, x, y, z);
+        p_.w.image->R01_X = x;
+        p_.w.image->R01_Y = y;
+        p_.w.image->R01_Start = -1;
+        ++no;
+        return;
+    }
+    if (code == "R02") {
+        run_.RepeatAutoStep = 0;
+        if (p_.w.vemm && p_.w.vemm->Settings().UseLightControl == 1) {
+            RefuseLine(line, "the light controller is not part of this program yet");
+            return;
+        }
+        ++no; // no light controller: the levels stay as they are
+        return;
+    }
+    if (code == "R03") {
+        RefuseLine(line, "the auto focus is not part of this program yet");
+        return;
+    }
+    RefuseLine(line, "no such relative line");
+}
+
+void ProgramLink::RunToolRecord(const std::string& line) {
+    RefuseLine(line, "the image tools' replay is not part of this program yet");
 }
 
 void ProgramLink::RunHeader(std::string line) {

@@ -23,6 +23,7 @@ namespace app {
 struct AppParts;
 class MeasuringLink;
 class MainWindowLink;
+class MotionLink;
 
 // The run state the tick, the interpreter, the dispatcher and the report share.
 struct RunState {
@@ -38,6 +39,8 @@ class ProgramLink : public QObject {
 public:
     ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring);
     ~ProgramLink() override;
+    // The motorised stage that replayed moves drive (none: moves are refused).
+    void SetMotion(MotionLink* motion) { motion_ = motion; }
 
     partprogram::ProgramList& Program() { return program_; }
     RunState& Run() { return run_; }
@@ -100,6 +103,17 @@ private:
     void RunHeader(std::string line);
     void ReplayStepParams(const std::string& code);
     void RunMemoLine(const std::string& line);
+    // "G" lines: moves, probe touches and the pending image tool's calculation.
+    void RunMotionLine(const std::string& line);
+    // "R" lines: the reference position of relative tool lines, lights, focus.
+    void RunRelativeLine(const std::string& line);
+    // "[" lines: image-tool records.
+    void RunToolRecord(const std::string& line);
+    // The motion controller, when it is open; null otherwise.
+    MotionLink* Controller() const;
+    // Work coordinates of a replayed line into the moves' stage units when the
+    // image window records tools in work coordinates.
+    bool LineToStage(float& x, float& y, float& z, bool viaCounts);
     void RunToleranceLine(const std::string& line);
     // A line the program cannot execute: message 1405 naming it; the run ends.
     void RefuseLine(const std::string& line, const std::string& why);
@@ -109,6 +123,7 @@ private:
     AppParts& p_;
     MainWindowLink& windows_;
     MeasuringLink& measuring_;
+    MotionLink* motion_ = nullptr;
     partprogram::ProgramList program_;
     RunState run_;
     QTimer tick_;

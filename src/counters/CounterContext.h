@@ -53,9 +53,10 @@ public:
     virtual void SetMotionAbort() {}
     // Motorised stage ("O"): its own set-up after the second port (its menu,
     // and with GalilDMC 1 the motion controller); and the main loop's
-    // probe-touch step with the controller, at the end of that branch.
+    // probe-touch step with the controller, at the end of that branch (true
+    // when it took a touch; the latched position is then the touch point).
     virtual void SetupMotionStage() {}
-    virtual void ControllerTouchTick() {}
+    virtual bool ControllerTouchTick() { return false; }
     // The serial motion box's test window: the bytes read from the box and
     // the main loop's own position requests, shown while it is open.
     virtual void BoxBytesIn(const std::string& bytes) {}

@@ -345,7 +345,7 @@ TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
     return TickExit::Tail;
 }
 
-TickExit Controller(CounterContext& ctx) {
+TickExit Controller(CounterContext& ctx, MeasuringWindowLink& link) {
     CounterState& cs = ctx.cs;
     ReaderNeighbours& nb = ctx.Neighbours();
     if (nb.ManualMoveState() == 3) return TickExit::End;
@@ -375,7 +375,18 @@ TickExit Controller(CounterContext& ctx) {
     } else {
         cs.AxisLimitHit = 0;
     }
-    nb.ControllerTouchTick();
+    if (nb.ControllerTouchTick()) {
+        // The touch (the stage already back at a return point) is the armed
+        // command's next point, at the position the controller latched.
+        if (link.ToolCalculationPending()) {
+            link.PassTriggerToTool();
+        } else if (PointsRemain(link) && link.WaitingForPoints()) {
+            ctx.prompt.Beep();
+            cs.ProbeTouched = true;
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
+            StoreTriggerPoint(ctx, link);
+        }
+    }
     return TickExit::Tail;
 }
 
@@ -428,7 +439,7 @@ TickExit SerialTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
     if (L == "T" || L == "U" || L == "V")
         return cs.UseZMuxIn != 1 ? FootSwitch(ctx, link, false) : TickExit::Tail;
     if (L == "Q") return FootSwitch(ctx, link, true);
-    if (L == "O") return cs.GalilDMC == 1 ? Controller(ctx) : MotionBox(ctx, link);
+    if (L == "O") return cs.GalilDMC == 1 ? Controller(ctx, link) : MotionBox(ctx, link);
     return TickExit::Tail;
 }
 

@@ -1,0 +1,246 @@
+// Replayed motion, device and image-tool lines on the motorised stage with
+// the motion controller: programs opened from the measuring window's run
+// button and run by the replay tick, the stage's moves and probe touches
+// checked against the simulated machine's true positions and part.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "app/ProgramLink.h"
+#include "image/frmIMAGE.h"
+#include "measuring/frmVEMM.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+struct ReplayOnControllerStage : ProgramFixture {
+    void BeforeStart() override {
+        auto set = [](const char* section, const char* key, const char* value) {
+            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+        };
+        set("SYSTEM", "LinearCard", "O");
+        set("SYSTEM", "GalilDMC", "1");
+        set("SYSTEM", "MotorType", "1");
+        // A quick stage, so that the moves take a few hundredths of a second.
+        set("CNC", "DMC_SPEED", "400000");
+        set("CNC", "MeasureSP", "100000");
+        set("CNC", "ReturnSP", "200000");
+        set("CNC", "GearRatioX", "1");
+        set("CNC", "GearRatioY", "1");
+        set("CNC", "GearRatioZ", "1");
+        for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
+            set("CNC", k, "20000000");
+    }
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+        application->Program().SetHandTicks(true);
+        application->Cycle().State().ProbeDia = 2; // the simulated tip
+        ASSERT_TRUE(application->Motion().ControllerOpen());
+    }
+    app::ProgramLink& Program() { return application->Program(); }
+    static QWidget* Shown(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
+    }
+    // Saves `lines` (and "#999") and opens them from the run button.
+    void Open(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
+        OperatorSteps open;
+        open.Then(
+            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
+            [&] {
+                QWidget* w = Shown("frmVEREPEAT");
+                auto* name = w->findChild<QLineEdit*>("Text1");
+                name->selectAll();
+                QTest::keyClick(name, Qt::Key_Delete);
+                QTest::keyClicks(name, "case.rep");
+                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            });
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
+                              Qt::LeftButton);
+        });
+        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    }
+    bool RunToEnd() {
+        for (int i = 0; i < 200; ++i) {
+            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) return true;
+            Program().Timer1_Timer();
+        }
+        return false;
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto& b : ui.shown)
+            texts.push_back(b.text);
+        ui.shown.clear();
+        return texts;
+    }
+    // The stage's true position (the tip's centre).
+    Vec3 Stage() { return Machine().Position(); }
+};
+
+std::string Fixed(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v < 0 ? "%09.3f" : "%08.3f", v);
+    return buf;
+}
+std::string MoveLine(const char* code, Vec3 p) {
+    return std::string(code) + " X" + Fixed(p.x) + " Y" + Fixed(p.y) + " Z" + Fixed(p.z);
+}
+// A probe touch in the serial CNC box's form: approach point, then the point
+// the touch is expected at.
+std::string TouchLine(Vec3 from, Vec3 to) {
+    auto field = [](const char* axis, double v) {
+        return std::string(axis) + (v >= 0 ? "+" : "") + Fixed(v);
+    };
+    auto point = [&](Vec3 p) {
+        return field("X", p.x) + ", " + field("Y", p.y) + ", " + field("Z", p.z);
+    };
+    return "G03 " + point(from) + " " + point(to);
+}
+
+} // namespace
+
+// Absolute moves of the motion dialog's form and the controller's plain
+// move take the stage to the line's work position; the run goes on after
+// each move by itself.
+TEST_F(ReplayOnControllerStage, MovesTakeTheStageToTheLinesPosition) {
+    const Vec3 a{160.5, 110, 20}, b{40, 30.25, 12.5};
+    Open({MoveLine("G01", a), MoveLine("G13", b)});
+    Program().Timer1_Timer();
+    EXPECT_NEAR(Stage().x, a.x, 0.0015);
+    EXPECT_NEAR(Stage().y, a.y, 0.0015);
+    EXPECT_NEAR(Stage().z, a.z, 0.0015);
+    EXPECT_EQ(Program().RepeatLineNo(), 1);
+    EXPECT_EQ(Program().Run().RepeatAutoStep, -1);
+    Program().Timer1_Timer();
+    EXPECT_NEAR(Stage().x, b.x, 0.0015);
+    EXPECT_NEAR(Stage().y, b.y, 0.0015);
+    EXPECT_NEAR(Stage().z, b.z, 0.0015);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A circle of four probe touches on bore 1: each touch line moves to its
+// approach point in the bore's middle, probes towards the wall, takes the
+// touch as the circle's next point and returns; the circle comes out at the
+// bore's true centre and diameter.
+TEST_F(ReplayOnControllerStage, ProbeTouchLinesMeasureTheBore) {
+    const Vec3 centre{100, 80, -5};
+    const double wall = 10 - 1; // the tip's centre at the bore's wall
+    // Over the bore, down into it, then the step and its touches.
+    std::vector<std::string> lines = {MoveLine("G01", {centre.x, centre.y, 10}),
+                                      MoveLine("G01", centre), "#141.4/XYD"};
+    const double dirs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (const auto& d : dirs)
+        lines.push_back(
+            TouchLine(centre, {centre.x + d[0] * wall, centre.y + d[1] * wall, centre.z}));
+    Open(lines);
+    ASSERT_TRUE(RunToEnd());
+    for (const std::string& box : Boxes())
+        ADD_FAILURE() << box;
+    const auto& e = application->Kernel().ElemStack[1];
+    ASSERT_EQ(e.Type, "CI");
+    // The controller's scales read the stage's own positions.
+    EXPECT_NEAR(e.V1, centre.x, 3e-3);
+    EXPECT_NEAR(e.V2, centre.y, 3e-3);
+    EXPECT_NEAR(e.V7, 20, 3e-3);
+    // Back at the last approach point.
+    EXPECT_NEAR(Stage().x, centre.x, 0.0015);
+    EXPECT_NEAR(Stage().y, centre.y, 0.0015);
+}
+
+// Lines of devices this program does not drive, and lines whose fields are
+// no numbers, end the run with message 1405 naming the line, the stage
+// where it was; a light line without a light controller and the reference
+// position of relative tool lines pass on to the move after them.
+TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
+    struct Case {
+        const char* what;
+        std::string line;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"serial CNC box", "G09", true},
+        {"probe head", "G10 A0 B0", true},
+        {"zoom button", "G05 012", true},
+        {"auto focus", "R03", true},
+        {"an image-tool record", "[CI 1 2 3]", true},
+        {"a code of no line", "G77 X1", true},
+        {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", true},
+        {"a probe touch without its end point", "G03 X+0100.000, Y+0080.000, Z+0005.000", true},
+        {"lights without a light controller", "R02 7 100 100 100", false},
+        {"reference position", "R01 X0010.000 Y0005.000 R0002.500", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 before = Stage();
+        // A relative or light line lets the move after it run at once.
+        const Vec3 up{before.x, before.y, before.z + 1};
+        Open({c.line, MoveLine("G01", up)});
+        ASSERT_TRUE(RunToEnd());
+        const std::vector<std::string> boxes = Boxes();
+        if (c.refused) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].rfind(shell::GetMsgText(1405), 0), 0u) << boxes[0];
+            EXPECT_NE(boxes[0].find(c.line), std::string::npos) << boxes[0];
+            EXPECT_EQ(Program().RepeatLineNo(), 0);
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        }
+        EXPECT_NEAR(Stage().x, before.x, 0.0015);
+        EXPECT_NEAR(Stage().z, c.refused ? before.z : up.z, 0.0015);
+    }
+    image::frmIMAGE* image = application->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    // The image window records tools in work coordinates; no alignment here.
+    EXPECT_FLOAT_EQ(image->R01_X, 10);
+    EXPECT_FLOAT_EQ(image->R01_Y, 5);
+    EXPECT_FLOAT_EQ(image->R01_R, 2.5f);
+    EXPECT_EQ(image->R01_Start, -1);
+}
+
+// The replay tick that arrives while a move is under way (the move's wait
+// lets window events run) hands over nothing: the next line runs only
+// after the move has ended.
+TEST_F(ReplayOnControllerStage, TickDuringAMoveHandsOverNothing) {
+    application->Motion().State().DMC_SPEED = 20000; // long enough to tick inside
+    const Vec3 a{140, 95, 25};
+    Open({MoveLine("G01", a), MoveLine("G01", {a.x, a.y, 20})});
+    int16_t lineInside = -1;
+    int16_t busyInside = 0;
+    bool ticked = false;
+    QTimer::singleShot(30, [&] {
+        busyInside = application->Motion().State().MotionBusy;
+        Program().Timer1_Timer(); // the timer's tick, nested in the move
+        lineInside = Program().RepeatLineNo();
+        ticked = true;
+    });
+    Program().Timer1_Timer();
+    ASSERT_TRUE(ticked) << "the move ended before the nested tick";
+    EXPECT_EQ(busyInside, -1);
+    EXPECT_EQ(lineInside, 0); // the move's line had not passed, nothing else ran
+    EXPECT_EQ(Program().RepeatLineNo(), 1);
+    EXPECT_NEAR(Stage().x, a.x, 0.0015);
+    EXPECT_NEAR(Stage().y, a.y, 0.0015);
+    ASSERT_TRUE(RunToEnd());
+}
