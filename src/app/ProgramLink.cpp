@@ -21,8 +21,10 @@
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
+#include "coordsys/CoordSystem.h"
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
+#include "dialogs/StepValueDialogs.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
@@ -74,7 +76,7 @@ int16_t QuietFlag(const std::string& code) {
 }
 // Codes that arm nothing on replay: the step passes over.
 bool ArmsNothing(const std::string& code) {
-    static const char* const codes[] = {"124", "592", "621", "622", "661"};
+    static const char* const codes[] = {"124", "411", "421", "592", "621", "622", "661"};
     for (const char* c : codes)
         if (code == c) return true;
     // A code the program's command set does not know arms nothing either.
@@ -186,11 +188,22 @@ void ProgramLink::TeachPanel_Click() {
 void ProgramLink::RecordLearnStep() {
     auto& c = *p_.cycle;
     const std::string code = c.State().CurMeasuCode;
-    const auto header = partprogram::LearnStepHeader(c.Kernel(), c.State().Panel, code,
-                                                     c.Shell().FixedPointCount, Teaching());
+    auto header = partprogram::LearnStepHeader(c.Kernel(), c.State().Panel, code,
+                                               c.Shell().FixedPointCount, Teaching());
     if (!header) return;
-    std::vector<std::string> params;
-    if (code == "511") params.push_back(partprogram::SignedText(c.Kernel().WorkPlane));
+    std::vector<std::string> params =
+        coordsys::CoordStepLines(code, p_.coord, c.Kernel().WorkPlane);
+    if (code == "512") {
+        // A probe-tip change names the tip after ".".
+        const auto tip = partprogram::ReadTipNumber("#512." + p_.coord.TipText);
+        if (!tip) return;
+        *header = "#512." + std::to_string(*tip);
+        params.clear();
+    } else if (code == "551") {
+        params = {p_.coord.RotateAngle};
+    } else if (code == "123") {
+        params = dialogs::StepLineParameterLines(measuring_.StepValues);
+    }
     program_.RecordStep(*header, params);
 }
 
@@ -753,7 +766,35 @@ void ProgramLink::RunHeader(std::string line) {
         return;
     }
     if (code == "512") {
-        RefuseLine(line, "probe tips are not part of this program yet");
+        // A probe-tip change: the tip named after ".", then on at once.
+        const auto tip = partprogram::ReadTipNumber(line);
+        if (!tip) {
+            RefuseLine(line, "the probe tip is no whole number");
+            return;
+        }
+        if (!p_.coordLink || !p_.coordLink->LoadTip(std::to_string(*tip))) {
+            // The tip table has said why; the run cannot go on with another tip.
+            p_.ui.Beep();
+            if (running) EndRepeatRun();
+            return;
+        }
+        ++no;
+        st.StepReady = -1;
+        return;
+    }
+    if ((code == "511" || code == "551" || code == "552") && p_.coordLink) {
+        // The working plane and the rotation take their choices from the
+        // parameter lines and finish at once.
+        if (code == "511")
+            p_.coordLink->SelWorkPlane(1);
+        else
+            coordsys::StartCoordRotate(c);
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
+        if (!st.RepeatActive && running) return;
+        st.StepReady = -1;
         return;
     }
     if (code == "666") {
@@ -797,7 +838,8 @@ void ProgramLink::RunHeader(std::string line) {
             return;
         }
         if (running) {
-            ++no;
+            // Past the value line the key-in took.
+            no = static_cast<int16_t>(std::min<int>(no + 2, 32767));
             ReplayStepParams(code);
         }
         return;
@@ -816,6 +858,16 @@ void ProgramLink::RunHeader(std::string line) {
         return;
     }
     if (st.CurMeasuCode != code) return; // a finish was still running: refused with a beep
+    // The origin and axis choices are set before the references complete
+    // the command, whose finish reads them; the step's lines are then done.
+    int afterChoice = -1;
+    if (running && (code == "532" || code == "542" || code == "544")) {
+        const int16_t header = no;
+        ++no;
+        ReplayStepParams(code);
+        afterChoice = no;
+        no = header;
+    }
 
     // The count.
     if (h.count) {
@@ -864,8 +916,12 @@ void ProgramLink::RunHeader(std::string line) {
         if (recall_) recall_->hide();
     }
     if (running) {
-        ++no;
-        ReplayStepParams(code);
+        if (afterChoice >= 0) {
+            no = static_cast<int16_t>(afterChoice);
+        } else {
+            ++no;
+            ReplayStepParams(code);
+        }
     }
 }
 
@@ -874,25 +930,90 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
     auto& st = c.State();
     int16_t& no = RepeatLineNo();
     int n = 0;
+    std::string local = code; // "000" once a point key-in stored its point
+    std::vector<std::string> stepHeights;
+    auto& coord = p_.coord;
+    auto done = [&] {
+        if (local == "123" && !stepHeights.empty())
+            dialogs::ReplayStepLine(measuring_.StepValues, stepHeights);
+    };
     while (no <= program_.Count()) {
         const std::string stored = program_.Line(no);
-        if (!stored.empty() &&
-            (stored[0] == 'R' || stored[0] == 'G' || stored[0] == '*' || stored[0] == '#'))
+        if ((!stored.empty() &&
+             (stored[0] == 'R' || stored[0] == 'G' || stored[0] == '*' || stored[0] == '#')) ||
+            Begins(stored, "MEMO")) {
+            done();
             return;
-        if (Begins(stored, "MEMO")) return;
+        }
         const std::string text = b::LTrim(stored);
         ++n;
-        if (code == "511") {
+        if (local == "511" && p_.coordLink) {
             if (const auto plane = partprogram::ReadWorkPlane(text)) {
-                c.Kernel().WorkPlane = static_cast<int16_t>(*plane);
-                run_.StepDone = -1;
-                st.StepReady = -1;
+                coord.PlaneOption = static_cast<int16_t>(*plane);
+                coordsys::SetWorkPlane(c, coord, *p_.coordLink);
             } else {
-                RefuseLine(stored, "no working plane");
+                // Another text: the operator chooses in the plane dialog.
+                p_.coordLink->SelWorkPlane(0);
+            }
+            run_.StepDone = -1;
+            st.StepReady = -1;
+        } else if (local == "411") {
+            if (!coordsys::ReplayProbeDia(c, text)) {
+                RefuseLine(stored, "no probe diameter");
                 return;
             }
-        } else if (code == "411") {
-            st.ProbeDia = static_cast<float>(b::Val(text));
+            if (p_.w.vemm)
+                p_.w.vemm->pnlProbeDimeter->setText(QString::fromStdString(b::Trim(text)));
+            st.StepReady = -1;
+        } else if (local == "421") {
+            const auto tip = partprogram::ReadTipNumber("#512." + text);
+            if (!tip) {
+                RefuseLine(stored, "the probe tip is no whole number");
+                return;
+            }
+            if (!p_.coordLink || !p_.coordLink->LoadTip(std::to_string(*tip))) {
+                p_.ui.Beep();
+                if (st.RepeatActive) EndRepeatRun();
+                return;
+            }
+            st.StepReady = -1;
+        } else if (local == "532") {
+            static const char* const options[] = {"1", "2", "3", "4", "5"};
+            for (int16_t i = 0; i < 5; ++i)
+                if (text == options[i]) coord.OriginOption = static_cast<int16_t>(i + 1);
+        } else if (local == "542" || local == "544") {
+            const std::string axis = Upper(text);
+            if (axis == "X") coord.AxisOption = coordsys::AxisChoice::X;
+            if (axis == "Y") coord.AxisOption = coordsys::AxisChoice::Y;
+            if (axis == "Z") coord.AxisOption = coordsys::AxisChoice::Z;
+        } else if ((local == "551" || (local == "552" && n == 2)) && p_.coordLink) {
+            if (local == "551") coord.RotateOption = coordsys::Axis::Z;
+            coord.RotateAngle = partprogram::PlainText(b::Val(text));
+            coordsys::ApplyCoordRotate(c, coord, *p_.coordLink, 1);
+            st.StepReady = -1;
+            run_.StepDone = -1;
+        } else if (local == "552" && n == 1) {
+            if (text == "1") coord.RotateOption = coordsys::Axis::X;
+            if (text == "2") coord.RotateOption = coordsys::Axis::Y;
+            if (text == "3") coord.RotateOption = coordsys::Axis::Z;
+        } else if (local == "123" && n <= 2) {
+            stepHeights.push_back(text);
+        } else if (local == "119" && p_.keyin) {
+            // A further typed point of the step.
+            const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
+            if (!v) {
+                RefuseLine(stored, "more than three values");
+                return;
+            }
+            keyinPoint_ = *v;
+            const std::string values = partprogram::PlainText((*v)[0]) + "," +
+                                       partprogram::PlainText((*v)[1]) + "," +
+                                       partprogram::PlainText((*v)[2]);
+            if (p_.keyin->ReplayStep("119", values) != keyin::ReplayResult::Done) {
+                RefuseLine(stored, "a value out of range");
+                return;
+            }
+            local = "000";
             st.StepReady = -1;
         }
         if (Begins(text, "RECALL")) {
@@ -913,6 +1034,7 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
         }
         ++no;
     }
+    done();
 }
 
 void ProgramLink::RunMemoLine(const std::string& line) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -129,6 +130,9 @@ private:
     QTimer tick_;
     int tickInterval_ = 0;
     bool handTicks_ = false;
+    // The last typed point of a replayed point key-in (a line with fewer
+    // values keeps the missing middle one).
+    std::array<double, 3> keyinPoint_{};
     QPointer<keyin::frmVERECALL> recall_;
 };
 

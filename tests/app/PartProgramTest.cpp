@@ -15,12 +15,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
+#include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
+#include "coordsys/Alignment.h"
 #include "dialogs/frmVEMEASU.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
@@ -409,4 +412,89 @@ TEST_F(ReplayedLines, ToleranceLinesJudgeTheStepUnasked) {
     const auto row = application->Measuring().Memory()->Read(12);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Symbol, "PT");
+}
+
+// Coordinate and probe steps replayed unasked: the choices on their
+// parameter lines go to the commands' dialogs' state, the step finishes with
+// them, and the run goes on by itself.
+TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
+    StoreTwoPoints();
+    auto& ks = application->Kernel();
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::function<void()> check;
+        int message; // a box of this message, the run ended there
+    };
+    const double kPi = 3.14159265358979;
+    const std::vector<Case> cases = {
+        {"origin on axis 1 only, chosen before the reference completes it",
+         {"#514", "#532R402/XYZ", "2", "MEMO 20"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.OrgX, 10, 1e-6);
+             EXPECT_EQ(f.OrgY, 0);
+             EXPECT_EQ(f.OrgZ, 0);
+             // The line after the step's choice is not passed over.
+             EXPECT_TRUE(application->Measuring().Memory()->Read(20));
+         },
+         0},
+        {"origin on axes 1 and 2",
+         {"#514", "#532R402/XYZ", "1"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.OrgX, 10, 1e-6);
+             EXPECT_NEAR(f.OrgY, 20, 1e-6);
+         },
+         0},
+        {"rotation about X by 30",
+         {"#514", "#552", "1", "30"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.ZN, std::cos(30 * kPi / 180), 1e-6);
+             EXPECT_NEAR(f.XL, 1, 1e-6);
+         },
+         0},
+        {"rotation about Z by 30",
+         {"#514", "#551", "30"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.XL, std::cos(30 * kPi / 180), 1e-6);
+         },
+         0},
+        {"working plane Z-X", {"#511/", " 3"}, [&] { EXPECT_EQ(ks.WorkPlane, 3); }, 0},
+        {"probe tip 1", {"#512.1"}, [&] { EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "1"); }, 0},
+        {"probe diameter",
+         {"#411/", "2.5"},
+         [&] { EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2.5f); },
+         0},
+        {"a probe diameter below 0", {"#411/", "-1"}, [] {}, 1405},
+        {"a probe tip that is no whole number", {"#512.1 OR 1=1"}, [] {}, 1405},
+        {"a tip number without a row", {"#512.77"}, [] {}, 603},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.lines);
+        ASSERT_TRUE(RunToEnd());
+        const std::vector<std::string> boxes = Boxes();
+        if (c.message) {
+            EXPECT_TRUE(BoxShown(boxes, c.message, "")) << (boxes.empty() ? "" : boxes.front());
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            c.check();
+        }
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    }
+}
+
+// The step line's two heights come back negated into its dialog's boxes.
+TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
+    Open({"#123/XYZ", "-0.500", " 1.25", "#999"});
+    Program().Timer1_Timer();
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "123");
+    EXPECT_DOUBLE_EQ(std::stod(application->Measuring().StepValues.txth1Value), 0.5);
+    EXPECT_DOUBLE_EQ(std::stod(application->Measuring().StepValues.txth2Value), -1.25);
+    EXPECT_EQ(Program().RepeatLineNo(), 3);
+    Program().Command3D5_Click();
+    EXPECT_TRUE(Boxes().empty());
 }
