@@ -32,6 +32,10 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     hint_ = new QLabel(this);
     hint_->setObjectName("Hint");
     hint_->setStyleSheet("color: #b00000; font-weight: bold");
+    // Wrapped within the column the position line makes: the buttons beside
+    // it stay where the hand expects them.
+    hint_->setWordWrap(true);
+    hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hint_->hide();
     state->addWidget(hint_);
     state->addStretch();

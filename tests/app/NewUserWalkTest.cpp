@@ -248,10 +248,15 @@ TEST_F(NewUserWalk, CalculateAtTheLastTouchWaitsForTheProbeToBackOff) {
     // the program waits for.
     auto* hint = SimulatorHand::Find()->findChild<QLabel*>("Hint");
     ASSERT_NE(hint, nullptr);
+    // The hint moves none of the strip's buttons from under the hand.
+    auto* touchButton = SimulatorHand::Find()->findChild<QWidget*>("Touch+X");
+    ASSERT_NE(touchButton, nullptr);
+    const QPoint buttonAt = touchButton->mapTo(SimulatorHand::Find(), QPoint(0, 0));
     steps.Then(
         "the wait window", [&] { return WaitWindow() != nullptr && hint->isVisible(); },
         [&] {
             EXPECT_TRUE(hint->text().contains("approach point")) << hint->text().toStdString();
+            EXPECT_EQ(touchButton->mapTo(SimulatorHand::Find(), QPoint(0, 0)), buttonAt);
             hand->SetPosition({boss.x, boss.y + r + 5, boss.z});
         });
     ASSERT_TRUE(steps.Run([&] { return !WaitWindow() && !NewestNode().caption.empty(); }))
