@@ -13,8 +13,8 @@
 #include <QTimer>
 
 #include "MenuClicks.h"
+#include "MotorisedStage.h"
 #include "OperatorSteps.h"
-#include "ProgramFixture.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "platform/devices/SimMotionLib.h"
@@ -25,33 +25,20 @@ namespace {
 
 using platform::sim::Vec3;
 
-struct HomeStage : ProgramFixture {
+struct HomeStage : MotorisedStageFixture {
     void BeforeStart() override {
-        auto set = [](const char* section, const char* key, const char* value) {
-            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
-        };
-        set("SYSTEM", "LinearCard", "O");
-        set("SYSTEM", "GalilDMC", "1");
-        set("SYSTEM", "MotorType", "1");
-        set("SYSTEM", "InitialGoHome", "1");
-        set("CNC", "DMC_SPEED", "400000");
-        for (const char* k : {"GearRatioX", "GearRatioY", "GearRatioZ"})
-            set("CNC", k, "1");
-        for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
-            set("CNC", k, "20000000");
+        QuickController();
+        Set("SYSTEM", "InitialGoHome", "1");
         // Home towards X and Y at their low ends and Z at its top, quickly.
-        set("CNC", "HomeDirectionX", "-1");
-        set("CNC", "HomeDirectionY", "0"); // any value but 1 is the reverse direction
-        set("CNC", "HomeDirectionZ", "1");
+        Set("CNC", "HomeDirectionX", "-1");
+        Set("CNC", "HomeDirectionY", "0"); // any value but 1 is the reverse direction
+        Set("CNC", "HomeDirectionZ", "1");
         for (const char* k : {"HomeSPX", "HomeSPY", "HomeSPZ"})
-            set("CNC", k, "300000");
+            Set("CNC", k, "300000");
     }
     void SetUp() override {
-        ProgramFixture::SetUp();
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
+        MotorisedStageFixture::SetUp();
+        ShowFrame();
     }
     QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
     platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "MenuClicks.h"
+#include "MotorisedStage.h"
 #include "OperatorSteps.h"
-#include "ProgramFixture.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
 #include "motion/serialbox/frmOcardSet.h"
@@ -26,28 +26,11 @@ namespace {
 
 using platform::sim::Vec3;
 
-struct ControllerStage : ProgramFixture {
-    void BeforeStart() override {
-        auto set = [](const char* section, const char* key, const char* value) {
-            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
-        };
-        set("SYSTEM", "LinearCard", "O");
-        set("SYSTEM", "GalilDMC", "1");
-        set("SYSTEM", "MotorType", "1");
-        // A quick stage, so that the moves take a few hundredths of a second.
-        set("CNC", "DMC_SPEED", "400000");
-        set("CNC", "GearRatioX", "1");
-        set("CNC", "GearRatioY", "1");
-        set("CNC", "GearRatioZ", "1");
-        for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
-            set("CNC", k, "20000000");
-    }
+struct ControllerStage : MotorisedStageFixture {
+    void BeforeStart() override { QuickController(); }
     void SetUp() override {
-        ProgramFixture::SetUp();
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
+        MotorisedStageFixture::SetUp();
+        ShowFrame();
     }
     QAction* Item(const char* name) { return application->MainWindow()->MenuItem(name); }
     motion::frmOcardSet* Dialog() {

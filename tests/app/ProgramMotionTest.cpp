@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "MotorisedStage.h"
 #include "OperatorSteps.h"
-#include "ProgramFixture.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
@@ -25,30 +25,15 @@ namespace {
 
 using platform::sim::Vec3;
 
-struct ReplayOnControllerStage : ProgramFixture {
+struct ReplayOnControllerStage : MotorisedStageFixture {
     void BeforeStart() override {
-        auto set = [](const char* section, const char* key, const char* value) {
-            platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
-        };
-        set("SYSTEM", "LinearCard", "O");
-        set("SYSTEM", "GalilDMC", "1");
-        set("SYSTEM", "MotorType", "1");
-        // A quick stage, so that the moves take a few hundredths of a second.
-        set("CNC", "DMC_SPEED", "400000");
-        set("CNC", "MeasureSP", "100000");
-        set("CNC", "ReturnSP", "200000");
-        set("CNC", "GearRatioX", "1");
-        set("CNC", "GearRatioY", "1");
-        set("CNC", "GearRatioZ", "1");
-        for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
-            set("CNC", k, "20000000");
+        QuickController();
+        Set("CNC", "MeasureSP", "100000");
+        Set("CNC", "ReturnSP", "200000");
     }
     void SetUp() override {
-        ProgramFixture::SetUp();
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
+        MotorisedStageFixture::SetUp();
+        ShowFrame();
         application->Program().SetHandTicks(true);
         application->Cycle().State().ProbeDia = 2; // the simulated tip
         ASSERT_TRUE(application->Motion().ControllerOpen());
