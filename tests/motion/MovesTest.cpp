@@ -3,6 +3,7 @@
 #include "MotionFixture.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace motiontest;
 using platform::sim::Vec3;
@@ -250,4 +251,52 @@ TEST_F(MovesTest, AStopWhileProbingDoesNotResumeTheOldTarget) {
     EXPECT_TRUE(host.informs.empty());
     EXPECT_EQ(ms.RepeatAutoStep, -1);
     EXPECT_FALSE(machine.Moving());
+}
+
+TEST_F(MovesTest, AMoveToWhereTheStageStandsEndsAtOnceEvenBeforeAnyMove) {
+    // A fresh program has never set its done flags; a stop leaves them at 0.
+    // Neither may hold a move that commands nothing to its bound.
+    struct Case {
+        const char* name;
+        int motorType;
+        bool afterStop;
+        std::function<void(motion::MotionContext&, const Vec3&)> move;
+    } cases[] = {
+        {"probe move", 1, false,
+         [](motion::MotionContext& c, const Vec3& p) {
+             motion::MoveXYZProbe(c, p.x, p.y, p.z, 20000, motion::kPlainMove);
+         }},
+        {"probe move after a stop", 1, true,
+         [](motion::MotionContext& c, const Vec3& p) {
+             motion::MoveXYZProbe(c, p.x, p.y, p.z, 20000, motion::kPlainMove);
+         }},
+        {"XY move", 1, false,
+         [](motion::MotionContext& c, const Vec3& p) {
+             int16_t waitAfter = 0;
+             motion::MoveXY(c, p.x, p.y, waitAfter);
+         }},
+        {"return move", 1, true,
+         [](motion::MotionContext& c, const Vec3& p) {
+             motion::MoveXYZ(c, p.x, p.y, p.z, 20000, motion::kPlainMove);
+         }},
+        {"corrected move", 2, false,
+         [](motion::MotionContext& c, const Vec3& p) {
+             motion::MoveXYZCorrectedVS(c, p.x, p.y, p.z, 20000, motion::kPlainMove);
+         }},
+    };
+    for (const Case& c : cases) {
+        lib.DMCClose(ms.GalilHandle);
+        Open(c.motorType);
+        if (c.afterStop) motion::SendGalilCmd(mc, "GOTOXOK=0;GOTOYOK=0;GOTOZOK=0");
+        host.warnings.clear();
+        ms.RepeatAutoStep = 0;
+        const Vec3 here = machine.Position();
+        const double t0 = clock.Now();
+        c.move(mc, here);
+        EXPECT_LT(clock.Now() - t0, 1.0) << c.name;
+        EXPECT_TRUE(host.warnings.empty()) << c.name;
+        EXPECT_EQ(ms.MotionAbort, 0) << c.name;
+        EXPECT_EQ(ms.RepeatAutoStep, -1) << c.name;
+        EXPECT_LE(Dist(machine.Position(), here), 0.001) << c.name;
+    }
 }

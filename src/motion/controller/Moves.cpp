@@ -81,8 +81,10 @@ void StartOfMove(MotionContext& mc, float& cx, float& cy, float& cz) {
 
 // Polls `flag` until it reads 1, MotionAbort or the bound; `probing` also ends
 // on G03return -1 (touch mode 2). Each pass runs the main loop's tick and the
-// stop check.
-void WaitFlag(MotionContext& mc, const char* flag, bool probing) {
+// stop check. A wait for a move that was never commanded (the stage already
+// stood there) ends after one pass whatever the flag reads: nothing will set
+// it, and a flag left at 0 by an earlier stop would hold the wait to its bound.
+void WaitFlag(MotionContext& mc, const char* flag, bool probing, bool commanded) {
     double value = 0;
     const double start = mc.host.Monotonic();
     for (;;) {
@@ -94,7 +96,7 @@ void WaitFlag(MotionContext& mc, const char* flag, bool probing) {
             SendGalilCmd(mc, "ST");
             break;
         }
-        if (value == 1) break;
+        if (value == 1 || !commanded) break;
         mc.host.ProcessEvents();
     }
 }
@@ -133,7 +135,8 @@ void MoveXY(MotionContext& mc, float x, float y, int16_t& waitAfter) {
         float tz = 0;
         Convert(mc, cx, cy, cz, x, y, tz);
         const float dx = std::fabs(x - cx), dy = std::fabs(y - cy);
-        if (std::sqrt(dx * dx + dy * dy) > 0.002f) {
+        const bool commanded = std::sqrt(dx * dx + dy * dy) > 0.002f;
+        if (commanded) {
             int32_t spx = 0, spy = 0;
             SpeedsOfTravel(ms, dx, dy, spx, spy);
             ms.MotionBusy = -1;
@@ -152,7 +155,7 @@ void MoveXY(MotionContext& mc, float x, float y, int16_t& waitAfter) {
             QueryVariable(mc, "GOTOYOK", fy);
             mc.host.MainLoopTick();
             CheckMotionStop(mc);
-        } while (!(Aborted(mc) || (fx == 1 && fy == 1) || PastBound(mc, start)));
+        } while (commanded && !(Aborted(mc) || (fx == 1 && fy == 1) || PastBound(mc, start)));
         ms.MotionBusy = 0;
     } else if (mc.cc.cs.LinearCard == "O") {
         BoxMoveXY(mc, x, y, waitAfter);
@@ -319,13 +322,14 @@ void MoveXYZCorrected(MotionContext& mc, float x, float y) {
     ms.MotionAbort = 0;
     mc.cc.cs.MotionBoxGoToOK = 0;
     const Errors e = ErrorsTo(mc, x, y, 0, false, true, false);
-    if (e.Length() > 0.01f) {
+    const bool commanded = e.Length() > 0.01f;
+    if (commanded) {
         ms.MotionBusy = -1;
         SendGalilCmd(mc, "ST;AMXYZ;XQ#CORRECT");
         SendGalilCmd(mc, ErrorText(e.ex, e.ey, 0) + ";WT50");
     }
     Pause(mc, 0.01, true);
-    WaitFlag(mc, "GOTOXOK", false);
+    WaitFlag(mc, "GOTOXOK", false, commanded);
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
     mc.host.SetRepeatAutoStep(-1);
@@ -344,12 +348,13 @@ void MoveZCorrected(MotionContext& mc, float z) {
     ms.MotionAbort = 0;
     mc.cc.cs.MotionBoxGoToOK = 0;
     const Errors e = ErrorsTo(mc, 0, 0, z, true, false, true);
-    if (e.Length() > 0.003f) {
+    const bool commanded = e.Length() > 0.003f;
+    if (commanded) {
         ms.MotionBusy = -1;
         SendGalilCmd(mc, "ST;XQ#CORRECT");
         SendGalilCmd(mc, ErrorText(0, 0, e.ez) + ";WT50");
     }
-    WaitFlag(mc, "GOTOZOK", false);
+    WaitFlag(mc, "GOTOZOK", false, commanded);
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
     mc.host.SetRepeatAutoStep(-1);
@@ -367,13 +372,14 @@ void CorrectedMoveAt(MotionContext& mc, float x, float y, float z, int32_t speed
     ms.MotionAbort = 0;
     mc.cc.cs.MotionBoxGoToOK = 0;
     const Errors e = ErrorsTo(mc, x, y, z, true, true, false);
-    if (e.Length() > 0.01f) {
+    const bool commanded = e.Length() > 0.01f;
+    if (commanded) {
         ms.MotionBusy = -1;
         SendGalilCmd(mc, "ST;XQ#AAA");
         SendGalilCmd(mc, ErrorText(e.ex, e.ey, e.ez));
     }
     Pause(mc, pause, false);
-    WaitFlag(mc, "GOTOXOK", touchMode == kProbingMove);
+    WaitFlag(mc, "GOTOXOK", touchMode == kProbingMove, commanded);
     if (settle) Settle(mc);
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
@@ -416,7 +422,10 @@ void MoveXYZProbe(MotionContext& mc, float x, float y, float z, int32_t speed, i
     const float dx = std::fabs(ex / ms.GearRatioX), dy = std::fabs(ey / ms.GearRatioY),
                 dz = std::fabs(ez / ms.GearRatioZ);
     const bool probing = touchMode == kProbingMove;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) > 0.004f) {
+    // Nothing commanded (the stage stands at the target): one pass of the
+    // wait, as nothing will set the done flags.
+    const bool commanded = std::sqrt(dx * dx + dy * dy + dz * dz) > 0.004f;
+    if (commanded) {
         SendGalilCmd(mc, "ST");
         const std::string s = CmdInt(speed);
         SendGalilCmd(mc, "SP" + s + "," + s + "," + s);
@@ -458,7 +467,7 @@ void MoveXYZProbe(MotionContext& mc, float x, float y, float z, int32_t speed, i
             break;
         }
         mc.host.ProcessEvents();
-        if (fx == 1 && fy == 1 && fz == 1) break;
+        if ((fx == 1 && fy == 1 && fz == 1) || !commanded) break;
     }
     const bool stopped = Aborted(mc);
     if (probing) {
@@ -482,7 +491,8 @@ void MoveXYZ(MotionContext& mc, float x, float y, float z, int32_t speed, int16_
     StartOfMove(mc, cx, cy, cz);
     Convert(mc, cx, cy, cz, x, y, z);
     const float ex = x - cx, ey = y - cy, ez = z - cz;
-    if (std::sqrt(ex * ex + ey * ey + ez * ez) > 0.004f) {
+    const bool commanded = std::sqrt(ex * ex + ey * ey + ez * ez) > 0.004f;
+    if (commanded) {
         const float m = std::max({std::fabs(ex), std::fabs(ey), std::fabs(ez)});
         const float t = m / static_cast<float>(speed);
         auto axis = [&](float e) {
@@ -512,7 +522,7 @@ void MoveXYZ(MotionContext& mc, float x, float y, float z, int32_t speed, int16_
             SendGalilCmd(mc, "ST");
             break;
         }
-        if (fx == 1 && fy == 1 && fz == 1) break;
+        if ((fx == 1 && fy == 1 && fz == 1) || !commanded) break;
     }
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
