@@ -43,6 +43,12 @@ bool IsOneSidedItem(const std::string& caption, const std::function<std::string(
     return false;
 }
 
+bool IsComponentTag(const std::string& tag) {
+    for (const char* t : {"I ", "J ", "K ", "ID", "JD", "KD"})
+        if (tag == t) return true;
+    return false;
+}
+
 std::string TolItemTag(const std::string& caption, const std::function<std::string(int16_t)>& msg) {
     // The report names each item by a message of its own; the taught line
     // carries the item's tag, which those names need not begin with.
@@ -91,7 +97,7 @@ TolOk TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& s
     if (hooks.teaching && hooks.teaching() && hooks.appendTaught) {
         partprogram::ToleranceLine line;
         std::string* tag = hooks.tolCompTag;
-        if (tag && (*tag == "I " || *tag == "J " || *tag == "K ")) {
+        if (tag && IsComponentTag(*tag)) {
             line.label = *tag;
             tag->clear();
         } else {

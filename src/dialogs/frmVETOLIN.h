@@ -30,14 +30,18 @@ struct TolDialogHooks {
     std::function<bool()> teaching;
     // Appends a line to the taught program.
     std::function<void(const std::string&)> appendTaught;
-    // "I ", "J " or "K " while a direction component is judged; the taught
-    // line takes it as its tag and empties it.
+    // "I ", "J " or "K " while a direction component is judged, "ID", "JD"
+    // or "KD" while a working-plane difference is (its caption names the
+    // axis); the taught line takes it as its tag and empties it.
     std::string* tolCompTag = nullptr;
 };
 
 // The item has only an upper limit (typed as the nominal): its caption starts
 // with "F" or is the caption of P, V, N, PA, VT or NN.
 bool IsOneSidedItem(const std::string& caption, const std::function<std::string(int16_t)>& msg);
+
+// The item tags the report hands over instead of the caption's.
+bool IsComponentTag(const std::string& tag);
 
 // Tag of the item named by `caption` in a taught tolerance line: the tag of
 // the report's item name, else the caption's first two characters.

@@ -90,6 +90,7 @@ void DifferenceItems(ReportRun& r) {
     int axes[3];
     const bool planeKnown = it::PlaneAxes(ks.WorkPlane, axes[0], axes[1], axes[2]);
     const int planeBoxes[3] = {item::ID, item::JD, item::KD};
+    const char* planeTags[3] = {"ID", "JD", "KD"};
     float* planeHold[3] = {&r.hold.RptValID, &r.hold.RptValJD, &r.hold.RptValKD};
     for (int k = 0; k < 3; ++k) {
         if (!r.Ticked(planeBoxes[k])) continue;
@@ -100,6 +101,9 @@ void DifferenceItems(ReportRun& r) {
         const int a = axes[k];
         const std::string label = r.Msg(static_cast<int16_t>(517 + 2 * a));
         if (r.tol) {
+            // The caption names the axis (XD, YD, ZD); the taught line names
+            // the plane's own item, so the replay reports the same one.
+            r.st.TolCompTag = planeTags[k];
             TolPath(r, label + "  ", r.Pad(d[a]), label + " = ", label);
         } else {
             r.text += label + " = " + r.Pad(r.set.SetABS ? std::fabs(d[a]) : d[a]) + "\r\n";

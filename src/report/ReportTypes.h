@@ -65,7 +65,7 @@ struct ReportState {
     kernel::OutputFlags Flags;                       // ticks of the last report
     int16_t TolJudgeCount = 0;
     std::string PendingTolLabel; // label the part-program replay judges afterwards
-    std::string TolCompTag;      // "I ", "J ", "K " while those items' dialog is open
+    std::string TolCompTag;      // "I ".."K ", "ID".."KD" while those items' dialog is open
     int16_t MeasuRingNo = 0;
     float LastMeasuDist = 0; // in-plane distance of the last two elements (edge calibration)
     // How the last distance of two axis elements was formed (kernel::items

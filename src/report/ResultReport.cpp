@@ -62,6 +62,9 @@ void TolPath(ReportRun& r, const std::string& name, const std::string& shown,
     } else {
         r.st.PendingTolLabel = pendingLabel;
     }
+    // A tag the dialog's OK did not take (ignored, or no dialog during a
+    // replay) must not name the next item's taught line.
+    r.st.TolCompTag.clear();
 }
 
 void ItemBlock(ReportRun& r, float value, const std::string& name, const std::string& label,

@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "dialogs/frmVETOLIN.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -161,6 +163,40 @@ TEST(ToleranceDialog, TaughtLines) {
     t.teaching = false;
     judge("X ", "1", "0.1", "-0.1");
     EXPECT_EQ(t.taught.size(), 3u);
+}
+
+// The working-plane differences are captioned by their axis (XD, YD, ZD) and
+// handed over with their own tag: the taught line names the item the replay
+// ticks again, whatever the caption.
+TEST(ToleranceDialog, PlaneDifferencesAreTaughtUnderTheirOwnItem) {
+    const struct {
+        const char* tag;
+        int box;
+    } cases[] = {{"ID", kernel::item::ID}, {"JD", kernel::item::JD}, {"KD", kernel::item::KD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Tol t;
+        t.teaching = true;
+        t.tag = c.tag;
+        t.st.pnl3dMeasuName = "XD  "; // the X difference's caption
+        t.st.txtMeasuValue = " 6";
+        dialogs::frmVETOLIN dlg(t.st, t.settings, t.Hooks());
+        dlg.txtNominal->setText("6");
+        dlg.UpperTol->setText("0.1");
+        dlg.LowerTol->setText("-0.1");
+        dlg.Command1->click();
+        ASSERT_EQ(t.taught.size(), 1u);
+        EXPECT_EQ(t.taught[0], std::string("*") + c.tag + "  6;0.1;-0.1*");
+        EXPECT_EQ(t.tag, "");
+        const auto code =
+            partprogram::ToleranceItemCode(partprogram::ReadToleranceLine(t.taught[0]).label);
+        ASSERT_TRUE(code.has_value());
+        kernel::KernelState ks;
+        kernel::MeasuPanelState panel;
+        kernel::ParseMeasuSetting(ks, panel, *code, nullptr);
+        for (int i = 1; i <= 49; ++i)
+            EXPECT_EQ(panel.Check3D(i), i == c.box) << i;
+    }
 }
 
 // The report names its items by catalogue texts that need not begin with

@@ -140,7 +140,34 @@ TEST_F(ToleranceItems, DialogCaptionValueAndLabels) {
          M(517) + "  ",
          "     6.0000   ",
          M(517) + " = ",
-         M(517)},
+         M(517),
+         1,
+         "ID"},
+        // The caption names the axis, the tag the plane's own item.
+        {"JD on Y-Z is dZ",
+         "CI",
+         {0, 0, 3, 0, 0, 1, 2},
+         "CI",
+         {0, 0, 1, 0, 0, 1, 2},
+         item::JD,
+         M(521) + "  ",
+         "     2.0000   ",
+         M(521) + " = ",
+         M(521),
+         2,
+         "JD"},
+        {"KD on Z-X is dY",
+         "CI",
+         {0, 1, 0, 0, 0, 1, 2},
+         "CI",
+         {0, 5, 0, 0, 0, 1, 2},
+         item::KD,
+         M(519) + "  ",
+         "   -4.0000  ",
+         M(519) + " = ",
+         M(519),
+         3,
+         "KD"},
         {"UD on option Y",
          "CI",
          {0, 5, 0, 0, 0, 1, 2},
@@ -182,6 +209,8 @@ TEST_F(ToleranceItems, DialogCaptionValueAndLabels) {
             EXPECT_EQ(text, c.lineLabel + host.dlg.txtTolJudgeResult);
             EXPECT_EQ(host.tagsSeen[0], c.tag.empty() ? std::string() : c.tag);
         }
+        // The dialog's OK was not run here: the tag does not outlive the item.
+        EXPECT_EQ(st.TolCompTag, "");
         Run(c, true);
         EXPECT_TRUE(host.tolCaptions.empty());
         EXPECT_EQ(st.PendingTolLabel, c.pending);
