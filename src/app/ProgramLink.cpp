@@ -25,17 +25,18 @@
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
 #include "dialogs/StepValueDialogs.h"
+#include "image/frmIMAGE.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/Recall.h"
 #include "kernel/Transforms.h"
+#include "keyin/dialogs/frmVERECALL.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
 #include "partprogram/ProgramWindows.h"
 #include "partprogram/Recorder.h"
 #include "partprogram/frmVELNDATA.h"
-#include "keyin/dialogs/frmVERECALL.h"
 #include "partprogram/lines/DeviceLines.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "partprogram/lines/ProgramLines.h"
@@ -43,8 +44,10 @@
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MainWindowHost.h"
 #include "shell/StatusStore.h"
+#include <QPushButton>
 #include <cmath>
 
 namespace app {
@@ -407,6 +410,7 @@ void ProgramLink::EndRepeatRun() {
     if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
     st.RepeatActive = false;
     RepeatLineNo() = 0;
+    toolWait_.on = false;
     SetRunMode(static_cast<int>(RunMode::Ended));
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     // No command is left armed with nothing to take.
@@ -427,6 +431,7 @@ void ProgramLink::RefuseLine(const std::string& line, const std::string& why) {
 void ProgramLink::Timer1_Timer() {
     auto& st = p_.cycle->State();
     if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
+    if (HoldForTool()) return;
     if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
     // A move under way: its wait runs this tick too, and hands over nothing.
     if (motion_ && motion_->State().MotionBusy == -1) return;
@@ -595,12 +600,13 @@ void ProgramLink::RunMotionLine(const std::string& line) {
             RefuseLine(line, "a coordinate is no number");
             return;
         }
+        // The reading as the taught lines take it: the scales less the
+        // image offset, in work coordinates when tools are recorded so.
         float x = 0, y = 0, z = 0;
         counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
-        if (!p_.w.image || p_.w.image->ToolRecInWCS != 0) {
-            motion::StageToMachPoint(p_.counters.Context(), x, y, z);
+        x -= cs.PosiOffsetX, y -= cs.PosiOffsetY, z -= cs.PosiOffsetZ;
+        if (!p_.w.image || p_.w.image->ToolRecInWCS != 0)
             kernel::MachToWorkPoint(p_.kernel, x, y, z);
-        }
         if (std::fabs(to->y - y) + std::fabs(to->x - x) < 0.1) passed();
         return;
     }
@@ -697,6 +703,7 @@ void ProgramLink::RunRelativeLine(const std::string& line) {
         if (p_.w.image->ToolRecInWCS != 0) kernel::WorkToMachPoint(p_.kernel, x, y, z);
         p_.w.image->R01_X = x;
         p_.w.image->R01_Y = y;
+        p_.w.image->R01_Z = z;
         p_.w.image->R01_Start = -1;
         ++no;
         return;
@@ -717,8 +724,126 @@ void ProgramLink::RunRelativeLine(const std::string& line) {
     RefuseLine(line, "no such relative line");
 }
 
+void ProgramLink::SwitchTolerance(bool tolLines) {
+    auto& c = *p_.cycle;
+    if (!tolLines && c.Get_TOL() == 1) {
+        c.Set_TOL(0);
+        windows_.ShowResultLayout(1);
+    } else if (tolLines && c.Get_TOL() == 0) {
+        c.Set_TOL(1);
+        windows_.ShowResultLayout(3);
+    }
+}
+
 void ProgramLink::RunToolRecord(const std::string& line) {
-    RefuseLine(line, "the image tools' replay is not part of this program yet");
+    auto& c = *p_.cycle;
+    auto& st = c.State();
+    const bool running = st.RepeatActive;
+    int16_t& no = RepeatLineNo();
+    image::frmIMAGE* w = p_.w.image;
+    AutoToolsLink* tools = p_.autoTools;
+    if (!w || !tools || !tools->Engine()) {
+        RefuseLine(line, "no image window");
+        return;
+    }
+    // The record's step is judged when tolerance lines follow the record or
+    // the move line after it.
+    if (running)
+        SwitchTolerance(Begins(program_.Line(no + 1), "*") || Begins(program_.Line(no + 2), "*"));
+    const bool point = line.size() >= 3 && line.compare(1, 2, "PT") == 0;
+    // Placed at its work position and calculated at once: the tool must
+    // give the armed command its points (or its pass) there and then.
+    auto calculate = [&] {
+        const int32_t measuNo = c.Get_MeasuNo();
+        const double remaining = c.RemainingPoints();
+        const int16_t groups = tools->GroupCount();
+        if (!tools->AutoToolsReplay(line, 0)) {
+            RefuseLine(line, "the tool record cannot be read");
+            return;
+        }
+        const bool took = st.StepReady == -1 || c.Get_MeasuNo() != measuNo ||
+                          c.RemainingPoints() != remaining || tools->GroupCount() != groups;
+        if (!took) {
+            // The tool has said why; the step would be missing from the run.
+            RefuseLine(line, "the tool took no points");
+            return;
+        }
+        if (!running || st.RepeatActive) {
+            ++no;
+            run_.RepeatAutoStep = -1;
+        }
+    };
+    // A record nothing places: the run goes on past it.
+    auto pass = [&] {
+        ++no;
+        run_.RepeatAutoStep = -1;
+    };
+    // Left to the operator: the run holds on the record.
+    auto place = [&](int16_t calType) {
+        if (!tools->AutoToolsReplay(line, calType)) {
+            RefuseLine(line, "the tool record cannot be read");
+            return;
+        }
+        if (!running) return;
+        run_.RepeatAutoStep = 0;
+        toolWait_.on = true;
+        toolWait_.follows = calType != 0;
+        toolWait_.line = no;
+        toolWait_.groups = tools->GroupCount();
+        toolWait_.measuNo = c.Get_MeasuNo();
+    };
+    if (w->RepeatMode != 0) {
+        if (w->RepeatAuto == 1) {
+            calculate();
+        } else if (w->R01_Start == 0) {
+            pass(); // no reference position yet
+        } else {
+            tools->SetReplayReference(w->R01_X, w->R01_Y, w->R01_Z, w->R01_R);
+            place(1);
+        }
+        return;
+    }
+    if (point) {
+        if (w->R01_Start == 0) {
+            pass();
+            return;
+        }
+        p_.statusBar.Set_StatusBar("Cross_L", "Circle-1");
+        place(0);
+        return;
+    }
+    calculate();
+}
+
+bool ProgramLink::HoldForTool() {
+    if (!toolWait_.on) return false;
+    auto& c = *p_.cycle;
+    int16_t& no = RepeatLineNo();
+    if (!c.State().RepeatActive || no != toolWait_.line) {
+        toolWait_.on = false;
+        return false;
+    }
+    const bool done = c.State().StepReady == -1 || c.Get_MeasuNo() != toolWait_.measuNo ||
+                      (p_.autoTools && p_.autoTools->GroupCount() != toolWait_.groups);
+    if (done) {
+        // The pass is taken or the step finished: on past the record.
+        toolWait_.on = false;
+        ++no;
+        run_.RepeatAutoStep = -1;
+        return false;
+    }
+    if (toolWait_.follows && p_.w.quick) {
+        // Out of view the tool waits for the stage, with a direction hint:
+        // placed again as the stage moves, until it can be run.
+        QPushButton* run = p_.w.quick->cmdRepeat(36);
+        QPushButton* calc = p_.w.quick->cmdRepeat(37);
+        const bool usable = (run && run->isEnabled()) || (calc && calc->isEnabled());
+        if (!usable) {
+            const std::string line = program_.Line(no);
+            RunRepeatLine(b::LTrim(line));
+        }
+    }
+    return true;
 }
 
 void ProgramLink::RunHeader(std::string line) {
@@ -730,16 +855,7 @@ void ProgramLink::RunHeader(std::string line) {
     run_.RepeatAutoStep = 0;
     c.Shell().FixedPointCount = commands::FixedCountFromLimitPoint(c.Counters().iniFile);
     // Tolerance on exactly when the step has tolerance lines.
-    if (running) {
-        const bool tolLines = Begins(program_.Line(no + 1), "*");
-        if (!tolLines && c.Get_TOL() == 1) {
-            c.Set_TOL(0);
-            windows_.ShowResultLayout(1);
-        } else if (tolLines && c.Get_TOL() == 0) {
-            c.Set_TOL(1);
-            windows_.ShowResultLayout(3);
-        }
-    }
+    if (running) SwitchTolerance(Begins(program_.Line(no + 1), "*"));
     run_.StepDone = 0;
     const partprogram::StepHeader h = partprogram::ParseStepHeader(line);
     const std::string& code = h.code;

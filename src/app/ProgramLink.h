@@ -110,6 +110,11 @@ private:
     void RunRelativeLine(const std::string& line);
     // "[" lines: image-tool records.
     void RunToolRecord(const std::string& line);
+    // Tolerance on for a step exactly when tolerance lines follow it.
+    void SwitchTolerance(bool tolLines);
+    // The tick's part of a tool placed for the operator: true while the run
+    // holds on the tool's record.
+    bool HoldForTool();
     // The motion controller, when it is open; null otherwise.
     MotionLink* Controller() const;
     // Work coordinates of a replayed line into the moves' stage units when the
@@ -134,6 +139,16 @@ private:
     // values keeps the missing middle one).
     std::array<double, 3> keyinPoint_{};
     QPointer<keyin::frmVERECALL> recall_;
+    // A replayed tool left to the operator (placed about the replay
+    // reference, or a point to take): the run holds on its record until the
+    // tool's pass is taken or its step finishes.
+    struct ToolWait {
+        bool on = false;
+        bool follows = false; // placed about the reference: placed again while out of view
+        int16_t line = 0;
+        int16_t groups = 0;
+        int32_t measuNo = 0;
+    } toolWait_;
 };
 
 } // namespace app

@@ -1,0 +1,241 @@
+// Image-tool records in replayed part programs: a circle tool taught on the
+// camera image with the quick panel and the mouse, replayed from another
+// stage position (placed at its work position and calculated at once, or
+// placed about the replay reference and calculated by the operator), against
+// the part's truth; and how the run treats the records it cannot use. The
+// lens is calibrated with the camera's true values. Tolerances as in the
+// tool tests: 0.1 px (12.5 um) for a centre, 0.3 px for a diameter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <sstream>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "app/AutoToolsLink.h"
+#include "app/ProgramLink.h"
+#include "measuring/frmVEMM.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "platform/basic/Basic.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+constexpr double kPx = 0.125;
+
+struct ProgramTools : ImageProgramFixture {
+    void StartCalibrated(const std::string& more) {
+        // The first zoom step's truth, as a calibration would store it.
+        platform::sim::ManualClock clock;
+        platform::sim::SimMachine probe(clock);
+        platform::sim::SimCamera cam(probe);
+        const platform::sim::ZoomStep& z = cam.Steps()[0];
+        const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+        const double px = z.shiftX * c + z.shiftY * s, py = -z.shiftX * s + z.shiftY * c;
+        std::ostringstream ini;
+        ini.precision(10);
+        ini << "[SCALE]\nScaleNo=1\nScaleLength1="
+            << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX1=" << z.scaleX
+            << "\nScaleLengthY1=" << z.scaleY << "\nScaleAngle1=" << -z.rotation
+            << "\nGaugeConcircleOffsetX1=" << px / z.scaleX
+            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n"
+            << more;
+        Start(ini.str());
+        zero = Machine().Position();
+        application->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+        application->Program().SetHandTicks(true);
+    }
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    app::ProgramLink& Program() { return application->Program(); }
+    void Click(int index) {
+        QPushButton* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isEnabled()) << index;
+        b->click();
+    }
+    void Drag(QPoint p, QPoint q) {
+        image::frmIMAGE* w = &Window();
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, (p + q) / 2);
+        QTest::mouseMove(w, q);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
+    }
+    static QWidget* Shown(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
+    }
+    // Saves `lines` (and "#999") and opens them from the measuring window's
+    // run button.
+    void Open(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TOOL.REP", lines));
+        OperatorSteps open;
+        open.Then(
+            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
+            [&] {
+                QWidget* w = Shown("frmVEREPEAT");
+                auto* name = w->findChild<QLineEdit*>("Text1");
+                name->selectAll();
+                QTest::keyClick(name, Qt::Key_Delete);
+                QTest::keyClicks(name, "tool.rep");
+                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            });
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
+                              Qt::LeftButton);
+        });
+        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    }
+    bool Replaying() { return application->StatusBar().GetRunMode() == shell::RunMode::Replaying; }
+    void Ticks(int n) {
+        for (int i = 0; i < n && Replaying(); ++i)
+            Program().Timer1_Timer();
+    }
+    std::string Boxes() {
+        std::string all;
+        for (const auto& b : ui.shown)
+            all += b.text + "\n";
+        ui.shown.clear();
+        return all;
+    }
+    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
+    // Teaches the circle tool on bore 1 (stage at 100.3, 79.8) and returns
+    // the program.
+    std::vector<std::string> TeachCircleTool() {
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        Machine().SetPosition({100.3, 79.8, 30});
+        Click(22);
+        Drag({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
+        Click(37);
+        EXPECT_EQ(Newest().Type, "CI");
+        ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        Boxes();
+        return Program().Program().Lines();
+    }
+    void ExpectBore1(const char* what) {
+        SCOPED_TRACE(what);
+        const kernel::ElemRecord& e = Newest();
+        ASSERT_EQ(e.Type, "CI");
+        EXPECT_NEAR(e.V1, 100 - zero.x, 0.1 * kPx);
+        EXPECT_NEAR(e.V2, 80 - zero.y, 0.1 * kPx);
+        EXPECT_NEAR(e.V7, 20, 0.3 * kPx);
+    }
+};
+
+} // namespace
+
+// Taught where the stage stood on the bore, replayed with the stage left a
+// little off (the move line of a hand-driven stage passes within 0.1): the
+// record's tool lands on the bore's wall and is calculated at once.
+TEST_F(ProgramTools, CircleToolPlacedAtItsWorkPositionGivesTheTrueCentre) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    const std::vector<std::string> lines = TeachCircleTool();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("G01 X", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("[CI ", 0), 0u) << lines[2];
+    application->Kernel().ElemStack[1] = {};
+
+    Machine().SetPosition({100.34, 79.75, 30});
+    Open(lines);
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    Ticks(20);
+    EXPECT_FALSE(Replaying());
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    ExpectBore1("replayed 40 um and 50 um off");
+}
+
+// Taught relative to the reference point, replayed 2 mm and 1.5 mm away:
+// the tool is placed about the reference, the run holds on it until the
+// operator calculates, and then goes on by itself to the end.
+TEST_F(ProgramTools, CircleToolPlacedAboutTheReferenceWaitsForTheOperator) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=1\n");
+    const std::vector<std::string> lines = TeachCircleTool();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].rfind("R01 X", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("[CI ", 0), 0u) << lines[2];
+    application->Kernel().ElemStack[1] = {};
+
+    Machine().SetPosition({102.3, 78.3, 30});
+    Open(lines);
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    Ticks(10);
+    // Held on the record, the tool on the image, the calculate button on.
+    ASSERT_TRUE(Replaying());
+    EXPECT_EQ(Program().RepeatLineNo(), 2);
+    EXPECT_EQ(Window().Tools.CircleToolState, 0);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
+    Click(37);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    Ticks(10);
+    EXPECT_FALSE(Replaying());
+    EXPECT_EQ(Boxes(), "");
+    ExpectBore1("replayed 2 mm and 1.5 mm away");
+}
+
+// Records the run cannot use: a tool that finds no edge says so and its step
+// stores nothing; a record that cannot be read ends the run with 1405
+// naming it; a relative record with no reference position yet passes.
+TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    // Over the plain plate; the move line of this hand-driven stage passes
+    // where the stage stands.
+    Machine().SetPosition({20, 20, 30});
+    const std::string x = platform::basic::Format(20 - zero.x, "0000.0000", '.');
+    const std::string y = platform::basic::Format(20 - zero.y, "0000.0000", '.');
+    const std::string here = "G01 X" + x + " Y" + y + " Z0000.0000";
+    struct Case {
+        const char* what;
+        int16_t repeatMode;
+        std::vector<std::string> lines;
+        int message; // a box of this message naming `naming`; 0: no box
+        const char* naming;
+    };
+    const Case cases[] = {
+        {"a circle record where there is no edge",
+         0,
+         {"#141/XY", here, "[CI " + x + " " + y + " 50.000 100.000]"},
+         1521,
+         ""},
+        {"a record whose values are no numbers",
+         0,
+         {"#141/XY", here, "[CI 1.000  2.000]"},
+         1405,
+         "[CI 1.000"},
+        {"a relative record before any reference",
+         1,
+         {"#141/XY", "G04", "[CI 320.000 240.000 50.000 100.000]", "#999"},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window().RepeatMode = c.repeatMode;
+        Open(c.lines);
+        const int32_t before = application->Cycle().Get_MeasuNo();
+        Ticks(30);
+        EXPECT_FALSE(Replaying());
+        if (Replaying()) Program().Command3D5_Click();
+        const std::string boxes = Boxes();
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before); // nothing measured
+        if (c.message) {
+            EXPECT_NE(boxes.find(shell::GetMsgText(static_cast<int16_t>(c.message), &ui)),
+                      std::string::npos)
+                << boxes;
+            EXPECT_NE(boxes.find(c.naming), std::string::npos) << boxes;
+        } else {
+            EXPECT_EQ(boxes, "");
+        }
+    }
+}
