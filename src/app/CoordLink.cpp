@@ -11,8 +11,6 @@
 #include "app/AppParts.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
-#include "keyin/dialogs/frmRecallCircle.h"
-#include "keyin/dialogs/frmVEPBNO.h"
 #include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordChoiceDialog.h"
 #include "coordsys/CoordCommands.h"
@@ -23,6 +21,8 @@
 #include "dialogs/CoordDialogs.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
+#include "keyin/dialogs/frmRecallCircle.h"
+#include "keyin/dialogs/frmVEPBNO.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
@@ -120,6 +120,21 @@ void CoordLink::Run(const std::string& name) {
                 p_.ui.MsgBox(Msg(603), platform::vbInformation, p_.state.AppTitle);
     }
     if (item->showWork && p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
+}
+
+bool CoordLink::StartProbeStep(const std::string& code) {
+    if (!p_.cycle) return false;
+    if (code == "415") {
+        p_.coord.ProbeType = ProbeType();
+        coordsys::StartProbeCal(*p_.cycle);
+    } else if (code == "416") {
+        coordsys::StartCrossLineAlign(*p_.cycle);
+    } else if (code == "431") {
+        coordsys::StartOrgBallCal(*p_.cycle);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 float CoordLink::SphereDiameter() const {

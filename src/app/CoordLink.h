@@ -45,6 +45,9 @@ public:
     void SelProbeTip(int16_t flag);
     // Loads a tip (the tip dialog's OK, a replayed tip step).
     bool LoadTip(const std::string& tipText);
+    // A replayed probe step: the calibrations 415 and 431 and the cross-line
+    // alignment 416, armed for their touches. False for other codes.
+    bool StartProbeStep(const std::string& code);
     // Commands 561 and 562: the store or recall dialog, not modal.
     void StartAddress(bool store);
 

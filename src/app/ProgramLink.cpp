@@ -969,6 +969,8 @@ void ProgramLink::RunHeader(std::string line) {
         started = commands::StartByCode(c, code, flag);
     else if (coordsys::HasCoordStart(code))
         started = coordsys::StartCoordCommand(c, code, flag);
+    else if (p_.coordLink && (code == "415" || code == "416" || code == "431"))
+        started = p_.coordLink->StartProbeStep(code);
     if (!started) {
         RefuseLine(line, "the command " + code + " is not part of this program yet");
         return;

@@ -205,9 +205,11 @@ void CalOrgBallCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     x.host->AddResultText(line);
     x.host->PrintResultLine(line);
     c.Host().RecordLearnStep();
-    // The command ends itself.
+    // The command ends itself; a running part program goes on with its next
+    // line (the dispatcher's tail, which would let it, does not run).
     commands::EndMeasuCmd(c);
     run.ownEnd = true;
+    c.State().StepReady = -1;
 }
 
 void CalImageOrgSet(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
@@ -268,6 +270,11 @@ void StartProbeCal(CommandCycle& c) {
 
 void StartOrgBallCal(CommandCycle& c) {
     Arm(c, "431", 4, {CommandName::Message, 467, {}});
+}
+
+void StartCrossLineAlign(CommandCycle& c) {
+    Arm(c, "416", 3, {CommandName::Literal, 0, "Cross Line ALN"});
+    MachineSystemForBox(c);
 }
 
 bool StartImageOrgSet(CommandCycle& c, TipTable* tips) {

@@ -38,6 +38,10 @@ void StartOrgBallCal(measuring::CommandCycle& c);
 // the operator is asked first; No (or no table) arms nothing: false.
 bool StartImageOrgSet(measuring::CommandCycle& c, TipTable* tips);
 
+// The cross-line alignment (416), started only by a replayed step: armed for
+// three points, with nothing to compute when they are in.
+void StartCrossLineAlign(measuring::CommandCycle& c);
+
 // Registers the finishes of 415, 417 and 431 with their storing steps.
 void RegisterProbeFinishes(commands::CommandFinishTable& table, ProbeCalContext context);
 

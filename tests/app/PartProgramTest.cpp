@@ -26,8 +26,8 @@
 #include "coordsys/Alignment.h"
 #include "dialogs/frmVEMEASU.h"
 #include "kernel/ElementMemory.h"
-#include "measuring/frmVEMM.h"
 #include "keyin/dialogs/frmVERECALL.h"
+#include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
@@ -497,4 +497,58 @@ TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
     EXPECT_EQ(Program().RepeatLineNo(), 3);
     Program().Command3D5_Click();
     EXPECT_TRUE(Boxes().empty());
+}
+
+// Probe steps replayed: the cross-line alignment waits for its three touches
+// and then only goes on (no element, no result, the work system kept); the
+// probe calibration and the origin-ball calibration on the reference sphere
+// set the simulated tip's diameter and the ball's centre.
+TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
+    auto& cycle = application->Cycle();
+    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    const double kPi = 3.14159265358979;
+    // Touches on the sphere from the given azimuths and elevations, 20 mm out.
+    auto touchSphere = [&](std::initializer_list<std::pair<double, double>> at) {
+        for (auto [az, el] : at) {
+            const double a = az * kPi / 180, e = el * kPi / 180;
+            const Vec3 d{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
+            Touch({sphere.centre.x + 20 * d.x, sphere.centre.y + 20 * d.y,
+                   sphere.centre.z + 20 * d.z},
+                  {-d.x, -d.y, -d.z});
+        }
+    };
+    const auto& cs = application->Counters().State();
+    const Vec3 centre = Machine(sphere.centre);
+
+    Open({"#416", "#415", "#431"});
+    Program().Timer1_Timer();
+    ASSERT_EQ(cycle.State().CurMeasuCode, "416");
+    EXPECT_EQ(Vemm()->Panel3D12->text().toStdString(), "Cross Line ALN");
+    EXPECT_EQ(PointsLeft(), 3);
+    const int32_t measureNo = cycle.Get_MeasuNo();
+    const std::string newest = application->Kernel().ElemStack[1].Type;
+    const coordsys::Frame before = coordsys::WorkFrame(application->Kernel());
+    touchSphere({{0, 0}, {120, 0}, {240, 0}});
+    EXPECT_EQ(cycle.State().StepReady, -1);
+    EXPECT_EQ(cycle.Get_MeasuNo(), measureNo);
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest);
+    EXPECT_EQ(coordsys::WorkFrame(application->Kernel()).OrgX, before.OrgX);
+
+    Program().Timer1_Timer();
+    ASSERT_EQ(cycle.State().CurMeasuCode, "415");
+    EXPECT_EQ(PointsLeft(), 5);
+    touchSphere({{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}});
+    EXPECT_NEAR(cycle.State().ProbeDia, Machine().Probe().tipDiameter, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetX, centre.x, 1e-3);
+    EXPECT_NEAR(cs.PosiOffsetZ, centre.z, 1e-3);
+
+    Program().Timer1_Timer();
+    ASSERT_EQ(cycle.State().CurMeasuCode, "431");
+    EXPECT_EQ(PointsLeft(), 4);
+    touchSphere({{0, 10}, {120, 20}, {240, 10}, {60, 70}});
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    EXPECT_NEAR(cs.PosiOffsetY, centre.y, 1e-3);
+    ASSERT_TRUE(RunToEnd());
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
