@@ -241,7 +241,10 @@ void AutoToolsLink::ShowError(const std::string& description) {
 }
 
 int16_t AutoToolsLink::CalibrationCircleRuns() {
-    return optics::CircleRunsPerGroup(p_.optics.Cal_Scalemode, p_.kernel.MinPointCount);
+    // The rest of the group under way: a run that found no circle is made up
+    // at the same stage position by the next calculation.
+    return optics::CircleRunsLeftInGroup(p_.optics.Cal_Scalemode, p_.kernel.MinPointCount,
+                                         static_cast<int32_t>(p_.cycle->RemainingPoints()));
 }
 
 bool AutoToolsLink::RescaleTableUsable() {

@@ -141,6 +141,7 @@ void OpticsLink::Connect() {
     scale_->Register(p_.finishTable);
     p_.cycle->AddChangeListener([this] {
         scale_->Watch(*p_.cycle);
+        scale_->Progress(*p_.cycle);
         SyncLens();
     });
 }

@@ -172,7 +172,8 @@ void LensDialogModel::Add() {
     Write("ScaleNum", std::to_string(c));
     Write("ScaleNo", std::to_string(c));
     table_.Records[static_cast<size_t>(c)].ScaleName = txtMag;
-    for (int n = 1; n <= 5; ++n)
+    // Only the entries there are: a name nobody typed is not written.
+    for (int n = 1; n <= c; ++n)
         Write("ScaleName" + std::to_string(n), table_.Records[static_cast<size_t>(n)].ScaleName);
     lens_.ScaleChosen = -1;
     // The lengths of the new entry come with its calibration.
@@ -231,7 +232,9 @@ void LensDialogModel::Exit() {
     }
     Write("ScaleNum", std::to_string(List.size()));
     Write("ScaleNo", std::to_string(n));
-    for (int r = 1; r <= 5; ++r)
+    // The entries of the list; records beyond them are no entries, and
+    // their defaults are not written.
+    for (int r = 1; r <= static_cast<int>(List.size()) && r <= 5; ++r)
         WriteRecord(r, r);
     MakeCurrent(n, true);
 }

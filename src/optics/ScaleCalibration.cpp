@@ -1,5 +1,6 @@
 #include "optics/ScaleCalibration.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/basic/Basic.h"
@@ -60,6 +61,75 @@ int16_t CircleRunsPerGroup(int16_t method, int16_t pointCount) {
     if (method == 4) return static_cast<int16_t>(basic::RoundHalfEven(pointCount / 2.0));
     if (method == 5) return static_cast<int16_t>(basic::RoundHalfEven(pointCount / 4.0));
     return 0;
+}
+
+int16_t CircleRunsLeftInGroup(int16_t method, int16_t pointCount, int32_t remaining) {
+    const int16_t q = CircleRunsPerGroup(method, pointCount);
+    if (q < 1 || remaining < 1) return 0;
+    const int32_t taken = pointCount - remaining;
+    if (taken < 0) return q;
+    return static_cast<int16_t>(std::min<int32_t>(q - taken % q, remaining));
+}
+
+int CirclePositions(int16_t method) {
+    return method == 4 ? 2 : (method == 5 ? 4 : 0);
+}
+
+std::vector<PositionIssue> CheckCirclePositions(int16_t method, const std::vector<CalPoint>& points,
+                                                int16_t pointCount, int positions) {
+    std::vector<PositionIssue> issues;
+    const size_t q = static_cast<size_t>(CircleRunsPerGroup(method, pointCount));
+    const int total = CirclePositions(method);
+    if (q < 1 || total == 0) return issues;
+    positions = std::min(positions, total);
+    // Each position: its stage reading and the circle's mean centre.
+    struct Place {
+        double X = 0, Y = 0, CX = 0, CY = 0;
+    };
+    std::vector<Place> at;
+    for (int g = 1; g <= positions; ++g) {
+        const size_t first = (g - 1) * q;
+        if (first + q > points.size()) return issues;
+        Place p{points[first].X, points[first].Y, 0, 0};
+        bool spread = false;
+        for (size_t i = first; i < first + q; ++i) {
+            spread = spread || points[i].X != p.X || points[i].Y != p.Y;
+            p.CX += points[i].CX / static_cast<double>(q);
+            p.CY += points[i].CY / static_cast<double>(q);
+        }
+        if (spread) issues.push_back({PositionIssue::SpreadGroup, g, 0});
+        at.push_back(p);
+    }
+    auto move = [&](int a, int b, bool alongX) {
+        const Place &p = at[static_cast<size_t>(a - 1)], &n = at[static_cast<size_t>(b - 1)];
+        const double travel = alongX ? n.X - p.X : n.Y - p.Y;
+        const double stray = alongX ? n.Y - p.Y : n.X - p.X;
+        if (travel == 0 || std::abs(stray) > kStrayPerTravel * std::abs(travel)) {
+            issues.push_back({alongX ? PositionIssue::NotAlongX : PositionIssue::NotAlongY, a, b});
+            return;
+        }
+        const double dx = n.CX - p.CX, dy = n.CY - p.CY;
+        const double shift = std::hypot(dx, dy);
+        if (shift < kMinCircleShift) {
+            issues.push_back({PositionIssue::TooClose, a, b, shift});
+            return;
+        }
+        // The image may be turned against the stage, by far less than 45 degrees.
+        if (alongX ? std::abs(dy) >= std::abs(dx) : std::abs(dx) >= std::abs(dy))
+            issues.push_back(
+                {alongX ? PositionIssue::TrackNotAlongX : PositionIssue::TrackNotAlongY, a, b});
+    };
+    if (method == 5) {
+        if (positions >= 2) move(1, 2, true);
+        if (positions >= 4) move(3, 4, false);
+    } else if (positions >= 2) {
+        const Place &p = at[0], &n = at[1];
+        const double dx = n.CX - p.CX, dy = n.CY - p.CY;
+        if (n.X == p.X || n.Y == p.Y || std::abs(dx) < kMinCircleShift ||
+            std::abs(dy) < kMinCircleShift)
+            issues.push_back({PositionIssue::TooCloseXY, 1, 2, std::abs(dx), std::abs(dy)});
+    }
+    return issues;
 }
 
 std::string ScaleTimesProblem(int16_t method, int16_t scaleTimes) {

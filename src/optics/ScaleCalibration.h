@@ -44,6 +44,41 @@ ScaleResult Method3(const CalPoint& p1, const CalPoint& p2);
 ScaleResult Method4(const std::vector<CalPoint>& points, int16_t pointCount);
 ScaleResult Method5(const std::vector<CalPoint>& points, int16_t pointCount);
 
+// Runs the next calculation takes: the rest of the group under way, so that
+// a run that found no circle is made up at the same position.
+int16_t CircleRunsLeftInGroup(int16_t method, int16_t pointCount, int32_t remaining);
+
+// Why the stage positions of a circle calibration cannot give a result.
+// Positions are the groups of runs, counted from 1.
+struct PositionIssue {
+    enum Kind {
+        SpreadGroup,    // the runs of position `first` were not all at one stage position
+        NotAlongX,      // positions first, second must be apart along X only
+        NotAlongY,      // ... along Y only
+        TooClose,       // the circle moved `shift` pixels between them
+        TooCloseXY,     // method 4: `shift` along image x and `shift2` along image y
+        TrackNotAlongX, // the circle's track does not run along the picture's x axis
+        TrackNotAlongY,
+    } kind;
+    int first = 0, second = 0;
+    double shift = 0, shift2 = 0;
+};
+// The least shift of the circle on the picture between two positions: a
+// tenth of a pixel of centre error is then a thousandth of the scale.
+constexpr double kMinCircleShift = 100;
+// How far the stage may stray across a move, as a part of the move; the
+// stray turns the measured image angle by as much in radians.
+constexpr double kStrayPerTravel = 0.001;
+// Checks the first `positions` groups of a method 4 or 5 calibration (all of
+// them at the finish): every group at one stage position; method 5 moves
+// along X only from position 1 to 2 and along Y only from 3 to 4, the circle
+// following along the picture's matching axis; method 4 moves along both
+// axes; each move shifts the circle by kMinCircleShift pixels at least.
+std::vector<PositionIssue> CheckCirclePositions(int16_t method, const std::vector<CalPoint>& points,
+                                                int16_t pointCount, int positions);
+// Positions of the method (2 for method 4, 4 for method 5, else 0).
+int CirclePositions(int16_t method);
+
 // The stage value that occurs most often in points [first, first + q):
 // the value of the first point with the most equal others; 0 when no two
 // are equal.

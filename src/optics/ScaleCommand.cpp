@@ -56,7 +56,6 @@ bool ScaleCommand::EnterCalibrationMode(CommandCycle& c) {
         }
     }
     before_ = o_.Lens;
-    armed_ = true;
     o_.Lens.ScaleLength = 1;
     o_.Lens.ScaleLengthX = 1;
     o_.Lens.ScaleLengthY = -1;
@@ -80,10 +79,133 @@ bool ScaleCommand::EnterCalibrationMode(CommandCycle& c) {
     c.SetPointCountLabel(count);
     kernel::ClearMeasuChecks(ks, st.Panel);
     st.CurMeasuCode = "116";
+    // Armed only now: the changes of the arming itself pass through the
+    // watch while the code is still "999".
+    armed_ = true;
     st.Panel.Panel3D1 = "1";
     if (host_.SetUpOutputItems) host_.SetUpOutputItems();
     c.Changed();
+    lastCount_ = count;
+    // Which method runs and what it asks of the operator.
+    if (method >= 1 && method <= 5) {
+        std::string text = c.Msg(static_cast<int16_t>(1560 + method));
+        text = basic::Replace(text, "%1", std::to_string(CircleRunsPerGroup(method, count)));
+        Inform(c, text);
+    }
     return true;
+}
+
+void ScaleCommand::Inform(CommandCycle& c, const std::string& text) {
+    c.Counters().prompt.MsgBox(text, platform::vbInformation, c.Shell().AppTitle);
+}
+
+std::string ScaleCommand::Number(double v, const char* pattern) const {
+    return basic::Format(v, pattern, mark_);
+}
+
+std::vector<CalPoint> ScaleCommand::Points(CommandCycle& c) const {
+    const auto& ks = c.Kernel();
+    std::vector<CalPoint> pts;
+    for (int i = 1; i <= ks.MinPointCount && i <= kernel::kPointBufLast; ++i)
+        pts.push_back(PointOf(ks.PointBuf[static_cast<size_t>(i)]));
+    return pts;
+}
+
+std::vector<std::string> ScaleCommand::Reasons(CommandCycle& c,
+                                               const std::vector<PositionIssue>& issues) const {
+    std::vector<std::string> out;
+    const std::string least = std::to_string(static_cast<int>(kMinCircleShift));
+    for (const PositionIssue& i : issues) {
+        auto text = [&](int16_t number) {
+            std::string t = c.Msg(number);
+            t = basic::Replace(t, "%1", std::to_string(i.first));
+            return basic::Replace(t, "%2", std::to_string(i.second));
+        };
+        switch (i.kind) {
+        case PositionIssue::SpreadGroup:
+            out.push_back(text(1576));
+            break;
+        case PositionIssue::NotAlongX:
+            out.push_back(text(1572));
+            break;
+        case PositionIssue::NotAlongY:
+            out.push_back(text(1573));
+            break;
+        case PositionIssue::TooClose:
+            out.push_back(basic::Replace(basic::Replace(text(1574), "%3", Number(i.shift, "0.0")),
+                                         "%4", least));
+            break;
+        case PositionIssue::TooCloseXY: {
+            std::string t = c.Msg(1575);
+            t = basic::Replace(t, "%1", Number(i.shift, "0.0"));
+            t = basic::Replace(t, "%2", Number(i.shift2, "0.0"));
+            out.push_back(basic::Replace(t, "%3", least));
+            break;
+        }
+        case PositionIssue::TrackNotAlongX:
+            out.push_back(basic::Replace(text(1577), "%3", "X"));
+            break;
+        case PositionIssue::TrackNotAlongY:
+            out.push_back(basic::Replace(text(1577), "%3", "Y"));
+            break;
+        }
+    }
+    return out;
+}
+
+void ScaleCommand::Refuse(CommandCycle& c, const std::vector<std::string>& reasons) {
+    std::string text = c.Msg(1571);
+    for (const std::string& r : reasons)
+        text += "\n" + r;
+    c.Counters().prompt.MsgBox(text, platform::vbExclamation, c.Shell().AppTitle);
+    commands::EndMeasuCmd(c);
+    Watch(c);
+}
+
+void ScaleCommand::Progress(CommandCycle& c) {
+    if (!armed_ || c.State().CurMeasuCode != "116") return;
+    const int16_t method = o_.Cal_Scalemode;
+    if (method != 4 && method != 5) return;
+    const int32_t count = c.Model().lblPointCount;
+    const bool counted = count < lastCount_;
+    lastCount_ = count;
+    if (!counted || count <= 0) return;
+    const int16_t n = c.Kernel().MinPointCount;
+    const int16_t q = CircleRunsPerGroup(method, n);
+    const int32_t taken = n - count;
+    if (q < 1 || taken <= 0 || taken % q != 0) return;
+    const int done = static_cast<int>(taken / q);
+    const std::vector<CalPoint> pts = Points(c);
+    const std::vector<PositionIssue> issues = CheckCirclePositions(method, pts, n, done);
+    if (!issues.empty()) {
+        Refuse(c, Reasons(c, issues));
+        return;
+    }
+    std::string text = c.Msg(1566);
+    text = basic::Replace(text, "%1", std::to_string(done));
+    text = basic::Replace(text, "%2", std::to_string(CirclePositions(method)));
+    const int16_t next = method == 4 ? 1570 : (done == 1 ? 1567 : (done == 2 ? 1568 : 1569));
+    text +=
+        "\n" + basic::Replace(c.Msg(next), "%1", std::to_string(static_cast<int>(kMinCircleShift)));
+    Inform(c, text);
+}
+
+void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& r) {
+    float x = 0, y = 0, z = 0;
+    counters::GetScalePosi(c.Counters(), x, y, z);
+    StoreResult(r, x, y);
+    if (host_.ClearImageDrawing) host_.ClearImageDrawing();
+    const LensCalibration& l = o_.Lens;
+    const int16_t n = l.ScaleNo;
+    std::string text = c.Msg(1578);
+    text = basic::Replace(text, "%1",
+                          n >= 1 && n <= 5 ? o_.Table.Records[static_cast<size_t>(n)].ScaleName
+                                           : std::string());
+    text = basic::Replace(text, "%2", Number(l.ScaleLengthX, "0.0000"));
+    text = basic::Replace(text, "%3", Number(l.ScaleLengthY, "0.0000"));
+    text =
+        basic::Replace(text, "%4", Number(l.ScaleAngle * 180 / 3.14159265358979323846, "0.0000"));
+    Inform(c, text);
 }
 
 void ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
@@ -169,19 +291,7 @@ void ScaleCommand::SaveScaleCalibration(CommandCycle& c) {
     auto& ks = c.Kernel();
     const int16_t method = o_.Cal_Scalemode;
     const int16_t n = ks.MinPointCount;
-    std::vector<CalPoint> pts;
-    for (int i = 1; i <= n && i <= kernel::kPointBufLast; ++i)
-        pts.push_back(PointOf(ks.PointBuf[static_cast<size_t>(i)]));
-    auto stagePosition = [&](float& x, float& y) {
-        float z = 0;
-        counters::GetScalePosi(c.Counters(), x, y, z);
-    };
-    auto store = [&](const ScaleResult& r) {
-        float x = 0, y = 0;
-        stagePosition(x, y);
-        StoreResult(r, x, y);
-        if (host_.ClearImageDrawing) host_.ClearImageDrawing();
-    };
+    const std::vector<CalPoint> pts = Points(c);
     switch (method) {
     case 2: {
         if (pts.size() < 3) break;
@@ -189,27 +299,48 @@ void ScaleCommand::SaveScaleCalibration(CommandCycle& c) {
             image::ImagePointLineDist(static_cast<float>(pts[0].X), static_cast<float>(pts[0].Y),
                                       static_cast<float>(pts[1].X), static_cast<float>(pts[1].Y),
                                       static_cast<float>(pts[2].X), static_cast<float>(pts[2].Y));
+        if (!(CalLineGap > 0)) {
+            Refuse(c, {c.Msg(1580)});
+            return;
+        }
         double sx = 1, sy = 1;
         const auto& cs = c.Counters().cs;
         Method2Signs(pts[0], pts[1], pts[2], cs.Xoffset, cs.Yoffset, sx, sy);
         o_.Lens.ScaleLengthX = sx;
         o_.Lens.ScaleLengthY = sy;
-        if (CalLineGap > 0 && host_.ShowSetScale) host_.ShowSetScale();
+        if (host_.ShowSetScale) host_.ShowSetScale();
         commands::EndMeasuCmd(c);
         break;
     }
-    case 3:
-        if (pts.size() >= 2) store(Method3(pts[0], pts[1]));
+    case 3: {
+        if (pts.size() < 2) break;
+        // The crosses stand apart along both axes: a feature that did not
+        // move along one of them gives no scale there.
+        std::vector<std::string> reasons;
+        if (pts[0].X == pts[1].X) reasons.push_back(basic::Replace(c.Msg(1579), "%1", "X"));
+        if (pts[0].Y == pts[1].Y) reasons.push_back(basic::Replace(c.Msg(1579), "%1", "Y"));
+        if (!reasons.empty()) {
+            if (host_.ClearImageDrawing) host_.ClearImageDrawing();
+            Refuse(c, reasons);
+            return;
+        }
+        StoreComputed(c, Method3(pts[0], pts[1]));
         commands::EndMeasuCmd(c);
         break;
+    }
     case 4:
-        store(Method4(pts, n));
+    case 5: {
+        const std::vector<PositionIssue> issues =
+            CheckCirclePositions(method, pts, n, CirclePositions(method));
+        if (!issues.empty()) {
+            if (host_.ClearImageDrawing) host_.ClearImageDrawing();
+            Refuse(c, Reasons(c, issues));
+            return;
+        }
+        StoreComputed(c, method == 4 ? Method4(pts, n) : Method5(pts, n));
         commands::EndMeasuCmd(c);
         break;
-    case 5:
-        store(Method5(pts, n));
-        commands::EndMeasuCmd(c);
-        break;
+    }
     default:
         break;
     }

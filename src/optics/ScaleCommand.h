@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "optics/OpticsState.h"
 #include "optics/ScaleCalibration.h"
@@ -59,6 +60,10 @@ public:
     // Watches the cycle: "116" left without a stored result gives the
     // previous calibration back. Called after every change of the cycle.
     void Watch(const measuring::CommandCycle& c);
+    // Also after every change: when a circle calibration completes a
+    // position, checks it against the method (refusing the calibration when
+    // it does not fit) and tells the operator where to move next.
+    void Progress(measuring::CommandCycle& c);
     bool Armed() const { return armed_; }
 
     // Stores `r` for the current magnification at the stage position
@@ -90,6 +95,15 @@ public:
 
 private:
     void Restore();
+    void Inform(measuring::CommandCycle& c, const std::string& text);
+    // Ends the command with the reasons and without a result.
+    void Refuse(measuring::CommandCycle& c, const std::vector<std::string>& reasons);
+    std::vector<std::string> Reasons(measuring::CommandCycle& c,
+                                     const std::vector<PositionIssue>& issues) const;
+    std::vector<CalPoint> Points(measuring::CommandCycle& c) const;
+    // Stores a computed result and tells the operator what was stored.
+    void StoreComputed(measuring::CommandCycle& c, const ScaleResult& r);
+    std::string Number(double v, const char* pattern) const;
 
     OpticsState& o_;
     ScaleCommandHost host_;
@@ -97,6 +111,7 @@ private:
     char mark_;
     bool armed_ = false;
     LensCalibration before_;
+    int32_t lastCount_ = 0; // the point count last seen while armed
 };
 
 } // namespace optics

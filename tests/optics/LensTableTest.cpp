@@ -93,7 +93,9 @@ TEST_F(LensFixture, AddComparesTrimmedNamesWithCaseAndStoresThemAsTyped) {
     EXPECT_NE(file.find("ScaleName3= 20x \n"), std::string::npos) << file;
     EXPECT_EQ(Key("ScaleNum"), "3");
     EXPECT_EQ(Key("ScaleNo"), "3");
-    EXPECT_EQ(Key("ScaleName5"), "1x");
+    // No name is written for an entry that was not typed.
+    EXPECT_EQ(Key("ScaleName4"), "<none>");
+    EXPECT_EQ(Key("ScaleName5"), "<none>");
     EXPECT_EQ(lens.ScaleChosen, -1);
     EXPECT_EQ(lens.ScaleNo, 3);
     EXPECT_EQ(status.back(), "Mag_V= 20x ");
@@ -177,6 +179,8 @@ TEST_F(LensFixture, ExitAndOKMakeTheChosenEntryCurrent) {
     EXPECT_EQ(Key("ScaleNum"), "1");
     EXPECT_EQ(Key("ScaleNo"), "1");
     EXPECT_EQ(Key("ScaleName1"), "1x");
+    EXPECT_EQ(Key("ScaleName2"), "<none>");
+    EXPECT_EQ(Key("ScaleLength2"), "<none>");
     EXPECT_EQ(status.back(), "Mag_V=1x");
 
     Settings(kFive);

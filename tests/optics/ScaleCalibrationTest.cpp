@@ -112,3 +112,93 @@ TEST(ScaleCalibration, Method5RecoversTheSimulatedCameraAndItsConversionFindsThe
         EXPECT_NEAR(y + (oy - base.y), bore.cy, 1e-5) << step;
     }
 }
+
+// The positions of the circle methods: table rows at the limits (100 px of
+// shift, a stray of a thousandth of the travel, a 45 degree track).
+TEST(ScaleCalibration, CirclePositionsThatDoNotFitTheMethodAreNamed) {
+    // Two runs per position; the circle's centre at (u, v) for each.
+    auto at = [](double x, double y, double u, double v) {
+        return std::vector<CalPoint>{{x, y, u, v}, {x, y, u, v}};
+    };
+    auto join = [](std::initializer_list<std::vector<CalPoint>> groups) {
+        std::vector<CalPoint> all;
+        for (const auto& g : groups)
+            all.insert(all.end(), g.begin(), g.end());
+        return all;
+    };
+    using K = PositionIssue::Kind;
+    struct Case {
+        const char* name;
+        int16_t method;
+        std::vector<CalPoint> points;
+        int positions;
+        std::vector<std::pair<K, int>> issues; // kind and first position
+    } cases[] = {
+        {"X then Y",
+         5,
+         join({at(0, 0, 320, 240), at(12.5, 0, 220, 240), at(12.5, 0, 220, 240),
+               at(12.5, 12.5, 220, 340)}),
+         4,
+         {}},
+        {"shift of exactly 100 px and a stray of 1/1000",
+         5,
+         join({at(0, 0, 320, 240), at(12.5, 0.0125, 220, 240)}),
+         2,
+         {}},
+        {"stray above 1/1000",
+         5,
+         join({at(0, 0, 320, 240), at(12.5, 0.013, 220, 240)}),
+         2,
+         {{K::NotAlongX, 1}}},
+        {"99.9 px", 5, join({at(0, 0, 320, 240), at(12.5, 0, 220.1, 240)}), 2, {{K::TooClose, 1}}},
+        {"round the square",
+         5,
+         join({at(0, 0, 320, 240), at(12.5, 0, 220, 240), at(12.5, 12.5, 220, 340),
+               at(0, 12.5, 320, 340)}),
+         4,
+         {{K::NotAlongY, 3}}},
+        {"the circle runs along y for an X move",
+         5,
+         join({at(0, 0, 320, 240), at(12.5, 0, 250, 340)}),
+         2,
+         {{K::TrackNotAlongX, 1}}},
+        {"two stage positions in one group",
+         5,
+         join({{{0, 0, 320, 240}, {0.001, 0, 320, 240}}, at(12.5, 0, 220, 240)}),
+         2,
+         {{K::SpreadGroup, 1}}},
+        {"only the positions measured so far",
+         5,
+         join({at(0, 0, 320, 240), at(12.5, 0, 220, 240), at(0, 0, 0, 0), at(0, 0, 0, 0)}),
+         2,
+         {}},
+        {"method 4 diagonal", 4, join({at(0, 0, 320, 240), at(12.5, -12.5, 220, 140)}), 2, {}},
+        {"method 4 along X only",
+         4,
+         join({at(0, 0, 320, 240), at(12.5, 0, 220, 240)}),
+         2,
+         {{K::TooCloseXY, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto issues =
+            CheckCirclePositions(c.method, c.points, c.method == 5 ? 8 : 4, c.positions);
+        ASSERT_EQ(issues.size(), c.issues.size());
+        for (size_t i = 0; i < issues.size(); ++i) {
+            EXPECT_EQ(issues[i].kind, c.issues[i].first);
+            EXPECT_EQ(issues[i].first, c.issues[i].second);
+        }
+    }
+}
+
+TEST(ScaleCalibration, ACalculationMeasuresTheRestOfItsPosition) {
+    struct Case {
+        int16_t method, count;
+        int32_t remaining;
+        int16_t runs;
+    } cases[] = {{5, 8, 8, 2}, {5, 8, 7, 1}, {5, 8, 6, 2}, {5, 12, 10, 1},
+                 {4, 8, 1, 1}, {5, 8, 0, 0}, {3, 8, 2, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CircleRunsLeftInGroup(c.method, c.count, c.remaining), c.runs)
+            << c.method << " " << c.count << " " << c.remaining;
+}

@@ -13,8 +13,10 @@
 #include "OperatorSteps.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
+#include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
 namespace {
 
@@ -43,6 +45,39 @@ struct ScaleProgram : ImageProgramFixture {
         QTest::mouseMove(w, (p + q) / 2);
         QTest::mouseMove(w, q);
         QTest::mouseRelease(w, Qt::LeftButton, {}, q);
+    }
+    // The scale command with its code, lens `index` picked with Change.
+    void ArmOnLens(int index) {
+        auto* main = application->MainWindow();
+        main->show();
+        ui.inputs = {"plux"};
+        OperatorSteps pick;
+        pick.Then(
+            "scale command", [] { return true; },
+            [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+        pick.Then(
+            "lens list", [&] { return LensDialog() != nullptr; },
+            [&] {
+                optics::frmConfigScale* d = LensDialog();
+                d->cboMag->setCurrentIndex(index);
+                QTest::mouseClick(d->cmdChange, Qt::LeftButton);
+            });
+        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+    }
+    // At `stage`: the circle tool drawn about the round feature `f` where the
+    // camera shows it (the ring 1.5 times the rim's radius), then Calculate.
+    void CalculateCircleAt(const platform::sim::VCylinder& f, platform::sim::Vec3 stage) {
+        Machine().SetPosition(stage);
+        application->PollOnce();
+        const double rPx = f.diameter / 2 * std::abs(Camera().CurrentStep().scaleX);
+        const platform::sim::PixelPoint c = Camera().PixelOf(f.cx, f.cy, stage);
+        const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
+        const QPoint half(static_cast<int>(std::lround(1.5 * rPx)), 0);
+        QuickClick(22);
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        DragOnImage(centre - half, centre + half);
+        QuickClick(37);
     }
     std::string Scale(const std::string& key) {
         return platform::profile::GetPrivateProfileString("SCALE", key, "", 256, "Tav25D.INI");
@@ -278,48 +313,45 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         // A 3 mm ring gauge bored into the plate, clear of the other features.
         Machine().Workpiece().bores.push_back({"ring", 70, 60, 3, -21, 1});
         Camera().SetStep(i);
-        auto* main = application->MainWindow();
-        main->show();
-        ui.inputs = {"plux"};
-        OperatorSteps pick;
-        pick.Then(
-            "scale command", [] { return true; },
-            [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-        pick.Then(
-            "lens list", [&] { return LensDialog() != nullptr; },
-            [&] {
-                optics::frmConfigScale* d = LensDialog();
-                d->cboMag->setCurrentIndex(i);
-                QTest::mouseClick(d->cmdChange, Qt::LeftButton);
-            });
-        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        ArmOnLens(i);
+        if (HasFatalFailure()) return;
         auto& cycle = application->Cycle();
-        ASSERT_EQ(cycle.State().CurMeasuCode, "116");
         EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
+        // While armed, image points come in pixels, Y up, unturned.
+        {
+            const optics::LensCalibration& l = application->Optics().State().Lens;
+            EXPECT_EQ(l.ScaleLength, 1);
+            EXPECT_EQ(l.ScaleLengthX, 1);
+            EXPECT_EQ(l.ScaleLengthY, 1);
+            EXPECT_EQ(l.ScaleAngle, 0);
+        }
 
         const platform::sim::VCylinder& f = *Machine().Workpiece().Bore(s.feature);
         const platform::sim::ZoomStep& z = Camera().CurrentStep();
-        const double rPx = f.diameter / 2 * std::abs(z.scaleX);
         const platform::sim::Vec3 at[4] = {{f.cx - s.travelX, f.cy, Camera().focusZ},
                                            {f.cx + s.travelX, f.cy, Camera().focusZ},
                                            {f.cx, f.cy - s.travelY, Camera().focusZ},
                                            {f.cx, f.cy + s.travelY, Camera().focusZ}};
-        for (const platform::sim::Vec3& stage : at) {
-            Machine().SetPosition(stage);
-            application->PollOnce();
-            // The ring drawn about the feature where the camera shows it:
-            // radii 0.75 and 1.5 times the rim's.
-            const platform::sim::PixelPoint c = Camera().PixelOf(f.cx, f.cy, stage);
-            const QPoint centre(static_cast<int>(std::lround(c.u)),
-                                static_cast<int>(std::lround(c.v)));
-            const QPoint half(static_cast<int>(std::lround(1.5 * rPx)), 0);
-            QuickClick(22);
-            ASSERT_EQ(cycle.State().CurMeasuCode, "116");
-            DragOnImage(centre - half, centre + half);
-            QuickClick(37);
+        for (int k = 0; k < 4; ++k) {
+            CalculateCircleAt(f, at[k]);
+            if (HasFatalFailure()) return;
+            // Each calculation measures the circle twice, each run one point.
+            if (k < 3) {
+                EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(),
+                          QString::number(6 - 2 * k));
+            }
         }
-        // The access code and the question, nothing more.
-        EXPECT_EQ(ui.shown.size(), 2u) << ui.shown.back().text;
+        // The code, the question, the method, where to go after each of the
+        // first three positions, and the stored result.
+        ASSERT_EQ(ui.shown.size(), 7u) << ui.shown.back().text;
+        EXPECT_EQ(ui.shown[2].text, platform::basic::Replace(shell::GetMsgText(1565), "%1", "2"));
+        EXPECT_EQ(ui.shown[2].style, platform::vbInformation);
+        EXPECT_EQ(ui.shown[3].text,
+                  "Position 1 of 4 measured.\n" +
+                      platform::basic::Replace(shell::GetMsgText(1567), "%1", "100"));
+        EXPECT_NE(ui.shown[4].text.find(shell::GetMsgText(1568)), std::string::npos);
+        EXPECT_EQ(ui.shown[6].text.rfind("Scale calibration stored for ", 0), 0u)
+            << ui.shown[6].text;
         EXPECT_EQ(cycle.State().CurMeasuCode, "999");
 
         // The circle tool finds centres within 0.1 px; two such errors over
@@ -338,6 +370,74 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         EXPECT_NEAR(std::stod(Scale("ScaleAngle" + n)), lens.ScaleAngle,
                     1e-14 * std::abs(lens.ScaleAngle));
         EXPECT_EQ(lens.ScaleChosen, 0);
+        application.reset();
+        ui.shown.clear();
+    }
+}
+
+// Method 5 takes its positions in a fixed pattern: 1 to 2 along X only, 3 to
+// 4 along Y only, each move shifting the circle 100 pixels at least. The
+// walk that found the fault went round a 1 mm square about bore 1 and got
+// ScaleLengthY 1 and a 45 degree turn stored. Positions that do not fit are
+// refused as soon as they are measured, and nothing is stored.
+TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
+    using platform::basic::Replace;
+    // The catalogue's reason with its positions; a pixel count stays open.
+    auto reason = [](int16_t number, int a, int b) {
+        return Replace(Replace(shell::GetMsgText(number), "%1", std::to_string(a)), "%2",
+                       std::to_string(b));
+    };
+    struct Case {
+        const char* name;
+        double at[4][2]; // stage offsets from bore 1, mm (8 px/mm)
+        int refusedAt;   // the position whose calculation is refused
+        std::string why; // the start of the reason
+    } cases[] = {
+        {"the walk: round a 1 mm square",
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+         2,
+         reason(1574, 1, 2).substr(0, reason(1574, 1, 2).find("%3"))},
+        {"round a square of 15 by 13 mm",
+         {{0, 0}, {15, 0}, {15, 13}, {0, 13}},
+         4,
+         reason(1573, 3, 4)},
+        {"Y first", {{0, 0}, {0, 13}, {0, 0}, {15, 0}}, 2, reason(1572, 1, 2)},
+        {"X move straying 0.1 mm in Y",
+         {{0, 0}, {15, 0.1}, {0, 0}, {0, 13}},
+         2,
+         reason(1572, 1, 2)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Start("[SYSTEM]\nScalemode=5\nScaleTimes=8\n[SCALE]\nScaleNum=1\nScaleNo=1\n"
+              "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n");
+        ArmOnLens(0);
+        if (HasFatalFailure()) return;
+        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        for (int p = 0; p < k.refusedAt; ++p) {
+            ui.shown.clear();
+            CalculateCircleAt(bore, {bore.cx + k.at[p][0], bore.cy + k.at[p][1], Camera().focusZ});
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(ui.shown.size(), 1u);
+            if (p + 1 < k.refusedAt) {
+                // Told where it stands and where to go, two points counted.
+                EXPECT_EQ(ui.shown[0].text.rfind("Position " + std::to_string(p + 1) + " of 4", 0),
+                          0u);
+                EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(),
+                          QString::number(8 - 2 * (p + 1)));
+            }
+        }
+        const std::string& refusal = ui.shown[0].text;
+        EXPECT_EQ(ui.shown[0].style, platform::vbExclamation);
+        EXPECT_EQ(refusal.rfind(shell::GetMsgText(1571) + "\n" + k.why, 0), 0u) << refusal;
+        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+        // Nothing stored, and the lens keeps its calibration.
+        EXPECT_EQ(Scale("ScaleLengthY1"), "-8");
+        EXPECT_EQ(Scale("ScaleAngle1"), "");
+        const optics::LensCalibration& lens = application->Optics().State().Lens;
+        EXPECT_EQ(lens.ScaleLengthX, 8);
+        EXPECT_EQ(lens.ScaleLengthY, -8);
+        EXPECT_EQ(lens.ScaleAngle, 0);
         application.reset();
         ui.shown.clear();
     }
