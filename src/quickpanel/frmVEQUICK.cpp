@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace quickpanel {
 
@@ -28,6 +31,8 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Quick Panel"));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(2);
+    grid->setContentsMargins(4, 4, 4, 4);
+    baseFont_ = font();
     // 36 runs one pass of the armed image tool, 37 calculates.
     const std::pair<int, const char*> kButtons[] = {{36, "Run"}, {37, "Calculate"}};
     int column = 0;
@@ -59,10 +64,13 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
             emit ToolCommand(command);
         });
     }
+    // The mouse boxes go on the row below the last tool button: laid in a
+    // row of buttons they would lie over them and take their clicks.
+    const int checkRow = 1 + (column + 5) / 6;
     auto check = [&](const char* name, const QString& caption, int col) {
         auto* c = new QCheckBox(caption, this);
         c->setObjectName(name);
-        grid->addWidget(c, 3, col);
+        grid->addWidget(c, checkRow, col);
         return c;
     };
     MouseMoveCheck = check("MouseMoveCheck", tr("Jog"), 0);
@@ -70,6 +78,31 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     YCheck = check("YCheck", "Y", 2);
     ZCheck = check("ZCheck", "Z", 3);
     ImageClickMoveCheck = check("ImageClickMoveCheck", tr("Move"), 4);
+}
+
+void frmVEQUICK::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitCaptions();
+}
+
+void frmVEQUICK::FitCaptions() {
+    // The layout has placed the buttons for the new width: the text shrinks,
+    // half a point at a time down to 7 points, until every caption fits its
+    // button's face, and grows back when the panel is widened.
+    QFont f = baseFont_;
+    auto fits = [this](const QFont& font) {
+        const QFontMetrics fm(font);
+        for (const auto& [index, b] : buttons_) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            const QRect face = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+            if (fm.horizontalAdvance(b->text()) > face.width()) return false;
+        }
+        return true;
+    };
+    while (!fits(f) && f.pointSizeF() > 7.0)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    if (f != font()) setFont(f);
 }
 
 QPushButton* frmVEQUICK::cmdRepeat(int index) const {

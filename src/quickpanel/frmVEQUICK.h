@@ -1,5 +1,6 @@
 #pragma once
 // The quick panel: jog, speed, zoom and program buttons at hand.
+#include <QFont>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -30,8 +31,13 @@ signals:
     // A tool button was clicked: its tool command.
     void ToolCommand(int16_t command);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void FitCaptions();
     std::map<int, QPushButton*> buttons_;
+    QFont baseFont_;
 };
 
 } // namespace quickpanel

@@ -6,11 +6,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
 
 #include "ProgramFixture.h"
+#include "UserClicks.h"
 #include "imagetools/ElementSearch.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -45,7 +48,7 @@ struct SearchProgram : ProgramFixture {
             QStringLiteral("cmdRepeat_%1").arg(index));
         ASSERT_NE(b, nullptr) << index;
         ASSERT_TRUE(b->isEnabled()) << index;
-        QTest::mouseClick(b, Qt::LeftButton);
+        UserClick(b);
     }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
@@ -60,6 +63,29 @@ struct HoverSearchProgram : SearchProgram {
 
 } // namespace
 
+TEST_F(SearchProgram, TheQuickPanelsButtonsLieOpenWithTheirWholeCaptions) {
+    Show();
+    // The edge searches and the run and calculate buttons, with the shipped
+    // captions: each takes a press anywhere on its face and is wide enough
+    // for its caption.
+    for (int index : {31, 32, 33, 34, 35, 36, 37, 39}) {
+        auto* b = application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isVisible()) << index;
+        const int h = b->height() / 2;
+        for (const QPoint at : {QPoint(2, h), b->rect().center(), QPoint(b->width() - 3, h)})
+            EXPECT_EQ(WidgetUnderPointer(b, at), b)
+                << b->text().toStdString() << " at " << at.x() << " is under "
+                << WidgetUnderPointer(b, at)->objectName().toStdString();
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const QRect face = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), face.width())
+            << b->text().toStdString();
+    }
+}
+
 TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircle) {
     Show();
     Quick(33); // the circle search
@@ -73,8 +99,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     const auto rim = Camera().PixelOf(bore.cx + bore.diameter / 2, bore.cy, stage);
     const double r = std::hypot(rim.u - c.u, rim.v - c.v);
     // Inside the bore, 3 px from its rim.
-    QTest::mouseClick(&Window(), Qt::LeftButton, {},
-                      PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
+    UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 3 * kPx));
     const imagetools::ToolSet& t = Tools();
     ASSERT_EQ(t.CircleToolState, 0);
     EXPECT_NEAR(t.CircleToolCX, c.u, 0.3);
@@ -86,7 +111,7 @@ TEST_F(SearchProgram, ClickNearTheBorePutsUpTheCircleToolAndMeasuresItsTrueCircl
     EXPECT_EQ(Window().MeasyType, 103);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     // A second click does not search again while the circle waits.
-    QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(bore.cx, bore.cy));
+    UserClick(&Window(), PixelAt(bore.cx, bore.cy));
     EXPECT_EQ(Tools().CircleToolState, 0);
     Quick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
@@ -103,7 +128,7 @@ TEST_F(SearchProgram, ClickBesideThePlateEdgePutsUpTheBoxAlongIt) {
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "121");
     Machine().SetPosition({50.3, 100, 30}); // the plate's left edge x = 50
     const QPoint click = PixelAt(50 + 4 * kPx, 101);
-    QTest::mouseClick(&Window(), Qt::LeftButton, {}, click);
+    UserClick(&Window(), click);
     const imagetools::ToolSet& t = Tools();
     ASSERT_EQ(t.BoxToolState, 0);
     EXPECT_EQ(PendingType(), 2);
@@ -135,8 +160,7 @@ TEST_F(SearchProgram, BoreCutByThePictureBorderGivesTheArcTool) {
         Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2, Machine().Position());
     ASSERT_GT(rimLow.v, 0);
     ASSERT_LT(rimLow.v, 60);
-    QTest::mouseClick(&Window(), Qt::LeftButton, {},
-                      PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 2 * kPx));
+    UserClick(&Window(), PixelAt(bore.cx, bore.cy - bore.diameter / 2 + 2 * kPx));
     ASSERT_EQ(Tools().ArcToolState, 0);
     EXPECT_EQ(PendingType(), 5);
     Quick(37);
@@ -153,7 +177,7 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
     Show();
     Quick(39);                            // any element
     Machine().SetPosition({75, 120, 30}); // plain plate top, no edge within 10 px
-    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(320, 240));
+    UserClick(&Window(), QPoint(320, 240));
     EXPECT_EQ(Tools().BoxToolState, -1);
     EXPECT_EQ(Tools().CircleToolState, -1);
     EXPECT_EQ(Tools().ArcToolState, -1);
@@ -162,8 +186,7 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
     // The boss is then found as a circle by the same kind.
     const platform::sim::VCylinder& boss = *Machine().Workpiece().Boss("boss1");
     Machine().SetPosition({boss.cx - 0.4, boss.cy + 0.1, 30});
-    QTest::mouseClick(&Window(), Qt::LeftButton, {},
-                      PixelAt(boss.cx + boss.diameter / 2 + 3 * kPx, boss.cy));
+    UserClick(&Window(), PixelAt(boss.cx + boss.diameter / 2 + 3 * kPx, boss.cy));
     ASSERT_EQ(Tools().CircleToolState, 0);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     Quick(37);
@@ -180,15 +203,15 @@ TEST_F(HoverSearchProgram, TheToolFollowsTheMouseAndTheClickTakesIt) {
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
     Machine().SetPosition({bore.cx, bore.cy, 30});
     const QPoint near = PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy);
-    QTest::mouseMove(&Window(), near);
+    UserHover(&Window(), near);
     ASSERT_EQ(Tools().CircleToolState, 0);
     EXPECT_EQ(Window().SearchCalType, 4);
-    EXPECT_EQ(PendingType(), 0);                   // only offered
-    QTest::mouseMove(&Window(), QPoint(320, 240)); // the bore's middle: nothing
+    EXPECT_EQ(PendingType(), 0);            // only offered
+    UserHover(&Window(), QPoint(320, 240)); // the bore's middle: nothing
     EXPECT_EQ(Tools().CircleToolState, -1);
     EXPECT_EQ(Window().SearchCalType, 0);
-    QTest::mouseMove(&Window(), near);
-    QTest::mouseClick(&Window(), Qt::LeftButton, {}, near);
+    UserHover(&Window(), near);
+    UserClick(&Window(), near);
     EXPECT_EQ(PendingType(), 4);
     Quick(37);
     ASSERT_EQ(Newest().Type, "CI");
@@ -201,18 +224,17 @@ TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
     shell::MDIFormType* main = application->MainWindow();
     QLabel* select = main->StatusPanelLabel(application->StatusBar().IndexOf("Select_P"));
     ASSERT_NE(select, nullptr);
-    QTest::mouseClick(select, Qt::LeftButton); // a circle reticle: clicks take points
+    UserClick(select); // a circle reticle: clicks take points
     ASSERT_EQ(Window().MeasyType, 1011);
     auto* bar = main->findChild<QToolBar*>("Toolbar1");
     QAction* circle = bar->findChild<QAction*>("Circle");
     ASSERT_NE(circle, nullptr);
-    QTest::mouseClick(bar->widgetForAction(circle), Qt::LeftButton); // the circle command
+    UserClick(bar->widgetForAction(circle)); // the circle command
     ASSERT_EQ(application->State().AutoToolKind, 15);
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
     Machine().SetPosition({bore.cx + 0.45, bore.cy - 0.35, 30});
     // 3 px inside the rim, to the left of the centre.
-    QTest::mouseClick(&Window(), Qt::LeftButton, {},
-                      PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy + 0.1));
+    UserClick(&Window(), PixelAt(bore.cx - bore.diameter / 2 + 3 * kPx, bore.cy + 0.1));
     ASSERT_EQ(Window().SearchResult, 15);
     // The point taken lies on the true rim, in stage coordinates.
     const kernel::ElemRecord& p = application->Kernel().PointBuf[1];
