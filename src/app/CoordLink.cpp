@@ -11,6 +11,7 @@
 #include "app/AppParts.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
+#include "app/View3DLink.h"
 #include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordChoiceDialog.h"
 #include "coordsys/CoordCommands.h"
@@ -120,6 +121,11 @@ void CoordLink::Run(const std::string& name) {
                 p_.ui.MsgBox(Msg(603), platform::vbInformation, p_.state.AppTitle);
     }
     if (item->showWork && p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
+    // These items walk the element table and redraw a drawing that is open.
+    const std::string n = name;
+    if (p_.view && (n == "mnuSTRFPL" || n == "mnuSTORG" || n == "mnuCSSAVE" || n == "mnuCSRECALL" ||
+                    n == "mnuPRG514"))
+        p_.view->RedrawAfterCoordCommand();
 }
 
 bool CoordLink::StartProbeStep(const std::string& code) {

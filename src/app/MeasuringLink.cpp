@@ -16,9 +16,9 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "app/KeyinLink.h"
 #include "app/CoordLink.h"
 #include "app/ElemMemoLink.h"
+#include "app/KeyinLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/View3DLink.h"
@@ -60,7 +60,7 @@ private:
 // window's status bar.
 class StatusUnitHost : public measuring::UnitSwitchHost {
 public:
-    explicit StatusUnitHost(QMainWindow* main) {
+    StatusUnitHost(QMainWindow* main, AppParts& parts) : p_(parts) {
         if (!main) return;
         label_ = new QLabel("mm", main);
         label_->setObjectName("UnitPanel");
@@ -70,8 +70,13 @@ public:
     void SetStatusUnit(const std::string& unit) override {
         if (label_) label_->setText(QString::fromStdString(unit));
     }
+    bool DrawingOpen() override { return p_.graph.view.DrawingOpen == -1; }
+    void ResetPlotAndRedraw() override {
+        if (p_.view) p_.view->ResetPlotAndRedraw();
+    }
 
 private:
+    AppParts& p_;
     QPointer<QLabel> label_;
 };
 } // namespace
@@ -329,7 +334,7 @@ void MeasuringLink::ShowFunctionPlot(double startSeconds) {
 
 void MeasuringLink::WireButtons() {
     measuring::frmVEMM* vemm = p_.w.vemm;
-    if (!unitHost_) unitHost_ = std::make_unique<StatusUnitHost>(p_.w.main);
+    if (!unitHost_) unitHost_ = std::make_unique<StatusUnitHost>(p_.w.main, p_);
     vemm->UnitHost = unitHost_.get();
     measuring::WindowServices s;
     s.ShowNumberKeypad = [this](int16_t mode) { ShowNumberKeypad(mode); };

@@ -64,6 +64,28 @@ private:
     AppParts& p_;
     View3DLink& view_;
 };
+
+// The element table of element memory, its cursor on one row.
+class MemoTableCursor : public view3d::ElemTableCursor {
+public:
+    MemoTableCursor(kernel::ElementMemory* memory, int16_t& row) : m_(memory), row_(row) {}
+    bool MoveTo(int n) override {
+        if (!m_ || n < kernel::kElemMemoFirst || n > kernel::kElemMemoLast) return false;
+        if (!m_->Read(static_cast<int16_t>(n))) return false;
+        row_ = static_cast<int16_t>(n);
+        return true;
+    }
+    std::optional<view3d::ElemTableRow> Current() override {
+        if (!m_) return std::nullopt;
+        const auto row = m_->Read(row_);
+        if (!row) return std::nullopt;
+        return view3d::ElemTableRow{row->Symbol, row->D};
+    }
+
+private:
+    kernel::ElementMemory* m_;
+    int16_t& row_;
+};
 } // namespace
 
 View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory)
@@ -171,6 +193,7 @@ void View3DLink::NewGraph() {
           &fl.OutFlagBD, &fl.OutFlagXD, &fl.OutFlagYD, &fl.OutFlagL, &fl.OutFlagD1, &fl.OutFlagR,
           &fl.OutFlagLC, &fl.OutFlagLD, &fl.OutFlagLS, &fl.OutFlagLL, &fl.OutFlagCA})
         *flag = 0;
+    s.ResetPlotWindow();
     s.GraphFileLoaded = 0;
     p_.kernel.WorkPlane = 1;
     w.SetCaption("Tav25D Graph");
@@ -259,6 +282,39 @@ void View3DLink::ZoomAll() {
     if (!p_.w.canvas) return;
     WorkSystemChanged();
     p_.w.canvas->mnuZoomAll_Click();
+}
+
+view3d::TableUnits View3DLink::Units() {
+    view3d::TableUnits u;
+    u.Inch = p_.kernel.WorkUnitIsInch();
+    u.MachToWorkPoint = [this](float& x, float& y, float& z) {
+        kernel::MachToWorkPoint(p_.kernel, x, y, z);
+    };
+    u.MachToWorkDir = [this](float& x, float& y, float& z) {
+        kernel::MachToWorkDir(p_.kernel, x, y, z);
+    };
+    return u;
+}
+
+void View3DLink::RedrawElementTable(int16_t lastOnly) {
+    MemoTableCursor table(memory_ ? memory_() : nullptr, tableRow_);
+    try {
+        view3d::RedrawElementTable(p_.graph.store, table, Units(), lastOnly);
+    } catch (const std::exception& e) {
+        Report(std::string("The element table cannot be read: ") + e.what());
+    }
+}
+
+void View3DLink::RedrawAfterCoordCommand() {
+    if (p_.graph.view.DrawingOpen != -1) return;
+    RedrawElementTable(0);
+    ReDraw();
+}
+
+void View3DLink::ResetPlotAndRedraw() {
+    p_.graph.store.ResetPlotWindow();
+    RedrawElementTable(0);
+    ReDraw();
 }
 
 void View3DLink::ChangeToPick() {

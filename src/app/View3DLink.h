@@ -7,6 +7,7 @@
 #include <string>
 
 #include "view3d/Dx7Canvas.h"
+#include "view3d/ElementTablePass.h"
 #include "view3d/GraphFiles.h"
 
 namespace shell {
@@ -38,6 +39,16 @@ public:
     void ReDraw();
     void ZoomAll();
     void ChangeToPick();
+    // The element-table pass over the graph-mode list (`lastOnly` 0: the
+    // whole list); a failing element table is reported.
+    void RedrawElementTable(int16_t lastOnly);
+    // After a coordinate-system command, while a drawing is open: the pass
+    // and a redraw.
+    void RedrawAfterCoordCommand();
+    // The unit switch: plot extents and window reset, the pass, a redraw.
+    void ResetPlotAndRedraw();
+    // The element number of the element table's current row.
+    int16_t ElemTableRow() const { return tableRow_; }
     // The polling tick's cross (work coordinates) while a drawing is open.
     void DrawCrossLine(float x, float y, float z);
 
@@ -82,6 +93,7 @@ public:
 
 private:
     void PrepareBuilder();
+    view3d::TableUnits Units();
     view3d::DrawingFrame CurrentFrame();
     void Report(const std::string& text);
 
@@ -92,6 +104,8 @@ private:
     int sphereState_ = 0; // 0 not read, 1 read, -1 refused
     // [SYSTEM] DrawMeasuResult, read once a run: 0 not read, 1 on, -1 off.
     int drawMeasuResult_ = 0;
+    // The element table's current row (rows in element-number order).
+    int16_t tableRow_ = 1;
 };
 
 } // namespace app

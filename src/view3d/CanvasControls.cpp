@@ -26,7 +26,8 @@ QColor Rgb(uint32_t c) {
 void PaintLine(QPainter& p, const CanvasLine& l) {
     QPen pen(Rgb(l.rgb));
     pen.setWidth(l.width);
-    if (l.dashed) pen.setStyle(Qt::DashLine);
+    if (l.style == kDashed) pen.setStyle(Qt::DashLine);
+    if (l.style == kDashDot) pen.setStyle(Qt::DashDotLine);
     p.setPen(pen);
     p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
 }
@@ -277,13 +278,22 @@ bool OpenGLAvailable() {
     return available;
 }
 
+QPointF TextPlace(float x, float y, float w, float h, float W, float H) {
+    if (!(x >= 0 && x <= W && y >= 0 && y <= H)) return {x, y};
+    return {std::max(0.0f, std::min(x, W - w)), std::max(0.0f, std::min(y, H - h))};
+}
+
 void PaintOverlayLines(QPainter& p, const RenderList& r) {
     p.setRenderHint(QPainter::Antialiasing, false);
     for (size_t i = r.sceneLines; i < r.lines.size(); ++i)
         PaintLine(p, r.lines[i]);
+    const QFontMetrics fm = p.fontMetrics();
+    const float W = p.device() ? p.device()->width() : 0, H = p.device() ? p.device()->height() : 0;
     for (const CanvasText& t : r.texts) {
+        const QString text = QString::fromStdString(t.text);
+        const QPointF at = TextPlace(t.x, t.y, fm.horizontalAdvance(text), fm.height(), W, H);
         p.setPen(Rgb(t.rgb));
-        p.drawText(QPointF(t.x, t.y + p.fontMetrics().ascent()), QString::fromStdString(t.text));
+        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
     }
 }
 

@@ -20,6 +20,11 @@ class Dx7Canvas;
 // True when this session can show an OpenGL widget (asked once).
 bool OpenGLAvailable();
 
+// Where a text of w x h pixels anchored (top-left) at (x, y) is written on a
+// canvas of W x H: a text whose anchor lies on the canvas is moved left and up
+// just enough to end inside it; one anchored outside stays where it is.
+QPointF TextPlace(float x, float y, float w, float h, float W, float H);
+
 // Paints the flat part of a picture: the lines after the scene lines and
 // every text.
 void PaintOverlayLines(QPainter& p, const RenderList& r);

@@ -63,6 +63,14 @@ bool Meet(V2 p, V2 d, V2 q, V2 e, V2& at) {
     return std::isfinite(at.x) && std::isfinite(at.y);
 }
 
+// A coordinate of the X and Y text: at most two decimals, and a whole value
+// without a dangling decimal point ("50", not "50.").
+std::string XYText(float v) {
+    std::string t = b::Format(v, "###0.##");
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
 // The drawing ends here (an unsolvable system, a figure point that is not a
 // number); no step after it runs.
 struct EndDrawing {};
@@ -84,14 +92,13 @@ private:
         if (!std::isfinite(x) || !std::isfinite(y)) throw EndDrawing{};
         return {std::round(x), std::round(y)};
     }
-    void RawLine(V2 p, V2 q, bool dashed = false) {
+    void RawLine(V2 p, V2 q, int16_t style = kSolid) {
         const V2 a = Project(p), c = Project(q);
         out_.lines.push_back({static_cast<float>(a.x), static_cast<float>(a.y),
-                              static_cast<float>(c.x), static_cast<float>(c.y), kDimRed, 1,
-                              dashed});
+                              static_cast<float>(c.x), static_cast<float>(c.y), kDimRed, 1, style});
     }
     // The primitives take points in element units and draw them times f.
-    void Line(V2 p, V2 q, bool dashed = false) { RawLine(f_ * p, f_ * q, dashed); }
+    void Line(V2 p, V2 q, int16_t style = kSolid) { RawLine(f_ * p, f_ * q, style); }
     void Barbs(V2 tip, V2 w) {
         const V2 t = f_ * tip;
         for (double deg : {30.0, -30.0})
@@ -217,7 +224,7 @@ bool Figures::Lc() {
         const V2 n = Len(pk - (q + l * m1)) < Len(pk - (q + l * m2)) ? m1 : m2;
         const V2 foot = q + l * n;
         Line(foot, q);
-        Line(foot, q, true);
+        Line(foot, q, kDashDot);
         Arrow(foot, -n);
         Length(Mid(foot, q), in_.Values.LC);
         return true;
@@ -411,9 +418,9 @@ bool Figures::Run() {
         if (p.x >= 0 && p.y >= 0 && p.x <= view_.SurfaceWidth && p.y <= view_.SurfaceHeight) {
             std::string text;
             if (fl.OutFlagX && fl.OutFlagY)
-                text = b::Format(v.X, "###0.##") + "," + b::Format(v.Y, "###0.##");
+                text = XYText(v.X) + "," + XYText(v.Y);
             else
-                text = b::Format(fl.OutFlagX ? v.X : v.Y, "###0.##");
+                text = XYText(fl.OutFlagX ? v.X : v.Y);
             out_.texts.push_back({static_cast<float>(p.x), static_cast<float>(p.y), text, kDimRed});
         }
     }

@@ -349,10 +349,10 @@ void Dx7Canvas::CanvasMouseMove(int buttons, float x, float y) {
                     H = static_cast<float>(canvas_->height());
         const float bx = std::clamp(x, 2.0f, W), by = std::clamp(y, 3.0f, std::max(3.0f, H - 5));
         const float x1 = static_cast<float>(lastX_), y1 = static_cast<float>(lastY_);
-        band_[0] = {x1, y1, bx, y1, 0, 1, true};
-        band_[1] = {bx, y1, bx, by, 0, 1, true};
-        band_[2] = {bx, by, x1, by, 0, 1, true};
-        band_[3] = {x1, by, x1, y1, 0, 1, true};
+        band_[0] = {x1, y1, bx, y1, 0, 1, kDashed};
+        band_[1] = {bx, y1, bx, by, 0, 1, kDashed};
+        band_[2] = {bx, by, x1, by, 0, 1, kDashed};
+        band_[3] = {x1, by, x1, y1, 0, 1, kDashed};
         bandShown_ = true;
         surface_->OverlayChanged();
     }

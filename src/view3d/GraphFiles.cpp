@@ -334,7 +334,7 @@ bool OpenDrawing(GraphScene& scene, GraphOpenHost& host, const Drawing& d, bool 
         } else {
             scene.builder.DrawElemByKind(e.Symbol, no);
         }
-        ++s.GraphStepNo;
+        s.AppendGraphStep(static_cast<int16_t>(no));
         host.SetMeasuNo(host.MeasuNo() + 1);
         if (!binary) host.BumpElementCounter();
     }

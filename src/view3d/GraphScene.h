@@ -17,11 +17,13 @@ namespace view3d {
 // What a render yields, in canvas pixels: line segments, lit triangles
 // (painter's order, farthest first) and texts. Depths are view depths (the
 // distance from the eye along the view direction).
+enum LineStyle : int16_t { kSolid = 0, kDashed = 1, kDashDot = 3 };
 struct CanvasLine {
     float x1, y1, x2, y2;
     uint32_t rgb; // Windows RGB
     int width = 1;
-    bool dashed = false;
+    // Pen: kSolid, kDashed (the rubber band) or kDashDot (draw style 3).
+    int16_t style = 0;
     float z1 = 0, z2 = 0; // depths of the ends, for mesh segments
 };
 struct CanvasTri {

@@ -52,6 +52,18 @@ void GraphStore::ClearGraphStore() {
     Elems.assign(2, GraphElemRecord{});
 }
 
+void GraphStore::ResetPlotWindow() {
+    PlotMaxX = PlotMaxY = -1e10f;
+    PlotMinX = PlotMinY = 1e10f;
+    PlotWinMaxX = PlotWinMinX = PlotWinMaxY = PlotWinMinY = 0;
+}
+
+void GraphStore::AppendGraphStep(int16_t n) {
+    if (GraphStepNo >= kGraphElemLast) return;
+    ++GraphStepNo;
+    GraphStepList[GraphStepNo] = n;
+}
+
 void GraphStore::InitGraphDraw() {
     VertexCount = 0;
     PrevSelGraphIdx = 1;

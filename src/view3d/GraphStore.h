@@ -104,6 +104,17 @@ public:
     int16_t GraphFileLoaded = 0;
     int16_t GraphStepNo = 0;
     int16_t GraphMeasuNo = 0;
+    // The graph-mode element list: the drawing's element numbers in their
+    // order, entries 1..GraphStepNo (index 0 unused). Kept apart from the
+    // slot index, which it must never overwrite.
+    std::array<int16_t, kGraphElemLast + 1> GraphStepList{};
+    // Window of the element-table plot (work coordinates) and the extents it
+    // is built from; a new drawing and the unit switch reset them.
+    float PlotWinMaxX = 0, PlotWinMinX = 0, PlotWinMaxY = 0, PlotWinMinY = 0;
+    float PlotMaxX = -1e10f, PlotMaxY = -1e10f, PlotMinX = 1e10f, PlotMinY = 1e10f;
+    void ResetPlotWindow();
+    // Appends element n to the graph-mode list (an opened drawing's element).
+    void AppendGraphStep(int16_t n);
 
     // --- operations ------------------------------------------------------
     void ClearGraphStore();

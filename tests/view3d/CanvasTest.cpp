@@ -110,3 +110,22 @@ TEST_F(Canvas, CursorCrossRepaintsOnlyTheOverlay) {
 }
 
 } // namespace
+
+TEST(TextPlace, TextsOnTheCanvasEndInsideItAndOthersStayOutside) {
+    struct Case {
+        float x, y;
+        float wantX, wantY;
+    };
+    // A text 30 x 12 pixels on a canvas of 400 x 300.
+    const Case cases[] = {
+        {100, 100, 100, 100}, // room enough
+        {388, 100, 370, 100}, // would run past the right edge
+        {400, 295, 370, 288}, // on the corner: back inside both ways
+        {420, 100, 420, 100}, // anchored beyond the edge: not drawn into view
+        {100, -5, 100, -5},
+    };
+    for (const Case& c : cases) {
+        const QPointF at = view3d::TextPlace(c.x, c.y, 30, 12, 400, 300);
+        EXPECT_EQ(at, QPointF(c.wantX, c.wantY)) << c.x << "," << c.y;
+    }
+}

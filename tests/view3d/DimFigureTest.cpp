@@ -183,6 +183,21 @@ TEST_F(DimFigures, PointToLineFootLiesOnTheLine) {
     }
 }
 
+TEST_F(DimFigures, PointToLineDistanceDrawsItsFootLineAgainDashDotted) {
+    in.B = Elem("LI", {-50, 0, 0, 1, 0, 0, 100});
+    in.A = Elem("PT", {7, 12, 0});
+    in.Values.LC = 12;
+    in.Flags.OutFlagLC = 1;
+    ASSERT_TRUE(Run());
+    const auto foot = Px(7, 0), point = Px(7, 12);
+    std::vector<int16_t> styles;
+    for (const CanvasLine& l : out.lines)
+        if (l.x1 == foot.first && l.y1 == foot.second && l.x2 == point.first &&
+            l.y2 == point.second)
+            styles.push_back(l.style);
+    EXPECT_EQ(styles, (std::vector<int16_t>{view3d::kSolid, view3d::kDashDot}));
+}
+
 TEST_F(DimFigures, SmallLineAngleIsCentredOnTheOlderLine) {
     // Two lines 3 degrees apart: the arc is centred on B's start point.
     in.B = Elem("LI", {10, 10, 0, 1, 0, 0, 30});
@@ -209,7 +224,11 @@ TEST_F(DimFigures, XYTextOnlyInsideTheCanvasEdgesIncluded) {
     in.Flags.OutFlagX = in.Flags.OutFlagY = 1;
     ASSERT_TRUE(Run());
     ASSERT_EQ(out.texts.size(), 1u);
-    EXPECT_EQ(out.texts[0].text, "12.35,-3.");
+    EXPECT_EQ(out.texts[0].text, "12.35,-3");
+    out = {};
+    in.Values.X = 50, in.Values.Y = 20;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(out.texts.at(0).text, "50,20");
 
     // Y alone for a line draws nothing.
     out = {};

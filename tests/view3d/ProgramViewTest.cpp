@@ -46,6 +46,62 @@ struct ProgramView : ProgramFixture {
         for (const auto& [from, dir] : touches)
             Touch(from, dir);
     }
+    // A command from the element menu measured by touches `from` -> `dir`;
+    // the wait window's approach point is where the last touch started. An
+    // open count is finished with the calculate button.
+    void Probe(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
+               bool finish = false) {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->MenuItem(item)->trigger();
+        QTimer hand;
+        hand.setInterval(1);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                    Machine().SetPosition(backOff);
+                    application->PollOnce();
+                    w->findChild<QPushButton*>("Command3D2")->click();
+                }
+        });
+        hand.start();
+        for (const auto& [from, dir] : touches) {
+            Touch(from, dir);
+            Machine().SetPosition(from);
+        }
+        if (finish) {
+            QPushButton* calc = application->MeasuringWindow()->cmd3dCal;
+            ASSERT_TRUE(calc->isEnabled()) << item;
+            QTest::mouseClick(calc, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+    }
+    // Horizontal touches towards the vertical axis through (cx, cy) at height
+    // z, from `far` out, at the given angles (degrees).
+    static std::vector<std::pair<Vec3, Vec3>> Around(double cx, double cy, double far, double z,
+                                                     std::initializer_list<double> degrees) {
+        std::vector<std::pair<Vec3, Vec3>> t;
+        for (double deg : degrees) {
+            const double a = deg * 3.14159265358979 / 180, c = std::cos(a), s = std::sin(a);
+            t.push_back({{cx + far * c, cy + far * s, z}, {-c, -s, 0}});
+        }
+        return t;
+    }
+    // Touches from the axis outwards (a bore).
+    static std::vector<std::pair<Vec3, Vec3>> Inside(double cx, double cy, double z,
+                                                     std::initializer_list<double> degrees) {
+        std::vector<std::pair<Vec3, Vec3>> t;
+        for (double deg : degrees) {
+            const double a = deg * 3.14159265358979 / 180;
+            t.push_back({{cx, cy, z}, {std::cos(a), std::sin(a), 0}});
+        }
+        return t;
+    }
+    // The record of the newest graphed element of a kind (0: none).
+    int Newest(int16_t kind) {
+        for (int n = view3d::kGraphElemLast; n >= 1; --n)
+            if (const auto* r = Store().Rec(n); r && r->Kind == kind) return n;
+        return 0;
+    }
     void Click(const char* key) {
         QAction* a = View().Button(key);
         ASSERT_NE(a, nullptr) << key;
@@ -240,4 +296,133 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     EXPECT_EQ(st.GraphedCount(), 4);
     EXPECT_EQ(application->Kernel().WcsOrgZ, 7);
     ASSERT_EQ(ui.shown.size(), 1u);
+
+    // A coordinate-system command walks the drawing's list through the
+    // element table: it ends on the added curve's row with its values, here
+    // in the machine system the command returned to.
+    Store().DrawD.fill(-1);
+    application->MainWindow()->MenuItem("mnuPRG514")->trigger();
+    EXPECT_EQ(application->View3D().ElemTableRow(), 4);
+    EXPECT_EQ(Store().DrawD[3], 29);
+    EXPECT_EQ(Store().DrawD[4], 4);
+    EXPECT_EQ(Store().DrawD[6], 30);
+}
+
+TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint) {
+    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    view3d::GraphStore& st = Store();
+    ASSERT_EQ(st.GraphedCount(), 0);
+    const auto& part = Machine().Workpiece();
+    const auto* bore1 = part.Bore("bore1");
+    const auto* bore2 = part.Bore("bore2");
+    const auto* sphere = part.SphereNamed("sphere1");
+    const auto* boss = part.Boss("boss1");
+    const auto* cone = part.ConeNamed("cone1");
+    ASSERT_TRUE(bore1 && bore2 && sphere && boss && cone);
+    const double tip = 1; // the probe tip's radius
+
+    Probe("mPRG141", Inside(bore1->cx, bore1->cy, -5, {0, 120, 240}));
+    Probe("mPRG141", Inside(bore2->cx, bore2->cy, -5, {30, 150, 270}));
+    // The plate's top face and its front edge.
+    Probe("mPRG131",
+          {{{60, 50, 5}, {0, 0, -1}}, {{200, 50, 5}, {0, 0, -1}}, {{60, 150, 5}, {0, 0, -1}}});
+    Probe("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
+    const auto& c = sphere->centre;
+    Probe("mPRG161", {{{c.x, c.y, c.z + 20}, {0, 0, -1}},
+                      {{c.x - 20, c.y, c.z}, {1, 0, 0}},
+                      {{c.x + 20, c.y, c.z}, {-1, 0, 0}},
+                      {{c.x, c.y - 20, c.z}, {0, 1, 0}}});
+    auto cyl = Around(boss->cx, boss->cy, 15, 3, {0, 90, 270});
+    for (auto& t : Around(boss->cx, boss->cy, 15, 8, {0, 90, 270}))
+        cyl.push_back(t);
+    Probe("mPRG171", cyl);
+    auto co = Around(cone->cx, cone->cy, 14, 2, {0, 90, 270});
+    for (auto& t : Around(cone->cx, cone->cy, 14, 8, {0, 90, 270}))
+        co.push_back(t);
+    Probe("mPRG181", co);
+
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+
+    // Each kind is in the view with its true geometry (program coordinates
+    // are the stage's less where the load zeroed the scales).
+    struct Want {
+        int16_t kind;
+        int count;
+    };
+    for (Want w : {Want{view3d::kCI, 2}, Want{view3d::kPL, 1}, Want{view3d::kLI, 1},
+                   Want{view3d::kSP, 1}, Want{view3d::kCY, 1}, Want{view3d::kCO, 1}}) {
+        int found = 0;
+        for (int n = 1; n <= view3d::kGraphElemLast; ++n)
+            if (const auto* r = st.Rec(n); r && r->Kind == w.kind) ++found;
+        EXPECT_EQ(found, w.count) << view3d::KindCode(w.kind);
+    }
+    const auto* ci2 = st.Rec(Newest(view3d::kCI));
+    ASSERT_NE(ci2, nullptr);
+    EXPECT_NEAR(ci2->D[0], bore2->cx - zero.x, 3e-3);
+    EXPECT_NEAR(ci2->D[1], bore2->cy - zero.y, 3e-3);
+    EXPECT_NEAR(ci2->D[6], bore2->diameter, 3e-3);
+    const auto* pl = st.Rec(Newest(view3d::kPL));
+    EXPECT_NEAR(std::fabs(pl->D[5]), 1, 1e-5);
+    EXPECT_NEAR(pl->D[2], 0 - zero.z, 3e-3);
+    const auto* li = st.Rec(Newest(view3d::kLI));
+    EXPECT_NEAR(li->D[1], part.BlockNamed("plate")->min.y - zero.y, 3e-3);
+    EXPECT_NEAR(std::fabs(li->D[3]), 1, 1e-5);
+    const auto* sp = st.Rec(Newest(view3d::kSP));
+    EXPECT_NEAR(sp->D[0], c.x - zero.x, 3e-3);
+    EXPECT_NEAR(sp->D[2], c.z - zero.z, 3e-3);
+    EXPECT_NEAR(sp->D[3], sphere->diameter, 3e-3);
+    const auto* cy = st.Rec(Newest(view3d::kCY));
+    EXPECT_NEAR(cy->D[0], boss->cx - zero.x, 3e-3);
+    EXPECT_NEAR(cy->D[6], boss->diameter, 3e-3);
+    const auto* co1 = st.Rec(Newest(view3d::kCO));
+    EXPECT_NEAR(co1->D[0], cone->cx - zero.x, 3e-3);
+    EXPECT_NEAR(co1->D[1], cone->cy - zero.y, 3e-3);
+    (void)tip;
+
+    // Zoom-all fits them; full shape lights the solids, outline draws lines.
+    Click("ZoomA");
+    ExpectAllInside();
+    Click("Full");
+    EXPECT_GT(View().Picture().tris.size(), 0u);
+    Click("Outline");
+    EXPECT_TRUE(View().Picture().tris.empty());
+
+    // Turning the view moves the cylinder's side lines.
+    Click("Rotate");
+    const view3d::GraphVertex before = View().Scene().Shown()[cy->SilVertex];
+    QWidget* canvas = View().Canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(canvas, QPoint(100, 130));
+    QTest::mouseMove(canvas, QPoint(140, 130));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(140, 130));
+    const view3d::GraphVertex after = View().Scene().Shown()[cy->SilVertex];
+    EXPECT_GT(std::hypot(after.X - before.X, after.Y - before.Y, after.Z - before.Z), 1);
+    Click("ZoomA"); // back to pick mode, the whole drawing in view
+
+    // The midpoint armed, the two bores picked on the canvas: the midpoint
+    // of their true centres.
+    application->MainWindow()->MenuItem("BISECTION")->trigger();
+    const int ci1No = [&] {
+        for (int n = 1; n <= view3d::kGraphElemLast; ++n)
+            if (const auto* r = st.Rec(n); r && r->Kind == view3d::kCI) return n;
+        return 0;
+    }();
+    const int ci2No = Newest(view3d::kCI);
+    auto pickRim = [&](int no, const platform::sim::VCylinder* bore) {
+        const QPoint rim = Pixel(static_cast<float>(bore->cx - zero.x + bore->diameter / 2),
+                                 static_cast<float>(bore->cy - zero.y), st.Rec(no)->D[2]);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, rim);
+    };
+    pickRim(ci1No, bore1);
+    EXPECT_EQ(st.SelGraphIdx, ci1No);
+    EXPECT_EQ(application->Kernel().PointBuf[1].Type, "CI");
+    EXPECT_EQ(Newest(view3d::kPT), 0);
+    // The second completes the midpoint, which enters the view as a point.
+    pickRim(ci2No, bore2);
+    EXPECT_EQ(Newest(view3d::kPT), 8);
+    const kernel::ElemRecord& mid = application->Kernel().ElemStack[1];
+    EXPECT_EQ(mid.Type, "PT");
+    EXPECT_NEAR(mid.V1, (bore1->cx + bore2->cx) / 2 - zero.x, 3e-3);
+    EXPECT_NEAR(mid.V2, (bore1->cy + bore2->cy) / 2 - zero.y, 3e-3);
 }

@@ -148,6 +148,13 @@ TEST_F(View, BoxZoomAllAndMarkSize) {
         hi = std::max(hi, p[0]);
     }
     EXPECT_GT(hi - lo, 300);
+    // Zoom-all again with nothing new keeps the view: a pixel aimed at an
+    // element still lands on it.
+    const auto rim = Project(20, 0, 0);
+    g.ZoomAll();
+    const auto again = Project(20, 0, 0);
+    EXPECT_NEAR(again[0], rim[0], 0.5);
+    EXPECT_NEAR(again[1], rim[1], 0.5);
     // A single small point: the distance floor.
     GraphScene small;
     small.view.SurfaceWidth = small.view.SurfaceHeight = 400;
