@@ -245,3 +245,46 @@ TEST_F(View, ALongListIsDrawnInParts) {
     EXPECT_EQ(r.drawCalls, 3); // 2 x 11999 vertices in 10000-vertex parts
     EXPECT_EQ(r.lines.size(), 11999u + 3u);
 }
+
+TEST_F(View, AxisSymbolCrossesThePictureThroughTheWorkOrigin) {
+    auto has = [](const RenderList& r, CanvasLine want) {
+        for (const CanvasLine& l : r.lines)
+            if (l.x1 == want.x1 && l.y1 == want.y1 && l.x2 == want.x2 && l.y2 == want.y2 &&
+                l.rgb == want.rgb && l.width == want.width)
+                return true;
+        return false;
+    };
+    auto text = [](const RenderList& r, const std::string& t) -> const CanvasText* {
+        for (const CanvasText& c : r.texts)
+            if (c.text == t && c.rgb == 0x808000) return &c;
+        return nullptr;
+    };
+    // The origin at the centre of a 400 x 400 picture.
+    RenderList r = g.Render();
+    EXPECT_TRUE(has(r, {0, 200, 399, 200, 255, 1}));
+    EXPECT_TRUE(has(r, {200, 0, 200, 399, 255, 1}));
+    // Arrowheads 0.05 W long at the right and top ends, six lines each, the
+    // outer pair 15 degrees off the axis.
+    EXPECT_TRUE(has(r, {399, 200, 380, 205, 255, 2}));
+    EXPECT_TRUE(has(r, {399, 200, 380, 195, 255, 2}));
+    EXPECT_TRUE(has(r, {200, 0, 205, 19, 255, 2}));
+    int arrows = 0;
+    for (const CanvasLine& l : r.lines)
+        arrows += l.width == 2;
+    EXPECT_EQ(arrows, 12);
+    ASSERT_NE(text(r, "X"), nullptr);
+    EXPECT_EQ(std::make_pair(text(r, "X")->x, text(r, "X")->y), std::make_pair(388.0f, 204.0f));
+    EXPECT_EQ(std::make_pair(text(r, "Y")->x, text(r, "Y")->y), std::make_pair(208.0f, 4.0f));
+
+    // The origin far to the left of the picture: the vertical line and the
+    // Y letter lie outside it, the X letter inside.
+    g.view.ViewTargetX = 1000;
+    g.ChangeViewport();
+    r = g.Render();
+    const CanvasText* y = text(r, "Y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_LT(y->x, 0);
+    EXPECT_GE(text(r, "X")->x, 0);
+    for (const CanvasLine& l : r.lines)
+        if (l.rgb == 255 && l.x1 == l.x2) EXPECT_LT(l.x1, 0);
+}
