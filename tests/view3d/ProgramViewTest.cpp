@@ -306,6 +306,16 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     EXPECT_EQ(Store().DrawD[3], 29);
     EXPECT_EQ(Store().DrawD[4], 4);
     EXPECT_EQ(Store().DrawD[6], 30);
+
+    // The unit switch walks it again, the values now in inches, and empties
+    // the plot window.
+    Store().DrawD.fill(-1);
+    Store().PlotWinMaxX = 5;
+    QTest::mouseClick(application->MeasuringWindow()->Unit, Qt::LeftButton);
+    ASSERT_EQ(application->Kernel().Unit, "INCH");
+    EXPECT_EQ(application->View3D().ElemTableRow(), 4);
+    EXPECT_FLOAT_EQ(Store().DrawD[3], 29 / 25.4f);
+    EXPECT_EQ(Store().PlotWinMaxX, 0);
 }
 
 TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint) {
