@@ -502,6 +502,12 @@ void ProgramLink::RunRepeatLine(const std::string& given) {
     }
 }
 
+void ProgramLink::WatchProbeAfterMove(MotionLink& m) {
+    // The move routine ends on arrival; the idle routine watches the probe,
+    // so that the step after the move takes the operator's touches.
+    if (m.State().MotionAbort != -1) motion::SendGalilCmd(m.Context(), "XQ#BBB");
+}
+
 MotionLink* ProgramLink::Controller() const {
     return motion_ && motion_->ControllerOpen() ? motion_ : nullptr;
 }
@@ -572,6 +578,7 @@ void ProgramLink::RunMotionLine(const std::string& line) {
                                                    motion::CmdInt(ms.MoveSPZ));
             motion::MoveXYZProbePair(m->Context(), to->x, to->y, to->z, ms.DMC_SPEED,
                                      motion::kPlainMove);
+            WatchProbeAfterMove(*m);
             if (p_.w.image) p_.w.image->R01_Start = -1;
             passed();
             return;
@@ -625,6 +632,7 @@ void ProgramLink::RunMotionLine(const std::string& line) {
         }
         motion::MoveXYZProbePair(m->Context(), to->x, to->y, to->z, m->State().DMC_SPEED,
                                  motion::kPlainMove);
+        WatchProbeAfterMove(*m);
         passed();
         return;
     }

@@ -117,6 +117,8 @@ private:
     bool HoldForTool();
     // The motion controller, when it is open; null otherwise.
     MotionLink* Controller() const;
+    // After a replayed plain move: the controller watches the probe again.
+    void WatchProbeAfterMove(MotionLink& m);
     // Work coordinates of a replayed line into the moves' stage units when the
     // image window records tools in work coordinates.
     bool LineToStage(float& x, float& y, float& z, bool viaCounts);

@@ -552,3 +552,41 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
     const std::vector<std::string> boxes = Boxes();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
+
+// References name element-memory numbers. A replay's own elements are stored
+// (automatic storing) under the ring numbers of the replay's measure numbers,
+// so a reference takes them when the run numbers its measurements as the
+// teaching did: a program that starts with a new drawing ("#666") restarts
+// at 1 and its "#221R1- 2" takes its own two points; without it the same
+// line takes what memory held under 1 and 2 before.
+TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhenItNumbersFromOne) {
+    kernel::ElementMemory* memo = application->Measuring().Memory();
+    ASSERT_NE(memo, nullptr);
+    const std::vector<std::string> steps = {"#119/XYZ", "10,20,30", "#119/XYZ", "30,40,50",
+                                            "#221R1- 2/XYZ"};
+    struct Case {
+        const char* what;
+        bool newDrawing;
+        float x, y, z; // the midpoint
+    };
+    const Case cases[] = {
+        {"from a new drawing: its own points", true, 20, 30, 40},
+        {"numbered on: the earlier elements 1 and 2", false, 50, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(memo->Write({1, "", "PT", {0, 0, 0}}));
+        ASSERT_TRUE(memo->Write({2, "", "PT", {100, 100, 100}}));
+        application->Cycle().Set_MeasuNo(7);
+        std::vector<std::string> lines = steps;
+        if (c.newDrawing) lines.insert(lines.begin(), "#666");
+        Open(lines);
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_TRUE(Boxes().empty());
+        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        EXPECT_EQ(e.Type, "PT");
+        EXPECT_FLOAT_EQ(e.V1, c.x);
+        EXPECT_FLOAT_EQ(e.V2, c.y);
+        EXPECT_FLOAT_EQ(e.V3, c.z);
+    }
+}
