@@ -1,7 +1,9 @@
 // The element search on frames of the simulated camera against the part's
 // true outline: bores, the boss and the plate edge, with the camera's noise,
-// near the middle and near the corners of the picture.
+// near the middle and near the corners of the picture; the band and ring
+// scans across the plate edge and a bore rim.
 #include "imagetools/ElementSearch.h"
+#include "imagetools/ScanLayouts.h"
 
 #include "SearchRig.h"
 #include "platform/devices/SimCaptureLibs.h"
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace imagetools;
 namespace sim = platform::sim;
@@ -111,4 +115,81 @@ TEST(SearchTruth, PlateEdgeIsTracedOnItsTrueLine) {
     // The box along it, as tall as the picture.
     EXPECT_NEAR((r.tools.BoxToolX1 + r.tools.BoxToolX2) / 2, edge, 0.5);
     EXPECT_GT(std::fabs(r.tools.BoxToolY4 - r.tools.BoxToolY1), 440);
+}
+
+namespace {
+
+// The rows a scan hands to the automatic tools' fits.
+struct FitRows final : ScanHandOver {
+    std::vector<std::array<double, 2>> rows;
+    int lines = 0, circles = 0, messages = 0;
+    double cx = 0, cy = 0;
+    void Keep(const ScanPtTable& t, int16_t n) {
+        rows.assign(t.rows.begin() + 1, t.rows.begin() + 1 + n);
+    }
+    void FitScanLine(const ScanPtTable& t, int16_t n) override { ++lines, Keep(t, n); }
+    void FitScanCircle(const ScanPtTable& t, int16_t n, double x, double y) override {
+        ++circles, Keep(t, n);
+        cx = x, cy = y;
+    }
+    void ShowMessage(int16_t) override { ++messages; }
+};
+
+} // namespace
+
+TEST(ScanTruth, BandAndRingScansHandOverRowsOnTheTrueEdgesInScanOrder) {
+    {
+        // A band of 31 rows across the plate's left edge, from the plate
+        // (bright) side outwards.
+        CameraRig r;
+        r.Show(50, 100, 333.4, 240);
+        const sim::PixelPoint e1 = r.Pixel(50, 80), e2 = r.Pixel(50, 120);
+        auto offEdge = [&](const std::array<double, 2>& p) {
+            const double dx = e2.u - e1.u, dy = e2.v - e1.v;
+            return std::fabs((p[0] - e1.u) * dy - (p[1] - e1.v) * dx) / std::hypot(dx, dy);
+        };
+        r.f.AutoToolCalType = 2;
+        r.f.RT_para_mod_ave = 0.7;
+        FitRows fits;
+        ASSERT_TRUE(CalBandScanPts(r.f, fits, 30, 300, 60, 370, 60, 300, 420, 370, 420, 1));
+        ASSERT_EQ(fits.lines, 1);
+        ASSERT_EQ(fits.rows.size(), 31u);
+        for (size_t i = 0; i < fits.rows.size(); ++i) {
+            EXPECT_LT(offEdge(fits.rows[i]), 0.5) << "row " << i;
+            if (i > 0) EXPECT_GT(fits.rows[i][1], fits.rows[i - 1][1]) << "row " << i;
+        }
+    }
+    {
+        // Radial lines across bore 1's rim, a half turn clockwise on the
+        // screen from 0.3 rad, from inside the bore outwards.
+        CameraRig r;
+        const sim::VCylinder& bore = *r.machine.Workpiece().Bore("bore1");
+        r.Show(bore.cx, bore.cy, 320, 240);
+        const sim::PixelPoint c = r.Pixel(bore.cx, bore.cy);
+        const sim::PixelPoint rim = r.Pixel(bore.cx + bore.diameter / 2, bore.cy);
+        const double radius = std::hypot(rim.u - c.u, rim.v - c.v);
+        const double a0 = 0.3;
+        r.f.AutoToolCalType = 5;
+        r.f.AR_para_mod_ave = 0.7;
+        FitRows fits;
+        const auto cx = static_cast<float>(c.u), cy = static_cast<float>(c.v);
+        ASSERT_TRUE(CalRingScanPts(r.f, fits, 24, cx, cy, static_cast<float>(c.u + radius - 12), cy,
+                                   static_cast<float>(c.u + (radius + 12) * std::cos(a0)),
+                                   static_cast<float>(c.v + (radius + 12) * std::sin(a0)),
+                                   3.14159265f, 1, -1));
+        ASSERT_EQ(fits.circles, 1);
+        EXPECT_FLOAT_EQ(fits.cx, cx);
+        ASSERT_EQ(fits.rows.size(), 25u);
+        double last = a0 - 0.1;
+        for (size_t i = 0; i < fits.rows.size(); ++i) {
+            const auto& p = fits.rows[i];
+            EXPECT_NEAR(std::hypot(p[0] - c.u, p[1] - c.v), radius, 0.5) << "row " << i;
+            // Image angles (y down) grow along the sweep.
+            double a = std::atan2(p[1] - c.v, p[0] - c.u);
+            if (a < a0 - 0.2) a += 2 * 3.14159265358979;
+            EXPECT_GT(a, last) << "row " << i;
+            last = a;
+        }
+        EXPECT_NEAR(last, a0 + 3.14159265358979, 0.05);
+    }
 }
