@@ -70,6 +70,7 @@ void MainWindowLink::ShowImageWindow() {
 void MainWindowLink::ShowQuickPanel() {
     p_.w.quick = new quickpanel::frmVEQUICK;
     image_.AttachQuickPanel(*p_.w.quick);
+    if (optics_) optics_->AttachQuickPanel(*p_.w.quick);
     p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
 }
 

@@ -11,10 +11,13 @@
 #include "app/ReportLink.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
+#include "optics/ToolButtonEditor.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "shell/AccessCode.h"
 #include "shell/MDIFormType.h"
 
 namespace app {
@@ -115,6 +118,30 @@ int OpticsLink::ShowEdgeSettings(int16_t toolType, bool fullLayout) {
         p_.w.edgeSet->fraOffset->setVisible(p_.state.Edgeoffset != 0);
     }
     return p_.w.edgeSet->Open(toolType, fullLayout);
+}
+
+void OpticsLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
+    QObject::connect(&quick, &quickpanel::frmVEQUICK::ToolButtonRightReleased, &quick,
+                     [this](int index) { EditToolButton(index); });
+}
+
+void OpticsLink::EditToolButton(int index) {
+    const int16_t type = optics::EdgeSetToolTypeOf(index);
+    if (type == 0) return;
+    const std::string entry = shell::AskAccessCode(p_.ui, "Password");
+    switch (optics::ToolButtonEditorView(index, entry, p_.state.IniFileName)) {
+    case optics::EditorView::Refused:
+        p_.ui.MsgBox(p_.msg(361), platform::vbOKOnly, "");
+        break;
+    case optics::EditorView::Reduced:
+        ShowEdgeSettings(type, false);
+        break;
+    case optics::EditorView::Full:
+        ShowEdgeSettings(type, true);
+        break;
+    case optics::EditorView::None:
+        break;
+    }
 }
 
 void OpticsLink::WireMenus(shell::MDIFormType& main) {

@@ -5,11 +5,14 @@
 #include <memory>
 
 #include "optics/EdgeOffsetCalibration.h"
-#include "optics/frmSet.h"
 #include "optics/ScaleCommand.h"
+#include "optics/frmSet.h"
 
 namespace shell {
 class MDIFormType;
+}
+namespace quickpanel {
+class frmVEQUICK;
 }
 
 namespace app {
@@ -44,6 +47,10 @@ public:
     // The tool-button editor's call: the dialog for a tool type (1 line ..
     // 5 point) in the full or the reduced layout, modal.
     int ShowEdgeSettings(int16_t toolType, bool fullLayout);
+    // The quick panel's tool-button editor: the right button released over
+    // a tool button asks for the code and opens that tool's settings.
+    void AttachQuickPanel(quickpanel::frmVEQUICK& quick);
+    void EditToolButton(int index);
 
 private:
     void SetUpOutputItems();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -49,6 +50,8 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
         grid->addWidget(b, 1 + column / 6, column % 6);
         ++column;
         buttons_[t.index] = b;
+        toolIndex_[b] = t.index;
+        b->installEventFilter(this);
         const int16_t command = t.command;
         const int index = t.index;
         connect(b, &QPushButton::clicked, this, [this, command, index] {
@@ -103,6 +106,19 @@ void frmVEQUICK::FitCaptions() {
     while (!fits(f) && f.pointSizeF() > 7.0)
         f.setPointSizeF(f.pointSizeF() - 0.5);
     if (f != font()) setFont(f);
+}
+
+bool frmVEQUICK::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        auto it = toolIndex_.find(watched);
+        if (it != toolIndex_.end() && e->button() == Qt::RightButton &&
+            static_cast<QWidget*>(watched)->rect().contains(e->position().toPoint())) {
+            emit ToolButtonRightReleased(it->second);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* frmVEQUICK::cmdRepeat(int index) const {

@@ -30,14 +30,19 @@ public:
 signals:
     // A tool button was clicked: its tool command.
     void ToolCommand(int16_t command);
+    // The right mouse button was released over a tool button: its index
+    // (the tool-button editor).
+    void ToolButtonRightReleased(int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitCaptions();
     std::map<int, QPushButton*> buttons_;
     QFont baseFont_;
+    std::map<QObject*, int> toolIndex_;
 };
 
 } // namespace quickpanel
