@@ -108,9 +108,12 @@ TEST_F(RescaleProgram, NineCirclesOverADistortedFieldMakeTheCornerMeasureAsTheCe
     EXPECT_EQ(count, 9);
     EXPECT_EQ(application->Optics().State().Rescale.RescaleTableLoaded, -1);
 
-    // At the corner now the bore measures as at the centre: the factors are
-    // held to about 0.15 px on the 80 px radius, 0.04 mm of diameter.
+    // At the corner now the bore measures as at the centre. Each factor is
+    // the ratio of two radii found to about 0.15 px on the 80 px radius, and
+    // the corner's own fit adds as much: 0.45 px of radius, 0.9 px (0.11 mm)
+    // of diameter at most, against the 0.18 mm the field error gave before.
     const double after = MeasureBore(bore);
-    EXPECT_NEAR(after, atCentre, 0.04);
+    EXPECT_NEAR(after, atCentre, 0.11);
+    EXPECT_LT(std::abs(after - atCentre), (before - atCentre) / 2);
     EXPECT_NEAR(atCentre, bore.diameter, 0.04);
 }
