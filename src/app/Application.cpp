@@ -28,6 +28,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     readerLink_.SetMotion(&motionLink_);
     indexLink_.SetMotion(&motionLink_);
     programLink_.SetMotion(&motionLink_);
+    programLink_.SetOptics(&opticsLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);

@@ -18,6 +18,7 @@
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
+#include "app/OpticsLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
@@ -61,6 +62,7 @@ constexpr int16_t kMsgSaved = 1435;
 constexpr int16_t kMsgRunning = 388;
 constexpr int16_t kMsgRunAgain = 941;
 constexpr int16_t kMsgCannotOpen = 379;
+constexpr int16_t kMsgSelectLens = 1470;
 
 bool Begins(const std::string& line, std::string_view start) {
     return line.compare(0, start.size(), start) == 0;
@@ -918,6 +920,22 @@ void ProgramLink::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
         if (!st.RepeatActive && running) return;
+        st.StepReady = -1;
+        return;
+    }
+    if (code == "116") {
+        // A lens check taught on the drawing: the operator selects the lens
+        // it names in the lens list (which edits nothing here). It arms
+        // nothing.
+        if (line.size() > 5 && line[5] == 'S') {
+            p_.ui.MsgBox(Msg(kMsgSelectLens) + line.substr(6), platform::vbOKOnly,
+                         p_.state.AppTitle);
+            if (optics_) optics_->ShowLensList(false, false);
+        }
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
         st.StepReady = -1;
         return;
     }

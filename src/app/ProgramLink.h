@@ -25,6 +25,7 @@ struct AppParts;
 class MeasuringLink;
 class MainWindowLink;
 class MotionLink;
+class OpticsLink;
 
 // The run state the tick, the interpreter, the dispatcher and the report share.
 struct RunState {
@@ -42,6 +43,8 @@ public:
     ~ProgramLink() override;
     // The motorised stage that replayed moves drive (none: moves are refused).
     void SetMotion(MotionLink* motion) { motion_ = motion; }
+    // The lens list a taught lens check opens.
+    void SetOptics(OpticsLink* optics) { optics_ = optics; }
 
     partprogram::ProgramList& Program() { return program_; }
     RunState& Run() { return run_; }
@@ -132,6 +135,7 @@ private:
     MainWindowLink& windows_;
     MeasuringLink& measuring_;
     MotionLink* motion_ = nullptr;
+    OpticsLink* optics_ = nullptr;
     partprogram::ProgramList program_;
     RunState run_;
     QTimer tick_;

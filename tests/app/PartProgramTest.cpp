@@ -590,3 +590,30 @@ TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhenItNumbersFromOne) {
         EXPECT_FLOAT_EQ(e.V3, c.z);
     }
 }
+
+// A lens check taught on the drawing asks for the lens it names and opens the
+// lens list without its editing buttons; a "#116" header without the lens
+// arms nothing (not the scale calibration of the same code).
+TEST_F(ReplayedLines, LensCheckAsksForItsLensAndArmsNothing) {
+    bool editable = true;
+    OperatorSteps lens;
+    lens.Then(
+        "the lens list", [] { return Shown("frmConfigScale") != nullptr; },
+        [&] {
+            QWidget* w = Shown("frmConfigScale");
+            editable = w->findChild<QPushButton*>("cmdAdd")->isEnabled() ||
+                       w->findChild<QPushButton*>("cmdChange")->isEnabled() ||
+                       w->findChild<QPushButton*>("cmdDelete")->isEnabled();
+            Click(w->findChild<QPushButton*>("cmdExit"));
+        });
+    Open({"#116.s10x", "#116/XY"});
+    QTimer::singleShot(0, [&] { Program().Timer1_Timer(); });
+    ASSERT_TRUE(lens.Run([] { return !Shown("frmConfigScale"); })) << lens.Waiting();
+    EXPECT_FALSE(editable);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], Message(1470) + "10X");
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+    EXPECT_TRUE(Boxes().empty());
+}
