@@ -64,7 +64,8 @@ void Application::ShowSimulatorWindow() {
         dock->setObjectName("SimulatorDock");
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable |
                           QDockWidget::DockWidgetMovable);
-        simulator_ = new counters::frmSimulator(p_.counters.Machine(), dock);
+        simulator_ =
+            new counters::frmSimulator(p_.counters.Machine(), dock, &motionLink_.SimStick());
         dock->setWidget(simulator_);
         main_->addDockWidget(Qt::BottomDockWidgetArea, dock);
         // Closed, it comes back from the window menu.

@@ -108,6 +108,10 @@ int16_t ReaderLink::ManualMoveState() const {
     return motion_ ? motion_->State().ManualMoveState : 0;
 }
 
+int16_t ReaderLink::MGLTSTAT() const {
+    return motion_ ? motion_->State().MGLTSTAT : 0;
+}
+
 void ReaderLink::ZeroGalilAxis(const std::string& axis) {
     if (motion_) motion::ZeroGalilAxis(motion_->Context(), axis);
 }

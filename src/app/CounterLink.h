@@ -42,6 +42,7 @@ public:
     std::array<float, 3> GalilZero() const override;
     std::array<float, 3> GalilMagEC() const override;
     int16_t ManualMoveState() const override;
+    int16_t MGLTSTAT() const override;
     void ZeroGalilAxis(const std::string& axis) override;
     void SetMotionAbort() override;
     void SetupMotionStage() override;

@@ -14,6 +14,7 @@
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "motion/controller/Coordinates.h"
+#include "motion/controller/Joystick.h"
 #include "motion/controller/Moves.h"
 #include "motion/controller/Setup.h"
 #include "motion/serialbox/BoxFrames.h"
@@ -103,7 +104,26 @@ bool MotionLink::ControllerTouchTick() {
 
 void MotionLink::Timer2_Timer() {
     if (!ControllerOpen()) return;
-    motion::CheckMotionStop(mc_);
+    motion::JoystickTimerTick(mc_);
+}
+
+bool MotionLink::ReadJoystick(motion::JoyInfo& joy) {
+    platform::devices::JoyReading r;
+    const bool answered = simStick_.connected ? simStick_.Read(r) : deviceStick_.Read(r);
+    joy = {r.X, r.Y, r.Z, r.Buttons};
+    return answered;
+}
+
+bool MotionLink::ReplayRunning() {
+    return p_.statusBar.GetRunMode() == shell::RunMode::Replaying;
+}
+
+void MotionLink::RecordPositionLine() {
+    if (p_.w.main) p_.w.main->mnuWCNCG01_Click();
+}
+
+void MotionLink::SetSpeedHigh() {
+    p_.statusBar.Set_StatusBar("SP_V", "High");
 }
 
 void MotionLink::mnuOcardStop_Click() {
@@ -113,6 +133,7 @@ void MotionLink::mnuOcardStop_Click() {
             motion::SendGalilCmd(mc_, "ST");
             motion::SendGalilCmd(mc_, "XQ#BBB");
             p_.statusBar.SetRunMode(shell::RunMode::Loaded, p_.msg(396));
+            ms_.QAP_Speed = 1;
             p_.statusBar.Set_StatusBar("SP_V", "High");
         } else {
             EndRepeatRun();

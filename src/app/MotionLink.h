@@ -12,6 +12,7 @@
 #include "motion/serialbox/frmRs232Test.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "motion/windows/frmMachineSetting.h"
+#include "platform/devices/Joystick.h"
 #include "platform/devices/SimMotionLib.h"
 
 namespace app {
@@ -41,8 +42,12 @@ public:
     bool MoveStageTo(float x, float y, int16_t motorType);
     // The main loop's probe-touch step; true when it took a touch.
     bool ControllerTouchTick();
-    // The measuring window's joystick timer.
+    // The measuring window's joystick timer: the stop check and the joystick jog.
     void Timer2_Timer();
+    // The joystick: the simulated machine's stick (moved on the simulator
+    // window) while it is plugged in, else the system's joystick device, else
+    // none.
+    platform::devices::SimJoystick& SimStick() { return simStick_; }
     // Main-window commands.
     void mnuOcardStop_Click();
     void ShowMotionDialog(int16_t mode);
@@ -82,6 +87,10 @@ public:
     void SetRepeatAutoStep(int16_t value) override;
     void EndRepeatRun() override;
     void Beep() override;
+    bool ReadJoystick(motion::JoyInfo& joy) override;
+    bool ReplayRunning() override;
+    void RecordPositionLine() override;
+    void SetSpeedHigh() override;
 
     // --- OcardSetHost ---
     std::string LinearCard() override;
@@ -112,6 +121,8 @@ private:
     QPointer<motion::frmRs232Test> rs232_;
     QPointer<motion::frmEdgeIndex> home_;
     QPointer<motion::frmMachineSetting> settings_;
+    platform::devices::SimJoystick simStick_;
+    platform::devices::LinuxJoystick deviceStick_;
 };
 
 } // namespace app

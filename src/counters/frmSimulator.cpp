@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimMachine.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
 #include <QDoubleSpinBox>
@@ -11,13 +12,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace counters {
 
-frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
-    : QWidget(parent), m_(machine) {
+frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
+                           platform::devices::SimJoystick* stick)
+    : QWidget(parent), m_(machine), stick_(stick ? stick : &ownStick_) {
     setObjectName("frmSimulator");
     setWindowTitle("Simulated machine");
     setFocusPolicy(Qt::StrongFocus);
@@ -125,6 +128,46 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent)
     connect(foot, &QPushButton::released, this, [this] { m_.SetFootSwitch(false); });
     tl->addWidget(foot, 2, 0, 1, 3);
     top->addWidget(touch);
+
+    auto* joy = new QGroupBox("Joystick", this);
+    auto* jl = new QGridLayout(joy);
+    auto* connected = new QCheckBox("Connected", joy);
+    connected->setObjectName("JoyConnected");
+    connected->setChecked(stick_->connected);
+    connected->setFocusPolicy(Qt::NoFocus);
+    connect(connected, &QCheckBox::toggled, this, [this](bool on) { stick_->connected = on; });
+    jl->addWidget(connected, 0, 0, 1, 4);
+    for (int a = 0; a < 3; ++a) {
+        auto* slider = new QSlider(a == 1 ? Qt::Vertical : Qt::Horizontal, joy);
+        slider->setObjectName(QString("Stick") + "XYZ"[a]);
+        slider->setRange(0, 65535);
+        slider->setValue(32768);
+        slider->setFocusPolicy(Qt::NoFocus);
+        // The stick's Y counts down the way the hand pushes it forward.
+        slider->setInvertedAppearance(a == 1);
+        uint32_t* w = a == 0 ? &stick_->stick.X : a == 1 ? &stick_->stick.Y : &stick_->stick.Z;
+        connect(slider, &QSlider::valueChanged, this,
+                [w](int v) { *w = static_cast<uint32_t>(v); });
+        connect(slider, &QSlider::sliderReleased, slider, [slider] { slider->setValue(32768); });
+        if (a == 1) {
+            slider->setFixedHeight(60);
+            jl->addWidget(slider, 1, 3, 2, 1);
+        } else {
+            jl->addWidget(new QLabel(QString("XYZ"[a]), joy), a == 0 ? 1 : 2, 0);
+            jl->addWidget(slider, a == 0 ? 1 : 2, 1, 1, 2);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::number(i + 1), joy);
+        b->setObjectName(QString("JoyButton%1").arg(i + 1));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMaximumWidth(36);
+        const uint32_t bit = 1u << i;
+        connect(b, &QPushButton::pressed, this, [this, bit] { stick_->stick.Buttons |= bit; });
+        connect(b, &QPushButton::released, this, [this, bit] { stick_->stick.Buttons &= ~bit; });
+        jl->addWidget(b, 3, i);
+    }
+    top->addWidget(joy);
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);

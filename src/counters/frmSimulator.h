@@ -7,10 +7,14 @@
 // scripted hands find them.
 #include <QWidget>
 
+#include "platform/devices/Joystick.h"
+
 class QComboBox;
 class QDial;
 class QDoubleSpinBox;
+class QCheckBox;
 class QLabel;
+class QSlider;
 class QTimer;
 
 namespace platform::sim {
@@ -22,7 +26,10 @@ namespace counters {
 class frmSimulator : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSimulator(platform::sim::SimMachine& machine, QWidget* parent = nullptr);
+    // `stick`: the simulated machine's joystick that this window moves (its
+    // own when none is given).
+    explicit frmSimulator(platform::sim::SimMachine& machine, QWidget* parent = nullptr,
+                          platform::devices::SimJoystick* stick = nullptr);
 
     // Moves the stage by `steps` of the chosen step size along axis 0..2 at
     // once, as a hand on the stage would (a touch on the way stops it).
@@ -33,6 +40,10 @@ public:
     void Refresh();
     // A line telling the hand what the program waits for; empty hides it.
     void SetHint(const QString& text);
+    // The joystick of the motorised stage: three sliders that spring back to
+    // the centre when let go (StickX..Z), buttons JoyButton1..4 held while
+    // pressed, and JoyConnected to plug it out.
+    platform::devices::SimJoystick& Stick() { return *stick_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,6 +58,8 @@ private:
     QDial* wheel_;
     int wheelLast_ = 0;
     QDoubleSpinBox* target_[3];
+    platform::devices::SimJoystick ownStick_;
+    platform::devices::SimJoystick* stick_;
     QTimer* refresh_;
 };
 

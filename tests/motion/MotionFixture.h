@@ -23,8 +23,9 @@ struct TestHost : motion::MotionHost {
     motion::MotionContext* mc = nullptr;
     std::vector<int16_t> warnings, informs;
     std::vector<std::string> texts;
-    int stops = 0, endRuns = 0;
-    bool timersOn = true;
+    int stops = 0, endRuns = 0, records = 0, speedHigh = 0;
+    bool timersOn = true, timer2On = true;
+    bool replaying = false;
     bool comm2 = false;
     motion::JoyInfo joy{32768, 32768, 32768, 0};
     bool joystick = true;
@@ -45,7 +46,11 @@ struct TestHost : motion::MotionHost {
     void MainLoopTick() override {
         if (tick) tick();
     }
-    void SetTimers(bool on) override { timersOn = on; }
+    void SetTimers(bool on) override { timersOn = timer2On = on; }
+    void SetTimer2(bool on) override { timer2On = on; }
+    bool ReplayRunning() override { return replaying; }
+    void RecordPositionLine() override { ++records; }
+    void SetSpeedHigh() override { ++speedHigh; }
     bool ReadJoystick(motion::JoyInfo& j) override {
         j = joystick ? joy : motion::JoyInfo{};
         return joystick;
@@ -85,6 +90,7 @@ struct ChannelNeighbours : counters::ReaderNeighbours {
         return {mc->ms.GalilZeroX, mc->ms.GalilZeroY, mc->ms.GalilZeroZ};
     }
     int16_t ManualMoveState() const override { return mc->ms.ManualMoveState; }
+    int16_t MGLTSTAT() const override { return mc->ms.MGLTSTAT; }
 };
 
 struct MotionFixture : ::testing::Test, CounterParts {

@@ -74,6 +74,20 @@ struct MotionState {
     std::array<int16_t, 3> AxisInMotion{};            // switch states: 1 the status bit set
     std::array<int16_t, 4> ForwardLimit{}, ReverseLimit{};
     int16_t WHomeSwitch = 0, WLimitSwitch = 0;
+    // --- joystick jog ---
+    int16_t JoyStickType = 0;          // 0: Z from the third axis; 1: a wheel on buttons 2 and 3
+    int16_t MGLTSTAT = 0;              // the controller's latch status, from each "LTSTAT=?"
+    int16_t QAP_Speed = 1;             // speed level of manual motion: 1 high, 0 low
+    float ReturnDist = 3;              // mm the probe backs off along its path before free jogging
+    std::array<int32_t, 3> JoyLast{};  // deflection at which each axis was last commanded
+    std::array<float, 3> JoyLastPos{}; // each axis's controller position then
+    uint8_t ProbeReturnMode = 0;       // 0 jog; 1 wait for the stick centred; 2 back off
+    std::array<float, 3> ProbeTouch{}; // the touch point (mm)
+    std::array<float, 3> ProbeReturnDir{}; // unit direction back along the path; 0 unset
+    double JoyWheelZ = 32512;              // the virtual Z wheel of joystick type 1
+    int16_t JoyWheelDownHeld = 0, JoyWheelUpHeld = 0;
+    float JogStartX = 0, JogStartY = 0, JogStartZ = 0;
+    bool JoyBusy = false; // a tick is running (the button-4 wait lets events run)
     // --- waits ---
     // A move, a box wait or the home wait that runs longer than this ends as
     // if stopped (seconds of the monotonic clock).
@@ -112,6 +126,12 @@ public:
     virtual void SetRepeatAutoStep(int16_t value) {}
     virtual void EndRepeatRun() {}
     virtual void Beep() {}
+    // A part program is being replayed (the run panel shows 387).
+    virtual bool ReplayRunning() { return false; }
+    // The main window's taught position line (joystick button 4).
+    virtual void RecordPositionLine() {}
+    // The speed panel shows "High".
+    virtual void SetSpeedHigh() {}
 };
 
 struct MotionContext {

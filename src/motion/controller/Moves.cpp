@@ -560,7 +560,10 @@ bool ControllerTouchStep(MotionContext& mc) {
     ms.TouchBeingHandled = true;
     mc.host.SetRepeatAutoStep(0);
     SendGalilCmd(mc, "STXYZ");
-    ms.ManualMoveState = 1;
+    // A touch while the stick jogs (no move commanded) leaves the stick in
+    // charge, to back the probe off; a touch during a move holds the jog.
+    const bool jogging = ms.MotionBusy == 0;
+    if (!jogging) ms.ManualMoveState = 1;
     ms.MotionAbort = -1;
     float lx = 0, ly = 0, lz = 0;
     counters::GetScalePosi(mc.cc, lx, ly, lz, 1, 0);
@@ -584,6 +587,10 @@ bool ControllerTouchStep(MotionContext& mc) {
                 mc.host.Inform(1469);
         }
         ms.G03return = -1;
+    } else if (jogging) {
+        // The joystick backs the probe off along its path.
+        ms.ProbeReturnMode = 2;
+        ms.ProbeReturnDir = {0, 0, 0};
     }
     ms.TouchBeingHandled = false;
     return true;

@@ -138,6 +138,9 @@ void SetupController(MotionContext& mc, const std::string& programFolder) {
     ms.JoStickZeroZoneZ = Long(ini, "CNC", "JoyZoneZ", "3");
     ms.FocusSpeed = Long(ini, "CNC", "FocusSpeed", "10000");
     ms.FocusSpeedFinesearch = Long(ini, "CNC", "FocusSpeedFinesearch", "500");
+    ms.JoyStickType = Int(ini, "SYSTEM", "JoyStickType", "0");
+    // How far the probe backs off along its path before the stick jogs freely (mm).
+    ms.ReturnDist = static_cast<float>(Number(ini, "CNC", "ReturnDist", "3"));
     ms.Xdirection = Int(ini, "CNC", "Xdirection", "1");
     ms.Ydirection = Int(ini, "CNC", "Ydirection", "1");
     ms.Zdirection = Int(ini, "CNC", "Zdirection", "1");

@@ -254,6 +254,8 @@ double SimMotionLib::Operand(const std::string& name, bool& ok) {
     if (Identifier(name)) {
         auto it = vars_.find(name);
         if (it != vars_.end()) return it->second;
+        // The latch status: armed while the probe watch is.
+        if (name == "LTSTAT") return Variable("LFLAG") == 1 ? 1 : 0;
     }
     ok = false;
     return 0;

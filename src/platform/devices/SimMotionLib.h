@@ -23,7 +23,7 @@
 //    at its home, bit 1 its limit switch, never on); the limit switches sit
 //    at the travel ends. BL/FL soft limits (counts) stop jogs and moves.
 //    MT?,?,?,? answers the motor types; CN/BN are taken. While LFLAG is 1 a probe touch sets it
-//    to 2. A relative routine takes its distances once the host's next command text is in.
+//    to 2; LTSTAT (the latch status) reads 1 while LFLAG is 1. A relative routine takes its distances once the host's next command text is in.
 //
 // Counts are encoder counts at the scales' resolution, counting along the
 // axes; speeds are counts per second, accelerations counts per second squared.
