@@ -39,7 +39,11 @@ bool MotionLink::ControllerOpen() const {
 void MotionLink::SetupStage() {
     counters::CounterState& cs = p_.counters.State();
     if (p_.w.main) {
-        if (QAction* menu = p_.w.main->MenuItem("mnuOcard2")) menu->setVisible(true);
+        if (QAction* menu = p_.w.main->MenuItem("mnuOcard2")) {
+            menu->setVisible(true);
+            menu->setEnabled(true);
+            menu->setToolTip({});
+        }
         if (QAction* z = p_.w.main->MenuItem("mnuOcradZOrgSet")) z->setVisible(cs.NumAxis == 3);
     }
     if (p_.w.vemm) {
@@ -156,6 +160,7 @@ void MotionLink::WireMenus() {
     main->WireItem("mnuOcardSpeed2", [this] { ShowMotionDialog(2); });
     main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
     main->WireItem("mnuOcardRs232Test", [this] { mnuOcardRs232Test_Click(); });
+    main->WireItem("mnuOcardHome2", [this] { mnuOcardHome2_Click(); });
     main->WireItem("mnuFIX", [this] { mnuFIX_Click(); });
     main->WireItem("mnuMachineSetting", [this] { mnuMachineSetting_Click(); });
     // The box's origin, its way back there, and its Z origin.
@@ -166,6 +171,41 @@ void MotionLink::WireMenus() {
         if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 194));
     });
     main->WireItem("mnuOcradZOrgSet", [this] { motion::BoxZOriginSet(mc_, 1); });
+    if (QAction* machine = main->MenuItem("mnuMachine"))
+        if (QMenu* menu = machine->menu()) {
+            menu->setToolTipsVisible(true);
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { ShowStageMenuState(); });
+        }
+    ShowStageMenuState();
+}
+
+void MotionLink::ShowStageMenuState() {
+    QAction* ocard = p_.w.main ? p_.w.main->MenuItem("mnuOcard2") : nullptr;
+    if (!ocard) return;
+    if (LinearCard() == "O") {
+        ocard->setEnabled(true);
+        ocard->setToolTip({});
+        return; // the set-up shows it
+    }
+    ocard->setVisible(true);
+    ocard->setEnabled(false);
+    ocard->setToolTip("Needs the motorised stage: [SYSTEM] LinearCard=O in Tav25D.INI");
+}
+
+void MotionLink::mnuOcardHome2_Click() {
+    if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 192));
+    kernel::KernelState& k = p_.kernel;
+    k.WcsOrgX = k.WcsOrgY = k.WcsOrgZ = 0;
+    k.WcsZL = 0, k.WcsZM = 0, k.WcsZN = 1;
+    k.WcsXL = 1, k.WcsXM = 0, k.WcsXN = 0;
+    counters::CounterState& cs = p_.counters.State();
+    cs.PosiOffsetX = cs.PosiOffsetY = cs.PosiOffsetZ = 0;
+    cs.ProbeTouched = false;
+    cs.DummyActive = 0;
+    if (p_.w.image) {
+        p_.w.image->DrawSurface().Cls();
+        p_.w.image->update();
+    }
 }
 
 motion::frmEdgeIndex& MotionLink::HomeWindow() {

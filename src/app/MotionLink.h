@@ -50,6 +50,12 @@ public:
     platform::devices::SimJoystick& SimStick() { return simStick_; }
     // Main-window commands.
     void mnuOcardStop_Click();
+    // Home return: the box's home frame on "O", and on any interface the work
+    // system back to the machine's, the offsets cleared, the image drawing cleared.
+    void mnuOcardHome2_Click();
+    // The machine menu on an interface without a motorised stage: the motion
+    // items stand there greyed, so the menu never opens empty.
+    void ShowStageMenuState();
     void ShowMotionDialog(int16_t mode);
     // The menu items of the stage, connected once the main window is there.
     void WireMenus();

@@ -3,6 +3,7 @@
 // sends a new vector speed to the simulated controller, stores it and the
 // next move runs at it.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -14,8 +15,10 @@
 #include "motion/controller/Moves.h"
 #include "motion/windows/frmMachineSetting.h"
 #include "platform/devices/SimMotionLib.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
 namespace {
 
@@ -111,4 +114,55 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
         if (r.rfind("SP", 0) == 0 && sp.empty()) sp = r;
     EXPECT_EQ(sp, "SP50000,100");
     EXPECT_NEAR(Machine().Position().x, p.x + 10, 0.001);
+}
+
+TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
+    application->MainWindow()->show();
+    ui.inputs.push_back("PLUX");
+    ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
+    motion::frmMachineSetting* w = Shown();
+    ASSERT_NE(w, nullptr);
+    // Captions from the catalogue.
+    EXPECT_EQ(w->frmMotorControl->title().toStdString(), shell::GetMsgText(1231));
+    EXPECT_EQ(w->cmdCheckPGearRatio->text().toStdString(), shell::GetMsgText(1227));
+    // The load asked the motors: all on, their on lamps lit.
+    for (int a = 0; a < 4; ++a) {
+        EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOnButton[static_cast<size_t>(a)]));
+        EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOffButton[static_cast<size_t>(a)]));
+    }
+    Controller().ClearReceived();
+    QTest::mouseClick(w->MotorOffButton[0], Qt::LeftButton);
+    EXPECT_TRUE(Sent("MOX"));
+    EXPECT_TRUE(Controller().MotorOff(0));
+    EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOffButton[0]));
+    EXPECT_FALSE(motion::frmMachineSetting::Lit(w->MotorOnButton[0]));
+    QTest::mouseClick(w->MotorOnButton[0], Qt::LeftButton);
+    EXPECT_TRUE(Sent("SHX")); // a stepper machine
+    EXPECT_FALSE(Controller().MotorOff(0));
+
+    // A pulse count that is no whole number is named; nothing moves.
+    w->txtPulse->setText("");
+    QTest::keyClicks(w->txtPulse, "10000;XQ#AAA");
+    Controller().ClearReceived();
+    QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(shell::GetMsgText(1229)), std::string::npos);
+    EXPECT_TRUE(Controller().Received().empty());
+    // The test: the simulated stage's own gear ratios, and the program file
+    // gets them after its #AAA.
+    w->txtPulse->setText("");
+    QTest::keyClicks(w->txtPulse, "10000");
+    ui.shown.clear();
+    QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{shell::GetMsgText(1543), shell::GetMsgText(1544)}));
+    const auto& truth = Controller().StepGear;
+    for (size_t a = 0; a < 3; ++a)
+        EXPECT_DOUBLE_EQ(w->txtGearRatio[a]->text().toDouble(), truth[a]);
+    const auto program = platform::files::ReadWholeFile(
+        platform::files::FindNoCase(platform::files::ProgramFolder(), "TAVP.DMC"));
+    ASSERT_TRUE(program.has_value());
+    EXPECT_NE(program->find("#AAA\r\nGEARX1=0.5\r\nGEARY1=0.5\r\nGEARZ1=0.25\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Controller().Variable("GEARZ1"), 0.25);
 }

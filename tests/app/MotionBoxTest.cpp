@@ -121,3 +121,30 @@ TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
     EXPECT_NEAR(p.y, 90, 0.0005);
     EXPECT_TRUE(ui.shown.empty());
 }
+
+TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) {
+    auto& k = application->Kernel();
+    k.WcsOrgX = 12, k.WcsOrgY = -3, k.WcsOrgZ = 4;
+    k.WcsXL = 0.6f, k.WcsXM = 0.8f;
+    application->Counters().State().PosiOffsetX = 2.5f;
+    Machine().SetPosition({140, 70, 30});
+    ChooseMenuItem(*application->MainWindow(), Item("mnuOcardHome2"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            application->PollOnce();
+            return !Box().BoxMoving();
+        },
+        10000));
+    // The simulated box homes at the travel's lower ends.
+    const Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x, Machine().Axis(0).travelMin, 0.0005);
+    EXPECT_NEAR(p.y, Machine().Axis(1).travelMin, 0.0005);
+    EXPECT_EQ(k.WcsOrgX, 0);
+    EXPECT_EQ(k.WcsOrgY, 0);
+    EXPECT_EQ(k.WcsOrgZ, 0);
+    EXPECT_EQ(k.WcsXL, 1);
+    EXPECT_EQ(k.WcsXM, 0);
+    EXPECT_EQ(k.WcsZN, 1);
+    EXPECT_EQ(application->Counters().State().PosiOffsetX, 0);
+    EXPECT_TRUE(ui.shown.empty());
+}

@@ -7,13 +7,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <cmath>
 
+#include "motion/windows/MotorTests.h"
 #include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 
 namespace motion {
@@ -46,6 +50,41 @@ bool Whole(const std::string& text, char mark, double& v) {
     return std::isfinite(v);
 }
 
+// The lamp pictures: "circle.bmp" (lit) and "circleGrey.bmp" from the
+// program's folder; drawn here when a file is missing.
+QIcon LampIcon(bool lit) {
+    const char* file = lit ? "circle.bmp" : "circleGrey.bmp";
+    QPixmap picture(QString::fromStdString(
+        platform::files::FindNoCase(platform::files::ProgramFolder(), file).string()));
+    if (picture.isNull()) {
+        picture = QPixmap(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter paint(&picture);
+        paint.setRenderHint(QPainter::Antialiasing);
+        paint.setPen(Qt::darkGray);
+        paint.setBrush(lit ? QColor(0, 200, 0) : QColor(160, 160, 160));
+        paint.drawEllipse(1, 1, 14, 14);
+    }
+    return QIcon(picture);
+}
+
+void Lamp(QPushButton* b, bool lit) {
+    b->setIcon(LampIcon(lit));
+    b->setProperty("lit", lit);
+}
+
+// A whole number in lo..hi typed in the field; false for anything else.
+bool WholeIn(const std::string& text, char mark, double lo, double hi, double& v) {
+    const std::string t = b::Trim(text);
+    if (!b::IsNumeric(t, mark)) return false;
+    try {
+        v = b::ToNumber(t, mark);
+    } catch (const b::RuntimeError&) {
+        return false;
+    }
+    return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi;
+}
+
 int32_t ToLong(double v) {
     v = b::RoundHalfEven(v);
     return v > 2147483647.0    ? 2147483647
@@ -68,9 +107,15 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     // Joystick.
     auto* joy = new QWidget;
     auto* gj = new QGridLayout(joy);
+    auto named = [](const char* name, const char* text) {
+        auto* l = new QLabel(text);
+        l->setObjectName(name);
+        return l;
+    };
     gj->addWidget(new QLabel("Direction"), 0, 0);
-    gj->addWidget(new QLabel("MAX - MIN Speed"), 0, 2);
+    gj->addWidget(named("FraJoySpeed", "MAX - MIN Speed"), 0, 2, 1, 2);
     gj->addWidget(new QLabel("Freeze  Zone"), 0, 4);
+    gj->addWidget(named("lblHigh", ""), 1, 2), gj->addWidget(named("lblLow", ""), 1, 3);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
         auto* frame = new QGroupBox(kXYZ[a]);
@@ -84,14 +129,14 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
             h->addWidget(o);
         }
         Option1[i * 2 + 1]->setChecked(true);
-        gj->addWidget(frame, a + 1, 0, 1, 2);
+        gj->addWidget(frame, a + 2, 0, 1, 2);
         txtMaxJoy[i] = edit(QString("txtMaxJoy%1").arg(kXYZ[a]));
         txtLowJoy[i] = edit(QString("txtLowJoy%1").arg(kXYZ[a]));
-        gj->addWidget(txtMaxJoy[i], a + 1, 2), gj->addWidget(txtLowJoy[i], a + 1, 3);
+        gj->addWidget(txtMaxJoy[i], a + 2, 2), gj->addWidget(txtLowJoy[i], a + 2, 3);
         Slider1[i] = new QSlider(Qt::Horizontal);
         Slider1[i]->setObjectName(QString("Slider1_%1").arg(a));
         Slider1[i]->setRange(0, 100);
-        gj->addWidget(Slider1[i], a + 1, 4);
+        gj->addWidget(Slider1[i], a + 2, 4);
     }
     tabs1->addTab(joy, "Joystick");
     // Run: vector speed and accelerations, the W axis.
@@ -99,17 +144,21 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     auto* fr = new QFormLayout(run);
     txtDMC_SP = edit("txtDMC_SP"), txtVAC = edit("txtVAC"), txtVDC = edit("txtVDC");
     txtACW = edit("txtACW"), txtDCW = edit("txtDCW");
-    fr->addRow("Vector Speed", txtDMC_SP);
-    fr->addRow("Vector Acceleration", txtVAC);
-    fr->addRow("Vector Deceleration", txtVDC);
-    fr->addRow("W Acceleration", txtACW);
-    fr->addRow("W Deceleration", txtDCW);
+    fr->addRow(named("JSP0", "Vector Speed"), txtDMC_SP);
+    fr->addRow(named("lblVAC", "Vector Acceleration"), txtVAC);
+    fr->addRow(named("lblVDC", "Vector Deceleration"), txtVDC);
+    auto* fraJog = new QGroupBox("W");
+    fraJog->setObjectName("FraJog");
+    auto* fw = new QFormLayout(fraJog);
+    fw->addRow("W Acceleration", txtACW);
+    fw->addRow("W Deceleration", txtDCW);
+    fr->addRow(fraJog);
     tabs1->addTab(run, "Run");
     // All: per-axis values.
     auto* all = new QWidget;
     auto* ga = new QGridLayout(all);
-    ga->addWidget(new QLabel("Acceleration"), 0, 1),
-        ga->addWidget(new QLabel("Deceleration"), 0, 2);
+    ga->addWidget(named("JAC3", "Acceleration"), 0, 1),
+        ga->addWidget(named("JDC4", "Deceleration"), 0, 2);
     ga->addWidget(new QLabel("Smooth Factor ( S-curve )"), 0, 3);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
@@ -147,17 +196,52 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     auto* tabs2 = new QTabWidget(this);
     frmMotorPID = new QGroupBox("PID");
     frmMotorPID->setObjectName("frmMotorPID");
-    auto* pid = new QLabel("The servo gains are tuned at the controller.", frmMotorPID);
-    (void)pid;
-    frmMotorPID->setEnabled(false);
+    auto* gp = new QGridLayout(frmMotorPID);
+    auto* pidAxes = new QButtonGroup(frmMotorPID);
+    for (int a = 0; a < 3; ++a) {
+        auto*& o = opnPID[static_cast<size_t>(a)];
+        o = new QRadioButton(kXYZ[a]);
+        o->setObjectName(QString("opn%1PID").arg(kXYZ[a]));
+        pidAxes->addButton(o);
+        gp->addWidget(o, 0, a);
+        connect(o, &QRadioButton::clicked, this, [this] { ReadAxisPID(); });
+    }
+    opnPID[0]->setChecked(true);
+    txtMotorP = edit("txtMotorP"), txtMotorI = edit("txtMotorI"), txtMotorD = edit("txtMotorD");
+    const char* gainNames[3] = {"P", "I", "D"};
+    QLineEdit* gainFields[3] = {txtMotorP, txtMotorI, txtMotorD};
+    for (int k = 0; k < 3; ++k) {
+        gp->addWidget(new QLabel(gainNames[k]), k + 1, 0);
+        gp->addWidget(gainFields[k], k + 1, 1, 1, 2);
+    }
+    cmdSendMotorPID = new QPushButton("Burn");
+    cmdSendMotorPID->setObjectName("cmdSendMotorPID");
+    cmdSendMotorPID->setAutoDefault(false);
+    gp->addWidget(cmdSendMotorPID, 4, 2);
+    connect(cmdSendMotorPID, &QPushButton::clicked, this, [this] { cmdSendMotorPID_Click(); });
     tabs2->addTab(frmMotorPID, "Servo");
     FraGear = new QGroupBox("Gear");
     FraGear->setObjectName("FraGear");
     auto* gg = new QFormLayout(FraGear);
+    fraMotor = new QGroupBox("Motor");
+    fraMotor->setObjectName("fraMotor");
+    auto* fm = new QFormLayout(fraMotor);
+    txtPulse = edit("txtPulse"), txtGearTestMotionSpeed = edit("txtGearTestMotionSpeed");
+    txtPulse->setText("10000"), txtGearTestMotionSpeed->setText("5000");
+    fm->addRow(named("lblMotorPulse", "Pulse count"), txtPulse);
+    fm->addRow(named("lblcheckpulsespeed", "Test speed"), txtGearTestMotionSpeed);
+    gg->addRow(fraMotor);
     for (int a = 0; a < 3; ++a) {
         txtGearRatio[static_cast<size_t>(a)] = edit(QString("txtGearRatio%1").arg(kXYZ[a]));
+        txtGearRatio[static_cast<size_t>(a)]->setText("0");
         gg->addRow(QString("Gear Ratio %1").arg(kXYZ[a]), txtGearRatio[static_cast<size_t>(a)]);
     }
+    cmdCheckPGearRatio = new QPushButton("Check Gear Ratio");
+    cmdCheckPGearRatio->setObjectName("cmdCheckPGearRatio");
+    cmdCheckPGearRatio->setAutoDefault(false);
+    gg->addRow(cmdCheckPGearRatio);
+    connect(cmdCheckPGearRatio, &QPushButton::clicked, this,
+            [this] { cmdCheckPGearRatio_Click(); });
     tabs2->addTab(FraGear, "Stepper");
     // Probe, focus, zoom.
     auto* tabs3 = new QTabWidget(this);
@@ -177,9 +261,9 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     txtAutoFocusDist1 = edit("txtAutoFocusDist1"), txtFocusSpeed1 = edit("txtFocusSpeed1");
     gf->addWidget(new QLabel("F Direction"), 0, 0), gf->addWidget(txtFDirection, 0, 1);
     gf->addWidget(new QLabel("CoarseSearch"), 1, 1), gf->addWidget(new QLabel("FineSearch"), 1, 2);
-    gf->addWidget(new QLabel("Range"), 2, 0);
+    gf->addWidget(named("lblAutoFocusDist", "Range"), 2, 0);
     gf->addWidget(txtAutoFocusDist, 2, 1), gf->addWidget(txtAutoFocusDist1, 2, 2);
-    gf->addWidget(new QLabel("Speed"), 3, 0);
+    gf->addWidget(named("lblFocusSpeed", "Speed"), 3, 0);
     gf->addWidget(txtFocusSpeed, 3, 1), gf->addWidget(txtFocusSpeed1, 3, 2);
     tabs3->addTab(focus, "Focus");
     auto* zoom = new QWidget;
@@ -202,6 +286,31 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     fo->addRow("Auto Zoom Model", CmbAutoZoomModel);
     fo->addRow("Motor Type", cmdMotorType);
     fo->addRow("Initial Home ", CmdGoHomeChk);
+    frmMotorControl = new QGroupBox("Motor State");
+    frmMotorControl->setObjectName("frmMotorControl");
+    auto* gmc = new QGridLayout(frmMotorControl);
+    gmc->addWidget(new QLabel("On"), 0, 1), gmc->addWidget(new QLabel("Off"), 0, 2);
+    for (int a = 0; a < 4; ++a) {
+        const QString axis = QString("XYZW")[a];
+        gmc->addWidget(new QLabel(axis), a + 1, 0);
+        for (int k = 0; k < 2; ++k) {
+            auto* b = new QPushButton;
+            b->setObjectName(QString("Motor%1%2").arg(axis, k == 0 ? "on" : "off"));
+            b->setAutoDefault(false);
+            b->setIconSize(QSize(16, 16));
+            (k == 0 ? MotorOnButton : MotorOffButton)[static_cast<size_t>(a)] = b;
+            gmc->addWidget(b, a + 1, k + 1);
+            connect(b, &QPushButton::clicked, this, [this, a, k] { MotorButton_Click(a, k == 0); });
+        }
+        // A press by the operator's mouse, told from a press by the query.
+        if (a < 3)
+            connect(MotorOnButton[static_cast<size_t>(a)], &QPushButton::pressed, this,
+                    [this, a] { MotorPressed[static_cast<size_t>(a)] = true; });
+        // No state known yet: both grey.
+        Lamp(MotorOnButton[static_cast<size_t>(a)], false);
+        Lamp(MotorOffButton[static_cast<size_t>(a)], false);
+    }
+    tabs4->addTab(frmMotorControl, "Motor State");
     tabs4->addTab(other, "Other");
     connect(cmdMotorType, &QPushButton::clicked, this, [this] { cmdMotorType_Click(); });
     connect(CmdGoHomeChk, &QPushButton::clicked, this, [this] { CmdGoHomeChk_Click(); });
@@ -315,9 +424,8 @@ void frmMachineSetting::Form_Load() {
         Option1[static_cast<size_t>(a * 2)]->setChecked(*dirs[a] == 1);
         Option1[static_cast<size_t>(a * 2 + 1)]->setChecked(*dirs[a] != 1);
     }
-    auto msg = [&](int16_t n) { return QString::fromStdString(mc_.cc.Msg(n)); };
-    setWindowTitle(msg(1257));
-    FraGear->setTitle(msg(1226));
+    ShowMotorStates();
+    SetCaptions();
     FraProbe->hide(); // edited in the settings file only
     for (int n = 0; n < 5; ++n)
         SetField(txtZoomPosition[static_cast<size_t>(n)],
@@ -447,6 +555,131 @@ void frmMachineSetting::CmbAutoZoomModel_Click() {
     for (const auto& m : kZoomModels)
         if (t == m.first) mc_.ms.AutoZoom = m.second;
     WriteIni("SYSTEM", "AutoZoom", std::to_string(mc_.ms.AutoZoom));
+}
+
+} // namespace motion
+
+namespace motion {
+
+bool frmMachineSetting::Lit(const QPushButton* button) {
+    return button && button->property("lit").toBool();
+}
+
+void frmMachineSetting::SetLamps(int axis, bool on) {
+    Lamp(MotorOnButton[static_cast<size_t>(axis)], on);
+    Lamp(MotorOffButton[static_cast<size_t>(axis)], !on);
+}
+
+void frmMachineSetting::SetCaptions() {
+    auto msg = [&](int16_t n) { return QString::fromStdString(mc_.cc.Msg(n)); };
+    // A text the catalogue lacks leaves the caption as it was.
+    auto label = [&](const char* name, int16_t n) {
+        if (auto* l = findChild<QLabel*>(name))
+            if (!msg(n).isEmpty()) l->setText(msg(n));
+    };
+    auto frame = [&](QGroupBox* g, int16_t n) {
+        if (!msg(n).isEmpty()) g->setTitle(msg(n));
+    };
+    setWindowTitle(msg(1257).remove('&'));
+    frame(FraGear, 1226);
+    if (!msg(1227).isEmpty()) cmdCheckPGearRatio->setText(msg(1227));
+    frame(fraMotor, 1228);
+    label("lblMotorPulse", 1229), label("lblcheckpulsespeed", 1230);
+    frame(frmMotorControl, 1231);
+    label("FraJoySpeed", 1238), label("lblHigh", 1239), label("lblLow", 1240);
+    if (auto* g = findChild<QGroupBox*>("FraJog")) frame(g, 1241);
+    label("JSP0", 1242), label("JAC3", 1243), label("JDC4", 1244);
+    if (auto* g = findChild<QGroupBox*>("fraAutoFocus")) frame(g, 1245);
+    label("lblAutoFocusDist", 1246), label("lblFocusSpeed", 1247);
+    for (size_t i = 0; i < Option1.size(); ++i) {
+        const QString t = msg(i % 2 == 0 ? 1258 : 1259);
+        if (!t.isEmpty()) Option1[i]->setText(t);
+    }
+    label("lblVAC", 1261), label("lblVDC", 1262);
+}
+
+void frmMachineSetting::ShowMotorStates() {
+    const std::array<MotorState, 4> states = QueryMotorStates(mc_);
+    for (int a = 0; a < 4; ++a) {
+        // The query presses the button of the state, as the operator would.
+        const MotorState s = states[static_cast<size_t>(a)];
+        if (s == MotorState::Off) MotorButton_Click(a, false);
+        if (s == MotorState::On) MotorButton_Click(a, true);
+    }
+}
+
+void frmMachineSetting::MotorButton_Click(int axis, bool on) {
+    if (axis < 0 || axis > 3) return;
+    SetLamps(axis, on);
+    if (on)
+        MotorOn(mc_, axis, axis < 3 && MotorPressed[static_cast<size_t>(axis)]);
+    else
+        MotorOff(mc_, axis);
+}
+
+void frmMachineSetting::cmdCheckPGearRatio_Click() {
+    const char mark = mc_.cc.decimalMark;
+    double pulses = 0, speed = 0;
+    // Both checked before anything moves; the field that fails is named.
+    if (!WholeIn(Field(txtPulse), mark, 1, 32767, pulses)) {
+        mc_.host.InformText(mc_.cc.Msg(1469) + " (" + mc_.cc.Msg(1229) + ")");
+        return;
+    }
+    if (!WholeIn(Field(txtGearTestMotionSpeed), mark, 1, 2147483647.0, speed)) {
+        mc_.host.InformText(mc_.cc.Msg(1469) + " (" + mc_.cc.Msg(1230) + ")");
+        return;
+    }
+    mc_.host.Inform(1543);
+    std::array<double, 3> ratios{};
+    if (!RunGearTest(mc_, static_cast<int32_t>(pulses), static_cast<int32_t>(speed), ratios)) {
+        // No usable reading or an axis that did not move: nothing is written.
+        mc_.host.InformText(mc_.cc.Msg(1469) + " (" + mc_.cc.Msg(1226) + ")");
+        return;
+    }
+    std::array<std::string, 3> texts;
+    for (size_t i = 0; i < 3; ++i) {
+        texts[i] = RatioText(ratios[i]);
+        SetField(txtGearRatio[i], texts[i]);
+    }
+    std::string error;
+    const std::filesystem::path file =
+        platform::files::FindNoCase(platform::files::ProgramFolder(), "TAVP.DMC");
+    if (!RewriteGearLines(file, texts, error)) {
+        mc_.host.InformText(file.string() + ": " + error);
+        return;
+    }
+    mc_.host.Inform(1544);
+}
+
+char frmMachineSetting::PidAxis() const {
+    return opnPID[1]->isChecked() ? 'Y' : opnPID[2]->isChecked() ? 'Z' : 'X';
+}
+
+void frmMachineSetting::ReadAxisPID() {
+    std::array<float, 3> gains{};
+    std::array<bool, 3> read{};
+    ReadAxisGains(mc_, PidAxis(), gains, read);
+    QLineEdit* fields[3] = {txtMotorP, txtMotorI, txtMotorD};
+    for (size_t i = 0; i < 3; ++i)
+        if (read[i]) SetField(fields[i], CmdNumber(gains[i]));
+}
+
+void frmMachineSetting::cmdSendMotorPID_Click() {
+    const char mark = mc_.cc.decimalMark;
+    QLineEdit* fields[3] = {txtMotorP, txtMotorI, txtMotorD};
+    const char* names[3] = {"P", "I", "D"};
+    // The controller's ranges of the three gains.
+    const double highest[3] = {1023.875, 255.999, 4095.875};
+    std::array<float, 3> gains{};
+    for (size_t i = 0; i < 3; ++i) {
+        double v = 0;
+        if (!Whole(Field(fields[i]), mark, v) || v < 0 || v > highest[i]) {
+            mc_.host.InformText(mc_.cc.Msg(1469) + " (" + names[i] + ")");
+            return;
+        }
+        gains[i] = static_cast<float>(v);
+    }
+    BurnGains(mc_, PidAxis(), gains);
 }
 
 } // namespace motion

@@ -32,8 +32,27 @@ public:
     void cmdMotorType_Click();
     void CmbAutoZoomModel_Click();
 
+    // Motors, gear test and servo gains (they act at once, without OK).
+    void ShowMotorStates();
+    // A motor button pressed: axis 0..3 (X, Y, Z, W), on or off.
+    void MotorButton_Click(int axis, bool on);
+    void cmdCheckPGearRatio_Click();
+    void ReadAxisPID();
+    void cmdSendMotorPID_Click();
+    // True when the lamp of that button is lit.
+    static bool Lit(const QPushButton* button);
+
     // After OK: the quick panel takes the new settings.
     std::function<void()> QuickPanelLoad;
+
+    QGroupBox *frmMotorControl, *fraMotor;
+    std::array<QPushButton*, 4> MotorOnButton{}, MotorOffButton{}; // MotorXon, MotorXoff ...
+    std::array<bool, 3> MotorPressed{}; // an on button of X, Y, Z pressed by the mouse
+    QLineEdit *txtPulse, *txtGearTestMotionSpeed;
+    QPushButton* cmdCheckPGearRatio;
+    std::array<QRadioButton*, 3> opnPID{}; // opnXPID, opnYPID, opnZPID
+    QLineEdit *txtMotorP, *txtMotorI, *txtMotorD;
+    QPushButton* cmdSendMotorPID;
 
     QLineEdit *txtDMC_SP, *txtVAC, *txtVDC, *txtACW, *txtDCW;
     std::array<QLineEdit*, 3> txtAC{}, txtDC{}, txtSmoothV{}, txtMaxJoy{}, txtLowJoy{},
@@ -50,6 +69,9 @@ public:
     QGroupBox *FraGear, *frmMotorPID, *FraProbe;
 
 private:
+    void SetLamps(int axis, bool on);
+    void SetCaptions();
+    char PidAxis() const;
     std::string Field(const QLineEdit* e) const;
     void SetField(QLineEdit* e, const std::string& text);
     std::string Ini(const char* section, const char* key, const char* def) const;

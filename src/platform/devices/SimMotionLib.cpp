@@ -120,7 +120,8 @@ double SimMotionLib::CountToMm(int axis, double counts) const {
 
 // The controller's encoders count along the axes, whichever way the scales count.
 double SimMotionLib::Encoder(int axis) {
-    return static_cast<double>(m_.Counts(axis) * m_.Axis(axis).countSign);
+    return static_cast<double>(m_.Counts(axis) * m_.Axis(axis).countSign) -
+           encoderZero_[static_cast<size_t>(axis)];
 }
 
 double SimMotionLib::Latched(int axis) {
@@ -170,9 +171,16 @@ int32_t SimMotionLib::DMCDownloadFile(int32_t handle, const std::string& path, c
     std::ifstream in(path, std::ios::binary);
     if (!in) return kDmcFileError;
     std::set<std::string> labels;
+    std::map<std::string, double> gears;
     std::string line;
     while (std::getline(in, line)) {
         line = Trim(line);
+        // The program's gear ratios: "GEARX1=0.5".
+        for (const char* g : {"GEARX1", "GEARY1", "GEARZ1"}) {
+            double v = 0;
+            if (Upper(line).rfind(std::string(g) + "=", 0) == 0 && Number(line.substr(7), v))
+                gears[g] = v;
+        }
         if (line.size() < 2 || line[0] != '#') continue;
         size_t end = 1;
         while (end < line.size() && std::isalnum(static_cast<unsigned char>(line[end])))
@@ -180,6 +188,8 @@ int32_t SimMotionLib::DMCDownloadFile(int32_t handle, const std::string& path, c
         labels.insert(Upper(line.substr(1, end - 1)));
     }
     StopAll(true);
+    for (const auto& [name, v] : gears)
+        vars_[name] = v;
     labels_ = std::move(labels);
     servo_ = labels_.count("CORRECT") > 0;
     return kDmcOk;
@@ -245,6 +255,12 @@ double SimMotionLib::Operand(const std::string& name, bool& ok) {
         const int a = AxisIndex(name[3]);
         const std::string op = name.substr(1, 2);
         if (a == 3 && op == "TP") return std::round(WPosition());
+        if (a >= 0 && op == "MO") return motorOff_[static_cast<size_t>(a)] ? 1 : 0;
+        if (a >= 0 && a < 3 && (op == "KP" || op == "KI" || op == "KD")) {
+            // Gains as set, else the controller's defaults.
+            auto it = vars_.find(op + name.substr(3));
+            return it != vars_.end() ? it->second : op == "KP" ? 6 : op == "KI" ? 0 : 64;
+        }
         if (a >= 0 && a < 3) {
             if (op == "TP") return Encoder(a);
             if (op == "RL") return Latched(a);
@@ -266,7 +282,7 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
     const size_t eq = c.find('=');
     if (eq != std::string::npos) {
         const std::string name = Trim(c.substr(0, eq)), value = Trim(c.substr(eq + 1));
-        if (value == "?") {
+        if (value == "?" || value.empty()) {
             bool ok = false;
             const double v = Operand(name, ok);
             if (!ok) return false;
@@ -313,6 +329,43 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
                 ApplyJog();
             }
         }
+        return true;
+    }
+    if (op == "MO" || op == "SH") {
+        if (!Axes(rest, axes)) return false;
+        bool stage = false;
+        for (int a = 0; a < 4; ++a)
+            if (axes[static_cast<size_t>(a)]) {
+                motorOff_[static_cast<size_t>(a)] = op == "MO";
+                if (op == "MO" && a < 3) jogging_[static_cast<size_t>(a)] = false, stage = true;
+            }
+        if (stage) {
+            if (moveRunning_) m_.Stop(), moveRunning_ = false;
+            ApplyJog();
+        }
+        return true;
+    }
+    if (op == "DE") {
+        std::array<double, 4> f{};
+        for (int a = 0; a < 3; ++a)
+            f[static_cast<size_t>(a)] = Encoder(a);
+        std::array<double, 4> want = f;
+        if (!Fields(rest, want)) return false;
+        for (size_t a = 0; a < 3; ++a)
+            encoderZero_[a] += f[a] - want[a];
+        return true;
+    }
+    if (op == "PR") {
+        std::array<double, 4> f{};
+        if (!Fields(rest, f)) return false;
+        for (size_t a = 0; a < 3; ++a)
+            pr_[a] = f[a];
+        prPending_ = true;
+        return true;
+    }
+    if (op == "BG" && prPending_) {
+        if (!Axes(rest, axes)) return false;
+        StartPulses(axes);
         return true;
     }
     if (op == "BG") {
@@ -407,7 +460,7 @@ void SimMotionLib::ApplyJog() {
     const sim::Vec3 here = m_.Position();
     const double at[3] = {here.x, here.y, here.z};
     for (int a = 0; a < 3; ++a)
-        if (jogging_[static_cast<size_t>(a)]) {
+        if (jogging_[static_cast<size_t>(a)] && !motorOff_[static_cast<size_t>(a)]) {
             *c[a] = CountToMm(a, jg_[static_cast<size_t>(a)]);
             // An axis standing at its end in its direction jogs no further.
             if ((*c[a] > 0 && at[a] >= HighEnd(a) - 1e-9) ||
@@ -527,6 +580,25 @@ void SimMotionLib::StartRoutine(const std::string& label) {
         wT0_ = m_.GetClock().Now();
         wMoving_ = true;
     }
+}
+
+void SimMotionLib::StartPulses(const std::array<bool, 4>& axes) {
+    prPending_ = false;
+    sim::Vec3 to = m_.Position(), speed{};
+    double* t[3] = {&to.x, &to.y, &to.z};
+    double* sp[3] = {&speed.x, &speed.y, &speed.z};
+    for (size_t a = 0; a < 3; ++a) {
+        if (!axes[a] || motorOff_[a]) continue;
+        const int i = static_cast<int>(a);
+        const double counts = pr_[a] * StepGear[a];
+        *t[a] = std::min(std::max(*t[a] + CountToMm(i, counts), LowEnd(i)), HighEnd(i));
+        *sp[a] = std::max(1.0, std::fabs(CountToMm(i, jg_[a] * StepGear[a])));
+    }
+    jogging_ = {};
+    touchesAtMove_ = m_.TouchCount();
+    m_.MoveToAt(to, speed, 0, ac_[0] * m_.Axis(0).resolution);
+    moveRunning_ = true;
+    stopCode_ = {0, 0, 0};
 }
 
 void SimMotionLib::StartRelative() {

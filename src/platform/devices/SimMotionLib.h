@@ -23,7 +23,16 @@
 //    at its home, bit 1 its limit switch, never on); the limit switches sit
 //    at the travel ends. BL/FL soft limits (counts) stop jogs and moves.
 //    MT?,?,?,? answers the motor types; CN/BN are taken. While LFLAG is 1 a probe touch sets it
-//    to 2; LTSTAT (the latch status) reads 1 while LFLAG is 1. A relative routine takes its distances once the host's next command text is in.
+//    to 2; LTSTAT (the latch status) reads 1 while LFLAG is 1.
+//  - motors: MO/SH + axes switch them off and on (_MOX.._MOW: 1 off); a
+//    motor that is off does not move its axis. Servo gains KPX=.. KIX=..
+//    KDX=.. (operands _KPX.._KDZ) kept; BN burns them.
+//  - the gear test of a stepper: DE zeroes the encoders' reading, PR + BG
+//    moves each axis by its step pulses times the stage's own gear ratio
+//    (StepGear: encoder counts per step) at the JG speeds; the GEARX1..GEARZ1
+//    lines of the downloaded program file are its variables.
+//  - "NAME=" with nothing after it answers as "NAME=?". A relative routine takes its distances once
+//  the host's next command text is in.
 //
 // Counts are encoder counts at the scales' resolution, counting along the
 // axes; speeds are counts per second, accelerations counts per second squared.
@@ -78,6 +87,9 @@ public:
     // Where the index mark of an axis lies (mm), 2 mm inside the travel end.
     static constexpr double kIndexInset = 2.0;
     double WPosition();
+    // Encoder counts per step pulse of X, Y, Z: the stage's true gear ratios.
+    std::array<double, 3> StepGear{0.5, 0.5, 0.25};
+    bool MotorOff(int axis) const { return motorOff_[static_cast<size_t>(axis)]; }
 
 private:
     // One command; false with `reply` holding "?" when the controller refuses it.
@@ -124,6 +136,11 @@ private:
     std::string SwitchStatus();
     void StartIndexSearch(const std::string& label);
     std::vector<std::string> received_;
+    std::array<bool, 4> motorOff_{};
+    std::array<double, 3> encoderZero_{}; // counts DE took away from the reading
+    std::array<double, 3> pr_{};          // PR pulses waiting for their BG
+    bool prPending_ = false;
+    void StartPulses(const std::array<bool, 4>& axes);
 };
 
 } // namespace platform::devices
