@@ -125,6 +125,9 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     // Captions from the catalogue.
     EXPECT_EQ(w->frmMotorControl->title().toStdString(), shell::GetMsgText(1231));
     EXPECT_EQ(w->cmdCheckPGearRatio->text().toStdString(), shell::GetMsgText(1227));
+    // A stepper machine: the gear test shows, the servo gains do not.
+    EXPECT_TRUE(w->cmdCheckPGearRatio->isVisibleTo(w));
+    EXPECT_FALSE(w->cmdSendMotorPID->isVisibleTo(w));
     // The load asked the motors: all on, their on lamps lit.
     for (int a = 0; a < 4; ++a) {
         EXPECT_TRUE(motion::frmMachineSetting::Lit(w->MotorOnButton[static_cast<size_t>(a)]));

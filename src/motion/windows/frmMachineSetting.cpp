@@ -193,7 +193,7 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     }
     tabs1->addTab(mouse, "Mouse ");
     // Servo gains and the stepper gear ratios.
-    auto* tabs2 = new QTabWidget(this);
+    auto* tabs2 = tabs2_ = new QTabWidget(this);
     frmMotorPID = new QGroupBox("PID");
     frmMotorPID->setObjectName("frmMotorPID");
     auto* gp = new QGridLayout(frmMotorPID);
@@ -353,8 +353,15 @@ void frmMachineSetting::Form_Load() {
     if (mc_.cc.cs.GalilDMC != 1) return;
     MotionState& ms = mc_.ms;
     const char mark = mc_.cc.decimalMark;
-    if (ms.MotorType == 1) FraGear->show(), frmMotorPID->hide();
-    if (ms.MotorType == 2) FraGear->hide(), frmMotorPID->show();
+    // The frame of the motor type shows on its own tab; the other tab goes.
+    auto showFrames = [&](bool gear) {
+        tabs2_->setTabVisible(tabs2_->indexOf(FraGear), gear);
+        tabs2_->setTabVisible(tabs2_->indexOf(frmMotorPID), !gear);
+        FraGear->setVisible(gear), frmMotorPID->setVisible(!gear);
+        tabs2_->setCurrentWidget(gear ? static_cast<QWidget*>(FraGear) : frmMotorPID);
+    };
+    if (ms.MotorType == 1) showFrames(true);
+    if (ms.MotorType == 2) showFrames(false);
     // A whole-text value that holds no number loads as its default.
     auto whole = [&](const char* key, const char* def) {
         double v = 0;

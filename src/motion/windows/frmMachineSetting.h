@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QTabWidget;
 
 namespace motion {
 
@@ -77,6 +78,7 @@ private:
     std::string Ini(const char* section, const char* key, const char* def) const;
     void WriteIni(const char* section, const char* key, const std::string& value) const;
     MotionContext& mc_;
+    QTabWidget* tabs2_ = nullptr; // "Servo" (the gains), "Stepper" (the gear test)
 };
 
 } // namespace motion
