@@ -143,6 +143,9 @@ double Part::Distance(const Vec3& p) const {
     // would seem to touch air over the hole.
     for (const VCylinder& c : bores)
         d = std::max(d, c.diameter / 2 - std::hypot(p.x - c.cx, p.y - c.cy));
+    // Slots are cut the same way: endless along Z.
+    for (const Slot& s : cutSlots)
+        d = std::max(d, -s.TopDistance(p.x, p.y));
     return d;
 }
 
@@ -166,6 +169,83 @@ const ConeBoss* Part::ConeNamed(const std::string& name) const {
 }
 const Ramp* Part::RampNamed(const std::string& name) const {
     return Named(ramps, name);
+}
+const Slot* Part::SlotNamed(const std::string& name) const {
+    return Named(cutSlots, name);
+}
+const Mark* Part::MarkNamed(const std::string& name) const {
+    return Named(marks, name);
+}
+const BackLitPane* Part::PaneNamed(const std::string& name) const {
+    return Named(panes, name);
+}
+
+namespace {
+
+// Distance from (x, y) to the segment (ax, ay)-(bx, by).
+double SegmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// Signed distance to an axis-parallel rectangle (any corner order).
+double RectTopDistance(double x, double y, double x0, double y0, double x1, double y1) {
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const double qx = std::abs(x - cx) - std::abs(x1 - x0) / 2;
+    const double qy = std::abs(y - cy) - std::abs(y1 - y0) / 2;
+    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0);
+}
+
+} // namespace
+
+void Slot::EndCentre(int end, double& x, double& y) const {
+    const double a = angleDeg * std::numbers::pi / 180, h = (end == 0 ? -0.5 : 0.5) * length;
+    x = cx + h * std::cos(a);
+    y = cy + h * std::sin(a);
+}
+
+double Slot::TopDistance(double x, double y) const {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    EndCentre(0, ax, ay);
+    EndCentre(1, bx, by);
+    return SegmentDistance(x, y, ax, ay, bx, by) - width / 2;
+}
+
+double Slot::Area() const {
+    return length * width + std::numbers::pi * width * width / 4;
+}
+
+double Mark::TopDistance(double x, double y) const {
+    if (disc) return std::hypot(x - cx, y - cy) - diameter / 2;
+    return RectTopDistance(x, y, x0, y0, x1, y1);
+}
+
+double Blob::TopDistance(double x, double y) const {
+    switch (shape) {
+    case Shape::Disc:
+        return std::hypot(x - x0, y - y0) - size / 2;
+    case Shape::Rect:
+        return RectTopDistance(x, y, x0, y0, x1, y1);
+    default:
+        return SegmentDistance(x, y, x0, y0, x1, y1) - size / 2;
+    }
+}
+
+void Blob::PinEnd(double& x, double& y) const {
+    const double len = std::hypot(x1 - x0, y1 - y0);
+    x = x1, y = y1;
+    if (len > 0) x += size / 2 * (x1 - x0) / len, y += size / 2 * (y1 - y0) / len;
+}
+
+void Blob::Centre(double& x, double& y) const {
+    if (shape == Shape::Disc) {
+        x = x0, y = y0;
+        return;
+    }
+    x = (x0 + x1) / 2, y = (y0 + y1) / 2;
 }
 
 Vec3 Ramp::TopNormal() const {
@@ -197,6 +277,52 @@ Part Part::Default() {
     p.ellipticBosses.push_back({"ellipse1", 215, 95, 12, 7, 30, 0, 8});
     p.cones.push_back({"cone1", 120, 135, 20, 40, 0, 10});
     p.ramps.push_back({"ramp1", {224, 47, 0}, 246, 66, 1, 15});
+
+    // For the camera, off the plate. In the corner beyond the step a glass
+    // calibration plate with chrome circles 3 mm across on an 8 mm grid and
+    // two chrome lines.
+    p.blocks.push_back({"calplate", {264, 166, -5}, {296, 198, 0}});
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            Mark m;
+            m.name = "cal" + std::to_string(row + 1) + std::to_string(col + 1);
+            m.cx = 272 + 8 * col, m.cy = 174 + 8 * row, m.diameter = 3;
+            p.marks.push_back(m);
+        }
+    Mark lineX;
+    lineX.name = "calLineX", lineX.disc = false;
+    lineX.x0 = 268, lineX.y0 = 195.25, lineX.x1 = 292, lineX.y1 = 195.75;
+    p.marks.push_back(lineX);
+    Mark lineY;
+    lineY.name = "calLineY", lineY.disc = false;
+    lineY.x0 = 292.75, lineY.y0 = 170, lineY.x1 = 293.25, lineY.y1 = 193;
+    p.marks.push_back(lineY);
+    // Along the near side, thin plates that a probe at Z -10 passes under and
+    // that leave the plate's front face free to touch from Y 30: a
+    // plate with a through slot 18 x 6 mm turned by 15 degrees, a pad
+    // 16 x 10 mm, a ring gauge (a 5 mm bore in a ring 12 mm across).
+    p.blocks.push_back({"slotplate", {70, 2, -5}, {106, 26, 0}});
+    p.cutSlots.push_back({"slot1", 88, 14, 12, 6, 15});
+    p.blocks.push_back({"pad", {120, 8, -5}, {136, 18, 0}});
+    p.bosses.push_back({"gaugeRing", 155, 14, 12, -5, 0});
+    p.bores.push_back({"gauge", 155, 14, 5, -21, 1});
+    // Back-lit panes: four black blobs on white, three white blobs in a
+    // black mask, and beside the plate's far corner a pin lying along +X.
+    using S = Blob::Shape;
+    BackLitPane black{"blobsBlack", 175, 4, 215, 26, true, {}};
+    black.blobs.push_back({"b1", S::Disc, 182, 12, 0, 0, 3});
+    black.blobs.push_back({"b2", S::Disc, 191, 19, 0, 0, 2});
+    black.blobs.push_back({"b3", S::Rect, 197, 8, 201, 11, 0});
+    black.blobs.push_back({"b4", S::Disc, 208, 16, 0, 0, 4});
+    p.panes.push_back(black);
+    BackLitPane white{"blobsWhite", 225, 4, 265, 26, false, {}};
+    white.blobs.push_back({"w1", S::Disc, 233, 14, 0, 0, 3});
+    white.blobs.push_back({"w2", S::Rect, 241, 8, 246, 11, 0});
+    white.blobs.push_back({"w3", S::Disc, 255, 18, 0, 0, 2.5});
+    p.panes.push_back(white);
+    BackLitPane pin{"pinPane", 262, 130, 298, 150, true, {}};
+    pin.blobs.push_back({"pin", S::Pin, 267, 140, 287, 140, 3});
+    p.panes.push_back(pin);
     return p;
 }
 

@@ -60,6 +60,57 @@ struct Ramp {
     double TopZ(double x) const;
 };
 
+// A through slot with a vertical axis: two semicircular ends of diameter
+// `width` about the end centres, `length` apart along the slot's axis turned
+// angleDeg from +X towards +Y about the centre (cx, cy), joined by two
+// straight sides. Cut through everything along Z, like a bore.
+struct Slot {
+    std::string name;
+    double cx = 0, cy = 0, length = 0, width = 0, angleDeg = 0;
+    // Centre of end 0 (towards -axis) or end 1 (towards +axis).
+    void EndCentre(int end, double& x, double& y) const;
+    // Signed distance seen from above: negative inside the slot.
+    double TopDistance(double x, double y) const;
+    double Area() const;
+};
+
+// A flat mark on a top face (chrome on the calibration plate), seen dark
+// from above and of no height: a disc of `diameter` about (cx, cy), or an
+// axis-parallel bar from (x0, y0) to (x1, y1).
+struct Mark {
+    std::string name;
+    bool disc = true;
+    double cx = 0, cy = 0, diameter = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double TopDistance(double x, double y) const;
+};
+
+// A silhouette on a back-lit pane: a disc (diameter `size` about (x0, y0)),
+// an axis-parallel rectangle from (x0, y0) to (x1, y1), or a pin: a round
+// bar of diameter `size` from (x0, y0) to (x1, y1), both ends rounded.
+struct Blob {
+    enum class Shape { Disc, Rect, Pin };
+    std::string name;
+    Shape shape = Shape::Disc;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, size = 0;
+    double TopDistance(double x, double y) const;
+    // The pin's far end: the point of its rounded end on its axis beyond
+    // (x1, y1).
+    void PinEnd(double& x, double& y) const;
+    // Centre of the outline's area.
+    void Centre(double& x, double& y) const;
+};
+
+// A glass pane at stage level lit from below, over x0..x1, y0..y1: seen from
+// above either white with its blobs black (opaque parts on the glass), or,
+// with whiteGround false, black with its blobs white (holes in a mask).
+struct BackLitPane {
+    std::string name;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool whiteGround = true;
+    std::vector<Blob> blobs;
+};
+
 class Part {
 public:
     std::vector<Block> blocks;     // plates and steps (material)
@@ -69,6 +120,9 @@ public:
     std::vector<EllipticBoss> ellipticBosses;
     std::vector<ConeBoss> cones;
     std::vector<Ramp> ramps;
+    std::vector<Slot> cutSlots;     // through slots: cut through everything along Z
+    std::vector<Mark> marks;        // flat marks on a top face
+    std::vector<BackLitPane> panes; // back-lit glass panes with silhouettes
 
     // Signed distance from p to the part's surface: negative inside the
     // material. For the union and cut used here it never exceeds the true
@@ -83,10 +137,20 @@ public:
     const EllipticBoss* EllipticBossNamed(const std::string& name) const;
     const ConeBoss* ConeNamed(const std::string& name) const;
     const Ramp* RampNamed(const std::string& name) const;
+    const Slot* SlotNamed(const std::string& name) const;
+    const Mark* MarkNamed(const std::string& name) const;
+    const BackLitPane* PaneNamed(const std::string& name) const;
 
     // A plate 200 x 120 x 20 mm with its top face at Z = 0, two through
     // bores, a boss, a raised step, a sphere resting on the plate, an
     // elliptic boss, a cone frustum and a ramp with a tilted top face.
+    // Off the plate, for the camera: a glass calibration plate with a grid
+    // of nine chrome circles ("cal11" .. "cal33", row then column) and two
+    // chrome lines ("calLineX", "calLineY"); a plate with a through slot
+    // ("slot1"); a rectangular pad ("pad"); a ring gauge (bore "gauge" in the
+    // boss "gaugeRing"); and three back-lit panes: black blobs on white
+    // ("blobsBlack"), white blobs in a black mask ("blobsWhite") and a pin
+    // ("pinPane", blob "pin").
     static Part Default();
 };
 

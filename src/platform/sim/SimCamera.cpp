@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 namespace platform::sim {
@@ -126,6 +127,8 @@ double SimCamera::TopViewDistance(double x, double y) const {
         d = std::min(d, RectDistance(x, y, r.min.x, r.min.y, r.maxX, r.maxY));
     for (const VCylinder& c : part.bores)
         d = std::max(d, -CircleDistance(x, y, c.cx, c.cy, c.diameter / 2));
+    for (const Slot& s : part.cutSlots)
+        d = std::max(d, -s.TopDistance(x, y));
     return d;
 }
 
@@ -133,21 +136,48 @@ namespace {
 
 // One solid seen from above: its outline and the height of its top.
 struct TopFeature {
-    enum Kind { Rect, Circle, Ellipse } kind;
+    enum Kind { Rect, Circle, Ellipse, Other } kind;
     double a = 0, b = 0, c = 0, d = 0; // rect x0 y0 x1 y1; circle cx cy r
     const EllipticBoss* e = nullptr;
     double top = 0;
+    // A gray of its own (marks, back-lit panes); below 0 the gray of its top.
+    double gray = -1;
+    std::function<double(double, double)> outline; // kind Other
     double Distance(double x, double y) const {
         switch (kind) {
         case Rect:
             return RectDistance(x, y, a, b, c, d);
         case Circle:
             return CircleDistance(x, y, a, b, c);
-        default:
+        case Ellipse:
             return EllipseDistance(x, y, *e);
+        default:
+            return outline(x, y);
         }
     }
 };
+
+// What lies flat on the tops, painted over every solid in a gray of its own:
+// the marks dark, then each back-lit pane with its blobs.
+void AddFlatFeatures(const Part& part, double bright, double dark, std::vector<TopFeature>& f) {
+    for (const Mark& m : part.marks) {
+        TopFeature t{TopFeature::Other};
+        t.gray = dark;
+        t.outline = [&m](double x, double y) { return m.TopDistance(x, y); };
+        f.push_back(std::move(t));
+    }
+    for (const BackLitPane& p : part.panes) {
+        TopFeature ground{TopFeature::Rect, p.x0, p.y0, p.x1, p.y1};
+        ground.gray = p.whiteGround ? bright : dark;
+        f.push_back(std::move(ground));
+        for (const Blob& b : p.blobs) {
+            TopFeature t{TopFeature::Other};
+            t.gray = p.whiteGround ? dark : bright;
+            t.outline = [&b](double x, double y) { return b.TopDistance(x, y); };
+            f.push_back(std::move(t));
+        }
+    }
+}
 
 std::vector<TopFeature> TopFeatures(const Part& part) {
     std::vector<TopFeature> f;
@@ -199,17 +229,22 @@ void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const 
     const double dark = Dark();
     constexpr double h = 1e-5; // mm, step of an outline's normal
     std::vector<TopFeature> features = TopFeatures(m_.Workpiece());
-    // The bores cut through everything: one more outline, painted dark last.
+    AddFlatFeatures(m_.Workpiece(), Bright(), dark, features);
+    // The bores and slots cut through everything: one more outline, painted
+    // dark last.
     const auto& bores = m_.Workpiece().bores;
+    const auto& cutSlots = m_.Workpiece().cutSlots;
     auto boreDistance = [&](double x, double y) {
         double d = 1e9;
         for (const VCylinder& b : bores)
             d = std::min(d, CircleDistance(x, y, b.cx, b.cy, b.diameter / 2));
+        for (const Slot& s : cutSlots)
+            d = std::min(d, s.TopDistance(x, y));
         return d;
     };
     std::vector<double> gray(features.size());
     for (size_t i = 0; i < features.size(); ++i)
-        gray[i] = TopGray(features[i].top);
+        gray[i] = features[i].gray >= 0 ? features[i].gray : TopGray(features[i].top);
     // Area coverage of one outline at a pixel whose distance is d.
     auto cover = [&](const auto& dist, double x, double y, double d, double grow) {
         if (d > nearMm) return 0.0;
@@ -241,6 +276,8 @@ void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const 
         nearMm * radialGrowth;
     std::vector<double> tileCover(features.size() + 1);
     std::vector<bool> tileEdge(features.size() + 1);
+    std::vector<size_t> active;
+    active.reserve(features.size());
     for (int tv = 0; tv < kHeight; tv += kTile) {
         for (int tu = 0; tu < kWidth; tu += kTile) {
             const double cu = tu + (kTile - 1) / 2.0, cv = tv + (kTile - 1) / 2.0;
@@ -252,13 +289,17 @@ void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const 
                 tileEdge[i] = std::abs(d) <= tileReach;
                 tileCover[i] = d < 0 ? 1 : 0;
             }
+            // Only the outlines that reach into the tile change its pixels.
+            active.clear();
+            for (size_t i = 0; i < features.size(); ++i)
+                if (tileEdge[i] || tileCover[i] > 0) active.push_back(i);
             for (int v = tv; v < std::min(tv + kTile, kHeight); ++v) {
                 float* row = &img[static_cast<size_t>(v) * kWidth];
                 for (int u = tu; u < std::min(tu + kTile, kWidth); ++u) {
                     double x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
                     if (z.radial != 0) radialPlace(u, v, x, y);
                     double value = dark;
-                    for (size_t i = 0; i < features.size(); ++i) {
+                    for (size_t i : active) {
                         double k = tileCover[i];
                         if (tileEdge[i]) {
                             const TopFeature& f = features[i];
@@ -377,6 +418,21 @@ uint64_t PartFingerprint(const Part& part) {
     f.Add(static_cast<double>(part.ramps.size()));
     for (const Ramp& r : part.ramps)
         f.Add(r.min), f.Add(r.maxX), f.Add(r.maxY), f.Add(r.zLow), f.Add(r.tiltDeg);
+    f.Add(static_cast<double>(part.cutSlots.size()));
+    for (const Slot& s : part.cutSlots)
+        f.Add(s.cx), f.Add(s.cy), f.Add(s.length), f.Add(s.width), f.Add(s.angleDeg);
+    f.Add(static_cast<double>(part.marks.size()));
+    for (const Mark& m : part.marks)
+        f.Add(m.disc ? 1.0 : 0.0), f.Add(m.cx), f.Add(m.cy), f.Add(m.diameter), f.Add(m.x0),
+            f.Add(m.y0), f.Add(m.x1), f.Add(m.y1);
+    f.Add(static_cast<double>(part.panes.size()));
+    for (const BackLitPane& p : part.panes) {
+        f.Add(p.x0), f.Add(p.y0), f.Add(p.x1), f.Add(p.y1), f.Add(p.whiteGround ? 1.0 : 0.0);
+        f.Add(static_cast<double>(p.blobs.size()));
+        for (const Blob& b : p.blobs)
+            f.Add(static_cast<double>(b.shape)), f.Add(b.x0), f.Add(b.y0), f.Add(b.x1), f.Add(b.y1),
+                f.Add(b.size);
+    }
     return f.h;
 }
 

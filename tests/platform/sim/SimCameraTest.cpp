@@ -249,3 +249,57 @@ TEST_F(CameraFixture, KeptPictureGivesTheFramesOfAFreshRender) {
     EXPECT_EQ(cam.Frame(), still);
     EXPECT_EQ(cam.PictureRenderCount(), pictures);
 }
+
+// The camera's own features beyond the plate: the calibration circles, the
+// slot, the pad, the ring gauge and the back-lit silhouettes. Without blur
+// and noise a pixel's gray is its coverage, so the ink's area and centroid
+// over a box about the feature are its true area and centre.
+TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
+    Clean();
+    cam.SetStep(1);
+    const Part& part = m.Workpiece();
+    const double disc4 = M_PI * 4, pinArea = 20 * 3 + M_PI * 2.25;
+    // Each box holds the feature and its own ground only.
+    struct Case {
+        const char* what;
+        double cx, cy, halfX, halfY, area;
+        bool darkInk; // dark ink on bright ground
+    } cases[] = {
+        {"cal22", 280, 182, 2.5, 2.5, M_PI * 2.25, true},
+        {"slot1", 88, 14, 10, 6, part.SlotNamed("slot1")->Area(), true},
+        {"pad", 128, 13, 10, 7, 160, false},
+        {"gauge", 155, 14, 3, 3, M_PI * 6.25, true},
+        {"b4", 208, 16, 2.6, 2.6, disc4, true},
+        {"w2", 243.5, 9.5, 3.5, 2.5, 15, false},
+        {"pin", 277, 140, 12.5, 2.5, pinArea, true},
+    };
+    for (const Case& c : cases) {
+        m.SetPosition({c.cx, c.cy, cam.focusZ});
+        const Vec3 at = m.Position();
+        const auto& f = cam.Frame();
+        const PixelPoint lo = cam.PixelOf(c.cx - c.halfX, c.cy + c.halfY, at);
+        const PixelPoint hi = cam.PixelOf(c.cx + c.halfX, c.cy - c.halfY, at);
+        ASSERT_TRUE(lo.u >= 0 && lo.v >= 0 && hi.u < 639 && hi.v < 479)
+            << c.what << " " << lo.u << " " << lo.v << " " << hi.u << " " << hi.v;
+        double sum = 0, su = 0, sv = 0;
+        for (int v = static_cast<int>(std::ceil(lo.v)); v <= static_cast<int>(hi.v); ++v)
+            for (int u = static_cast<int>(std::ceil(lo.u)); u <= static_cast<int>(hi.u); ++u) {
+                const double g = f[static_cast<size_t>(v) * SimCamera::kWidth + u];
+                double k = (g - cam.Dark()) / (cam.Bright() - cam.Dark());
+                if (c.darkInk) k = 1 - k;
+                sum += k, su += k * u, sv += k * v;
+            }
+        const ZoomStep& z = cam.CurrentStep();
+        EXPECT_NEAR(sum, c.area * std::abs(z.scaleX * z.scaleY), 0.003 * sum) << c.what;
+        const PixelPoint truth = cam.PixelOf(c.cx, c.cy, at);
+        EXPECT_NEAR(su / sum, truth.u, 0.02) << c.what;
+        EXPECT_NEAR(sv / sum, truth.v, 0.02) << c.what;
+    }
+    // The pin's far end lies on its axis half its diameter beyond the bar.
+    double ex = 0, ey = 0;
+    part.PaneNamed("pinPane")->blobs[0].PinEnd(ex, ey);
+    EXPECT_DOUBLE_EQ(ex, 288.5);
+    EXPECT_DOUBLE_EQ(ey, 140);
+    // A probe in the slot touches air down to the plate's bottom.
+    EXPECT_GT(part.Distance({88, 14, -3}), 2.9);
+}
