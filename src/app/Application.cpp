@@ -24,6 +24,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
     autoToolsLink_.SetOptics(opticsLink_);
+    autoToolsLink_.SetMotion(motionLink_);
     p_.counters.Context().neighbours = &readerLink_;
     readerLink_.SetMotion(&motionLink_);
     indexLink_.SetMotion(&motionLink_);

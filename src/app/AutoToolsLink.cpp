@@ -8,14 +8,22 @@
 
 #include "app/AppParts.h"
 #include "app/ImageLink.h"
+#include "app/MotionLink.h"
 #include "app/OpticsLink.h"
+#include "app/View3DLink.h"
+#include "autotools/FocusSweep.h"
 #include "autotools/FrameSnapshot.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
+#include "keyin/ImageElements.h"
+#include "motion/controller/Coordinates.h"
+#include "motion/controller/Moves.h"
 #include "optics/ScaleCalibration.h"
 #include "optics/ScaleCheck.h"
+#include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
@@ -107,7 +115,14 @@ void AutoToolsLink::ShowMessage(int16_t number, bool info) {
 }
 
 void AutoToolsLink::StartCommand(const std::string& code) {
-    if (p_.cycle) commands::StartByCode(*p_.cycle, code, 1);
+    if (!p_.cycle) return;
+    // The outline tools' image commands keep their own starts.
+    if (code == "126")
+        keyin::StartImgLineMeasu(*p_.cycle, 1);
+    else if (code == "127")
+        keyin::StartImgArcMeasu(*p_.cycle, 1);
+    else
+        commands::StartByCode(*p_.cycle, code, 1);
 }
 
 void AutoToolsLink::EndMeasuCmd() {
@@ -359,19 +374,90 @@ void AutoToolsLink::SetStatus(const std::string& key, const std::string& text) {
 }
 
 void AutoToolsLink::AutoFocusCal() {
-    // The focus sweep belongs to the optics; the shell's focus command
-    // reaches it through the teach host.
-    teach_.AutoFocusCal();
+    AutoFocus();
 }
 
-void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>&,
-                                       const std::vector<autotools::ToolArc>&, float, float,
+namespace {
+
+// The sweep's Z axis and camera in the program: moves through the motion
+// controller as the replayed moves go, frames from the image window's card.
+class ControllerFocus : public autotools::FocusHost {
+public:
+    ControllerFocus(AppParts& p, MotionLink& m, AutoToolsLink& tools)
+        : p_(p), m_(m), tools_(tools) {}
+    double ZNow() override {
+        float x = 0, y = 0, z = 0;
+        tools_.StagePosition(x, y, z);
+        return z;
+    }
+    bool MoveZ(double target) override {
+        float x = 0, y = 0, z = 0;
+        tools_.StagePosition(x, y, z);
+        z = static_cast<float>(target);
+        motion::PosToCounts(p_.counters.Context(), x, y, z);
+        motion::MoveXYZProbePair(m_.Context(), x, y, z, m_.State().DMC_SPEED, motion::kPlainMove);
+        return std::abs(ZNow() - target) < 0.005;
+    }
+    std::unique_ptr<imagetools::GraySource> Grab() override { return tools_.GrabFrame(); }
+
+private:
+    AppParts& p_;
+    MotionLink& m_;
+    AutoToolsLink& tools_;
+};
+
+} // namespace
+
+bool AutoToolsLink::AutoFocus() {
+    image::frmIMAGE* w = p_.w.image;
+    // 1505: nothing to focus on; the reason goes with it.
+    auto refuse = [this](const std::string& why) {
+        const std::string text = p_.msg ? p_.msg(1505) : "1505";
+        p_.ui.MsgBox(text + "\n" + why, platform::vbInformation, p_.state.AppTitle);
+        return false;
+    };
+    if (!motion_ || !motion_->ControllerOpen())
+        return refuse("The auto focus moves Z through the motion controller, which is not open.");
+    if (!w || w->GrabCard != 1) return refuse("The auto focus needs the live picture.");
+    autotools::FocusWindow win;
+    const imagetools::ToolSet& t = w->Tools;
+    win.x1 = t.FocusWinPts[1].x, win.y1 = t.FocusWinPts[1].y;
+    win.x2 = t.FocusWinPts[3].x, win.y2 = t.FocusWinPts[3].y;
+    autotools::FocusSettings set;
+    set.AutoFocusDist = w->Settings.AutoFocusDist;
+    set.AutoFocusDistFinesearch = w->Settings.AutoFocusDistFinesearch;
+    ControllerFocus host(p_, *motion_, *this);
+    const autotools::FocusResult r = autotools::AutoFocusSweep(host, win, set);
+    if (!r.found) return refuse(std::string("The auto focus found no sharp place: ") + r.why + ".");
+    return true;
+}
+
+void AutoToolsLink::SaveFocusArea() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    const imagetools::ToolSet& t = w->Tools;
+    const float v[4] = {t.FocusWinPts[1].x, t.FocusWinPts[1].y, t.FocusWinPts[3].x,
+                        t.FocusWinPts[3].y};
+    const char* keys[4] = {"FocusX1", "FocusY1", "FocusX2", "FocusY2"};
+    for (int i = 0; i < 4; ++i)
+        platform::profile::WritePrivateProfileString(
+            "SYSTEM", keys[i], platform::basic::Format(v[i], "0.000", '.'), p_.state.IniFileName);
+    w->Settings.FocusX1 = v[0], w->Settings.FocusY1 = v[1];
+    w->Settings.FocusX2 = v[2], w->Settings.FocusY2 = v[3];
+}
+
+void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
+                                       const std::vector<autotools::ToolArc>& arcs, float, float,
                                        float) {
-    // The image-element commands "126" to "128" are not in the program yet:
-    // the outline tools' buttons stay disabled, and a replayed outline says
-    // that it stored nothing.
-    ShowError("The elements of the outline tool cannot be stored: the image-element "
-              "commands are not available.");
+    // The point is in the point buffer's first record already.
+    if (!p_.cycle) return;
+    measuring::CommandCycle& c = *p_.cycle;
+    for (const autotools::ToolSegment& l : lines)
+        keyin::StoreImgLine(c, {l.X, l.Y, l.L, l.M, l.N, l.Length});
+    for (const autotools::ToolArc& a : arcs)
+        keyin::StoreImgArc(c, {a.CX, a.CY, a.R, a.EndAng, a.StartAng, a.Spare});
+    keyin::StoreImgPoint(c);
+    if (p_.view) p_.view->ZoomAll();
 }
 
 float AutoToolsLink::ImageMeasureZ() {

@@ -22,6 +22,7 @@ namespace app {
 
 struct AppParts;
 class ImageLink;
+class MotionLink;
 class OpticsLink;
 
 class AutoToolsLink : public autotools::AutoToolsHost, public measuring::ToolHandOver {
@@ -30,6 +31,7 @@ public:
     ~AutoToolsLink() override;
 
     void SetOptics(OpticsLink& optics) { optics_ = &optics; }
+    void SetMotion(MotionLink& motion) { motion_ = &motion; }
     // Once the command cycle exists.
     void Create();
     // The main window's items of the tools (the screen calibration).
@@ -56,6 +58,14 @@ public:
     // The replay reference a re-centred record is placed about: the centre
     // (machine coordinates) and the margin of the record's move line.
     void SetReplayReference(float x, float y, float z, float r);
+    // The auto focus on the image window's focus window: Z swept through the
+    // motion controller and left where the picture is sharpest. False, with
+    // the reason shown, when there is no motorised Z or live picture, or no
+    // sharp place was found (Z then stands where it started). The focus
+    // record "G02" and the main window's Auto Focus run it.
+    bool AutoFocus();
+    // The focus window's corners into [SYSTEM] FocusX1 .. FocusY2.
+    void SaveFocusArea();
     int16_t GroupCount() const;
 
     // --- measuring::ToolHandOver
@@ -112,6 +122,7 @@ private:
     ImageLink& image_;
     shell::TeachCommandHost& teach_;
     OpticsLink* optics_ = nullptr;
+    MotionLink* motion_ = nullptr;
     std::unique_ptr<autotools::AutoTools> tools_;
     QTimer timeTools_;
     QPointer<QLabel> direction_; // the direction arrow over the image

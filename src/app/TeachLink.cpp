@@ -7,9 +7,9 @@
 
 #include "app/AppParts.h"
 #include "app/KeyinLink.h"
-#include "app/View3DLink.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
+#include "app/View3DLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "counters/PositionReader.h"
@@ -110,6 +110,19 @@ bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) 
 
 void TeachLink::ClearAutoTools() {
     if (p_.autoTools) p_.autoTools->ClearAutoTools();
+}
+
+void TeachLink::AutoFocusCal() {
+    if (p_.autoTools) p_.autoTools->AutoFocus();
+}
+
+void TeachLink::SaveFocusArea() {
+    if (p_.autoTools) p_.autoTools->SaveFocusArea();
+}
+
+void TeachLink::AutoToolsResult(int16_t calType) {
+    if (calType == 995 && p_.autoTools && p_.autoTools->Engine())
+        p_.autoTools->Engine()->FocusRecord();
 }
 
 void CommandStartLink::ClearAutoTools() {

@@ -31,6 +31,9 @@ public:
     void OpenRepeat() override;
     void SwitchTeaching() override;
     void ClearAutoTools() override;
+    void AutoFocusCal() override;
+    void SaveFocusArea() override;
+    void AutoToolsResult(int16_t calType) override;
 
 private:
     AppParts& p_;

@@ -121,6 +121,7 @@ void AutoTools::AutoToolsSub(int16_t command) {
     case 5:
     case 9:
     case 10:
+    case 11:
     case 14:
     case 23:
         Arm(command);
@@ -216,6 +217,9 @@ void AutoTools::Arm(int16_t command) {
         break;
     case 9:
         r = {9, 9, 6, 106, "121"};
+        break;
+    case 11:
+        r = {11, 11, 7, 107, "127"};
         break;
     case 14:
         r = {14, 14, 8, 108, "126"};
@@ -409,6 +413,9 @@ void AutoTools::Calculate() {
     case 10:
         run(t.ArcToolState, Anchor::Tool, 7);
         break;
+    case 11:
+        run(t.FieldToolState, Anchor::Stage, 9);
+        break;
     case 14:
         run(t.DoubleRectToolState, Anchor::Stage, 10);
         break;
@@ -513,6 +520,7 @@ void AutoTools::AutoCalPts(int16_t calType) {
     case 6:
     case 7:
     case 8:
+    case 9:
     case 10:
         break;
     default:
@@ -545,6 +553,9 @@ void AutoTools::AutoCalPts(int16_t calType) {
         break;
     case 4:
         ScanCircle(f);
+        break;
+    case 9:
+        ScanField(f);
         break;
     case 10:
         ScanDoubleRect(f);
@@ -1000,6 +1011,17 @@ void AutoTools::FitArc() {
     r.ImgArcR = static_cast<float>(fit.R), r.ImgArcForm = static_cast<float>(fit.Form);
     double ox = 0, oy = 0;
     GaugeOffset(ox, oy);
+    // The field rescaling at the arc's place in the image, in every mode.
+    if (host_.RescaleTableUsable()) {
+        double qx = fit.CX + ox, qy = fit.CY + oy;
+        if (cal_.Calibrated()) {
+            qx = cal_.CrossX + (qx - cal_.SaveROx) * cal_.ScaleLengthX;
+            qy = cal_.CrossY + (qy - cal_.SaveROy) * cal_.ScaleLengthY;
+        }
+        const double factor = host_.RescaleFactorAt(qx, qy);
+        st_.RescaleFactor = factor;
+        r.ImgArcR = static_cast<float>(fit.R / factor);
+    }
     const ArcAngles ang = ArcAngularExtent(buf, fit, cal_, {ox, oy});
     r.ImgArcStartAng = static_cast<float>(ang.start);
     r.ImgArcEndAng = static_cast<float>(ang.end);
@@ -1107,7 +1129,7 @@ void AutoTools::AutoToolsResult(int16_t item) {
         return;
     }
     if (item == 11 || item == 14) {
-        StoreOutline(4, 0);
+        StoreOutline(item == 11 ? 2 : 4, item == 11 ? 2 : 0);
         return;
     }
     if (item < 2 || item > 4) return;
@@ -1125,6 +1147,14 @@ void AutoTools::AutoToolsResult(int16_t item) {
     CalElement();
     // A later finish from taken points must not take the tool's element.
     cs.AutoToolCalType = 0;
+}
+
+void AutoTools::FocusRecord() {
+    const int16_t pending = st_.AutoToolCalType;
+    cal_ = host_.Calibration();
+    st_.AutoToolCalType = static_cast<int16_t>(CalcType::FocusWindow);
+    AutoToolsResult(static_cast<int16_t>(CalcType::FocusWindow));
+    st_.AutoToolCalType = pending;
 }
 
 void AutoTools::StoreOutline(size_t lines, size_t arcs) {

@@ -150,6 +150,9 @@ public:
     void FlockyTrim(int16_t trimType);
     void AutoToolsResult(int16_t item);
     void CalElement();
+    // After the main window's auto focus: the focus window's record ("G02")
+    // taught, the pending calculation type left as it was.
+    void FocusRecord();
     // The replay's entries: one pass of a rebuilt box (3) or arc (6) at the
     // stage position, and the calculation of a rebuilt tool (1, 3, 4, 6, 8,
     // 9, 10). A failure is shown with its description; both return normally.
@@ -195,6 +198,17 @@ private:
     void ScanCircle(imagetools::EdgeFinder& f);
     void ScanArc(imagetools::EdgeFinder& f, int16_t calType);
     void ScanDoubleRect(imagetools::EdgeFinder& f);
+    void ScanField(imagetools::EdgeFinder& f);
+    // The field's bands: a half ring about c between the circles through p1
+    // and p2, started towards p2 and turned by `sweep` in `turn`, fitted as
+    // an arc (its points in `pts`); a band across from segment A (a1-a2) to
+    // segment B (b1-b2), fitted as a line. Polarity +1 scans from the second
+    // circle or segment B, -1 the other way.
+    CircleFit ScanArcBand(imagetools::EdgeFinder& f, imagetools::PtF c, imagetools::PtF p1,
+                          imagetools::PtF p2, double sweep, int turn, int polarity,
+                          std::vector<Pt>& pts);
+    LineFit ScanLineBand(imagetools::EdgeFinder& f, imagetools::PtF a1, imagetools::PtF b1,
+                         imagetools::PtF a2, imagetools::PtF b2, int polarity);
     void StoreOutline(size_t lines, size_t arcs);
     // One scan line, clipped to the frame; true with the edge in (x, y).
     bool FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y);

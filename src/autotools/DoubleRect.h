@@ -38,7 +38,8 @@ struct SideLine {
 // (+-1, +-1). Parallel sides give no finite corner: FitError.
 bool SideCorner(const SideLine& i, const SideLine& j, PtF& corner);
 
-// Area-weighted mean of the centroids of (k1, k2, k3) and (k1, k3, k4).
-PtF QuadAreaCentroid(PtF k1, PtF k2, PtF k3, PtF k4);
+// Area-weighted mean of the centroids of (k1, k2, k3) and (k1, k3, k4);
+// the enclosed area (not signed) in `area` when given.
+PtF QuadAreaCentroid(PtF k1, PtF k2, PtF k3, PtF k4, double* area = nullptr);
 
 } // namespace autotools

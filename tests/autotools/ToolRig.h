@@ -9,6 +9,7 @@
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
 #include "kernel/Transforms.h"
+#include "keyin/ImageElements.h"
 #include "optics/RescaleTable.h"
 #include "optics/ScaleCheck.h"
 #include "platform/devices/SimCaptureLibs.h"
@@ -38,7 +39,14 @@ struct RigHost : autotools::AutoToolsHost {
     std::string ini = "Tav25D.INI";
 
     void ShowMessage(int16_t number, bool) override { messages.push_back(number); }
-    void StartCommand(const std::string& code) override { commands::StartByCode(*cycle, code, 1); }
+    void StartCommand(const std::string& code) override {
+        if (code == "126")
+            keyin::StartImgLineMeasu(*cycle, 1);
+        else if (code == "127")
+            keyin::StartImgArcMeasu(*cycle, 1);
+        else
+            commands::StartByCode(*cycle, code, 1);
+    }
     void EndMeasuCmd() override { commands::EndMeasuCmd(*cycle); }
     void SetFixedPointCount(bool fixed) override { cycle->Shell().FixedPointCount = fixed; }
     void StagePosition(float& x, float& y, float& z) override {
