@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTimer>
@@ -34,6 +35,13 @@ void ImageLink::Create() {
     p_.w.image = w;
     w->SetHost(this);
     w->SetCaptureLibs({iv4_.get(), flashPoint_.get(), vcmd_.get()});
+    // The cross-line popup's items.
+    if (p_.w.main) {
+        if (QAction* a = p_.w.main->MenuItem("mnuRotateAngel"))
+            QObject::connect(a, &QAction::triggered, w, [w] { w->ShowRotatingCross(); });
+        if (QAction* a = p_.w.main->MenuItem("mnuCrossLineColor"))
+            QObject::connect(a, &QAction::triggered, w, [this] { ChooseCrossLineColour(); });
+    }
     // The image-probe button of the main window, "Ima" while the probe is off.
     if (p_.w.main && !probe_) {
         if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar2")) {
@@ -349,6 +357,21 @@ bool ImageLink::ProgramRunning() {
 
 void ImageLink::AppendHeldLine(const std::string& line) {
     if (AppendHeld) AppendHeld(line);
+}
+
+void ImageLink::ChooseCrossLineColour() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    QColorDialog dialog(QColor(0, 0, 128), p_.w.main);
+    dialog.setObjectName("CMDialog1");
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return; // Cancel changes nothing
+    const QColor c = dialog.selectedColor();
+    w->SetCrossLineColour(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+int16_t ImageLink::MarkMode() {
+    return p_.state.MarkMode;
 }
 
 void ImageLink::ShowCrossLineMenu() {

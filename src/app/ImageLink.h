@@ -88,6 +88,9 @@ public:
     bool ProgramRunning() override;
     void AppendHeldLine(const std::string& line) override;
     void ShowCrossLineMenu() override;
+    int16_t MarkMode() override;
+    // The reticle's colour from the colour dialog (the cross-line popup).
+    void ChooseCrossLineColour();
     imagetools::ElementSearchHost* SearchHost() override;
 
 private:

@@ -9,6 +9,7 @@
 // neither the image nor the tool.
 #include "image/frmIMAGE.h"
 
+#include "imagetools/DragRules.h"
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
 #include "platform/basic/Basic.h"
@@ -19,63 +20,14 @@
 namespace image {
 namespace {
 
+using imagetools::BoxCorner;
 using imagetools::PtF;
+using imagetools::SetBoxCorner;
+using imagetools::SizingRule;
 constexpr int16_t kBand = 7;
 
 double Dist(float ax, float ay, float bx, float by) {
     return std::hypot(static_cast<double>(ax) - bx, static_cast<double>(ay) - by);
-}
-
-// The mouse projected onto the line of slope `s` through the press point;
-// false when the mouse is back on the press point (nothing to do).
-bool SizingRule(float MX, float MY, float s, float& X, float& Y) {
-    if (s >= imagetools::kVerticalSlope) {
-        X = MX;
-        return true;
-    }
-    double phi;
-    if (X == MX) {
-        if (Y == MY) return false;
-        phi = Y > MY ? imagetools::kPi / 2 : -imagetools::kPi / 2;
-    } else {
-        phi = std::atan((static_cast<double>(Y) - MY) / (static_cast<double>(X) - MX));
-    }
-    const double th = std::atan(static_cast<double>(s));
-    const double L = Dist(X, Y, MX, MY) * std::cos(std::abs(phi - th));
-    const double sign = X >= MX ? 1 : -1;
-    X = static_cast<float>(MX + sign * L * std::cos(th));
-    Y = static_cast<float>(MY + sign * L * std::sin(th));
-    return true;
-}
-
-PtF BoxCorner(const imagetools::ToolSet& t, int k) {
-    switch ((k + 3) % 4 + 1) {
-    case 1:
-        return {t.BoxToolX1, t.BoxToolY1};
-    case 2:
-        return {t.BoxToolX2, t.BoxToolY2};
-    case 3:
-        return {t.BoxToolX3, t.BoxToolY3};
-    default:
-        return {t.BoxToolX4, t.BoxToolY4};
-    }
-}
-
-void SetBoxCorner(imagetools::ToolSet& t, int k, PtF p) {
-    switch ((k + 3) % 4 + 1) {
-    case 1:
-        t.BoxToolX1 = p.x, t.BoxToolY1 = p.y;
-        break;
-    case 2:
-        t.BoxToolX2 = p.x, t.BoxToolY2 = p.y;
-        break;
-    case 3:
-        t.BoxToolX3 = p.x, t.BoxToolY3 = p.y;
-        break;
-    default:
-        t.BoxToolX4 = p.x, t.BoxToolY4 = p.y;
-        break;
-    }
 }
 
 } // namespace

@@ -106,8 +106,9 @@ public:
     virtual void ShowCrossLineMenu() {}
     // The scale dialog for a calibration distance in pixels.
     virtual void ShowSetScale(float pixelDistance) {}
-    // The rotating-cross dialog's angle text, when it is open.
-    virtual void ShowCrossAngle(const std::string& degrees) {}
+    // -1 while marks are edited on the frozen picture: the marks take the
+    // mouse.
+    virtual int16_t MarkMode() { return 0; }
 };
 
 } // namespace image

@@ -5,6 +5,8 @@
 // release what lies under the mouse.
 #include "image/frmIMAGE.h"
 
+#include "image/frmRotatingCross.h"
+
 #include "imagetools/ElementSearch.h"
 #include "imagetools/NewTool.h"
 #include "imagetools/ToolFigures.h"
@@ -15,6 +17,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -119,7 +122,16 @@ QCursor PanCursor(const std::string& name) {
     return QCursor(pm, 16, 16);
 }
 
+// Yellow of the 16-colour palette as a colour number (red in the low byte).
+constexpr int32_t kFoundMarkerColour = 0x00FFFF;
+
 } // namespace
+
+// The search marker's border from the settings, as the reticle's.
+int32_t frmIMAGE::MarkerColour() const {
+    const double v = ReadNumber("SYSTEM", "CroseLineColor", "0", IniFileName);
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
 
 // --- pointer -----------------------------------------------------------------
 
@@ -247,7 +259,8 @@ void frmIMAGE::ClickToMove(float X, float Y) {
 void frmIMAGE::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
-    if (MarkMode == -1) return; // the marks take the press (not part of this window yet)
+    if (host_) MarkMode = host_->MarkMode();
+    if (MarkMode == -1) return; // the marks take the press
     if (host_) {
         const int32_t shared = host_->AutoToolKind();
         if (shared >= 0) t.AutoToolKind = shared;
@@ -273,7 +286,13 @@ void frmIMAGE::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
             t.FirstDragMove = -1;
             t.ScreenMousePointer = kPointerCross;
         } else {
-            if (p > 4 && p < 10) t.MouseDownX = X, t.MouseDownY = Y;
+            if (p > 4 && p < 10) {
+                // A press starts a drag of its own: a release without a move
+                // changes nothing, and a side takes its grab from this press.
+                t.MouseDownX = X, t.MouseDownY = Y;
+                t.FirstDragMove = -1;
+                if (p > 5) imagetools::LineDDASub(t, X, Y);
+            }
             if (t.SelToolKind > 0 && p == kPointerArrow) {
                 imagetools::DrawPointOfSelElem(t, surface_, 50);
                 t.SelToolKind = -1;
@@ -379,10 +398,12 @@ void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
     // as it is. A point for a command without the element search is the
     // press itself.
     if (search && (MeasyType == 1011 || MeasyType == 10111)) Search(X, Y, 15);
+    SetSearchMarkerColour(MarkerColour());
     if (!search) {
         ImgPtX = X, ImgPtY = Y;
     } else if (SearchResult == 15) {
         ImgPtX = SearchFoundX, ImgPtY = SearchFoundY;
+        SetSearchMarkerColour(kFoundMarkerColour);
         if (host_->Get_StatusBar("Cross_L") == "Circle-2" &&
             (MeasyType == 1011 || MeasyType == 10111))
             ImgPtX = X, ImgPtY = Y;
@@ -721,6 +742,7 @@ void frmIMAGE::JogMove(int16_t Button, float X, float Y) {
 void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
+    if (host_) MarkMode = host_->MarkMode();
     if (MarkMode == -1) return;
     if (host_) {
         const int32_t shared = host_->AutoToolKind();
@@ -738,7 +760,7 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
         DrawImgCrossLine(X, Y, CrossAngle);
         const double index = ReadNumber("SYSTEM", "CrossLineDrawIndex", "1", IniFileName);
         Reticle.Line1.Visible = Reticle.Line2.Visible = index != 1;
-        update();
+        ShowSearchMarker(X, Y);
         return;
     }
     if (t.CheckEdit == -1) {
@@ -757,15 +779,23 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
             imagetools::EditToolHover(t, X, Y, [this](int16_t n) {
                 if (host_) host_->ShowMessage(host_->GetMsgText(n));
             });
+            return;
         }
-        return; // dragging the focus window comes with the tool drags
-    }
-    // Hover mode of the edge searches: the tool a click would give follows
-    // the mouse.
-    if (const int16_t type = SearchTypeOf(t.AutoToolKind);
-        type >= 0 && ToolSearchType == 1 && (host_ ? host_->AutoToolCalType() : 0) == 0) {
-        Search(X, Y, type);
+        DragFocusWindow(X, Y);
         return;
+    }
+    // The edge searches' marker follows the mouse; in hover mode the tool a
+    // click would give follows it too.
+    const int16_t searchType = SearchTypeOf(t.AutoToolKind);
+    if (searchType >= 0 && (host_ ? host_->AutoToolCalType() : 0) == 0 &&
+        (ToolSearchType == 0 || ToolSearchType == 1)) {
+        ShowSearchMarker(X, Y);
+        if (ToolSearchType == 1) {
+            Search(X, Y, searchType);
+            return;
+        }
+    } else {
+        HideSearchMarker();
     }
     if (MeasyType <= 100) return;
     if (X == PrevDragX && Y == PrevDragY) return;
@@ -822,6 +852,7 @@ void frmIMAGE::StopJog() {
 void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
+    if (host_) MarkMode = host_->MarkMode();
     if (MarkMode == -1) return;
     const ImageHost::QuickChecks q = host_ ? host_->QuickPanelChecks() : ImageHost::QuickChecks{};
     if (host_ && host_->LinearCard() == "O" && q.MouseMove) {
@@ -829,6 +860,7 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
         return;
     }
     MouseUpX = X, MouseUpY = Y;
+    SetSearchMarkerColour(MarkerColour());
     if (host_ && host_->ProgramRunning()) return;
     const int16_t p = t.ScreenMousePointer;
     auto focusCorners = [&] {
@@ -862,7 +894,7 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
             if (t.plIsDrawElement == 1)
                 surface_.Line(t.ClickPt.x, t.ClickPt.y, X, Y);
             else if (t.plIsDrawElement == 2)
-                surface_.Box(t.ClickPt.x, t.ClickPt.y, X, Y);
+                imagetools::NewBoxBand(surface_, t.ClickPt, {X, Y});
             focusCorners();
             update();
             return;
@@ -911,17 +943,11 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
         return;
     }
     if (t.FirstDragMove == -1) return;
+    CommitFocusWindow();
     focusCorners();
 }
 
 // --- click, double click, keys ---------------------------------------------------
-
-void frmIMAGE::DrawImgCrossLine(float x, float y, float angle) {
-    (void)angle; // the cross lines are drawn straight; their turn is kept in CrossAngle
-    Reticle.Line2.X1 = Reticle.Line2.X2 = x;
-    Reticle.Line1.Y1 = Reticle.Line1.Y2 = y;
-    update();
-}
 
 void frmIMAGE::Form_Click() {
     imagetools::ToolSet& t = Tools;
@@ -966,7 +992,8 @@ void frmIMAGE::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     const float a0 = CrossAngle;
     if (KeyCode == 40) CrossAngle = std::min(CrossAngle + 0.005f, 1.565f);
     if (KeyCode == 38) CrossAngle = std::max(CrossAngle - 0.005f, -1.565f);
-    if (host_) host_->ShowCrossAngle(b::Format(CrossAngle * -180 / imagetools::kPi, "#0.##"));
+    RotatingCross().Text1->setText(
+        QString::fromStdString(b::Format(CrossAngle * -180 / imagetools::kPi, "#0.##")));
     float cx = CrossPivotX, cy = CrossPivotY;
     if (!host_ || host_->Get_StatusBar("Cross_L") == "Cross") {
         cx =

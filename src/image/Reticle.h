@@ -38,6 +38,9 @@ struct ReticleControls {
     std::array<ShapeControl, 5> ConCircle{};
     ShapeControl Shape1;
     int16_t EdgeRectHalfSize = 0;
+    // The turn the cross lines are drawn with about their crossing (radians;
+    // negative turns them counter-clockwise on the screen).
+    float CrossTurn = 0;
     ReticleControls() {
         for (auto& c : ConCircle)
             c.Visible = false;

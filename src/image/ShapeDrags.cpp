@@ -7,6 +7,7 @@
 // leaves the previous band, and a release without a band changes nothing.
 #include "image/frmIMAGE.h"
 
+#include "imagetools/DragRules.h"
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
 
@@ -15,7 +16,10 @@
 namespace image {
 namespace {
 
+using imagetools::ParaCorner;
 using imagetools::PtF;
+using imagetools::SetParaCorner;
+using imagetools::SizingRule;
 using imagetools::ToolSet;
 constexpr int16_t kBand = 7;
 
@@ -27,59 +31,6 @@ PtF At(double x, double y) {
 }
 PtF Plus(const PtF& a, double dx, double dy) {
     return At(a.x + dx, a.y + dy);
-}
-
-PtF ParaCorner(const ToolSet& t, int k) {
-    switch ((k + 3) % 4 + 1) {
-    case 1:
-        return {t.ParaToolX1, t.ParaToolY1};
-    case 2:
-        return {t.ParaToolX2, t.ParaToolY2};
-    case 3:
-        return {t.ParaToolX3, t.ParaToolY3};
-    default:
-        return {t.ParaToolX4, t.ParaToolY4};
-    }
-}
-
-void SetParaCorner(ToolSet& t, int k, const PtF& p) {
-    switch ((k + 3) % 4 + 1) {
-    case 1:
-        t.ParaToolX1 = p.x, t.ParaToolY1 = p.y;
-        break;
-    case 2:
-        t.ParaToolX2 = p.x, t.ParaToolY2 = p.y;
-        break;
-    case 3:
-        t.ParaToolX3 = p.x, t.ParaToolY3 = p.y;
-        break;
-    default:
-        t.ParaToolX4 = p.x, t.ParaToolY4 = p.y;
-        break;
-    }
-}
-
-// The mouse projected onto the line of slope `s` through the press point;
-// false when the mouse is back on the press point.
-bool SizingRule(float MX, float MY, float s, float& X, float& Y) {
-    if (s >= imagetools::kVerticalSlope) {
-        X = MX;
-        return !(Y == MY);
-    }
-    double phi;
-    if (X == MX) {
-        if (Y == MY) return false;
-        phi = Y > MY ? imagetools::kPi / 2 : -imagetools::kPi / 2;
-    } else {
-        phi = std::atan((static_cast<double>(Y) - MY) / (static_cast<double>(X) - MX));
-    }
-    const double th = std::atan(static_cast<double>(s));
-    const double L = std::hypot(static_cast<double>(X) - MX, static_cast<double>(Y) - MY) *
-                     std::cos(std::abs(phi - th));
-    const double sign = X >= MX ? 1 : -1;
-    X = static_cast<float>(MX + sign * L * std::cos(th));
-    Y = static_cast<float>(MY + sign * L * std::sin(th));
-    return true;
 }
 
 // Corner 1 and 2 and corners 3 and 4 exchanged when the outline runs the

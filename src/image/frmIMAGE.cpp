@@ -1,5 +1,7 @@
 #include "image/frmIMAGE.h"
 
+#include "image/frmRotatingCross.h"
+
 #include "image/EdgeSensorLink.h"
 #include "image/KeyColour.h"
 #include "imagetools/ToolFigures.h"
@@ -116,6 +118,7 @@ void frmIMAGE::Form_Load() {
     ToolRecInWCS = -1;
     EditEleArray.clear();
     Reticle.Line1.BorderColor = Reticle.Line2.BorderColor = s.CroseLineColor;
+    shpMousePointer.BorderColor = s.CroseLineColor;
     Reticle.Line1.BorderStyle = Reticle.Line2.BorderStyle = s.CroseHairType;
     LayoutEdgeDetectRect();
     SetUpCapture();
@@ -408,8 +411,56 @@ void frmIMAGE::LayoutEdgeDetectRect() {
 }
 
 void frmIMAGE::SetCircleReticle(int16_t diameter) {
-    circle_ = diameter;
-    circleShown_ = true;
+    shpMousePointer.Width = shpMousePointer.Height = diameter;
+    shpMousePointer.Visible = false;
+    ShowSearchMarker(Reticle.Line2.X1, Reticle.Line1.Y1);
+}
+
+void frmIMAGE::ShowSearchMarker(float x, float y) {
+    shpMousePointer.Visible = true;
+    shpMousePointer.Left = x - shpMousePointer.Width / 2;
+    shpMousePointer.Top = y - shpMousePointer.Height / 2;
+    update();
+}
+
+void frmIMAGE::HideSearchMarker() {
+    if (!shpMousePointer.Visible) return;
+    shpMousePointer.Visible = false;
+    update();
+}
+
+void frmIMAGE::SetSearchMarkerColour(int32_t colour) {
+    shpMousePointer.BorderColor = colour;
+    update();
+}
+
+void frmIMAGE::SetCrossLineColour(int32_t colour) {
+    for (int i : {3, 2, 1, 0})
+        Reticle.ConCircle[static_cast<size_t>(i)].BorderColor = colour;
+    Reticle.Line1.BorderColor = Reticle.Line2.BorderColor = colour;
+    shpMousePointer.BorderColor = colour;
+    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineColor", std::to_string(colour),
+                                                 IniFileName);
+    LayoutReticle();
+    // LayoutReticle put the lines on the configured centre.
+    DrawImgCrossLine(Reticle.Line2.X1, Reticle.Line1.Y1, CrossAngle);
+}
+
+frmRotatingCross& frmIMAGE::RotatingCross() {
+    if (!rotatingCross_) rotatingCross_ = new frmRotatingCross(*this, this);
+    return *rotatingCross_;
+}
+
+void frmIMAGE::ShowRotatingCross() {
+    frmRotatingCross& d = RotatingCross();
+    d.setWindowModality(Qt::ApplicationModal);
+    d.exec();
+}
+
+void frmIMAGE::DrawImgCrossLine(float x, float y, float angle) {
+    Reticle.Line2.X1 = Reticle.Line2.X2 = x;
+    Reticle.Line1.Y1 = Reticle.Line1.Y2 = y;
+    Reticle.CrossTurn = angle;
     update();
 }
 
@@ -421,7 +472,7 @@ void frmIMAGE::ShowCrossLines() {
 void frmIMAGE::PlaceCrossLines(int16_t x, int16_t y) {
     Reticle.Line2.X1 = Reticle.Line2.X2 = x;
     Reticle.Line1.Y1 = Reticle.Line1.Y2 = y;
-    circleShown_ = false;
+    shpMousePointer.Visible = false;
     update();
 }
 
@@ -489,15 +540,20 @@ QImage frmIMAGE::Composite() {
         p.setBrush(Qt::NoBrush);
     };
     const ReticleControls& r = Reticle;
-    for (const LineControl* l : {&r.Line1, &r.Line2})
-        if (l->Visible) {
-            pen(l->BorderColor, l->BorderStyle);
-            // The cross lines span the picture through their centre.
-            if (l == &r.Line1)
-                p.drawLine(QPointF(0, l->Y1), QPointF(shown.width(), l->Y2));
-            else
-                p.drawLine(QPointF(l->X1, 0), QPointF(l->X2, shown.height()));
-        }
+    // The cross lines span the picture through their crossing, turned by
+    // the cross's turn.
+    const QPointF cross(r.Line2.X1, r.Line1.Y1);
+    const double span = shown.width() + shown.height();
+    const QPointF along(std::cos(r.CrossTurn) * span, std::sin(r.CrossTurn) * span);
+    const QPointF across(-along.y(), along.x());
+    if (r.Line1.Visible) {
+        pen(r.Line1.BorderColor, r.Line1.BorderStyle);
+        p.drawLine(cross - along, cross + along);
+    }
+    if (r.Line2.Visible) {
+        pen(r.Line2.BorderColor, r.Line2.BorderStyle);
+        p.drawLine(cross - across, cross + across);
+    }
     for (int i = 0; i <= 4; ++i) {
         const ShapeControl& c = r.ConCircle[i];
         if (!c.Visible || c.Width <= 0) continue;
@@ -515,9 +571,10 @@ QImage frmIMAGE::Composite() {
             pen(0x0000FF);
             p.drawLine(QPointF(l->X1, l->Y1), QPointF(l->X2, l->Y2));
         }
-    if (circleShown_) {
-        pen(r.Line2.BorderColor);
-        p.drawEllipse(QPointF(r.Line2.X1, r.Line1.Y1), circle_ / 2.0, circle_ / 2.0);
+    if (shpMousePointer.Visible && shpMousePointer.Width > 0) {
+        pen(shpMousePointer.BorderColor);
+        p.drawEllipse(QRectF(shpMousePointer.Left, shpMousePointer.Top, shpMousePointer.Width,
+                             shpMousePointer.Height));
     }
     return shown;
 }

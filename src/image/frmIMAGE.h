@@ -36,6 +36,7 @@
 namespace image {
 
 class EdgeSensorLink;
+class frmRotatingCross;
 
 // Video settings of the IV4 card; the card's demonstration values until the
 // optics' settings reader fills them.
@@ -54,6 +55,7 @@ public:
 
     // --- Before the load step
     void SetHost(ImageHost* host) { host_ = host; }
+    ImageHost* Host() const { return host_; }
     void SetCaptureLibs(platform::devices::CaptureLibs libs) {
         libs_ = libs;
         gray_->SetCaptureLibs(libs);
@@ -107,9 +109,27 @@ public:
     void SetCircleReticle(int16_t diameter);
     void ShowCrossLines();
     void PlaceCrossLines(int16_t x, int16_t y);
-    int16_t CircleDiameter() const { return circle_; }
+    int16_t CircleDiameter() const { return static_cast<int16_t>(shpMousePointer.Width); }
     QPoint CrossCentre() const;
     bool CrossLinesVisible() const { return Reticle.Line1.Visible; }
+    // Puts the cross lines through (x, y), turned by `angle` (radians,
+    // negative counter-clockwise on the screen).
+    void DrawImgCrossLine(float x, float y, float angle);
+    // The marker of the circle reticles and of the element search: a circle
+    // of its width, kept on the mouse while a search follows it.
+    ShapeControl shpMousePointer{0, 0, 20, 20, 0, false};
+    // Shows the marker (when hidden) centred on (x, y).
+    void ShowSearchMarker(float x, float y);
+    void HideSearchMarker();
+    // The marker's border: a colour number, or the palette's yellow (14)
+    // once a search found an edge.
+    void SetSearchMarkerColour(int32_t colour);
+    // The cross-line popup's items: the reticle's colour (a colour number,
+    // kept in the settings) and the rotation dialog, shown modally.
+    void SetCrossLineColour(int32_t colour);
+    void ShowRotatingCross();
+    // The rotation dialog, made (not shown) on first use.
+    frmRotatingCross& RotatingCross();
 
     platform::forms::Label* lblEdgeSenser;
     platform::forms::Label* lblXedge;
@@ -139,6 +159,9 @@ public:
     void Form_KeyDown(int16_t KeyCode, int16_t Shift);
     // The image-window part of a tool command: arms the kind for drawing.
     void ArmTool(int16_t command);
+    // The focus window from its settings, put up for editing with the mouse
+    // (the tools cleared, CheckEdit -1).
+    void ResetFocusWindow();
     // The element search around the image point (Shx, Shy): type 0 any
     // element, 1 line, 2 circle, 3 arc (the edge-search kinds 16 to 21), 15
     // the edge point nearest a press. Its outcome: SearchResult,
@@ -194,6 +217,7 @@ protected:
 private:
     void SetUpCapture();
     // Pieces of the mouse handlers.
+    int32_t MarkerColour() const;
     void SetCustomCursor(const std::string& file);
     void StartJog(int16_t Button, float X, float Y);
     void JogMove(int16_t Button, float X, float Y);
@@ -231,12 +255,11 @@ private:
     float DoubleRectHalfAngle = 0;
     std::array<float, 6> DRectPreviewPts{};
     // The focus window's drag and its commit.
-    void DragFocusWindow(int16_t Button, float X, float Y);
+    void DragFocusWindow(float X, float Y);
     void CommitFocusWindow();
     float CircleDragRadius = 0;
     float ArcToolSave[7] = {};
     float ArcGrabAngle = 0, PrevDragAngle = 0;
-    void DrawImgCrossLine(float x, float y, float angle);
     bool jogging_ = false;
     bool pressed_ = false;
     int16_t pressButton_ = 0;
@@ -257,8 +280,7 @@ private:
     imagetools::DrawSurface surface_{&overlay_};
     QTimer video_;
     std::unique_ptr<EdgeSensorLink> sensor_;
-    int16_t circle_ = 20;
-    bool circleShown_ = false;
+    frmRotatingCross* rotatingCross_ = nullptr;
     bool placed_ = false;
     float placedLeft_ = 0, placedTop_ = 0;
 };

@@ -27,17 +27,49 @@ double ScreenAngle(double cx, double cy, double qx, double qy) {
     return a;
 }
 
+// The rings of a circle or arc drawn by its diameter from p to q. The drawn
+// circle is where the operator expects the edge: the scan runs from half its
+// radius inside to half its radius outside, so that an edge traced rim to rim
+// lies in the middle of the ring, not at its end.
+void DrawnRings(const PtF& p, const PtF& q, double& inner, double& outer) {
+    const double r = Dist(q, p) / 2;
+    inner = r / 2;
+    outer = r * 3 / 2;
+}
+
 void CircleBand(DrawSurface& s, const PtF& p, const PtF& q) {
     const double cx = (static_cast<double>(p.x) + q.x) / 2,
                  cy = (static_cast<double>(p.y) + q.y) / 2;
-    const double r = Dist(q, p) / 2;
-    const float ri = F(r / 2);
+    double inner = 0, r = 0;
+    DrawnRings(p, q, inner, r);
+    const float ri = F(inner);
     s.Circle(F(cx), F(cy), ri);
     s.Circle(F(cx), F(cy), F(r));
-    if (r > 0.5) {
+    if (Dist(q, p) / 2 > 0.5) {
         s.Line(F(cx - r), F(cy), F(cx + r), F(cy));
         s.Line(F(cx), F(cy - r), F(cx), F(cy + r));
         CircleDrawArrowHead(s, F(cx), F(cy), ri, F(r), 0);
+    }
+}
+
+// The opposite corners of a box drawn from p to q. Drawn along a straight
+// edge, from one point of it to another, the box would be a few pixels
+// across: too narrow for its scan lines, which run across the shorter side.
+// A box whose shorter side is below 10 pixels while its longer side is above
+// 20 is laid 20 pixels across, about the middle line of the drag.
+void DrawnBox(const PtF& p, const PtF& q, PtF& a, PtF& b) {
+    a = p, b = q;
+    const double ax = std::abs(static_cast<double>(q.x) - p.x);
+    const double ay = std::abs(static_cast<double>(q.y) - p.y);
+    constexpr double kNarrow = 10, kAcross = 20;
+    if (ax >= ay && ay < kNarrow && ax > kAcross) {
+        const double mid = (static_cast<double>(p.y) + q.y) / 2;
+        const double h = q.y >= p.y ? kAcross / 2 : -kAcross / 2;
+        a.y = F(mid - h), b.y = F(mid + h);
+    } else if (ay > ax && ax < kNarrow && ay > kAcross) {
+        const double mid = (static_cast<double>(p.x) + q.x) / 2;
+        const double h = q.x >= p.x ? kAcross / 2 : -kAcross / 2;
+        a.x = F(mid - h), b.x = F(mid + h);
     }
 }
 
@@ -48,7 +80,8 @@ const float kDiameterArcEnd = static_cast<float>(kPi / 3);
 void DiameterArcBand(DrawSurface& s, const PtF& p, const PtF& q) {
     const double cx = (static_cast<double>(p.x) + q.x) / 2,
                  cy = (static_cast<double>(p.y) + q.y) / 2;
-    const double r2 = Dist(q, p) / 2, r1 = r2 / 2;
+    double r1 = 0, r2 = 0;
+    DrawnRings(p, q, r1, r2);
     s.Arc(F(cx), F(cy), F(r2), kDiameterArcStart, kDiameterArcEnd);
     s.Arc(F(cx), F(cy), F(r1), kDiameterArcStart, kDiameterArcEnd);
     for (double a : {kDiameterArcStart, static_cast<double>(kDiameterArcEnd)}) {
@@ -126,6 +159,12 @@ void Select(ToolSet& t, DrawSurface& s, int16_t kind) {
 
 } // namespace
 
+void NewBoxBand(DrawSurface& s, const PtF& p, const PtF& q) {
+    PtF a, b;
+    DrawnBox(p, q, a, b);
+    s.Box(a.x, a.y, b.x, b.y);
+}
+
 void ClickDot(DrawSurface& s, float x, float y) {
     s.DrawWidth = 3;
     s.PSet(x, y, QBColor(0));
@@ -142,8 +181,8 @@ void InitDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y) {
         s.Line(P.x, P.y, m.x, m.y);
         break;
     case 2:
-        s.Box(P.x, P.y, L.x, L.y);
-        s.Box(P.x, P.y, m.x, m.y);
+        NewBoxBand(s, P, L);
+        NewBoxBand(s, P, m);
         break;
     case 3:
         CircleBand(s, P, L);
@@ -286,12 +325,14 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         break;
     case 2: {
         t.BoxToolState = 0;
-        const float ax = std::abs(m.x - P.x), ay = std::abs(m.y - P.y);
+        PtF a, b;
+        DrawnBox(P, m, a, b);
+        const float ax = std::abs(b.x - a.x), ay = std::abs(b.y - a.y);
         PtF c1, c2, c3, c4;
         if (ax >= ay)
-            c1 = P, c2 = {P.x, m.y}, c3 = m, c4 = {m.x, P.y};
+            c1 = a, c2 = {a.x, b.y}, c3 = b, c4 = {b.x, a.y};
         else
-            c1 = {P.x, m.y}, c2 = m, c3 = {m.x, P.y}, c4 = P;
+            c1 = {a.x, b.y}, c2 = b, c3 = {b.x, a.y}, c4 = a;
         int16_t right = 0;
         IsClockwiseTurn(c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, right);
         if (right) {
@@ -309,9 +350,10 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         t.CircleToolState = 0;
         t.CircleToolCX = F((static_cast<double>(m.x) + P.x) / 2);
         t.CircleToolCY = F((static_cast<double>(m.y) + P.y) / 2);
-        const double r2 = Dist(m, P) / 2;
+        double r1 = 0, r2 = 0;
+        DrawnRings(P, m, r1, r2);
         t.CircleToolR2 = F(r2);
-        t.CircleToolR1 = F(r2 / 2);
+        t.CircleToolR1 = F(r1);
         Select(t, s, 3);
         break;
     }
@@ -319,9 +361,10 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         t.ArcToolState = 0;
         t.ArcToolCX = F((static_cast<double>(m.x) + P.x) / 2);
         t.ArcToolCY = F((static_cast<double>(m.y) + P.y) / 2);
-        const double r2 = Dist(m, P) / 2;
+        double r1 = 0, r2 = 0;
+        DrawnRings(P, m, r1, r2);
         t.ArcToolR2 = F(r2);
-        t.ArcToolR1 = F(r2 / 2);
+        t.ArcToolR1 = F(r1);
         t.ArcToolA1 = F(kDiameterArcStart);
         t.ArcToolA2 = kDiameterArcEnd;
         Select(t, s, 4);

@@ -31,6 +31,10 @@ bool CalArcThreePts(const PtF& p1, const PtF& p2, const PtF& p3, PtF& centre, fl
 // setting that turns a three-point arc's scan towards its centre.
 void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToCentre);
 
+// The band of a new box pressed at p with the mouse at q, as the box will be
+// committed.
+void NewBoxBand(DrawSurface& s, const PtF& p, const PtF& q);
+
 // A 3-pixel dot in black, as the clicks of the multi-step kinds set them.
 void ClickDot(DrawSurface& s, float x, float y);
 

@@ -1,5 +1,7 @@
 #include "imagetools/ToolHitTests.h"
 
+#include "imagetools/DragRules.h"
+
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
 
@@ -124,32 +126,6 @@ int16_t InFieldStraight(const ToolSet& t, float x, float y) {
     const auto& p = t.ShapePts;
     return t.FieldToolR2 > t.FieldToolR1 ? PtInToolRect(p[3], p[4], p[8], p[7], x, y)
                                          : PtInToolRect(p[5], p[2], p[6], p[9], x, y);
-}
-
-const PtF BoxCorner(const ToolSet& t, int k) {
-    switch (k) {
-    case 1:
-        return {t.BoxToolX1, t.BoxToolY1};
-    case 2:
-        return {t.BoxToolX2, t.BoxToolY2};
-    case 3:
-        return {t.BoxToolX3, t.BoxToolY3};
-    default:
-        return {t.BoxToolX4, t.BoxToolY4};
-    }
-}
-
-const PtF ParaCorner(const ToolSet& t, int k) {
-    switch (k) {
-    case 1:
-        return {t.ParaToolX1, t.ParaToolY1};
-    case 2:
-        return {t.ParaToolX2, t.ParaToolY2};
-    case 3:
-        return {t.ParaToolX3, t.ParaToolY3};
-    default:
-        return {t.ParaToolX4, t.ParaToolY4};
-    }
 }
 
 int Next(int k) {

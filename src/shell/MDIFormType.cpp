@@ -264,6 +264,12 @@ void MDIFormType::BuildMenus() {
     AddItem(language, "mnuLangOthers", "&3 Others");
     Wire("mnuLangOthers", [this] { mnuLangOthers_Click(); });
 
+    // Popped up by the camera image on a right press; never in the menu bar.
+    QMenu* cross = AddMenu(nullptr, "mnuCrossLine", tr("CrossLine"));
+    AddItem(cross, "mnuCrossLineColor", tr("Color"));
+    AddItem(cross, "mnuRotateAngel", tr("Rotating crossline"));
+    cross->menuAction()->setVisible(false);
+
     QMenu* test = AddMenu(nullptr, "mnuTest", tr("&Test"));
     AddItem(test, "mnuTestInputXYZ", tr("Input XYZ"));
     AddItem(test, "mnuTestTemp", tr("Temperature"));
@@ -336,7 +342,8 @@ void MDIFormType::ShowPanel(int index) {
     const StatusPanel& p = bar_.Panel(index);
     // The teach item reads "end teaching" exactly while teaching is on.
     if (p.key == "RUN_V")
-        if (QAction* learn = MenuItem("learn")) learn->setText(Q(msg_(IsTeaching(bar_) ? 421 : 420)));
+        if (QAction* learn = MenuItem("learn"))
+            learn->setText(Q(msg_(IsTeaching(bar_) ? 421 : 420)));
     panels_[static_cast<size_t>(index)]->setText(Q(p.text));
     panels_[static_cast<size_t>(index)]->setToolTip(Q(p.toolTip));
 }

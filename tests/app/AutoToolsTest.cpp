@@ -79,7 +79,7 @@ TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
     EXPECT_FALSE(Quick(43)->isEnabled());
     Click(22); // the circle tool
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
-    Drag({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
+    Drag({220, 240}, {420, 240}); // a ring of radii 50 and 150 about the bore
     ASSERT_EQ(Window().Tools.CircleToolState, 0);
     Click(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
@@ -147,7 +147,7 @@ TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
                              four(static_cast<float>(at.z - zero.z));
     // The tool's centre is the cross-line point: the stage position itself.
     const std::string record = "[CI " + autotools::RecordNumber(at.x - zero.x) + " " +
-                               autotools::RecordNumber(at.y - zero.y) + " 50.000 100.000]";
+                               autotools::RecordNumber(at.y - zero.y) + " 50.000 150.000]";
     std::string all;
     for (const std::string& l : lines)
         all += l + "\n";

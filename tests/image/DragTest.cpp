@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+
+#include "TempHome.h"
 
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
@@ -419,5 +422,65 @@ TEST_F(Drag, ArcRimsEdgesAndInnerCornersReshapeIt) {
             {inner.x + 6, inner.y + 10});
     EXPECT_NE(t().ArcToolCX, 320);
     EXPECT_NEAR(std::abs(t().ArcToolR2 - t().ArcToolR1), 60, 0.5);
+    EXPECT_EQ(Leftover(), 0);
+}
+
+namespace {
+
+struct FocusDrag : Drag {
+    TempHome home;
+    void SetUp() override {
+        Drag::SetUp();
+        std::ofstream(home.file("Tav25D.INI"))
+            << "[SYSTEM]\nFocusX1=270\nFocusY1=190\nFocusX2=370\nFocusY2=290\n";
+        w->ResetFocusWindow();
+    }
+    // Pixels that differ from the window's outline and corner marks drawn
+    // afresh on an empty image.
+    int Leftover() {
+        QImage img(640, 480, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        imagetools::DrawSurface f{&img};
+        imagetools::ToolSet copy = t();
+        f.Box(copy.FocusWinPts[1].x, copy.FocusWinPts[1].y, copy.FocusWinPts[3].x,
+              copy.FocusWinPts[3].y, 0);
+        imagetools::DrawPointOfSelElem(copy, f, 50);
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                n += w->Overlay().pixel(x, y) != img.pixel(x, y);
+        return n;
+    }
+    std::array<float, 4> Window() {
+        return {w->Settings.FocusX1, w->Settings.FocusY1, w->Settings.FocusX2, w->Settings.FocusY2};
+    }
+};
+
+} // namespace
+
+TEST_F(FocusDrag, WindowIsPutUpFromItsSettingsMovedAndResizedBySides) {
+    EXPECT_EQ(t().CheckEdit, -1);
+    EXPECT_EQ(Leftover(), 0);
+    // Inside: the four-way pointer moves it; the focus area follows.
+    Gesture({320, 240}, {{330, 245}, {340, 250}}, {340, 250});
+    EXPECT_EQ(Window(), (std::array<float, 4>{290, 200, 390, 300}));
+    EXPECT_EQ(Leftover(), 0);
+    // The right side: only the mouse's X counts.
+    Gesture({390, 250}, {{400, 270}, {420, 290}}, {420, 290});
+    EXPECT_EQ(Window(), (std::array<float, 4>{290, 200, 420, 300}));
+    EXPECT_EQ(Leftover(), 0);
+    // The bottom side dragged above the top one: the window lies above,
+    // corner 1 still its top left.
+    Gesture({350, 300}, {{350, 250}, {350, 150}}, {350, 150});
+    EXPECT_EQ(Window(), (std::array<float, 4>{290, 150, 420, 200}));
+    EXPECT_EQ(Leftover(), 0);
+    // The left side to 3 px from the right one: the window keeps 5 px.
+    Gesture({290, 175}, {{350, 175}, {417, 175}}, {417, 175});
+    EXPECT_EQ(Window(), (std::array<float, 4>{415, 150, 420, 200}));
+    EXPECT_EQ(Leftover(), 0);
+    // A press without a drag changes nothing, also on the point where the
+    // last drag ended.
+    Gesture({417, 175}, {}, {417, 175});
+    EXPECT_EQ(Window(), (std::array<float, 4>{415, 150, 420, 200}));
     EXPECT_EQ(Leftover(), 0);
 }

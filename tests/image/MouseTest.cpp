@@ -1,9 +1,11 @@
 // The mouse and the keys on the image window, against a host that records
 // what the window asks of the program around it.
 #include "image/frmIMAGE.h"
+#include "image/frmRotatingCross.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <cmath>
 #include <fstream>
@@ -28,7 +30,7 @@ struct MouseHost : ImageHost {
     std::array<float, 2> factors{1, 1};
     std::map<int, bool> buttons;
     // What the window did.
-    std::vector<std::string> sent, held, messages, angles;
+    std::vector<std::string> sent, held, messages;
     std::vector<std::pair<float, float>> moves;
     std::map<int32_t, std::pair<float, float>> points;
     std::vector<float> scales;
@@ -79,7 +81,6 @@ struct MouseHost : ImageHost {
     bool Teaching() override { return teaching; }
     void AppendHeldLine(const std::string& l) override { held.push_back(l); }
     void ShowSetScale(float d) override { scales.push_back(d); }
-    void ShowCrossAngle(const std::string& d) override { angles.push_back(d); }
 };
 
 struct Mouse : ::testing::Test {
@@ -292,15 +293,18 @@ TEST_F(Mouse, ArrowKeysTurnTheCrossAndTheWorkAxesUpToTheLimit) {
     for (int i = 0; i < 320; ++i)
         w->Form_KeyDown(40, 0);
     EXPECT_FLOAT_EQ(w->CrossAngle, 1.565f);
-    EXPECT_EQ(host.angles.back(), "-89.67");
+    QLineEdit* text = w->RotatingCross().Text1;
+    EXPECT_EQ(text->text(), "-89.67");
+    EXPECT_FALSE(w->RotatingCross().isVisible()); // written unseen
     const size_t turns = host.turns.size();
     EXPECT_GE(turns, 313u); // every press that changed the angle (313 steps of 0.005,
     EXPECT_LE(turns, 314u); // one more when the sum stays a hair below the limit)
     EXPECT_NEAR(host.turns.front(), -0.005, 1e-7);
     w->Form_KeyDown(40, 0);
+    text->clear();
     w->Form_KeyDown(65, 0); // another key: the text again, no turn
     EXPECT_EQ(host.turns.size(), turns);
-    EXPECT_EQ(host.angles.size(), 322u);
+    EXPECT_EQ(text->text(), "-89.67");
     w->Form_KeyDown(38, 0);
     EXPECT_NEAR(host.turns.back(), 0.005, 1e-6);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -140,6 +141,38 @@ TEST_F(Gesture, EachKindLeavesExactlyTheFigureOfItsCommittedValues) {
     }
 }
 
+// A box drawn along a straight edge is laid 20 px across the drag's middle
+// line, band and committed box alike; a box at least 10 px across, or not
+// longer than 20, stays as drawn.
+TEST_F(Gesture, BoxDrawnAlongAnEdgeIsLaidAcrossIt) {
+    struct Case {
+        PtF press, release;
+        float left, top, right, bottom;
+    } cases[] = {
+        {{100, 200}, {300, 203}, 100, 191.5f, 300, 211.5f}, // along a horizontal edge
+        {{300, 303}, {100, 300}, 100, 291.5f, 300, 311.5f}, // the other way
+        {{300, 100}, {300, 300}, 290, 100, 310, 300},       // straight down a vertical one
+        {{100, 200}, {300, 210}, 100, 200, 300, 210},       // 10 px across: as drawn
+        {{100, 200}, {120, 202}, 100, 200, 120, 202},       // 20 px long: as drawn
+        {{100, 200}, {104, 201}, 100, 200, 104, 201},       // a click
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        t = ToolSet{};
+        t.plIsDrawElement = 2;
+        Press(c.press.x, c.press.y);
+        Drag({{(c.press.x + c.release.x) / 2, c.press.y}, c.release});
+        EndDrawNewElement(t, s, c.release.x, c.release.y, true);
+        const float xs[] = {t.BoxToolX1, t.BoxToolX2, t.BoxToolX3, t.BoxToolX4};
+        const float ys[] = {t.BoxToolY1, t.BoxToolY2, t.BoxToolY3, t.BoxToolY4};
+        EXPECT_EQ(*std::min_element(xs, xs + 4), c.left) << c.press.x << "," << c.press.y;
+        EXPECT_EQ(*std::max_element(xs, xs + 4), c.right) << c.press.x << "," << c.press.y;
+        EXPECT_EQ(*std::min_element(ys, ys + 4), c.top) << c.press.x << "," << c.press.y;
+        EXPECT_EQ(*std::max_element(ys, ys + 4), c.bottom) << c.press.x << "," << c.press.y;
+        EXPECT_EQ(Differing(Fresh(2)), 0) << c.press.x << "," << c.press.y;
+    }
+}
+
 TEST_F(Gesture, CommittedValuesOfTheDrawnKinds) {
     // A square box takes the first layout: corner 2 above or below corner 1.
     t.plIsDrawElement = 2;
@@ -161,13 +194,14 @@ TEST_F(Gesture, CommittedValuesOfTheDrawnKinds) {
                     right);
     EXPECT_FALSE(right);
 
-    // Circle and arc by the drawn diameter; no minimum size.
+    // Circle and arc by the drawn diameter, the ring from half its radius
+    // inside to half its radius outside; no minimum size.
     t.plIsDrawElement = 3;
     Press(100, 100);
     EndDrawNewElement(t, s, 160, 180, true);
     EXPECT_EQ(t.CircleToolCX, 130);
     EXPECT_EQ(t.CircleToolCY, 140);
-    EXPECT_EQ(t.CircleToolR2, 50);
+    EXPECT_EQ(t.CircleToolR2, 75);
     EXPECT_EQ(t.CircleToolR1, 25);
     t.plIsDrawElement = 4;
     Press(100, 100);
@@ -247,7 +281,7 @@ TEST_F(Gesture, SmallCircleBandsHaveNoCrossOrArrows) {
     rings.fill(Qt::white);
     DrawSurface r{&rings};
     r.Circle(100.5f, 100, 0.25f);
-    r.Circle(100.5f, 100, 0.5f);
+    r.Circle(100.5f, 100, 0.75f);
     r.Circle(100, 100, 0); // the erased band of zero size
     r.Circle(100, 100, 0);
     EXPECT_EQ(Differing(rings), 0);

@@ -1,0 +1,101 @@
+#include "image/frmRotatingCross.h"
+
+#include "image/frmIMAGE.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+
+namespace image {
+
+namespace {
+
+float SettingNumber(const std::string& key, const char* def, const std::string& file) {
+    return static_cast<float>(LeadingNumber(platform::basic::Trim(
+        platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, file))));
+}
+
+} // namespace
+
+frmRotatingCross::frmRotatingCross(frmIMAGE& image, QWidget* parent)
+    : QDialog(parent), image_(image) {
+    setObjectName("frmRotatingCross");
+    setWindowTitle("SetCrossLineRotatedAngel");
+    Label1 = new QLabel("Rotated Angel", this);
+    Label1->setObjectName("Label1");
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Command1 = new QPushButton("Preview", this);
+    Command1->setObjectName("Command1");
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Text1, 0, 1);
+    grid->addWidget(Command1, 1, 0);
+    grid->addWidget(OKButton, 1, 1);
+    grid->addWidget(CancelButton, 1, 2);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+}
+
+void frmRotatingCross::showEvent(QShowEvent* event) {
+    Form_Activate();
+    QDialog::showEvent(event);
+}
+
+void frmRotatingCross::reject() {
+    CancelButton_Click();
+}
+
+void frmRotatingCross::Form_Activate() {
+    AngleAtOpen = image_.CrossAngle;
+}
+
+void frmRotatingCross::PlaceTypedAngle() {
+    const float degrees = static_cast<float>(LeadingNumber(Text1->text().toStdString()));
+    image_.CrossAngle = static_cast<float>(degrees * -imagetools::kPi / 180);
+    float x = image_.CrossPivotX, y = image_.CrossPivotY;
+    ImageHost* host = image_.Host();
+    if (!host || host->Get_StatusBar("Cross_L") == "Cross") {
+        x = SettingNumber("CroseLineXPosi", "320", image_.IniFileName);
+        y = SettingNumber("CroseLineYPosi", "240", image_.IniFileName);
+    }
+    image_.DrawImgCrossLine(x, y, image_.CrossAngle);
+}
+
+void frmRotatingCross::Command1_Click() {
+    PlaceTypedAngle();
+}
+
+void frmRotatingCross::OKButton_Click() {
+    PlaceTypedAngle();
+    if (AngleAtOpen != image_.CrossAngle && image_.Host())
+        image_.Host()->TurnWorkAxes(static_cast<double>(AngleAtOpen) - image_.CrossAngle);
+    done(QDialog::Accepted);
+}
+
+void frmRotatingCross::CancelButton_Click() {
+    image_.CrossAngle = AngleAtOpen;
+    auto whole = [](double v) {
+        return static_cast<float>(platform::basic::RoundHalfEven(std::clamp(v, -32768.0, 32767.0)));
+    };
+    ImageHost* host = image_.Host();
+    float x = whole(image_.CrossPivotX), y = whole(image_.CrossPivotY);
+    if (!host || host->Get_StatusBar("Cross_L") == "Cross") {
+        x = whole(SettingNumber("CroseLineXPosi", "320", image_.IniFileName));
+        y = whole(SettingNumber("CroseLineYPosi", "240", image_.IniFileName));
+    }
+    image_.DrawImgCrossLine(x, y, image_.CrossAngle);
+    QDialog::done(QDialog::Rejected);
+}
+
+} // namespace image
