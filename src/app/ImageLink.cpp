@@ -35,13 +35,6 @@ void ImageLink::Create() {
     p_.w.image = w;
     w->SetHost(this);
     w->SetCaptureLibs({iv4_.get(), flashPoint_.get(), vcmd_.get()});
-    // The cross-line popup's items.
-    if (p_.w.main) {
-        if (QAction* a = p_.w.main->MenuItem("mnuRotateAngel"))
-            QObject::connect(a, &QAction::triggered, w, [w] { w->ShowRotatingCross(); });
-        if (QAction* a = p_.w.main->MenuItem("mnuCrossLineColor"))
-            QObject::connect(a, &QAction::triggered, w, [this] { ChooseCrossLineColour(); });
-    }
     // The image-probe button of the main window, "Ima" while the probe is off.
     if (p_.w.main && !probe_) {
         if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar2")) {
@@ -137,6 +130,21 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
         });
     if (QPushButton* cal = quick.cmdRepeat(37))
         QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
+    // 38 puts the focus window back on its settings' place for editing with
+    // the mouse (unless it is being edited or the focus indicator runs).
+    // With the motion controller it would choose an auto focus, which waits
+    // for the focus sweep; the focus-indicator window is not part of the
+    // program yet.
+    if (QPushButton* focus = quick.cmdRepeat(38)) {
+        const counters::CounterState& c = p_.counters.State();
+        focus->setEnabled(!(c.LinearCard == "O" && c.GalilDMC == 1));
+        QObject::connect(focus, &QPushButton::clicked, &quick, [this, &quick] {
+            image::frmIMAGE* w = p_.w.image;
+            if (!w) return;
+            if (w->Tools.CheckEdit == 0 && w->FocusIndicate == 0) w->ResetFocusWindow();
+            if (QPushButton* run = quick.cmdRepeat(36)) run->setEnabled(false);
+        });
+    }
     // The field and the double rectangle have no scan yet: their buttons wait.
     for (int index : {42, 43})
         if (QPushButton* b = quick.cmdRepeat(index)) b->setEnabled(false);
@@ -375,7 +383,16 @@ int16_t ImageLink::MarkMode() {
 }
 
 void ImageLink::ShowCrossLineMenu() {
-    if (!p_.w.main) return;
+    if (!p_.w.main || !p_.w.image) return;
+    if (!crossLineItemsWired_) {
+        // The popup's items, wired once both windows stand.
+        image::frmIMAGE* w = p_.w.image;
+        if (QAction* a = p_.w.main->MenuItem("mnuRotateAngel"))
+            QObject::connect(a, &QAction::triggered, w, [w] { w->ShowRotatingCross(); });
+        if (QAction* a = p_.w.main->MenuItem("mnuCrossLineColor"))
+            QObject::connect(a, &QAction::triggered, w, [this] { ChooseCrossLineColour(); });
+        crossLineItemsWired_ = true;
+    }
     if (QAction* a = p_.w.main->MenuItem("mnuCrossLine"))
         if (QMenu* m = a->menu()) m->popup(QCursor::pos());
 }

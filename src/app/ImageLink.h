@@ -91,6 +91,7 @@ public:
     int16_t MarkMode() override;
     // The reticle's colour from the colour dialog (the cross-line popup).
     void ChooseCrossLineColour();
+    bool crossLineItemsWired_ = false;
     imagetools::ElementSearchHost* SearchHost() override;
 
 private:

@@ -34,8 +34,9 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     grid->setSpacing(2);
     grid->setContentsMargins(4, 4, 4, 4);
     baseFont_ = font();
-    // 36 runs one pass of the armed image tool, 37 calculates.
-    const std::pair<int, const char*> kButtons[] = {{36, "Run"}, {37, "Calculate"}};
+    // 36 runs one pass of the armed image tool, 37 calculates, 38 puts up
+    // the focus window.
+    const std::pair<int, const char*> kButtons[] = {{36, "Run"}, {37, "Calculate"}, {38, "Focus"}};
     int column = 0;
     for (const auto& [index, caption] : kButtons) {
         auto* b = new QPushButton(tr(caption), this);
