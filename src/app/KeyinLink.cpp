@@ -23,14 +23,22 @@ bool KeyinLink::Start(const std::string& code) {
     }
     keyin::BeginKeyin(c, state_, *kind);
     std::optional<keyin::TypedValues> typed;
+    keyin::frmVEKEYIN* shown = nullptr;
     keyin::frmVEKEYIN::Hooks hooks;
     hooks.msg = p_.msg;
     hooks.decimalMark = [this] { return p_.state.DecimalMark; };
-    hooks.ok = [this, &c, kind, &typed](const std::array<std::string, keyin::kFieldCount>& texts) {
+    hooks.ok = [this, &c, kind, &typed,
+                &shown](const std::array<std::string, keyin::kFieldCount>& texts) {
         try {
             std::array<std::string, 2> lines;
-            const auto values = keyin::AcceptKeyin(c, *kind, texts, p_.state.DecimalMark, lines);
-            if (!values) return false;
+            int failed = -1;
+            const auto values =
+                keyin::AcceptKeyin(c, *kind, texts, p_.state.DecimalMark, lines, &failed);
+            if (!values) {
+                // The field the box named is the one to type next.
+                if (shown && failed >= 0) shown->FocusField(failed + 1);
+                return false;
+            }
             for (const std::string& line : lines)
                 p_.report->AddResultText(line);
             // Taught once, in millimetres with "." whatever the decimal mark.
@@ -51,6 +59,7 @@ bool KeyinLink::Start(const std::string& code) {
     };
     {
         keyin::frmVEKEYIN dialog(state_, std::move(hooks), p_.w.main);
+        shown = &dialog;
         dialog.LayoutKeyinDialog();
         dialog.Form_Activate(code);
         dialog.exec();

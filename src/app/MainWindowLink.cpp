@@ -172,6 +172,10 @@ void MainWindowLink::ShowResultDocument() {
     }
     auto* edit = new resultdoc::frmEdit(p_.report->Document());
     p_.w.edit = edit;
+    // A double click on a block hands its element to the armed command.
+    edit->RecallElement = [this](int16_t ownerSlot) {
+        if (p_.view) p_.view->RecallGraphElem(ownerSlot);
+    };
     p_.report->SetWindow(edit, p_.w.vemm);
     p_.w.ShowChild(edit, QRect(0, 520, 660, 260));
 }

@@ -19,6 +19,7 @@
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
 #include "app/OpticsLink.h"
+#include "app/View3DLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
@@ -287,6 +288,9 @@ keyin::frmVERECALL& ProgramLink::RecallDialog() {
         hooks.ClearProbeTouched = [this] { p_.cycle->Counters().cs.ProbeTouched = false; };
         hooks.ReDraw = [this] { p_.cycle->Host().ReDrawDx7(); };
         hooks.Teaching = [this] { return Teaching(); };
+        hooks.SelectGraph = [this](int16_t no) {
+            if (p_.view) p_.view->SelectGraph(no);
+        };
         recall_ = new keyin::frmVERECALL(p_.kernel, std::move(hooks), p_.w.main);
     }
     return *recall_;

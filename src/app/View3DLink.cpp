@@ -448,6 +448,26 @@ bool View3DLink::McsDisplay() {
     return p_.counters.State().Sts_MCS;
 }
 
+void View3DLink::SelectGraph(int16_t elemNo) {
+    if (elemNo < 0 || elemNo > view3d::kGraphElemLast) return;
+    p_.graph.store.SelectElem(elemNo);
+    ReDraw();
+}
+
+int16_t View3DLink::SelectedGraph() const {
+    return p_.graph.store.SelGraphIdx;
+}
+
+void View3DLink::RecallGraphElem(int16_t elemNo) {
+    // An element the view does not hold cannot be handed on.
+    if (!p_.graph.store.IsGraphed(elemNo)) {
+        p_.ui.Beep();
+        return;
+    }
+    SelectGraph(elemNo);
+    ElementPicked(elemNo);
+}
+
 void View3DLink::ElementPicked(int elemNo) {
     // Only an armed command that still takes elements receives the pick.
     if (!p_.cycle || p_.cycle->Model().pnlPointCount <= 0) return;

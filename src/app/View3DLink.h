@@ -49,6 +49,15 @@ public:
     void ResetPlotAndRedraw();
     // The element number of the element table's current row.
     int16_t ElemTableRow() const { return tableRow_; }
+    // The element numbered `elemNo` becomes the view's selection (the
+    // recall dialog's OK); numbers outside the view's index select nothing.
+    void SelectGraph(int16_t elemNo);
+    // The element numbered `elemNo` selected and, while the armed command
+    // still takes elements, handed to it as its next input (a double click
+    // on a block of the result document's outline).
+    void RecallGraphElem(int16_t elemNo);
+    // The element number selected in the view (0: none).
+    int16_t SelectedGraph() const;
     // The polling tick's cross (work coordinates) while a drawing is open.
     void DrawCrossLine(float x, float y, float z);
 

@@ -14,6 +14,7 @@
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
 
 namespace keyin {
@@ -143,13 +144,17 @@ std::optional<double> ReadKeyinField(std::string_view text, char decimalMark) {
 
 std::optional<TypedValues> TestKeyinFields(std::string_view code,
                                            const std::array<std::string, kFieldCount>& texts,
-                                           char decimalMark) {
+                                           char decimalMark, int* failedField) {
+    if (failedField) *failedField = -1;
     const KeyinKind* kind = KindOfCode(code);
     if (!kind) return std::nullopt;
     TypedValues values{};
     for (int i = 0; i < kind->NeededFields(); ++i) {
         const auto v = ReadKeyinField(texts[static_cast<size_t>(i)], decimalMark);
-        if (!v) return std::nullopt;
+        if (!v) {
+            if (failedField) *failedField = i;
+            return std::nullopt;
+        }
         values[static_cast<size_t>(i)] = *v;
     }
     return values;
@@ -272,10 +277,16 @@ void BeginKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind
 
 std::optional<TypedValues> AcceptKeyin(measuring::CommandCycle& c, const KeyinKind& kind,
                                        const std::array<std::string, kFieldCount>& texts,
-                                       char decimalMark, std::array<std::string, 2>& resultLines) {
-    std::optional<TypedValues> values = TestKeyinFields(kind.code, texts, decimalMark);
+                                       char decimalMark, std::array<std::string, 2>& resultLines,
+                                       int* failedField) {
+    int failed = -1;
+    std::optional<TypedValues> values = TestKeyinFields(kind.code, texts, decimalMark, &failed);
+    if (failedField) *failedField = failed;
     if (!values) {
-        c.ShowMessage(kMsgNotNumber, 0);
+        // The box names the field the operator has to put right.
+        std::string text = c.Msg(kMsgNotNumber);
+        if (failed >= 0) text += "\r\n" + c.Msg(kind.TipOf(failed));
+        c.Counters().prompt.MsgBox(text, platform::vbOKOnly, c.Counters().appTitle);
         return std::nullopt;
     }
     const auto& ks = c.Kernel();
@@ -306,8 +317,11 @@ void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kin
         c.SetPointCountLabel(500);
         c.SetPointCountLabel(0);
         s.KeyinStoring = 0;
+        c.Model().Panel3D12 = {CommandName::Message, kind.titleMsg, {}};
+    } else {
+        // Cancelled: nothing was typed in, so no key-in is named as done.
+        c.Model().Panel3D12 = {};
     }
-    c.Model().Panel3D12 = {CommandName::Message, kind.titleMsg, {}};
     st.CurMeasuCode = "999";
     c.Changed();
 }

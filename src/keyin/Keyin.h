@@ -45,10 +45,11 @@ std::optional<double> ReadKeyinField(std::string_view text, char decimalMark);
 // The test of the key-in dialog's OK for the command `code`: every field the
 // kind needs holds a number. The values of all eleven fields (0 for a field
 // the kind does not use); nullopt when a needed field fails or the code is no
-// key-in code.
+// key-in code. `failedField` receives the index (0..10) of the first needed
+// field that fails, -1 when none does.
 std::optional<TypedValues> TestKeyinFields(std::string_view code,
                                            const std::array<std::string, kFieldCount>& texts,
-                                           char decimalMark);
+                                           char decimalMark, int* failedField = nullptr);
 
 // Typed inches to millimetres (the motorised stage always holds millimetres):
 // X, Y, Z and the kind's lengths times 25.4; directions and the cone's angle
@@ -94,15 +95,18 @@ void BeginKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind
 
 // The dialog's OK: the test, then (inches on the motorised stage taken to
 // millimetres) the typed position logged and pushed. nullopt, with message
-// 984 shown and nothing changed, when a needed field holds no number. The
-// two result lines of the position go to `resultLines`.
+// 984 and the name of the first field that holds no number shown and
+// nothing changed, when a needed field fails (its index in `failedField`).
+// The two result lines of the position go to `resultLines`.
 std::optional<TypedValues> AcceptKeyin(measuring::CommandCycle& c, const KeyinKind& kind,
                                        const std::array<std::string, kFieldCount>& texts,
-                                       char decimalMark, std::array<std::string, 2>& resultLines);
+                                       char decimalMark, std::array<std::string, 2>& resultLines,
+                                       int* failedField = nullptr);
 
 // The rest of the command once the dialog has gone: with `values` (OK) the
 // kind's store and the report pulse, which has the dispatcher store and
-// report the element; then the title shown and no command armed.
+// report the element, and the kind's title shown; after Cancel the title
+// stays empty. No command is armed afterwards.
 void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind,
                  const std::optional<TypedValues>& values);
 

@@ -42,6 +42,8 @@ struct KeyinKind {
     int NeededFields() const { return 3 + valueFields; }
     // What field `i` (0..10) holds; Position for X, Y, Z.
     FieldKind Field(int i) const;
+    // The tool-tip message naming field `i` (0..10).
+    int16_t TipOf(int i) const;
 };
 
 const std::vector<KeyinKind>& KeyinKinds();
@@ -52,6 +54,10 @@ bool IsKeyinCode(std::string_view code);
 
 // Tool tips of the X, Y, Z caption panels.
 constexpr std::array<int16_t, 3> kPositionTips = {1028, 1029, 1030};
+
+inline int16_t KeyinKind::TipOf(int i) const {
+    return i < 3 ? kPositionTips[static_cast<size_t>(i)] : tips[static_cast<size_t>(i - 3)];
+}
 // The dialog's caption and the two halves of its prompt.
 constexpr int16_t kMsgKeyinCaption = 1024;
 constexpr int16_t kMsgPromptHead = 1025;

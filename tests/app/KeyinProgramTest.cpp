@@ -23,8 +23,11 @@
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
+#include <QLabel>
+#include <QTreeWidget>
 
 namespace {
 
@@ -108,11 +111,13 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
                   [this, &newest] {
                       Fill({"10", "5", "0", "0", "0", "1"});
                       ASSERT_EQ(ui.shown.size(), 1u);
-                      EXPECT_EQ(ui.shown[0].text, Message(984));
+                      // The box names the empty field, which is then current.
+                      EXPECT_EQ(ui.shown[0].text, Message(984) + "\r\n" + Message(1043));
                       EXPECT_EQ(Ks().ElemStack[1], newest);             // nothing pushed
                       EXPECT_TRUE(Program().Program().Lines().empty()); // nothing taught
                       auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
                       ASSERT_NE(d, nullptr);
+                      EXPECT_EQ(d->KeyinCurField, 7);
                       QTest::keyClicks(d->Fields[6], "8");
                       Click(d->Command1);
                   });
@@ -218,4 +223,135 @@ TEST_F(TypedElements, ACommaDecimalMarkIsTaughtAsAPoint) {
     EXPECT_FLOAT_EQ(Ks().ElemStack[1].V4, 12.5f);
     ASSERT_EQ(Program().Program().Lines().size(), 2u);
     EXPECT_EQ(Program().Program().Lines()[1], "1.5,0,0,12.5,0,0,0,0,0,0,0,0");
+}
+
+// Cancel names no key-in as done and leaves nothing armed, whichever kind;
+// a refused OK names the first field that holds no number.
+TEST_F(TypedElements, CancelLeavesNoTitleAndTheRefusalNamesTheField) {
+    auto& cycle = application->Cycle();
+    struct Case {
+        const char* item;
+        std::vector<const char*> typed; // then OK, refused
+        int16_t named;                  // the field's tool-tip message
+        int field;                      // the field then current (1..11)
+    };
+    const Case cases[] = {{"mPRG149", {"1", "2", "3", "0", "x"}, 1032, 5},
+                          {"mPRG119", {"1", "", "3"}, 1029, 2},
+                          {"mPRG169", {"1", "2", "3"}, 1043, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.item);
+        ui.shown.clear();
+        KeyIn([this, &k] { ChooseMenuItem(*Main(), Main()->MenuItem(k.item)); },
+              [this, &k](OperatorSteps& s) {
+                  s.Then(
+                      "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                      [this, &k] {
+                          Fill(k.typed);
+                          ASSERT_EQ(ui.shown.size(), 1u);
+                          EXPECT_EQ(ui.shown[0].text, Message(984) + "\r\n" + Message(k.named));
+                          auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
+                          ASSERT_NE(d, nullptr);
+                          EXPECT_EQ(d->KeyinCurField, k.field);
+                          Click(d->Command2);
+                      });
+              });
+        EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+        EXPECT_EQ(application->MeasuringWindow()->Panel3D12->text(), "");
+        // A later count write arms no stale key-in: nothing is reported.
+        const int32_t measureNo = cycle.Get_MeasuNo();
+        cycle.SetPointCountLabel(0);
+        EXPECT_EQ(cycle.Get_MeasuNo(), measureNo);
+    }
+}
+
+// The recall dialog offers what holds when the operator comes to it: without
+// a command waiting it says so instead of OK and Cancel; a miss disables OK;
+// teaching switched on while it stands open takes the stack option away; its
+// OK selects the element in the 3-D view. A double click on a block of the
+// result document's outline hands that element to the armed command.
+TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
+    auto& cycle = application->Cycle();
+    std::vector<int16_t> circles;
+    for (const char* x : {"10", "30"}) {
+        KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
+              [x](OperatorSteps& s) {
+                  s.Then(
+                      "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                      [x] {
+                          Fill({x, "0", "0", "0", "0", "1", "6"});
+                      });
+              });
+        ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
+        circles.push_back(Ks().ElemStack[1].RingNo);
+    }
+    const auto a = Mach(10, 0), b = Mach(30, 0);
+
+    // No command waits: no OK, no Cancel, no stack key, and a line says why.
+    ASSERT_EQ(cycle.Model().pnlPointCount, 0);
+    Click(application->MeasuringWindow()->cmdRecall);
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    EXPECT_FALSE(recall->Command1->isVisible());
+    EXPECT_FALSE(recall->Command2->isVisible());
+    EXPECT_FALSE(recall->Command3D[11]->isEnabled());
+    ASSERT_TRUE(recall->lblNoCommand->isVisible());
+    EXPECT_EQ(recall->lblNoCommand->text().toStdString(), Message(1540));
+    recall->hide();
+
+    // The midpoint waits for two elements.
+    ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "221");
+    Click(application->MeasuringWindow()->cmdRecall);
+    ASSERT_TRUE(recall->isVisible());
+    EXPECT_TRUE(recall->Command1->isVisible());
+    EXPECT_FALSE(recall->lblNoCommand->isVisible());
+    EXPECT_TRUE(recall->Command3D[11]->isEnabled());
+    QTest::keyClicks(recall->Text1, QString::number(circles[0]));
+    EXPECT_TRUE(recall->Command1->isEnabled());
+    QTest::keyClicks(recall->Text1, "7"); // a number nothing is stored under
+    EXPECT_EQ(recall->Text3->text(), "");
+    EXPECT_FALSE(recall->Command1->isEnabled());
+
+    // Teaching switched on while the dialog stands open with the stack chosen.
+    QTest::mouseClick(recall->Option3D2, Qt::LeftButton, {},
+                      QPoint(8, recall->Option3D2->height() / 2));
+    ASSERT_TRUE(recall->Option3D2->isChecked());
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    recall->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(recall));
+    EXPECT_FALSE(recall->Option3D2->isEnabled());
+    EXPECT_TRUE(recall->Option3D1->isChecked());
+
+    // OK selects the element in the 3-D view.
+    QTest::keyClicks(recall->Text1, QString::number(circles[0]));
+    Click(recall->Command1);
+    EXPECT_EQ(application->View3D().SelectedGraph(), circles[0]);
+    recall->hide();
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn")); // teaching ends unsaved
+    ui.shown.clear();
+
+    // The midpoint again, its two elements from the outline's blocks.
+    ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+    ASSERT_EQ(cycle.Model().pnlPointCount, 2);
+    resultdoc::frmEdit* edit = application->ResultDocument();
+    ASSERT_NE(edit, nullptr);
+    const auto& doc = application->Reports().Document();
+    for (int16_t no : circles) {
+        const int32_t node = edit->FindNodeOfRecord(doc.ResultTextNos[static_cast<size_t>(no)]);
+        ASSERT_GT(node, 0) << no;
+        QTreeWidgetItem* item = edit->tvOutLine->topLevelItem(node - 1);
+        const QRect at = edit->tvOutLine->visualItemRect(item);
+        QTest::mouseClick(edit->tvOutLine->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseDClick(edit->tvOutLine->viewport(), Qt::LeftButton, {}, at.center());
+    }
+    const kernel::ElemRecord mid = Ks().ElemStack[1];
+    EXPECT_EQ(mid.Type, "PT");
+    EXPECT_NEAR(mid.V1, (a[0] + b[0]) / 2, 1e-4);
+    EXPECT_NEAR(mid.V2, (a[1] + b[1]) / 2, 1e-4);
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
 }

@@ -70,6 +70,8 @@ public:
     void Command1_Click();
     void Command2_Click();
     void reject() override;
+    // Field `n` (1..11) becomes the current one, its text kept.
+    void FocusField(int n) { SelectField(n, false); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "keyin/dialogs/frmVERECALL.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,8 @@ std::string Exact(float v) {
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
     return text;
 }
+// Shown instead of OK and Cancel when no command waits for elements.
+constexpr int16_t kMsgNoCommandWaits = 1540;
 constexpr const char* kDigits[11] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
 } // namespace
 
@@ -150,6 +153,11 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     Command2 = new QPushButton(msg(11), this);
     Command2->setObjectName("Command2");
     Command2->setAutoDefault(false);
+    lblNoCommand = new QLabel(msg(kMsgNoCommandWaits), this);
+    lblNoCommand->setObjectName("lblNoCommand");
+    lblNoCommand->setWordWrap(true);
+    lblNoCommand->setVisible(false);
+    buttons->addWidget(lblNoCommand, 1);
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
@@ -168,6 +176,8 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
 void frmVERECALL::SetRecallButtons(bool on) {
     Command1->setVisible(on);
     Command2->setVisible(on);
+    lblNoCommand->setVisible(!on);
+    Command3D[11]->setEnabled(on);
 }
 
 bool frmVERECALL::FromMemory() const {
@@ -179,13 +189,24 @@ void frmVERECALL::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-void frmVERECALL::Form_Activate() {
+void frmVERECALL::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isVisible() || !isActiveWindow()) return;
+    OfferStack();
+    if (hooks_.Remaining) SetRecallButtons(hooks_.Remaining() > 0);
+}
+
+void frmVERECALL::OfferStack() {
     const bool teaching = hooks_.Teaching && hooks_.Teaching();
     if (teaching && Option3D2->isChecked()) {
         Option3D1->setChecked(true);
         OptionChanged();
     }
     Option3D2->setEnabled(!teaching);
+}
+
+void frmVERECALL::Form_Activate() {
+    OfferStack();
     Text3->clear();
     Text2->clear();
     Text1->clear();
@@ -291,7 +312,9 @@ void frmVERECALL::Step(int by) {
 }
 
 void frmVERECALL::Command1_Click() {
-    // Only the element on view under the typed number is taken.
+    // Only the element on view under the typed number is taken, and never a
+    // stack position while teaching.
+    OfferStack();
     if (!Command1->isEnabled() || Text3->text().isEmpty()) {
         QApplication::beep();
         return;

@@ -60,13 +60,15 @@ public:
     std::array<QPushButton*, 13> Command3D{}; // [1]..[10] digits, [11] stack key, [12] clear
     QPushButton* Command1 = nullptr;          // OK
     QPushButton* Command2 = nullptr;          // Cancel
+    QLabel* lblNoCommand = nullptr;           // shown instead of OK and Cancel
     QRadioButton* Option3D1 = nullptr;        // element memory
     QRadioButton* Option3D2 = nullptr;        // element stack
     QToolButton* Data1Prev = nullptr;         // the element table's row steps
     QToolButton* Data1Next = nullptr;
     RecallValueLabels Labels;
 
-    // OK and Cancel shown (a command waits for elements) or not (only looking).
+    // OK and Cancel shown (a command waits for elements) or not (only
+    // looking: the stack key is off and a line says why).
     void SetRecallButtons(bool on);
     bool FromMemory() const;
     // Empties the number, disables OK (each showing).
@@ -91,6 +93,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Coming back to the dialog (after teaching was switched on, or a
+    // command armed or ended elsewhere) offers what now holds.
+    void changeEvent(QEvent* e) override;
 
 private:
     void Show(const std::string& number, const std::string& type,
@@ -99,6 +104,8 @@ private:
     void ApplyLabels();
     void LockDigits(bool lock);
     void OptionChanged();
+    // The stack option only while no program is taught.
+    void OfferStack();
     void Step(int by);
 
     kernel::KernelState& ks_;
