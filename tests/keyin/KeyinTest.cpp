@@ -192,7 +192,8 @@ TEST_F(Keyin, AFailedOkPushesLogsAndReportsNothing) {
     EXPECT_EQ(cycle.Model().Text1, log);
     EXPECT_EQ(host.reported, 0);
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, ctx.Msg(keyin::kMsgNotNumber));
+    // The box names the empty diameter.
+    EXPECT_EQ(prompt.shown[0].text, ctx.Msg(keyin::kMsgNotNumber) + "\r\n" + ctx.Msg(1043));
     // A cancelled key-in leaves no command armed, the circle's too.
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
     EXPECT_EQ(cycle.State().KeyinState, 0);
