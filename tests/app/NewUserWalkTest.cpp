@@ -25,6 +25,7 @@
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
+#include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
@@ -110,10 +111,11 @@ struct NewUserWalk : ProgramFixture {
             out += " | " + k + "=" + std::to_string(v);
         return out;
     }
-    // The shipped settings show coordinates without their sign.
+    // The shipped settings show work coordinates with their sign, in the
+    // frame the counters count in.
     static void ExpectShown(const Shown& s, const std::string& item, double truth) {
         ASSERT_TRUE(s.items.count(item)) << item << " not shown";
-        EXPECT_NEAR(s.items.at(item), std::fabs(truth), 3e-3) << item;
+        EXPECT_NEAR(s.items.at(item), truth, 3e-3) << item;
     }
     void ExpectBore(const Shown& s) {
         ExpectShown(s, "X", kBore.x - zero.x);
@@ -170,6 +172,19 @@ TEST_F(NewUserWalk, CircleFromTheElementMenuOnTheBore) {
     SCOPED_TRACE(Dump(shown));
     EXPECT_EQ(shown.caption.rfind("No. 1", 0), 0u);
     ExpectBore(shown);
+    // The scales were zeroed right of and behind the bore: it lies at
+    // negative X and Y, and the result says so as the counters do with the
+    // probe standing in its middle.
+    EXPECT_NEAR(kBore.x - zero.x, -50, 1e-9);
+    EXPECT_NEAR(kBore.y - zero.y, -20, 1e-9);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::fabs(application->CounterWindow()->DispX_Axis->text().toDouble() -
+                             (kBore.x - zero.x)) < 1e-3;
+        },
+        2000));
+    ExpectShown(shown, "X", application->CounterWindow()->DispX_Axis->text().toDouble());
+    ExpectShown(shown, "Y", application->CounterWindow()->DispY_Axis->text().toDouble());
     ExpectNoBox();
 }
 
