@@ -276,6 +276,47 @@ void MeasuringLink::UnloadRecallWindow() {
     if (p_.program) p_.program->UnloadRecallDialog();
 }
 
+// --- curve capture -------------------------------------------------------------
+
+void MeasuringLink::CalCurveMeasu(const std::string& what) {
+    if (what != "InputPoint") {
+        // The end runs inside the finish, whose error report covers it.
+        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
+        return;
+    }
+    try {
+        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
+    } catch (const std::exception& e) {
+        // A point the curve could not take is reported; the capture goes on.
+        p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
+    }
+}
+
+void MeasuringLink::TakeBackCurvePoint() {
+    try {
+        constructions::TakeBackCurvePoint(*p_.cycle, *this);
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
+    }
+}
+
+int16_t MeasuringLink::CurveInterpolation() {
+    return p_.w.vemm ? p_.w.vemm->Settings().CurveType : 0;
+}
+
+void MeasuringLink::BeginCurveRecord(int16_t no) {
+    if (p_.view) p_.view->BeginCurve(no);
+}
+
+void MeasuringLink::ShowCurveRecord(const constructions::CurveShape& s,
+                                    const std::array<float, 12>* values) {
+    if (p_.view) p_.view->ShowCurve(s, values);
+}
+
+void MeasuringLink::CurvePointTakenBack(int16_t no) {
+    if (p_.view) p_.view->CurvePointTakenBack(no);
+}
+
 void MeasuringLink::RecordLearnStep() {
     if (p_.program) p_.program->RecordLearnStep();
 }

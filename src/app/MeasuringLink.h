@@ -12,6 +12,7 @@
 #include "commands/CircleGroup.h"
 #include "commands/EdgeGroup.h"
 #include "commands/SurfaceGroup.h"
+#include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/MeasuringHost.h"
 #include "measuring/Periphery.h"
@@ -39,7 +40,8 @@ struct AppParts;
 
 class MeasuringLink : public measuring::MeasuringHost,
                       public commands::EdgeGroupHost,
-                      public commands::SurfaceGroupHost {
+                      public commands::SurfaceGroupHost,
+                      public constructions::CurveCaptureHost {
 public:
     MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
                   counters::CounterWindowHooks& unitHooks);
@@ -74,9 +76,18 @@ public:
     void RecordLearnStep() override;
     void AutoStoreElem() override;
     void UnloadRecallWindow() override;
+    void CalCurveMeasu(const std::string& what) override;
+    void TakeBackCurvePoint() override;
+
+    // --- constructions::CurveCaptureHost
+    int16_t CurveInterpolation() override;
+    void BeginCurveRecord(int16_t no) override;
+    void ShowCurveRecord(const constructions::CurveShape& s,
+                         const std::array<float, 12>* values) override;
+    void CurvePointTakenBack(int16_t no) override;
 
     // Element memory, opened on first use; nullptr (reported) when it cannot be.
-    kernel::ElementMemory* Memory();
+    kernel::ElementMemory* Memory() override;
     // Stores the newest element under the number in txtMNo; `noTeach` 1
     // writes no taught line.
     bool StoreElemToMemo(int16_t noTeach);
@@ -100,6 +111,8 @@ private:
     shell::StatusPanelServices& panels_;
     counters::CounterWindowHooks& unitHooks_;
     commands::AutoRecogState autoRecog_;
+    // The curve being captured (command 124).
+    constructions::CurveShape curve_;
     std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
     std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
     // Element memory, opened on the first store.

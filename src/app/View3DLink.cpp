@@ -16,6 +16,7 @@
 
 #include "app/AppParts.h"
 #include "app/ReportLink.h"
+#include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/Recall.h"
 #include "kernel/Transforms.h"
@@ -314,6 +315,54 @@ void View3DLink::RedrawAfterCoordCommand() {
 void View3DLink::ResetPlotAndRedraw() {
     p_.graph.store.ResetPlotWindow();
     RedrawElementTable(0);
+    ReDraw();
+}
+
+void View3DLink::BeginCurve(int16_t no) {
+    view3d::GraphStore& s = p_.graph.store;
+    s.AllocGraphRec(no);
+    if (s.GraphFileLoaded != -1) return;
+    // The drawing counts the curve as its next element.
+    if (s.GraphStepNo >= view3d::kGraphElemLast) throw std::overflow_error("Overflow");
+    s.GraphMeasuNo = no;
+    s.AppendGraphStep(no);
+    s.SelectElem(no);
+}
+
+void View3DLink::ShowCurve(const constructions::CurveShape& c,
+                           const std::array<float, 12>* values) {
+    view3d::GraphStore& s = p_.graph.store;
+    if (!s.IsGraphed(c.No)) s.AllocGraphRec(c.No);
+    view3d::GraphElemRecord& r = *s.Rec(c.No);
+    r.CurvePts.assign(1, view3d::GraphCurvePt{});
+    for (const constructions::CurvePoint& q : c.Points)
+        r.CurvePts.push_back({q.X, q.Y, q.Z});
+    r.CurvePtCount = static_cast<int32_t>(c.Points.size());
+    r.MaxX = c.MaxX, r.MaxY = c.MaxY, r.MaxZ = c.MaxZ;
+    r.MinX = c.MinX, r.MinY = c.MinY, r.MinZ = c.MinZ;
+    r.LabelX = c.LabelX, r.LabelY = c.LabelY, r.LabelZ = c.LabelZ;
+    std::array<float, 12> d = r.D;
+    if (values) d = *values;
+    DrawElemByKind("CU", c.No, d);
+    if (!values) return;
+    view3d::GraphElemRecord& done = *s.Rec(c.No);
+    done.Kind = view3d::kCU;
+    done.D = *values;
+    done.Selected = -1;
+    // The element selected before loses its mark (the curve itself too,
+    // when it was selected already).
+    if (view3d::GraphElemRecord* old = s.Rec(s.SelGraphIdx)) old->Selected = 0;
+    s.SelGraphIdx = c.No;
+    s.PrevSelGraphIdx = c.No;
+    done.Deleted = 0;
+}
+
+void View3DLink::CurvePointTakenBack(int16_t) {
+    MemoTableCursor table(memory_ ? memory_() : nullptr, tableRow_);
+    view3d::GraphStepHooks hooks;
+    hooks.Message = [this](int n) { Report(Msg(n)); };
+    float half = 0;
+    view3d::MoveGraphElemLast(p_.graph.store, table, Units(), half, hooks);
     ReDraw();
 }
 

@@ -16,6 +16,9 @@ class MDIFormType;
 namespace kernel {
 class ElementMemory;
 }
+namespace constructions {
+struct CurveShape;
+}
 
 namespace app {
 
@@ -58,6 +61,13 @@ public:
     void RecallGraphElem(int16_t elemNo);
     // The element number selected in the view (0: none).
     int16_t SelectedGraph() const;
+    // Curve capture: element `no` gets a fresh record (and, with a drawing
+    // open, becomes its newest element); the record follows the captured
+    // shape, and at the end (`values` given) becomes the selected curve;
+    // a point taken back moves the curve to the end of the drawing's list.
+    void BeginCurve(int16_t no);
+    void ShowCurve(const constructions::CurveShape& s, const std::array<float, 12>* values);
+    void CurvePointTakenBack(int16_t no);
     // The polling tick's cross (work coordinates) while a drawing is open.
     void DrawCrossLine(float x, float y, float z);
 

@@ -4,6 +4,7 @@
 
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
+#include "constructions/CurveCapture.h"
 #include "constructions/MidPoint.h"
 #include "counters/CounterContext.h"
 #include "kernel/ElemRecord.h"
@@ -101,15 +102,21 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
         StartMidPoint(c, HidePanel);
         return true;
     }
+    if (code == "124") {
+        StartCurveMeasu(c, HidePanel);
+        return true;
+    }
     return false;
 }
 
 bool HasStart(const std::string& code) {
-    return code == "221";
+    return code == "221" || code == "124";
 }
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
     table.Register("221", [](CommandCycle& c, int16_t& flag) { CalMidPoint(c, flag); });
+    // The curve's end; its points went into it as they were taken.
+    table.Register("124", [](CommandCycle& c, int16_t&) { c.Host().CalCurveMeasu("CalSegment"); });
 }
 
 } // namespace constructions

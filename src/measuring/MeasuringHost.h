@@ -31,7 +31,10 @@ public:
     // The 3-D view's cursor cross at a stage position (work coordinates).
     virtual void DrawCrossLine(float x, float y, float z) {}
     // Curve capture (code 124): "InputPoint" appends the newest point.
+    // Any other text ends the curve.
     virtual void CalCurveMeasu(const std::string& what) {}
+    // A point of the curve capture was given back by an undo button.
+    virtual void TakeBackCurvePoint() {}
     // Unloads the element recall window.
     virtual void UnloadRecallWindow() {}
     // Stores the work coordinate system in element memory and redraws the

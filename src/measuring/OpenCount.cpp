@@ -17,6 +17,7 @@ void TakeBackLastPoint(CommandCycle& c, bool forgetRecall) {
         // Runs the dispatcher: no completion, and no curve point while busy.
         c.SetPointCountLabel(model.lblPointCount + 1);
         busy = 0;
+        if (c.State().CurMeasuCode == "124") c.Host().TakeBackCurvePoint();
         c.Host().UnloadRecallWindow();
     }
     if (model.pnlPointCount == ks.MeasuPtCount) model.Command3D4Enabled = false;

@@ -52,8 +52,8 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{"Curve", "AB", "Dist", "Angle", "IR", "RA", "FREEZ",
-                                                "Light"}));
+    EXPECT_EQ(greyed,
+              (std::vector<std::string>{"AB", "Dist", "Angle", "IR", "RA", "FREEZ", "Light"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
@@ -68,7 +68,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;
     // A greyed key takes no click.
     QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
-    QTest::mouseClick(KeyButton("Curve"), Qt::LeftButton);
+    QTest::mouseClick(KeyButton("AB"), Qt::LeftButton);
     EXPECT_EQ(Armed(), "999");
     EXPECT_TRUE(ui.shown.empty());
 }
