@@ -17,6 +17,7 @@
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
+#include "WindowHand.h"
 #include "coordsys/TipTable.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
@@ -45,11 +46,6 @@ struct ImageOriginProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
-    static QWidget* Shown(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
-    }
     void Quick(int index) {
         auto* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
         ASSERT_TRUE(b && b->isEnabled()) << index;

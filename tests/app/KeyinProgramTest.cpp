@@ -17,6 +17,7 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "kernel/ElementMemory.h"
 #include "keyin/dialogs/frmVEKEYIN.h"
@@ -57,16 +58,6 @@ struct TypedElements : ProgramFixture {
     static std::array<double, 2> Mach(double x, double y) {
         return {10 + x * std::cos(kPi / 6) - y * std::sin(kPi / 6),
                 20 + x * std::sin(kPi / 6) + y * std::cos(kPi / 6)};
-    }
-    static QWidget* Shown(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
-    }
-    static void Click(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        QTest::mouseClick(w, Qt::LeftButton);
     }
     // Types the texts into the key-in dialog's fields in order and presses OK.
     static void Fill(std::vector<const char*> texts) {

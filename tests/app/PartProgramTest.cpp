@@ -21,6 +21,7 @@
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
+#include "WindowHand.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
 #include "coordsys/Alignment.h"
@@ -64,22 +65,6 @@ struct RunningPartProgram : ProgramFixture {
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
-    static QWidget* Shown(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
-    }
-    static void Click(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
-    static void Type(QLineEdit* box, const QString& text) {
-        ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
     // The touches of an armed circle on a bore's wall, then the back-off into
     // its middle while the approach wait window is open.
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, int& points) {

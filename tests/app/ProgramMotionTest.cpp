@@ -14,6 +14,7 @@
 
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
@@ -39,11 +40,6 @@ struct ReplayOnControllerStage : MotorisedStageFixture {
         ASSERT_TRUE(application->Motion().ControllerOpen());
     }
     app::ProgramLink& Program() { return application->Program(); }
-    static QWidget* Shown(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
-    }
     // Saves `lines` (and "#999") and opens them from the run button.
     void Open(const std::vector<std::string>& lines) {
         ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));

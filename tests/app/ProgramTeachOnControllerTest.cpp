@@ -23,6 +23,7 @@
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "SimulatorHand.h"
+#include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "coordsys/Alignment.h"
 #include "keyin/dialogs/frmVERECALL.h"
@@ -64,22 +65,6 @@ struct TeachOnController : MotorisedStageFixture {
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
-    static QWidget* Shown(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
-    }
-    static void Click(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
-    static void Type(QLineEdit* box, const QString& text) {
-        ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-    }
     // The touches of an armed circle on a bore's wall, then the back-off into
     // its middle while the approach wait window is open.
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {

@@ -17,6 +17,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "WindowHand.h"
 #include "app/AutoToolsLink.h"
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
@@ -65,11 +66,6 @@ struct ProgramTools : ImageProgramFixture {
         QTest::mouseMove(w, (p + q) / 2);
         QTest::mouseMove(w, q);
         QTest::mouseRelease(w, Qt::LeftButton, {}, q);
-    }
-    static QWidget* Shown(const char* name) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible()) return w;
-        return nullptr;
     }
     // Saves `lines` (and "#999") and opens them from the measuring window's
     // run button.
