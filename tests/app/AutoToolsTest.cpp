@@ -25,29 +25,6 @@ namespace {
 constexpr double kPx = 0.125;
 
 struct ToolProgram : ImageProgramFixture {
-    void StartCalibrated(const std::string& more = {}) {
-        // The first zoom step's truth, as a calibration would store it.
-        platform::sim::ManualClock clock;
-        platform::sim::SimMachine probe(clock);
-        platform::sim::SimCamera cam(probe);
-        const platform::sim::ZoomStep& z = cam.Steps()[0];
-        const double c = std::cos(z.rotation), s = std::sin(z.rotation);
-        // The edge finder takes the gauge offset off every edge point: the
-        // shift of the optical centre, turned back into the stage axes.
-        const double px = z.shiftX * c + z.shiftY * s, py = -z.shiftX * s + z.shiftY * c;
-        std::ostringstream ini;
-        ini.precision(10);
-        ini << "[SCALE]\nScaleNo=1\nScaleLength1="
-            << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX1=" << z.scaleX
-            << "\nScaleLengthY1=" << z.scaleY << "\nScaleAngle1=" << -z.rotation
-            << "\nGaugeConcircleOffsetX1=" << px / z.scaleX
-            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n"
-            << more;
-        Start(ini.str());
-        zero = Machine().Position();
-        application->MainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
-    }
     QPushButton* Quick(int index) {
         return application->MainWindow()->findChild<QPushButton*>(
             QStringLiteral("cmdRepeat_%1").arg(index));

@@ -3,13 +3,20 @@
 // the test's own, with no outside edge-sensor program in reach.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "platform/sim/Clock.h"
+#include "platform/sim/SimCamera.h"
+#include "platform/sim/SimMachine.h"
+#include "shell/MDIFormType.h"
 
 // The program on the simulated machine with the image window's settings of
 // the test; `beforeLoad` runs between the application's making and its load.
@@ -38,6 +45,30 @@ struct ImageProgramFixture : ProgramFixture {
         if (beforeLoad) beforeLoad(*application);
         application->CreateMainWindow(1, 0);
         application->MeasuringWindow()->Timer1->stop();
+    }
+    // Started on the first zoom step's true calibration, as a calibration
+    // would store it, with `more` settings after it; the main window shown.
+    void StartCalibrated(const std::string& more = {}) {
+        platform::sim::ManualClock clock;
+        platform::sim::SimMachine probe(clock);
+        platform::sim::SimCamera cam(probe);
+        const platform::sim::ZoomStep& z = cam.Steps()[0];
+        const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+        // The edge finder takes the gauge offset off every edge point: the
+        // shift of the optical centre, turned back into the stage axes.
+        const double px = z.shiftX * c + z.shiftY * s, py = -z.shiftX * s + z.shiftY * c;
+        std::ostringstream ini;
+        ini.precision(10);
+        ini << "[SCALE]\nScaleNo=1\nScaleLength1="
+            << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX1=" << z.scaleX
+            << "\nScaleLengthY1=" << z.scaleY << "\nScaleAngle1=" << -z.rotation
+            << "\nGaugeConcircleOffsetX1=" << px / z.scaleX
+            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n"
+            << more;
+        Start(ini.str());
+        zero = Machine().Position();
+        application->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
     }
     image::frmIMAGE& Window() { return *application->ImageWindow(); }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
