@@ -36,14 +36,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct TypedElements : ProgramFixture {
     void SetUp() override {
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
+        CopyShippedSettings();
         ProgramFixture::SetUp();
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
+        ShowFrame();
         application->Program().SetHandTicks(true);
         // The work system: origin (10, 20, 0), X axis turned 30 degrees.
         auto& ks = application->Kernel();

@@ -19,6 +19,7 @@
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "ProbedBore.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
@@ -44,15 +45,10 @@ struct RunningPartProgram : ProgramFixture {
     std::unique_ptr<SimulatorHand> hand;
 
     void SetUp() override {
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
+        CopyShippedSettings();
         ProgramFixture::SetUp();
         application->MeasuringWindow()->Timer1->start();
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
+        ShowFrame();
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
@@ -65,20 +61,9 @@ struct RunningPartProgram : ProgramFixture {
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
-    // The touches of an armed circle on a bore's wall, then the back-off into
-    // its middle while the approach wait window is open.
-    void ProbeBore(OperatorSteps& steps, const Vec3& bore, int& points) {
-        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
-        for (int i = 0; i < 4; ++i)
-            steps.Then(
-                "touch " + std::to_string(i + 1),
-                [&, i] { return i >= points || PointsLeft() == points - i; },
-                [&, i, bore] {
-                    if (i < points) hand->TouchFrom(bore, towards[i]);
-                });
-        steps.Then(
-            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
-            [&, bore] { hand->SetPosition(bore); });
+    void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
+        ::ProbeBore(
+            steps, *hand, [this] { return PointsLeft(); }, bore, std::move(points));
     }
     Vec3 Machine(const Vec3& truth) const {
         return {truth.x - zero.x, truth.y - zero.y, truth.z - zero.z};
@@ -108,8 +93,8 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
     for (const Vec3& bore : {kBore1, kBore2}) {
         ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
         ASSERT_EQ(cycle.State().CurMeasuCode, "141");
-        int points = PointsLeft();
-        ASSERT_GE(points, 3);
+        auto points = std::make_shared<int>(PointsLeft());
+        ASSERT_GE(*points, 3);
         const int32_t before = cycle.Get_MeasuNo();
         OperatorSteps steps;
         ProbeBore(steps, bore, points);
@@ -197,7 +182,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
             EXPECT_EQ(Program().RepeatLineNo(), line + 1);
             EXPECT_EQ(PointsLeft(), *points);
         });
-        ProbeBore(run, bore, *points);
+        ProbeBore(run, bore, points);
     }
     run.Then("the midpoint, unasked", ready, [&] {
         const int32_t before = cycle.Get_MeasuNo();

@@ -22,6 +22,7 @@
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "ProbedBore.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
@@ -42,9 +43,7 @@ struct TeachOnController : MotorisedStageFixture {
     std::unique_ptr<SimulatorHand> hand;
 
     void BeforeStart() override {
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
+        CopyShippedSettings();
         QuickController();
         Set("CNC", "MeasureSP", "100000");
         Set("CNC", "ReturnSP", "200000");
@@ -65,20 +64,9 @@ struct TeachOnController : MotorisedStageFixture {
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
     int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
-    // The touches of an armed circle on a bore's wall, then the back-off into
-    // its middle while the approach wait window is open.
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
-        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
-        for (int i = 0; i < 4; ++i)
-            steps.Then(
-                "touch " + std::to_string(i + 1),
-                [this, points, i] { return i >= *points || PointsLeft() == *points - i; },
-                [this, points, i, bore] {
-                    if (i < *points) hand->TouchFrom(bore, towards[i]);
-                });
-        steps.Then(
-            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
-            [this, bore] { hand->SetPosition(bore); });
+        ::ProbeBore(
+            steps, *hand, [this] { return PointsLeft(); }, bore, std::move(points));
     }
     // Both bores' true centres as the stage reads them.
     Vec3 Mid() const { return {(kBore1.x + kBore2.x) / 2, (kBore1.y + kBore2.y) / 2, 0}; }

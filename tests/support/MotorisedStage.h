@@ -1,13 +1,8 @@
 #pragma once
 // The program on a motorised stage: the interface "O" and its controller set
-// in the settings before the start, then the frame shown with the image
-// window minimised (its live video costs much in a debug build).
-#include <QMdiSubWindow>
-#include <QWidget>
-
+// in the settings before the start.
 #include "ProgramFixture.h"
 #include "platform/profile/Profile.h"
-#include "shell/MDIFormType.h"
 
 struct MotorisedStageFixture : ProgramFixture {
     static void Set(const char* section, const char* key, const char* value) {
@@ -24,11 +19,5 @@ struct MotorisedStageFixture : ProgramFixture {
             Set("CNC", k, "1");
         for (const char* k : {"MoveACX", "MoveACY", "MoveACZ"})
             Set("CNC", k, "20000000");
-    }
-    void ShowFrame() {
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
     }
 };

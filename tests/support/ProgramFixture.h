@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QTimer>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/Application.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
 
@@ -44,7 +47,26 @@ struct ProgramFixture : ::testing::Test {
     // Files of the program folder (the shipped ones in place) changed before
     // the program starts.
     virtual void BeforeStart() {}
-    platform::sim::SimMachine& Machine() { return application->Counters().Machine(); }
+#ifdef TAV_SETTINGS_DIR
+    // The shipped settings in the system folder, as a new machine has them;
+    // called before SetUp starts the program.
+    static void CopyShippedSettings() {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+    }
+#endif
+    // The main window shown with the image window minimised (its live video
+    // costs much in a debug build).
+    void ShowFrame() {
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+    }
+    platform::sim::SimMachine& Machine() {
+        return application->Counters().Machine();
+    }
     // Up to a safe height, across, down to `from`, then a touch toward `dir`,
     // with a polling tick before and after.
     void Touch(Vec3 from, Vec3 dir) {
