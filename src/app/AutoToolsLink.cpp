@@ -47,6 +47,8 @@ void AutoToolsLink::Create() {
 }
 
 void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
+    // The auto focus: refused with its reason where there is no motorised Z.
+    main.WireItem("mnuAutoFocus", [&main] { main.mnuAutoFocus_Click(); });
     main.WireItem("mnuImageScreenCalibration", [this] {
         EnableQuickButton(36, false);
         EnableQuickButton(37, false);
@@ -57,8 +59,17 @@ void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
 void AutoToolsLink::AutoToolsSub(int16_t command) {
     if (!tools_) return;
     tools_->AutoToolsSub(command);
-    // The image window arms the kind for drawing with the mouse.
-    if (command != 6 && command != 7 && p_.w.image) p_.w.image->ArmTool(command);
+    image::frmIMAGE* w = p_.w.image;
+    if (!w || command == 6 || command == 7) return;
+    // The image window arms the kind for drawing with the mouse; the box of
+    // the silhouette kinds and the element search take the mode the tools
+    // set.
+    if (command == 15 || command == 42 || command == 421) {
+        w->MeasyType = tools_->State().MeasyType;
+        w->update();
+    } else {
+        w->ArmTool(command == 1021 ? int16_t{21} : command);
+    }
 }
 
 void AutoToolsLink::RunButton() {
@@ -195,6 +206,7 @@ autotools::ToolSettings AutoToolsLink::Settings() {
     t.RepeatMode = s.RepeatMode;
     t.RepeatAuto = w->RepeatAuto;
     t.Edge_Num = s.EdgeNum;
+    t.Point_para_mod_ave = s.Point_para_mod_ave;
     return t;
 }
 
@@ -430,6 +442,34 @@ bool AutoToolsLink::AutoFocus() {
     const autotools::FocusResult r = autotools::AutoFocusSweep(host, win, set);
     if (!r.found) return refuse(std::string("The auto focus found no sharp place: ") + r.why + ".");
     return true;
+}
+
+void AutoToolsLink::StartArcCircleVariant() {
+    if (p_.cycle) commands::StartByCode(*p_.cycle, "145", 10);
+}
+
+void AutoToolsLink::ChangeToPick() {
+    if (p_.view) p_.view->ChangeToPick();
+}
+
+void AutoToolsLink::ShowCrossLines() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    w->Reticle.Line1.Visible = true;
+    w->Reticle.Line2.Visible = true;
+    w->setCursor(Qt::ArrowCursor);
+    w->update();
+}
+
+void AutoToolsLink::ClearTools() {
+    if (p_.w.image) p_.w.image->ClearTools(0);
+}
+
+void AutoToolsLink::SetFocusWindow(float x1, float y1, float x2, float y2) {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    w->Settings.FocusX1 = x1, w->Settings.FocusY1 = y1;
+    w->Settings.FocusX2 = x2, w->Settings.FocusY2 = y2;
 }
 
 void AutoToolsLink::SaveFocusArea() {

@@ -111,6 +111,11 @@ public:
     void SetStatus(const std::string& key, const std::string& text) override;
     void AutoFocusCal() override;
     float ImageMeasureZ() override;
+    void StartArcCircleVariant() override;
+    void ChangeToPick() override;
+    void ShowCrossLines() override;
+    void ClearTools() override;
+    void SetFocusWindow(float x1, float y1, float x2, float y2) override;
     void StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
                             const std::vector<autotools::ToolArc>& arcs, float x, float y,
                             float z) override;

@@ -145,9 +145,6 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
             if (QPushButton* run = quick.cmdRepeat(36)) run->setEnabled(false);
         });
     }
-    // The field and the double rectangle have no scan yet: their buttons wait.
-    for (int index : {42, 43})
-        if (QPushButton* b = quick.cmdRepeat(index)) b->setEnabled(false);
     // Jog and click-to-move drive the motorised stage only.
     const counters::CounterState& cs = p_.counters.State();
     const bool motorised = cs.LinearCard == "O";

@@ -130,6 +130,19 @@ void AutoTools::AutoToolsSub(int16_t command) {
     case 22:
         ArmCalibration(command);
         return;
+    case 13:
+        ResetFocusWindow();
+        return;
+    case 15:
+        ArmElementSearch();
+        return;
+    case 42:
+    case 421:
+        ArmSilhouette(command);
+        return;
+    case 1021:
+        ArmSearch(command);
+        return;
     case 16:
     case 17:
     case 18:
@@ -163,6 +176,9 @@ void AutoTools::ArmSearch(int16_t command) {
     // The edge searches: a click near an edge puts up the tool and starts
     // the element's command; 17 to 21 start theirs at once.
     const bool calibrating = IsCalibrationCode(cycle_.State().CurMeasuCode);
+    // 1021 is the arc search armed with the arc's circle variant.
+    const bool variant = command == 1021;
+    if (variant) command = 21;
     if (command != 19) host_.EndMeasuCmd();
     ClearfrmVELNTempList();
     imagetools::ToolSet& t = host_.Tools();
@@ -184,8 +200,12 @@ void AutoTools::ArmSearch(int16_t command) {
                        : command == 19 ? "141"
                                        : "145";
     if (command == 19 && calibrating) code = nullptr;
-    if (command == 17 || command == 19 || command == 21) host_.SetFixedPointCount(false);
-    if (code) host_.StartCommand(code);
+    if (command == 17 || command == 19 || (command == 21 && !variant))
+        host_.SetFixedPointCount(false);
+    if (variant)
+        host_.StartArcCircleVariant();
+    else if (code)
+        host_.StartCommand(code);
     host_.SetFixedPointCount(false);
 }
 
@@ -416,6 +436,10 @@ void AutoTools::Calculate() {
     case 11:
         run(t.FieldToolState, Anchor::Stage, 9);
         break;
+    case 42:
+    case 421:
+        run(t.BoxToolState, Anchor::Tool, st_.AutoToolCalType);
+        break;
     case 14:
         run(t.DoubleRectToolState, Anchor::Stage, 10);
         break;
@@ -446,6 +470,8 @@ void AutoTools::RunToolPass(float x, float y, Anchor anchor, int16_t calType) {
             st_.ToolAnchorX = t.LineToolX1, st_.ToolAnchorY = t.LineToolY1;
             break;
         case 2:
+        case 42:
+        case 421:
             st_.ToolAnchorX = t.BoxToolX1, st_.ToolAnchorY = t.BoxToolY1;
             break;
         case 4:
@@ -522,6 +548,8 @@ void AutoTools::AutoCalPts(int16_t calType) {
     case 8:
     case 9:
     case 10:
+    case 42:
+    case 421:
         break;
     default:
         host_.ShowMessage(kMsgUnknownTool, false);
@@ -556,6 +584,12 @@ void AutoTools::AutoCalPts(int16_t calType) {
         break;
     case 9:
         ScanField(f);
+        break;
+    case 42:
+        ScanSilhouetteEnd(f, *frame);
+        break;
+    case 421:
+        ScanSilhouetteCount(*frame);
         break;
     case 10:
         ScanDoubleRect(f);

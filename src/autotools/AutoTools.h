@@ -18,6 +18,7 @@
 #include "autotools/ScanLines.h"
 #include "imagetools/DrawSurface.h"
 #include "imagetools/EdgeFinder.h"
+#include "imagetools/Silhouette.h"
 #include "imagetools/ToolSet.h"
 
 namespace measuring {
@@ -36,6 +37,7 @@ struct ToolSettings {
            AR_para_mod_ave = 0.7;
     int16_t RepeatMode = 1, RepeatAuto = 1;
     double Edge_Num = 10;
+    double Point_para_mod_ave = 0.25;
 };
 
 // How the run mode stands for the tools.
@@ -124,6 +126,19 @@ public:
     virtual void AutoFocusCal() = 0;
     // The stage Z of the last image measurement.
     virtual float ImageMeasureZ() = 0;
+
+    // --- arming
+    // The arc command armed as its circle variant (caption 561, [SETMEASU]
+    // "146"), without its output-item panel.
+    virtual void StartArcCircleVariant() = 0;
+    // The 3-D view switched to picking elements.
+    virtual void ChangeToPick() = 0;
+    // Both cross lines of the image shown, the arrow pointer.
+    virtual void ShowCrossLines() = 0;
+    // Every tool off the image (ClearTools 0).
+    virtual void ClearTools() = 0;
+    // The focus window's corners kept where the image window keeps them.
+    virtual void SetFocusWindow(float x1, float y1, float x2, float y2) = 0;
 };
 
 struct ToolRecordValues;
@@ -172,6 +187,9 @@ public:
     // The calibration the last run converted with (its reference point set).
     const ImageCalibration& RunCalibration() const { return cal_; }
 
+    // The silhouettes the last count found (objects of 10 pixels or more).
+    int SilhouetteCount() const { return silhouetteObjects_; }
+
     // The stage-follow timer's tick: while the rescaling check runs, the
     // circle tool follows the stage's moves on the image.
     void TimeTools_Timer();
@@ -199,6 +217,13 @@ private:
     void ScanArc(imagetools::EdgeFinder& f, int16_t calType);
     void ScanDoubleRect(imagetools::EdgeFinder& f);
     void ScanField(imagetools::EdgeFinder& f);
+    // The silhouette kinds inside the box tool: the end of a silhouette
+    // (42) and the silhouette count (421).
+    void ScanSilhouetteEnd(imagetools::EdgeFinder& f, imagetools::GraySource& frame);
+    void ScanSilhouetteCount(imagetools::GraySource& frame);
+    void ArmSilhouette(int16_t command);
+    void ArmElementSearch();
+    void ResetFocusWindow();
     // The field's bands: a half ring about c between the circles through p1
     // and p2, started towards p2 and turned by `sweep` in `turn`, fitted as
     // an arc (its points in `pts`); a band across from segment A (a1-a2) to
@@ -251,6 +276,8 @@ private:
     float SaveROx_ = 0, SaveROy_ = 0;
     double gaugePixX_ = 0, gaugePixY_ = 0;
     bool timeTools_ = false;
+    int silhouetteObjects_ = 0;
+    std::unique_ptr<imagetools::Silhouette> silhouette_; // made at its first use
 };
 
 } // namespace autotools

@@ -111,6 +111,7 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
     std::vector<int32_t> count(kMaxLabels + 1, 0);
     std::vector<char> retired(kMaxLabels + 1, 0);
     Labels = 0;
+    Objects = 0;
     auto join = [&](int p, int k) {
         link[size_t(p)] = newest[size_t(k)];
         ++count[size_t(k)];
@@ -186,7 +187,11 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
         host.ShowMessage(kMsgNoObject);
         return false;
     }
-    // The largest object of at least 10 pixels; the higher label on a tie.
+    // The separate objects of at least 10 pixels; the largest of them, the
+    // higher label on a tie.
+    Objects = 0;
+    for (int k = 1; k <= Labels; ++k)
+        if (!retired[size_t(k)] && count[size_t(k)] >= kSmallestObject) ++Objects;
     int best = 0;
     for (int k = 1; k <= Labels; ++k)
         if (!retired[size_t(k)] && count[size_t(k)] >= kSmallestObject &&

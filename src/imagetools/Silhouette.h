@@ -62,6 +62,7 @@ public:
     float TipPtX = 0, TipPtY = 0;
     int ObjectPixels = 0; // pixels of the chosen object
     int Labels = 0;       // labels given (merged ones included)
+    int Objects = 0;      // separate objects of at least 10 pixels
     int16_t Chosen = 0;   // label of the chosen object
 
     // Values of the tables (for tests): the region mask, the binarised image.

@@ -19,11 +19,11 @@ struct ToolButton {
 // The tool buttons and the tool command each sends; 31 to 35 and 39 are the
 // edge searches, whose tool comes from a click near an edge.
 constexpr ToolButton kToolButtons[] = {
-    {30, 0, "Pt"},         {20, 1, "Box"},        {21, 2, "Box+"},         {22, 3, "Circle"},
-    {23, 4, "Arc"},        {24, 5, "Arc+"},       {27, 10, "ArcC"},        {26, 23, "Arc3"},
-    {41, 9, "Para"},       {43, 11, "Field"},     {42, 14, "DRect"},       {39, 16, "Find"},
-    {31, 17, "Find Box"},  {32, 18, "Find Box+"}, {33, 19, "Find Circle"}, {34, 20, "Find Arc"},
-    {35, 21, "Find Arc+"},
+    {30, 0, "Pt"},         {20, 1, "Box"},           {21, 2, "Box+"},         {22, 3, "Circle"},
+    {23, 4, "Arc"},        {24, 5, "Arc+"},          {27, 10, "ArcC"},        {26, 23, "Arc3"},
+    {41, 9, "Para"},       {43, 11, "Field"},        {42, 14, "DRect"},       {39, 16, "Find"},
+    {31, 17, "Find Box"},  {32, 18, "Find Box+"},    {33, 19, "Find Circle"}, {34, 20, "Find Arc"},
+    {35, 21, "Find Arc+"}, {40, 1021, "Find Arc C"}, {25, 421, "Count"},
 };
 } // namespace
 

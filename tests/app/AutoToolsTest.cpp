@@ -51,9 +51,9 @@ struct ToolProgram : ImageProgramFixture {
 TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
     StartCalibrated();
     Machine().SetPosition({100.3, 79.8, 30});
-    // The field and the double rectangle wait for their scans.
-    EXPECT_FALSE(Quick(42)->isEnabled());
-    EXPECT_FALSE(Quick(43)->isEnabled());
+    // The double rectangle and the field are there.
+    EXPECT_TRUE(Quick(42)->isEnabled());
+    EXPECT_TRUE(Quick(43)->isEnabled());
     Click(22); // the circle tool
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
     Drag({220, 240}, {420, 240}); // a ring of radii 50 and 150 about the bore
@@ -134,4 +134,75 @@ TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
     EXPECT_EQ(*(m + 1), record) << all;
     // No "G04" after a circle.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "G04"), 0) << all;
+}
+
+// The outline tools on the part's pad and slot: the quick panel arms the
+// image command, the tool lies on the feature as drawn, Calculate stores
+// the found lines, arcs and the centre as elements against the truth
+// (lines and centres 0.1 px; the arcs' centres 0.4 px, see the tool test).
+TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
+    StartCalibrated();
+    auto& stack = application->Kernel().ElemStack;
+    // The pad: 16 x 10 mm about (128, 13).
+    Machine().SetPosition({128.2, 12.9, 30});
+    Click(42);
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "126");
+    Vec3 at = Machine().Position();
+    auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
+    const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
+    auto unit = [&](platform::sim::PixelPoint v) {
+        const double d = std::hypot(v.u - c.u, v.v - c.v);
+        return std::pair{(v.u - c.u) / d, (v.v - c.v) / d};
+    };
+    const auto [u1x, u1y] = unit(v1);
+    const auto [u2x, u2y] = unit(v2);
+    imagetools::ToolSet& t = Window().Tools;
+    t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
+                           float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
+    t.DoubleRectToolState = 0;
+    Click(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    ASSERT_EQ(stack[1].Type, "PT");
+    EXPECT_NEAR(stack[1].V1, 128 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(stack[1].V2, 13 - zero.y, 0.1 * kPx);
+    for (int i = 2; i <= 5; ++i) {
+        ASSERT_EQ(stack[i].Type, "LI") << i;
+        const bool alongX = std::fabs(stack[i].V4) > std::fabs(stack[i].V5);
+        EXPECT_NEAR(std::fabs((alongX ? stack[i].V2 + zero.y - 13 : stack[i].V1 + zero.x - 128)),
+                    alongX ? 5 : 8, 0.2 * kPx)
+            << i;
+    }
+
+    // The slot: 18 x 6 mm about (88, 14), turned by 15 degrees.
+    const platform::sim::Slot& slot = *Machine().Workpiece().SlotNamed("slot1");
+    Machine().SetPosition({88.3, 13.8, 30});
+    Click(43);
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "127");
+    at = Machine().Position();
+    double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
+    slot.EndCentre(0, ex0, ey0);
+    slot.EndCentre(1, ex1, ey1);
+    const auto e0 = pix(ex0, ey0), e1 = pix(ex1, ey1);
+    const double len = std::hypot(e1.u - e0.u, e1.v - e0.v);
+    const double au = (e1.u - e0.u) / len, av = (e1.v - e0.v) / len;
+    // The ring from 16 to 32 px about the first end; the slot's radius is 24 px.
+    t.FieldToolX1 = float(e0.u), t.FieldToolY1 = float(e0.v);
+    t.FieldToolX2 = float(e0.u - 16 * av), t.FieldToolY2 = float(e0.v + 16 * au);
+    t.FieldToolX3 = float(e0.u - 32 * av + len * au),
+    t.FieldToolY3 = float(e0.v + 32 * au + len * av);
+    t.FieldToolState = 0;
+    Click(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    ASSERT_EQ(stack[1].Type, "PT");
+    EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(stack[1].V2, slot.cy - zero.y, 0.1 * kPx);
+    const double ends[2][2] = {{ex1, ey1}, {ex0, ey0}}; // stored end 1 then 2: newest first
+    for (int i = 2; i <= 3; ++i) {
+        ASSERT_EQ(stack[i].Type, "AR") << i;
+        EXPECT_NEAR(stack[i].V1, ends[i - 2][0] - zero.x, 0.4 * kPx) << i;
+        EXPECT_NEAR(stack[i].V2, ends[i - 2][1] - zero.y, 0.4 * kPx) << i;
+        EXPECT_NEAR(stack[i].V10, slot.width, 0.6 * kPx) << i;
+    }
+    for (int i = 4; i <= 5; ++i)
+        ASSERT_EQ(stack[i].Type, "LI") << i;
 }

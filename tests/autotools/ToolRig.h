@@ -132,6 +132,21 @@ struct RigHost : autotools::AutoToolsHost {
         std::vector<autotools::ToolArc> arcs;
         float x = 0, y = 0, z = 0;
     } stored;
+    int variantStarts = 0, picks = 0, crossLines = 0, toolClears = 0;
+    float focus[4] = {0, 0, 0, 0};
+    void StartArcCircleVariant() override {
+        ++variantStarts;
+        commands::StartByCode(*cycle, "145", 10);
+    }
+    void ChangeToPick() override { ++picks; }
+    void ShowCrossLines() override { ++crossLines; }
+    void ClearTools() override {
+        ++toolClears;
+        tools.BoxToolState = tools.CircleToolState = tools.ArcToolState = -1;
+    }
+    void SetFocusWindow(float x1, float y1, float x2, float y2) override {
+        focus[0] = x1, focus[1] = y1, focus[2] = x2, focus[3] = y2;
+    }
     void StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
                             const std::vector<autotools::ToolArc>& arcs, float x, float y,
                             float z) override {

@@ -1,0 +1,169 @@
+// The tool commands that arm no edge tool of their own (the silhouette
+// kinds, the element search at the cross line, the focus window's reset)
+// and the silhouette runs inside the box tool.
+#include "autotools/AutoTools.h"
+#include "imagetools/ToolFigures.h"
+#include "measuring/CommandCycle.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <QColor>
+
+#include <stdexcept>
+
+namespace autotools {
+
+namespace pb = platform::basic;
+
+namespace {
+
+constexpr QRgb kLightMagenta = 0xFFFF00FF;
+
+// The silhouette routines' side: messages, the gauge offset of the drawing,
+// the dot, and the point handed on.
+class SilhouetteSide : public imagetools::SilhouetteHost {
+public:
+    SilhouetteSide(AutoToolsHost& host, double gx, double gy,
+                   std::function<void(float, float)> take)
+        : host_(host), gx_(gx), gy_(gy), take_(std::move(take)) {}
+    void ShowMessage(int16_t number) override { host_.ShowMessage(number, true); }
+    void GaugeOffsetPixels(double& dx, double& dy) override { dx = gx_, dy = gy_; }
+    void MarkPoint(float x, float y) override {
+        imagetools::DrawSurface& s = host_.Surface();
+        const int16_t width = s.DrawWidth;
+        s.DrawWidth = 4;
+        s.PSet(x, y, kLightMagenta);
+        s.DrawWidth = width;
+        host_.Repaint();
+    }
+    void TakeImagePoint(float x, float y, int16_t) override { take_(x, y); }
+
+private:
+    AutoToolsHost& host_;
+    double gx_, gy_;
+    std::function<void(float, float)> take_;
+};
+
+} // namespace
+
+void AutoTools::ArmSilhouette(int16_t command) {
+    imagetools::ToolSet& t = host_.Tools();
+    ClearfrmVELNTempList();
+    t.CheckEdit = 0;
+    st_.NumClickTools = 0;
+    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
+    host_.Repaint();
+    st_.SearchToolKind = 0;
+    // The tip leaves no kind behind; the count keeps the box's.
+    const int32_t kind = command == 42 ? 0 : 2;
+    st_.AutoToolKind = kind;
+    t.AutoToolKind = kind;
+    host_.SetAutoToolKind(kind);
+    st_.AutoToolCalType = command;
+    t.CurToolKind = 2;
+    st_.MeasyType = 101;
+    t.plIsDrawElement = 2;
+    host_.SetFixedPointCount(true);
+    host_.StartCommand("114");
+    host_.ChangeToPick();
+}
+
+void AutoTools::ArmElementSearch() {
+    imagetools::ToolSet& t = host_.Tools();
+    ClearfrmVELNTempList();
+    ClearAutoTools();
+    t.CheckEdit = 0;
+    st_.NumClickTools = 0;
+    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
+    host_.Repaint();
+    st_.SearchToolKind = 0;
+    st_.AutoToolKind = 15;
+    t.AutoToolKind = 15;
+    host_.SetAutoToolKind(15);
+    t.CurToolKind = 1;
+    st_.MeasyType = 101;
+    t.plIsDrawElement = 0;
+    st_.PrevToolKind = 1;
+    st_.FixedThresholdMode = 0;
+    host_.SetFixedPointCount(true);
+    host_.StartCommand("111");
+    host_.ChangeToPick();
+    host_.ShowCrossLines();
+}
+
+void AutoTools::ResetFocusWindow() {
+    imagetools::ToolSet& t = host_.Tools();
+    imagetools::DrawSurface& s = host_.Surface();
+    host_.ClearTools();
+    auto read = [&](const char* key, const char* def) {
+        std::string text =
+            platform::profile::GetPrivateProfileString("SYSTEM", key, def, 255, host_.IniFile());
+        const char mark = host_.DecimalMark();
+        for (char& ch : text)
+            if (ch == '.') ch = mark;
+        return pb::IsNumeric(text, mark) ? static_cast<float>(pb::ToNumber(text, mark))
+                                         : static_cast<float>(pb::ToNumber(def, '.'));
+    };
+    const float x1 = read("FocusX1", "270"), y1 = read("FocusY1", "190");
+    const float x2 = read("FocusX2", "370"), y2 = read("FocusY2", "290");
+    host_.SetFocusWindow(x1, y1, x2, y2);
+    t.FocusWinPts[1] = {x1, y1};
+    t.FocusWinPts[2] = {x1, y2};
+    t.FocusWinPts[3] = {x2, y2};
+    t.FocusWinPts[4] = {x2, y1};
+    t.CheckEdit = -1;
+    const QRgb pen = s.ForeColor;
+    s.ForeColor = qRgb(0, 0, 0);
+    s.Box(x1, y1, x2, y2);
+    s.ForeColor = pen;
+    t.plIsDrawElement = 0;
+    st_.PrevToolKind = 1;
+    imagetools::DrawPointOfSelElem(t, s, 50);
+    host_.Repaint();
+}
+
+void AutoTools::ScanSilhouetteEnd(imagetools::EdgeFinder& f, imagetools::GraySource& frame) {
+    const imagetools::ToolSet& t = host_.Tools();
+    SilhouetteSide side(host_, gaugePixX_, gaugePixY_, [this](float x, float y) {
+        st_.Results.ImgPtX = x, st_.Results.ImgPtY = y;
+        AutoToolsResult(1);
+    });
+    float tx = 0, ty = 0;
+    imagetools::CalTipPoint(f, frame, side, t.BoxToolX1, t.BoxToolY1, t.BoxToolX3, t.BoxToolY3,
+                            static_cast<float>(host_.Settings().Point_para_mod_ave), tx, ty);
+}
+
+void AutoTools::ScanSilhouetteCount(imagetools::GraySource& frame) {
+    const imagetools::ToolSet& t = host_.Tools();
+    // The box shrunk 2 % towards its neighbours, closed into a parallelogram.
+    const float X1 = t.BoxToolX1, Y1 = t.BoxToolY1, X2 = t.BoxToolX2, Y2 = t.BoxToolY2;
+    const float X3 = t.BoxToolX3, Y3 = t.BoxToolY3, X4 = t.BoxToolX4;
+    const float Y4 = t.BoxToolY4;
+    const float pax = X1 + 0.02f * (X4 - X1), pay = Y1 + 0.02f * (Y2 - Y1);
+    const float pbx = X2 + 0.02f * (X3 - X2), pby = Y2 + 0.02f * (Y1 - Y2);
+    const float pcx = X3 + 0.02f * (X2 - X3), pcy = Y3 + 0.02f * (Y4 - Y3);
+    const float pdx = pax + pcx - pbx, pdy = pay + pcy - pby;
+    if (!silhouette_) silhouette_ = std::make_unique<imagetools::Silhouette>();
+    imagetools::Silhouette& sil = *silhouette_;
+    const bool replaying = host_.RunMode() == RunState::Replaying;
+    if (replaying) sil.colorY_threshold = st_.colorY_threshold;
+    if (!sil.CalProjectileRegion(frame, pax, pay, pbx, pby, pcx, pcy, pdx, pdy, replaying))
+        throw std::out_of_range("the silhouette box lies outside the picture");
+    st_.colorY_threshold = static_cast<float>(sil.colorY_threshold);
+    // Counted at once: the objects dark on a bright ground unless the
+    // replayed record asked for white ones.
+    SilhouetteSide side(host_, gaugePixX_, gaugePixY_, [this](float x, float y) {
+        st_.Results.ImgPtX = x, st_.Results.ImgPtY = y;
+        AutoToolsResult(1);
+    });
+    const float box[8] = {X1, Y1, X2, Y2, X3, Y3, X4, Y4};
+    silhouetteObjects_ = 0;
+    const bool counted =
+        sil.BinaryAndCount(side,
+                           st_.SilhouetteWhite ? imagetools::Silhouette::Polarity::White
+                                               : imagetools::Silhouette::Polarity::Black,
+                           box);
+    silhouetteObjects_ = counted ? sil.Objects : 0;
+}
+
+} // namespace autotools
