@@ -102,6 +102,10 @@ ProgramLink::~ProgramLink() {
     if (recall_) delete recall_.data();
 }
 
+int16_t ProgramLink::ManualMoveState() const {
+    return motion_ ? motion_->State().ManualMoveState : 0;
+}
+
 int16_t& ProgramLink::RepeatLineNo() {
     return p_.repeatLineNo;
 }
@@ -364,7 +368,38 @@ void ProgramLink::OpenRepeat() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     run_.RepeatFilePath = dialog.selectedFiles().front().toStdString();
+    PrepareController();
     OpenRepeatFile();
+}
+
+void ProgramLink::PrepareController() {
+    MotionLink* m = Controller();
+    if (!m || p_.counters.State().GalilDMC != 1) return;
+    if (!repeatAskRead_) {
+        // Read once: a later change takes effect with the next start of the program.
+        repeatAskRead_ = true;
+        repeatAsk_ = b::Val(platform::profile::GetPrivateProfileString(
+                         "SYSTEM", "RepeatAsk", "0", 256, p_.state.IniFileName)) == 1;
+    }
+    if (repeatAsk_) p_.ui.MsgBox("Start Running Repeat ?", platform::vbOKOnly, p_.state.AppTitle);
+    motion::MotionState& ms = m->State();
+    motion::MotionContext& mc = m->Context();
+    motion::SendGalilCmd(mc, "ST");
+    if (ms.MotorType == 1) {
+        // The stage holds where it stands.
+        motion::SendGalilCmd(mc, "M1=_TPX;M2=_TPY;M3=_TPZ");
+        motion::SendGalilCmd(mc, "XQ#AAA");
+    }
+    ms.ManualMoveState = 1;
+    motion::SendGalilCmd(mc, "AC" + motion::CmdInt(ms.MoveACX) + "," + motion::CmdInt(ms.MoveACY) +
+                                 "," + motion::CmdInt(ms.MoveACZ));
+    motion::SendGalilCmd(mc, "DC" + motion::CmdInt(ms.MoveDCX) + "," + motion::CmdInt(ms.MoveDCY) +
+                                 "," + motion::CmdInt(ms.MoveDCZ));
+    motion::SendGalilCmd(mc, "SP" + motion::CmdInt(ms.MoveSPX) + "," + motion::CmdInt(ms.MoveSPY) +
+                                 "," + motion::CmdInt(ms.MoveSPZ));
+    // The idle routine watches the probe, so that a first step probed by
+    // the operator takes its touches.
+    motion::SendGalilCmd(mc, "XQ#BBB");
 }
 
 bool ProgramLink::OpenRepeatFile() {
@@ -383,7 +418,18 @@ bool ProgramLink::OpenRepeatFile() {
     return true;
 }
 
+void ProgramLink::StartClear() {
+    const std::string clear = platform::profile::GetPrivateProfileString(
+        "SYSTEM", "ProgStartClear", "0", 256, p_.state.IniFileName);
+    if (b::Val(clear) != 1) return;
+    windows_.StartNewDrawing();
+    if (p_.w.image) p_.w.image->CrossAngle = 0;
+}
+
 void ProgramLink::ShowRepeatWindow() {
+    // A run that starts with a new drawing numbers its elements from 1, as
+    // the teaching did from a new drawing.
+    StartClear();
     partprogram::RepeatOpenWindow window(platform::files::ProgramFolder(), p_.msg, p_.w.main);
     window.setWindowModality(Qt::ApplicationModal);
     if (window.exec() != QDialog::Accepted || window.Chosen().empty()) {
@@ -419,6 +465,17 @@ void ProgramLink::EndRepeatRun() {
     toolWait_.on = false;
     SetRunMode(static_cast<int>(RunMode::Ended));
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
+    if (MotionLink* m = Controller(); m && p_.counters.State().GalilDMC == 1) {
+        // A move under way ends; the controller goes back to watching the probe.
+        motion::MotionState& ms = m->State();
+        ms.MotionAbort = -1;
+        ms.ManualMoveState = 0;
+        motion::SendGalilCmd(m->Context(), "ST");
+        motion::SendGalilCmd(m->Context(), "XQ#BBB");
+        m->SetTimers(true);
+        ms.QAP_Speed = 1;
+        m->SetSpeedHigh();
+    }
     // No command is left armed with nothing to take.
     commands::EndMeasuCmd(*p_.cycle);
     SetTickInterval(0);
@@ -732,7 +789,11 @@ void ProgramLink::RunRelativeLine(const std::string& line) {
         return;
     }
     if (code == "R03") {
-        RefuseLine(line, "the auto focus is not part of this program yet");
+        // The auto focus on the focus window; a failure has said why, and the
+        // run goes on as after any focus.
+        run_.RepeatAutoStep = 0;
+        if (p_.autoTools) p_.autoTools->AutoFocus();
+        ++no;
         return;
     }
     RefuseLine(line, "no such relative line");

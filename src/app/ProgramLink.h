@@ -43,6 +43,9 @@ public:
     ~ProgramLink() override;
     // The motorised stage that replayed moves drive (none: moves are refused).
     void SetMotion(MotionLink* motion) { motion_ = motion; }
+    // The motion controller's manual-move state (3: the joystick has stopped
+    // its program); 0 without a controller.
+    int16_t ManualMoveState() const;
     // The lens list a taught lens check opens.
     void SetOptics(OpticsLink* optics) { optics_ = optics; }
 
@@ -102,6 +105,10 @@ public:
 
 private:
     void SetRunMode(int mode);
+    // The motion controller made ready for a run chosen in the file dialog.
+    void PrepareController();
+    // [SYSTEM] ProgStartClear 1: a run starts on a new drawing.
+    void StartClear();
     void StartRun();
     void SetTickInterval(int ms);
     void RunHeader(std::string line);
@@ -141,6 +148,9 @@ private:
     QTimer tick_;
     int tickInterval_ = 0;
     bool handTicks_ = false;
+    // [SYSTEM] RepeatAsk, read at the first run chosen in the file dialog.
+    bool repeatAskRead_ = false;
+    bool repeatAsk_ = false;
     // The last typed point of a replayed point key-in (a line with fewer
     // values keeps the missing middle one).
     std::array<double, 3> keyinPoint_{};

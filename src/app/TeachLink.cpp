@@ -83,6 +83,14 @@ void TeachLink::NewGraph() {
     windows_.StartNewDrawing();
 }
 
+void TeachLink::ResetCrossAngle() {
+    if (p_.w.image) p_.w.image->CrossAngle = 0;
+}
+
+int16_t TeachLink::ManualMoveState() {
+    return p_.program ? p_.program->ManualMoveState() : 0;
+}
+
 bool CommandStartLink::CanStart(const std::string& code) {
     if (keyin::IsKeyinCode(code)) return p_.keyin != nullptr;
     return commands::HasStart(code) || constructions::HasStart(code);

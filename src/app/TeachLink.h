@@ -28,6 +28,8 @@ public:
     void RemoveLastHeld() override;
     void ClearHeld() override;
     void NewGraph() override;
+    void ResetCrossAngle() override;
+    int16_t ManualMoveState() override;
     void OpenRepeat() override;
     void SwitchTeaching() override;
     void ClearAutoTools() override;

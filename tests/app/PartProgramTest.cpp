@@ -27,10 +27,12 @@
 #include "app/ProgramLink.h"
 #include "coordsys/Alignment.h"
 #include "dialogs/frmVEMEASU.h"
+#include "image/frmIMAGE.h"
 #include "kernel/ElementMemory.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 
@@ -537,20 +539,27 @@ TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhenItNumbersFromOne) {
     struct Case {
         const char* what;
         bool newDrawing;
-        float x, y, z; // the midpoint
+        const char* progStartClear; // the setting of a run that starts on a new drawing
+        float x, y, z;              // the midpoint
     };
     const Case cases[] = {
-        {"from a new drawing: its own points", true, 20, 30, 40},
-        {"numbered on: the earlier elements 1 and 2", false, 50, 50, 50},
+        {"from a new drawing: its own points", true, "0", 20, 30, 40},
+        {"started on a new drawing: its own points", false, "1", 20, 30, 40},
+        {"numbered on: the earlier elements 1 and 2", false, "0", 50, 50, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        platform::profile::WritePrivateProfileString("SYSTEM", "ProgStartClear", c.progStartClear,
+                                                     "Tav25D.INI");
         ASSERT_TRUE(memo->Write({1, "", "PT", {0, 0, 0}}));
         ASSERT_TRUE(memo->Write({2, "", "PT", {100, 100, 100}}));
         application->Cycle().Set_MeasuNo(7);
+        application->ImageWindow()->CrossAngle = 0.25f;
         std::vector<std::string> lines = steps;
         if (c.newDrawing) lines.insert(lines.begin(), "#666");
         Open(lines);
+        // The cross lines turned back with the new drawing.
+        EXPECT_EQ(application->ImageWindow()->CrossAngle == 0, c.progStartClear[0] == '1');
         ASSERT_TRUE(RunToEnd());
         EXPECT_TRUE(Boxes().empty());
         const kernel::ElemRecord& e = application->Kernel().ElemStack[1];

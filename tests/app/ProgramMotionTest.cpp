@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
+#include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "WindowHand.h"
@@ -164,7 +168,6 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
         {"serial CNC box", "G09", true},
         {"probe head", "G10 A0 B0", true},
         {"zoom button", "G05 012", true},
-        {"auto focus", "R03", true},
         {"a code of no line", "G77 X1", true},
         {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", true},
         {"a probe touch without its end point", "G03 X+0100.000, Y+0080.000, Z+0005.000", true},
@@ -223,5 +226,115 @@ TEST_F(ReplayOnControllerStage, TickDuringAMoveHandsOverNothing) {
     EXPECT_EQ(Program().RepeatLineNo(), 1);
     EXPECT_NEAR(Stage().x, a.x, 0.0015);
     EXPECT_NEAR(Stage().y, a.y, 0.0015);
+    ASSERT_TRUE(RunToEnd());
+}
+
+// The main window's Re-run command: the file chosen in its file dialog, the
+// controller is made ready (stopped, held where it stands, the run's
+// accelerations and speeds, the idle routine watching the probe, with the
+// start question of the settings); the run's end stops it and leaves it
+// watching the probe again.
+TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle) {
+    Set("SYSTEM", "RepeatAsk", "1");
+    Set("SYSTEM", "ProgStartClear", "1");
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "PREP.REP",
+                                         {MoveLine("G01", {120, 90, 20})}));
+    application->ImageWindow()->CrossAngle = 0.25f;
+    application->Cycle().Set_MeasuNo(9);
+    auto& controller = application->Motion().Controller();
+    controller.ClearReceived();
+    auto chooseFile = [&](const char* name, bool accept) {
+        OperatorSteps open;
+        open.Then(
+            "the file dialog",
+            [] {
+                auto* d = qobject_cast<QFileDialog*>(Shown("CMDialog1"));
+                return d && d->findChild<QLineEdit*>("fileNameEdit");
+            },
+            [&] {
+                auto* d = qobject_cast<QFileDialog*>(Shown("CMDialog1"));
+                if (!accept) {
+                    d->reject();
+                    return;
+                }
+                Type(d->findChild<QLineEdit*>("fileNameEdit"), name);
+            });
+        if (accept)
+            open.Then(
+                "the file found",
+                [] {
+                    auto* buttons = Shown("CMDialog1")->findChild<QDialogButtonBox*>("buttonBox");
+                    return buttons && buttons->button(QDialogButtonBox::Open)->isEnabled();
+                },
+                [] {
+                    Click(Shown("CMDialog1")
+                              ->findChild<QDialogButtonBox*>("buttonBox")
+                              ->button(QDialogButtonBox::Open));
+                });
+        QTimer::singleShot(0, [&] {
+            ChooseMenuItem(*application->MainWindow(),
+                           application->MainWindow()->MenuItem("repeat"));
+        });
+        ASSERT_TRUE(open.Run([] { return !Shown("CMDialog1"); })) << open.Waiting();
+    };
+    // Cancelled: no run, nothing sent.
+    chooseFile("", false);
+    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    for (const std::string& c : controller.Received())
+        EXPECT_NE(c, "XQ#AAA");
+    // A new drawing every time the command starts a run.
+    EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
+    application->ImageWindow()->CrossAngle = 0.25f;
+
+    chooseFile("PREP.REP", true);
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Start Running Repeat ?");
+    const std::vector<std::string> expected = {"ST",
+                                               "M1=_TPX",
+                                               "M2=_TPY",
+                                               "M3=_TPZ",
+                                               "XQ#AAA",
+                                               "AC20000000,20000000,20000000",
+                                               "DC256000,256000,256000",
+                                               "SP25000,25000,25000",
+                                               "XQ#BBB"};
+    // After the position polls of the file dialog's wait.
+    const auto& all = controller.Received();
+    const auto first = std::find(all.begin(), all.end(), "ST");
+    ASSERT_GE(all.end() - first, static_cast<long>(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_EQ(application->Motion().State().ManualMoveState, 1);
+    EXPECT_EQ(controller.Running(), "BBB");
+
+    controller.ClearReceived();
+    application->Motion().State().QAP_Speed = 0; // the slow jog chosen meanwhile
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_NEAR(Stage().x, 120, 0.0015);
+    const auto& end = controller.Received();
+    ASSERT_GE(end.size(), 2u);
+    EXPECT_EQ(end[end.size() - 2], "ST");
+    EXPECT_EQ(end.back(), "XQ#BBB");
+    EXPECT_EQ(controller.Running(), "BBB");
+    EXPECT_EQ(application->Motion().State().ManualMoveState, 0);
+    EXPECT_EQ(application->Motion().State().QAP_Speed, 1);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// The auto-focus line sweeps Z through the controller and leaves the stage
+// where the part's top is sharp, then the run goes on.
+TEST_F(ReplayOnControllerStage, AutoFocusLineLeavesZOnTheSharpPlane) {
+    const double sharp = application->Image().Camera().focusZ;
+    // Over bore 1's rim, 0.7 mm above the sharp plane.
+    Machine().SetPosition({110, 80, sharp + 0.7});
+    Open({"R03", "#517"});
+    Program().Timer1_Timer();
+    for (const std::string& box : Boxes())
+        ADD_FAILURE() << box;
+    EXPECT_NEAR(Stage().z, sharp, 0.05);
+    EXPECT_EQ(Program().RepeatLineNo(), 1);
     ASSERT_TRUE(RunToEnd());
 }
