@@ -207,6 +207,13 @@ autotools::ToolSettings AutoToolsLink::Settings() {
     t.RepeatAuto = w->RepeatAuto;
     t.Edge_Num = s.EdgeNum;
     t.Point_para_mod_ave = s.Point_para_mod_ave;
+    t.motionController = p_.counters.State().LinearCard == "O";
+    t.AFCalType = afCalType_;
+    if (motion_) {
+        t.FocusSpeed = motion_->State().FocusSpeed;
+        t.FocusSpeedFinesearch = motion_->State().FocusSpeedFinesearch;
+    }
+    t.AutoFocusDist = s.AutoFocusDist, t.AutoFocusDistFinesearch = s.AutoFocusDistFinesearch;
     return t;
 }
 
@@ -442,6 +449,19 @@ bool AutoToolsLink::AutoFocus() {
     const autotools::FocusResult r = autotools::AutoFocusSweep(host, win, set);
     if (!r.found) return refuse(std::string("The auto focus found no sharp place: ") + r.why + ".");
     return true;
+}
+
+void AutoToolsLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
+                                  float fineDist) {
+    afCalType_ = method;
+    if (motion_) {
+        motion_->State().FocusSpeed = speed;
+        motion_->State().FocusSpeedFinesearch = fineSpeed;
+    }
+    if (image::frmIMAGE* w = p_.w.image) {
+        w->Settings.AutoFocusDist = dist;
+        w->Settings.AutoFocusDistFinesearch = fineDist;
+    }
 }
 
 void AutoToolsLink::StartArcCircleVariant() {

@@ -64,6 +64,11 @@ public:
     // sharp place was found (Z then stands where it started). The focus
     // record "G02" and the main window's Auto Focus run it.
     bool AutoFocus();
+    // The sweep settings a replayed focus record brings (the method, the
+    // coarse and fine speeds and distances); the next sweep and the next
+    // taught focus record use them.
+    void SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
+                       float fineDist);
     // The focus window's corners into [SYSTEM] FocusX1 .. FocusY2.
     void SaveFocusArea();
     int16_t GroupCount() const;
@@ -128,6 +133,7 @@ private:
     shell::TeachCommandHost& teach_;
     OpticsLink* optics_ = nullptr;
     MotionLink* motion_ = nullptr;
+    int32_t afCalType_ = 0; // the focus method of the last focus record
     std::unique_ptr<autotools::AutoTools> tools_;
     QTimer timeTools_;
     QPointer<QLabel> direction_; // the direction arrow over the image

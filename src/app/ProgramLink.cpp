@@ -747,8 +747,41 @@ void ProgramLink::RunMotionLine(const std::string& line) {
         passed();
         return;
     }
+    if (code == "G02") {
+        // The focus record: with the motion controller its sweep settings
+        // first, then the focus window replayed as a tool, which focuses.
+        AutoToolsLink* tools = p_.autoTools;
+        if (!tools || !tools->Engine()) {
+            RefuseLine(line, "no image window");
+            return;
+        }
+        if (cs.LinearCard == "O") {
+            std::vector<std::string> f;
+            for (size_t at = 0;;) {
+                const size_t blank = line.find(' ', at);
+                f.push_back(line.substr(at, blank == std::string::npos ? blank : blank - at));
+                if (blank == std::string::npos) break;
+                at = blank + 1;
+            }
+            f.resize(std::max<size_t>(f.size(), 10));
+            try {
+                tools->SetFocusSweep(b::CInt(b::Val(f[5])), b::CInt(b::Val(f[6])),
+                                     b::CInt(b::Val(f[7])), static_cast<float>(b::Val(f[8])),
+                                     static_cast<float>(b::Val(f[9])));
+            } catch (const std::exception&) {
+                RefuseLine(line, "a focus setting is out of range");
+                return;
+            }
+        }
+        const std::string record = "[FO " + (line.size() > 4 ? line.substr(4) : "") + "]";
+        if (!tools->AutoToolsReplay(record, 0)) {
+            RefuseLine(line, "the focus record cannot be read");
+            return;
+        }
+        passed();
+        return;
+    }
     const char* why = "no such motion line";
-    if (code == "G02") why = "the focus tool is not part of this program yet";
     if (code == "G05") why = "the quick panel's zoom buttons are not part of this program yet";
     if (code == "G09") why = "the serial CNC box is not part of this program";
     if (code == "G10") why = "the motorised probe head is not part of this program yet";

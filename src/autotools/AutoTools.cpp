@@ -346,6 +346,10 @@ bool AutoTools::TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, 
     const ToolSettings set = host_.Settings();
     RecordContext rc;
     rc.cal = cal;
+    rc.motionController = set.motionController;
+    rc.AFCalType = set.AFCalType, rc.FocusSpeed = set.FocusSpeed;
+    rc.FocusSpeedFinesearch = set.FocusSpeedFinesearch;
+    rc.AutoFocusDist = set.AutoFocusDist, rc.AutoFocusDistFinesearch = set.AutoFocusDistFinesearch;
     rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
     rc.machToWorkDir = [this](float& a, float& b, float& c) {
         kernel::MachToWorkDir(cycle_.Kernel(), a, b, c);

@@ -38,6 +38,11 @@ struct ToolSettings {
     int16_t RepeatMode = 1, RepeatAuto = 1;
     double Edge_Num = 10;
     double Point_para_mod_ave = 0.25;
+    // The focus sweep's settings the focus record carries with a motion
+    // controller (counter interface "O").
+    bool motionController = false;
+    int32_t AFCalType = 0, FocusSpeed = 0, FocusSpeedFinesearch = 0;
+    float AutoFocusDist = 0, AutoFocusDistFinesearch = 0;
 };
 
 // How the run mode stands for the tools.

@@ -1,0 +1,153 @@
+// The focus record in the running program: Image > Auto Focus while teaching
+// sweeps Z through the motion controller over the focus window and leaves the
+// move line and the "G02" record (with the sweep's settings where the
+// controller drives the stage, the corners alone where it does not); the
+// saved program replayed on a part that now lies higher focuses again on the
+// camera's true sharp plane, within the fine sweep's step (0.2 mm over five
+// steps: 0.04 mm).
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "WindowHand.h"
+#include "app/ProgramLink.h"
+#include "measuring/frmVEMM.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+constexpr double kFineStep = 0.04;
+
+// The motion controller with stepper moves on a quick stage; the sweep's
+// settings as a machine's settings window writes them.
+const char* const kController = "[SYSTEM]\nRepeatMode=0\nLinearCard=O\nGalilDMC=1\nMotorType=1\n"
+                                "[CNC]\nDMC_SPEED=400000\nGearRatioX=1\nGearRatioY=1\n"
+                                "GearRatioZ=1\nMoveACX=20000000\nMoveACY=20000000\n"
+                                "MoveACZ=20000000\nFocusSpeed=8000\nFocusSpeedFinesearch=400\n"
+                                "AutoFocusDist=1\nAutoFocusDistFinesearch=0.2\n";
+
+struct FocusRecord : ImageProgramFixture {
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    app::ProgramLink& Program() { return application->Program(); }
+    bool Replaying() { return application->StatusBar().GetRunMode() == shell::RunMode::Replaying; }
+    std::string Boxes() {
+        std::string all;
+        for (const auto& b : ui.shown)
+            all += b.text + "\n";
+        ui.shown.clear();
+        return all;
+    }
+    std::string focusBoxes; // the boxes the taught auto focus put up
+    // Teaches Image > Auto Focus with the stage at `at`; the taught lines.
+    std::vector<std::string> TeachAutoFocus(platform::sim::Vec3 at) {
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        Machine().SetPosition(at);
+        ChooseMenuItem(*Main(), Main()->MenuItem("mnuAutoFocus"));
+        focusBoxes = Boxes();
+        ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        Boxes(); // the save question
+        return Program().Program().Lines();
+    }
+    void Open(const std::vector<std::string>& lines) {
+        ASSERT_TRUE(
+            partprogram::SaveProgram(platform::files::ProgramFolder() / "FOCUS.REP", lines));
+        OperatorSteps open;
+        open.Then(
+            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
+            [&] {
+                QWidget* w = Shown("frmVEREPEAT");
+                auto* name = w->findChild<QLineEdit*>("Text1");
+                name->selectAll();
+                QTest::keyClick(name, Qt::Key_Delete);
+                QTest::keyClicks(name, "focus.rep");
+                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            });
+        QTimer::singleShot(0, [&] {
+            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
+                              Qt::LeftButton);
+        });
+        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        ASSERT_TRUE(Replaying());
+    }
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    return all;
+}
+
+} // namespace
+
+TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
+    StartCalibrated(kController);
+    ASSERT_TRUE(application->Motion().ControllerOpen());
+    application->Program().SetHandTicks(true);
+    // Bore 1's right wall in the focus window, 0.3 mm above the sharp plane.
+    const double sharp = Camera().focusZ;
+    const std::vector<std::string> lines = TeachAutoFocus({110, 80, sharp + 0.3});
+    EXPECT_EQ(focusBoxes, "");
+    EXPECT_NEAR(Machine().Position().z, sharp, kFineStep);
+    // The move line where the sweep ended, then the record: the default
+    // window's corners 1 and 3 and the sweep's settings (no method chosen).
+    const auto g02 = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.rfind("G02", 0) == 0; });
+    ASSERT_NE(g02, lines.end()) << Joined(lines);
+    EXPECT_EQ(*g02, "G02 270.000 190.000 370.000 290.000 0 8000 400 1.000 0.200") << Joined(lines);
+    ASSERT_NE(g02, lines.begin());
+    EXPECT_EQ((g02 - 1)->rfind("G01 X", 0), 0u) << Joined(lines);
+
+    // The part now lies 0.45 mm higher; the run starts 2 mm away and low.
+    Camera().focusZ = sharp + 0.45;
+    Machine().SetPosition({108, 82, sharp - 0.5});
+    Open(lines);
+    for (int i = 0; i < 50 && Replaying(); ++i)
+        Program().Timer1_Timer();
+    EXPECT_FALSE(Replaying());
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_NEAR(Machine().Position().z, sharp + 0.45, kFineStep);
+    EXPECT_NEAR(Machine().Position().x, 110, 0.002);
+    EXPECT_EQ(application->AutoTools().Engine()->State().ToolFocusDone, -1);
+}
+
+// Without the motion controller the sweep is refused with its reason (Z
+// stays) and the record keeps the window's corners only.
+TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    application->Program().SetHandTicks(true);
+    const std::vector<std::string> lines = TeachAutoFocus({110, 80, 30.3});
+    EXPECT_NE(focusBoxes.find(shell::GetMsgText(1505, &ui)), std::string::npos) << focusBoxes;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "G02 270.000 190.000 370.000 290.000"),
+              lines.end())
+        << Joined(lines);
+    EXPECT_DOUBLE_EQ(Machine().Position().z, 30.3);
+}
+
+// Focus lines a run cannot use end it naming the line: a speed beyond the
+// 16-bit range the record's integers are read in.
+TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeEndsTheRun) {
+    StartCalibrated(kController);
+    application->Program().SetHandTicks(true);
+    Machine().SetPosition({110, 80, Camera().focusZ + 0.2});
+    const double z = Machine().Position().z;
+    Open({"#141/XY", "G02 270.000 190.000 370.000 290.000 0 40000 400 1.000 0.200", "#999"});
+    for (int i = 0; i < 20 && Replaying(); ++i)
+        Program().Timer1_Timer();
+    EXPECT_FALSE(Replaying());
+    const std::string boxes = Boxes();
+    EXPECT_NE(boxes.find("40000 400"), std::string::npos) << boxes;
+    EXPECT_NEAR(Machine().Position().z, z, 1e-6);
+}
