@@ -178,4 +178,13 @@ bool ArcScanLines(const imagetools::ToolSet& t, double spNum, ArcScan& scan) {
     return true;
 }
 
+std::array<float, 8> SilhouetteCountQuad(const imagetools::ToolSet& t) {
+    const float X1 = t.BoxToolX1, Y1 = t.BoxToolY1, X2 = t.BoxToolX2, Y2 = t.BoxToolY2;
+    const float X3 = t.BoxToolX3, Y3 = t.BoxToolY3, X4 = t.BoxToolX4, Y4 = t.BoxToolY4;
+    const float pax = X1 + 0.02f * (X4 - X1), pay = Y1 + 0.02f * (Y2 - Y1);
+    const float pbx = X2 + 0.02f * (X3 - X2), pby = Y2 + 0.02f * (Y1 - Y2);
+    const float pcx = X3 + 0.02f * (X2 - X3), pcy = Y3 + 0.02f * (Y4 - Y3);
+    return {pax, pay, pbx, pby, pcx, pcy, pax + pcx - pbx, pay + pcy - pby};
+}
+
 } // namespace autotools

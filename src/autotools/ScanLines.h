@@ -5,6 +5,7 @@
 // tool set (pixels, image y down).
 #include "imagetools/ToolSet.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -49,5 +50,10 @@ struct ArcScan {
     int16_t ringScanInward = 0;
 };
 bool ArcScanLines(const imagetools::ToolSet& t, double spNum, ArcScan& scan);
+
+// The box of the silhouette count: corners 1 to 3 each pulled 2 % towards a
+// neighbour (X and Y from different neighbours) and closed into a
+// parallelogram; x, y of Pa, Pb, Pc and Pd in turn.
+std::array<float, 8> SilhouetteCountQuad(const imagetools::ToolSet& t);
 
 } // namespace autotools

@@ -2,6 +2,7 @@
 // kinds, the element search at the cross line, the focus window's reset)
 // and the silhouette runs inside the box tool.
 #include "autotools/AutoTools.h"
+#include "autotools/ScanLines.h"
 #include "imagetools/ToolFigures.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
@@ -135,19 +136,15 @@ void AutoTools::ScanSilhouetteEnd(imagetools::EdgeFinder& f, imagetools::GraySou
 
 void AutoTools::ScanSilhouetteCount(imagetools::GraySource& frame) {
     const imagetools::ToolSet& t = host_.Tools();
-    // The box shrunk 2 % towards its neighbours, closed into a parallelogram.
     const float X1 = t.BoxToolX1, Y1 = t.BoxToolY1, X2 = t.BoxToolX2, Y2 = t.BoxToolY2;
     const float X3 = t.BoxToolX3, Y3 = t.BoxToolY3, X4 = t.BoxToolX4;
     const float Y4 = t.BoxToolY4;
-    const float pax = X1 + 0.02f * (X4 - X1), pay = Y1 + 0.02f * (Y2 - Y1);
-    const float pbx = X2 + 0.02f * (X3 - X2), pby = Y2 + 0.02f * (Y1 - Y2);
-    const float pcx = X3 + 0.02f * (X2 - X3), pcy = Y3 + 0.02f * (Y4 - Y3);
-    const float pdx = pax + pcx - pbx, pdy = pay + pcy - pby;
+    const std::array<float, 8> q = SilhouetteCountQuad(t);
     if (!silhouette_) silhouette_ = std::make_unique<imagetools::Silhouette>();
     imagetools::Silhouette& sil = *silhouette_;
     const bool replaying = host_.RunMode() == RunState::Replaying;
     if (replaying) sil.colorY_threshold = st_.colorY_threshold;
-    if (!sil.CalProjectileRegion(frame, pax, pay, pbx, pby, pcx, pcy, pdx, pdy, replaying))
+    if (!sil.CalProjectileRegion(frame, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], replaying))
         throw std::out_of_range("the silhouette box lies outside the picture");
     st_.colorY_threshold = static_cast<float>(sil.colorY_threshold);
     // Counted at once: the objects dark on a bright ground unless the

@@ -22,6 +22,24 @@ TEST(BoxScanLines, WorkedExampleTwentyIntervals) {
     EXPECT_EQ(l.size(), 193u);
 }
 
+TEST(BoxScanLines, SilhouetteCountShrinksTheBoxIntoAParallelogram) {
+    imagetools::ToolSet t;
+    t.BoxToolX1 = 100, t.BoxToolY1 = 100, t.BoxToolX2 = 100, t.BoxToolY2 = 150;
+    t.BoxToolX3 = 200, t.BoxToolY3 = 150, t.BoxToolX4 = 200, t.BoxToolY4 = 100;
+    const std::array<float, 8> want = {102, 101, 102, 149, 198, 149, 198, 101};
+    const std::array<float, 8> q = SilhouetteCountQuad(t);
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(q[i], want[i], 1e-4) << i;
+    // Corner 4 beyond its place moves only Pa's X and Pc's Y; Pd closes the
+    // parallelogram.
+    t.BoxToolX4 = 250, t.BoxToolY4 = 50;
+    const std::array<float, 8> r = SilhouetteCountQuad(t);
+    EXPECT_NEAR(r[0], 103, 1e-4);
+    EXPECT_NEAR(r[5], 148, 1e-4);
+    EXPECT_NEAR(r[6], r[0] + r[4] - r[2], 1e-4);
+    EXPECT_NEAR(r[7], r[1] + r[5] - r[3], 1e-4);
+}
+
 TEST(BoxScanLines, ShortSideRefusedAndParallelUsesItsPointsTwoToFour) {
     imagetools::ToolSet t;
     t.BoxToolX1 = 100, t.BoxToolY1 = 100, t.BoxToolX2 = 100, t.BoxToolY2 = 104;
