@@ -435,9 +435,15 @@ bool AutoToolsLink::AutoFocus() {
         p_.ui.MsgBox(text + "\n" + why, platform::vbInformation, p_.state.AppTitle);
         return false;
     };
+    // Without a motorised Z or a live picture nothing was looked at: the
+    // reason alone, not 1505's "no edge".
+    auto cannot = [this](const std::string& why) {
+        p_.ui.MsgBox(why, platform::vbInformation, p_.state.AppTitle);
+        return false;
+    };
     if (!motion_ || !motion_->ControllerOpen())
-        return refuse("The auto focus moves Z through the motion controller, which is not open.");
-    if (!w || w->GrabCard != 1) return refuse("The auto focus needs the live picture.");
+        return cannot("The auto focus moves Z through the motion controller, which is not open.");
+    if (!w || w->GrabCard != 1) return cannot("The auto focus needs the live picture.");
     autotools::FocusWindow win;
     const imagetools::ToolSet& t = w->Tools;
     win.x1 = t.FocusWinPts[1].x, win.y1 = t.FocusWinPts[1].y;

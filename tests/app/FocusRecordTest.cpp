@@ -123,13 +123,15 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     EXPECT_EQ(application->AutoTools().Engine()->State().ToolFocusDone, -1);
 }
 
-// Without the motion controller the sweep is refused with its reason (Z
-// stays) and the record keeps the window's corners only.
+// Without the motion controller the sweep is refused with its reason alone
+// (Z stays) and the record keeps the window's corners only.
 TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     application->Program().SetHandTicks(true);
     const std::vector<std::string> lines = TeachAutoFocus({110, 80, 30.3});
-    EXPECT_NE(focusBoxes.find(shell::GetMsgText(1505, &ui)), std::string::npos) << focusBoxes;
+    // Nothing was looked at: the reason, not "no edge found" (1505).
+    EXPECT_EQ(focusBoxes,
+              "The auto focus moves Z through the motion controller, which is not open.\n");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "G02 270.000 190.000 370.000 290.000"),
               lines.end())
         << Joined(lines);
