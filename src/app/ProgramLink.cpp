@@ -33,6 +33,7 @@
 #include "kernel/MeasuSetting.h"
 #include "kernel/Recall.h"
 #include "kernel/Transforms.h"
+#include "keyin/ImageElements.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
@@ -1095,6 +1096,14 @@ void ProgramLink::RunHeader(std::string line) {
         started = coordsys::StartCoordCommand(c, code, flag);
     else if (p_.coordLink && (code == "415" || code == "416" || code == "431"))
         started = p_.coordLink->StartProbeStep(code);
+    else if (code == "126" || code == "127") {
+        // The image elements of the double rectangle and the field tool.
+        if (code == "126")
+            keyin::StartImgLineMeasu(c, flag);
+        else
+            keyin::StartImgArcMeasu(c, flag);
+        started = true;
+    }
     if (!started) {
         RefuseLine(line, "the command " + code + " is not part of this program yet");
         return;

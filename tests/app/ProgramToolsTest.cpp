@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -215,5 +216,64 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
         } else {
             EXPECT_EQ(boxes, "");
         }
+    }
+}
+
+// A double rectangle taught on the pad in place, replayed with the stage
+// 1.5 mm and 1 mm off: the record's tool lands on the pad's sides again and
+// the four lines and the centre come out true (lines and centre 0.1 px, as
+// in the tool tests; the sides' places 0.2 px).
+TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Machine().SetPosition({128.2, 12.9, 30});
+    Click(42);
+    const platform::sim::Vec3 at = Machine().Position();
+    auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
+    const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
+    auto unit = [&](platform::sim::PixelPoint v) {
+        const double d = std::hypot(v.u - c.u, v.v - c.v);
+        return std::pair{(v.u - c.u) / d, (v.v - c.v) / d};
+    };
+    const auto [u1x, u1y] = unit(v1);
+    const auto [u2x, u2y] = unit(v2);
+    imagetools::ToolSet& t = Window().Tools;
+    t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
+                           float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
+    t.DoubleRectToolState = 0;
+    Click(37);
+    ASSERT_EQ(Newest().Type, "PT");
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Boxes();
+    const std::vector<std::string> lines = Program().Program().Lines();
+    const auto dr = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("[DR ", 0) == 0; });
+    ASSERT_NE(dr, lines.end());
+    ASSERT_EQ((dr - 1)->rfind("G01 X", 0), 0u) << *(dr - 1);
+    // Taught where the stage stood; the replay's move line of this
+    // hand-driven stage passes where the stage now stands.
+    std::vector<std::string> replay = lines;
+    auto& stack = application->Kernel().ElemStack;
+    for (int i = 1; i <= 5; ++i)
+        stack[i] = {};
+    Machine().SetPosition({129.7, 13.9, 30});
+    const platform::sim::Vec3 now = Machine().Position();
+    auto four = [](double v) { return platform::basic::Format(v, "0000.0000", '.'); };
+    replay[static_cast<size_t>(dr - lines.begin() - 1)] =
+        "G01 X" + four(now.x - zero.x) + " Y" + four(now.y - zero.y) + " Z" + four(now.z - zero.z);
+    Open(replay);
+    Ticks(20);
+    EXPECT_FALSE(Replaying());
+    EXPECT_EQ(Boxes(), "");
+    ASSERT_EQ(stack[1].Type, "PT");
+    EXPECT_NEAR(stack[1].V1, 128 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(stack[1].V2, 13 - zero.y, 0.1 * kPx);
+    for (int i = 2; i <= 5; ++i) {
+        ASSERT_EQ(stack[i].Type, "LI") << i;
+        const bool alongX = std::fabs(stack[i].V4) > std::fabs(stack[i].V5);
+        EXPECT_NEAR(std::fabs(alongX ? stack[i].V2 + zero.y - 13 : stack[i].V1 + zero.x - 128),
+                    alongX ? 5 : 8, 0.2 * kPx)
+            << i;
     }
 }
