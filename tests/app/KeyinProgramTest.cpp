@@ -19,11 +19,15 @@
 #include "ProgramFixture.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
+#include "counters/frmCounter.h"
 #include "kernel/ElementMemory.h"
+#include "keyin/dialogs/frmRecallCircle.h"
 #include "keyin/dialogs/frmVEKEYIN.h"
+#include "keyin/dialogs/frmVEPBNO.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "platform/profile/Profile.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
@@ -72,6 +76,62 @@ struct TypedElements : ProgramFixture {
         answer(steps);
         QTimer::singleShot(0, start);
         ASSERT_TRUE(steps.Run([] { return !Shown("frmVEKEYIN"); })) << steps.Waiting();
+    }
+    // The taught lines, closed by "#999", run as a program by ticks.
+    void Replay(std::vector<std::string> lines) {
+        lines.push_back("#999");
+        const auto file = platform::files::ProgramFolder() / "TYPED.REP";
+        ASSERT_TRUE(partprogram::SaveProgram(file, lines));
+        ASSERT_TRUE(Program().OpenSelectedRepeat(file));
+        for (int tick = 0; tick < 20 && application->Cycle().State().RepeatActive; ++tick)
+            Program().Timer1_Timer();
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    }
+    // A circle typed from the element menu while teaching, then replayed:
+    // the typed record, its taught lines and the replayed record.
+    void TypeCircleAndReplay(std::vector<const char*> typed, kernel::ElemRecord* circle,
+                             std::vector<std::string>* lines, kernel::ElemRecord* replayed) {
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
+              [&typed](OperatorSteps& s) {
+                  s.Then(
+                      "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                      [&typed] { Fill(typed); });
+              });
+        *circle = Ks().ElemStack[1];
+        ASSERT_EQ(circle->Type, "CI");
+        ui.answers.push_back(platform::vbNo);
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        ASSERT_EQ(ui.shown.size(), 1u); // the question to save the program
+        ui.shown.clear();
+        *lines = Program().Program().Lines();
+        Replay(*lines);
+        *replayed = Ks().ElemStack[1];
+    }
+    // Probes a bore of the simulated part with the circle from the element
+    // menu: touches on its wall, the probe then backed off into its middle
+    // in the wait window. The circle's record.
+    kernel::ElemRecord ProbeBore(const platform::sim::VCylinder& bore) {
+        ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
+        QTimer hand;
+        hand.setInterval(1);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            if (QWidget* w = Shown("frmVEDUMMY")) {
+                Machine().SetPosition({bore.cx, bore.cy, -5});
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
+        });
+        hand.start();
+        const int points = application->MeasuringWindow()->pnlPointCount->text().toInt();
+        EXPECT_GE(points, 3);
+        static const Vec3 dirs[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+        for (int i = 0; i < points; ++i)
+            Touch({bore.cx, bore.cy, -5}, dirs[i % 4]);
+        hand.stop();
+        EXPECT_EQ(Ks().ElemStack[1].Type, "CI");
+        return Ks().ElemStack[1];
     }
     const resultdoc::ResultRecord* RecordNamed(const std::string& part) {
         const auto& doc = application->Reports().Document();
@@ -340,4 +400,200 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     EXPECT_NEAR(mid.V2, (a[1] + b[1]) / 2, 1e-4);
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
+}
+
+// The typed circle replays to the same record also with "," as the decimal
+// mark, and in inches on the motorised stage ("O"), where the typed inches
+// are taught as millimetres with a point.
+TEST_F(TypedElements, TypedCircleReplaysAsTypedWithACommaAndInInchesOnTheMotorisedStage) {
+    struct Case {
+        const char* name;
+        char mark;
+        bool inchOnO;
+        std::vector<const char*> typed;
+        const char* taught;
+        double x, y, d; // the work centre and diameter in millimetres
+    };
+    const Case cases[] = {
+        {"comma",
+         ',',
+         false,
+         {"10,5", "5,25", "0", "0", "0", "1", "8,5"},
+         "10.5,5.25,0,0,0,1,8.5,0,0,0,0,0",
+         10.5,
+         5.25,
+         8.5},
+        {"inch on O",
+         '.',
+         true,
+         {"1", "0.5", "0", "0", "0", "1", "0.25"},
+         "25.4,12.7,0,0,0,1,6.35,0,0,0,0,0",
+         25.4,
+         12.7,
+         6.35},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        application->State().DecimalMark = k.mark;
+        if (k.inchOnO) {
+            Ks().LinearCard = "O";
+            counters::frmCounter* counter = application->CounterWindow();
+            QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                              QPoint(8, counter->OptINCH->height() / 2));
+            ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+            // The work origin (10, 20) held in inches as the display holds it.
+            ASSERT_NEAR(Ks().WcsOrgX, 10 / 25.4, 1e-4);
+            Ks().WcsOrgX = 10, Ks().WcsOrgY = 20; // the motorised stage holds mm
+        }
+        kernel::ElemRecord circle, replayed;
+        std::vector<std::string> lines;
+        TypeCircleAndReplay(k.typed, &circle, &lines, &replayed);
+        const auto c = Mach(k.x, k.y);
+        EXPECT_NEAR(circle.V1, c[0], 1e-4);
+        EXPECT_NEAR(circle.V2, c[1], 1e-4);
+        EXPECT_NEAR(circle.V7, k.d, 1e-4);
+        EXPECT_EQ(lines, (std::vector<std::string>{"#149", k.taught}));
+        EXPECT_EQ(replayed.Type, "CI");
+        for (int i = 1; i <= 11; ++i)
+            EXPECT_NEAR(replayed.V(i), circle.V(i), 1e-4) << " V" << i;
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+        ui.shown.clear();
+    }
+}
+
+// Two probed bores recalled into the midpoint, by the stack key and by their
+// numbers; the dialog shows each in the turned work system and the display
+// unit; the image-origin command's dialog shows both circle centres.
+TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
+    auto& cycle = application->Cycle();
+    const auto& part = Machine().Workpiece();
+    const platform::sim::VCylinder& b1 = *part.Bore("bore1");
+    const platform::sim::VCylinder& b2 = *part.Bore("bore2");
+    const kernel::ElemRecord c1 = ProbeBore(b1), c2 = ProbeBore(b2);
+    ASSERT_NE(c1.RingNo, c2.RingNo);
+    // The true centres on the zeroed scales, and in the work system.
+    const double m1[] = {b1.cx - zero.x, b1.cy - zero.y}, m2[] = {b2.cx - zero.x, b2.cy - zero.y};
+    auto work = [](const double* m) {
+        const double dx = m[0] - 10, dy = m[1] - 20;
+        return std::array<double, 2>{dx * std::cos(kPi / 6) + dy * std::sin(kPi / 6),
+                                     -dx * std::sin(kPi / 6) + dy * std::cos(kPi / 6)};
+    };
+    auto expectMidpoint = [&] {
+        const kernel::ElemRecord& mid = Ks().ElemStack[1];
+        EXPECT_EQ(mid.Type, "PT");
+        EXPECT_NEAR(mid.V1, (m1[0] + m2[0]) / 2, 3e-3);
+        EXPECT_NEAR(mid.V2, (m1[1] + m2[1]) / 2, 3e-3);
+    };
+
+    // By the stack key: the two newest elements.
+    ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "221");
+    Click(application->MeasuringWindow()->cmdRecall);
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    Click(recall->Command3D[11]);
+    EXPECT_FALSE(recall->isVisible());
+    expectMidpoint();
+
+    // By number, each shown in the work system: in millimetres, then with
+    // the display in inches.
+    auto shown = [&](int i) {
+        return std::stod(recall->DD[static_cast<size_t>(i)]->text().toStdString());
+    };
+    ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+    Click(application->MeasuringWindow()->cmdRecall);
+    ASSERT_TRUE(recall->isVisible());
+    for (const auto& [no, m, d] :
+         {std::tuple{c1.RingNo, m1, b1.diameter}, std::tuple{c2.RingNo, m2, b2.diameter}}) {
+        QTest::keyClicks(recall->Text1, QString::number(no));
+        ASSERT_EQ(recall->Text3->text(), "CI") << no;
+        const auto w = work(m);
+        EXPECT_NEAR(shown(0), w[0], 3e-3) << no;
+        EXPECT_NEAR(shown(1), w[1], 3e-3) << no;
+        EXPECT_NEAR(shown(6), d, 3e-3) << no;
+        Click(recall->Command1);
+    }
+    EXPECT_FALSE(recall->isVisible());
+    expectMidpoint();
+
+    counters::frmCounter* counter = application->CounterWindow();
+    QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                      QPoint(8, counter->OptINCH->height() / 2));
+    ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+    ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+    Click(application->MeasuringWindow()->cmdRecall);
+    QTest::keyClicks(recall->Text1, QString::number(c2.RingNo));
+    const auto w2 = work(m2);
+    EXPECT_NEAR(shown(0), w2[0] / 25.4, 2e-4);
+    EXPECT_NEAR(shown(1), w2[1] / 25.4, 2e-4);
+    EXPECT_NEAR(shown(6), b2.diameter / 25.4, 2e-4);
+    Click(recall->Command2);
+    QTest::mouseClick(counter->OptMM, Qt::LeftButton, {}, QPoint(8, counter->OptMM->height() / 2));
+
+    // The image-origin command's dialog: both circles' centres and diameters
+    // in the work system.
+    OperatorSteps org;
+    org.Then(
+        "the menu", [] { return true; },
+        [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
+    org.Then(
+        "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
+        [&] {
+            auto* d = qobject_cast<keyin::frmRecallCircle*>(Shown("frmRecallCircle"));
+            ASSERT_NE(d, nullptr);
+            d->txtNo[0]->setText(QString::number(c1.RingNo));
+            d->txtNo[1]->setText(QString::number(c2.RingNo));
+            const auto w1 = work(m1);
+            for (const auto& [side, w, dia] :
+                 {std::tuple{0, w1, b1.diameter}, std::tuple{1, w2, b2.diameter}}) {
+                EXPECT_NEAR(d->txtX[static_cast<size_t>(side)]->text().toDouble(), w[0], 3e-3)
+                    << side;
+                EXPECT_NEAR(d->txtY[static_cast<size_t>(side)]->text().toDouble(), w[1], 3e-3)
+                    << side;
+                EXPECT_NEAR(d->txtD[static_cast<size_t>(side)]->text().toDouble(), dia, 3e-3)
+                    << side;
+            }
+            Click(d->scmdCancel);
+        });
+    ASSERT_TRUE(org.Run([] { return !Shown("frmRecallCircle"); })) << org.Waiting();
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+}
+
+// The tip-number panel of the measuring window: with a motorised probe head
+// only tip 30 is taken; the status bar then names it.
+TEST_F(TypedElements, TheMotorisedHeadTakesOnlyTip30) {
+    platform::profile::WritePrivateProfileString("Probe", "ProbeType", "1",
+                                                 application->State().IniFileName);
+    const std::string before = application->StatusBar().Get_StatusBar("Tip_V");
+    Click(application->MeasuringWindow()->findChild<QWidget*>("Panel3D27"));
+    auto* tip = qobject_cast<keyin::frmVEPBNO*>(Shown("frmVEPBNO"));
+    ASSERT_NE(tip, nullptr);
+    for (int k : {2, 9}) // "29"
+        Click(tip->SSCommand[static_cast<size_t>(k)]);
+    Click(tip->scmdOK);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Tip No. must be 30");
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), before);
+    Click(tip->SSCommand[12]);
+    for (int k : {3, 10}) // "30"
+        Click(tip->SSCommand[static_cast<size_t>(k)]);
+    Click(tip->scmdOK);
+    EXPECT_FALSE(Shown("frmVEPBNO"));
+    EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), "30");
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+// The recall dialog's line for "no command waits" is in every shipped
+// catalogue, not only the English one.
+TEST_F(TypedElements, EveryCatalogueSaysWhyTheRecallTakesNothing) {
+    const std::string english = Message(1540);
+    ASSERT_FALSE(english.empty());
+    for (int16_t language : {1, 3}) {
+        std::string error;
+        ASSERT_TRUE(shell::BuildMessageCatalogue(language, &error)) << error;
+        EXPECT_EQ(Message(1540), english) << shell::MessageSourceName(language);
+    }
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -50,6 +51,27 @@ struct OutputPanel : ProgramFixture {
     void ClickBox(int box) {
         QCheckBox* b = Panel()->Check3D(box);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    }
+    // A press on the main window's toolbar button with `key`.
+    void PressToolbar(const char* key) {
+        auto* bar = application->MainWindow()->findChild<QToolBar*>("Toolbar1");
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(application->MainWindow()->ToolbarButton(key));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The circle armed from the menu, F unticked so that X, Y and D1 stay,
+    // and 5 typed as the count on the panel's keypad.
+    void ArmCircleXYDCountFive() {
+        Arm("mPRG141");
+        ASSERT_TRUE(Panel()->isVisible());
+        ClickBox(kernel::item::F);
+        for (int box = 1; box <= 49; ++box)
+            ASSERT_EQ(Panel()->Check3D(box)->isChecked(),
+                      box == it::X || box == it::Y || box == it::D1)
+                << box;
+        QTest::mouseClick(Panel()->Command3D[12], Qt::LeftButton); // clear
+        QTest::mouseClick(Panel()->Command3D[5], Qt::LeftButton);  // "5"
     }
     // The lines of a result block's detail text: each line's last number.
     static std::vector<double> Values(const std::string& detail) {
@@ -237,4 +259,59 @@ TEST_F(OutputPanel, SwitchesActOnTheirStateNotOnTheirCaptions) {
     EXPECT_EQ(pointPanel->text().toStdString(), shell::GetMsgText(451));
     Touch({130, 100, 10}, {0, 0, -1});
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+}
+
+// The circle with X, Y and D1 ticked and a count of 5: OK stores 141=5/XYD at
+// once, the command takes five touches and reports those three items with the
+// bore's true values; the next toolbar press puts the entry from before the
+// panel back. "OK and save" keeps the new entry over the toolbar press.
+TEST_F(OutputPanel, CountFiveXYDReportedRestoredByTheToolbarKeptBySave) {
+    ASSERT_EQ(Stored("141"), "/XYDF");
+    ArmCircleXYDCountFive();
+    QTest::mouseClick(Panel()->Command35, Qt::LeftButton); // OK
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_EQ(Stored("141"), "5/XYD");
+    EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
+
+    QTimer operatorHand;
+    operatorHand.setInterval(1);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                Machine().SetPosition({100, 80, -10});
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
+    });
+    operatorHand.start();
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    const double s = std::sqrt(0.5);
+    const Vec3 dirs[] = {{1, 0, 0}, {s, s, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before) << "finished after " << i;
+        Touch({100, 80, -10}, dirs[i]);
+    }
+    operatorHand.stop();
+    ASSERT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
+    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    const bool abs = application->MeasuringWindow()->Settings().SetABS;
+    const auto& doc = application->Reports().Document();
+    const auto& rec = doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])];
+    const std::vector<double> v = Values(rec.DetailText);
+    ASSERT_EQ(v.size(), 3u) << rec.DetailText; // X, Y, D1 and nothing else
+    EXPECT_NEAR(v[0], abs ? std::fabs(wx) : wx, 3e-3) << rec.DetailText;
+    EXPECT_NEAR(v[1], abs ? std::fabs(wy) : wy, 3e-3) << rec.DetailText;
+    EXPECT_NEAR(v[2], 20, 3e-3) << rec.DetailText;
+
+    PressToolbar("Line");
+    EXPECT_EQ(Stored("141"), "/XYDF");
+
+    ArmCircleXYDCountFive();
+    QTest::mouseClick(Panel()->Command1, Qt::LeftButton); // OK and save
+    EXPECT_EQ(Stored("141"), "5/XYD");
+    PressToolbar("Line");
+    EXPECT_EQ(Stored("141"), "5/XYD");
+    for (const auto& shown : ui.shown)
+        ADD_FAILURE() << "box: " << shown.text;
 }

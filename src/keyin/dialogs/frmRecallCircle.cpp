@@ -1,4 +1,5 @@
 #include "keyin/dialogs/frmRecallCircle.h"
+#include "keyin/dialogs/ScmdButtons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -62,19 +63,10 @@ frmRecallCircle::frmRecallCircle(kernel::KernelState& ks, Hooks hooks, QWidget* 
         connect(txtNo[k], &QLineEdit::textChanged, this, [this, i] { txtNo_Change(i); });
     }
     layout->addLayout(sides);
-    auto* buttons = new QHBoxLayout;
-    scmdOK = new QPushButton(msg(10), this);
-    scmdOK->setObjectName("scmdOK");
-    scmdOK->setAutoDefault(false);
-    scmdCancel = new QPushButton(msg(11), this);
-    scmdCancel->setObjectName("scmdCancel");
-    scmdCancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(scmdOK);
-    buttons->addWidget(scmdCancel);
-    layout->addLayout(buttons);
-    connect(scmdOK, &QPushButton::clicked, this, [this] { scmdOK_Click(); });
-    connect(scmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    const ScmdButtons row =
+        AddScmdButtons(this, layout, msg(10), msg(11), [this] { scmdOK_Click(); });
+    scmdOK = row.ok;
+    scmdCancel = row.cancel;
 }
 
 void frmRecallCircle::Empty(int i) {

@@ -1,4 +1,5 @@
 #include "keyin/dialogs/frmVEPBNO.h"
+#include "keyin/dialogs/ScmdButtons.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,19 +73,11 @@ frmVEPBNO::frmVEPBNO(Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
     });
     connect(SSCommand[12], &QPushButton::clicked, this, [this] { Text1->clear(); });
     layout->addLayout(pad);
-    auto* buttons = new QHBoxLayout;
-    scmdOK = new QPushButton(msg(10), this);
-    scmdOK->setObjectName("scmdOK");
-    scmdOK->setAutoDefault(false);
-    scmdCancel = new QPushButton(msg(11), this);
-    scmdCancel->setObjectName("scmdCancel");
-    scmdCancel->setAutoDefault(false);
-    buttons->addWidget(scmdOK);
-    buttons->addWidget(scmdCancel);
-    layout->addLayout(buttons);
+    const ScmdButtons row =
+        AddScmdButtons(this, layout, msg(10), msg(11), [this] { scmdOK_Click(); });
+    scmdOK = row.ok;
+    scmdCancel = row.cancel;
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
-    connect(scmdOK, &QPushButton::clicked, this, [this] { scmdOK_Click(); });
-    connect(scmdCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void frmVEPBNO::showEvent(QShowEvent* e) {

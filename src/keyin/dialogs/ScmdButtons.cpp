@@ -1,0 +1,27 @@
+#include "keyin/dialogs/ScmdButtons.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+
+namespace keyin {
+
+ScmdButtons AddScmdButtons(QDialog* dialog, QBoxLayout* layout, const QString& okText,
+                           const QString& cancelText, std::function<void()> ok) {
+    auto* row = new QHBoxLayout;
+    auto* okButton = new QPushButton(okText, dialog);
+    okButton->setObjectName("scmdOK");
+    okButton->setAutoDefault(false);
+    auto* cancelButton = new QPushButton(cancelText, dialog);
+    cancelButton->setObjectName("scmdCancel");
+    cancelButton->setAutoDefault(false);
+    row->addStretch();
+    row->addWidget(okButton);
+    row->addWidget(cancelButton);
+    layout->addLayout(row);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, std::move(ok));
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {okButton, cancelButton};
+}
+
+} // namespace keyin

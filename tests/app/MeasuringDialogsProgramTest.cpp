@@ -1,0 +1,448 @@
+// The measuring dialogs in the running program with the shipped settings,
+// driven as an operator drives them: the tolerance switch from the status
+// bar, a bore probed and judged in the tolerance dialog while teaching, and
+// the taught program replayed from the run button, judging without asking;
+// the origin, rotation and working plane set through their windows while
+// teaching, the counters following each, and every step replayed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "ProgramFixture.h"
+#include "WindowHand.h"
+#include "app/MeasuringLink.h"
+#include "app/ProgramLink.h"
+#include "coordsys/Alignment.h"
+#include "counters/frmCounter.h"
+#include "dialogs/CoordDialogs.h"
+#include "dialogs/frmVEMEASU.h"
+#include "dialogs/frmVETOLIN.h"
+#include "kernel/ElementMemory.h"
+#include "kernel/Transforms.h"
+#include "measuring/frmVEMM.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "shell/MDIFormType.h"
+#include "shell/StartUp.h"
+
+namespace {
+
+namespace it = kernel::item;
+
+struct MeasuringDialogsProgram : ProgramFixture {
+    void SetUp() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+        ProgramFixture::SetUp();
+        application->MainWindow()->show();
+        if (QWidget* image = application->ImageWindow())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
+                sub->showMinimized();
+        application->Program().SetHandTicks(true);
+        // The wait window after a circle's last touch: the probe backed off
+        // into the bore's middle, its position the approach point.
+        waitHand.setInterval(1);
+        QObject::connect(&waitHand, &QTimer::timeout, [this] {
+            if (QWidget* w = Shown("frmVEDUMMY")) {
+                Machine().SetPosition({100, 80, -10});
+                w->findChild<QPushButton*>("Command3D2")->click();
+            }
+        });
+        waitHand.start();
+    }
+    void TearDown() override { waitHand.stop(); }
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
+    app::ProgramLink& Program() { return application->Program(); }
+    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    std::string Status(const char* key) { return application->StatusBar().Get_StatusBar(key); }
+    void ClickStatus(const char* key) {
+        QLabel* panel = Main()->StatusPanelLabel(application->StatusBar().IndexOf(key));
+        ASSERT_NE(panel, nullptr) << key;
+        QTest::mouseClick(panel, Qt::LeftButton);
+    }
+    // The next touch on bore 1 (centre 100, 80; diameter 20) of a circle.
+    void TouchBore(int n) {
+        static const Vec3 dirs[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+        Touch({100, 80, -10}, dirs[n % 4]);
+    }
+    // Teaching ends unsaved; its lines, closed by "#999", are saved as
+    // `name`.
+    void EndTeaching(const char* name, std::vector<std::string>* lines) {
+        ui.answers.push_back(platform::vbNo);
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        *lines = Program().Program().Lines();
+        std::vector<std::string> file = *lines;
+        file.push_back("#999");
+        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / name, file));
+        ui.shown.clear();
+    }
+    // The program `name` opened from the measuring window's run button.
+    void Open(const char* name) {
+        OperatorSteps open;
+        open.Then(
+            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
+            [name] {
+                QWidget* w = Shown("frmVEREPEAT");
+                Type(w->findChild<QLineEdit*>("Text1"), name);
+                Click(w->findChild<QPushButton*>("Command1"));
+            });
+        QTimer::singleShot(0, [this] {
+            QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
+        });
+        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    }
+    // Replay ticks; a circle or origin step waiting for its points gets its
+    // touches instead.
+    // `afterLine` runs after each tick with the line number reached.
+    bool ReplayToEnd(std::function<void(int16_t)> afterLine = {}) {
+        int touches = 0;
+        Program().Timer1_Timer(); // the first step's header
+        for (int i = 0; i < 200; ++i) {
+            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) return true;
+            const std::string code = application->Cycle().State().CurMeasuCode;
+            // A finished step re-arms its command: its touches are over.
+            const bool waits = application->Cycle().State().StepReady != -1 && PointsLeft() > 0;
+            if ((code == "141" || code == "532") && waits) {
+                if (code == "141")
+                    TouchBore(touches++);
+                else
+                    Touch({140, 115, 10}, {0, 0, -1});
+                continue;
+            }
+            Program().Timer1_Timer();
+            if (afterLine) afterLine(Program().RepeatLineNo());
+        }
+        return false;
+    }
+    // The fields of the first line of a result block's detail text.
+    static std::vector<std::vector<std::string>> Rows(const std::string& detail) {
+        std::vector<std::vector<std::string>> rows;
+        size_t at = 0;
+        while (at < detail.size()) {
+            const size_t end = detail.find("\r\n", at);
+            const std::string line = detail.substr(at, end - at);
+            std::vector<std::string> f;
+            size_t from = 0;
+            for (;;) {
+                const size_t tab = line.find('\t', from);
+                f.push_back(line.substr(from, tab == std::string::npos ? tab : tab - from));
+                if (tab == std::string::npos) break;
+                from = tab + 1;
+            }
+            rows.push_back(f);
+            at = end == std::string::npos ? detail.size() : end + 2;
+        }
+        return rows;
+    }
+    const std::string& NewestDetail() {
+        const auto& doc = application->Reports().Document();
+        return doc.ResultRecords[static_cast<size_t>(doc.ResultTextNos[1])].DetailText;
+    }
+    QTimer waitHand;
+};
+
+} // namespace
+
+// Tolerance on from its status panel; the bore's X, Y and D1 judged as the
+// operator types their true values with 0.01 either side (D1 on the keypad).
+// Every OK line carries its deviation in the same three-decimal form. The
+// three taught tolerance lines follow the circle's header, and the replay
+// judges the same items against them without showing the dialog.
+TEST_F(MeasuringDialogsProgram, ToleranceFromTheStatusBarJudgedTaughtAndReplayedUnasked) {
+    auto& cycle = application->Cycle();
+    ASSERT_EQ(Status("TOL_V"), "OFF");
+    ClickStatus("TOL");
+    EXPECT_EQ(cycle.Get_TOL(), 1);
+    EXPECT_EQ(Status("TOL_V"), "ON");
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    dialogs::frmVEMEASU* panel = application->MeasuPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    QCheckBox* f = panel->Check3D(it::F);
+    ASSERT_TRUE(f->isChecked()); // the shipped /XYDF
+    QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(8, f->height() / 2));
+    QTest::mouseClick(panel->Command35, Qt::LeftButton);
+
+    float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
+    kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+    const bool abs = Vemm()->Settings().SetABS;
+    const std::string trueX = std::to_string(abs ? std::fabs(wx) : wx);
+    const std::string trueY = std::to_string(abs ? std::fabs(wy) : wy);
+    std::vector<std::string> asked;
+    QTimer tolHand;
+    tolHand.setInterval(1);
+    QObject::connect(&tolHand, &QTimer::timeout, [&] {
+        auto* tol = qobject_cast<dialogs::frmVETOLIN*>(QApplication::activeModalWidget());
+        if (!tol || !tol->isVisible()) return;
+        const std::string name = tol->pnl3dMeasuName->text().toStdString();
+        asked.push_back(name);
+        if (asked.size() > 3) {
+            tol->Command2->click(); // not asked for: ignored
+            return;
+        }
+        if (asked.size() == 3) {                                   // D1: 20 and 0.01 on the keypad
+            QTest::mouseClick(tol->Command3D[8], Qt::LeftButton);  // "2"
+            QTest::mouseClick(tol->Command3D[10], Qt::LeftButton); // "0"
+        } else {
+            QTest::keyClicks(tol->txtNominal,
+                             QString::fromStdString(asked.size() == 1 ? trueX : trueY));
+        }
+        QTest::mouseClick(tol->UpperTol, Qt::LeftButton);
+        for (int k : {10, 11, 10, 7}) // "0.01"
+            QTest::mouseClick(tol->Command3D[static_cast<size_t>(k)], Qt::LeftButton);
+        QTest::keyClicks(tol->LowerTol, "-0.01");
+        QTest::mouseClick(tol->Command1, Qt::LeftButton);
+    });
+    tolHand.start();
+    const int points = PointsLeft();
+    ASSERT_GE(points, 3);
+    for (int i = 0; i < points; ++i)
+        TouchBore(i);
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
+                                               shell::GetMsgText(454)}));
+    EXPECT_EQ(Status("TOL_V"), "ON");
+
+    // Each row: label and M, N, U, L, M-N, the word; the deviation of an OK
+    // line in the fixed "0.000" form, the bore's true values within 3 um.
+    auto expectJudged = [&](const std::string& detail) {
+        const auto rows = Rows(detail);
+        ASSERT_EQ(rows.size(), 3u) << detail;
+        for (const auto& row : rows) {
+            ASSERT_GE(row.size(), 6u) << detail;
+            EXPECT_EQ(row.back(), "OK") << detail;
+            const std::string& dev = row[row.size() - 2];
+            ASSERT_NE(dev.find('.'), std::string::npos) << detail;
+            EXPECT_EQ(dev.substr(dev.find('.')), ".000  ") << '"' << dev << '"';
+            EXPECT_NEAR(std::stod(dev), 0, 0.003);
+        }
+    };
+    expectJudged(NewestDetail());
+
+    std::vector<std::string> lines;
+    EndTeaching("TOLBORE.REP", &lines);
+    Open("TOLBORE.REP");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "*X   " + trueX + ";0.01;-0.01*");
+    EXPECT_EQ(lines[2], "*Y   " + trueY + ";0.01;-0.01*");
+    EXPECT_EQ(lines[3], "*D   20;0.01;-0.01*");
+
+    asked.clear();
+    const int32_t before = cycle.Get_MeasuNo();
+    ASSERT_TRUE(ReplayToEnd());
+    tolHand.stop();
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_EQ(cycle.Get_MeasuNo(), before + 1);
+    expectJudged(NewestDetail());
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+namespace {
+// Answers the next modal window named `form` with `answer`, from inside its
+// own event loop.
+void WhenModal(const char* form, std::function<void(QWidget&)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, form, answer] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != form || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        answer(*w);
+    });
+    timer->start();
+}
+void ClickOption(QAbstractButton* b) {
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+}
+} // namespace
+
+// While teaching: the origin moved along axis 1 to a probed point, the work
+// system turned 90 degrees about Z on the rotation window's keypad, the Y-Z
+// plane chosen; the counters show each. The machine system back, the replay
+// of the taught steps gives the same work system and plane again.
+TEST_F(MeasuringDialogsProgram, OriginRotationAndPlaneTaughtAndReplayed) {
+    auto& ks = application->Kernel();
+    counters::frmCounter* counter = application->CounterWindow();
+    auto reads = [&](Vec3 stage, const char* x, const char* y) {
+        Machine().SetPosition(stage);
+        application->PollOnce();
+        EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), x);
+        EXPECT_EQ(counter->DispY_Axis->text().trimmed().toStdString(), y);
+    };
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+
+    WhenModal("Form7", [](QWidget& w) {
+        ClickOption(w.findChild<QAbstractButton*>("Option16")); // axis 1 only
+        QTest::mouseClick(w.findChild<QPushButton*>("Command28"), Qt::LeftButton);
+    });
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuSTORG"));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "532");
+    Touch({140, 115, 10}, {0, 0, -1});
+    const Vec3 at = Machine().LatchedPosition();
+    const double dy = at.y - zero.y;
+    ASSERT_GT(std::fabs(dy), 1);
+    EXPECT_TRUE(counter->OptWCS->isChecked());
+    // X counts from the touched point; Y stays on the machine's zero.
+    char yText[32];
+    std::snprintf(yText, sizeof yText, "%.4f", dy + 5);
+    reads({at.x + 3, at.y + 5, at.z}, "3.0000", yText);
+
+    Main()->MenuItem("mnuROTATEAXIS")->trigger();
+    auto* rotate = Main()->findChild<dialogs::frmVECDRT*>("frmVECDRT");
+    ASSERT_TRUE(rotate && rotate->isVisible());
+    ClickOption(rotate->RotateZ);
+    for (int k : {3, 10}) // "9", "0"
+        QTest::mouseClick(rotate->Command3D[static_cast<size_t>(k)], Qt::LeftButton);
+    QTest::mouseClick(rotate->Command1, Qt::LeftButton);
+    EXPECT_FALSE(rotate->isVisible());
+    // Work X along machine Y, work Y along machine -X.
+    reads({at.x + 3, at.y + 5, at.z}, yText, "-3.0000");
+
+    WhenModal("frmVEPLNASG", [](QWidget& w) {
+        auto& plane = static_cast<dialogs::frmVEPLNASG&>(w);
+        QTest::mouseClick(plane.Picture(2), Qt::LeftButton);
+        QTest::mouseClick(plane.Command20, Qt::LeftButton);
+    });
+    QTest::mouseClick(Vemm()->findChild<QWidget*>("Panel3D28"), Qt::LeftButton);
+    EXPECT_EQ(ks.WorkPlane, 2);
+    EXPECT_EQ(Status("RefPL_V"), "Y-Z");
+    const coordsys::Frame taught = coordsys::WorkFrame(ks);
+    EXPECT_NEAR(taught.OrgX, at.x - zero.x, 1e-3);
+    EXPECT_NEAR(taught.XM, 1, 1e-6);
+
+    std::vector<std::string> lines;
+    EndTeaching("COORD.REP", &lines);
+    std::string all;
+    for (const auto& l : lines)
+        all += l + " | ";
+    std::vector<std::string> headers;
+    for (const auto& l : lines)
+        if (!l.empty() && l[0] == '#') headers.push_back(l.substr(0, 4));
+    // The counters switched to the work system by the origin teach "#517".
+    EXPECT_EQ(headers, (std::vector<std::string>{"#532", "#517", "#552", "#511"})) << all;
+
+    // Back to the machine system before the run.
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
+    ASSERT_EQ(coordsys::WorkFrame(ks), coordsys::Frame{});
+    ASSERT_EQ(ks.WorkPlane, 1);
+    Open("COORD.REP");
+    ASSERT_TRUE(ReplayToEnd()) << all;
+    const coordsys::Frame replayed = coordsys::WorkFrame(ks);
+    EXPECT_NEAR(replayed.OrgX, taught.OrgX, 1e-3) << all;
+    EXPECT_NEAR(replayed.OrgY, taught.OrgY, 1e-6);
+    EXPECT_NEAR(replayed.XL, taught.XL, 1e-6);
+    EXPECT_NEAR(replayed.XM, taught.XM, 1e-6);
+    EXPECT_EQ(ks.WorkPlane, 2);
+    EXPECT_EQ(Status("RefPL_V"), "Y-Z");
+    reads({at.x + 3, at.y + 5, at.z}, yText, "-3.0000");
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+// The parameter lines of the coordinate steps as the replay reads them, one
+// run after the other: "6" is no choice, so the origin keeps the axis chosen
+// before it; "y" aligns work Y; " 2" puts the Y-Z plane in force without a
+// window; "7" leaves the plane to the operator in its window.
+TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
+    kernel::ElementMemory* memo = application->Measuring().Memory();
+    ASSERT_NE(memo, nullptr);
+    const float s = static_cast<float>(std::sqrt(0.5));
+    ASSERT_TRUE(memo->Write({402, "", "PT", {10, 20, 30}}));
+    ASSERT_TRUE(memo->Write({403, "", "LI", {0, 0, 0, s, s, 0}}));
+    auto& ks = application->Kernel();
+    bool planeAsked = false;
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"origin on axis 1 only",
+         {"#514", "#532R402/XYZ", "2"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.OrgX, 10, 1e-6);
+             EXPECT_EQ(f.OrgY, 0);
+         }},
+        {"\"6\" keeps the choice from before",
+         {"#514", "#532R402/XYZ", "6"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.OrgX, 10, 1e-6);
+             EXPECT_EQ(f.OrgY, 0);
+         }},
+        {"\"y\" aligns work Y",
+         {"#514", "#542R403/", "y"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_NEAR(f.XL, s, 1e-5);
+             EXPECT_NEAR(f.XM, -s, 1e-5);
+             EXPECT_NE(application->Cycle().Model().Text1.find(shell::GetMsgText(417)),
+                       std::string::npos);
+         }},
+        {"\" 2\" is Y-Z, unasked",
+         {"#511/", " 2"},
+         [&] {
+             EXPECT_FALSE(planeAsked);
+             EXPECT_EQ(ks.WorkPlane, 2);
+             EXPECT_EQ(Status("RefPL_V"), "Y-Z");
+         }},
+        {"\"7\" asks the operator, who takes Z-X",
+         {"#511/", "7"},
+         [&] {
+             EXPECT_TRUE(planeAsked);
+             EXPECT_EQ(ks.WorkPlane, 3);
+             EXPECT_EQ(Status("RefPL_V"), "Z-X");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> file = c.lines;
+        file.push_back("#999");
+        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", file));
+        Open("CASE.REP");
+        planeAsked = false;
+        auto* hand = new QTimer;
+        hand->setInterval(1);
+        QObject::connect(hand, &QTimer::timeout, [&planeAsked] {
+            auto* plane = qobject_cast<dialogs::frmVEPLNASG*>(QApplication::activeModalWidget());
+            if (!plane || !plane->isVisible()) return;
+            planeAsked = true;
+            QTest::mouseClick(plane->Picture(3), Qt::LeftButton);
+            QTest::mouseClick(plane->Command20, Qt::LeftButton);
+        });
+        hand->start();
+        for (int i = 0;
+             i < 50 && application->StatusBar().GetRunMode() == shell::RunMode::Replaying; ++i)
+            Program().Timer1_Timer();
+        delete hand;
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        c.check();
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+        ui.shown.clear();
+    }
+}
