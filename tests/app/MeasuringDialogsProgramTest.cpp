@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -42,14 +41,9 @@ namespace it = kernel::item;
 
 struct MeasuringDialogsProgram : ProgramFixture {
     void SetUp() override {
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
+        CopyShippedSettings();
         ProgramFixture::SetUp();
-        application->MainWindow()->show();
-        if (QWidget* image = application->ImageWindow())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
-                sub->showMinimized();
+        ShowFrame();
         application->Program().SetHandTicks(true);
         // The wait window after a circle's last touch: the probe backed off
         // into the bore's middle, its position the approach point.
