@@ -354,6 +354,11 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     EXPECT_TRUE(recall->Command3D[11]->isEnabled());
     QTest::keyClicks(recall->Text1, QString::number(circles[0]));
     EXPECT_TRUE(recall->Command1->isEnabled());
+    // The captions say what their boxes hold: the element's number, its type.
+    EXPECT_EQ(recall->Text2->text(), QString::number(circles[0]));
+    EXPECT_EQ(recall->findChild<QLabel*>("Panel3D2")->text(), "No.");
+    EXPECT_EQ(recall->Text3->text(), "CI");
+    EXPECT_EQ(recall->findChild<QLabel*>("Panel3D3")->text(), "Element");
     QTest::keyClicks(recall->Text1, "7"); // a number nothing is stored under
     EXPECT_EQ(recall->Text3->text(), "");
     EXPECT_FALSE(recall->Command1->isEnabled());

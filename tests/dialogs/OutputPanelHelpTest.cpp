@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <map>
 
 #include "ProgramFixture.h"
 #include "dialogs/HelpViewer.h"
 #include "dialogs/frmVEMEASU.h"
+#include "measuring/frmVEMM.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
@@ -98,4 +100,52 @@ TEST_F(PanelHelp, ArcCircleVariantKeepsItsOwnKey) {
     EXPECT_EQ(Stored("145"), arc);
     application->MainWindow()->ToolbarButton("Line")->trigger();
     EXPECT_EQ(Stored("146"), "");
+}
+
+// What OK stores for the circle (least count 3) with X, Y and D1 ticked, by
+// the count typed on the keypad: a count at the least is not written, a
+// smaller or empty one is raised to it, the open count 500 stores the least;
+// no tick at all stores the empty entry. Without an armed command the key
+// is "999".
+TEST_F(PanelHelp, CountRuleOfTheStoredEntry) {
+    struct Case {
+        const char* keys; // keypad digits typed after clearing
+        const char* stored;
+        int count; // the count then in force
+    };
+    const Case cases[] = {
+        {"3", "/XYD", 3}, {"5", "5/XYD", 5},     {"2", "/XYD", 3},
+        {"", "/XYD", 3},  {"500", "3/XYD", 500},
+    };
+    static const std::map<char, size_t> key = {{'7', 1}, {'8', 2}, {'9', 3}, {'4', 4}, {'5', 5},
+                                               {'6', 6}, {'1', 7}, {'2', 8}, {'3', 9}, {'0', 10}};
+    application->Cycle().Shell().FixedPointCount = false; // the open count is allowed
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Arm("mPRG141");
+        ASSERT_TRUE(Panel()->isVisible());
+        for (int box = 1; box <= 49; ++box)
+            Panel()->Check3D(box)->setChecked(box == it::X || box == it::Y || box == it::D1);
+        QTest::mouseClick(Panel()->Command3D[12], Qt::LeftButton);
+        for (const char* k = c.keys; *k; ++k)
+            QTest::mouseClick(Panel()->Command3D[key.at(*k)], Qt::LeftButton);
+        QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
+        EXPECT_FALSE(Panel()->isVisible());
+        EXPECT_EQ(Stored("141"), c.stored);
+        EXPECT_EQ(application->Kernel().MeasuPtCount, c.count);
+    }
+    Arm("mPRG141");
+    for (int box = 1; box <= 49; ++box)
+        Panel()->Check3D(box)->setChecked(false);
+    QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
+    EXPECT_EQ(Stored("141"), "");
+
+    QTest::mouseClick(application->MeasuringWindow()->cmdQuit, Qt::LeftButton);
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    application->MainWindow()->ToolbarButton("XYZ")->trigger(); // nothing armed
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Panel()->isVisible());
+    QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
+    EXPECT_NE(Stored("999"), "<none>");
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 }

@@ -203,7 +203,7 @@ TEST_F(Keyin, ThePositionIsLoggedAsTypedAndRecord1HasItsRingSlot) {
     struct Case {
         int32_t measureNo;
         int16_t ring;
-    } cases[] = {{499, 499}, {500, 500}, {1000, 500}, {1001, 1}};
+    } cases[] = {{499, 499}, {500, 500}, {501, 1}, {1000, 500}, {1001, 1}};
     for (const Case& c : cases) {
         cycle.Set_MeasuNo(c.measureNo);
         ASSERT_TRUE(TypeIn("119", {"10", "20", "0"}));

@@ -230,3 +230,53 @@ TEST_F(Recall, WhileTeachingTheStackOptionIsNotOffered) {
 }
 
 } // namespace
+
+namespace {
+
+// Captions and inch conversion by type: what shows and what is divided.
+TEST(RecallDisplay, CaptionsAndInchFieldsByType) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> shown; // captions of the shown fields, in order
+        std::array<float, 12> values;
+        std::vector<std::string> texts; // the shown fields' values in inches
+    };
+    const Case cases[] = {
+        {"PT",
+         {"X", "Y", "Z", "F"},
+         {25.4f, 0, 0, 2.54f},
+         {"1.0000", "0.0000", "0.0000", "0.1000"}},
+        // The arc's second direction is not a length; D and F are.
+        {"AR",
+         {"X", "Y", "Z", "L", "M", "N", "L2", "M2", "N2", "D", "A", "F"},
+         {0, 25.4f, 0, 0, 0, 1, 1, 0, 0, 50.8f, 90, 0.254f},
+         {"0.0000", "1.0000", "0.0000", "0.0000", "0.0000", "1.0000", "1.0000", "0.0000", "0.0000",
+          "2.0000", "90.0000", "0.0100"}},
+        {"CI",
+         {"X", "Y", "Z", "L", "M", "N", "D", "F"},
+         {0, 0, 0, 0, 0, 1, 25.4f, 0},
+         {"0.0000", "0.0000", "0.0000", "0.0000", "0.0000", "1.0000", "1.0000", "0.0000"}},
+    };
+    kernel::KernelState ks;
+    ks.Unit = "INCH";
+    ks.LinearCard = "O";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string name;
+        keyin::RecallValueLabels labels;
+        ASSERT_TRUE(keyin::FillRecallValueLabels(
+            c.type, [](int16_t n) { return "m" + std::to_string(n); }, name, labels));
+        std::vector<std::string> shown;
+        for (const auto& l : labels)
+            if (l.shown) shown.push_back(l.label);
+        EXPECT_EQ(shown, c.shown);
+        const auto texts = keyin::RecallDisplayTexts(ks, keyin::RecallSource::Memory, c.type,
+                                                     c.values, keyin::RecallFormat{});
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(Recall::platform_trim(texts[i]), c.texts[i]) << "DD" << i + 1;
+        for (size_t i = c.texts.size(); i < 12; ++i)
+            EXPECT_FALSE(labels[i].shown) << "TD" << i + 1;
+    }
+}
+
+} // namespace
