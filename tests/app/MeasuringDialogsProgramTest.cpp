@@ -388,6 +388,23 @@ TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
              EXPECT_NEAR(f.OrgX, 10, 1e-6);
              EXPECT_EQ(f.OrgY, 0);
          }},
+        // Axis 1 of the working plane: Y of Y-Z, Z of Z-X.
+        {"origin on axis 1 of Y-Z",
+         {"#514", "#511/", " 2", "#532R402/XYZ", "2"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_EQ(f.OrgX, 0);
+             EXPECT_NEAR(f.OrgY, 20, 1e-6);
+             EXPECT_EQ(f.OrgZ, 0);
+         }},
+        {"origin on axis 1 of Z-X",
+         {"#514", "#511/", " 3", "#532R402/XYZ", "2"},
+         [&] {
+             const coordsys::Frame f = coordsys::WorkFrame(ks);
+             EXPECT_EQ(f.OrgX, 0);
+             EXPECT_EQ(f.OrgY, 0);
+             EXPECT_NEAR(f.OrgZ, 30, 1e-6);
+         }},
         {"\"y\" aligns work Y",
          {"#514", "#542R403/", "y"},
          [&] {

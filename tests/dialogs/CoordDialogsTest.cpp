@@ -197,6 +197,8 @@ TEST_F(CoordDialogProgram, RotateAndChooseThePlane) {
         auto* plane = qobject_cast<dialogs::frmVEPLNASG*>(QApplication::activeModalWidget());
         if (!plane || !plane->isVisible()) return;
         chose = true;
+        // The window and its frame name the working plane.
+        EXPECT_EQ(plane->windowTitle(), "Working Plane");
         QTest::mouseClick(plane->Picture(2), Qt::LeftButton);
         QTest::mouseClick(plane->Command20, Qt::LeftButton);
     });
