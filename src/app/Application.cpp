@@ -106,6 +106,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     motionLink_.WireMenus();
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);
+    imageLink_.WireMenus(*main_);
     return *main_;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/AutoToolsLink.h"
 #include "app/OpticsLink.h"
+#include "app/View3DLink.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
@@ -346,6 +347,14 @@ void ImageLink::TurnWorkAxes(double angle) {
     k.WcsXM = y - k.WcsOrgY;
     k.WcsXN = z - k.WcsOrgZ;
     if (p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
+    // The 3-D view shows work coordinates: its points follow the turn.
+    if (p_.view) {
+        p_.view->WorkSystemChanged();
+        if (p_.graph.view.DrawingOpen == -1) {
+            p_.view->ReDraw();
+            p_.view->ZoomAll();
+        }
+    }
 }
 
 std::string ImageLink::Get_StatusBar(const std::string& key) {
@@ -379,17 +388,16 @@ int16_t ImageLink::MarkMode() {
     return p_.state.MarkMode;
 }
 
+void ImageLink::WireMenus(shell::MDIFormType& main) {
+    // The cross-line popup's items; the image window may come later.
+    main.WireItem("mnuRotateAngel", [this] {
+        if (p_.w.image) p_.w.image->ShowRotatingCross();
+    });
+    main.WireItem("mnuCrossLineColor", [this] { ChooseCrossLineColour(); });
+}
+
 void ImageLink::ShowCrossLineMenu() {
     if (!p_.w.main || !p_.w.image) return;
-    if (!crossLineItemsWired_) {
-        // The popup's items, wired once both windows stand.
-        image::frmIMAGE* w = p_.w.image;
-        if (QAction* a = p_.w.main->MenuItem("mnuRotateAngel"))
-            QObject::connect(a, &QAction::triggered, w, [w] { w->ShowRotatingCross(); });
-        if (QAction* a = p_.w.main->MenuItem("mnuCrossLineColor"))
-            QObject::connect(a, &QAction::triggered, w, [this] { ChooseCrossLineColour(); });
-        crossLineItemsWired_ = true;
-    }
     if (QAction* a = p_.w.main->MenuItem("mnuCrossLine"))
         if (QMenu* m = a->menu()) m->popup(QCursor::pos());
 }

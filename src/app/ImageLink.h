@@ -88,10 +88,11 @@ public:
     bool ProgramRunning() override;
     void AppendHeldLine(const std::string& line) override;
     void ShowCrossLineMenu() override;
+    // The main window's items that reach the image window.
+    void WireMenus(shell::MDIFormType& main);
     int16_t MarkMode() override;
     // The reticle's colour from the colour dialog (the cross-line popup).
     void ChooseCrossLineColour();
-    bool crossLineItemsWired_ = false;
     imagetools::ElementSearchHost* SearchHost() override;
 
 private:

@@ -3,15 +3,28 @@
 // panel, the toolbar and the image itself.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
 
 #include "MenuClicks.h"
+#include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "UserClicks.h"
+#include "WindowHand.h"
+#include "counters/frmCounter.h"
+#include "image/frmRotatingCross.h"
+#include "kernel/Transforms.h"
+#include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "view3d/Dx7Canvas.h"
 
 namespace {
 
@@ -225,4 +238,180 @@ TEST_F(ImageMouse, DefocusedPictureIsBlurredOnceWhileTheStageStands) {
     Machine().SetPosition({100.5, 80, Camera().focusZ - 10});
     Window().repaint();
     EXPECT_EQ(Camera().PictureRenderCount(), pictures + 1);
+}
+
+// A double click on the picture does what the quick panel's run button would
+// (one pass of the armed tools) or, with that button off, what its calculate
+// button would.
+TEST_F(ImageMouse, DoubleClickRunsOrCalculatesTheTools) {
+    Show();
+    Machine().SetPosition({50.2, 100, 30});
+    const Vec3 stage = Machine().Position();
+    auto pixel = [&](double x, double y) {
+        const auto p = Camera().PixelOf(x, y, stage);
+        return QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
+    };
+    const double bound = 0.0125 + CalibrationBound(QPoint(320, 240) + QPoint(20, 0));
+    auto* run = application->MainWindow()->findChild<QPushButton*>("cmdRepeat_36");
+    // The box of several passes keeps the run button: each double click
+    // takes a pass along the plate's edge, the calculate button the line.
+    QuickButton(21);
+    Drag(pixel(50, 98), {pixel(50, 100)}, pixel(50, 102));
+    ASSERT_EQ(Tools().BoxToolState, 0);
+    ASSERT_TRUE(run->isEnabled());
+    QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
+    QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
+    const int16_t passes = application->AutoTools().GroupCount();
+    EXPECT_GT(passes, 0);
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "");
+    QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
+    QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
+    EXPECT_EQ(application->AutoTools().GroupCount(), 2 * passes);
+    QuickButton(37);
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, 50 - zero.x, bound);
+
+    // The point tool takes the run button away: a double click calculates.
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
+    QuickButton(30);
+    ASSERT_FALSE(run->isEnabled());
+    Drag(pixel(49.5, 100), {pixel(50, 100)}, pixel(50.5, 100));
+    ASSERT_EQ(Tools().LineToolState, 0);
+    QTest::mouseDClick(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
+    QTest::mouseRelease(&Window(), Qt::LeftButton, {}, QPoint(600, 40));
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    ASSERT_EQ(e.Type, "PT");
+    EXPECT_NEAR(e.V1, 50 - zero.x, bound);
+    EXPECT_NEAR(e.V2, 100 - zero.y, bound);
+}
+
+namespace {
+
+// The cross-line popup that a right press on the picture puts up.
+QMenu* CrossLinePopup() {
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return m && m->isVisible() && m->objectName() == "mnuCrossLine" ? m : nullptr;
+}
+
+QAction* PopupItem(QMenu* m, const char* name) {
+    for (QAction* a : m->actions())
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+} // namespace
+
+// A right press on the picture puts up the cross-line popup. "Rotating
+// crossline" opens the rotation dialog: OK turns the cross and the work axes,
+// and the 3-D view's points are shown in the turned axes; the arrow keys turn
+// the cross too and write their angle into the dialog. "Color" takes the
+// reticle's colour from the colour dialog and keeps it in the settings.
+TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
+    Show();
+    // A point measured by a click, so that the 3-D view holds a vertex off
+    // the work origin.
+    shell::MDIFormType* main = application->MainWindow();
+    ChooseMenuItem(*main, main->MenuItem("mPRG111"));
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(420, 300));
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    view3d::GraphStore& store = application->View3D().Window().Scene().store;
+    ASSERT_GT(store.VertexCount, 0);
+
+    auto rightPress = [&](QPoint at) {
+        UserHover(&Window(), at);
+        QTest::mousePress(&Window(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(&Window(), Qt::RightButton, {}, at);
+    };
+    auto choose = [&](OperatorSteps& steps, const char* item) -> OperatorSteps& {
+        return steps.Then(
+            "the popup", [] { return CrossLinePopup() != nullptr; },
+            [item] {
+                QMenu* m = CrossLinePopup();
+                QAction* a = PopupItem(m, item);
+                ASSERT_NE(a, nullptr) << item;
+                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+            });
+    };
+
+    // Turned by 10 degrees from the dialog.
+    rightPress({200, 150});
+    ASSERT_TRUE(QTest::qWaitFor([] { return CrossLinePopup() != nullptr; }, 2000));
+    EXPECT_EQ(PopupItem(CrossLinePopup(), "mnuCrossLineColor")->text(), "Color");
+    EXPECT_EQ(PopupItem(CrossLinePopup(), "mnuRotateAngel")->text(), "Rotating crossline");
+    {
+        OperatorSteps steps;
+        choose(steps, "mnuRotateAngel")
+            .Then(
+                "the rotation dialog", [] { return Shown("frmRotatingCross") != nullptr; },
+                [] {
+                    auto* d = static_cast<image::frmRotatingCross*>(Shown("frmRotatingCross"));
+                    Type(d->Text1, "-10");
+                    Click(d->OKButton);
+                });
+        ASSERT_TRUE(steps.Run([] { return Shown("frmRotatingCross") == nullptr; }))
+            << steps.Waiting();
+    }
+    const double turn = 10 * 3.14159265358979 / 180;
+    EXPECT_NEAR(Window().CrossAngle, turn, 1e-6);
+    const kernel::KernelState& k = application->Kernel();
+    EXPECT_NEAR(k.WcsXL, std::cos(turn), 1e-5);
+    EXPECT_NEAR(std::abs(k.WcsXM), std::sin(turn), 1e-5);
+    EXPECT_TRUE(application->CounterWindow()->OptWCS->isChecked());
+    // Every vertex of the 3-D view in the turned work axes.
+    auto viewInWorkAxes = [&] {
+        for (int32_t i = 1; i <= store.VertexCount; ++i) {
+            const view3d::GraphVertex& m = store.VertsMC[static_cast<size_t>(i)];
+            float x = m.X, y = -m.Y, z = m.Z;
+            kernel::MachToWorkPoint(application->Kernel(), x, y, z);
+            EXPECT_NEAR(store.VertsWC[static_cast<size_t>(i)].X, x, 1e-3) << i;
+            EXPECT_NEAR(store.VertsWC[static_cast<size_t>(i)].Y, -y, 1e-3) << i;
+        }
+    };
+    viewInWorkAxes();
+
+    // The down arrow on the picture turns on to the limit; the dialog shows
+    // its angle and its Cancel keeps it.
+    Window().setFocus();
+    for (int i = 0; i < 320; ++i)
+        QTest::keyClick(&Window(), Qt::Key_Down);
+    EXPECT_FLOAT_EQ(Window().CrossAngle, 1.565f);
+    viewInWorkAxes();
+    rightPress({300, 200});
+    {
+        OperatorSteps steps;
+        choose(steps, "mnuRotateAngel")
+            .Then(
+                "the rotation dialog", [] { return Shown("frmRotatingCross") != nullptr; },
+                [] {
+                    auto* d = static_cast<image::frmRotatingCross*>(Shown("frmRotatingCross"));
+                    EXPECT_EQ(d->Text1->text(), "-89.67");
+                    Click(d->CancelButton);
+                });
+        ASSERT_TRUE(steps.Run([] { return Shown("frmRotatingCross") == nullptr; }))
+            << steps.Waiting();
+    }
+    EXPECT_FLOAT_EQ(Window().CrossAngle, 1.565f);
+
+    // A red reticle from the colour dialog.
+    rightPress({300, 200});
+    {
+        OperatorSteps steps;
+        choose(steps, "mnuCrossLineColor")
+            .Then(
+                "the colour dialog", [] { return Shown("CMDialog1") != nullptr; },
+                [] {
+                    auto* d = static_cast<QColorDialog*>(Shown("CMDialog1"));
+                    d->setCurrentColor(QColor(255, 0, 0));
+                    auto* box = d->findChild<QDialogButtonBox*>();
+                    ASSERT_NE(box, nullptr);
+                    Click(box->button(QDialogButtonBox::Ok));
+                });
+        ASSERT_TRUE(steps.Run([] { return Shown("CMDialog1") == nullptr; })) << steps.Waiting();
+    }
+    EXPECT_EQ(Window().Reticle.Line1.BorderColor, 255);
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("SYSTEM", "CroseLineColor", "", 256,
+                                                         Window().IniFileName),
+              "255");
 }
