@@ -78,8 +78,12 @@ void MotionLink::SetupStage() {
         p_.w.vemm->Timer2->start();
     }
     // The quick panel came up before the interface set-up: its click-to-move
-    // box follows the controller now.
-    if (p_.w.quick) p_.w.quick->ImageClickMoveCheck->setEnabled(ControllerOpen());
+    // and mouse-jog boxes follow the controller now.
+    if (quickpanel::frmVEQUICK* q = p_.w.quick) {
+        q->ImageClickMoveCheck->setEnabled(ControllerOpen());
+        for (QCheckBox* c : {q->MouseMoveCheck, q->XCheck, q->YCheck, q->ZCheck})
+            c->setEnabled(ControllerOpen());
+    }
 }
 
 bool MotionLink::GalilCommand(const std::string& command, std::string& reply) {

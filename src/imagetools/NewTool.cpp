@@ -203,10 +203,13 @@ void InitDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y) {
         break;
     }
     case 6: {
+        // A mouse on the base end stands one pixel aside, for the drawn side
+        // as for the one the next move takes off: a side drawn at one point
+        // and taken off at another would leave a pixel behind.
+        if (m.x == p[2].x && m.y == p[2].y) m = {m.x + 1, m.y + 1};
         s.Line(p[2].x, p[2].y, p[3].x, p[3].y);
         s.Line(p[2].x, p[2].y, m.x, m.y);
         if (p[3].x == p[2].x && p[3].y == p[2].y) p[3] = {p[3].x + 1, p[3].y + 1};
-        if (m.x == p[2].x && m.y == p[2].y) m = {m.x + 1, m.y + 1};
         const bool drawn = t.ParaSideDrawn == -1;
         if (drawn) {
             const PtF e = Plus(p[1], p[3], p[2]);

@@ -3,10 +3,14 @@
 // panel, the toolbar and the image itself.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QListView>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,14 +19,18 @@
 #include <cmath>
 
 #include "MenuClicks.h"
+#include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "counters/frmCounter.h"
 #include "image/frmRotatingCross.h"
+#include "imagetools/ToolFigures.h"
 #include "kernel/Transforms.h"
+#include "partprogram/frmVELNDATA.h"
 #include "platform/profile/Profile.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
 
@@ -414,4 +422,211 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
     EXPECT_EQ(platform::profile::GetPrivateProfileString("SYSTEM", "CroseLineColor", "", 256,
                                                          Window().IniFileName),
               "255");
+}
+
+namespace {
+
+// Pixels of the image window's overlay that differ from the tool of `kind`
+// (with its handles when `handles`) drawn afresh on an empty picture.
+int Leftover(image::frmIMAGE& w, int16_t kind, bool handles) {
+    QImage img(w.Overlay().size(), QImage::Format_RGB32);
+    imagetools::DrawSurface f = w.DrawSurface(); // the window's pen and picture
+    f.SetLayer(&img);
+    f.Cls();
+    imagetools::ToolSet copy = w.Tools;
+    imagetools::ShapePoints pts{};
+    imagetools::DrawToolFigure(copy, f, kind, pts);
+    if (handles) imagetools::DrawPointOfSelElem(copy, f, kind);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += w.Overlay().pixel(x, y) != img.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+// Each tool of the quick panel drawn as an operator draws it: a drag; a
+// click, a move and a drag for the arc by its centre, the parallel and the
+// field; three clicks for the arc through three points. The picture then
+// holds exactly the committed tool with its handles; the pointer over the
+// tool shows a grab; a click beside it takes the handles off and a click on
+// it picks it again.
+TEST_F(ImageMouse, EveryKindIsDrawnCommittedWithItsHandlesAndPicked) {
+    Show();
+    struct Case {
+        const char* what;
+        int button;
+        int16_t selected;
+        std::vector<QPoint> clicks, hovers; // before the drag
+        std::vector<QPoint> drag;           // press, moves, release; empty: none
+        QPoint grab;                        // where the pointer shows a grab
+        QPoint pick;                        // where a click picks it
+    };
+    const Case cases[] = {
+        {"line", 30, 1, {}, {}, {{100, 100}, {180, 140}, {300, 200}}, {100, 100}, {200, 150}},
+        {"box", 20, 2, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {200, 150}, {200, 150}},
+        {"circle", 22, 3, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {200, 150}, {200, 150}},
+        {"arc", 23, 4, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {300, 210}, {300, 210}},
+        {"double rectangle",
+         42,
+         8,
+         {},
+         {},
+         {{200, 150}, {250, 180}, {300, 210}},
+         {200, 150},
+         {200, 150}},
+        {"arc by centre",
+         27,
+         5,
+         {{320, 240}},
+         {{330, 250}},
+         {{370, 240}, {360, 200}, {320, 180}},
+         {370, 240},
+         {359, 201}},
+        {"parallel",
+         41,
+         6,
+         {{100, 300}},
+         {{150, 310}, {200, 300}},
+         {{200, 300}, {205, 340}, {210, 380}},
+         {100, 300},
+         {100, 300}},
+        {"field",
+         43,
+         7,
+         {{300, 300}},
+         {{310, 280}, {300, 260}},
+         {{300, 260}, {380, 300}, {420, 310}},
+         {300, 300},
+         {300, 300}},
+        {"arc through three points",
+         26,
+         5,
+         {{100, 200}, {200, 100}, {300, 200}},
+         {},
+         {},
+         {100, 200},
+         {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuickButton(c.button);
+        ASSERT_GT(Tools().plIsDrawElement, 0);
+        for (QPoint p : c.clicks)
+            QTest::mouseClick(&Window(), Qt::LeftButton, {}, p);
+        for (QPoint p : c.hovers)
+            Hover(p);
+        if (!c.drag.empty()) {
+            QTest::mousePress(&Window(), Qt::LeftButton, {}, c.drag.front());
+            for (QPoint p : c.drag)
+                QTest::mouseMove(&Window(), p);
+            QTest::mouseRelease(&Window(), Qt::LeftButton, {}, c.drag.back());
+        }
+        EXPECT_EQ(Tools().plIsDrawElement, 0);
+        ASSERT_EQ(Tools().SelToolKind, c.selected);
+        EXPECT_EQ(*Tools().State(c.selected), 0);
+        EXPECT_EQ(Leftover(Window(), c.selected, true), 0);
+
+        // Beside it the arrow, over it a grab.
+        Hover({630, 470});
+        EXPECT_EQ(Window().cursor().shape(), Qt::ArrowCursor);
+        Hover(c.grab);
+        EXPECT_NE(Tools().ScreenMousePointer, imagetools::kPointerArrow);
+        EXPECT_NE(Window().cursor().shape(), Qt::ArrowCursor);
+        Hover({630, 470});
+        QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(630, 470));
+        EXPECT_EQ(Tools().SelToolKind, -1);
+        EXPECT_EQ(Leftover(Window(), c.selected, false), 0); // the figure alone
+        Hover(c.pick);
+        QTest::mouseClick(&Window(), Qt::LeftButton, {}, c.pick);
+        EXPECT_EQ(Tools().SelToolKind, c.selected);
+        EXPECT_EQ(Leftover(Window(), c.selected, true), 0);
+    }
+}
+
+// Teaching, a point of the point command taken by a click on the picture:
+// the taught steps hold the point's stage line and its point record, at the
+// point the click measured.
+TEST_F(ImageMouse, PointByClickWhileTeachingAddsItsLearnLines) {
+    Show();
+    shell::MDIFormType* main = application->MainWindow();
+    ChooseMenuItem(*main, main->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ChooseMenuItem(*main, main->MenuItem("mPRG111"));
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, QPoint(420, 300));
+    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    ASSERT_EQ(e.Type, "PT");
+    const std::vector<std::string>& lines = application->Program().Program().Lines();
+    // The stage line (RepeatMode 1 of the shipped settings) and the point
+    // record, at the point the click measured (work coordinates).
+    char x[32], y[32];
+    std::snprintf(x, sizeof x, "%.3f", static_cast<double>(e.V1));
+    std::snprintf(y, sizeof y, "%.3f", static_cast<double>(e.V2));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 1], std::string("[PT ") + x + " " + y + " 10.000 0]");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("R01 X", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_NE(lines[lines.size() - 2].find(" R0010.000"), std::string::npos);
+}
+
+namespace {
+
+struct ImageJog : MotorisedStageFixture {
+    void BeforeStart() override { QuickController(); }
+    bool Received(const std::string& c) {
+        for (const auto& r : application->Motion().Controller().Received())
+            if (r == c) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// With the quick panel's jog box and both axis boxes ticked on the motion
+// controller, a drag on the picture jogs the stage: each move sends the jog
+// speeds of its distance from the press and shows the direction as the
+// pointer; the release stops the axes.
+TEST_F(ImageJog, DragSendsTheJogWithDirectionPointersAndTheReleaseStops) {
+    ShowFrame();
+    image::frmIMAGE* image = application->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget())) sub->showNormal();
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    for (QCheckBox* c : {quick->MouseMoveCheck, quick->XCheck, quick->YCheck}) {
+        ASSERT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+        if (!c->isChecked()) UserClick(c, QPoint(6, c->height() / 2)); // on its box
+        ASSERT_TRUE(c->isChecked());
+    }
+    const std::array<int32_t, 3> max = image->Host()->MaxJoyStickSpeed();
+    const std::array<int16_t, 3> sign = image->Host()->MouseMoveDirect();
+    auto speed = [](int16_t s, double f, int32_t m) {
+        return std::to_string(std::lround(s * f * m));
+    };
+    application->Motion().Controller().ClearReceived();
+    QTest::mousePress(image, Qt::LeftButton, {}, QPoint(320, 240));
+    EXPECT_EQ(image->CustomCursor, "im_panhv.cur");
+    EXPECT_EQ(image->cursor().shape(), Qt::BitmapCursor);
+    struct Step {
+        QPoint to;
+        const char* cursor;
+        double fx, fy;
+    } steps[] = {
+        {{402, 240}, "im_pane.cur", 82 / 640.0, 0},
+        {{320, 150}, "im_pann.cur", 0, 90 / 480.0},
+        {{200, 330}, "im_panSW.cur", -120 / 640.0, -90 / 480.0},
+    };
+    for (const Step& s : steps) {
+        application->Motion().Controller().ClearReceived();
+        QTest::mouseMove(image, s.to);
+        EXPECT_EQ(image->CustomCursor, s.cursor);
+        EXPECT_TRUE(Received("JG" + speed(sign[0], s.fx, max[0]) + "," +
+                             speed(sign[1], s.fy, max[1]) + ",0,0"))
+            << s.cursor;
+        EXPECT_TRUE(Received("BGXY")) << s.cursor;
+    }
+    application->Motion().Controller().ClearReceived();
+    QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(200, 330));
+    EXPECT_TRUE(Received("STXYZ"));
+    EXPECT_NE(image->cursor().shape(), Qt::BitmapCursor);
 }

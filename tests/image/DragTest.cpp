@@ -484,3 +484,105 @@ TEST_F(FocusDrag, WindowIsPutUpFromItsSettingsMovedAndResizedBySides) {
     EXPECT_EQ(Window(), (std::array<float, 4>{415, 150, 420, 200}));
     EXPECT_EQ(Leftover(), 0);
 }
+
+namespace {
+
+// The geometry values of the tool of `kind`.
+std::vector<float> Values(const imagetools::ToolSet& t, int kind) {
+    switch (kind) {
+    case 1:
+        return {t.LineToolX1, t.LineToolY1, t.LineToolX2, t.LineToolY2};
+    case 2:
+        return {t.BoxToolX1, t.BoxToolY1, t.BoxToolX2, t.BoxToolY2,
+                t.BoxToolX3, t.BoxToolY3, t.BoxToolX4, t.BoxToolY4};
+    case 3:
+        return {t.CircleToolCX, t.CircleToolCY, t.CircleToolR1, t.CircleToolR2};
+    case 4:
+        return {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1, t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
+    case 6:
+        return {t.ParaToolX1, t.ParaToolY1, t.ParaToolX2, t.ParaToolY2,
+                t.ParaToolX3, t.ParaToolY3, t.ParaToolX4, t.ParaToolY4};
+    case 7:
+        return {t.FieldToolX1, t.FieldToolY1,  t.FieldToolX2,  t.FieldToolY2, t.FieldToolX3,
+                t.FieldToolY3, t.FieldToolPtX, t.FieldToolPtY, t.FieldToolR1, t.FieldToolR2};
+    default:
+        return {t.DoubleRectToolPts.begin(), t.DoubleRectToolPts.end()};
+    }
+}
+
+struct EveryKind : ShapeDrag {
+    void PlaceKind(int kind) {
+        switch (kind) {
+        case 1:
+            return PlaceLine();
+        case 2:
+            return PlaceBox();
+        case 3:
+            return PlaceCircle(20, 60);
+        case 4:
+            t().ArcToolCX = 320, t().ArcToolCY = 240, t().ArcToolR1 = 40, t().ArcToolR2 = 100;
+            t().ArcToolA1 = 5.5f, t().ArcToolA2 = 1.0f;
+            return Place(4);
+        case 6:
+            return PlacePara();
+        case 7:
+            return PlaceField();
+        default:
+            return PlaceDRect();
+        }
+    }
+};
+
+} // namespace
+
+// A drag move to the point of the band already drawn changes no pixel, for
+// every kind and grab (inside, end, corner, ring, rim, side).
+TEST_F(EveryKind, RepeatedMoveLeavesTheBandAsItIs) {
+    struct Case {
+        int kind;
+        PtF grab, to;
+    } cases[] = {
+        {1, {200, 150}, {220, 160}}, {1, {300, 200}, {320, 230}}, {2, {200, 150}, {210, 170}},
+        {2, {200, 100}, {200, 120}}, {3, {380, 240}, {390, 240}}, {3, {330, 240}, {340, 250}},
+        {4, {390, 245}, {400, 250}}, {4, {360, 240}, {370, 240}}, {6, {180, 140}, {190, 150}},
+        {6, {260, 180}, {250, 200}}, {7, {120, 150}, {140, 151}}, {7, {100, 70}, {120, 75}},
+        {8, {300, 150}, {320, 150}}, {8, {200, 110}, {200, 95}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        PlaceKind(c.kind);
+        w->Form_MouseMove(0, 0, c.grab.x, c.grab.y);
+        w->Form_MouseDown(1, 0, c.grab.x, c.grab.y);
+        w->Form_MouseMove(1, 0, c.to.x, c.to.y);
+        const QImage band = w->Overlay().copy();
+        w->Form_MouseMove(1, 0, c.to.x, c.to.y);
+        EXPECT_EQ(w->Overlay(), band) << c.kind << " at " << c.grab.x << "," << c.grab.y;
+        EXPECT_NE(w->Overlay(), QImage()) << c.kind;
+    }
+}
+
+// Releases whose geometry has no answer (the mouse on the pivot or centre of
+// a turn) change neither the tool nor the picture.
+TEST_F(EveryKind, DegenerateReleasesChangeNothing) {
+    imagetools::ShapePoints q{};
+    q[1] = {100, 100}, q[2] = {250, 125}, q[3] = {300, 200}; // as PlaceDRect
+    imagetools::CalDoubleRectPoint(q);
+    struct Case {
+        const char* what;
+        int kind;
+        PtF grab, pivot;
+    } cases[] = {
+        {"parallel corner on the corner that stays", 6, {260, 180}, {100, 100}},
+        {"field end on the centre that stays", 7, {100, 70}, {}}, // the centre as placed
+        {"double rectangle corner on its middle", 8, q[5], {200, 150}},
+    };
+    for (Case& c : cases) {
+        SetUp();
+        PlaceKind(c.kind);
+        if (c.kind == 7) c.pivot = {t().FieldToolPtX, t().FieldToolPtY};
+        const std::vector<float> before = Values(t(), c.kind);
+        Gesture(c.grab, {c.pivot}, c.pivot);
+        EXPECT_EQ(Values(t(), c.kind), before) << c.what;
+        EXPECT_EQ(Leftover(), 0) << c.what;
+    }
+}
