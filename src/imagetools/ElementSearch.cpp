@@ -25,6 +25,9 @@ float Dist2(float ax, float ay, float bx, float by) {
 // Image-window codes of the tools the search puts up.
 constexpr int16_t kMeasyLine = 102, kMeasyCircle = 103, kMeasyArc = 104;
 
+// Pixels of the rim kept between the ends of an arc of a full turn.
+constexpr double kArcEndsApartPx = 4;
+
 } // namespace
 
 void ElementSearch::Search(float Shx, float Shy, int16_t Search_Type, const SearchSettings& set) {
@@ -399,6 +402,17 @@ ElementSearch::End ElementSearch::PutArc(float R) {
     }
     if (r < R) return End::Failed;
     if (t_.AutoToolKind == 19) return PutCircle(R, cx, cy, r, false);
+    // A contour traced all the way round leaves the arc's ends next to each
+    // other. The arc tool's scan finds its sweep from its end points rounded
+    // to whole pixels, so ends closer than that would turn the full turn into
+    // a sliver: the ends are kept a few pixels of the rim apart.
+    const double gap = std::fmod(double(aS) - aE + 2 * kTwoPi, kTwoPi);
+    const double minGap = kArcEndsApartPx / r;
+    if (gap < minGap) {
+        const double widen = (minGap - gap) / 2;
+        aS = static_cast<float>(std::fmod(aS + widen, kTwoPi));
+        aE = static_cast<float>(std::fmod(aE - widen + kTwoPi, kTwoPi));
+    }
     host_.StartArcMeasu(host_.CommandNameIsCircle() ? 10 : 1);
     t_.ArcToolCX = cx, t_.ArcToolCY = cy;
     const TraceRow& first = table_[1];

@@ -242,3 +242,125 @@ TEST_F(SearchProgram, PointByClickSnapsOntoTheBoreEdge) {
                 0.1 * kPx);
     EXPECT_NEAR(p.V2 + zero.y, bore.cy, 0.5);
 }
+
+namespace {
+
+enum class Feature { Bore, Boss, Edge, Arc };
+enum class Put { Nothing, Box, Circle, Arc };
+
+// Where a feature shows and where a user clicks near it.
+struct Scene {
+    QPoint click;
+    double cu = 0, cv = 0, r = 0; // a circle's centre and radius in pixels
+    double edgeU = 0;             // the plate edge's column
+    double x = 0, y = 0, d = 0;   // the circle's true place and diameter
+};
+
+} // namespace
+
+TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCommand) {
+    Show();
+    auto look = [&](Feature f) {
+        Scene s;
+        const platform::sim::Part& part = Machine().Workpiece();
+        if (f == Feature::Edge) {
+            Machine().SetPosition({50.3, 100, 30}); // the plate's left edge x = 50
+            s.edgeU = Camera().PixelOf(50, 100, Machine().Position()).u;
+            s.click = PixelAt(50 + 4 * kPx, 101);
+            return s;
+        }
+        const platform::sim::VCylinder& c = f == Feature::Boss  ? *part.Boss("boss1")
+                                            : f == Feature::Arc ? *part.Bore("bore2")
+                                                                : *part.Bore("bore1");
+        if (f == Feature::Arc) // the centre 12 px beyond the top of the picture
+            Machine().SetPosition({c.cx + 0.2, c.cy - (240 + 12) * kPx, 30});
+        else
+            Machine().SetPosition({c.cx + 0.3, c.cy - 0.2, 30});
+        const auto ctr = Camera().PixelOf(c.cx, c.cy, Machine().Position());
+        const auto rim = Camera().PixelOf(c.cx + c.diameter / 2, c.cy, Machine().Position());
+        s.cu = ctr.u, s.cv = ctr.v, s.r = std::hypot(rim.u - ctr.u, rim.v - ctr.v);
+        s.x = c.cx, s.y = c.cy, s.d = c.diameter;
+        // Bores: 2 px inside the rim that shows; the boss: 3 px outside it.
+        s.click = f == Feature::Boss ? PixelAt(c.cx + c.diameter / 2 + 3 * kPx, c.cy)
+                                     : PixelAt(c.cx, c.cy - c.diameter / 2 + 2 * kPx);
+        return s;
+    };
+    const struct {
+        int button;
+        Feature feature;
+        Put put;
+        const char* code;
+        int16_t calType;
+    } cases[] = {
+        // Any element: whichever the contour is.
+        {39, Feature::Bore, Put::Circle, "141", 4},
+        {39, Feature::Boss, Put::Circle, "141", 4},
+        {39, Feature::Edge, Put::Box, "121", 2},
+        {39, Feature::Arc, Put::Arc, "145", 5},
+        // The line searches.
+        {31, Feature::Edge, Put::Box, "121", 2},
+        {32, Feature::Edge, Put::Box, "121", 3},
+        // The circle search: an arc also gives the circle tool.
+        {33, Feature::Bore, Put::Circle, "141", 4},
+        {33, Feature::Boss, Put::Circle, "141", 4},
+        {33, Feature::Arc, Put::Circle, "141", 4},
+        {33, Feature::Edge, Put::Nothing, "", 0},
+        // The arc searches: a full turn counts as an arc.
+        {34, Feature::Arc, Put::Arc, "145", 5},
+        {34, Feature::Bore, Put::Arc, "145", 5},
+        {34, Feature::Edge, Put::Nothing, "", 0},
+        {35, Feature::Arc, Put::Arc, "145", 6},
+        {35, Feature::Boss, Put::Arc, "145", 6},
+    };
+    const char* names[] = {"bore", "boss", "edge", "arc"};
+    for (const auto& c : cases) {
+        const std::string what =
+            std::to_string(c.button) + " on the " + names[static_cast<int>(c.feature)];
+        Quick(c.button);
+        const Scene s = look(c.feature);
+        UserClick(&Window(), s.click);
+        const imagetools::ToolSet& t = Tools();
+        EXPECT_EQ(t.BoxToolState, c.put == Put::Box ? 0 : -1) << what;
+        EXPECT_EQ(t.CircleToolState, c.put == Put::Circle ? 0 : -1) << what;
+        EXPECT_EQ(t.ArcToolState, c.put == Put::Arc ? 0 : -1) << what;
+        EXPECT_EQ(PendingType(), c.calType) << what;
+        if (c.put == Put::Nothing) continue;
+        EXPECT_EQ(application->Cycle().State().CurMeasuCode, c.code) << what;
+        // The tool around the true contour: rings 1.2 R (12 px) either side
+        // of the rim, the box's middle on the edge, 1.4 R to each side.
+        if (c.put == Put::Box) {
+            EXPECT_NEAR((t.BoxToolX1 + t.BoxToolX2) / 2, s.edgeU, 0.5) << what;
+            EXPECT_NEAR((t.BoxToolX4 + t.BoxToolX3) / 2, s.edgeU, 0.5) << what;
+            EXPECT_NEAR(std::fabs(t.BoxToolX2 - t.BoxToolX1), 28, 0.5) << what;
+            EXPECT_GT(std::fabs(t.BoxToolY4 - t.BoxToolY1), 400) << what;
+        } else {
+            const bool circle = c.put == Put::Circle;
+            // Of a third of the rim cut by the border the tracing's own fit
+            // lies within about a pixel; the tool measures the arc afresh.
+            const double tol = c.feature == Feature::Arc ? 1.5 : 0.3;
+            const float r1 = circle ? t.CircleToolR1 : t.ArcToolR1;
+            const float r2 = circle ? t.CircleToolR2 : t.ArcToolR2;
+            EXPECT_NEAR(circle ? t.CircleToolCX : t.ArcToolCX, s.cu, tol) << what;
+            EXPECT_NEAR(circle ? t.CircleToolCY : t.ArcToolCY, s.cv, tol) << what;
+            EXPECT_NEAR(std::min(r1, r2), s.r - 12, tol) << what;
+            EXPECT_NEAR(std::max(r1, r2), s.r + 12, tol) << what;
+        }
+        // The armed command measures the element at its true place.
+        if (c.calType == 3 || c.calType == 6) Quick(36);
+        Quick(37);
+        EXPECT_TRUE(ui.shown.empty()) << what << ": " << ui.shown.front().text;
+        ui.shown.clear();
+        const kernel::ElemRecord& e = Newest();
+        if (c.put == Put::Box) {
+            ASSERT_EQ(e.Type, "LI") << what;
+            EXPECT_NEAR(e.V1, 50 - zero.x, 0.1 * kPx) << what;
+            continue;
+        }
+        ASSERT_EQ(e.Type, c.put == Put::Circle ? "CI" : "AR") << what;
+        const double tol =
+            (c.feature == Feature::Arc || c.feature == Feature::Boss ? 0.3 : 0.1) * kPx;
+        EXPECT_NEAR(e.V1, s.x - zero.x, tol) << what;
+        EXPECT_NEAR(e.V2, s.y - zero.y, tol) << what;
+        EXPECT_NEAR(c.put == Put::Circle ? e.V7 : e.V10, s.d, 0.5 * kPx) << what;
+    }
+}

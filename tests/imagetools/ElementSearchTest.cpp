@@ -160,6 +160,23 @@ TEST(ElementSearchTrace, ClosedCircleOfRadiusSixtyAndTheArcOfAFullTurn) {
         EXPECT_NEAR(rig.search.Outcome().cx, 300.4, 0.2) << c.kind;
         EXPECT_NEAR(rig.search.Outcome().cy, 250.7, 0.2) << c.kind;
         EXPECT_NEAR(rig.search.Outcome().r, 60, 0.2) << c.kind;
+        if (c.found != SearchFound::Arc) continue;
+        // The arc tool of the full turn leaves a gap of a few pixels of the
+        // rim between its ends, never a sliver of a sweep.
+        const double gap = std::fmod(rig.tools.ArcToolA1 - rig.tools.ArcToolA2 + 4 * kP, 2 * kP);
+        EXPECT_GE(gap * 60, 3.99) << c.kind;
+        EXPECT_LT(gap * 60, 4 + 10) << c.kind;
+    }
+    // Clicked at other places of the rim the ends meet elsewhere, some of
+    // them a hair apart.
+    for (int k = 0; k < 36; ++k) {
+        const float dx = 62 * std::cos(k * kP / 18), dy = 62 * std::sin(k * kP / 18);
+        SearchRig rig(Disc(300.4, 250.7, 60), 20);
+        rig.Click(300.4f + dx, 250.7f + dy);
+        ASSERT_EQ(rig.search.Found, SearchFound::Arc) << dx << "," << dy;
+        const double gap = std::fmod(rig.tools.ArcToolA1 - rig.tools.ArcToolA2 + 4 * kP, 2 * kP);
+        EXPECT_GE(gap * 60, 3.99) << dx << "," << dy;
+        EXPECT_LT(gap * 60, 4 + 10) << dx << "," << dy;
     }
 }
 
