@@ -10,6 +10,7 @@
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "commands/Arming.h"
+#include "constructions/Constructions.h"
 #include "counters/PositionReader.h"
 #include "optics/ToolButtonEditor.h"
 #include "optics/frmConfigScale.h"
@@ -77,13 +78,16 @@ OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(im
 }
 
 bool OpticsLink::MeasureNewestDistance() {
-    // The two-element distance, armed quietly, completed by the recall of
-    // the two newest stack records; a recall that stops (an empty record)
-    // leaves it armed, and then nothing was measured.
+    // The two-element distance, armed quietly and completed at once by the
+    // recall of the two newest stack records; its report leaves their
+    // distance. A recall that stops at an empty record (it says so) leaves
+    // the stack as it was and nothing measured: the command is ended.
     measuring::CommandCycle& c = *p_.cycle;
-    if (!p_.program || !commands::StartByCode(c, "215", 1)) return false;
+    if (!p_.program || !constructions::StartByCode(c, "215", 1)) return false;
+    if (c.State().CurMeasuCode != "215") return false; // refused while a finish runs
     p_.program->RecallElement(3);
-    if (c.State().CurMeasuCode != "215") return true;
+    const auto& stack = p_.kernel.ElemStack;
+    if (!stack[1].Type.empty() && !stack[2].Type.empty()) return true;
     commands::EndMeasuCmd(c);
     return false;
 }
@@ -145,9 +149,7 @@ void OpticsLink::EditToolButton(int index) {
 }
 
 void OpticsLink::WireMenus(shell::MDIFormType& main) {
-    // The calibrations take their distance from the two-element distance
-    // command; until the constructions offer it, the items stay disabled.
-    if (!commands::HasStart("215")) return;
+    // The calibrations take their distance from the two-element distance.
     using optics::OffsetAxis;
     using optics::OffsetKind;
     main.WireItem("mnuImageLineCalibrationXDir",
@@ -218,6 +220,10 @@ void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
     };
     host.Get_StatusBar = [this](const std::string& key) { return p_.statusBar.Get_StatusBar(key); };
     host.LoadRescaleTable = [this](int16_t n) { LoadRescaleTable(n); };
+    host.LensChangerFitted = [this] { return p_.w.vemm && p_.w.vemm->Settings().useNCNT == -1; };
+    // The lens changer's port is not opened by the program yet: with a
+    // changer fitted the dialog says that it cannot ask for the lens.
+    host.LensPort = []() -> const optics::LensChangerPort* { return nullptr; };
     optics::LensDialogModel model(p_.optics.Lens, p_.optics.Table, std::move(host), p_.ui,
                                   p_.state.AppTitle, p_.state.IniFileName, p_.state.DecimalMark,
                                   selectLayout);

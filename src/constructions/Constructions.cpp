@@ -21,6 +21,7 @@ using measuring::CommandName;
 namespace {
 
 constexpr int16_t kMsgMidPoint = 470;
+constexpr int16_t kMsgElemDist = 718;
 
 // Output items a midpoint offers.
 constexpr const char* kPointResultItems =
@@ -30,6 +31,9 @@ struct Construction {
     const char* code;
     int16_t title; // message of the command name
     const char* items;
+    const char* kept = ""; // items whose enabled state the start leaves alone
+    // The output panel's count once the ticks are cleared; empty leaves it 2.
+    const char* panelAfter = "";
 };
 
 // A two-element construction armed with both inputs still to come; the code
@@ -57,10 +61,14 @@ void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
     c.Changed();
     c.SetPointCountLabel(model.pnlPointCount);
     kernel::ClearMeasuChecks(ks, st.Panel);
+    if (*k.panelAfter) st.Panel.Panel3D1 = k.panelAfter;
     const std::vector<int> enabled = commands::ItemBoxes(k.items);
-    for (int box = 1; box <= 49; ++box)
+    const std::vector<int> kept = commands::ItemBoxes(k.kept);
+    for (int box = 1; box <= 49; ++box) {
+        if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
         st.ItemEnabled[static_cast<size_t>(box)] =
             std::find(enabled.begin(), enabled.end(), box) != enabled.end();
+    }
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", k.code, "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
@@ -69,6 +77,9 @@ void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
 }
 
 const Construction kMidPoint{"221", kMsgMidPoint, kPointResultItems};
+// The distance of two elements: the report's relation items between the two
+// newest elements.
+const Construction kElemDist{"215", kMsgElemDist, "XD LC YD", "D2 CA2 H E", "1"};
 
 } // namespace
 
@@ -97,7 +108,26 @@ void CalMidPoint(CommandCycle& c, int16_t& flag) {
     c.Host().RecordLearnStep();
 }
 
+void StartElemDist(CommandCycle& c, int16_t& HidePanel) {
+    ArmTwoInputs(c, kElemDist, HidePanel);
+}
+
+void CalElemDist(CommandCycle& c, int16_t& flag) {
+    // No failure: the two inputs become the two newest stack records, the
+    // second recalled on top, so the report measures between them. Nothing
+    // is pushed and no new ring slot is taken.
+    (void)flag;
+    auto& ks = c.Kernel();
+    ks.ElemStack[1] = ks.PointBuf[2];
+    ks.ElemStack[2] = ks.PointBuf[1];
+    c.Host().RecordLearnStep();
+}
+
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
+    if (code == "215") {
+        StartElemDist(c, HidePanel);
+        return true;
+    }
     if (code == "221") {
         StartMidPoint(c, HidePanel);
         return true;
@@ -110,10 +140,11 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
 }
 
 bool HasStart(const std::string& code) {
-    return code == "221" || code == "124";
+    return code == "215" || code == "221" || code == "124";
 }
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
+    table.Register("215", [](CommandCycle& c, int16_t& flag) { CalElemDist(c, flag); });
     table.Register("221", [](CommandCycle& c, int16_t& flag) { CalMidPoint(c, flag); });
     // The curve's end; its points went into it as they were taken.
     table.Register("124", [](CommandCycle& c, int16_t&) { c.Host().CalCurveMeasu("CalSegment"); });

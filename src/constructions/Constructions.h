@@ -23,6 +23,12 @@ void StartMidPoint(measuring::CommandCycle& c, int16_t& HidePanel);
 // (another command current, parallel lines, no finite point).
 void CalMidPoint(measuring::CommandCycle& c, int16_t& flag);
 
+// Distance of two recalled elements, command 215, armed like the midpoint.
+void StartElemDist(measuring::CommandCycle& c, int16_t& HidePanel);
+// Its finish: point-buffer record 2 becomes stack record 1 and record 1
+// stack record 2, for the report's distance items; it never fails.
+void CalElemDist(measuring::CommandCycle& c, int16_t& flag);
+
 // The start of a construction code; false for a code that has none here.
 bool StartByCode(measuring::CommandCycle& c, const std::string& code, int16_t HidePanel);
 bool HasStart(const std::string& code);

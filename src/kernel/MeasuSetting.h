@@ -22,8 +22,10 @@ struct MeasuPanelState {
     // Reference numbers typed beside P, V, N, PA, VT, NN (millimetres or
     // inches as the display shows).
     std::string TxtP, TxtV, TxtN, TxtPA, TxtVT, TxtNN;
-    // How the line-pair distance is formed; at most one is set.
-    bool OptPL = false, OptMin = false, OptMax = false, OptAvg = false;
+    // How the line-pair distance is formed; at most one is set. Point to
+    // line from the start: the panel selects it when it is made, and the
+    // report reads the choice also before the panel was ever shown.
+    bool OptPL = true, OptMin = false, OptMax = false, OptAvg = false;
     std::string Panel3D1; // caption: the point count
 
     bool& Check3D(int i) { return Check.at(static_cast<size_t>(i)); }

@@ -89,6 +89,13 @@ void LensDialogModel::Load() {
     lens_.ScaleChosen = 0;
     table_.Read(ini_, mark_);
     const int16_t count = ReadScaleNum(ini_);
+    LensChangerShown = host_.LensChangerFitted && host_.LensChangerFitted();
+    if (LensChangerShown) {
+        const LensChangerPort* port = host_.LensPort ? host_.LensPort() : nullptr;
+        LensPortOpen = port != nullptr;
+        // A changer that does not answer leaves LensNo as it was.
+        if (port) LensShown = QueryLensInPlace(*port, lens_.LensNo).shown;
+    }
     double scaleNo = 0;
     try {
         scaleNo = basic::Val(Read(ini_, "ScaleNo", "1"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "optics/ImageToStage.h"
+#include "optics/LensQuery.h"
 
 namespace platform {
 class UserPrompt;
@@ -40,6 +41,10 @@ struct LensDialogHost {
     std::function<void(const std::string& key, const std::string& text)> Set_StatusBar;
     std::function<std::string(const std::string& key)> Get_StatusBar;
     std::function<void(int16_t n)> LoadRescaleTable;
+    // A lens changer is fitted ([SYSTEM] useNCNT); its port, when one is
+    // open (null: none, and the lens in place is not asked).
+    std::function<bool()> LensChangerFitted;
+    std::function<const LensChangerPort*()> LensPort;
 };
 
 // The number of entries "ScaleNum" names: 0..5; above 5, or a text that is
@@ -62,6 +67,10 @@ public:
     std::string txtMag;            // name of a new entry (edit layout)
     std::string txtSelectMag;      // select layout
     bool AddEnabled = true, ChangeEnabled = true, DeleteEnabled = true;
+    // The lens changer's part of the load: shown with a changer fitted; the
+    // number it reported (empty when it did not answer or has no port).
+    bool LensChangerShown = false, LensPortOpen = false;
+    std::string LensShown;
     bool Closed = false;
 
     void Add();

@@ -132,15 +132,10 @@ std::vector<PositionIssue> CheckCirclePositions(int16_t method, const std::vecto
     return issues;
 }
 
-std::string ScaleTimesProblem(int16_t method, int16_t scaleTimes) {
-    if (method == 4 && scaleTimes % 2 != 0)
-        return "ScaleTimes " + std::to_string(scaleTimes) +
-               " does not split into two equal groups: method 4 needs an even count.";
-    if (method == 5 && (scaleTimes % 4 != 0 || scaleTimes < 8))
-        return "ScaleTimes " + std::to_string(scaleTimes) +
-               " does not split into four groups of two or more: method 5 needs a multiple "
-               "of 4 of at least 8.";
-    return {};
+int16_t ScaleTimesProblem(int16_t method, int16_t scaleTimes) {
+    if (method == 4 && scaleTimes % 2 != 0) return 1581;
+    if (method == 5 && (scaleTimes % 4 != 0 || scaleTimes < 8)) return 1582;
+    return 0;
 }
 
 void Method2Signs(const CalPoint& p1, const CalPoint& p2, const CalPoint& p3, float xOffset,

@@ -31,10 +31,11 @@ int16_t CalibrationPointCount(int16_t method, int16_t scaleTimes);
 // Runs of the circle tool per group: half (method 4) or a quarter (method 5)
 // of the point count, halves to even; 0 for other methods.
 int16_t CircleRunsPerGroup(int16_t method, int16_t pointCount);
-// Empty when `scaleTimes` splits into the method's equal groups; else the
-// reason. Method 4 needs an even count, method 5 a multiple of 4 of at
-// least 8 (a group of one point has no modal stage value).
-std::string ScaleTimesProblem(int16_t method, int16_t scaleTimes);
+// 0 when `scaleTimes` splits into the method's equal groups; else the
+// message that says why not (its %1 the count). Method 4 needs an even
+// count, method 5 a multiple of 4 of at least 8 (a group of one point has no
+// modal stage value).
+int16_t ScaleTimesProblem(int16_t method, int16_t scaleTimes);
 
 // Method 2: unit signs from the order of the points and the axis directions
 // (signs of the counters' Xoffset, Yoffset); the typed length scales them.

@@ -49,9 +49,9 @@ bool ScaleCommand::EnterCalibrationMode(CommandCycle& c) {
     const int16_t method = o_.Cal_Scalemode;
     const int16_t times = ScaleTimes();
     if (method == 4 || method == 5) {
-        const std::string problem = ScaleTimesProblem(method, times);
-        if (!problem.empty()) {
-            c.Counters().prompt.MsgBox(problem, platform::vbExclamation, c.Shell().AppTitle);
+        if (const int16_t problem = ScaleTimesProblem(method, times)) {
+            c.Counters().prompt.MsgBox(basic::Replace(c.Msg(problem), "%1", std::to_string(times)),
+                                       platform::vbExclamation, c.Shell().AppTitle);
             return false;
         }
     }

@@ -59,11 +59,19 @@ frmConfigScale::frmConfigScale(LensDialogModel& model,
     splNCNT->setObjectName("splNCNT");
     splNCNT->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     splNCNT->setAlignment(Qt::AlignCenter);
-    // The lens changer's number shows only where a changer answers.
+    // The lens changer's number shows only with a changer fitted.
     lblNCNT->hide();
     splNCNT->hide();
 
     m_.Load();
+    if (m_.LensChangerShown) {
+        lblNCNT->show();
+        splNCNT->show();
+        splNCNT->setText(Q(m_.LensShown));
+        // Without the changer's port the lens in place cannot be asked.
+        splNCNT->setEnabled(m_.LensPortOpen);
+        if (!m_.LensPortOpen) splNCNT->setToolTip(text(1583));
+    }
     if (m_.SelectLayout) {
         setWindowTitle("Select Mag");
         setFixedSize(3450 / 15, 4350 / 15);

@@ -37,7 +37,7 @@ TEST(ScaleCalibration, GroupsAndTheCountsThatSplitIntoThem) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CircleRunsPerGroup(c.method, c.times), c.runs) << c.method << " " << c.times;
-        EXPECT_EQ(ScaleTimesProblem(c.method, c.times).empty(), c.splits)
+        EXPECT_EQ(ScaleTimesProblem(c.method, c.times) == 0, c.splits)
             << c.method << " " << c.times;
     }
     EXPECT_EQ(CalibrationPointCount(2, 8), 3);

@@ -3,6 +3,9 @@
 // method leaves, what is stored and when the dialog stays open.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "TempHome.h"
 #include "optics/ScaleCommand.h"
 #include "platform/profile/Profile.h"
@@ -15,6 +18,7 @@ struct SetScale {
     TempHome home;
     OpticsState o;
     int commonEnds = 0;
+    bool lensChanger = false;
     std::unique_ptr<ScaleCommand> c;
     explicit SetScale(int16_t method, double signX, double signY) {
         o.Cal_Scalemode = method;
@@ -27,12 +31,12 @@ struct SetScale {
         h.StagePosition = [](float& x, float& y) { x = 12.5f, y = -3.25f; };
         h.LensChangerFitted = [this] {
             ++commonEnds;
-            return false;
+            return lensChanger;
         };
         c = std::make_unique<ScaleCommand>(o, std::move(h), "Tav25D.INI", ',');
     }
-    std::string Key(const std::string& k) {
-        return platform::profile::GetPrivateProfileString("SCALE", k, "-", 256, "Tav25D.INI");
+    std::string Key(const std::string& k, const char* section = "SCALE") {
+        return platform::profile::GetPrivateProfileString(section, k, "-", 256, "Tav25D.INI");
     }
 };
 
@@ -95,4 +99,36 @@ TEST(SetScaleDialog, OpensWithTheImageLengthOfItsMethod) {
     two.c->CalPixelDist = 161.5f;
     two.c->CalLineGap = 7.25f;
     EXPECT_EQ(two.c->SetScaleLoad().LengthPic, "7,25");
+}
+
+// Where the result goes: lens 0 (no lens table) into [SYSTEM] without an
+// angle; with a lens changer the lens position in place is paired with the
+// calibrated entry in [NCNTlens], a blank before the entry's number.
+TEST(SetScaleDialog, NoLensTableAndTheLensChangersPairing) {
+    SetScale none(1, 1, -1);
+    none.o.Lens.ScaleNo = 0;
+    none.c->CalPixelDist = 100;
+    ASSERT_TRUE(none.c->SetScaleOK("2", ""));
+    EXPECT_EQ(none.Key("ScaleLengthX", "SYSTEM"), "50");
+    EXPECT_EQ(none.Key("SaveROx", "SYSTEM"), "12,5");
+    EXPECT_EQ(none.Key("ScaleLengthX0"), "-");
+    EXPECT_EQ(none.Key("ScaleAngle", "SYSTEM"), "-");
+
+    struct Case {
+        uint8_t lensNo;
+        const char* written; // [NCNTlens] NCNT<lensNo> as it stands in the file, "" none
+    } cases[] = {{2, "NCNT2= 3"}, {0, ""}, {6, ""}};
+    for (const Case& k : cases) {
+        SetScale s(1, 1, -1);
+        s.lensChanger = true;
+        s.o.Lens.ScaleNo = 3;
+        s.o.Lens.LensNo = k.lensNo;
+        s.c->CalPixelDist = 100;
+        ASSERT_TRUE(s.c->SetScaleOK("2", ""));
+        std::ifstream in(s.home.file("Tav25D.INI"));
+        const std::string file((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(file.find("NCNT") == std::string::npos, *k.written == '\0') << file;
+        if (*k.written) EXPECT_NE(file.find(k.written), std::string::npos) << file;
+        EXPECT_EQ(s.o.Lens.ScaleChosen, 0);
+    }
 }

@@ -46,13 +46,14 @@ struct ImageProgramFixture : ProgramFixture {
         application->CreateMainWindow(1, 0);
         application->MeasuringWindow()->Timer1->stop();
     }
-    // Started on the first zoom step's true calibration, as a calibration
-    // would store it, with `more` settings after it; the main window shown.
-    void StartCalibrated(const std::string& more = {}) {
+    // Started on zoom step `step`'s true calibration (the first by default),
+    // as a calibration would store it for lens 1, with `more` settings after
+    // it; the main window shown.
+    void StartCalibrated(const std::string& more = {}, int step = 0) {
         platform::sim::ManualClock clock;
         platform::sim::SimMachine probe(clock);
         platform::sim::SimCamera cam(probe);
-        const platform::sim::ZoomStep& z = cam.Steps()[0];
+        const platform::sim::ZoomStep& z = cam.Steps()[static_cast<size_t>(step)];
         const double c = std::cos(z.rotation), s = std::sin(z.rotation);
         // The edge finder takes the gauge offset off every edge point: the
         // shift of the optical centre, turned back into the stage axes.
@@ -66,6 +67,7 @@ struct ImageProgramFixture : ProgramFixture {
             << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n"
             << more;
         Start(ini.str());
+        Camera().SetStep(step);
         zero = Machine().Position();
         application->MainWindow()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));

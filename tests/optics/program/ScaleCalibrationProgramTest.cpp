@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <sstream>
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
@@ -198,6 +199,7 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
             optics::frmConfigScale* d = LensDialog();
             EXPECT_EQ(d->windowTitle(), "Select Mag");
             EXPECT_EQ(d->txtSelectMag->text(), "1X");
+            EXPECT_FALSE(d->lblNCNT->isVisible()); // no lens changer fitted
             QListWidget* list = d->lstMag;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(list->item(1)).center());
@@ -210,6 +212,31 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
     EXPECT_EQ(lens.ScaleNo, 2);
     EXPECT_EQ(lens.ScaleLengthX, 20.04);
     EXPECT_EQ(application->Cycle().State().ScaleNo, 2);
+}
+
+// With a lens changer fitted but no port of it open, the lens list shows
+// the lens number's panel disabled, and says why.
+TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
+    Start("[SYSTEM]\nuseNCNT=1\n[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\n");
+    auto* main = application->MainWindow();
+    main->show();
+    application->Optics().State().Lens.LensNo = 2;
+    OperatorSteps steps;
+    steps.Then(
+        "Mag panel", [] { return true; },
+        [&] { QTest::mouseClick(main->findChild<QLabel*>("Mag"), Qt::LeftButton); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            optics::frmConfigScale* d = LensDialog();
+            EXPECT_TRUE(d->lblNCNT->isVisible());
+            EXPECT_TRUE(d->splNCNT->isVisible());
+            EXPECT_FALSE(d->splNCNT->isEnabled());
+            EXPECT_EQ(d->splNCNT->toolTip().toStdString(), shell::GetMsgText(1583));
+            QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    EXPECT_EQ(application->Optics().State().Lens.LensNo, 2); // nothing was asked
 }
 
 namespace {
@@ -438,6 +465,136 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
         EXPECT_EQ(lens.ScaleLengthX, 8);
         EXPECT_EQ(lens.ScaleLengthY, -8);
         EXPECT_EQ(lens.ScaleAngle, 0);
+        application.reset();
+        ui.shown.clear();
+    }
+}
+
+// A new user's walk: "10x" added in the lens list for the camera's highest
+// zoom step, calibrated by method 5 (ScaleTimes 8) with the circle tool on the
+// middle circle of the glass calibration plate; then the circle search on
+// that circle, off the middle of the picture, gives its true stage position.
+TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
+    platform::sim::ManualClock clock;
+    platform::sim::SimMachine probe(clock);
+    platform::sim::SimCamera truth(probe);
+    const platform::sim::ZoomStep z = truth.Steps()[2]; // 50 px/mm
+    // The optical centre's shift is the concentric gauge's calibration, not
+    // this one's: stored for the new entry as that calibration would.
+    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+    std::ostringstream gauge;
+    gauge.precision(10);
+    gauge << "GaugeConcircleOffsetX2=" << (z.shiftX * c + z.shiftY * s) / z.scaleX
+          << "\nGaugeConcircleOffsetY2=" << (-z.shiftX * s + z.shiftY * c) / z.scaleY << "\n";
+    Start("[SYSTEM]\nScalemode=5\nScaleTimes=8\n[SCALE]\nScaleNum=1\nScaleNo=1\n"
+          "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n" +
+          gauge.str());
+    zero = Machine().Position();
+    Camera().SetStep(2);
+    auto* main = application->MainWindow();
+    main->show();
+    ui.inputs = {"plux"};
+    OperatorSteps steps;
+    steps.Then(
+        "scale command", [] { return true; },
+        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            optics::frmConfigScale* d = LensDialog();
+            QTest::keyClicks(d->txtMag, "10x");
+            QTest::mouseClick(d->cmdAdd, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+    EXPECT_EQ(Scale("ScaleName2"), "10x");
+    EXPECT_EQ(main->Get_StatusBar("Mag_V"), "10x");
+    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
+
+    // The plate's middle circle, 3 mm across (150 px), at four positions:
+    // 3.5 mm either side along X (350 px apart), 1.8 mm either side along Y
+    // (180 px apart); its neighbours 8 mm off stay clear of the tool.
+    platform::sim::Mark m = *Machine().Workpiece().MarkNamed("cal22");
+    const platform::sim::VCylinder circle{"cal22", m.cx, m.cy, m.diameter, 0, 0};
+    const double tx = 3.5, ty = 1.8, fz = Camera().focusZ;
+    const platform::sim::Vec3 at[4] = {
+        {m.cx - tx, m.cy, fz}, {m.cx + tx, m.cy, fz}, {m.cx, m.cy - ty, fz}, {m.cx, m.cy + ty, fz}};
+    for (const auto& p : at) {
+        CalculateCircleAt(circle, p);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text.rfind("Scale calibration stored for 10x", 0), 0u)
+        << ui.shown.back().text;
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+
+    // The circle tool finds a centre within 0.1 px, so each travel is known
+    // to 0.2 px: the scale to 0.2 px over the travel (relative), the turn to
+    // 0.2 px over the shorter travel (radians).
+    const double travelX = 2 * tx * std::abs(z.scaleX), travelY = 2 * ty * std::abs(z.scaleY);
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_EQ(lens.ScaleNo, 2);
+    EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.2 / travelX);
+    EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.2 / travelY);
+    EXPECT_NEAR(lens.ScaleAngle, -z.rotation, 0.2 / travelY);
+    EXPECT_NEAR(std::stod(Scale("ScaleLengthX2")), lens.ScaleLengthX, 1e-9);
+    EXPECT_NEAR(std::stod(Scale("ScaleAngle2")), lens.ScaleAngle, 1e-9);
+
+    // The circle 2 mm right of and 1 mm below the picture's middle (112 px
+    // off it): a click inside its rim with the circle search, then
+    // Calculate. Its place errs by the scale and turn errors over those
+    // 112 px and by its own 0.1 px.
+    const platform::sim::Vec3 look{m.cx - 2, m.cy + 1, fz};
+    Machine().SetPosition(look);
+    application->PollOnce();
+    ui.shown.clear();
+    QuickClick(33);
+    const platform::sim::PixelPoint rim =
+        Camera().PixelOf(m.cx, m.cy + m.diameter / 2 - 4 / std::abs(z.scaleY), look);
+    const QPoint click(static_cast<int>(std::lround(rim.u)), static_cast<int>(std::lround(rim.v)));
+    QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, click);
+    QuickClick(37);
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    ASSERT_EQ(e.Type, "CI");
+    const double offPx = 112;
+    const double tol = (offPx * (0.4 / travelX + 0.2 / travelY) + 0.1) / std::abs(z.scaleX);
+    EXPECT_NEAR(e.V1, m.cx - zero.x, tol);
+    EXPECT_NEAR(e.V2, m.cy - zero.y, tol);
+    EXPECT_NEAR(e.V7, m.diameter, 2 * tol);
+}
+
+// A ScaleTimes that does not split into the method's equal groups: the
+// calibration is refused with the catalogue's reason when it is armed, and
+// the lens keeps its calibration.
+TEST_F(ScaleProgram, ScaleTimesThatDoesNotSplitIsRefusedWhenArmed) {
+    struct Case {
+        int method, times;
+        int16_t message;
+    } cases[] = {{4, 7, 1581}, {5, 6, 1582}, {5, 4, 1582}, {5, 10, 1582}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + " " + std::to_string(c.times));
+        Start("[SYSTEM]\nScalemode=" + std::to_string(c.method) +
+              "\nScaleTimes=" + std::to_string(c.times) +
+              "\n[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\nScaleLength1=8\n"
+              "ScaleLengthX1=8\nScaleLengthY1=-8\n");
+        auto* main = application->MainWindow();
+        main->show();
+        ui.inputs = {"plux"};
+        OperatorSteps pick;
+        pick.Then(
+            "scale command", [] { return true; },
+            [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
+        pick.Then(
+            "lens list", [&] { return LensDialog() != nullptr; },
+            [&] { QTest::mouseClick(LensDialog()->cmdChange, Qt::LeftButton); });
+        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown.back().text, platform::basic::Replace(shell::GetMsgText(c.message), "%1",
+                                                                 std::to_string(c.times)));
+        EXPECT_EQ(ui.shown.back().style, platform::vbExclamation);
+        EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+        EXPECT_EQ(application->Optics().State().Lens.ScaleLengthX, 8);
         application.reset();
         ui.shown.clear();
     }
