@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
@@ -75,6 +76,11 @@ struct CoordProgram : ProgramFixture {
 
 constexpr double kPi = 3.14159265358979;
 
+std::string Trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
 } // namespace
 
 // The "Probe" key and five touches on the reference sphere: the simulated
@@ -103,6 +109,19 @@ TEST_F(CoordProgram, ProbeCalibrationFromTheProbeKeyOnTheReferenceSphere) {
     ASSERT_TRUE(row);
     EXPECT_NEAR(row->X, sphere.centre.x - zero.x, 1e-3);
     EXPECT_NEAR(row->D, 2.0, 1e-9);
+    // The log shows the offsets, Z, Y, X, and the tip's diameter under their
+    // captions, each the true value.
+    const std::string log = Vemm()->Text1->toPlainText().toStdString();
+    auto after = [&](int16_t caption) {
+        const std::string c = Trimmed(shell::GetMsgText(caption));
+        const size_t at = log.rfind(c);
+        EXPECT_NE(at, std::string::npos) << c << " in " << log;
+        return at == std::string::npos ? std::nan("") : std::stod(log.substr(at + c.size()));
+    };
+    EXPECT_NEAR(after(465), sphere.centre.z - zero.z, 1e-3);
+    EXPECT_NEAR(after(464), sphere.centre.y - zero.y, 1e-3);
+    EXPECT_NEAR(after(463), sphere.centre.x - zero.x, 1e-3);
+    EXPECT_NEAR(after(453), Machine().Probe().tipDiameter, 1e-3);
     // The stage now reads from the ball's centre: its top is at Z 12.5 + 1.
     Touch({sphere.centre.x, sphere.centre.y, 40}, {0, 0, -1});
     ExpectNoBox();

@@ -1,0 +1,214 @@
+// The measuring window's coordinate-system buttons in the running program on
+// elements probed on the simulated part: plane alignment on the tilted face,
+// axis alignment on the plate's front edge, the origin on a bore, the system
+// kept in element memory, and store, reset and recall through their windows
+// bringing the counters back. Checked against the part's true geometry.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "ProgramFixture.h"
+#include "coordsys/Alignment.h"
+#include "coordsys/CoordAddressDialog.h"
+#include "counters/frmCounter.h"
+#include "kernel/ElementMemory.h"
+#include "kernel/KernelState.h"
+#include "kernel/Transforms.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct CoordAlignProgram : ProgramFixture {
+    kernel::KernelState& Ks() { return application->Kernel(); }
+    // A command from the element menu measured by touches `from` -> `dir`;
+    // the wait window's approach point is where the last touch started.
+    void Probe(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches) {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->MenuItem(item)->trigger();
+        QTimer hand;
+        hand.setInterval(1);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                    Machine().SetPosition(backOff);
+                    application->PollOnce();
+                    w->findChild<QPushButton*>("Command3D2")->click();
+                }
+        });
+        hand.start();
+        for (const auto& [from, dir] : touches) {
+            Touch(from, dir);
+            Machine().SetPosition(from);
+        }
+        QCoreApplication::processEvents();
+    }
+    void Button(const char* name) {
+        auto* b = application->MeasuringWindow()->findChild<QPushButton*>(name);
+        ASSERT_TRUE(b && b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // A true stage position in the work coordinates the program computes
+    // (the scales were zeroed at load).
+    Vec3 Work(Vec3 p) {
+        float x = float(p.x - zero.x), y = float(p.y - zero.y), z = float(p.z - zero.z);
+        kernel::MachToWorkPoint(Ks(), x, y, z);
+        return {x, y, z};
+    }
+    // The counters' three readings with the stage at `p`.
+    Vec3 CountersAt(Vec3 p) {
+        Machine().SetPosition(p);
+        application->PollOnce();
+        counters::frmCounter* c = application->CounterWindow();
+        return {c->DispX_Axis->text().toDouble(), c->DispY_Axis->text().toDouble(),
+                c->DispZ_Axis->text().toDouble()};
+    }
+    void ExpectNoBox() {
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+    }
+};
+
+} // namespace
+
+// 521 on the probed tilted face: work Z is the face's true normal and the
+// whole face lies at work Z = 0; the system is kept in rows 990 to 995.
+TEST_F(CoordAlignProgram, PlaneAlignmentOnTheProbedTiltedFace) {
+    const auto& ramp = *Machine().Workpiece().RampNamed("ramp1");
+    std::vector<std::pair<Vec3, Vec3>> touches;
+    for (auto [x, y] : {std::pair{227.0, 50.0}, {243.0, 51.0}, {236.0, 62.0}})
+        touches.push_back({{x, y, 20}, {0, 0, -1}});
+    Probe("mPRG131", touches);
+    ASSERT_EQ(Ks().ElemStack[1].Type, "PL");
+    Button("Command3D2");
+    const Vec3 n = ramp.TopNormal();
+    EXPECT_NEAR(Ks().WcsZL, n.x, 1e-4);
+    EXPECT_NEAR(Ks().WcsZM, n.y, 1e-4);
+    EXPECT_NEAR(Ks().WcsZN, n.z, 1e-4);
+    // The probed points are compensated onto the surface: the whole true
+    // face lies at work Z = 0, the origin on it.
+    for (auto [x, y] : {std::pair{225.0, 48.0}, {245.0, 65.0}, {235.0, 55.0}})
+        EXPECT_NEAR(Work({x, y, ramp.TopZ(x)}).z, 0, 2e-3) << x << "," << y;
+    // A point 10 mm off the face along its normal stands 10 mm above it.
+    EXPECT_NEAR(Work({235 + 10 * n.x, 55 + 10 * n.y, ramp.TopZ(235) + 10 * n.z}).z, 10, 2e-3);
+    const float ox = Ks().WcsOrgX + float(zero.x), oy = Ks().WcsOrgY + float(zero.y);
+    EXPECT_NEAR(Ks().WcsOrgZ + zero.z, ramp.TopZ(ox), 2e-3) << ox << "," << oy;
+
+    // Rows 990 to 995 hold the system: the plane of work X-Y, the three
+    // axes, all through the origin.
+    kernel::ElementMemory memo;
+    const auto r990 = memo.Read(990), r993 = memo.Read(993), r995 = memo.Read(995);
+    ASSERT_TRUE(r990 && r993 && r995);
+    EXPECT_EQ(r990->Symbol, "PL");
+    EXPECT_EQ(r993->Symbol, "LI");
+    EXPECT_NEAR(r990->D[3], n.x, 1e-4);
+    EXPECT_NEAR(r990->D[5], n.z, 1e-4);
+    EXPECT_NEAR(r995->D[3], n.x, 1e-4);
+    EXPECT_NEAR(r993->D[3], Ks().WcsXL, 1e-6);
+    EXPECT_NEAR(r993->D[4], Ks().WcsXM, 1e-6);
+    for (int row = 990; row <= 995; ++row) {
+        const auto r = memo.Read(row);
+        ASSERT_TRUE(r) << row;
+        EXPECT_FLOAT_EQ(r->D[0], Ks().WcsOrgX) << row;
+        EXPECT_FLOAT_EQ(r->D[2], Ks().WcsOrgZ) << row;
+    }
+    ExpectNoBox();
+}
+
+// 541 on the probed front edge of the plate: work X runs along it, the
+// face is the work X-Z plane; then 531 on bore 1 puts the origin at its
+// centre, which the counters read as zero.
+TEST_F(CoordAlignProgram, AxisAlignmentOnAnEdgeThenOriginOnABore) {
+    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+    Probe("mPRG121",
+          {{{70, plate.min.y - 5, -5}, {0, 1, 0}}, {{220, plate.min.y - 5, -5}, {0, 1, 0}}});
+    ASSERT_EQ(Ks().ElemStack[1].Type, "LI");
+    Button("Command3D7");
+    EXPECT_NEAR(std::fabs(Ks().WcsXL), 1, 1e-5);
+    EXPECT_NEAR(Ks().WcsZN, 1, 1e-6);
+    for (double x : {60.0, 150.0, 240.0}) // the true face
+        EXPECT_NEAR(Work({x, plate.min.y, -7}).y, 0, 1e-3) << x;
+
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    std::vector<std::pair<Vec3, Vec3>> inside;
+    for (double deg : {10.0, 130.0, 250.0}) {
+        const double a = deg * kPi / 180;
+        inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
+    }
+    Probe("mPRG141", inside);
+    ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
+    Button("Command3D6");
+    const Vec3 centre = Work({bore.cx, bore.cy, -5});
+    EXPECT_NEAR(centre.x, 0, 1e-3);
+    EXPECT_NEAR(centre.y, 0, 1e-3);
+    // The counters over the bore's centre read 0 in X and Y; 10 mm along
+    // the edge reads 10 along work X, with the sign of its direction.
+    const Vec3 shown = CountersAt({bore.cx, bore.cy, 5});
+    EXPECT_NEAR(shown.x, 0, 2e-3);
+    EXPECT_NEAR(shown.y, 0, 2e-3);
+    EXPECT_NEAR(std::fabs(CountersAt({bore.cx + 10, bore.cy, 5}).x), 10, 2e-3);
+    EXPECT_TRUE(application->CounterWindow()->OptWCS->isChecked());
+    ExpectNoBox();
+}
+
+// Store 3, reset, recall 3 through the measuring window's buttons and the
+// address window's keys: the counters read as before the reset.
+TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    std::vector<std::pair<Vec3, Vec3>> inside;
+    for (double deg : {0.0, 120.0, 240.0}) {
+        const double a = deg * kPi / 180;
+        inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
+    }
+    Probe("mPRG141", inside);
+    Button("Command3D6");
+    application->MainWindow()->MenuItem("mnuROTATEAXIS")->trigger();
+    auto* rotate = application->MainWindow()->findChild<QWidget*>("frmVECDRT");
+    ASSERT_TRUE(rotate && rotate->isVisible());
+    rotate->findChild<QAbstractButton*>("RotateZ")->click();
+    rotate->findChild<QLineEdit*>("Text1")->setText("30");
+    QTest::mouseClick(rotate->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+
+    const Vec3 probe{bore.cx + 20, bore.cy + 5, 10};
+    const Vec3 before = CountersAt(probe);
+    // 20 mm along a direction turned 30 degrees from the stage's X.
+    EXPECT_NEAR(before.x, 20 * std::cos(kPi / 6) + 5 * std::sin(kPi / 6), 2e-3);
+
+    auto dialog = [&](const char* button) -> coordsys::CoordAddressDialog* {
+        Button(button);
+        for (auto* d : application->MainWindow()->findChildren<coordsys::CoordAddressDialog*>())
+            if (d->isVisible()) return d;
+        return nullptr;
+    };
+    auto key = [](coordsys::CoordAddressDialog* d, const char* name) {
+        QTest::mouseClick(d->findChild<QPushButton*>(name), Qt::LeftButton);
+    };
+    auto* store = dialog("Command3D9");
+    ASSERT_NE(store, nullptr);
+    key(store, "Command3D9"); // "3"
+    key(store, "Command1");   // OK
+    EXPECT_FALSE(store->isVisible());
+
+    application->MainWindow()->MenuItem("mnuPRG514")->trigger();
+    application->CounterWindow()->OptWCS->click();
+    const Vec3 reset = CountersAt(probe);
+    EXPECT_NEAR(reset.x, probe.x - zero.x, 2e-3);
+
+    auto* recall = dialog("Command3D10");
+    ASSERT_NE(recall, nullptr);
+    key(recall, "Command3D9");
+    key(recall, "Command1");
+    const Vec3 after = CountersAt(probe);
+    EXPECT_NEAR(after.x, before.x, 1e-4);
+    EXPECT_NEAR(after.y, before.y, 1e-4);
+    EXPECT_NEAR(after.z, before.z, 1e-4);
+    ExpectNoBox();
+}
