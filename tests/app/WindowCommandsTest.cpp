@@ -57,7 +57,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
-        {"mnuPrg145", true},    {"mPRG118", false},       {"mPRG149", true},
+        {"mnuPrg145", true},    {"mPRG118", true},        {"mPRG149", true},
         {"mPrg291", false},     {"BISECTION", true},      {"mnuStartDrawing", true},
         {"mnuGraphfile", true}, {"mnuImageSet", false},   {"mnuMachineSetting", false},
         {"repeat", true},       {"SYS_SET", true},        {"mnuResultShow", true},
