@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "constructions/Constructions.h"
+#include "constructions/CurveByAngle.h"
 #include "coordsys/CoordCommands.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
@@ -34,6 +35,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
                                                          p_.statusBar, measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
     constructions::RegisterConstructionFinishes(p_.finishTable);
+    constructions::RegisterCurvePointFinish(p_.finishTable, measuringLink_,
+                                            measuringLink_.CurvePoints());
     opticsLink_.Connect();
     p_.cycle->SetFinishTable(&p_.finishTable);
     autoToolsLink_.Create();

@@ -26,6 +26,7 @@
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
 #include "constructions/Constructions.h"
+#include "constructions/CurveMeasureDialog.h"
 #include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"
 #include "counters/frmCounter.h"
@@ -315,6 +316,36 @@ void MeasuringLink::ShowCurveRecord(const constructions::CurveShape& s,
 
 void MeasuringLink::CurvePointTakenBack(int16_t no) {
     if (p_.view) p_.view->CurvePointTakenBack(no);
+}
+
+// --- curve point by angle -----------------------------------------------------------
+
+std::vector<int16_t> MeasuringLink::DrawingElements() {
+    const view3d::GraphStore& s = p_.graph.store;
+    std::vector<int16_t> list;
+    for (int i = 1; i <= s.GraphStepNo; ++i)
+        list.push_back(s.GraphStepList[static_cast<size_t>(i)]);
+    return list;
+}
+
+void MeasuringLink::ShowCurvePointDialog() {
+    constructions::frmCurveMeasu::Hooks hooks;
+    hooks.msg = p_.msg;
+    hooks.refuse = [this](const std::string& text) {
+        p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
+    };
+    hooks.setProbeR = [this](float r) { curvePoints_.CurveProbeR = r; };
+    hooks.takePoint = [this](float angle) {
+        curvePoints_.CurveAngle = angle;
+        auto& st = p_.cycle->State();
+        st.StepReady = 0;
+        // The count written as done runs the completion for this angle.
+        p_.cycle->SetPointCountLabel(0);
+        return st.StepReady == -1;
+    };
+    hooks.decimalMark = p_.state.DecimalMark;
+    constructions::frmCurveMeasu dialog(hooks, p_.w.main);
+    dialog.exec();
 }
 
 void MeasuringLink::RecordLearnStep() {

@@ -12,6 +12,7 @@
 #include "commands/CircleGroup.h"
 #include "commands/EdgeGroup.h"
 #include "commands/SurfaceGroup.h"
+#include "constructions/CurveByAngle.h"
 #include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/MeasuringHost.h"
@@ -41,7 +42,8 @@ struct AppParts;
 class MeasuringLink : public measuring::MeasuringHost,
                       public commands::EdgeGroupHost,
                       public commands::SurfaceGroupHost,
-                      public constructions::CurveCaptureHost {
+                      public constructions::CurveCaptureHost,
+                      public constructions::CurvePointHost {
 public:
     MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
                   counters::CounterWindowHooks& unitHooks);
@@ -78,6 +80,7 @@ public:
     void UnloadRecallWindow() override;
     void CalCurveMeasu(const std::string& what) override;
     void TakeBackCurvePoint() override;
+    void ShowCurvePointDialog() override;
 
     // --- constructions::CurveCaptureHost
     int16_t CurveInterpolation() override;
@@ -85,6 +88,11 @@ public:
     void ShowCurveRecord(const constructions::CurveShape& s,
                          const std::array<float, 12>* values) override;
     void CurvePointTakenBack(int16_t no) override;
+
+    // --- constructions::CurvePointHost
+    std::vector<int16_t> DrawingElements() override;
+    // The angle and probe radius of the curve-point series (command 118).
+    constructions::CurvePointState& CurvePoints() { return curvePoints_; }
 
     // Element memory, opened on first use; nullptr (reported) when it cannot be.
     kernel::ElementMemory* Memory() override;
@@ -113,6 +121,7 @@ private:
     commands::AutoRecogState autoRecog_;
     // The curve being captured (command 124).
     constructions::CurveShape curve_;
+    constructions::CurvePointState curvePoints_;
     std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
     std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
     // Element memory, opened on the first store.

@@ -4,6 +4,7 @@
 
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
+#include "constructions/CurveByAngle.h"
 #include "constructions/CurveCapture.h"
 #include "constructions/MidPoint.h"
 #include "counters/CounterContext.h"
@@ -136,11 +137,15 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
         StartCurveMeasu(c, HidePanel);
         return true;
     }
+    if (code == "118") {
+        StartCurvePt(c, HidePanel);
+        return true;
+    }
     return false;
 }
 
 bool HasStart(const std::string& code) {
-    return code == "215" || code == "221" || code == "124";
+    return code == "215" || code == "221" || code == "124" || code == "118";
 }
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {

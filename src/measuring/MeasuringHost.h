@@ -35,6 +35,9 @@ public:
     virtual void CalCurveMeasu(const std::string& what) {}
     // A point of the curve capture was given back by an undo button.
     virtual void TakeBackCurvePoint() {}
+    // Curve point by angle (code 118): the dialog of angles and probe radius,
+    // shown modally; its series takes the points before it returns.
+    virtual void ShowCurvePointDialog() {}
     // Unloads the element recall window.
     virtual void UnloadRecallWindow() {}
     // Stores the work coordinate system in element memory and redraws the

@@ -318,7 +318,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     EXPECT_EQ(Store().PlotWinMaxX, 0);
 }
 
-TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint) {
+TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoint) {
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     view3d::GraphStore& st = Store();
     ASSERT_EQ(st.GraphedCount(), 0);
@@ -350,6 +350,24 @@ TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint)
     for (auto& t : Around(cone->cx, cone->cy, 14, 8, {0, 90, 270}))
         co.push_back(t);
     Probe("mPRG181", co);
+    // A 30-point curve round bore 1's wall from the toolbar's Curve key.
+    {
+        shell::MDIFormType* main = application->MainWindow();
+        QWidget* key =
+            main->findChild<QToolBar*>("Toolbar1")->widgetForAction(main->ToolbarButton("Curve"));
+        ASSERT_TRUE(key && key->isEnabled());
+        QTest::mouseClick(key, Qt::LeftButton);
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
+        for (int k = 0; k < 30; ++k) {
+            const double a = 12.0 * k * 3.14159265358979 / 180;
+            const Vec3 from{bore1->cx, bore1->cy, -10};
+            Touch(from, {std::cos(a), std::sin(a), 0});
+            Machine().SetPosition(from);
+        }
+        QPushButton* calc = application->MeasuringWindow()->cmd3dCal;
+        ASSERT_TRUE(calc->isEnabled());
+        QTest::mouseClick(calc, Qt::LeftButton);
+    }
 
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;
@@ -360,8 +378,9 @@ TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint)
         int16_t kind;
         int count;
     };
-    for (Want w : {Want{view3d::kCI, 2}, Want{view3d::kPL, 1}, Want{view3d::kLI, 1},
-                   Want{view3d::kSP, 1}, Want{view3d::kCY, 1}, Want{view3d::kCO, 1}}) {
+    for (Want w :
+         {Want{view3d::kCI, 2}, Want{view3d::kPL, 1}, Want{view3d::kLI, 1}, Want{view3d::kSP, 1},
+          Want{view3d::kCY, 1}, Want{view3d::kCO, 1}, Want{view3d::kCU, 1}}) {
         int found = 0;
         for (int n = 1; n <= view3d::kGraphElemLast; ++n)
             if (const auto* r = st.Rec(n); r && r->Kind == w.kind) ++found;
@@ -388,7 +407,13 @@ TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint)
     const auto* co1 = st.Rec(Newest(view3d::kCO));
     EXPECT_NEAR(co1->D[0], cone->cx - zero.x, 3e-3);
     EXPECT_NEAR(co1->D[1], cone->cy - zero.y, 3e-3);
-    (void)tip;
+    const auto* cu = st.Rec(Newest(view3d::kCU));
+    ASSERT_EQ(cu->CurvePtCount, 30);
+    for (int k = 1; k <= 30; ++k)
+        EXPECT_NEAR(std::hypot(cu->CurvePts[k].X - (bore1->cx - zero.x),
+                               cu->CurvePts[k].Y - (bore1->cy - zero.y)),
+                    bore1->diameter / 2 - tip, 3e-3)
+            << k;
 
     // Zoom-all fits them; full shape lights the solids, outline draws lines.
     Click("ZoomA");
@@ -430,7 +455,7 @@ TEST_F(ProgramView, ShapesProbedOnThePartAppearAndTwoPickedCirclesMakeAMidpoint)
     EXPECT_EQ(Newest(view3d::kPT), 0);
     // The second completes the midpoint, which enters the view as a point.
     pickRim(ci2No, bore2);
-    EXPECT_EQ(Newest(view3d::kPT), 8);
+    EXPECT_EQ(Newest(view3d::kPT), 9); // after the eight elements
     const kernel::ElemRecord& mid = application->Kernel().ElemStack[1];
     EXPECT_EQ(mid.Type, "PT");
     EXPECT_NEAR(mid.V1, (bore1->cx + bore2->cx) / 2 - zero.x, 3e-3);
