@@ -311,6 +311,9 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
         {34, Feature::Edge, Put::Nothing, "", 0},
         {35, Feature::Arc, Put::Arc, "145", 6},
         {35, Feature::Boss, Put::Arc, "145", 6},
+        // The arc search under the circle command's name.
+        {40, Feature::Arc, Put::Arc, "145", 6},
+        {40, Feature::Bore, Put::Arc, "145", 6},
     };
     const char* names[] = {"bore", "boss", "edge", "arc"};
     for (const auto& c : cases) {
