@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "ImageProgram.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "imagetools/ElementSearch.h"
@@ -311,7 +312,8 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
         {34, Feature::Edge, Put::Nothing, "", 0},
         {35, Feature::Arc, Put::Arc, "145", 6},
         {35, Feature::Boss, Put::Arc, "145", 6},
-        // The arc search under the circle command's name.
+        // The arc search under the circle command's name: the arc tool,
+        // measured into a circle.
         {40, Feature::Arc, Put::Arc, "145", 6},
         {40, Feature::Bore, Put::Arc, "145", 6},
     };
@@ -359,11 +361,58 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
             EXPECT_NEAR(e.V1, 50 - zero.x, 0.1 * kPx) << what;
             continue;
         }
-        ASSERT_EQ(e.Type, c.put == Put::Circle ? "CI" : "AR") << what;
+        // The arc search under the circle command's name gives the circle.
+        const bool asCircle = c.put == Put::Circle || c.button == 40;
+        ASSERT_EQ(e.Type, asCircle ? "CI" : "AR") << what;
         const double tol =
             (c.feature == Feature::Arc || c.feature == Feature::Boss ? 0.3 : 0.1) * kPx;
         EXPECT_NEAR(e.V1, s.x - zero.x, tol) << what;
         EXPECT_NEAR(e.V2, s.y - zero.y, tol) << what;
-        EXPECT_NEAR(c.put == Put::Circle ? e.V7 : e.V10, s.d, 0.5 * kPx) << what;
+        EXPECT_NEAR(asCircle ? e.V7 : e.V10, s.d, 0.5 * kPx) << what;
     }
+}
+
+namespace {
+
+struct SilhouetteProgram : ImageProgramFixture {
+    void Quick(int index) {
+        auto* b = application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isEnabled()) << index;
+        UserClick(b);
+    }
+    // A drag on the camera image from p to q, as the mouse does it.
+    void Drag(QPoint p, QPoint q) {
+        image::frmIMAGE* w = &Window();
+        UserHover(w, p);
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, (p + q) / 2);
+        QTest::mouseMove(w, q);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
+    }
+};
+
+} // namespace
+
+TEST_F(SilhouetteProgram, CountInABoxOverTheBackLitPinTakesItsTip) {
+    StartCalibrated();
+    const platform::sim::Blob& pin = Machine().Workpiece().PaneNamed("pinPane")->blobs.at(0);
+    double ex = 0, ey = 0;
+    pin.PinEnd(ex, ey);
+    Machine().SetPosition({ex - 1.03, ey + 0.27, 30});
+    const auto tip = Camera().PixelOf(ex, ey, Machine().Position());
+    Quick(25); // the silhouette count
+    // A box taller than wide from 40 px before the tip to 20 px beyond it:
+    // its far side crosses the pin's axis beyond the tip.
+    const int u = static_cast<int>(std::lround(tip.u)), v = static_cast<int>(std::lround(tip.v));
+    Drag({u - 40, v - 50}, {u + 20, v + 50});
+    ASSERT_EQ(Window().Tools.BoxToolState, 0);
+    Quick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& p = application->Kernel().PointBuf[1];
+    const double x = p.V1 + zero.x, y = p.V2 + zero.y;
+    // Within a pixel of the tip along the pin's axis (+X), on its rounded end.
+    EXPECT_NEAR(x, ex, kPx) << x << ", " << y;
+    EXPECT_NEAR(std::hypot(x - pin.x1, y - pin.y1), pin.size / 2, kPx) << x << ", " << y;
 }

@@ -140,6 +140,34 @@ TEST(ElementSearchTrace, CircleAndArcSearchesGiveNothingOnAStraightEdge) {
     }
 }
 
+TEST(ElementSearchTrace, LineSearchOnACircleOrAnArcTracesOnlyAShortStraightPiece) {
+    // The line loop grows each end while the next point stays within half R
+    // of the line fitted so far: on a rim of radius 60 that is a short chord.
+    struct Case {
+        const char* name;
+        std::function<double(double, double)> image;
+        float x, y;
+        double cx, cy, r;
+    } cases[] = {
+        {"circle", Disc(300.4, 250.7, 60), 300.4f + 62, 250, 300.4, 250.7, 60},
+        {"arc at the border", Disc(320.3, -20.6, 80), 320, 55, 320.3, -20.6, 80},
+    };
+    for (const Case& c : cases) {
+        SearchRig rig(c.image, 17);
+        rig.Click(c.x, c.y);
+        ASSERT_EQ(rig.search.Found, SearchFound::Line) << c.name;
+        EXPECT_EQ(rig.search.Outcome().end, TraceEnd::LineLoop) << c.name;
+        const TraceTable& t = rig.search.Trace();
+        EXPECT_LE(t.Count(), 8) << c.name;
+        for (int i = 1; i <= t.Count(); ++i)
+            EXPECT_NEAR(std::hypot(t[i].x - c.cx, t[i].y - c.cy), c.r, 0.6) << c.name << " " << i;
+        const double len = std::hypot(rig.tools.BoxToolX4 - rig.tools.BoxToolX1,
+                                      rig.tools.BoxToolY4 - rig.tools.BoxToolY1);
+        EXPECT_LT(len, 0.7 * c.r) << c.name;
+        EXPECT_EQ(rig.host.calls, std::vector<std::string>{"line"}) << c.name;
+    }
+}
+
 TEST(ElementSearchTrace, ClosedCircleOfRadiusSixtyAndTheArcOfAFullTurn) {
     struct Case {
         int32_t kind;
