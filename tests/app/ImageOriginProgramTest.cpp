@@ -154,3 +154,93 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "30");
     EXPECT_EQ(cycle.State().ProbeDia, 0);
 }
+
+// The ring gauge: its bore probed, then seen by the camera with the circle
+// command's points clicked on its rim. The camera's row holds no offset but
+// the clicks' rounding to whole pixels.
+TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTrueOffset) {
+    const platform::sim::VCylinder& gauge = *Machine().Workpiece().Bore("gauge");
+    const Vec3 inBore{gauge.cx, gauge.cy, -2};
+    auto& cycle = application->Cycle();
+    auto* sub = qobject_cast<QMdiSubWindow*>(application->ImageWindow()->parentWidget());
+    if (sub) sub->showMinimized();
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    const int points = PointsLeft();
+    ASSERT_GE(points, 3);
+    const int32_t first = cycle.Get_MeasuNo();
+    {
+        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
+        OperatorSteps steps;
+        for (int i = 0; i < points && i < 4; ++i)
+            steps.Then(
+                "touch " + std::to_string(i + 1), [&, i] { return PointsLeft() == points - i; },
+                [&, i] { hand->TouchFrom(inBore, towards[i]); });
+        steps.Then(
+            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
+            [&] { hand->SetPosition(inBore); });
+        ASSERT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > first; }))
+            << "waiting for " << steps.Waiting();
+    }
+    const kernel::ElemRecord probed = application->Kernel().ElemStack[1];
+    ASSERT_EQ(probed.Type, "CI");
+    EXPECT_NEAR(probed.V7, gauge.diameter, 3e-3);
+
+    // The camera over the gauge, the circle command armed again from the
+    // menu, one click on the rim for each of its points.
+    if (sub) sub->showNormal();
+    hand->SetPosition({gauge.cx + 0.3, gauge.cy - 0.2, 30});
+    const Vec3 stage = Machine().Position();
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    const int clicks = application->Kernel().MeasuPtCount;
+    ASSERT_GE(clicks, 3);
+    image::frmIMAGE* w = application->ImageWindow();
+    for (int i = 0; i < clicks; ++i) {
+        const double a = 2 * 3.14159265358979 * i / clicks;
+        const auto px = application->Image().Camera().PixelOf(
+            gauge.cx + gauge.diameter / 2 * std::cos(a),
+            gauge.cy + gauge.diameter / 2 * std::sin(a), stage);
+        const QPoint click(static_cast<int>(std::lround(px.u)),
+                           static_cast<int>(std::lround(px.v)));
+        QTest::mouseClick(w, Qt::LeftButton, {}, click);
+    }
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord camera = application->Kernel().ElemStack[1];
+    ASSERT_EQ(camera.Type, "CI");
+    const int32_t second = cycle.Get_MeasuNo() - 1;
+
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const coordsys::TipRow tip1 = *tips.Row(1);
+    OperatorSteps org;
+    org.Then(
+        "the menu", [] { return true; },
+        [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
+    org.Then(
+        "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
+        [&] {
+            QWidget* d = Shown("frmRecallCircle");
+            d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(first));
+            d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(second));
+            QTest::mouseClick(d->findChild<QPushButton*>("scmdOK"), Qt::LeftButton);
+        });
+    const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ASSERT_TRUE(done) << "waiting for " << org.Waiting();
+
+    // Clicks on whole pixels: each up to 0.71 px (0.09 mm) off the rim, the
+    // circle's centre as far as their mean; the probe within 3 um.
+    const double click = 0.71 / 8, touch = 3e-3;
+    EXPECT_NEAR(camera.V1, gauge.cx - zero.x, click);
+    EXPECT_NEAR(camera.V2, gauge.cy - zero.y, click);
+    coordsys::TipTable after(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const coordsys::TipRow row30 = *after.Row(30);
+    // The row is the camera's circle less the probed one: the true offset
+    // (none in the simulator) up to the clicks' rounding.
+    EXPECT_NEAR(row30.X, camera.V1 - probed.V1, 1e-5);
+    EXPECT_NEAR(row30.Y, camera.V2 - probed.V2, 1e-5);
+    EXPECT_NEAR(row30.X, 0, click + touch);
+    EXPECT_NEAR(row30.Y, 0, click + touch);
+    EXPECT_NEAR(row30.Z, -tip1.Z, 1e-6);
+    EXPECT_EQ(row30.D, 0);
+    EXPECT_EQ(cycle.State().ProbeDia, 0);
+}
