@@ -146,11 +146,12 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
             if (QPushButton* run = quick.cmdRepeat(36)) run->setEnabled(false);
         });
     }
-    // Jog and click-to-move drive the motorised stage only.
+    // Jog and click-to-move drive the motorised stage through its motion
+    // controller only.
     const counters::CounterState& cs = p_.counters.State();
     const bool motorised = cs.LinearCard == "O";
     for (QCheckBox* c : {quick.MouseMoveCheck, quick.XCheck, quick.YCheck, quick.ZCheck})
-        c->setEnabled(motorised);
+        c->setEnabled(motorised && cs.GalilDMC == 1);
     quick.ImageClickMoveCheck->setEnabled(motorised && cs.GalilDMC == 1 && MoveStage != nullptr);
 }
 

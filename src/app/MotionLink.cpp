@@ -54,7 +54,10 @@ void MotionLink::SetupStage() {
         ms_.WaitGoToOK = m.WaitGoToOK;
         ms_.Dev_dist = m.Dev_dist;
     }
-    if (cs.GalilDMC != 1) return;
+    if (cs.GalilDMC != 1) {
+        EnableQuickMotionBoxes();
+        return;
+    }
     motion::SetupController(mc_, platform::files::ProgramFolder().string());
     // The machine settings take their values at set-up, the window unseen.
     if (settings_)
@@ -77,13 +80,18 @@ void MotionLink::SetupStage() {
         }
         p_.w.vemm->Timer2->start();
     }
-    // The quick panel came up before the interface set-up: its click-to-move
-    // and mouse-jog boxes follow the controller now.
-    if (quickpanel::frmVEQUICK* q = p_.w.quick) {
-        q->ImageClickMoveCheck->setEnabled(ControllerOpen());
-        for (QCheckBox* c : {q->MouseMoveCheck, q->XCheck, q->YCheck, q->ZCheck})
-            c->setEnabled(ControllerOpen());
-    }
+    EnableQuickMotionBoxes();
+}
+
+void MotionLink::EnableQuickMotionBoxes() {
+    // The quick panel came up before the interface set-up: its mouse-jog and
+    // click-to-move boxes follow the controller now. Both drive the stage
+    // through the controller only, so without it (the serial motion box, or
+    // a controller that failed to open) they stay greyed.
+    if (!p_.w.quick) return;
+    quickpanel::frmVEQUICK& q = *p_.w.quick;
+    for (QCheckBox* c : {q.MouseMoveCheck, q.XCheck, q.YCheck, q.ZCheck, q.ImageClickMoveCheck})
+        c->setEnabled(ControllerOpen());
 }
 
 bool MotionLink::GalilCommand(const std::string& command, std::string& reply) {
@@ -386,11 +394,23 @@ bool MotionLink::WorkToStage(float& x, float& y, float& z) {
 }
 
 void MotionLink::MoveXY(float x, float y) {
-    motion::MoveXYPair(mc_, x, y);
+    if (GalilDMC() == 1) {
+        motion::MoveXYPair(mc_, x, y);
+        return;
+    }
+    // The serial motion box: its move frame, awaited until the stage arrives.
+    int16_t waitAfter = 0;
+    motion::MoveXY(mc_, x, y, waitAfter);
 }
 
 void MotionLink::MoveXYZ(float x, float y, float z) {
-    motion::MoveXYZProbePair(mc_, x, y, z, ms_.DMC_SPEED, motion::kPlainMove);
+    if (GalilDMC() == 1) {
+        motion::MoveXYZProbePair(mc_, x, y, z, ms_.DMC_SPEED, motion::kPlainMove);
+        return;
+    }
+    // The serial motion box moves Z alone; its arrival is awaited.
+    float settle = 0.1f;
+    motion::MoveZ(mc_, z, settle);
 }
 
 bool MotionLink::Teaching() {

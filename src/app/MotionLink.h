@@ -118,6 +118,7 @@ public:
     void SetTestOpen(int16_t open) override { ms_.Rs232TestOpen = open; }
 
 private:
+    void EnableQuickMotionBoxes();
     AppParts& p_;
     MainWindowLink& main_;
     platform::devices::SimMotionLib lib_;

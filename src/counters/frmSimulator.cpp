@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimMachine.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -166,7 +167,9 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
         connect(b, &QPushButton::pressed, this, [this, bit] { stick_->stick.Buttons |= bit; });
         connect(b, &QPushButton::released, this, [this, bit] { stick_->stick.Buttons &= ~bit; });
         jl->addWidget(b, 3, i);
+        joyButtons_[i] = b;
     }
+    qApp->installEventFilter(this);
     top->addWidget(joy);
 
     refresh_ = new QTimer(this);
@@ -210,6 +213,16 @@ void frmSimulator::Refresh() {
 void frmSimulator::SetHint(const QString& text) {
     hint_->setText(text);
     hint_->setVisible(!text.isEmpty());
+}
+
+bool frmSimulator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && stick_->stick.Buttons != 0 &&
+        watched == window()) {
+        stick_->stick.Buttons = 0;
+        for (QPushButton* b : joyButtons_)
+            if (b) b->setDown(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSimulator::keyPressEvent(QKeyEvent* event) {

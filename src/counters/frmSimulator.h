@@ -14,6 +14,7 @@ class QDial;
 class QDoubleSpinBox;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QTimer;
 
@@ -47,6 +48,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A message box that opens while a stick button is held takes the mouse:
+    // the button's release never comes, so the hand lets go of it there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     platform::sim::SimMachine& m_;
@@ -61,6 +65,7 @@ private:
     platform::devices::SimJoystick ownStick_;
     platform::devices::SimJoystick* stick_;
     QTimer* refresh_;
+    QPushButton* joyButtons_[4] = {};
 };
 
 } // namespace counters

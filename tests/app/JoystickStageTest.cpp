@@ -112,3 +112,22 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     EXPECT_TRUE(Received("ST"));
     EXPECT_TRUE(Received("XQ#BBB"));
 }
+
+// The stop's warning box opens while button 2 is still held and takes the
+// mouse: the button's release goes to the box. The stick lets go all the
+// same, so the next tick stops nothing and warns no more.
+TEST_F(JoystickStage, AWarningBoxOpenedWhileButtonTwoIsHeldLetsTheButtonGo) {
+    QPushButton* two = Sim<QPushButton>("JoyButton2");
+    QTest::mousePress(two, Qt::LeftButton);
+    FireJoystickTimer();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{shell::GetMsgText(1504)});
+    // A message box over the simulator: its window is blocked.
+    QEvent blocked(QEvent::WindowBlocked);
+    QApplication::sendEvent(two->window(), &blocked);
+    EXPECT_FALSE(two->isDown());
+    ui.shown.clear();
+    application->Motion().Controller().ClearReceived();
+    FireJoystickTimer();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(Received("ST"));
+}

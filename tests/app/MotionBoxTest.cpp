@@ -9,12 +9,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "MenuClicks.h"
+#include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "counters/frmCounter.h"
+#include "motion/serialbox/frmOcardSet.h"
 #include "motion/serialbox/frmRs232Test.h"
 #include "platform/profile/Profile.h"
 #include "platform/simdevices/SerialBoxSim.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -47,6 +53,33 @@ struct BoxStage : ProgramFixture {
         }
     }
     platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+    motion::frmOcardSet* Dialog() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<motion::frmOcardSet*>(w))
+                if (d->isVisible()) return d;
+        return nullptr;
+    }
+    // The operator types X and Y into the motion dialog and presses OK;
+    // `whileMoving` runs from inside the move's wait.
+    OperatorSteps& MoveTo(OperatorSteps& steps, const char* x, const char* y,
+                          std::function<void(motion::frmOcardSet&)> whileMoving = {}) {
+        return steps
+            .Then(
+                "the menu", [] { return true; },
+                [this] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
+            .Then(
+                "the dialog", [this] { return Dialog() != nullptr; },
+                [this, x, y, whileMoving] {
+                    motion::frmOcardSet* d = Dialog();
+                    d->txtMoveX->setText("");
+                    QTest::keyClicks(d->txtMoveX, x);
+                    d->txtMoveY->setText("");
+                    QTest::keyClicks(d->txtMoveY, y);
+                    if (whileMoving)
+                        QTimer::singleShot(900, d, [d, whileMoving] { whileMoving(*d); });
+                    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                });
+    }
 };
 
 } // namespace
@@ -147,4 +180,63 @@ TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) 
     EXPECT_EQ(k.WcsZN, 1);
     EXPECT_EQ(application->Counters().State().PosiOffsetX, 0);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// The motion dialog on the box: OK sends the box's move frame (shown in the
+// open test window), the stage arrives at the typed work position within a
+// count and the counters show it; Cancel during a move stops the box there.
+TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
+    Machine().SetPosition({120, 90, 30});
+    ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
+    motion::frmRs232Test* test = application->Motion().Rs232Test();
+    ASSERT_NE(test, nullptr);
+    QTest::keyClick(test->Check1, Qt::Key_Space); // the position requests not shown
+    Ticks(3);
+    const double count = Machine().Axis(0).resolution;
+    OperatorSteps steps;
+    MoveTo(steps, "160,5", "110")
+        .Then(
+            "arrived", [&] { return Dialog() && !Box().BoxMoving(); },
+            [&] { QTest::mouseClick(Dialog()->cmdCancel, Qt::LeftButton); });
+    ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
+    Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x, 160.5, count);
+    EXPECT_NEAR(p.y, 110, count);
+    EXPECT_NEAR(p.z, 30, count);
+    Ticks(3);
+    counters::frmCounter* counter = application->CounterWindow();
+    EXPECT_NEAR(counter->DispX_Axis->text().trimmed().toDouble(), 160.5, count);
+    EXPECT_NEAR(counter->DispY_Axis->text().trimmed().toDouble(), 110, count);
+    // The move frame (17, 200, X and Y in counts, 19, checksum) as it went.
+    EXPECT_NE(test->SendText().find(" 11 C8 2B 31 36 30 35 30 30 2B 31 31 30 30 30 30 13\r\n"),
+              std::string::npos)
+        << test->SendText();
+
+    // A long move, cancelled on its way: the stage stops short of it.
+    bool moving = false;
+    OperatorSteps again;
+    MoveTo(again, "40", "30", [&](motion::frmOcardSet& d) {
+        moving = Box().BoxMoving();
+        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(again.Run([&] { return Dialog() == nullptr; })) << again.Waiting();
+    EXPECT_TRUE(moving);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            application->PollOnce();
+            return !Machine().Moving();
+        },
+        5000));
+    p = Machine().Position();
+    EXPECT_LT(p.x, 160.5);
+    EXPECT_GT(p.x, 40 + 1);
+    EXPECT_EQ(application->Motion().State().MotionAbort, -1);
+    for (const auto& m : ui.shown)
+        ADD_FAILURE() << m.text;
+    // The mouse jog and click-to-move drive the controller only: greyed here.
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    for (QCheckBox* c : {quick->MouseMoveCheck, quick->XCheck, quick->YCheck, quick->ZCheck,
+                         quick->ImageClickMoveCheck})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +28,10 @@ namespace {
 using platform::sim::Vec3;
 
 struct ControllerStage : MotorisedStageFixture {
-    void BeforeStart() override { QuickController(); }
+    void BeforeStart() override {
+        QuickController();
+        Set("CNC", "MaxJoyX", "200000"); // the mouse jog's top speed, counts/s
+    }
     void SetUp() override {
         MotorisedStageFixture::SetUp();
         ShowFrame();
@@ -166,4 +170,37 @@ TEST_F(ControllerStage, ClickOnTheImageMovesTheStageThereWithClickToMoveTicked) 
     EXPECT_NEAR(p.x - start.x, 100 / image->ScaleLengthX, 0.0015);
     EXPECT_NEAR(p.y - start.y, 40 / image->ScaleLengthY, 0.0015);
     EXPECT_NEAR(p.z, start.z, 0.0005);
+}
+
+// The mouse jog: with Mouse Move and its X axis ticked on the quick panel, a
+// left-button drag to the right of the press jogs the stage along +X while
+// the button is held; the release stops it.
+TEST_F(ControllerStage, DragOnTheImageJogsTheStageWhileTheButtonIsHeld) {
+    image::frmIMAGE* image = application->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    for (QCheckBox* c : {quick->MouseMoveCheck, quick->XCheck}) {
+        ASSERT_TRUE(c->isEnabled());
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+        ASSERT_TRUE(c->isChecked());
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget())) sub->showNormal();
+    const Vec3 start = Machine().Position();
+    const QPoint press(320, 240), held(480, 240); // a quarter of the width to the right
+    QTest::mousePress(image, Qt::LeftButton, {}, press);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(held), image->mapToGlobal(QPointF(held)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &drag);
+    QTest::qWait(300);
+    EXPECT_TRUE(Machine().Moving());
+    QTest::mouseRelease(image, Qt::LeftButton, {}, held);
+    EXPECT_FALSE(Machine().Moving());
+    const Vec3 p = Machine().Position();
+    // A quarter of 200000 counts/s is 50 mm/s: some millimetres in 0.3 s.
+    EXPECT_GT(p.x - start.x, 2);
+    EXPECT_NEAR(p.y, start.y, 0.0005);
+    EXPECT_NEAR(p.z, start.z, 0.0005);
+    QTest::qWait(100);
+    EXPECT_NEAR(Machine().Position().x, p.x, 0.0005); // it stays stopped
 }

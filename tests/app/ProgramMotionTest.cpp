@@ -338,3 +338,39 @@ TEST_F(ReplayOnControllerStage, AutoFocusLineLeavesZOnTheSharpPlane) {
     EXPECT_EQ(Program().RepeatLineNo(), 1);
     ASSERT_TRUE(RunToEnd());
 }
+
+// One probe-touch step on bore 1 as the replay runs it: the controller's
+// latched point lies on the bore's true wall, offset by the tip's radius,
+// within one count, and the stage goes back to the approach point. With the
+// part taken away the probe meets nothing: message 1482 and the run ends.
+TEST_F(ReplayOnControllerStage, ProbeTouchStepLatchesTheTrueWallAndReturns) {
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    const double count = Machine().Axis(0).resolution;
+    const double tip = Machine().Probe().tipDiameter / 2;
+    const Vec3 centre{bore.cx, bore.cy, -5};
+    const double wall = bore.diameter / 2 - tip;
+    const Vec3 expected{centre.x + wall * 0.6, centre.y - wall * 0.8, centre.z};
+    const auto& ms = application->Motion().State();
+    const uint32_t touches = ms.ControllerTouches;
+    Open({MoveLine("G01", {centre.x, centre.y, 10}), MoveLine("G01", centre),
+          TouchLine(centre, expected)});
+    ASSERT_TRUE(RunToEnd());
+    for (const std::string& box : Boxes())
+        ADD_FAILURE() << box;
+    EXPECT_EQ(ms.ControllerTouches, touches + 1);
+    EXPECT_NEAR(ms.LatchedX, expected.x, count);
+    EXPECT_NEAR(ms.LatchedY, expected.y, count);
+    EXPECT_NEAR(ms.LatchedZ, expected.z, count);
+    EXPECT_EQ(ms.G03return, -1);
+    EXPECT_NEAR(Stage().x, centre.x, count);
+    EXPECT_NEAR(Stage().y, centre.y, count);
+    EXPECT_NEAR(Stage().z, centre.z, count);
+
+    Machine().Workpiece() = platform::sim::Part{};
+    Open({TouchLine(centre, expected), MoveLine("G01", {centre.x, centre.y, 10})});
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{shell::GetMsgText(1482)});
+    EXPECT_EQ(ms.ControllerTouches, touches + 1);
+    EXPECT_EQ(Program().RepeatLineNo(), 0);
+    EXPECT_LT(Stage().z, 0); // the move after the step never ran
+}

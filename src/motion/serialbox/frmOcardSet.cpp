@@ -155,7 +155,6 @@ void frmOcardSet::cmdOK_Click() {
             host_.Message(1469);
             return;
         }
-        if (host_.GalilDMC() != 1) return;
         if (mode_ == 1)
             host_.MoveXY(x, y);
         else
