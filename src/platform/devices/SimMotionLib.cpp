@@ -623,7 +623,10 @@ void SimMotionLib::Update() {
         touchesSeen_ = touches;
         if (!running_.empty() && Variable("LFLAG") == 1) vars_["LFLAG"] = 2;
     }
-    if (moveRunning_ && !m_.Moving() && running_.rfind("FIND", 0) == 0) {
+    // One look at the stage: the clock runs on between two looks, and a move
+    // that ended between them would be taken for the wrong routine's end.
+    const bool arrived = moveRunning_ && !m_.Moving();
+    if (arrived && running_.rfind("FIND", 0) == 0) {
         moveRunning_ = false;
         stopCode_ = {1, 1, 1};
         const std::string which = running_.substr(4, 1);
@@ -631,8 +634,7 @@ void SimMotionLib::Update() {
         for (int a = 0; a < 3; ++a)
             if (which == "3" || which == std::string(1, "XYZ"[a])) vars_[names[a]] = 1;
         running_.clear();
-    }
-    if (moveRunning_ && !m_.Moving()) {
+    } else if (arrived) {
         moveRunning_ = false;
         stopCode_ = {1, 1, 1};
         // A move that a touch ended has not arrived: its flags stay 0.
