@@ -277,3 +277,62 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
             << i;
     }
 }
+
+// The field tool taught on the slot in place, replayed with the stage 1 mm
+// and 1.2 mm off: the slot's two end arcs and its centroid come out true
+// (centroid 0.1 px, arc centres 0.4 px, width 0.6 px, as in the tool test).
+TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    const platform::sim::Slot& slot = *Machine().Workpiece().SlotNamed("slot1");
+    Machine().SetPosition({88.3, 13.8, 30});
+    Click(43);
+    const platform::sim::Vec3 at = Machine().Position();
+    double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
+    slot.EndCentre(0, ex0, ey0);
+    slot.EndCentre(1, ex1, ey1);
+    const auto e0 = Camera().PixelOf(ex0, ey0, at), e1 = Camera().PixelOf(ex1, ey1, at);
+    const double len = std::hypot(e1.u - e0.u, e1.v - e0.v);
+    const double au = (e1.u - e0.u) / len, av = (e1.v - e0.v) / len;
+    imagetools::ToolSet& t = Window().Tools;
+    t.FieldToolX1 = float(e0.u), t.FieldToolY1 = float(e0.v);
+    t.FieldToolX2 = float(e0.u - 16 * av), t.FieldToolY2 = float(e0.v + 16 * au);
+    t.FieldToolX3 = float(e0.u - 32 * av + len * au);
+    t.FieldToolY3 = float(e0.v + 32 * au + len * av);
+    t.FieldToolState = 0;
+    Click(37);
+    ASSERT_EQ(Newest().Type, "PT");
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Boxes();
+    std::vector<std::string> lines = Program().Program().Lines();
+    const auto ob = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("[OB ", 0) == 0; });
+    ASSERT_NE(ob, lines.end());
+    ASSERT_EQ((ob - 1)->rfind("G01 X", 0), 0u) << *(ob - 1);
+    auto& stack = application->Kernel().ElemStack;
+    for (int i = 1; i <= 5; ++i)
+        stack[i] = {};
+    // The move line of this hand-driven stage passes where it now stands.
+    Machine().SetPosition({89.3, 12.6, 30});
+    const platform::sim::Vec3 now = Machine().Position();
+    auto four = [](double v) { return platform::basic::Format(v, "0000.0000", '.'); };
+    *(ob - 1) =
+        "G01 X" + four(now.x - zero.x) + " Y" + four(now.y - zero.y) + " Z" + four(now.z - zero.z);
+    Open(lines);
+    Ticks(20);
+    EXPECT_FALSE(Replaying());
+    EXPECT_EQ(Boxes(), "");
+    ASSERT_EQ(stack[1].Type, "PT");
+    EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(stack[1].V2, slot.cy - zero.y, 0.1 * kPx);
+    const double ends[2][2] = {{ex1, ey1}, {ex0, ey0}}; // newest first
+    for (int i = 2; i <= 3; ++i) {
+        ASSERT_EQ(stack[i].Type, "AR") << i;
+        EXPECT_NEAR(stack[i].V1, ends[i - 2][0] - zero.x, 0.4 * kPx) << i;
+        EXPECT_NEAR(stack[i].V2, ends[i - 2][1] - zero.y, 0.4 * kPx) << i;
+        EXPECT_NEAR(stack[i].V10, slot.width, 0.6 * kPx) << i;
+    }
+    EXPECT_EQ(stack[4].Type, "LI");
+    EXPECT_EQ(stack[5].Type, "LI");
+}

@@ -109,3 +109,42 @@ TEST(ToolCommands, SilhouetteEndIsThePinsTip) {
     EXPECT_NEAR(p.V1, ex, 0.125);
     EXPECT_NEAR(p.V2, ey, 0.125);
 }
+
+TEST(ToolCommands, ArmingCommandsSetTheirRowsAndStartTheirCommands) {
+    ToolRig r;
+    auto& st = r.tools.State();
+    auto& cs = r.cycle.State();
+    auto& t = r.host.tools;
+    struct Row {
+        int16_t command;
+        int32_t kind;
+        int16_t calType, curTool, measy, draw;
+        const char* code; // "" leaves the command as it was
+        int16_t search;
+    } rows[] = {
+        {0, 1, 1, 1, 101, 1, "", 0},         {1, 2, 2, 2, 102, 2, "121", 0},
+        {2, 3, 3, 2, 102, 2, "121", 0},      {3, 4, 4, 3, 103, 3, "141", 0},
+        {4, 5, 5, 4, 104, 4, "145", 0},      {5, 6, 6, 4, 104, 4, "145", 0},
+        {9, 9, 9, 6, 106, 6, "121", 0},      {10, 10, 10, 5, 105, 5, "145", 0},
+        {11, 11, 11, 7, 107, 7, "127", 0},   {14, 14, 14, 8, 108, 8, "126", 0},
+        {23, 10, 10, -1, 109, 23, "145", 0}, {17, 17, 0, -1, 117, 17, "121", 17},
+        {19, 19, 0, -1, 119, 19, "141", 19}, {21, 21, 0, -1, 121, 21, "145", 21},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        cs.CurMeasuCode = "999";
+        st.LastToolCalType = 7;
+        t.CurToolKind = 99;
+        r.tools.AutoToolsSub(row.command);
+        EXPECT_EQ(st.AutoToolKind, row.kind);
+        EXPECT_EQ(st.AutoToolCalType, row.calType);
+        EXPECT_EQ(t.CurToolKind, row.curTool == -1 ? 99 : row.curTool);
+        EXPECT_EQ(st.MeasyType, row.measy);
+        EXPECT_EQ(t.plIsDrawElement, row.draw);
+        EXPECT_EQ(cs.CurMeasuCode, *row.code ? row.code : "999");
+        EXPECT_EQ(st.SearchToolKind, row.search);
+        if (*row.code) EXPECT_FALSE(r.cycle.Shell().FixedPointCount);
+        // The edge searches start over: no calculation type to reuse.
+        if (row.search) EXPECT_EQ(st.LastToolCalType, 0);
+    }
+}
