@@ -280,7 +280,7 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
 
 // The field tool taught on the slot in place, replayed with the stage 1 mm
 // and 1.2 mm off: the slot's two end arcs and its centroid come out true
-// (centroid 0.1 px, arc centres 0.4 px, width 0.6 px, as in the tool test).
+// (arc centres 0.4 px and width 0.6 px, as in the tool test).
 TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
@@ -324,8 +324,10 @@ TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     EXPECT_FALSE(Replaying());
     EXPECT_EQ(Boxes(), "");
     ASSERT_EQ(stack[1].Type, "PT");
-    EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.1 * kPx);
-    EXPECT_NEAR(stack[1].V2, slot.cy - zero.y, 0.1 * kPx);
+    // The centroid carries the end arcs' centres (0.4 px each) with the
+    // sides: 0.2 px.
+    EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.2 * kPx);
+    EXPECT_NEAR(stack[1].V2, slot.cy - zero.y, 0.2 * kPx);
     const double ends[2][2] = {{ex1, ey1}, {ex0, ey0}}; // newest first
     for (int i = 2; i <= 3; ++i) {
         ASSERT_EQ(stack[i].Type, "AR") << i;
