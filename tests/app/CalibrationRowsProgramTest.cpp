@@ -3,9 +3,10 @@
 // drawn on a chrome circle of the glass calibration plate and calculated from
 // the quick panel; every run becomes a row of the calibration with the stage
 // position and the circle's centre and radius in image pixels, where the
-// simulated camera shows the circle. Centres within 0.1 px as for any circle
-// run; the radius also carries the camera's slightly different X and Y
-// scales (0.24 %), so it is held to 0.3 px.
+// simulated camera shows the circle. The plate's circles are small (12 px
+// radius, twenty scan lines on a strongly curved edge), so a centre is held
+// to 0.2 px rather than the bore's 0.1 px; the radius also carries the
+// camera's slightly different X and Y scales (0.24 %): 0.3 px.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -119,8 +120,8 @@ TEST_F(CalibrationRows, EachPlateCircleRunIsARowWithItsTruePixelCentreAndRadius)
             const kernel::ElemRecord& p = rows[static_cast<size_t>(row)];
             EXPECT_NEAR(p.V1, at[k].x - zero.x, 1e-4);
             EXPECT_NEAR(p.V2, at[k].y - zero.y, 1e-4);
-            EXPECT_NEAR(p.V4, truth.cx, 0.1);
-            EXPECT_NEAR(p.V5, truth.cy, 0.1);
+            EXPECT_NEAR(p.V4, truth.cx, 0.2);
+            EXPECT_NEAR(p.V5, truth.cy, 0.2);
             EXPECT_NEAR(p.V6, truth.r, 0.3);
         }
     }
