@@ -404,6 +404,10 @@ void ProgramLink::PrepareController() {
 }
 
 bool ProgramLink::OpenRepeatFile() {
+    return LoadRepeatChunk(false);
+}
+
+bool ProgramLink::LoadRepeatChunk(bool boundary) {
     std::string why;
     std::optional<std::string> bytes = platform::files::ReadWholeFile(run_.RepeatFilePath, &why);
     if (!bytes) {
@@ -415,7 +419,43 @@ bool ProgramLink::OpenRepeatFile() {
     run_.RepeatChunkStart =
         partprogram::LoadChunk(partprogram::SplitLines(*bytes), run_.RepeatChunkStart, lines);
     program_.Replace(std::move(lines));
+    if (boundary) {
+        // The run goes on where it stands: a step still waiting for its
+        // points is waited for across the boundary.
+        SetTickInterval(std::max<int>(1, p_.counters.State().TimeInterval));
+        return true;
+    }
+    chunkCarry_ = 0;
     StartRun();
+    return true;
+}
+
+bool ProgramLink::ChunkGoesOn() const {
+    return run_.RepeatChunkStart != 0 &&
+           program_.Count() == partprogram::kChunkLines + static_cast<int64_t>(chunkCarry_);
+}
+
+bool ProgramLink::CarryStepAcrossChunk() {
+    const int count = program_.Count();
+    const int16_t no = p_.repeatLineNo;
+    if (!ChunkGoesOn() || no >= count || !Begins(program_.Line(no), "#")) return false;
+    // A step whose lines reach the chunk's end may have more of them in the
+    // next chunk: it moves there whole and runs from its first line.
+    constexpr int kMostStepLines = 100;
+    if (count - no > kMostStepLines) return false;
+    for (int i = no + 1; i < count; ++i)
+        if (partprogram::RunsOnItsOwn(program_.Line(i))) return false;
+    std::vector<std::string> carried;
+    for (int i = no; i < count; ++i)
+        carried.push_back(program_.Line(i));
+    SetTickInterval(0);
+    chunkCarry_ = static_cast<int>(carried.size());
+    program_.Replace(std::move(carried));
+    p_.repeatLineNo = 0;
+    if (!LoadRepeatChunk(true)) {
+        EndRepeatRun();
+        return true;
+    }
     return true;
 }
 
@@ -499,6 +539,7 @@ void ProgramLink::Timer1_Timer() {
     if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
     // A move under way: its wait runs this tick too, and hands over nothing.
     if (motion_ && motion_->State().MotionBusy == -1) return;
+    if (CarryStepAcrossChunk()) return;
     const int count = program_.Count();
     int16_t& no = RepeatLineNo();
     if (p_.w.steps && count > 0)
@@ -524,11 +565,12 @@ void ProgramLink::Timer1_Timer() {
     }
     if (!st.RepeatActive) return;
     if (run_.RepeatChunkStart != 0) {
-        if (program_.Count() == partprogram::kChunkLines && no >= partprogram::kChunkLines) {
+        if (ChunkGoesOn() && no >= program_.Count()) {
             SetTickInterval(0);
             no = 0;
             program_.Clear();
-            OpenRepeatFile();
+            chunkCarry_ = 0;
+            if (!LoadRepeatChunk(true)) EndRepeatRun();
         }
         return;
     }

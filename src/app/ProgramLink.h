@@ -105,6 +105,14 @@ public:
 
 private:
     void SetRunMode(int mode);
+    // The next chunk of RepeatFilePath appended to the list; a boundary load
+    // keeps the run's state, a first load starts the run.
+    bool LoadRepeatChunk(bool boundary);
+    // The list is a full chunk and the file goes on past it.
+    bool ChunkGoesOn() const;
+    // A step header whose parameter lines reach the chunk's end goes into the
+    // next chunk with them; true when it did (the tick then ends).
+    bool CarryStepAcrossChunk();
     // The motion controller made ready for a run chosen in the file dialog.
     void PrepareController();
     // [SYSTEM] ProgStartClear 1: a run starts on a new drawing.
@@ -148,6 +156,8 @@ private:
     QTimer tick_;
     int tickInterval_ = 0;
     bool handTicks_ = false;
+    // Lines of the last chunk's final step carried to the front of the list.
+    int chunkCarry_ = 0;
     // [SYSTEM] RepeatAsk, read at the first run chosen in the file dialog.
     bool repeatAskRead_ = false;
     bool repeatAsk_ = false;

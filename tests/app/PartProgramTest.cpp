@@ -15,12 +15,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProbedBore.h"
 #include "ProgramFixture.h"
+#include "RerunFile.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/MeasuringLink.h"
@@ -595,4 +598,155 @@ TEST_F(ReplayedLines, LensCheckAsksForItsLensAndArmsNothing) {
     ASSERT_TRUE(RunToEnd());
     EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
     EXPECT_TRUE(Boxes().empty());
+}
+
+// What each line kind leaves for the tick (may the next line run at once,
+// and where), and the pairs of lines the tick lets run without waiting for
+// the step's measurement; a header's count gives its point count.
+TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
+    StoreTwoPoints();
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int ticks;
+        int16_t stepReady, autoStep, lineNo;
+        int points; // the points the step waits for; -1: not looked at
+    };
+    const std::string rel = "R01 X0001.000 Y0002.000 R0001.000", tool = "[CI 1 2 3]";
+    const Case cases[] = {
+        {"a measuring step waits for its points", {"#141/XYZ", "#514"}, 1, 0, 0, 1, 3},
+        {"count .0: the command's least", {"#141.0/XYZ"}, 1, 0, 0, 1, 3},
+        {"count .2: below the least", {"#141.2/XYZ"}, 1, 0, 0, 1, 3},
+        {"count .5", {"#141.5/XYZ"}, 1, 0, 0, 1, 5},
+        {"step, then a move: on at once", {"#141/XYZ", "G04"}, 1, 0, -1, 1, 3},
+        {"step, then a relative line", {"#141/XYZ", rel}, 1, 0, -1, 1, 3},
+        // A record straight after a header is read as the step's parameter line.
+        {"step, then a tool record", {"#141/XYZ", tool}, 1, 0, 0, 2, 3},
+        {"step, relative line, tool record", {"#141/XYZ", rel, tool}, 1, 0, -1, 1, 3},
+        {"relative line, then a move", {rel, "G04"}, 1, 0, -1, 1, -1},
+        {"relative line, then another", {rel, rel}, 1, 0, -1, 1, -1},
+        {"relative line, then a tool record", {rel, tool}, 1, 0, -1, 1, -1},
+        {"move, then a tool record", {"G04", tool}, 1, 0, -1, 1, -1},
+        {"move, then a step: no pair", {"G04", "#141/XYZ"}, 1, 0, 0, 1, -1},
+        {"step, then its tolerance: waits", {"#141/XYZ", "*X  1;0.1;-0.1*"}, 1, 0, 0, 1, 3},
+        {"step, then a store: waits", {"#141/XYZ", "MEMO 3"}, 1, 0, 0, 1, 3},
+        {"probe tip: on at once", {"#512.1", "#141/XYZ"}, 1, -1, 0, 1, -1},
+        {"display switch: on at once", {"#517", "#141/XYZ"}, 1, -1, 0, 1, -1},
+        {"restart: from the first line", {"#008", "#141/XYZ"}, 1, -1, 0, 0, -1},
+        {"store: on at once", {"#221R401- 402/XYZ", "MEMO 12", "#141/XYZ"}, 2, -1, 0, 2, -1},
+        {"tolerance: on at once",
+         {"#221R401- 402/XYZ", "*X  5;0.1;-0.1*", "#141/XYZ"},
+         2,
+         -1,
+         0,
+         2,
+         -1},
+    };
+    auto& st = application->Cycle().State();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.lines);
+        for (int i = 0; i < c.ticks; ++i)
+            Program().Timer1_Timer();
+        EXPECT_EQ(st.StepReady, c.stepReady);
+        EXPECT_EQ(Program().Run().RepeatAutoStep, c.autoStep);
+        EXPECT_EQ(Program().RepeatLineNo(), c.lineNo);
+        if (c.points >= 0) {
+            EXPECT_EQ(st.CurMeasuCode, "141");
+            EXPECT_EQ(PointsLeft(), c.points);
+        }
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        Program().Command3D5_Click();
+        const std::vector<std::string> boxes = Boxes();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+}
+
+namespace {
+
+// Writes a program of any length as the teaching writes it ("#999" last).
+void WriteProgram(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::ofstream(path, std::ios::binary) << partprogram::JoinProgram(lines);
+}
+
+} // namespace
+
+// A file longer than a chunk, chosen with Re-run, runs in chunks of 30000
+// lines: each loaded after the last line of the one before has run, the last
+// one ending on "#999"; lines on both sides of each boundary run.
+TEST_F(ReplayedLines, LongFilesRunInChunks) {
+    std::vector<std::string> lines(69999, "RECALL");
+    lines[0] = "#119/XYZ";
+    lines[1] = "5,6,7";
+    const int stores[][2] = {{29999, 31}, {30000, 32}, {59999, 33}, {60000, 34}, {69998, 35}};
+    for (const auto& s : stores)
+        lines[static_cast<size_t>(s[0])] = "MEMO " + std::to_string(s[1]);
+    WriteProgram(platform::files::ProgramFolder() / "LONG.REP", lines);
+    RerunFile(*Main(), "LONG.REP");
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    std::vector<std::pair<int64_t, int>> loads; // chunk start and lines of each load
+    for (int i = 0; i < 80000; ++i) {
+        const std::pair<int64_t, int> now{Program().Run().RepeatChunkStart,
+                                          Program().Program().Count()};
+        if (loads.empty() || loads.back() != now) loads.push_back(now);
+        if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) break;
+        Program().Timer1_Timer();
+    }
+    const std::vector<std::pair<int64_t, int>> expected = {
+        {30000, 30000}, {60000, 30000}, {0, 10000}};
+    EXPECT_EQ(loads, expected);
+    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    EXPECT_TRUE(Boxes().empty());
+    for (const auto& s : stores) {
+        const auto row = application->Measuring().Memory()->Read(static_cast<int16_t>(s[1]));
+        ASSERT_TRUE(row) << s[1];
+        EXPECT_EQ(row->Symbol, "PT");
+        EXPECT_FLOAT_EQ(row->D[1], 6);
+    }
+}
+
+// A step whose lines reach the end of a chunk is run whole from the next
+// chunk, its parameter lines with it.
+TEST_F(ReplayedLines, AStepIsNeverSplitAtAChunkBoundary) {
+    auto& ks = application->Kernel();
+    struct Case {
+        const char* what;
+        std::vector<std::string> step; // the last lines of the first chunk, then more
+        int inFirst;                   // how many of them end the first chunk
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a typed point, its values in the next chunk",
+         {"#119/XYZ", "1,2,3", "MEMO 40"},
+         1,
+         [&] {
+             const auto row = application->Measuring().Memory()->Read(40);
+             ASSERT_TRUE(row);
+             EXPECT_EQ(row->Symbol, "PT");
+             EXPECT_FLOAT_EQ(row->D[0], 1);
+             EXPECT_FLOAT_EQ(row->D[2], 3);
+         }},
+        {"a rotation, its angle in the next chunk",
+         {"#552", "1", "30"},
+         2,
+         [&] {
+             EXPECT_NEAR(coordsys::WorkFrame(ks).ZN, std::cos(30 * 3.14159265358979 / 180), 1e-6);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines(static_cast<size_t>(30000 - c.inFirst), "RECALL");
+        lines[0] = "#514";
+        lines.insert(lines.end(), c.step.begin(), c.step.end());
+        WriteProgram(platform::files::ProgramFolder() / "EDGE.REP", lines);
+        RerunFile(*Main(), "EDGE.REP");
+        for (int i = 0; i < 31000; ++i) {
+            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) break;
+            Program().Timer1_Timer();
+        }
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        const std::vector<std::string> boxes = Boxes();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        c.check();
+    }
 }

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -15,9 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "RerunFile.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
@@ -243,42 +241,8 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     application->Cycle().Set_MeasuNo(9);
     auto& controller = application->Motion().Controller();
     controller.ClearReceived();
-    auto chooseFile = [&](const char* name, bool accept) {
-        OperatorSteps open;
-        open.Then(
-            "the file dialog",
-            [] {
-                auto* d = qobject_cast<QFileDialog*>(Shown("CMDialog1"));
-                return d && d->findChild<QLineEdit*>("fileNameEdit");
-            },
-            [&] {
-                auto* d = qobject_cast<QFileDialog*>(Shown("CMDialog1"));
-                if (!accept) {
-                    d->reject();
-                    return;
-                }
-                Type(d->findChild<QLineEdit*>("fileNameEdit"), name);
-            });
-        if (accept)
-            open.Then(
-                "the file found",
-                [] {
-                    auto* buttons = Shown("CMDialog1")->findChild<QDialogButtonBox*>("buttonBox");
-                    return buttons && buttons->button(QDialogButtonBox::Open)->isEnabled();
-                },
-                [] {
-                    Click(Shown("CMDialog1")
-                              ->findChild<QDialogButtonBox*>("buttonBox")
-                              ->button(QDialogButtonBox::Open));
-                });
-        QTimer::singleShot(0, [&] {
-            ChooseMenuItem(*application->MainWindow(),
-                           application->MainWindow()->MenuItem("repeat"));
-        });
-        ASSERT_TRUE(open.Run([] { return !Shown("CMDialog1"); })) << open.Waiting();
-    };
     // Cancelled: no run, nothing sent.
-    chooseFile("", false);
+    RerunFile(*application->MainWindow(), "");
     EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     for (const std::string& c : controller.Received())
         EXPECT_NE(c, "XQ#AAA");
@@ -286,7 +250,7 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
     application->ImageWindow()->CrossAngle = 0.25f;
 
-    chooseFile("PREP.REP", true);
+    RerunFile(*application->MainWindow(), "PREP.REP");
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
     const std::vector<std::string> boxes = Boxes();
