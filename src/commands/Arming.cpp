@@ -114,13 +114,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
     st.KeypadEnabled = true;
     if (m.count == 1) st.Panel.Panel3D1 = "1";
 
-    const std::vector<int> kept = ItemBoxes(m.kept);
-    const std::vector<int> enabled = ItemBoxes(m.enabled);
-    for (int box = 1; box <= 49; ++box) {
-        if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
-        st.ItemEnabled[static_cast<size_t>(box)] =
-            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
-    }
+    OfferItems(st, m.enabled, m.kept);
 
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", std::string(m.code).substr(0, 3), "", 100, c.Counters().iniFile);
@@ -146,6 +140,15 @@ std::vector<int> ItemBoxes(std::string_view names) {
         for (size_t i = 1; i < kItemNames.size(); ++i)
             if (kItemNames[i] == name) boxes.push_back(static_cast<int>(i));
     return boxes;
+}
+
+void OfferItems(measuring::CommandState& st, std::string_view enabled, std::string_view kept) {
+    const std::vector<int> keep = ItemBoxes(kept);
+    const std::vector<int> on = ItemBoxes(enabled);
+    for (int box = 1; box <= 49; ++box) {
+        if (std::find(keep.begin(), keep.end(), box) != keep.end()) continue;
+        st.ItemEnabled[static_cast<size_t>(box)] = std::find(on.begin(), on.end(), box) != on.end();
+    }
 }
 
 int16_t MostPointCount(const std::string& code) {

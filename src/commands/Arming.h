@@ -10,7 +10,8 @@
 
 namespace measuring {
 class CommandCycle;
-}
+struct CommandState;
+} // namespace measuring
 
 namespace commands {
 
@@ -42,6 +43,10 @@ std::vector<int> EnabledItems(const std::string& code);
 // The check-box numbers of the output items named in `names` (blank-separated
 // captions such as "X Y D1"), in the order named; unknown names are skipped.
 std::vector<int> ItemBoxes(std::string_view names);
+
+// The output items an armed command offers: the boxes named in `enabled` on,
+// every other box off, except the boxes named in `kept`, which stay as they are.
+void OfferItems(measuring::CommandState& st, std::string_view enabled, std::string_view kept);
 
 // Back to idle: no code, nothing outstanding, no name, no ticks, keypad locked.
 void EndMeasuCmd(measuring::CommandCycle& c);

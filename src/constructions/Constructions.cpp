@@ -63,13 +63,7 @@ void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
     c.SetPointCountLabel(model.pnlPointCount);
     kernel::ClearMeasuChecks(ks, st.Panel);
     if (*k.panelAfter) st.Panel.Panel3D1 = k.panelAfter;
-    const std::vector<int> enabled = commands::ItemBoxes(k.items);
-    const std::vector<int> kept = commands::ItemBoxes(k.kept);
-    for (int box = 1; box <= 49; ++box) {
-        if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
-        st.ItemEnabled[static_cast<size_t>(box)] =
-            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
-    }
+    commands::OfferItems(st, k.items, k.kept);
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", k.code, "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);

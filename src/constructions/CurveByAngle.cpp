@@ -374,13 +374,7 @@ void StartCurvePt(CommandCycle& c, int16_t& HidePanel) {
     kernel::ClearMeasuChecks(ks, st.Panel);
     st.CurMeasuCode = "118";
     st.Panel.Panel3D1 = "1";
-    const std::vector<int> kept = commands::ItemBoxes(kCurvePtKeptItems);
-    const std::vector<int> enabled = commands::ItemBoxes(kCurvePtItems);
-    for (int box = 1; box <= 49; ++box) {
-        if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
-        st.ItemEnabled[static_cast<size_t>(box)] =
-            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
-    }
+    commands::OfferItems(st, kCurvePtItems, kCurvePtKeptItems);
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", "118", "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);

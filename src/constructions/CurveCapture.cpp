@@ -151,13 +151,7 @@ void StartCurveMeasu(CommandCycle& c, int16_t& HidePanel) {
     model.pnlNonLimitPointCount = 0;
     kernel::ClearMeasuChecks(ks, st.Panel);
     st.CurMeasuCode = "124";
-    const std::vector<int> kept = commands::ItemBoxes(kCurveKeptItems);
-    const std::vector<int> enabled = commands::ItemBoxes(kCurveItems);
-    for (int box = 1; box <= 49; ++box) {
-        if (std::find(kept.begin(), kept.end(), box) != kept.end()) continue;
-        st.ItemEnabled[static_cast<size_t>(box)] =
-            std::find(enabled.begin(), enabled.end(), box) != enabled.end();
-    }
+    commands::OfferItems(st, kCurveItems, kCurveKeptItems);
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", "124", "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);

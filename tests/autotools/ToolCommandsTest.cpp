@@ -143,8 +143,12 @@ TEST(ToolCommands, ArmingCommandsSetTheirRowsAndStartTheirCommands) {
         EXPECT_EQ(t.plIsDrawElement, row.draw);
         EXPECT_EQ(cs.CurMeasuCode, *row.code ? row.code : "999");
         EXPECT_EQ(st.SearchToolKind, row.search);
-        if (*row.code) EXPECT_FALSE(r.cycle.Shell().FixedPointCount);
+        if (*row.code) {
+            EXPECT_FALSE(r.cycle.Shell().FixedPointCount);
+        }
         // The edge searches start over: no calculation type to reuse.
-        if (row.search) EXPECT_EQ(st.LastToolCalType, 0);
+        if (row.search) {
+            EXPECT_EQ(st.LastToolCalType, 0);
+        }
     }
 }
