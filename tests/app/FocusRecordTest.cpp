@@ -17,6 +17,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "RunButtonFile.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
@@ -63,22 +64,8 @@ struct FocusRecord : ImageProgramFixture {
     void Open(const std::vector<std::string>& lines) {
         ASSERT_TRUE(
             partprogram::SaveProgram(platform::files::ProgramFolder() / "FOCUS.REP", lines));
-        OperatorSteps open;
-        open.Then(
-            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
-            [&] {
-                QWidget* w = Shown("frmVEREPEAT");
-                auto* name = w->findChild<QLineEdit*>("Text1");
-                name->selectAll();
-                QTest::keyClick(name, Qt::Key_Delete);
-                QTest::keyClicks(name, "focus.rep");
-                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-            });
-        QTimer::singleShot(0, [&] {
-            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
-                              Qt::LeftButton);
-        });
-        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        OpenFromRunButton(application->MeasuringWindow(), "focus.rep");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Replaying());
     }
 };

@@ -20,6 +20,7 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "RunButtonFile.h"
 #include "WindowHand.h"
 #include "app/MeasuringLink.h"
 #include "app/ProgramLink.h"
@@ -86,18 +87,8 @@ struct MeasuringDialogsProgram : ProgramFixture {
     }
     // The program `name` opened from the measuring window's run button.
     void Open(const char* name) {
-        OperatorSteps open;
-        open.Then(
-            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
-            [name] {
-                QWidget* w = Shown("frmVEREPEAT");
-                Type(w->findChild<QLineEdit*>("Text1"), name);
-                Click(w->findChild<QPushButton*>("Command1"));
-            });
-        QTimer::singleShot(0, [this] {
-            QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
-        });
-        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        OpenFromRunButton(Vemm(), name);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     }
     // Replay ticks; a circle or origin step waiting for its points gets its

@@ -24,6 +24,7 @@
 #include "ProbedBore.h"
 #include "ProgramFixture.h"
 #include "RerunFile.h"
+#include "RunButtonFile.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/MeasuringLink.h"
@@ -223,18 +224,8 @@ struct ReplayedLines : RunningPartProgram {
     // Saves `lines` (and "#999") and opens them from the run button.
     void Open(const std::vector<std::string>& lines) {
         ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
-        OperatorSteps open;
-        open.Then(
-            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
-            [&] {
-                QWidget* w = Shown("frmVEREPEAT");
-                Type(w->findChild<QLineEdit*>("Text1"), "case.rep");
-                Click(w->findChild<QPushButton*>("Command1"));
-            });
-        QTimer::singleShot(0, [&] {
-            QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
-        });
-        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        OpenFromRunButton(Vemm(), "case.rep");
+        if (HasFatalFailure()) return;
         ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     }
     // Ticks until the run ends; false when it never does.

@@ -16,6 +16,7 @@
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "RerunFile.h"
+#include "RunButtonFile.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
@@ -45,22 +46,8 @@ struct ReplayOnControllerStage : MotorisedStageFixture {
     // Saves `lines` (and "#999") and opens them from the run button.
     void Open(const std::vector<std::string>& lines) {
         ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
-        OperatorSteps open;
-        open.Then(
-            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
-            [&] {
-                QWidget* w = Shown("frmVEREPEAT");
-                auto* name = w->findChild<QLineEdit*>("Text1");
-                name->selectAll();
-                QTest::keyClick(name, Qt::Key_Delete);
-                QTest::keyClicks(name, "case.rep");
-                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-            });
-        QTimer::singleShot(0, [&] {
-            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
-                              Qt::LeftButton);
-        });
-        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        OpenFromRunButton(application->MeasuringWindow(), "case.rep");
+        if (HasFatalFailure()) return;
         ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     }
     bool RunToEnd() {

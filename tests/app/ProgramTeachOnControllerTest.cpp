@@ -23,6 +23,7 @@
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "ProbedBore.h"
+#include "RunButtonFile.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
@@ -191,18 +192,8 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
     // Back to the machine's axes, the stage elsewhere: the replay.
     application->Kernel().WcsOrgX = application->Kernel().WcsOrgY = 0;
     hand->MoveOver({40, 30, 20});
-    OperatorSteps open;
-    open.Then(
-        "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
-        [&] {
-            QWidget* w = Shown("frmVEREPEAT");
-            Type(w->findChild<QLineEdit*>("Text1"), "onstage.rep");
-            Click(w->findChild<QPushButton*>("Command1"));
-        });
-    QTimer::singleShot(0, [&] {
-        QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
-    });
-    ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+    OpenFromRunButton(Vemm(), "onstage.rep");
+    if (HasFatalFailure()) return;
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
 
     // The move, by the controller.

@@ -18,6 +18,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "RunButtonFile.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
 #include "app/ProgramLink.h"
@@ -54,22 +55,8 @@ struct ProgramTools : ImageProgramFixture {
     // run button.
     void Open(const std::vector<std::string>& lines) {
         ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TOOL.REP", lines));
-        OperatorSteps open;
-        open.Then(
-            "the open window", [] { return Shown("frmVEREPEAT") != nullptr; },
-            [&] {
-                QWidget* w = Shown("frmVEREPEAT");
-                auto* name = w->findChild<QLineEdit*>("Text1");
-                name->selectAll();
-                QTest::keyClick(name, Qt::Key_Delete);
-                QTest::keyClicks(name, "tool.rep");
-                QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-            });
-        QTimer::singleShot(0, [&] {
-            QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("Command3D8"),
-                              Qt::LeftButton);
-        });
-        ASSERT_TRUE(open.Run([] { return !Shown("frmVEREPEAT"); })) << open.Waiting();
+        OpenFromRunButton(application->MeasuringWindow(), "tool.rep");
+        if (HasFatalFailure()) return;
         ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     }
     bool Replaying() { return application->StatusBar().GetRunMode() == shell::RunMode::Replaying; }
