@@ -36,20 +36,6 @@ struct CalibrationRows : ImageProgramFixture {
             if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
         return nullptr;
     }
-    void QuickClick(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        b->click();
-    }
-    void DragOnImage(QPoint p, QPoint q) {
-        image::frmIMAGE* w = application->ImageWindow();
-        QTest::mousePress(w, Qt::LeftButton, {}, p);
-        QTest::mouseMove(w, (p + q) / 2);
-        QTest::mouseMove(w, q);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
-    }
     // Image > Scale behind its code, the first lens picked with Change.
     void ArmScaleCalibration() {
         auto* main = application->MainWindow();

@@ -3,6 +3,8 @@
 // the test's own, with no outside edge-sensor program in reach.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QPoint>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -71,6 +73,22 @@ struct ImageProgramFixture : ProgramFixture {
         zero = Machine().Position();
         application->MainWindow()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+    }
+    // A click on the quick panel's button `index`, which must be enabled.
+    void QuickClick(int index) {
+        auto* b = application->MainWindow()->findChild<QPushButton*>(
+            QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr) << index;
+        ASSERT_TRUE(b->isEnabled()) << index;
+        b->click();
+    }
+    // A left-button drag on the camera image from p to q.
+    void DragOnImage(QPoint p, QPoint q) {
+        image::frmIMAGE* w = application->ImageWindow();
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, (p + q) / 2);
+        QTest::mouseMove(w, q);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
     }
     image::frmIMAGE& Window() { return *application->ImageWindow(); }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }

@@ -33,20 +33,6 @@ struct ScaleProgram : ImageProgramFixture {
         Camera().MachineOf(p, {0, 0, Camera().focusZ}, ox, oy);
         return {x - ox, y - oy, Camera().focusZ};
     }
-    void QuickClick(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        b->click();
-    }
-    void DragOnImage(QPoint p, QPoint q) {
-        image::frmIMAGE* w = application->ImageWindow();
-        QTest::mousePress(w, Qt::LeftButton, {}, p);
-        QTest::mouseMove(w, (p + q) / 2);
-        QTest::mouseMove(w, q);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
-    }
     // The scale command with its code, lens `index` picked with Change.
     void ArmOnLens(int index) {
         auto* main = application->MainWindow();
