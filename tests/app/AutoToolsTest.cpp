@@ -23,27 +23,13 @@
 namespace {
 
 constexpr double kPx = 0.125;
+constexpr double kDeg = imagetools::kPi / 180;
 
 struct ToolProgram : ImageProgramFixture {
     QPushButton* Quick(int index) {
         return application->MainWindow()->findChild<QPushButton*>(
             QStringLiteral("cmdRepeat_%1").arg(index));
     }
-    void Click(int index) {
-        QPushButton* b = Quick(index);
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        b->click();
-    }
-    // A drag on the camera image from p to q (image pixels).
-    void Drag(QPoint p, QPoint q) {
-        image::frmIMAGE* w = &Window();
-        QTest::mousePress(w, Qt::LeftButton, {}, p);
-        QTest::mouseMove(w, (p + q) / 2);
-        QTest::mouseMove(w, q);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
-    }
-    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
 };
 
 } // namespace
@@ -54,11 +40,11 @@ TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
     // The double rectangle and the field are there.
     EXPECT_TRUE(Quick(42)->isEnabled());
     EXPECT_TRUE(Quick(43)->isEnabled());
-    Click(22); // the circle tool
+    QuickClick(22); // the circle tool
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
-    Drag({220, 240}, {420, 240}); // a ring of radii 50 and 150 about the bore
+    DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 150 about the bore
     ASSERT_EQ(Window().Tools.CircleToolState, 0);
-    Click(37);
+    QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     const kernel::ElemRecord& e = Newest();
     ASSERT_EQ(e.Type, "CI");
@@ -70,27 +56,27 @@ TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
 TEST_F(ToolProgram, BoxToolOnThePlateEdgeAndPointToolAcrossIt) {
     StartCalibrated();
     Machine().SetPosition({50.2, 100, 30}); // the plate's left edge x = 50
-    Click(20);                              // the box tool
-    Drag({280, 160}, {360, 320});
+    QuickClick(20);                         // the box tool
+    DragOnImage({280, 160}, {360, 320});
     ASSERT_EQ(Window().Tools.BoxToolState, 0);
-    Click(37);
+    QuickClick(37);
     ASSERT_EQ(Newest().Type, "LI");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
     EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
 
     // A point: the element menu's Point, then the line tool across the edge.
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
-    Click(30);
-    Drag({280, 240}, {360, 240});
-    Click(37);
+    QuickClick(30);
+    DragOnImage({280, 240}, {360, 240});
+    QuickClick(37);
     ASSERT_EQ(Newest().Type, "PT");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
 }
 
 TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
     StartCalibrated();
-    Click(21); // the box of several passes: the run button stays available
-    Drag({280, 100}, {360, 200});
+    QuickClick(21); // the box of several passes: the run button stays available
+    DragOnImage({280, 100}, {360, 200});
     ASSERT_EQ(Window().Tools.BoxToolState, 0);
     // Two places along the plate's left edge, a trigger at each: one pass each.
     for (double y : {100.0, 115.0}) {
@@ -99,7 +85,7 @@ TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
         application->Cycle().PassTriggerToTool();
     }
     EXPECT_EQ(application->AutoTools().GroupCount(), 2);
-    Click(37);
+    QuickClick(37);
     ASSERT_EQ(Newest().Type, "LI");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
     // The line covers both passes: 15 mm apart plus a box's height.
@@ -112,9 +98,9 @@ TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
     ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
     Machine().SetPosition({100.3, 79.8, 30});
-    Click(22);
-    Drag({220, 240}, {420, 240});
-    Click(37);
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240});
+    QuickClick(37);
     ASSERT_EQ(Newest().Type, "CI");
     const std::vector<std::string>& lines = application->Program().Program().Lines();
     const Vec3 at = Machine().Position();
@@ -145,7 +131,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     auto& stack = application->Kernel().ElemStack;
     // The pad: 16 x 10 mm about (128, 13).
     Machine().SetPosition({128.2, 12.9, 30});
-    Click(42);
+    QuickClick(42);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "126");
     Vec3 at = Machine().Position();
     auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
@@ -160,7 +146,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
                            float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
     t.DoubleRectToolState = 0;
-    Click(37);
+    QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_EQ(stack[1].Type, "PT");
     EXPECT_NEAR(stack[1].V1, 128 - zero.x, 0.1 * kPx);
@@ -176,7 +162,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     // The slot: 18 x 6 mm about (88, 14), turned by 15 degrees.
     const platform::sim::Slot& slot = *Machine().Workpiece().SlotNamed("slot1");
     Machine().SetPosition({88.3, 13.8, 30});
-    Click(43);
+    QuickClick(43);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "127");
     at = Machine().Position();
     double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
@@ -191,7 +177,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     t.FieldToolX3 = float(e0.u - 32 * av + len * au),
     t.FieldToolY3 = float(e0.v + 32 * au + len * av);
     t.FieldToolState = 0;
-    Click(37);
+    QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_EQ(stack[1].Type, "PT");
     EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.1 * kPx);
@@ -214,7 +200,7 @@ TEST_F(ToolProgram, CountButtonCountsTheBlobsOfThePane) {
     StartCalibrated();
     const platform::sim::BackLitPane& pane = *Machine().Workpiece().PaneNamed("blobsBlack");
     Machine().SetPosition({(pane.x0 + pane.x1) / 2, (pane.y0 + pane.y1) / 2, 30});
-    Click(25);
+    QuickClick(25);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "114");
     const Vec3 at = Machine().Position();
     const auto a = Camera().PixelOf(pane.x0 + 1, pane.y1 - 1, at);
@@ -225,9 +211,134 @@ TEST_F(ToolProgram, CountButtonCountsTheBlobsOfThePane) {
     t.BoxToolX3 = float(c.u), t.BoxToolY3 = float(c.v);
     t.BoxToolX4 = float(c.u), t.BoxToolY4 = float(a.v);
     t.BoxToolState = 0;
-    Click(37);
+    QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_GT(pane.blobs.size(), 1u);
     EXPECT_EQ(application->AutoTools().Engine()->SilhouetteCount(),
               static_cast<int>(pane.blobs.size()));
+}
+
+namespace {
+
+// Points of the circle of radius r about c from image angle a0 to a1 (y
+// down, as the arc tool keeps its angles), at most 5 degrees apart.
+std::vector<QPointF> AlongCircle(QPointF c, double r, double a0, double a1) {
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(a1 - a0) / (5 * kDeg))));
+    std::vector<QPointF> path;
+    for (int i = 0; i <= n; ++i) {
+        const double a = a0 + (a1 - a0) * i / n;
+        path.emplace_back(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+    }
+    return path;
+}
+
+} // namespace
+
+// The arc tool on a quarter of the boss (16 mm, 64 px about its centre),
+// then two opposite quarters as passes of one arc, each tool drawn with the
+// quick panel's arc buttons and turned by its edges with the mouse.
+//
+// Tolerances. The edge finder samples each scan line at whole pixels, so a
+// point lies up to about 0.15 px along its line off the rim (0.09 px RMS
+// with the camera's noise off); the noise of 1 gray level on the rim's
+// step of 60 levels under a blur of 0.5 px adds about 0.05 px: sp = 0.1 px
+// a point. On a quarter (half-angle t = 44 degrees) the centre along the
+// quarter's middle is fixed only by the spread of cos(phi) over the points:
+// s = sp / sqrt(N var(cos phi)) with var = 0.0072 and N = 40 kept of 61
+// lines, 0.19 px; four of them, 0.75 px, and the radius moves with it (the
+// diameter 1.5 px). Where the points are, the fitted arc stays on the rim:
+// neighbouring lines share their sampling error, so it follows the points'
+// local error rather than averaging it out, within 2.5 sp. Two opposite
+// quarters fix the centre as a whole circle does: 0.1 px, the diameter
+// 0.3 px. The extent's ends are the first and last kept points about the
+// fitted centre: within three of the 1.47-degree steps of the scanned
+// sector, as trimming drops up to a third. The boss's top stands 60 gray
+// levels off the plate, 15 a 4-px gradient at most, which is the finder's
+// floor of 15: the settings lower it to 8 so that every line meets the rim
+// (and set 60 intervals).
+TEST_F(ToolProgram, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
+    StartCalibrated("[ArcStruct]\nPoint=60\n[IMAGE]\nmin_ave_diffAP=8\n");
+    Machine().SetPosition({150, 130, 30});
+    const Vec3 at = Machine().Position();
+    imagetools::ToolSet& t = Window().Tools;
+    constexpr double kTwoPi = 2 * imagetools::kPi;
+    const double boss = 8, steps = 3 * 88 / 60.0 * kDeg;
+    // The arc drawn about (320, 240) from 32 to 96 px, then its edges turned
+    // to a1 and a2 (image angles, y down) along its middle circle.
+    auto drawQuarter = [&](double a1, double a2) {
+        DragOnImage({256, 240}, {384, 240});
+        ASSERT_EQ(t.ArcToolState, 0);
+        const QPointF c{t.ArcToolCX, t.ArcToolCY};
+        const double rm = (t.ArcToolR1 + t.ArcToolR2) / 2;
+        DragAlong(AlongCircle(c, rm, t.ArcToolA2, a2));
+        DragAlong(AlongCircle(c, rm, t.ArcToolA1 - kTwoPi, a1));
+        EXPECT_NEAR(std::remainder(t.ArcToolA1 - a1, kTwoPi), 0, 0.02);
+        EXPECT_NEAR(std::remainder(t.ArcToolA2 - a2, kTwoPi), 0, 0.02);
+    };
+    // The sector a scan covers on the stage (directions, Y up): from the
+    // inner point at a2 to the outer point at a1, each to whole pixels and,
+    // where it lies straight beside, above or below the centre, nudged by a
+    // pixel off that line.
+    struct Sector {
+        double from, sweep;
+    };
+    auto scanned = [&](double a1, double a2) {
+        auto direction = [&](double r, double a) {
+            double u = std::round(320 + r * std::cos(a)), v = std::round(240 + r * std::sin(a));
+            if (u == 320) u += 1;
+            if (v == 240) v += 1;
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            Camera().MachineOf({320, 240}, at, x0, y0);
+            Camera().MachineOf({u, v}, at, x1, y1);
+            return std::atan2(y1 - y0, x1 - x0);
+        };
+        const double from = direction(32, a2), to = direction(96, a1);
+        double sweep = to - from;
+        if (sweep <= 0) sweep += kTwoPi;
+        return Sector{from, sweep};
+    };
+    auto expectAngles = [&](const kernel::ElemRecord& e, Sector s) {
+        EXPECT_NEAR(std::remainder(std::atan2(e.V8, e.V7) - s.from, kTwoPi), 0, steps);
+        EXPECT_NEAR(e.V11, s.sweep, 2 * steps);
+    };
+
+    QuickClick(23);
+    drawQuarter(0, imagetools::kPi / 2);
+    QuickClick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord e = Newest();
+    ASSERT_EQ(e.Type, "AR");
+    const double cx = e.V1 + zero.x, cy = e.V2 + zero.y, r = e.V10 / 2;
+    EXPECT_LT(std::hypot(cx - 150, cy - 130), 0.75 * kPx);
+    EXPECT_NEAR(e.V10, 2 * boss, 1.5 * kPx);
+    const Sector quarter = scanned(0, imagetools::kPi / 2);
+    expectAngles(e, quarter);
+    for (double a : {0.1, 0.5, 0.9}) {
+        const double d = quarter.from + a * quarter.sweep;
+        const double rx = 150 + boss * std::cos(d), ry = 130 + boss * std::sin(d);
+        EXPECT_NEAR(std::hypot(rx - cx, ry - cy), r, 0.25 * kPx) << d / kDeg;
+    }
+
+    // The quarters at 0 and 180 degrees, each a pass, then one fit.
+    QuickClick(24);
+    drawQuarter(0, imagetools::kPi / 2);
+    QuickClick(36);
+    drawQuarter(imagetools::kPi, 3 * imagetools::kPi / 2);
+    QuickClick(36);
+    EXPECT_EQ(application->AutoTools().GroupCount(), 2);
+    QuickClick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& b = Newest();
+    ASSERT_EQ(b.Type, "AR");
+    EXPECT_NEAR(b.V1, 150 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(b.V2, 130 - zero.y, 0.1 * kPx);
+    EXPECT_NEAR(b.V10, 2 * boss, 0.3 * kPx);
+    // The shorter of the two arcs over both quarters: from the start of one
+    // to the end of the other.
+    const Sector other = scanned(imagetools::kPi, 3 * imagetools::kPi / 2);
+    auto ccw = [&](double a, double b) { return std::fmod(b - a + 2 * kTwoPi, kTwoPi); };
+    const double viaFirst = ccw(quarter.from, other.from) + other.sweep;
+    const double viaOther = ccw(other.from, quarter.from) + quarter.sweep;
+    expectAngles(b, viaFirst <= viaOther ? Sector{quarter.from, viaFirst}
+                                         : Sector{other.from, viaOther});
 }

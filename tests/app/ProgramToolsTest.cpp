@@ -38,19 +38,6 @@ struct ProgramTools : ImageProgramFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    void Click(int index) {
-        QPushButton* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        b->click();
-    }
-    void Drag(QPoint p, QPoint q) {
-        image::frmIMAGE* w = &Window();
-        QTest::mousePress(w, Qt::LeftButton, {}, p);
-        QTest::mouseMove(w, (p + q) / 2);
-        QTest::mouseMove(w, q);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
-    }
     // Saves `lines` (and "#999") and opens them from the measuring window's
     // run button.
     void Open(const std::vector<std::string>& lines) {
@@ -71,16 +58,15 @@ struct ProgramTools : ImageProgramFixture {
         ui.shown.clear();
         return all;
     }
-    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
     // Teaches the circle tool on bore 1 (stage at 100.3, 79.8) and returns
     // the program.
     std::vector<std::string> TeachCircleTool() {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
         EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
         Machine().SetPosition({100.3, 79.8, 30});
-        Click(22);
-        Drag({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
-        Click(37);
+        QuickClick(22);
+        DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
+        QuickClick(37);
         EXPECT_EQ(Newest().Type, "CI");
         ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
@@ -142,7 +128,7 @@ TEST_F(ProgramTools, CircleToolPlacedAboutTheReferenceWaitsForTheOperator) {
     EXPECT_EQ(Program().RepeatLineNo(), 2);
     EXPECT_EQ(Window().Tools.CircleToolState, 0);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), before);
-    Click(37);
+    QuickClick(37);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
     Ticks(10);
     EXPECT_FALSE(Replaying());
@@ -214,7 +200,7 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     Machine().SetPosition({128.2, 12.9, 30});
-    Click(42);
+    QuickClick(42);
     const platform::sim::Vec3 at = Machine().Position();
     auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
     const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
@@ -228,7 +214,7 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
     t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
                            float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
     t.DoubleRectToolState = 0;
-    Click(37);
+    QuickClick(37);
     ASSERT_EQ(Newest().Type, "PT");
     ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
@@ -273,7 +259,7 @@ TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     const platform::sim::Slot& slot = *Machine().Workpiece().SlotNamed("slot1");
     Machine().SetPosition({88.3, 13.8, 30});
-    Click(43);
+    QuickClick(43);
     const platform::sim::Vec3 at = Machine().Position();
     double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
     slot.EndCentre(0, ex0, ey0);
@@ -287,7 +273,7 @@ TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     t.FieldToolX3 = float(e0.u - 32 * av + len * au);
     t.FieldToolY3 = float(e0.v + 32 * au + len * av);
     t.FieldToolState = 0;
-    Click(37);
+    QuickClick(37);
     ASSERT_EQ(Newest().Type, "PT");
     ui.answers.push_back(platform::vbNo);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));

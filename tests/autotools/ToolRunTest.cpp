@@ -107,9 +107,12 @@ TEST(ToolRun, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     EXPECT_TRUE(r.host.messages.empty());
     const kernel::ElemRecord& e = r.Top();
     ASSERT_EQ(e.Type, "AR");
-    EXPECT_NEAR(e.V1, 150, 2 * kPos);
-    EXPECT_NEAR(e.V2, 130, 2 * kPos);
-    EXPECT_NEAR(e.V10, 16, 4 * kRad);
+    // A quarter fixes its centre along its middle only weakly: the
+    // finder's whole-pixel lines leave about 0.1 px a point, which the
+    // quarter's 40 kept points turn into 0.19 px there (see the program
+    // test of the same arc); four of them, and the radius moves with it.
+    EXPECT_LT(std::hypot(e.V1 - 150, e.V2 - 130), 0.75 * kPx);
+    EXPECT_NEAR(e.V10, 16, 1.5 * kPx);
     // The scanned sector on the stage runs from about 271.1 to 359.3 degrees.
     const double start = std::atan2(e.V8, e.V7);
     EXPECT_NEAR(std::remainder(start - 271.1 * kDeg, 2 * imagetools::kPi), 0, steps);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QPoint>
+#include <QPointF>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +91,20 @@ struct ImageProgramFixture : ProgramFixture {
         QTest::mouseMove(w, q);
         QTest::mouseRelease(w, Qt::LeftButton, {}, q);
     }
+    // A left-button drag on the camera image through the points of `path`
+    // (image pixels), the pointer resting on its first point before the
+    // press, as a hand picks up a tool's edge.
+    void DragAlong(const std::vector<QPointF>& path) {
+        image::frmIMAGE* w = application->ImageWindow();
+        const QPoint first = path.front().toPoint();
+        QTest::mouseMove(w, first);
+        QTest::mousePress(w, Qt::LeftButton, {}, first);
+        for (const QPointF& p : path)
+            QTest::mouseMove(w, p.toPoint());
+        QTest::mouseRelease(w, Qt::LeftButton, {}, path.back().toPoint());
+    }
     image::frmIMAGE& Window() { return *application->ImageWindow(); }
+    // The element measured last.
+    const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
 };
