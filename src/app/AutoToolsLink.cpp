@@ -17,8 +17,10 @@
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "keyin/ImageElements.h"
+#include "marks/GaugeDialogs.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
+#include "optics/LensTable.h"
 #include "optics/ScaleCalibration.h"
 #include "optics/ScaleCheck.h"
 #include "platform/basic/Basic.h"
@@ -44,11 +46,79 @@ void AutoToolsLink::Create() {
     if (!p_.cycle || tools_) return;
     tools_ = std::make_unique<autotools::AutoTools>(*this, *p_.cycle);
     p_.cycle->SetToolHandOver(this);
+    autotools::GaugeHooks hooks;
+    hooks.Magnifications = [this] { return static_cast<int16_t>(MagnificationNames().size()); };
+    hooks.ShowScaleDialog = [this] { ShowScaleConcentric(); };
+    hooks.ReloadLens = [this] {
+        // The magnification in use again, as the gauge dialog loads one.
+        if (!optics_) return;
+        const marks::ScaleValues v = marks::ReadScaleValues(
+            p_.optics.Lens.ScaleNo, p_.state.IniFileName, p_.state.DecimalMark);
+        optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
+    };
+    hooks.Warn = [this](int16_t number, const std::string& arg) {
+        const std::string text = p_.msg ? p_.msg(number) : std::to_string(number);
+        p_.ui.MsgBox(platform::basic::Replace(text, "%1", arg), platform::vbExclamation,
+                     p_.state.AppTitle);
+    };
+    tools_->SetGauge(gauge_, std::move(hooks));
+}
+
+std::vector<std::string> AutoToolsLink::MagnificationNames() {
+    // As the lens list offers them: one entry per stored magnification, and
+    // its own single entry when the table is empty.
+    optics::ScaleTable table;
+    table.Read(p_.state.IniFileName, p_.state.DecimalMark);
+    const int16_t count = optics::ReadScaleNum(p_.state.IniFileName);
+    std::vector<std::string> names;
+    for (int n = 1; n <= count && n < static_cast<int>(table.Records.size()); ++n)
+        names.push_back(table.Records[static_cast<size_t>(n)].ScaleName);
+    if (names.empty()) names.push_back("10x");
+    return names;
+}
+
+void AutoToolsLink::mnuGuageConcircle_Click() {
+    for (;;) {
+        const std::string answer =
+            p_.ui.InputBox("Please input the number of the concircles ", "", "2");
+        double n = 1; // a number beyond any range is asked again
+        try {
+            n = platform::basic::RoundHalfEven(platform::basic::Val(answer));
+        } catch (const std::exception&) {
+        }
+        numberOfConcircles_ = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
+        if (numberOfConcircles_ == 0) return;
+        if (numberOfConcircles_ >= 2) break;
+        p_.ui.MsgBox(p_.msg ? p_.msg(1438) : std::string(), platform::vbOKOnly, p_.state.AppTitle);
+    }
+    if (gaugeTable_) gaugeTable_->close();
+    auto* d = new marks::frmGaugeConcentric(
+        numberOfConcircles_, static_cast<int16_t>(MagnificationNames().size()), gauge_,
+        [this] { ShowScaleConcentric(); }, p_.w.main);
+    d->setWindowFlag(Qt::Tool);
+    gaugeTable_ = d;
+    d->show();
+}
+
+void AutoToolsLink::ShowScaleConcentric() {
+    if (scaleConcentric_) scaleConcentric_->close();
+    auto* d = new marks::frmScaleConcentric(
+        MagnificationNames(), numberOfConcircles_, gauge_, p_.state.IniFileName,
+        p_.state.DecimalMark,
+        [this](const marks::ScaleValues& v) {
+            if (optics_)
+                optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
+        },
+        p_.w.main);
+    d->setWindowFlag(Qt::Tool);
+    scaleConcentric_ = d;
+    d->show();
 }
 
 void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
     // The auto focus: refused with its reason where there is no motorised Z.
     main.WireItem("mnuAutoFocus", [&main] { main.mnuAutoFocus_Click(); });
+    main.WireItem("mnuGuageConcircle", [this] { mnuGuageConcircle_Click(); });
     main.WireItem("mnuImageScreenCalibration", [this] {
         EnableQuickButton(36, false);
         EnableQuickButton(37, false);

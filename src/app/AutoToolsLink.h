@@ -39,6 +39,11 @@ public:
     // The stage-follow timer of the rescaling check (200 ms).
     QTimer& TimeTools() { return timeTools_; }
     autotools::AutoTools* Engine() { return tools_.get(); }
+    // The concentric-gauge calibration the gauge dialogs arm.
+    autotools::GaugeCalibration& Gauge() { return gauge_; }
+    // Image > Concentric Circle Gauge: the number of rings asked, then the
+    // ring table; its OK leads through the magnifications.
+    void mnuGuageConcircle_Click();
     // A tool command from the quick panel, a double click or the tick.
     void AutoToolsSub(int16_t command);
     // Quick-panel button 36: one pass, and the calculation once the groups
@@ -127,6 +132,9 @@ public:
 
 private:
     bool QuickEnabled(int index) const;
+    // The magnifications of the lens table, in its order.
+    std::vector<std::string> MagnificationNames();
+    void ShowScaleConcentric();
 
     AppParts& p_;
     ImageLink& image_;
@@ -137,6 +145,9 @@ private:
     std::unique_ptr<autotools::AutoTools> tools_;
     QTimer timeTools_;
     QPointer<QLabel> direction_; // the direction arrow over the image
+    autotools::GaugeCalibration gauge_;
+    int16_t numberOfConcircles_ = 0;
+    QPointer<QWidget> gaugeTable_, scaleConcentric_; // the gauge dialogs while shown
     // Stand-ins while the image window is not there.
     imagetools::ToolSet noTools_;
     QImage noLayer_{640, 480, QImage::Format_RGB32};

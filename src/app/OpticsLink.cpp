@@ -246,6 +246,13 @@ void OpticsLink::StartScaleCalibration() {
     scale_->EnterCalibrationMode(*p_.cycle);
 }
 
+void OpticsLink::SetLensScale(double length, double lengthX, double lengthY, double angle) {
+    optics::LensCalibration& l = p_.optics.Lens;
+    l.ScaleLength = length, l.ScaleLengthX = lengthX, l.ScaleLengthY = lengthY;
+    l.ScaleAngle = angle;
+    SyncLens();
+}
+
 void OpticsLink::LoadRescaleTable(int16_t n) {
     optics::LoadRescaleTable(p_.optics.Rescale, n, platform::files::ProgramFolder());
 }

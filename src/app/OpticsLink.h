@@ -38,6 +38,10 @@ public:
     // The scale command behind its access code.
     void StartScaleCalibration();
     void LoadRescaleTable(int16_t n);
+    // The scale values the tools and the image window convert with, the
+    // lens number unchanged (the gauge calibration measures each
+    // magnification with its own).
+    void SetLensScale(double length, double lengthX, double lengthY, double angle);
 
     optics::ScaleCommand& Scale() { return *scale_; }
     optics::EdgeOffsetCalibration& EdgeOffsets() { return *offsets_; }

@@ -534,7 +534,7 @@ void AutoTools::AutoCalPts(int16_t calType) {
     cal_ = host_.Calibration();
     cal_.SaveROx = SaveROx_, cal_.SaveROy = SaveROy_;
     double ox = 0, oy = 0;
-    GaugeOffset(ox, oy);
+    if (!GaugeArmed()) GaugeOffset(ox, oy); // the gauge is being measured
     const double a = cal_.ScaleLengthX * ox, b = cal_.ScaleLengthY * oy, th = cal_.ScaleAngle;
     gaugePixX_ = a * std::cos(-th) - b * std::sin(-th);
     gaugePixY_ = a * std::sin(-th) + b * std::cos(-th);
@@ -570,6 +570,7 @@ void AutoTools::AutoCalPts(int16_t calType) {
     f.FixedEdgeMode = st_.FixedThresholdMode;
     f.AutoScanFlag = -1;
     f.CurMeasuCode = cycle_.State().CurMeasuCode;
+    f.index_status_gaugeConcircle = GaugeArmed() ? int16_t{1} : int16_t{0};
     f.ScaleNo = host_.ScaleNo();
     f.ScaleLengthX = cal_.ScaleLengthX, f.ScaleLengthY = cal_.ScaleLengthY;
     f.ScaleAngle = cal_.ScaleAngle;
@@ -959,6 +960,11 @@ void AutoTools::FitCircle() {
     if (code == "116") ScaleCalibrationRow();
     if (code == "117") RescaleCalibrationRow();
     if (calibrating || code == "999") {
+        buf.Reset();
+        return;
+    }
+    if (GaugeArmed()) {
+        GaugeStep();
         buf.Reset();
         return;
     }

@@ -195,6 +195,13 @@ public:
     // The silhouettes the last count found (objects of 10 pixels or more).
     int SilhouetteCount() const { return silhouetteObjects_; }
 
+    // The concentric-gauge calibration the gauge dialogs arm: while armed,
+    // a fitted circle is filed as the ring seen through the chosen
+    // magnification instead of being reported, and the gauge offsets stay
+    // out of the edge points.
+    void SetGauge(GaugeCalibration& gauge, GaugeHooks hooks);
+    bool GaugeArmed() const;
+
     // The stage-follow timer's tick: while the rescaling check runs, the
     // circle tool follows the stage's moves on the image.
     void TimeTools_Timer();
@@ -251,6 +258,7 @@ private:
     // The calibration steps of a fitted circle under "116" and "117".
     void ScaleCalibrationRow();
     void RescaleCalibrationRow();
+    void GaugeStep();
     void EnableTimeTools(bool on);
     // Replay.
     struct Replay;
@@ -283,6 +291,8 @@ private:
     bool timeTools_ = false;
     int silhouetteObjects_ = 0;
     std::unique_ptr<imagetools::Silhouette> silhouette_; // made at its first use
+    GaugeCalibration* gauge_ = nullptr;
+    GaugeHooks gaugeHooks_;
 };
 
 } // namespace autotools

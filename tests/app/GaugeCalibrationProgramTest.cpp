@@ -1,0 +1,155 @@
+// The concentric-gauge calibration in the running program: Image >
+// Concentric Circle Gauge asks for the rings, the ring table's OK leads to
+// the magnification dialog, and the gauge bore measured with the circle tool
+// through magnifications 2, 1 and 3 (each lens stored with the camera's true
+// pixel size and turn, but not its centre shift) leaves for every
+// magnification the shift of its optical centre against magnification 1,
+// as the simulated camera has it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <sstream>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "WindowHand.h"
+#include "app/AutoToolsLink.h"
+#include "marks/GaugeDialogs.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+struct GaugeProgram : ImageProgramFixture {
+    // Every zoom step as its lens, with the step's true scales and turn.
+    void StartOnTheLenses() {
+        platform::sim::ManualClock clock;
+        platform::sim::SimMachine probe(clock);
+        platform::sim::SimCamera cam(probe);
+        std::ostringstream ini;
+        ini.precision(10);
+        ini << "[SCALE]\nScaleNum=3\nScaleNo=1\n";
+        const char* names[] = {"1X", "2X", "5X"};
+        for (size_t i = 0; i < 3; ++i) {
+            const platform::sim::ZoomStep& z = cam.Steps()[i];
+            const int n = static_cast<int>(i) + 1;
+            ini << "ScaleName" << n << "=" << names[i] << "\nScaleLength" << n << "="
+                << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX" << n << "="
+                << z.scaleX << "\nScaleLengthY" << n << "=" << z.scaleY << "\nScaleAngle" << n
+                << "=" << -z.rotation << "\n";
+        }
+        Start(ini.str());
+        Camera().SetStep(0);
+        application->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+    }
+    // Where a centre seen through zoom step `s` lies off the true one: the
+    // optical centre's shift turned back into the stage axes, in mm.
+    void TrueShift(int s, double& x, double& y) {
+        const platform::sim::ZoomStep& z = Camera().Steps()[static_cast<size_t>(s)];
+        const double c = std::cos(z.rotation), sn = std::sin(z.rotation);
+        x = (z.shiftX * c + z.shiftY * sn) / z.scaleX;
+        y = (-z.shiftX * sn + z.shiftY * c) / z.scaleY;
+    }
+    // In the magnification dialog: magnification `mag` (from 1) and ring 1,
+    // the zoom turned to it, OK.
+    void Choose(int mag) {
+        QWidget* d = Shown("frmScaleConcentric");
+        ASSERT_NE(d, nullptr) << "no magnification dialog";
+        auto* scale = d->findChild<QComboBox*>("Combo1");
+        ASSERT_EQ(scale->count(), 3);
+        EXPECT_EQ(scale->currentIndex(), -1); // nothing chosen at first
+        scale->setCurrentIndex(mag - 1);
+        d->findChild<QComboBox*>("Combo2")->setCurrentIndex(0);
+        Camera().SetStep(mag - 1);
+        Click(d->findChild<QPushButton*>("cmdOK"));
+    }
+    // The circle tool drawn about the gauge bore and calculated.
+    void MeasureGauge(const platform::sim::VCylinder& bore) {
+        const auto c = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+        const double r = bore.diameter / 2 * std::fabs(Camera().CurrentStep().scaleX);
+        const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
+        const QPoint half(static_cast<int>(std::lround(1.5 * r)), 0);
+        QuickClick(22);
+        DragOnImage(centre - half, centre + half);
+        QuickClick(37);
+    }
+    double Stored(const std::string& key) {
+        return platform::profile::GetProfileNumber("SCALE", key, "-999", 255, "Tav25D.INI");
+    }
+    std::string Boxes() {
+        std::string all;
+        for (const auto& b : ui.shown)
+            all += b.text + "\n";
+        ui.shown.clear();
+        return all;
+    }
+};
+
+} // namespace
+
+TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
+    StartOnTheLenses();
+    if (HasFatalFailure()) return;
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
+    shell::MDIFormType* main = application->MainWindow();
+    // One ring is no gauge: asked again.
+    ui.inputs = {"1", "2"};
+    ChooseMenuItem(*main, main->MenuItem("mnuGuageConcircle"));
+    const std::string ask = "Please input the number of the concircles \n";
+    EXPECT_EQ(Boxes(), ask + shell::GetMsgText(1438) + "\n" + ask);
+    QWidget* table = Shown("frmGaugeConcentric");
+    ASSERT_NE(table, nullptr);
+    // The header row, rings 1 and 2 and one row without a number.
+    auto* grid = table->findChild<QTableWidget*>("MSFlexGrid1");
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->verticalHeaderItem(1)->text(), "2");
+    EXPECT_EQ(grid->verticalHeaderItem(2)->text(), "");
+    Click(table->findChild<QPushButton*>("cmdOK"));
+    EXPECT_EQ(Shown("frmGaugeConcentric"), nullptr);
+
+    const auto& gauge = application->AutoTools().Gauge();
+    EXPECT_EQ(gauge.scale_cmdok_number, 3);
+    const int32_t measured = application->Cycle().Get_MeasuNo();
+    for (int mag : {2, 1, 3}) {
+        SCOPED_TRACE(mag);
+        Choose(mag);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(gauge.index_status_gaugeConcircle, 1);
+        // Measured with that magnification's own scale.
+        EXPECT_NEAR(
+            application->Optics().State().Lens.ScaleLength,
+            (std::fabs(Camera().CurrentStep().scaleX) + std::fabs(Camera().CurrentStep().scaleY)) /
+                2,
+            1e-6);
+        MeasureGauge(bore);
+        EXPECT_EQ(Boxes(), "");
+    }
+    // No element came of the gauge circles; the run is over and lens 1 back.
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured);
+    EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
+    EXPECT_EQ(gauge.scale_cmdok_number, 0);
+    EXPECT_EQ(Shown("frmScaleConcentric"), nullptr);
+    EXPECT_NEAR(application->Optics().State().Lens.ScaleLengthX, Camera().Steps()[0].scaleX, 1e-6);
+
+    // Each magnification's shift against magnification 1. The gauge bore is
+    // 40 px across through magnification 1, and each centre holds to about
+    // 0.1 px of its magnification: the difference to 20 um, against shifts
+    // of 25 to 115 um.
+    double x1 = 0, y1 = 0;
+    TrueShift(0, x1, y1);
+    for (int mag = 1; mag <= 3; ++mag) {
+        SCOPED_TRACE(mag);
+        double x = 0, y = 0;
+        TrueShift(mag - 1, x, y);
+        const std::string n = std::to_string(mag);
+        EXPECT_NEAR(Stored("GaugeConcircleOffsetX" + n), x - x1, 0.02);
+        EXPECT_NEAR(Stored("GaugeConcircleOffsetY" + n), y - y1, 0.02);
+    }
+    EXPECT_EQ(Stored("GaugeConcircleOffsetX1"), 0);
+}
