@@ -404,13 +404,17 @@ void AutoToolsLink::SetTimeTools(bool enabled) {
 
 bool AutoToolsLink::AutoToolsReplay(const std::string& line, int16_t calType) {
     if (!tools_) return false;
+    bool read = true;
     try {
         tools_->SaveToAutoTools(line, calType, 0);
     } catch (const std::exception& e) {
         ShowError(line + ": " + e.what());
-        return false;
+        read = false;
     }
-    return true;
+    // The mouse follows the mode the record left: a point record arms the
+    // point search of the next click.
+    if (image::frmIMAGE* w = p_.w.image) w->MeasyType = tools_->State().MeasyType;
+    return read;
 }
 
 void AutoToolsLink::SetReplayReference(float x, float y, float z, float r) {

@@ -1,4 +1,4 @@
-// The circle tool under the scale calibration in the running program: the
+// The circle tool under the optics calibrations in the running program: the
 // scale command armed from the Image menu behind its code, the circle tool
 // drawn on a chrome circle of the glass calibration plate and calculated from
 // the quick panel; every run becomes a row of the calibration with the stage
@@ -18,9 +18,12 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "app/AutoToolsLink.h"
+#include "app/OpticsLink.h"
 #include "autotools/TrimmedFits.h"
 #include "imagetools/ToolGeometry.h"
 #include "kernel/KernelState.h"
+#include "optics/RescaleTable.h"
 #include "optics/frmConfigScale.h"
 #include "shell/MDIFormType.h"
 
@@ -57,14 +60,18 @@ struct CalibrationRows : ImageProgramFixture {
     // Where the camera shows the part's circle: its outline mapped point by
     // point and fitted, so the field's radial error is in the truth as well.
     PixelCircle TrueCircle(const platform::sim::Mark& m, const platform::sim::Vec3& stage) {
+        return TrueCircle(m.cx, m.cy, m.diameter, stage);
+    }
+    PixelCircle TrueCircle(double cx, double cy, double diameter,
+                           const platform::sim::Vec3& stage) {
         std::vector<autotools::Pt> pts;
         for (int i = 0; i < 720; ++i) {
             const double a = i * imagetools::kTwoPi / 720;
-            const auto p = Camera().PixelOf(m.cx + m.diameter / 2 * std::cos(a),
-                                            m.cy + m.diameter / 2 * std::sin(a), stage);
+            const auto p = Camera().PixelOf(cx + diameter / 2 * std::cos(a),
+                                            cy + diameter / 2 * std::sin(a), stage);
             pts.push_back({p.u, p.v});
         }
-        const auto c = Camera().PixelOf(m.cx, m.cy, stage);
+        const auto c = Camera().PixelOf(cx, cy, stage);
         const autotools::CircleFit f =
             autotools::FitCircleTrimmed(pts, 1.0, {c.u, c.v}, autotools::CircleTest::Relative);
         return {f.CX, f.CY, f.R};
@@ -112,4 +119,62 @@ TEST_F(CalibrationRows, EachPlateCircleRunIsARowWithItsTruePixelCentreAndRadius)
         }
     }
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+}
+
+// The field rescaling run over a field that grows towards its corners
+// (1 + k r^2, 0.9 % at 243 px from the centre): Screen Calibration, the circle
+// search on bore 1 at the centre, then a run at each of eight places about it,
+// the ring following the stage. Each row is the circle's centre in pixels and
+// its radius against the first circle's, which is what the camera shows: the
+// bore's outline mapped through the field and fitted. The ring follows the
+// stage rather than the shifted circle, so a radius holds to about 0.2 px of
+// the 80: factors to 0.004, against a field error of up to 0.018.
+TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
+    StartCalibrated();
+    if (HasFatalFailure()) return;
+    Camera().Steps()[0].radial = 1.5e-7;
+    Camera().videoPeriod = 1e9; // one frame's noise for the whole run
+    Camera().Changed();
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    shell::MDIFormType* main = application->MainWindow();
+    const double corner[2] = {25, 17}; // mm off the centre: 200 and 136 px
+    const double places[9][2] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                 {1, 0}, {-1, 1},  {0, 1},  {1, 1}};
+    auto at = [&](int i) {
+        return platform::sim::Vec3{bore.cx + places[i][0] * corner[0],
+                                   bore.cy + places[i][1] * corner[1], 30};
+    };
+    Machine().SetPosition(at(0));
+    application->PollOnce();
+    ChooseMenuItem(*main, main->MenuItem("mnuImageScreenCalibration"));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "117");
+    QuickClick(33); // the circle search, clicked 3 px inside the rim
+    const auto rim = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 0.375, at(0));
+    QTest::mouseClick(
+        &Window(), Qt::LeftButton, {},
+        QPoint(static_cast<int>(std::lround(rim.u)), static_cast<int>(std::lround(rim.v))));
+    QuickClick(36);
+    for (int i = 1; i < 9; ++i) {
+        Machine().SetPosition(at(i));
+        application->PollOnce();
+        application->AutoTools().Engine()->TimeTools_Timer();
+        QuickClick(36);
+    }
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const optics::RescaleState& table = application->Optics().State().Rescale;
+    ASSERT_EQ(table.RescaleCount, 9);
+    const PixelCircle first = TrueCircle(bore.cx, bore.cy, bore.diameter, at(0));
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const PixelCircle truth = TrueCircle(bore.cx, bore.cy, bore.diameter, at(i));
+        const auto& row = table.RescaleTable[static_cast<size_t>(i + 1)];
+        // The edge points come less the lens's gauge offset, the optical
+        // centre's shift.
+        EXPECT_NEAR(row.x, truth.cx - Camera().Steps()[0].shiftX, 0.3);
+        EXPECT_NEAR(row.y, truth.cy - Camera().Steps()[0].shiftY, 0.3);
+        if (i == 0)
+            EXPECT_EQ(row.factor, 1.0);
+        else
+            EXPECT_NEAR(row.factor, truth.r / first.r, 0.004);
+    }
 }

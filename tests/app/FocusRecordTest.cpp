@@ -17,7 +17,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
-#include "RunButtonFile.h"
+#include "ReplayRun.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
@@ -28,25 +28,13 @@ namespace {
 
 constexpr double kFineStep = 0.04;
 
-// The motion controller with stepper moves on a quick stage; the sweep's
-// settings as a machine's settings window writes them.
-const char* const kController = "[SYSTEM]\nRepeatMode=0\nLinearCard=O\nGalilDMC=1\nMotorType=1\n"
-                                "[CNC]\nDMC_SPEED=400000\nGearRatioX=1\nGearRatioY=1\n"
-                                "GearRatioZ=1\nMoveACX=20000000\nMoveACY=20000000\n"
-                                "MoveACZ=20000000\nFocusSpeed=8000\nFocusSpeedFinesearch=400\n"
-                                "AutoFocusDist=1\nAutoFocusDistFinesearch=0.2\n";
+const std::string kController = std::string("[SYSTEM]\nRepeatMode=0\n") + kQuickToolController;
 
 struct FocusRecord : ImageProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    bool Replaying() { return application->StatusBar().GetRunMode() == shell::RunMode::Replaying; }
-    std::string Boxes() {
-        std::string all;
-        for (const auto& b : ui.shown)
-            all += b.text + "\n";
-        ui.shown.clear();
-        return all;
-    }
+    bool Replaying() { return ::Replaying(*application); }
+    std::string Boxes() { return TakeBoxes(ui); }
     std::string focusBoxes; // the boxes the taught auto focus put up
     // Teaches Image > Auto Focus with the stage at `at`; the taught lines.
     std::vector<std::string> TeachAutoFocus(platform::sim::Vec3 at) {
@@ -62,11 +50,7 @@ struct FocusRecord : ImageProgramFixture {
         return Program().Program().Lines();
     }
     void Open(const std::vector<std::string>& lines) {
-        ASSERT_TRUE(
-            partprogram::SaveProgram(platform::files::ProgramFolder() / "FOCUS.REP", lines));
-        OpenFromRunButton(application->MeasuringWindow(), "focus.rep");
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(Replaying());
+        OpenSaved(*application, lines, "FOCUS.REP");
     }
 };
 
@@ -101,8 +85,7 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     Camera().focusZ = sharp + 0.45;
     Machine().SetPosition({108, 82, sharp - 0.5});
     Open(lines);
-    for (int i = 0; i < 50 && Replaying(); ++i)
-        Program().Timer1_Timer();
+    TickToEnd(*application, 50);
     EXPECT_FALSE(Replaying());
     EXPECT_EQ(Boxes(), "");
     EXPECT_NEAR(Machine().Position().z, sharp + 0.45, kFineStep);
@@ -133,8 +116,7 @@ TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeEndsTheRun) {
     Machine().SetPosition({110, 80, Camera().focusZ + 0.2});
     const double z = Machine().Position().z;
     Open({"#141/XY", "G02 270.000 190.000 370.000 290.000 0 40000 400 1.000 0.200", "#999"});
-    for (int i = 0; i < 20 && Replaying(); ++i)
-        Program().Timer1_Timer();
+    TickToEnd(*application, 20);
     EXPECT_FALSE(Replaying());
     const std::string boxes = Boxes();
     EXPECT_NE(boxes.find("40000 400"), std::string::npos) << boxes;

@@ -15,8 +15,8 @@
 
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
+#include "ReplayRun.h"
 #include "RerunFile.h"
-#include "RunButtonFile.h"
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
@@ -44,19 +44,8 @@ struct ReplayOnControllerStage : MotorisedStageFixture {
     }
     app::ProgramLink& Program() { return application->Program(); }
     // Saves `lines` (and "#999") and opens them from the run button.
-    void Open(const std::vector<std::string>& lines) {
-        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", lines));
-        OpenFromRunButton(application->MeasuringWindow(), "case.rep");
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    }
-    bool RunToEnd() {
-        for (int i = 0; i < 200; ++i) {
-            if (application->StatusBar().GetRunMode() != shell::RunMode::Replaying) return true;
-            Program().Timer1_Timer();
-        }
-        return false;
-    }
+    void Open(const std::vector<std::string>& lines) { OpenSaved(*application, lines, "CASE.REP"); }
+    bool RunToEnd() { return TickToEnd(*application, 200); }
     std::vector<std::string> Boxes() {
         std::vector<std::string> texts;
         for (const auto& b : ui.shown)

@@ -18,13 +18,14 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
-#include "RunButtonFile.h"
+#include "ReplayRun.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -38,26 +39,10 @@ struct ProgramTools : ImageProgramFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    // Saves `lines` (and "#999") and opens them from the measuring window's
-    // run button.
-    void Open(const std::vector<std::string>& lines) {
-        ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TOOL.REP", lines));
-        OpenFromRunButton(application->MeasuringWindow(), "tool.rep");
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
-    }
-    bool Replaying() { return application->StatusBar().GetRunMode() == shell::RunMode::Replaying; }
-    void Ticks(int n) {
-        for (int i = 0; i < n && Replaying(); ++i)
-            Program().Timer1_Timer();
-    }
-    std::string Boxes() {
-        std::string all;
-        for (const auto& b : ui.shown)
-            all += b.text + "\n";
-        ui.shown.clear();
-        return all;
-    }
+    void Open(const std::vector<std::string>& lines) { OpenSaved(*application, lines, "TOOL.REP"); }
+    bool Replaying() { return ::Replaying(*application); }
+    void Ticks(int n) { TickToEnd(*application, n); }
+    std::string Boxes() { return TakeBoxes(ui); }
     // Teaches the circle tool on bore 1 (stage at 100.3, 79.8) and returns
     // the program.
     std::vector<std::string> TeachCircleTool() {
@@ -310,4 +295,190 @@ TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     }
     EXPECT_EQ(stack[4].Type, "LI");
     EXPECT_EQ(stack[5].Type, "LI");
+}
+
+namespace {
+
+// The tools taught on the motion controller's stage: the replay's move
+// lines take the stage back to each taught place by themselves.
+struct ControllerTools : ProgramTools {
+    void SetUp() override {
+        StartCalibrated(std::string("[SYSTEM]\nRepeatMode=0\n") + kQuickToolController +
+                        "[ArcStruct]\nPoint=60\n[IMAGE]\nmin_ave_diffAP=8\n");
+        ASSERT_TRUE(application->Motion().ControllerOpen());
+    }
+    QPoint PixelAt(double x, double y) {
+        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
+};
+
+} // namespace
+
+// A circle, a box of two passes, an arc and a point clicked on the edge,
+// taught where each feature lies and replayed with the stage starting far
+// away: the same elements come back, at the part's truth.
+TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) {
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    imagetools::ToolSet& t = Window().Tools;
+    // Bore 1 by the circle tool.
+    Machine().SetPosition({100.3, 79.8, 30});
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240});
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    // The plate's left edge (x = 50) by the box of several passes, 15 mm apart.
+    QuickClick(21);
+    DragOnImage({280, 100}, {360, 200});
+    for (double y : {100.0, 115.0}) {
+        Machine().SetPosition({50.2, y, 30});
+        QuickClick(36);
+    }
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    // A quarter of the boss (8 mm radius about (150, 130)) by the arc tool.
+    Machine().SetPosition({150, 130, 30});
+    QuickClick(23);
+    DragOnImage({256, 240}, {384, 240});
+    t.ArcToolA1 = 0, t.ArcToolA2 = static_cast<float>(imagetools::kPi / 2);
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "AR");
+    // A point clicked on the plate's left edge.
+    Machine().SetPosition({50.3, 60, 30});
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG111"));
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(50, 61));
+    ASSERT_EQ(Newest().Type, "PT");
+    std::array<kernel::ElemRecord, 4> taught{};
+    for (size_t i = 0; i < 4; ++i)
+        taught[i] = application->Kernel().ElemStack[i + 1];
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Boxes();
+    const std::vector<std::string> lines = Program().Program().Lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    for (const char* code : {"[CI ", "[BX ", "[AR ", "[PT "})
+        EXPECT_NE(all.find(code), std::string::npos) << code << "\n" << all;
+
+    auto& stack = application->Kernel().ElemStack;
+    for (size_t i = 1; i <= 4; ++i)
+        stack[i] = {};
+    Machine().SetPosition({20, 20, 25});
+    Open(lines);
+    // The point record waits for the click in its search square.
+    bool clicked = false;
+    for (int i = 0; i < 200 && Replaying(); ++i) {
+        Program().Timer1_Timer();
+        if (!clicked && Window().MeasyType == 10111) {
+            QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(50, 61) + QPoint(2, 0));
+            clicked = true;
+        }
+    }
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(Replaying()) << all;
+    EXPECT_EQ(Boxes(), "");
+    const char* kinds[] = {"PT", "AR", "LI", "CI"};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kinds[i]);
+        const kernel::ElemRecord& e = stack[i + 1];
+        ASSERT_EQ(e.Type, kinds[i]);
+        // Each within its tolerance of the truth twice: the line's place and
+        // the circle's centre 0.2 px of the taught ones, the quarter arc's
+        // centre 1.5 px; the clicked point is found on the edge, where the
+        // taught one was the click itself: half a pixel.
+        const double tol = (i == 0 ? 0.5 : i == 1 ? 1.5 : 0.2) * kPx;
+        EXPECT_NEAR(e.V1, taught[i].V1, tol);
+        if (i != 2) EXPECT_NEAR(e.V2, taught[i].V2, tol);
+    }
+    // Against the truth; the controller's scales read the stage's own
+    // positions.
+    EXPECT_NEAR(stack[1].V1, 50, 0.15 * kPx);
+    EXPECT_NEAR(stack[2].V1, 150, 0.75 * kPx);
+    EXPECT_NEAR(stack[2].V2, 130, 0.75 * kPx);
+    EXPECT_NEAR(stack[2].V10, 16, 1.5 * kPx);
+    EXPECT_NEAR(stack[3].V1, 50, 0.1 * kPx);
+    EXPECT_NEAR(stack[4].V1, 100, 0.1 * kPx);
+    EXPECT_NEAR(stack[4].V2, 80, 0.1 * kPx);
+    EXPECT_NEAR(stack[4].V7, 20, 0.3 * kPx);
+}
+
+// Taught about the reference with the hand-driven stage (its move line an
+// "R01" reference line): replayed with the stage 60 mm beside the taught
+// place, the box is shown green with the arrow pointing to the reference
+// (left) and no button to press; brought there, the box lies in view in
+// black, a pass and the calculation measure the edge true. With the
+// navigator the box is re-centred in the picture in black with its run
+// buttons at once.
+TEST_F(ProgramTools, OutOfViewToolShowsTheWayAndTheNavigatorRecentresIt) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=1\nNavigator=0\n");
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Machine().SetPosition({50.2, 100, 30}); // the plate's left edge x = 50
+    QuickClick(20);
+    DragOnImage({280, 160}, {360, 320});
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Boxes();
+    const std::vector<std::string> lines = Program().Program().Lines();
+    const auto bx = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("[BX ", 0) == 0; });
+    ASSERT_NE(bx, lines.end());
+    ASSERT_EQ((bx - 1)->rfind("R01 X", 0), 0u) << *(bx - 1);
+    auto quick = [&](int i) {
+        return Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(i))->isEnabled();
+    };
+    auto arrow = [&]() -> QWidget* {
+        QWidget* a = Window().findChild<QWidget*>("ImgDirection");
+        return a && a->isVisible() ? a : nullptr;
+    };
+    const imagetools::ToolSet& t = Window().Tools;
+    const imagetools::DrawSurface& surface = Window().DrawSurface();
+    application->Kernel().ElemStack[1] = {};
+
+    Machine().SetPosition({110.2, 100, 30});
+    Open(lines);
+    Ticks(10);
+    ASSERT_TRUE(Replaying());
+    EXPECT_EQ(t.BoxToolState, 0);
+    EXPECT_EQ(surface.ForeColor, qRgb(0, 255, 0));
+    ASSERT_NE(arrow(), nullptr);
+    EXPECT_EQ(arrow()->property("arrow").toInt(), 6); // left
+    // (The panel's run and calculate buttons; it has no second pair.)
+    EXPECT_FALSE(quick(36));
+    EXPECT_FALSE(quick(37));
+    // Brought to the reference: in view, black, the pass offered.
+    Machine().SetPosition({50.25, 100.1, 30});
+    Ticks(1);
+    EXPECT_EQ(surface.ForeColor, qRgb(0, 0, 0));
+    EXPECT_EQ(arrow(), nullptr);
+    ASSERT_TRUE(quick(36));
+    QuickClick(36);
+    Ticks(5);
+    if (Replaying() && quick(37)) QuickClick(37);
+    Ticks(10);
+    EXPECT_FALSE(Replaying());
+    EXPECT_EQ(Boxes(), "");
+    ASSERT_EQ(Newest().Type, "LI");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+
+    // The navigator: re-centred about the picture's middle, black, run on.
+    ASSERT_TRUE(
+        platform::profile::WritePrivateProfileString("SYSTEM", "Navigator", "1", "Tav25D.INI"));
+    Machine().SetPosition({110.2, 100, 30});
+    Open(lines);
+    Ticks(10);
+    ASSERT_TRUE(Replaying());
+    EXPECT_EQ(t.BoxToolState, 0);
+    EXPECT_EQ(surface.ForeColor, qRgb(0, 0, 0));
+    EXPECT_EQ(arrow(), nullptr);
+    EXPECT_TRUE(quick(36));
+    EXPECT_FALSE(quick(37));
+    // The box as drawn (280..360, 160..320) about the reference, moved by the
+    // stage's 60 mm back to the middle: within a pixel and the gauge offset.
+    EXPECT_NEAR((t.BoxToolX1 + t.BoxToolX3) / 2, 320, 2);
+    EXPECT_NEAR((t.BoxToolY1 + t.BoxToolY3) / 2, 240, 2);
+    Program().Command3D5_Click();
 }

@@ -175,6 +175,60 @@ TEST(ToolReplay, RelativeLineFollowsTheNavigatorTable) {
     }
 }
 
+// Every code of the re-centred records with the reference in view, out of
+// view and out of view with the navigator: which of the run (36, 28) and
+// calculate (37, 29) buttons the operator gets, and whether the tool is
+// shown green with the arrow towards the reference (to the right here).
+TEST(ToolReplay, RelativeRecordsFollowTheNavigatorButtonTable) {
+    using Buttons = std::vector<std::pair<int, bool>>;
+    auto offer = [](bool run, bool calc) {
+        return Buttons{{36, run}, {37, calc}, {28, run}, {29, calc}};
+    };
+    const Buttons off = offer(false, false), run = offer(true, false), calc = offer(false, true);
+    struct Row {
+        const char* record;
+        const char* code; // the measuring command the record finds
+        Buttons inView, navigator;
+        bool navigatorGreen; // kinds that ignore the navigator stay out of view
+    } rows[] = {
+        {"[LI 319.500 240.000 1.000 0.000 1.000]", "", calc, run, false},
+        {"[BX 319.500 239.500 1.000 0.000 0.000 1.000 0 128.000]", "", run, run, false},
+        {"[BX 319.500 239.500 1.000 0.000 0.000 1.000 0 128.000]", "114", calc, run, false},
+        {"[AR 320.000 240.000 50.000 80.000 0.000 1.571]", "", run, run, false},
+        {"[CI 320.000 240.000 50.000 80.000]", "", calc, calc, false},
+        {"[PA 270.000 190.000 100.000 0.000 0.000 100.000]", "", calc, off, true},
+        {"[OB -0.500 0.000 -0.500 0.300 0.500 0.000]", "", calc, off, true},
+        {"[DR -0.500 0.000 0.000 0.300 0.500 0.000]", "", calc, off, true},
+    };
+    struct Place {
+        const char* name;
+        int navigator;
+        double stageX; // the reference stands at (18, 20)
+    } places[] = {{"in view", 0, 18}, {"out of view", 0, 10}, {"navigator", 1, 10}};
+    for (const Row& row : rows) {
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(row.record) + " " + row.code + " " + place.name);
+            ToolRig r;
+            r.host.ini = testing::TempDir() + "/table" + std::to_string(place.navigator) + ".ini";
+            platform::profile::WritePrivateProfileString(
+                "SYSTEM", "Navigator", std::to_string(place.navigator), r.host.ini);
+            r.host.fixedCalibration = Scale100();
+            r.cycle.State().CurMeasuCode = row.code;
+            r.machine.SetPosition({place.stageX, 20, 30});
+            auto& st = r.tools.State();
+            st.R01_X = 18, st.R01_Y = 20, st.R01_R = 0.5f;
+            r.tools.SaveToAutoTools(row.record, 1);
+            const bool out = place.stageX != 18;
+            const bool green = out && (place.navigator == 0 || row.navigatorGreen);
+            const Buttons& want = !out ? row.inView : green ? off : row.navigator;
+            EXPECT_EQ(r.host.quickButtons, want);
+            EXPECT_EQ(r.host.surface.ForeColor, green ? qRgb(0, 255, 0) : qRgb(0, 0, 0));
+            EXPECT_EQ(r.host.direction, green ? 2 : 0);
+            EXPECT_TRUE(r.host.messages.empty());
+        }
+    }
+}
+
 TEST(ToolReplay, ArcControlPointsAndWindowBounds) {
     imagetools::ToolSet t;
     t.ArcToolCX = 600, t.ArcToolCY = 240, t.ArcToolR1 = 60, t.ArcToolR2 = 100;
