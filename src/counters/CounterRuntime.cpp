@@ -64,6 +64,22 @@ void LoadCounterInterface(CounterContext& ctx) {
     SetLinearCard(ctx, letter);
     cs.LinearCard = letter;
     ctx.ks.LinearCard = letter;
+    if (cs.LinearCard == "B" && cs.BCardType == 1 && ctx.libs.lsi3113 && !cs.InterfaceOffline) {
+        // The measuring window runs the latch continuously: the card catches
+        // every touch, also one that comes before a tick has seen the probe
+        // released and armed it again.
+        cs.LsiLatchFlag1 = cs.LsiLatchFlag2 = cs.LsiLatched = 0;
+        cs.LsiLatchSeen1 = cs.LsiLatchSeen2 = 0;
+        try {
+            auto& lsi = *ctx.libs.lsi3113;
+            lsi.lsi3113_enable_latch_in(cs.LsiHandle, 1, 1);
+            lsi.lsi3113_enable_continuous_latch(cs.LsiHandle, 0, 1);
+            lsi.lsi3113_set_input_polarity(cs.LsiHandle, 1, 0);
+            lsi.lsi3113_set_led_polarity(cs.LsiHandle, 0);
+        } catch (const std::exception&) {
+            // The set-up has reported the card already.
+        }
+    }
     LoadCompSet(ctx);
     LoadCompTable(ctx, 2);
     LoadCompTable(ctx, 3);

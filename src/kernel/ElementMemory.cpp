@@ -183,7 +183,8 @@ bool SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, in
         return false;
     }
     host.DrawElemByKind(row.Symbol, *no, row.D);
-    host.AppendResultLog("\r\nMEMO?" + noText + "\r\n");
+    // "Memory No. 12": the store's line in the result log, in the user's language.
+    host.AppendResultLog("\r\n" + shell::GetMsgText(352, ks.Prompt) + " " + noText + "\r\n");
     return true;
 }
 

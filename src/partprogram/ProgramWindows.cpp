@@ -7,10 +7,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "partprogram/lines/ProgramFile.h"
 
 namespace partprogram {
+
+namespace {
+const QString kFilter = QStringLiteral("*.REP");
+} // namespace
 
 ProgramFileWindow::ProgramFileWindow(std::filesystem::path folder,
                                      std::function<std::string(int16_t)> msg, QWidget* parent)
@@ -24,7 +29,7 @@ ProgramFileWindow::ProgramFileWindow(std::filesystem::path folder,
     DirPath->setObjectName("DirPath");
     File1 = new QListWidget(this);
     File1->setObjectName("File1");
-    Text1 = new QLineEdit("*.REP", this);
+    Text1 = new QLineEdit(kFilter, this);
     Text1->setObjectName("Text1");
     grid->addWidget(label(305), 0, 0);
     grid->addWidget(DirPath, 0, 1);
@@ -35,8 +40,21 @@ ProgramFileWindow::ProgramFileWindow(std::filesystem::path folder,
     Command1 = new QPushButton(this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
-    connect(Text1, &QLineEdit::textChanged, this,
-            [this](const QString& t) { Command1->setEnabled(t.size() >= 5); });
+    // The start text is the list's filter, not a name: typed keys replace it,
+    // wherever the cursor stood in it ("*.REP" + "B" gives "B").
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int at = t.indexOf(kFilter, 0, Qt::CaseInsensitive);
+        if (at < 0 || t.size() == kFilter.size()) return;
+        const int cursor = Text1->cursorPosition();
+        QString name = t;
+        name.remove(at, kFilter.size());
+        Text1->setText(name);
+        Text1->setCursorPosition(cursor > at ? std::max(at, cursor - int(kFilter.size())) : cursor);
+    });
+    // A text with a wildcard is a pattern, never a file's name.
+    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) {
+        Command1->setEnabled(frmVEREPSV::NameCanBeSaved(t.toStdString()));
+    });
     connect(File1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Text1->setText(item->text()); });
 }

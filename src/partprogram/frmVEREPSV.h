@@ -20,8 +20,12 @@ public:
     std::vector<std::string> File1() const;
     // A listed file clicked: its name becomes the file name.
     void File1_Click(const std::string& name) { Text1 = name; }
-    // Save is enabled for a name of at least 5 characters.
-    bool Command1Enabled() const { return Text1.size() >= 5; }
+    // Save is enabled for a name of at least 5 characters that holds no
+    // wildcard: the start text "*.REP" is the list's filter, not a name.
+    static bool NameCanBeSaved(const std::string& name) {
+        return name.size() >= 5 && name.find_first_of("*?") == std::string::npos;
+    }
+    bool Command1Enabled() const { return NameCanBeSaved(Text1); }
 
     // Save: every program line, then "#999", replacing the file. True when
     // written (the window is done); false with ErrorText() set otherwise

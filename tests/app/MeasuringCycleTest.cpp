@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cmath>
 #include <fstream>
@@ -225,6 +226,10 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
     operatorHand.stop();
     EXPECT_EQ(keypads, 1);
     EXPECT_EQ(application->MeasuringWindow()->txtMNo->text(), "12");
+    // The result log names the store in the catalogue's words: "Memory No. 12".
+    const std::string log = application->MeasuringWindow()->Text1->toPlainText().toStdString();
+    EXPECT_NE(log.find(shell::GetMsgText(352) + " 12"), std::string::npos) << log;
+    EXPECT_EQ(log.find('?'), std::string::npos) << log;
     kernel::ElementMemory memo;
     const auto row = memo.Read(12);
     ASSERT_TRUE(row.has_value());

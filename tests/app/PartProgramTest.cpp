@@ -87,6 +87,43 @@ struct RunningPartProgram : ProgramFixture {
 
 } // namespace
 
+// The name field starts with the list's filter "*.REP". A hand that clicks
+// into it and types a name, after or before that text, saves under the
+// typed name alone.
+TEST_F(RunningPartProgram, SaveWindowTakesTheNameTypedBesideItsFilterText) {
+    const struct {
+        const char* name;
+        bool atEnd; // the click lands after the start text, else before it
+    } cases[] = {{"BORES.REP", true}, {"PLATE.REP", false}};
+    for (const auto& c : cases) {
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching) << c.name;
+        OperatorSteps save;
+        save.Then(
+            "the save window", [] { return Shown("frmVEREPSV") != nullptr; },
+            [&] {
+                QWidget* w = Shown("frmVEREPSV");
+                auto* name = w->findChild<QLineEdit*>("Text1");
+                auto* button = w->findChild<QPushButton*>("Command1");
+                ASSERT_EQ(name->text(), "*.REP");
+                EXPECT_FALSE(button->isEnabled()); // a filter is no name to save under
+                QTest::mouseClick(name, Qt::LeftButton, {},
+                                  QPoint(c.atEnd ? name->width() - 3 : 2, name->height() / 2));
+                QTest::keyClicks(name, c.name);
+                EXPECT_EQ(name->text().toStdString(), c.name);
+                Click(button);
+            });
+        QTimer::singleShot(
+            0, [&] { QTest::mousePress(Vemm()->findChild<QWidget*>("Panel3D2"), Qt::LeftButton); });
+        ASSERT_TRUE(save.Run([] { return !Shown("frmVEREPSV"); })) << save.Waiting();
+        const auto saved = partprogram::LoadWholeProgram(platform::files::ProgramFolder() / c.name);
+        ASSERT_TRUE(saved) << c.name;
+        EXPECT_EQ(*saved, std::vector<std::string>{"#999"});
+    }
+    for (const auto& f : std::filesystem::directory_iterator(platform::files::ProgramFolder()))
+        EXPECT_EQ(f.path().filename().string().find('*'), std::string::npos) << f.path();
+}
+
 TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked) {
     auto& cycle = application->Cycle();
     // Teaching on from the teach item.

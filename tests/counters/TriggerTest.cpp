@@ -1,6 +1,7 @@
 // Probe points through the polling tick, checked against the simulated
 // machine's true geometry.
 #include "CounterFixture.h"
+#include "counters/CounterRuntime.h"
 
 #include <cmath>
 
@@ -74,6 +75,64 @@ INSTANTIATE_TEST_SUITE_P(Cards, ThreePointBore,
                                            Interface{"ByteCard", "A", "0"},
                                            Interface{"PortCardN", "N", "0"},
                                            Interface{"PortCardZ", "Z", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The hand is quicker than the ticks (a loaded machine): several touches,
+// with the probe lifted or run straight across to the far wall between them,
+// come before the tick looks. Each is one point, where it touched, in order.
+class TouchesBetweenTicks : public CounterFixture,
+                            public ::testing::WithParamInterface<Interface> {};
+
+TEST_P(TouchesBetweenTicks, EachTouchIsOnePointAtItsOwnPlace) {
+    const Interface& itf = GetParam();
+    Ini("LinearCard", itf.letter);
+    Ini("BCardType", itf.bCardType);
+    const Vec3 zero = machine.Position(); // the start-up zeroes the counters here
+    counters::LoadCounterInterface(ctx); // (this home has no compensation files to load)
+    ASSERT_FALSE(cs.InterfaceOffline);
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    const Vec3 centre{bore.cx, bore.cy, -5};
+    machine.SetPosition({bore.cx, bore.cy, 20});
+    machine.SetPosition(centre);
+    Tick();
+    window.Arm(ks, 4);
+
+    std::vector<Vec3> touched;
+    auto touch = [&](Vec3 d) {
+        ASSERT_TRUE(machine.Touch(d));
+        touched.push_back(machine.LatchedPosition());
+    };
+    touch({1, 0, 0});
+    machine.SetPosition(centre); // lifted: free between two ticks
+    touch({0, 1, 0});
+    touch({0, -1, 0});           // from the wall straight to the far one
+    machine.SetPosition(centre); // and left before the tick comes
+    clock.Advance(0.1);
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(window.labels, (std::vector<int32_t>{3, 2, 1}));
+    touch({-1, 0, 0});
+    for (int i = 0; i < 3; ++i)
+        Tick(); // held on the wall: still one point
+    EXPECT_EQ(window.labels, (std::vector<int32_t>{3, 2, 1, 0}));
+    EXPECT_EQ(window.dispatcherRuns, 1);
+    ASSERT_EQ(touched.size(), 4u);
+    const double R = bore.diameter / 2 - machine.Probe().tipDiameter / 2;
+    const double ang[4] = {0, 90, 270, 180};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& p = ks.PointBuf[i + 1];
+        EXPECT_NEAR(p.V1, touched[i].x - zero.x, 1.5e-3) << i;
+        EXPECT_NEAR(p.V2, touched[i].y - zero.y, 1.5e-3) << i;
+        // ... on the bore's true wall, to the scale's resolution.
+        const double a = ang[i] * 3.14159265358979 / 180;
+        EXPECT_NEAR(p.V1 + zero.x - bore.cx, R * std::cos(a), 1.5e-3) << i;
+        EXPECT_NEAR(p.V2 + zero.y - bore.cy, R * std::sin(a), 1.5e-3) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LatchingCards, TouchesBetweenTicks,
+                         ::testing::Values(Interface{"WordCard", "B", "0"},
+                                           Interface{"Lsi3113", "B", "1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CounterFixture, LsiPointIsTheLatchedPositionEvenAfterTheStageMovedOn) {

@@ -149,7 +149,7 @@ TEST_F(ElemMemoFixture, StoreWritesRowDrawsAndLogs) {
     ASSERT_EQ(host.drawn.size(), 1u);
     EXPECT_EQ(host.drawn[0], (std::pair<std::string, int16_t>{"CI", 1000}));
     EXPECT_EQ(host.drawnValues[6], 8.0f);
-    EXPECT_EQ(host.log, "\r\nMEMO?1000\r\n");
+    EXPECT_EQ(host.log, "\r\nM352 1000\r\n"); // "Memory No. 1000"
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_TRUE(host.steps.empty()); // not teaching
 }
@@ -181,7 +181,7 @@ TEST_F(ElemMemoFixture, MissingRowIsReportedAndNoOtherRowChanges) {
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text.rfind("M366", 0), 0u);
     EXPECT_NE(prompt.shown[0].text.find(" is:\""), std::string::npos);
-    EXPECT_EQ(host.log, ""); // no "MEMO?" line for a store that did not reach its end
+    EXPECT_EQ(host.log, ""); // no log line for a store that did not reach its end
 }
 
 TEST_F(ElemMemoFixture, TeachingAddsStepOnlyWhenAsked) {

@@ -37,7 +37,8 @@ TEST(SaveWindow, SavesOverAnExistingFileAndListsProgramsInAnyCase) {
 TEST(SaveWindow, NamesShorterThanFiveCannotBeSavedAndEmptyProgramsHoldTheEndLine) {
     TempDir dir;
     frmVEREPSV w(dir.path);
-    for (const char* name : {"", "A.RE", "ABCD"}) {
+    // The start text and names holding a wildcard are patterns, not names.
+    for (const char* name : {"", "A.RE", "ABCD", "*.REP", "*.REPBORES.REP", "BO?ES.REP"}) {
         w.Text1 = name;
         EXPECT_FALSE(w.Command1Enabled()) << name;
         EXPECT_FALSE(w.Command1_Click({}));

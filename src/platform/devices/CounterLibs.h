@@ -38,8 +38,9 @@ public:
     virtual int32_t lsi3113_read_latched_value(int16_t card, int16_t axis, int32_t& count) = 0;
     virtual int32_t lsi3113_clear_counter(int16_t card, int16_t axis) = 0;
     virtual int32_t lsi3113_read_hard_homing_flag(int16_t card, int16_t axis, int16_t& flag) = 0;
-    // Reading a latch flag of 1 acknowledges it; the latch stays disarmed
-    // until lsi3113_enable_latch_in arms it again.
+    // Reading a latch flag of 1 acknowledges it. A single-shot latch stays
+    // disarmed until lsi3113_enable_latch_in arms it again; a continuous
+    // latch stays armed and keeps each later latch for the next reads.
     virtual int32_t lsi3113_read_latch_flag(int16_t card, int16_t input, int16_t& flag) = 0;
     virtual int32_t lsi3113_read_input_status(int16_t card, int16_t& level1, int16_t& level2) = 0;
     virtual int32_t lsi3113_close(int16_t card) = 0;

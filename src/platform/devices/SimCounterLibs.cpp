@@ -28,6 +28,23 @@ SimLib::SimLib(sim::SimMachine& m, const char* name) : m_(m), name_(name) {
     seenFoot_ = m.FootPressCount();
 }
 
+std::vector<std::array<int64_t, 3>> SimLib::NewTouches() {
+    std::vector<std::array<int64_t, 3>> out;
+    const uint32_t now = m_.TouchCount();
+    if (now == seenTouch_) return out;
+    // Touches beyond the machine's log are gone; the newest ones are kept.
+    uint32_t first = seenTouch_ + 1;
+    if (now - seenTouch_ > sim::SimMachine::kTouchLog) first = now - sim::SimMachine::kTouchLog + 1;
+    for (uint32_t n = first; n - 1 != now; ++n) {
+        auto c = m_.LatchedCountsOf(n);
+        for (int a = 0; a < 3; ++a)
+            c[a] -= offset_[a];
+        out.push_back(c);
+    }
+    seenTouch_ = now;
+    return out;
+}
+
 void SimLib::Check() const {
     if (missing) throw DeviceError(kErrLibraryMissing, std::string("File not found: ") + name_);
 }
@@ -37,11 +54,10 @@ void SimLib::Check() const {
 SimCardIo::SimCardIo(sim::SimMachine& m) : SimLib(m, "CARDIO.DLL") {}
 
 void SimCardIo::Poll() {
-    uint32_t t = m_.TouchCount();
-    if (t != seenTouch_) {
-        seenTouch_ = t;
+    for (const auto& c : NewTouches()) {
         byteTouch_ = true;
-        wordTouch_ = true;
+        wordTouches_.push_back(c);
+        if (wordTouches_.size() > sim::SimMachine::kTouchLog) wordTouches_.pop_front();
     }
 }
 
@@ -75,7 +91,9 @@ int16_t SimCardIo::CPU_CharIO(int16_t command, int16_t port) {
 
 // Word card. w1 X low word; w2 status byte (high) and X high byte (low);
 // w3 Y low word; w4 Z high byte (high) and Y high byte (low); w5 Z low word.
-// Status bits of w2: 15 touch latched, 14 card error, 13 probe deflected.
+// Status bits of w2: 15 touch latched, 14 card error, 13 probe held (deflected
+// now, or a touch handed over by ProbeTouch and not yet read: the simulated
+// probe never bounces, so a touch the hand has left since is still a touch).
 //   variant 2:   hold 6, w1..w5 by 1..5, clear status 7, zero X 8, Y 9, Z 10
 //   other:       hold 5, w1 2, w2 1, w3 4, w4 3, w5 6, clear 8, zero X 7, Y 10, Z 9
 int16_t SimCardIo::Word(int n) {
@@ -84,8 +102,9 @@ int16_t SimCardIo::Word(int n) {
     case 1:
         return AsWord(static_cast<uint32_t>(h[0]));
     case 2: {
-        uint32_t status =
-            (wordTouch_ ? 0x80u : 0) | (wordError ? 0x40u : 0) | (m_.ProbeDeflected() ? 0x20u : 0);
+        const bool held = wordTaken_.has_value() || m_.ProbeDeflected();
+        uint32_t status = (!wordTouches_.empty() || wordTaken_ ? 0x80u : 0) |
+                          (wordError ? 0x40u : 0) | (held ? 0x20u : 0);
         return AsWord(status << 8 | static_cast<uint32_t>(Byte(h[0], 2)));
     }
     case 3:
@@ -108,12 +127,25 @@ int16_t SimCardIo::CPU_WordIO(int16_t command, int16_t baseAddress) {
     const int hold = v2 ? 6 : 5, clear = v2 ? 7 : 8;
     const int zero[3] = {v2 ? 8 : 7, v2 ? 9 : 10, v2 ? 10 : 9};
     if (command == hold) {
-        for (int a = 0; a < 3; ++a)
-            wordHeld_[a] = Raw(a);
+        // A touch handed over is read where it was latched, however far the
+        // stage has gone since; every other hold reads the counters now.
+        if (wordTaken_) {
+            wordHeld_ = *wordTaken_;
+            wordTaken_.reset();
+        } else {
+            for (int a = 0; a < 3; ++a)
+                wordHeld_[a] = Raw(a);
+        }
         return 0;
     }
     if (command == clear) {
-        wordTouch_ = false;
+        // A touch handed over and cleared unread was turned down (no command
+        // waited, or a bounce): it goes, with the touches behind it. A clear
+        // after a reading leaves waiting touches alone.
+        if (wordTaken_) {
+            wordTaken_.reset();
+            wordTouches_.clear();
+        }
         wordError = false;
         return Word(2);
     }
@@ -136,7 +168,13 @@ int32_t SimCardIo::CalAxisValue(int16_t low, int16_t middle, int16_t high, int16
 
 int16_t SimCardIo::ProbeTouch(int16_t status) {
     Check();
-    return (static_cast<uint16_t>(status) & 0x8000) ? 1 : 0;
+    if (!(static_cast<uint16_t>(status) & 0x8000)) return 0;
+    // The program looks at the oldest waiting touch; the rest wait for later ticks.
+    if (!wordTaken_ && !wordTouches_.empty()) {
+        wordTaken_ = wordTouches_.front();
+        wordTouches_.pop_front();
+    }
+    return 1;
 }
 
 int16_t SimCardIo::ProbeLeave(int16_t status) {
@@ -148,27 +186,22 @@ int16_t SimCardIo::ProbeLeave(int16_t status) {
 
 SimLsi3113::SimLsi3113(sim::SimMachine& m) : SimLib(m, "lsi3113.dll") {}
 
+void SimLsi3113::Latch(int input, const std::array<int64_t, 3>& counts) {
+    if (!armed_) return; // a touch while the latch is not armed is not caught
+    auto& q = latches_[static_cast<size_t>(input)];
+    q.push_back({static_cast<int32_t>(counts[0]), static_cast<int32_t>(counts[1]),
+                 static_cast<int32_t>(counts[2])});
+    if (q.size() > sim::SimMachine::kTouchLog) q.pop_front();
+    if (!continuous_) armed_ = false;
+}
+
 void SimLsi3113::Poll() {
-    uint32_t t = m_.TouchCount();
-    if (t != seenTouch_) {
-        seenTouch_ = t;
-        if (armed_) {
-            auto c = m_.LatchedCounts();
-            for (int a = 0; a < 3; ++a)
-                latched_[a] = static_cast<int32_t>(c[a] - offset_[a]);
-            flags_[1] = 1;
-            armed_ = false;
-        }
-    }
+    for (const auto& c : NewTouches())
+        Latch(1, c);
     uint32_t f = m_.FootPressCount();
     if (f != seenFoot_) {
         seenFoot_ = f;
-        if (armed_) {
-            for (int a = 0; a < 3; ++a)
-                latched_[a] = static_cast<int32_t>(Raw(a));
-            flags_[2] = 1;
-            armed_ = false;
-        }
+        Latch(2, {Raw(0), Raw(1), Raw(2)});
     }
 }
 
@@ -184,11 +217,17 @@ int32_t SimLsi3113::lsi3113_enable_latch_in(int16_t card, int16_t, int16_t enabl
     Check();
     Poll();
     armed_ = enable != 0;
-    flags_ = {};
+    // A single-shot latch starts afresh; a continuous one keeps what it caught.
+    if (!continuous_)
+        for (auto& q : latches_)
+            q.clear();
     return 0;
 }
-int32_t SimLsi3113::lsi3113_enable_continuous_latch(int16_t, int16_t, int16_t) {
-    return Check(), 0;
+int32_t SimLsi3113::lsi3113_enable_continuous_latch(int16_t, int16_t, int16_t enable) {
+    Check();
+    Poll();
+    continuous_ = enable != 0;
+    return 0;
 }
 int32_t SimLsi3113::lsi3113_set_input_polarity(int16_t, int16_t, int16_t) {
     return Check(), 0;
@@ -229,8 +268,14 @@ int32_t SimLsi3113::lsi3113_read_latch_flag(int16_t, int16_t input, int16_t& fla
     Check();
     Poll();
     if (input != 1 && input != 2) return -1;
-    flag = flags_[input];
-    flags_[input] = 0;
+    // A flag read as 1 acknowledges that latch: its counts go to the latched
+    // value registers, and a later latch of the input shows on the next read.
+    auto& q = latches_[static_cast<size_t>(input)];
+    flag = q.empty() ? 0 : 1;
+    if (flag) {
+        latched_ = q.front();
+        q.pop_front();
+    }
     return 0;
 }
 int32_t SimLsi3113::lsi3113_read_input_status(int16_t, int16_t& level1, int16_t& level2) {

@@ -7,7 +7,10 @@
 #include "platform/sim/SimMachine.h"
 
 #include <array>
+#include <deque>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace platform::devices {
 
@@ -19,6 +22,9 @@ public:
 protected:
     void Check() const;
     int64_t Raw(int axis) { return m_.Counts(axis) - offset_[axis]; }
+    // The counts latched at each touch since the last look, oldest first,
+    // less the card's zero.
+    std::vector<std::array<int64_t, 3>> NewTouches();
     sim::SimMachine& m_;
     const char* name_;
     std::array<int64_t, 3> offset_{};
@@ -29,7 +35,9 @@ protected:
 // CARDIO.DLL: the byte card at three axis ports and the word card at a base.
 // Byte card commands: 7 hold the counter, 1/2/3 its low/middle/high byte,
 // 4 status (bit 0: a touch was latched), 5 clear the counter, 6 acknowledge
-// the touch. Word card: see the command table in the .cpp.
+// the touch. Word card: see the command table in the .cpp; it keeps every
+// touch with the counts latched at it until the program has taken or
+// turned it down, however late it looks.
 class SimCardIo final : public CardIoLib, public SimLib {
 public:
     explicit SimCardIo(sim::SimMachine& m);
@@ -48,7 +56,11 @@ private:
     void Poll();
     int16_t Word(int n);
     std::array<int64_t, 3> byteHeld_{}, wordHeld_{};
-    bool byteTouch_ = false, wordTouch_ = false;
+    bool byteTouch_ = false;
+    // Touches not yet looked at, oldest first, and the one ProbeTouch has
+    // handed over: the next hold reads its counts.
+    std::deque<std::array<int64_t, 3>> wordTouches_;
+    std::optional<std::array<int64_t, 3>> wordTaken_;
     std::array<int64_t, 3> byteOffset_{};
 };
 
@@ -75,11 +87,16 @@ public:
     int32_t lsi3113_close(int16_t card) override;
 
     bool Armed() const { return armed_; }
+    bool Continuous() const { return continuous_; }
 
 private:
     void Poll();
+    void Latch(int input, const std::array<int64_t, 3>& counts);
     bool armed_ = false;
-    std::array<int16_t, 3> flags_{}; // latch flags of inputs 1 and 2 at [1], [2]
+    // Continuous latch: the latch stays armed after it has caught a touch.
+    bool continuous_ = false;
+    // Latches of inputs 1 and 2 at [1], [2] not yet acknowledged, oldest first.
+    std::array<std::deque<std::array<int32_t, 3>>, 3> latches_{};
     std::array<int32_t, 3> latched_{};
 };
 

@@ -79,6 +79,7 @@ void SimMachine::Latch(const Vec3& p) {
     }
     latched_ = q;
     latchedCounts_ = {CountsAt(0, q.x), CountsAt(1, q.y), CountsAt(2, q.z)};
+    touchLog_[touches_ % kTouchLog] = latchedCounts_;
     ++touches_;
 }
 
@@ -264,6 +265,12 @@ uint32_t SimMachine::TouchCount() {
 std::array<int64_t, 3> SimMachine::LatchedCounts() {
     Update();
     return latchedCounts_;
+}
+
+std::array<int64_t, 3> SimMachine::LatchedCountsOf(uint32_t touch) {
+    Update();
+    if (touch == 0 || touch > touches_ || touches_ - touch >= kTouchLog) return latchedCounts_;
+    return touchLog_[(touch - 1) % kTouchLog];
 }
 
 Vec3 SimMachine::LatchedPosition() {

@@ -75,6 +75,11 @@ public:
     uint32_t TouchCount();                  // rises by one at every touch
     std::array<int64_t, 3> LatchedCounts(); // scale counts at the last touch
     Vec3 LatchedPosition();                 // tip centre at the last touch (with noise)
+    // Scale counts latched at touch number n (1: the first touch). The last
+    // kTouchLog touches are kept, so a device that looks now and then finds
+    // every touch made since it last looked, each at its own position.
+    static constexpr uint32_t kTouchLog = 64;
+    std::array<int64_t, 3> LatchedCountsOf(uint32_t touch);
     // Approach from the present position along `direction` for at most
     // `maxTravel` mm (immediately); true when the tip met the part.
     bool Touch(Vec3 direction, double maxTravel = 50);
@@ -116,6 +121,7 @@ private:
     uint32_t touches_ = 0;
     Vec3 latched_{};
     std::array<int64_t, 3> latchedCounts_{};
+    std::array<std::array<int64_t, 3>, kTouchLog> touchLog_{};
     bool foot_ = false;
     uint32_t footPresses_ = 0;
 };
