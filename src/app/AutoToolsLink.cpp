@@ -18,6 +18,7 @@
 #include "kernel/Transforms.h"
 #include "keyin/ImageElements.h"
 #include "marks/GaugeDialogs.h"
+#include "marks/frmAFSelCalType.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
 #include "optics/LensTable.h"
@@ -522,6 +523,8 @@ bool AutoToolsLink::AutoFocus() {
     const imagetools::ToolSet& t = w->Tools;
     win.x1 = t.FocusWinPts[1].x, win.y1 = t.FocusWinPts[1].y;
     win.x2 = t.FocusWinPts[3].x, win.y2 = t.FocusWinPts[3].y;
+    // A replayed record brings its own method.
+    if (RunMode() != autotools::RunState::Replaying) afCalType_ = ChosenFocusMethod();
     autotools::FocusSettings set;
     set.AutoFocusDist = w->Settings.AutoFocusDist;
     set.AutoFocusDistFinesearch = w->Settings.AutoFocusDistFinesearch;
@@ -529,6 +532,45 @@ bool AutoToolsLink::AutoFocus() {
     const autotools::FocusResult r = autotools::AutoFocusSweep(host, win, set);
     if (!r.found) return refuse(std::string("The auto focus found no sharp place: ") + r.why + ".");
     return true;
+}
+
+int16_t AutoToolsLink::ChosenFocusMethod() {
+    // The dialog's choice while it is loaded, else the stored one; the next
+    // showing reads the stored one afresh.
+    int kind = 1;
+    if (afSel_) {
+        kind = afSel_->Chosen();
+        afSel_->deleteLater();
+        afSel_ = nullptr;
+    } else {
+        const std::string stored = platform::profile::GetPrivateProfileString(
+            "SYSTEM", "FocusType", "1", 10, p_.state.IniFileName);
+        kind = stored.empty() ? 1 : stored[0] == '2' ? 2 : stored[0] == '3' ? 3 : 1;
+    }
+    if (kind == 3) {
+        // The picture decides: a few strong edges rate as a profile.
+        kind = 1;
+        if (std::unique_ptr<imagetools::GraySource> frame = GrabFrame()) {
+            const imagetools::ToolSet& t = Tools();
+            autotools::FocusWindow win;
+            win.x1 = t.FocusWinPts[1].x, win.y1 = t.FocusWinPts[1].y;
+            win.x2 = t.FocusWinPts[3].x, win.y2 = t.FocusWinPts[3].y;
+            kind = autotools::FocusPictureKind(*frame, win);
+        }
+    }
+    const bool fine = p_.optics.Lens.ScaleLength >= 300;
+    return static_cast<int16_t>(kind == 2 ? (fine ? 4 : 3) : (fine ? 2 : 1));
+}
+
+void AutoToolsLink::FocusButton() {
+    if (!afSel_) afSel_ = new marks::frmAFSelCalType(p_.state.IniFileName, p_.msg, p_.w.main);
+    afSel_->exec();
+    if (afSel_ && afSel_->ExitFlag) {
+        afSel_->deleteLater();
+        afSel_ = nullptr;
+        return;
+    }
+    if (p_.w.main) p_.w.main->mnuAutoFocus_Click();
 }
 
 void AutoToolsLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,

@@ -13,6 +13,10 @@
 #include "autotools/AutoTools.h"
 #include "measuring/CommandCycle.h"
 
+namespace marks {
+class frmAFSelCalType;
+}
+
 namespace shell {
 class TeachCommandHost;
 class MDIFormType;
@@ -69,6 +73,10 @@ public:
     // sharp place was found (Z then stands where it started). The focus
     // record "G02" and the main window's Auto Focus run it.
     bool AutoFocus();
+    // The quick panel's focus button on the motion controller's stage: the
+    // rating of the picture asked first (Cancel drops the focus run), then
+    // the main window's auto focus.
+    void FocusButton();
     // The sweep settings a replayed focus record brings (the method, the
     // coarse and fine speeds and distances); the next sweep and the next
     // taught focus record use them.
@@ -148,6 +156,9 @@ private:
     autotools::GaugeCalibration gauge_;
     int16_t numberOfConcircles_ = 0;
     QPointer<QWidget> gaugeTable_, scaleConcentric_; // the gauge dialogs while shown
+    QPointer<marks::frmAFSelCalType> afSel_;         // the rating choice while loaded
+    // The focus method of a focus run from the rating choice and the lens.
+    int16_t ChosenFocusMethod();
     // Stand-ins while the image window is not there.
     imagetools::ToolSet noTools_;
     QImage noLayer_{640, 480, QImage::Format_RGB32};

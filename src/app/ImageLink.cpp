@@ -133,13 +133,15 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
         QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
     // 38 puts the focus window back on its settings' place for editing with
     // the mouse (unless it is being edited or the focus indicator runs).
-    // With the motion controller it would choose an auto focus, which waits
-    // for the focus sweep; the focus-indicator window is not part of the
-    // program yet.
+    // With the motion controller it runs the auto focus, its rating asked
+    // first. The focus-indicator window is not part of the program yet.
     if (QPushButton* focus = quick.cmdRepeat(38)) {
-        const counters::CounterState& c = p_.counters.State();
-        focus->setEnabled(!(c.LinearCard == "O" && c.GalilDMC == 1));
         QObject::connect(focus, &QPushButton::clicked, &quick, [this, &quick] {
+            const counters::CounterState& c = p_.counters.State();
+            if (c.LinearCard == "O" && c.GalilDMC == 1) {
+                if (p_.autoTools) p_.autoTools->FocusButton();
+                return;
+            }
             image::frmIMAGE* w = p_.w.image;
             if (!w) return;
             if (w->Tools.CheckEdit == 0 && w->FocusIndicate == 0) w->ResetFocusWindow();

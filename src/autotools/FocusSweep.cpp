@@ -6,14 +6,19 @@
 
 namespace autotools {
 
-double FocusSharpness(imagetools::GraySource& frame, const FocusWindow& w) {
-    // Whole pixels of the window, one short of the frame's last row and
-    // column so that every pixel has its right and lower neighbour.
+namespace {
+
+// Calls `take`(squared gradient) for every whole pixel of the window, one
+// short of the frame's last row and column so that every pixel has its
+// right and lower neighbour; false when no pixel of the window is in the
+// frame.
+template <class Take>
+bool WindowGradients(imagetools::GraySource& frame, const FocusWindow& w, Take take) {
     const int x0 = std::max(0, static_cast<int>(std::ceil(std::min(w.x1, w.x2))));
     const int x1 = std::min(638, static_cast<int>(std::floor(std::max(w.x1, w.x2))));
     const int y0 = std::max(0, static_cast<int>(std::ceil(std::min(w.y1, w.y2))));
     const int y1 = std::min(478, static_cast<int>(std::floor(std::max(w.y1, w.y2))));
-    if (x1 < x0 || y1 < y0) return -1;
+    if (x1 < x0 || y1 < y0) return false;
     const int n = x1 - x0 + 2;
     std::vector<int16_t> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
     std::vector<double> row(static_cast<size_t>(n)), next(static_cast<size_t>(n));
@@ -23,20 +28,36 @@ double FocusSharpness(imagetools::GraySource& frame, const FocusWindow& w) {
         std::fill(ys.begin(), ys.end(), static_cast<int16_t>(y));
         frame.ReadPixels(xs.data(), ys.data(), n, out.data());
     };
-    double sum = 0;
-    long count = 0;
     read(y0, row);
     for (int y = y0; y <= y1; ++y) {
         read(y + 1, next);
         for (int i = 0; i + 1 < n; ++i) {
             const double gx = row[static_cast<size_t>(i) + 1] - row[static_cast<size_t>(i)];
             const double gy = next[static_cast<size_t>(i)] - row[static_cast<size_t>(i)];
-            sum += gx * gx + gy * gy;
-            ++count;
+            take(gx * gx + gy * gy);
         }
         std::swap(row, next);
     }
+    return true;
+}
+
+} // namespace
+
+double FocusSharpness(imagetools::GraySource& frame, const FocusWindow& w) {
+    double sum = 0;
+    long count = 0;
+    if (!WindowGradients(frame, w, [&](double g2) { sum += g2, ++count; })) return -1;
     return sum / static_cast<double>(count);
+}
+
+int16_t FocusPictureKind(imagetools::GraySource& frame, const FocusWindow& w) {
+    std::vector<double> g2;
+    if (!WindowGradients(frame, w, [&](double v) { g2.push_back(v); })) return 1;
+    const double top = *std::max_element(g2.begin(), g2.end());
+    if (top <= 0) return 1;
+    // Half the largest gradient is a quarter of its square.
+    const auto strong = std::count_if(g2.begin(), g2.end(), [&](double v) { return v >= top / 4; });
+    return static_cast<double>(strong) < 0.1 * static_cast<double>(g2.size()) ? 2 : 1;
 }
 
 namespace {

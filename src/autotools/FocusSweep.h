@@ -47,6 +47,12 @@ struct FocusResult {
 // -1 when no pixel pair of the window lies in the frame.
 double FocusSharpness(imagetools::GraySource& frame, const FocusWindow& w);
 
+// How the window's picture is best rated when the picture is to decide:
+// 2 (profile) when its strong gradients, those of at least half the largest,
+// lie on less than a tenth of the window (a few edges), else 1 (texture). A
+// window without any gradient, or outside the frame, counts as texture.
+int16_t FocusPictureKind(imagetools::GraySource& frame, const FocusWindow& w);
+
 // The sweep. Z is left at the sharpest place found, or back at its start
 // when the picture shows no sharpness peak (a flat window) or a move fails.
 FocusResult AutoFocusSweep(FocusHost& host, const FocusWindow& window, const FocusSettings& set);

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -73,11 +75,12 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     EXPECT_EQ(focusBoxes, "");
     EXPECT_NEAR(Machine().Position().z, sharp, kFineStep);
     // The move line where the sweep ended, then the record: the default
-    // window's corners 1 and 3 and the sweep's settings (no method chosen).
+    // window's corners 1 and 3, the method (texture at a coarse lens, as
+    // none was chosen) and the sweep's settings.
     const auto g02 = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& l) { return l.rfind("G02", 0) == 0; });
     ASSERT_NE(g02, lines.end()) << Joined(lines);
-    EXPECT_EQ(*g02, "G02 270.000 190.000 370.000 290.000 0 8000 400 1.000 0.200") << Joined(lines);
+    EXPECT_EQ(*g02, "G02 270.000 190.000 370.000 290.000 1 8000 400 1.000 0.200") << Joined(lines);
     ASSERT_NE(g02, lines.begin());
     EXPECT_EQ((g02 - 1)->rfind("G01 X", 0), 0u) << Joined(lines);
 
@@ -121,4 +124,41 @@ TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeEndsTheRun) {
     const std::string boxes = Boxes();
     EXPECT_NE(boxes.find("40000 400"), std::string::npos) << boxes;
     EXPECT_NEAR(Machine().Position().z, z, 1e-6);
+}
+
+// The quick panel's focus button on the controller's stage asks how the
+// picture is rated first: Profile and OK store the choice and focus on the
+// camera's true sharp plane; a second press cancelled runs nothing. The
+// stored choice comes back at the next showing.
+TEST_F(FocusRecord, FocusButtonAsksTheRatingThenFocuses) {
+    StartCalibrated(kController);
+    ASSERT_TRUE(application->Motion().ControllerOpen());
+    const double sharp = Camera().focusZ;
+    Machine().SetPosition({110, 80, sharp + 0.3});
+    auto press = [&](const char* option, const char* button, bool stored) {
+        OperatorSteps steps;
+        steps.Then(
+            "the rating dialog", [] { return Shown("frmAFSelCalType") != nullptr; },
+            [&] {
+                QWidget* d = Shown("frmAFSelCalType");
+                auto* o = d->findChild<QRadioButton*>(option);
+                EXPECT_EQ(o->isChecked(), stored) << option;
+                if (!o->isChecked())
+                    QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(5, o->height() / 2));
+                Click(d->findChild<QPushButton*>(button));
+            });
+        QTimer::singleShot(0, [this] { QuickClick(38); });
+        ASSERT_TRUE(steps.Run([] { return !Shown("frmAFSelCalType"); })) << steps.Waiting();
+    };
+    press("Option2", "cmdOK", false);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_NEAR(Machine().Position().z, sharp, kFineStep);
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SYSTEM", "FocusType", "", 10, "Tav25D.INI"),
+        "2");
+    Machine().SetPosition({110, 80, sharp - 0.4});
+    const double z = Machine().Position().z;
+    press("Option2", "cmdCancel", true); // Profile comes up stored
+    EXPECT_NEAR(Machine().Position().z, z, 1e-6);
+    EXPECT_EQ(Boxes(), "");
 }

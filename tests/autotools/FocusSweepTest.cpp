@@ -81,3 +81,31 @@ TEST(FocusSweep, SharpnessOfAWindowOutsideTheFrameIsRefused) {
     EXPECT_FALSE(autotools::AutoFocusSweep(h, {}, bad).found);
     EXPECT_EQ(h.moves, 0);
 }
+
+// The picture decides the rating: one straight edge across the window is a
+// profile, a window full of fine structure a texture; a flat window or one
+// outside the frame counts as texture.
+TEST(FocusSweep, PictureKindOfAnEdgeAndOfATexture) {
+    struct Synthetic : imagetools::GraySource {
+        int kind = 0;
+        double colorY(int16_t x, int16_t y) override {
+            if (kind == 1) return x < 320 ? 40 : 200;               // one edge
+            if (kind == 2) return ((x / 2 + y / 2) % 2) ? 60 : 190; // a fine chequer
+            return 128;                                             // flat
+        }
+    } frame;
+    const autotools::FocusWindow w{270, 190, 370, 290};
+    frame.kind = 1;
+    EXPECT_EQ(autotools::FocusPictureKind(frame, w), 2);
+    frame.kind = 2;
+    EXPECT_EQ(autotools::FocusPictureKind(frame, w), 1);
+    frame.kind = 0;
+    EXPECT_EQ(autotools::FocusPictureKind(frame, w), 1);
+    EXPECT_EQ(autotools::FocusPictureKind(frame, {700, 10, 800, 20}), 1);
+    // Bore 1's wall on the simulated camera: an edge.
+    SimFocus h;
+    h.machine.SetPosition({110, 80, 30});
+    h.clock.Advance(0.1);
+    auto sim = h.Grab();
+    EXPECT_EQ(autotools::FocusPictureKind(*sim, w), 2);
+}

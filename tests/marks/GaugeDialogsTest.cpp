@@ -1,18 +1,22 @@
-// The gauge calibration's dialogs: the ring table's entry box, the
-// magnification dialog's lists, its OK loading the chosen magnification's
-// scale values and its Cancel disarming the run.
+// The image marks' dialogs: the gauge calibration's ring table with its
+// entry box, the magnification dialog's lists, its OK loading the chosen
+// magnification's scale values and its Cancel disarming the run; the auto
+// focus's rating choice.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <fstream>
 
 #include "TempHome.h"
 #include "marks/GaugeDialogs.h"
+#include "marks/frmAFSelCalType.h"
+#include "platform/profile/Profile.h"
 
 TEST(GaugeDialogs, RingTableTakesTypedNumbersOnly) {
     autotools::GaugeCalibration gauge;
@@ -102,4 +106,39 @@ TEST(GaugeDialogs, MagnificationOkLoadsItsScaleAndCancelDisarms) {
     EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
     EXPECT_EQ(gauge.scaleNo_gaugeConcircle, 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(AutoFocusType, StoredTypeChosenOkWritesCancelFlags) {
+    TempHome home;
+    struct Case {
+        const char* stored; // nullptr: no key
+        int chosen;
+    } cases[] = {{nullptr, 1}, {"2", 2}, {"3", 3}, {"31", 3}, {"0", 1}, {"4", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        std::ofstream(home.file("Tav25D.INI"))
+            << "[SYSTEM]\n"
+            << (c.stored ? std::string("FocusType=") + c.stored + "\n" : "");
+        marks::frmAFSelCalType d("Tav25D.INI", [](int16_t n) { return std::to_string(n); });
+        EXPECT_EQ(d.Chosen(), c.chosen);
+        EXPECT_EQ(d.cmdOK->text(), "10");
+    }
+    // Profile chosen: OK writes "2" and leaves the flag; Cancel writes
+    // nothing and sets it.
+    marks::frmAFSelCalType d("Tav25D.INI", {});
+    d.show();
+    d.Option2->setChecked(true);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SYSTEM", "FocusType", "", 10, "Tav25D.INI"),
+        "2");
+    EXPECT_EQ(d.ExitFlag, 0);
+    EXPECT_FALSE(d.isVisible());
+    d.show();
+    d.Option3->setChecked(true);
+    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("SYSTEM", "FocusType", "", 10, "Tav25D.INI"),
+        "2");
+    EXPECT_EQ(d.ExitFlag, -1);
 }

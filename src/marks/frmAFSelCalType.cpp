@@ -1,0 +1,71 @@
+#include "marks/frmAFSelCalType.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/profile/Profile.h"
+
+namespace marks {
+
+frmAFSelCalType::frmAFSelCalType(std::string iniFile, std::function<std::string(int16_t)> msg,
+                                 QWidget* parent)
+    : QDialog(parent), ini_(std::move(iniFile)) {
+    setObjectName("frmAFSelCalType");
+    setWindowTitle("AutoFocus");
+    Frame1 = new QGroupBox("Select Calculate Type", this);
+    Frame1->setObjectName("Frame1");
+    QFont arial("Arial");
+    Frame1->setFont(arial);
+    Option1 = new QRadioButton("Texture", Frame1);
+    Option1->setObjectName("Option1");
+    Option2 = new QRadioButton("Profile", Frame1);
+    Option2->setObjectName("Option2");
+    Option3 = new QRadioButton("Automatism", Frame1);
+    Option3->setObjectName("Option3");
+    auto* options = new QVBoxLayout(Frame1);
+    for (QRadioButton* o : {Option1, Option2, Option3}) {
+        o->setFont(arial);
+        options->addWidget(o);
+    }
+    auto text = [&](int16_t n) { return QString::fromStdString(msg ? msg(n) : std::string()); };
+    cmdOK = new QPushButton(text(10), this);
+    cmdOK->setObjectName("cmdOK");
+    cmdCancel = new QPushButton(text(11), this);
+    cmdCancel->setObjectName("cmdCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    // The stored choice; anything but 2 or 3 is Texture.
+    const std::string stored =
+        platform::profile::GetPrivateProfileString("SYSTEM", "FocusType", "1", 10, ini_);
+    const char first = stored.empty() ? '1' : stored[0];
+    (first == '2' ? Option2 : first == '3' ? Option3 : Option1)->setChecked(true);
+}
+
+int frmAFSelCalType::Chosen() const {
+    return Option2->isChecked() ? 2 : Option3->isChecked() ? 3 : 1;
+}
+
+void frmAFSelCalType::cmdOK_Click() {
+    platform::profile::WritePrivateProfileString("SYSTEM", "FocusType", std::to_string(Chosen()),
+                                                 ini_);
+    hide();
+    setResult(QDialog::Accepted);
+}
+
+void frmAFSelCalType::cmdCancel_Click() {
+    ExitFlag = -1;
+    hide();
+    setResult(QDialog::Rejected);
+}
+
+} // namespace marks
