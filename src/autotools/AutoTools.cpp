@@ -49,6 +49,7 @@ enum : int16_t {
     kMsgNoToolDrawn = 1506,
     kMsgUncalibratedTeach = 1507,
     kMsgRecordFailed = 1508,
+    kMsgRescaleNotSaved = 1587,
     kMsgSquareCross = 1514,
     kMsgCornerK1 = 1515,
 };
@@ -452,7 +453,10 @@ void AutoTools::Calculate() {
             // The end of the rescaling check: a table of 9 circles or more
             // is saved and put in use.
             EnableTimeTools(false);
-            if (host_.RescaleCount() > 8) host_.SaveRescaleTable();
+            if (host_.RescaleCount() > 8)
+                host_.SaveRescaleTable();
+            else
+                host_.ShowMessage(kMsgRescaleNotSaved, true);
             host_.EndMeasuCmd();
         }
         break;

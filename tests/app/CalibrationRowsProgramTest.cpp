@@ -177,4 +177,8 @@ TEST_F(CalibrationRows, NineRescalingCirclesGetTheFieldsTrueRadialFactors) {
         else
             EXPECT_NEAR(row.factor, truth.r / first.r, 0.004);
     }
+    // Nine circles: Calculate saves the table and puts it in use, unasked.
+    QuickClick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    EXPECT_EQ(table.RescaleTableLoaded, -1);
 }

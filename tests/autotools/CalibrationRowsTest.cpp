@@ -139,12 +139,13 @@ TEST(CalibrationRows, RescalingCheckCollectsFactorsThatFollowTheFieldError) {
     r.tools.State().AutoToolCalType = 22;
     r.tools.AutoToolsSub(7);
     EXPECT_EQ(r.host.saves, 1);
+    EXPECT_TRUE(r.host.messages.empty());
     EXPECT_FALSE(r.host.timeTools);
     EXPECT_EQ(r.host.rescale.RescaleTableLoaded, -1);
     EXPECT_NE(r.cycle.State().CurMeasuCode, "117");
 }
 
-TEST(CalibrationRows, RescalingCheckOfEightCirclesSavesNothing) {
+TEST(CalibrationRows, RescalingCheckOfEightCirclesSavesNothingAndSaysSo) {
     ToolRig r;
     r.MoveTo(100, 80);
     r.tools.AutoToolsSub(22);
@@ -156,6 +157,8 @@ TEST(CalibrationRows, RescalingCheckOfEightCirclesSavesNothing) {
     r.tools.State().AutoToolCalType = 22;
     r.tools.AutoToolsSub(7);
     EXPECT_EQ(r.host.saves, 0);
+    // Said, not silently dropped.
+    EXPECT_EQ(r.host.messages, std::vector<int16_t>{1587});
     EXPECT_EQ(r.host.rescale.RescaleTableLoaded, 0);
     EXPECT_NE(r.cycle.State().CurMeasuCode, "117");
 }
