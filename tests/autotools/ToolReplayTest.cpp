@@ -229,6 +229,27 @@ TEST(ToolReplay, RelativeRecordsFollowTheNavigatorButtonTable) {
     }
 }
 
+// Window test W with a margin larger than the half field (5 mm against
+// 3.2 mm at 100 px/mm): the bounds change places and the stage passes
+// between them, 16.2 to 19.8 about the reference at 18.
+TEST(ToolReplay, WindowTestWithSwappedBounds) {
+    const struct {
+        double stageX;
+        bool inView;
+    } cases[] = {{18, true}, {16.3, true}, {19.7, true}, {16.1, false}, {20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stageX);
+        ToolRig r;
+        r.host.fixedCalibration = Scale100();
+        r.machine.SetPosition({c.stageX, 20, 30});
+        auto& st = r.tools.State();
+        st.R01_X = 18, st.R01_Y = 20, st.R01_R = 5;
+        r.tools.SaveToAutoTools("[DR -0.500 0.000 0.000 0.300 0.500 0.000]", 1);
+        EXPECT_EQ(r.host.direction != 0, !c.inView);
+        EXPECT_EQ(r.host.surface.ForeColor, c.inView ? qRgb(0, 0, 0) : qRgb(0, 255, 0));
+    }
+}
+
 TEST(ToolReplay, ArcControlPointsAndWindowBounds) {
     imagetools::ToolSet t;
     t.ArcToolCX = 600, t.ArcToolCY = 240, t.ArcToolR1 = 60, t.ArcToolR2 = 100;
