@@ -133,19 +133,7 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     Machine().SetPosition({128.2, 12.9, 30});
     QuickClick(42);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "126");
-    Vec3 at = Machine().Position();
-    auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
-    const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
-    auto unit = [&](platform::sim::PixelPoint v) {
-        const double d = std::hypot(v.u - c.u, v.v - c.v);
-        return std::pair{(v.u - c.u) / d, (v.v - c.v) / d};
-    };
-    const auto [u1x, u1y] = unit(v1);
-    const auto [u2x, u2y] = unit(v2);
-    imagetools::ToolSet& t = Window().Tools;
-    t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
-                           float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
-    t.DoubleRectToolState = 0;
+    PlaceDoubleRectangleOnThePad();
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_EQ(stack[1].Type, "PT");
@@ -164,7 +152,9 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     Machine().SetPosition({88.3, 13.8, 30});
     QuickClick(43);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "127");
-    at = Machine().Position();
+    const Vec3 at = Machine().Position();
+    auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
+    imagetools::ToolSet& t = Window().Tools;
     double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
     slot.EndCentre(0, ex0, ey0);
     slot.EndCentre(1, ex1, ey1);

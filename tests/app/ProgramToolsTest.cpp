@@ -186,19 +186,7 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     Machine().SetPosition({128.2, 12.9, 30});
     QuickClick(42);
-    const platform::sim::Vec3 at = Machine().Position();
-    auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
-    const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
-    auto unit = [&](platform::sim::PixelPoint v) {
-        const double d = std::hypot(v.u - c.u, v.v - c.v);
-        return std::pair{(v.u - c.u) / d, (v.v - c.v) / d};
-    };
-    const auto [u1x, u1y] = unit(v1);
-    const auto [u2x, u2y] = unit(v2);
-    imagetools::ToolSet& t = Window().Tools;
-    t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
-                           float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
-    t.DoubleRectToolState = 0;
+    PlaceDoubleRectangleOnThePad();
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "PT");
     ui.answers.push_back(platform::vbNo);

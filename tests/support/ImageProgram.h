@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProgramFixture.h"
@@ -102,6 +103,25 @@ struct ImageProgramFixture : ProgramFixture {
         for (const QPointF& p : path)
             QTest::mouseMove(w, p.toPoint());
         QTest::mouseRelease(w, Qt::LeftButton, {}, path.back().toPoint());
+    }
+    // The double-rectangle tool laid on the part's pad (16 x 10 mm about
+    // (128, 13)) as seen from the stage where it stands: its first and third
+    // points 95 px either side of the centre along one diagonal, the second
+    // 55 px out along the other.
+    void PlaceDoubleRectangleOnThePad() {
+        const platform::sim::Vec3 at = Machine().Position();
+        auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
+        const auto c = pix(128, 13), v1 = pix(136, 18), v2 = pix(120, 18);
+        auto unit = [&](platform::sim::PixelPoint v) {
+            const double d = std::hypot(v.u - c.u, v.v - c.v);
+            return std::pair{(v.u - c.u) / d, (v.v - c.v) / d};
+        };
+        const auto [u1x, u1y] = unit(v1);
+        const auto [u2x, u2y] = unit(v2);
+        imagetools::ToolSet& t = Window().Tools;
+        t.DoubleRectToolPts = {float(c.u - 95 * u1x), float(c.v - 95 * u1y), float(c.u + 55 * u2x),
+                               float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
+        t.DoubleRectToolState = 0;
     }
     image::frmIMAGE& Window() { return *application->ImageWindow(); }
     // The element measured last.
