@@ -970,11 +970,14 @@ void frmIMAGE::Form_Click() {
         imagetools::ClickDot(surface_, t.ClickPt.x, t.ClickPt.y);
         t.ArcThreePts[t.ArcThreeStage] = t.ClickPt;
     }
-    if (host_ && SearchCalType != host_->AutoToolCalType() && ToolSearchType == 1 &&
-        t.AutoToolKind >= 16 && t.AutoToolKind <= 21) {
-        // The click takes what the hover search offered.
-        if (imagetools::ElementSearchHost* reach = host_->SearchHost())
-            reach->SetAutoToolCalType(SearchCalType);
+    if (host_ && ToolSearchType == 1 && t.AutoToolKind >= 16 && t.AutoToolKind <= 21) {
+        if (SearchCalType != host_->AutoToolCalType()) {
+            // The click takes what the hover search offered.
+            if (imagetools::ElementSearchHost* reach = host_->SearchHost())
+                reach->SetAutoToolCalType(SearchCalType);
+        } else if (SearchCalType == 0) {
+            ShowSearchMiss(); // nothing offered where the click fell
+        }
     }
     update();
 }

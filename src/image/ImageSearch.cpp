@@ -4,9 +4,21 @@
 
 #include "imagetools/ElementSearch.h"
 
+#include "platform/basic/Basic.h"
+
+#include <cmath>
 #include <memory>
 
 namespace image {
+
+namespace {
+
+// Why an element search round a click found nothing.
+constexpr int16_t kMsgSearchNearBorder = 1588;
+constexpr int16_t kMsgSearchNoEdge = 1589;
+constexpr int16_t kMsgSearchNotFollowed = 1590;
+
+} // namespace
 
 int16_t frmIMAGE::SearchTypeOf(int32_t kind) {
     switch (kind) {
@@ -60,6 +72,31 @@ void frmIMAGE::Search(float Shx, float Shy, int16_t Search_Type) {
     SearchResult = search->SearchState;
     if (SearchResult == 15) SearchFoundX = search->PerpFootX, SearchFoundY = search->PerpFootY;
     update();
+    // A point search that finds no edge takes the press itself; the element
+    // searches tell a click that found nothing why.
+    if (Search_Type == 15) return;
+    SearchMiss = static_cast<uint8_t>(search->Why);
+    if (ToolSearchType != 1) ShowSearchMiss();
+}
+
+void frmIMAGE::ShowSearchMiss() {
+    if (!host_) return;
+    const std::string radius = std::to_string(std::lround(2 * Settings.Text_minDis_max));
+    int16_t message = 0;
+    switch (static_cast<imagetools::SearchWhy>(SearchMiss)) {
+    case imagetools::SearchWhy::None:
+        return;
+    case imagetools::SearchWhy::NearBorder:
+        message = kMsgSearchNearBorder;
+        break;
+    case imagetools::SearchWhy::NoEdge:
+        message = kMsgSearchNoEdge;
+        break;
+    case imagetools::SearchWhy::NotFollowed:
+        message = kMsgSearchNotFollowed;
+        break;
+    }
+    host_->ShowMessage(platform::basic::Replace(host_->GetMsgText(message), "%1", radius));
 }
 
 } // namespace image

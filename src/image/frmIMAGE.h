@@ -166,7 +166,11 @@ public:
     // element, 1 line, 2 circle, 3 arc (the edge-search kinds 16 to 21), 15
     // the edge point nearest a press. Its outcome: SearchResult,
     // SearchFoundX, SearchFoundY, and for 0 to 3 the tool put up.
+    // In click mode a search that puts up nothing says why.
     void Search(float Shx, float Shy, int16_t Search_Type);
+    // Why the last search of types 0 to 3 put up nothing, said in a message
+    // from the catalogue; nothing when it put up a tool.
+    void ShowSearchMiss();
     // The search type of an edge-search kind (16 to 21), else -1.
     static int16_t SearchTypeOf(int32_t kind);
     // The current pointer kind's cursor on the window.
@@ -181,6 +185,8 @@ public:
     float R01_X = 0, R01_Y = 0, R01_Z = 0, R01_R = 0;
     int16_t ToolSearchType = 0, SearchResult = 0, SearchCalType = 0;
     float SearchFoundX = 0, SearchFoundY = 0;
+    // What the last search of types 0 to 3 lacked (imagetools::SearchWhy).
+    uint8_t SearchMiss = 0;
     float ImgPtX = 0, ImgPtY = 0, ImgMeasuZ = 0;
     float ScanOriginX = 0, ScanOriginY = 0;
     int16_t ToolRecInWCS = -1, FocusIndicate = 0;

@@ -3,6 +3,7 @@
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -28,10 +29,17 @@ constexpr int16_t kMeasyLine = 102, kMeasyCircle = 103, kMeasyArc = 104;
 // Pixels of the rim kept between the ends of an arc of a full turn.
 constexpr double kArcEndsApartPx = 4;
 
+// The shortest tracing step and the smallest ring tried on a contour that
+// bends too sharply for the set ones, pixels (a ring needs a quarter of three
+// rows at least).
+constexpr float kShortestStepPx = 2;
+constexpr float kSmallestRingPx = 6;
+
 } // namespace
 
 void ElementSearch::Search(float Shx, float Shy, int16_t Search_Type, const SearchSettings& set) {
     Found = SearchFound::Nothing;
+    Why = SearchWhy::None;
     n_ = nc_ = 0;
     steps_ = 0;
     table_.Clear();
@@ -42,6 +50,7 @@ void ElementSearch::Search(float Shx, float Shy, int16_t Search_Type, const Sear
         end = Run(Shx, Shy, Search_Type, set);
     } catch (const std::exception&) {
         f_.AutoToolCalType = savedCalType;
+        Why = SearchWhy::NotFollowed;
         end = End::Failed;
     }
     switch (end) {
@@ -61,6 +70,7 @@ void ElementSearch::Search(float Shx, float Shy, int16_t Search_Type, const Sear
     case End::Point:
         break;
     }
+    if (Found != SearchFound::Nothing) Why = SearchWhy::None;
     SearchState = f_.SearchState;
 }
 
@@ -88,19 +98,66 @@ ElementSearch::End ElementSearch::Run(float Shx, float Shy, int16_t type,
     else if (type == 3)
         gray = set.AR_Gray;
     DelToolElem(t_, s_, 0, 1);
-    const auto A = static_cast<float>(kPi / set.Text_angle_denom);
     f_.AutoScanFlag = 0;
     f_.AutoToolKind = static_cast<int16_t>(t_.AutoToolKind);
     f_.AutoToolCalType = host_.AutoToolCalType();
+    const float R0 = 2 * set.Text_minDis_max;
+    Traced a = Attempt(Shx, Shy, type, gray, set, R0, true);
+    float R = R0;
+    if (a == Traced::Nothing) {
+        // Hardly anything followed even with short steps: the seeds
+        // of a ring as wide as a small circle lie too far apart on it. A
+        // smaller ring gives seeds closer together.
+        const float smaller = std::max(R0 / 2, kSmallestRingPx);
+        if (smaller < R0) {
+            try {
+                a = Attempt(Shx, Shy, type, gray, set, smaller, true);
+            } catch (const SearchError&) {
+                a = Traced::Nothing;
+            }
+            if (a == Traced::Something) R = smaller;
+        }
+        // Otherwise the first ring's seeds are what the search has.
+        if (a != Traced::Something) a = Attempt(Shx, Shy, type, gray, set, R0, false);
+    }
+    switch (a) {
+    case Traced::Quiet:
+        return End::Quiet;
+    case Traced::Point:
+        return End::Point;
+    case Traced::Zero:
+        Why = SearchWhy::NotFollowed;
+        return End::Zero;
+    case Traced::Nothing:
+    case Traced::Something:
+        break;
+    }
+    if (outcome_.end == TraceEnd::LineLoop) return PutLine(R, TraceEnd::LineLoop);
+    if (outcome_.mode == 2) return PutCircle(R, outcome_.cx, outcome_.cy, outcome_.r, true);
+    if (outcome_.mode == 1) return PutArc(R);
+    if (type == 0) return PutLine(R, TraceEnd::GeneralLoop);
+    Why = SearchWhy::NotFollowed;
+    return End::Failed; // no bend: neither a circle nor an arc
+}
+
+ElementSearch::Traced ElementSearch::Attempt(float Shx, float Shy, int16_t type, int16_t gray,
+                                             const SearchSettings& set, float R,
+                                             bool shorterSteps) {
+    n_ = nc_ = 0;
+    table_.Clear();
+    outcome_ = {};
     const int16_t sx = Pixel16(Shx), sy = Pixel16(Shy);
-    const float R = 2 * set.Text_minDis_max;
-    if (!(sx - R >= 0 && sx + R <= W && sy - R >= 0 && sy + R <= H)) return End::Quiet;
-    if (pb::RoundHalfEven(R / 2.0) < 3) return End::Quiet;
+    if (!(sx - R >= 0 && sx + R <= W && sy - R >= 0 && sy + R <= H)) {
+        Why = SearchWhy::NearBorder;
+        return Traced::Quiet;
+    }
+    Why = SearchWhy::NoEdge;
+    if (pb::RoundHalfEven(R / 2.0) < 3) return Traced::Quiet;
     MakeRing(sx, sy, R);
-    if (!Crossings(set.Text_strength_rel)) return End::Quiet;
+    if (!Crossings(set.Text_strength_rel)) return Traced::Quiet;
     f_.FixedEdgeMode = 1;
     f_.FixedEdgeLevel = T_;
-    if (nc_ < 2) return End::Quiet;
+    if (nc_ < 2) return Traced::Quiet;
     if (nc_ == 2) {
         p1_ = cross_[1], p2_ = cross_[2];
     } else {
@@ -112,35 +169,44 @@ ElementSearch::End ElementSearch::Run(float Shx, float Shy, int16_t type,
                 if (d > best) best = d, p1_ = cross_[a], p2_ = cross_[b];
             }
     }
-    if (type == 15) return SnapPoint(Shx, Shy, R);
+    Why = SearchWhy::NotFollowed;
+    if (type == 15) {
+        SnapPoint(Shx, Shy, R);
+        if (Found == SearchFound::Point) Why = SearchWhy::None;
+        return Traced::Point;
+    }
 
     table_.Push({p1_.x, p1_.y, static_cast<float>(sx), static_cast<float>(sy)});
     table_.Push({p2_.x, p2_.y, static_cast<float>(sx), static_cast<float>(sy)});
     ReferenceSide(sx, sy, R, gray);
+    seedRef_ = {table_[1].rx, table_[1].ry};
 
     TraceParams p;
     p.R = R, p.T = T_, p.scan_rel = set.Text_scan_rel, p.test_length = set.Text_test_length;
-    p.line_lenMin = set.Text_line_lenMin, p.A = A, p.W = W, p.H = H, p.type = type;
-    ContourTracer tracer(f_, gray_, table_, fit_, p);
-    try {
-        outcome_ = tracer.Run();
-    } catch (...) {
-        steps_ = tracer.Steps();
-        throw;
+    p.line_lenMin = set.Text_line_lenMin, p.A = static_cast<float>(kPi / set.Text_angle_denom);
+    p.W = W, p.H = H, p.type = type;
+    // A contour that bends more sharply than a straight step of the set
+    // length can follow (a circle a few steps round) gives a point at most
+    // beyond the seeds: it is traced again from them with the step halved,
+    // down to a few pixels.
+    const TraceTable seeds = table_;
+    for (;;) {
+        ContourTracer tracer(f_, gray_, table_, fit_, p);
+        try {
+            outcome_ = tracer.Run();
+        } catch (...) {
+            steps_ += tracer.Steps();
+            throw;
+        }
+        steps_ += tracer.Steps();
+        if (outcome_.end == TraceEnd::ZeroStep) return Traced::Zero;
+        const bool nothing = type != 1 && outcome_.end == TraceEnd::GeneralLoop &&
+                             outcome_.mode == 0 && table_.Count() <= 3;
+        if (!nothing) return Traced::Something;
+        if (!shorterSteps || p.test_length / 2 < kShortestStepPx) return Traced::Nothing;
+        p.test_length /= 2;
+        table_ = seeds;
     }
-    steps_ = tracer.Steps();
-    switch (outcome_.end) {
-    case TraceEnd::ZeroStep:
-        return End::Zero;
-    case TraceEnd::LineLoop:
-        return PutLine(R, TraceEnd::LineLoop);
-    case TraceEnd::GeneralLoop:
-        break;
-    }
-    if (outcome_.mode == 2) return PutCircle(R, outcome_.cx, outcome_.cy, outcome_.r, true);
-    if (outcome_.mode == 1) return PutArc(R);
-    if (type == 0) return PutLine(R, TraceEnd::GeneralLoop);
-    return End::Failed; // no bend: neither a circle nor an arc
 }
 
 bool ElementSearch::MakeRing(int16_t sx, int16_t sy, float R) {
@@ -360,13 +426,25 @@ ElementSearch::End ElementSearch::PutLine(float R, TraceEnd end) {
     return End::Done;
 }
 
+bool ElementSearch::ReferenceInside(float cx, float cy, float r) const {
+    // The first traced point and its reference normally tell the side. On a
+    // contour hardly wider than the scan lines a first step from seeds far
+    // apart can land its scan on the other side, and the points of that end
+    // keep it: the seeds' own reference (the click, or the side of the wanted
+    // polarity) tells it then, unless it lies on the rim itself.
+    const TraceRow& first = table_[1];
+    const bool byFirst = Dist2(first.x, first.y, cx, cy) > Dist2(first.rx, first.ry, cx, cy);
+    const double seedOff = std::hypot(double(seedRef_.x) - cx, double(seedRef_.y) - cy) - r;
+    if (std::fabs(seedOff) < 1) return byFirst;
+    return seedOff < 0;
+}
+
 ElementSearch::End ElementSearch::PutCircle(float R, float cx, float cy, float r, bool closed) {
     const std::string code = host_.CurMeasuCode();
     if (code != "116" && code != "117") host_.StartCircleMeasu();
     t_.CircleToolCX = cx, t_.CircleToolCY = cy;
     // R1 is the radius on the reference side.
-    const TraceRow& first = table_[1];
-    const bool refInside = Dist2(first.x, first.y, cx, cy) > Dist2(first.rx, first.ry, cx, cy);
+    const bool refInside = ReferenceInside(cx, cy, r);
     t_.CircleToolR1 = refInside ? r - 1.2f * R : r + 1.2f * R;
     t_.CircleToolR2 = refInside ? r + 1.2f * R : r - 1.2f * R;
     t_.CircleToolState = 0;
@@ -400,7 +478,10 @@ ElementSearch::End ElementSearch::PutArc(float R) {
     } else if (aE < aM && aM < aS) {
         std::swap(aS, aE);
     }
-    if (r < R) return End::Failed;
+    if (r < R) {
+        Why = SearchWhy::NotFollowed;
+        return End::Failed;
+    }
     if (t_.AutoToolKind == 19) return PutCircle(R, cx, cy, r, false);
     // A contour traced all the way round leaves the arc's ends next to each
     // other. The arc tool's scan finds its sweep from its end points rounded
@@ -415,8 +496,7 @@ ElementSearch::End ElementSearch::PutArc(float R) {
     }
     host_.StartArcMeasu(host_.CommandNameIsCircle() ? 10 : 1);
     t_.ArcToolCX = cx, t_.ArcToolCY = cy;
-    const TraceRow& first = table_[1];
-    const bool refInside = Dist2(first.x, first.y, cx, cy) > Dist2(first.rx, first.ry, cx, cy);
+    const bool refInside = ReferenceInside(cx, cy, r);
     t_.ArcToolR1 = refInside ? r - 1.2f * R : r + 1.2f * R;
     t_.ArcToolR2 = refInside ? r + 1.2f * R : r - 1.2f * R;
     // The tool's image angles run clockwise on the screen.

@@ -57,6 +57,11 @@ public:
 // What the last search put up.
 enum class SearchFound : uint8_t { Nothing, Point, Line, Circle, Arc };
 
+// Why the last search put up nothing: the click too near the picture's
+// border, no edge crossing the ring round the click, or an edge that could
+// not be followed into the element looked for.
+enum class SearchWhy : uint8_t { None, NearBorder, NoEdge, NotFollowed };
+
 class ElementSearch {
 public:
     static constexpr int kRingPoints = 1001;
@@ -84,6 +89,7 @@ public:
     int16_t SearchState = 0; // 15 after a found point of type 15, else 0
     float PerpFootX = 0, PerpFootY = 0;
     SearchFound Found = SearchFound::Nothing;
+    SearchWhy Why = SearchWhy::None;
 
     // --- The working data of the last search (for tests)
     struct Pix {
@@ -103,11 +109,20 @@ public:
 private:
     enum class End : uint8_t { Quiet, Failed, Done, Point, Zero };
     End Run(float Shx, float Shy, int16_t type, const SearchSettings& set);
+    // One search round the click with ring and scan radius R; with
+    // `shorterSteps` a trace that follows nothing beyond the seeds runs again
+    // with shorter steps.
+    enum class Traced : uint8_t { Quiet, Point, Something, Nothing, Zero };
+    Traced Attempt(float Shx, float Shy, int16_t type, int16_t gray, const SearchSettings& set,
+                   float R, bool shorterSteps);
     bool MakeRing(int16_t sx, int16_t sy, float R);
     bool Crossings(float strengthRel);
     End SnapPoint(float Shx, float Shy, float R);
     void ReferenceSide(int16_t sx, int16_t sy, float R, int16_t gray);
     End PutLine(float R, TraceEnd end);
+    // Whether the reference side of the traced contour lies inside its
+    // circle about (cx, cy) of radius r.
+    bool ReferenceInside(float cx, float cy, float r) const;
     End PutCircle(float R, float cx, float cy, float r, bool closed);
     End PutArc(float R);
     void SetCalType(int16_t type);
@@ -125,6 +140,7 @@ private:
     std::array<PtF, kCrossings + 1> cross_{};
     int nc_ = 0;
     PtF p1_, p2_;
+    PtF seedRef_; // the seeds' reference point
     float T_ = 0;
     TraceTable table_;
     TraceFit fit_;

@@ -121,6 +121,14 @@ bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBa
         code = "145";
     else if (key == "Curve")
         code = "124";
+    if (key == "Dist") {
+        // The two elements may be picked in the 3-D view at once.
+        starts.ClearfrmVELNTempList();
+        starts.ClearAutoTools();
+        starts.ChangeToPick();
+        starts.StartCommand("215", 1);
+        return true;
+    }
     if (!code) return false;
     starts.ClearfrmVELNTempList();
     starts.ClearAutoTools();

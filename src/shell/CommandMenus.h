@@ -69,12 +69,13 @@ bool FixedCountFromLimitPoint(const ShellState& state);
 // A menu item's handler.
 void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& starts);
 
-// The toolbar's element keys "Point", "Line", "Circle", "Arc" and "Curve",
-// with the reticle rule after them; false for any other key.
 // The toolbar key "auto" and the AUTO button: the automatic recognition
 // with the open point count, armed without the output-item panel.
 void RunAutoCommand(ShellState& state, CommandStarts& starts);
 
+// The toolbar's element keys "Point", "Line", "Circle", "Arc" and "Curve",
+// with the reticle rule after them, and the distance key "Dist"; false for
+// any other key.
 bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBarModel& bar,
                        CommandStarts& starts);
 

@@ -516,6 +516,8 @@ void MDIFormType::UpdateEnabling() {
             enabled = canStart("145");
         else if (key == "Curve")
             enabled = canStart("124");
+        else if (key == "Dist")
+            enabled = canStart("215");
         else if (key == "auto")
             enabled = canStart("998");
         else if (key == "XYZ")

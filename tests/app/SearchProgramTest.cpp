@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -15,9 +16,14 @@
 #include "ImageProgram.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
+#include "WindowHand.h"
+#include "app/ReportLink.h"
 #include "imagetools/ElementSearch.h"
+#include "keyin/dialogs/frmVERECALL.h"
+#include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
 namespace {
 
@@ -178,12 +184,23 @@ TEST_F(SearchProgram, ClickOnPlainMaterialFindsNothingAndKeepsSearching) {
     Show();
     Quick(39);                            // any element
     Machine().SetPosition({75, 120, 30}); // plain plate top, no edge within 10 px
-    UserClick(&Window(), QPoint(320, 240));
-    EXPECT_EQ(Tools().BoxToolState, -1);
-    EXPECT_EQ(Tools().CircleToolState, -1);
-    EXPECT_EQ(Tools().ArcToolState, -1);
-    EXPECT_EQ(PendingType(), 0);
-    EXPECT_EQ(Window().MeasyType, 116);
+    // In the middle of the picture, then 9 px from its left border (the
+    // search ring of 10 px would leave it): each click says why it found
+    // nothing, with the ring's radius.
+    const std::pair<QPoint, int16_t> misses[] = {{QPoint(320, 240), 1589}, {QPoint(9, 240), 1588}};
+    for (const auto& [at, message] : misses) {
+        ui.shown.clear();
+        UserClick(&Window(), at);
+        EXPECT_EQ(Tools().BoxToolState, -1);
+        EXPECT_EQ(Tools().CircleToolState, -1);
+        EXPECT_EQ(Tools().ArcToolState, -1);
+        EXPECT_EQ(PendingType(), 0);
+        EXPECT_EQ(Window().MeasyType, 116);
+        ASSERT_EQ(ui.shown.size(), 1u) << message;
+        EXPECT_EQ(ui.shown[0].text,
+                  platform::basic::Replace(shell::GetMsgText(message), "%1", "10"));
+    }
+    ui.shown.clear();
     // The boss is then found as a circle by the same kind.
     const platform::sim::VCylinder& boss = *Machine().Workpiece().Boss("boss1");
     Machine().SetPosition({boss.cx - 0.4, boss.cy + 0.1, 30});
@@ -211,6 +228,13 @@ TEST_F(HoverSearchProgram, TheToolFollowsTheMouseAndTheClickTakesIt) {
     UserHover(&Window(), QPoint(320, 240)); // the bore's middle: nothing
     EXPECT_EQ(Tools().CircleToolState, -1);
     EXPECT_EQ(Window().SearchCalType, 0);
+    EXPECT_TRUE(ui.shown.empty()); // hovering says nothing
+    // A click there takes nothing, and says why.
+    UserClick(&Window(), QPoint(320, 240));
+    EXPECT_EQ(PendingType(), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, platform::basic::Replace(shell::GetMsgText(1589), "%1", "10"));
+    ui.shown.clear();
     UserHover(&Window(), near);
     UserClick(&Window(), near);
     EXPECT_EQ(PendingType(), 4);
@@ -329,7 +353,14 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
         EXPECT_EQ(t.CircleToolState, c.put == Put::Circle ? 0 : -1) << what;
         EXPECT_EQ(t.ArcToolState, c.put == Put::Arc ? 0 : -1) << what;
         EXPECT_EQ(PendingType(), c.calType) << what;
-        if (c.put == Put::Nothing) continue;
+        if (c.put == Put::Nothing) {
+            // A straight edge is no circle or arc: the click is told so.
+            ASSERT_EQ(ui.shown.size(), 1u) << what;
+            EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1590)) << what;
+            ui.shown.clear();
+            continue;
+        }
+        EXPECT_TRUE(ui.shown.empty()) << what << ": " << ui.shown.front().text;
         EXPECT_EQ(application->Cycle().State().CurMeasuCode, c.code) << what;
         // The tool around the true contour: rings 1.2 R (12 px) either side
         // of the rim, the box's middle on the edge, 1.4 R to each side.
@@ -415,4 +446,105 @@ TEST_F(SilhouetteProgram, CountInABoxOverTheBackLitPinTakesItsTip) {
     // Within a pixel of the tip along the pin's axis (+X), on its rounded end.
     EXPECT_NEAR(x, ex, kPx) << x << ", " << y;
     EXPECT_NEAR(std::hypot(x - pin.x1, y - pin.y1), pin.size / 2, kPx) << x << ", " << y;
+}
+
+namespace {
+
+// Small round features at each zoom step of the camera: the calibration
+// plate's chrome circles and bores of 12 px radius.
+struct SmallCircleProgram : ImageProgramFixture {};
+
+} // namespace
+
+TEST_F(SmallCircleProgram, CircleSearchOnSmallCirclesMeasuresThemTrue) {
+    struct Case {
+        int step;
+        const char* name; // a plate circle, or a bore added for the case
+        double diameter;  // mm, for an added bore
+    } cases[] = {
+        {0, "cal22", 0},   {0, "cal11", 0}, {0, "small", 3},    {1, "cal22", 0},
+        {1, "small", 1.2}, {2, "cal22", 0}, {2, "small", 0.48},
+    };
+    for (const Case& k : cases) {
+        const std::string what = std::string(k.name) + " at step " + std::to_string(k.step);
+        SCOPED_TRACE(what);
+        StartCalibrated({}, k.step);
+        if (HasFatalFailure()) return;
+        double cx, cy, d;
+        if (k.diameter > 0) {
+            Machine().Workpiece().bores.push_back({k.name, 70, 60, k.diameter, -21, 1});
+            cx = 70, cy = 60, d = k.diameter;
+        } else {
+            const platform::sim::Mark& m = *Machine().Workpiece().MarkNamed(k.name);
+            cx = m.cx, cy = m.cy, d = m.diameter;
+        }
+        const platform::sim::ZoomStep& z = Camera().CurrentStep();
+        const double pxPerMm = std::abs(z.scaleX);
+        Machine().SetPosition({cx + 0.2 * d, cy - 0.1 * d, Camera().focusZ});
+        application->PollOnce();
+        const platform::sim::Vec3 stage = Machine().Position();
+        // 4 px inside the rim, above the centre.
+        const auto p = Camera().PixelOf(cx, cy + d / 2 - 4 / pxPerMm, stage);
+        QuickClick(33);
+        UserClick(&Window(),
+                  QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
+        ASSERT_EQ(Window().Tools.CircleToolState, 0);
+        QuickClick(37);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        ASSERT_EQ(e.Type, "CI");
+        // The circle tool places a rim to 0.1 px; its centre and diameter
+        // within 0.2 px.
+        EXPECT_NEAR(e.V1, cx - zero.x, 0.2 / pxPerMm);
+        EXPECT_NEAR(e.V2, cy - zero.y, 0.2 / pxPerMm);
+        EXPECT_NEAR(e.V7, d, 0.3 / pxPerMm);
+        application.reset();
+        ui.shown.clear();
+    }
+}
+
+// The toolbar's distance key on two plate circles found by the circle search:
+// the key arms the two-element distance, the measuring window's recall hands
+// it the two circles from the element stack, and the distance is their true
+// 16 mm.
+TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
+    StartCalibrated();
+    const platform::sim::Part& part = Machine().Workpiece();
+    const platform::sim::Mark& a = *part.MarkNamed("cal11");
+    const platform::sim::Mark& b = *part.MarkNamed("cal13");
+    Machine().SetPosition({(a.cx + b.cx) / 2 + 0.3, a.cy - 0.2, Camera().focusZ});
+    application->PollOnce();
+    const double pxPerMm = std::abs(Camera().CurrentStep().scaleX);
+    for (const platform::sim::Mark* m : {&a, &b}) {
+        const auto p =
+            Camera().PixelOf(m->cx, m->cy + m->diameter / 2 - 3 / pxPerMm, Machine().Position());
+        QuickClick(33);
+        UserClick(&Window(),
+                  QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
+        QuickClick(37);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    }
+    shell::MDIFormType* main = application->MainWindow();
+    auto* bar = main->findChild<QToolBar*>("Toolbar1");
+    ASSERT_NE(bar, nullptr);
+    QAction* dist = main->ToolbarButton("Dist");
+    ASSERT_TRUE(dist->isEnabled());
+    UserClick(bar->widgetForAction(dist));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "2");
+    // Without the output-item panel.
+    EXPECT_EQ(Shown("frmVEMEASU"), nullptr);
+
+    Click(application->MeasuringWindow()->cmdRecall);
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    Click(recall->Option3D2); // the element stack
+    for (const char* number : {"1", "2"}) {
+        Type(recall->Text1, number);
+        ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << number;
+        Click(recall->Command1);
+    }
+    // Each centre within 0.2 px: their distance within 0.4 px.
+    EXPECT_NEAR(application->Reports().State().LastMeasuDist, b.cx - a.cx, 0.4 / pxPerMm);
 }

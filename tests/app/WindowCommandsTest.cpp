@@ -53,7 +53,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         if (!a->isEnabled()) greyed.push_back(key);
     }
     EXPECT_EQ(greyed,
-              (std::vector<std::string>{"AB", "Dist", "Angle", "IR", "RA", "FREEZ", "Light"}));
+              (std::vector<std::string>{"AB", "Angle", "IR", "RA", "FREEZ", "Light"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},

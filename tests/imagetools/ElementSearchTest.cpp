@@ -49,13 +49,15 @@ TEST(ElementSearchRing, QuietEndsNearTheBorderForSmallRadiiAndWithoutAnEdge) {
         std::function<double(double, double)> image;
         float x, y, minDis;
         int ring; // points laid, 0 none
+        SearchWhy why;
     } cases[] = {
-        {"9 px from the left border", Edge(40, 240, kP / 2), 9, 240, 5, 0},
-        {"9 px from the bottom", Edge(320, 240, 0), 320, 471, 5, 0},
-        {"R / 2 rounds to 2", Edge(320, 240, kP / 2), 322, 240, 2.5f, 0},
-        {"uniform gray", Uniform, 320, 240, 5, 56},
+        {"9 px from the left border", Edge(40, 240, kP / 2), 9, 240, 5, 0, SearchWhy::NearBorder},
+        {"9 px from the bottom", Edge(320, 240, 0), 320, 471, 5, 0, SearchWhy::NearBorder},
+        {"R / 2 rounds to 2", Edge(320, 240, kP / 2), 322, 240, 2.5f, 0, SearchWhy::NoEdge},
+        {"uniform gray", Uniform, 320, 240, 5, 56, SearchWhy::NoEdge},
         // every ring gradient above the threshold: the ring inside a wide ramp
-        {"inside a ramp", [](double x, double) { return x * 3; }, 320, 240, 5, 56},
+        {"inside a ramp", [](double x, double) { return x * 3; }, 320, 240, 5, 56,
+         SearchWhy::NoEdge},
     };
     for (const Case& c : cases) {
         SearchRig rig(c.image);
@@ -65,6 +67,7 @@ TEST(ElementSearchRing, QuietEndsNearTheBorderForSmallRadiiAndWithoutAnEdge) {
         EXPECT_EQ(rig.search.RingCount(), c.ring) << c.name;
         EXPECT_LT(rig.search.CrossingCount(), 2) << c.name;
         EXPECT_EQ(rig.search.Found, SearchFound::Nothing) << c.name;
+        EXPECT_EQ(rig.search.Why, c.why) << c.name;
         EXPECT_EQ(rig.search.SearchCalType, 0) << c.name;
         EXPECT_TRUE(rig.host.calls.empty()) << c.name;
         EXPECT_EQ(rig.f.FixedEdgeMode, 0) << c.name;
@@ -75,6 +78,7 @@ TEST(ElementSearchRing, QuietEndsNearTheBorderForSmallRadiiAndWithoutAnEdge) {
     rig.Click(10, 240);
     EXPECT_EQ(rig.search.RingCount(), 56);
     EXPECT_EQ(rig.search.Found, SearchFound::Line);
+    EXPECT_EQ(rig.search.Why, SearchWhy::None);
 }
 
 TEST(ElementSearchRing, TwoParallelEdgesGiveFourCrossingsAndADiagonalSeed) {
@@ -135,9 +139,43 @@ TEST(ElementSearchTrace, CircleAndArcSearchesGiveNothingOnAStraightEdge) {
         EXPECT_EQ(rig.search.Found, SearchFound::Nothing) << kind;
         EXPECT_EQ(rig.search.Outcome().end, TraceEnd::GeneralLoop) << kind;
         EXPECT_EQ(rig.search.Outcome().mode, 0) << kind;
+        EXPECT_EQ(rig.search.Why, SearchWhy::NotFollowed) << kind;
         EXPECT_EQ(rig.host.calType, 0) << kind;
         EXPECT_TRUE(rig.host.calls.empty()) << kind;
     }
+}
+
+// A circle hardly wider than the search ring bends too sharply for straight
+// steps of 10 px from seeds that lie far apart on it: it is followed with
+// shorter steps, or from a smaller ring, and found all round from clicks a
+// few pixels either side of its rim.
+TEST(ElementSearchTrace, SmallCirclesAreFollowedFromClicksNearTheirRim) {
+    for (double r : {12.0, 14.0, 20.0, 30.0}) {
+        for (int a = 0; a < 16; ++a) {
+            for (double d : {-4.0, -2.0, 2.0, 3.0, 4.0}) {
+                const double angle = a * kP / 8;
+                SearchRig rig(Disc(320.3, 240.2, r), 19);
+                rig.Click(static_cast<float>(320.3 + (r + d) * std::cos(angle)),
+                          static_cast<float>(240.2 + (r + d) * std::sin(angle)));
+                const std::string what = "r " + std::to_string(r) + " at " + std::to_string(a) +
+                                         " pi/8, " + std::to_string(d) + " px off the rim";
+                ASSERT_EQ(rig.search.Found, SearchFound::Circle) << what;
+                EXPECT_EQ(rig.search.Why, SearchWhy::None) << what;
+                EXPECT_NEAR(rig.tools.CircleToolCX, 320.3, 0.5) << what;
+                EXPECT_NEAR(rig.tools.CircleToolCY, 240.2, 0.5) << what;
+                // Rings either side of the rim, the first on the click's side.
+                const float r1 = rig.tools.CircleToolR1, r2 = rig.tools.CircleToolR2;
+                EXPECT_NEAR((r1 + r2) / 2, r, 0.5) << what;
+                EXPECT_EQ(r1 > r2, d > 0) << what;
+            }
+        }
+    }
+    // Clicked near its middle, a circle of 12 px shows no edge on the ring
+    // and one of 7 px cannot be followed: each says so.
+    SearchRig middle(Disc(320, 240, 12), 19);
+    middle.Click(320, 240);
+    EXPECT_EQ(middle.search.Found, SearchFound::Nothing);
+    EXPECT_EQ(middle.search.Why, SearchWhy::NoEdge);
 }
 
 TEST(ElementSearchTrace, LineSearchOnACircleOrAnArcTracesOnlyAShortStraightPiece) {

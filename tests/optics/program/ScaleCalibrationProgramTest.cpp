@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "UserClicks.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/basic/Basic.h"
@@ -33,23 +35,39 @@ struct ScaleProgram : ImageProgramFixture {
         Camera().MachineOf(p, {0, 0, Camera().focusZ}, ox, oy);
         return {x - ox, y - oy, Camera().focusZ};
     }
-    // The scale command with its code, lens `index` picked with Change.
-    void ArmOnLens(int index) {
+    // Image > Scale behind the access code `code`; `inList` acts in the lens
+    // list, which must close after it.
+    void InLensList(const std::function<void(optics::frmConfigScale&)>& inList,
+                    const std::string& code = "plux") {
         auto* main = application->MainWindow();
         main->show();
-        ui.inputs = {"plux"};
-        OperatorSteps pick;
-        pick.Then(
+        ui.inputs = {code};
+        OperatorSteps steps;
+        steps.Then(
             "scale command", [] { return true; },
             [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-        pick.Then(
-            "lens list", [&] { return LensDialog() != nullptr; },
-            [&] {
-                optics::frmConfigScale* d = LensDialog();
-                d->cboMag->setCurrentIndex(index);
-                QTest::mouseClick(d->cmdChange, Qt::LeftButton);
-            });
-        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        steps.Then(
+            "lens list", [&] { return LensDialog() != nullptr; }, [&] { inList(*LensDialog()); });
+        ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    }
+    // A new magnification added in the lens list (and so calibrated).
+    void AddLens(const char* name) {
+        InLensList([&](optics::frmConfigScale& d) {
+            QTest::keyClicks(d.txtMag, name);
+            QTest::mouseClick(d.cmdAdd, Qt::LeftButton);
+        });
+    }
+    // Lens `index` picked with Change.
+    void PickLens(int index) {
+        InLensList([&](optics::frmConfigScale& d) {
+            d.cboMag->setCurrentIndex(index);
+            QTest::mouseClick(d.cmdChange, Qt::LeftButton);
+        });
+    }
+    // The scale command armed on lens `index`.
+    void ArmOnLens(int index) {
+        PickLens(index);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
     }
     // At `stage`: the circle tool drawn about the round feature `f` where the
@@ -83,21 +101,8 @@ const char* kSettings = "[SYSTEM]\nScalemode=3\nScaleTimes=8\n"
 TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) {
     Start(kSettings);
     auto* main = application->MainWindow();
-    main->show();
-    ui.inputs = {"plux"};
-    OperatorSteps steps;
-    steps.Then(
-        "scale command", [] { return true; },
-        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-    steps.Then(
-        "lens list", [&] { return LensDialog() != nullptr; },
-        [&] {
-            optics::frmConfigScale* d = LensDialog();
-            EXPECT_TRUE(d->cmdAdd->isEnabled());
-            QTest::keyClicks(d->txtMag, "10x");
-            QTest::mouseClick(d->cmdAdd, Qt::LeftButton);
-        });
-    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    AddLens("10x");
+    if (HasFatalFailure()) return;
     // Masked, and asked once.
     ASSERT_GE(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].text, "Modify Password");
@@ -143,22 +148,15 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
 TEST_F(ScaleProgram, WrongCodeShowsTheListWithoutEditingAndCancelDoesNothing) {
     Start(kSettings);
     auto* main = application->MainWindow();
-    main->show();
-    ui.inputs = {"PLUX "};
-    OperatorSteps steps;
-    steps.Then(
-        "scale command", [] { return true; },
-        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-    steps.Then(
-        "lens list", [&] { return LensDialog() != nullptr; },
-        [&] {
-            optics::frmConfigScale* d = LensDialog();
-            EXPECT_FALSE(d->cmdAdd->isEnabled());
-            EXPECT_FALSE(d->cmdChange->isEnabled());
-            EXPECT_FALSE(d->cmdDelete->isEnabled());
-            QTest::mouseClick(d->cmdExit, Qt::LeftButton);
-        });
-    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    InLensList(
+        [](optics::frmConfigScale& d) {
+            EXPECT_FALSE(d.cmdAdd->isEnabled());
+            EXPECT_FALSE(d.cmdChange->isEnabled());
+            EXPECT_FALSE(d.cmdDelete->isEnabled());
+            QTest::mouseClick(d.cmdExit, Qt::LeftButton);
+        },
+        "PLUX ");
+    if (HasFatalFailure()) return;
     EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
     // Cancel (an empty entry) opens nothing.
     ui.shown.clear();
@@ -251,23 +249,12 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
     };
     const QPoint a = pixel(bore.cx - r, bore.cy - 1), b = pixel(bore.cx - r, bore.cy + 1),
                  c = pixel(bore.cx + r, bore.cy);
-    ui.inputs = {"plux"};
+    AddLens("10x");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
     OperatorSteps steps;
     steps.Then(
-        "scale command", [] { return true; },
-        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-    steps.Then(
-        "lens list", [&] { return LensDialog() != nullptr; },
-        [&] {
-            optics::frmConfigScale* d = LensDialog();
-            QTest::keyClicks(d->txtMag, "10x");
-            QTest::mouseClick(d->cmdAdd, Qt::LeftButton);
-        });
-    steps.Then(
-        "three clicks",
-        [&] {
-            return LensDialog() == nullptr && application->Cycle().State().CurMeasuCode == "116";
-        },
+        "three clicks", [] { return true; },
         [&] {
             for (QPoint p : {a, b, c})
                 QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, p);
@@ -456,98 +443,108 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
     }
 }
 
-// A new user's walk: "10x" added in the lens list for the camera's highest
-// zoom step, calibrated by method 5 (ScaleTimes 8) with the circle tool on the
-// middle circle of the glass calibration plate; then the circle search on
-// that circle, off the middle of the picture, gives its true stage position.
+// A new user's walk: "10x" added in the lens list, calibrated by method 5
+// (ScaleTimes 8) with the circle tool on the middle circle of the glass
+// calibration plate; then the circle search on that circle, off the middle
+// of the picture, gives its true stage position. On the highest zoom step
+// the circle is 150 px across; on the first, as the walk by hand found it,
+// only 24 px, narrower than the search's scans at their set step.
 TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
-    platform::sim::ManualClock clock;
-    platform::sim::SimMachine probe(clock);
-    platform::sim::SimCamera truth(probe);
-    const platform::sim::ZoomStep z = truth.Steps()[2]; // 50 px/mm
-    // The optical centre's shift is the concentric gauge's calibration, not
-    // this one's: stored for the new entry as that calibration would.
-    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
-    std::ostringstream gauge;
-    gauge.precision(10);
-    gauge << "GaugeConcircleOffsetX2=" << (z.shiftX * c + z.shiftY * s) / z.scaleX
-          << "\nGaugeConcircleOffsetY2=" << (-z.shiftX * s + z.shiftY * c) / z.scaleY << "\n";
-    Start("[SYSTEM]\nScalemode=5\nScaleTimes=8\n[SCALE]\nScaleNum=1\nScaleNo=1\n"
-          "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n" +
-          gauge.str());
-    zero = Machine().Position();
-    Camera().SetStep(2);
-    auto* main = application->MainWindow();
-    main->show();
-    ui.inputs = {"plux"};
-    OperatorSteps steps;
-    steps.Then(
-        "scale command", [] { return true; },
-        [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-    steps.Then(
-        "lens list", [&] { return LensDialog() != nullptr; },
-        [&] {
-            optics::frmConfigScale* d = LensDialog();
-            QTest::keyClicks(d->txtMag, "10x");
-            QTest::mouseClick(d->cmdAdd, Qt::LeftButton);
-        });
-    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
-    EXPECT_EQ(Scale("ScaleName2"), "10x");
-    EXPECT_EQ(main->Get_StatusBar("Mag_V"), "10x");
-    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
-
-    // The plate's middle circle, 3 mm across (150 px), at four positions:
-    // 3.5 mm either side along X (350 px apart), 1.8 mm either side along Y
-    // (180 px apart); its neighbours 8 mm off stay clear of the tool.
-    platform::sim::Mark m = *Machine().Workpiece().MarkNamed("cal22");
-    const platform::sim::VCylinder circle{"cal22", m.cx, m.cy, m.diameter, 0, 0};
-    const double tx = 3.5, ty = 1.8, fz = Camera().focusZ;
-    const platform::sim::Vec3 at[4] = {
-        {m.cx - tx, m.cy, fz}, {m.cx + tx, m.cy, fz}, {m.cx, m.cy - ty, fz}, {m.cx, m.cy + ty, fz}};
-    for (const auto& p : at) {
-        CalculateCircleAt(circle, p);
+    const struct Case {
+        int step;
+        double tx, ty;   // travel either side of the circle, mm
+        double lx, ly;   // the stage off the circle for the search, mm
+        double centrePx; // how well the circle tool places the centre
+    } cases[] = {
+        // 50 px/mm: 350 and 180 px apart, 112 px off the middle.
+        {2, 3.5, 1.8, -2, 1, 0.1},
+        // 8 px/mm: 240 and 192 px apart, 107 px off the middle; a centre of
+        // the small circle within 0.2 px.
+        {0, 15, 12, -12, 6, 0.2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.step);
+        platform::sim::ManualClock clock;
+        platform::sim::SimMachine probe(clock);
+        platform::sim::SimCamera truth(probe);
+        const platform::sim::ZoomStep z = truth.Steps()[static_cast<size_t>(k.step)];
+        // The optical centre's shift is the concentric gauge's calibration,
+        // not this one's: stored for the new entry as that calibration would.
+        const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+        std::ostringstream gauge;
+        gauge.precision(10);
+        gauge << "GaugeConcircleOffsetX2=" << (z.shiftX * c + z.shiftY * s) / z.scaleX
+              << "\nGaugeConcircleOffsetY2=" << (-z.shiftX * s + z.shiftY * c) / z.scaleY << "\n";
+        Start("[SYSTEM]\nScalemode=5\nScaleTimes=8\n[SCALE]\nScaleNum=1\nScaleNo=1\n"
+              "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n" +
+              gauge.str());
+        zero = Machine().Position();
+        Camera().SetStep(k.step);
+        AddLens("10x");
         if (HasFatalFailure()) return;
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+        EXPECT_EQ(Scale("ScaleName2"), "10x");
+        EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "10x");
+        EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
+
+        // The plate's middle circle, 3 mm across, at four positions along X,
+        // then along Y; its neighbours 8 mm off stay clear of the tool.
+        platform::sim::Mark m = *Machine().Workpiece().MarkNamed("cal22");
+        const platform::sim::VCylinder circle{"cal22", m.cx, m.cy, m.diameter, 0, 0};
+        const double fz = Camera().focusZ;
+        const platform::sim::Vec3 at[4] = {{m.cx - k.tx, m.cy, fz},
+                                           {m.cx + k.tx, m.cy, fz},
+                                           {m.cx, m.cy - k.ty, fz},
+                                           {m.cx, m.cy + k.ty, fz}};
+        for (const auto& p : at) {
+            CalculateCircleAt(circle, p);
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown.back().text.rfind("Scale calibration stored for 10x", 0), 0u)
+            << ui.shown.back().text;
+        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+
+        // Each centre within e px, so each travel is known to 2e: the scale
+        // to 2e over the travel (relative), the turn to 2e over the shorter
+        // travel (radians).
+        const double e2 = 2 * k.centrePx;
+        const double travelX = 2 * k.tx * std::abs(z.scaleX);
+        const double travelY = 2 * k.ty * std::abs(z.scaleY);
+        const optics::LensCalibration& lens = application->Optics().State().Lens;
+        EXPECT_EQ(lens.ScaleNo, 2);
+        EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * e2 / travelX);
+        EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * e2 / travelY);
+        EXPECT_NEAR(lens.ScaleAngle, -z.rotation, e2 / std::min(travelX, travelY));
+        EXPECT_NEAR(std::stod(Scale("ScaleLengthX2")), lens.ScaleLengthX, 1e-9);
+        EXPECT_NEAR(std::stod(Scale("ScaleAngle2")), lens.ScaleAngle, 1e-9);
+
+        // The circle off the picture's middle: a click 4 px inside its rim
+        // with the circle search, then Calculate. Its place errs by the
+        // scale and turn errors over its distance from the middle and by its
+        // own centre error.
+        const platform::sim::Vec3 look{m.cx + k.lx, m.cy + k.ly, fz};
+        Machine().SetPosition(look);
+        application->PollOnce();
+        ui.shown.clear();
+        QuickClick(33);
+        const platform::sim::PixelPoint rim =
+            Camera().PixelOf(m.cx, m.cy + m.diameter / 2 - 4 / std::abs(z.scaleY), look);
+        UserClick(&Window(), QPoint(static_cast<int>(std::lround(rim.u)),
+                                    static_cast<int>(std::lround(rim.v))));
+        QuickClick(37);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        ASSERT_EQ(e.Type, "CI");
+        const double offPx = std::hypot(k.lx * z.scaleX, k.ly * z.scaleY);
+        const double tol =
+            (offPx * (2 * e2 / travelX + e2 / travelY) + k.centrePx) / std::abs(z.scaleX);
+        EXPECT_NEAR(e.V1, m.cx - zero.x, tol);
+        EXPECT_NEAR(e.V2, m.cy - zero.y, tol);
+        EXPECT_NEAR(e.V7, m.diameter, 2 * tol);
+        application.reset();
+        ui.shown.clear();
     }
-    ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown.back().text.rfind("Scale calibration stored for 10x", 0), 0u)
-        << ui.shown.back().text;
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
-
-    // The circle tool finds a centre within 0.1 px, so each travel is known
-    // to 0.2 px: the scale to 0.2 px over the travel (relative), the turn to
-    // 0.2 px over the shorter travel (radians).
-    const double travelX = 2 * tx * std::abs(z.scaleX), travelY = 2 * ty * std::abs(z.scaleY);
-    const optics::LensCalibration& lens = application->Optics().State().Lens;
-    EXPECT_EQ(lens.ScaleNo, 2);
-    EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.2 / travelX);
-    EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.2 / travelY);
-    EXPECT_NEAR(lens.ScaleAngle, -z.rotation, 0.2 / travelY);
-    EXPECT_NEAR(std::stod(Scale("ScaleLengthX2")), lens.ScaleLengthX, 1e-9);
-    EXPECT_NEAR(std::stod(Scale("ScaleAngle2")), lens.ScaleAngle, 1e-9);
-
-    // The circle 2 mm right of and 1 mm below the picture's middle (112 px
-    // off it): a click inside its rim with the circle search, then
-    // Calculate. Its place errs by the scale and turn errors over those
-    // 112 px and by its own 0.1 px.
-    const platform::sim::Vec3 look{m.cx - 2, m.cy + 1, fz};
-    Machine().SetPosition(look);
-    application->PollOnce();
-    ui.shown.clear();
-    QuickClick(33);
-    const platform::sim::PixelPoint rim =
-        Camera().PixelOf(m.cx, m.cy + m.diameter / 2 - 4 / std::abs(z.scaleY), look);
-    const QPoint click(static_cast<int>(std::lround(rim.u)), static_cast<int>(std::lround(rim.v)));
-    QTest::mouseClick(application->ImageWindow(), Qt::LeftButton, {}, click);
-    QuickClick(37);
-    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
-    ASSERT_EQ(e.Type, "CI");
-    const double offPx = 112;
-    const double tol = (offPx * (0.4 / travelX + 0.2 / travelY) + 0.1) / std::abs(z.scaleX);
-    EXPECT_NEAR(e.V1, m.cx - zero.x, tol);
-    EXPECT_NEAR(e.V2, m.cy - zero.y, tol);
-    EXPECT_NEAR(e.V7, m.diameter, 2 * tol);
 }
 
 // A ScaleTimes that does not split into the method's equal groups: the
@@ -564,17 +561,8 @@ TEST_F(ScaleProgram, ScaleTimesThatDoesNotSplitIsRefusedWhenArmed) {
               "\nScaleTimes=" + std::to_string(c.times) +
               "\n[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\nScaleLength1=8\n"
               "ScaleLengthX1=8\nScaleLengthY1=-8\n");
-        auto* main = application->MainWindow();
-        main->show();
-        ui.inputs = {"plux"};
-        OperatorSteps pick;
-        pick.Then(
-            "scale command", [] { return true; },
-            [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-        pick.Then(
-            "lens list", [&] { return LensDialog() != nullptr; },
-            [&] { QTest::mouseClick(LensDialog()->cmdChange, Qt::LeftButton); });
-        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        PickLens(0);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(ui.shown.empty());
         EXPECT_EQ(ui.shown.back().text, platform::basic::Replace(shell::GetMsgText(c.message), "%1",
                                                                  std::to_string(c.times)));
