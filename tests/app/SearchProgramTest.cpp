@@ -33,9 +33,7 @@ struct SearchProgram : ProgramFixture {
     bool hover = false;
     void BeforeStart() override {
         // The settings a new machine starts with: the camera's own calibration.
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
+        CopyShippedSettings();
         if (hover)
             platform::profile::WritePrivateProfileString(
                 "SYSTEM", "ToolSearchType", "1",
@@ -50,13 +48,7 @@ struct SearchProgram : ProgramFixture {
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
-    void Quick(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        UserClick(b);
-    }
+    void Quick(int index) { UserClickQuickButton(application->MainWindow(), index); }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
@@ -405,24 +397,7 @@ TEST_F(SearchProgram, EachEdgeSearchPutsItsToolAroundTheTrueContourAndArmsItsCom
 
 namespace {
 
-struct SilhouetteProgram : ImageProgramFixture {
-    void Quick(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        UserClick(b);
-    }
-    // A drag on the camera image from p to q, as the mouse does it.
-    void Drag(QPoint p, QPoint q) {
-        image::frmIMAGE* w = &Window();
-        UserHover(w, p);
-        QTest::mousePress(w, Qt::LeftButton, {}, p);
-        QTest::mouseMove(w, (p + q) / 2);
-        QTest::mouseMove(w, q);
-        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
-    }
-};
+struct SilhouetteProgram : ImageProgramFixture {};
 
 } // namespace
 
@@ -433,13 +408,13 @@ TEST_F(SilhouetteProgram, CountInABoxOverTheBackLitPinTakesItsTip) {
     pin.PinEnd(ex, ey);
     Machine().SetPosition({ex - 1.03, ey + 0.27, 30});
     const auto tip = Camera().PixelOf(ex, ey, Machine().Position());
-    Quick(25); // the silhouette count
+    QuickClick(25); // the silhouette count
     // A box taller than wide from 40 px before the tip to 20 px beyond it:
     // its far side crosses the pin's axis beyond the tip.
     const int u = static_cast<int>(std::lround(tip.u)), v = static_cast<int>(std::lround(tip.v));
-    Drag({u - 40, v - 50}, {u + 20, v + 50});
+    DragAlong({QPointF(u - 40, v - 50), QPointF(u - 10, v), QPointF(u + 20, v + 50)});
     ASSERT_EQ(Window().Tools.BoxToolState, 0);
-    Quick(37);
+    QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     const kernel::ElemRecord& p = application->Kernel().PointBuf[1];
     const double x = p.V1 + zero.x, y = p.V2 + zero.y;

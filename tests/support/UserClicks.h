@@ -6,6 +6,7 @@
 // first (hover handlers run as they do by hand) and click it.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -32,6 +33,15 @@ inline void UserClick(QWidget* target, QPoint local = {}, Qt::MouseButton button
         << hit->objectName().toStdString();
     QTest::mouseMove(hit, at);
     QTest::mouseClick(hit, button, {}, at);
+}
+
+// The quick panel's button `index` of the main window `main`, clicked where
+// the pointer lands; it must be there and enabled.
+inline void UserClickQuickButton(QWidget* main, int index) {
+    auto* b = main->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
+    ASSERT_NE(b, nullptr) << index;
+    ASSERT_TRUE(b->isEnabled()) << index;
+    UserClick(b);
 }
 
 // The pointer moved onto `target` at `local`, no button held.

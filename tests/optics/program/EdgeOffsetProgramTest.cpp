@@ -16,13 +16,6 @@
 namespace {
 
 struct EdgeOffsetProgram : ImageProgramFixture {
-    void Quick(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     QPointF PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
         return {p.u, p.v};
@@ -30,14 +23,14 @@ struct EdgeOffsetProgram : ImageProgramFixture {
     // The box tool dragged over one edge, its scans running from `from` to
     // `to` (pixels across the edge) over `rows`; then calculated.
     void MeasureEdge(double from, double to, double top, double bottom) {
-        Quick(20);
+        QuickClick(20);
         const QPoint a(static_cast<int>(std::lround(from)), static_cast<int>(std::lround(top)));
         const QPoint b(static_cast<int>(std::lround(to)), static_cast<int>(std::lround(bottom)));
         QTest::mousePress(&Window(), Qt::LeftButton, {}, a);
         for (int i = 1; i <= 4; ++i)
             QTest::mouseMove(&Window(), a + (b - a) * i / 4);
         QTest::mouseRelease(&Window(), Qt::LeftButton, {}, b);
-        Quick(37);
+        QuickClick(37);
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
     }

@@ -24,19 +24,11 @@ constexpr double kPx = 0.125; // mm per pixel of the first zoom step, nearly
 struct RescaleProgram : ProgramFixture {
     void BeforeStart() override {
         // The settings a new machine starts with: the camera's own calibration.
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
+        CopyShippedSettings();
     }
     image::frmIMAGE& Window() { return *application->ImageWindow(); }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
-    void Quick(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        UserClick(b);
-    }
+    void Quick(int index) { UserClickQuickButton(application->MainWindow(), index); }
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};

@@ -8,29 +8,20 @@
 #include <cmath>
 
 #include "ProgramFixture.h"
+#include "UserClicks.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
 namespace {
 
 struct ShippedCalibration : ProgramFixture {
-    void BeforeStart() override {
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        ASSERT_TRUE(errors.empty());
-    }
+    void BeforeStart() override { CopyShippedSettings(); }
     double Key(const std::string& key) {
         return std::stod(
             platform::profile::GetPrivateProfileString("SCALE", key, "", 256, "Tav25D.INI"));
     }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
-    void Click(int index) {
-        auto* b = application->MainWindow()->findChild<QPushButton*>(
-            QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr) << index;
-        ASSERT_TRUE(b->isEnabled()) << index;
-        b->click();
-    }
+    void Click(int index) { UserClickQuickButton(application->MainWindow(), index); }
 };
 
 } // namespace
