@@ -93,10 +93,13 @@ View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> 
     : p_(parts), memory_(std::move(memory)) {
     ChooseFile = [this](bool save) {
         QWidget* parent = p_.w.canvas ? static_cast<QWidget*>(p_.w.canvas) : p_.w.vemm.data();
+        // The open offers both kinds and starts on the second, the text
+        // drawings this program writes.
+        QString textDrawings = "VGR File (*.vgr)";
         const QString name =
-            save ? QFileDialog::getSaveFileName(parent, "Save Graph File", {}, "VGR File (*.vgr)")
+            save ? QFileDialog::getSaveFileName(parent, "Save Graph File", {}, textDrawings)
                  : QFileDialog::getOpenFileName(parent, "Open Graph", {},
-                                                "VGP File (*.vgp);;VGR File (*.vgr)");
+                                                "VGP File (*.vgp);;" + textDrawings, &textDrawings);
         return name.toStdString();
     };
 }

@@ -217,6 +217,10 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
     // 532 asks for its axes before anything is armed, 542 and 544 for their
     // axis once the checks are cleared; a replay passes the other flag.
     if (code == "532" && flag == 1 && dialog) dialog();
+    // The count written below is no point of the command before: a curve
+    // capture would take it as its next point and close itself on a full
+    // count, so the dispatcher sees the start as every measuring start does.
+    if (!axis) st.CurMeasuCode = "999";
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
     model.pnlPointCount = 1;

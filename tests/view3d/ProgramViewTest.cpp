@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -460,4 +461,66 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
     EXPECT_EQ(mid.Type, "PT");
     EXPECT_NEAR(mid.V1, (bore1->cx + bore2->cx) / 2 - zero.x, 3e-3);
     EXPECT_NEAR(mid.V2, (bore1->cy + bore2->cy) / 2 - zero.y, 3e-3);
+}
+
+TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
+    // A curve captured round bore 1 from the toolbar's Curve key; the
+    // measuring window stays on the curve command when it is finished.
+    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    view3d::GraphStore& st = Store();
+    const auto* bore1 = Machine().Workpiece().Bore("bore1");
+    shell::MDIFormType* main = application->MainWindow();
+    auto key = [&](const char* k) {
+        return main->findChild<QToolBar*>("Toolbar1")->widgetForAction(main->ToolbarButton(k));
+    };
+    for (const char* coordKey : {"org", "PlanALN"}) {
+        SCOPED_TRACE(coordKey);
+        QTest::mouseClick(key("Curve"), Qt::LeftButton);
+        for (int k = 0; k < 5; ++k) {
+            const double a = 72.0 * k * 3.14159265358979 / 180;
+            const Vec3 from{bore1->cx, bore1->cy, -10};
+            Touch(from, {std::cos(a), std::sin(a), 0});
+            Machine().SetPosition(from);
+        }
+        QTest::mouseClick(application->MeasuringWindow()->cmd3dCal, Qt::LeftButton);
+        const int curve = Newest(view3d::kCU);
+        ASSERT_GT(curve, 0);
+        ASSERT_EQ(st.Rec(curve)->CurvePtCount, 5);
+        const int graphed = st.GraphedCount();
+        ui.shown.clear();
+
+        // A coordinate key starts its command: the curve gets no further
+        // point and no second curve is closed with a full count.
+        QTest::mouseClick(key(coordKey), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+        EXPECT_EQ(Newest(view3d::kCU), curve);
+        EXPECT_EQ(st.Rec(curve)->CurvePtCount, 5);
+        EXPECT_EQ(st.GraphedCount(), graphed);
+        EXPECT_NE(application->Cycle().State().CurMeasuCode, "124");
+    }
+}
+
+TEST_F(ProgramView, OpenDrawingChoosesAmongTextDrawingsFirst) {
+    // The file window of Drawing > Open offers both kinds of drawing and
+    // starts on the text drawings that Save writes; cancelled, nothing opens.
+    QString title, filter;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                title = d->windowTitle();
+                filters = d->nameFilters();
+                filter = d->selectedNameFilter();
+                d->reject();
+                return;
+            }
+        ADD_FAILURE() << "no file window";
+    });
+    application->MainWindow()->MenuItem("mnuGraphOpen")->trigger();
+    EXPECT_EQ(title.toStdString(), "Open Graph");
+    EXPECT_EQ(filters, (QStringList{"VGP File (*.vgp)", "VGR File (*.vgr)"}));
+    EXPECT_EQ(filter.toStdString(), "VGR File (*.vgr)");
+    EXPECT_EQ(Store().GraphFileLoaded, 0);
 }
