@@ -95,7 +95,14 @@ void CoordLink::Run(const std::string& name) {
     const std::string code = item->code;
     if (coordsys::HasCoordStart(code)) {
         StartElementCommand(code, item->flag);
-        if (item->newestOfStack) coordsys::RecallFromStack(*p_.cycle, 3);
+        if (item->newestOfStack) {
+            coordsys::RecallFromStack(*p_.cycle, 3);
+        } else if (std::string_view(item->name).starts_with("mnu") && p_.program &&
+                   p_.cycle->State().CurMeasuCode == code) {
+            // From the menu the element may also be one already measured:
+            // the recall window offers memory and stack while the command waits.
+            p_.program->ShowRecallDialog(true);
+        }
     } else if (code == "552") {
         StartCoordRotate();
     } else if (code == "561" || code == "562") {

@@ -706,8 +706,10 @@ void ProgramLink::RunMotionLine(const std::string& line) {
             return;
         }
         // A stage moved by hand: the line waits until the operator has
-        // brought the stage there.
-        run_.RepeatAutoStep = 0;
+        // brought the stage there. The tick runs it again until then, and
+        // the run goes on at once after it, whatever line follows (a step
+        // header after a move would otherwise wait for nothing).
+        run_.RepeatAutoStep = -1;
         const auto to = partprogram::ReadMoveXY(line);
         if (!to) {
             RefuseLine(line, "a coordinate is no number");

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,16 +197,28 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     grid->addWidget(Panel3D29, 7, 0, 1, 3);
     for (const char* t : {"Line", "Arc", "Point", "Circle"})
         cboEleType->addItem(t);
-    // Status and function panels whose captions come from the catalogue.
+    // Status and function panels whose captions come from the catalogue:
+    // the short panel captions five to a row, the command buttons, whose
+    // captions run to a few words ("Recall Coordinate System"), two to a
+    // row so that each caption stays whole at the window's width.
     auto* functions = new QGridLayout;
     functions->setSpacing(2);
+    auto* commands = new QGridLayout;
+    commands->setSpacing(2);
     constexpr int kColumns = 5;
+    constexpr int kCommandColumns = 2;
     int slot = 0;
+    int commandSlot = 0;
     for (const ControlCaption& c : WindowCaptions()) {
         if (findChild<QWidget*>(c.control)) continue;
         const std::string name = c.control;
-        QWidget* w = name.rfind("Command3D", 0) == 0 ? static_cast<QWidget*>(button(c.control, {}))
-                                                     : panel(c.control, {});
+        if (name.rfind("Command3D", 0) == 0) {
+            commands->addWidget(button(c.control, {}), commandSlot / kCommandColumns,
+                                commandSlot % kCommandColumns);
+            ++commandSlot;
+            continue;
+        }
+        QWidget* w = panel(c.control, {});
         if (name == "Panel3D34") continue; // placed in the probe-tip frame below
         functions->addWidget(w, slot / kColumns, slot % kColumns);
         ++slot;
@@ -238,7 +251,11 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
                              slot % kColumns);
         ++slot;
     }
-    grid->addLayout(functions, 8, 0, 1, 3);
+    auto* functionArea = new QVBoxLayout;
+    functionArea->setSpacing(2);
+    functionArea->addLayout(functions);
+    functionArea->addLayout(commands);
+    grid->addLayout(functionArea, 8, 0, 1, 3);
     Panel3D2 = findChild<QLabel*>("Panel3D2");
     Panel3D5 = findChild<QLabel*>("Panel3D5");
     Panel3D35 = findChild<QLabel*>("Panel3D35");

@@ -1,9 +1,13 @@
 // The measuring window's store and recall buttons in the running program:
-// the work system kept under an address number comes back after a reset.
+// the work system kept under an address number comes back after a reset;
+// every caption of the window is whole at the size the program gives it.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "ProgramFixture.h"
@@ -11,7 +15,10 @@
 #include "coordsys/CoordAddressDialog.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
+#include "measuring/StartupTexts.h"
+#include "measuring/frmVEMM.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
 namespace {
 
@@ -108,3 +115,43 @@ TEST_F(CoordButtons, PlaneAlignmentButtonTakesTheNewestPlaneAndKeepsTheSystemInM
 }
 
 } // namespace
+
+// With the main window up as the program lays it out, no caption of the
+// measuring window is cut: each button's text fits inside its frame and
+// each catalogue-captioned panel shows its whole text. Store and recall of
+// the coordinate system read as two different buttons.
+TEST_F(CoordButtons, EveryCaptionOfTheMeasuringWindowIsWhole) {
+    application->MainWindow()->show();
+    measuring::frmVEMM* w = application->MeasuringWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    // The window as placed, not grown past its place to fit.
+    EXPECT_LE(w->width(), sub->width());
+    int buttons = 0;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        ++buttons;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect inside = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), inside.width())
+            << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
+        EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())))
+            << b->objectName().toStdString();
+    }
+    EXPECT_GE(buttons, 20);
+    for (const measuring::ControlCaption& c : measuring::WindowCaptions()) {
+        auto* l = w->findChild<QLabel*>(c.control);
+        if (!l || !l->isVisible() || c.message == 0) continue;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+            << c.control << " \"" << l->text().toStdString() << "\"";
+    }
+    auto* store = w->findChild<QPushButton*>("Command3D9");
+    auto* recall = w->findChild<QPushButton*>("Command3D10");
+    ASSERT_TRUE(store && recall);
+    EXPECT_EQ(store->text().toStdString(), shell::GetMsgText(19));
+    EXPECT_EQ(recall->text().toStdString(), shell::GetMsgText(31));
+}

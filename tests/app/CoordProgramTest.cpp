@@ -15,11 +15,19 @@
 #include <cmath>
 #include <functional>
 
+#include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "RunButtonFile.h"
+#include "WindowHand.h"
+#include "app/ProgramLink.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/TipTable.h"
 #include "counters/frmCounter.h"
+#include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
+#include "keyin/dialogs/frmVEPBNO.h"
+#include "partprogram/lines/DeviceLines.h"
+#include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -43,22 +51,6 @@ struct CoordProgram : ProgramFixture {
         ASSERT_NE(panel, nullptr) << name;
         ASSERT_TRUE(panel->isEnabled()) << name;
         QTest::mouseClick(panel, Qt::LeftButton);
-    }
-    // Answers the next modal window named `form` once it is up; `answer`
-    // works its controls. Runs inside the window's own event loop.
-    void WhenModal(const char* form, std::function<void(QWidget&)> answer) {
-        auto* timer = new QTimer;
-        timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, [timer, form, answer] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w->objectName() != form || !w->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            // Clicked once it is on the screen with its controls laid out.
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-            answer(*w);
-        });
-        timer->start();
     }
     static void Click(QWidget& w, const char* name) {
         auto* b = w.findChild<QAbstractButton*>(name);
@@ -223,5 +215,103 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
     EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "1.500");
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
     EXPECT_EQ(tips.Row(1)->D, 1.5);
+    ExpectNoBox();
+}
+
+// A probe-tip change taught while a circle clicked on the camera image
+// waits for its points: the click's move line goes before the tip step, its
+// point record is dropped and nothing stays waiting. The saved program, run
+// from the measuring window's run button, waits on the move until the
+// operator has brought the stage there and then puts tip 2 on with its
+// offsets.
+TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const coordsys::TipRow tip1 = *tips.Row(1);
+    ASSERT_TRUE(tips.Put(2, {5, -3, 10, 1}));
+    auto& program = application->Program().Program();
+    auto chooseTip = [&](int key) {
+        WhenModal("frmVEPBNO", [key](QWidget& w) {
+            auto& d = static_cast<keyin::frmVEPBNO&>(w);
+            QTest::mouseClick(d.SSCommand[static_cast<size_t>(key)], Qt::LeftButton);
+            QTest::mouseClick(d.scmdOK, Qt::LeftButton);
+        });
+        // The measuring window's load hides the status bar's tip panels;
+        // their click handler is the way in.
+        Main()->StatusBar1_PanelClick("Tip");
+    };
+    auto expectTip2 = [&] {
+        const auto& cs = application->Counters().State();
+        EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "2");
+        EXPECT_NEAR(cs.PosiOffsetX, tip1.X + 5, 1e-6);
+        EXPECT_NEAR(cs.PosiOffsetY, tip1.Y - 3, 1e-6);
+        EXPECT_NEAR(cs.PosiOffsetZ, tip1.Z + 10, 1e-6);
+        EXPECT_EQ(application->Cycle().State().ProbeDia, 1);
+    };
+    Main()->show();
+    // Points by click taught with the stage's absolute place ("G01 ... PT").
+    application->ImageWindow()->RepeatMode = 0;
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+
+    const platform::sim::VCylinder& gauge = *Machine().Workpiece().Bore("gauge");
+    Machine().SetPosition({gauge.cx, gauge.cy, 30});
+    application->PollOnce();
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    const auto px = application->Image().Camera().PixelOf(gauge.cx + gauge.diameter / 2, gauge.cy,
+                                                          Machine().Position());
+    QTest::mouseClick(
+        application->ImageWindow(), Qt::LeftButton, {},
+        QPoint(static_cast<int>(std::lround(px.u)), static_cast<int>(std::lround(px.v))));
+    const std::vector<std::string> waiting = program.Pending();
+    ASSERT_EQ(waiting.size(), 2u);
+    ASSERT_EQ(waiting[0].substr(0, 3), "G01");
+    ASSERT_EQ(waiting[1].substr(0, 3), "[PT");
+    const size_t before = program.Lines().size();
+
+    chooseTip(2);
+    expectTip2();
+    std::vector<std::string> lines = program.Lines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before], waiting[0]);
+    EXPECT_EQ(lines[before + 1], "#512.2");
+    EXPECT_TRUE(program.Pending().empty());
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141"); // the circle still waits
+    QTest::mouseClick(Vemm()->cmdQuit, Qt::LeftButton);          // and is given up
+
+    ui.answers.push_back(platform::vbNo); // teaching ends unsaved
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    lines = program.Lines();
+    lines.push_back("#999");
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "TIPSTEP.REP", lines));
+    ui.shown.clear();
+
+    chooseTip(1);
+    ASSERT_EQ(Main()->Get_StatusBar("Tip_V"), "1");
+    application->Program().SetHandTicks(true);
+    OpenFromRunButton(Vemm(), "TIPSTEP.REP");
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    // The move waits, ticked again and again, until the operator brings
+    // the stage to the taught place; then the tip step follows at once.
+    const auto to = partprogram::ReadMoveXY(waiting[0]);
+    ASSERT_TRUE(to);
+    auto tick = [&] {
+        application->PollOnce();
+        application->Program().Timer1_Timer();
+    };
+    Machine().SetPosition({gauge.cx + 4, gauge.cy, 30});
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(application->Program().RepeatLineNo(), 0);
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    EXPECT_EQ(Main()->Get_StatusBar("Tip_V"), "1");
+    const auto& cs = application->Counters().State();
+    Machine().SetPosition({to->x + zero.x + cs.PosiOffsetX, to->y + zero.y + cs.PosiOffsetY, 30});
+    for (int i = 0; i < 10 && application->StatusBar().GetRunMode() == shell::RunMode::Replaying;
+         ++i)
+        tick();
+    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+    expectTip2();
     ExpectNoBox();
 }

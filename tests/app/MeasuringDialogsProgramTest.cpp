@@ -31,6 +31,7 @@
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/Transforms.h"
+#include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "shell/MDIFormType.h"
@@ -242,21 +243,6 @@ TEST_F(MeasuringDialogsProgram, ToleranceFromTheStatusBarJudgedTaughtAndReplayed
 }
 
 namespace {
-// Answers the next modal window named `form` with `answer`, from inside its
-// own event loop.
-void WhenModal(const char* form, std::function<void(QWidget&)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, form, answer] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != form || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        answer(*w);
-    });
-    timer->start();
-}
 void ClickOption(QAbstractButton* b) {
     ASSERT_NE(b, nullptr);
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
@@ -447,4 +433,83 @@ TEST_F(MeasuringDialogsProgram, ParameterLinesOfTheCoordinateStepsReplayed) {
             ADD_FAILURE() << "box: " << box.text;
         ui.shown.clear();
     }
+}
+
+// The origin by axes with the inclined plane in force. The inclined system
+// is aligned on the probed tilted face (its plane recalled from the stack),
+// the inclined plane chosen in the working-plane window, then axis 1 chosen
+// in the origin window and a point touched on the face: the origin moves
+// onto the point itself, not along axis 1 only. As with every command on
+// the inclined plane, that system is kept in element memory while the work
+// system in force stays as it was.
+TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint) {
+    auto& ks = application->Kernel();
+    auto& cycle = application->Cycle();
+    const auto& ramp = *Machine().Workpiece().RampNamed("ramp1");
+    application->Cycle().State().ProbeDia = 2;
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG131"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "131");
+    for (auto [x, y] : {std::pair{227.0, 50.0}, {243.0, 51.0}, {236.0, 62.0}})
+        Touch({x, y, 20}, {0, 0, -1});
+    if (ks.ElemStack[1].Type != "PL") Click(Vemm()->cmd3dCal); // an open count
+    ASSERT_EQ(ks.ElemStack[1].Type, "PL");
+
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuSEOBRFPL"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "522");
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    ClickOption(recall->Option3D2); // the element stack
+    QTest::keyClicks(recall->Text1, "1");
+    Click(recall->Command1);
+    const Vec3 n = ramp.TopNormal();
+    const auto& st = cycle.State();
+    ASSERT_NEAR(st.InclZL, n.x, 1e-4);
+    ASSERT_NEAR(st.InclZN, n.z, 1e-4);
+
+    WhenModal("frmVEPLNASG", [](QWidget& w) {
+        ClickOption(w.findChild<QAbstractButton*>("Option1"));
+        QTest::mouseClick(static_cast<dialogs::frmVEPLNASG&>(w).Command20, Qt::LeftButton);
+    });
+    QTest::mouseClick(Vemm()->findChild<QWidget*>("Panel3D28"), Qt::LeftButton);
+    ASSERT_EQ(ks.WorkPlane, 4);
+    EXPECT_EQ(Status("RefPL_V"), shell::GetMsgText(300));
+
+    WhenModal("Form7", [](QWidget& w) {
+        ClickOption(w.findChild<QAbstractButton*>("Option16")); // axis 1 only
+        QTest::mouseClick(w.findChild<QPushButton*>("Command28"), Qt::LeftButton);
+    });
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuSTORG"));
+    ASSERT_EQ(cycle.State().CurMeasuCode, "532");
+    Touch({235, 57, 20}, {0, 0, -1});
+    const Vec3 at = Machine().LatchedPosition();
+    // The touch is on the true face.
+    ASSERT_NEAR(at.z - 1 / n.z, ramp.TopZ(at.x), 2e-3);
+    // The finish worked in the inclined system and element memory keeps
+    // what it made: the face's normal through an origin that has all three
+    // coordinates of the point, although axis 1 alone was chosen.
+    kernel::ElementMemory memo;
+    for (int row = 990; row <= 995; ++row) {
+        const auto r = memo.Read(row);
+        ASSERT_TRUE(r) << row;
+        EXPECT_NEAR(r->D[0], at.x - zero.x, 1e-3) << row;
+        EXPECT_NEAR(r->D[1], at.y - zero.y, 1e-3) << row;
+        EXPECT_NEAR(r->D[2], at.z - zero.z, 1e-3) << row;
+    }
+    const auto r990 = memo.Read(990);
+    EXPECT_NEAR(r990->D[3], n.x, 1e-4);
+    EXPECT_NEAR(r990->D[4], n.y, 1e-4);
+    EXPECT_NEAR(r990->D[5], n.z, 1e-4);
+    EXPECT_NE(cycle.Model().Text1.find(shell::GetMsgText(469) + "\r\n" + shell::GetMsgText(423)),
+              std::string::npos)
+        << cycle.Model().Text1;
+    // The work system in force is the one from before the command; the
+    // counters go on reading the machine's.
+    EXPECT_EQ(coordsys::WorkFrame(ks), coordsys::Frame{});
+    Machine().SetPosition({at.x + 2, at.y + 3, at.z + 4});
+    application->PollOnce();
+    counters::frmCounter* counter = application->CounterWindow();
+    EXPECT_NEAR(counter->DispX_Axis->text().toDouble(), at.x + 2 - zero.x, 1e-3);
+    EXPECT_NEAR(counter->DispZ_Axis->text().toDouble(), at.z + 4 - zero.z, 1e-3);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
 }

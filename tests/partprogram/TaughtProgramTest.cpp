@@ -13,17 +13,17 @@ TEST(TaughtProgram, WaitingLinesFollowOrPrecedeTheirStep) {
         Lines expected;
     };
     const Lines waiting = {"G01 X0001.000 Y0002.000 Z0003.000", "[PT 1.000 2.000 0.500]",
-                           "G10 A15 B90", "R02 7 10 20 30"};
+                           "G10 A15 B90", "R02 7 10 20 30", "G05 3"};
     const Case cases[] = {
-        {"#141/XY", {}, {"#141/XY", waiting[0], waiting[1], waiting[2], waiting[3]}},
+        {"#141/XY", {}, {"#141/XY", waiting[0], waiting[1], waiting[2], waiting[3], waiting[4]}},
         {"#119/XYZ",
          {"1,2,3"},
-         {"#119/XYZ", "1,2,3", waiting[0], waiting[1], waiting[2], waiting[3]}},
+         {"#119/XYZ", "1,2,3", waiting[0], waiting[1], waiting[2], waiting[3], waiting[4]}},
         {"#521/XY", {}, {waiting[0], waiting[2], "#521/XY"}},
         {"#522", {}, {waiting[0], waiting[2], "#522"}},
         {"#523", {}, {waiting[0], waiting[2], "#523"}},
-        {"#512.2", {}, {waiting[0], waiting[2], "#512.2", waiting[1], waiting[3]}},
-        {"#514", {}, {"#514", waiting[0], waiting[1], waiting[2], waiting[3]}},
+        {"#512.2", {}, {waiting[0], waiting[2], "#512.2"}},
+        {"#514", {}, {"#514", waiting[0], waiting[1], waiting[2], waiting[3], waiting[4]}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 // The visible top-level window of that object name, or null.
 inline QWidget* Shown(const char* name) {
@@ -29,4 +31,21 @@ inline void Type(QLineEdit* box, const QString& text) {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+// Answers the next modal window named `form` once it is up and on the
+// screen with its controls laid out; `answer` works its controls. Runs
+// inside the window's own event loop.
+inline void WhenModal(const char* form, std::function<void(QWidget&)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, [timer, form, answer] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != form || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        answer(*w);
+    });
+    timer->start();
 }

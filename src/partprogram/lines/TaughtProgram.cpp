@@ -55,16 +55,12 @@ void TaughtProgram::Replace(std::vector<std::string> lines) {
 void TaughtProgram::RecordStep(std::string_view header,
                                const std::vector<std::string>& parameterLines) {
     const std::string code = platform::basic::Mid(header, 2, 3);
-    const bool alignment = code == "521" || code == "522" || code == "523";
-    if (alignment || code == "512") {
-        std::vector<std::string> rest;
-        for (auto& l : pending_) {
-            if (MovesBeforeHeader(l))
-                lines_.push_back(std::move(l));
-            else if (!alignment)
-                rest.push_back(std::move(l));
-        }
-        pending_ = std::move(rest);
+    // The plane alignments and the probe-tip change put the waiting moves
+    // before their header and drop every other waiting line.
+    if (code == "521" || code == "522" || code == "523" || code == "512") {
+        for (auto& l : pending_)
+            if (MovesBeforeHeader(l)) lines_.push_back(std::move(l));
+        pending_.clear();
     }
     lines_.emplace_back(header);
     lines_.insert(lines_.end(), parameterLines.begin(), parameterLines.end());
