@@ -29,27 +29,8 @@ constexpr double kPi = 3.14159265358979;
 
 struct CoordAlignProgram : ProgramFixture {
     kernel::KernelState& Ks() { return application->Kernel(); }
-    // A command from the element menu measured by touches `from` -> `dir`;
-    // the wait window's approach point is where the last touch started.
     void Probe(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches) {
-        application->Cycle().State().ProbeDia = 2;
-        application->MainWindow()->MenuItem(item)->trigger();
-        QTimer hand;
-        hand.setInterval(1);
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                    Machine().SetPosition(backOff);
-                    application->PollOnce();
-                    w->findChild<QPushButton*>("Command3D2")->click();
-                }
-        });
-        hand.start();
-        for (const auto& [from, dir] : touches) {
-            Touch(from, dir);
-            Machine().SetPosition(from);
-        }
-        QCoreApplication::processEvents();
+        ProbeFromMenu(item, touches);
     }
     void Button(const char* name) {
         auto* b = application->MeasuringWindow()->findChild<QPushButton*>(name);

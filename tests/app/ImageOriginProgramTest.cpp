@@ -46,6 +46,52 @@ struct ImageOriginProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    // The circle armed from the menu and `bore` probed at height z with
+    // four touches on its wall, backing off into its middle; the probed
+    // circle's record, its measure number in `number`.
+    kernel::ElemRecord ProbeCircle(const platform::sim::VCylinder& bore, double z,
+                                   int32_t& number) {
+        const Vec3 inBore{bore.cx, bore.cy, z};
+        auto& cycle = application->Cycle();
+        ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+        EXPECT_EQ(cycle.State().CurMeasuCode, "141");
+        const int points = PointsLeft();
+        EXPECT_GE(points, 3);
+        number = cycle.Get_MeasuNo();
+        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
+        OperatorSteps steps;
+        for (int i = 0; i < points && i < 4; ++i)
+            steps.Then(
+                "touch " + std::to_string(i + 1), [&, i] { return PointsLeft() == points - i; },
+                [&, i] { hand->TouchFrom(inBore, towards[i]); });
+        steps.Then(
+            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
+            [&] { hand->SetPosition(inBore); });
+        const int32_t first = number;
+        EXPECT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > first; }))
+            << "waiting for " << steps.Waiting();
+        return application->Kernel().ElemStack[1];
+    }
+    // Image Org Set from the probe menu fed with the probed and the camera
+    // circle's numbers; done when tip 30, the camera, is current.
+    void SetImageOrigin(int32_t probed, int32_t camera) {
+        OperatorSteps org;
+        org.Then(
+            "the menu", [] { return true; },
+            [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
+        org.Then(
+            "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
+            [&] {
+                QWidget* d = Shown("frmRecallCircle");
+                d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(probed));
+                d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(camera));
+                QTest::mouseClick(d->findChild<QPushButton*>("scmdOK"), Qt::LeftButton);
+            });
+        const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+        ASSERT_TRUE(done) << "waiting for " << org.Waiting();
+    }
     void Quick(int index) {
         auto* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
         ASSERT_TRUE(b && b->isEnabled()) << index;
@@ -57,33 +103,14 @@ struct ImageOriginProgram : ProgramFixture {
 
 TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffset) {
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
-    const Vec3 inBore{bore.cx, bore.cy, -5};
     auto& cycle = application->Cycle();
 
-    // The probed circle: four touches on the wall, backing off into the bore.
-    // The live video costs much in a debug build: the image window stays
-    // minimised while the probe works.
+    // The probed circle. The live video costs much in a debug build: the
+    // image window stays minimised while the probe works.
     auto* sub = qobject_cast<QMdiSubWindow*>(application->ImageWindow()->parentWidget());
     if (sub) sub->showMinimized();
-    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-    ASSERT_EQ(cycle.State().CurMeasuCode, "141");
-    const int points = PointsLeft();
-    ASSERT_GE(points, 3);
-    const int32_t first = cycle.Get_MeasuNo();
-    {
-        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
-        OperatorSteps steps;
-        for (int i = 0; i < points && i < 4; ++i)
-            steps.Then(
-                "touch " + std::to_string(i + 1), [&, i] { return PointsLeft() == points - i; },
-                [&, i] { hand->TouchFrom(inBore, towards[i]); });
-        steps.Then(
-            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
-            [&] { hand->SetPosition(inBore); });
-        ASSERT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > first; }))
-            << "waiting for " << steps.Waiting();
-    }
-    const kernel::ElemRecord probed = application->Kernel().ElemStack[1];
+    int32_t first = 0;
+    const kernel::ElemRecord probed = ProbeCircle(bore, -5, first);
     ASSERT_EQ(probed.Type, "CI");
 
     // The camera's circle: the stage over the bore, the circle tool dragged
@@ -113,22 +140,8 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     // Image Org Set with the two measurements' memory numbers.
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
     const coordsys::TipRow tip1 = *tips.Row(1);
-    OperatorSteps org;
-    org.Then(
-        "the menu", [] { return true; },
-        [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
-    org.Then(
-        "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
-        [&] {
-            QWidget* d = Shown("frmRecallCircle");
-            d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(first));
-            d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(second));
-            QTest::mouseClick(d->findChild<QPushButton*>("scmdOK"), Qt::LeftButton);
-        });
-    const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
-    for (const auto& box : ui.shown)
-        ADD_FAILURE() << "box: " << box.text;
-    ASSERT_TRUE(done) << "waiting for " << org.Waiting();
+    SetImageOrigin(first, second);
+    if (HasFatalFailure()) return;
 
     // Each circle where the bore is: the probe within 3 um, the circle tool
     // within a tenth of a pixel (12.5 um at 8 px/mm).
@@ -160,28 +173,11 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
 // the clicks' rounding to whole pixels.
 TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTrueOffset) {
     const platform::sim::VCylinder& gauge = *Machine().Workpiece().Bore("gauge");
-    const Vec3 inBore{gauge.cx, gauge.cy, -2};
     auto& cycle = application->Cycle();
     auto* sub = qobject_cast<QMdiSubWindow*>(application->ImageWindow()->parentWidget());
     if (sub) sub->showMinimized();
-    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
-    const int points = PointsLeft();
-    ASSERT_GE(points, 3);
-    const int32_t first = cycle.Get_MeasuNo();
-    {
-        static const char* towards[] = {"+X", "+Y", "-X", "-Y"};
-        OperatorSteps steps;
-        for (int i = 0; i < points && i < 4; ++i)
-            steps.Then(
-                "touch " + std::to_string(i + 1), [&, i] { return PointsLeft() == points - i; },
-                [&, i] { hand->TouchFrom(inBore, towards[i]); });
-        steps.Then(
-            "the wait window", [] { return Shown("frmVEDUMMY") != nullptr; },
-            [&] { hand->SetPosition(inBore); });
-        ASSERT_TRUE(steps.Run([&] { return !Shown("frmVEDUMMY") && cycle.Get_MeasuNo() > first; }))
-            << "waiting for " << steps.Waiting();
-    }
-    const kernel::ElemRecord probed = application->Kernel().ElemStack[1];
+    int32_t first = 0;
+    const kernel::ElemRecord probed = ProbeCircle(gauge, -2, first);
     ASSERT_EQ(probed.Type, "CI");
     EXPECT_NEAR(probed.V7, gauge.diameter, 3e-3);
 
@@ -210,22 +206,8 @@ TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTru
 
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
     const coordsys::TipRow tip1 = *tips.Row(1);
-    OperatorSteps org;
-    org.Then(
-        "the menu", [] { return true; },
-        [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
-    org.Then(
-        "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
-        [&] {
-            QWidget* d = Shown("frmRecallCircle");
-            d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(first));
-            d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(second));
-            QTest::mouseClick(d->findChild<QPushButton*>("scmdOK"), Qt::LeftButton);
-        });
-    const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
-    for (const auto& box : ui.shown)
-        ADD_FAILURE() << "box: " << box.text;
-    ASSERT_TRUE(done) << "waiting for " << org.Waiting();
+    SetImageOrigin(first, second);
+    if (HasFatalFailure()) return;
 
     // Clicks on whole pixels: each up to 0.71 px (0.09 mm) off the rim, the
     // circle's centre as far as their mean; the probe within 3 um.

@@ -5,12 +5,17 @@
 // For test programs that link the application (they define TAV_DATA_DIR).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempHome.h"
@@ -78,5 +83,32 @@ struct ProgramFixture : ::testing::Test {
         application->PollOnce();
         ASSERT_TRUE(Machine().Touch(dir));
         application->PollOnce();
+    }
+    // The command of a main-window menu item measured with a 2 mm tip by
+    // touches `from` -> `dir`. When the wait window asks for the approach
+    // point, the stage goes to `approach`; without one, the probe backs off
+    // to where each touch started and that is the approach point. `then`
+    // runs after the touches while the wait window is still answered.
+    void ProbeFromMenu(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
+                       std::optional<Vec3> approach = {}, const std::function<void()>& then = {}) {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->MenuItem(item)->trigger();
+        QTimer hand;
+        hand.setInterval(1);
+        QObject::connect(&hand, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                    Machine().SetPosition(approach ? *approach : backOff);
+                    application->PollOnce();
+                    w->findChild<QPushButton*>("Command3D2")->click();
+                }
+        });
+        hand.start();
+        for (const auto& [from, dir] : touches) {
+            Touch(from, dir);
+            if (!approach) Machine().SetPosition(from);
+        }
+        if (then) then();
+        QCoreApplication::processEvents();
     }
 };

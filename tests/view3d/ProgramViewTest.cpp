@@ -31,50 +31,19 @@ struct ProgramView : ProgramFixture {
     // window asks for the approach point, the stage goes to `approach`.
     void Measure(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
                  Vec3 approach) {
-        application->Cycle().State().ProbeDia = 2;
-        application->MainWindow()->MenuItem(item)->trigger();
-        QTimer hand;
-        hand.setInterval(1);
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                    Machine().SetPosition(approach);
-                    application->PollOnce();
-                    w->findChild<QPushButton*>("Command3D2")->click();
-                }
-        });
-        hand.start();
-        for (const auto& [from, dir] : touches)
-            Touch(from, dir);
+        ProbeFromMenu(item, touches, approach);
     }
     // A command from the element menu measured by touches `from` -> `dir`;
     // the wait window's approach point is where the last touch started. An
     // open count is finished with the calculate button.
     void Probe(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
                bool finish = false) {
-        application->Cycle().State().ProbeDia = 2;
-        application->MainWindow()->MenuItem(item)->trigger();
-        QTimer hand;
-        hand.setInterval(1);
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                    Machine().SetPosition(backOff);
-                    application->PollOnce();
-                    w->findChild<QPushButton*>("Command3D2")->click();
-                }
-        });
-        hand.start();
-        for (const auto& [from, dir] : touches) {
-            Touch(from, dir);
-            Machine().SetPosition(from);
-        }
-        if (finish) {
+        ProbeFromMenu(item, touches, {}, [&] {
+            if (!finish) return;
             QPushButton* calc = application->MeasuringWindow()->cmd3dCal;
             ASSERT_TRUE(calc->isEnabled()) << item;
             QTest::mouseClick(calc, Qt::LeftButton);
-        }
-        QCoreApplication::processEvents();
+        });
     }
     // Horizontal touches towards the vertical axis through (cx, cy) at height
     // z, from `far` out, at the given angles (degrees).
