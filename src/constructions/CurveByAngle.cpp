@@ -1,4 +1,5 @@
 #include "constructions/CurveByAngle.h"
+#include "constructions/CurveCapture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -351,35 +352,15 @@ void CalCurvePt(CommandCycle& c, CurvePointHost& host, const CurvePointState& st
 }
 
 void StartCurvePt(CommandCycle& c, int16_t& HidePanel) {
-    auto& ks = c.Kernel();
-    auto& st = c.State();
-    auto& model = c.Model();
-    if (c.FinishRunning()) {
-        c.Counters().prompt.Beep();
-        return;
-    }
-    st.CurMeasuCode = "999"; // the label write below reaches an idle dispatcher
     const bool fixed = c.Shell().FixedPointCount;
-    model.pnlNonLimitPointCountVisible = !fixed;
-    model.pnlPointCountVisible = fixed;
-    model.pnlPointCount = fixed ? 1 : kOpenCount;
-    ks.MeasuPtCount = static_cast<int16_t>(model.pnlPointCount);
-    ks.MinPointCount = 1;
-    model.Panel3D12 = CommandName{CommandName::Literal, 0, "Curve" + c.Msg(461)};
-    st.Panel.Panel3D1 = std::to_string(model.pnlPointCount);
-    st.KeypadEnabled = true;
-    model.Command3D4Enabled = false;
-    c.Changed();
-    c.SetPointCountLabel(model.pnlPointCount);
-    kernel::ClearMeasuChecks(ks, st.Panel);
-    st.CurMeasuCode = "118";
-    st.Panel.Panel3D1 = "1";
-    commands::OfferItems(st, kCurvePtItems, kCurvePtKeptItems);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", "118", "", 100, c.Counters().iniFile);
-    kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
-    c.Changed();
-    if (HidePanel == 0) c.Host().ShowMeasuPanel();
+    const CurveArming a{"118",
+                        fixed,
+                        fixed ? 1 : kOpenCount,
+                        1,
+                        "Curve" + c.Msg(461),
+                        kCurvePtItems,
+                        kCurvePtKeptItems};
+    if (!ArmCurveCommand(c, a, HidePanel, [&c] { c.State().Panel.Panel3D1 = "1"; })) return;
     c.Host().ShowCurvePointDialog();
 }
 

@@ -128,35 +128,43 @@ std::array<float, 12> CurveValues(const CurveShape& s, int16_t curveType) {
 
 // --- the command ---------------------------------------------------------------
 
-void StartCurveMeasu(CommandCycle& c, int16_t& HidePanel) {
+bool ArmCurveCommand(CommandCycle& c, const CurveArming& a, int16_t HidePanel,
+                     const std::function<void()>& afterCode) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
     if (c.FinishRunning()) {
         c.Counters().prompt.Beep();
-        return;
+        return false;
     }
     st.CurMeasuCode = "999"; // the label write below reaches an idle dispatcher
-    model.pnlNonLimitPointCountVisible = true;
-    model.pnlPointCountVisible = false;
-    model.pnlPointCount = kOpenCount;
-    ks.MeasuPtCount = kOpenCount;
-    ks.MinPointCount = kCurveLeast;
-    model.Panel3D12 = CommandName{CommandName::Literal, 0, "Curve"};
-    st.Panel.Panel3D1 = std::to_string(kOpenCount);
+    model.pnlNonLimitPointCountVisible = !a.fixedCount;
+    model.pnlPointCountVisible = a.fixedCount;
+    model.pnlPointCount = a.count;
+    ks.MeasuPtCount = static_cast<int16_t>(a.count);
+    ks.MinPointCount = a.least;
+    model.Panel3D12 = CommandName{CommandName::Literal, 0, a.name};
+    st.Panel.Panel3D1 = std::to_string(a.count);
     st.KeypadEnabled = true;
     model.Command3D4Enabled = false;
     c.Changed();
     c.SetPointCountLabel(model.pnlPointCount);
-    model.pnlNonLimitPointCount = 0;
     kernel::ClearMeasuChecks(ks, st.Panel);
-    st.CurMeasuCode = "124";
-    commands::OfferItems(st, kCurveItems, kCurveKeptItems);
+    st.CurMeasuCode = a.code;
+    if (afterCode) afterCode();
+    commands::OfferItems(st, a.items, a.kept);
     const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", "124", "", 100, c.Counters().iniFile);
+        "SETMEASU", a.code, "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
+    return true;
+}
+
+void StartCurveMeasu(CommandCycle& c, int16_t& HidePanel) {
+    const CurveArming a{"124",   false,       kOpenCount,     kCurveLeast,
+                        "Curve", kCurveItems, kCurveKeptItems};
+    ArmCurveCommand(c, a, HidePanel, [&c] { c.Model().pnlNonLimitPointCount = 0; });
 }
 
 void CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,

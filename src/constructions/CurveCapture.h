@@ -6,6 +6,7 @@
 // 3-D view, and element-stack record 1 as a "CU" element.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,24 @@ public:
 // HidePanel 0 shows the output-item panel. Refused with a beep while a finish
 // runs.
 void StartCurveMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
+
+// The arming both curve commands share: the dispatcher idle while the
+// counts are written, `count` points with at least `least` on the fixed or
+// the open count panel, the command's name, delete-last off; then the code,
+// `afterCode`, the items offered (`items` on, `kept` as they are) and the
+// ticks stored for the code in [SETMEASU]; the output-item panel shown when
+// HidePanel is 0. False, with a beep, while a finish runs.
+struct CurveArming {
+    std::string code;
+    bool fixedCount = false;
+    int32_t count = 0;
+    int16_t least = 0;
+    std::string name;
+    const char* items = "";
+    const char* kept = "";
+};
+bool ArmCurveCommand(measuring::CommandCycle& c, const CurveArming& a, int16_t HidePanel,
+                     const std::function<void()>& afterCode);
 
 // "InputPoint" adds the newest taken point to the curve; any other mode ends
 // it. The number of taken points is the measuring window's open count.
