@@ -446,11 +446,14 @@ TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint
     auto& ks = application->Kernel();
     auto& cycle = application->Cycle();
     const auto& ramp = *Machine().Workpiece().RampNamed("ramp1");
-    application->Cycle().State().ProbeDia = 2;
-    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG131"));
-    ASSERT_EQ(cycle.State().CurMeasuCode, "131");
+    // The approach point after each command is taken over the face, not in
+    // bore 1 beyond the plate.
+    waitHand.stop();
+    std::vector<std::pair<Vec3, Vec3>> face;
     for (auto [x, y] : {std::pair{227.0, 50.0}, {243.0, 51.0}, {236.0, 62.0}})
-        Touch({x, y, 20}, {0, 0, -1});
+        face.push_back({{x, y, 20}, {0, 0, -1}});
+    ProbeFromMenu("mPRG131", face);
+    ASSERT_EQ(cycle.State().CurMeasuCode, "131");
     if (ks.ElemStack[1].Type != "PL") Click(Vemm()->cmd3dCal); // an open count
     ASSERT_EQ(ks.ElemStack[1].Type, "PL");
 
@@ -478,9 +481,8 @@ TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint
         ClickOption(w.findChild<QAbstractButton*>("Option16")); // axis 1 only
         QTest::mouseClick(w.findChild<QPushButton*>("Command28"), Qt::LeftButton);
     });
-    ChooseMenuItem(*Main(), Main()->MenuItem("mnuSTORG"));
+    ProbeFromMenu("mnuSTORG", {{{235, 57, 20}, {0, 0, -1}}});
     ASSERT_EQ(cycle.State().CurMeasuCode, "532");
-    Touch({235, 57, 20}, {0, 0, -1});
     const Vec3 at = Machine().LatchedPosition();
     // The touch is on the true face.
     ASSERT_NEAR(at.z - 1 / n.z, ramp.TopZ(at.x), 2e-3);
