@@ -59,7 +59,8 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
             // The run button 36 goes with the tools of several passes; every
             // tool button makes the calculate button 37 available.
             if (QPushButton* run = cmdRepeat(36)) {
-                if (index == 32 || index == 35 || index == 40) run->setEnabled(true);
+                if (index == 21 || index == 24 || index == 32 || index == 35 || index == 40)
+                    run->setEnabled(true);
                 if (index == 25 || index == 27 || index == 30 || index == 31 || index == 33 ||
                     index == 34 || index == 39 || (index >= 41 && index <= 43))
                     run->setEnabled(false);

@@ -62,6 +62,8 @@ TEST_F(ToolProgram, BoxToolOnThePlateEdgeAndPointToolAcrossIt) {
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "LI");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    // Along Y: both ends within 0.1 px of the edge over the box's 160 px.
+    EXPECT_NEAR(Newest().V4, 0, 0.2 / 160);
     EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
 
     // A point: the element menu's Point, then the line tool across the edge.
@@ -331,4 +333,110 @@ TEST_F(ToolProgram, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     const double viaOther = ccw(other.from, quarter.from) + quarter.sweep;
     expectAngles(b, viaFirst <= viaOther ? Sector{quarter.from, viaFirst}
                                          : Sector{other.from, viaOther});
+}
+
+// Dark specks of dirt beside the edges (3 x 3 px, 3 px off the edge on its
+// bright side, where a line scanned from that side meets them first): the
+// box drawn from the plate's side has lines that stop on them, and trimming
+// leaves those out, so the line stays within 0.1 px; the circle, the arc
+// passes and the point tool run from the dark side and meet the rim before
+// any speck, so their tolerances stay as without specks (circle and arc
+// 0.1 px for the centre, 0.3 px for the diameter; the point 0.1 px).
+TEST_F(ToolProgram, SpecksOnTheEdgeLeaveTheResultsInTolerance) {
+    StartCalibrated("[ArcStruct]\nPoint=60\n[IMAGE]\nmin_ave_diffAP=8\n");
+    Camera().specks = 40;
+    Camera().Changed();
+    // The plate's left edge near column 318, the plate to the right.
+    Machine().SetPosition({50.2, 100, 30});
+    // Specks lie in the box's way: dark pixels right of the edge.
+    const std::vector<uint8_t>& frame = Camera().Frame();
+    int dark = 0;
+    for (int v = 160; v <= 320; ++v)
+        for (int u = 321; u <= 330; ++u)
+            dark += frame[static_cast<size_t>(v) * 640 + u] < 100;
+    ASSERT_GE(dark, 9);
+    QuickClick(20);
+    DragOnImage({360, 160}, {280, 320}); // scanned from the plate towards the edge
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    // Along Y: both ends within 0.1 px of the edge over the box's 160 px.
+    EXPECT_NEAR(Newest().V4, 0, 0.2 / 160);
+    EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
+
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
+    QuickClick(30);
+    DragOnImage({280, 240}, {360, 240});
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "PT");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+
+    Machine().SetPosition({100.3, 79.8, 30});
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240});
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    EXPECT_NEAR(Newest().V1, 100 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V2, 80 - zero.y, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V7, 20, 0.3 * kPx);
+
+    Machine().SetPosition({150, 130, 30});
+    // After the point tool, the arc of several passes makes the run button
+    // usable again.
+    QuickClick(24);
+    EXPECT_TRUE(Quick(36)->isEnabled());
+    imagetools::ToolSet& t = Window().Tools;
+    for (double a : {0.0, imagetools::kPi}) {
+        DragOnImage({256, 240}, {384, 240});
+        const QPointF c{t.ArcToolCX, t.ArcToolCY};
+        const double rm = (t.ArcToolR1 + t.ArcToolR2) / 2;
+        DragAlong(AlongCircle(c, rm, t.ArcToolA2, a + imagetools::kPi / 2));
+        DragAlong(AlongCircle(c, rm, t.ArcToolA1 - 2 * imagetools::kPi, a));
+        QuickClick(36);
+    }
+    QuickClick(37);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    ASSERT_EQ(Newest().Type, "AR");
+    EXPECT_NEAR(Newest().V1, 150 - zero.x, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V2, 130 - zero.y, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V10, 16, 0.3 * kPx);
+}
+
+// The lines a taught circle tool leaves, per RepeatMode: the
+// tool drawn about the image centre (the cross-line point, so its centre is
+// the stage position itself) with the stage at work X -1.5, Y 30 over the
+// boss. Absolute: a move line of four decimals and the record at the work
+// position; re-centred: the centre in the move text of "R01" (taught moves
+// are relative without the serial motion box) with the radius, the larger
+// ring over the scale, and the record about 320, 240.
+TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
+    struct Case {
+        const char* settings;
+        std::vector<std::string> lines; // after the command's line; "R" the radius
+    } cases[] = {
+        {"RepeatMode=0\n",
+         {"G01 X-0001.5000 Y0030.0000 Z0000.0000", "[CI -1.500 30.000 30.000 90.000]"}},
+        {"RepeatMode=1\n", {"R01 X-0001.500 Y0030.000 R", "[CI 320.000 240.000 30.000 90.000]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        StartCalibrated(std::string("[SYSTEM]\n") + c.settings + "[IMAGE]\nmin_ave_diffAP=8\n");
+        Machine().SetPosition({zero.x - 1.5, zero.y + 30, zero.z});
+        ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+        ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        QuickClick(22);
+        DragOnImage({260, 240}, {380, 240}); // radii 30 and 90 about (320, 240)
+        QuickClick(37);
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        ASSERT_EQ(Newest().Type, "CI");
+        std::vector<std::string> want = c.lines;
+        if (want[0].back() == 'R')
+            want[0] += autotools::MoveNumber(
+                90 / application->AutoTools().Engine()->RunCalibration().ScaleLength);
+        const std::vector<std::string>& lines = application->Program().Program().Lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), want);
+        application.reset();
+    }
 }
