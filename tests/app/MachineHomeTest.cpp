@@ -112,20 +112,30 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     ASSERT_FALSE(w.Checky->isChecked());
     application->Motion().State().HomeSP[0] = 5000;
     const Vec3 start = Machine().Position();
+    Vec3 atStop{};
     bool goDisabled = false, moving = false;
-    QTimer::singleShot(300, &w, [&] {
+    // Stop once X has left by half a millimetre, however long that took.
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (Machine().Position().x > start.x - 0.5) return;
+        watch.stop();
         goDisabled = !w.cmdGo->isEnabled();
         moving = Machine().Moving();
+        atStop = Machine().Position();
         QTest::mouseClick(w.cmdStop, Qt::LeftButton);
     });
+    watch.start();
     Controller().ClearReceived();
     QTest::mouseClick(w.cmdGo, Qt::LeftButton);
     EXPECT_TRUE(goDisabled);
     EXPECT_TRUE(moving);
     EXPECT_TRUE(w.cmdGo->isEnabled());
     EXPECT_FALSE(Machine().Moving());
-    EXPECT_LT(Machine().Position().x, start.x);
-    EXPECT_GT(Machine().Position().x, start.x - 3);
+    // It stopped where Stop found it (5 mm/s brakes within 0.1 mm), far from
+    // the limit switch it was heading for.
+    EXPECT_NEAR(Machine().Position().x, atStop.x, 0.1);
+    EXPECT_GT(Machine().Position().x, Machine().Axis(0).travelMin + 1);
     EXPECT_NE(Index("JG-5000"), std::string::npos);
     EXPECT_NE(Index("BGX"), std::string::npos);
     EXPECT_NE(Index("AMXYZW"), std::string::npos); // from "ST;AMXYZW;WT200"

@@ -12,7 +12,9 @@
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "counters/frmCounter.h"
 #include "motion/controller/Moves.h"
+#include "motion/serialbox/frmOcardSet.h"
 #include "motion/windows/frmMachineSetting.h"
 #include "platform/devices/SimMotionLib.h"
 #include "platform/files/Files.h"
@@ -168,4 +170,55 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     EXPECT_NE(program->find("#AAA\r\nGEARX1=0.5\r\nGEARY1=0.5\r\nGEARZ1=0.25\r\n"),
               std::string::npos);
     EXPECT_EQ(Controller().Variable("GEARZ1"), 0.25);
+}
+
+// The gear test zeroes the controller's reading where it starts (its "DE"),
+// so the counters count from there afterwards; a move typed in those
+// counters has to end where they say, not as far from the old zero.
+TEST_F(SettingsStage, AfterTheGearTestAMoveEndsWhereTheCountersSay) {
+    application->MainWindow()->show();
+    ui.inputs.push_back("plux");
+    ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
+    motion::frmMachineSetting* w = Shown();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
+    ASSERT_EQ(Boxes().size(), 2u);
+    QTest::mouseClick(w->cmdok, Qt::LeftButton);
+    application->PollOnce();
+    counters::frmCounter* counter = application->CounterWindow();
+    auto shown = [](QLabel* l) { return l->text().trimmed().toDouble(); };
+    const double x0 = shown(counter->DispX_Axis), y0 = shown(counter->DispY_Axis);
+    const platform::sim::Vec3 start = Machine().Position();
+    auto dialog = []() -> motion::frmOcardSet* {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<motion::frmOcardSet*>(t))
+                if (d->isVisible()) return d;
+        return nullptr;
+    };
+    OperatorSteps steps;
+    steps
+        .Then(
+            "the menu", [] { return true; },
+            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
+        .Then(
+            "the dialog", [&] { return dialog() != nullptr; },
+            [&] {
+                motion::frmOcardSet* d = dialog();
+                d->txtMoveX->setText("");
+                QTest::keyClicks(d->txtMoveX, QString::number(x0 + 10, 'f', 3));
+                d->txtMoveY->setText("");
+                QTest::keyClicks(d->txtMoveY, QString::number(y0 - 4, 'f', 3));
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            })
+        .Then(
+            "arrived", [&] { return dialog() && !Machine().Moving(); },
+            [&] { QTest::mouseClick(dialog()->cmdCancel, Qt::LeftButton); });
+    ASSERT_TRUE(steps.Run([&] { return dialog() == nullptr; })) << steps.Waiting();
+    const platform::sim::Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x - start.x, 10, 0.0015);
+    EXPECT_NEAR(p.y - start.y, -4, 0.0015);
+    EXPECT_NEAR(p.z, start.z, 0.0005);
+    application->PollOnce();
+    EXPECT_NEAR(shown(counter->DispX_Axis), x0 + 10, 0.001);
+    EXPECT_NEAR(shown(counter->DispY_Axis), y0 - 4, 0.001);
 }

@@ -126,7 +126,15 @@ double SimMotionLib::Encoder(int axis) {
 
 double SimMotionLib::Latched(int axis) {
     return static_cast<double>(m_.LatchedCounts()[static_cast<size_t>(axis)] *
-                               m_.Axis(axis).countSign);
+                               m_.Axis(axis).countSign) -
+           encoderZero_[static_cast<size_t>(axis)];
+}
+
+// Where a position of the controller's reading lies on the stage: after a DE
+// the reading counts from the redefined zero, and so do the absolute targets
+// and the soft limits.
+double SimMotionLib::ReadingToMm(int axis, double counts) const {
+    return CountToMm(axis, counts + encoderZero_[static_cast<size_t>(axis)]);
 }
 
 double SimMotionLib::Variable(const std::string& name) const {
@@ -495,11 +503,11 @@ void SimMotionLib::ApplyJog() {
 }
 
 double SimMotionLib::LowEnd(int axis) const {
-    return std::max(m_.Axis(axis).travelMin, CountToMm(axis, bl_[static_cast<size_t>(axis)]));
+    return std::max(m_.Axis(axis).travelMin, ReadingToMm(axis, bl_[static_cast<size_t>(axis)]));
 }
 
 double SimMotionLib::HighEnd(int axis) const {
-    return std::min(m_.Axis(axis).travelMax, CountToMm(axis, fl_[static_cast<size_t>(axis)]));
+    return std::min(m_.Axis(axis).travelMax, ReadingToMm(axis, fl_[static_cast<size_t>(axis)]));
 }
 
 std::string SimMotionLib::SwitchStatus() {
@@ -563,7 +571,7 @@ void SimMotionLib::StartRoutine(const std::string& label) {
         for (int a = 0; a < 3; ++a) {
             auto it = vars_.find(names[a]);
             const double counts = it != vars_.end() ? it->second : Encoder(a);
-            *t[a] = std::min(std::max(CountToMm(a, counts), LowEnd(a)), HighEnd(a));
+            *t[a] = std::min(std::max(ReadingToMm(a, counts), LowEnd(a)), HighEnd(a));
         }
         const sim::Vec3 speed{sp_[0] * m_.Axis(0).resolution, sp_[1] * m_.Axis(1).resolution,
                               sp_[2] * m_.Axis(2).resolution};
@@ -607,7 +615,7 @@ void SimMotionLib::StartRelative() {
     sim::Vec3 to{};
     double* t[3] = {&to.x, &to.y, &to.z};
     for (int a = 0; a < 3; ++a)
-        *t[a] = std::min(std::max(CountToMm(a, Encoder(a) + Variable(names[a])), LowEnd(a)),
+        *t[a] = std::min(std::max(ReadingToMm(a, Encoder(a) + Variable(names[a])), LowEnd(a)),
                          HighEnd(a));
     touchesAtMove_ = m_.TouchCount();
     m_.MoveToAt(to, {}, vs_ * m_.Axis(0).resolution, va_ * m_.Axis(0).resolution);

@@ -101,6 +101,7 @@ private:
     void StopAll(bool program);
     double Operand(const std::string& name, bool& ok);
     double CountToMm(int axis, double counts) const;
+    double ReadingToMm(int axis, double counts) const;
     double Encoder(int axis);
     double Latched(int axis);
 
