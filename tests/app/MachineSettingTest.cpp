@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "MenuClicks.h"
@@ -127,6 +128,10 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
     // Captions from the catalogue.
     EXPECT_EQ(w->frmMotorControl->title().toStdString(), shell::GetMsgText(1231));
     EXPECT_EQ(w->cmdCheckPGearRatio->text().toStdString(), shell::GetMsgText(1227));
+    // The joystick's direction options say which way the axis jogs; the
+    // motors' On and Off belong to the lamps.
+    for (size_t i = 0; i < w->Option1.size(); ++i)
+        EXPECT_EQ(w->Option1[i]->text(), i % 2 == 0 ? "Normal" : "Reverse") << i;
     // A stepper machine: the gear test shows, the servo gains do not.
     EXPECT_TRUE(w->cmdCheckPGearRatio->isVisibleTo(w));
     EXPECT_FALSE(w->cmdSendMotorPID->isVisibleTo(w));
