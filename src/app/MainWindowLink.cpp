@@ -72,6 +72,10 @@ void MainWindowLink::ShowQuickPanel() {
     image_.AttachQuickPanel(*p_.w.quick);
     if (optics_) optics_->AttachQuickPanel(*p_.w.quick);
     p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
+    // Tall enough for every row of its controls: squeezed, the last row
+    // (Jog, X, Y, Z, Move) would be cut off.
+    if (QWidget* sub = p_.w.quick->parentWidget())
+        sub->resize(sub->width(), std::max(sub->height(), sub->minimumSizeHint().height()));
 }
 
 void MainWindowLink::ShowMeasuringWindow() {
@@ -109,7 +113,13 @@ void MainWindowLink::ShowMeasuringWindow() {
     const int width = std::clamp(vemm->sizeHint().width(), 380, std::max(380, room - 660 - 440));
     p_.w.rightColumn = 660 + width;
     FitFontToWidth(vemm, width);
-    p_.w.ShowChild(vemm, QRect(660, 110, width, 620));
+    // Below the quick panel, its bottom where it stands with a panel of 110.
+    int top = 110;
+    if (QWidget* quick = p_.w.quick ? p_.w.quick->parentWidget() : nullptr)
+        top = std::max(top, quick->geometry().bottom() + 1);
+    p_.w.ShowChild(vemm, QRect(660, top, width, 730 - top));
+    if (QWidget* sub = vemm->parentWidget())
+        sub->resize(sub->width(), std::max(sub->height(), sub->minimumSizeHint().height()));
     if (p_.w.quick)
         if (QWidget* sub = p_.w.quick->parentWidget()) sub->resize(width, sub->height());
 }
