@@ -195,6 +195,20 @@ ArcAngles ArcAngularExtent(const EdgePointBuffer& buf, const CircleFit& fit,
     return out;
 }
 
+double KeptCoverage(const std::vector<Pt>& pts, const CircleFit& fit) {
+    std::vector<double> a;
+    for (int j : fit.Kept)
+        if (j >= 0 && static_cast<size_t>(j) < pts.size())
+            a.push_back(std::atan2(pts[static_cast<size_t>(j)].y - fit.CY,
+                                   pts[static_cast<size_t>(j)].x - fit.CX));
+    if (a.size() < 2) return 0;
+    std::sort(a.begin(), a.end());
+    double gap = a.front() + kTwoPi - a.back();
+    for (size_t i = 1; i < a.size(); ++i)
+        gap = std::max(gap, a[i] - a[i - 1]);
+    return kTwoPi - gap;
+}
+
 int YellowRectIndex(float dx, float dy) {
     if (dx == 0) return dy > 0 ? 8 : 4;
     if (dy == 0) return dx > 0 ? 2 : 6;

@@ -8,6 +8,10 @@
 
 namespace autotools {
 
+// The shortest arc that is fitted as a circle of its own, radians: the
+// drawing's limit on the arc tool.
+inline constexpr double kMinArcSweep = 0.5;
+
 // Sample points the triangle search of several groups looks at, at most.
 inline constexpr int kMaxStartSamples = 60;
 
@@ -29,6 +33,10 @@ struct ArcAngles {
 // the buffer), about the fitted centre moved by the gauge offset.
 ArcAngles ArcAngularExtent(const EdgePointBuffer& buf, const CircleFit& fit,
                            const ImageCalibration& cal, Pt gaugeOffset);
+
+// The part of the fitted circle that its kept points cover, radians: a whole
+// turn less the widest gap between them seen from the fitted centre.
+double KeptCoverage(const std::vector<Pt>& pts, const CircleFit& fit);
 
 // Index 1 .. 8 of the direction arrow for (dx, dy), dy up: 1 up-right, 2
 // right, 3 down-right, 4 down, 5 down-left, 6 left, 7 up-left, 8 up.

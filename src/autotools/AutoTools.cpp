@@ -46,6 +46,7 @@ enum : int16_t {
     kMsgCirclePoints = 1532,
     kMsgArcPoints = 1533,
     kMsgTooManyGroups = 1534,
+    kMsgArcTooShort = 1591,
     kMsgNoToolDrawn = 1506,
     kMsgUncalibratedTeach = 1507,
     kMsgRecordFailed = 1508,
@@ -739,6 +740,13 @@ void AutoTools::ScanArc(imagetools::EdgeFinder& f, int16_t calType) {
         host_.ShowMessage(kMsgArcNarrow, true);
         return;
     }
+    // A sector of half a radian or less bulges too little from its chord
+    // for its points to fix a circle: a fit of it alone would make up its
+    // centre. Such sectors count only as passes of a larger arc.
+    if (calType != 6 && scan.span <= kMinArcSweep) {
+        host_.ShowMessage(kMsgArcTooShort, true);
+        return;
+    }
     EdgePointBuffer& buf = st_.Buffer;
     buf.RingScanInward = scan.ringScanInward;
     std::vector<Pt> pts;
@@ -1052,6 +1060,12 @@ void AutoTools::FitArc() {
     const Pt start = ArcStartCentre(buf, toolCentre, set.Edge_Num);
     const CircleFit fit = FitCircleTrimmed(pts, KeepFraction(set.AR_Trim_mod_ave), start,
                                            CircleTest::Coarse, set.AR_Result);
+    if (buf.num_group_SP > 1 && KeptCoverage(pts, fit) <= kMinArcSweep) {
+        // The passes all lie on one short piece of the rim.
+        buf.Reset();
+        host_.ShowMessage(kMsgArcTooShort, true);
+        return;
+    }
     st_.LastCircle = fit;
     KeepInPointBuf(pts, fit.Kept);
     ImageResults& r = st_.Results;

@@ -302,3 +302,46 @@ TEST(ToolRun, ReplayedPassesAndCalculationOfARebuiltBox) {
     r.tools.AutoToolsPts(4);
     EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 0);
 }
+// Sectors of half a radian or less bulge less than 2 px from their chord at
+// the boss's rim: their points leave the centre to the noise (a fit gave
+// centres millimetres off). Alone they are refused; as passes they are kept
+// as groups, and the calculation refuses them when all lie on one sliver.
+TEST(ToolRun, ArcSliverIsRefusedAloneAndAsPassesButMeasuredAboveHalfARadian) {
+    ToolRig r;
+    r.MoveTo(150, 130);
+    struct Case {
+        double a1, sweep;
+        bool measured;
+    } cases[] = {{0.3, 0.05, false}, {0.3, 0.2, false}, {2.0, 0.05, false},
+                 {4.0, 0.45, false}, {1.0, 0.7, true},  {0.3, 6.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a1 << " + " << c.sweep);
+        r.host.messages.clear();
+        r.ks.ElemStack[1] = {};
+        r.tools.AutoToolsSub(4);
+        PlaceArc(r.host.tools, 50, 80, c.a1, c.a1 + c.sweep);
+        r.tools.AutoToolsSub(7);
+        if (c.measured) {
+            EXPECT_TRUE(r.host.messages.empty());
+            EXPECT_EQ(r.Top().Type, "AR");
+            EXPECT_LT(std::hypot(r.Top().V1 - 150, r.Top().V2 - 130), 0.25);
+        } else {
+            EXPECT_EQ(r.host.messages, std::vector<int16_t>{1591});
+            EXPECT_EQ(r.Top().Type, "");
+            EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 0);
+        }
+    }
+    // Two passes over one sliver.
+    r.host.messages.clear();
+    r.ks.ElemStack[1] = {};
+    r.tools.AutoToolsSub(5);
+    for (int pass = 0; pass < 2; ++pass) {
+        PlaceArc(r.host.tools, 50, 80, 1.0, 1.3);
+        r.tools.AutoToolsSub(6);
+    }
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 2);
+    r.tools.AutoToolsSub(7);
+    EXPECT_EQ(r.host.messages, std::vector<int16_t>{1591});
+    EXPECT_EQ(r.Top().Type, "");
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 0);
+}
