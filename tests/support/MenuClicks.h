@@ -33,7 +33,9 @@ inline void ChooseMenuItem(QMainWindow& main, QAction* item) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path[0]->menuAction()).center());
     for (size_t i = 0; i < path.size(); ++i) {
         QMenu* m = path[i];
-        ASSERT_TRUE(QTest::qWaitFor([m] { return m->isVisible(); }, 2000))
+        // A loaded machine can take seconds to show a popup; the wait ends as
+        // soon as it is up.
+        ASSERT_TRUE(QTest::qWaitFor([m] { return m->isVisible(); }, 20000))
             << m->title().toStdString();
         QAction* next = i + 1 < path.size() ? path[i + 1]->menuAction() : item;
         ASSERT_TRUE(next->isEnabled()) << next->text().toStdString();
