@@ -14,6 +14,7 @@
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "OutlineTools.h"
 #include "autotools/ToolRecord.h"
 #include "platform/basic/Basic.h"
 #include "shell/MDIFormType.h"
@@ -29,6 +30,27 @@ struct ToolProgram : ImageProgramFixture {
     QPushButton* Quick(int index) {
         return application->MainWindow()->findChild<QPushButton*>(
             QStringLiteral("cmdRepeat_%1").arg(index));
+    }
+    // With the plate's left edge (x = 50) near column 318: the box tool
+    // drawn from `from` to `to` gives the edge's line, then the element
+    // menu's Point and the line tool across the edge give a point on it.
+    void BoxAndPointOnThePlateEdge(QPoint from, QPoint to) {
+        QuickClick(20);
+        DragOnImage(from, to);
+        ASSERT_EQ(Window().Tools.BoxToolState, 0);
+        QuickClick(37);
+        ASSERT_EQ(Newest().Type, "LI");
+        EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+        // Along Y: both ends within 0.1 px of the edge over the box's 160 px.
+        EXPECT_NEAR(Newest().V4, 0, 0.2 / 160);
+        EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
+
+        ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
+        QuickClick(30);
+        DragOnImage({280, 240}, {360, 240});
+        QuickClick(37);
+        ASSERT_EQ(Newest().Type, "PT");
+        EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
     }
 };
 
@@ -55,24 +77,8 @@ TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
 
 TEST_F(ToolProgram, BoxToolOnThePlateEdgeAndPointToolAcrossIt) {
     StartCalibrated();
-    Machine().SetPosition({50.2, 100, 30}); // the plate's left edge x = 50
-    QuickClick(20);                         // the box tool
-    DragOnImage({280, 160}, {360, 320});
-    ASSERT_EQ(Window().Tools.BoxToolState, 0);
-    QuickClick(37);
-    ASSERT_EQ(Newest().Type, "LI");
-    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
-    // Along Y: both ends within 0.1 px of the edge over the box's 160 px.
-    EXPECT_NEAR(Newest().V4, 0, 0.2 / 160);
-    EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
-
-    // A point: the element menu's Point, then the line tool across the edge.
-    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
-    QuickClick(30);
-    DragOnImage({280, 240}, {360, 240});
-    QuickClick(37);
-    ASSERT_EQ(Newest().Type, "PT");
-    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    Machine().SetPosition({50.2, 100, 30});
+    BoxAndPointOnThePlateEdge({280, 160}, {360, 320});
 }
 
 TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
@@ -130,59 +136,21 @@ TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
 // (lines and centres 0.1 px; the arcs' centres 0.4 px, see the tool test).
 TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
     StartCalibrated();
-    auto& stack = application->Kernel().ElemStack;
-    // The pad: 16 x 10 mm about (128, 13).
     Machine().SetPosition({128.2, 12.9, 30});
     QuickClick(42);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "126");
     PlaceDoubleRectangleOnThePad();
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    ASSERT_EQ(stack[1].Type, "PT");
-    EXPECT_NEAR(stack[1].V1, 128 - zero.x, 0.1 * kPx);
-    EXPECT_NEAR(stack[1].V2, 13 - zero.y, 0.1 * kPx);
-    for (int i = 2; i <= 5; ++i) {
-        ASSERT_EQ(stack[i].Type, "LI") << i;
-        const bool alongX = std::fabs(stack[i].V4) > std::fabs(stack[i].V5);
-        EXPECT_NEAR(std::fabs((alongX ? stack[i].V2 + zero.y - 13 : stack[i].V1 + zero.x - 128)),
-                    alongX ? 5 : 8, 0.2 * kPx)
-            << i;
-    }
+    ExpectPadFound(*this, 0.1 * kPx, 0.2 * kPx);
 
-    // The slot: 18 x 6 mm about (88, 14), turned by 15 degrees.
-    const platform::sim::Slot& slot = *Machine().Workpiece().SlotNamed("slot1");
     Machine().SetPosition({88.3, 13.8, 30});
     QuickClick(43);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "127");
-    const Vec3 at = Machine().Position();
-    auto pix = [&](double x, double y) { return Camera().PixelOf(x, y, at); };
-    imagetools::ToolSet& t = Window().Tools;
-    double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
-    slot.EndCentre(0, ex0, ey0);
-    slot.EndCentre(1, ex1, ey1);
-    const auto e0 = pix(ex0, ey0), e1 = pix(ex1, ey1);
-    const double len = std::hypot(e1.u - e0.u, e1.v - e0.v);
-    const double au = (e1.u - e0.u) / len, av = (e1.v - e0.v) / len;
-    // The ring from 16 to 32 px about the first end; the slot's radius is 24 px.
-    t.FieldToolX1 = float(e0.u), t.FieldToolY1 = float(e0.v);
-    t.FieldToolX2 = float(e0.u - 16 * av), t.FieldToolY2 = float(e0.v + 16 * au);
-    t.FieldToolX3 = float(e0.u - 32 * av + len * au),
-    t.FieldToolY3 = float(e0.v + 32 * au + len * av);
-    t.FieldToolState = 0;
+    LayFieldOnSlot(*this);
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    ASSERT_EQ(stack[1].Type, "PT");
-    EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.1 * kPx);
-    EXPECT_NEAR(stack[1].V2, slot.cy - zero.y, 0.1 * kPx);
-    const double ends[2][2] = {{ex1, ey1}, {ex0, ey0}}; // stored end 1 then 2: newest first
-    for (int i = 2; i <= 3; ++i) {
-        ASSERT_EQ(stack[i].Type, "AR") << i;
-        EXPECT_NEAR(stack[i].V1, ends[i - 2][0] - zero.x, 0.4 * kPx) << i;
-        EXPECT_NEAR(stack[i].V2, ends[i - 2][1] - zero.y, 0.4 * kPx) << i;
-        EXPECT_NEAR(stack[i].V10, slot.width, 0.6 * kPx) << i;
-    }
-    for (int i = 4; i <= 5; ++i)
-        ASSERT_EQ(stack[i].Type, "LI") << i;
+    ExpectSlotFound(*this, 0.1 * kPx);
 }
 
 // The quick panel's Count button on the black blobs' pane: the box over the
@@ -355,21 +323,7 @@ TEST_F(ToolProgram, SpecksOnTheEdgeLeaveTheResultsInTolerance) {
         for (int u = 321; u <= 330; ++u)
             dark += frame[static_cast<size_t>(v) * 640 + u] < 100;
     ASSERT_GE(dark, 9);
-    QuickClick(20);
-    DragOnImage({360, 160}, {280, 320}); // scanned from the plate towards the edge
-    QuickClick(37);
-    ASSERT_EQ(Newest().Type, "LI");
-    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
-    // Along Y: both ends within 0.1 px of the edge over the box's 160 px.
-    EXPECT_NEAR(Newest().V4, 0, 0.2 / 160);
-    EXPECT_NEAR(std::fabs(Newest().V5), 1, 1e-5);
-
-    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
-    QuickClick(30);
-    DragOnImage({280, 240}, {360, 240});
-    QuickClick(37);
-    ASSERT_EQ(Newest().Type, "PT");
-    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+    BoxAndPointOnThePlateEdge({360, 160}, {280, 320}); // scanned from the plate's side
 
     Machine().SetPosition({100.3, 79.8, 30});
     QuickClick(22);

@@ -18,6 +18,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "OutlineTools.h"
 #include "ReplayRun.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
@@ -212,16 +213,7 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
     Ticks(20);
     EXPECT_FALSE(Replaying());
     EXPECT_EQ(Boxes(), "");
-    ASSERT_EQ(stack[1].Type, "PT");
-    EXPECT_NEAR(stack[1].V1, 128 - zero.x, 0.1 * kPx);
-    EXPECT_NEAR(stack[1].V2, 13 - zero.y, 0.1 * kPx);
-    for (int i = 2; i <= 5; ++i) {
-        ASSERT_EQ(stack[i].Type, "LI") << i;
-        const bool alongX = std::fabs(stack[i].V4) > std::fabs(stack[i].V5);
-        EXPECT_NEAR(std::fabs(alongX ? stack[i].V2 + zero.y - 13 : stack[i].V1 + zero.x - 128),
-                    alongX ? 5 : 8, 0.2 * kPx)
-            << i;
-    }
+    ExpectPadFound(*this, 0.1 * kPx, 0.2 * kPx);
 }
 
 // The field tool taught on the slot in place, replayed with the stage 1 mm
@@ -230,22 +222,9 @@ TEST_F(ProgramTools, DoubleRectangleTaughtOnThePadReplaysFromAnotherPlace) {
 TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    const platform::sim::Slot& slot = *Machine().Workpiece().SlotNamed("slot1");
     Machine().SetPosition({88.3, 13.8, 30});
     QuickClick(43);
-    const platform::sim::Vec3 at = Machine().Position();
-    double ex0 = 0, ey0 = 0, ex1 = 0, ey1 = 0;
-    slot.EndCentre(0, ex0, ey0);
-    slot.EndCentre(1, ex1, ey1);
-    const auto e0 = Camera().PixelOf(ex0, ey0, at), e1 = Camera().PixelOf(ex1, ey1, at);
-    const double len = std::hypot(e1.u - e0.u, e1.v - e0.v);
-    const double au = (e1.u - e0.u) / len, av = (e1.v - e0.v) / len;
-    imagetools::ToolSet& t = Window().Tools;
-    t.FieldToolX1 = float(e0.u), t.FieldToolY1 = float(e0.v);
-    t.FieldToolX2 = float(e0.u - 16 * av), t.FieldToolY2 = float(e0.v + 16 * au);
-    t.FieldToolX3 = float(e0.u - 32 * av + len * au);
-    t.FieldToolY3 = float(e0.v + 32 * au + len * av);
-    t.FieldToolState = 0;
+    LayFieldOnSlot(*this);
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "PT");
     ui.answers.push_back(platform::vbNo);
@@ -269,20 +248,9 @@ TEST_F(ProgramTools, FieldToolTaughtOnTheSlotReplaysFromAnotherPlace) {
     Ticks(20);
     EXPECT_FALSE(Replaying());
     EXPECT_EQ(Boxes(), "");
-    ASSERT_EQ(stack[1].Type, "PT");
     // The centroid carries the end arcs' centres (0.4 px each) with the
     // sides: 0.2 px.
-    EXPECT_NEAR(stack[1].V1, slot.cx - zero.x, 0.2 * kPx);
-    EXPECT_NEAR(stack[1].V2, slot.cy - zero.y, 0.2 * kPx);
-    const double ends[2][2] = {{ex1, ey1}, {ex0, ey0}}; // newest first
-    for (int i = 2; i <= 3; ++i) {
-        ASSERT_EQ(stack[i].Type, "AR") << i;
-        EXPECT_NEAR(stack[i].V1, ends[i - 2][0] - zero.x, 0.4 * kPx) << i;
-        EXPECT_NEAR(stack[i].V2, ends[i - 2][1] - zero.y, 0.4 * kPx) << i;
-        EXPECT_NEAR(stack[i].V10, slot.width, 0.6 * kPx) << i;
-    }
-    EXPECT_EQ(stack[4].Type, "LI");
-    EXPECT_EQ(stack[5].Type, "LI");
+    ExpectSlotFound(*this, 0.2 * kPx);
 }
 
 namespace {

@@ -345,3 +345,19 @@ TEST(ToolRun, ArcSliverIsRefusedAloneAndAsPassesButMeasuredAboveHalfARadian) {
     EXPECT_EQ(r.Top().Type, "");
     EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 0);
 }
+
+// A trim type of no fit says so and leaves the collected groups for the
+// right calculation.
+TEST(ToolRun, UnknownTrimTypeSaysSoAndKeepsThePoints) {
+    ToolRig r;
+    r.MoveTo(150, 130);
+    r.tools.AutoToolsSub(5);
+    PlaceArc(r.host.tools, 50, 80, 0, imagetools::kPi / 2);
+    r.tools.AutoToolsSub(6);
+    const size_t points = r.tools.State().Buffer.EdgePoints.size();
+    ASSERT_GT(points, 3u);
+    r.tools.FlockyTrim(3);
+    EXPECT_EQ(r.host.messages, std::vector<int16_t>{1530});
+    EXPECT_EQ(r.tools.State().Buffer.num_group_SP, 1);
+    EXPECT_EQ(r.tools.State().Buffer.EdgePoints.size(), points);
+}

@@ -146,6 +146,16 @@ TEST(FitCircleTrimmed, APointOnTheCentreFails) {
                  FitError);
 }
 
+// Points on one line: the Newton steps run off towards infinity and the fit
+// ends in its error (within its bounded steps), never in a circle.
+TEST(FitCircleTrimmed, PointsOnALineGiveNoCircle) {
+    std::vector<Pt> p;
+    for (int i = 0; i < 20; ++i)
+        p.push_back({0.5 * i, 2 + 0.25 * i});
+    EXPECT_THROW(FitCircleTrimmed(p, 0.67, {3, 10}, CircleTest::Coarse), FitError);
+    EXPECT_THROW(FitCircleTrimmed(p, 0.67, {3, 10}, CircleTest::Relative), FitError);
+}
+
 TEST(ThinEvenly, KeepsEndsAndSpreads) {
     std::vector<int> idx(2000);
     for (int i = 0; i < 2000; ++i)
