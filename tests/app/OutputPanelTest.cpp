@@ -115,19 +115,10 @@ TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
 
     // Bore1: centre (100, 80), diameter 20. The approach point is taken in
     // the wait window after the last touch, the probe backed off to the middle.
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                Machine().SetPosition({100, 80, -10});
-                w->findChild<QPushButton*>("Command3D2")->click();
-            }
-    });
-    operatorHand.start();
+    auto operatorHand = AnswerWaitWindow({100, 80, -10});
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}})
         Touch({100, 80, -10}, dir);
-    operatorHand.stop();
+    operatorHand->stop();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
 
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;
@@ -273,16 +264,7 @@ TEST_F(OutputPanel, CountFiveXYDReportedRestoredByTheToolbarKeptBySave) {
     EXPECT_EQ(Stored("141"), "5/XYD");
     EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
 
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                Machine().SetPosition({100, 80, -10});
-                w->findChild<QPushButton*>("Command3D2")->click();
-            }
-    });
-    operatorHand.start();
+    auto operatorHand = AnswerWaitWindow({100, 80, -10});
     const int32_t before = application->Cycle().Get_MeasuNo();
     const double s = std::sqrt(0.5);
     const Vec3 dirs[] = {{1, 0, 0}, {s, s, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
@@ -290,7 +272,7 @@ TEST_F(OutputPanel, CountFiveXYDReportedRestoredByTheToolbarKeptBySave) {
         EXPECT_EQ(application->Cycle().Get_MeasuNo(), before) << "finished after " << i;
         Touch({100, 80, -10}, dirs[i]);
     }
-    operatorHand.stop();
+    operatorHand->stop();
     ASSERT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     float wx = static_cast<float>(100 - zero.x), wy = static_cast<float>(80 - zero.y), wz = 0;

@@ -89,19 +89,10 @@ TEST_F(ToleranceReport, ProbedBoreJudgedItemByItem) {
     };
     // The wait window after the last point: the probe backed off to the bore's
     // middle, its position taken as the approach point.
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                Machine().SetPosition({100, 80, -10});
-                w->findChild<QPushButton*>("Command3D2")->click();
-            }
-    });
-    operatorHand.start();
+    auto operatorHand = AnswerWaitWindow({100, 80, -10});
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
         Touch({100, 80, -10}, dir);
-    operatorHand.stop();
+    operatorHand->stop();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, (std::vector<std::string>{shell::GetMsgText(489), shell::GetMsgText(490),
                                                shell::GetMsgText(454)}));
@@ -152,14 +143,7 @@ TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
         panel->Check3D(i)->setChecked(i == kernel::item::D1);
 
     std::vector<std::string> asked;
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                Machine().SetPosition({100, 80, -10});
-                w->findChild<QPushButton*>("Command3D2")->click();
-            }
+    auto operatorHand = AnswerWaitWindow({100, 80, -10}, [&] {
         auto* tol = qobject_cast<dialogs::frmVETOLIN*>(QApplication::activeModalWidget());
         if (!tol || !tol->isVisible()) return;
         asked.push_back(tol->pnl3dMeasuName->text().toStdString());
@@ -170,10 +154,9 @@ TEST_F(ToleranceReport, TaughtJudgementAddsItsToleranceLine) {
         QTest::keyClicks(tol->LowerTol, "-0.01");
         QTest::mouseClick(tol->Command1, Qt::LeftButton);
     });
-    operatorHand.start();
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{0, -1, 0}})
         Touch({100, 80, -10}, dir);
-    operatorHand.stop();
+    operatorHand->stop();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     EXPECT_EQ(asked, std::vector<std::string>{shell::GetMsgText(454)});
     EXPECT_NE(application->StatusBar().Get_StatusBar("TOL_V"), "");

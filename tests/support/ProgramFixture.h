@@ -84,6 +84,23 @@ struct ProgramFixture : ::testing::Test {
         ASSERT_TRUE(Machine().Touch(dir));
         application->PollOnce();
     }
+    // Answers the approach wait window whenever it is up, as an operator
+    // does: the stage goes to `at` and the window's OK takes it. `more` runs
+    // at each look as well. The hand stops when the returned timer goes.
+    std::unique_ptr<QTimer> AnswerWaitWindow(const Vec3& at, std::function<void()> more = {}) {
+        auto hand = std::make_unique<QTimer>();
+        hand->setInterval(1);
+        QObject::connect(hand.get(), &QTimer::timeout, [this, at, more] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
+                    Machine().SetPosition(at);
+                    w->findChild<QPushButton*>("Command3D2")->click();
+                }
+            if (more) more();
+        });
+        hand->start();
+        return hand;
+    }
     // The command of a main-window menu item measured with a 2 mm tip by
     // touches `from` -> `dir`. When the wait window asks for the approach
     // point, the stage goes to `approach`; without one, the probe backs off
