@@ -206,8 +206,10 @@ std::vector<TopFeature> TopFeatures(const Part& part) {
 
 double SimCamera::TopGray(double top) const {
     // Tops above the part's reference face (Z 0) send less light back into
-    // the lens, so a boss stands out against the plate it stands on.
-    return Dark() + (Bright() - Dark()) / (1 + 0.05 * std::abs(top));
+    // the lens, so a boss stands out against the plate it stands on: at
+    // 10 mm by half the light, an edge well above the edge finder's least
+    // gradient (15 gray levels a pixel) under the noise.
+    return Dark() + (Bright() - Dark()) / (1 + 0.1 * std::abs(top));
 }
 
 void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
