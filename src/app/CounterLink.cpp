@@ -11,6 +11,7 @@
 #include "app/MotionLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmUset.h"
+#include "image/frmIMAGE.h"
 #include "motion/controller/Channel.h"
 #include "shell/ExitSequence.h"
 #include "shell/MDIFormType.h"
@@ -130,6 +131,10 @@ void ReaderLink::BoxRequestOut(const std::string& frame) {
 
 void ReaderLink::SetupMotionStage() {
     if (motion_) motion_->SetupStage();
+}
+
+void ReaderLink::SetImageRepeatAuto(int16_t value) {
+    if (p_.w.image) p_.w.image->RepeatAuto = value;
 }
 
 bool ReaderLink::ControllerTouchTick() {

@@ -46,6 +46,7 @@ public:
     void ZeroGalilAxis(const std::string& axis) override;
     void SetMotionAbort() override;
     void SetupMotionStage() override;
+    void SetImageRepeatAuto(int16_t value) override;
     bool ControllerTouchTick() override;
     void BoxBytesIn(const std::string& bytes) override;
     void BoxRequestOut(const std::string& frame) override;

@@ -94,6 +94,9 @@ void MainWindowLink::ShowMeasuringWindow() {
         for (int index : {12, 13})
             if (QLabel* l = main->StatusPanelLabel(index)) l->hide();
     }
+    // Moves are taught relative until the set-up of the serial motion box
+    // says otherwise.
+    if (p_.w.image) p_.w.image->RepeatAuto = 0;
     // The measuring window's load opens the counter interface; its first
     // timer is the polling loop.
     p_.counters.Context().decimalMark = p_.state.DecimalMark;

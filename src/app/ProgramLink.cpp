@@ -51,6 +51,7 @@
 #include "shell/MainWindowHost.h"
 #include "shell/StatusStore.h"
 #include <QPushButton>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace app {
@@ -350,6 +351,7 @@ void ProgramLink::StartRun() {
     RepeatLineNo() = 0;
     st.StepReady = -1;
     run_.RepeatAutoStep = 0;
+    lastMove_ = LastMove::None;
     SetTickInterval(std::max<int>(1, p_.counters.State().TimeInterval));
     if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
     p_.state.FixedPointCount = true;
@@ -658,10 +660,20 @@ void ProgramLink::RunMotionLine(const std::string& line) {
         return;
     }
     if (code == "G01") {
+        const int16_t at = no;
+        // Which move the records after it follow, once the line has passed.
+        const auto noteMove = qScopeGuard([&] {
+            if (no != at)
+                lastMove_ = line.find('Z') == std::string::npos ? LastMove::XY : LastMove::XYZ;
+        });
         if (cs.LinearCard == "O") {
             MotionLink* m = Controller();
+            if (!m && cs.GalilDMC != 1) {
+                RunBoxMove(line);
+                return;
+            }
             if (!m) {
-                RefuseLine(line, "moves of the serial motion box are not replayed");
+                RefuseLine(line, "the motion controller is not open");
                 return;
             }
             run_.RepeatAutoStep = 0;
@@ -833,6 +845,42 @@ void ProgramLink::RunMotionLine(const std::string& line) {
     RefuseLine(line, why);
 }
 
+void ProgramLink::RunBoxMove(const std::string& line) {
+    auto& st = p_.cycle->State();
+    const bool running = st.RepeatActive;
+    int16_t& no = RepeatLineNo();
+    if (!motion_ || !p_.counters.State().Comm1.PortOpen) {
+        RefuseLine(line, "the serial motion box is not open");
+        return;
+    }
+    run_.RepeatAutoStep = 0;
+    if (p_.w.image) p_.w.image->ClearTools(0);
+    if (p_.autoTools && p_.autoTools->Engine() && p_.autoTools->Engine()->State().ToolFocusDone) {
+        // The tool before focused by itself: the move comes at the next tick.
+        p_.autoTools->Engine()->State().ToolFocusDone = 0;
+        run_.RepeatAutoStep = -1;
+        return;
+    }
+    const bool withZ = line.find('Z') != std::string::npos;
+    auto to = withZ ? partprogram::ReadControllerMove(line) : partprogram::ReadMoveXY(line);
+    if (!to || !LineToStage(to->x, to->y, to->z, true)) {
+        RefuseLine(line, "a coordinate is no number");
+        return;
+    }
+    motion::MotionState& ms = motion_->State();
+    motion_->MoveXY(to->x, to->y);
+    if (withZ && ms.MotionAbort != -1) motion_->MoveXYZ(to->x, to->y, to->z);
+    if (ms.MotionAbort == -1) {
+        // Stopped or never arrived (the wait has said so): the stage is not
+        // where the lines after it expect it, so nothing more is measured.
+        p_.ui.Beep();
+        if (running && st.RepeatActive) EndRepeatRun();
+        return;
+    }
+    if (p_.w.image) p_.w.image->R01_Start = -1;
+    if (!running || st.RepeatActive) ++no;
+}
+
 void ProgramLink::RunRelativeLine(const std::string& line) {
     int16_t& no = RepeatLineNo();
     const std::string code = line.substr(0, 3);
@@ -906,11 +954,11 @@ void ProgramLink::RunToolRecord(const std::string& line) {
     const bool point = line.size() >= 3 && line.compare(1, 2, "PT") == 0;
     // Placed at its work position and calculated at once: the tool must
     // give the armed command its points (or its pass) there and then.
-    auto calculate = [&] {
+    auto calculate = [&](int16_t calType) {
         const int32_t measuNo = c.Get_MeasuNo();
         const double remaining = c.RemainingPoints();
         const int16_t groups = tools->GroupCount();
-        if (!tools->AutoToolsReplay(line, 0)) {
+        if (!tools->AutoToolsReplay(line, calType)) {
             RefuseLine(line, "the tool record cannot be read");
             return;
         }
@@ -947,7 +995,16 @@ void ProgramLink::RunToolRecord(const std::string& line) {
     };
     if (w->RepeatMode != 0) {
         if (w->RepeatAuto == 1) {
-            calculate();
+            // The record's "G01" line has brought the stage there: a point
+            // waits for its click; a tool after a move without Z was taught
+            // about its centre and is placed about where the stage now
+            // stands, one after a move with Z holds work positions.
+            if (point)
+                place(0);
+            else if (lastMove_ == LastMove::XY)
+                calculate(autotools::AutoTools::kPlaceAboutStage);
+            else
+                calculate(0);
         } else if (w->R01_Start == 0) {
             pass(); // no reference position yet
         } else {
@@ -965,7 +1022,7 @@ void ProgramLink::RunToolRecord(const std::string& line) {
         place(0);
         return;
     }
-    calculate();
+    calculate(0);
 }
 
 bool ProgramLink::HoldForTool() {

@@ -135,6 +135,9 @@ private:
     bool HoldForTool();
     // The motion controller, when it is open; null otherwise.
     MotionLink* Controller() const;
+    // A "G01" line on the serial motion box: X and Y, then Z when the line
+    // has it, each awaited until the stage arrives.
+    void RunBoxMove(const std::string& line);
     // After a replayed plain move: the controller watches the probe again.
     void WatchProbeAfterMove(MotionLink& m);
     // Work coordinates of a replayed line into the moves' stage units when the
@@ -175,6 +178,9 @@ private:
         int16_t groups = 0;
         int32_t measuNo = 0;
     } toolWait_;
+    // The last "G01" line the run executed: a re-centred tool record after
+    // one without Z is placed about the stage position it reached.
+    enum class LastMove : uint8_t { None, XY, XYZ } lastMove_ = LastMove::None;
 };
 
 } // namespace app

@@ -57,6 +57,13 @@ struct AutoTools::Replay {
         if (gauge) d.x += GX, d.y += GY;
         return d;
     }
+    // The machine point seen at image pixel (u, v): the inverse of ImageOf.
+    void MachineOf(double u, double v, float& px, float& py) const {
+        const double dx = u - cal.CrossX - GX, dy = v - cal.CrossY - GY;
+        const double a = cal.ScaleAngle;
+        px = static_cast<float>(X + (dx * std::cos(a) - dy * std::sin(a)) / cal.ScaleLengthX);
+        py = static_cast<float>(Y + (dx * std::sin(a) + dy * std::cos(a)) / cal.ScaleLengthY);
+    }
 };
 
 PtF AutoTools::WorkPointInImage(const Replay& rp, double wx, double wy) {
@@ -139,7 +146,8 @@ void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_
         return;
     }
     if (code == "PT") {
-        ReplayPoint(rec, rp, calType != 0);
+        // A point record holds the clicked point itself in either form.
+        ReplayPoint(rec, rp, calType != 0 && calType != kPlaceAboutStage);
         return;
     }
 
@@ -165,10 +173,50 @@ void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_
     st_.MeasyType = a.measy;
     t.plIsDrawElement = a.draw;
 
-    if (calType != 0)
+    if (calType == kPlaceAboutStage)
+        ReplayAbsolute(RecentredAtStage(rec, rp), rp, calTools, ballEnd);
+    else if (calType != 0)
         ReplayRelative(rec, rp, ballEnd);
     else
         ReplayAbsolute(rec, rp, calTools, ballEnd);
+}
+
+ToolRecordValues AutoTools::RecentredAtStage(const ToolRecordValues& v, const Replay& rp) {
+    // The tool's centre is where the stage stands, in work coordinates.
+    float rx = rp.X, ry = rp.Y, rz = rp.Z;
+    host_.MachToWork(rx, ry, rz);
+    ToolRecordValues a;
+    a.code = v.code;
+    const std::string& code = v.code;
+    if (code == "LI") {
+        // Stage offsets from the centre, plus 320 and 240.
+        a.values = {rx + v[0] - 320, ry + v[1] - 240, v[2], v[3], v[4]};
+    } else if (code == "BX") {
+        a.values = {rx + v[0] - 320, ry + v[1] - 240, v[2], v[3], v[4], v[5], v[6], v[7]};
+    } else if (code == "CI") {
+        a.values = {rx, ry, v[2], v[3]};
+    } else if (code == "AR") {
+        a.values = {rx, ry, v[2], v[3], v[4], v[5]};
+    } else if (code == "PA") {
+        // Pixel offsets from the tool's centre in the work axes, plus 320
+        // and 240: back to the machine's axes, about the centre's pixel,
+        // then to the work positions the absolute form holds.
+        const PtF c = rp.ImageOf(rp.X, rp.Y);
+        auto work = [&](double ox, double oy) {
+            float x = static_cast<float>(ox - 320), y = static_cast<float>(oy - 240), z = 0;
+            kernel::MachToWorkDir(cycle_.Kernel(), x, y, z);
+            float mx = 0, my = 0, mz = rp.Z;
+            rp.MachineOf(c.x + x, c.y + y, mx, my);
+            host_.MachToWork(mx, my, mz);
+            return PtF{mx, my};
+        };
+        const PtF p1 = work(v[0], v[1]), p2 = work(v[0] + v[2], v[1] + v[3]);
+        const PtF p4 = work(v[0] + v[4], v[1] + v[5]);
+        a.values = {p1.x, p1.y, p2.x - p1.x, p2.y - p1.y, p4.x - p1.x, p4.y - p1.y};
+    } else { // "OB", "DR": stage offsets from the centre in the work axes
+        a.values = {rx + v[0], ry + v[1], rx + v[2], ry + v[3], rx + v[4], ry + v[5]};
+    }
+    return a;
 }
 
 void AutoTools::SetKind(int32_t kind, int16_t calType) {

@@ -372,9 +372,8 @@ bool AutoTools::TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, 
         } else if (set.RepeatMode == 1) {
             std::string move = set.RepeatAuto == 1 ? "G01" : "R01";
             FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, true);
+            // A "G01" line loses its radius: it ends on the blank before "R".
             if (set.RepeatAuto == 1) move = move.substr(0, move.find('R'));
-            while (!move.empty() && move.back() == ' ')
-                move.pop_back();
             lines.push_back(move);
         }
     } catch (const std::exception&) {

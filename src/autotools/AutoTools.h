@@ -185,8 +185,12 @@ public:
     // values are work positions) and, with `calTools` 0, calculates it at
     // once; any other value places it about the replay reference
     // (State().R01_X, R01_Y, R01_Z, R01_R from the record's move line) and
-    // leaves the run to the operator. Errors of the record (a value that is
-    // no number, a double blank) and of the calculation go to the caller.
+    // leaves the run to the operator; kPlaceAboutStage takes a re-centred
+    // record about the stage position (where its "G01" move brought the
+    // stage), places it as an absolute one there and calculates it. Errors
+    // of the record (a value that is no number, a double blank) and of the
+    // calculation go to the caller.
+    static constexpr int16_t kPlaceAboutStage = 2;
     void SaveToAutoTools(const std::string& record, int16_t calType, int16_t calTools = 0);
 
     // The calibration the last run converted with (its reference point set).
@@ -273,6 +277,7 @@ private:
     void ReplayAbsolute(const ToolRecordValues& v, const Replay& rp, int16_t calTools,
                         bool ballEnd);
     void ReplayRelative(const ToolRecordValues& v, const Replay& rp, bool ballEnd);
+    ToolRecordValues RecentredAtStage(const ToolRecordValues& v, const Replay& rp);
     void ReplayPoint(const ToolRecordValues& v, const Replay& rp, bool relative);
     void ReplayFocus(const ToolRecordValues& v);
     void FitArc();

@@ -56,6 +56,9 @@ public:
     // probe-touch step with the controller, at the end of that branch (true
     // when it took a touch; the latched position is then the touch point).
     virtual void SetupMotionStage() {}
+    // The serial motion box's set-up: the camera image window's RepeatAuto
+    // (1: taught moves are absolute "G01" lines).
+    virtual void SetImageRepeatAuto(int16_t value) {}
     virtual bool ControllerTouchTick() { return false; }
     // The serial motion box's test window: the bytes read from the box and
     // the main loop's own position requests, shown while it is open.

@@ -473,6 +473,12 @@ void SetupRun::SetupO() {
         }
         c1.Output(frame);
     });
+    // Moves taught with the box are absolute "G01" lines unless the
+    // settings say 0.
+    Step([&] {
+        const int16_t repeatAuto = IntKey("RepeatAuto", "1", 255);
+        ctx_.Neighbours().SetImageRepeatAuto(repeatAuto != 0 ? 1 : 0);
+    });
 }
 
 void SetupRun::SetupB() {

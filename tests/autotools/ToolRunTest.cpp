@@ -226,6 +226,15 @@ TEST(ToolRun, TeachingWritesTheMoveLineAndTheRecord) {
     ASSERT_EQ(r.host.taught.size(), 2u);
     EXPECT_EQ(r.host.taught[0], "R01 X0100.000 Y0080.000 R0012.500");
     EXPECT_EQ(r.host.taught[1], "[CI 320.000 240.000 60.000 100.000]");
+    // With RepeatAuto 1 the move is a "G01" line cut before its radius.
+    r.host.settings.RepeatAuto = 1;
+    r.host.taught.clear();
+    r.tools.AutoToolsSub(3);
+    PlaceCircle(r.host.tools, 320, 240, 60, 100);
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.host.taught.size(), 2u);
+    EXPECT_EQ(r.host.taught[0], "G01 X0100.000 Y0080.000 ");
+    EXPECT_EQ(r.host.taught[1], "[CI 320.000 240.000 60.000 100.000]");
 
     // A box of two passes: each pass its lines, the calculation only "G04".
     r.host.settings.RepeatMode = 0;

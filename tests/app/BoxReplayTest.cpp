@@ -1,0 +1,177 @@
+// Part programs on the serial motion box with its default settings: moves
+// are taught as absolute "G01" lines without Z (RepeatAuto 1) before tools
+// re-centred about their centre (RepeatMode 1). On replay the box drives
+// the simulated stage to each move, and a record after a move without Z is
+// placed about where the stage arrived and calculated at once; after a move
+// with Z the record holds work positions. Results against the part's truth
+// (bore 1: centre (100, 80), D 20; the plate's left edge x = 50), with the
+// tolerances of the tool tests: 0.1 px for a centre, 0.3 px for a diameter.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <array>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "ReplayRun.h"
+#include "app/ProgramLink.h"
+#include "counters/PositionReader.h"
+#include "platform/basic/Basic.h"
+#include "platform/simdevices/SerialBoxSim.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+constexpr double kPx = 0.125;
+
+// The box on "O" with the settings a machine ships with: RepeatMode and
+// RepeatAuto are not set, so both are 1. The box runs at its top speed.
+const char* const kBoxSettings = "[SYSTEM]\nLinearCard=O\nGalilDMC=0\nNumAxis=3\nSaveSpeed=10\n"
+                                 "[IMAGE]\nmin_ave_diffAP=8\n";
+
+struct BoxReplay : ImageProgramFixture {
+    void SetUp() override {
+        StartCalibrated(kBoxSettings);
+        application->Program().SetHandTicks(true);
+        ASSERT_NE(application->Counters().Box(), nullptr);
+        // The box counts from its origin, which it has not been asked to
+        // move: the program's stage positions are the simulated ones.
+        ASSERT_EQ(Box().Origin(), (std::array<int64_t, 3>{0, 0, 0}));
+    }
+    platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    app::ProgramLink& Program() { return application->Program(); }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            application->PollOnce();
+    }
+    QPoint PixelAt(double x, double y) {
+        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
+    // A stage position of the program in the form of a taught move.
+    static std::string Four(double v) { return platform::basic::Format(v, "0000.0000", '.'); }
+    // Replays `lines` saved under a name, clicking the point record's
+    // search square near (`px`, `py`) when it asks; true when the run ended.
+    bool Replay(const std::vector<std::string>& lines, double px = 0, double py = 0) {
+        OpenSaved(*application, lines, "BOXTOOLS.REP");
+        if (::testing::Test::HasFatalFailure()) return false;
+        for (int i = 0; i < 200 && Replaying(*application); ++i) {
+            Program().Timer1_Timer();
+            if (Window().MeasyType == 10111)
+                QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(px, py) + QPoint(2, 0));
+        }
+        return !Replaying(*application);
+    }
+};
+
+} // namespace
+
+// With the box the set-up takes RepeatAuto from the settings (any value but
+// 0 is 1); with the motion controller or another interface the measuring
+// window's load leaves it 0, whatever the settings say.
+TEST(BoxRepeatAuto, FollowsTheSettingsOnlyOnTheBox) {
+    struct Case {
+        const char* settings;
+        int16_t repeatAuto;
+    } cases[] = {
+        {"LinearCard=O\nGalilDMC=0\n", 1},
+        {"LinearCard=O\nGalilDMC=0\nRepeatAuto=0\n", 0},
+        {"LinearCard=O\nGalilDMC=0\nRepeatAuto=7\n", 1},
+        {"LinearCard=O\nGalilDMC=1\nRepeatAuto=1\n", 0},
+        {"LinearCard=B\nRepeatAuto=1\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        struct Rig : ImageProgramFixture {
+            void TestBody() override {}
+        } f;
+        f.Start(std::string("[SYSTEM]\n") + c.settings);
+        ASSERT_NE(f.application->ImageWindow(), nullptr);
+        EXPECT_EQ(f.application->ImageWindow()->RepeatAuto, c.repeatAuto);
+        f.TearDown();
+    }
+}
+
+// A circle tool on bore 1 and a point clicked on the plate's edge, taught on
+// the box: each tool's move is the cut "G01" line and the circle's record is
+// re-centred. Replayed with the stage 4 mm away, the box brings the stage
+// to each move, the circle is placed about where it arrived and gives the
+// bore's true centre and diameter, and the point is taken on the edge.
+TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
+    ASSERT_EQ(Window().RepeatMode, 1);
+    ASSERT_EQ(Window().RepeatAuto, 1);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    Machine().SetPosition({100.3, 79.8, 30});
+    Ticks(2);
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240}); // radii 50 and 150 px about the bore
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    Machine().SetPosition({50.3, 60, 30});
+    Ticks(2);
+    ChooseMenuItem(*Main(), Main()->MenuItem("mPRG111"));
+    QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(50, 61));
+    ASSERT_EQ(Newest().Type, "PT");
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    EXPECT_EQ(TakeBoxes(ui), shell::GetMsgText(1434, &ui) + "\n");
+    const std::vector<std::string> lines = Program().Program().Lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    const std::regex cut("G01 X-?\\d{4}\\.\\d{3} Y-?\\d{4}\\.\\d{3} ");
+    size_t moves = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& next = lines[i + 1];
+        if (next.rfind("[CI ", 0) != 0 && next.rfind("[PT ", 0) != 0) continue;
+        ++moves;
+        EXPECT_TRUE(std::regex_match(lines[i], cut)) << all;
+        if (next.rfind("[CI ", 0) == 0)
+            EXPECT_EQ(next.rfind("[CI 320.000 240.000 50.000 150.000]", 0), 0u) << all;
+    }
+    EXPECT_EQ(moves, 2u) << all;
+
+    auto& stack = application->Kernel().ElemStack;
+    stack[1] = stack[2] = {};
+    Machine().SetPosition({96.3, 75.8, 30});
+    ASSERT_TRUE(Replay(lines, 50, 61)) << all;
+    EXPECT_EQ(TakeBoxes(ui), "");
+    // The last move brought the stage to the clicked point.
+    const platform::sim::Vec3 end = Machine().Position();
+    EXPECT_NEAR(end.x, 50, 0.5);
+    EXPECT_NEAR(end.y, 61, 0.5);
+    ASSERT_EQ(stack[2].Type, "CI");
+    EXPECT_NEAR(stack[2].V1, 100, 0.1 * kPx);
+    EXPECT_NEAR(stack[2].V2, 80, 0.1 * kPx);
+    EXPECT_NEAR(stack[2].V7, 20, 0.3 * kPx);
+    ASSERT_EQ(stack[1].Type, "PT");
+    EXPECT_NEAR(stack[1].V1, 50, 0.5 * kPx);
+}
+
+// A move with Z before a record of work positions (as taught on other
+// settings): the box brings the stage there in X, Y and Z, and the circle
+// is placed at its work position, not about the stage.
+TEST_F(BoxReplay, RecordAfterAMoveWithZHoldsWorkPositions) {
+    const double x = 100.3, y = 79.8, z = 30;
+    const std::vector<std::string> lines = {
+        "#141/XY", "G01 X" + Four(x) + " Y" + Four(y) + " Z" + Four(z),
+        "[CI " + platform::basic::Format(100, "0.000", '.') + " " +
+            platform::basic::Format(80, "0.000", '.') + " 50.000 100.000]",
+        "#999"};
+    Machine().SetPosition({97, 77, 26});
+    ASSERT_TRUE(Replay(lines));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    const platform::sim::Vec3 at = Machine().Position();
+    EXPECT_NEAR(at.x, 100.3, 0.002);
+    EXPECT_NEAR(at.y, 79.8, 0.002);
+    EXPECT_NEAR(at.z, 30, 0.002);
+    ASSERT_EQ(Newest().Type, "CI");
+    EXPECT_NEAR(Newest().V1, 100, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V2, 80, 0.1 * kPx);
+    EXPECT_NEAR(Newest().V7, 20, 0.3 * kPx);
+}
