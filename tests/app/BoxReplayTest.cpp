@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <regex>
 #include <string>
@@ -174,4 +175,35 @@ TEST_F(BoxReplay, RecordAfterAMoveWithZHoldsWorkPositions) {
     EXPECT_NEAR(Newest().V1, 100, 0.1 * kPx);
     EXPECT_NEAR(Newest().V2, 80, 0.1 * kPx);
     EXPECT_NEAR(Newest().V7, 20, 0.3 * kPx);
+}
+
+// The operator stops the box on its way to a tool (Machine > Stop): the
+// stage stays short of the move, and the run ends there instead of placing
+// the circle about a stage that never arrived.
+TEST_F(BoxReplay, StoppedMoveEndsTheRun) {
+    const std::vector<std::string> lines = {"#141/XY", "G01 X0100.300 Y0079.800 ",
+                                            "[CI 320.000 240.000 50.000 150.000]", "#999"};
+    Machine().SetPosition({20, 20, 30});
+    bool stopped = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || !Box().BoxMoving()) return;
+        stopped = true;
+        ChooseMenuItem(*Main(), Main()->MenuItem("mnuOcardStop2"));
+    });
+    watch.start();
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    EXPECT_TRUE(Replay(lines));
+    watch.stop();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), before); // nothing measured
+    EXPECT_EQ(TakeBoxes(ui), "");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            application->PollOnce();
+            return !Machine().Moving();
+        },
+        5000));
+    EXPECT_LT(Machine().Position().x, 100);
 }
