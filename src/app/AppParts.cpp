@@ -66,13 +66,12 @@ void AppWindows::FitChildren() const {
     for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
         QRect g = sub->geometry();
         if (g.bottom() < bottom) continue;
-        const int least = sub->minimumSizeHint().height();
-        if (bottom - g.top() >= std::max(least, 120)) {
-            g.setBottom(bottom - 1);
-        } else {
-            g.moveBottom(bottom - 1);
-            if (g.top() < 0) g.setTop(0);
-        }
+        // Down to its least height first; it moves up only by what that
+        // leaves lacking, so it covers as little as it can of what stands
+        // above it.
+        const int least = std::min(g.height(), std::max(sub->minimumSizeHint().height(), 120));
+        g.setBottom(bottom - 1);
+        if (g.height() < least) g.setTop(std::max(0, bottom - least));
         sub->setGeometry(g);
     }
 }

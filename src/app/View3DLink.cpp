@@ -117,8 +117,14 @@ view3d::Dx7Canvas& View3DLink::Window() {
         const int width = std::max(120, twips("GraphWidth", "5720"));
         // Beside the measuring window where the settings place it off the frame.
         QRect where(left, top, width, height);
-        if (p_.w.main && !p_.w.main->MdiArea()->rect().intersects(where))
+        if (p_.w.main && !p_.w.main->MdiArea()->rect().intersects(where)) {
             where.moveTo(p_.w.rightColumn, 0);
+            // In that column it ends above the counter window, whose title
+            // bar it would hide.
+            if (QWidget* counter = p_.w.counter ? p_.w.counter->parentWidget() : nullptr)
+                if (where.intersects(counter->geometry()))
+                    where.setBottom(std::max(where.top() + 119, counter->geometry().top() - 1));
+        }
         if (p_.w.main)
             p_.w.ShowChild(p_.w.canvas, where);
         else

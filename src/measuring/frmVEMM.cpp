@@ -116,6 +116,10 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     setObjectName("frmVEMM");
     setWindowTitle(tr("Measuring"));
     auto* grid = new QGridLayout(this);
+    // Tight rows: the window stands below the quick panel in a frame that
+    // leaves it little more than 500 pixels on a 1000-line screen.
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setVerticalSpacing(3);
     auto panel = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
@@ -165,6 +169,9 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     Text1 = new QTextEdit(this);
     Text1->setObjectName("Text1");
     Text1->setReadOnly(true);
+    // The result log scrolls; three lines of it are enough to follow a
+    // measurement, so it gives up its height before any control does.
+    Text1->setMinimumHeight(3 * Text1->fontMetrics().lineSpacing() + 2 * Text1->frameWidth());
 
     auto* pictures = new QHBoxLayout;
     for (QPushButton* p : Pictures)
