@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "MenuClicks.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "dialogs/frmVEMEASU.h"
@@ -194,6 +195,45 @@ TEST_F(OutputPanel, CountBeyondTheCommandIsRefused) {
     EXPECT_EQ(Panel()->Panel3D1->text(), "6");
     EXPECT_EQ(application->Kernel().MeasuPtCount, 6);
     EXPECT_EQ(Stored("181"), "/RT");
+}
+
+// On X11 the panel a command opens is not made active, and the window system
+// activates it only after the first click on it has been handled. That
+// activation discards typed digits, so run then it would undo the first
+// click: the clear key pressed while the main window is the active one
+// leaves the count empty, and "5", "0" make it 50.
+TEST_F(OutputPanel, FirstClicksOnThePanelOpenedFromTheMenuAreNotLost) {
+    ShowFrame();
+    auto* main = application->MainWindow();
+    ASSERT_NO_FATAL_FAILURE(ChooseMenuItem(*main, main->MenuItem("mPRG141")));
+    ASSERT_TRUE(Panel() && Panel()->isVisible());
+    ASSERT_EQ(Panel()->Panel3D1->text(), "3");
+    // As on the X display: the main window keeps the focus after the menu.
+    auto clickThenActivate = [&](QWidget* control) {
+        main->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(Panel()->isActiveWindow());
+        QTest::mouseClick(control, Qt::LeftButton);
+        Panel()->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Panel()->isActiveWindow());
+    };
+    clickThenActivate(Panel()->Command3D[12]); // clear
+    EXPECT_EQ(Panel()->Panel3D1->text(), "");
+    QTest::mouseClick(Panel()->Command3D[5], Qt::LeftButton);  // "5"
+    QTest::mouseClick(Panel()->Command3D[10], Qt::LeftButton); // "0"
+    EXPECT_EQ(Panel()->Panel3D1->text(), "50");
+    // Coming back to the panel from another window discards the digits not
+    // confirmed, before the click that brought the operator back counts.
+    clickThenActivate(Panel()->Command3D[7]); // "1"
+    EXPECT_EQ(Panel()->Panel3D1->text(), "31");
+    QTest::mouseClick(Panel()->Command3D[12], Qt::LeftButton);
+    QTest::mouseClick(Panel()->Command3D[5], Qt::LeftButton);
+    QTest::mouseClick(Panel()->Command35, Qt::LeftButton); // OK
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
+    for (const auto& shown : ui.shown)
+        ADD_FAILURE() << "box: " << shown.text;
 }
 
 // In the shipped catalogue the load-time run mode reads as the ended replay
