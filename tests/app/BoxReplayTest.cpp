@@ -10,6 +10,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <regex>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "OutlineTools.h"
 #include "ReplayRun.h"
 #include "app/ProgramLink.h"
 #include "counters/PositionReader.h"
@@ -31,7 +33,7 @@ constexpr double kPx = 0.125;
 // The box on "O" with the settings a machine ships with: RepeatMode and
 // RepeatAuto are not set, so both are 1. The box runs at its top speed.
 const char* const kBoxSettings = "[SYSTEM]\nLinearCard=O\nGalilDMC=0\nNumAxis=3\nSaveSpeed=10\n"
-                                 "[IMAGE]\nmin_ave_diffAP=8\n";
+                                 "[IMAGE]\nmin_ave_diffAP=8\n[ArcStruct]\nPoint=60\n";
 
 struct BoxReplay : ImageProgramFixture {
     void SetUp() override {
@@ -41,6 +43,7 @@ struct BoxReplay : ImageProgramFixture {
         // The box counts from its origin, which it has not been asked to
         // move: the program's stage positions are the simulated ones.
         ASSERT_EQ(Box().Origin(), (std::array<int64_t, 3>{0, 0, 0}));
+        zero = {0, 0, 0};
     }
     platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -52,6 +55,28 @@ struct BoxReplay : ImageProgramFixture {
     QPoint PixelAt(double x, double y) {
         const auto p = Camera().PixelOf(x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
+    // Ends teaching without saving and hands back the taught lines.
+    std::vector<std::string> EndTeaching() {
+        ui.answers.push_back(platform::vbNo);
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        EXPECT_EQ(TakeBoxes(ui), shell::GetMsgText(1434, &ui) + "\n");
+        return Program().Program().Lines();
+    }
+    // Every record of `codes` follows a cut "G01" move.
+    static void ExpectCutMoves(const std::vector<std::string>& lines,
+                               const std::vector<std::string>& codes) {
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + "\n";
+        const std::regex cut("G01 X-?\\d{4}\\.\\d{3} Y-?\\d{4}\\.\\d{3} ");
+        for (const std::string& code : codes) {
+            const auto at = std::find_if(lines.begin() + 1, lines.end(), [&](const std::string& l) {
+                return l.rfind(code, 0) == 0;
+            });
+            ASSERT_NE(at, lines.end()) << code << "\n" << all;
+            EXPECT_TRUE(std::regex_match(*(at - 1), cut)) << code << "\n" << all;
+        }
     }
     // A stage position of the program in the form of a taught move.
     static std::string Four(double v) { return platform::basic::Format(v, "0000.0000", '.'); }
@@ -118,29 +143,17 @@ TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG111"));
     QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(50, 61));
     ASSERT_EQ(Newest().Type, "PT");
-    ui.answers.push_back(platform::vbNo);
-    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-    EXPECT_EQ(TakeBoxes(ui), shell::GetMsgText(1434, &ui) + "\n");
-    const std::vector<std::string> lines = Program().Program().Lines();
-    std::string all;
-    for (const std::string& l : lines)
-        all += l + "\n";
-    const std::regex cut("G01 X-?\\d{4}\\.\\d{3} Y-?\\d{4}\\.\\d{3} ");
-    size_t moves = 0;
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string& next = lines[i + 1];
-        if (next.rfind("[CI ", 0) != 0 && next.rfind("[PT ", 0) != 0) continue;
-        ++moves;
-        EXPECT_TRUE(std::regex_match(lines[i], cut)) << all;
-        if (next.rfind("[CI ", 0) == 0)
-            EXPECT_EQ(next.rfind("[CI 320.000 240.000 50.000 150.000]", 0), 0u) << all;
-    }
-    EXPECT_EQ(moves, 2u) << all;
+    const std::vector<std::string> lines = EndTeaching();
+    ExpectCutMoves(lines, {"[CI ", "[PT "});
+    const auto ci = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("[CI ", 0) == 0; });
+    ASSERT_NE(ci, lines.end());
+    EXPECT_EQ(*ci, "[CI 320.000 240.000 50.000 150.000]");
 
     auto& stack = application->Kernel().ElemStack;
     stack[1] = stack[2] = {};
     Machine().SetPosition({96.3, 75.8, 30});
-    ASSERT_TRUE(Replay(lines, 50, 61)) << all;
+    ASSERT_TRUE(Replay(lines, 50, 61));
     EXPECT_EQ(TakeBoxes(ui), "");
     // The last move brought the stage to the clicked point.
     const platform::sim::Vec3 end = Machine().Position();
@@ -206,4 +219,79 @@ TEST_F(BoxReplay, StoppedMoveEndsTheRun) {
         },
         5000));
     EXPECT_LT(Machine().Position().x, 100);
+}
+
+// A box of two passes on the plate's left edge (x = 50) and an arc on a
+// quarter of the boss (8 mm radius about (150, 130)), taught on the box and
+// replayed from far away: each pass and the arc are placed about where the
+// box brought the stage, and the edge and the boss come out true (the edge
+// 0.15 px, the quarter's centre 0.75 px and diameter 1.5 px, as in the
+// tool tests).
+TEST_F(BoxReplay, BoxPassesAndArcPlacedAboutWhereTheStageArrived) {
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    QuickClick(21);
+    DragOnImage({280, 100}, {360, 200});
+    for (double y : {100.0, 115.0}) {
+        Machine().SetPosition({50.2, y, 30});
+        Ticks(2);
+        QuickClick(36);
+    }
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    Machine().SetPosition({150, 130, 30});
+    Ticks(2);
+    QuickClick(23);
+    DragOnImage({256, 240}, {384, 240});
+    Window().Tools.ArcToolA1 = 0;
+    Window().Tools.ArcToolA2 = static_cast<float>(imagetools::kPi / 2);
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "AR");
+    const std::vector<std::string> lines = EndTeaching();
+    ExpectCutMoves(lines, {"[BX ", "[AR "});
+
+    auto& stack = application->Kernel().ElemStack;
+    stack[1] = stack[2] = {};
+    Machine().SetPosition({120, 60, 30});
+    ASSERT_TRUE(Replay(lines));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    ASSERT_EQ(stack[2].Type, "LI");
+    EXPECT_NEAR(stack[2].V1, 50, 0.15 * kPx);
+    ASSERT_EQ(stack[1].Type, "AR");
+    EXPECT_NEAR(stack[1].V1, 150, 0.75 * kPx);
+    EXPECT_NEAR(stack[1].V2, 130, 0.75 * kPx);
+    EXPECT_NEAR(stack[1].V10, 16, 1.5 * kPx);
+}
+
+// The field tool on the slot and the double rectangle on the pad, whose
+// re-centred records hold offsets in the work axes: replayed from another
+// place, the slot's end arcs and centroid and the pad's sides and centre
+// come out true (tolerances as in the outline tools' program tests).
+TEST_F(BoxReplay, FieldAndDoubleRectanglePlacedAboutWhereTheStageArrived) {
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    Machine().SetPosition({88.3, 13.8, 30});
+    Ticks(2);
+    QuickClick(43);
+    LayFieldOnSlot(*this);
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "PT");
+    Machine().SetPosition({128.2, 12.9, 30});
+    Ticks(2);
+    QuickClick(42);
+    PlaceDoubleRectangleOnThePad();
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "PT");
+    const std::vector<std::string> lines = EndTeaching();
+    ExpectCutMoves(lines, {"[OB ", "[DR "});
+
+    auto& stack = application->Kernel().ElemStack;
+    for (int i = 1; i <= 10; ++i)
+        stack[i] = {};
+    Machine().SetPosition({95, 20, 30});
+    ASSERT_TRUE(Replay(lines));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    ExpectPadFound(*this, 0.1 * kPx, 0.2 * kPx);
+    // The field's elements lie under the pad's five.
+    for (int i = 1; i <= 5; ++i)
+        stack[i] = stack[i + 5];
+    ExpectSlotFound(*this, 0.2 * kPx);
 }
