@@ -31,13 +31,17 @@ namespace {
 constexpr double kPx = 0.125;
 
 // The box on "O" with the settings a machine ships with: RepeatMode and
-// RepeatAuto are not set, so both are 1. The box runs at its top speed.
-const char* const kBoxSettings = "[SYSTEM]\nLinearCard=O\nGalilDMC=0\nNumAxis=3\nSaveSpeed=10\n"
-                                 "[IMAGE]\nmin_ave_diffAP=8\n[ArcStruct]\nPoint=60\n";
+// RepeatAuto are not set, so both are 1. The box runs at its top speed
+// unless a test asks for `saveSpeed`.
+std::string BoxSettings(int saveSpeed = 10) {
+    return "[SYSTEM]\nLinearCard=O\nGalilDMC=0\nNumAxis=3\nSaveSpeed=" + std::to_string(saveSpeed) +
+           "\n[IMAGE]\nmin_ave_diffAP=8\n[ArcStruct]\nPoint=60\n";
+}
 
 struct BoxReplay : ImageProgramFixture {
+    virtual int SaveSpeed() const { return 10; }
     void SetUp() override {
-        StartCalibrated(kBoxSettings);
+        StartCalibrated(BoxSettings(SaveSpeed()));
         application->Program().SetHandTicks(true);
         ASSERT_NE(application->Counters().Box(), nullptr);
         // The box counts from its origin, which it has not been asked to
@@ -190,10 +194,15 @@ TEST_F(BoxReplay, RecordAfterAMoveWithZHoldsWorkPositions) {
     EXPECT_NEAR(Newest().V7, 20, 0.3 * kPx);
 }
 
+// The box at its slowest (10 mm/s), so that a stop comes on the way.
+struct SlowBoxReplay : BoxReplay {
+    int SaveSpeed() const override { return 1; }
+};
+
 // The operator stops the box on its way to a tool (Machine > Stop): the
 // stage stays short of the move, and the run ends there instead of placing
 // the circle about a stage that never arrived.
-TEST_F(BoxReplay, StoppedMoveEndsTheRun) {
+TEST_F(SlowBoxReplay, StoppedMoveEndsTheRun) {
     const std::vector<std::string> lines = {"#141/XY", "G01 X0100.300 Y0079.800 ",
                                             "[CI 320.000 240.000 50.000 150.000]", "#999"};
     Machine().SetPosition({20, 20, 30});
