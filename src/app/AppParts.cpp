@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "app/ReportLink.h"
@@ -62,8 +63,17 @@ QRect ScreenArea(const QWidget* near) {
 
 void AppWindows::FitChildren() const {
     if (!main) return;
-    const int bottom = main->MdiArea()->height();
-    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+    QMdiArea* area = main->MdiArea();
+    // The frame's height inside its border; where a window reaches past the
+    // right edge, the sideways scroll bar takes its height at the bottom.
+    const QRect inside = area->contentsRect();
+    int bottom = inside.height();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (sub->isVisible() && sub->geometry().right() >= inside.width()) {
+            bottom -= area->horizontalScrollBar()->sizeHint().height();
+            break;
+        }
+    for (QMdiSubWindow* sub : area->subWindowList()) {
         QRect g = sub->geometry();
         if (g.bottom() < bottom) continue;
         // Down to its least height first; it moves up only by what that

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "constructions/Constructions.h"
@@ -16,6 +18,27 @@
 #include "shell/MDIFormType.h"
 
 namespace app {
+
+namespace {
+// The simulator strip in a frame narrower than its controls scrolls
+// sideways instead of widening the main window past the screen; it grows by
+// the scroll bar's height only while the bar shows.
+class StripScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QScrollArea::resizeEvent(e);
+        QWidget* strip = widget();
+        if (!strip) return;
+        const bool bar = width() < strip->minimumSizeHint().width();
+        const int height =
+            strip->sizeHint().height() + (bar ? horizontalScrollBar()->sizeHint().height() : 0);
+        if (minimumHeight() != height) setMinimumHeight(height);
+    }
+};
+} // namespace
 
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
     mainLink_.SetMeasuring(measuringLink_);
@@ -68,9 +91,20 @@ void Application::ShowSimulatorWindow() {
         dock->setObjectName("SimulatorDock");
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable |
                           QDockWidget::DockWidgetMovable);
+        auto* scroll = new StripScroll(dock);
+        scroll->setObjectName("SimulatorScroll");
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         simulator_ =
-            new counters::frmSimulator(p_.counters.Machine(), dock, &motionLink_.SimStick());
-        dock->setWidget(simulator_);
+            new counters::frmSimulator(p_.counters.Machine(), scroll, &motionLink_.SimStick());
+        scroll->setWidget(simulator_);
+        // With its scroll bar from the start where the frame is too narrow,
+        // so that the child windows fit the frame's final height.
+        const bool bar = main_->width() < simulator_->minimumSizeHint().width();
+        scroll->setMinimumHeight(simulator_->sizeHint().height() +
+                                 (bar ? scroll->horizontalScrollBar()->sizeHint().height() : 0));
+        dock->setWidget(scroll);
         main_->addDockWidget(Qt::BottomDockWidgetArea, dock);
         // Closed, it comes back from the window menu.
         if (QAction* window = main_->MenuItem("mnuWindowShow"))
@@ -78,7 +112,7 @@ void Application::ShowSimulatorWindow() {
         // Once the frame has made room for it.
         QTimer::singleShot(0, main_.get(), [this] { p_.w.FitChildren(); });
     }
-    if (auto* dock = qobject_cast<QDockWidget*>(simulator_->parentWidget())) dock->show();
+    if (auto* dock = main_->findChild<QDockWidget*>("SimulatorDock")) dock->show();
 }
 
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {

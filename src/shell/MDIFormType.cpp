@@ -82,6 +82,9 @@ MDIFormType::MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindo
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName("MDIArea");
     mdi_->setBackground(QColor(128, 128, 128));
+    // Child windows beyond a small screen's frame stay in reach.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     BuildMenus();
     BuildToolbar();

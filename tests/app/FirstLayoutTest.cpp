@@ -1,7 +1,7 @@
 // The child windows as the program first lays them out in a main window of
 // a common screen's size, with the simulated machine's strip docked below
-// the frame: no window lies over another's title bar or any of its shown
-// controls.
+// the frame: the program stays as wide as the screen, and no window lies
+// over another's title bar or any of its shown controls.
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -57,12 +57,18 @@ TEST_P(FirstLayout, NoWindowCoversAnothersControls) {
     // The windows fit the frame once the strip has taken its room.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    // The strip scrolls sideways rather than widen the program past the
+    // screen; windows beyond the frame's right edge scroll into view.
+    EXPECT_LE(main->width(), GetParam().width());
     QWidget* frame = main->MdiArea()->viewport();
     const QList<QMdiSubWindow*> stack = main->MdiArea()->subWindowList(QMdiArea::StackingOrder);
     ASSERT_GE(stack.size(), 5);
     int checked = 0;
     for (qsizetype below = 0; below < stack.size(); ++below) {
         if (!stack[below]->isVisible()) continue;
+        // Above the frame's bottom edge, not under its scroll bar.
+        EXPECT_LE(stack[below]->geometry().bottom(), frame->height() - 1)
+            << stack[below]->widget()->objectName().toStdString();
         for (const Spot& spot : Controls(stack[below], frame)) {
             ++checked;
             for (qsizetype above = below + 1; above < stack.size(); ++above) {

@@ -52,8 +52,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
     }
-    EXPECT_EQ(greyed,
-              (std::vector<std::string>{"AB", "Angle", "IR", "RA", "FREEZ", "Light"}));
+    EXPECT_EQ(greyed, (std::vector<std::string>{"AB", "Angle", "IR", "RA", "FREEZ", "Light"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
@@ -224,7 +223,7 @@ TEST_F(WindowCommands, WindowsAtStartStandApart) {
     QCoreApplication::processEvents();
     auto* dock = Main()->findChild<QDockWidget*>("SimulatorDock");
     ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(dock->widget(), application->SimulatorWindow());
+    EXPECT_TRUE(dock->isAncestorOf(application->SimulatorWindow()));
     EXPECT_FALSE(dock->isFloating());
     EXPECT_EQ(Main()->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
     // Above the strip: no child window reaches below the frame's bottom.
