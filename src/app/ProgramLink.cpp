@@ -886,6 +886,7 @@ void ProgramLink::RunRelativeLine(const std::string& line) {
     const std::string code = line.substr(0, 3);
     if (code == "R01") {
         run_.RepeatAutoStep = 0;
+        lastMove_ = LastMove::None; // the records after it follow this reference
         const auto r = partprogram::ReadRelativeLine(line);
         if (!p_.w.image) {
             RefuseLine(line, "no image window");
