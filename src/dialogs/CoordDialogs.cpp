@@ -1,4 +1,5 @@
 #include "dialogs/CoordDialogs.h"
+#include "dialogs/ClickActivation.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -322,6 +323,9 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
     TakeState();
     LoadPicture();
+    // Coming back to the window starts a new angle; a click that brings the
+    // operator back counts after that.
+    (new ClickActivation(*this, [this] { Text1->clear(); }))->Watch();
 }
 
 void frmVECDRT::TakeState() {
@@ -353,12 +357,6 @@ void frmVECDRT::LoadPicture() {
 void frmVECDRT::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Text1->clear();
-}
-
-void frmVECDRT::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    // Coming back to the window starts a new angle.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Text1->clear();
 }
 
 // ------------------------------------------------------------------ Form4

@@ -1,5 +1,6 @@
 #include "dialogs/Form10.h"
 #include "dialogs/ButtonRow.h"
+#include "dialogs/ClickActivation.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -187,16 +188,14 @@ Form15::Form15(Form10Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
             for (int k = 1; k <= 10; ++k)
                 Command3D[static_cast<size_t>(k)]->setEnabled(false);
     });
+    // Emptied each time the keypad becomes active; a click that activates
+    // it counts after that.
+    (new ClickActivation(*this, [this] { Text1->clear(); }))->Watch();
 }
 
 void Form15::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Text1->clear();
-}
-
-void Form15::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Text1->clear();
 }
 
 void Form15::Command1_Click() {

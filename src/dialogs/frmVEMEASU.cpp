@@ -8,13 +8,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "commands/Arming.h"
 #include "counters/CounterContext.h"
+#include "dialogs/ClickActivation.h"
 #include "dialogs/HelpViewer.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
@@ -86,6 +86,7 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
         auto* box = new QCheckBox(QString::fromLatin1(Caption(i)), frame1);
         box->setObjectName(QStringLiteral("Check3D%1").arg(i));
         boxes_[static_cast<size_t>(i)] = box;
+        box->installEventFilter(this); // F1
         connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
             if (loading_) return;
             cycle_.State().Panel.Check3D(i) = on;
@@ -215,10 +216,9 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    // Every control hands its presses to the panel first (see
-    // ActivateBeforePress).
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    // Each time the panel becomes active; a click that activates it counts
+    // after that, not before it.
+    (new ClickActivation(*this, [this] { Form_Activate(); }))->Watch();
 
     Load();
     listener_ = cycle_.AddChangeListener([this] { Load(); });
@@ -365,38 +365,6 @@ void frmVEMEASU::showEvent(QShowEvent* event) {
     Form_Activate();
 }
 
-void frmVEMEASU::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    activatedByPress_ = false;
-}
-
-void frmVEMEASU::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
-    if (activatedByPress_) {
-        // Already run when the press that activated the panel came in.
-        activatedByPress_ = false;
-        return;
-    }
-    Form_Activate();
-}
-
-void frmVEMEASU::ActivateBeforePress() {
-    // On X11 the window system activates a window only after the press that
-    // asked for it has been handled: run as it came, the activation would
-    // throw away what the first click on the panel did (a keypad digit, the
-    // clear key) and would take the pending restore from a setting the
-    // click's OK had just written.
-    if (isActiveWindow() || activatedByPress_) return;
-    activatedByPress_ = true;
-    Form_Activate();
-}
-
-void frmVEMEASU::mousePressEvent(QMouseEvent* event) {
-    ActivateBeforePress();
-    QWidget::mousePressEvent(event);
-}
-
 void frmVEMEASU::keyPressEvent(QKeyEvent* event) {
     // Typed keys never change the count (the keypad does); anything but a
     // digit or backspace is answered with a beep.
@@ -420,8 +388,6 @@ void frmVEMEASU::ShowItemHelp(const std::string& keyword) {
 }
 
 bool frmVEMEASU::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        ActivateBeforePress();
     // F1 on an item opens its help; H, MMC and CA2 have none.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         auto* box = qobject_cast<QCheckBox*>(watched);

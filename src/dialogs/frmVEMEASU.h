@@ -63,20 +63,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Confirm();
     void ApplyHRule();
-    // A press on the panel while another window is active: the panel's
-    // activation runs before the press is handled, as a click that
-    // activates a window should; the activation the window system reports
-    // after the click is then not run a second time.
-    void ActivateBeforePress();
     std::string* ValueText(int box) const;
     QLineEdit* ValueField(int box) const;
 
@@ -88,7 +80,6 @@ private:
     QLabel *Panel3D2 = nullptr, *Panel3D4 = nullptr;
     int listener_ = 0;
     bool loading_ = false;
-    bool activatedByPress_ = false;
     std::string helpFile_;
 };
 

@@ -154,6 +154,10 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
     application->MainWindow()->MenuItem("mnuROTATEAXIS")->trigger();
     auto* rotate = application->MainWindow()->findChild<QWidget*>("frmVECDRT");
     ASSERT_TRUE(rotate && rotate->isVisible());
+    // The angle goes into the window once it is the active one; coming to
+    // it afterwards would start a new angle.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rotate->isActiveWindow());
     rotate->findChild<QAbstractButton*>("RotateZ")->click();
     rotate->findChild<QLineEdit*>("Text1")->setText("30");
     QTest::mouseClick(rotate->findChild<QPushButton*>("Command1"), Qt::LeftButton);

@@ -27,6 +27,7 @@
 #include "coordsys/Alignment.h"
 #include "counters/frmCounter.h"
 #include "dialogs/CoordDialogs.h"
+#include "dialogs/Form10.h"
 #include "dialogs/frmVEMEASU.h"
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/ElementMemory.h"
@@ -512,6 +513,63 @@ TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint
     counters::frmCounter* counter = application->CounterWindow();
     EXPECT_NEAR(counter->DispX_Axis->text().toDouble(), at.x + 2 - zero.x, 1e-3);
     EXPECT_NEAR(counter->DispZ_Axis->text().toDouble(), at.z + 4 - zero.z, 1e-3);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
+}
+
+// The rotation angle and the memory number are emptied each time their
+// window becomes active. The operator types 9, looks at the main window and
+// comes back with a click on 0: on X11 the window becomes active only after
+// that click, and the 0 still stands as the new text, as it does where the
+// activation comes first.
+TEST_F(MeasuringDialogsProgram, DigitThatBringsTheOperatorBackToAKeypadIsKept) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"rotation from the menu",
+         [this]() -> QWidget* {
+             ChooseMenuItem(*Main(), Main()->MenuItem("mnuROTATEAXIS"));
+             return Main()->findChild<dialogs::frmVECDRT*>("frmVECDRT");
+         }},
+        {"memory keypad from the measuring window",
+         [this]() -> QWidget* {
+             QTest::mouseClick(Vemm()->findChild<QPushButton*>("Command3D3"), Qt::LeftButton);
+             return Main()->findChild<dialogs::Form15*>("Form15");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.open();
+        ASSERT_TRUE(w && w->isVisible());
+        QCoreApplication::processEvents();
+        auto key = [w](const char* face) -> QPushButton* {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == face) return b;
+            return nullptr;
+        };
+        auto* text = w->findChild<QLineEdit*>("Text1");
+        ASSERT_TRUE(key("9") && key("0") && text);
+        QTest::mouseClick(key("9"), Qt::LeftButton);
+        EXPECT_EQ(text->text(), "9");
+        Main()->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w->isActiveWindow());
+        QTest::mouseClick(key("0"), Qt::LeftButton);
+        w->activateWindow(); // as the window system does after the click
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->isActiveWindow());
+        EXPECT_EQ(text->text(), "0");
+        // Coming back without a click also starts anew.
+        Main()->activateWindow();
+        QCoreApplication::processEvents();
+        w->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text->text(), "");
+        QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton); // Cancel
+        EXPECT_FALSE(w->isVisible());
+    }
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
 }
