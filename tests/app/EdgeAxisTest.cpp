@@ -2,10 +2,7 @@
 // report's end-face items read that choice.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
-#include <QTimer>
 
 #include "ProgramFixture.h"
 #include "shell/messages/Messages.h"
@@ -21,16 +18,7 @@ TEST_F(EdgeInProgram, EdgeAxisFollowsTheApproachAndReachesTheReport) {
     auto axis = application->Reports().EndFaceAxis();
     EXPECT_TRUE(axis.Option3D1 && !axis.Option3D2 && !axis.Option3D3);
     // The operator backs the probe off and takes the position in the wait window.
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                Machine().SetPosition(backOff);
-                w->findChild<QPushButton*>("Command3D2")->click();
-            }
-    });
-    operatorHand.start();
+    const auto operatorHand = AnswerWaitWindowAtBackOff();
     ASSERT_TRUE(application->StartCommand("112", 1));
     Touch({120, 100, 6}, {0, 0, -1}); // the plate's top face, Z = 0
     const auto& r = application->Kernel().ElemStack[1];

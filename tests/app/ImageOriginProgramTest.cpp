@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
 
+#include "ImageOriginDialog.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -76,17 +76,9 @@ struct ImageOriginProgram : ProgramFixture {
     // circle's numbers; done when tip 30, the camera, is current.
     void SetImageOrigin(int32_t probed, int32_t camera) {
         OperatorSteps org;
-        org.Then(
-            "the menu", [] { return true; },
-            [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
-        org.Then(
-            "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
-            [&] {
-                QWidget* d = Shown("frmRecallCircle");
-                d->findChild<QLineEdit*>("txtNo0")->setText(QString::number(probed));
-                d->findChild<QLineEdit*>("txtNo1")->setText(QString::number(camera));
-                QTest::mouseClick(d->findChild<QPushButton*>("scmdOK"), Qt::LeftButton);
-            });
+        ImageOriginSteps(org, *Main(), probed, camera, [](keyin::frmRecallCircle& d) {
+            QTest::mouseClick(d.scmdOK, Qt::LeftButton);
+        });
         const bool done = org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; });
         for (const auto& box : ui.shown)
             ADD_FAILURE() << "box: " << box.text;

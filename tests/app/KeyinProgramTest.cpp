@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "ImageOriginDialog.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -539,28 +540,17 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     // The image-origin command's dialog: both circles' centres and diameters
     // in the work system.
     OperatorSteps org;
-    org.Then(
-        "the menu", [] { return true; },
-        [&] { ChooseMenuItem(*Main(), Main()->MenuItem("mnuImageOrgSet")); });
-    org.Then(
-        "the circle numbers", [] { return Shown("frmRecallCircle") != nullptr; },
-        [&] {
-            auto* d = qobject_cast<keyin::frmRecallCircle*>(Shown("frmRecallCircle"));
-            ASSERT_NE(d, nullptr);
-            d->txtNo[0]->setText(QString::number(c1.RingNo));
-            d->txtNo[1]->setText(QString::number(c2.RingNo));
-            const auto w1 = work(m1);
-            for (const auto& [side, w, dia] :
-                 {std::tuple{0, w1, b1.diameter}, std::tuple{1, w2, b2.diameter}}) {
-                EXPECT_NEAR(d->txtX[static_cast<size_t>(side)]->text().toDouble(), w[0], 3e-3)
-                    << side;
-                EXPECT_NEAR(d->txtY[static_cast<size_t>(side)]->text().toDouble(), w[1], 3e-3)
-                    << side;
-                EXPECT_NEAR(d->txtD[static_cast<size_t>(side)]->text().toDouble(), dia, 3e-3)
-                    << side;
-            }
-            Click(d->scmdCancel);
-        });
+    ImageOriginSteps(org, *Main(), c1.RingNo, c2.RingNo, [&](keyin::frmRecallCircle& d) {
+        const auto w1 = work(m1);
+        for (const auto& [side, w, dia] :
+             {std::tuple{0, w1, b1.diameter}, std::tuple{1, w2, b2.diameter}}) {
+            const auto i = static_cast<size_t>(side);
+            EXPECT_NEAR(d.txtX[i]->text().toDouble(), w[0], 3e-3) << side;
+            EXPECT_NEAR(d.txtY[i]->text().toDouble(), w[1], 3e-3) << side;
+            EXPECT_NEAR(d.txtD[i]->text().toDouble(), dia, 3e-3) << side;
+        }
+        Click(d.scmdCancel);
+    });
     ASSERT_TRUE(org.Run([] { return !Shown("frmRecallCircle"); })) << org.Waiting();
     for (const auto& box : ui.shown)
         ADD_FAILURE() << "box: " << box.text;

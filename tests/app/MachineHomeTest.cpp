@@ -1,7 +1,6 @@
 // The home window of the motorised stage with the motion controller: the
 // index search at start, the window from its menu item with the simulated
 // switches, its Stop, and software limits that stop the simulated stage.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include <QTimer>
 
 #include "MenuClicks.h"
+#include "MotionDialog.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
 #include "motion/serialbox/frmOcardSet.h"
@@ -160,25 +160,12 @@ TEST_F(HomeStage, SoftLimitsStopTheStageAtThem) {
               "12.5");
     // The motion dialog asks for X 40: the stage stops at the forward limit.
     OperatorSteps steps;
-    steps
-        .Then(
-            "the menu", [] { return true; },
-            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
-        .Then(
-            "the dialog",
-            [&] {
-                for (QWidget* t : QApplication::topLevelWidgets())
-                    if (qobject_cast<motion::frmOcardSet*>(t) && t->isVisible()) return true;
-                return false;
-            },
-            [&] {
-                motion::frmOcardSet* d = nullptr;
-                for (QWidget* t : QApplication::topLevelWidgets())
-                    if (auto* o = qobject_cast<motion::frmOcardSet*>(t)) d = o;
-                d->txtMoveX->setText("40");
-                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-                QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
-            });
+    MotionDialogSteps(steps, *application->MainWindow(), "mnuOcardMove2",
+                      [](motion::frmOcardSet& d) {
+                          d.txtMoveX->setText("40");
+                          QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                          QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+                      });
     ASSERT_TRUE(steps.Run()) << steps.Waiting();
     EXPECT_NEAR(Machine().Position().x, 12.5, 0.001);
     // Pressed again, the limits open and the stage goes on.

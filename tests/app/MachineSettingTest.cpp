@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "MenuClicks.h"
+#include "MotionDialog.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "counters/frmCounter.h"
@@ -46,6 +47,14 @@ struct SettingsStage : ProgramFixture {
                 if (s->isVisible()) return s;
         return nullptr;
     }
+    // The settings item chosen from the menu bar with `code` typed as the
+    // access code; the settings window that opened, else null.
+    motion::frmMachineSetting* OpenSettings(const char* code) {
+        application->MainWindow()->show();
+        ui.inputs.push_back(code);
+        ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
+        return Shown();
+    }
     // The message boxes shown (input boxes are recorded too).
     std::vector<std::string> Boxes() {
         std::vector<std::string> out;
@@ -70,18 +79,13 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
     // The set-up took the settings: the moves read its speed.
     EXPECT_EQ(application->Motion().State().DMC_SPEED, 400000);
     // A wrong code and Cancel open nothing, and say nothing.
-    for (const char* entry : {"nope", ""}) {
-        ui.inputs.push_back(entry);
-        ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
-        EXPECT_EQ(Shown(), nullptr) << entry;
-    }
+    for (const char* entry : {"nope", ""})
+        EXPECT_EQ(OpenSettings(entry), nullptr) << entry;
     EXPECT_TRUE(Boxes().empty());
     // The code is asked masked.
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].style, platform::RecordingPrompt::kMaskedInputBox);
-    ui.inputs.push_back("plux"); // upper-cased before the check
-    ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
-    motion::frmMachineSetting* w = Shown();
+    motion::frmMachineSetting* w = OpenSettings("plux"); // upper-cased before the check
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->txtDMC_SP->text(), "400000");
 
@@ -120,10 +124,7 @@ TEST_F(SettingsStage, AccessCodeOpensTheSettingsAndOkSendsTheVectorSpeed) {
 }
 
 TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
-    application->MainWindow()->show();
-    ui.inputs.push_back("PLUX");
-    ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
-    motion::frmMachineSetting* w = Shown();
+    motion::frmMachineSetting* w = OpenSettings("PLUX");
     ASSERT_NE(w, nullptr);
     // Captions from the catalogue.
     EXPECT_EQ(w->frmMotorControl->title().toStdString(), shell::GetMsgText(1231));
@@ -181,10 +182,7 @@ TEST_F(SettingsStage, MotorLampsGearTestAndServoGainsActAtOnce) {
 // so the counters count from there afterwards; a move typed in those
 // counters has to end where they say, not as far from the old zero.
 TEST_F(SettingsStage, AfterTheGearTestAMoveEndsWhereTheCountersSay) {
-    application->MainWindow()->show();
-    ui.inputs.push_back("plux");
-    ChooseMenuItem(*application->MainWindow(), Item("mnuMachineSetting"));
-    motion::frmMachineSetting* w = Shown();
+    motion::frmMachineSetting* w = OpenSettings("plux");
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
     ASSERT_EQ(Boxes().size(), 2u);
@@ -194,31 +192,19 @@ TEST_F(SettingsStage, AfterTheGearTestAMoveEndsWhereTheCountersSay) {
     auto shown = [](QLabel* l) { return l->text().trimmed().toDouble(); };
     const double x0 = shown(counter->DispX_Axis), y0 = shown(counter->DispY_Axis);
     const platform::sim::Vec3 start = Machine().Position();
-    auto dialog = []() -> motion::frmOcardSet* {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<motion::frmOcardSet*>(t))
-                if (d->isVisible()) return d;
-        return nullptr;
-    };
     OperatorSteps steps;
-    steps
+    MotionDialogSteps(steps, *application->MainWindow(), "mnuOcardMove2",
+                      [&](motion::frmOcardSet& d) {
+                          d.txtMoveX->setText("");
+                          QTest::keyClicks(d.txtMoveX, QString::number(x0 + 10, 'f', 3));
+                          d.txtMoveY->setText("");
+                          QTest::keyClicks(d.txtMoveY, QString::number(y0 - 4, 'f', 3));
+                          QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                      })
         .Then(
-            "the menu", [] { return true; },
-            [&] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardMove2")); })
-        .Then(
-            "the dialog", [&] { return dialog() != nullptr; },
-            [&] {
-                motion::frmOcardSet* d = dialog();
-                d->txtMoveX->setText("");
-                QTest::keyClicks(d->txtMoveX, QString::number(x0 + 10, 'f', 3));
-                d->txtMoveY->setText("");
-                QTest::keyClicks(d->txtMoveY, QString::number(y0 - 4, 'f', 3));
-                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-            })
-        .Then(
-            "arrived", [&] { return dialog() && !Machine().Moving(); },
-            [&] { QTest::mouseClick(dialog()->cmdCancel, Qt::LeftButton); });
-    ASSERT_TRUE(steps.Run([&] { return dialog() == nullptr; })) << steps.Waiting();
+            "arrived", [&] { return ShownMotionDialog() && !Machine().Moving(); },
+            [] { QTest::mouseClick(ShownMotionDialog()->cmdCancel, Qt::LeftButton); });
+    ASSERT_TRUE(steps.Run([] { return ShownMotionDialog() == nullptr; })) << steps.Waiting();
     const platform::sim::Vec3 p = Machine().Position();
     EXPECT_NEAR(p.x - start.x, 10, 0.0015);
     EXPECT_NEAR(p.y - start.y, -4, 0.0015);

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <cmath>
 #include <fstream>
 
@@ -69,21 +67,10 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
     ASSERT_EQ(cycle.State().CurMeasuCode, "121");
     EXPECT_EQ(application->Kernel().MeasuPtCount, 2);
     // The wait window: the probe backed off the face, its position taken.
-    int waits = 0;
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                ++waits;
-                Machine().SetPosition({200, 35, -10});
-                w->findChild<QPushButton*>("Command3D2")->click();
-            }
-    });
-    operatorHand.start();
+    const auto operatorHand = AnswerWaitWindow({200, 35, -10});
     Touch({80, 35, -10}, {0, 1, 0});
     Touch({200, 35, -10}, {0, 1, 0});
-    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(waitsAnswered, 1);
     const auto& r = application->Kernel().ElemStack[1];
     ASSERT_EQ(r.Type, "LI");
     EXPECT_NEAR(r.V4, 1, 1e-6);
@@ -210,20 +197,14 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
     Touch({120, 100, 10}, {0, 0, -1});
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
     int keypads = 0;
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* keypad = qobject_cast<dialogs::Form10*>(w); keypad && keypad->isVisible()) {
-                ++keypads;
-                keypad->cm3DNum[1]->click();
-                keypad->cm3DNum[2]->click();
-                keypad->Command1->click();
-            }
+    const auto operatorHand = AnswerShown<dialogs::Form10>([&](dialogs::Form10& keypad) {
+        ++keypads;
+        keypad.cm3DNum[1]->click();
+        keypad.cm3DNum[2]->click();
+        keypad.Command1->click();
     });
-    operatorHand.start();
     application->MeasuringWindow()->cmdMemo->click();
-    operatorHand.stop();
+    operatorHand->stop();
     EXPECT_EQ(keypads, 1);
     EXPECT_EQ(application->MeasuringWindow()->txtMNo->text(), "12");
     // The result log names the store in the catalogue's words: "Memory No. 12".

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +15,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -174,20 +172,15 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
 
     std::vector<std::string> judged;
     bool closeIt = false;
-    QTimer operatorHand;
-    operatorHand.setInterval(1);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<dialogs::newMeasu*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) return;
-        dlg->UpperTol->clear();
-        QTest::keyClicks(dlg->UpperTol, "0.5");
-        judged.push_back(dlg->txtResult->text().toStdString());
+    const auto operatorHand = AnswerShown<dialogs::newMeasu>([&](dialogs::newMeasu& dlg) {
+        dlg.UpperTol->clear();
+        QTest::keyClicks(dlg.UpperTol, "0.5");
+        judged.push_back(dlg.txtResult->text().toStdString());
         if (closeIt)
-            dlg->close();
+            dlg.close();
         else
-            QTest::mouseClick(dlg->Command1, Qt::LeftButton);
+            QTest::mouseClick(dlg.Command1, Qt::LeftButton);
     });
-    operatorHand.start();
     for (int round = 0; round < 2; ++round) {
         closeIt = round == 1;
         QTest::mouseClick(KeyButton("Point"), Qt::LeftButton);
@@ -198,7 +191,7 @@ TEST_F(WindowCommands, ItemHJudgedInItsDialog) {
         panel.Check3D(kernel::item::H) = true;
         Touch({120.0 + 10 * round, 100, 10}, {0, 0, -1});
     }
-    operatorHand.stop();
+    operatorHand->stop();
     // The nominal proposed to 0.1: the point lies within 0.15 of it.
     EXPECT_EQ(judged, (std::vector<std::string>{"OK", "OK"}));
     EXPECT_TRUE(ui.shown.empty());

@@ -20,6 +20,7 @@
 
 #include "TempHome.h"
 #include "app/Application.h"
+#include "measuring/frmVEDUMMY.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
@@ -84,22 +85,34 @@ struct ProgramFixture : ::testing::Test {
         ASSERT_TRUE(Machine().Touch(dir));
         application->PollOnce();
     }
-    // Answers the approach wait window whenever it is up, as an operator
-    // does: the stage goes to `at` and the window's OK takes it. `more` runs
-    // at each look as well. The hand stops when the returned timer goes.
-    std::unique_ptr<QTimer> AnswerWaitWindow(const Vec3& at, std::function<void()> more = {}) {
+    // Looks at the top-level windows every millisecond, as an operator
+    // watches for a window the program waits in: `answer` works each shown
+    // window of type W, and `more` runs at each look as well. The hand stops
+    // when the returned timer goes.
+    template <class W>
+    static std::unique_ptr<QTimer> AnswerShown(std::function<void(W&)> answer,
+                                               std::function<void()> more = {}) {
         auto hand = std::make_unique<QTimer>();
         hand->setInterval(1);
-        QObject::connect(hand.get(), &QTimer::timeout, [this, at, more] {
+        QObject::connect(hand.get(), &QTimer::timeout, [answer, more] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                    Machine().SetPosition(at);
-                    w->findChild<QPushButton*>("Command3D2")->click();
-                }
+                if (auto* shown = qobject_cast<W*>(w); shown && shown->isVisible()) answer(*shown);
             if (more) more();
         });
         hand->start();
         return hand;
+    }
+    // How often the hands below have answered the approach wait window.
+    int waitsAnswered = 0;
+    // Answers the approach wait window whenever it is up, as an operator
+    // does: the stage goes to `at` and the window's OK takes it. `more` runs
+    // at each look as well. The hand stops when the returned timer goes.
+    std::unique_ptr<QTimer> AnswerWaitWindow(const Vec3& at, std::function<void()> more = {}) {
+        return AnswerWaitWindowWith([at] { return at; }, std::move(more));
+    }
+    // The same with the probe backed off to where the last touch started.
+    std::unique_ptr<QTimer> AnswerWaitWindowAtBackOff() {
+        return AnswerWaitWindowWith([this] { return backOff; });
     }
     // The command of a main-window menu item measured with a 2 mm tip by
     // touches `from` -> `dir`. When the wait window asks for the approach
@@ -110,22 +123,30 @@ struct ProgramFixture : ::testing::Test {
                        std::optional<Vec3> approach = {}, const std::function<void()>& then = {}) {
         application->Cycle().State().ProbeDia = 2;
         application->MainWindow()->MenuItem(item)->trigger();
-        QTimer hand;
-        hand.setInterval(1);
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "frmVEDUMMY" && w->isVisible()) {
-                    Machine().SetPosition(approach ? *approach : backOff);
-                    application->PollOnce();
-                    w->findChild<QPushButton*>("Command3D2")->click();
-                }
-        });
-        hand.start();
+        const auto hand = AnswerWaitWindowWith(
+            [this, approach] { return approach ? *approach : backOff; }, {}, true);
         for (const auto& [from, dir] : touches) {
             Touch(from, dir);
             if (!approach) Machine().SetPosition(from);
         }
         if (then) then();
         QCoreApplication::processEvents();
+    }
+
+private:
+    // The wait window's hand with the stage sent to `where()` at each
+    // answer; `poll` ticks the polling loop before OK, so the counters have
+    // read the new place.
+    std::unique_ptr<QTimer> AnswerWaitWindowWith(std::function<Vec3()> where,
+                                                 std::function<void()> more = {},
+                                                 bool poll = false) {
+        return AnswerShown<measuring::frmVEDUMMY>(
+            [this, where, poll](measuring::frmVEDUMMY& w) {
+                ++waitsAnswered;
+                Machine().SetPosition(where());
+                if (poll) application->PollOnce();
+                w.Command3D2->click();
+            },
+            std::move(more));
     }
 };
