@@ -151,6 +151,9 @@ void MainWindowLink::ShowCounterWindow() {
         }
     }
     p_.w.ShowChild(counter, QRect(QPoint(p_.w.rightColumn, 370), size));
+    // Its frame's title bar and border come on top of that size.
+    if (QWidget* sub = counter->parentWidget())
+        sub->resize(sub->size().expandedTo(sub->sizeHint()));
 }
 
 void MainWindowLink::HideResultWindow() {

@@ -66,9 +66,12 @@ TEST_P(FirstLayout, NoWindowCoversAnothersControls) {
     int checked = 0;
     for (qsizetype below = 0; below < stack.size(); ++below) {
         if (!stack[below]->isVisible()) continue;
-        // Above the frame's bottom edge, not under its scroll bar.
+        // Above the frame's bottom edge, not under its scroll bar, and tall
+        // enough for its rows.
+        QWidget* w = stack[below]->widget();
         EXPECT_LE(stack[below]->geometry().bottom(), frame->height() - 1)
-            << stack[below]->widget()->objectName().toStdString();
+            << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
         for (const Spot& spot : Controls(stack[below], frame)) {
             ++checked;
             for (qsizetype above = below + 1; above < stack.size(); ++above) {
