@@ -109,6 +109,9 @@ struct CounterState {
     std::array<int16_t, 3> Card8133Raw{};
     float RecvPosiX = 0, RecvPosiY = 0, RecvPosiZ = 0;
     int32_t MotionBoxPosX = 0, MotionBoxPosY = 0, MotionBoxPosZ = 0;
+    // Position frames read from the serial motion box so far: a wait can
+    // tell a reading made after the stage stopped from one in flight.
+    uint32_t MotionBoxPosFrames = 0;
     int32_t MotionBoxCountX = 0, MotionBoxCountY = 0, MotionBoxCountZ = 0;
     // Ring of the last controller positions (counts), entries 1..100.
     std::array<std::array<int32_t, 3>, 101> PosiHistory{};

@@ -78,16 +78,26 @@ TEST_F(BoxFrames, SendersBuildTheirFramesAndEchoThemWhileTheTestWindowIsOpen) {
 
 TEST_F(BoxFrames, MoveXYSendsItsFrameAndEndsOnTheArrivalReply) {
     cs.AddCheckSum = 1;
+    // Each tick reads one position frame, asked for on the tick before: the
+    // arrival reply of tick 5 comes with a frame from the way there (X 12),
+    // and the move ends only once a frame asked for after it (X 12.345) is
+    // in, so the caller goes on from where the stage stopped.
     int ticks = 0;
     host.tick = [&] {
-        if (++ticks == 5) cs.MotionBoxGoToOK = -1; // the box's 201
+        ++ticks;
+        cs.MotionBoxPosX = -(ticks <= 5 ? 12000 : 12345); // the reader turns the sign
+        ++cs.MotionBoxPosFrames;
+        if (ticks == 5) cs.MotionBoxGoToOK = -1; // the box's 201
     };
     int16_t waitAfter = 0;
     motion::MoveXY(mc, 12.345f, -1.5f, waitAfter);
     ASSERT_EQ(host.boxFrames.size(), 1u);
     EXPECT_EQ(host.boxFrames[0],
               Bytes({17, 200, 43, 48, 49, 50, 51, 52, 53, 45, 48, 48, 49, 53, 48, 48, 19, 201}));
-    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(ticks, 7);
+    float x = 0, y = 0, z = 0;
+    counters::GetScalePosi(ctx, x, y, z, 0, 0);
+    EXPECT_NEAR(x, 12.345, 1e-4);
     EXPECT_NE(ms.MotionAbort, -1);
     // The common closing ran: timers on, the replay may go on.
     EXPECT_TRUE(host.timersOn);

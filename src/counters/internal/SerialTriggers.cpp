@@ -243,6 +243,7 @@ void DispatchMotionFrame(CounterContext& ctx, MeasuringWindowLink& link) {
     const size_t L = f.size();
     const int16_t cmd = cs.BoxCmdByte;
     if (cmd == '+' || cmd == '-') {
+        ++cs.MotionBoxPosFrames;
         if (L >= 23) {
             cs.MotionBoxPosX = Field7(f, 2), cs.MotionBoxPosY = Field7(f, 9);
             cs.MotionBoxPosZ = Field7(f, 16);

@@ -71,6 +71,24 @@ template <typename Arrived> void ArrivalWait(MotionContext& mc, Arrived arrived)
     }
 }
 
+// After the box has reported its arrival: ticks until a position frame
+// asked for after that report has come in, so that the reading the caller
+// goes on with is where the stage stopped, not one taken on the way.
+// A box that sends no position frames is not waited for past half a second.
+void FreshPositionWait(MotionContext& mc) {
+    const counters::CounterState& cs = mc.cc.cs;
+    const uint32_t seen = cs.MotionBoxPosFrames;
+    const double start = mc.host.Monotonic();
+    double last = start;
+    while (cs.MotionBoxPosFrames - seen < 2 && mc.host.Monotonic() - start < 0.5) {
+        if (mc.host.Monotonic() - last >= 0.02) {
+            mc.host.MainLoopTick();
+            last = mc.host.Monotonic();
+        }
+        if (BoxWaitEnds(mc, start)) break;
+    }
+}
+
 // The stage now, in stage units.
 void StageNow(MotionContext& mc, float& x, float& y, float& z) {
     counters::GetScalePosi(mc.cc, x, y, z, 0, 0);
@@ -169,6 +187,7 @@ void BoxMoveXY(MotionContext& mc, float x, float y, int16_t waitAfter) {
     AckWait(mc, frame);
     if (ms.WaitGoToOK == 1) {
         ArrivalWait(mc, [&] { return cs.MotionBoxGoToOK == -1; });
+        if (ms.MotionAbort != -1) FreshPositionWait(mc);
     } else {
         ArrivalWait(mc, [&] {
             float cx = 0, cy = 0, cz = 0;
@@ -193,6 +212,7 @@ void BoxMoveZ(MotionContext& mc, float z, float settle) {
     if (settle > 0) {
         if (ms.WaitGoToOK == 1) {
             ArrivalWait(mc, [&] { return cs.MotionBoxGoToOK == -1; });
+            if (ms.MotionAbort != -1) FreshPositionWait(mc);
         } else {
             ArrivalWait(mc, [&] {
                 float cx = 0, cy = 0, cz = 0;
