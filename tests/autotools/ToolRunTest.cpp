@@ -208,33 +208,28 @@ TEST(ToolRun, TeachingWritesTheMoveLineAndTheRecord) {
     r.cam.Changed();
     r.bar.SetRunMode(shell::RunMode::Teaching, "Teach");
     r.MoveTo(100, 80);
-    r.host.settings.RepeatMode = 0;
-    r.tools.AutoToolsSub(3);
-    PlaceCircle(r.host.tools, 320, 240, 60, 100);
-    r.tools.AutoToolsSub(7);
-    ASSERT_EQ(r.host.taught.size(), 2u);
-    EXPECT_EQ(r.host.taught[0], "G01 X0100.0000 Y0080.0000 Z0030.0000");
-    EXPECT_EQ(r.host.taught[1], "[CI 100.000 80.000 60.000 100.000]");
-
-    // Re-centred, with the move line that goes with it.
-    r.host.settings.RepeatMode = 1;
-    r.host.settings.RepeatAuto = 0;
-    r.host.taught.clear();
-    r.tools.AutoToolsSub(3);
-    PlaceCircle(r.host.tools, 320, 240, 60, 100);
-    r.tools.AutoToolsSub(7);
-    ASSERT_EQ(r.host.taught.size(), 2u);
-    EXPECT_EQ(r.host.taught[0], "R01 X0100.000 Y0080.000 R0012.500");
-    EXPECT_EQ(r.host.taught[1], "[CI 320.000 240.000 60.000 100.000]");
-    // With RepeatAuto 1 the move is a "G01" line cut before its radius.
-    r.host.settings.RepeatAuto = 1;
-    r.host.taught.clear();
-    r.tools.AutoToolsSub(3);
-    PlaceCircle(r.host.tools, 320, 240, 60, 100);
-    r.tools.AutoToolsSub(7);
-    ASSERT_EQ(r.host.taught.size(), 2u);
-    EXPECT_EQ(r.host.taught[0], "G01 X0100.000 Y0080.000 ");
-    EXPECT_EQ(r.host.taught[1], "[CI 320.000 240.000 60.000 100.000]");
+    // A circle tool taught in each move form: absolute, re-centred after a
+    // reference line, and with RepeatAuto 1 after a "G01" line cut before
+    // its radius.
+    const struct {
+        int16_t repeatMode, repeatAuto;
+        const char *move, *record;
+    } forms[] = {
+        {0, 0, "G01 X0100.0000 Y0080.0000 Z0030.0000", "[CI 100.000 80.000 60.000 100.000]"},
+        {1, 0, "R01 X0100.000 Y0080.000 R0012.500", "[CI 320.000 240.000 60.000 100.000]"},
+        {1, 1, "G01 X0100.000 Y0080.000 ", "[CI 320.000 240.000 60.000 100.000]"},
+    };
+    for (const auto& f : forms) {
+        r.host.settings.RepeatMode = f.repeatMode;
+        r.host.settings.RepeatAuto = f.repeatAuto;
+        r.host.taught.clear();
+        r.tools.AutoToolsSub(3);
+        PlaceCircle(r.host.tools, 320, 240, 60, 100);
+        r.tools.AutoToolsSub(7);
+        ASSERT_EQ(r.host.taught.size(), 2u) << f.move;
+        EXPECT_EQ(r.host.taught[0], f.move);
+        EXPECT_EQ(r.host.taught[1], f.record);
+    }
 
     // A box of two passes: each pass its lines, the calculation only "G04".
     r.host.settings.RepeatMode = 0;
