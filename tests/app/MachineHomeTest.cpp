@@ -2,6 +2,7 @@
 // index search at start, the window from its menu item with the simulated
 // switches, its Stop, and software limits that stop the simulated stage.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -113,6 +114,8 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     application->Motion().State().HomeSP[0] = 5000;
     const Vec3 start = Machine().Position();
     Vec3 atStop{};
+    QElapsedTimer sinceStop;
+    qint64 stopTookMs = 0;
     bool goDisabled = false, moving = false;
     // Stop once X has left by half a millimetre, however long that took.
     QTimer watch;
@@ -123,7 +126,9 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
         goDisabled = !w.cmdGo->isEnabled();
         moving = Machine().Moving();
         atStop = Machine().Position();
+        sinceStop.start();
         QTest::mouseClick(w.cmdStop, Qt::LeftButton);
+        stopTookMs = sinceStop.elapsed();
     });
     watch.start();
     Controller().ClearReceived();
@@ -132,9 +137,10 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     EXPECT_TRUE(moving);
     EXPECT_TRUE(w.cmdGo->isEnabled());
     EXPECT_FALSE(Machine().Moving());
-    // It stopped where Stop found it (5 mm/s brakes within 0.1 mm), far from
-    // the limit switch it was heading for.
-    EXPECT_NEAR(Machine().Position().x, atStop.x, 0.1);
+    // It stopped where Stop found it (5 mm/s brakes within 0.1 mm, plus the
+    // way it went on while a loaded machine handled the click), far from the
+    // limit switch it was heading for.
+    EXPECT_NEAR(Machine().Position().x, atStop.x, 0.1 + 5.0 * stopTookMs / 1000.0);
     EXPECT_GT(Machine().Position().x, Machine().Axis(0).travelMin + 1);
     EXPECT_NE(Index("JG-5000"), std::string::npos);
     EXPECT_NE(Index("BGX"), std::string::npos);
