@@ -25,7 +25,9 @@ constexpr const char* kFindRow =
 } // namespace
 
 CoordTable::CoordTable(const std::filesystem::path& file)
-    : db_(platform::db::Database::Open(file, kLayout)) {}
+    : db_(platform::db::Database::Open(file, kLayout)) {
+    db_.CheckIntact("the coordinate-system store");
+}
 
 AddressCheck CoordTable::Check(std::string_view text, bool store, double& address) {
     const std::string trimmed = platform::basic::Trim(text);

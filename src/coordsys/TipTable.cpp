@@ -31,6 +31,7 @@ TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm)
 
 TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh)
     : db_(platform::db::Database::Open(file, kLayout)) {
+    db_.CheckIntact("the probe-tip table");
     if (!fresh || !std::isfinite(tipDiameterMm) || tipDiameterMm <= 0) return;
     auto st = db_.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo < 30");
     st.Bind(1, tipDiameterMm);

@@ -38,8 +38,6 @@ constexpr const char* kFindRow =
 
 // SQLite's "not found" code, used when the number has no row.
 constexpr int kNoRowCode = 12;
-// SQLITE_CORRUPT: what the quick check found wrong with the file.
-constexpr int kDamagedCode = 11;
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
@@ -87,13 +85,7 @@ std::filesystem::path ElementMemory::DefaultFile() {
 ElementMemory::ElementMemory(const std::filesystem::path& file)
     : db_(platform::db::Database::Open(file, kLayout)) {
     // A damaged file is refused as it is, before anything is written to it.
-    {
-        auto check = db_.Prepare("PRAGMA quick_check");
-        std::string verdict = check.Step() ? check.ColumnText(0) : std::string("no answer");
-        if (verdict != "ok")
-            throw platform::db::DbError(kDamagedCode, "the element memory " + file.string() +
-                                                          " is damaged (" + verdict + ")");
-    }
+    db_.CheckIntact("the element memory");
     // An existing file: make sure the tables and every row are there.
     platform::db::Transaction tx(db_);
     db_.ExecFixed(kLayout);

@@ -1,4 +1,5 @@
 #include "kernel/ElementMemory.h"
+#include "DbDamage.h"
 #include "MessageFixture.h"
 #include "TempHome.h"
 #include "kernel/KernelState.h"
@@ -133,6 +134,15 @@ TEST_F(ElemMemoFixture, DamagedFileIsRefusedAsItIs) {
     } catch (const platform::db::DbError& e) {
         EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
     }
+    EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes); // nothing written
+}
+
+TEST_F(ElemMemoFixture, MisfiledIndexEntryIsRefusedAsItIs) {
+    memo.reset();
+    const auto file = home.file("Elemmemo.db");
+    ASSERT_TRUE(dbdamage::MisfileIndexEntry(file, 17, 17));
+    const std::string bytes = platform::files::ReadWholeFile(file).value();
+    EXPECT_THROW(ElementMemory damaged, platform::db::DbError);
     EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes); // nothing written
 }
 

@@ -4,6 +4,7 @@
 
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace platform::db {
 
@@ -155,6 +156,38 @@ Statement Database::Prepare(std::string_view sql) {
     if (rc != SQLITE_OK) Throw(db_, rc);
     if (!stmt) throw DbError(SQLITE_MISUSE, "empty statement");
     return Statement(db_, stmt);
+}
+
+void Database::CheckIntact(std::string_view what) {
+    std::string finding;
+    try {
+        // One row "ok", or up to 100 rows naming what is wrong.
+        auto check = Prepare("PRAGMA integrity_check");
+        const std::string verdict = check.Step() ? check.ColumnText(0) : "no answer";
+        if (verdict != "ok") {
+            finding = verdict;
+        } else {
+            std::vector<std::string> tables;
+            auto names = Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+            while (names.Step())
+                tables.push_back(names.ColumnText(0));
+            for (const std::string& table : tables) {
+                // Names come from the file's own schema: quoted as identifiers.
+                std::string quoted = "\"";
+                for (char c : table)
+                    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                quoted += '"';
+                auto rows = Prepare("SELECT * FROM " + quoted);
+                while (rows.Step()) {
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        finding = e.what();
+    }
+    if (!finding.empty())
+        throw DbError(SQLITE_CORRUPT,
+                      std::string(what) + " " + file_.string() + " is damaged (" + finding + ")");
 }
 
 void Database::ExecFixed(std::string_view sql) {

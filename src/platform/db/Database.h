@@ -85,6 +85,12 @@ public:
     void ExecFixed(std::string_view sql);
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t Changes() const;
+    // Refuses a damaged file before anything is written to it: SQLite's full
+    // integrity check (which, unlike the quick check, also finds index entries
+    // that disagree with their rows, so a lookup by number misses a stored row)
+    // and one read of every row of every table. Throws DbError (SQLITE_CORRUPT)
+    // "<what> <file> is damaged (<first finding>)".
+    void CheckIntact(std::string_view what);
     const std::filesystem::path& file() const { return file_; }
 
 private:

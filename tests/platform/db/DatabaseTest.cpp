@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "DbDamage.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,33 @@ TEST(Database, ErrorsCarryCodeAndDescription) {
         EXPECT_NE(std::string(e.what()).find("NOPE"), std::string::npos);
     }
     EXPECT_THROW(Database::Open(home.file("no/such/folder/t.db")), DbError);
+}
+
+TEST(Database, IntegrityCheckTakesASoundFileAndRefusesAMisfiledIndexEntry) {
+    TempHome home;
+    const auto file = home.file("i.db");
+    {
+        auto db = Database::Open(file, "CREATE TABLE N (NO INTEGER, NAME TEXT);"
+                                       "CREATE INDEX N_NO ON N (NO);");
+        Transaction tx(db);
+        for (int no = 1; no <= 100; ++no)
+            db.Prepare("INSERT INTO N (NO, NAME) VALUES (?1, '')").Bind(1, no).Run();
+        tx.Commit();
+        EXPECT_NO_THROW(db.CheckIntact("the list"));
+    }
+    ASSERT_TRUE(dbdamage::MisfileIndexEntry(file, 17, 17));
+    auto db = Database::Open(file);
+    // The quick check passes the file, yet number 17 can no longer be found.
+    auto quick = db.Prepare("PRAGMA quick_check");
+    ASSERT_TRUE(quick.Step());
+    EXPECT_EQ(quick.ColumnText(0), "ok");
+    EXPECT_FALSE(db.Prepare("SELECT 1 FROM N WHERE NO = 17").Step());
+    try {
+        db.CheckIntact("the list");
+        FAIL() << "a misfiled index entry passed";
+    } catch (const DbError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("the list " + file.string() + " is damaged"), std::string::npos)
+            << what;
+    }
 }
