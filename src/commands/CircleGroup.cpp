@@ -1,4 +1,5 @@
 #include "commands/CircleGroup.h"
+#include "commands/EllipseForm.h"
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
@@ -579,7 +582,8 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
         const auto& last = ks.PointBuf[static_cast<size_t>(n)];
         const double g = (static_cast<double>(uc) - a.V1) * (static_cast<double>(last.V1) - a.V1) +
                          (static_cast<double>(vc) - a.V2) * (static_cast<double>(last.V2) - a.V2);
-        if (cs.ProbeTouched) {
+        const bool probed = cs.ProbeTouched;
+        if (probed) {
             c.Host().MarkProbedResult(A, B);
             if (g < 0)
                 A += st.ProbeDia, B += st.ProbeDia;
@@ -587,21 +591,36 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
                 A -= st.ProbeDia, B -= st.ProbeDia;
             cs.ProbeTouched = false;
         }
-        // Form error: radial deviation from the ellipse in the direction of
-        // each point, that direction taken relative to the major axis.
-        double hi = -1e300, lo = 1e300;
         const double ha = A / 2.0, hb = B / 2.0;
         Check(ha != 0 && hb != 0, "Division by zero");
-        for (int i = 1; i <= n; ++i) {
-            const auto& p = ks.PointBuf[static_cast<size_t>(i)];
-            const double du = static_cast<double>(p.V1) - uc, dv = static_cast<double>(p.V2) - vc;
-            const double rho = std::hypot(du, dv);
-            if (rho == 0) throw kernel::FloatError("Division by zero");
-            const double cu = (du * Su + dv * Sv) / rho, cv = (-du * Sv + dv * Su) / rho;
-            const double R = 1 / std::sqrt(cu * cu / (ha * ha) + cv * cv / (hb * hb));
-            hi = std::max(hi, rho - R), lo = std::min(lo, rho - R);
+        float form = 0;
+        if (probed && ha > 0 && hb > 0) {
+            // The tip touched along the surface normal: each tip centre's
+            // distance from the surface along that normal, less the tip
+            // radius.
+            std::vector<std::pair<double, double>> tips;
+            for (int i = 1; i <= n; ++i) {
+                const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+                tips.emplace_back(p.V1, p.V2);
+            }
+            form = static_cast<float>(ProbedEllipseForm({uc, vc, ha, hb, Su, Sv}, tips,
+                                                        st.ProbeDia / 2.0, g >= 0));
+        } else {
+            // Radial deviation from the ellipse in the direction of each
+            // point, that direction taken relative to the major axis.
+            double hi = -1e300, lo = 1e300;
+            for (int i = 1; i <= n; ++i) {
+                const auto& p = ks.PointBuf[static_cast<size_t>(i)];
+                const double du = static_cast<double>(p.V1) - uc,
+                             dv = static_cast<double>(p.V2) - vc;
+                const double rho = std::hypot(du, dv);
+                if (rho == 0) throw kernel::FloatError("Division by zero");
+                const double cu = (du * Su + dv * Sv) / rho, cv = (-du * Sv + dv * Su) / rho;
+                const double R = 1 / std::sqrt(cu * cu / (ha * ha) + cv * cv / (hb * hb));
+                hi = std::max(hi, rho - R), lo = std::min(lo, rho - R);
+            }
+            form = static_cast<float>(hi - lo);
         }
-        const float form = static_cast<float>(hi - lo);
 
         float X = 0, Y = 0, Z = 0, L = 0, M = 0, N = 0, Sw = 0;
         CentreToMach(ks, uc, vc, 0, X, Y, Z);

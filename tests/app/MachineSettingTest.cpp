@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
+#include <functional>
 
 #include "MenuClicks.h"
 #include "MotionDialog.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "counters/frmCounter.h"
+#include "kernel/KernelState.h"
 #include "motion/controller/Moves.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/windows/frmMachineSetting.h"
@@ -212,4 +215,52 @@ TEST_F(SettingsStage, AfterTheGearTestAMoveEndsWhereTheCountersSay) {
     application->PollOnce();
     EXPECT_NEAR(shown(counter->DispX_Axis), x0 + 10, 0.001);
     EXPECT_NEAR(shown(counter->DispY_Axis), y0 - 4, 0.001);
+}
+
+// "Finished." is one message for two ends: the 499th point of a curve,
+// which closes the curve, and the gear ratio test.
+TEST_F(SettingsStage, CurveAtItsLastPointAndGearTestBothSayFinished) {
+    application->MainWindow()->show();
+    const struct {
+        const char* end;
+        std::function<void()> run;
+    } ends[] = {
+        {"the 499th curve point",
+         [this] {
+             shell::MDIFormType* main = application->MainWindow();
+             auto* bar = main->findChild<QToolBar*>("Toolbar1");
+             ASSERT_NE(bar, nullptr);
+             QTest::mouseClick(bar->widgetForAction(main->ToolbarButton("Curve")), Qt::LeftButton);
+             ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
+             QPushButton* take = application->MeasuringWindow()->cmdPointInput;
+             const platform::sim::Vec3 at = Machine().Position();
+             for (int k = 1; k <= 499; ++k) {
+                 Machine().SetPosition({at.x + 0.01 * k, at.y, at.z});
+                 application->PollOnce();
+                 QTest::mouseClick(take, Qt::LeftButton);
+             }
+             // The curve was closed with all its points, from the first
+             // stage position to the last.
+             const kernel::ElemRecord& curve = application->Kernel().ElemStack[1];
+             EXPECT_EQ(curve.Type, "CU");
+             EXPECT_EQ(curve.V7, 499);
+             EXPECT_NEAR(curve.V1 - curve.V4, 4.98, 1e-3);
+         }},
+        {"the gear ratio test",
+         [this] {
+             motion::frmMachineSetting* w = OpenSettings("PLUX");
+             ASSERT_NE(w, nullptr);
+             w->txtPulse->setText("10000");
+             QTest::mouseClick(w->cmdCheckPGearRatio, Qt::LeftButton);
+             w->close();
+         }},
+    };
+    ASSERT_EQ(shell::GetMsgText(1544), "Finished.");
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.end);
+        ui.shown.clear();
+        e.run();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back(), shell::GetMsgText(1544));
+    }
 }

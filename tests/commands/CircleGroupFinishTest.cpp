@@ -477,6 +477,75 @@ TEST_F(CircleFed, EllipseProbeSideAddsOrSubtractsTheProbeDiameter) {
     }
 }
 
+namespace {
+
+// Tip centres of a probe of radius `tip` touching the ellipse with semi-axes
+// 10 and 5 about (40, -20), turned by 30 degrees, at `n` parameter angles
+// evenly spread: the surface point moved along its normal, outwards for a
+// boss and inwards for a bore. Point `bumped` (1-based, 0 for none) lies
+// `bump` further out along its normal.
+std::vector<std::pair<float, float>> TipCentres(double tip, int n, bool bore, int bumped = 0,
+                                                double bump = 0) {
+    std::vector<std::pair<float, float>> v;
+    const double t = 30 * kPi / 180;
+    for (int i = 1; i <= n; ++i) {
+        const double p = 2 * kPi * (i - 1) / n + 0.3;
+        const double x = 10 * std::cos(p), y = 5 * std::sin(p);
+        const double nx = 5 * std::cos(p), ny = 10 * std::sin(p), len = std::hypot(nx, ny);
+        const double out = (bore ? -tip : tip) + (i == bumped ? bump : 0);
+        const double u = x + out * nx / len, w = y + out * ny / len;
+        v.emplace_back(static_cast<float>(40 + u * std::cos(t) - w * std::sin(t)),
+                       static_cast<float>(-20 + u * std::sin(t) + w * std::cos(t)));
+    }
+    return v;
+}
+
+} // namespace
+
+// The probe touches along the surface normal: its tip centres lie on the
+// curve parallel to the ellipse, and a perfect part has no form error
+// whatever the tip, on the five-point and the least-squares path, from
+// outside and from inside; a point standing 0.05 mm proud shows as 0.05 mm.
+TEST_F(CircleFed, ProbedEllipseFormErrorIsTakenAlongTheSurfaceNormal) {
+    struct Case {
+        double tip;
+        int n;
+        bool bore;
+        int bumped;
+        double form, tol;
+    };
+    const Case cases[] = {
+        {0.5, 5, false, 0, 0, 1e-3},   {1.0, 5, false, 0, 0, 1e-3},
+        {1.5, 5, false, 0, 0, 1e-3},   {0.5, 16, false, 0, 0, 1e-3},
+        {1.0, 16, false, 0, 0, 1e-3},  {1.5, 16, false, 0, 0, 1e-3},
+        {1.5, 8, true, 0, 0, 1e-3},    {1.0, 5, true, 0, 0, 1e-3},
+        {1.0, 16, false, 7, 0.05, 5e-3}, {1.0, 72, true, 20, 0.05, 5e-3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "tip " << k.tip << ", " << k.n << " points"
+                                        << (k.bore ? ", bore" : ", boss") << ", bumped "
+                                        << k.bumped);
+        cycle.State().ProbeDia = static_cast<float>(2 * k.tip);
+        const auto pts = TipCentres(k.tip, k.n, k.bore, k.bumped, 0.05);
+        // The approach point: from the centre beyond the last point for a
+        // boss, half way to it for a bore.
+        const auto [lx, ly] = pts.back();
+        const float reach = k.bore ? 0.5f : 2.0f;
+        host.approach = [&](kernel::ElemRecord& a) {
+            a.V1 = 40 + reach * (lx - 40), a.V2 = -20 + reach * (ly + 20), a.V3 = 0;
+        };
+        Arm("151", static_cast<int16_t>(k.n));
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (i + 1 == pts.size()) cs.ProbeTouched = true;
+            Feed(pts[i].first, pts[i].second, 0);
+        }
+        const auto& r = ks.ElemStack[1];
+        ASSERT_EQ(r.Type, "EL");
+        EXPECT_NEAR(r.V12, k.form, k.tol);
+        EXPECT_EQ(cycle.State().CurFormErr, r.V12);
+    }
+}
+
 // --- automatic recognition ---------------------------------------------
 
 namespace {

@@ -310,8 +310,8 @@ TEST(MessageCatalogue, PairWithoutMarkIsKeptAndTextsChangedBehindTheMarkAreRebui
     EXPECT_EQ(GetMsgText(1), "english");
 }
 
-// The language sources shipped with the program: each builds, and every
-// message number the program asks for has a text.
+// The language sources shipped with the program: each builds, every message
+// reads back whole, and every message number the program asks for has a text.
 namespace {
 
 std::vector<int> RequiredNumbers() {
@@ -330,35 +330,109 @@ bool IsWholeNumber(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string Shipped(const char* name) {
+    return ReadWholeFile(std::filesystem::path(TAV_DATA_DIR) / name).value_or("");
+}
+
+// The lines of a source ended by CR LF; a last line without one is kept as
+// it stands, so the ending check below sees it.
+std::vector<std::string> SourceLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// What keeps `other` from standing beside the English source: a different
+// line count, a line not ended by CR LF, a "$" (it ends a message in the
+// catalogue), or a line left empty where English has a text. A line may
+// read the same as in English (a new message before its translation).
+std::vector<std::string> SourceFaults(const std::string& english, const std::string& other) {
+    std::vector<std::string> faults;
+    const auto en = SourceLines(english), ot = SourceLines(other);
+    if (en.size() != ot.size())
+        faults.push_back(std::to_string(ot.size()) + " lines, English has " +
+                         std::to_string(en.size()));
+    for (const std::string* text : {&english, &other}) {
+        if (text->find('$') != std::string::npos) faults.push_back("a \"$\" in the text");
+        const std::string& t = *text;
+        for (size_t i = 0; i < t.size(); ++i)
+            if ((t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) ||
+                (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n'))) {
+                faults.push_back("a line not ended by CR LF at byte " + std::to_string(i));
+                break;
+            }
+        if (text->size() < 2 || text->substr(text->size() - 2) != "\r\n")
+            faults.push_back("the last line not ended by CR LF");
+    }
+    for (size_t i = 0; i < std::min(en.size(), ot.size()); ++i)
+        if (!en[i].empty() && ot[i].empty())
+            faults.push_back("message " + std::to_string(i + 1) + " empty");
+    return faults;
+}
+
 } // namespace
 
-TEST(ShippedLanguageSources, BuildAndFillEveryRequiredMessage) {
+TEST(ShippedLanguageSources, StandLineForLineBesideEnglish) {
+    const std::string english = Shipped("VEMOE.MSG");
+    ASSERT_GT(SourceLines(english).size(), 1500u);
+    for (const char* name : {"VEMOC.MSG", "VEMOJ.MSG"})
+        EXPECT_EQ(SourceFaults(english, Shipped(name)), std::vector<std::string>{}) << name;
+    EXPECT_EQ(SourceFaults(english, english), std::vector<std::string>{});
+
+    // The check itself: a copy of the Chinese source with one line removed,
+    // emptied, or ended by LF alone is caught.
+    const std::string chinese = Shipped("VEMOC.MSG");
+    const size_t at = chinese.find("\r\n", chinese.find("\r\n") + 2) + 2; // line 3
+    const size_t next = chinese.find("\r\n", chinese.find("\r\n", at) + 2) + 2; // line 5
+    const std::string fifth = chinese.substr(next, chinese.find("\r\n", next) - next);
+    ASSERT_FALSE(fifth.empty());
+    const struct {
+        const char* change;
+        std::string copy;
+    } broken[] = {
+        {"line 5 removed", chinese.substr(0, next) + chinese.substr(chinese.find("\r\n", next) + 2)},
+        {"line 5 emptied", chinese.substr(0, next) + chinese.substr(next + fifth.size())},
+        {"line 5 ended by LF", chinese.substr(0, next + fifth.size()) +
+                                   chinese.substr(next + fifth.size() + 1)},
+        {"a dollar in line 5", chinese.substr(0, next) + "$" + chinese.substr(next)},
+    };
+    for (const auto& b : broken)
+        EXPECT_FALSE(SourceFaults(english, b.copy).empty()) << b.change;
+}
+
+TEST(ShippedLanguageSources, BuildReadBackWholeAndFillEveryRequiredMessage) {
     const std::vector<int> required = RequiredNumbers();
     ASSERT_GT(required.size(), 400u) << "required_messages.txt not found or short";
     const struct {
         int16_t language;
         const char* file;
-    } sources[] = {{1, "VEMOC.MSG"}, {2, "VEMOE.MSG"}, {3, "VEMOJ.MSG"}};
+        const char* font; // message 2: the font the windows' texts are drawn in
+    } sources[] = {{1, "VEMOC.MSG", "AR PL UMing TW"},
+                   {2, "VEMOE.MSG", "DejaVu Sans"},
+                   {3, "VEMOJ.MSG", "DejaVu Sans"}};
     for (const auto& s : sources) {
         SCOPED_TRACE(s.file);
         TempHome home;
-        auto text = ReadWholeFile(std::filesystem::path(TAV_DATA_DIR) / s.file);
-        ASSERT_TRUE(text.has_value());
-        // One message per line, each line ended by CR LF, no "$" (it ends a
-        // message in the catalogue).
-        EXPECT_EQ(text->find('$'), std::string::npos);
-        ASSERT_TRUE(text->size() >= 2 && text->substr(text->size() - 2) == "\r\n");
-        ASSERT_TRUE(ReplaceFile(home.file(s.file), *text));
+        const std::string text = Shipped(s.file);
+        ASSERT_TRUE(ReplaceFile(home.file(s.file), text));
         std::string error;
         ASSERT_TRUE(BuildMessageCatalogue(s.language, &error)) << error;
+        EXPECT_LE(Read(home, "VEMO.MSG").size(), 32767u);
 
         RecordingPrompt prompt;
+        const std::vector<std::string> lines = SourceLines(text);
+        for (size_t n = 1; n <= lines.size(); ++n)
+            ASSERT_EQ(GetMsgText(static_cast<int16_t>(n), &prompt), lines[n - 1]) << "message " << n;
         for (int n : required)
             EXPECT_NE(GetMsgText(static_cast<int16_t>(n), &prompt), "") << "message " << n;
         EXPECT_TRUE(prompt.shown.empty());
 
-        // Font name, character set and font sizes are read as such.
-        EXPECT_EQ(GetMsgText(2), "DejaVu Sans");
+        // Font names, character set and font sizes are read as such.
+        for (int16_t font : {2, 800, 1342})
+            EXPECT_EQ(GetMsgText(font), s.font) << "font name message " << font;
         EXPECT_EQ(GetMsgText(1104), "0");
         for (int16_t size : {874, 888, 985, 986, 987, 988})
             EXPECT_TRUE(IsWholeNumber(GetMsgText(size))) << "font size message " << size;

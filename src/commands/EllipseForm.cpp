@@ -1,0 +1,152 @@
+#include "commands/EllipseForm.h"
+
+#include "kernel/fits/FitMath.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace commands {
+namespace {
+
+// Distance from (x, y), x, y >= 0, to the ellipse with semi-axes p >= q > 0
+// along x and y. The nearest point (p^2 x / (t + p^2), q^2 y / (t + q^2))
+// solves (p x / (t + p^2))^2 + (q y / (t + q^2))^2 = 1 for one t > -q^2,
+// found by halving its bracket; on the x axis inside the ellipse the nearest
+// point may lie off the axis.
+double QuarterDistance(double p, double q, double x, double y) {
+    const double p2 = p * p, q2 = q * q;
+    if (y > 0) {
+        if (x == 0) return std::fabs(y - q);
+        auto excess = [&](double t) {
+            const double fx = p * x / (t + p2), fy = q * y / (t + q2);
+            return fx * fx + fy * fy - 1;
+        };
+        // The left side falls from above 1 at t = -q^2 + q y (its y term
+        // alone is 1 there) to below 1 at t = p |(x, y)|.
+        double lo = -q2 + q * y, hi = p * std::hypot(x, y);
+        for (int i = 0; i < 200; ++i) {
+            const double t = lo + (hi - lo) / 2;
+            if (t <= lo || t >= hi) break;
+            (excess(t) > 0 ? lo : hi) = t;
+        }
+        const double t = lo + (hi - lo) / 2;
+        return std::hypot(x * p2 / (t + p2) - x, y * q2 / (t + q2) - y);
+    }
+    // On the long axis: inside and near the centre the nearest point leaves
+    // the axis.
+    if (p * x < p2 - q2) {
+        const double cx = p * x / (p2 - q2);
+        return std::hypot(p * cx - x, q * std::sqrt(std::max(0.0, 1 - cx * cx)));
+    }
+    return std::fabs(x - p);
+}
+
+struct Shape {
+    std::array<double, 5> q{}; // centre u, v; semi-axes a, b; turn of the first axis
+    PlaneEllipse Ellipse() const {
+        return {q[0], q[1], q[2], q[3], std::cos(q[4]), std::sin(q[4])};
+    }
+};
+
+// Deviations of the tip centres from `s` less the tip radius on their side.
+bool Deviations(const Shape& s, const std::vector<std::pair<double, double>>& tips, double offset,
+                std::vector<double>& dev) {
+    if (!(s.q[2] > 0 && s.q[3] > 0)) return false;
+    const PlaneEllipse e = s.Ellipse();
+    dev.resize(tips.size());
+    for (size_t i = 0; i < tips.size(); ++i) {
+        dev[i] = EllipseNormalDistance(e, tips[i].first, tips[i].second) - offset;
+        if (!std::isfinite(dev[i])) return false;
+    }
+    return true;
+}
+
+double SumSq(const std::vector<double>& r) {
+    double s = 0;
+    for (double d : r)
+        s += d * d;
+    return s;
+}
+
+// Gauss-Newton steps on the five shape parameters from `s`, with a central-
+// difference Jacobian; a step that does not lower the sum of squares is
+// halved. False when the steps do not settle.
+bool Settle(Shape& s, const std::vector<std::pair<double, double>>& tips, double offset) {
+    if (tips.size() < 5) return false;
+    std::vector<double> r, rp, rm;
+    if (!Deviations(s, tips, offset, r)) return false;
+    double ss = SumSq(r);
+    const double size = std::max(s.q[2], s.q[3]);
+    const std::array<double, 5> h = {1e-6 * size, 1e-6 * size, 1e-6 * size, 1e-6 * size, 1e-6};
+    for (int step = 0; step < 50; ++step) {
+        std::array<std::vector<double>, 5> J;
+        for (int k = 0; k < 5; ++k) {
+            Shape plus = s, minus = s;
+            plus.q[k] += h[k], minus.q[k] -= h[k];
+            if (!Deviations(plus, tips, offset, rp) || !Deviations(minus, tips, offset, rm))
+                return false;
+            J[k].resize(tips.size());
+            for (size_t i = 0; i < tips.size(); ++i)
+                J[k][i] = (rp[i] - rm[i]) / (2 * h[k]);
+        }
+        std::array<std::array<double, 5>, 5> n{};
+        std::array<double, 5> g{};
+        for (int j = 0; j < 5; ++j) {
+            for (int k = 0; k < 5; ++k)
+                for (size_t i = 0; i < tips.size(); ++i)
+                    n[j][k] += J[j][i] * J[k][i];
+            for (size_t i = 0; i < tips.size(); ++i)
+                g[j] -= J[j][i] * r[i];
+        }
+        if (!kernel::fitmath::SolveDense(n, g, 5)) return false;
+        double move = 0;
+        for (int k = 0; k < 4; ++k)
+            move = std::max(move, std::fabs(g[k]));
+        move = std::max(move, std::fabs(g[4]) * size);
+        bool lowered = false;
+        for (double f = 1; f > 1e-3 && !lowered; f /= 2) {
+            Shape t = s;
+            for (int k = 0; k < 5; ++k)
+                t.q[k] += f * g[k];
+            std::vector<double> rt;
+            if (Deviations(t, tips, offset, rt) && SumSq(rt) <= ss) {
+                s = t, r = std::move(rt), ss = SumSq(r), lowered = true;
+            }
+        }
+        // No step lowers the sum: the shape stands at its least squares.
+        if (!lowered || move < 1e-9 * size) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+double EllipseNormalDistance(const PlaneEllipse& e, double u, double v) {
+    const double du = u - e.uc, dv = v - e.vc;
+    double x = std::fabs(du * e.su + dv * e.sv), y = std::fabs(-du * e.sv + dv * e.su);
+    double p = e.a, q = e.b;
+    if (p < q) std::swap(p, q), std::swap(x, y);
+    const bool inside = (x / p) * (x / p) + (y / q) * (y / q) < 1;
+    const double d = QuarterDistance(p, q, x, y);
+    return inside ? -d : d;
+}
+
+double ProbedEllipseForm(const PlaneEllipse& compensated,
+                         const std::vector<std::pair<double, double>>& tips, double tipRadius,
+                         bool tipsOutside) {
+    const double offset = tipsOutside ? tipRadius : -tipRadius;
+    Shape start;
+    start.q = {compensated.uc, compensated.vc, compensated.a, compensated.b,
+               std::atan2(compensated.sv, compensated.su)};
+    Shape settled = start;
+    std::vector<double> dev;
+    if (!Settle(settled, tips, offset) || !Deviations(settled, tips, offset, dev))
+        Deviations(start, tips, offset, dev);
+    if (dev.empty()) return std::numeric_limits<double>::quiet_NaN();
+    const auto [lo, hi] = std::minmax_element(dev.begin(), dev.end());
+    return *hi - *lo;
+}
+
+} // namespace commands
