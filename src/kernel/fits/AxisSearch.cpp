@@ -466,18 +466,7 @@ AxisShape ToCaller(AxisShape s, const Points& P) {
 }
 
 std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::span<const double> y,
-                              std::span<const double> z, bool cone, bool stopAtFloor) {
-    const int n = static_cast<int>(P.p.size());
-    // Starting directions, the likeliest first: the sections' axis, the
-    // local normals' axis, the principal axes of the points.
-    std::vector<Vec3D> dirs;
-    Vec3D sd;
-    if (n >= 6 && SectionAxis(x, y, z, sd)) dirs.push_back(sd);
-    Vec3D nd;
-    if (NormalsAxis(P, nd)) dirs.push_back(nd);
-    for (Vec3D d : ScatterAxes(P.p, Vec3D{}))
-        dirs.push_back(d);
-
+                              std::span<const double> z, bool cone, bool stopAtFloor, bool sections) {
     std::vector<AxisShape> found;
     auto tryFrom = [&](Vec3D d) {
         AxisShape s;
@@ -487,8 +476,16 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
         found.push_back(s);
         return stopAtFloor && s.rms <= fitmath::kResolution;
     };
-    for (Vec3D d : dirs)
+    // Starting directions, the likeliest and cheapest first: the sections'
+    // axis (points on sections only: on others it leads a long way to a
+    // wrong minimum), the principal axes of the points, the axis of the
+    // local normals (its neighbour search costs n^2).
+    Vec3D sd;
+    if (sections && SectionAxis(x, y, z, sd) && tryFrom(sd)) return found;
+    for (Vec3D d : ScatterAxes(P.p, Vec3D{}))
         if (tryFrom(d)) return found;
+    Vec3D nd;
+    if (NormalsAxis(P, nd) && tryFrom(nd)) return found;
     // Directions over the hemisphere, ranked by how well a circle (cone:
     // its section) fits the points seen along them; the best few apart
     // from each other are refined.
@@ -513,8 +510,8 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
 
 std::vector<AxisShape> SortedSearch(const Points& P, std::span<const double> x,
                                     std::span<const double> y, std::span<const double> z, bool cone,
-                                    bool stopAtFloor) {
-    auto found = Search(P, x, y, z, cone, stopAtFloor);
+                                    bool stopAtFloor, bool sections) {
+    auto found = Search(P, x, y, z, cone, stopAtFloor, sections);
     std::sort(found.begin(), found.end(),
               [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
     return found;
@@ -557,7 +554,9 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> z, int n, bool cone) {
     const Points P = Load(x, y, z, n);
-    auto found = SortedSearch(P, x, y, z, cone, false);
+    const bool sections =
+        n >= 6 && SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone) < kSectionTaken;
+    auto found = SortedSearch(P, x, y, z, cone, false, sections);
     for (AxisShape& s : found)
         s = ToCaller(s, P);
     return found;
@@ -611,7 +610,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
 
     // The search; with enough points to rule out a second shape through
     // them it may stop at the first shape within the noise floor.
-    const auto found = SortedSearch(P, sx, sy, sz, cone, n >= 2 * np);
+    const auto found = SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections);
     // On two sections the operator meant a shape whose axis crosses them:
     // other shapes through the points do not count.
     std::vector<AxisShape> near = found;
