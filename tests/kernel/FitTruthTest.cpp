@@ -31,6 +31,7 @@
 #include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/Cone.h"
 #include "kernel/fits/Cylinder.h"
 #include "kernel/fits/Ellipse.h"
@@ -410,6 +411,11 @@ TEST_F(FitTruth, Cylinders) {
                     kernel::CylinderState st;
                     try {
                         kernel::FitCylinder(st, a.x, a.y, a.z, 1e-6, &prompt);
+                    } catch (const kernel::IllConditionedFit&) {
+                        // Six points in any order do not pin a cylinder down.
+                        ++t.failures;
+                        EXPECT_FALSE(sections) << name << ": ill-conditioned";
+                        continue;
                     } catch (const kernel::FloatError&) {
                         ++t.failures, t.exactFailures += !noisy;
                         EXPECT_TRUE(noisy || !sections) << name << ": failed";
@@ -475,6 +481,11 @@ TEST_F(FitTruth, Cones) {
                             kernel::FitCone(st, a.x, a.y, a.z, kernel::kConeTolerance,
                                             kernel::kConeCycleLimit, kernel::kConeLineSearchLimit,
                                             static_cast<int16_t>(n));
+                        } catch (const kernel::IllConditionedFit&) {
+                            // Points in any order that do not pin the cone down.
+                            ++t.failures;
+                            EXPECT_FALSE(sections) << name << ": ill-conditioned";
+                            continue;
                         } catch (const kernel::FloatError&) {
                             ++t.failures, t.exactFailures += !noisy;
                             EXPECT_TRUE(noisy || !sections) << name << ": failed";

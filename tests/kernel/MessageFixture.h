@@ -10,7 +10,7 @@
 
 inline void InstallNumberedCatalogue() {
     std::string source;
-    for (int n = 1; n <= 1500; ++n)
+    for (int n = 1; n <= 1700; ++n)
         source += "M" + std::to_string(n) + "\r\n";
     ASSERT_TRUE(platform::files::ReplaceFile(
         platform::files::ProgramFolder() / shell::MessageSourceName(2), source));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/AxisStart.h"
 
 namespace kernel {
@@ -283,16 +284,16 @@ void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3
 
 namespace {
 
-// One try of the fit, from the section start or (`second`) from the axis of
-// all points. True when its result follows the points.
-bool FitConeFrom(ConeState& st, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> z, double tolerance, int16_t cycleLimit,
-                 int16_t lineSearchLimit, int16_t n, bool second, bool& started) {
+// The fit from the section start on points 1..n (the descent of the axis
+// points within the section planes); results in the cone outputs, the axis
+// points in the caller's frame in st.frame.P1, P2.
+void FitFromSections(ConeState& st, std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, double tolerance, int16_t cycleLimit,
+                     int16_t lineSearchLimit, int16_t n) {
     AxisFitFrame& f = st.frame;
     LoadFitPoints(f, x, y, z, n, "cone point arrays");
     st.ConeTol = tolerance;
-    double R = 0;
-    if (!StartAxisFitTry(f, x, y, z, n, true, second, R, started)) return false;
+    const double R = StartSectionAxis(f, true);
     st.ConeAxisLen = Dist(f.P1, f.P2);
     Vec3D P1 = f.P1, P2 = f.P2;
     CalConeResidual(st, P1, P2);
@@ -378,7 +379,50 @@ bool FitConeFrom(ConeState& st, std::span<const double> x, std::span<const doubl
     st.ConeAxisX = foot1.x + st.ConeHeight * st.ConeDirL;
     st.ConeAxisY = foot1.y + st.ConeHeight * st.ConeDirM;
     st.ConeAxisZ = foot1.z + st.ConeHeight * st.ConeDirN;
-    return AxisFitFollowsPoints(x, y, z, n, P1, P2, true);
+}
+
+// The results of a shape the search found, in the terms of the section
+// fit: the direction from points 1..3 towards 4..6, the height between the
+// feet of points 1 and 4, the axis point at the level of point 4, the
+// diameters at points 1 and 6, the residual sum of the profile line.
+void StoreShape(ConeState& st, std::span<const double> x, std::span<const double> y,
+                std::span<const double> z, int16_t n, AxisShape s) {
+    AxisFitFrame& f = st.frame;
+    OrientAxisShape(x, y, z, n, s, f.P1, f.P2);
+    const Vec3D d = s.d;
+    double sr = 0, stt = 0, sr2 = 0, str = 0;
+    for (int i = 1; i <= n; ++i) {
+        const Vec3D w{x[i] - s.c.x, y[i] - s.c.y, z[i] - s.c.z};
+        const double t = w.x * d.x + w.y * d.y + w.z * d.z;
+        st.ConeT[i] = t;
+        st.ConeR[i] = std::sqrt(std::fmax(0.0, w.x * w.x + w.y * w.y + w.z * w.z - t * t));
+        sr += st.ConeR[i], stt += t, sr2 += st.ConeR[i] * st.ConeR[i], str += t * st.ConeR[i];
+    }
+    // The profile line t = a r + b of the kept axis and its residual sum.
+    const double D = n * sr2 - sr * sr;
+    st.ConeSlope = D != 0 ? (n * str - stt * sr) / D : 0;
+    st.ConeIntercept = D != 0 ? (sr2 * stt - str * sr) / D : 0;
+    st.ConeResSum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double e = st.ConeT[i] - (st.ConeSlope * st.ConeR[i] + st.ConeIntercept);
+        st.ConeResSum += e * e;
+    }
+    st.ConeAxisLen = Dist(f.P1, f.P2);
+    st.ConeDirL = d.x, st.ConeDirM = d.y, st.ConeDirN = d.z;
+    st.ConeHeight = std::fabs(st.ConeT[1] - st.ConeT[4]);
+    const Vec3D foot1{s.c.x + d.x * st.ConeT[1], s.c.y + d.y * st.ConeT[1],
+                      s.c.z + d.z * st.ConeT[1]};
+    st.ConeAxisX = foot1.x + st.ConeHeight * d.x;
+    st.ConeAxisY = foot1.y + st.ConeHeight * d.y;
+    st.ConeAxisZ = foot1.z + st.ConeHeight * d.z;
+    st.ConeDia1 = 2 * st.ConeR[1];
+    st.ConeDia2 = 2 * st.ConeR[6];
+    // Half-angle values as the section fit forms them, from P2 towards P1
+    // and back: the included angle when the cone widens towards the second
+    // point triple, its complement to 360 degrees when it narrows.
+    const double A1 = HalfAngleDeg(-1 / s.k), A2 = HalfAngleDeg(1 / s.k);
+    st.ConeAngle = DegToRadV(static_cast<float>(A1 + 180 - A2));
+    st.ConeSqSum = st.ConeResSum;
 }
 
 } // namespace
@@ -392,22 +436,18 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     const auto need = static_cast<size_t>(n);
     if (x.size() <= need || y.size() <= need || z.size() <= need)
         throw SubscriptError("cone point arrays");
-    // The section start first; then, for six points on two sections taken
-    // in another order, the same start on the points put in section order;
-    // then the axis of all points. A result that does not follow the points
-    // after all of them is a failure.
-    bool started = false;
-    auto attempt = [&](std::span<const double> px, std::span<const double> py,
-                       std::span<const double> pz, bool second) {
+    auto descent = [&](std::span<const double> px, std::span<const double> py,
+                       std::span<const double> pz, Vec3D& P1, Vec3D& P2) {
         try {
-            return FitConeFrom(st, px, py, pz, tolerance, cycleLimit, lineSearchLimit, n, second,
-                               started);
+            FitFromSections(st, px, py, pz, tolerance, cycleLimit, lineSearchLimit, n);
         } catch (const FloatError&) {
             return false;
         }
+        P1 = st.frame.P1, P2 = st.frame.P2;
+        return true;
     };
-    if (!RunAxisFitTries(x, y, z, n == 6, true, attempt, started))
-        throw FloatError("the cone does not follow its points");
+    const AxisFitChoice c = ChooseAxisFit(x, y, z, n, true, descent, nullptr);
+    if (!c.fromSections) StoreShape(st, x, y, z, n, c.shape);
 }
 
 } // namespace kernel

@@ -22,8 +22,8 @@ namespace kernel {
 // Fewest and most points of a cone measurement. The fit arrays end at index
 // 121 and the two axis points are parked after the last point, so 119 is the
 // most a fit can take: the cone command caps its count with these when armed.
-constexpr int16_t kConeMinPtCount = 6;
-constexpr int16_t kConeMaxPtCount = kFitPtLast - 2;
+constexpr int16_t kConeMinPtCount = kAxisFitMinPtCount;
+constexpr int16_t kConeMaxPtCount = kAxisFitMaxPtCount;
 
 // True when a cone command may be armed with `count` points.
 constexpr bool IsConePtCountOk(int count) {
@@ -62,9 +62,12 @@ struct ConeState {
 };
 
 // Fits the points at indices 1..n of x, y, z (the spans must hold index n).
-// The caller's arrays are read only. The result is judged against the points
-// and tried again as the cylinder's is (Cylinder.h); when no try follows the
-// points, FloatError. The section diameters are those of the kept axis.
+// The caller's arrays are read only. Points 1..3 and 4..6 on two sections
+// take the section descent, whose result is kept when it fits the points as
+// well as the best shape of the search (AxisSearch.h), as the cylinder's is
+// (Cylinder.h); otherwise the search's shape gives the results. FloatError
+// when no cone follows the points (or the points lie on a cylinder),
+// IllConditionedFit when they do not determine it.
 void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y,
              std::span<const double> z, double tolerance, int16_t cycleLimit,
              int16_t lineSearchLimit, int16_t n);

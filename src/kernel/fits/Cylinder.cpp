@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/AxisStart.h"
 #include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
@@ -377,18 +378,17 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
 
 namespace {
 
-// One try of the fit, from the section start or (`second`) from the axis of
-// all points. True when its result follows the points.
-bool FitCylinderFrom(CylinderState& st, std::span<const double> x, std::span<const double> y,
+// The fit from the section start on points 1..n (the descent of the axis
+// points within the section planes); results in st.CylOut*, the axis points
+// in the caller's frame in st.frame.P1, P2. `message` receives the
+// descent's message, if any.
+void FitFromSections(CylinderState& st, std::span<const double> x, std::span<const double> y,
                      std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
-                     bool second, std::string& message, bool& started) {
-    if (x.size() < 7 || y.size() < 7 || z.size() < 7) throw SubscriptError("cylinder points 1..6");
-    constexpr int16_t n = 6;
+                     int16_t n, std::string& message) {
     AxisFitFrame& f = st.frame;
-    LoadFitPoints(f, x, y, z, n, "cylinder points 1..6");
+    LoadFitPoints(f, x, y, z, n, "cylinder points");
     st.CylTol = tolerance;
-    double R = 0;
-    if (!StartAxisFitTry(f, x, y, z, n, false, second, R, started)) return false;
+    const double R = StartSectionAxis(f, false);
     st.CylMeanRad = R;
 
     Vec3D p1 = f.P1, p2 = f.P2;
@@ -469,31 +469,63 @@ bool FitCylinderFrom(CylinderState& st, std::span<const double> x, std::span<con
     st.CylOutDirN = (f.P2.z - f.P1.z) / st.CylOutLen;
     st.CylOutDia = st.CylDistMin + st.CylDistMax;
     st.CylOutForm = st.CylSpread;
-    return AxisFitFollowsPoints(x, y, z, n, f.P1, f.P2, false);
+}
+
+// The results of a shape the search found: the axis points at the levels
+// of the lowest and the highest point, the distances of points 1..n from
+// the axis.
+void StoreShape(CylinderState& st, std::span<const double> x, std::span<const double> y,
+                std::span<const double> z, int16_t n, AxisShape s) {
+    AxisFitFrame& f = st.frame;
+    OrientAxisShape(x, y, z, n, s, f.P1, f.P2);
+    const Vec3D d = s.d;
+    double lo = 0, hi = 0, sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const Vec3D w{x[i] - s.c.x, y[i] - s.c.y, z[i] - s.c.z};
+        const double t = w.x * d.x + w.y * d.y + w.z * d.z;
+        const double r = std::sqrt(std::fmax(0.0, w.x * w.x + w.y * w.y + w.z * w.z - t * t));
+        st.CylPtDist[i] = r;
+        lo = i == 1 ? r : MinDbl(lo, r);
+        hi = MaxDbl(hi, r);
+        sum += r;
+    }
+    st.CylDistMax = hi, st.CylDistMin = lo, st.CylDistSum = sum, st.CylSpread = hi - lo;
+    st.CylOutLen = Dist(f.P1, f.P2);
+    st.CylOutPtX = f.P2.x, st.CylOutPtY = f.P2.y, st.CylOutPtZ = f.P2.z;
+    st.CylOutDirL = d.x, st.CylOutDirM = d.y, st.CylOutDirN = d.z;
+    st.CylOutDia = lo + hi;
+    st.CylOutForm = hi - lo;
 }
 
 } // namespace
 
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt) {
-    // The section start first; when the fit from it does not follow the
-    // points (or its start cannot be formed), once more from the axis of all
-    // points. A message of the descent is shown for the try that counts.
+                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
+                 int16_t n) {
+    if (n < kAxisFitMinPtCount || n > kAxisFitMaxPtCount)
+        throw SubscriptError("cylinder point count");
+    const auto need = static_cast<size_t>(n);
+    if (x.size() <= need || y.size() <= need || z.size() <= need)
+        throw SubscriptError("cylinder points");
+    // The section descent's message is shown when its result is the one kept.
     std::string message;
-    bool started = false;
-    auto attempt = [&](std::span<const double> px, std::span<const double> py,
-                       std::span<const double> pz, bool second) {
+    auto descent = [&](std::span<const double> px, std::span<const double> py,
+                       std::span<const double> pz, Vec3D& P1, Vec3D& P2) {
         message.clear();
         try {
-            return FitCylinderFrom(st, px, py, pz, tolerance, prompt, second, message, started);
+            FitFromSections(st, px, py, pz, tolerance, prompt, n, message);
         } catch (const FloatError&) {
             return false;
         }
+        P1 = st.frame.P1, P2 = st.frame.P2;
+        return true;
     };
-    if (!RunAxisFitTries(x, y, z, x.size() > 6 && y.size() > 6 && z.size() > 6, false, attempt,
-                         started))
-        throw FloatError("the cylinder does not follow its points");
-    if (!message.empty()) ShowMessage(prompt, message);
+    const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false, descent, prompt);
+    if (c.fromSections) {
+        if (!message.empty()) ShowMessage(prompt, message);
+        return;
+    }
+    StoreShape(st, x, y, z, n, c.shape);
 }
 
 } // namespace kernel

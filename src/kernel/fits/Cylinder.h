@@ -1,9 +1,10 @@
 #pragma once
-// Cylinder fit to six points, three around one section and three around
-// another (module Cylinder_6n). The axis is the line through P1, in the plane
-// of points 1 to 3, and P2, in the plane of points 4 to 6; the two points move
-// in turn within their planes until the point distances from the axis vary as
-// little as possible. Everything is computed in 64-bit floats.
+// Cylinder fit (module Cylinder_6n). On six points, three around one section
+// and three around another, the axis is the line through P1, in the plane of
+// points 1 to 3, and P2, in the plane of points 4 to 6; the two points move
+// in turn within their planes until the point distances from the axis vary
+// as little as possible. Points taken anywhere else on the surface take the
+// search of AxisSearch.h. Everything is computed in 64-bit floats.
 //
 // The start axis, the 3 x 3 Cramer solver and the back transform work on an
 // AxisFitFrame; the cone fit (Cone.h) runs the same procedures on a frame of
@@ -74,19 +75,30 @@ struct CylinderState {
 // Cycle limit of FitCylinder; passing it shows " Hi, 3000" and message 1467.
 constexpr int kCylCycleLimit = 3000;
 
-// Fits the six points at indices 1..6 of x, y, z (caller's coordinates; the
-// spans need at least 7 entries) with the tolerance (1e-6 from the finish).
-// Results in st.CylOut*. When a descent makes the objective grow (message
-// 1466) or the cycle limit is passed (" Hi, 3000" + message 1467) the cycles
-// end on the last accepted state. Every result is judged against the points
-// (AxisStart.h); one that fails is tried again from the points put in section
-// order (six points on two sections taken in another order) and from the axis
-// of all points. The descent's message of the result returned is shown
-// through `prompt` (may be null). Throws FloatError on arithmetic failure of
-// the section start and when no try follows the points, SubscriptError when
-// the spans are too short.
+// Fewest and most points of an axis fit (cylinder or cone). The fit arrays
+// end at index 121 and the two axis points are parked after the last point,
+// so 119 is the most a fit can take.
+constexpr int16_t kAxisFitMinPtCount = 6;
+constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
+
+// Fits the points at indices 1..n of x, y, z (caller's coordinates; the
+// spans must hold index n) with the tolerance (1e-6 from the finish); the
+// cylinder command passes its six points. Results in st.CylOut*.
+//
+// Points 1..3 and 4..6 on two sections (as taken, or six points in another
+// order): the axis points descend within the section planes. When a descent
+// makes the objective grow (message 1466) or the cycle limit is passed
+// (" Hi, 3000" + message 1467) the cycles end on the last accepted state;
+// the message is shown through `prompt` (may be null) when that result is
+// kept. It is kept when it fits the points as well as the best shape of the
+// search of AxisSearch.h, which otherwise gives the result: the axis points
+// at the levels of the lowest and highest point, the direction from points
+// 1..3 towards 4..6. Throws FloatError when no shape follows the points,
+// IllConditionedFit (a FloatError) when the points do not determine it,
+// SubscriptError for a count outside 6..119 or spans too short.
 void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt);
+                 std::span<const double> z, double tolerance, platform::UserPrompt* prompt,
+                 int16_t n = 6);
 
 // a11 (a22 a33 - a23 a32) - a12 (a21 a33 - a23 a31) + a13 (a21 a32 - a22 a31).
 double CalDet3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,

@@ -1,0 +1,174 @@
+// Cylinder and cone fits on points scattered over the surface, against a
+// plain Levenberg-Marquardt fit of the same points in the same run (Eigen's,
+// when Eigen is there). The fits search for the shape from the points alone
+// (several starts, each refined, the best kept and judged); the plain fit
+// refines one start given to it, 1 mm and 2 degrees off the truth. Both
+// minimise the orthogonal distances. The fits take at most 119 points; at
+// 200 points the search alone runs.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
+#include "kernel/fits/Cone.h"
+#include "kernel/fits/Cylinder.h"
+
+#ifdef TAV_HAVE_EIGEN
+#include <Eigen/Core>
+#include <Eigen/Geometry>
+#include <unsupported/Eigen/NonLinearOptimization>
+#include <unsupported/Eigen/NumericalDiff>
+#endif
+
+using namespace kernel;
+
+namespace {
+
+constexpr double kNoise = 0.001;
+constexpr double kPi = 3.14159265358979323846;
+
+// The truth: axis through (40, -25, 10) along a tilted direction; a cylinder
+// of radius 12 or a cone of half angle 20 degrees, radius 6 at the axis
+// point, points at axial places 0..30.
+struct Truth {
+    std::array<double, 3> c{40, -25, 10}, d{0.48, 0.6, 0.64}, e1{}, e2{};
+    double r0 = 12, k = 0;
+    explicit Truth(bool cone) {
+        if (cone) r0 = 6, k = std::tan(20 * kPi / 180);
+        const double l = std::hypot(d[0], d[1]);
+        e1 = {d[1] / l, -d[0] / l, 0};
+        e2 = {d[1] * e1[2] - d[2] * e1[1], d[2] * e1[0] - d[0] * e1[2],
+              d[0] * e1[1] - d[1] * e1[0]};
+    }
+};
+
+struct Cloud {
+    std::vector<double> x, y, z; // index 0 unused
+};
+
+Cloud Scatter(const Truth& t, int n) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1), e(-kNoise, kNoise);
+    Cloud c;
+    c.x.assign(static_cast<size_t>(n + 1), 0);
+    c.y = c.z = c.x;
+    for (int i = 1; i <= n; ++i) {
+        const double h = 30 * u(rng), a = 2 * kPi * u(rng), r = t.r0 + t.k * h;
+        double p[3];
+        for (int j = 0; j < 3; ++j)
+            p[j] =
+                t.c[j] + t.d[j] * h + r * (t.e1[j] * std::cos(a) + t.e2[j] * std::sin(a)) + e(rng);
+        c.x[static_cast<size_t>(i)] = p[0], c.y[static_cast<size_t>(i)] = p[1],
+        c.z[static_cast<size_t>(i)] = p[2];
+    }
+    return c;
+}
+
+void BM_FitCylinderScattered(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Cloud c = Scatter(Truth(false), n);
+    CylinderState st;
+    for (auto _ : state) {
+        FitCylinder(st, c.x, c.y, c.z, 1e-6, nullptr, static_cast<int16_t>(n));
+        benchmark::DoNotOptimize(st.CylOutDia);
+    }
+}
+BENCHMARK(BM_FitCylinderScattered)->Arg(30)->Arg(119);
+
+void BM_FitConeScattered(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Cloud c = Scatter(Truth(true), n);
+    ConeState st;
+    for (auto _ : state) {
+        FitCone(st, c.x, c.y, c.z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
+                static_cast<int16_t>(n));
+        benchmark::DoNotOptimize(st.ConeAngle);
+    }
+}
+BENCHMARK(BM_FitConeScattered)->Arg(30)->Arg(119);
+
+void BM_SearchScattered(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool cone = state.range(1) != 0;
+    const Cloud c = Scatter(Truth(cone), n);
+    for (auto _ : state) {
+        auto found = SearchAxisShapes(c.x, c.y, c.z, n, cone);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_SearchScattered)->Args({200, 0})->Args({200, 1});
+
+#ifdef TAV_HAVE_EIGEN
+
+// Orthogonal deviations; parameters: axis point across the start axis (2),
+// tilts (2), r0, and for a cone k.
+struct AxisFunctor {
+    using Scalar = double;
+    using InputType = Eigen::VectorXd;
+    using ValueType = Eigen::VectorXd;
+    using JacobianType = Eigen::MatrixXd;
+    enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
+
+    const Cloud* c;
+    int n;
+    bool cone;
+    Eigen::Vector3d c0, d0, e1, e2;
+
+    int inputs() const { return cone ? 6 : 5; }
+    int values() const { return n; }
+    int operator()(const Eigen::VectorXd& q, Eigen::VectorXd& r) const {
+        const Eigen::Vector3d d = (d0 + q[2] * e1 + q[3] * e2).normalized();
+        const Eigen::Vector3d a = c0 + q[0] * e1 + q[1] * e2;
+        const double k = cone ? q[5] : 0, cosA = 1 / std::sqrt(1 + k * k);
+        for (int i = 1; i <= n; ++i) {
+            const auto s = static_cast<size_t>(i);
+            const Eigen::Vector3d w = Eigen::Vector3d(c->x[s], c->y[s], c->z[s]) - a;
+            const double t = w.dot(d);
+            r[i - 1] = ((w - t * d).norm() - (q[4] + k * t)) * cosA;
+        }
+        return 0;
+    }
+};
+
+void BM_EigenLevenbergMarquardt(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool cone = state.range(1) != 0;
+    const Truth t(cone);
+    const Cloud c = Scatter(t, n);
+    // The start: the truth's axis turned by 2 degrees and moved by 1 mm.
+    const Eigen::Vector3d d(t.d[0], t.d[1], t.d[2]), e1(t.e1[0], t.e1[1], t.e1[2]);
+    const double tilt = 2 * kPi / 180;
+    AxisFunctor f{&c,
+                  n,
+                  cone,
+                  Eigen::Vector3d(t.c[0], t.c[1], t.c[2]) + e1,
+                  (d + std::tan(tilt) * e1).normalized(),
+                  {},
+                  {}};
+    f.e1 = f.d0.unitOrthogonal();
+    f.e2 = f.d0.cross(f.e1);
+    for (auto _ : state) {
+        Eigen::VectorXd q = Eigen::VectorXd::Zero(f.inputs());
+        q[4] = t.r0;
+        if (cone) q[5] = t.k;
+        Eigen::NumericalDiff<AxisFunctor> nd(f);
+        Eigen::LevenbergMarquardt<Eigen::NumericalDiff<AxisFunctor>> lm(nd);
+        lm.minimize(q);
+        benchmark::DoNotOptimize(q.data());
+    }
+}
+BENCHMARK(BM_EigenLevenbergMarquardt)
+    ->Args({30, 0})
+    ->Args({119, 0})
+    ->Args({200, 0})
+    ->Args({30, 1})
+    ->Args({119, 1})
+    ->Args({200, 1});
+
+#endif
+
+} // namespace

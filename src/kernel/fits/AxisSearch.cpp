@@ -1,0 +1,655 @@
+#include "kernel/fits/AxisSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "kernel/fits/FitMath.h"
+#include "shell/messages/Messages.h"
+
+namespace kernel {
+
+namespace {
+
+Vec3D Add(Vec3D a, Vec3D b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3D Sub(Vec3D a, Vec3D b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3D Mul(Vec3D a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+double Dot(Vec3D a, Vec3D b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3D Cross(Vec3D a, Vec3D b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Norm3(Vec3D a) {
+    return std::sqrt(Dot(a, a));
+}
+Vec3D Unit(Vec3D a) {
+    return Mul(a, 1 / Norm3(a));
+}
+
+// Two unit vectors at right angles to unit d and to each other.
+void Basis(Vec3D d, Vec3D& e1, Vec3D& e2) {
+    const Vec3D t = std::fabs(d.x) < 0.6 ? Vec3D{1, 0, 0} : Vec3D{0, 1, 0};
+    e1 = Unit(Cross(d, t));
+    e2 = Cross(d, e1);
+}
+
+double LineAngle(Vec3D a, Vec3D b) {
+    return std::atan2(Norm3(Cross(a, b)), std::fabs(Dot(a, b)));
+}
+
+// Points 1..n about their centroid m.
+struct Points {
+    std::vector<Vec3D> p;
+    Vec3D m;
+};
+
+Points Load(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+            int n) {
+    Points P;
+    for (int i = 1; i <= n; ++i)
+        P.m = Add(P.m, Mul({x[i], y[i], z[i]}, 1.0 / n));
+    for (int i = 1; i <= n; ++i)
+        P.p.push_back(Sub({x[i], y[i], z[i]}, P.m));
+    return P;
+}
+
+// Seen along unit d: the circle (cone: with r^2 quadratic in the height)
+// fitted algebraically to the points, as a shape about the centroid.
+// Returns the sum of squared algebraic residuals, or -1.
+double SectionFit(const Points& P, Vec3D d, bool cone, AxisShape* out) {
+    Vec3D e1, e2;
+    Basis(d, e1, e2);
+    const int np = cone ? 5 : 3;
+    std::array<std::array<double, 5>, 5> a{};
+    std::array<double, 5> b{};
+    for (const Vec3D& q : P.p) {
+        const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
+        const double row[5] = {u, v, 1, t, t * t};
+        const double rhs = u * u + v * v;
+        for (int j = 0; j < np; ++j) {
+            for (int k = 0; k < np; ++k)
+                a[j][k] += row[j] * row[k];
+            b[j] += row[j] * rhs;
+        }
+    }
+    if (!fitmath::SolveDense(a, b, np)) return -1;
+    // u^2 + v^2 = 2 u0 u + 2 v0 v + g + e t + f t^2.
+    const double u0 = b[0] / 2, v0 = b[1] / 2;
+    double ss = 0;
+    for (const Vec3D& q : P.p) {
+        const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
+        const double row[5] = {u, v, 1, t, t * t};
+        double fit = 0;
+        for (int j = 0; j < np; ++j)
+            fit += row[j] * b[j];
+        const double e = u * u + v * v - fit;
+        ss += e * e;
+    }
+    if (out) {
+        const double r2 = b[2] + u0 * u0 + v0 * v0;
+        if (!(r2 > 0)) return -1;
+        out->c = Add(Mul(e1, u0), Mul(e2, v0));
+        out->d = d;
+        out->r0 = std::sqrt(r2);
+        out->k = cone ? b[3] / (2 * out->r0) : 0;
+    }
+    return std::isfinite(ss) ? ss : -1;
+}
+
+// Eigenvectors of a symmetric 3 x 3 matrix (Jacobi rotations), in the order
+// of their eigenvalues, smallest first.
+std::array<Vec3D, 3> Eigenvectors(double m[3][3]) {
+    double V[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int sweep = 0; sweep < 50; ++sweep) {
+        const double off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
+        if (off < 1e-30 * (m[0][0] * m[0][0] + m[1][1] * m[1][1] + m[2][2] * m[2][2])) break;
+        for (int p = 0; p < 2; ++p)
+            for (int q = p + 1; q < 3; ++q) {
+                if (m[p][q] == 0) continue;
+                const double th = 0.5 * std::atan2(2 * m[p][q], m[q][q] - m[p][p]);
+                const double c = std::cos(th), s = std::sin(th);
+                for (int k = 0; k < 3; ++k) {
+                    const double mkp = m[k][p], mkq = m[k][q];
+                    m[k][p] = c * mkp - s * mkq;
+                    m[k][q] = s * mkp + c * mkq;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double mpk = m[p][k], mqk = m[q][k];
+                    m[p][k] = c * mpk - s * mqk;
+                    m[q][k] = s * mpk + c * mqk;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    const double vkp = V[k][p], vkq = V[k][q];
+                    V[k][p] = c * vkp - s * vkq;
+                    V[k][q] = s * vkp + c * vkq;
+                }
+            }
+    }
+    std::array<int, 3> idx{0, 1, 2};
+    std::sort(idx.begin(), idx.end(), [&](int a, int b) { return m[a][a] < m[b][b]; });
+    std::array<Vec3D, 3> out;
+    for (int j = 0; j < 3; ++j)
+        out[j] = {V[0][idx[j]], V[1][idx[j]], V[2][idx[j]]};
+    return out;
+}
+
+// Scatter matrix of vectors about `about`.
+template <class Vs> std::array<Vec3D, 3> ScatterAxes(const Vs& vs, Vec3D about) {
+    double m[3][3] = {};
+    for (const Vec3D& q : vs) {
+        const Vec3D w = Sub(q, about);
+        const double v[3] = {w.x, w.y, w.z};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] += v[i] * v[j];
+    }
+    return Eigenvectors(m);
+}
+
+// The axis from the normals of local planes: the plane through each point
+// and its nearest neighbours. On a cylinder every normal stands at right
+// angles to the axis, on a cone at one angle to it: the normals (turned
+// away from the centroid) lie on a plane across the axis.
+bool NormalsAxis(const Points& P, Vec3D& d) {
+    const size_t n = P.p.size();
+    const size_t k = std::min<size_t>(n - 1, 6);
+    if (k < 3) return false;
+    std::vector<Vec3D> normals;
+    std::vector<std::pair<double, size_t>> near(n);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            const Vec3D w = Sub(P.p[j], P.p[i]);
+            near[j] = {Dot(w, w), j};
+        }
+        std::partial_sort(near.begin(), near.begin() + static_cast<long>(k + 1), near.end());
+        std::vector<Vec3D> local;
+        Vec3D mean;
+        for (size_t j = 0; j <= k; ++j) {
+            local.push_back(P.p[near[j].second]);
+            mean = Add(mean, Mul(P.p[near[j].second], 1.0 / static_cast<double>(k + 1)));
+        }
+        Vec3D nrm = ScatterAxes(local, mean)[0];
+        if (Dot(nrm, P.p[i]) < 0) nrm = Mul(nrm, -1);
+        normals.push_back(nrm);
+    }
+    Vec3D mean;
+    for (const Vec3D& v : normals)
+        mean = Add(mean, Mul(v, 1.0 / static_cast<double>(n)));
+    d = ScatterAxes(normals, mean)[0];
+    return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
+}
+
+// Directions spread evenly over the upper hemisphere (a Fibonacci lattice).
+std::vector<Vec3D> HemisphereDirections(int count) {
+    std::vector<Vec3D> dirs;
+    const double golden = 3.14159265358979323846 * (3 - std::sqrt(5.0));
+    for (int i = 0; i < count; ++i) {
+        const double z = (i + 0.5) / count;
+        const double r = std::sqrt(1 - z * z);
+        dirs.push_back({r * std::cos(golden * i), r * std::sin(golden * i), z});
+    }
+    return dirs;
+}
+
+// Orthogonal deviation of point q (about the centroid) from shape s (about
+// the centroid), with what its derivatives need.
+struct Deviation {
+    double e = 0; // deviation
+    double t = 0; // axial place about s.c
+    double rho = 0;
+    Vec3D nrm, w; // unit radial direction; q - s.c
+};
+
+double CosHalf(double k) {
+    return 1 / std::sqrt(1 + k * k);
+}
+
+Deviation DeviationOf(const AxisShape& s, Vec3D q) {
+    Deviation v;
+    v.w = Sub(q, s.c);
+    v.t = Dot(v.w, s.d);
+    const Vec3D radial = Sub(v.w, Mul(s.d, v.t));
+    v.rho = Norm3(radial);
+    v.nrm = v.rho > 0 ? Mul(radial, 1 / v.rho) : Vec3D{};
+    v.e = (v.rho - (s.r0 + s.k * v.t)) * CosHalf(s.k);
+    return v;
+}
+
+double SumSq(const Points& P, const AxisShape& s) {
+    double ss = 0;
+    for (const Vec3D& q : P.p) {
+        const double e = DeviationOf(s, q).e;
+        ss += e * e;
+    }
+    return std::isfinite(ss) ? ss : std::numeric_limits<double>::infinity();
+}
+
+void SetStats(const Points& P, AxisShape& s) {
+    fitmath::Residuals r;
+    for (const Vec3D& q : P.p)
+        r.Add(DeviationOf(s, q).e);
+    s.rms = r.Rms();
+    s.maxDev = r.max;
+}
+
+// The normal equations of the deviations at s: parameters a, b (axis
+// across), tilts along e1, e2, r0 and (cone) k.
+struct Normal {
+    std::array<std::array<double, 6>, 6> A{};
+    std::array<double, 6> g{};
+    double ss = 0;
+    Vec3D e1, e2;
+};
+
+Normal NormalEquations(const Points& P, const AxisShape& s, int np) {
+    Normal N;
+    Basis(s.d, N.e1, N.e2);
+    const double cA = CosHalf(s.k);
+    for (const Vec3D& q : P.p) {
+        const Deviation v = DeviationOf(s, q);
+        const double n1 = Dot(v.nrm, N.e1), n2 = Dot(v.nrm, N.e2);
+        const double j[6] = {-n1 * cA,
+                             -n2 * cA,
+                             (-v.t * n1 - s.k * Dot(v.w, N.e1)) * cA,
+                             (-v.t * n2 - s.k * Dot(v.w, N.e2)) * cA,
+                             -cA,
+                             -v.t * cA - v.e * s.k * cA * cA};
+        for (int a = 0; a < np; ++a) {
+            N.g[a] -= j[a] * v.e;
+            for (int b = 0; b < np; ++b)
+                N.A[a][b] += j[a] * j[b];
+        }
+        N.ss += v.e * v.e;
+    }
+    return N;
+}
+
+// s moved by the step; the axis point brought back to the foot of the
+// centroid so that the parameters stay well scaled.
+AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>& st, bool cone) {
+    AxisShape m = s;
+    m.c = Add(s.c, Add(Mul(N.e1, st[0]), Mul(N.e2, st[1])));
+    m.d = Unit(Add(s.d, Add(Mul(N.e1, st[2]), Mul(N.e2, st[3]))));
+    m.r0 = s.r0 + st[4];
+    m.k = cone ? s.k + st[5] : 0;
+    const double back = -Dot(m.c, m.d);
+    m.c = Add(m.c, Mul(m.d, back));
+    m.r0 += m.k * back;
+    return m;
+}
+
+// Levenberg-Marquardt on the orthogonal deviations from the start s.
+bool Refine(const Points& P, bool cone, AxisShape& s) {
+    const int np = cone ? 6 : 5;
+    double lambda = 1e-3;
+    for (int it = 0; it < 100; ++it) {
+        const Normal N = NormalEquations(P, s, np);
+        if (!std::isfinite(N.ss)) return false;
+        bool improved = false, done = false;
+        while (!improved && lambda < 1e12) {
+            auto A = N.A;
+            for (int a = 0; a < np; ++a)
+                A[a][a] += lambda * A[a][a] + 1e-300;
+            auto step = N.g;
+            if (fitmath::SolveDense(A, step, np)) {
+                const AxisShape m = Moved(s, N, step, cone);
+                const double ss = SumSq(P, m);
+                if (ss <= N.ss) {
+                    double size = 0;
+                    for (int a = 0; a < np; ++a)
+                        size = std::fmax(size, std::fabs(step[a]));
+                    done = N.ss - ss <= 1e-14 * N.ss || size < 1e-13;
+                    s = m;
+                    improved = true;
+                    lambda = std::fmax(lambda / 10, 1e-12);
+                    break;
+                }
+            }
+            lambda *= 10;
+        }
+        if (!improved || done) break;
+    }
+    SetStats(P, s);
+    return std::isfinite(s.rms) && s.r0 > 0;
+}
+
+// Standard errors of the shape's parameters for deviations of size sigma:
+// position across the axis, direction, radius and (cone) half angle.
+struct StdErrors {
+    double pos = 0, dir = 0, radius = 0, angle = 0;
+};
+
+bool ErrorsOf(const Points& P, const AxisShape& s, bool cone, double sigma, StdErrors& out) {
+    const int np = cone ? 6 : 5;
+    const Normal N = NormalEquations(P, s, np);
+    std::array<double, 6> var{};
+    for (int k = 0; k < np; ++k) {
+        std::array<double, 6> e{};
+        e[k] = 1;
+        if (!fitmath::SolveDense(N.A, e, np)) return false;
+        var[k] = std::fmax(0.0, e[k]) * sigma * sigma;
+    }
+    out.pos = std::sqrt(std::fmax(var[0], var[1]));
+    out.dir = std::sqrt(std::fmax(var[2], var[3]));
+    out.radius = std::sqrt(var[4]);
+    out.angle = cone ? std::sqrt(var[5]) / (1 + s.k * s.k) : 0;
+    return true;
+}
+
+// Two shapes the bounds cannot tell apart.
+bool SameShape(const AxisShape& a, const AxisShape& b, double pos, double dir) {
+    if (LineAngle(a.d, b.d) > dir) return false;
+    // Axis of b at the foot of the centroid of a's axis point.
+    const Vec3D w = Sub(a.c, b.c);
+    const double t = Dot(w, b.d);
+    if (Norm3(Sub(w, Mul(b.d, t))) > pos) return false;
+    const double rb = b.r0 + b.k * t;
+    if (std::fabs(a.r0 - rb) > pos) return false;
+    return std::fabs(std::atan(a.k) - std::atan(Dot(a.d, b.d) < 0 ? -b.k : b.k)) <= dir;
+}
+
+// Circle through a, b, c: centre, radius, unit normal of its plane.
+bool Circle3(Vec3D A, Vec3D B, Vec3D C, Vec3D& ctr, double& r, Vec3D& nrm) {
+    const Vec3D u = Sub(B, A), v = Sub(C, A);
+    const Vec3D w = Cross(u, v);
+    const double w2 = Dot(w, w);
+    if (!(w2 > 0)) return false;
+    const Vec3D off =
+        Mul(Add(Mul(Cross(w, u), Dot(v, v)), Mul(Cross(v, w), Dot(u, u))), 1 / (2 * w2));
+    ctr = Add(A, off);
+    r = Norm3(off);
+    nrm = Mul(w, 1 / std::sqrt(w2));
+    return std::isfinite(r);
+}
+
+// How far two triples are from two sections of one cylinder or cone: the
+// planes' tilt to each other and to the line through the circles' centres
+// (and, for a cylinder, the radii's difference). Infinite when a triple
+// gives no circle.
+double SectionScore(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                    std::array<int, 3> t1, std::array<int, 3> t2, bool cone) {
+    auto P = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
+    Vec3D c1, c2, n1, n2;
+    double r1 = 0, r2 = 0;
+    if (!Circle3(P(t1[0]), P(t1[1]), P(t1[2]), c1, r1, n1) ||
+        !Circle3(P(t2[0]), P(t2[1]), P(t2[2]), c2, r2, n2))
+        return std::numeric_limits<double>::infinity();
+    const Vec3D ax = Sub(c2, c1);
+    const double len = Norm3(ax);
+    if (!(len > 0)) return std::numeric_limits<double>::infinity();
+    double score = Norm3(Cross(n1, n2)) + Norm3(Cross(n1, ax)) / len;
+    if (!cone) score += std::fabs(r1 - r2) / (r1 + r2);
+    return score;
+}
+
+// A split scoring worse than this is no pair of sections.
+constexpr double kSectionScore = 0.05;
+
+// Points taken as two sections by hand: each triple about one height, the
+// planes of the two a little tilted (some ten degrees) to each other and to
+// the axis. Random points score far worse.
+constexpr double kSectionTaken = 0.6;
+
+// How far the axis of a shape fitted to points on two sections may stand
+// off the line through the sections' centres, radians (some twenty degrees:
+// the centre of the circle through three points of a tilted section lies
+// off the axis).
+constexpr double kSectionTilt = 0.35;
+
+// The line through the centres of the circles through points 1..3 and 4..6.
+bool SectionAxis(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+                 Vec3D& d) {
+    Vec3D c1, c2, n1, n2;
+    double r1 = 0, r2 = 0;
+    auto Pt = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
+    if (!Circle3(Pt(1), Pt(2), Pt(3), c1, r1, n1) || !Circle3(Pt(4), Pt(5), Pt(6), c2, r2, n2) ||
+        !(Norm3(Sub(c2, c1)) > 0))
+        return false;
+    d = Unit(Sub(c2, c1));
+    return true;
+}
+
+// The shape of the axis P1 -> P2 (caller's frame) with its radius (and
+// growth) fitted along it, about the centroid; `settled` when one
+// Gauss-Newton step would not move it (fitmath::IsSettled).
+AxisShape ShapeOfAxis(const Points& P, Vec3D P1, Vec3D P2, bool cone, bool& settled) {
+    AxisShape s;
+    s.d = Unit(Sub(P2, P1));
+    const Vec3D a = Sub(P1, P.m);
+    s.c = Sub(a, Mul(s.d, Dot(a, s.d)));
+    const double n = static_cast<double>(P.p.size());
+    double st = 0, sr = 0, stt = 0, str = 0;
+    for (const Vec3D& q : P.p) {
+        const Deviation v = DeviationOf(s, q);
+        st += v.t, sr += v.rho, stt += v.t * v.t, str += v.t * v.rho;
+    }
+    s.r0 = sr / n;
+    const double den = n * stt - st * st;
+    if (cone && den > 0) {
+        s.k = (n * str - st * sr) / den;
+        s.r0 = (sr - s.k * st) / n;
+    }
+    SetStats(P, s);
+    Vec3D e1, e2;
+    Basis(s.d, e1, e2);
+    auto residuals = [&](const std::array<double, 6>& q, std::vector<double>& r) {
+        AxisShape m = s;
+        m.c = Add(s.c, Add(Mul(e1, q[0]), Mul(e2, q[1])));
+        m.d = Unit(Add(s.d, Add(Mul(e1, q[2]), Mul(e2, q[3]))));
+        m.r0 = q[4], m.k = q[5];
+        for (size_t i = 0; i < P.p.size(); ++i)
+            r[i] = DeviationOf(m, P.p[i]).e;
+    };
+    double spread = 0;
+    for (const Vec3D& q : P.p)
+        spread += Dot(q, q) / n;
+    const double hp = 1e-6 * std::fmax(1.0, std::sqrt(spread));
+    const std::array<double, 6> h{hp, hp, 1e-7, 1e-7, hp, 1e-7};
+    // Floors: 0.01 um and 0.08 arc-seconds.
+    const std::array<double, 6> floor{1e-5, 1e-5, 4e-7, 4e-7, 0, 0};
+    settled = std::isfinite(s.rms) && fitmath::IsSettled(residuals, {0, 0, 0, 0, s.r0, s.k},
+                                                         cone ? 6 : 5, 4, h, floor, P.p.size());
+    return s;
+}
+
+AxisShape ToCaller(AxisShape s, const Points& P) {
+    s.c = Add(s.c, P.m);
+    return s;
+}
+
+std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::span<const double> y,
+                              std::span<const double> z, bool cone, bool stopAtFloor, bool sections) {
+    std::vector<AxisShape> found;
+    auto tryFrom = [&](Vec3D d) {
+        AxisShape s;
+        if (SectionFit(P, d, cone, &s) < 0 || !Refine(P, cone, s)) return false;
+        for (const AxisShape& f : found)
+            if (SameShape(f, s, 1e-6, 1e-8)) return false;
+        found.push_back(s);
+        return stopAtFloor && s.rms <= fitmath::kResolution;
+    };
+    // Starting directions, the likeliest and cheapest first: the sections'
+    // axis (points on sections only: on others it leads a long way to a
+    // wrong minimum), the principal axes of the points, the axis of the
+    // local normals (its neighbour search costs n^2).
+    Vec3D sd;
+    if (sections && SectionAxis(x, y, z, sd) && tryFrom(sd)) return found;
+    for (Vec3D d : ScatterAxes(P.p, Vec3D{}))
+        if (tryFrom(d)) return found;
+    Vec3D nd;
+    if (NormalsAxis(P, nd) && tryFrom(nd)) return found;
+    // Directions over the hemisphere, ranked by how well a circle (cone:
+    // its section) fits the points seen along them; the best few apart
+    // from each other are refined.
+    std::vector<std::pair<double, Vec3D>> ranked;
+    for (Vec3D d : HemisphereDirections(64)) {
+        const double c = SectionFit(P, d, cone, nullptr);
+        if (c >= 0) ranked.push_back({c, d});
+    }
+    std::sort(ranked.begin(), ranked.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Vec3D> picked;
+    for (const auto& [cost, d] : ranked) {
+        bool apart = true;
+        for (Vec3D q : picked)
+            apart = apart && LineAngle(q, d) > 0.35;
+        if (!apart) continue;
+        picked.push_back(d);
+        if (tryFrom(d) || picked.size() >= 4) break;
+    }
+    return found;
+}
+
+std::vector<AxisShape> SortedSearch(const Points& P, std::span<const double> x,
+                                    std::span<const double> y, std::span<const double> z, bool cone,
+                                    bool stopAtFloor, bool sections) {
+    auto found = Search(P, x, y, z, cone, stopAtFloor, sections);
+    std::sort(found.begin(), found.end(),
+              [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
+    return found;
+}
+
+// The shape follows its points: an RMS within kRmsFloors noise floors and
+// a largest deviation within what a part of its size allows.
+bool Follows(const Points& P, const AxisShape& s) {
+    double rhoMax = 0;
+    for (const Vec3D& q : P.p)
+        rhoMax = std::fmax(rhoMax, DeviationOf(s, q).rho);
+    const double floor = fitmath::kResolution;
+    const double formBound = std::fmax(kFormSteps * floor, kFormShare * 2 * rhoMax);
+    return s.rms <= kRmsFloors * floor && s.maxDev <= formBound;
+}
+
+} // namespace
+
+bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
+                       std::span<const double> z, bool cone, std::array<int, 7>& order) {
+    double best = kSectionScore;
+    bool found = false;
+    for (int a = 2; a <= 6; ++a)
+        for (int b = a + 1; b <= 6; ++b) {
+            std::array<int, 3> t1{1, a, b}, t2{};
+            int k = 0;
+            for (int i = 2; i <= 6; ++i)
+                if (i != a && i != b) t2[k++] = i;
+            const double score = SectionScore(x, y, z, t1, t2, cone);
+            // Points already in section order need no other split.
+            if (a == 2 && b == 3 && score < kSectionScore) return false;
+            if (score < best) {
+                best = score, found = true;
+                order = {0, t1[0], t1[1], t1[2], t2[0], t2[1], t2[2]};
+            }
+        }
+    return found;
+}
+
+std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
+                                        std::span<const double> z, int n, bool cone) {
+    const Points P = Load(x, y, z, n);
+    const bool sections =
+        n >= 6 && SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone) < kSectionTaken;
+    auto found = SortedSearch(P, x, y, z, cone, false, sections);
+    for (AxisShape& s : found)
+        s = ToCaller(s, P);
+    return found;
+}
+
+void OrientAxisShape(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2) {
+    auto T = [&](int i) { return Dot(Sub({x[i], y[i], z[i]}, s.c), s.d); };
+    double t13 = 0, t46 = 0;
+    for (int i = 1; i <= 3 && i + 3 <= n; ++i)
+        t13 += T(i), t46 += T(i + 3);
+    if (t46 < t13) s.d = Mul(s.d, -1), s.k = -s.k;
+    double lo = 0, hi = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double t = T(i);
+        if (i == 1 || t < lo) lo = t;
+        if (i == 1 || t > hi) hi = t;
+    }
+    P1 = Add(s.c, Mul(s.d, lo));
+    P2 = Add(s.c, Mul(s.d, hi));
+}
+
+AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
+                            std::span<const double> z, int n, bool cone,
+                            const SectionDescent& descent, platform::UserPrompt* prompt) {
+    const Points P = Load(x, y, z, n);
+    const int np = cone ? 6 : 5;
+    const double floor = fitmath::kResolution;
+
+    // Points 1..6 on two sections, as taken or (six points) in another
+    // order: the section descent on them in section order.
+    std::array<int, 7> order{0, 1, 2, 3, 4, 5, 6};
+    // Sections taken exactly come first: six points whose own order mixes
+    // them may still look like two sections taken by hand.
+    const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
+    const bool sections = score < kSectionScore ||
+                          (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
+                          score < kSectionTaken;
+    std::array<double, 7> ox{}, oy{}, oz{};
+    std::span<const double> sx = x, sy = y, sz = z;
+    if (order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
+        for (int i = 1; i <= 6; ++i)
+            ox[i] = x[order[i]], oy[i] = y[order[i]], oz[i] = z[order[i]];
+        sx = ox, sy = oy, sz = oz;
+    }
+    AxisFitChoice choice;
+    bool settled = false;
+    Vec3D P1, P2;
+    const bool haveSection = sections && descent(sx, sy, sz, P1, P2);
+    if (haveSection) choice.shape = ShapeOfAxis(P, P1, P2, cone, settled);
+
+    // The search; with enough points to rule out a second shape through
+    // them it may stop at the first shape within the noise floor.
+    const auto found = SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections);
+    // On two sections the operator meant a shape whose axis crosses them:
+    // other shapes through the points do not count.
+    std::vector<AxisShape> near = found;
+    Vec3D axis;
+    if (sections && SectionAxis(sx, sy, sz, axis))
+        std::erase_if(near,
+                      [&](const AxisShape& s) { return LineAngle(s.d, axis) > kSectionTilt; });
+    if (haveSection && settled && (near.empty() || choice.shape.rms <= 1.01 * near[0].rms + 1e-6)) {
+        choice.fromSections = true;
+    } else {
+        StdErrors e;
+        if (sections && !near.empty() && Follows(P, near[0])) {
+            choice.shape = near[0];
+        } else {
+            // Points taken anywhere: they must pin the shape down.
+            if (found.empty()) throw FloatError("no axis fits the points");
+            if (n < np + 2) throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            for (size_t i = 1; i < found.size(); ++i)
+                if (found[i].rms <= found[0].rms + floor &&
+                    !SameShape(found[0], found[i], kPosBound, kDirBound))
+                    throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            const double m = kConditionSigmas;
+            if (!ErrorsOf(P, found[0], cone, floor, e) || m * e.pos > kPosBound ||
+                m * e.dir > kDirBound || m * e.radius > kPosBound || m * e.angle > kDirBound)
+                throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            choice.shape = found[0];
+        }
+        // A cone whose angle the points cannot tell from zero is a cylinder.
+        if (cone && !(ErrorsOf(P, choice.shape, cone, floor, e) &&
+                      std::fabs(std::atan(choice.shape.k)) > kConditionSigmas * e.angle))
+            throw FloatError("division by zero: equal radial distances");
+    }
+    // The kept shape must follow its points.
+    const AxisShape& s = choice.shape;
+    if (!Follows(P, s))
+        throw FloatError(cone ? "the cone does not follow its points"
+                              : "the cylinder does not follow its points");
+    choice.shape = ToCaller(s, P);
+    return choice;
+}
+
+} // namespace kernel

@@ -1,0 +1,116 @@
+#pragma once
+// The best cylinder or cone through points taken anywhere on its surface,
+// and the judgement of the shape a fit keeps.
+//
+// The section descent of the cylinder and cone fits (Cylinder.h, Cone.h)
+// moves two axis points within the planes of points 1..3 and 4..6: it finds
+// the shape the operator meant when those points lie on two sections, and
+// may end on another local minimum when they do not. The search here does
+// not depend on the order of the points: it starts a geometric least-squares
+// fit (Levenberg-Marquardt, orthogonal distances, 64-bit about the centroid)
+// from every axis the points suggest and keeps the one with the least RMS.
+//
+// The kept shape is judged by what the points allow:
+// - noise floor: the scale resolution (fitmath::kResolution, 1 um). A shape
+//   whose RMS deviation is more than kRmsFloors floors, or whose largest
+//   deviation is beyond kFormSteps floors or kFormShare of its diameter
+//   (what a user would still accept as form error of a turned or bored part
+//   of that size, about a tolerance grade IT9), does not follow its points:
+//   FloatError, message 372 at the finish;
+// - ill-conditioned: points taken anywhere (not on two sections) that do not
+//   pin the shape down: fewer than two more points than the shape has
+//   parameters (a cylinder from 5 or 6 points, a cone from 6 or 7), two
+//   shapes that the points cannot tell apart within the noise floor, or a
+//   shape whose standard errors at that noise, kConditionSigmas of them,
+//   reach the bounds of a measured axis (kPosBound for its place and
+//   radius, kDirBound for its direction and half angle): IllConditionedFit.
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kernel/KernelState.h"
+#include "kernel/fits/Cylinder.h"
+
+namespace platform {
+class UserPrompt;
+}
+
+namespace kernel {
+
+// Message: the points do not determine the shape.
+constexpr int16_t kMsgIllConditioned = 1637;
+
+// A fit the points do not determine. Its text is the catalogue's.
+class IllConditionedFit : public FloatError {
+public:
+    using FloatError::FloatError;
+};
+
+// Judgement bounds (see above), mm and radians.
+constexpr double kRmsFloors = 5;
+constexpr double kFormSteps = 20;
+constexpr double kFormShare = 0.001;
+constexpr double kPosBound = 0.010;
+constexpr double kDirBound = 0.01 * 3.14159265358979323846 / 180;
+constexpr double kConditionSigmas = 2;
+
+// A cylinder or cone in the caller's frame: the axis through c along unit d,
+// radius r0 at c growing by k per unit along d (k = 0: a cylinder); the RMS
+// and the largest of the points' orthogonal deviations from it.
+struct AxisShape {
+    Vec3D c, d;
+    double r0 = 0, k = 0;
+    double rms = 0, maxDev = 0;
+};
+
+// The section descent on points 1..n of the arrays given (the caller's
+// points, possibly put in section order): true with its axis points P1, P2
+// in the caller's frame when it ended on a result.
+using SectionDescent = std::function<bool(std::span<const double>, std::span<const double>,
+                                          std::span<const double>, Vec3D& P1, Vec3D& P2)>;
+
+struct AxisFitChoice {
+    bool fromSections = false; // the section descent's own result is kept
+    AxisShape shape;           // the kept shape
+};
+
+// Fits a cylinder (or a cone) to points 1..n of x, y, z. When points 1..6
+// lie on two sections (exactly, or for six points in another order, or as
+// taken by hand: each triple about one height, its plane tilted by some ten
+// degrees) the section descent runs on them in section order; its result is
+// kept when it has settled and fits the points as well as the best shape of
+// the search whose axis crosses the sections; failing that, that shape is
+// kept when it follows the points. Otherwise the points count as taken
+// anywhere and the search's best shape is kept when they determine it.
+// Throws FloatError when the kept shape does not follow the points (or a
+// cone's angle cannot be told from zero), IllConditionedFit with the text of
+// message kMsgIllConditioned (read through `prompt`, which may be null) when
+// the points do not determine it.
+AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
+                            std::span<const double> z, int n, bool cone,
+                            const SectionDescent& descent, platform::UserPrompt* prompt);
+
+// The shapes of the search, best first: every start refined, equal results
+// merged. Points 1..n of x, y, z.
+std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
+                                        std::span<const double> z, int n, bool cone);
+
+// Six points taken on two sections in some other order: the split into two
+// triples whose planes are parallel to each other and at right angles to the
+// line through their circles' centres (and, for a cylinder, whose circles
+// have one radius). `order` receives the point numbers 1..6 with the split's
+// triples at 1..3 and 4..6, the triple of point 1 first, each in the order
+// taken. False when the points are in section order already, or when no
+// split looks like two sections.
+bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
+                       std::span<const double> z, bool cone, std::array<int, 7>& order);
+
+// The axis point at the level of the lowest point along d and at the
+// highest; d turned so that points 4..6 lie further along it than points
+// 1..3 (k follows the turn). Points 1..n.
+void OrientAxisShape(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2);
+
+} // namespace kernel
