@@ -50,7 +50,7 @@ struct Bores {
     double Distance() const { return std::hypot(x2 - x1, y2 - y1); }
 };
 
-struct TwoBores : MotorisedStageFixture {
+struct ReplayTwoBores : MotorisedStageFixture {
     bool motorised = false;
     std::unique_ptr<SimulatorHand> hand;
 
@@ -64,12 +64,8 @@ struct TwoBores : MotorisedStageFixture {
     }
     void SetUp() override {
         MotorisedStageFixture::SetUp();
-        application->MainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
-        application->ShowSimulatorWindow();
-        counters::frmSimulator* window = SimulatorHand::Find();
-        ASSERT_NE(window, nullptr);
-        hand = std::make_unique<SimulatorHand>(*window, Machine());
+        hand = ShowWithSimulatorHand(*application);
+        ASSERT_NE(hand, nullptr);
         application->Program().SetHandTicks(true);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -214,8 +210,8 @@ struct TwoBores : MotorisedStageFixture {
     }
 };
 
-struct MotorisedTwoBores : TwoBores {
-    MotorisedTwoBores() { motorised = true; }
+struct MotorisedReplayTwoBores : ReplayTwoBores {
+    MotorisedReplayTwoBores() { motorised = true; }
 };
 
 void ExpectNear(const char* what, double got, double truth, double taught, double tol = kTol) {
@@ -227,7 +223,7 @@ void ExpectNear(const char* what, double got, double truth, double taught, doubl
 
 void ExpectReplayed(const kernel::ElemRecord& c1, const kernel::ElemRecord& c2,
                     const kernel::ElemRecord& mid, double dist, const Bores& truth,
-                    const TwoBores::Taught& taught) {
+                    const ReplayTwoBores::Taught& taught) {
     ASSERT_EQ(c1.Type, "CI");
     ASSERT_EQ(c2.Type, "CI");
     ASSERT_EQ(mid.Type, "PT");
@@ -249,7 +245,7 @@ void ExpectReplayed(const kernel::ElemRecord& c1, const kernel::ElemRecord& c2,
 
 // The references are taught with their numbers, the run starts on a new
 // drawing as the teaching did, so "R1- 2" names this run's two circles.
-TEST_F(TwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) {
+TEST_F(ReplayTwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) {
     const Taught taught = Teach();
     // Recalled by number, taught with the numbers.
     EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");
@@ -298,7 +294,7 @@ TEST_F(TwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) {
 // Ignore skips it and the distance, which names the skipped circle, ends the
 // run naming its line; Abort ends the run. Each way leaves the program idle
 // with its commands free.
-TEST_F(TwoBores, FailedStepOffersRetrySkipAndStop) {
+TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
     const Taught taught = Teach();
     ASSERT_FALSE(taught.Line("#215").empty());
     auto& bores = Machine().Workpiece().bores;
@@ -366,7 +362,7 @@ TEST_F(TwoBores, FailedStepOffersRetrySkipAndStop) {
 // On the motion controller's stage the same program moves the stage itself:
 // started 50 mm away, it runs to its end without a word, on the part where
 // it now lies.
-TEST_F(MotorisedTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
+TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
     ASSERT_TRUE(application->Motion().ControllerOpen());
     const Taught taught = Teach();
     ASSERT_GE(taught.lines.size(), 2u);
