@@ -66,6 +66,7 @@ constexpr int16_t kMsgRunning = 388;
 constexpr int16_t kMsgRunAgain = 941;
 constexpr int16_t kMsgCannotOpen = 379;
 constexpr int16_t kMsgSelectLens = 1470;
+constexpr int16_t kMsgStepFailed = 1592;
 
 bool Begins(const std::string& line, std::string_view start) {
     return line.compare(0, start.size(), start) == 0;
@@ -967,7 +968,10 @@ void ProgramLink::RunToolRecord(const std::string& line) {
                           c.RemainingPoints() != remaining || tools->GroupCount() != groups;
         if (!took) {
             // The tool has said why; the step would be missing from the run.
-            RefuseLine(line, "the tool took no points");
+            if (running && st.RepeatActive)
+                StepFailed(line);
+            else
+                RefuseLine(line, "the tool took no points");
             return;
         }
         if (!running || st.RepeatActive) {
@@ -993,6 +997,17 @@ void ProgramLink::RunToolRecord(const std::string& line) {
         toolWait_.line = no;
         toolWait_.groups = tools->GroupCount();
         toolWait_.measuNo = c.Get_MeasuNo();
+        toolWait_.remaining = c.RemainingPoints();
+        toolWait_.passes = tools->Engine()->State().ToolPassesAsked;
+        toolWait_.calculations = tools->Engine()->State().ToolCalculationsAsked;
+        if (toolWait_.follows) {
+            // Offered for its run once the stage is seen standing where it
+            // was placed.
+            float x = 0, y = 0, z = 0;
+            tools->StagePosition(x, y, z);
+            toolWait_.follow.Placed(x, y);
+            OfferNoToolRun();
+        }
     };
     if (w->RepeatMode != 0) {
         if (w->RepeatAuto == 1) {
@@ -1034,27 +1049,109 @@ bool ProgramLink::HoldForTool() {
         toolWait_.on = false;
         return false;
     }
-    const bool done = c.State().StepReady == -1 || c.Get_MeasuNo() != toolWait_.measuNo ||
-                      (p_.autoTools && p_.autoTools->GroupCount() != toolWait_.groups);
-    if (done) {
+    autotools::AutoTools* engine = p_.autoTools ? p_.autoTools->Engine() : nullptr;
+    // The step finished, or the tool gave it points of its own.
+    const bool finished = c.State().StepReady == -1 || c.Get_MeasuNo() != toolWait_.measuNo ||
+                          c.RemainingPoints() != toolWait_.remaining;
+    // A calculation that finished nothing, or a pass that added no group,
+    // took nothing from the tool: the tool has said why.
+    const bool failed =
+        !finished && engine &&
+        (engine->State().ToolCalculationsAsked != toolWait_.calculations ||
+         (engine->State().ToolPassesAsked != toolWait_.passes &&
+          p_.autoTools->GroupCount() == toolWait_.groups));
+    if (failed) {
+        toolWait_.on = false;
+        StepFailed(program_.Line(no));
+        return true;
+    }
+    if (finished || (p_.autoTools && p_.autoTools->GroupCount() != toolWait_.groups)) {
         // The pass is taken or the step finished: on past the record.
         toolWait_.on = false;
         ++no;
         run_.RepeatAutoStep = -1;
         return false;
     }
-    if (toolWait_.follows && p_.w.quick) {
-        // Out of view the tool waits for the stage, with a direction hint:
-        // placed again as the stage moves, until it can be run.
-        QPushButton* run = p_.w.quick->cmdRepeat(36);
-        QPushButton* calc = p_.w.quick->cmdRepeat(37);
-        const bool usable = (run && run->isEnabled()) || (calc && calc->isEnabled());
-        if (!usable) {
-            const std::string line = program_.Line(no);
-            RunRepeatLine(b::LTrim(line));
-        }
-    }
+    if (toolWait_.follows) FollowStage();
     return true;
+}
+
+void ProgramLink::FollowStage() {
+    AutoToolsLink* tools = p_.autoTools;
+    if (!tools || !tools->Engine()) return;
+    float x = 0, y = 0, z = 0;
+    tools->StagePosition(x, y, z);
+    const partprogram::StageFollow::Act act = toolWait_.follow.Look(x, y);
+    if (act == partprogram::StageFollow::Act::Keep) return;
+    // Placed about the reference seen from where the stage now stands: in
+    // view where it lies, out of view with the direction to go.
+    if (!tools->AutoToolsReplay(b::LTrim(program_.Line(toolWait_.line)), 1)) {
+        RefuseLine(program_.Line(toolWait_.line), "the tool record cannot be read");
+        return;
+    }
+    if (act == partprogram::StageFollow::Act::PlaceMoving) OfferNoToolRun();
+}
+
+void ProgramLink::OfferNoToolRun() {
+    if (!p_.autoTools) return;
+    for (int i : {36, 37, 28, 29})
+        p_.autoTools->EnableQuickButton(i, false);
+}
+
+void ProgramLink::StepFailed(const std::string& line) {
+    auto& st = p_.cycle->State();
+    // The retry panel measures this step again, not the one finished before it.
+    st.RetryLineNo = st.LastStepLineNo;
+    st.RetryCollectCount = st.CollectCount;
+    p_.ui.Beep();
+    const int answer = p_.ui.MsgBox(Msg(kMsgStepFailed) + "\r\n\"" + line + "\"",
+                                    platform::vbAbortRetryIgnore + platform::vbExclamation,
+                                    p_.state.AppTitle);
+    if (!st.RepeatActive) return; // ended meanwhile
+    toolWait_.on = false;
+    run_.RepeatAutoStep = 0;
+    if (answer == platform::vbRetry) {
+        // The step from its header again: the command armed anew, its tool
+        // placed again.
+        RepeatLineNo() = st.LastStepLineNo;
+        st.CollectCount = st.RetryCollectCount;
+        st.StepReady = -1;
+        return;
+    }
+    if (answer == platform::vbIgnore) {
+        const int next = partprogram::NextStepLine(program_.Lines(), RepeatLineNo());
+        LeaveSkippedElementsEmpty(st.LastStepLineNo, next);
+        if (p_.w.image) p_.w.image->ClearTools(0);
+        commands::EndMeasuCmd(*p_.cycle);
+        RepeatLineNo() = static_cast<int16_t>(std::min(next, 32767));
+        st.StepReady = -1;
+        return;
+    }
+    EndRepeatRun();
+}
+
+void ProgramLink::LeaveSkippedElementsEmpty(int header, int next) {
+    kernel::ElementMemory* memo = measuring_.Memory();
+    auto empty = [&](int no) {
+        if (!memo || no < 1 || no > 1000) return;
+        try {
+            memo->Write({static_cast<int16_t>(no), "", "", {}});
+        } catch (const std::exception&) {
+            // An unwritable row keeps what it held; the reference then takes it.
+        }
+    };
+    if (partprogram::StepMakesElement(program_.Line(header))) {
+        // The step's measure number passes, so that the later steps keep the
+        // numbers they were taught with.
+        auto& c = *p_.cycle;
+        const int32_t measuNo = c.Get_MeasuNo();
+        if (p_.w.vemm && p_.w.vemm->Settings().AdMEMO == 1)
+            empty(measuring::CommandCycle::RingSlot(measuNo));
+        c.Set_MeasuNo(measuNo + 1);
+    }
+    for (int i = header + 1; i < next; ++i)
+        if (Begins(program_.Line(i), "MEMO"))
+            if (const auto n = partprogram::ReadMemoLine(program_.Line(i))) empty(*n);
 }
 
 void ProgramLink::RunHeader(std::string line) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "partprogram/ProgramList.h"
+#include "partprogram/lines/ReplayHold.h"
 
 namespace keyin {
 class frmVERECALL;
@@ -133,6 +134,18 @@ private:
     // The tick's part of a tool placed for the operator: true while the run
     // holds on the tool's record.
     bool HoldForTool();
+    // A tool placed about the replay reference placed again as the stage
+    // moves, and offered for its run once the stage stands still.
+    void FollowStage();
+    // The run or calculate buttons of the quick panel off while the tool
+    // waits for the stage.
+    void OfferNoToolRun();
+    // A replayed step that could not be measured (the tool has said why):
+    // the operator stops the run, measures the step again or skips it.
+    void StepFailed(const std::string& line);
+    // The skipped step's element numbers hold no element, so that a later
+    // reference to one ends the run instead of taking an older element.
+    void LeaveSkippedElementsEmpty(int header, int next);
     // The motion controller, when it is open; null otherwise.
     MotionLink* Controller() const;
     // A "G01" line on the serial motion box: X and Y, then Z when the line
@@ -177,6 +190,9 @@ private:
         int16_t line = 0;
         int16_t groups = 0;
         int32_t measuNo = 0;
+        double remaining = 0;
+        int32_t passes = 0, calculations = 0; // asked of the tools before placing
+        partprogram::StageFollow follow;
     } toolWait_;
     // The last "G01" line the run executed: a re-centred tool record after
     // one without Z is placed about the stage position it reached.

@@ -161,6 +161,9 @@ struct AutoToolState {
     bool SilhouetteWhite = false;
     float colorY_threshold = 0;
     double ToolRunStart = 0, ToolRunEnd = 0;
+    // The passes and calculations asked of the tools, counted: a part-program
+    // run holding on a placed tool sees that the operator has run it.
+    int32_t ToolPassesAsked = 0, ToolCalculationsAsked = 0;
     EdgePointBuffer Buffer;
     // The outline tools' sides and arcs, in image pixels after a scan.
     std::array<ToolSegment, 4> Segments{};

@@ -301,6 +301,7 @@ bool AutoTools::Teaching(bool simLearnCounts) {
 }
 
 void AutoTools::Pass() {
+    ++st_.ToolPassesAsked;
     imagetools::ToolSet& t = host_.Tools();
     t.CheckEdit = 0;
     st_.R01_Start = 0;
@@ -467,6 +468,7 @@ void AutoTools::Calculate() {
     st_.LastToolCalType = st_.AutoToolCalType;
     st_.AutoToolCalType = 0;
     st_.NumClickTools = 0;
+    ++st_.ToolCalculationsAsked;
 }
 
 void AutoTools::RunToolPass(float x, float y, Anchor anchor, int16_t calType) {

@@ -36,12 +36,8 @@ struct ImageOriginProgram : ProgramFixture {
     void SetUp() override {
         ProgramFixture::SetUp();
         application->MeasuringWindow()->Timer1->start();
-        application->MainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
-        application->ShowSimulatorWindow();
-        counters::frmSimulator* window = SimulatorHand::Find();
-        ASSERT_NE(window, nullptr);
-        hand = std::make_unique<SimulatorHand>(*window, Machine());
+        hand = ShowWithSimulatorHand(*application);
+        ASSERT_NE(hand, nullptr);
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }

@@ -405,11 +405,14 @@ TEST_F(ProgramTools, OutOfViewToolShowsTheWayAndTheNavigatorRecentresIt) {
     // (The panel's run and calculate buttons; it has no second pair.)
     EXPECT_FALSE(quick(36));
     EXPECT_FALSE(quick(37));
-    // Brought to the reference: in view, black, the pass offered.
+    // Brought to the reference: in view, black; the pass is offered once the
+    // stage is seen at rest there.
     Machine().SetPosition({50.25, 100.1, 30});
     Ticks(1);
     EXPECT_EQ(surface.ForeColor, qRgb(0, 0, 0));
     EXPECT_EQ(arrow(), nullptr);
+    EXPECT_FALSE(quick(36));
+    Ticks(1);
     ASSERT_TRUE(quick(36));
     QuickClick(36);
     Ticks(5);

@@ -12,8 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 #include <string>
 
+#include "app/Application.h"
+#include "shell/MDIFormType.h"
 #include "counters/frmSimulator.h"
 #include "platform/sim/SimMachine.h"
 
@@ -87,3 +90,14 @@ private:
     counters::frmSimulator& w_;
     platform::sim::SimMachine& m_;
 };
+
+// The main window shown and on the screen, the simulator window opened from
+// it, and a hand on the latter; null when the simulator window did not open.
+inline std::unique_ptr<SimulatorHand> ShowWithSimulatorHand(app::Application& a) {
+    a.MainWindow()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(a.MainWindow()));
+    a.ShowSimulatorWindow();
+    counters::frmSimulator* window = SimulatorHand::Find();
+    if (!window) return nullptr;
+    return std::make_unique<SimulatorHand>(*window, a.Counters().Machine());
+}

@@ -1,0 +1,387 @@
+// A program of the first hour, on the shipped settings: the two bores found
+// by the circle search, their distance and their midpoint from the elements
+// recalled by number, taught after a new drawing and replayed after the part
+// was laid down again a few hundredths away from where it lay. On the
+// hand-moved stage the run shows the way to each bore, places the circle
+// tool once the stage rests there and waits for Calculate; on the motion
+// controller's stage the program's moves take the stage there and the run
+// needs nobody. Every replayed value is checked against the part's truth,
+// within what the circle tool reaches at 1X with the shipped calibration.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MenuClicks.h"
+#include "MotorisedStage.h"
+#include "ReplayRun.h"
+#include "SimulatorHand.h"
+#include "UserClicks.h"
+#include "WindowHand.h"
+#include "app/ProgramLink.h"
+#include "app/ReportLink.h"
+#include "image/frmIMAGE.h"
+#include "kernel/ElementMemory.h"
+#include "keyin/dialogs/frmVERECALL.h"
+#include "measuring/frmVEMM.h"
+#include "platform/sim/SimCamera.h"
+#include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+using Vec3 = platform::sim::Vec3;
+// A circle tool's centre and diameter at 1X: a tenth of a pixel (the
+// shipped calibration and the edge noise leave 6 to 11 um here); a
+// distance takes two centres.
+constexpr double kTol = 0.0125, kDistTol = 2 * kTol;
+
+// The part's two bores where they lie; the part moved between teaching and
+// replay by a different few hundredths at each bore.
+struct Bores {
+    double x1, y1, x2, y2;
+    double Distance() const { return std::hypot(x2 - x1, y2 - y1); }
+};
+
+struct ReplayTwoBores : MotorisedStageFixture {
+    bool motorised = false;
+    std::unique_ptr<SimulatorHand> hand;
+
+    void BeforeStart() override {
+        CopyShippedSettings();
+        if (motorised) {
+            QuickController();
+            // A machine that drives its stage records each tool with its move.
+            Set("SYSTEM", "RepeatMode", "0");
+        }
+    }
+    void SetUp() override {
+        MotorisedStageFixture::SetUp();
+        hand = ShowWithSimulatorHand(*application);
+        ASSERT_NE(hand, nullptr);
+        application->Program().SetHandTicks(true);
+    }
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    app::ProgramLink& Program() { return application->Program(); }
+    image::frmIMAGE& Image() { return *application->ImageWindow(); }
+    platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
+    platform::sim::VCylinder& Bore(const char* name) {
+        for (auto& b : Machine().Workpiece().bores)
+            if (b.name == name) return b;
+        ADD_FAILURE() << name;
+        return Machine().Workpiece().bores.front();
+    }
+    // The bores in the coordinates the program reads: the hand-moved stage's
+    // scales were zeroed where the program started, the controller reads the
+    // stage's own positions.
+    Bores Truth() {
+        const auto &a = Bore("bore1"), &b = Bore("bore2");
+        const double ox = motorised ? 0 : zero.x, oy = motorised ? 0 : zero.y;
+        return {a.cx - ox, a.cy - oy, b.cx - ox, b.cy - oy};
+    }
+    // A click on the quick panel's button `i`, which must be enabled. (Where
+    // the windows first open, the measuring window lies over the panel.)
+    void Quick(int i) { Click(QuickButton(i)); }
+    QPushButton* QuickButton(int i) {
+        return Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(i));
+    }
+    // The direction the navigator shows, 0 when it shows none.
+    int Arrow() {
+        auto* a = Image().findChild<QLabel*>("ImgDirection");
+        return a && a->isVisible() ? a->property("arrow").toInt() : 0;
+    }
+    // The stage to (x, y) over the part by the simulator window, the camera
+    // at its working height.
+    void StageTo(double x, double y) { hand->SetPosition({x, y, 30}); }
+    std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
+
+    // The circle search on the bore under the camera: a click 3 px inside
+    // its rim, then Calculate.
+    void FindCircle(const char* name) {
+        const auto& bore = Bore(name);
+        Quick(33);
+        const double mmPerPx = 1 / std::fabs(Camera().CurrentStep().scaleX);
+        const auto p = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 3 * mmPerPx,
+                                        Machine().Position());
+        QTest::mouseClick(&Image(), Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(p.u)),
+                                   static_cast<int>(std::lround(p.v))));
+        Quick(37);
+        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI") << name;
+    }
+    // Elements 1 and 2 recalled by number in the recall dialog.
+    void RecallOneAndTwo() {
+        Click(application->MeasuringWindow()->cmdRecall);
+        auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+        ASSERT_NE(recall, nullptr);
+        Click(recall->Option3D1);
+        for (const char* number : {"1", "2"}) {
+            Type(recall->Text1, number);
+            ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << "element " << number;
+            Click(recall->Command1);
+        }
+    }
+    struct Taught {
+        kernel::ElemRecord c1, c2, mid;
+        double dist = 0;
+        std::vector<std::string> lines;
+        // The taught line that begins with `start`.
+        std::string Line(const char* start) const {
+            for (const std::string& l : lines)
+                if (l.rfind(start, 0) == 0) return l;
+            return {};
+        }
+    };
+    // From a new drawing: bore 1 and bore 2, the toolbar's distance between
+    // them, their midpoint from the construction menu with X and Y ticked.
+    Taught Teach() {
+        Taught t;
+        ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+        const auto& stack = application->Kernel().ElemStack;
+        StageTo(Bore("bore1").cx + 0.3, Bore("bore1").cy - 0.2);
+        FindCircle("bore1");
+        t.c1 = stack[1];
+        StageTo(Bore("bore2").cx - 0.2, Bore("bore2").cy + 0.3);
+        FindCircle("bore2");
+        t.c2 = stack[1];
+        auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
+        UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
+        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "215");
+        RecallOneAndTwo();
+        t.dist = application->Reports().State().LastMeasuDist;
+        ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
+        EXPECT_EQ(application->Cycle().State().CurMeasuCode, "221");
+        for (const char* box : {"Check3D1", "Check3D4"}) {
+            auto* check = application->MeasuPanel()->findChild<QCheckBox*>(box);
+            if (check && !check->isChecked()) Click(check);
+        }
+        RecallOneAndTwo();
+        t.mid = stack[1];
+        ui.answers.push_back(platform::vbNo); // kept in the list, not saved
+        ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+        ui.shown.clear();
+        t.lines = Program().Program().Lines();
+        return t;
+    }
+    // The part laid down again: bore 1 and bore 2 each a few hundredths away.
+    void MovePart() {
+        Bore("bore1").cx += 0.08, Bore("bore1").cy -= 0.04;
+        Bore("bore2").cx -= 0.02, Bore("bore2").cy -= 0.06;
+    }
+    bool OnToolRecord() {
+        return Program().Program().Line(Program().RepeatLineNo()).rfind("[CI", 0) == 0;
+    }
+    void Tick() { Program().Timer1_Timer(); }
+    // Ticks until the run holds on a circle record (or ends).
+    bool TickToTool() {
+        for (int i = 0; i < 30 && Replaying(*application); ++i) {
+            Tick();
+            if (OnToolRecord()) {
+                Tick(); // the record itself
+                return OnToolRecord() && Image().Tools.CircleToolState == 0;
+            }
+        }
+        return false;
+    }
+    // Ticks until the run has reported measurement `no` - 1; its distance.
+    double TickPast(int32_t no) {
+        for (int i = 0; i < 200 && application->Cycle().Get_MeasuNo() < no; ++i)
+            Tick();
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), no);
+        return application->Reports().State().LastMeasuDist;
+    }
+    // Brought to the bore as the navigator asks: the tool is placed and its
+    // Calculate offered only on the second look at the stage at rest.
+    void BringStageTo(double x, double y) {
+        StageTo(x, y);
+        Tick();
+        EXPECT_FALSE(QuickButton(37)->isEnabled()) << "offered while the stage moved";
+        Tick();
+        ASSERT_TRUE(QuickButton(37)->isEnabled());
+        EXPECT_EQ(Arrow(), 0);
+    }
+};
+
+struct MotorisedReplayTwoBores : ReplayTwoBores {
+    MotorisedReplayTwoBores() { motorised = true; }
+};
+
+void ExpectNear(const char* what, double got, double truth, double taught, double tol = kTol) {
+    EXPECT_NEAR(got, truth, tol) << what;
+    // The replay measured the part where it now lies, not a copy of the
+    // values taught: the part moved 20 um or more for every value.
+    EXPECT_GT(std::fabs(got - taught), 0.005) << what << " is the taught value";
+}
+
+void ExpectReplayed(const kernel::ElemRecord& c1, const kernel::ElemRecord& c2,
+                    const kernel::ElemRecord& mid, double dist, const Bores& truth,
+                    const ReplayTwoBores::Taught& taught) {
+    ASSERT_EQ(c1.Type, "CI");
+    ASSERT_EQ(c2.Type, "CI");
+    ASSERT_EQ(mid.Type, "PT");
+    ExpectNear("bore 1 X", c1.V1, truth.x1, taught.c1.V1);
+    ExpectNear("bore 1 Y", c1.V2, truth.y1, taught.c1.V2);
+    ExpectNear("bore 2 X", c2.V1, truth.x2, taught.c2.V1);
+    ExpectNear("bore 2 Y", c2.V2, truth.y2, taught.c2.V2);
+    EXPECT_NEAR(c1.V7, 20, kTol);
+    EXPECT_NEAR(c2.V7, 12, kTol);
+    ExpectNear("distance", dist, truth.Distance(), taught.dist, kDistTol);
+    ExpectNear("midpoint X", mid.V1, (truth.x1 + truth.x2) / 2, taught.mid.V1);
+    ExpectNear("midpoint Y", mid.V2, (truth.y1 + truth.y2) / 2, taught.mid.V2);
+    // From the circles of this run, not from those taught.
+    EXPECT_NEAR(mid.V1, (c1.V1 + c2.V1) / 2, 1e-4);
+    EXPECT_NEAR(mid.V2, (c1.V2 + c2.V2) / 2, 1e-4);
+}
+
+} // namespace
+
+// The references are taught with their numbers, the run starts on a new
+// drawing as the teaching did, so "R1- 2" names this run's two circles.
+TEST_F(ReplayTwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) {
+    const Taught taught = Teach();
+    // Recalled by number, taught with the numbers.
+    EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");
+    EXPECT_EQ(taught.Line("#221").rfind("#221R1- 2/", 0), 0u) << taught.Line("#221");
+    MovePart();
+    const Bores truth = Truth();
+
+    // From 50 mm beside bore 1: the tool waits, the navigator points left.
+    StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+    OpenSaved(*application, taught.lines, "BORES.REP");
+    ASSERT_TRUE(TickToTool());
+    EXPECT_EQ(Arrow(), 6);
+    EXPECT_FALSE(QuickButton(37)->isEnabled());
+    // The arrow follows the stage: from 45 mm in front of the bore it points
+    // back along Y.
+    StageTo(Bore("bore1").cx, Bore("bore1").cy - 45);
+    Tick();
+    const int back = Arrow();
+    EXPECT_NE(back, 0);
+    EXPECT_NE(back, 6);
+    // On the way, 25 mm off the bore: in view, but not offered while moving.
+    StageTo(Bore("bore1").cx + 25, Bore("bore1").cy);
+    Tick();
+    EXPECT_FALSE(QuickButton(37)->isEnabled());
+    BringStageTo(Bore("bore1").cx - 0.2, Bore("bore1").cy + 0.25);
+    Quick(37);
+    const kernel::ElemRecord c1 = application->Kernel().ElemStack[1];
+
+    ASSERT_TRUE(TickToTool());
+    EXPECT_NE(Arrow(), 0);
+    BringStageTo(Bore("bore2").cx + 0.25, Bore("bore2").cy - 0.1);
+    Quick(37);
+    const kernel::ElemRecord c2 = application->Kernel().ElemStack[1];
+
+    // The distance and the midpoint need nobody.
+    const double dist = TickPast(4);
+    ASSERT_TRUE(TickToEnd(*application, 30));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    const auto& stack = application->Kernel().ElemStack;
+    ExpectReplayed(c1, c2, stack[1], dist, truth, taught);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 5); // four measurements from 1
+}
+
+// Bore 2 gone from the part: its Calculate finds no edge, and the run asks
+// how to go on. Retry measures the step again (the bore is back meanwhile);
+// Ignore skips it and the distance, which names the skipped circle, ends the
+// run naming its line; Abort ends the run. Each way leaves the program idle
+// with its commands free.
+TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
+    const Taught taught = Teach();
+    ASSERT_FALSE(taught.Line("#215").empty());
+    auto& bores = Machine().Workpiece().bores;
+    const platform::sim::VCylinder bore2 = Bore("bore2");
+    const struct {
+        const char* what;
+        int answer;
+    } cases[] = {{"retry", platform::vbRetry}, {"skip", platform::vbIgnore},
+                 {"stop", platform::vbAbort}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageTo(bore2.cx + 50, bore2.cy);
+        OpenSaved(*application, taught.lines, "BORES.REP");
+        ASSERT_TRUE(TickToTool());
+        BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
+        Quick(37);
+        ASSERT_TRUE(TickToTool());
+        for (size_t i = 0; i < bores.size(); ++i)
+            if (bores[i].name == "bore2") bores.erase(bores.begin() + static_cast<long>(i));
+        BringStageTo(bore2.cx, bore2.cy);
+        Quick(37);
+        ASSERT_FALSE(ui.shown.empty()); // the tool says why
+        ui.shown.clear();
+        ui.answers.push_back(c.answer);
+        Tick();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text.rfind(Message(1592), 0), 0u) << ui.shown[0].text;
+        EXPECT_NE(ui.shown[0].text.find("[CI"), std::string::npos) << ui.shown[0].text;
+        EXPECT_EQ(ui.shown[0].style & 7, platform::vbAbortRetryIgnore);
+        ui.shown.clear();
+        if (c.answer == platform::vbRetry) {
+            // The step from its header: the circle armed and its tool placed
+            // again; the bore is back and the run goes on to its end.
+            bores.push_back(bore2);
+            ASSERT_TRUE(TickToTool());
+            Tick();
+            Tick();
+            Quick(37);
+            const double dist = TickPast(4);
+            ASSERT_TRUE(TickToEnd(*application, 30));
+            EXPECT_EQ(TakeBoxes(ui), "");
+            EXPECT_NEAR(dist, Truth().Distance(), kDistTol);
+        } else if (c.answer == platform::vbIgnore) {
+            // No circle 2 in this run: the distance's reference to it ends
+            // the run, naming the line, instead of taking the taught circle.
+            ASSERT_TRUE(TickToEnd(*application, 30));
+            const std::string boxes = TakeBoxes(ui);
+            EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
+            EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
+            bores.push_back(bore2);
+        } else {
+            EXPECT_FALSE(Replaying(*application));
+            bores.push_back(bore2);
+        }
+        EXPECT_FALSE(Replaying(*application));
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_EQ(Program().TickInterval(), 0);
+        EXPECT_EQ(application->MeasuringWindow()->Panel3D29->text(), "");
+        EXPECT_EQ(Arrow(), 0);
+        // The program measures again: the circle search takes a click.
+        EXPECT_TRUE(QuickButton(33)->isEnabled());
+    }
+}
+
+// On the motion controller's stage the same program moves the stage itself:
+// started 50 mm away, it runs to its end without a word, on the part where
+// it now lies.
+TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
+    ASSERT_TRUE(application->Motion().ControllerOpen());
+    const Taught taught = Teach();
+    ASSERT_GE(taught.lines.size(), 2u);
+    EXPECT_EQ(taught.lines[1].rfind("G01 X", 0), 0u) << taught.lines[1];
+    EXPECT_EQ(taught.Line("#221").rfind("#221R1- 2/", 0), 0u) << taught.Line("#221");
+    MovePart();
+    const Bores truth = Truth();
+    Machine().SetPosition({Bore("bore1").cx + 50, Bore("bore1").cy, 30});
+    OpenSaved(*application, taught.lines, "BORES.REP");
+    const double dist = TickPast(4);
+    ASSERT_TRUE(TickToEnd(*application, 30));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    kernel::ElementMemory* memo = application->Measuring().Memory();
+    ASSERT_NE(memo, nullptr);
+    const auto e1 = memo->Read(1), e2 = memo->Read(2);
+    ASSERT_TRUE(e1 && e2);
+    kernel::ElemRecord c1, c2;
+    c1.Type = e1->Symbol, c2.Type = e2->Symbol;
+    for (int i = 0; i < 12; ++i)
+        c1.V(i + 1) = e1->D[static_cast<size_t>(i)], c2.V(i + 1) = e2->D[static_cast<size_t>(i)];
+    ExpectReplayed(c1, c2, application->Kernel().ElemStack[1], dist, truth, taught);
+}
