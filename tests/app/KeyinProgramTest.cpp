@@ -625,7 +625,20 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
                       });
               });
     };
-    typeCircle({"10", "5", "0", "0", "0", "1", "8"}, [] {});
+    // Typed on the keyboard and taken with Return.
+    KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
+          [](OperatorSteps& s) {
+              s.Then(
+                  "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                  [] {
+                      auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
+                      ASSERT_NE(d, nullptr);
+                      const char* typed[] = {"10", "5", "0", "0", "0", "1", "8"};
+                      for (size_t i = 0; i < std::size(typed); ++i)
+                          QTest::keyClicks(d->Fields[i], typed[i]);
+                      QTest::keyClick(d->Fields[6], Qt::Key_Return);
+                  });
+          });
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
     ASSERT_TRUE(ui.shown.empty());
     const Workbook first = ReadWorkbook(book->Path());
@@ -707,10 +720,18 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     QAction* dist = Main()->ToolbarButton("Dist");
     UserClick(Main()->findChild<QToolBar*>("Toolbar1")->widgetForAction(dist));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
-    Click(application->MeasuringWindow()->cmdRecall);
-    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
-    ASSERT_NE(recall, nullptr);
-    Click(recall->Command3D[11]); // the two newest elements
+    // The two newest elements typed on the keyboard, each taken with Return
+    // (the dialog closes after each element; the recall key brings it back).
+    for (const char* position : {"2", "1"}) {
+        Click(application->MeasuringWindow()->cmdRecall);
+        auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+        ASSERT_NE(recall, nullptr);
+        if (!recall->Option3D2->isChecked()) Click(recall->Option3D2);
+        QTest::keyClicks(recall->Text1, position);
+        ASSERT_EQ(recall->Text3->text(), "CI") << position;
+        QTest::keyClick(recall->Text1, Qt::Key_Return);
+        EXPECT_FALSE(recall->isVisible());
+    }
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 
     // The distance record: its item lines, the centre distance the truth's
