@@ -229,12 +229,32 @@ void MeasuringLink::ShowMeasuPanel() {
     ShowMeasuPanelAs(Qt::NonModal);
 }
 
+namespace {
+void PlaceMeasuPanel(const AppParts& p_, QWidget& panel) {
+    panel.adjustSize();
+    if (!p_.w.main) return;
+    // Beside the measuring window, at the top of the frame: the menus, the
+    // toolbar, the measuring window's counts and the simulated machine's
+    // strip below the frame stay free for the touches that follow.
+    QMdiArea* area = p_.w.main->MdiArea();
+    const QRect frame(area->mapToGlobal(QPoint(0, 0)), area->size());
+    int right = frame.right();
+    if (p_.w.vemm)
+        if (QWidget* sub = p_.w.vemm->parentWidget(); sub && sub->isVisible())
+            right = std::min(right, sub->mapToGlobal(QPoint(0, 0)).x() - 1);
+    QRect placed(QPoint(0, 0), panel.size());
+    placed.moveTopRight(QPoint(right, frame.top()));
+    if (placed.left() < frame.left()) placed.moveLeft(frame.left());
+    panel.move(placed.topLeft());
+}
+} // namespace
+
 void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
     if (!p_.w.measu) {
         p_.w.measu = new dialogs::frmVEMEASU(*p_.cycle, p_.w.main);
         // A dialog of its own (title bar and close box), over the frame.
         p_.w.measu->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        p_.w.PlaceOverFrame(*p_.w.measu);
+        PlaceMeasuPanel(p_, *p_.w.measu);
         if (p_.w.vemm) p_.w.measu->SetHelpFile(p_.w.vemm->Settings().HelpFile);
     }
     dialogs::frmVEMEASU* measu = p_.w.measu;

@@ -82,6 +82,7 @@ void ReportLink::ReplayTolerance(const std::string& itemCode, const std::string&
         tol_.LowerTol = lower;
         kernel::JudgeTolerance(tol_, TolSettings());
         details() += st_.PendingTolLabel + tol_.txtTolJudgeResult;
+        AppendReportLog(st_.PendingTolLabel + tol_.txtTolJudgeResult);
     }
     if (lastOfStep && details() != " ") {
         int16_t flag = 1;
@@ -182,6 +183,12 @@ void ReportLink::ShowTolDialogModal() {
     }
     dialogs::frmVETOLIN dlg(tol_, TolSettings(), TolHooks(), vemm_);
     dlg.exec();
+}
+
+void ReportLink::AppendReportLog(const std::string& lines) {
+    if (lines.empty()) return;
+    cycle_.Model().Text1 += lines;
+    if (vemm_) vemm_->Text1_Change();
 }
 
 int32_t ReportLink::Get_MeasuNo() {

@@ -90,6 +90,7 @@ public:
     // Into the printer document of the result lines, which the print switch
     // sends as one job when it is switched off.
     void PrintText(const std::string& text) override;
+    void AppendReportLog(const std::string& lines) override;
     void ShowErrReport(int16_t errorNumber, const std::string& description) override;
     void ShowReportError(const std::string& description) override;
     void SendResultToExcel(const report::ReportValues& values) override {

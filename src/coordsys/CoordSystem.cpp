@@ -44,6 +44,12 @@ std::optional<double> DiameterOf(const std::string& text) {
     return v;
 }
 
+// A tip's diameter in millimetres lies above 0 and at most kMaxProbeDiaMm;
+// anything else would compensate every probed point by nonsense.
+bool IsProbeDiaInRange(double mm) {
+    return mm > 0 && mm <= kMaxProbeDiaMm;
+}
+
 } // namespace
 
 void MakeIdle(CommandCycle& c) {
@@ -229,9 +235,13 @@ void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
         c.ShowMessage(378, platform::vbExclamation);
         return;
     }
+    const bool mm = c.Kernel().Unit == "mm";
+    if (!IsProbeDiaInRange(mm ? *v : *v * kMmPerInch)) {
+        c.ShowMessage(kMsgProbeDiaRange, platform::vbExclamation);
+        return;
+    }
     // The row of the current tip, or nothing is written.
     const std::optional<int> tip = tips.TipNumber(s.TipText);
-    const bool mm = c.Kernel().Unit == "mm";
     const double stored = mm ? double(static_cast<float>(*v)) : *v * kMmPerInch;
     if (!tip || !tips.PutDiameter(*tip, stored)) {
         c.ShowMessage(603, platform::vbInformation);
@@ -248,6 +258,8 @@ void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
 bool ReplayProbeDia(CommandCycle& c, const std::string& line) {
     const std::optional<double> v = DiameterOf(line);
     if (!v) return false;
+    // The taught line holds the diameter in the display unit.
+    if (!IsProbeDiaInRange(c.Kernel().Unit == "mm" ? *v : *v * kMmPerInch)) return false;
     c.State().ProbeDia = static_cast<float>(*v);
     c.Changed();
     return true;

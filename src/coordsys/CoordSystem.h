@@ -99,14 +99,21 @@ void SwitchMcsWcs(measuring::CommandCycle& c, CoordState& s);
 // text that names no row of the table shows message 603 and changes nothing.
 bool LoadProbeTipData(measuring::CommandCycle& c, CoordState& s, TipTable& tips,
                       const std::string& tipText);
+// The largest probe tip diameter the program takes (mm). Touch-probe styli
+// end in balls well below it; a typed 1e9 or 0 is a slip of the keyboard.
+constexpr double kMaxProbeDiaMm = 20;
+// The box that refuses a diameter outside (0, kMaxProbeDiaMm].
+constexpr int16_t kMsgProbeDiaRange = 1612;
+
 // 411: `ask` shows the value keypad with the current diameter and returns
 // the typed text, or nothing for Cancel. The diameter goes into ProbeDia and
 // D of the current tip's row; a text that is no finite number at least 0 is
-// refused (message 378) and changes nothing.
+// refused (message 378), a diameter not above 0 mm or above kMaxProbeDiaMm
+// (message kMsgProbeDiaRange); either changes nothing.
 void SetProbeDia(measuring::CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
                  const std::function<std::optional<std::string>(const std::string&)>& ask);
 // A replayed 411 step: ProbeDia from its parameter line; false (nothing
-// changed) for a line that is no finite number at least 0.
+// changed) for a line that is no number or a diameter out of that range.
 bool ReplayProbeDia(measuring::CommandCycle& c, const std::string& line);
 
 // The parameter lines a step of `code` records while teaching, from the

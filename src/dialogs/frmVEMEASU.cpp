@@ -164,7 +164,10 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     countRow->addWidget(Panel3D4);
     countRow->addWidget(Panel3D1);
     countRow->addStretch();
-    outer->addLayout(countRow);
+    // Below the distance option, beside the lower half of the first column,
+    // so the panel stays short enough to leave the simulated machine's strip
+    // and the counts free.
+    grid->addLayout(countRow, 16, 3, 1, 3);
 
     Panel3D3 = new QFrame(this);
     Panel3D3->setObjectName("Panel3D3");
@@ -198,7 +201,8 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
         Panel3D1->clear();
     });
     pad->addWidget(clear, 3, 2);
-    outer->addWidget(Panel3D3);
+    pad->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(Panel3D3, 17, 3, 6, 3, Qt::AlignTop);
 
     auto* buttons = new QHBoxLayout;
     Command35 = new QPushButton(Q(cycle_.Msg(10)), this);
@@ -366,6 +370,13 @@ void frmVEMEASU::showEvent(QShowEvent* event) {
 }
 
 void frmVEMEASU::keyPressEvent(QKeyEvent* event) {
+    // Return presses the focused button, else OK, as in every dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused && focused->isEnabled() ? focused : Command35)->click();
+        event->accept();
+        return;
+    }
     // Typed keys never change the count (the keypad does); anything but a
     // digit or backspace is answered with a beep.
     const QString t = event->text();

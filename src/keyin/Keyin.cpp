@@ -160,6 +160,37 @@ std::optional<TypedValues> TestKeyinFields(std::string_view code,
     return values;
 }
 
+RangeFault CheckKeyinRanges(const KeyinKind& kind, const TypedValues& values, double mmPerUnit,
+                            int* failedField) {
+    if (failedField) *failedField = -1;
+    for (int i = 0; i < kind.NeededFields(); ++i) {
+        const double mm = values[static_cast<size_t>(i)] * mmPerUnit;
+        RangeFault fault = RangeFault::None;
+        switch (kind.Field(i)) {
+        case FieldKind::Position:
+        case FieldKind::Direction: // any length, but not one no float can square
+            if (!(std::fabs(mm) <= kMachineReach)) fault = RangeFault::BeyondReach;
+            break;
+        case FieldKind::Length: {
+            const char caption = kind.captions[static_cast<size_t>(i - 3)][0];
+            if (caption == 'D') {
+                if (!(mm > 0 && mm < kMachineReach)) fault = RangeFault::Diameter;
+            } else if (!(mm >= 0 && mm <= kMachineReach)) {
+                fault = RangeFault::Length;
+            }
+            break;
+        }
+        case FieldKind::Angle:
+            break;
+        }
+        if (fault != RangeFault::None) {
+            if (failedField) *failedField = i;
+            return fault;
+        }
+    }
+    return RangeFault::None;
+}
+
 void InchesToMillimetres(const KeyinKind& kind, TypedValues& values) {
     for (int i = 0; i < kind.NeededFields(); ++i) {
         const FieldKind f = kind.Field(i);
@@ -290,7 +321,21 @@ std::optional<TypedValues> AcceptKeyin(measuring::CommandCycle& c, const KeyinKi
         return std::nullopt;
     }
     const auto& ks = c.Kernel();
-    if (ks.Unit == "INCH" && ks.LinearCard.substr(0, 1) == "O") InchesToMillimetres(kind, *values);
+    const bool inch = ks.Unit == "INCH";
+    if (inch && ks.LinearCard.substr(0, 1) == "O") InchesToMillimetres(kind, *values);
+    // Inches held as inches are checked in millimetres.
+    const double mmPerUnit = inch && ks.LinearCard.substr(0, 1) != "O" ? 25.4 : 1.0;
+    const RangeFault fault = CheckKeyinRanges(kind, *values, mmPerUnit, &failed);
+    if (fault != RangeFault::None) {
+        if (failedField) *failedField = failed;
+        const int16_t msg = fault == RangeFault::Diameter ? kMsgDiameterRange
+                            : fault == RangeFault::Length ? kMsgLengthRange
+                                                          : kMsgBeyondReach;
+        const std::string text = b::Replace(c.Msg(msg), "%1", b::CStr(kMachineReach)) + "\r\n" +
+                                 c.Msg(kind.TipOf(failed));
+        c.Counters().prompt.MsgBox(text, platform::vbOKOnly, c.Counters().appTitle);
+        return std::nullopt;
+    }
     resultLines = StoreKeyinPos(c, kind, {texts[0], texts[1], texts[2]}, *values);
     return values;
 }
@@ -337,6 +382,15 @@ ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::str
     const std::string line = b::LTrim(parameterLine);
     if (!SplitKeyinLine(line, std::string_view(kind->code) == "119", values))
         return ReplayResult::BadLine;
+    {
+        // A program file is outside input: the typed ranges hold for it too.
+        TypedValues typed{};
+        for (int i = 0; i < kind->NeededFields(); ++i)
+            typed[static_cast<size_t>(i)] = values[static_cast<size_t>(i)];
+        const bool inchHeld = ks.Unit == "INCH" && ks.LinearCard.substr(0, 1) != "O";
+        if (CheckKeyinRanges(*kind, typed, inchHeld ? 25.4 : 1.0) != RangeFault::None)
+            return ReplayResult::BadLine;
+    }
     kernel::ElemRecord r;
     try {
         r = ReplayedRecord(ks, *kind, values);

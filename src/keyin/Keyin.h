@@ -51,6 +51,17 @@ std::optional<TypedValues> TestKeyinFields(std::string_view code,
                                            const std::array<std::string, kFieldCount>& texts,
                                            char decimalMark, int* failedField = nullptr);
 
+// Why a typed value is refused by the range check.
+enum class RangeFault : uint8_t { None, BeyondReach, Diameter, Length };
+
+// The range check of typed values, `mmPerUnit` taking them to millimetres
+// (25.4 for inches): positions and direction components lie within the
+// machine's reach, diameters above 0 and below it, lengths from 0 up to it.
+// The fault of the first needed field out of range, its index (0..10) in
+// `failedField` (-1 when all are in range).
+RangeFault CheckKeyinRanges(const KeyinKind& kind, const TypedValues& values, double mmPerUnit,
+                            int* failedField = nullptr);
+
 // Typed inches to millimetres (the motorised stage always holds millimetres):
 // X, Y, Z and the kind's lengths times 25.4; directions and the cone's angle
 // stay as typed.
@@ -96,7 +107,8 @@ void BeginKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind
 // The dialog's OK: the test, then (inches on the motorised stage taken to
 // millimetres) the typed position logged and pushed. nullopt, with message
 // 984 and the name of the first field that holds no number shown and
-// nothing changed, when a needed field fails (its index in `failedField`).
+// nothing changed, when a needed field fails (its index in `failedField`);
+// likewise, with the message of its fault, for a value out of range.
 // The two result lines of the position go to `resultLines`.
 std::optional<TypedValues> AcceptKeyin(measuring::CommandCycle& c, const KeyinKind& kind,
                                        const std::array<std::string, kFieldCount>& texts,

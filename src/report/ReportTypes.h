@@ -168,6 +168,10 @@ public:
     virtual int16_t GraphKindOfRing(int16_t ringNo) = 0;
     virtual void EnableDevCurveMenu(bool enabled) = 0;
     virtual void PrintText(const std::string& text) = 0; // one printed block
+    // The lines the report wrote for a measurement (its heading, the
+    // recalled elements and the item lines), added to the measuring window's
+    // result log so that the log and its printout hold every reported value.
+    virtual void AppendReportLog(const std::string& lines) {}
     // The common error box (messages 363 and 362 and the description, beep).
     virtual void ShowErrReport(int16_t errorNumber, const std::string& description) = 0;
     // The report's own error box: description, information icon, app title.

@@ -100,6 +100,8 @@ void AngleBlock(ReportRun& r, double degrees, const std::string& name, const std
 
 namespace {
 
+const std::string kCrLf = "\r\n";
+
 int16_t RingOf(int32_t measuNo) {
     int32_t ring = measuNo % 500;
     if (ring == 0) ring = 500;
@@ -244,10 +246,13 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
         run.repeat = host.RepeatActive();
         rec.DetailKind = run.tol ? 2 : 1;
 
+        std::string logged = heading.empty() ? std::string() : kCrLf + heading + kCrLf;
         for (int i = 1; i <= ks.RecallCount; ++i) {
             int16_t flag = 0;
-            cx.doc.AddResultText(
-                cur, "RECALL " + pb::Str(ks.RecallNoList.at(static_cast<size_t>(i))), flag);
+            const std::string line =
+                "RECALL " + pb::Str(ks.RecallNoList.at(static_cast<size_t>(i)));
+            cx.doc.AddResultText(cur, line, flag);
+            logged += line + kCrLf;
         }
         ks.RecallCount = 0;
 
@@ -256,6 +261,7 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
             host.Set_MeasuNo(measuNo + 1);
         }
         if (code == "126" || code == "127") {
+            host.AppendReportLog(logged);
             undoInch();
             return;
         }
@@ -274,6 +280,7 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
         detail::OrientationItems(run);
 
         PrintResultLine(host, run.text);
+        host.AppendReportLog(logged + run.text);
         if (!(run.tol && run.repeat) && reportMode == 0) {
             rec.DetailText = run.text;
             int16_t flag = 1;

@@ -218,6 +218,38 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
     ExpectNoBox();
 }
 
+// A diameter no probe tip has, typed on the keyboard and taken with Return,
+// is refused with the box that says the range; the diameter, the tip's row
+// and the result document stay as they were.
+TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
+    application->Cycle().State().ProbeDia = 2;
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    const double rowD = tips.Row(1)->D;
+    const size_t records = application->Reports().Document().ResultRecords.size();
+    const struct {
+        const char* typed;
+        int16_t message;
+    } cases[] = {{"0", 1612}, {"1e9", 1612}, {"20.5", 1612}, {"-1", 378}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        ui.shown.clear();
+        WhenModal("Form4", [&k](QWidget& w) {
+            auto* box = w.findChild<QLineEdit*>("Text1");
+            box->clear();
+            QTest::keyClicks(box, k.typed);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        ClickPanel("Panel3D26");
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(k.message, &ui));
+        EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
+        EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "2.000"); // the held diameter
+        coordsys::TipTable now(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+        EXPECT_EQ(now.Row(1)->D, rowD);
+        EXPECT_EQ(application->Reports().Document().ResultRecords.size(), records);
+    }
+}
+
 // A probe-tip change taught while a circle clicked on the camera image
 // waits for its points: the click's move line goes before the tip step, its
 // point record is dropped and nothing stays waiting. The saved program, run

@@ -12,13 +12,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <cmath>
+#include <sstream>
 
 #include "ImageOriginDialog.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "PdfText.h"
+#include "UserClicks.h"
 #include "WindowHand.h"
+#include "WorkbookReader.h"
+#include "dialogs/frmExcelSet.h"
+#include "measuring/CommandCycle.h"
+#include "platform/basic/Basic.h"
+#include "report/SpreadsheetBook.h"
 #include "app/ProgramLink.h"
 #include "counters/frmCounter.h"
 #include "kernel/ElementMemory.h"
@@ -595,4 +604,191 @@ TEST_F(TypedElements, EveryCatalogueSaysWhyTheRecallTakesNothing) {
         else
             EXPECT_FALSE(Message(1540).empty()) << shell::MessageSourceName(language);
     }
+}
+
+// A typed value out of range is refused where it enters, the box naming the
+// field, and nothing of the typed element is kept: not on the stack, not in
+// element memory, the result document, the log or the workbook. One circle
+// in range first gives the workbook a row of numbers to stay as it is.
+TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
+    auto& cycle = application->Cycle();
+    Main()->Toolbar1_ButtonClick("Excel");
+    auto* orientation = Main()->findChild<dialogs::frmExcelSet*>("frmExcelSet");
+    ASSERT_NE(orientation, nullptr);
+    Click(orientation->Command1);
+    report::SpreadsheetBook* book = application->Spreadsheet();
+    ASSERT_NE(book, nullptr);
+    auto typeCircle = [this](std::vector<const char*> typed, std::function<void()> then) {
+        KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
+              [typed, then](OperatorSteps& s) {
+                  s.Then(
+                      "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                      [typed, then] {
+                          Fill(typed);
+                          then();
+                      });
+              });
+    };
+    // Typed on the keyboard and taken with Return.
+    KeyIn([this] { ChooseMenuItem(*Main(), Main()->MenuItem("mPRG149")); },
+          [](OperatorSteps& s) {
+              s.Then(
+                  "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
+                  [] {
+                      auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
+                      ASSERT_NE(d, nullptr);
+                      const char* typed[] = {"10", "5", "0", "0", "0", "1", "8"};
+                      for (size_t i = 0; i < std::size(typed); ++i)
+                          QTest::keyClicks(d->Fields[i], typed[i]);
+                      QTest::keyClick(d->Fields[6], Qt::Key_Return);
+                  });
+          });
+    ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
+    ASSERT_TRUE(ui.shown.empty());
+    const Workbook first = ReadWorkbook(book->Path());
+    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_FALSE(first.cells.empty());
+    for (const auto& [rc, cell] : first.cells)
+        EXPECT_TRUE(cell.number) << DumpCells(first);
+
+    auto stack = [this] {
+        return std::vector<kernel::ElemRecord>(Ks().ElemStack.begin(), Ks().ElemStack.begin() + 4);
+    };
+    const auto stackBefore = stack();
+    const std::string logBefore = cycle.Model().Text1;
+    const int32_t measureNo = cycle.Get_MeasuNo();
+    const size_t records = application->Reports().Document().ResultRecords.size();
+    const auto cellsBefore = book->Sheet().Cells();
+    auto reach = [this](int n) { return platform::basic::Replace(Message(n), "%1", "2000"); };
+    struct Case {
+        const char* name;
+        std::vector<const char*> typed; // X Y Z L M N D
+        std::string refusal;            // the box's first line
+        int16_t named;                  // the field's tool tip
+    };
+    const Case cases[] = {
+        {"Y far off the stage", {"10", "1e30", "0", "0", "0", "1", "8"}, reach(1613), 1029},
+        {"X just beyond the reach", {"2000.5", "5", "0", "0", "0", "1", "8"}, reach(1613), 1028},
+        {"negative diameter", {"10", "5", "0", "0", "0", "1", "-5"}, reach(1614), 1043},
+        {"zero diameter", {"10", "5", "0", "0", "0", "1", "0"}, reach(1614), 1043},
+        {"diameter of the whole reach", {"10", "5", "0", "0", "0", "1", "2000"}, reach(1614), 1043},
+        {"direction too long to square", {"10", "5", "0", "0", "0", "1e30", "8"}, reach(1613), 1033},
+        {"Y not a number", {"10", "nan", "0", "0", "0", "1", "8"}, Message(984), 1029},
+        {"diameter empty", {"10", "5", "0", "0", "0", "1", ""}, Message(984), 1043},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui.shown.clear();
+        typeCircle(k.typed, [this, &k] {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, k.refusal + "\r\n" + Message(k.named));
+            auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
+            ASSERT_NE(d, nullptr); // still open for the operator to put it right
+            Click(d->Command2);
+        });
+        EXPECT_EQ(stack(), stackBefore);
+        EXPECT_EQ(cycle.Model().Text1, logBefore);
+        EXPECT_EQ(cycle.Get_MeasuNo(), measureNo);
+        EXPECT_EQ(application->Reports().Document().ResultRecords.size(), records);
+        EXPECT_EQ(book->Sheet().Cells(), cellsBefore);
+        kernel::ElementMemory memo;
+        const auto row = memo.Read(measuring::CommandCycle::RingSlot(measureNo));
+        EXPECT_TRUE(!row || row->Symbol.empty()) << row->Symbol;
+    }
+    const Workbook last = ReadWorkbook(book->Path());
+    ASSERT_TRUE(last.ok) << last.error;
+    EXPECT_EQ(DumpCells(last), DumpCells(first));
+}
+
+// Two bores probed from the element menu, whose circle command opens the
+// output-item panel (Return presses its OK), then the toolbar's distance key
+// on the two newest elements: the report gives the bores' true distance, the
+// measuring window's printout holds every value the run reported, and the
+// workbook holds them as numbers.
+TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWorkbook) {
+    Main()->Toolbar1_ButtonClick("Excel");
+    auto* orientation = Main()->findChild<dialogs::frmExcelSet*>("frmExcelSet");
+    ASSERT_NE(orientation, nullptr);
+    Click(orientation->Command1);
+    const auto& part = Machine().Workpiece();
+    const platform::sim::VCylinder& b1 = *part.Bore("bore1");
+    const platform::sim::VCylinder& b2 = *part.Bore("bore2");
+    ProbeBore(b1);
+    QWidget* panel = Shown("frmVEMEASU");
+    ASSERT_NE(panel, nullptr) << "the circle from the menu shows its output items";
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_EQ(Shown("frmVEMEASU"), nullptr);
+    ProbeBore(b2);
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+
+    QAction* dist = Main()->ToolbarButton("Dist");
+    UserClick(Main()->findChild<QToolBar*>("Toolbar1")->widgetForAction(dist));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    // The two newest elements typed on the keyboard, each taken with Return
+    // (the dialog closes after each element; the recall key brings it back).
+    for (const char* position : {"2", "1"}) {
+        Click(application->MeasuringWindow()->cmdRecall);
+        auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+        ASSERT_NE(recall, nullptr);
+        if (!recall->Option3D2->isChecked()) Click(recall->Option3D2);
+        QTest::keyClicks(recall->Text1, position);
+        ASSERT_EQ(recall->Text3->text(), "CI") << position;
+        QTest::keyClick(recall->Text1, Qt::Key_Return);
+        EXPECT_FALSE(recall->isVisible());
+    }
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+
+    // The distance record: its item lines, the centre distance the truth's
+    // (each centre within 3 um).
+    const double truth = std::hypot(b2.cx - b1.cx, b2.cy - b1.cy);
+    const resultdoc::ResultRecord* rec = RecordNamed(Message(718));
+    ASSERT_NE(rec, nullptr);
+    const report::ReportValues& v = application->Reports().State().Values;
+    EXPECT_NEAR(v.RptValLC, truth, 6e-3);
+    // XD and YD in the turned work system: together the same distance.
+    EXPECT_NEAR(std::hypot(v.RptValXD, v.RptValYD), truth, 6e-3);
+    std::vector<std::string> lines;
+    for (const std::string& rep : {RecordNamed(Message(561))->DetailText, rec->DetailText}) {
+        std::istringstream in(rep);
+        for (std::string line; std::getline(in, line);)
+            if (!platform::basic::Trim(line).empty()) lines.push_back(platform::basic::Trim(line));
+    }
+    ASSERT_GE(lines.size(), 3u);
+    // The distance is written in the record, not only held.
+    bool written = false;
+    std::istringstream words(rec->DetailText);
+    for (std::string w; words >> w;) {
+        char* end = nullptr;
+        const double x = std::strtod(w.c_str(), &end);
+        if (end != w.c_str() && *end == 0 && std::fabs(x - truth) < 6e-3) written = true;
+    }
+    EXPECT_TRUE(written) << rec->DetailText;
+
+    // Print after the run: every reported line in the PDF.
+    auto* vemm = application->MeasuringWindow();
+    ASSERT_TRUE(vemm->Command3D13->isEnabled());
+    const auto pdf = home.file("run.pdf");
+    ASSERT_TRUE(vemm->Command3D13_Click(pdf.string()));
+    std::string printed = PdfText(pdf);
+    auto squeeze = [](std::string s) {
+        std::string out;
+        for (char ch : s)
+            if (ch != ' ' && ch != '\r' && ch != '\n' && ch != '\f') out += ch;
+        return out;
+    };
+    printed = squeeze(printed);
+    for (const std::string& line : lines)
+        EXPECT_NE(printed.find(squeeze(line)), std::string::npos) << line;
+    EXPECT_NE(printed.find(squeeze(rec->Name)), std::string::npos) << rec->Name;
+
+    // The workbook: a row per report, every cell a number.
+    const Workbook book = ReadWorkbook(application->Spreadsheet()->Path());
+    ASSERT_TRUE(book.ok) << book.error;
+    ASSERT_FALSE(book.cells.empty());
+    bool distance = false;
+    for (const auto& [rc, cell] : book.cells) {
+        EXPECT_TRUE(cell.number) << DumpCells(book);
+        if (cell.number && std::fabs(cell.value - truth) < 6e-3) distance = true;
+    }
+    EXPECT_TRUE(distance) << DumpCells(book);
 }

@@ -301,19 +301,24 @@ TEST_F(TipCase, TypedDiameterGoesToTheCurrentTipsRow) {
 TEST_F(TipCase, TypedDiameterRefusals) {
     struct Case {
         const char* name;
+        const char* unit;
         const char* tip;
         const char* typed;
         const char* message;
     } cases[] = {
-        {"negative", "2", "-1", "M378"},
-        {"not a number", "2", "x", "M378"},
-        {"not finite", "2", "1e999", "M378"},
-        {"tip without a row", "31", "1.0", "M603"},
+        {"negative", "mm", "2", "-1", "M378"},
+        {"not a number", "mm", "2", "x", "M378"},
+        {"not finite", "mm", "2", "1e999", "M378"},
+        {"zero", "mm", "2", "0", "M1612"},
+        {"beyond any stylus", "mm", "2", "1e9", "M1612"},
+        {"just above the largest", "mm", "2", "20.001", "M1612"},
+        {"an inch is 25.4 mm", "INCH", "2", "1", "M1612"},
+        {"tip without a row", "mm", "31", "1.0", "M603"},
     };
-    ks.Unit = "mm";
     cycle.State().ProbeDia = 2;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        ks.Unit = k.unit;
         s.TipText = k.tip;
         prompt.shown.clear();
         SetProbeDia(cycle, s, *tips, doc,
@@ -326,9 +331,11 @@ TEST_F(TipCase, TypedDiameterRefusals) {
     EXPECT_EQ(host.steps, 0);
     EXPECT_TRUE(doc.doc.empty());
     // A replayed 411 line likewise.
-    EXPECT_FALSE(ReplayProbeDia(cycle, "-0.5"));
-    EXPECT_FALSE(ReplayProbeDia(cycle, "nan"));
+    ks.Unit = "mm";
+    for (const char* line : {"-0.5", "nan", "0", "1e9", "20.5"})
+        EXPECT_FALSE(ReplayProbeDia(cycle, line)) << line;
     EXPECT_EQ(cycle.State().ProbeDia, 2);
+    EXPECT_TRUE(ReplayProbeDia(cycle, "20"));
     EXPECT_TRUE(ReplayProbeDia(cycle, " 3.25"));
     EXPECT_EQ(cycle.State().ProbeDia, 3.25f);
 }

@@ -12,6 +12,7 @@ ScmdButtons AddScmdButtons(QDialog* dialog, QBoxLayout* layout, const QString& o
     auto* okButton = new QPushButton(okText, dialog);
     okButton->setObjectName("scmdOK");
     okButton->setAutoDefault(false);
+    okButton->setDefault(true); // Return in the entry presses OK
     auto* cancelButton = new QPushButton(cancelText, dialog);
     cancelButton->setObjectName("scmdCancel");
     cancelButton->setAutoDefault(false);

@@ -102,6 +102,7 @@ frmVEKEYIN::frmVEKEYIN(KeyinState& state, Hooks hooks, QWidget* parent)
     Command1 = new QPushButton(this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
+    Command1->setDefault(true); // Return in a field presses OK
     Command2 = new QPushButton(this);
     Command2->setObjectName("Command2");
     Command2->setAutoDefault(false);

@@ -149,6 +149,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     Command1 = new QPushButton(msg(10), this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
+    Command1->setDefault(true); // Return takes the element on view, once OK is offered
     Command1->setEnabled(false);
     Command2 = new QPushButton(msg(11), this);
     Command2->setObjectName("Command2");

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -66,7 +67,8 @@ bool WriteXlsx(const Sheet& sheet, const std::string& path, std::string& error) 
 bool SheetNumber(const std::string& text, double& value) {
     std::string t;
     bool digit = false, mark = false;
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
         char c = text[i];
         if ((c == '-' || c == '+') && i == 0) {
             if (c == '-') t.push_back(c);
@@ -76,13 +78,26 @@ bool SheetNumber(const std::string& text, double& value) {
         } else if ((c == '.' || c == ',') && !mark) {
             mark = true;
             t.push_back('.');
+        } else if ((c == 'E' || c == 'e') && digit) {
+            break; // the exponent of a very large or very small value
         } else {
             return false;
         }
     }
     if (!digit) return false;
+    if (i < text.size()) {
+        // "E", an optional sign and at least one digit, as 1.5E-05 or 1E+30.
+        t.push_back('e');
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) t.push_back(text[j++]);
+        if (j == text.size()) return false;
+        for (; j < text.size(); ++j) {
+            if (text[j] < '0' || text[j] > '9') return false;
+            t.push_back(text[j]);
+        }
+    }
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    return ec == std::errc() && p == t.data() + t.size();
+    return ec == std::errc() && p == t.data() + t.size() && std::isfinite(value);
 }
 
 bool Sheet::ValidName(const std::string& name, std::string* why) {

@@ -63,8 +63,10 @@ private:
     std::map<std::pair<int64_t, int64_t>, std::string> cells_; // (row, col)
 };
 
-// A cell text as a number: a plain decimal with optional sign and at most
-// one decimal mark ("." or ","), nothing else. False for anything else.
+// A cell text as a number: a decimal with optional sign, at most one
+// decimal mark ("." or ",") and an optional exponent ("1.5E-05", "1E+30", as
+// the number text of very small and very large values reads), nothing else.
+// False for anything else, and for a value beyond the range of a double.
 bool SheetNumber(const std::string& text, double& value);
 
 } // namespace platform

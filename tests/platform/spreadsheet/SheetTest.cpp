@@ -51,7 +51,11 @@ TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
     sheet.SetCell(2, 4, "-0,25"); // decimal comma of the locale
     sheet.SetCell(2, 7, "OK");
     sheet.SetCell(6, 1, "a<b & c");
-    sheet.SetCell(6, 2, "1e5");        // not a plain decimal: kept as text
+    sheet.SetCell(6, 2, "1e5");        // the exponent form is a number too
+    sheet.SetCell(6, 4, "-1.5E-05");   // as the number text of a small value reads
+    sheet.SetCell(6, 5, "3E+38");      // and of a large one
+    sheet.SetCell(6, 6, "1E");         // no exponent digits: text
+    sheet.SetCell(6, 8, "1E+999");     // beyond a double: text
     sheet.SetCell(6, 3, "+007");       // a plain decimal after all
     sheet.SetCell(9, 28, " Ø 12 µm "); // column AB, spaces kept
     sheet.SetCell(platform::Sheet::kMaxRow, platform::Sheet::kMaxCol, "last");
@@ -69,8 +73,12 @@ TEST(Sheet, SavedWorkbookReadsBackWithGapsNumbersTextAndTheActiveCell) {
                                "R2C4=n:-0.25\n"
                                "R2C7=s:OK\n"
                                "R6C1=s:a<b & c\n"
-                               "R6C2=s:1e5\n"
+                               "R6C2=n:1e+05\n"
                                "R6C3=n:7\n"
+                               "R6C4=n:-1.5e-05\n"
+                               "R6C5=n:3e+38\n"
+                               "R6C6=s:1E\n"
+                               "R6C8=s:1E+999\n"
                                "R9C28=s: Ø 12 µm \n"
                                "R1048576C16384=s:last\n");
     EXPECT_EQ(EntriesIn(home.path()), 1); // no temporary file left beside it
