@@ -31,6 +31,13 @@ struct SimulatorStrip : ProgramFixture {
         ASSERT_NE(window, nullptr);
         hand = std::make_unique<SimulatorHand>(*window, Machine());
     }
+    // The stage stands at `want`.
+    void ExpectAt(const Vec3& want, double tolerance) {
+        const Vec3 at = Machine().Position();
+        EXPECT_NEAR(at.x, want.x, tolerance);
+        EXPECT_NEAR(at.y, want.y, tolerance);
+        EXPECT_NEAR(at.z, want.z, tolerance);
+    }
     // Points the measuring window has taken in the open count.
     int PointsTaken() {
         application->PollOnce();
@@ -74,23 +81,17 @@ TEST_F(SimulatorStrip, TypedMovesStopAtTheContactAndBackOffFreely) {
             hand->MoveTo(c.to);
         // Stopped at the contact, the touch counted and taken as a point.
         const Vec3 at = Machine().Position();
-        EXPECT_NEAR(at.x, c.contact.x, 1e-3);
-        EXPECT_NEAR(at.y, c.contact.y, 1e-3);
-        EXPECT_NEAR(at.z, c.contact.z, 1e-3);
+        ExpectAt(c.contact, 1e-3);
         EXPECT_TRUE(Machine().ProbeDeflected());
         EXPECT_EQ(Machine().TouchCount(), touches + 1);
         EXPECT_EQ(PointsTaken(), points + 1);
         // Pushed on towards the target, the deflected tip stays and counts nothing.
         hand->MoveTo(c.to);
-        EXPECT_NEAR(Machine().Position().x, at.x, 1e-6);
-        EXPECT_NEAR(Machine().Position().y, at.y, 1e-6);
+        ExpectAt(at, 1e-6);
         EXPECT_EQ(Machine().TouchCount(), touches + 1);
         // Back to where it came from: free, no touch.
         hand->MoveTo(c.from);
-        const Vec3 back = Machine().Position();
-        EXPECT_NEAR(back.x, c.from.x, 1e-6);
-        EXPECT_NEAR(back.y, c.from.y, 1e-6);
-        EXPECT_NEAR(back.z, c.from.z, 1e-6);
+        ExpectAt(c.from, 1e-6);
         EXPECT_FALSE(Machine().ProbeDeflected());
         EXPECT_EQ(Machine().TouchCount(), touches + 1);
         EXPECT_EQ(PointsTaken(), points + 1);
