@@ -107,7 +107,9 @@ void AppWindows::PlaceOverFrame(QWidget& window) const {
     const QRect frame(main->MdiArea()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->size());
     QRect placed(QPoint(0, 0), window.size());
     placed.moveCenter(frame.center());
-    // Never above the frame's top: the menus and the toolbar stay free.
+    // Within the frame where it fits, so the strip docked below it stays
+    // free; never above the frame's top: the menus and the toolbar stay free.
+    if (placed.bottom() > frame.bottom()) placed.moveBottom(frame.bottom());
     if (placed.top() < frame.top()) placed.moveTop(frame.top());
     if (placed.left() < frame.left()) placed.moveLeft(frame.left());
     window.move(placed.topLeft());

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "constructions/Constructions.h"
 #include "constructions/CurveByAngle.h"
@@ -125,6 +126,23 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
         p_.book = std::make_unique<report::SpreadsheetBook>(
             (platform::files::ProgramFolder() / "Results.xlsx").string());
     main_->SetSpreadsheet(p_.book.get());
+    // The sheet repeats the results: it opens over the result document,
+    // leaving free the windows whose controls the next step needs.
+    p_.book->PlaceWindow = [this](QWidget& sheet) {
+        QWidget* edit = p_.w.edit;
+        if (!edit || !edit->isVisible()) {
+            p_.w.PlaceBeside(sheet);
+            return;
+        }
+        QRect over(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+        // Its frame may reach under the measuring window's edge.
+        if (QWidget* vemm = p_.w.vemm ? p_.w.vemm->parentWidget() : nullptr)
+            if (const QRect m(vemm->mapToGlobal(QPoint(0, 0)), vemm->size()); m.intersects(over))
+                over.setRight(std::max(over.left() + 120, m.left() - 1));
+        const QSize frame = sheet.frameGeometry().size() - sheet.size();
+        sheet.resize((over.size() - frame).expandedTo(sheet.minimumSizeHint()));
+        sheet.move(over.topLeft());
+    };
     p_.report->ExcelOutput = [this](const report::ReportValues& values) {
         report::SpreadsheetSettings set;
         set.ExcelMode = p_.state.ExcelMode;

@@ -49,6 +49,15 @@ void FitFontToWidth(QWidget* w, int width) {
         w->setFont(f);
     }
 }
+// A child window that no command brings back once closed: no close box and
+// no system menu with its Close item; it can still be minimised and restored.
+void KeepOpen(QWidget* w) {
+    auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    if (!sub) return;
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowMinMaxButtonsHint);
+    sub->show();
+}
 } // namespace
 
 MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
@@ -64,6 +73,7 @@ void MainWindowLink::CreateImageWindow() {
 void MainWindowLink::ShowImageWindow() {
     if (!p_.w.image) return;
     p_.w.ShowChild(p_.w.image, QRect(0, 0, 660, 520));
+    KeepOpen(p_.w.image);
     image_.Load();
 }
 
@@ -72,6 +82,7 @@ void MainWindowLink::ShowQuickPanel() {
     image_.AttachQuickPanel(*p_.w.quick);
     if (optics_) optics_->AttachQuickPanel(*p_.w.quick);
     p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
+    KeepOpen(p_.w.quick);
     // Tall enough for every row of its controls: squeezed, the last row
     // (Jog, X, Y, Z, Move) would be cut off.
     if (QWidget* sub = p_.w.quick->parentWidget())
@@ -121,6 +132,7 @@ void MainWindowLink::ShowMeasuringWindow() {
     if (QWidget* quick = p_.w.quick ? p_.w.quick->parentWidget() : nullptr)
         top = std::max(top, quick->geometry().bottom() + 1);
     p_.w.ShowChild(vemm, QRect(660, top, width, 730 - top));
+    KeepOpen(vemm);
     if (QWidget* sub = vemm->parentWidget())
         sub->resize(sub->width(), std::max(sub->height(), sub->minimumSizeHint().height()));
     if (p_.w.quick)
@@ -151,6 +163,7 @@ void MainWindowLink::ShowCounterWindow() {
         }
     }
     p_.w.ShowChild(counter, QRect(QPoint(p_.w.rightColumn, 370), size));
+    KeepOpen(counter);
     // Its frame's title bar and border come on top of that size.
     if (QWidget* sub = counter->parentWidget())
         sub->resize(sub->size().expandedTo(sub->sizeHint()));
@@ -271,11 +284,6 @@ void MainWindowLink::ShowSystemSettings() {
 }
 
 void MainWindowLink::ShowExcelOrientation() {
-    // The sheet window, opened by the "Excel" key, stands beside the others.
-    if (p_.book && p_.book->Window() && !sheetPlaced_) {
-        p_.w.PlaceBeside(*p_.book->Window());
-        sheetPlaced_ = true;
-    }
     // Built afresh at every opening from the two flags; closing unloads it.
     if (p_.w.excelSet) p_.w.excelSet->close();
     p_.w.excelSet =

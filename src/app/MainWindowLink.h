@@ -97,7 +97,6 @@ private:
     ImageLink& image_;
     MeasuringLink* measuring_ = nullptr;
     OpticsLink* optics_ = nullptr;
-    bool sheetPlaced_ = false;
 };
 
 } // namespace app

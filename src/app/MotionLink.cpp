@@ -192,6 +192,11 @@ void MotionLink::WireMenus() {
 }
 
 void MotionLink::ShowStageMenuState() {
+    // The reference-mark search drives the axes through the motion controller.
+    if (QAction* home = p_.w.main ? p_.w.main->MenuItem("mnuFIX") : nullptr) {
+        home->setEnabled(ControllerOpen());
+        home->setToolTip(ControllerOpen() ? QString() : QString::fromStdString(p_.msg(1627)));
+    }
     QAction* ocard = p_.w.main ? p_.w.main->MenuItem("mnuOcard2") : nullptr;
     if (!ocard) return;
     if (LinearCard() == "O") {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -223,6 +224,35 @@ bool frmSimulator::eventFilter(QObject* watched, QEvent* event) {
             if (b) b->setDown(false);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmSimulator::focusNextPrevChild(bool next) {
+    // The controls that take the focus by Tab, in the window's tab order.
+    // A spin box's own line edit is not a stop of its own.
+    QList<QWidget*> chain;
+    auto inChain = [&chain, this](QWidget* w) {
+        for (; w && w != this; w = w->parentWidget())
+            if (chain.contains(w)) return true;
+        return false;
+    };
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !inChain(w))
+            chain.append(w);
+    if (chain.isEmpty()) return QWidget::focusNextPrevChild(next);
+    QWidget* from = focusWidget();
+    while (from && from != this && !chain.contains(from))
+        from = from->parentWidget(); // a spin box's line edit counts as its box
+    qsizetype at = chain.indexOf(from);
+    if (at < 0) at = next ? chain.size() - 1 : 0;
+    QWidget* to = chain[(at + (next ? 1 : chain.size() - 1)) % chain.size()];
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+            scroll->ensureWidgetVisible(to);
+            break;
+        }
+    return true;
 }
 
 void frmSimulator::keyPressEvent(QKeyEvent* event) {

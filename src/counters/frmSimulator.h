@@ -48,6 +48,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab go round the window's own controls, and the one
+    // that takes the focus is scrolled into view.
+    bool focusNextPrevChild(bool next) override;
     // A message box that opens while a stick button is held takes the mouse:
     // the button's release never comes, so the hand lets go of it there.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,11 +4,14 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "counters/CounterContext.h"
@@ -96,10 +99,21 @@ frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions
     Timer1 = new QTimer(this);
     Timer1->setInterval(intervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    // Near the top left of the screen; off it when backing off ends the wait.
+    // Near the top left of the main window, over the corner of the image
+    // window, clear of the measuring window, the counters and the
+    // simulator's strip below.
+    // It stays on the screen even where backing off ends the wait by itself:
+    // the window is the operator's prompt to back off.
     namespace f = platform::forms;
-    move(options.autoDummy ? QPoint(f::TwipsToPixelsX(-5000), f::TwipsToPixelsY(-3000))
-                           : QPoint(f::TwipsToPixelsX(1230), f::TwipsToPixelsY(1005)));
+    QPoint at(f::TwipsToPixelsX(1230), f::TwipsToPixelsY(1005));
+    if (parent) at += parent->window()->geometry().topLeft();
+    adjustSize();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+    }
+    move(at);
 }
 
 frmVEDUMMY::~frmVEDUMMY() {

@@ -4,8 +4,8 @@
 // or the stage backed off the part), its take button takes the position at
 // once and its other button closes it without an approach point. While it
 // is open the polling loop takes no measuring points; the window's own tick
-// keeps the counter displays live. It lies off the screen when the wait ends
-// by itself once the probe backed off.
+// keeps the counter displays live. It opens on the screen near the main
+// window's top left.
 #include <QDialog>
 #include <memory>
 #include <vector>

@@ -35,6 +35,10 @@ bool SpreadsheetBook::StartNew() {
 
 bool SpreadsheetBook::SetVisible(bool visible) {
     if (!window_) return false;
+    if (visible && !placed_ && PlaceWindow) {
+        PlaceWindow(*window_);
+        placed_ = true;
+    }
     window_->setVisible(visible);
     return true;
 }

@@ -14,6 +14,8 @@
 #include "report/SpreadsheetOutput.h"
 #include "shell/ErrorReports.h"
 
+class QWidget;
+
 namespace platform {
 class SheetWindow;
 }
@@ -53,6 +55,8 @@ public:
     SpreadsheetOutState& State() { return st_; }
     const std::string& Path() const { return path_; }
     platform::SheetWindow* Window() const { return window_.get(); }
+    // Places the sheet's window before it first shows.
+    std::function<void(QWidget&)> PlaceWindow;
 
 private:
     std::string path_;
@@ -60,6 +64,7 @@ private:
     platform::SheetLink link_{sheet_};
     SpreadsheetOutState st_;
     std::unique_ptr<platform::SheetWindow> window_;
+    bool placed_ = false;
 };
 
 } // namespace report

@@ -153,7 +153,6 @@ void MDIFormType::BuildMenus() {
     image->addSeparator();
     // Run by the quick panel; the image auto focus is not in the program yet.
     AddItem(image, "mnuAutoFocus", tr("Auto Focus"));
-    AddItem(image, "mnuFIX", tr("Focus Area"));
     QMenu* mark = AddMenu(image, "mnuMark", tr("Marks"));
     AddItem(mark, "mnuLabelChar", tr("Text Mark"));
     AddItem(mark, "mnuLabelLine", tr("Line Mark"));
@@ -197,6 +196,8 @@ void MDIFormType::BuildMenus() {
 
     QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
     AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
+    // The scales' reference-mark (home) search of the motorised stage.
+    AddItem(machine, "mnuFIX", tr("Reference Mark Search"));
     AddItem(machine, "mnu_ZeroSet", tr("Zero Set"));
     AddItem(machine, "mnu_ZeroSetX", tr("Zero Set X"));
     AddItem(machine, "mnu_ZeroSetY", tr("Zero Set Y"));
@@ -216,8 +217,9 @@ void MDIFormType::BuildMenus() {
     // Shown by the counter set-up of the serial motion box.
     ocard->menuAction()->setVisible(false);
 
-    QMenu* result = AddMenu(nullptr, "mnuResult", tr("&Result"));
-    AddItem(result, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
+    // The result commands come with the result document's own menu; until
+    // one of its items shows, the load step hides the menu.
+    AddMenu(nullptr, "mnuResult", tr("&Result"));
 
     // The 3-D view's drawing commands (also its pop-up menu).
     QMenu* plot = AddMenu(nullptr, "mnuPLOT", tr("&Drawing"));
@@ -259,6 +261,8 @@ void MDIFormType::BuildMenus() {
     Wire("repeat", [this] { repeat_Click(); });
     AddItem(system, "learn", Q(msg_(420)));
     Wire("learn", [this] { mnuLearn_Click(); });
+    // Shown by the settings (the conversion of a hole list into a program).
+    AddItem(system, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
     QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
     AddItem(language, "mnuTriChinese", "&1 Traditional Chinese");
     Wire("mnuTriChinese", [this] { mnuTriChinese_Click(); });
@@ -489,6 +493,15 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
         SetVisible("mnu_ZeroSetX", true);
         SetVisible("mnu_ZeroSetY", true);
         SetVisible("mnu_ZeroSetZ", true);
+    }
+    // A menu none of whose items shows stays out of the menu bar rather
+    // than open empty.
+    for (QAction* top : menuBar()->actions()) {
+        if (!top->menu()) continue;
+        bool shown = false;
+        for (QAction* a : top->menu()->actions())
+            shown = shown || (a->isVisible() && !a->isSeparator());
+        if (!shown) top->setVisible(false);
     }
     UpdateEnabling();
 }

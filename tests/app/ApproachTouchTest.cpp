@@ -134,10 +134,11 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
             steps.Then(
                 "the wait window", [&] { return WaitWindow() != nullptr; },
                 [&] {
-                    // Nothing to press while backing off ends the wait.
+                    // Backing off ends the wait by itself; the window on the
+                    // screen is the operator's prompt to do so.
                     const QRect screen = WaitWindow()->screen()->geometry();
-                    EXPECT_FALSE(WaitWindow()->frameGeometry().intersects(screen))
-                        << "the wait window shows on the screen";
+                    EXPECT_TRUE(screen.contains(WaitWindow()->frameGeometry()))
+                        << "the wait window lies off the screen";
                     approach = c.approach(hand);
                 });
         }

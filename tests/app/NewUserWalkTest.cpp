@@ -259,7 +259,7 @@ TEST_F(NewUserWalk, CalculateAtTheLastTouchWaitsForTheProbeToBackOff) {
     steps.Then(
         "calculate", [] { return true; },
         [&] { QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton); });
-    // The wait window lies off the screen; the simulator's strip says what
+    // Beside the wait window, the simulator's strip says what
     // the program waits for.
     auto* hint = SimulatorHand::Find()->findChild<QLabel*>("Hint");
     ASSERT_NE(hint, nullptr);

@@ -37,6 +37,18 @@ public:
 
     // Types the position and presses "Set".
     void SetPosition(Vec3 p) {
+        TypePosition(p);
+        Click("SetPosition");
+    }
+    // Types the position and presses "Move": the stage travels there at its
+    // speed (a touch on the way stops it); returns once it stands.
+    void MoveTo(Vec3 p) {
+        TypePosition(p);
+        Click("MoveTo");
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_.Moving(); }, 20000));
+    }
+    // Types the position into the X, Y, Z boxes.
+    void TypePosition(Vec3 p) {
         const double v[3] = {p.x, p.y, p.z};
         for (int a = 0; a < 3; ++a) {
             auto* box = w_.findChild<QDoubleSpinBox*>(QString("Target") + "XYZ"[a]);
@@ -50,7 +62,6 @@ public:
             ASSERT_NEAR(box->value(), v[a], 1e-6) << "typed into Target"
                                                   << "XYZ"[a];
         }
-        Click("SetPosition");
     }
     // Up to the safe height, across, down to `p`: free of the part.
     void MoveOver(Vec3 p) {

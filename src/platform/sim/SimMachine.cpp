@@ -44,16 +44,22 @@ double SimMachine::FirstContact(const Vec3& p0, const Vec3& p1) const {
     // it cannot be pushed further into the part (the stage stays). Which way
     // it goes is told by the first small step, not by where the move ends:
     // the end of a long move may lie beyond the part, on its far side.
-    constexpr double kSlideStep = 1e-3; // mm
+    // Positions are typed and read to the micrometre: a path that runs along
+    // the surface at the height shown is a slide, though the contact itself
+    // lies a fraction of a micrometre off it.
+    constexpr double kSlideStep = 1e-3;    // mm
+    constexpr double kPressInSlope = 1e-3; // sinking faster than this presses the tip in
+    constexpr double kPressIn = 5e-4;      // mm: deeper, a slide has turned into the part
     const double d0 = part_.Distance(p0) - r;
     double t = 0;
     if (d0 <= kContactEps) {
         const double first = std::min(kSlideStep, len);
-        if (part_.Distance(Lerp(p0, p1, first / len)) - r < d0 - 1e-9) return kBlocked;
+        if (d0 - (part_.Distance(Lerp(p0, p1, first / len)) - r) > kPressInSlope * first)
+            return kBlocked;
         // Slide until the tip has left the surface it touches.
         for (t = first; t < len; t += kSlideStep) {
             const double s = part_.Distance(Lerp(p0, p1, t / len)) - r;
-            if (s < d0 - 1e-9) return t; // the path turns into the part: stop here
+            if (s < d0 - kPressIn) return t; // the path turns into the part: stop here
             if (s > kContactEps) break;
         }
         if (t >= len) return -1;

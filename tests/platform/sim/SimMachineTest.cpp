@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform::sim;
 
 namespace {
@@ -142,4 +144,43 @@ TEST_F(SimFixture, DeflectedTipSlidesAlongTheTopButNeverThroughThePlate) {
     m.SetPosition({240, 140, contact.z});
     EXPECT_EQ(m.TouchCount(), before + 1);
     EXPECT_NEAR(m.Position().x, 210 - r(), 1e-3);
+}
+
+TEST_F(SimFixture, TypedMovesFromAContactFollowTheSurfaceToTheMicrometre) {
+    // A touch leaves the tip a hair off the surface; positions typed to the
+    // micrometre from there slide along it or leave it freely, while one
+    // that presses in by a micrometre stays where it is.
+    struct Case {
+        const char* what;
+        Vec3 delta;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"along the top at the shown height", {20, 0, 0}, true},
+        {"up and across", {-20, 5, 3}, true},
+        {"down by one micrometre", {0, 0, -0.001}, false},
+        {"across and down into the plate", {20, 0, -0.5}, false},
+    };
+    for (const Case& c : cases) {
+        m.SetPosition({150, 100, 30});
+        ASSERT_TRUE(m.Touch({0, 0, -1}));
+        const uint32_t touches = m.TouchCount();
+        // What the operator reads and types: micrometres.
+        const Vec3 p = m.Position();
+        const Vec3 shown{std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000,
+                         std::round(p.z * 1000) / 1000};
+        const Vec3 to{shown.x + c.delta.x, shown.y + c.delta.y, shown.z + c.delta.z};
+        m.MoveTo(to);
+        clock.Advance(5);
+        const Vec3 q = m.Position();
+        EXPECT_EQ(m.TouchCount(), touches) << c.what;
+        if (c.moves) {
+            EXPECT_NEAR(q.x, to.x, 1e-6) << c.what;
+            EXPECT_NEAR(q.y, to.y, 1e-6) << c.what;
+            EXPECT_NEAR(q.z, to.z, 1e-6) << c.what;
+        } else {
+            EXPECT_NEAR(q.x, p.x, 1e-6) << c.what;
+            EXPECT_NEAR(q.z, p.z, 1e-6) << c.what;
+        }
+    }
 }
