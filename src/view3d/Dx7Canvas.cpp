@@ -88,7 +88,7 @@ Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
         if (key == "Print" || key == "Open" || key == "Save" || key == "New")
             a->setEnabled(host_.CanRun(key));
     }
-    surface_ = MakeCanvasSurface(*this, OpenGLAvailable());
+    surface_ = MakeCanvasSurface(*this, OpenGLPlatform());
     canvas_ = surface_->Widget();
     Timer1.setInterval(2000);
     Timer1.setSingleShot(false);
