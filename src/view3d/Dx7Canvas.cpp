@@ -169,6 +169,7 @@ void Dx7Canvas::resizeEvent(QResizeEvent*) {
 
 void Dx7Canvas::closeEvent(QCloseEvent* event) {
     picture_ = RenderList{};
+    spare_ = RenderList{};
     scene_.store.GraphMeasuNo = 0;
     scene_.store.GraphStepNo = 0;
     scene_.store.GraphFileLoaded = 0;
@@ -190,7 +191,10 @@ void Dx7Canvas::ReDrawDx7() {
         scene_.HoverName = [this](int n) { return host_.ElemName(n); };
         scene_.view.SurfaceWidth = static_cast<float>(std::max(canvas_->width(), 1));
         scene_.view.SurfaceHeight = static_cast<float>(std::max(canvas_->height(), 1));
-        picture_ = scene_.Render();
+        // Drawn into the spare lists, so that a failed render leaves the
+        // last picture; the two keep their room from one redraw to the next.
+        scene_.Render(spare_);
+        std::swap(picture_, spare_);
         host_.AddOverlay(picture_);
         ++redraws_;
     } catch (...) {
