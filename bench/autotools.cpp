@@ -1,7 +1,10 @@
 // The automatic tools: the trimmed line, circle and arc fits at 100, 1000
 // and 2000 points; one box and one circle run on a frame of the simulated
-// camera (grab, scan lines, edges, fit); the arc's start centre from 1000
-// groups.
+// camera (grab, scan lines, edges, fit), and the circle tool's own work on a
+// frame already grabbed; the arc's start centre from 1000 groups. Beside
+// them, where the libraries are installed, their yardsticks: one geometric
+// Gauss-Newton circle fit of the same points (Eigen) and OpenCV's Canny and
+// contour search on the same frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +17,13 @@
 #include "imagetools/EdgeFinder.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
+
+#ifdef TAV_BENCH_EIGEN
+#include <Eigen/Dense>
+#endif
+#ifdef TAV_BENCH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -73,10 +83,17 @@ struct Rig {
         cam.Frame();
         cam.frozen = true;
     }
+    std::unique_ptr<autotools::FrameSnapshot> Grab() {
+        return autotools::FrameSnapshot::FromIv4(iv4, st);
+    }
     // One run: the frame grabbed, every line scanned, the fit.
     template <class Lines, class Fit> void Run(const Lines& lines, int16_t calType, Fit fit) {
-        auto frame = autotools::FrameSnapshot::FromIv4(iv4, st);
-        imagetools::EdgeFinder f(*frame, settings);
+        Scan(*Grab(), lines, calType, fit);
+    }
+    // Every line scanned on a grabbed frame, the fit.
+    template <class Lines, class Fit>
+    void Scan(autotools::FrameSnapshot& frame, const Lines& lines, int16_t calType, Fit fit) {
+        imagetools::EdgeFinder f(frame, settings);
         f.AutoToolCalType = calType;
         f.RT_para_mod_ave = f.CI_para_mod_ave = 0.7;
         std::vector<Pt> pts;
@@ -103,21 +120,89 @@ void BM_BoxRunOnCameraFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxRunOnCameraFrame)->Unit(benchmark::kMillisecond);
 
-void BM_CircleRunOnCameraFrame(benchmark::State& state) {
-    Rig r(100, 80);
-    auto& t = r.tools;
-    t.CircleToolCX = 320, t.CircleToolCY = 240, t.CircleToolR1 = 60, t.CircleToolR2 = 100;
+// The circle tool of the run below on bore 1 in the middle of the frame.
+struct CircleRig : Rig {
     std::vector<autotools::ScanLine> lines;
-    int16_t inward = 0;
-    autotools::CircleScanLines(t, 20, lines, inward);
+    CircleRig() : Rig(100, 80) {
+        tools.CircleToolCX = 320, tools.CircleToolCY = 240;
+        tools.CircleToolR1 = 60, tools.CircleToolR2 = 100;
+        int16_t inward = 0;
+        autotools::CircleScanLines(tools, 20, lines, inward);
+    }
+    static void Fit(const std::vector<Pt>& p) {
+        benchmark::DoNotOptimize(
+            autotools::FitCircleTrimmed(p, 0.67, {320, 240}, autotools::CircleTest::Relative).R);
+    }
+};
+
+void BM_CircleRunOnCameraFrame(benchmark::State& state) {
+    CircleRig r;
     for (auto _ : state)
-        r.Run(lines, 4, [](const std::vector<Pt>& p) {
-            benchmark::DoNotOptimize(
-                autotools::FitCircleTrimmed(p, 0.67, {320, 240}, autotools::CircleTest::Relative)
-                    .R);
-        });
+        r.Run(r.lines, 4, CircleRig::Fit);
 }
 BENCHMARK(BM_CircleRunOnCameraFrame)->Unit(benchmark::kMillisecond);
+
+// The tool's own work: the frame is grabbed once, outside the timing.
+void BM_CircleToolOnFrame(benchmark::State& state) {
+    CircleRig r;
+    const auto frame = r.Grab();
+    for (auto _ : state)
+        r.Scan(*frame, r.lines, 4, CircleRig::Fit);
+}
+BENCHMARK(BM_CircleToolOnFrame)->Unit(benchmark::kMillisecond);
+
+#ifdef TAV_BENCH_OPENCV
+// Yardstick: OpenCV's Canny and contour search over the same grabbed frame.
+void BM_OpenCvCannyContoursOnFrame(benchmark::State& state) {
+    CircleRig r;
+    const auto frame = r.Grab();
+    cv::Mat gray(480, 640, CV_8U);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            gray.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(
+                frame->colorY(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    cv::Mat edges;
+    std::vector<std::vector<cv::Point>> contours;
+    for (auto _ : state) {
+        cv::Canny(gray, edges, 50, 150);
+        cv::findContours(edges, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+        benchmark::DoNotOptimize(contours.size());
+    }
+}
+BENCHMARK(BM_OpenCvCannyContoursOnFrame)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef TAV_BENCH_EIGEN
+// Yardstick: one geometric circle fit (Gauss-Newton on the radial distances,
+// started at the centroid) of the points of BM_TrimmedCircleFit.
+void BM_EigenGaussNewtonCircleFit(benchmark::State& state) {
+    const auto p = NoisyCircle(static_cast<int>(state.range(0)), 0, 6.283185307179586);
+    for (auto _ : state) {
+        Eigen::Vector3d c(0, 0, 0);
+        for (const Pt& q : p)
+            c.head<2>() += Eigen::Vector2d(q.x, q.y);
+        c.head<2>() /= static_cast<double>(p.size());
+        for (const Pt& q : p)
+            c[2] += std::hypot(q.x - c[0], q.y - c[1]);
+        c[2] /= static_cast<double>(p.size());
+        for (int it = 0; it < 20; ++it) {
+            Eigen::Matrix3d jtj = Eigen::Matrix3d::Zero();
+            Eigen::Vector3d jtr = Eigen::Vector3d::Zero();
+            for (const Pt& q : p) {
+                const double dx = q.x - c[0], dy = q.y - c[1], d = std::hypot(dx, dy);
+                const Eigen::Vector3d j(-dx / d, -dy / d, -1);
+                jtj.noalias() += j * j.transpose();
+                jtr.noalias() += j * (d - c[2]);
+            }
+            const Eigen::Vector3d step = jtj.ldlt().solve(-jtr);
+            c += step;
+            if (step.norm() < 1e-12) break;
+        }
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_EigenGaussNewtonCircleFit)->Arg(100)->Arg(1000)->Arg(2000);
+#endif
 
 void BM_ArcStartFromThousandGroups(benchmark::State& state) {
     autotools::EdgePointBuffer buf;

@@ -1,7 +1,9 @@
 // The element search and the silhouette count on frames of the simulated
 // camera: one click-mode search on a bore of radius 60 px, one trace of a
 // rim of about 1000 points in steps of 1 px, one silhouette count over the
-// whole frame.
+// whole frame, beside OpenCV doing the same where it is installed: the
+// threshold with a count of the object pixels, and the threshold with a
+// labelling of the connected objects.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -10,6 +12,10 @@
 #include "imagetools/Silhouette.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
+
+#ifdef TAV_BENCH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
 
 namespace {
 
@@ -98,5 +104,46 @@ void BM_SilhouetteCountOfTheFrame(benchmark::State& state) {
             s.BinaryAndCount(host, imagetools::Silhouette::Polarity::Black, box));
 }
 BENCHMARK(BM_SilhouetteCountOfTheFrame)->Unit(benchmark::kMillisecond);
+
+#ifdef TAV_BENCH_OPENCV
+// The grays of the silhouette's region over the whole frame, as OpenCV holds them.
+cv::Mat SilhouetteFrame(Rig& r, double& threshold) {
+    r.Look(150, 130);
+    imagetools::Silhouette s;
+    s.CalProjectileRegion(r.gray, 0, 0, 0, 479, 639, 479, 639, 0, false);
+    cv::Mat gray(480, 640, CV_32F);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            gray.at<float>(y, x) = s.GrayAt(x, y);
+    threshold = s.colorY_threshold;
+    return gray;
+}
+
+void BM_OpenCvThresholdCount(benchmark::State& state) {
+    Rig r(8);
+    double threshold = 0;
+    const cv::Mat gray = SilhouetteFrame(r, threshold);
+    cv::Mat binary;
+    for (auto _ : state) {
+        cv::threshold(gray, binary, threshold, 1, cv::THRESH_BINARY_INV);
+        benchmark::DoNotOptimize(cv::countNonZero(binary));
+    }
+}
+BENCHMARK(BM_OpenCvThresholdCount)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvThresholdLabels(benchmark::State& state) {
+    Rig r(8);
+    double threshold = 0;
+    const cv::Mat gray = SilhouetteFrame(r, threshold);
+    cv::Mat binary, binary8, labels, stats, centroids;
+    for (auto _ : state) {
+        cv::threshold(gray, binary, threshold, 255, cv::THRESH_BINARY_INV);
+        binary.convertTo(binary8, CV_8U);
+        benchmark::DoNotOptimize(
+            cv::connectedComponentsWithStats(binary8, labels, stats, centroids, 8, CV_32S));
+    }
+}
+BENCHMARK(BM_OpenCvThresholdLabels)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace

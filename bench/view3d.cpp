@@ -30,6 +30,17 @@ static void BM_Render500(benchmark::State& state) {
 }
 BENCHMARK(BM_Render500);
 
+// A redraw as the view makes it: into the lists of the last picture.
+static void BM_Render500IntoKeptLists(benchmark::State& state) {
+    auto& g = Scene500();
+    view3d::RenderList picture;
+    for (auto _ : state) {
+        g.Render(picture);
+        benchmark::DoNotOptimize(picture.lines.data());
+    }
+}
+BENCHMARK(BM_Render500IntoKeptLists);
+
 static void BM_Pick500(benchmark::State& state) {
     auto& g = Scene500();
     for (auto _ : state)

@@ -11,6 +11,7 @@
 #include "platform/forms/QtUserPrompt.h"
 #include "shell/InstanceLock.h"
 #include "shell/MDIFormType.h"
+#include "shell/StartTrace.h"
 #include "shell/StartUp.h"
 #include "shell/frmWelcome.h"
 #include "shell/messages/Messages.h"
@@ -25,6 +26,7 @@
 namespace app {
 
 int ProgramStart(int argc, char** argv) {
+    shell::StartTrace::Enable(argc, argv);
     // Another copy holds the lock: end before anything is shown. The system
     // drops the lock of a copy that crashed, so it never blocks a start.
     shell::InstanceLock lock;
@@ -36,6 +38,7 @@ int ProgramStart(int argc, char** argv) {
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Tav25D");
+    shell::StartTrace::Mark("application made");
 
     platform::forms::QtUserPrompt prompt(shell::MakeAppTitle());
 
@@ -50,20 +53,26 @@ int ProgramStart(int argc, char** argv) {
     shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &copyErrors);
     for (const std::string& e : copyErrors)
         std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
+    shell::StartTrace::Mark("shipped files in place");
     std::string catalogueError;
     if (!shell::EnsureMessageCatalogue(&catalogueError))
         prompt.MsgBox("The message catalogue could not be built: " + catalogueError,
                       platform::vbExclamation, {});
 
+    shell::StartTrace::Mark("message catalogue ready");
     Application application(prompt);
+    shell::StartTrace::Mark("program parts made");
     const QString version =
         QString::fromStdString(shell::MakeVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR));
     auto* welcome = new shell::frmWelcome(version);
     welcome->show();
     QApplication::processEvents();
+    shell::StartTrace::Mark("welcome shown");
     application.State().ProgramStarted = true;
 
     shell::MDIFormType& main = application.CreateMainWindow(TAV_VERSION_MAJOR, TAV_VERSION_MINOR);
+    shell::StartTrace::Mark("main window loaded");
+    shell::StartTrace::MarkFirstPaint(&main, "main window first painted");
     prompt.SetParent(&main);
     // Without a window manager a maximise request is not honoured: start
     // with the screen's whole area either way.
@@ -71,9 +80,11 @@ int ProgramStart(int argc, char** argv) {
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     delete welcome;
+    shell::StartTrace::Mark("main window shown");
     // The simulated machine stands in for the stage: its window lets a person
     // move it and touch the part.
     application.ShowSimulatorWindow();
+    shell::StartTrace::Mark("simulator window shown");
 
     application.OfferIndexSearch();
     if (application.ProgramEnded()) return 0;

@@ -148,23 +148,29 @@ CircleFit FitCircleTrimmed(const std::vector<Pt>& pts, double keep, Pt start, Ci
     double a = start.x, b = start.y, R = 0, s = 0;
     double k = 5.0;
     const double need = keep * n;
+    std::vector<double> dist;
     for (;;) {
         const double h = static_cast<double>(W.size());
         // Newton steps on the spread of the distances about their mean.
         for (int step = 0;; ++step) {
             if (step >= kMaxNewtonSteps) throw FitError("the circle fit does not converge");
             ++out.NewtonSteps;
+            // The distances of this centre, worked out once for both sums.
             double sum = 0;
-            for (int j : W) {
+            dist.resize(W.size());
+            for (size_t i = 0; i < W.size(); ++i) {
+                const int j = W[i];
                 const double r = std::hypot(pts[j].x - a, pts[j].y - b);
                 Need(r > 0, "a point lies on the centre");
+                dist[i] = r;
                 sum += r;
             }
             R = sum / h;
             double J11 = 0, J22 = 0, J12 = 0, g1 = 0, g2 = 0, cu = 0, cv = 0;
-            for (int j : W) {
+            for (size_t i = 0; i < W.size(); ++i) {
+                const int j = W[i];
                 const double u = pts[j].x - a, v = pts[j].y - b;
-                const double r = std::hypot(u, v), r3 = r * r * r;
+                const double r = dist[i], r3 = r * r * r;
                 J11 += 1 - R / r + R * u * u / r3;
                 J22 += 1 - R / r + R * v * v / r3;
                 J12 += R * u * v / r3;
@@ -189,17 +195,21 @@ CircleFit FitCircleTrimmed(const std::vector<Pt>& pts, double keep, Pt start, Ci
                                         std::fabs(db) <= std::max(1e-4 * std::fabs(b), 1e-7);
             if (done) break;
         }
+        // The residuals of the final centre, for the spread and the trim.
         double se = 0;
-        for (int j : W) {
+        dist.resize(W.size());
+        for (size_t i = 0; i < W.size(); ++i) {
+            const int j = W[i];
             const double e = std::hypot(pts[j].x - a, pts[j].y - b) - R;
+            dist[i] = e;
             se += e * e;
         }
         s = std::sqrt(se / (h - 1));
         const double T = k * s;
         std::vector<int> kept;
         kept.reserve(W.size());
-        for (int j : W)
-            if (std::fabs(std::hypot(pts[j].x - a, pts[j].y - b) - R) < T) kept.push_back(j);
+        for (size_t i = 0; i < W.size(); ++i)
+            if (std::fabs(dist[i]) < T) kept.push_back(W[i]);
         // Never refit from fewer than three points: two give no circle.
         if (need > static_cast<double>(kept.size()) || kept.size() < 3) break;
         const bool dropped = kept.size() < W.size();

@@ -62,8 +62,9 @@ bool Silhouette::CalProjectileRegion(GraySource& gray, float x1, float y1, float
     frame_x1 = static_cast<int16_t>(fx1), frame_x2 = static_cast<int16_t>(fx2);
     frame_y1 = static_cast<int16_t>(fy1), frame_y2 = static_cast<int16_t>(fy2);
     double gmax = 0, gmin = 255;
-    for (int x = fx1; x <= fx2; ++x)
-        for (int y = fy1; y <= fy2; ++y) {
+    // Rows outside, so that the tables are walked in their memory order.
+    for (int y = fy1; y <= fy2; ++y)
+        for (int x = fx1; x <= fx2; ++x) {
             const size_t i = Idx(x, y);
             if (insideness_4_rect(x1, y1, x2, y2, x3, y3, x4, y4, static_cast<float>(x),
                                   static_cast<float>(y)) == 1) {
@@ -86,8 +87,8 @@ bool Silhouette::BinaryAndCount(SilhouetteHost& host, Polarity polarity, const f
         return false;
     }
     SilhouetteObjectValue = polarity == Polarity::White ? 1 : 0;
-    for (int x = frame_x1; x <= frame_x2; ++x)
-        for (int y = frame_y1; y <= frame_y2; ++y) {
+    for (int y = frame_y1; y <= frame_y2; ++y)
+        for (int x = frame_x1; x <= frame_x2; ++x) {
             const size_t i = Idx(x, y);
             if (mask_[i] == 1)
                 binary_[i] = gray_[i] - colorY_threshold + 0.0001 > 0 ? 1 : 0;

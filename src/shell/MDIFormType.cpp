@@ -1,4 +1,5 @@
 #include "shell/MDIFormType.h"
+#include "shell/StartTrace.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -444,7 +445,9 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     if (size > 0) font.setPointSizeF(size);
     statusBar()->setFont(font);
 
+    StartTrace::Mark("load: settings read");
     host_.CreateImageWindow();
+    StartTrace::Mark("load: image window made");
     state_.MarkMode = 0;
     for (const KeyedMessage& m : MarkMenuCaptions())
         SetCaption(m.name, msg_(m.message));
@@ -456,13 +459,18 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
         SetCaption("mnuTransferToRef", msg_(1096));
     }
     host_.ShowImageWindow();
+    StartTrace::Mark("load: image window shown");
     state_.FixedPointCount = s.FixedPointCount;
 
     host_.ShowQuickPanel();
+    StartTrace::Mark("load: quick panel shown");
     host_.ShowMeasuringWindow();
+    StartTrace::Mark("load: measuring window shown");
     host_.ShowCounterWindow();
+    StartTrace::Mark("load: counter window shown");
     host_.HideResultWindow();
     host_.ShowResultDocument();
+    StartTrace::Mark("load: result windows shown");
 
     state_.StartDir = host_.StartDir();
     state_.StartDrive = DriveOf(state_.StartDir);
@@ -475,6 +483,7 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     state_.ExcelByColumn = 0;
 
     host_.StartNewDrawing();
+    StartTrace::Mark("load: 3-D view shown");
     host_.GreetProbeHead();
 
     const std::string card = host_.LinearCard();

@@ -7,9 +7,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
-#include <QOpenGLWidget>
+#include <QOffscreenSurface>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -143,56 +146,142 @@ void main() {
 }
 )";
 
-class GlCanvas : public QOpenGLWidget, public CanvasSurface, protected QOpenGLFunctions {
+// The one context of the run: made by the probe, kept while the program
+// runs so that the driver is loaded once, shared by every view window.
+QOpenGLContext*& SharedContext() {
+    static QOpenGLContext* context = nullptr;
+    return context;
+}
+
+// Draws the scene with OpenGL into an offscreen framebuffer and shows the
+// read-back picture as a plain widget. The window around it thus stays a
+// raster window: a live camera repainting its own widget does not make the
+// whole frame compose through OpenGL on every video frame, which costs a
+// core where OpenGL runs in software. The picture is drawn again only when
+// it changed or the canvas was resized.
+class GlCanvas : public QWidget, public CanvasSurface, protected QOpenGLFunctions {
 public:
-    explicit GlCanvas(Dx7Canvas& owner) : QOpenGLWidget(&owner), o_(owner) {
+    explicit GlCanvas(Dx7Canvas& owner) : QWidget(&owner), o_(owner) {
         setObjectName("Dx7IMCtrl1");
         setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
         overlay_ = new Overlay(this, owner, *this);
     }
     ~GlCanvas() override {
-        makeCurrent();
+        if (!surface_ || !SharedContext()->makeCurrent(surface_.get())) return;
+        fbo_.reset();
         buffer_.destroy();
         program_.reset();
-        doneCurrent();
+        SharedContext()->doneCurrent();
     }
     QWidget* Widget() override { return this; }
-    void PictureChanged() override { update(); }
+    void PictureChanged() override {
+        dirty_ = true;
+        update();
+    }
     void OverlayChanged() override { overlay_->update(); }
-    bool IsOpenGL() const override { return true; }
+    bool IsOpenGL() const override { return OpenGLAvailable(); }
 
 protected:
-    void initializeGL() override {
-        initializeOpenGLFunctions();
-        program_ = std::make_unique<QOpenGLShaderProgram>();
-        program_->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
-        program_->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
-        program_->bindAttributeLocation("position", 0);
-        program_->bindAttributeLocation("colour", 1);
-        ready_ = program_->link();
-        buffer_.create();
-    }
-    void paintGL() override {
-        ++ScenePaints;
-        const RenderList& r = o_.Picture();
-        const QColor bg = Rgb(o_.ClearColor);
-        glClearColor(bg.redF(), bg.greenF(), bg.blueF(), 1);
-        glClearDepthf(1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (ready_) DrawScene(r);
-        // The flat overlays and texts over the scene.
+    void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = size() * dpr;
+        if (dirty_ || image_.size() != pixels) {
+            if (!asked_) {
+                // Loading the OpenGL driver takes long where it runs in
+                // software: the first picture, painted while the program's
+                // first window comes up, is painted as on the raster surface;
+                // the driver is loaded once that window is on the screen.
+                asked_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    OpenGLAvailable();
+                    PictureChanged();
+                });
+                PaintRaster();
+            } else if (!RenderPicture(pixels, dpr)) {
+                // Without a working context the picture is painted as on the
+                // raster surface.
+                PaintRaster();
+            }
+            ++ScenePaints;
+            dirty_ = false;
+        }
         QPainter p(this);
-        PaintOverlayLines(p, r);
+        p.drawImage(rect(), image_);
     }
-    void resizeEvent(QResizeEvent* e) override {
-        QOpenGLWidget::resizeEvent(e);
+    void resizeEvent(QResizeEvent*) override {
         overlay_->setGeometry(rect());
+        dirty_ = true;
     }
     void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
     void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
 
 private:
+    void PaintRaster() {
+        image_ = QImage(size(), QImage::Format_RGB32);
+        QPainter ip(&image_);
+        PaintPicture(ip, o_.Picture(), o_.ClearColor, size());
+    }
+    // Makes the context current on this canvas's offscreen surface, the
+    // shaders and the framebuffer of `pixels` on first use.
+    bool MakeCurrent(const QSize& pixels) {
+        QOpenGLContext* context = SharedContext();
+        if (!context || !context->isValid()) return false;
+        if (!surface_) {
+            surface_ = std::make_unique<QOffscreenSurface>();
+            surface_->setFormat(context->format());
+            surface_->create();
+        }
+        if (!surface_->isValid() || !context->makeCurrent(surface_.get())) return false;
+        if (!program_) {
+            initializeOpenGLFunctions();
+            program_ = std::make_unique<QOpenGLShaderProgram>();
+            program_->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
+            program_->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+            program_->bindAttributeLocation("position", 0);
+            program_->bindAttributeLocation("colour", 1);
+            ready_ = program_->link();
+            buffer_.create();
+        }
+        if (!fbo_ || fbo_->size() != pixels) {
+            fbo_.reset();
+            fbo_ = std::make_unique<QOpenGLFramebufferObject>(
+                pixels, QOpenGLFramebufferObject::CombinedDepthStencil);
+        }
+        return fbo_->isValid();
+    }
+
+    bool RenderPicture(const QSize& pixels, qreal dpr) {
+        if (!MakeCurrent(pixels)) return false;
+        fbo_->bind();
+        // The painter of the last picture may have left its state behind.
+        glViewport(0, 0, pixels.width(), pixels.height());
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const RenderList& r = o_.Picture();
+        const QColor bg = Rgb(o_.ClearColor);
+        glClearColor(bg.redF(), bg.greenF(), bg.blueF(), 1);
+        glClearDepthf(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (ready_) DrawScene(r);
+        {
+            // The flat overlays and texts over the scene.
+            QOpenGLPaintDevice device(pixels);
+            device.setDevicePixelRatio(dpr);
+            QPainter p(&device);
+            PaintOverlayLines(p, r);
+        }
+        image_ = fbo_->toImage();
+        image_.setDevicePixelRatio(dpr);
+        fbo_->release();
+        SharedContext()->doneCurrent();
+        return true;
+    }
+
     // Position (pixels, depth -1..1) and colour of one vertex.
     struct Vertex {
         float x, y, z, r, g, b;
@@ -209,23 +298,23 @@ private:
             out.g = ((c >> 8) & 0xFF) / 255.0f;
             out.b = ((c >> 16) & 0xFF) / 255.0f;
         };
-        std::vector<Vertex> tris;
-        tris.reserve(r.tris.size() * 3);
+        tris_.clear();
+        tris_.reserve(r.tris.size() * 3);
         for (const CanvasTri& t : r.tris)
             for (int k = 0; k < 3; ++k) {
                 Vertex vx{t.x[k], t.y[k], depth(t.z[k]), 0, 0, 0};
                 colour(t.rgb, vx);
-                tris.push_back(vx);
+                tris_.push_back(vx);
             }
-        std::vector<Vertex> lines;
-        lines.reserve(r.sceneLines * 2);
+        lines_.clear();
+        lines_.reserve(r.sceneLines * 2);
         for (size_t i = 0; i < r.sceneLines && i < r.lines.size(); ++i) {
             const CanvasLine& l = r.lines[i];
             Vertex a{l.x1, l.y1, depth(l.z1), 0, 0, 0}, b{l.x2, l.y2, depth(l.z2), 0, 0, 0};
             colour(l.rgb, a);
             colour(l.rgb, b);
-            lines.push_back(a);
-            lines.push_back(b);
+            lines_.push_back(a);
+            lines_.push_back(b);
         }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -245,8 +334,8 @@ private:
                 glDrawArrays(mode, 0, count);
             }
         };
-        draw(tris, GL_TRIANGLES, 3);
-        draw(lines, GL_LINES, 2);
+        draw(tris_, GL_TRIANGLES, 3);
+        draw(lines_, GL_LINES, 2);
         program_->disableAttributeArray(0);
         program_->disableAttributeArray(1);
         buffer_.release();
@@ -256,24 +345,37 @@ private:
 
     Dx7Canvas& o_;
     Overlay* overlay_ = nullptr;
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     QOpenGLBuffer buffer_{QOpenGLBuffer::VertexBuffer};
+    // The vertex lists, kept between pictures so that a redraw reuses their room.
+    std::vector<Vertex> tris_, lines_;
+    QImage image_;
     bool ready_ = false;
+    bool dirty_ = true;
+    bool asked_ = false; // the first picture was painted: the driver may load
 };
 
 } // namespace
 
+bool OpenGLPlatform() {
+    // These platforms draw widgets into plain memory: they may make a
+    // context (through an X display) but are not where the view is shown.
+    const QString platform = QGuiApplication::platformName();
+    for (const char* raster : {"offscreen", "minimal", "vnc", "linuxfb"})
+        if (platform == QLatin1String(raster)) return false;
+    return true;
+}
+
 bool OpenGLAvailable() {
     static const bool available = [] {
-        // These platforms draw widgets into plain memory: they may make a
-        // context (through an X display) but cannot show an OpenGL widget.
-        const QString platform = QGuiApplication::platformName();
-        for (const char* raster : {"offscreen", "minimal", "vnc", "linuxfb"})
-            if (platform == QLatin1String(raster)) return false;
-        // The probe stays for the run: the driver it loads is then loaded
+        if (!OpenGLPlatform()) return false;
+        // The context stays for the run: the driver it loads is then loaded
         // once, not again with every view window.
-        static QOpenGLContext* probe = new QOpenGLContext;
-        return probe->create();
+        QOpenGLContext*& context = SharedContext();
+        context = new QOpenGLContext;
+        return context->create();
     }();
     return available;
 }

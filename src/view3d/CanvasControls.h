@@ -1,10 +1,11 @@
 #pragma once
 // The drawing surface of the 3-D view (the canvas control of Dx7Canvas).
-// Two forms paint the same render lists: an OpenGL widget (Mesa on this
-// machine) that draws the meshes' triangles and segments in depth and lays
-// the flat overlays over them with QPainter, and a raster widget that paints
-// everything with QPainter where no OpenGL context can be made (the offscreen
-// platform without an X display). Over either lies a transparent overlay for
+// Two forms paint the same render lists: an OpenGL surface (Mesa on this
+// machine) that draws the meshes' triangles and segments in depth into an
+// offscreen framebuffer, lays the flat overlays over them with QPainter and
+// shows the picture read back, and a raster widget that paints everything
+// with QPainter where no OpenGL context can be made (the offscreen platform
+// without an X display). Over either lies a transparent overlay for
 // the cursor cross and the rubber band, so that the polling tick's cross
 // repaints only itself.
 #include <QWidget>
@@ -17,7 +18,11 @@ namespace view3d {
 
 class Dx7Canvas;
 
-// True when this session can show an OpenGL widget (asked once).
+// True when the view is shown on a platform where OpenGL may draw it (a
+// quick look at the platform's name; no driver is loaded).
+bool OpenGLPlatform();
+// True when this session can draw the view with OpenGL (asked once; loads
+// the driver).
 bool OpenGLAvailable();
 
 // Where a text of w x h pixels anchored (top-left) at (x, y) is written on a
@@ -46,7 +51,9 @@ public:
     int OverlayPaints = 0;
 };
 
-// Makes the surface of `owner`: OpenGL when available, else raster.
+// Makes the surface of `owner`: OpenGL on a platform that may have it (the
+// raster painting stands in until the driver is loaded, and where no
+// context can be made), else raster.
 CanvasSurface* MakeCanvasSurface(Dx7Canvas& owner, bool openGL);
 
 } // namespace view3d

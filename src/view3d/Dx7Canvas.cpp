@@ -88,7 +88,7 @@ Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
         if (key == "Print" || key == "Open" || key == "Save" || key == "New")
             a->setEnabled(host_.CanRun(key));
     }
-    surface_ = MakeCanvasSurface(*this, OpenGLAvailable());
+    surface_ = MakeCanvasSurface(*this, OpenGLPlatform());
     canvas_ = surface_->Widget();
     Timer1.setInterval(2000);
     Timer1.setSingleShot(false);
@@ -169,6 +169,7 @@ void Dx7Canvas::resizeEvent(QResizeEvent*) {
 
 void Dx7Canvas::closeEvent(QCloseEvent* event) {
     picture_ = RenderList{};
+    spare_ = RenderList{};
     scene_.store.GraphMeasuNo = 0;
     scene_.store.GraphStepNo = 0;
     scene_.store.GraphFileLoaded = 0;
@@ -190,7 +191,10 @@ void Dx7Canvas::ReDrawDx7() {
         scene_.HoverName = [this](int n) { return host_.ElemName(n); };
         scene_.view.SurfaceWidth = static_cast<float>(std::max(canvas_->width(), 1));
         scene_.view.SurfaceHeight = static_cast<float>(std::max(canvas_->height(), 1));
-        picture_ = scene_.Render();
+        // Drawn into the spare lists, so that a failed render leaves the
+        // last picture; the two keep their room from one redraw to the next.
+        scene_.Render(spare_);
+        std::swap(picture_, spare_);
         host_.AddOverlay(picture_);
         ++redraws_;
     } catch (...) {

@@ -134,7 +134,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QWidget* canvas_ = nullptr;
     CanvasSurface* surface_ = nullptr;
-    RenderList picture_;
+    RenderList picture_, spare_;
     std::vector<CanvasLine> cross_;
     CanvasLine band_[4]{};
     bool bandShown_ = false;

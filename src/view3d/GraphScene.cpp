@@ -272,6 +272,18 @@ std::vector<CanvasLine> GraphScene::CrossLines(float x, float y, float z) {
 
 RenderList GraphScene::Render() {
     RenderList out;
+    Render(out);
+    return out;
+}
+
+void GraphScene::Render(RenderList& out) {
+    out.lines.clear();
+    out.tris.clear();
+    out.texts.clear();
+    out.sceneLines = 0;
+    out.background = RenderList{}.background;
+    out.elementsDrawn = 0;
+    out.drawCalls = 0;
     std::vector<GraphVertex>& v = Shown();
     const WorkFrame* toWork = McsDisplay ? nullptr : &store.Wcs;
     const float W = view.SurfaceWidth, H = view.SurfaceHeight;
@@ -410,7 +422,6 @@ RenderList GraphScene::Render() {
         out.texts.push_back({std::round(0.97f * W), std::round(y0 + 0.01f * H), "X", teal});
         out.texts.push_back({std::round(x0 + 0.02f * W), std::round(0.01f * H), "Y", teal});
     }
-    return out;
 }
 
 } // namespace view3d

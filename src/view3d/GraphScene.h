@@ -104,6 +104,9 @@ public:
 
     // --- render ---
     RenderList Render();
+    // The same picture into `out`, whose lists keep their room from the last
+    // picture: a redraw then neither allocates nor touches fresh memory.
+    void Render(RenderList& out);
     bool DrawMeasuResultOn = true;
     bool ShowAxisSymbol = true;
     // The stage position's cursor cross (machine coordinates).
