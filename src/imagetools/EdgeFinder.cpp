@@ -15,6 +15,80 @@ int Floor(float v) {
     return static_cast<float>(i) > v ? i - 1 : i;
 }
 
+// The centre of the gray slope about the crossing between samples H and
+// H + 1 found at `at` (sample positions, 1 = the first sample); `at` itself
+// when the profile shows no clear slope there.
+double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double at) {
+    // The zero crossing of the narrowed filter, taken between two samples
+    // by a straight line, errs by up to a tenth of a pixel to either side as
+    // the edge moves across a pixel: on a sharp edge the response bends
+    // strongly between the samples. The edge itself lies at the centre of
+    // its gray slope: the mean place of the rise (or fall) of the profile
+    // joined by straight segments, which a pixel's light sum keeps exactly
+    // wherever the edge falls. It is taken over a window symmetric about
+    // the place found, so that the window's ends pull it neither way, and
+    // the window stops short of a slope the other way (a neighbouring edge).
+    if (count < 4 || H < 1 || H >= count) return at;
+    auto d = [&](int i) { return GrayProfile[i + 1] - GrayProfile[i]; };
+    const double rise = d(H);
+    if (rise == 0) return at;
+    const double sign = rise > 0 ? 1 : -1;
+    // The window's reach: no step that falls against the edge by more than
+    // a quarter of the edge's steepest step.
+    double peak = std::fabs(rise);
+    for (int i = std::max(1, H - 1); i <= std::min(count - 1, H + 1); ++i)
+        if (sign * d(i) > peak) peak = sign * d(i);
+    double lo = 1, hi = count;
+    for (int i = H - 1; i >= 1; --i)
+        if (sign * d(i) < -0.25 * peak) {
+            lo = i + 1;
+            break;
+        }
+    for (int i = H + 1; i <= count - 1; ++i)
+        if (sign * d(i) < -0.25 * peak) {
+            hi = i;
+            break;
+        }
+    // Sums of the slope and of place times slope over [c - w, c + w].
+    auto moments = [&](double c, double w, double& m0, double& m1, double& m2) {
+        m0 = m1 = m2 = 0;
+        const double a = c - w, b = c + w;
+        for (int i = std::max(1, static_cast<int>(std::floor(a))); i < b && i <= count - 1; ++i) {
+            const double x0 = std::max<double>(a, i), x1 = std::min<double>(b, i + 1);
+            if (x1 <= x0) continue;
+            const double v = sign * d(i);
+            m0 += v * (x1 - x0);
+            m1 += v * (x1 * x1 - x0 * x0) / 2;
+            m2 += v * (x1 * x1 * x1 - x0 * x0 * x0) / 3;
+        }
+    };
+    constexpr double kMaxReach = 10;
+    double c = at, w = 3;
+    for (int round = 0; round < 2; ++round) {
+        for (int it = 0; it < 20; ++it) {
+            const double reach = std::min({w, c - lo, hi - c});
+            if (reach < 1) return at;
+            double m0 = 0, m1 = 0, m2 = 0;
+            moments(c, reach, m0, m1, m2);
+            if (m0 <= 0) return at;
+            const double next = m1 / m0;
+            if (std::fabs(next - at) > 1.5) return at;
+            const bool settled = std::fabs(next - c) < 1e-6;
+            c = next;
+            if (settled) break;
+        }
+        // A wide slope (an edge out of focus) needs a wider window: three
+        // and a half times its spread each way.
+        double m0 = 0, m1 = 0, m2 = 0;
+        moments(c, std::min({w, c - lo, hi - c}), m0, m1, m2);
+        const double spread = m0 > 0 ? std::sqrt(std::max(0.0, m2 / m0 - c * c)) : 0;
+        const double wanted = std::min(kMaxReach, 3.5 * spread + 0.5);
+        if (wanted <= w * 1.05) break;
+        w = wanted;
+    }
+    return c;
+}
+
 } // namespace
 
 double EdgeFinder::RelativeLevel() const {
@@ -195,14 +269,16 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
                 EdgeSampleX2 = sx_[H + 1];
                 EdgeSampleY2 = sy_[H + 1];
                 const double a = At(H, sigma), b = At(H + 1, sigma);
-                if (a == b) {
-                    EdgePtX = (sx_[H] + sx_[H + 1]) / 2.0;
-                    EdgePtY = (sy_[H] + sy_[H + 1]) / 2.0;
-                } else {
-                    const double t = std::fabs(a) / std::fabs(b - a);
-                    EdgePtX = sx_[H] + t * (sx_[H + 1] - sx_[H]);
-                    EdgePtY = sy_[H] + t * (sy_[H + 1] - sy_[H]);
-                }
+                double at = H + 0.5;
+                if (a != b) at = H + std::fabs(a) / std::fabs(b - a);
+                // The element search traces with the crossing itself.
+                if (rule == Rule::Scan && SearchState != 1)
+                    at = CentreOfSlope(GrayProfile, count_, H, at);
+                // On the segment joining the samples about the place.
+                const int k = std::clamp(static_cast<int>(std::floor(at)), 1, std::max(1, count_ - 1));
+                const double t = at - k;
+                EdgePtX = sx_[k] + t * (sx_[k + 1] - sx_[k]);
+                EdgePtY = sy_[k] + t * (sy_[k + 1] - sy_[k]);
                 crossingH_ = H;
                 return true;
             }

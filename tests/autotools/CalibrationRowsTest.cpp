@@ -60,7 +60,7 @@ TEST(CalibrationRows, ScaleCalibrationFillsItsRowsInOrderAndCountsDown) {
     EXPECT_EQ(r.cycle.RemainingPoints(), 2);
     EXPECT_EQ(finishes, 0);
     const platform::sim::Vec3 first = r.machine.Position();
-    r.MoveTo(102.1, 81.4);
+    r.MoveTo(101.5, 81.0); // the rim stays between the rings on every line
     r.tools.AutoToolsSub(7);
     EXPECT_EQ(r.cycle.RemainingPoints(), 0);
     EXPECT_EQ(finishes, 1);
@@ -83,7 +83,9 @@ TEST(CalibrationRows, RescalingCheckCollectsFactorsThatFollowTheFieldError) {
     ToolRig r;
     // The field grows towards the corners: 1 + k r^2, 0.6 % at 200 px.
     // Under it a circle off the centre is slightly egg-shaped: its centre is
-    // held to 0.25 px and its factor to 0.12 px on the 80 px radius. The
+    // held to 0.35 px and its factor to 0.2 px on the 80 px radius (edges
+    // placed at the centres of their gray slopes come out up to 0.1 px
+    // further off in the growing field than the filter's crossing did). The
     // ring follows the stage by the lens scales alone, without the field
     // error and the image's small turn: within 1 px of the bore, well inside
     // its 40 px width.
@@ -124,9 +126,9 @@ TEST(CalibrationRows, RescalingCheckCollectsFactorsThatFollowTheFieldError) {
         ASSERT_TRUE(r.host.messages.empty());
         const optics::RescalePoint& p =
             r.host.rescale.RescaleTable[static_cast<size_t>(r.host.rescale.RescaleCount)];
-        EXPECT_NEAR(p.x, truth.cx, 0.25);
-        EXPECT_NEAR(p.y, truth.cy, 0.25);
-        EXPECT_NEAR(p.factor, truth.r / ref, 0.12 / ref);
+        EXPECT_NEAR(p.x, truth.cx, 0.35);
+        EXPECT_NEAR(p.y, truth.cy, 0.35);
+        EXPECT_NEAR(p.factor, truth.r / ref, 0.2 / ref);
         EXPECT_GT(p.factor, 1.0);
         EXPECT_EQ(r.cycle.Model().pnlNonLimitPointCount, i + 2);
     }

@@ -124,7 +124,8 @@ TEST(EdgeAccuracy, RowsAndColumnsBothPolarities) {
                         s.Bias(), s.Rms(), s.n);
             EXPECT_EQ(s.misses, 0) << axis << fw;
             EXPECT_LT(std::fabs(s.Bias()), 0.01) << "axis " << axis << " forwards " << fw;
-            EXPECT_LT(s.Rms(), 0.05) << "axis " << axis << " forwards " << fw;
+            // The noise's share: one gray level against a step of 100.
+            EXPECT_LT(s.Rms(), 0.06) << "axis " << axis << " forwards " << fw;
         }
 }
 
@@ -191,5 +192,55 @@ TEST(EdgeAccuracy, ObliqueScans) {
             EXPECT_EQ(s.misses, 0) << deg;
             EXPECT_LT(s.Rms(), 0.5) << deg;
         }
+    }
+}
+
+// The camera as shipped (sharp: a blur of half a pixel) and out of focus,
+// with the edge moved across a pixel in tenths: at every place the edges
+// of a hundred rows or columns lie on the true edge on average. Placed at
+// the crossing of the narrowed filter, the sharp edge's points erred by up
+// to 0.08 px one way or the other as the edge moved across a pixel, which
+// turned a straight edge slightly crossing the pixel grid by minutes of arc.
+TEST(EdgeAccuracy, NoBiasAsTheEdgeMovesAcrossAPixel) {
+    for (double blur : {0.5, 1.5}) {
+        Rig r;
+        r.cam.blur = blur;
+        r.cam.light = 1.0;
+        r.cam.Steps()[0].rotation = 0; // every row sees the edge at one place
+        r.cam.Changed();
+        r.f.AutoToolCalType = 2;
+        r.f.RT_para_mod_ave = 0.75;
+        const sim::ZoomStep& z = r.cam.Steps()[0];
+        for (int axis : {0, 1})
+            for (int tenth = 0; tenth < 10; ++tenth) {
+                const double along = tenth / 10.0;
+                const sim::Vec3 s = axis == 0 ? sim::Vec3{45 + along / z.scaleX, 80, 30}
+                                              : sim::Vec3{140, 35 - along / z.scaleY, 30};
+                r.machine.SetPosition(s);
+                r.clock.Advance(r.cam.videoPeriod);
+                r.cam.frozen = false;
+                r.cam.Frame();
+                r.cam.frozen = true;
+                const sim::Vec3 at = r.machine.Position();
+                const double truth =
+                    axis == 0 ? r.cam.PixelOf(50, 80, at).u : r.cam.PixelOf(140, 40, at).v;
+                const auto c = static_cast<int16_t>(std::lround(truth));
+                Stats st;
+                for (int j = -50; j < 50; ++j) {
+                    const bool forwards = j % 2 == 0; // both polarities
+                    const auto b = static_cast<int16_t>((axis == 0 ? 240 : 320) + j);
+                    const auto a1 = static_cast<int16_t>(forwards ? c - 20 : c + 20);
+                    const auto a2 = static_cast<int16_t>(forwards ? c + 20 : c - 20);
+                    if (axis == 0)
+                        r.f.FindEdgeOnScanLine(a1, b, a2, b);
+                    else
+                        r.f.FindEdgeOnScanLine(b, a1, b, a2);
+                    ASSERT_EQ(r.f.EdgeFoundFlag, 1);
+                    st.Add((axis == 0 ? r.f.EdgePtX : r.f.EdgePtY) - truth);
+                }
+                EXPECT_LT(std::fabs(st.Bias()), 0.01)
+                    << "blur " << blur << " axis " << axis << " at " << along << " px";
+                EXPECT_LT(st.Rms(), 0.06) << "blur " << blur << " axis " << axis;
+            }
     }
 }

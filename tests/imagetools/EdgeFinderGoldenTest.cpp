@@ -2,7 +2,8 @@
 // last bit: a table of scan lines across straight and round edges, in and out
 // of focus, partly outside the frame and along its border rows, with the
 // values the finder gave before its reads and filter responses were made
-// faster. And the bulk read of the card against reading pixel by pixel.
+// faster (taken again when the edge came to be placed at the centre of its
+// gray slope). And the bulk read of the card against reading pixel by pixel.
 #include "imagetools/EdgeFinder.h"
 
 #include "TempHome.h"
@@ -71,50 +72,50 @@ struct Result {
 
 // What the finder gave, in the order of the runs below.
 const Result kGolden[] = {
-    {1, 0x1.4090c4d83f22bp+8, 0x1.ep+7},              // plate 0
-    {1, 0x1.4090c4d83f22bp+8, 0x1.ep+7},              // plate 1
-    {1, 0x1.40b987d37b7bep+8, 0x1.9p+6},              // plate 2
-    {1, 0x1.407f2efde4063p+8, 0x1.eafe5dfbc80c6p+7},  // plate 3
-    {1, 0x1.408da8c570c67p+8, 0x1.cd1b518ae18cfp+7},  // plate 4
-    {-1, 0x1.408da8c570c67p+8, 0x1.cd1b518ae18cfp+7}, // plate 5
-    {-1, 0x1.408da8c570c67p+8, 0x1.cd1b518ae18cfp+7}, // plate 6
-    {1, 0x1.3fc077ef4168ep+9, 0x1.ep+7},              // plate 7
-    {1, 0x1.407ffbcc09659p+8, 0x1.2fp+8},             // plate 8
-    {1, 0x1.40809880db10fp+8, 0x1.62809880db10fp+8},  // plate 9
-    {1, 0x1.4050cf7ec2781p+8, 0x1.dfp+8},             // plate 10
-    {1, 0x1.40d04b1b9272dp+8, 0x1.b8p+5},             // plate 11
-    {1, 0x1.3e1be5a15a4f4p+8, 0x1.ep+7},              // plate blurred 0
-    {1, 0x1.3e1be5a15a4f4p+8, 0x1.ep+7},              // plate blurred 1
-    {1, 0x1.3e671dada87e1p+8, 0x1.9p+6},              // plate blurred 2
-    {-1, 0x1.3e671dada87e1p+8, 0x1.9p+6},             // plate blurred 3
-    {1, 0x1.3e7ac91ec6fd3p+8, 0x1.cap+7},             // plate blurred 4
-    {-1, 0x1.3e7ac91ec6fd3p+8, 0x1.cap+7},            // plate blurred 5
-    {-1, 0x1.3e7ac91ec6fd3p+8, 0x1.cap+7},            // plate blurred 6
-    {1, 0x1.3faff04d23d5ap+9, 0x1.ep+7},              // plate blurred 7
-    {1, 0x1.3e1d9b8707c52p+8, 0x1.3p+8},              // plate blurred 8
-    {-1, 0x1.3e1d9b8707c52p+8, 0x1.3p+8},             // plate blurred 9
-    {1, 0x1.3da8d3fc4e18ap+8, 0x1.dfp+8},             // plate blurred 10
-    {1, 0x1.3e7f76cff86cap+8, 0x1.b8p+5},             // plate blurred 11
-    {1, 0x1.3e1be5a15a4f4p+8, 0x1.ep+7},              // plate fixed level 0
+    {1, 0x1.40a0ebf409d91p+8, 0x1.ep+7},              // plate 0
+    {1, 0x1.40a0ebf409d91p+8, 0x1.ep+7},              // plate 1
+    {1, 0x1.40cd01b66d6ep+8, 0x1.9p+6},               // plate 2
+    {1, 0x1.407f4947f0afap+8, 0x1.eafe928fe15f3p+7},  // plate 3
+    {1, 0x1.409b820c459fdp+8, 0x1.cd3704188b3fap+7},  // plate 4
+    {-1, 0x1.409b820c459fdp+8, 0x1.cd3704188b3fap+7}, // plate 5
+    {-1, 0x1.409b820c459fdp+8, 0x1.cd3704188b3fap+7}, // plate 6
+    {1, 0x1.3fc0f5f4008a2p+9, 0x1.ep+7},              // plate 7
+    {1, 0x1.4081bd7509ep+8, 0x1.2fp+8},               // plate 8
+    {1, 0x1.408935a91511ap+8, 0x1.628935a91511ap+8},  // plate 9
+    {1, 0x1.40367d15a1b68p+8, 0x1.dfp+8},             // plate 10
+    {1, 0x1.40eaeccaf662p+8, 0x1.b8p+5},              // plate 11
+    {1, 0x1.3e3af7e347e9fp+8, 0x1.ep+7},              // plate blurred 0
+    {1, 0x1.3e3afcee2c9p+8, 0x1.ep+7},                // plate blurred 1
+    {1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},              // plate blurred 2
+    {-1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},             // plate blurred 3
+    {1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},             // plate blurred 4
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate blurred 5
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate blurred 6
+    {1, 0x1.3f5fd88fd530ap+9, 0x1.ep+7},              // plate blurred 7
+    {1, 0x1.3e26d3b69a57dp+8, 0x1.3p+8},              // plate blurred 8
+    {-1, 0x1.3e26d3b69a57dp+8, 0x1.3p+8},             // plate blurred 9
+    {1, 0x1.3ddb4be95cdd7p+8, 0x1.dfp+8},             // plate blurred 10
+    {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},             // plate blurred 11
+    {1, 0x1.3e3af7e347e9fp+8, 0x1.ep+7},              // plate fixed level 0
     {1, 0x1.3e8p+8, 0x1.ep+7},                        // plate fixed level 1
-    {1, 0x1.3e671dada87e1p+8, 0x1.9p+6},              // plate fixed level 2
-    {-1, 0x1.3e671dada87e1p+8, 0x1.9p+6},             // plate fixed level 3
-    {1, 0x1.3e7ac91ec6fd3p+8, 0x1.cap+7},             // plate fixed level 4
-    {-1, 0x1.3e7ac91ec6fd3p+8, 0x1.cap+7},            // plate fixed level 5
-    {-1, 0x1.3e7ac91ec6fd3p+8, 0x1.cap+7},            // plate fixed level 6
-    {1, 0x1.3faff04d23d5ap+9, 0x1.ep+7},              // plate fixed level 7
+    {1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},              // plate fixed level 2
+    {-1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},             // plate fixed level 3
+    {1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},             // plate fixed level 4
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate fixed level 5
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate fixed level 6
+    {1, 0x1.3f5fd88fd530ap+9, 0x1.ep+7},              // plate fixed level 7
     {1, 0x1.3e8p+8, 0x1.3p+8},                        // plate fixed level 8
     {-1, 0x1.3e8p+8, 0x1.3p+8},                       // plate fixed level 9
     {1, 0x1.3d8p+8, 0x1.dfp+8},                       // plate fixed level 10
-    {1, 0x1.3e7f76cff86cap+8, 0x1.b8p+5},             // plate fixed level 11
-    {1, 0x1.8f21439b8564cp+8, 0x1.ep+7},              // bore 0
-    {1, 0x1.4p+8, 0x1.3ab32aa2bc3abp+7},              // bore 1
-    {1, 0x1.7692d43f6124p+8, 0x1.2692d43f6124p+8},    // bore 2
-    {1, 0x1.015d2b859432cp+8, 0x1.74ba570b28657p+7},  // bore 3
-    {1, 0x1.8f21439b8564cp+8, 0x1.ep+7},              // bore 4
-    {1, 0x1.4p+8, 0x1.3ab32aa2bc3abp+7},              // bore 5
-    {1, 0x1.dfb4389593c1ep+7, 0x1.f4p+7},             // bore 6
-    {1, 0x1.2da14f5c76181p+8, 0x1.3b5eb0a389e7fp+8},  // bore 7
+    {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},             // plate fixed level 11
+    {1, 0x1.8f0e0f2439c92p+8, 0x1.ep+7},              // bore 0
+    {1, 0x1.4p+8, 0x1.3a85016e1f76cp+7},              // bore 1
+    {1, 0x1.76a818ac97905p+8, 0x1.26a818ac97905p+8},  // bore 2
+    {1, 0x1.014e002a34538p+8, 0x1.749c005468a7p+7},   // bore 3
+    {1, 0x1.8f0e0f24fbf47p+8, 0x1.ep+7},              // bore 4
+    {1, 0x1.4p+8, 0x1.3a85016e1f76bp+7},              // bore 5
+    {1, 0x1.dfcfa4fa4fa5p+7, 0x1.f4p+7},              // bore 6
+    {1, 0x1.2db46bc93e41cp+8, 0x1.3b4b9436c1be4p+8},  // bore 7
 };
 
 } // namespace

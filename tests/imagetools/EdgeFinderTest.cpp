@@ -360,11 +360,20 @@ TEST(EdgeFinder, Offsets) {
         t.f.ScaleLengthY = 200;
         t.f.ScaleAngle = std::acos(-1.0) / 2;
         t.f.AutoToolCalType = 1;
+        // The raw edge as the search places it (no offsets there) and as a
+        // tool's scan places it, without offsets: the offsets come on top.
         t.f.SearchState = 1;
         t.f.FindEdgeOnScanLine(100, 50, 139, 50);
-        const double rawX = t.f.EdgePtX, rawY = t.f.EdgePtY;
+        const double searchX = t.f.EdgePtX, searchY = t.f.EdgePtY;
         t.f.FindEdgeOnScanLine(100, 50, 139, 50);
-        ASSERT_EQ(t.f.EdgePtX, rawX);
+        ASSERT_EQ(t.f.EdgePtX, searchX);
+        t.f.SearchState = 0;
+        t.Set("Image", "OffsetType", "0");
+        t.f.CurMeasuCode = "116";
+        t.f.FindEdgeOnScanLine(100, 50, 139, 50);
+        const double rawX = c.searchState == 1 ? searchX : t.f.EdgePtX;
+        const double rawY = c.searchState == 1 ? searchY : t.f.EdgePtY;
+        t.Set("Image", "OffsetType", c.offsetType);
         t.f.SearchState = c.searchState;
         t.f.CurMeasuCode = c.code;
         t.f.index_status_gaugeConcircle = c.gaugeCal;
@@ -382,10 +391,10 @@ TEST(EdgeFinder, Offsets) {
     t.Set("RectangStruct", "Gray", "2");
     t.Set("SCALE", "LIOffsetPixelY_WtoB0", "0.4");
     t.src.f = along;
-    t.f.SearchState = 1;
+    t.Set("Image", "OffsetType", "0");
     t.f.FindEdgeOnScanLine(110, 80, 110, 41);
     const double rawY = t.f.EdgePtY;
-    t.f.SearchState = 0;
+    t.Set("Image", "OffsetType", "1");
     t.f.FindEdgeOnScanLine(110, 80, 110, 41);
     EXPECT_NEAR(t.f.EdgePtY, rawY - 0.4, 1e-6);
 }

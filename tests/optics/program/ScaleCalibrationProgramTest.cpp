@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "ShippedSettings.h"
 #include "OperatorSteps.h"
 #include "UserClicks.h"
 #include "optics/frmConfigScale.h"
@@ -292,7 +294,7 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
 // Method 5 on each zoom step of the camera: the circle tool on a round
 // feature at four stage positions, two apart in X, then two apart in Y, two
 // runs per calculation (ScaleTimes 8). The stored scales and turn are the
-// camera's own.
+// camera's own; they are the settings a new machine ships with.
 TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
     struct Step {
         const char* feature;
@@ -370,6 +372,22 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         EXPECT_NEAR(std::stod(Scale("ScaleAngle" + n)), lens.ScaleAngle,
                     1e-14 * std::abs(lens.ScaleAngle));
         EXPECT_EQ(lens.ScaleChosen, 0);
+        // The settings a new machine ships with are this calibration's
+        // result (printed here to be taken over when the camera changes):
+        // the same to the reach of the calibration: two centres, each within
+        // 0.1 px, over the travel (from run to run its result varies so).
+        std::printf("ScaleLength%s=%.10g\nScaleLengthX%s=%.10g\nScaleLengthY%s=%.10g\n"
+                    "ScaleAngle%s=%.10g\n",
+                    n.c_str(), lens.ScaleLength, n.c_str(), lens.ScaleLengthX, n.c_str(),
+                    lens.ScaleLengthY, n.c_str(), lens.ScaleAngle);
+        const double e2 = 2 * 0.1;
+        EXPECT_NEAR(ShippedScale("ScaleLengthX" + n), lens.ScaleLengthX,
+                    std::abs(z.scaleX) * e2 / travelX);
+        EXPECT_NEAR(ShippedScale("ScaleLengthY" + n), lens.ScaleLengthY,
+                    std::abs(z.scaleY) * e2 / travelY);
+        EXPECT_NEAR(ShippedScale("ScaleLength" + n), lens.ScaleLength,
+                    std::abs(z.scaleX) * e2 / std::min(travelX, travelY));
+        EXPECT_NEAR(ShippedScale("ScaleAngle" + n), lens.ScaleAngle, e2 / std::min(travelX, travelY));
         application.reset();
         ui.shown.clear();
     }

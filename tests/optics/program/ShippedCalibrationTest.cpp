@@ -1,18 +1,23 @@
-// The lens calibration a new machine ships with is the simulated camera's own:
-// scales, turn and optical centre of every zoom step, so that a camera
-// measurement lands on the part's true place without calibrating first.
+// The lens calibration a new machine ships with: the scales and the turn of
+// every zoom step are what the circle tool's calibration (method 5, see the
+// scale calibration's program test, which prints them) gives on the
+// simulated camera; the optical centres are the camera's. With it the camera
+// measures the part where it is without the operator calibrating first.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
 
+#include "ImageProgram.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
 namespace {
+
+constexpr double kArcSecond = 3.14159265358979 / 180 / 3600;
 
 struct ShippedCalibration : ProgramFixture {
     void BeforeStart() override { CopyShippedSettings(); }
@@ -22,64 +27,157 @@ struct ShippedCalibration : ProgramFixture {
     }
     platform::sim::SimCamera& Camera() { return application->Image().Camera(); }
     void Click(int index) { UserClickQuickButton(application->MainWindow(), index); }
+    void Show() {
+        application->MainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
+    }
+    // A left-button drag on the camera image from p to q, then Calculate.
+    void DrawAndCalculate(int tool, QPoint p, QPoint q) {
+        Click(tool);
+        image::frmIMAGE* w = application->ImageWindow();
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseMove(w, (p + q) / 2);
+        QTest::mouseMove(w, q);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, q);
+        Click(37);
+    }
+    QPoint Pixel(double x, double y) {
+        const platform::sim::PixelPoint p = Camera().PixelOf(x, y, Machine().Position());
+        return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
 };
 
 } // namespace
 
-// Each magnification's keys against its zoom step: the scales and the turn as
-// the camera has them, and the gauge offset that brings the optical centre
-// back to the cross, in stage millimetres.
-TEST_F(ShippedCalibration, EveryMagnificationCarriesItsZoomStepsTruth) {
+// Each magnification against its zoom step, to what the calibration
+// reaches: the scales and the turn to 0.2 px over the method's travel of
+// 180 to 400 px (two circle centres each within 0.1 px); the centre offsets
+// are the optical centres' shifts.
+TEST_F(ShippedCalibration, EveryMagnificationCarriesWhatItsCalibrationsGive) {
     const auto& steps = Camera().Steps();
     ASSERT_EQ(steps.size(), 3u);
     for (size_t i = 0; i < steps.size(); ++i) {
         const platform::sim::ZoomStep& z = steps[i];
         const std::string n = std::to_string(i + 1);
-        EXPECT_DOUBLE_EQ(Key("ScaleLengthX" + n), z.scaleX) << n;
-        EXPECT_DOUBLE_EQ(Key("ScaleLengthY" + n), z.scaleY) << n;
-        EXPECT_DOUBLE_EQ(Key("ScaleLength" + n), (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2)
+        constexpr double kReach = 0.2 / 180;
+        EXPECT_NEAR(Key("ScaleLengthX" + n), z.scaleX, kReach * std::fabs(z.scaleX)) << n;
+        EXPECT_NEAR(Key("ScaleLengthY" + n), z.scaleY, kReach * std::fabs(z.scaleY)) << n;
+        EXPECT_NEAR(Key("ScaleLength" + n), (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2,
+                    kReach * std::fabs(z.scaleX))
             << n;
-        EXPECT_DOUBLE_EQ(Key("ScaleAngle" + n), -z.rotation) << n;
-        // The offset turned into pixels and back by the image's turn is the
-        // optical centre's shift; 1e-9 mm of the ten written digits.
-        const double gx = Key("GaugeConcircleOffsetX" + n) * z.scaleX;
-        const double gy = Key("GaugeConcircleOffsetY" + n) * z.scaleY;
+        EXPECT_NEAR(Key("ScaleAngle" + n), -z.rotation, kReach) << n;
+        // The optical centre's shift turned back into the stage axes, mm.
         const double c = std::cos(z.rotation), s = std::sin(z.rotation);
-        EXPECT_NEAR(gx * c - gy * s, z.shiftX, 1e-8 * std::fabs(z.scaleX)) << n;
-        EXPECT_NEAR(gx * s + gy * c, z.shiftY, 1e-8 * std::fabs(z.scaleY)) << n;
+        EXPECT_NEAR(Key("GaugeConcircleOffsetX" + n), (z.shiftX * c + z.shiftY * s) / z.scaleX,
+                    1e-8)
+            << n;
+        EXPECT_NEAR(Key("GaugeConcircleOffsetY" + n), (-z.shiftX * s + z.shiftY * c) / z.scaleY,
+                    1e-8)
+            << n;
     }
 }
 
-// The circle tool on bore 2 (12 mm), off the picture's centre, with nothing
-// calibrated by the operator: its centre and diameter as the part has them.
-TEST_F(ShippedCalibration, CircleToolOnTheSecondBoreGivesItsTruePlace) {
-    application->MainWindow()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore2");
-    Machine().SetPosition({bore.cx - 1.3, bore.cy + 0.9, 30});
-    const platform::sim::Vec3 stage = Machine().Position();
-    const platform::sim::PixelPoint centre = Camera().PixelOf(bore.cx, bore.cy, stage);
-    const QPoint c(static_cast<int>(std::lround(centre.u)),
-                   static_cast<int>(std::lround(centre.v)));
-    Click(22); // the circle tool
-    image::frmIMAGE* w = application->ImageWindow();
-    // A drag across the ring's diameter: radii 40 and 80 px about the 48 px rim.
-    const QPoint from = c - QPoint(80, 0), to = c + QPoint(80, 0);
-    QTest::mousePress(w, Qt::LeftButton, {}, from);
-    QTest::mouseMove(w, (from + to) / 2);
-    QTest::mouseMove(w, to);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-    ASSERT_EQ(w->Tools.CircleToolState, 0);
-    Click(37);
-    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
-    ASSERT_EQ(e.Type, "CI");
-    // Nominal scales about the picture's centre put it 0.05 to 0.09 mm off.
-    // What stays is the circle tool's own error on the pixel grid: up to
-    // 0.08 px in the centre and 0.2 px in the diameter as the rim's place
-    // against the pixels changes, noise or not (the tool's tolerances).
-    const double px = 1 / 8.0;
-    EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.1 * px);
-    EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.1 * px);
-    EXPECT_NEAR(e.V7, bore.diameter, 0.3 * px);
+// A box drawn along the plate's left edge (x = 50, along Y) and along its
+// front edge (y = 40, along X), 400 px long: the lines read 90 and 0 degrees
+// but for the shipped calibration's own turn error, and lie on the edges,
+// although the camera is turned against the stage by 5 minutes of arc, so
+// the edges run across the pixel grid. Its 20 scan lines, each edge within
+// about 0.02 px of noise, hold the turn to 30 seconds of arc (before, the
+// edges' sub-pixel error alone turned such a line by 2 to 4 minutes).
+TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
+    Show();
+    // The image turned back by the calibration's angle instead of the
+    // camera's: every line comes out turned by the difference.
+    const double turnError = -(Key("ScaleAngle1") + Camera().Steps()[0].rotation);
+    struct Case {
+        const char* what;
+        platform::sim::Vec3 stage;
+        double edgeX, edgeY; // a point of the edge
+        bool alongY;
+    } cases[] = {
+        {"left edge", {50.2, 100, 30}, 50, 100, true},
+        {"front edge", {140, 40.3, 30}, 140, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine().SetPosition(c.stage);
+        application->PollOnce();
+        const QPoint e = Pixel(c.edgeX, c.edgeY);
+        const QPoint half = c.alongY ? QPoint(40, 200) : QPoint(200, 40);
+        DrawAndCalculate(20, e - half, e + half);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const kernel::ElemRecord& line = application->Kernel().ElemStack[1];
+        ASSERT_EQ(line.Type, "LI");
+        // The line's direction off the edge's, in seconds of arc.
+        const double off = c.alongY ? std::atan2(line.V4, std::fabs(line.V5))
+                                    : std::atan2(line.V5, std::fabs(line.V4));
+        EXPECT_NEAR(off, c.alongY ? -turnError : turnError, 30 * kArcSecond)
+            << off / kArcSecond << "\" against " << turnError / kArcSecond << "\"";
+        // On the edge within a tenth of a pixel.
+        if (c.alongY)
+            EXPECT_NEAR(line.V1, 50 - zero.x, 0.1 / 8);
+        else
+            EXPECT_NEAR(line.V2, 40 - zero.y, 0.1 / 8);
+    }
+}
+
+// The circle tool drawn `across` px wide about each bore, the stage a little
+// off it, with nothing calibrated by the operator: the bore's centre and
+// diameter as the part has them. Bore 1 (20 mm, 160 px across, drawn 224 px
+// wide) within 8 um (a tenth of a pixel before); bore 2 (12 mm, 96 px),
+// its diameter within a tenth of a pixel.
+TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
+    Show();
+    const struct {
+        const char* bore;
+        double offX, offY; // the stage off the bore, mm
+        int across;        // px
+        double diameterTol;
+    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.008}, {"bore2", -1.3, 0.9, 160, 0.1 / 8}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.bore);
+        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore(k.bore);
+        Machine().SetPosition({bore.cx + k.offX, bore.cy + k.offY, 30});
+        application->PollOnce();
+        const QPoint c = Pixel(bore.cx, bore.cy);
+        DrawAndCalculate(22, c - QPoint(k.across / 2, 0), c + QPoint(k.across / 2, 0));
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        ASSERT_EQ(e.Type, "CI");
+        EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.008);
+        EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.008);
+        EXPECT_NEAR(e.V7, bore.diameter, k.diameterTol);
+    }
+}
+
+namespace {
+
+struct ExactCalibration : ImageProgramFixture {};
+
+} // namespace
+
+// With the camera's exact calibration and the circle tool's scan lines set
+// to 120 (a bore to the micrometre wants more than the 20 lines of a new
+// machine), bore 1 at places a fraction of a pixel apart: centre and
+// diameter within 2 um each time.
+TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
+    StartCalibrated("[CircleStruct]\nPoint=120\n");
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        Machine().SetPosition({bore.cx + 0.3 + 0.043 * k, bore.cy - 0.2 + 0.029 * k, 30});
+        application->PollOnce();
+        const platform::sim::PixelPoint p =
+            Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+        const QPoint c(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
+        QuickClick(22);
+        DragOnImage(c - QPoint(112, 0), c + QPoint(112, 0));
+        QuickClick(37);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const kernel::ElemRecord& e = Newest();
+        ASSERT_EQ(e.Type, "CI");
+        EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.002);
+        EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.002);
+        EXPECT_NEAR(e.V7, bore.diameter, 0.002);
+    }
 }
