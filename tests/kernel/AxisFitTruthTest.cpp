@@ -261,4 +261,26 @@ TEST_F(AxisFitTruth, ShapesTheirPointsDoNotFollowAreRefused) {
     }
 }
 
+// Six touches spread round a boss at staggered heights, as an operator takes
+// them by hand: not two sections, and too few to pin a cylinder down; the
+// fit must say so rather than that the boss does not follow its points.
+TEST_F(AxisFitTruth, SixStaggeredTouchesAreIllConditionedNotAFailedShape) {
+    Scatter s;
+    const double heights[6] = {2, 8, 4, 6.5, 3, 9};
+    for (int i = 1; i <= 6; ++i) {
+        const double a = (i - 1) * 60 * kDeg;
+        s.x[i] = 150 + 9 * std::cos(a);
+        s.y[i] = 130 + 9 * std::sin(a);
+        s.z[i] = heights[i - 1];
+    }
+    kernel::CylinderState st;
+    try {
+        kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, &prompt, 6);
+        EXPECT_NEAR(st.CylOutDia, 18, 0.001) << "a fit of six touches must be the true one";
+    } catch (const kernel::IllConditionedFit&) {
+    } catch (const kernel::FloatError& e) {
+        ADD_FAILURE() << "refused as a failed shape: " << e.what();
+    }
+}
+
 } // namespace

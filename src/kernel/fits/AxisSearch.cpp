@@ -643,8 +643,12 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
                       std::fabs(std::atan(choice.shape.k)) > kConditionSigmas * e.angle))
             throw FloatError("division by zero: equal radial distances");
     }
-    // The kept shape must follow its points.
+    // The kept shape must follow its points. Too few points that were not
+    // taken on true sections leave more than one shape near them: the descent
+    // that missed says nothing about the part, only that they do not pin it.
     const AxisShape& s = choice.shape;
+    if (!Follows(P, s) && n < np + 2 && score >= kSectionScore)
+        throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
     if (!Follows(P, s))
         throw FloatError(cone ? "the cone does not follow its points"
                               : "the cylinder does not follow its points");
