@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppParts.h"
+#include "app/AutoToolsLink.h"
 #include "app/CounterLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
@@ -13,11 +14,10 @@
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
-#include "app/ProgramLink.h"
 #include "app/OpticsLink.h"
+#include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
-#include "app/AutoToolsLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmSimulator.h"
 

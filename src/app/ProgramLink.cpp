@@ -1055,11 +1055,10 @@ bool ProgramLink::HoldForTool() {
                           c.RemainingPoints() != toolWait_.remaining;
     // A calculation that finished nothing, or a pass that added no group,
     // took nothing from the tool: the tool has said why.
-    const bool failed =
-        !finished && engine &&
-        (engine->State().ToolCalculationsAsked != toolWait_.calculations ||
-         (engine->State().ToolPassesAsked != toolWait_.passes &&
-          p_.autoTools->GroupCount() == toolWait_.groups));
+    const bool failed = !finished && engine &&
+                        (engine->State().ToolCalculationsAsked != toolWait_.calculations ||
+                         (engine->State().ToolPassesAsked != toolWait_.passes &&
+                          p_.autoTools->GroupCount() == toolWait_.groups));
     if (failed) {
         toolWait_.on = false;
         StepFailed(program_.Line(no));
@@ -1104,9 +1103,9 @@ void ProgramLink::StepFailed(const std::string& line) {
     st.RetryLineNo = st.LastStepLineNo;
     st.RetryCollectCount = st.CollectCount;
     p_.ui.Beep();
-    const int answer = p_.ui.MsgBox(Msg(kMsgStepFailed) + "\r\n\"" + line + "\"",
-                                    platform::vbAbortRetryIgnore + platform::vbExclamation,
-                                    p_.state.AppTitle);
+    const int answer =
+        p_.ui.MsgBox(Msg(kMsgStepFailed) + "\r\n\"" + line + "\"",
+                     platform::vbAbortRetryIgnore + platform::vbExclamation, p_.state.AppTitle);
     if (!st.RepeatActive) return; // ended meanwhile
     toolWait_.on = false;
     run_.RepeatAutoStep = 0;

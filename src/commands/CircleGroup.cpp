@@ -1,7 +1,7 @@
 #include "commands/CircleGroup.h"
-#include "commands/EllipseForm.h"
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
+#include "commands/EllipseForm.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
 
@@ -393,7 +393,8 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
     const bool trial = ks.AutoRecogOn == -1;
     const auto& title = c.Model().Panel3D12;
     const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
-    if ((st.AutoToolCalType == 5 || st.AutoToolCalType == 6 || st.AutoToolCalType == 10) && !trial) {
+    if ((st.AutoToolCalType == 5 || st.AutoToolCalType == 6 || st.AutoToolCalType == 10) &&
+        !trial) {
         // The image tool's arc, in stage coordinates.
         try {
             const float X = st.ImgArcCX, Y = st.ImgArcCY, dia = 2 * st.ImgArcR;
@@ -603,8 +604,8 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
                 const auto& p = ks.PointBuf[static_cast<size_t>(i)];
                 tips.emplace_back(p.V1, p.V2);
             }
-            form = static_cast<float>(ProbedEllipseForm({uc, vc, ha, hb, Su, Sv}, tips,
-                                                        st.ProbeDia / 2.0, g >= 0));
+            form = static_cast<float>(
+                ProbedEllipseForm({uc, vc, ha, hb, Su, Sv}, tips, st.ProbeDia / 2.0, g >= 0));
         } else {
             // Radial deviation from the ellipse in the direction of each
             // point, that direction taken relative to the major axis.

@@ -275,7 +275,8 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
                 if (rule == Rule::Scan && SearchState != 1)
                     at = CentreOfSlope(GrayProfile, count_, H, at);
                 // On the segment joining the samples about the place.
-                const int k = std::clamp(static_cast<int>(std::floor(at)), 1, std::max(1, count_ - 1));
+                const int k =
+                    std::clamp(static_cast<int>(std::floor(at)), 1, std::max(1, count_ - 1));
                 const double t = at - k;
                 EdgePtX = sx_[k] + t * (sx_[k + 1] - sx_[k]);
                 EdgePtY = sy_[k] + t * (sy_[k + 1] - sy_[k]);

@@ -65,7 +65,7 @@ constexpr int16_t kMsgPromptTail = 1026;
 // A needed field that does not hold a number.
 constexpr int16_t kMsgNotNumber = 984;
 // A typed value outside its range (%1: the machine's reach in mm).
-constexpr int16_t kMsgBeyondReach = 1613;  // a coordinate or direction component
+constexpr int16_t kMsgBeyondReach = 1613;   // a coordinate or direction component
 constexpr int16_t kMsgDiameterRange = 1614; // a diameter not above 0 or beyond the reach
 constexpr int16_t kMsgLengthRange = 1615;   // a length below 0 or beyond the reach
 

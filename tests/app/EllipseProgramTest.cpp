@@ -36,8 +36,8 @@ TEST_F(EllipseProgram, ProbedBossHasItsTrueAxesAndNoFormError) {
         for (int k = 0; k < touches; ++k) {
             const double a = (e->angleDeg + 360.0 * k / touches + 10) * kPi / 180;
             const double c = std::cos(a), s = std::sin(a), far = e->semiMajor + 6;
-            rays.push_back({{e->cx + far * c, e->cy + far * s, (e->zBottom + e->zTop) / 2},
-                            {-c, -s, 0}});
+            rays.push_back(
+                {{e->cx + far * c, e->cy + far * s, (e->zBottom + e->zTop) / 2}, {-c, -s, 0}});
         }
         ProbeFromMenu("mPRG151", rays);
         const kernel::ElemRecord& r = application->Kernel().ElemStack[1];

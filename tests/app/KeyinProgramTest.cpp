@@ -19,25 +19,25 @@
 #include "ImageOriginDialog.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
-#include "ProgramFixture.h"
 #include "PdfText.h"
+#include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
 #include "WorkbookReader.h"
-#include "dialogs/frmExcelSet.h"
-#include "measuring/CommandCycle.h"
-#include "platform/basic/Basic.h"
-#include "report/SpreadsheetBook.h"
 #include "app/ProgramLink.h"
 #include "counters/frmCounter.h"
+#include "dialogs/frmExcelSet.h"
 #include "kernel/ElementMemory.h"
 #include "keyin/dialogs/frmRecallCircle.h"
 #include "keyin/dialogs/frmVEKEYIN.h"
 #include "keyin/dialogs/frmVEPBNO.h"
 #include "keyin/dialogs/frmVERECALL.h"
+#include "measuring/CommandCycle.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "report/SpreadsheetBook.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
@@ -672,7 +672,10 @@ TEST_F(TypedElements, OutOfRangeValuesAreRefusedAndNothingIsStored) {
         {"negative diameter", {"10", "5", "0", "0", "0", "1", "-5"}, reach(1614), 1043},
         {"zero diameter", {"10", "5", "0", "0", "0", "1", "0"}, reach(1614), 1043},
         {"diameter of the whole reach", {"10", "5", "0", "0", "0", "1", "2000"}, reach(1614), 1043},
-        {"direction too long to square", {"10", "5", "0", "0", "0", "1e30", "8"}, reach(1613), 1033},
+        {"direction too long to square",
+         {"10", "5", "0", "0", "0", "1e30", "8"},
+         reach(1613),
+         1033},
         {"Y not a number", {"10", "nan", "0", "0", "0", "1", "8"}, Message(984), 1029},
         {"diameter empty", {"10", "5", "0", "0", "0", "1", ""}, Message(984), 1043},
     };

@@ -92,7 +92,8 @@ TEST_F(LanguageProgram, ChineseCaptionsAreDrawnInTheInstalledFontAndOthersFillEv
         EXPECT_EQ(d.missing, 0) << p.name;
         EXPECT_TRUE(d.families.contains(kChineseFont)) << p.name;
     }
-    EXPECT_TRUE(HasHanCharacters(QString::fromStdString(application->StatusBar().Get_StatusBar("RUN"))));
+    EXPECT_TRUE(
+        HasHanCharacters(QString::fromStdString(application->StatusBar().Get_StatusBar("RUN"))));
 
     // Others: English texts, none empty. A calculation with no tool drawn
     // says so.

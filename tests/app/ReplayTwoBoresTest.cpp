@@ -110,8 +110,9 @@ struct ReplayTwoBores : MotorisedStageFixture {
         const double mmPerPx = 1 / std::fabs(Camera().CurrentStep().scaleX);
         const auto p = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 3 * mmPerPx,
                                         Machine().Position());
-        QTest::mouseClick(&Image(), Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(p.u)),
-                                   static_cast<int>(std::lround(p.v))));
+        QTest::mouseClick(
+            &Image(), Qt::LeftButton, {},
+            QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
         Quick(37);
         ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI") << name;
     }
@@ -302,8 +303,8 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
     const struct {
         const char* what;
         int answer;
-    } cases[] = {{"retry", platform::vbRetry}, {"skip", platform::vbIgnore},
-                 {"stop", platform::vbAbort}};
+    } cases[] = {
+        {"retry", platform::vbRetry}, {"skip", platform::vbIgnore}, {"stop", platform::vbAbort}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StageTo(bore2.cx + 50, bore2.cy);

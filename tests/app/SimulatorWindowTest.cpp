@@ -58,16 +58,25 @@ TEST_F(SimulatorStrip, TypedMovesStopAtTheContactAndBackOffFreely) {
     struct Case {
         const char* what;
         Vec3 from, to;
-        bool set; // "Set" (at once) rather than "Move" (at the stage's speed)
+        bool set;     // "Set" (at once) rather than "Move" (at the stage's speed)
         Vec3 contact; // the tip's centre where it meets the part
     };
     const Case cases[] = {
-        {"Move across into the plate's left face", {30, 100, -10}, {150, 100, -10}, false,
+        {"Move across into the plate's left face",
+         {30, 100, -10},
+         {150, 100, -10},
+         false,
          {50 - r, 100, -10}},
         {"Move down onto the plate's top", {150, 100, 30}, {150, 100, -10}, false, {150, 100, r}},
-        {"Move out to the bore's wall from its middle", {bore.cx, bore.cy, -5},
-         {bore.cx + 30, bore.cy, -5}, false, {bore.cx + bore.diameter / 2 - r, bore.cy, -5}},
-        {"Set across into the plate's front face", {150, 20, -10}, {150, 100, -10}, true,
+        {"Move out to the bore's wall from its middle",
+         {bore.cx, bore.cy, -5},
+         {bore.cx + 30, bore.cy, -5},
+         false,
+         {bore.cx + bore.diameter / 2 - r, bore.cy, -5}},
+        {"Set across into the plate's front face",
+         {150, 20, -10},
+         {150, 100, -10},
+         true,
          {150, 40 - r, -10}},
     };
     for (const Case& c : cases) {
@@ -121,8 +130,7 @@ TEST_F(SimulatorStrip, TabGoesRoundTheStripsControlsInView) {
             // Whole in the strip's visible part.
             const QRect shown(focus->mapTo(scroll->viewport(), QPoint(0, 0)), focus->size());
             EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
-                << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                << shown.height();
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
         }
     }
 }

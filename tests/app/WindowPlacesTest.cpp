@@ -74,8 +74,8 @@ struct WindowPlaces : ShippedProgram, ::testing::WithParamInterface<QSize> {
         ASSERT_TRUE(w->isVisible()) << what;
         const QRect at = w->frameGeometry();
         EXPECT_TRUE(screen.contains(at)) << what << " at " << Text(at);
-        EXPECT_FALSE(at.intersects(strip)) << what << " at " << Text(at) << " over the strip at "
-                                           << Text(strip);
+        EXPECT_FALSE(at.intersects(strip))
+            << what << " at " << Text(at) << " over the strip at " << Text(strip);
     }
 };
 
@@ -148,11 +148,10 @@ TEST_F(ShippedProgram, ClosedWindowsComeBackFromTheirMenus) {
 
     // No command brings these back: they have no close box, and the close
     // key of a child window leaves them open.
-    for (QWidget* inner :
-         {static_cast<QWidget*>(application->ImageWindow()),
-          static_cast<QWidget*>(application->MeasuringWindow()),
-          static_cast<QWidget*>(application->CounterWindow()),
-          Main()->findChild<QWidget*>("frmVEQUICK")}) {
+    for (QWidget* inner : {static_cast<QWidget*>(application->ImageWindow()),
+                           static_cast<QWidget*>(application->MeasuringWindow()),
+                           static_cast<QWidget*>(application->CounterWindow()),
+                           Main()->findChild<QWidget*>("frmVEQUICK")}) {
         QMdiSubWindow* sub = Frame(inner);
         ASSERT_NE(sub, nullptr);
         SCOPED_TRACE(inner->objectName().toStdString());
@@ -187,6 +186,9 @@ TEST_F(ShippedProgram, MenusHoldWhatTheyShow) {
     EXPECT_FALSE(search->isEnabled());
     EXPECT_EQ(search->toolTip().toStdString(), shell::GetMsgText(1627));
     // The conversion of a hole list into a program belongs to the system menu.
-    EXPECT_TRUE(Main()->MenuItem("mnuSystem")->menu()->actions().contains(
-        Main()->MenuItem("mnuTransferToRef")));
+    EXPECT_TRUE(Main()
+                    ->MenuItem("mnuSystem")
+                    ->menu()
+                    ->actions()
+                    .contains(Main()->MenuItem("mnuTransferToRef")));
 }

@@ -515,16 +515,16 @@ TEST_F(CircleFed, ProbedEllipseFormErrorIsTakenAlongTheSurfaceNormal) {
         double form, tol;
     };
     const Case cases[] = {
-        {0.5, 5, false, 0, 0, 1e-3},   {1.0, 5, false, 0, 0, 1e-3},
-        {1.5, 5, false, 0, 0, 1e-3},   {0.5, 16, false, 0, 0, 1e-3},
-        {1.0, 16, false, 0, 0, 1e-3},  {1.5, 16, false, 0, 0, 1e-3},
-        {1.5, 8, true, 0, 0, 1e-3},    {1.0, 5, true, 0, 0, 1e-3},
+        {0.5, 5, false, 0, 0, 1e-3},     {1.0, 5, false, 0, 0, 1e-3},
+        {1.5, 5, false, 0, 0, 1e-3},     {0.5, 16, false, 0, 0, 1e-3},
+        {1.0, 16, false, 0, 0, 1e-3},    {1.5, 16, false, 0, 0, 1e-3},
+        {1.5, 8, true, 0, 0, 1e-3},      {1.0, 5, true, 0, 0, 1e-3},
         {1.0, 16, false, 7, 0.05, 5e-3}, {1.0, 72, true, 20, 0.05, 5e-3},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "tip " << k.tip << ", " << k.n << " points"
-                                        << (k.bore ? ", bore" : ", boss") << ", bumped "
-                                        << k.bumped);
+        SCOPED_TRACE(testing::Message()
+                     << "tip " << k.tip << ", " << k.n << " points"
+                     << (k.bore ? ", bore" : ", boss") << ", bumped " << k.bumped);
         cycle.State().ProbeDia = static_cast<float>(2 * k.tip);
         const auto pts = TipCentres(k.tip, k.n, k.bore, k.bumped, 0.05);
         // The approach point: from the centre beyond the last point for a

@@ -1,8 +1,8 @@
 // Plane, step line, step plane, sphere, cylinder, step cylinder and cone:
 // armed by code, touched on the simulated part and compared with its true
 // geometry, and the worked cases of each finish.
-#include "CycleFixture.h"
 #include "commands/SurfaceGroup.h"
+#include "CycleFixture.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>
@@ -94,9 +94,9 @@ TEST_F(Surfaces, ArmingSetsCountsTitleKeypadAndItems) {
         bool keypad, openPanel;
     };
     const Case cases[] = {
-        {"131", true, 3, 3, 475, true, false},  {"131", false, 500, 3, 475, true, true},
+        {"131", true, 3, 3, 475, true, false},   {"131", false, 500, 3, 475, true, true},
         {"161", false, 500, 4, 560, true, true}, {"171", false, 6, 6, 563, true, true},
-        {"172", true, 6, 6, 564, false, false}, {"181", false, 6, 6, 565, true, true},
+        {"172", true, 6, 6, 564, false, false},  {"181", false, 6, 6, 565, true, true},
         {"132", false, 3, 3, 476, false, false}, {"123", false, 2, 2, 559, false, false},
     };
     for (const auto& k : cases) {
@@ -201,25 +201,74 @@ struct PlaneCase {
     // Expected.
     int16_t flag;
     std::array<float, 3> normal, ref; // ref NaN: not checked
-    const char* message; // start of the box text, "" none
+    const char* message;              // start of the box text, "" none
 };
 
 TEST_F(Surfaces, PlaneWorkedCases) {
     const PlaneCase cases[] = {
-        {"three points unprobed", {{0, 0, 0}, {10, 0, 1}, {0, 10, 0}}, {}, false, 2,
-         0, {-0.0995037f, 0, 0.995037f}, {0, 0, 0}, ""},
-        {"three points, approach below reverses", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
-         {5, 5, -3}, true, 2, 0, {0, 0, -1}, {0, 0, 1}, ""},
-        {"probe of 0.01 or less compensates nothing", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
-         {5, 5, 3}, true, 0.01f, 0, {0, 0, 1}, {0, 0, 0}, ""},
-        {"three collinear points", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {}, false, 2, -1, {}, {},
+        {"three points unprobed",
+         {{0, 0, 0}, {10, 0, 1}, {0, 10, 0}},
+         {},
+         false,
+         2,
+         0,
+         {-0.0995037f, 0, 0.995037f},
+         {0, 0, 0},
+         ""},
+        {"three points, approach below reverses",
+         {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
+         {5, 5, -3},
+         true,
+         2,
+         0,
+         {0, 0, -1},
+         {0, 0, 1},
+         ""},
+        {"probe of 0.01 or less compensates nothing",
+         {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}},
+         {5, 5, 3},
+         true,
+         0.01f,
+         0,
+         {0, 0, 1},
+         {0, 0, 0},
+         ""},
+        {"three collinear points",
+         {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},
+         {},
+         false,
+         2,
+         -1,
+         {},
+         {},
          "M372M1388"},
-        {"four points on one line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {}, false, 2,
-         -1, {}, {}, "M372M1388"},
-        {"first three collinear, fourth not", {{0, 0, 5}, {1, 0, 5}, {2, 0, 5}, {0, 4, 5}}, {},
-         false, 2, 0, {0, 0, 1}, {NAN, NAN, 5}, ""},
-        {"first and last point the same", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}}, {},
-         false, 2, -1, {}, {}, "M372The error message for error number 11"},
+        {"four points on one line",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+         {},
+         false,
+         2,
+         -1,
+         {},
+         {},
+         "M372M1388"},
+        {"first three collinear, fourth not",
+         {{0, 0, 5}, {1, 0, 5}, {2, 0, 5}, {0, 4, 5}},
+         {},
+         false,
+         2,
+         0,
+         {0, 0, 1},
+         {NAN, NAN, 5},
+         ""},
+        {"first and last point the same",
+         {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}},
+         {},
+         false,
+         2,
+         -1,
+         {},
+         {},
+         "M372The error message for error number 11"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -289,8 +338,10 @@ TEST_F(Surfaces, SphereTouchedAllRoundHasItsTrueCentreAndDiameter) {
         EXPECT_NEAR(rec.V2, MY(s.centre.y), kTol);
         EXPECT_NEAR(rec.V3, MZ(s.centre.z), kTol);
         EXPECT_NEAR(rec.V4, s.diameter, kTol);
-        if (count == 4) EXPECT_EQ(rec.V5, 0);
-        else EXPECT_NEAR(rec.V5, 0, kTol);
+        if (count == 4)
+            EXPECT_EQ(rec.V5, 0);
+        else
+            EXPECT_NEAR(rec.V5, 0, kTol);
         ASSERT_FALSE(sh.extras.empty());
         EXPECT_NEAR(sh.extras.back()[0], s.diameter + 2, kTol); // the tip centres' sphere
     }
@@ -316,7 +367,7 @@ TEST_F(Surfaces, SphereCompensatesOnlyWithAnApproachPointAndEqualityIsInside) {
         ks.MeasuPtCount = 5;
         for (int i = 0; i < 5; ++i)
             ks.PointBuf[i + 1].V1 = pts[i][0], ks.PointBuf[i + 1].V2 = pts[i][1],
-                               ks.PointBuf[i + 1].V3 = pts[i][2];
+                            ks.PointBuf[i + 1].V3 = pts[i][2];
         ks.PointBuf[6].V1 = ks.PointBuf[6].V2 = ks.PointBuf[6].V3 = 0; // stale: inside
         cs.ProbeTouched = k.probed;
         sh.approach = [&](kernel::ElemRecord& a) {
@@ -357,7 +408,8 @@ TEST_F(Surfaces, CylinderOfTheBossAndOfABoreMatchTheirTrueAxisAndDiameter) {
         const platform::sim::VCylinder& cyl;
         double z1, z2;
         bool outside;
-    } cases[] = {{"boss from outside", boss, 8, 3, true}, {"bore from inside", bore, -4, -15, false}};
+    } cases[] = {{"boss from outside", boss, 8, 3, true},
+                 {"bore from inside", bore, -4, -15, false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         const double before = ks.WcsOrgX;
@@ -386,7 +438,7 @@ TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
         ks.MeasuPtCount = 6;
         for (int i = 0; i < 6; ++i)
             ks.PointBuf[i + 1].V1 = p[i][0], ks.PointBuf[i + 1].V2 = p[i][1],
-                               ks.PointBuf[i + 1].V3 = p[i][2];
+                            ks.PointBuf[i + 1].V3 = p[i][2];
     };
     struct Case {
         const char* name;
@@ -395,9 +447,12 @@ TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
         const char* message172;
     } cases[] = {
         {"points 1 to 3 at one spot",
-         {{{5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 9}, {0, 5, 9}, {-5, 0, 9}}}, "M372", "M372"},
+         {{{5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {5, 0, 9}, {0, 5, 9}, {-5, 0, 9}}},
+         "M372",
+         "M372"},
         {"sections measured at the same place",
-         {{{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}}}, "M372",
+         {{{5, 0, 0}, {0, 5, 0}, {-5, 0, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}}},
+         "M372",
          "M1405"},
     };
     cs.ProbeTouched = false;
@@ -410,8 +465,10 @@ TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
             ks.WcsOrgX = 7, ks.WcsZL = 0, ks.WcsZN = 1, ks.WcsXL = 1;
             const auto before = ks.ElemStack[1].Type;
             int16_t flag = 0;
-            if (std::string(code) == "171") commands::CalCylinderMeasu(cycle, flag);
-            else commands::CalStepCylinderMeasu(cycle, flag);
+            if (std::string(code) == "171")
+                commands::CalCylinderMeasu(cycle, flag);
+            else
+                commands::CalStepCylinderMeasu(cycle, flag);
             EXPECT_EQ(flag, -1) << code;
             EXPECT_EQ(ks.WcsOrgX, 7);
             EXPECT_EQ(ks.WcsZN, 1);
@@ -440,7 +497,7 @@ TEST_F(Surfaces, CylinderUsesPointsOneToSixAndSectionsAcrossTheAxis) {
                                     static_cast<float>(5 + 10 * std::sin(a)),
                                     static_cast<float>(z)};
     };
-    const std::array<float, 3> pts[8] = {at(0, 0),   at(120, 2),  at(240, 4), at(30, 20),
+    const std::array<float, 3> pts[8] = {at(0, 0),    at(120, 2),  at(240, 4),   at(30, 20),
                                          at(150, 20), at(270, 20), {90, 90, 90}, {-50, 3, 7}};
     kernel::ElemRecord six;
     for (int count : {6, 8}) {
@@ -451,7 +508,7 @@ TEST_F(Surfaces, CylinderUsesPointsOneToSixAndSectionsAcrossTheAxis) {
         ks.MeasuPtCount = static_cast<int16_t>(count);
         for (int i = 0; i < count; ++i)
             ks.PointBuf[i + 1].V1 = pts[i][0], ks.PointBuf[i + 1].V2 = pts[i][1],
-                               ks.PointBuf[i + 1].V3 = pts[i][2];
+                            ks.PointBuf[i + 1].V3 = pts[i][2];
         int16_t flag = 5;
         commands::CalCylinderMeasu(cycle, flag);
         ASSERT_EQ(flag, 0);
@@ -463,7 +520,8 @@ TEST_F(Surfaces, CylinderUsesPointsOneToSixAndSectionsAcrossTheAxis) {
         ASSERT_EQ(sh.extras.size(), 1u);
         // The level circles lie across the axis, not in the tilted plane.
         EXPECT_NEAR(sh.extras[0][0], 20, 1e-3);
-        if (count == 6) six = r;
+        if (count == 6)
+            six = r;
         else {
             EXPECT_EQ(r.V1, six.V1);
             EXPECT_EQ(r.V7, six.V7);
@@ -514,8 +572,8 @@ TEST_F(Surfaces, StepCylinderOfTwoCoaxialBossesHasBothDiameters) {
 TEST_F(Surfaces, StepCylinderCompensatesOnlyWithAnApproachPoint) {
     // Section 1 of diameter 20 at Z 0, section 2 of diameter 30 at Z 10,
     // both about the Z axis.
-    const float pts[6][3] = {{10, 0, 0},  {-5, 8.660254f, 0},  {-5, -8.660254f, 0},
-                             {15, 0, 10}, {0, 15, 10}, {-15, 0, 10}};
+    const float pts[6][3] = {{10, 0, 0},  {-5, 8.660254f, 0}, {-5, -8.660254f, 0},
+                             {15, 0, 10}, {0, 15, 10},        {-15, 0, 10}};
     struct Case {
         const char* name;
         bool probed;
@@ -533,7 +591,7 @@ TEST_F(Surfaces, StepCylinderCompensatesOnlyWithAnApproachPoint) {
         ks.MeasuPtCount = 6;
         for (int i = 0; i < 6; ++i)
             ks.PointBuf[i + 1].V1 = pts[i][0], ks.PointBuf[i + 1].V2 = pts[i][1],
-                               ks.PointBuf[i + 1].V3 = pts[i][2];
+                            ks.PointBuf[i + 1].V3 = pts[i][2];
         ks.PointBuf[7].V1 = ks.PointBuf[7].V2 = ks.PointBuf[7].V3 = 0;
         cs.ProbeTouched = k.probed;
         sh.approach = [&](kernel::ElemRecord& a) {
@@ -585,7 +643,7 @@ TEST_F(Surfaces, ConeOfKnownGeometryAndItsCompensation) {
         ks.MeasuPtCount = static_cast<int16_t>(k.count);
         for (int i = 0; i < k.count; ++i)
             ks.PointBuf[i + 1].V1 = pts[i][0], ks.PointBuf[i + 1].V2 = pts[i][1],
-                               ks.PointBuf[i + 1].V3 = pts[i][2];
+                            ks.PointBuf[i + 1].V3 = pts[i][2];
         cs.ProbeTouched = k.probed;
         sh.approach = [&](kernel::ElemRecord& a) {
             a.V1 = k.approach[0], a.V2 = k.approach[1], a.V3 = k.approach[2];
@@ -637,15 +695,44 @@ TEST_F(Surfaces, StepLineWorkedCases) {
         const char *h1After, *h2After;
         bool message;
     } cases[] = {
-        {"no steps: towards point 2", 1, {0, 0, 7}, {3, 4, 9}, "", "", 0, {0.6f, 0.8f, 0}, 5, "",
-         "", false},
-        {"h1 0, h2 3, points 5 apart", 1, {0, 0, 0}, {4, 3, 0}, "0", "-3", 0, {1, 0, 0}, 4, "-4",
-         "-3", false},
-        {"h1 4 typed, h2 derived", 1, {0, 0, 0}, {4, 3, 0}, "-4", "", 0, {1, 0, 0}, 4, "-4", "-3",
+        {"no steps: towards point 2",
+         1,
+         {0, 0, 7},
+         {3, 4, 9},
+         "",
+         "",
+         0,
+         {0.6f, 0.8f, 0},
+         5,
+         "",
+         "",
+         false},
+        {"h1 0, h2 3, points 5 apart",
+         1,
+         {0, 0, 0},
+         {4, 3, 0},
+         "0",
+         "-3",
+         0,
+         {1, 0, 0},
+         4,
+         "-4",
+         "-3",
+         false},
+        {"h1 4 typed, h2 derived",
+         1,
+         {0, 0, 0},
+         {4, 3, 0},
+         "-4",
+         "",
+         0,
+         {1, 0, 0},
+         4,
+         "-4",
+         "-3",
          false},
         {"h2 beyond the distance", 1, {0, 0, 0}, {4, 3, 0}, "0", "-6", -1, {}, 0, "0", "-6", true},
-        {"Y-Z plane drops work X", 2, {9, 0, 0}, {5, 0, 5}, "", "", 0, {0, 0, 1}, 5, "", "",
-         false},
+        {"Y-Z plane drops work X", 2, {9, 0, 0}, {5, 0, 5}, "", "", 0, {0, 0, 1}, 5, "", "", false},
         {"coincident in the plane", 1, {1, 1, 0}, {1, 1, 5}, "", "", -1, {}, 0, "", "", false},
     };
     for (const auto& k : cases) {
@@ -724,7 +811,7 @@ TEST_F(Surfaces, StepPlaneWorkedCases) {
         const std::array<float, 3> P[3] = {{0, 0, 0}, {10, 0, 0}, k.p3};
         for (int i = 0; i < 3; ++i)
             ks.PointBuf[i + 1].V1 = P[i][0], ks.PointBuf[i + 1].V2 = P[i][1],
-                               ks.PointBuf[i + 1].V3 = P[i][2];
+                            ks.PointBuf[i + 1].V3 = P[i][2];
         sh.StepValues.PlaneOffset = k.offsets;
         int16_t flag = 5;
         commands::CalStepPlaneMeasu(cycle, flag);
@@ -742,8 +829,8 @@ TEST_F(Surfaces, StepPlaneWorkedCases) {
         // Each point at its depth below the plane (before the tip radius).
         const float half = k.probeDia / 2;
         for (int i = 0; i < 3; ++i) {
-            const float d = (P[i][0] - r.V1) * n[0] + (P[i][1] - r.V2) * n[1] +
-                            (P[i][2] - r.V3) * n[2] - half;
+            const float d =
+                (P[i][0] - r.V1) * n[0] + (P[i][1] - r.V2) * n[1] + (P[i][2] - r.V3) * n[2] - half;
             EXPECT_NEAR(d, -std::stof(k.offsets[static_cast<size_t>(i)]), 1e-4) << i;
         }
     }

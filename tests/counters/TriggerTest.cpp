@@ -88,7 +88,7 @@ TEST_P(TouchesBetweenTicks, EachTouchIsOnePointAtItsOwnPlace) {
     Ini("LinearCard", itf.letter);
     Ini("BCardType", itf.bCardType);
     const Vec3 zero = machine.Position(); // the start-up zeroes the counters here
-    counters::LoadCounterInterface(ctx); // (this home has no compensation files to load)
+    counters::LoadCounterInterface(ctx);  // (this home has no compensation files to load)
     ASSERT_FALSE(cs.InterfaceOffline);
     const auto& bore = *machine.Workpiece().Bore("bore1");
     const Vec3 centre{bore.cx, bore.cy, -5};

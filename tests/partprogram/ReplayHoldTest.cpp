@@ -17,12 +17,12 @@ TEST(StageFollow, OffersTheToolOnlyOnceTheStageRests) {
         Act act;
     };
     const Look looks[] = {
-        {10, 20, Act::PlaceStill},   // at rest where it was placed
-        {10, 20, Act::Keep},         // nothing new
-        {10.0004, 20, Act::Keep},    // below half a micrometre: still at rest
-        {35, 20, Act::PlaceMoving},  // moved
-        {45, 22, Act::PlaceMoving},  // moving on
-        {45, 22, Act::PlaceStill},   // come to rest
+        {10, 20, Act::PlaceStill},  // at rest where it was placed
+        {10, 20, Act::Keep},        // nothing new
+        {10.0004, 20, Act::Keep},   // below half a micrometre: still at rest
+        {35, 20, Act::PlaceMoving}, // moved
+        {45, 22, Act::PlaceMoving}, // moving on
+        {45, 22, Act::PlaceStill},  // come to rest
         {45, 22.001, Act::PlaceMoving},
     };
     for (const Look& l : looks) {
@@ -33,7 +33,7 @@ TEST(StageFollow, OffersTheToolOnlyOnceTheStageRests) {
 
 TEST(SkippedStep, GoesToTheNextHeaderAndSaysWhetherItMadeAnElement) {
     const std::vector<std::string> lines = {"#141.0/XYDF", "R01 X1 Y2 R3", "[CI 320 240 5 9]",
-                                            "MEMO 12",     "  #215R1- 2", "#999"};
+                                            "MEMO 12",     "  #215R1- 2",  "#999"};
     EXPECT_EQ(partprogram::NextStepLine(lines, 2), 4);
     EXPECT_EQ(partprogram::NextStepLine(lines, 4), 5);
     EXPECT_EQ(partprogram::NextStepLine(lines, 5), 6); // the end

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "app/Application.h"
-#include "shell/MDIFormType.h"
 #include "counters/frmSimulator.h"
 #include "platform/sim/SimMachine.h"
+#include "shell/MDIFormType.h"
 
 class SimulatorHand {
 public:

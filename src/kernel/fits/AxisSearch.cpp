@@ -466,7 +466,8 @@ AxisShape ToCaller(AxisShape s, const Points& P) {
 }
 
 std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::span<const double> y,
-                              std::span<const double> z, bool cone, bool stopAtFloor, bool sections) {
+                              std::span<const double> z, bool cone, bool stopAtFloor,
+                              bool sections) {
     std::vector<AxisShape> found;
     auto tryFrom = [&](Vec3D d) {
         AxisShape s;

@@ -15,7 +15,7 @@ namespace partprogram {
 class StageFollow {
 public:
     enum class Act : uint8_t {
-        Keep,       // nothing changed since the tool was placed for its run
+        Keep,        // nothing changed since the tool was placed for its run
         PlaceMoving, // the stage moves: place again, offer no run
         PlaceStill,  // the stage has come to rest: place for the run
     };

@@ -32,8 +32,10 @@ std::vector<std::string_view> splitSections(std::string_view pattern) {
     bool quoted = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         char c = pattern[i];
-        if (c == '"') quoted = !quoted;
-        else if (c == '\\' && !quoted) ++i;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '\\' && !quoted)
+            ++i;
         else if (c == ';' && !quoted) {
             out.push_back(pattern.substr(start, i - start));
             start = i + 1;
@@ -47,8 +49,10 @@ Section parseSection(std::string_view p) {
     Section s;
     auto literal = [&](std::string text) {
         auto& list = s.hasPoint ? s.fraction : s.whole;
-        if (!list.empty() && list.back().kind == Token::Literal) list.back().text += text;
-        else list.push_back({Token::Literal, std::move(text)});
+        if (!list.empty() && list.back().kind == Token::Literal)
+            list.back().text += text;
+        else
+            list.push_back({Token::Literal, std::move(text)});
     };
     for (size_t i = 0; i < p.size(); ++i) {
         char c = p[i];
@@ -101,13 +105,18 @@ std::string scaledDigits(double magnitude, int significant, int places) {
     long keep = static_cast<long>(exponent) + places + 1;
     if (keep < 0) return {};
     bool up = keep < static_cast<long>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
-    if (keep < static_cast<long>(digits.size())) digits.resize(static_cast<size_t>(keep));
-    else digits.append(static_cast<size_t>(keep) - digits.size(), '0');
+    if (keep < static_cast<long>(digits.size()))
+        digits.resize(static_cast<size_t>(keep));
+    else
+        digits.append(static_cast<size_t>(keep) - digits.size(), '0');
     if (up) {
         size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-        if (i == 0) digits.insert(digits.begin(), '1');
-        else ++digits[i - 1];
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
     }
     size_t nz = digits.find_first_not_of('0');
     return nz == std::string::npos ? std::string() : digits.substr(nz);
@@ -127,8 +136,10 @@ std::string render(const Section& s, double magnitude, bool negative, int signif
     if (s.percent) magnitude *= 100.0;
     if (!s.HasPlaces()) {
         std::string out = negative ? "-" : "";
-        for (const Token& t : s.whole) out += t.text;
-        for (const Token& t : s.fraction) out += t.text;
+        for (const Token& t : s.whole)
+            out += t.text;
+        for (const Token& t : s.fraction)
+            out += t.text;
         return out;
     }
     std::string all = scaledDigits(magnitude, significant, s.fractionPlaces);
@@ -174,8 +185,10 @@ std::string render(const Section& s, double magnitude, bool negative, int signif
             size_t p = static_cast<size_t>(placeFromRight);
             if (firstPlace && n > static_cast<size_t>(s.wholePlaces))
                 text = whole.substr(0, n - static_cast<size_t>(s.wholePlaces)); // extra digits
-            if (p < n) text += whole[n - 1 - p];
-            else if (placeFromRight < required) text += '0';
+            if (p < n)
+                text += whole[n - 1 - p];
+            else if (placeFromRight < required)
+                text += '0';
         }
         firstPlace = false;
         if (!text.empty() && signAt == std::string::npos) signAt = out.size();
@@ -195,8 +208,10 @@ std::string render(const Section& s, double magnitude, bool negative, int signif
     if (shown < static_cast<size_t>(lastZero)) shown = static_cast<size_t>(lastZero);
     size_t place = 0;
     for (const Token& t : s.fraction) {
-        if (t.kind == Token::Literal) out += t.text;
-        else if (place++ < shown) out += fraction[place - 1];
+        if (t.kind == Token::Literal)
+            out += t.text;
+        else if (place++ < shown)
+            out += fraction[place - 1];
     }
     if (negative) out.insert(signAt, 1, '-');
     return out;
@@ -269,8 +284,10 @@ std::string FormatDate(const DateTime& t, std::string_view pattern) {
         size_t w = run >= 2 ? 2 : 1;
         switch (lc) {
         case 'y':
-            if (run >= 4) out += padded(t.year, 4);
-            else if (run >= 2) out += padded(t.year % 100, 2);
+            if (run >= 4)
+                out += padded(t.year, 4);
+            else if (run >= 2)
+                out += padded(t.year % 100, 2);
             else {
                 std::tm tm{};
                 tm.tm_year = t.year - 1900;
@@ -281,15 +298,29 @@ std::string FormatDate(const DateTime& t, std::string_view pattern) {
                 out += std::to_string(tm.tm_yday + 1);
             }
             break;
-        case 'm': out += padded(afterHour ? t.minute : t.month, w); break;
-        case 'd': out += padded(t.day, w); break;
-        case 'h': out += padded(t.hour, w); break;
-        case 'n': out += padded(t.minute, w); break;
-        case 's': out += padded(t.second, w); break;
-        default: out += c; break;
+        case 'm':
+            out += padded(afterHour ? t.minute : t.month, w);
+            break;
+        case 'd':
+            out += padded(t.day, w);
+            break;
+        case 'h':
+            out += padded(t.hour, w);
+            break;
+        case 'n':
+            out += padded(t.minute, w);
+            break;
+        case 's':
+            out += padded(t.second, w);
+            break;
+        default:
+            out += c;
+            break;
         }
-        if (lc == 'h') afterHour = true;
-        else if (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'n' || lc == 's') afterHour = false;
+        if (lc == 'h')
+            afterHour = true;
+        else if (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'n' || lc == 's')
+            afterHour = false;
         i += run;
     }
     return out;

@@ -22,13 +22,18 @@ double cNumber(const std::string& s, bool* overflow) {
     return v;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int digitValue(char c, int base) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
     return d < base ? d : -1;
 }
 
@@ -56,17 +61,20 @@ size_t decimalPrefix(std::string_view s) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         size_t expDigits = 0;
-        while (j < s.size() && isDigit(s[j])) ++j, ++expDigits;
+        while (j < s.size() && isDigit(s[j]))
+            ++j, ++expDigits;
         if (expDigits > 0) i = j;
     }
     return i;
@@ -95,8 +103,8 @@ int radixOf(std::string_view s) {
 // locale-free: "1.5E-05", "123.25", "1E+15".
 std::string generalText(double v, int precision) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::general,
-                           precision);
+    auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::general, precision);
     std::string s(buf, r.ptr);
     if (auto e = s.find('e'); e != std::string::npos) s[e] = 'E';
     return s;
@@ -183,13 +191,25 @@ int32_t CLng(double v) {
     return static_cast<int32_t>(r);
 }
 
-double Int(double v) { return std::floor(v); }
-double Fix(double v) { return std::trunc(v); }
+double Int(double v) {
+    return std::floor(v);
+}
+double Fix(double v) {
+    return std::trunc(v);
+}
 
-std::string Str(double v) { return numberText(v, 15, true, false, '.'); }
-std::string Str(float v) { return numberText(v, 7, true, false, '.'); }
-std::string CStr(double v, char decimalMark) { return numberText(v, 15, false, true, decimalMark); }
-std::string CStr(float v, char decimalMark) { return numberText(v, 7, false, true, decimalMark); }
+std::string Str(double v) {
+    return numberText(v, 15, true, false, '.');
+}
+std::string Str(float v) {
+    return numberText(v, 7, true, false, '.');
+}
+std::string CStr(double v, char decimalMark) {
+    return numberText(v, 15, false, true, decimalMark);
+}
+std::string CStr(float v, char decimalMark) {
+    return numberText(v, 7, false, true, decimalMark);
+}
 
 std::string Hex(int32_t v) {
     char buf[16];
@@ -200,6 +220,8 @@ std::string Hex(int32_t v) {
     return s;
 }
 
-std::string Hex16(int16_t v) { return Hex(static_cast<uint16_t>(v)); }
+std::string Hex16(int16_t v) {
+    return Hex(static_cast<uint16_t>(v));
+}
 
 } // namespace platform::basic

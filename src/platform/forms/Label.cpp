@@ -7,7 +7,9 @@ namespace platform::forms {
 Label::Label(QWidget* parent) : QLabel(parent) {}
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
-std::string Label::Caption() const { return text().toStdString(); }
+std::string Label::Caption() const {
+    return text().toStdString();
+}
 
 void Label::SetCaption(std::string_view caption) {
     SetCaption(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
@@ -19,6 +21,8 @@ void Label::SetCaption(const QString& caption) {
     emit Change();
 }
 
-double Label::CaptionValue() const { return basic::Val(Caption()); }
+double Label::CaptionValue() const {
+    return basic::Val(Caption());
+}
 
 } // namespace platform::forms

@@ -20,22 +20,33 @@ struct ButtonSpec {
 std::vector<ButtonSpec> buttonsOf(int style) {
     using B = QMessageBox;
     switch (style & 7) {
-    case vbOKCancel: return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
-    case vbAbortRetryIgnore: return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
-    case vbYesNoCancel: return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
-    case vbYesNo: return {{B::Yes, vbYes}, {B::No, vbNo}};
-    case vbRetryCancel: return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
-    default: return {{B::Ok, vbOK}};
+    case vbOKCancel:
+        return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
+    case vbAbortRetryIgnore:
+        return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
+    case vbYesNoCancel:
+        return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
+    case vbYesNo:
+        return {{B::Yes, vbYes}, {B::No, vbNo}};
+    case vbRetryCancel:
+        return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
+    default:
+        return {{B::Ok, vbOK}};
     }
 }
 
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0x70) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
@@ -123,6 +134,8 @@ std::string QtUserPrompt::InputBoxMasked(const std::string& prompt, const std::s
     return dlg->textValue().toStdString();
 }
 
-void QtUserPrompt::Beep() { QApplication::beep(); }
+void QtUserPrompt::Beep() {
+    QApplication::beep();
+}
 
 } // namespace platform::forms

@@ -18,7 +18,8 @@ class QtUserPrompt : public UserPrompt {
 public:
     explicit QtUserPrompt(std::string programTitle = "Tav25D", QWidget* parent = nullptr);
 
-    int MsgBox(const std::string& text, int style = vbOKOnly, const std::string& title = {}) override;
+    int MsgBox(const std::string& text, int style = vbOKOnly,
+               const std::string& title = {}) override;
     std::string InputBox(const std::string& prompt, const std::string& title = {},
                          const std::string& defaultText = {}) override;
     std::string InputBoxMasked(const std::string& prompt, const std::string& title = {},
@@ -30,8 +31,7 @@ public:
     // The boxes as MsgBox and InputBox show them, built but not shown.
     std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, int style,
                                                  const std::string& title) const;
-    std::unique_ptr<QInputDialog> BuildInputBox(const std::string& prompt,
-                                                const std::string& title,
+    std::unique_ptr<QInputDialog> BuildInputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) const;
     // The runtime's answer for the button that closed `box`; a box closed
     // without a button answers as its Cancel (or No, or only) button would.

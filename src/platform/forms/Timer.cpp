@@ -10,8 +10,10 @@ Timer::Timer(QObject* parent) : QObject(parent) {
 }
 
 void Timer::restart() {
-    if (enabled_ && interval_ > 0) timer_.start(interval_);
-    else timer_.stop();
+    if (enabled_ && interval_ > 0)
+        timer_.start(interval_);
+    else
+        timer_.stop();
 }
 
 void Timer::SetEnabled(bool enabled) {

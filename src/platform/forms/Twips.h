@@ -15,9 +15,17 @@ inline constexpr int TwipsPerCentimetre = 567;
 
 // Pixels of a twips value, to the nearest whole pixel, halves to even
 // (OverflowError beyond 32 bits).
-inline int32_t TwipsToPixelsX(double twips) { return basic::CLng(twips / TwipsPerPixelX); }
-inline int32_t TwipsToPixelsY(double twips) { return basic::CLng(twips / TwipsPerPixelY); }
-inline double PixelsToTwipsX(double pixels) { return pixels * TwipsPerPixelX; }
-inline double PixelsToTwipsY(double pixels) { return pixels * TwipsPerPixelY; }
+inline int32_t TwipsToPixelsX(double twips) {
+    return basic::CLng(twips / TwipsPerPixelX);
+}
+inline int32_t TwipsToPixelsY(double twips) {
+    return basic::CLng(twips / TwipsPerPixelY);
+}
+inline double PixelsToTwipsX(double pixels) {
+    return pixels * TwipsPerPixelX;
+}
+inline double PixelsToTwipsY(double pixels) {
+    return pixels * TwipsPerPixelY;
+}
 
 } // namespace platform::forms

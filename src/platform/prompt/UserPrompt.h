@@ -25,13 +25,22 @@ enum MsgBoxStyle : int {
     vbDefaultButton2 = 256,
     vbDefaultButton3 = 512,
 };
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 class UserPrompt {
 public:
     virtual ~UserPrompt() = default;
     // Shows `text` in a modal box; `title` empty means the program title.
-    virtual int MsgBox(const std::string& text, int style = vbOKOnly, const std::string& title = {}) = 0;
+    virtual int MsgBox(const std::string& text, int style = vbOKOnly,
+                       const std::string& title = {}) = 0;
     // Asks for one line of text; Cancel returns the empty text.
     virtual std::string InputBox(const std::string& prompt, const std::string& title = {},
                                  const std::string& defaultText = {}) = 0;
@@ -81,9 +90,9 @@ public:
     static int DefaultAnswer(int style) {
         int buttons = style & 7;
         int def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
-        static const int sets[6][3] = {{vbOK, vbOK, vbOK},         {vbOK, vbCancel, vbCancel},
+        static const int sets[6][3] = {{vbOK, vbOK, vbOK},           {vbOK, vbCancel, vbCancel},
                                        {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
-                                       {vbYes, vbNo, vbNo},         {vbRetry, vbCancel, vbCancel}};
+                                       {vbYes, vbNo, vbNo},          {vbRetry, vbCancel, vbCancel}};
         return buttons < 6 ? sets[buttons][def] : vbOK;
     }
 

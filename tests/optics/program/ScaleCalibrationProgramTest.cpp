@@ -13,8 +13,8 @@
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
-#include "ShippedSettings.h"
 #include "OperatorSteps.h"
+#include "ShippedSettings.h"
 #include "UserClicks.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
@@ -387,7 +387,8 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
                     std::abs(z.scaleY) * e2 / travelY);
         EXPECT_NEAR(ShippedScale("ScaleLength" + n), lens.ScaleLength,
                     std::abs(z.scaleX) * e2 / std::min(travelX, travelY));
-        EXPECT_NEAR(ShippedScale("ScaleAngle" + n), lens.ScaleAngle, e2 / std::min(travelX, travelY));
+        EXPECT_NEAR(ShippedScale("ScaleAngle" + n), lens.ScaleAngle,
+                    e2 / std::min(travelX, travelY));
         application.reset();
         ui.shown.clear();
     }

@@ -18,15 +18,15 @@ TEST(Basic, ValReadsTheLeadingNumber) {
         {"", 0},
         {"abc", 0},
         {"12abc", 12},
-        {"2xyz", 2},           // Edgeoffset "2" followed by letters
-        {"12pt", 12},          // a TextSize of 12pt
+        {"2xyz", 2},  // Edgeoffset "2" followed by letters
+        {"12pt", 12}, // a TextSize of 12pt
         {" -3.5e2", -350},
-        {"3 4", 34},           // blanks inside are skipped
+        {"3 4", 34}, // blanks inside are skipped
         {" - 3", -3},
         {"\t\n7", 7},
         {"5-", 5},
-        {"0.05-", 0.05},       // the keypad's trailing minus
-        {"0,5", 0},            // a comma ends the number
+        {"0.05-", 0.05}, // the keypad's trailing minus
+        {"0,5", 0},      // a comma ends the number
         {"1,000", 1},
         {".5", 0.5},
         {"-.5", -0.5},
@@ -34,16 +34,19 @@ TEST(Basic, ValReadsTheLeadingNumber) {
         {"--4", 0},
         {"-", 0},
         {".", 0},
-        {"1e", 1},             // exponent marker without digits
-        {"1.5D2", 150},        // D exponent
+        {"1e", 1},      // exponent marker without digits
+        {"1.5D2", 150}, // D exponent
         {"2.5E-1x", 0.25},
-        {std::string("2\0" "99", 4), 2}, // reading stops at the buffer's NUL
-        {"0.12", 0.12},        // Light "0.125" cut to four characters
-        {"&H287", 647},        // B_Type_ADDRESS default
+        {std::string("2\0"
+                     "99",
+                     4),
+         2},            // reading stops at the buffer's NUL
+        {"0.12", 0.12}, // Light "0.125" cut to four characters
+        {"&H287", 647}, // B_Type_ADDRESS default
         {"&h2A7", 679},
         {"&H300", 768},
         {"&H7FFF", 32767},
-        {"&HFFFF", -1},        // 16-bit while it fits in 16 bits
+        {"&HFFFF", -1}, // 16-bit while it fits in 16 bits
         {"&H10000", 65536},
         {"&HFFFFFFFF", -1},
         {"&O17", 15},
@@ -66,17 +69,19 @@ TEST(Basic, NumericTestAndConversionUnderADecimalMark) {
         bool numeric;
         double value;
     } cases[] = {
-        {"1.5", '.', true, 1.5},   {" -1.5 ", '.', true, -1.5}, {"1e5", '.', true, 1e5},
-        {"1,5", ',', true, 1.5},   {"-,25", ',', true, -0.25},  {"&H1F", '.', true, 31},
-        {"", '.', false, 0},       {"  ", '.', false, 0},       {"abc", '.', false, 0},
-        {"12abc", '.', false, 0},  {".", '.', false, 0},        {"1 2", '.', false, 0},
-        {"1.5", ',', false, 0},    {"1,5", '.', false, 0},      {"5-", '.', false, 0},
+        {"1.5", '.', true, 1.5},  {" -1.5 ", '.', true, -1.5}, {"1e5", '.', true, 1e5},
+        {"1,5", ',', true, 1.5},  {"-,25", ',', true, -0.25},  {"&H1F", '.', true, 31},
+        {"", '.', false, 0},      {"  ", '.', false, 0},       {"abc", '.', false, 0},
+        {"12abc", '.', false, 0}, {".", '.', false, 0},        {"1 2", '.', false, 0},
+        {"1.5", ',', false, 0},   {"1,5", '.', false, 0},      {"5-", '.', false, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsNumeric(c.text, c.mark), c.numeric);
-        if (c.numeric) EXPECT_DOUBLE_EQ(ToNumber(c.text, c.mark), c.value);
-        else EXPECT_THROW(ToNumber(c.text, c.mark), TypeMismatchError);
+        if (c.numeric)
+            EXPECT_DOUBLE_EQ(ToNumber(c.text, c.mark), c.value);
+        else
+            EXPECT_THROW(ToNumber(c.text, c.mark), TypeMismatchError);
     }
 }
 
@@ -85,9 +90,9 @@ TEST(Basic, IntegerConversionRoundsHalvesToEven) {
         double v;
         int expected;
     } cases[] = {
-        {0.5, 0},   {1.5, 2},     {2.5, 2},         {3.5, 4},         {-0.5, 0},
-        {-1.5, -2}, {-2.5, -2},   {2.4999999, 2},   {2.5000001, 3},   {12.5, 12},
-        {13.5, 14}, {-0.49, 0},   {32767.4, 32767}, {-32768.5, -32768}, {1e-300, 0},
+        {0.5, 0},   {1.5, 2},   {2.5, 2},         {3.5, 4},           {-0.5, 0},
+        {-1.5, -2}, {-2.5, -2}, {2.4999999, 2},   {2.5000001, 3},     {12.5, 12},
+        {13.5, 14}, {-0.49, 0}, {32767.4, 32767}, {-32768.5, -32768}, {1e-300, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.v);
@@ -126,7 +131,7 @@ TEST(Basic, NumberTexts) {
         {Str(-1), "-1"},
         {Str(3), " 3"},
         {Str(255), " 255"},
-        {Str(0.5), " .5"},                  // no digit before the point
+        {Str(0.5), " .5"}, // no digit before the point
         {Str(-0.25), "-.25"},
         {Str(0.0), " 0"},
         {Str(-0.0), " 0"},
@@ -135,7 +140,7 @@ TEST(Basic, NumberTexts) {
         {Str(1e15), " 1E+15"},
         {Str(123456789012345.0), " 123456789012345"},
         {Str(1.0 / 3), " .333333333333333"},
-        {Str(1.0f / 3), " .3333333"},      // 7 digits for a 32-bit value
+        {Str(1.0f / 3), " .3333333"}, // 7 digits for a 32-bit value
         {Str(0.1f), " .1"},
         {Str(1e7f), " 1E+07"},
         {Str(1234567.0f), " 1234567"},
@@ -151,7 +156,8 @@ TEST(Basic, NumberTexts) {
         {Hex16(-1), "FFFF"},
         {Hex(0), "0"},
     };
-    for (auto& c : cases) EXPECT_EQ(c.got, c.expected);
+    for (auto& c : cases)
+        EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(Basic, FormatPatterns) {
@@ -164,8 +170,8 @@ TEST(Basic, FormatPatterns) {
         {12.5, "0000.000", "0012.500"},
         {-3.25, "0000.000", "-0003.250"},
         {0, "0000.000", "0000.000"},
-        {12345.5, "0000.000", "12345.500"},   // every whole digit is written
-        {-0.0004, "0.000", "-0.000"},         // the sign stays when the digits round to 0
+        {12345.5, "0000.000", "12345.500"}, // every whole digit is written
+        {-0.0004, "0.000", "-0.000"},       // the sign stays when the digits round to 0
         // Result-value patterns: blanks are literal, "-" stands before the digits.
         {10, "   0.0000   ", "   10.0000   "},
         {9.99996, "   0.0000   ", "   10.0000   "},
@@ -260,8 +266,10 @@ TEST(Basic, FormatDatePatterns) {
     tzset();
     DateTime epoch = LocalDateTime(86400 + 3661);
     EXPECT_EQ(FormatDate(epoch, "yyyy-mm-dd hh:nn:ss"), "1970-01-02 01:01:01");
-    if (oldTz) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (oldTz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
@@ -281,8 +289,15 @@ TEST(Basic, SubstringsAndSearch) {
         {Right("abc", 5), "abc"},
         {Right("", 1), ""},
         // Characters, not bytes.
-        {Mid("a\xC3\xB1" "b", 2, 1), "\xC3\xB1"},
-        {Right("a\xC3\xB1" "b", 2), "\xC3\xB1" "b"},
+        {Mid("a\xC3\xB1"
+             "b",
+             2, 1),
+         "\xC3\xB1"},
+        {Right("a\xC3\xB1"
+               "b",
+               2),
+         "\xC3\xB1"
+         "b"},
         {Left("\xE4\xB8\xAD\xE6\x96\x87", 1), "\xE4\xB8\xAD"},
         // Bytes for binary frames.
         {MidB("\x11\xC4\x13", 2, 1), "\xC4"},
@@ -290,7 +305,8 @@ TEST(Basic, SubstringsAndSearch) {
         {RightB("abc", 1), "c"},
         {MidB("abc", 5), ""},
     };
-    for (auto& c : cases) EXPECT_EQ(c.got, c.expected);
+    for (auto& c : cases)
+        EXPECT_EQ(c.got, c.expected);
 
     struct {
         long got, expected;
@@ -306,15 +322,31 @@ TEST(Basic, SubstringsAndSearch) {
         {InStr(5, "abc", ""), 0},
         {InStr(1, "aBc", "b", vbTextCompare), 2},
         {InStr(1, "aBc", "b"), 0},
-        {InStr("a\xC3\xB1" "b", "b"), 3},
-        {InStr(3, "\xC3\xB1\xC3\xB1" "x\xC3\xB1", "\xC3\xB1"), 4},
+        {InStr("a\xC3\xB1"
+               "b",
+               "b"),
+         3},
+        {InStr(3,
+               "\xC3\xB1\xC3\xB1"
+               "x\xC3\xB1",
+               "\xC3\xB1"),
+         4},
         {InStrRev("a.b.c", "."), 4},
         {InStrRev("a.b.c", ";"), 0},
-        {InStrB(1, "a\xC3\xB1" "b", "b"), 4},
-        {static_cast<long>(Len("a\xC3\xB1" "b")), 3},
-        {static_cast<long>(LenB("a\xC3\xB1" "b")), 4},
+        {InStrB(1,
+                "a\xC3\xB1"
+                "b",
+                "b"),
+         4},
+        {static_cast<long>(Len("a\xC3\xB1"
+                               "b")),
+         3},
+        {static_cast<long>(LenB("a\xC3\xB1"
+                                "b")),
+         4},
     };
-    for (auto& p : positions) EXPECT_EQ(p.got, p.expected);
+    for (auto& p : positions)
+        EXPECT_EQ(p.got, p.expected);
 
     EXPECT_THROW(Mid("abc", 0), InvalidCallError);
     EXPECT_THROW(Mid("abc", 1, -1), InvalidCallError);
@@ -345,6 +377,7 @@ TEST(Basic, TrimCaseAndFixedWidth) {
         {Replace("aaa", "a", "aa"), "aaaaaa"},
         {Replace("abc", "", "x"), "abc"},
     };
-    for (auto& c : cases) EXPECT_EQ(c.got, c.expected);
+    for (auto& c : cases)
+        EXPECT_EQ(c.got, c.expected);
     EXPECT_THROW(Space(-1), InvalidCallError);
 }

@@ -102,7 +102,8 @@ TEST(Forms, TimerTicksFromTheEventLoopAndNeverNested) {
     });
     QSignalSpy spy(&Timer1, &Timer::Tick);
     Timer1.SetInterval(1);
-    for (int i = 0; i < 3 && Timer1.Running(); ++i) ASSERT_TRUE(spy.wait(5000));
+    for (int i = 0; i < 3 && Timer1.Running(); ++i)
+        ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(nestedRuns, 0);
     EXPECT_FALSE(Timer1.Running());
@@ -144,7 +145,8 @@ void whenModal(std::function<void(QWidget*)> act) {
 
 std::vector<int> answersOf(const QMessageBox& box) {
     std::vector<int> out;
-    for (QAbstractButton* b : box.buttons()) out.push_back(b->property("vbAnswer").toInt());
+    for (QAbstractButton* b : box.buttons())
+        out.push_back(b->property("vbAnswer").toInt());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -163,9 +165,13 @@ TEST(Forms, MessageBoxButtonsIconTitleAndPreselection) {
         {vbOKCancel + vbCritical, {vbOK, vbCancel}, vbOK, QMessageBox::Critical},
         {vbYesNo + vbDefaultButton2, {vbYes, vbNo}, vbNo, QMessageBox::NoIcon},
         {vbYesNo + vbQuestion, {vbYes, vbNo}, vbYes, QMessageBox::Question},
-        {vbYesNoCancel + vbDefaultButton3 + vbExclamation, {vbCancel, vbYes, vbNo}, vbCancel,
+        {vbYesNoCancel + vbDefaultButton3 + vbExclamation,
+         {vbCancel, vbYes, vbNo},
+         vbCancel,
          QMessageBox::Warning},
-        {vbAbortRetryIgnore + vbDefaultButton2, {vbAbort, vbRetry, vbIgnore}, vbRetry,
+        {vbAbortRetryIgnore + vbDefaultButton2,
+         {vbAbort, vbRetry, vbIgnore},
+         vbRetry,
          QMessageBox::NoIcon},
         {vbRetryCancel + vbInformation, {vbRetry, vbCancel}, vbRetry, QMessageBox::Information},
         {vbOKOnly + vbDefaultButton3, {vbOK}, vbOK, QMessageBox::NoIcon},

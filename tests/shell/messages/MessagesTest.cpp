@@ -385,7 +385,7 @@ TEST(ShippedLanguageSources, StandLineForLineBesideEnglish) {
     // The check itself: a copy of the Chinese source with one line removed,
     // emptied, or ended by LF alone is caught.
     const std::string chinese = Shipped("VEMOC.MSG");
-    const size_t at = chinese.find("\r\n", chinese.find("\r\n") + 2) + 2; // line 3
+    const size_t at = chinese.find("\r\n", chinese.find("\r\n") + 2) + 2;       // line 3
     const size_t next = chinese.find("\r\n", chinese.find("\r\n", at) + 2) + 2; // line 5
     const std::string fifth = chinese.substr(next, chinese.find("\r\n", next) - next);
     ASSERT_FALSE(fifth.empty());
@@ -393,10 +393,11 @@ TEST(ShippedLanguageSources, StandLineForLineBesideEnglish) {
         const char* change;
         std::string copy;
     } broken[] = {
-        {"line 5 removed", chinese.substr(0, next) + chinese.substr(chinese.find("\r\n", next) + 2)},
+        {"line 5 removed",
+         chinese.substr(0, next) + chinese.substr(chinese.find("\r\n", next) + 2)},
         {"line 5 emptied", chinese.substr(0, next) + chinese.substr(next + fifth.size())},
-        {"line 5 ended by LF", chinese.substr(0, next + fifth.size()) +
-                                   chinese.substr(next + fifth.size() + 1)},
+        {"line 5 ended by LF",
+         chinese.substr(0, next + fifth.size()) + chinese.substr(next + fifth.size() + 1)},
         {"a dollar in line 5", chinese.substr(0, next) + "$" + chinese.substr(next)},
     };
     for (const auto& b : broken)
@@ -425,7 +426,8 @@ TEST(ShippedLanguageSources, BuildReadBackWholeAndFillEveryRequiredMessage) {
         RecordingPrompt prompt;
         const std::vector<std::string> lines = SourceLines(text);
         for (size_t n = 1; n <= lines.size(); ++n)
-            ASSERT_EQ(GetMsgText(static_cast<int16_t>(n), &prompt), lines[n - 1]) << "message " << n;
+            ASSERT_EQ(GetMsgText(static_cast<int16_t>(n), &prompt), lines[n - 1])
+                << "message " << n;
         for (int n : required)
             EXPECT_NE(GetMsgText(static_cast<int16_t>(n), &prompt), "") << "message " << n;
         EXPECT_TRUE(prompt.shown.empty());
