@@ -2,6 +2,7 @@
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
+#include "platform/forms/CatalogueFont.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -39,7 +40,11 @@ void frmVECount::Form_Load() {
     auto caption = [&](QPushButton* b, int16_t n) {
         std::string t = ctx_.Msg(n);
         if (!t.empty()) b->setText(QString::fromStdString(t));
-        if (!font.isEmpty()) b->setFont(QFont(font));
+        if (!font.isEmpty()) {
+            QFont f = b->font();
+            platform::forms::SetCatalogueFamily(f, font);
+            b->setFont(f);
+        }
     };
     caption(Command3D4, 18);
     caption(cmdX, 600);

@@ -35,6 +35,7 @@
 #include "measuring/UnitSwitch.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellSettings.h"
@@ -374,7 +375,7 @@ void frmVEMM::ApplyStartupTexts() {
     if (!cycle_) return;
     const QString family = Q(cycle_->Msg(2));
     QFont windowFont = font();
-    if (!family.isEmpty()) windowFont.setFamily(family);
+    platform::forms::SetCatalogueFamily(windowFont, family);
     setFont(windowFont);
     for (const ControlCaption& c : WindowCaptions()) {
         QWidget* w = findChild<QWidget*>(c.control);

@@ -1,4 +1,5 @@
 #include "optics/frmConfigScale.h"
+#include "platform/forms/CatalogueFont.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,7 +27,7 @@ frmConfigScale::frmConfigScale(LensDialogModel& model,
     setObjectName("frmConfigScale");
     auto text = [&msg](int16_t n) { return msg ? Q(msg(n)) : QString(); };
     QFont font = this->font();
-    if (msg && !msg(2).empty()) font.setFamily(Q(msg(2)));
+    if (msg) platform::forms::SetCatalogueFamily(font, Q(msg(2)));
     setFont(font);
 
     lblMagCurrent = new QLabel(text(952), this);

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "platform/files/Files.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/AccessCode.h"
 #include "shell/CommandMenus.h"
@@ -440,7 +441,7 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
 
     QFont font = statusBar()->font();
     const std::string family = msg_(2);
-    if (!family.empty()) font.setFamily(Q(family));
+    platform::forms::SetCatalogueFamily(font, Q(family));
     const double size = LeadingNumber(msg_(986));
     if (size > 0) font.setPointSizeF(size);
     statusBar()->setFont(font);

@@ -67,8 +67,18 @@ TEST_F(LanguageProgram, ChineseCaptionsAreDrawnInTheInstalledFontAndOthersFillEv
     // The font message 2 names is installed, and the windows take it.
     ASSERT_EQ(shell::GetMsgText(2), kChineseFont);
     EXPECT_EQ(QFontInfo(QFont(kChineseFont)).family(), kChineseFont);
-    EXPECT_EQ(QFontInfo(Main().statusBar()->font()).family(), kChineseFont);
-    EXPECT_EQ(QFontInfo(application->MeasuringWindow()->font()).family(), kChineseFont);
+    // Han characters come from it; Latin letters and digits keep the
+    // desktop's sans family instead of the Chinese font's own small serif ones.
+    for (const QFont& font : {Main().statusBar()->font(), application->MeasuringWindow()->font()}) {
+        EXPECT_TRUE(font.families().contains(kChineseFont))
+            << font.families().join(",").toStdString();
+        const DrawnText han = Draw(QString::fromUtf8("\xe5\x9c\x93"), font);
+        EXPECT_EQ(han.families, QStringList{kChineseFont});
+        const DrawnText latin = Draw("X = 12.3456 mm", font);
+        EXPECT_EQ(latin.missing, 0);
+        EXPECT_FALSE(latin.families.contains(kChineseFont))
+            << latin.families.join(",").toStdString();
+    }
 
     // Menu captions from the catalogue: Chinese, every glyph drawn.
     int captions = 0;

@@ -12,6 +12,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace keyin {
@@ -36,7 +37,7 @@ frmRecallCircle::frmRecallCircle(kernel::KernelState& ks, Hooks hooks, QWidget* 
         return QString::fromStdString(hooks_.msg ? hooks_.msg(n) : std::string());
     };
     QFont f = font();
-    if (const QString family = msg(2); !family.isEmpty()) f.setFamily(family);
+    platform::forms::SetCatalogueFamily(f, msg(2));
     setFont(f);
     auto* layout = new QVBoxLayout(this);
     auto* sides = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 
 namespace keyin {
 
@@ -135,7 +136,7 @@ void frmVEKEYIN::Form_Activate(const std::string& code) {
     auto msg = [this](int16_t n) { return hooks_.msg ? hooks_.msg(n) : std::string(); };
     setWindowTitle(Q(msg(kMsgKeyinCaption)));
     QFont font = this->font();
-    if (const std::string family = msg(2); !family.empty()) font.setFamily(Q(family));
+    platform::forms::SetCatalogueFamily(font, Q(msg(2)));
     setFont(font);
     Command1->setText(Q(msg(10)));
     Command2->setText(Q(msg(11)));

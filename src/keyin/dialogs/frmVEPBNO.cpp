@@ -12,6 +12,7 @@
 
 #include "keyin/RecallDisplay.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace keyin {
@@ -32,7 +33,7 @@ frmVEPBNO::frmVEPBNO(Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
     auto msg = [this](int16_t n) { return Q(hooks_.msg ? hooks_.msg(n) : std::string()); };
     setWindowTitle(msg(223));
     QFont f = font();
-    if (const QString family = msg(2); !family.isEmpty()) f.setFamily(family);
+    platform::forms::SetCatalogueFamily(f, msg(2));
     setFont(f);
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox(this);

@@ -15,6 +15,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 
 namespace keyin {
 
@@ -39,7 +40,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     auto msg = [this](int16_t n) { return Q(hooks_.msg ? hooks_.msg(n) : std::string()); };
     setWindowTitle(msg(56));
     QFont f = font();
-    if (const QString family = msg(2); !family.isEmpty()) f.setFamily(family);
+    platform::forms::SetCatalogueFamily(f, msg(2));
     setFont(f);
     auto* layout = new QHBoxLayout(this);
 
