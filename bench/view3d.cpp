@@ -1,11 +1,28 @@
 // The 3-D view with 500 elements: the render's lists and one pick; the
 // dimension figures of a report relating two circles, every item ticked.
+// Beside the render and the painting of its picture, their yardsticks: the
+// same segments projected into kept lists by a plain loop, and a plain
+// QPainter loop drawing the same primitives on the same image.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "view3d/CanvasControls.h"
 #include "view3d/DimFigures.h"
 #include "view3d/GraphScene.h"
 
 namespace {
+QGuiApplication& App() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_view3d";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
 view3d::GraphScene& Scene500() {
     static view3d::GraphScene g = [] {
         view3d::GraphScene s;
@@ -40,6 +57,71 @@ static void BM_Render500IntoKeptLists(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Render500IntoKeptLists);
+
+// Yardstick of the render: the scene's segments (the silhouettes of its
+// cylinders as this view shows them), gathered once, projected by a plain
+// loop into kept lists.
+static void BM_PlainProjection500(benchmark::State& state) {
+    auto& g = Scene500();
+    const auto& v = g.Shown();
+    std::vector<std::pair<const view3d::GraphVertex*, const view3d::GraphVertex*>> segs;
+    for (int n = 1; n <= view3d::kGraphElemLast; ++n)
+        if (const view3d::GraphElemRecord* r = g.store.Rec(n)) {
+            if (r->Kind == view3d::kCY || r->Kind == view3d::kCO)
+                g.builder.UpdateSilhouette(*r, g.Shown(), g.McsDisplay ? nullptr : &g.store.Wcs);
+            for (int32_t j = 1; j <= r->SegCount; ++j)
+                segs.push_back({&v[r->Segs[j].V1], &v[r->Segs[j].V2]});
+        }
+    std::vector<view3d::CanvasLine> lines;
+    for (auto _ : state) {
+        lines.clear();
+        for (const auto& [a, b] : segs) {
+            view3d::CanvasLine l{a->X, a->Y, b->X, b->Y, 0};
+            l.z1 = a->Z, l.z2 = b->Z;
+            g.view.ProjectPtToCanvas(l.x1, l.y1, l.z1);
+            g.view.ProjectPtToCanvas(l.x2, l.y2, l.z2);
+            lines.push_back(l);
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["segments"] = static_cast<double>(segs.size());
+}
+BENCHMARK(BM_PlainProjection500);
+
+// The raster redraw: the whole picture painted on a 600 x 600 image.
+static void BM_PaintPicture500(benchmark::State& state) {
+    App();
+    const view3d::RenderList picture = Scene500().Render();
+    QImage image(600, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        view3d::PaintPicture(p, picture, picture.background, image.size());
+    }
+}
+BENCHMARK(BM_PaintPicture500)->Unit(benchmark::kMillisecond);
+
+// Yardstick of the redraw: a plain QPainter loop over the same lines and
+// texts (one pen per colour change, no dashes to set), on the same image.
+static void BM_QPainterLoop500(benchmark::State& state) {
+    App();
+    const view3d::RenderList picture = Scene500().Render();
+    QImage image(600, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Qt::white);
+        uint32_t pen = ~0u;
+        for (const view3d::CanvasLine& l : picture.lines) {
+            if (l.rgb != pen) {
+                pen = l.rgb;
+                p.setPen(QColor(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF));
+            }
+            p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+        }
+        for (const view3d::CanvasText& t : picture.texts)
+            p.drawText(QPointF(t.x, t.y), QString::fromStdString(t.text));
+    }
+}
+BENCHMARK(BM_QPainterLoop500)->Unit(benchmark::kMillisecond);
 
 static void BM_Pick500(benchmark::State& state) {
     auto& g = Scene500();

@@ -21,6 +21,16 @@ ROWS = [
      "BM_OpenCvCannyContoursOnFrame", 1.0),
     ("bench_autotools", "trimmed circle fit, 1000 points", "BM_TrimmedCircleFit/1000",
      "BM_EigenGaussNewtonCircleFit/1000", 5.0),
+    ("bench_fits_axis", "cylinder fit, 119 points", "BM_FitCylinderScattered/119",
+     "BM_EigenLevenbergMarquardt/119/0", 2.0),
+    ("bench_fits_axis", "cone fit, 119 points", "BM_FitConeScattered/119",
+     "BM_EigenLevenbergMarquardt/119/1", 2.0),
+    ("bench_view3d", "3-D render, 500 elements, fresh lists", "BM_Render500",
+     "BM_PlainProjection500", 1.5),
+    ("bench_view3d", "3-D render, 500 elements, kept lists", "BM_Render500IntoKeptLists",
+     "BM_PlainProjection500", 1.5),
+    ("bench_view3d", "3-D picture painted, 500 elements", "BM_PaintPicture500",
+     "BM_QPainterLoop500", 1.5),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "autotools/TrimmedFits.h"
 
+#include <array>
 #include <cmath>
 
 namespace autotools {
@@ -12,6 +13,40 @@ void Need(bool ok, const char* what) {
 
 bool Finite(double v) {
     return std::isfinite(v);
+}
+
+// Sums over many points kept in four lanes (point i in lane i % 4), so that
+// the additions of neighbouring points do not wait for each other; added up
+// in a fixed order.
+constexpr size_t kLanes = 4;
+using Lanes = std::array<double, kLanes>;
+
+double Total(const Lanes& l) {
+    return (l[0] + l[1]) + (l[2] + l[3]);
+}
+
+template <class F> void ForLanes(size_t m, F&& f) {
+    size_t i = 0;
+    for (; i + kLanes <= m; i += kLanes)
+        for (size_t l = 0; l < kLanes; ++l)
+            f(i + l, l);
+    for (size_t l = 0; i < m; ++i, ++l)
+        f(i, l);
+}
+
+double LaneSum(const std::vector<double>& v) {
+    Lanes s{};
+    ForLanes(v.size(), [&](size_t i, size_t l) { s[l] += v[i]; });
+    return Total(s);
+}
+
+// Distances of the points (px, py) from (a, b).
+void Distances(const std::vector<double>& px, const std::vector<double>& py, double a, double b,
+               std::vector<double>& dist) {
+    for (size_t i = 0; i < px.size(); ++i) {
+        const double u = px[i] - a, v = py[i] - b;
+        dist[i] = std::sqrt(u * u + v * v);
+    }
 }
 
 } // namespace
@@ -148,43 +183,52 @@ CircleFit FitCircleTrimmed(const std::vector<Pt>& pts, double keep, Pt start, Ci
     double a = start.x, b = start.y, R = 0, s = 0;
     double k = 5.0;
     const double need = keep * n;
-    std::vector<double> dist;
+    // The points of W side by side, and their distances from the centre
+    // (a, b) while `known`: the residual pass of one trim leaves them for the
+    // first Newton step of the next, which starts from the same centre.
+    std::vector<double> px, py, dist, keptDist;
+    std::vector<int> kept;
+    bool known = false;
     for (;;) {
-        const double h = static_cast<double>(W.size());
+        const size_t m = W.size();
+        const double h = static_cast<double>(m);
+        px.resize(m), py.resize(m);
+        for (size_t i = 0; i < m; ++i)
+            px[i] = pts[W[i]].x, py[i] = pts[W[i]].y;
+        dist.resize(m);
         // Newton steps on the spread of the distances about their mean.
         for (int step = 0;; ++step) {
             if (step >= kMaxNewtonSteps) throw FitError("the circle fit does not converge");
             ++out.NewtonSteps;
-            // The distances of this centre, worked out once for both sums.
-            double sum = 0;
-            dist.resize(W.size());
-            for (size_t i = 0; i < W.size(); ++i) {
-                const int j = W[i];
-                const double r = std::hypot(pts[j].x - a, pts[j].y - b);
-                Need(r > 0, "a point lies on the centre");
-                dist[i] = r;
-                sum += r;
+            if (!known) {
+                Distances(px, py, a, b, dist);
+                for (size_t i = 0; i < m; ++i)
+                    Need(dist[i] > 0, "a point lies on the centre");
             }
-            R = sum / h;
-            double J11 = 0, J22 = 0, J12 = 0, g1 = 0, g2 = 0, cu = 0, cv = 0;
-            for (size_t i = 0; i < W.size(); ++i) {
-                const int j = W[i];
-                const double u = pts[j].x - a, v = pts[j].y - b;
-                const double r = dist[i], r3 = r * r * r;
-                J11 += 1 - R / r + R * u * u / r3;
-                J22 += 1 - R / r + R * v * v / r3;
-                J12 += R * u * v / r3;
-                g1 += -u * (1 - R / r);
-                g2 += -v * (1 - R / r);
-                cu += u / r, cv += v / r;
-            }
+            known = false;
+            R = LaneSum(dist) / h;
+            // The sums of the Jacobian and the gradient, lane by lane.
+            Lanes J11{}, J22{}, J12{}, g1{}, g2{}, cu{}, cv{};
+            auto add = [&](size_t i, size_t l) {
+                const double u = px[i] - a, v = py[i] - b;
+                const double inv = 1 / dist[i], q = R * inv, nu = u * inv, nv = v * inv;
+                J11[l] += 1 - q + q * nu * nu;
+                J22[l] += 1 - q + q * nv * nv;
+                J12[l] += q * nu * nv;
+                g1[l] += -u * (1 - q);
+                g2[l] += -v * (1 - q);
+                cu[l] += nu, cv[l] += nv;
+            };
+            ForLanes(m, add);
             // The mean radius moves with the centre: without its term the
             // steps on a short arc shrink only slowly and stop early.
-            J11 -= cu * cu / h, J22 -= cv * cv / h, J12 -= cu * cv / h;
-            const double det = J22 * J11 - J12 * J12;
+            const double Cu = Total(cu), Cv = Total(cv);
+            const double A11 = Total(J11) - Cu * Cu / h, A22 = Total(J22) - Cv * Cv / h;
+            const double A12 = Total(J12) - Cu * Cv / h, G1 = Total(g1), G2 = Total(g2);
+            const double det = A22 * A11 - A12 * A12;
             Need(det != 0 && Finite(det), "singular circle system");
-            const double da = (J22 * g1 - g2 * J12) / det;
-            const double db = (g2 * J11 - J12 * g1) / det;
+            const double da = (A22 * G1 - G2 * A12) / det;
+            const double db = (G2 * A11 - A12 * G1) / det;
             Need(Finite(da) && Finite(db), "circle fit overflow");
             a -= da, b -= db;
             // Relative to the centre's coordinates, with a floor for a centre
@@ -195,34 +239,39 @@ CircleFit FitCircleTrimmed(const std::vector<Pt>& pts, double keep, Pt start, Ci
                                         std::fabs(db) <= std::max(1e-4 * std::fabs(b), 1e-7);
             if (done) break;
         }
-        // The residuals of the final centre, for the spread and the trim.
-        double se = 0;
-        dist.resize(W.size());
-        for (size_t i = 0; i < W.size(); ++i) {
-            const int j = W[i];
-            const double e = std::hypot(pts[j].x - a, pts[j].y - b) - R;
-            dist[i] = e;
-            se += e * e;
-        }
-        s = std::sqrt(se / (h - 1));
+        // The distances of the final centre, for the spread and the trim.
+        Distances(px, py, a, b, dist);
+        Lanes se{};
+        ForLanes(m, [&](size_t i, size_t l) { se[l] += (dist[i] - R) * (dist[i] - R); });
+        s = std::sqrt(Total(se) / (h - 1));
         const double T = k * s;
-        std::vector<int> kept;
-        kept.reserve(W.size());
-        for (size_t i = 0; i < W.size(); ++i)
-            if (std::fabs(dist[i]) < T) kept.push_back(W[i]);
+        kept.resize(m), keptDist.resize(m);
+        size_t left = 0;
+        bool onCentre = false;
+        for (size_t i = 0; i < m; ++i)
+            if (std::fabs(dist[i] - R) < T) {
+                kept[left] = W[i], keptDist[left] = dist[i], ++left;
+                onCentre = onCentre || dist[i] == 0;
+            }
+        kept.resize(left), keptDist.resize(left);
         // Never refit from fewer than three points: two give no circle.
         if (need > static_cast<double>(kept.size()) || kept.size() < 3) break;
-        const bool dropped = kept.size() < W.size();
-        W = std::move(kept);
+        const bool dropped = kept.size() < m;
+        std::swap(W, kept);
+        std::swap(dist, keptDist);
+        // A kept point on the centre has no direction to step in.
+        Need(!onCentre, "a point lies on the centre");
+        known = true;
         if (dropped) continue;
         k -= 0.5;
         if (k <= 1.25) break;
     }
     Need(Finite(a) && Finite(b) && Finite(R), "circle fit overflow");
     out.CX = a, out.CY = b, out.R = R, out.Sigma = s, out.Kept = W;
+    // W's distances from the final centre are in dist.
     double largest = -1.0, smallest = 1.0;
-    for (int j : W) {
-        const double e = std::hypot(pts[j].x - a, pts[j].y - b) - R;
+    for (size_t i = 0; i < W.size(); ++i) {
+        const double e = dist[i] - R;
         largest = std::max(largest, e), smallest = std::min(smallest, e);
     }
     if (result == 1) out.R += largest;

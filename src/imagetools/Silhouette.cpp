@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace imagetools {
 
@@ -81,33 +83,101 @@ bool Silhouette::CalProjectileRegion(GraySource& gray, float x1, float y1, float
     return true;
 }
 
+namespace {
+
+// The smallest gray g with g - threshold + 0.0001 > 0 (worked in double);
+// the test grows with g, so a gray passes it exactly when it is at least
+// this. Not a number when no gray passes.
+float LowestBrightGray(double threshold) {
+    auto bright = [&](float g) { return double(g) - threshold + 0.0001 > 0; };
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    if (!bright(inf)) return std::numeric_limits<float>::quiet_NaN();
+    float g = static_cast<float>(threshold - 0.0001);
+    if (std::isnan(g)) g = -inf;
+    while (!bright(g))
+        g = std::nextafter(g, inf);
+    while (g > -inf && bright(std::nextafter(g, -inf)))
+        g = std::nextafter(g, -inf);
+    return g;
+}
+
+// Four grays and eight table values side by side (the compiler's vector
+// extensions: the machine's vector instructions where it has them).
+using Gray4 = float __attribute__((vector_size(16)));
+using Short8 = int16_t __attribute__((vector_size(16)));
+
+} // namespace
+
 bool Silhouette::BinaryAndCount(SilhouetteHost& host, Polarity polarity, const float (&box)[8]) {
     if (polarity == Polarity::None) {
         host.ShowMessage(kMsgNoPolarity);
         return false;
     }
     SilhouetteObjectValue = polarity == Polarity::White ? 1 : 0;
-    for (int y = frame_y1; y <= frame_y2; ++y)
-        for (int x = frame_x1; x <= frame_x2; ++x) {
-            const size_t i = Idx(x, y);
-            if (mask_[i] == 1)
-                binary_[i] = gray_[i] - colorY_threshold + 0.0001 > 0 ? 1 : 0;
-            else
-                binary_[i] = static_cast<int16_t>(1 - SilhouetteObjectValue);
+    const float bright = LowestBrightGray(colorY_threshold);
+    const int16_t value = SilhouetteObjectValue;
+    const auto outside = static_cast<int16_t>(1 - value);
+    const int w = frame_x2 - frame_x1 + 1;
+    rowFirst_.assign(size_t(frame_y2 - frame_y1 + 1), -1);
+    rowLast_.assign(rowFirst_.size(), -1);
+    for (int y = frame_y1; y <= frame_y2; ++y) {
+        const size_t i0 = Idx(frame_x1, y);
+        const int16_t* mask = &mask_[i0];
+        const float* gray = &gray_[i0];
+        int16_t* binary = &binary_[i0];
+        // Eight pixels side by side, then the rest one by one; the row's
+        // first and last object pixel bound where the count looks.
+        int first = -1, last = -1;
+        int x = 0;
+        for (; x + 8 <= w; x += 8) {
+            Gray4 g0, g1;
+            Short8 m;
+            std::memcpy(&g0, gray + x, sizeof g0);
+            std::memcpy(&g1, gray + x + 4, sizeof g1);
+            std::memcpy(&m, mask + x, sizeof m);
+            // The comparisons' lanes (-1 or 0) as eight short lanes.
+            const Short8 c0 = reinterpret_cast<Short8>(g0 >= bright);
+            const Short8 c1 = reinterpret_cast<Short8>(g1 >= bright);
+            const Short8 on = __builtin_shufflevector(c0, c1, 0, 2, 4, 6, 8, 10, 12, 14);
+            const Short8 in = m == 1;
+            const Short8 b = (in & on & 1) | (~in & outside);
+            std::memcpy(binary + x, &b, sizeof b);
+            const Short8 hit = b == value;
+            uint64_t bits[2];
+            std::memcpy(bits, &hit, sizeof bits);
+            if ((bits[0] | bits[1]) == 0) continue;
+            if (first < 0) first = x;
+            last = x + 7;
         }
+        for (; x < w; ++x) {
+            binary[x] = mask[x] == 1 ? static_cast<int16_t>(gray[x] >= bright) : outside;
+            if (binary[x] != value) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        while (binary[first] != value)
+            ++first;
+        while (binary[last] != value)
+            --last;
+        rowFirst_[size_t(y - frame_y1)] = frame_x1 + first;
+        rowLast_[size_t(y - frame_y1)] = frame_x1 + last;
+    }
     return CountProjectile(host, box);
 }
 
 bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
     const int x1 = frame_x1, x2 = frame_x2, y1 = frame_y1, y2 = frame_y2;
     const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    const int16_t value = SilhouetteObjectValue;
     auto local = [&](int x, int y) { return (y - y1) * w + (x - x1); };
-    auto object = [&](int x, int y) {
-        return x >= x1 && x <= x2 && y >= y1 && y <= y2 &&
-               binary_[Idx(x, y)] == SilhouetteObjectValue;
-    };
-    std::vector<int16_t> label(size_t(w) * h, 0);
-    std::vector<int32_t> link(size_t(w) * h, -1);
+    // Pixels of row y by their x.
+    auto row = [&](int y) { return &binary_[Idx(0, y)]; };
+    // Only object pixels are labelled and linked, and only labelled pixels
+    // are read: the tables keep their room from one count to the next.
+    if (label_.size() < size_t(w) * h) label_.resize(size_t(w) * h), link_.resize(size_t(w) * h);
+    int16_t* label = label_.data();
+    int32_t* link = link_.data();
     std::vector<int32_t> newest(kMaxLabels + 1, -1), oldest(kMaxLabels + 1, -1);
     std::vector<int32_t> count(kMaxLabels + 1, 0);
     std::vector<char> retired(kMaxLabels + 1, 0);
@@ -129,43 +199,44 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
     // The first object pixel, rows from the top.
     int fx = -1, fy = -1;
     for (int y = y1; y <= y2 && fy < 0; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (object(x, y)) {
-                fx = x, fy = y;
-                break;
-            }
+        if (rowFirst_[size_t(y - y1)] >= 0) fx = rowFirst_[size_t(y - y1)], fy = y;
     if (fy < 0) {
         host.ShowMessage(kMsgNoObject);
         return false;
     }
     bool full = !start(local(fx, fy));
-    for (int x = fx + 1; x <= x2 && !full; ++x) {
-        if (!object(x, fy)) continue;
-        if (object(x - 1, fy))
+    for (int x = fx + 1, last = rowLast_[size_t(fy - y1)]; x <= last && !full; ++x) {
+        const int16_t* cur = row(fy);
+        if (cur[x] != value) continue;
+        if (cur[x - 1] == value)
             join(local(x, fy), label[size_t(local(x - 1, fy))]);
         else
             full = !start(local(x, fy));
     }
-    for (int y = fy + 1; y <= y2 && !full; ++y)
-        for (int x = x1; x <= x2 && !full; ++x) {
-            if (!object(x, y)) continue;
+    for (int y = fy + 1; y <= y2 && !full; ++y) {
+        const int16_t *cur = row(y), *up = row(y - 1);
+        const int from = rowFirst_[size_t(y - y1)], to = rowLast_[size_t(y - y1)];
+        if (from < 0) continue;
+        for (int x = from; x <= to && !full; ++x) {
+            if (cur[x] != value) continue;
             const int p = local(x, y);
-            // Visited neighbours: upper right, up, upper left, left.
-            const int nx[4] = {x + 1, x, x - 1, x - 1}, ny[4] = {y - 1, y - 1, y - 1, y};
-            const int from = 0, to = x == x1 ? 2 : 4;
+            // Visited neighbours: upper right, up, upper left, left (none
+            // right of the last column or left of the first).
+            const int nx[4] = {x + 1, x, x - 1, x - 1};
+            const bool seen[4] = {x < x2 && up[x + 1] == value, up[x] == value,
+                                  x > x1 && up[x - 1] == value, x > x1 && cur[x - 1] == value};
             int found = -1;
-            for (int k = from; k < to && found < 0; ++k) {
-                if (x == x2 && k == 0) continue; // no upper right in the last column
-                if (object(nx[k], ny[k])) found = k;
-            }
+            for (int k = 0; k < 4 && found < 0; ++k)
+                if (seen[k]) found = k;
             if (found < 0) {
                 full = !start(p);
                 continue;
             }
+            const int ny[4] = {y - 1, y - 1, y - 1, y};
             int L = label[size_t(local(nx[found], ny[found]))];
-            if (found == 0 && !object(x, y - 1) && x != x1) {
+            if (found == 0 && !seen[1] && x != x1) {
                 for (int k = 2; k < 4; ++k) {
-                    if (!object(nx[k], ny[k])) continue;
+                    if (!seen[k]) continue;
                     const int other = label[size_t(local(nx[k], ny[k]))];
                     if (other != L) {
                         // Merge the upper right's label c into the other one.
@@ -183,6 +254,7 @@ bool Silhouette::CountProjectile(SilhouetteHost& host, const float (&box)[8]) {
             }
             join(p, L);
         }
+    }
     if (full) {
         // More separate pieces than the tables hold: no object to measure.
         host.ShowMessage(kMsgNoObject);

@@ -76,6 +76,13 @@ private:
     std::vector<int16_t> mask_ = std::vector<int16_t>(size_t(kSilhouetteSide) * kSilhouetteSide);
     std::vector<int16_t> binary_ = std::vector<int16_t>(size_t(kSilhouetteSide) * kSilhouetteSide);
     std::vector<float> gray_ = std::vector<float>(size_t(kSilhouetteSide) * kSilhouetteSide);
+    // Of the last binarisation: each row's first and last object pixel (-1
+    // for none), rows from frame_y1.
+    std::vector<int> rowFirst_, rowLast_;
+    // The count's labels and the links of each label's pixels, by pixel of
+    // the region.
+    std::vector<int16_t> label_;
+    std::vector<int32_t> link_;
 };
 
 // The tip of an object reaching into the box with opposite corners (x1, y1)

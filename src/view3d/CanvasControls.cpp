@@ -35,6 +35,20 @@ void PaintLine(QPainter& p, const CanvasLine& l) {
     p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
 }
 
+// Lines [from, to) of a list: the pen is set again only where colour, width
+// or style change (a mesh's segments share one).
+void PaintLines(QPainter& p, const std::vector<CanvasLine>& lines, size_t from, size_t to) {
+    const CanvasLine* last = nullptr;
+    for (size_t i = from; i < to; ++i) {
+        const CanvasLine& l = lines[i];
+        if (last && l.rgb == last->rgb && l.width == last->width && l.style == last->style)
+            p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+        else
+            PaintLine(p, l);
+        last = &l;
+    }
+}
+
 int Button(Qt::MouseButton b) {
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
@@ -387,8 +401,7 @@ QPointF TextPlace(float x, float y, float w, float h, float W, float H) {
 
 void PaintOverlayLines(QPainter& p, const RenderList& r) {
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (size_t i = r.sceneLines; i < r.lines.size(); ++i)
-        PaintLine(p, r.lines[i]);
+    PaintLines(p, r.lines, std::min(r.sceneLines, r.lines.size()), r.lines.size());
     const QFontMetrics fm = p.fontMetrics();
     const float W = p.device() ? p.device()->width() : 0, H = p.device() ? p.device()->height() : 0;
     for (const CanvasText& t : r.texts) {
@@ -410,8 +423,7 @@ void PaintPicture(QPainter& p, const RenderList& r, uint32_t clearRgb, const QSi
         path.closeSubpath();
         p.fillPath(path, Rgb(t.rgb));
     }
-    for (size_t i = 0; i < r.sceneLines && i < r.lines.size(); ++i)
-        PaintLine(p, r.lines[i]);
+    PaintLines(p, r.lines, 0, std::min(r.sceneLines, r.lines.size()));
     PaintOverlayLines(p, r);
 }
 

@@ -295,6 +295,15 @@ void GraphScene::Render(RenderList& out) {
     // The light falls along the view's light direction (vertex space).
     const double lx = view.LightDirX, ly = view.LightDirY, lz = view.LightDirZ;
     const double ll = std::sqrt(lx * lx + ly * ly + lz * lz);
+    // Room for every segment and triangle at once: fresh lists grow once,
+    // not segment by segment (overlays and texts are few).
+    size_t segs = 0, tris = 0;
+    for (int n = 1; n <= kGraphElemLast; ++n)
+        if (const GraphElemRecord* r = store.Rec(n))
+            segs += static_cast<size_t>(std::max(r->SegCount, 0)),
+                tris += static_cast<size_t>(std::max(r->TriCount, 0));
+    out.lines.reserve(segs + 64);
+    if (view.GraphFullShape == -1) out.tris.reserve(tris);
     for (int n = 1; n <= kGraphElemLast; ++n) {
         GraphElemRecord* r = store.Rec(n);
         if (!r) continue;

@@ -279,6 +279,31 @@ TEST(SilhouetteCount, ThresholdEdgeIsBright) {
     c.s.BinaryAndCount(c.host, Silhouette::Polarity::White, c.box);
     EXPECT_EQ(c.s.Binary(99, 100), 1);
     EXPECT_EQ(c.s.Binary(100, 100), 0);
+    // Grays a few steps of float either side of the edge, over whole rows
+    // (pixels taken eight at a time and the rest one by one): each is bright
+    // exactly when gray - threshold + 0.0001 > 0.
+    for (const double threshold : {80.0, 127.5, 0.3, 201.0 / 3}) {
+        Count t;
+        std::vector<float> grays;
+        float g = static_cast<float>(threshold - 0.0001);
+        for (int k = 0; k < 4; ++k)
+            g = std::nextafter(g, 0.0f);
+        for (int k = 0; k < 9; ++k, g = std::nextafter(g, 1000.0f))
+            grays.push_back(g);
+        t.gray.f = [&](double x, double y) { return grays[size_t(x + 3 * y) % grays.size()]; };
+        ASSERT_TRUE(t.s.CalProjectileRegion(t.gray, 50, 50, 50, 150, 250, 150, 250, 50, false));
+        t.s.colorY_threshold = threshold;
+        t.s.BinaryAndCount(t.host, Silhouette::Polarity::White, t.box);
+        int bright = 0;
+        for (int y = 51; y < 150; ++y)
+            for (int x = 51; x < 250; ++x) {
+                const bool want = double(t.s.GrayAt(x, y)) - threshold + 0.0001 > 0;
+                ASSERT_EQ(t.s.Binary(x, y), want ? 1 : 0) << threshold << " at " << x << "," << y;
+                bright += want;
+            }
+        EXPECT_GT(bright, 0);
+        EXPECT_LT(bright, 99 * 199);
+    }
 }
 
 namespace {

@@ -212,30 +212,44 @@ double CosHalf(double k) {
     return 1 / std::sqrt(1 + k * k);
 }
 
-Deviation DeviationOf(const AxisShape& s, Vec3D q) {
+// With cosA = CosHalf(s.k), worked out once for all the points.
+inline Deviation DeviationOf(const AxisShape& s, Vec3D q, double cosA) {
     Deviation v;
     v.w = Sub(q, s.c);
     v.t = Dot(v.w, s.d);
     const Vec3D radial = Sub(v.w, Mul(s.d, v.t));
     v.rho = Norm3(radial);
     v.nrm = v.rho > 0 ? Mul(radial, 1 / v.rho) : Vec3D{};
-    v.e = (v.rho - (s.r0 + s.k * v.t)) * CosHalf(s.k);
+    v.e = (v.rho - (s.r0 + s.k * v.t)) * cosA;
     return v;
 }
 
+Deviation DeviationOf(const AxisShape& s, Vec3D q) {
+    return DeviationOf(s, q, CosHalf(s.k));
+}
+
+// The deviation alone (as DeviationOf's).
+inline double DeviationAlone(const AxisShape& s, Vec3D q, double cosA) {
+    const Vec3D w = Sub(q, s.c);
+    const double t = Dot(w, s.d);
+    return (Norm3(Sub(w, Mul(s.d, t))) - (s.r0 + s.k * t)) * cosA;
+}
+
 double SumSq(const Points& P, const AxisShape& s) {
+    const double cosA = CosHalf(s.k);
     double ss = 0;
     for (const Vec3D& q : P.p) {
-        const double e = DeviationOf(s, q).e;
+        const double e = DeviationAlone(s, q, cosA);
         ss += e * e;
     }
     return std::isfinite(ss) ? ss : std::numeric_limits<double>::infinity();
 }
 
 void SetStats(const Points& P, AxisShape& s) {
+    const double cosA = CosHalf(s.k);
     fitmath::Residuals r;
     for (const Vec3D& q : P.p)
-        r.Add(DeviationOf(s, q).e);
+        r.Add(DeviationAlone(s, q, cosA));
     s.rms = r.Rms();
     s.maxDev = r.max;
 }
@@ -249,12 +263,13 @@ struct Normal {
     Vec3D e1, e2;
 };
 
-Normal NormalEquations(const Points& P, const AxisShape& s, int np) {
+// np as a constant: the sums of one point unroll.
+template <int np> Normal NormalEquationsOf(const Points& P, const AxisShape& s) {
     Normal N;
     Basis(s.d, N.e1, N.e2);
     const double cA = CosHalf(s.k);
     for (const Vec3D& q : P.p) {
-        const Deviation v = DeviationOf(s, q);
+        const Deviation v = DeviationOf(s, q, cA);
         const double n1 = Dot(v.nrm, N.e1), n2 = Dot(v.nrm, N.e2);
         const double j[6] = {-n1 * cA,
                              -n2 * cA,
@@ -264,12 +279,20 @@ Normal NormalEquations(const Points& P, const AxisShape& s, int np) {
                              -v.t * cA - v.e * s.k * cA * cA};
         for (int a = 0; a < np; ++a) {
             N.g[a] -= j[a] * v.e;
-            for (int b = 0; b < np; ++b)
+            for (int b = a; b < np; ++b)
                 N.A[a][b] += j[a] * j[b];
         }
         N.ss += v.e * v.e;
     }
+    // The matrix is symmetric: its lower half is the upper one's.
+    for (int a = 0; a < np; ++a)
+        for (int b = 0; b < a; ++b)
+            N.A[a][b] = N.A[b][a];
     return N;
+}
+
+Normal NormalEquations(const Points& P, const AxisShape& s, int np) {
+    return np == 6 ? NormalEquationsOf<6>(P, s) : NormalEquationsOf<5>(P, s);
 }
 
 // s moved by the step; the axis point brought back to the foot of the
@@ -290,8 +313,11 @@ AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>
 bool Refine(const Points& P, bool cone, AxisShape& s) {
     const int np = cone ? 6 : 5;
     double lambda = 1e-3;
+    // The normal equations of a step taken are those of the next iteration:
+    // worked out with the step's sum of squares, they are not worked out again.
+    Normal N = NormalEquations(P, s, np), next;
     for (int it = 0; it < 100; ++it) {
-        const Normal N = NormalEquations(P, s, np);
+        if (it > 0) N = next;
         if (!std::isfinite(N.ss)) return false;
         bool improved = false, done = false;
         while (!improved && lambda < 1e12) {
@@ -301,7 +327,10 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
             auto step = N.g;
             if (fitmath::SolveDense(A, step, np)) {
                 const AxisShape m = Moved(s, N, step, cone);
-                const double ss = SumSq(P, m);
+                next = NormalEquations(P, m, np);
+                // As the plain sum of squares: not finite counts as infinite.
+                const double ss =
+                    std::isfinite(next.ss) ? next.ss : std::numeric_limits<double>::infinity();
                 if (ss <= N.ss) {
                     double size = 0;
                     for (int a = 0; a < np; ++a)
