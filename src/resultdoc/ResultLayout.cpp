@@ -52,6 +52,14 @@ std::pair<std::string, std::string> SplitLabelValue(const std::string& text) {
             platform::basic::Trim(std::string_view(text).substr(p))};
 }
 
+int32_t LineAtY(const LayoutPage& page, int32_t y) {
+    if (y == 0) return 0;
+    const auto& ys = page.DrawnLineYs;
+    for (size_t j = 1; j < ys.size(); ++j)
+        if (ys[j - 1] < y && y <= ys[j]) return static_cast<int32_t>(j);
+    return -1;
+}
+
 void ResultLayout::SizeDetailColumns(const ResultRecord& record, const DetailSplit& split,
                                      int16_t view) {
     const int32_t left = geom_.TableLeft;

@@ -91,6 +91,10 @@ private:
     ColumnGeometry geom_;
 };
 
+// Row of the page under pixel row y: 0 for y = 0, else the line k with
+// DrawnLineYs[k - 1] < y <= DrawnLineYs[k]; -1 above, below or on an empty page.
+int32_t LineAtY(const LayoutPage& page, int32_t y);
+
 // Label and value of a grid cell or a table's first column: split at the
 // first "=", or else at the last blank after the first character (before
 // the whole text when there is none); both trimmed.
