@@ -185,16 +185,7 @@ void BlockPrinter::PrintItemLine(int32_t x, int32_t y, const std::string& text) 
 }
 
 void BlockPrinter::PrintTolRow(int32_t y, const std::string& text) {
-    const std::string line = platform::basic::Trim(text);
-    std::array<std::string, 7> cells;
-    size_t q = 0;
-    for (size_t c = 1; c <= 5 && q <= line.size(); ++c) {
-        size_t e = line.find('\t', q);
-        if (e == std::string::npos) e = line.size();
-        cells[c] = platform::basic::Trim(std::string_view(line).substr(q, e - q));
-        q = e + 1;
-    }
-    cells[6] = line.size() >= 2 ? line.substr(line.size() - 2) : line;
+    const std::array<std::string, 7> cells = TolRowCells(text);
     const int32_t l = Left();
     const auto [label, value] = SplitLabelValue(cells[1]);
     sink_.Text(l + 18, y, label + " =");

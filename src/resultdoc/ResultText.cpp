@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/basic/Basic.h"
+#include "resultdoc/ResultLayout.h"
 
 namespace resultdoc {
 
@@ -42,11 +43,7 @@ void TolRowTexts(const DetailSplit& split, std::vector<std::string>& out) {
     std::array<int32_t, 7> width{};
     for (int32_t k = 1; k <= n; ++k) {
         auto& row = cells[static_cast<size_t>(k)];
-        const auto& split6 = split.DetailCells[static_cast<size_t>(k)];
-        for (size_t c = 1; c <= 5; ++c)
-            row[c] = split6[c];
-        const std::string line = platform::basic::Trim(split.DetailItems[static_cast<size_t>(k)]);
-        row[6] = line.size() >= 2 ? line.substr(line.size() - 2) : line;
+        row = TolRowCells(split.DetailItems[static_cast<size_t>(k)]);
         for (size_t c = 1; c <= 6; ++c)
             width[c] = std::max(width[c], TextColumns(row[c]));
     }
