@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
@@ -14,8 +15,11 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 
@@ -30,12 +34,14 @@
 #include "counters/PollingTick.h"
 #include "lights/frmPHD10.h"
 #include "measuring/StartupTexts.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/spreadsheet/SheetWindow.h"
 #include "shell/MDIFormType.h"
 #include "shell/NumberText.h"
 #include "shell/ShellSettings.h"
+#include "view3d/Dx7Canvas.h"
 
 namespace app {
 
@@ -173,19 +179,34 @@ void MainWindowLink::HideResultWindow() {
     auto* result = new resultdoc::frmRESULT(p_.w.main);
     p_.w.result = result;
     result->setWindowFlags(Qt::Window);
-    result->Form_Load(p_.msg(777));
     // Its text is the measuring window's result log.
     result->TextChanged = [this](const std::string& text) {
         p_.cycle->Model().Text1 = text;
         if (p_.w.vemm) p_.w.vemm->Text1_Change();
     };
-    result->resize(420, 300);
+    result->Message = p_.msg;
+    result->Prompt = &p_.ui;
+    result->Form_Load(p_.msg(777));
+    // A double click ends a part program that runs and opens the output items.
+    result->EndReplay = [this] {
+        if (p_.program) p_.program->EndRepeatRun();
+    };
+    result->ShowOutputItems = [this] {
+        if (measuring_) measuring_->ShowMeasuPanelAs(Qt::ApplicationModal);
+    };
+    result->SetLogBackColor = [this](const QColor& c) {
+        if (!p_.w.vemm) return;
+        QPalette pal = p_.w.vemm->Text1->palette();
+        pal.setColor(QPalette::Base, c);
+        p_.w.vemm->Text1->setPalette(pal);
+    };
+    if (!result->PlacedFromSettings) result->resize(420, 300);
     result->hide();
 }
 
 void MainWindowLink::ShowResultWindow() {
     if (!p_.w.result) HideResultWindow();
-    p_.w.PlaceOverFrame(*p_.w.result);
+    if (!p_.w.result->PlacedFromSettings) p_.w.PlaceOverFrame(*p_.w.result);
     p_.w.result->show();
     p_.w.result->raise();
 }
@@ -205,8 +226,65 @@ void MainWindowLink::ShowResultDocument() {
     edit->RecallElement = [this](int16_t ownerSlot) {
         if (p_.view) p_.view->RecallGraphElem(ownerSlot);
     };
+    edit->Prompt = &p_.ui;
+    edit->MeasuNo = [this] { return p_.cycle->Get_MeasuNo(); };
+    edit->PopupNodeMenu = [this](const QPoint& at) {
+        if (QMenu* menu = p_.w.main->NodeMenu()) menu->popup(at);
+    };
+    // The picture printed under the header: the 3-D view as it stands, framed.
+    edit->SaveGraphPicture = [this](const std::filesystem::path& file) {
+        if (!p_.w.canvas) return;
+        QImage picture =
+            p_.w.canvas->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (picture.isNull()) return;
+        QPainter frame(&picture);
+        frame.setPen(QPen(Qt::black, 2));
+        frame.drawRect(picture.rect().adjusted(1, 1, -1, -1));
+        frame.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.save(&buffer, "BMP"))
+            platform::files::ReplaceFile(
+                file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    };
     p_.report->SetWindow(edit, p_.w.vemm);
     p_.w.ShowChild(edit, QRect(0, 520, 660, 260));
+}
+
+bool MainWindowLink::OfferResultSave() {
+    resultdoc::frmEdit* edit = p_.w.edit;
+    if (!edit || edit->Document().plModified != -1) return true;
+    const int answer =
+        p_.ui.MsgBox(p_.msg(1445) + "\r\n", platform::vbYesNoCancel + platform::vbInformation,
+                     "Save the change to the file");
+    if (answer == platform::vbCancel) return false;
+    // A save that did not happen keeps the document and the drawing.
+    return answer != platform::vbYes || edit->cmdSave_Click();
+}
+
+void MainWindowLink::ResultNodeCommand(const std::string& item) {
+    resultdoc::frmEdit* edit = p_.w.edit;
+    if (!edit) return;
+    if (item == "cmdNewNode") {
+        if (p_.ui.MsgBox(p_.msg(1432), platform::vbOKCancel) != platform::vbOK) return;
+        edit->cmdNew_Click();
+        StartNewDrawing();
+    } else if (item == "cmdOpenNode") {
+        edit->cmdOpen_Click();
+    } else if (item == "cmdSaveNode") {
+        edit->cmdSave_Click();
+    } else if (item == "mnucpnd") {
+        edit->mnucpnd_Click();
+    } else if (item == "cmdRmvNodeNode") {
+        edit->cmdRmvNode_Click();
+    } else if (item == "cmdUndoNode") {
+        edit->cmdUndoNode_Click();
+    } else if (item == "cmdRedoNode") {
+        edit->cmdRedoNode_Click();
+    } else if (item == "cmdPrintText") {
+        edit->cmdPrint_Click();
+    }
 }
 
 void MainWindowLink::ShowEdgeOffsetFrame(bool visible) {

@@ -82,6 +82,8 @@ public:
     std::string StartDir() override;
     void SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) override;
     void StartNewDrawing() override;
+    bool OfferResultSave() override;
+    void ResultNodeCommand(const std::string& item) override;
     void GreetProbeHead() override;
     int16_t UCardType() override;
     void SwitchOffPassedZeroClear() override;

@@ -77,6 +77,7 @@ void ResultDocState::NewDocument() {
     ResultTextNos.fill(0);
     CurResultTextNo = 0;
     plModified = 0;
+    ReadRecordCount = 0;
     DocOrder.clear();
     ResultLinePos.assign(2, {});
     ResultLineTotals = {0, 0, 0, 1, 1};

@@ -96,6 +96,9 @@ struct ResultDocState {
     int16_t ResultRingLast = 0;
     int16_t ResultViewType = ViewTolOff;
     int16_t plModified = 0; // -1 while changes are unsaved
+    // Blocks 1..ReadRecordCount came from a result file: their element
+    // numbers are their record numbers.
+    int16_t ReadRecordCount = 0;
 
     // Records in the order they entered the document; a number taken again
     // after the ring wrap moves to the end with its new measurement.

@@ -52,6 +52,14 @@ std::pair<std::string, std::string> SplitLabelValue(const std::string& text) {
             platform::basic::Trim(std::string_view(text).substr(p))};
 }
 
+int32_t LineAtY(const LayoutPage& page, int32_t y) {
+    if (y == 0) return 0;
+    const auto& ys = page.DrawnLineYs;
+    for (size_t j = 1; j < ys.size(); ++j)
+        if (ys[j - 1] < y && y <= ys[j]) return static_cast<int32_t>(j);
+    return -1;
+}
+
 void ResultLayout::SizeDetailColumns(const ResultRecord& record, const DetailSplit& split,
                                      int16_t view) {
     const int32_t left = geom_.TableLeft;
@@ -95,19 +103,23 @@ void ResultLayout::DetailCell(Line& line, int32_t x, const std::string& text) co
         TextOp(kGridFont, kGridColor, right - metrics_.TextWidth(kGridFont, value), 0, value));
 }
 
-void ResultLayout::TolRow(Line& line, const std::string& detailLine) const {
+std::array<std::string, 7> TolRowCells(const std::string& detailLine) {
     const std::string text = platform::basic::Trim(detailLine);
     std::array<std::string, 7> cells;
     size_t q = 0;
-    for (int c = 1; c <= 5 && q <= text.size(); ++c) {
+    for (size_t c = 1; c <= 5 && q <= text.size(); ++c) {
         size_t e = text.find('\t', q);
         if (e == std::string::npos) e = text.size();
-        cells[static_cast<size_t>(c)] =
-            platform::basic::Trim(std::string_view(text).substr(q, e - q));
+        cells[c] = platform::basic::Trim(std::string_view(text).substr(q, e - q));
         q = e + 1;
     }
     // The judgement is the last two characters of the line, "OK" or "NG".
     cells[6] = text.size() >= 2 ? text.substr(text.size() - 2) : text;
+    return cells;
+}
+
+void ResultLayout::TolRow(Line& line, const std::string& detailLine) const {
+    const std::array<std::string, 7> cells = TolRowCells(detailLine);
     const int32_t left = geom_.TableLeft;
     const auto& w = geom_.TolColWidth;
     const auto [label, value] = SplitLabelValue(cells[1]);

@@ -91,6 +91,14 @@ private:
     ColumnGeometry geom_;
 };
 
+// Row of the page under pixel row y: 0 for y = 0, else the line k with
+// DrawnLineYs[k - 1] < y <= DrawnLineYs[k]; -1 above, below or on an empty page.
+int32_t LineAtY(const LayoutPage& page, int32_t y);
+
+// Columns 1..5 of a tolerance-table line (split at TABs, blanks at both
+// ends removed) and in 6 its judgement, the line's last two characters.
+std::array<std::string, 7> TolRowCells(const std::string& detailLine);
+
 // Label and value of a grid cell or a table's first column: split at the
 // first "=", or else at the last blank after the first character (before
 // the whole text when there is none); both trimmed.

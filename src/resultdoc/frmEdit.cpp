@@ -6,21 +6,38 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
+#include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "platform/files/Files.h"
+#include "resultdoc/EditDialogs.h"
+#include "resultdoc/PrintSinks.h"
+#include "resultdoc/ResultFile.h"
+#include "resultdoc/ResultText.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/forms/QtUserPrompt.h"
@@ -55,19 +72,32 @@ private:
     const std::array<QFont, 4>& fonts_;
 };
 
-// Text panel: shows the surface the layouts paint.
+// Text panel: shows the surface the layouts paint, moved left by the
+// horizontal scroll bar, and hands the left button's press, drag and
+// release to the text selection.
 class TextPanel : public QWidget {
 public:
-    TextPanel(const QImage& surface, QWidget* parent) : QWidget(parent), surface_(surface) {}
+    TextPanel(const QImage& surface, frmEdit& edit, QWidget* parent)
+        : QWidget(parent), surface_(surface), edit_(edit) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(0, 0, surface_);
+        painter.drawImage(-(edit_.hscEdit ? edit_.hscEdit->value() : 0), 0, surface_);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) edit_.picText_MouseDown(e->pos().y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton) edit_.picText_MouseMove(e->pos().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) edit_.picText_MouseUp();
     }
 
 private:
     const QImage& surface_;
+    frmEdit& edit_;
 };
 
 // A boolean setting: "True"/"False", or a number where 0 is false.
@@ -82,6 +112,17 @@ int16_t ProfileBool(const std::string& text) {
     } catch (const platform::basic::RuntimeError&) {
         return 0;
     }
+}
+
+// A screen font of `size` points: its character height in pixels is points
+// x 20 twips per point over the screen's twips per pixel.
+QFont ScreenFont(const QString& name, float size, int16_t bold, int16_t italic) {
+    QFont font(name);
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(size * 20.0 / platform::forms::TwipsPerPixelY))));
+    font.setBold(bold != 0);
+    font.setItalic(italic != 0);
+    return font;
 }
 
 // Glyph of an element kind (1..9, 10 the arc) on a 16 x 16 picture.
@@ -154,7 +195,10 @@ frmEdit::frmEdit(std::unique_ptr<ResultDocState> own, ResultDocState* external, 
     Form_Load();
 }
 
-frmEdit::~frmEdit() = default;
+frmEdit::~frmEdit() {
+    // The print dialog dies with the window; its farewell must not reach it.
+    if (PrintSetup) PrintSetup->disconnect(this);
+}
 
 platform::UserPrompt& frmEdit::PromptOrOwn() {
     if (Prompt) return *Prompt;
@@ -252,13 +296,7 @@ void frmEdit::ReadColorsAndFonts() {
             } catch (const platform::basic::RuntimeError&) {
             }
         if (ftSize[i] <= 0) ftSize[i] = 10.0f;
-        QFont font(ftName[i]);
-        // Character height in pixels: points x 20 twips per point over 15 twips per pixel.
-        font.setPixelSize(std::max(
-            1, static_cast<int>(std::lround(ftSize[i] * 20.0 / platform::forms::TwipsPerPixelY))));
-        font.setBold(ftBold[i] != 0);
-        font.setItalic(ftItalic[i] != 0);
-        hFont[i] = font;
+        hFont[i] = ScreenFont(ftName[i], ftSize[i], ftBold[i], ftItalic[i]);
     }
     hFont[0] = hFont[2];
 }
@@ -294,16 +332,15 @@ void frmEdit::BuildControls() {
         const char* tip;
         bool built;
     };
-    // Commands whose windows and files come with later work stay greyed.
     const std::vector<std::vector<Button>> groups{
         {{"tlbtnNew", "New", "new", true},
-         {"tlbtnOpen", "Open", "open", false},
-         {"tlbtnSave", "Save", "Save", false},
-         {"tlbtnSaveAs", "Save As", "Save AS", false}},
-        {{"tlbtnPrint", "Print", "Print", false}, {"tlbtnCopy", "Copy", "Copy theText", false}},
-        {{"tlbtnDelNode", "Delete", "Delete the selected node", false},
-         {"tlbtnUndoNode", "Undo", "Undo", false},
-         {"tlbtnRedoNode", "Redo", "Redo", false}},
+         {"tlbtnOpen", "Open", "open", true},
+         {"tlbtnSave", "Save", "Save", true},
+         {"tlbtnSaveAs", "Save As", "Save AS", true}},
+        {{"tlbtnPrint", "Print", "Print", true}, {"tlbtnCopy", "Copy", "Copy theText", true}},
+        {{"tlbtnDelNode", "Delete", "Delete the selected node", true},
+         {"tlbtnUndoNode", "Undo", "Undo", true},
+         {"tlbtnRedoNode", "Redo", "Redo", true}},
     };
     auto addButton = [this](const Button& b) {
         QAction* action = Toolbar1->addAction(QString::fromLatin1(b.text));
@@ -325,8 +362,8 @@ void frmEdit::BuildControls() {
     cmbViewType->setCurrentIndex(0);
     Toolbar1->addWidget(cmbViewType);
     Toolbar1->addSeparator();
-    for (const Button& b : std::vector<Button>{{"tlbtnFont", "Font", "Font Setting", false},
-                                               {"tlbtnColor", "Color", "Color Setting", false},
+    for (const Button& b : std::vector<Button>{{"tlbtnFont", "Font", "Font Setting", true},
+                                               {"tlbtnColor", "Color", "Color Setting", true},
                                                {"tlbtnExit", "Exit", "Exit", true}})
         addButton(b);
     outer->addWidget(Toolbar1);
@@ -345,13 +382,23 @@ void frmEdit::BuildControls() {
     auto* textLayout = new QHBoxLayout(textBox);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->setSpacing(0);
-    picText = new TextPanel(surface_, textBox);
+    auto* panelBox = new QWidget(textBox);
+    auto* panelLayout = new QVBoxLayout(panelBox);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    picText = new TextPanel(surface_, *this, panelBox);
     picText->setObjectName("picText");
     picText->setMinimumWidth(40);
+    hscEdit = new QScrollBar(Qt::Horizontal, panelBox);
+    hscEdit->setObjectName("hscEdit");
+    hscEdit->setRange(0, 0);
+    hscEdit->setSingleStep(10);
+    panelLayout->addWidget(picText, 1);
+    panelLayout->addWidget(hscEdit);
     vscEdit = new QScrollBar(Qt::Vertical, textBox);
     vscEdit->setObjectName("vscEdit");
     vscEdit->setRange(1, 1);
-    textLayout->addWidget(picText, 1);
+    textLayout->addWidget(panelBox, 1);
     textLayout->addWidget(vscEdit);
     splitter->addWidget(tvOutLine);
     splitter->addWidget(textBox);
@@ -375,6 +422,20 @@ void frmEdit::BuildControls() {
         if (PopupNodeMenu) PopupNodeMenu(tvOutLine->viewport()->mapToGlobal(pos));
     });
     connect(vscEdit, &QScrollBar::valueChanged, this, [this](int value) { vscEdit_Change(value); });
+    connect(hscEdit, &QScrollBar::valueChanged, picText, [this] { picText->update(); });
+
+    TimerCopy = new QTimer(this);
+    TimerCopy->setObjectName("TimerCopy");
+    TimerCopy->setInterval(100);
+    connect(TimerCopy, &QTimer::timeout, this, [this] { TimerCopy_Timer(); });
+    auto* copyKey = new QShortcut(QKeySequence::Copy, this);
+    copyKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyKey, &QShortcut::activated, this, [this] { cmdcopy_Click(); });
+
+    Format = new frmFormat(this);
+    Format->setWindowFlags(Qt::Dialog);
+    Format->FontChosen = [this](int16_t n) { cmdFtSize_Click(n); };
+    Format->ColorChosen = [this](int16_t n) { cmdcolor_Click(n); };
 }
 
 // ---------------------------------------------------------------- commands
@@ -382,6 +443,26 @@ void frmEdit::BuildControls() {
 void frmEdit::Toolbar1_ButtonClick(const QString& key) {
     if (key == "tlbtnNew")
         cmdNew_Click();
+    else if (key == "tlbtnOpen")
+        cmdOpen_Click();
+    else if (key == "tlbtnSave")
+        cmdSave_Click();
+    else if (key == "tlbtnSaveAs")
+        SaveResultAs();
+    else if (key == "tlbtnPrint")
+        cmdPrint_Click();
+    else if (key == "tlbtnCopy")
+        cmdcopy_Click();
+    else if (key == "tlbtnDelNode")
+        cmdRmvNode_Click();
+    else if (key == "tlbtnUndoNode")
+        cmdUndoNode_Click();
+    else if (key == "tlbtnRedoNode")
+        cmdRedoNode_Click();
+    else if (key == "tlbtnFont")
+        Format->ShowPage("Font");
+    else if (key == "tlbtnColor")
+        Format->ShowPage("Color");
     else if (key == "tlbtnExit")
         close();
 }
@@ -391,6 +472,7 @@ void frmEdit::cmdNew_Click() {
     tvOutLine->clear();
     setWindowTitle("Result and Edit");
     doc_.NewDocument();
+    undo_.ResetNodeUndo();
     OutlineSelNode = 0;
     OutlineSelRecord = 0;
     cmbViewType->setCurrentIndex(0);
@@ -413,6 +495,8 @@ void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
     if (!ok || no < 1 || no > doc_.HighestRecord()) throw platform::basic::TypeMismatchError();
     NodeIndex = tvOutLine->indexOfTopLevelItem(node) + 1;
     RemoveRingRecord(doc_, static_cast<int16_t>(no));
+    // The number now serves the new measurement: no undo may touch it.
+    undo_.Forget(static_cast<int16_t>(no));
     delete node;
     LayOutCurrent();
 }
@@ -626,8 +710,15 @@ void frmEdit::LayOutCurrent() {
 
 void frmEdit::LayOut(int16_t view, int16_t topRecord, int32_t topLine) {
     page_ = layout_->Lay(doc_, view, topRecord, topLine, surface_.height());
-    PaintPage();
     UpdateScrollRange();
+    // The page's width, for the horizontal scroll bar.
+    pageWidth_ = 0;
+    for (const DrawOp& op : page_.ops)
+        pageWidth_ = std::max(pageWidth_, op.kind == DrawOp::Kind::Line
+                                              ? std::max(op.x1, op.x2)
+                                              : op.x1 + metrics_->TextWidth(op.font, op.text));
+    if (hscEdit && picText) hscEdit->setRange(0, std::max(0, pageWidth_ + 10 - picText->width()));
+    PaintPage();
 }
 
 void frmEdit::PaintPage() {
@@ -648,6 +739,18 @@ void frmEdit::PaintPage() {
         painter.setFont(hFont[font]);
         painter.setPen(ColorOf(hColor[color]));
         painter.drawText(op.x1, op.y1 + ascent[font], QString::fromStdString(op.text));
+    }
+    // The selected lines inverted (each colour XOR 250, 250, 250: white
+    // becomes 5, 5, 5, and inverting twice gives the page back).
+    const int32_t lo = std::min(SelStartLine, SelEndLine), hi = std::max(SelStartLine, SelEndLine);
+    const int32_t v = firstLine_, n = page_.LineCount();
+    if (lo >= 0 && lo != hi && !(v + n < lo) && !(hi < v)) {
+        const int32_t a = lo - v, b = hi - v;
+        const int32_t y1 = a > 0 ? page_.DrawnLineYs[static_cast<size_t>(a)] : 0;
+        const int32_t y2 =
+            b > n ? surface_.height() : page_.DrawnLineYs[static_cast<size_t>(std::max(b, 0))];
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(QRect(0, y1, surface_.width(), y2 - y1), QColor(250, 250, 250));
     }
     painter.end();
     if (picText) picText->update();
@@ -672,7 +775,8 @@ void frmEdit::UpdateScrollRange() {
             break;
         }
     }
-    vscEdit->setValue(std::max(1, first));
+    firstLine_ = std::max(1, first);
+    vscEdit->setValue(firstLine_);
     scrolling_ = false;
 }
 
@@ -683,14 +787,422 @@ void frmEdit::vscEdit_Change(int value) {
     if (no < 1) return;
     doc_.ResultLineTotals[3] = no;
     doc_.ResultLineTotals[4] = line;
+    firstLine_ = value;
     scrolling_ = true;
     LayOut(view, no, line);
     scrolling_ = false;
 }
 
 void frmEdit::resizeEvent(QResizeEvent* event) {
+    if (hscEdit && picText) hscEdit->setRange(0, std::max(0, pageWidth_ + 10 - picText->width()));
     QWidget::resizeEvent(event);
     if (layout_) LayOutCurrent();
+}
+
+// ---------------------------------------------------------------- removal and undo
+
+std::string frmEdit::Msg(int16_t no) const {
+    return shell::GetMsgText(no);
+}
+
+void frmEdit::cmdRmvNode_Click() {
+    int32_t node = 0;
+    RmvNode(node);
+    if (doc_.plModified == 0) doc_.plModified = -1;
+}
+
+void frmEdit::RmvNode(int32_t& nodeIndex) {
+    if (tvOutLine->topLevelItemCount() == 0) {
+        PromptOrOwn().MsgBox(Msg(1498));
+        return;
+    }
+    QTreeWidgetItem* node = nullptr;
+    if (nodeIndex < 1) {
+        node = tvOutLine->currentItem();
+        if (node && node->parent()) node = node->parent(); // a result line stands for its block
+    } else if (nodeIndex <= tvOutLine->topLevelItemCount()) {
+        node = tvOutLine->topLevelItem(nodeIndex - 1);
+    }
+    if (!node) return;
+    const QString key = node->data(0, kKeyRole).toString();
+    bool ok = false;
+    const int no = key.mid(1).toInt(&ok);
+    if (key.isEmpty() || !ok || no < 1 || no > doc_.HighestRecord()) return;
+    tvOutLine->scrollToItem(node);
+    const int index = tvOutLine->indexOfTopLevelItem(node);
+    nodeIndex = index + 1;
+    int16_t next = 0;
+    if (QTreeWidgetItem* after = tvOutLine->topLevelItem(index + 1))
+        next = static_cast<int16_t>(after->data(0, kKeyRole).toString().mid(1).toInt());
+    const int16_t owner = doc_.ResultRecords[static_cast<size_t>(no)].OwnerSlot;
+    undo_.Remove(doc_, static_cast<int16_t>(no), next);
+    delete node; // its result lines go with it
+    if (DelGraphOfSlot) DelGraphOfSlot(owner);
+    LayOutCurrent();
+}
+
+void frmEdit::cmdUndoNode_Click() {
+    const auto [no, before] = undo_.Undo(doc_);
+    if (no < 1) return;
+    InsertNodeOfRecord(no, before);
+    LayOutCurrent();
+}
+
+void frmEdit::cmdRedoNode_Click() {
+    const int16_t no = undo_.RedoRecord();
+    if (no < 1) return;
+    int32_t node = FindNodeOfRecord(no);
+    if (node < 1) return;
+    tvOutLine->setUpdatesEnabled(false);
+    RmvNode(node);
+    tvOutLine->setUpdatesEnabled(true);
+}
+
+int32_t frmEdit::InsertNodeOfRecord(int16_t no, int16_t beforeRecord) {
+    int32_t added = 0;
+    AddOutlineNode(no, added);
+    if (added < 1) return 0;
+    const int32_t before = beforeRecord > 0 ? FindNodeOfRecord(beforeRecord) : 0;
+    if (before < 1 || before >= added) return added;
+    QTreeWidgetItem* node = tvOutLine->takeTopLevelItem(added - 1);
+    tvOutLine->insertTopLevelItem(before - 1, node);
+    node->setExpanded(true);
+    tvOutLine->setCurrentItem(node);
+    return before;
+}
+
+// ---------------------------------------------------------------- result files
+
+QString frmEdit::ChooseFile(bool save, const QString& title, const QString& filter,
+                            const QString& suffix, const QString& start) {
+    QFileDialog dialog(
+        this, title,
+        start.isEmpty() ? QString::fromStdString(platform::files::ProgramFolder().string()) : start,
+        filter);
+    dialog.setObjectName("cmDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+        // The suffix follows the kind of file chosen in the list.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+            dialog.setDefaultSuffix(f.contains("*.txt") ? "txt" : "tav");
+        });
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+bool frmEdit::WriteResultFile(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    std::string bytes;
+    // Only a name ending in "txt" exactly is the plain text; ".TXT" is a result file.
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "txt") == 0) {
+        mnucpnd_Click();
+        bytes = DocText + "\r\n";
+    } else {
+        bytes = ResultFileText(doc_);
+    }
+    std::string error;
+    if (!platform::files::ReplaceFile(file, bytes, &error)) {
+        PromptOrOwn().MsgBox(Msg(1633) + "\n" + file.string() + ": " + error,
+                             platform::vbExclamation);
+        return false;
+    }
+    doc_.plModified = 0;
+    return true;
+}
+
+bool frmEdit::cmdSave_Click() {
+    const QString file =
+        ChooseFile(true, "Save Result Text File", "Result File (*.tav);;Text (*.txt)", "tav");
+    if (file.isEmpty()) return false; // cancelled: the document stays marked as changed
+    return WriteResultFile(file.toStdString());
+}
+
+bool frmEdit::SaveResultAs() {
+    const QString caption = windowTitle();
+    const QString prefix = "Result and Edit-";
+    const QString current = caption.startsWith(prefix) ? caption.mid(prefix.size()) : QString();
+    const QString file = ChooseFile(true, "Save Result Text File",
+                                    "Text Files (*.txt);;Result File (*.tav)", "txt", current);
+    if (file.isEmpty()) return false;
+    if (file.trimmed().isEmpty()) {
+        PromptOrOwn().MsgBox(Msg(1499));
+        return false;
+    }
+    return WriteResultFile(file.toStdString());
+}
+
+void frmEdit::cmdOpen_Click() {
+    if (doc_.plModified == -1) {
+        const int answer =
+            PromptOrOwn().MsgBox(Msg(1496) + "\r\n", platform::vbYesNoCancel + platform::vbCritical,
+                                 "Save the change to the file");
+        if (answer == platform::vbCancel) return;
+        // A save that did not happen keeps the document.
+        if (answer == platform::vbYes && !cmdSave_Click()) return;
+    }
+    const QString file = ChooseFile(false, "Open Result file(*.tav)", "Result File (*.tav)", {});
+    if (file.isEmpty()) return;
+    OpenResultFile(file.toStdString());
+}
+
+bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
+    std::string error;
+    const std::optional<std::string> bytes = platform::files::ReadWholeFile(file, &error);
+    if (!bytes) {
+        PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + ": " + error,
+                             platform::vbExclamation);
+        return false;
+    }
+    ResultFileRead read = ParseResultFile(*bytes);
+    if (!read.ok()) {
+        PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + ":" +
+                                 std::to_string(read.errorLine) + ": " + Msg(read.errorMessage),
+                             platform::vbExclamation);
+        return false;
+    }
+    InstallReadDocument(doc_, std::move(read.records));
+    doc_.plModified = 0; // the document is what the file holds
+    setWindowTitle("Result and Edit-" + QString::fromStdString(file.string()));
+    RebuildOutline();
+    undo_.ResetNodeUndo();
+    ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
+    return true;
+}
+
+void frmEdit::RebuildOutline() {
+    tvOutLine->setUpdatesEnabled(false);
+    tvOutLine->clear();
+    for (int16_t no : doc_.DocOrder) {
+        int32_t nodeIndex = 0;
+        AddOutlineNode(no, nodeIndex);
+    }
+    tvOutLine->setUpdatesEnabled(true);
+}
+
+// ---------------------------------------------------------------- copy
+
+void frmEdit::mnucpnd_Click() {
+    DocText = DocumentText(doc_, doc_.ResultViewType);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    if (!DocText.empty()) clipboard->setText(QString::fromStdString(DocText));
+}
+
+void frmEdit::cmdcopy_Click() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    if (SelStartLine < 0 || SelEndLine < 0 || SelStartLine == SelEndLine) return;
+    if (SelEndLine < SelStartLine) std::swap(SelStartLine, SelEndLine);
+    const std::string text = SelectionText(doc_, doc_.ResultViewType, SelStartLine, SelEndLine);
+    if (!text.empty()) clipboard->setText(QString::fromStdString(text));
+}
+
+// ---------------------------------------------------------------- selection
+
+int32_t frmEdit::LastLine() const {
+    const int16_t view = doc_.ResultViewType;
+    return view >= 1 && view <= 3 ? doc_.ResultLineTotals[static_cast<size_t>(view - 1)] : 0;
+}
+
+void frmEdit::picText_MouseDown(int32_t y) {
+    TimerCopy->stop();
+    SelStartLine = SelEndLine = -1;
+    const int32_t r = LineAtY(page_, y);
+    // Below the last row: the end of the document; on row r: the boundary
+    // below that line; on the top edge: the boundary above the first line.
+    SelStartLine = r < 0 ? LastLine() + 1 : firstLine_ + r;
+    SelDragging = 1;
+    PaintPage();
+}
+
+void frmEdit::picText_MouseMove(int32_t y) {
+    if (SelDragging != 1 || SelStartLine < 0) return;
+    const int32_t v = firstLine_, m = LastLine(), n = page_.LineCount();
+    if (y < 0) {
+        if (v > 1) {
+            SelEndLine = v;
+            CopyScrollDir = -1;
+            TimerCopy->start();
+        } else if (SelEndLine != 1) {
+            SelEndLine = 1;
+        }
+    } else if (y >= picText->height()) {
+        if (TimerCopy->isActive()) return;
+        if (v < m) {
+            SelEndLine = std::min(n + v, m + 1);
+            CopyScrollDir = 1;
+            TimerCopy->start();
+        } else {
+            SelEndLine = m + 1;
+        }
+    } else {
+        TimerCopy->stop();
+        const int32_t r = LineAtY(page_, y);
+        SelEndLine = r < 0 ? std::min(m + 1, v + n) : v + r;
+    }
+    PaintPage();
+}
+
+void frmEdit::picText_MouseUp() {
+    TimerCopy->stop();
+    SelDragging = -1;
+    // A click without a drag leaves no selection.
+    if ((SelEndLine < 0 || SelEndLine == SelStartLine) && SelStartLine >= 0) {
+        SelStartLine = SelEndLine = -1;
+        PaintPage();
+    }
+}
+
+void frmEdit::TimerCopy_Timer() {
+    const int32_t v = firstLine_, m = LastLine();
+    if (CopyScrollDir == 1) {
+        if (SelEndLine <= m) {
+            ++SelEndLine;
+            vscEdit->setValue(v + 1);
+        } else if (v < m) {
+            vscEdit->setValue(v + 1);
+        } else {
+            TimerCopy->stop();
+        }
+    } else if (v > 1) {
+        --SelEndLine;
+        vscEdit->setValue(v - 1);
+    } else {
+        TimerCopy->stop();
+    }
+    PaintPage();
+}
+
+// ---------------------------------------------------------------- colours and fonts
+
+void frmEdit::cmdcolor_Click(int16_t n) {
+    if (n < 1 || n > 6) return;
+    QColorDialog dialog(ColorOf(hColor[static_cast<size_t>(n)]), this);
+    dialog.setObjectName("cmDialog");
+    dialog.setWindowTitle("Choose Color");
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QColor c = dialog.selectedColor();
+    const uint32_t rgb = static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+                         (static_cast<uint32_t>(c.blue()) << 16);
+    hColor[static_cast<size_t>(n)] = rgb;
+    if (n == 1) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, c);
+        setPalette(pal);
+    }
+    platform::profile::WritePrivateProfileString("VEMOEditor/Color",
+                                                 "hColor(" + std::to_string(n) + ")",
+                                                 std::to_string(rgb), doc_.IniFileName);
+    LayOutCurrent();
+}
+
+void frmEdit::cmdFtSize_Click(int16_t n) {
+    if (n < 1 || n > 3) return;
+    const auto i = static_cast<size_t>(n);
+    QFont start(ftName[i]);
+    start.setPointSizeF(ftSize[i]);
+    start.setBold(ftBold[i] != 0);
+    start.setItalic(ftItalic[i] != 0);
+    QFontDialog dialog(start, this);
+    dialog.setObjectName("cmDialog");
+    dialog.setWindowTitle("Choose Font Size");
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QFont f = dialog.selectedFont();
+    ftSize[i] = static_cast<float>(std::lround(f.pointSizeF() > 0 ? f.pointSizeF() : 10.0));
+    ftBold[i] = f.bold() ? int16_t{-1} : int16_t{0};
+    ftItalic[i] = f.italic() ? int16_t{-1} : int16_t{0};
+    ftName[i] = f.family();
+    hFont[i] = ScreenFont(ftName[i], ftSize[i], ftBold[i], ftItalic[i]);
+    if (n == 2) hFont[0] = hFont[i];
+    hscEdit->setValue(0);
+    const std::string idx = "(" + std::to_string(n) + ")";
+    const std::string& ini = doc_.IniFileName;
+    using platform::profile::WritePrivateProfileString;
+    WritePrivateProfileString("VEMOEditor/Font/Print", "ftSize" + idx,
+                              std::to_string(std::lround(ftSize[i])), ini);
+    WritePrivateProfileString("VEMOEditor/Font/Print", "ftBold" + idx, ftBold[i] ? "True" : "False",
+                              ini);
+    WritePrivateProfileString("VEMOEditor/Font/Print", "ftItalic" + idx,
+                              ftItalic[i] ? "True" : "False", ini);
+    WritePrivateProfileString("VEMOEditor/Font/Print", "ftName" + idx, ftName[i].toStdString(),
+                              ini);
+    LayOutCurrent();
+}
+
+// ---------------------------------------------------------------- printing
+
+std::filesystem::path frmEdit::PrintFile(int copy) {
+    return platform::files::ProgramFolder() /
+           (copy == 1 ? std::string("ResultPrint.pdf")
+                      : "ResultPrint-" + std::to_string(copy) + ".pdf");
+}
+
+void frmEdit::cmdPrint_Click() {
+    if (SaveGraphPicture) SaveGraphPicture(platform::files::ProgramFolder() / "corva.bmp");
+    if (!PrintSetup) {
+        PrintSetup =
+            new frmPrint([](int16_t no) { return shell::GetMsgText(no); }, doc_.IniFileName, this);
+        PrintSetup->setWindowFlags(Qt::Dialog);
+        PrintSetup->setAttribute(Qt::WA_DeleteOnClose);
+        connect(PrintSetup, &QObject::destroyed, this, [this] { PrintSetup = nullptr; });
+        PrintSetup->Show = [this](const std::string& text) { PromptOrOwn().MsgBox(text); };
+        PrintSetup->Print = [this](const frmPrint::Values& v) {
+            PrintRequest request;
+            request.TopMarginCm = v.top;
+            request.LeftMarginCm = v.left;
+            request.FromNo = v.from;
+            request.ToNo = v.to;
+            request.Copies = v.copies;
+            request.PrintMode = v.mode;
+            request.ColorMode = v.colour;
+            request.UserName = v.userName;
+            request.Notes = v.notes;
+            return cmdPrn(request);
+        };
+    }
+    PrintSetup->show();
+    PrintSetup->raise();
+}
+
+bool frmEdit::cmdPrn(const PrintRequest& request) {
+    PrintSetupFonts fonts;
+    for (size_t i = 1; i <= 3; ++i)
+        fonts.fonts[i] =
+            PrintFont{ftName[i].toStdString(), ftSize[i], ftBold[i] != 0, ftItalic[i] != 0};
+    fonts.headerFace = Msg(2);
+    PrintHeader header{
+        Msg(1106),
+        Msg(1107),
+        Msg(1131),
+        Msg(1132),
+        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(),
+        QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat).toStdString()};
+    PrintServices services;
+    const bool printer = !QPrinterInfo::defaultPrinter().isNull();
+    services.OpenJob = [printer](int copy, std::string& error) {
+        return printer ? OpenPrinterJob("Result and Edit", error)
+                       : OpenPdfJob(PrintFile(copy), error);
+    };
+    services.logoFile = platform::files::ProgramFolder() / "corva.bmp";
+    services.monoLogoFile = platform::files::ProgramFolder() / "corvaCtoM.bmp";
+    services.missingPictureText = Msg(1635);
+    services.Warn = [this](const std::string& text) {
+        PromptOrOwn().MsgBox(text, platform::vbExclamation);
+    };
+    const int32_t measuNo = MeasuNo ? MeasuNo() : 32767;
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = PrintResultDocument(doc_, request, fonts, header, measuNo, services, error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) PromptOrOwn().MsgBox(Msg(1634) + "\n" + error, platform::vbExclamation);
+    return ok;
 }
 
 frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
@@ -701,6 +1213,8 @@ frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
     Text1 = new QTextEdit(this);
     Text1->setObjectName("Text1");
     Text1->setAcceptRichText(false);
+    Text1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Text1->viewport()->installEventFilter(this);
     layout->addWidget(Text1);
     txtLinkToExcel = new QLineEdit(this);
     txtLinkToExcel->setObjectName("txtLinkToExcel");
@@ -709,10 +1223,89 @@ frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
         if (TextChanged)
             TextChanged(Text1->toPlainText().replace(QChar('\n'), QString("\r\n")).toStdString());
     });
+    connect(Text1, &QWidget::customContextMenuRequested, this, [this] { Text1_RightClick(); });
 }
 
-void frmRESULT::Form_Load(const std::string& caption) {
+bool frmRESULT::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Text1_DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmRESULT::Form_Load(const std::string& caption, const std::string& ini) {
     if (!caption.empty()) setWindowTitle(QString::fromStdString(caption));
+    using namespace platform::forms;
+    // A value that is no number, or none a screen can hold, counts as the default.
+    auto twips = [&ini](const char* key, double fallback) {
+        const std::string text = platform::basic::Trim(
+            platform::profile::GetPrivateProfileString("SYSTEM", key, "", 256, ini));
+        if (text.empty() || !platform::basic::IsNumeric(text)) return fallback;
+        const double v = platform::basic::Val(text);
+        return v >= 0 && v < 1e6 ? v : fallback;
+    };
+    PlacedFromSettings = !platform::basic::Trim(platform::profile::GetPrivateProfileString(
+                                                    "SYSTEM", "ResultPosiTop", "", 256, ini))
+                              .empty();
+    setGeometry(TwipsToPixelsX(twips("ResultPosiLeft", 14070)),
+                TwipsToPixelsY(twips("ResultPosiTop", 9060)),
+                std::max(TwipsToPixelsX(twips("ResultPosiWidth", 870)), 40),
+                std::max(TwipsToPixelsY(twips("ResultPosiHeight", 540)), 30));
+    auto read = [&ini](const char* key) {
+        return platform::basic::Trim(
+            platform::profile::GetPrivateProfileString("SYSTEM", key, "", 256, ini));
+    };
+    QFont font = Text1->font();
+    const std::string face = Message ? Message(2) : std::string{};
+    if (!platform::basic::Trim(face).empty()) font.setFamily(QString::fromStdString(face));
+    auto flag = [&read](const char* key, bool current) {
+        const std::string t = platform::basic::UCase(read(key));
+        if (t == "TRUE") return true;
+        if (t == "FALSE") return false;
+        return platform::basic::IsNumeric(t) ? platform::basic::Val(t) != 0 : current;
+    };
+    font.setBold(flag("TextFontBold", font.bold()));
+    font.setItalic(flag("TextFontItalic", font.italic()));
+    font.setStrikeOut(flag("TextFontStrikethru", font.strikeOut()));
+    font.setUnderline(flag("TextFontUnderline", font.underline()));
+    const std::string colour = read("TextForeColor");
+    if (platform::basic::IsNumeric(colour)) {
+        const double v = platform::basic::Val(colour);
+        if (v >= 0 && v <= 16777215) {
+            QPalette pal = Text1->palette();
+            pal.setColor(QPalette::Text, frmEdit::ColorOf(static_cast<uint32_t>(v)));
+            Text1->setPalette(pal);
+        }
+    }
+    if (const std::string name = read("TextFontName"); !name.empty())
+        font.setFamily(QString::fromStdString(name));
+    const std::string size = read("TextFontSize");
+    if (platform::basic::IsNumeric(size)) {
+        const double v = platform::basic::Val(size);
+        if (v >= 1 && v <= 500) font.setPointSizeF(v);
+    }
+    Text1->setFont(font);
+}
+
+void frmRESULT::Text1_DblClick() {
+    if (EndReplay) EndReplay();
+    if (Prompt) Prompt->MsgBox(Message ? Message(1389) : std::string{});
+    if (ShowOutputItems) ShowOutputItems();
+}
+
+void frmRESULT::Text1_RightClick() {
+    QColorDialog colour(QColor(0, 0, 128), this);
+    colour.setObjectName("CMDialog1");
+    colour.setOption(QColorDialog::DontUseNativeDialog);
+    if (colour.exec() != QDialog::Accepted) return;
+    if (SetLogBackColor) SetLogBackColor(colour.selectedColor());
+    QFontDialog fontDialog(Text1->font(), this);
+    fontDialog.setObjectName("CMDialog1");
+    fontDialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (fontDialog.exec() != QDialog::Accepted) return;
+    Text1->setFont(fontDialog.selectedFont());
 }
 
 } // namespace resultdoc

@@ -13,9 +13,13 @@
 #include <memory>
 #include <string>
 
+#include <filesystem>
+
 #include "platform/prompt/UserPrompt.h"
+#include "resultdoc/NodeUndo.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/ResultLayout.h"
+#include "resultdoc/ResultPrint.h"
 
 class QComboBox;
 class QLineEdit;
@@ -25,8 +29,12 @@ class QScrollBar;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QTimer;
 
 namespace resultdoc {
+
+class frmFormat;
+class frmPrint;
 
 class frmEdit : public QWidget, public ResultWindowLink {
     Q_OBJECT
@@ -66,6 +74,43 @@ public:
     // of the node removed is written back.
     void RmvNodeFirst(int32_t& NodeIndex);
 
+    // Removal of the selected block, its undo and redo.
+    void cmdRmvNode_Click();
+    void RmvNode(int32_t& nodeIndex);
+    void cmdUndoNode_Click();
+    void cmdRedoNode_Click();
+    // Puts block `no`'s node before the node of block `beforeRecord` (at
+    // the end for 0 or a block without a node); its 1-based index.
+    int32_t InsertNodeOfRecord(int16_t no, int16_t beforeRecord);
+
+    // Result files: Save and Save As write a result file, or the plain text
+    // of the document for a name ending in "txt"; true when written. Open
+    // offers to save a changed document first.
+    bool cmdSave_Click();
+    bool SaveResultAs();
+    void cmdOpen_Click();
+    // Writes `file` as Save does; false (reported) when it failed.
+    bool WriteResultFile(const std::filesystem::path& file);
+    // Reads `file` into the window; false (reported) when it was refused.
+    bool OpenResultFile(const std::filesystem::path& file);
+
+    // The whole document as text on the clipboard (and in DocText); the
+    // selected lines on the clipboard.
+    void mnucpnd_Click();
+    void cmdcopy_Click();
+    std::string DocText;
+
+    // Colour 1..6 or font 1..3 through the standard dialogs; the choice is
+    // kept in the settings file.
+    void cmdcolor_Click(int16_t n);
+    void cmdFtSize_Click(int16_t n);
+
+    // The print setup dialog; its OK prints through cmdPrn.
+    void cmdPrint_Click();
+    bool cmdPrn(const PrintRequest& request);
+    // Where a copy goes when the system has no printer.
+    static std::filesystem::path PrintFile(int copy);
+
     // Controls' handlers.
     void cmbViewType_Click();
     void Toolbar1_ButtonClick(const QString& key);
@@ -89,6 +134,12 @@ public:
     std::function<std::string()> CommandCaption;
     std::function<void(int16_t ownerSlot)> RecallElement;
     std::function<void(const QPoint& globalPos)> PopupNodeMenu;
+    // The current measure number (the newest element is one below it).
+    std::function<int32_t()> MeasuNo;
+    // Writes the picture of the 3-D view that printing puts under the header.
+    std::function<void(const std::filesystem::path&)> SaveGraphPicture;
+    // Removing a block also deletes its element from the 3-D view (SynchroDel 1).
+    std::function<void(int16_t ownerSlot)> DelGraphOfSlot;
     platform::UserPrompt* Prompt = nullptr;
 
     // Controls.
@@ -97,6 +148,24 @@ public:
     QTreeWidget* tvOutLine = nullptr;
     QWidget* picText = nullptr;
     QScrollBar* vscEdit = nullptr;
+    QScrollBar* hscEdit = nullptr;
+    QTimer* TimerCopy = nullptr;
+    frmFormat* Format = nullptr;
+    frmPrint* PrintSetup = nullptr;
+
+    // The text selection as line boundaries (-1 none): it covers the lines
+    // min .. max - 1 of the current view.
+    int32_t SelStartLine = -1;
+    int32_t SelEndLine = -1;
+    int16_t CopyScrollDir = -1;
+    int16_t SelDragging = 0;
+    // Document line shown in the page's first row.
+    int32_t FirstShownLine() const { return firstLine_; }
+    void picText_MouseDown(int32_t y);
+    void picText_MouseMove(int32_t y);
+    void picText_MouseUp();
+    void TimerCopy_Timer();
+    const NodeUndoRing& UndoRing() const { return undo_; }
 
     // Colours (Windows RGB values, red in the low byte) and fonts 1..3.
     std::array<uint32_t, 7> hColor{};
@@ -137,6 +206,11 @@ private:
     void PaintPage();
     void UpdateScrollRange();
     void vscEdit_Change(int value);
+    void RebuildOutline();
+    int32_t LastLine() const;
+    QString ChooseFile(bool save, const QString& title, const QString& filter,
+                       const QString& suffix, const QString& start = {});
+    std::string Msg(int16_t no) const;
     void ShowErr(const std::exception& error);
     platform::UserPrompt& PromptOrOwn();
 
@@ -149,19 +223,39 @@ private:
     QImage surface_;
     std::map<int, QPixmap> imageList1_;
     bool scrolling_ = false;
+    NodeUndoRing undo_;
+    int32_t firstLine_ = 1;
+    int32_t pageWidth_ = 0;
 };
 
-// The result display window, hidden at start.
 // The result display window: one text box the operator types or pastes
 // into; every change is mirrored into the measuring window's result log.
+// Hidden at start.
 class frmRESULT : public QWidget {
     Q_OBJECT
 public:
     explicit frmRESULT(QWidget* parent = nullptr);
-    // Caption from the catalogue (message 777).
-    void Form_Load(const std::string& caption);
+    // Caption from the catalogue (message 777); place and font of the text
+    // from the settings file `ini`.
+    void Form_Load(const std::string& caption, const std::string& ini = "Tav25D.INI");
     // The whole text after each change (the measuring window's log).
     std::function<void(const std::string&)> TextChanged;
+    // A double click ends a running part program and opens the output-item
+    // panel; a right click chooses the log's background and the text's font.
+    void Text1_DblClick();
+    void Text1_RightClick();
+    std::function<void()> EndReplay;
+    std::function<void()> ShowOutputItems;
+    std::function<void(const QColor&)> SetLogBackColor;
+    // The settings file gave the window's place.
+    bool PlacedFromSettings = false;
+    platform::UserPrompt* Prompt = nullptr;
+    std::function<std::string(int16_t)> Message;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     QTextEdit* Text1 = nullptr;
     QLineEdit* txtLinkToExcel = nullptr; // the spreadsheet link's source box
 };

@@ -125,7 +125,10 @@ void MDIFormType::BuildMenus() {
     // texts in the load step.
     QMenu* file = AddMenu(nullptr, "mnuFile", tr("&File"));
     AddItem(file, "mnuStartDrawing", tr("&New Drawing"));
-    Wire("mnuStartDrawing", [this] { host_.StartNewDrawing(); });
+    // Unsaved results are offered for saving first; Cancel keeps them and the drawing.
+    Wire("mnuStartDrawing", [this] {
+        if (host_.OfferResultSave()) host_.StartNewDrawing();
+    });
     AddItem(file, "mnuGraphOpen", tr("&Open Drawing..."));
     AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
     AddItem(file, "mnuDXFfile", tr("D&XF File..."));
@@ -253,6 +256,23 @@ void MDIFormType::BuildMenus() {
     Wire("mnuEditShow", [this] { host_.ShowResultDocument(); });
     items_["mnuVEMOShow"]->setVisible(false);
     items_["mnuCounterShow"]->setVisible(false);
+
+    // The result outline's node menu, popped up by its right button; not
+    // in the menu bar.
+    nodeMenu_ = new QMenu(tr("NodeMenu"), this);
+    nodeMenu_->setObjectName("mnuNode");
+    const std::pair<const char*, QString> nodeItems[] = {{"cmdNewNode", tr("&New")},
+                                                         {"cmdOpenNode", tr("&Open")},
+                                                         {"cmdSaveNode", tr("&Save")},
+                                                         {"mnucpnd", tr("&Copy Node")},
+                                                         {"cmdRmvNodeNode", tr("R&emove Node")},
+                                                         {"cmdUndoNode", tr("&Undo")},
+                                                         {"cmdRedoNode", tr("&Redo")},
+                                                         {"cmdPrintText", tr("&Print")}};
+    for (const auto& [name, caption] : nodeItems) {
+        AddItem(nodeMenu_, name, caption);
+        Wire(name, [this, item = std::string(name)] { host_.ResultNodeCommand(item); });
+    }
 
     QMenu* system = AddMenu(nullptr, "mnuSystem", tr("&System"));
     AddItem(system, "SYS_SET", tr("&1 SYSTEM"));

@@ -73,6 +73,8 @@ public:
     QAction* ToolbarButton(const std::string& key) const;
     QLabel* StatusPanelLabel(int index) const;
     QMdiArea* MdiArea() const { return mdi_; }
+    // The result outline's node menu (mnuNode).
+    QMenu* NodeMenu() const { return nodeMenu_; }
 
     // A menu item of a subsystem that connects itself; enabled from then on.
     void WireItem(const std::string& name, std::function<void()> action) {
@@ -134,6 +136,7 @@ private:
     QToolBar* toolbar2_ = nullptr;
     QWidget* ssPanel1_ = nullptr;
     std::map<std::string, QAction*> items_;
+    QMenu* nodeMenu_ = nullptr;
     std::vector<std::pair<std::string, QAction*>> buttons_;
     std::vector<QLabel*> panels_;
     std::set<std::string> wired_;

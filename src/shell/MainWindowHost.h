@@ -36,6 +36,11 @@ public:
     virtual void SetFolderPanels(const std::string& appPath, const std::string& appPathNoDrive) = 0;
     // The new-drawing command (mnuStartDrawing_Click).
     virtual void StartNewDrawing() = 0;
+    // Before a new drawing: false when the result document has unsaved
+    // changes and the operator cancels (or a chosen save did not happen).
+    virtual bool OfferResultSave() { return true; }
+    // A command of the result outline's node menu, by item name.
+    virtual void ResultNodeCommand(const std::string& item) { (void)item; }
     // Sends "S" CR to the probe head when it is motorised and its port is open.
     virtual void GreetProbeHead() = 0;
     virtual int16_t UCardType() = 0;

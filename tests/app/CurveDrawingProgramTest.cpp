@@ -132,12 +132,18 @@ struct CurveDrawing : ProgramFixture {
     // The captured curve, the origin on the bore, saved as a drawing, then a
     // new drawing and the file opened as Cover.
     void CurveDrawingReopened() {
+        // Unsaved results are not kept.
+        if (application->ResultDocument()->Document().plModified == -1)
+            ui.answers.push_back(platform::vbNo);
         application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
         CaptureCurve(Clockwise());
         ASSERT_TRUE(Store().Rec(NewestCurve()));
         OriginOnTheBore();
         ChooseFile();
         application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
+        // Unsaved results are not kept.
+        if (application->ResultDocument()->Document().plModified == -1)
+            ui.answers.push_back(platform::vbNo);
         application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
         ASSERT_EQ(Store().GraphedCount(), 0);
         Open(false);
@@ -148,6 +154,9 @@ struct CurveDrawing : ProgramFixture {
 } // namespace
 
 TEST_F(CurveDrawing, CapturedCurveComesBackFromTheDrawingAsCoverAndAdded) {
+    // Unsaved results are not kept.
+    if (application->ResultDocument()->Document().plModified == -1)
+        ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     CaptureCurve(Clockwise());
     const int curveNo = NewestCurve();
@@ -166,6 +175,9 @@ TEST_F(CurveDrawing, CapturedCurveComesBackFromTheDrawingAsCoverAndAdded) {
 
     ChooseFile();
     application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
+    // Unsaved results are not kept.
+    if (application->ResultDocument()->Document().plModified == -1)
+        ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     EXPECT_EQ(Store().GraphedCount(), 0);
     EXPECT_EQ(Ks().WcsOrgX, 0);

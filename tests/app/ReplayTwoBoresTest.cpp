@@ -143,6 +143,9 @@ struct ReplayTwoBores : MotorisedStageFixture {
     // them, their midpoint from the construction menu with X and Y ticked.
     Taught Teach() {
         Taught t;
+        // Unsaved results are not kept.
+        if (application->ResultDocument()->Document().plModified == -1)
+            ui.answers.push_back(platform::vbNo);
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
         EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);

@@ -10,9 +10,18 @@
 #include <QTreeWidget>
 #include <fstream>
 
+#include <QClipboard>
+#include <QMouseEvent>
+#include <csignal>
+
+#include "../support/FileFaults.h"
 #include "../support/TempHome.h"
 #include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "resultdoc/ResultFile.h"
+#include "resultdoc/ResultText.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/messages/Messages.h"
 
@@ -392,4 +401,91 @@ TEST_F(ResultWindow, NewDocumentEmptiesOutlineAndText) {
     EXPECT_EQ(CountPixels(win->Surface(), QRect(0, 0, 400, 200),
                           [](const QColor& c) { return c != Qt::white; }),
               0);
+}
+
+// Saves and opens that fail: the old file and the open document stay.
+TEST_F(ResultWindow, FailedReadsAndWritesKeepFileAndDocument) {
+    platform::RecordingPrompt prompt;
+    win->Prompt = &prompt;
+    MeasureThree();
+    const std::filesystem::path file = home.file("doc.tav");
+    ASSERT_TRUE(win->WriteResultFile(file));
+    EXPECT_EQ(doc.plModified, 0);
+    const std::string saved = ResultFileText(doc);
+
+    Measure(4, 1, "No. 4 POINT", kPointItems);
+    EXPECT_EQ(doc.plModified, -1);
+    // A read failing half way: refused, the four blocks stay.
+    filefaults::FailReadsAfter(file, 40);
+    EXPECT_FALSE(win->OpenResultFile(file));
+    filefaults::Clear();
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find(file.string()), std::string::npos);
+    EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 4);
+    EXPECT_EQ(doc.plModified, -1);
+
+    // A save into a folder that does not exist is reported; still unsaved.
+    EXPECT_FALSE(win->WriteResultFile(home.file("none") / "x.tav"));
+    EXPECT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(doc.plModified, -1);
+
+    // Killed right after the rename: the old file or the whole new one.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            filefaults::KillAfterRenameOnto(file);
+            win->WriteResultFile(file);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const auto bytes = platform::files::ReadWholeFile(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(*bytes == saved || *bytes == ResultFileText(doc));
+
+    // Read back whole, it replaces the document.
+    ASSERT_TRUE(win->OpenResultFile(file));
+    EXPECT_EQ(win->tvOutLine->topLevelItemCount(), static_cast<int>(doc.DocOrder.size()));
+    EXPECT_EQ(ResultFileText(doc), *bytes);
+}
+
+// The text panel: a drag selects lines, inverts their band and Copy puts
+// them on the clipboard; the horizontal bar moves a wide table.
+TEST_F(ResultWindow, DragSelectsCopiesAndScrollsSideways) {
+    MeasureThree();
+    win->resize(420, 420);
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->cmbViewType->setCurrentIndex(2); // "Tolerance On": the circle's table is wide
+    QWidget* panel = win->picText;
+    const auto& ys = win->LastPage().DrawnLineYs;
+    ASSERT_GT(ys.size(), 6u);
+    const QColor before = win->Surface().pixelColor(2, ys[2] + 1);
+    // Press on row 1, drag to row 4: lines 2..4 selected (boundaries 2 and 5).
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, ys[1] - 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, ys[4] - 1),
+                     panel->mapToGlobal(QPointF(5, ys[4] - 1)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(panel, &move);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, ys[4] - 1));
+    EXPECT_EQ(win->SelStartLine, 2);
+    EXPECT_EQ(win->SelEndLine, 5);
+    const QColor inverted = win->Surface().pixelColor(2, ys[2] + 1);
+    EXPECT_EQ(inverted.red(), before.red() ^ 250);
+    win->Toolbar1_ButtonClick("tlbtnCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              SelectionText(doc, ViewTolOn, 2, 5));
+    // The same lines dragged upwards copy alike.
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, ys[4] - 1));
+    QMouseEvent up(QEvent::MouseMove, QPointF(5, ys[1] - 1),
+                   panel->mapToGlobal(QPointF(5, ys[1] - 1)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(panel, &up);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, ys[1] - 1));
+    win->Toolbar1_ButtonClick("tlbtnCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              SelectionText(doc, ViewTolOn, 2, 5));
+
+    ASSERT_GT(win->hscEdit->maximum(), 0);
+    const QImage shown = panel->grab().toImage();
+    win->hscEdit->setValue(win->hscEdit->maximum());
+    EXPECT_NE(panel->grab().toImage(), shown);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "../support/TempHome.h"
+#include "DocBuilder.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "resultdoc/ResultDocument.h"
@@ -27,29 +28,6 @@ struct RecordingSound : ResultSound {
 
 constexpr int16_t kNoSound = 0;
 constexpr int16_t kSound = 1;
-
-// What a measurement store and its report do with a new measurement:
-// slot, oldest block out once the ring wraps, number, name and kind.
-int16_t StoreMeasurement(ResultDocState& doc, int32_t measuNo, int16_t kind = 4) {
-    doc.MeasuRingNo =
-        static_cast<int16_t>(measuNo % kRingSize == 0 ? kRingSize : measuNo % kRingSize);
-    if (measuNo > kRingSize) {
-        // The oldest measurement is the first measurement block in document order.
-        for (int16_t no : doc.DocOrder)
-            if (doc.Record(no).OwnerSlot >= 1 && doc.Record(no).OwnerSlot != kTextOnlyOwner) {
-                RemoveRingRecord(doc, no);
-                break;
-            }
-    }
-    AllocResultTextNo(doc, doc.MeasuRingNo);
-    doc.CurResultTextNo = doc.ResultTextNos[static_cast<size_t>(doc.MeasuRingNo)];
-    ResultRecord& rec = doc.Record(doc.CurResultTextNo);
-    rec.OwnerSlot = doc.MeasuRingNo;
-    rec.ElemKind = kind;
-    rec.Name = "No. " + std::to_string(measuNo);
-    EnterDocOrder(doc, doc.CurResultTextNo);
-    return doc.CurResultTextNo;
-}
 
 } // namespace
 

@@ -230,6 +230,9 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     const std::string saved = (platform::files::ProgramFolder() / "again.vgr").string();
     ChooseFile(saved);
     application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
+    // Unsaved results are not kept.
+    if (application->ResultDocument()->Document().plModified == -1)
+        ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     EXPECT_EQ(st.GraphedCount(), 0);
     EXPECT_EQ(st.GraphFileLoaded, 0);
@@ -289,6 +292,9 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
 }
 
 TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoint) {
+    // Unsaved results are not kept.
+    if (application->ResultDocument()->Document().plModified == -1)
+        ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     view3d::GraphStore& st = Store();
     ASSERT_EQ(st.GraphedCount(), 0);
@@ -435,6 +441,9 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
 TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
     // A curve captured round bore 1 from the toolbar's Curve key; the
     // measuring window stays on the curve command when it is finished.
+    // Unsaved results are not kept.
+    if (application->ResultDocument()->Document().plModified == -1)
+        ui.answers.push_back(platform::vbNo);
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     view3d::GraphStore& st = Store();
     const auto* bore1 = Machine().Workpiece().Bore("bore1");

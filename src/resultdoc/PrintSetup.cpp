@@ -1,0 +1,53 @@
+#include "resultdoc/PrintSetup.h"
+
+#include <algorithm>
+
+#include "platform/basic/Basic.h"
+
+namespace resultdoc {
+
+PrintSetupCheck CheckPrintSetup(const PrintSetupFields& fields, bool forPrint) {
+    using platform::basic::Trim;
+    PrintSetupCheck check;
+    if (fields.userName.empty()) {
+        check.message = kMsgNoUserName;
+        return check;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string t = Trim(fields.margins[static_cast<size_t>(i)]);
+        if (!std::all_of(t.begin(), t.end(),
+                         [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) {
+            check.message = kMsgMarginChars;
+            check.field = i + 1;
+            return check;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string& text = fields.scope[static_cast<size_t>(i)];
+        const std::string t = Trim(text);
+        if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            check.text =
+                " THE SCOPE TO PRINT IS INVALID OR THE COPIES VALUE-" + text + " IS INVALID";
+            check.field = i + 4;
+            return check;
+        }
+    }
+    if (!forPrint) return check;
+    std::array<double, 3> v{};
+    for (int i = 0; i < 3; ++i) {
+        std::string t = Trim(fields.scope[static_cast<size_t>(i)]);
+        t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
+        // Digits only: the length tells a number beyond 16 bits before it is read.
+        v[static_cast<size_t>(i)] = t.size() > 5 ? 1e9 : platform::basic::Val(t);
+        if (v[static_cast<size_t>(i)] > 32767) {
+            check.message = kMsgScopeTooLarge;
+            check.field = i + 4;
+            return check;
+        }
+    }
+    if (v[2] < 1 || v[1] < 1 || v[0] < 1 || v[1] < v[0])
+        check.text = " THE SCOPE TO PRINT IS INVALID OR THE COPIES VALUE IS INVALID";
+    return check;
+}
+
+} // namespace resultdoc

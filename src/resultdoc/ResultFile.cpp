@@ -1,0 +1,119 @@
+#include "resultdoc/ResultFile.h"
+
+#include "platform/basic/Basic.h"
+
+namespace resultdoc {
+
+namespace {
+
+constexpr char kCrLf[] = "\r\n";
+
+} // namespace
+
+std::string ResultFileText(const ResultDocState& doc) {
+    std::string out;
+    for (int r = 1; r <= doc.HighestRecord(); ++r) {
+        const ResultRecord& rec = doc.ResultRecords[static_cast<size_t>(r)];
+        if (rec.OwnerSlot >= 1) {
+            out += "N" + rec.Name;
+            out += kCrLf;
+            out += platform::basic::Trim(rec.Heading).empty() ? std::string("#**   ")
+                                                              : "#**" + rec.Heading;
+            const int16_t last =
+                std::min<int16_t>(rec.LineCount, static_cast<int16_t>(rec.Lines.size() - 1));
+            for (int16_t j = 1; j <= last; ++j)
+                out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
+            const DetailSplit split = SplitDetailText(rec);
+            const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";
+            for (int i = 1; i <= split.DetailItemCount; ++i)
+                out += kCrLf + (tag + split.DetailItems[static_cast<size_t>(i)]);
+        }
+        out += kCrLf;
+    }
+    return out;
+}
+
+ResultFileRead ParseResultFile(std::string_view bytes) {
+    ResultFileRead read;
+    auto refuse = [&read](int32_t line, int16_t message) {
+        read.records.assign(1, ResultRecord{});
+        read.errorLine = line;
+        read.errorMessage = message;
+        return read;
+    };
+    // Where the current block stands: none open, its heading still to come,
+    // its text lines, its detail lines.
+    enum class At { None, Heading, Lines, Detail } at = At::None;
+    int16_t detailKind = 0;
+    int32_t lineNo = 0;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t lf = bytes.find('\n', start);
+        ++lineNo;
+        // Every line of a whole file ends with CR LF; one that does not was
+        // cut off by a failed or interrupted write.
+        if (lf == std::string_view::npos || lf == start || bytes[lf - 1] != '\r')
+            return refuse(lineNo, kMsgCutOff);
+        const std::string line =
+            platform::basic::LTrim(bytes.substr(start, lf - 1 - start)); // blanks before the tag
+        start = lf + 1;
+        ResultRecord* rec = read.records.size() > 1 ? &read.records.back() : nullptr;
+        if (line.empty()) {
+            if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
+            at = At::None; // a removed block, or the end of one
+            continue;
+        }
+        const std::string tag = line.substr(0, 3);
+        const std::string value = platform::basic::RTrim(line.size() > 3 ? line.substr(3) : "");
+        if (line[0] == 'N') {
+            if (at == At::Heading) return refuse(lineNo - 1, kMsgCutOff);
+            if (static_cast<int>(read.records.size()) > kMaxFileRecords)
+                return refuse(lineNo, kMsgFileTooLong);
+            ResultRecord block;
+            block.OwnerSlot = static_cast<int16_t>(read.records.size());
+            block.Name = line.substr(1); // the name keeps its blanks
+            read.records.push_back(std::move(block));
+            at = At::Heading;
+        } else if (tag == "#**" && at == At::Heading) {
+            rec->Heading = value;
+            at = At::Lines;
+        } else if (tag == "#%%" && at == At::Lines) {
+            if (rec->LineCount == 32767) return refuse(lineNo, kMsgUnknownLine);
+            ++rec->LineCount;
+            rec->Lines.push_back(value);
+        } else if ((tag == "#$$" || tag == "#@@") && (at == At::Lines || at == At::Detail)) {
+            const int16_t kind = tag == "#$$" ? 2 : 1;
+            if (at == At::Detail && kind != detailKind) return refuse(lineNo, kMsgUnknownLine);
+            if (at == At::Detail) rec->DetailText += kCrLf;
+            rec->DetailText += value;
+            rec->DetailKind = kind;
+            detailKind = kind;
+            at = At::Detail;
+        } else {
+            return refuse(lineNo, kMsgUnknownLine);
+        }
+    }
+    if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
+    return read;
+}
+
+void InstallReadDocument(ResultDocState& doc, std::vector<ResultRecord>&& records) {
+    if (records.empty()) records.resize(1);
+    records[0] = ResultRecord{};
+    if (records.size() < 2) records.resize(2);
+    doc.ResultRecords = std::move(records);
+    doc.DocOrder.clear();
+    doc.ResultTextNos.fill(0);
+    for (int16_t no = 1; no <= doc.HighestRecord(); ++no) {
+        if (doc.ResultRecords[static_cast<size_t>(no)].OwnerSlot < 1) continue;
+        doc.DocOrder.push_back(no);
+        if (no <= kRingSize) doc.ResultTextNos[static_cast<size_t>(no)] = no;
+    }
+    doc.CurResultTextNo = 0;
+    doc.ReadRecordCount = doc.HighestRecord();
+    doc.ResultLineTotals[3] = doc.DocOrder.empty() ? 1 : doc.DocOrder.front();
+    doc.ResultLineTotals[4] = 1;
+    RecountResultLines(doc);
+}
+
+} // namespace resultdoc

@@ -1,0 +1,50 @@
+#pragma once
+// Result files (".tav"): the document as tagged text lines ended by CR LF,
+// one group per block in record-number order:
+//   "N" + name, "#**" + heading (three blanks when it has none),
+//   "#%%" + each text line, "#$$" (tolerance table) or "#@@" (plain items)
+//   + each line of the detail text, the piece after its last CR LF included;
+// a removed block is one empty line. Reading gives block i the owner i; the
+// element kind, the points and the ring slot are not stored.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resultdoc/ResultDocument.h"
+
+namespace resultdoc {
+
+inline constexpr int kMaxFileRecords = 1000;
+
+// The whole file as written.
+std::string ResultFileText(const ResultDocState& doc);
+
+// What a read found: the blocks (index 0 empty) or, for a file that is not a
+// whole result file, the 1-based line where that shows and the catalogue
+// message that says why.
+struct ResultFileRead {
+    std::vector<ResultRecord> records = std::vector<ResultRecord>(1);
+    int32_t errorLine = 0;
+    int16_t errorMessage = 0;
+    bool ok() const { return errorMessage == 0; }
+};
+
+// Message numbers of a refused file.
+inline constexpr int16_t kMsgFileTooLong = 1630; // more than 1000 blocks
+inline constexpr int16_t kMsgUnknownLine = 1631; // a line no result file holds
+inline constexpr int16_t kMsgCutOff = 1632;      // ends inside a block or a line
+
+// Reads the bytes of a result file. A file cut off inside a line or a block,
+// a line out of its place or with an unknown tag, or more than 1000 blocks is
+// refused as a whole.
+ResultFileRead ParseResultFile(std::string_view bytes);
+
+// The document becomes the blocks read (index 0 empty): the blocks in their
+// order, the line positions counted afresh, the slot table leading each
+// ring slot 1..500 to the block of that number so that a new measurement
+// takes a number no block read holds, and no text-only block current.
+void InstallReadDocument(ResultDocState& doc, std::vector<ResultRecord>&& records);
+
+} // namespace resultdoc

@@ -1,0 +1,162 @@
+// Result files written and read back, damaged files refused, and removing
+// blocks with their undo ring.
+#include <gtest/gtest.h>
+
+#include "DocBuilder.h"
+#include "resultdoc/NodeUndo.h"
+#include "resultdoc/ResultFile.h"
+
+using namespace resultdoc;
+
+namespace {
+
+// Three measurements, the second removed; headings as a file read gives them.
+ResultDocState ThreeBlocks() {
+    ResultDocState doc;
+    AddMeasurement(doc, 1, {"CIRCLE", "X = 1.000"}, "X=1.000\r\nY=2.000\r\n");
+    AddMeasurement(doc, 2, {"LINE"}, "A=0.5\r\n");
+    AddMeasurement(doc, 3, {"PLANE  "}, "X = 1.0\tN\tU\tL\tD\tOK\r\nY = 2.0\tN\tU\tL\tD\tNG\r\n",
+                   2);
+    doc.Record(2).OwnerSlot = 0;
+    doc.Record(3).Heading = "  part 7";
+    doc.Record(1).Name = "No. 1  "; // names keep their blanks
+    return doc;
+}
+
+} // namespace
+
+TEST(ResultFiles, WrittenAsTaggedGroups) {
+    const ResultDocState doc = ThreeBlocks();
+    EXPECT_EQ(ResultFileText(doc), "NNo. 1  \r\n#**   \r\n#%%CIRCLE\r\n#%%X = 1.000\r\n#%%###\r\n"
+                                   "#@@X=1.000\r\n#@@Y=2.000\r\n#@@\r\n"
+                                   "\r\n"
+                                   "NNo. 3\r\n#**  part 7\r\n#%%PLANE  \r\n#%%###\r\n"
+                                   "#$$X = 1.0\tN\tU\tL\tD\tOK\r\n#$$Y = 2.0\tN\tU\tL\tD\tNG\r\n"
+                                   "#$$\r\n");
+}
+
+TEST(ResultFiles, ReadBackRenumbersAndSavesTheSameBytes) {
+    const std::string first = ResultFileText(ThreeBlocks());
+    ResultFileRead read = ParseResultFile(first);
+    ASSERT_TRUE(read.ok()) << read.errorLine;
+    ASSERT_EQ(read.records.size(), 3u); // the removed block is gone, block 3 is now 2
+    const ResultRecord& one = read.records[1];
+    const ResultRecord& two = read.records[2];
+    EXPECT_EQ(one.OwnerSlot, 1);
+    EXPECT_EQ(one.Name, "No. 1  ");
+    EXPECT_EQ(one.Heading, "");
+    EXPECT_EQ(one.DetailKind, 1);
+    EXPECT_EQ(one.DetailText, "X=1.000\r\nY=2.000\r\n");
+    EXPECT_EQ(two.OwnerSlot, 2);
+    EXPECT_EQ(two.Heading, "  part 7");
+    EXPECT_EQ(two.LineCount, 2);
+    EXPECT_EQ(two.Lines[1], "PLANE"); // blanks at the end of a line are not kept
+    EXPECT_EQ(two.DetailKind, 2);
+
+    ResultDocState doc;
+    InstallReadDocument(doc, std::move(read.records));
+    EXPECT_EQ(doc.ReadRecordCount, 2);
+    EXPECT_EQ(doc.ResultLineTotals[0],
+              RecordLineCount(doc.Record(1), 1) + RecordLineCount(doc.Record(2), 1));
+    const std::string second = ResultFileText(doc);
+    ResultDocState again;
+    InstallReadDocument(again, ParseResultFile(second).records);
+    EXPECT_EQ(ResultFileText(again), second);
+
+    // A new measurement takes a number no block read holds.
+    const int16_t no = StoreMeasurement(doc, 1);
+    EXPECT_EQ(no, 3);
+    EXPECT_EQ(doc.Record(1).Name, "No. 1  ");
+}
+
+TEST(ResultFiles, LeadingBlanksAndTrailingBlanksOfValues) {
+    const ResultFileRead read = ParseResultFile("NA \r\n   #**H  \r\n  #%%line  \r\n");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.records[1].Name, "A ");
+    EXPECT_EQ(read.records[1].Heading, "H");
+    EXPECT_EQ(read.records[1].Lines[1], "line");
+}
+
+TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
+    std::string thousandOne;
+    for (int i = 0; i < 1001; ++i)
+        thousandOne += "NNo. " + std::to_string(i + 1) + "\r\n#**   \r\n";
+    std::string thousand = thousandOne.substr(0, thousandOne.rfind("NNo."));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t line;
+        int16_t message;
+    } cases[] = {
+        {"cut inside a line", "NNo. 1\r\n#**   \r\n#%%CIRC", 3, kMsgCutOff},
+        {"cut after a name", "NNo. 1\r\n#**   \r\nNNo. 2\r\n", 3, kMsgCutOff},
+        {"a name without heading", "NNo. 1\r\nNNo. 2\r\n#**   \r\n", 1, kMsgCutOff},
+        {"line ends without CR", "NNo. 1\n#**   \n", 1, kMsgCutOff},
+        {"unknown tag", "NNo. 1\r\n#**   \r\n#&&x\r\n", 3, kMsgUnknownLine},
+        {"a line before any block", "#%%x\r\n", 1, kMsgUnknownLine},
+        {"text after the detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#%%b\r\n", 4, kMsgUnknownLine},
+        {"two kinds of detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#$$b\r\n", 4, kMsgUnknownLine},
+        {"1001 blocks", thousandOne, 2001, kMsgFileTooLong},
+    };
+    for (const Case& c : cases) {
+        const ResultFileRead read = ParseResultFile(c.bytes);
+        EXPECT_EQ(read.errorMessage, c.message) << c.what;
+        EXPECT_EQ(read.errorLine, c.line) << c.what;
+        EXPECT_EQ(read.records.size(), 1u) << c.what;
+    }
+    const ResultFileRead read = ParseResultFile(thousand);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.records.size(), 1001u);
+    EXPECT_TRUE(ParseResultFile("").ok());
+}
+
+// ---------------------------------------------------------------- undo
+
+TEST(NodeUndo, RemovalKeepsTheTextAndUndoRedoFollowTheRing) {
+    ResultDocState doc;
+    for (int m = 1; m <= 22; ++m)
+        AddMeasurement(doc, m, {"L" + std::to_string(m)}, "A=" + std::to_string(m) + "\r\n");
+    const int32_t lines = doc.ResultLineTotals[0];
+    NodeUndoRing ring;
+    for (int16_t no = 1; no <= 21; ++no)
+        ring.Remove(doc, no, static_cast<int16_t>(no + 1));
+    EXPECT_EQ(doc.ResultLineTotals[0], RecordLineCount(doc.Record(22), 1));
+    EXPECT_EQ(doc.Record(21).OwnerSlot, 0);
+    EXPECT_EQ(doc.Record(21).DetailText, "A=21\r\n"); // kept for the undo
+
+    // The 21st removal took the oldest entry: removals 21 down to 2 come back.
+    for (int16_t expected = 21; expected >= 2; --expected) {
+        const auto [no, next] = ring.Undo(doc);
+        EXPECT_EQ(no, expected);
+        EXPECT_EQ(next, expected + 1);
+        EXPECT_EQ(doc.Record(no).OwnerSlot, expected);
+    }
+    EXPECT_EQ(ring.Undo(doc), std::make_pair(int16_t{0}, int16_t{0}));
+    EXPECT_EQ(doc.Record(1).OwnerSlot, 0);
+    EXPECT_EQ(doc.ResultLineTotals[0], lines - RecordLineCount(doc.Record(22), 1) +
+                                           RecordLineCount(doc.Record(22), 1) -
+                                           3); // block 1 (title, line, one grid row) stays out
+
+    // Redo removes the block last restored again.
+    EXPECT_EQ(ring.RedoRecord(), 2);
+    ring.Remove(doc, ring.RedoRecord(), 3);
+    EXPECT_EQ(doc.Record(2).OwnerSlot, 0);
+    EXPECT_EQ(ring.Undo(doc).first, 2);
+}
+
+TEST(NodeUndo, TheRingWrapIsNotUndoneOverTheNewMeasurement) {
+    ResultDocState doc;
+    for (int m = 1; m <= 500; ++m)
+        StoreMeasurement(doc, m);
+    NodeUndoRing ring;
+    ring.Remove(doc, 1, 2);
+    ring.Undo(doc); // restored; a redo would remove it again
+    const int16_t newest = StoreMeasurement(doc, 501);
+    ASSERT_EQ(newest, 1); // measurement 1's number serves measurement 501
+    ring.Forget(1);
+    EXPECT_EQ(ring.RedoRecord(), 0);
+    EXPECT_EQ(ring.Undo(doc).first, 0);
+    EXPECT_EQ(doc.Record(1).Name, "No. 501");
+    EXPECT_EQ(doc.ResultRingFirst, 2);
+    EXPECT_EQ(doc.ResultRingLast, 1);
+}

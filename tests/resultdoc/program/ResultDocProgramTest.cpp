@@ -1,0 +1,356 @@
+// The result document in the running program, driven through its toolbar,
+// the node menu, the file, font, colour and print dialogs, with the shipped
+// settings and catalogue: three probed bores removed and restored, saved,
+// opened and exported, restyled, selected and copied, printed to PDF; the
+// new-drawing question; the result display window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <regex>
+
+#include "PdfText.h"
+#include "ProgramFixture.h"
+#include "ReplayRun.h"
+#include "app/ReportLink.h"
+#include "dialogs/frmVEMEASU.h"
+#include "measuring/frmVEMM.h"
+#include "platform/basic/Basic.h"
+#include "resultdoc/EditDialogs.h"
+#include "resultdoc/ResultFile.h"
+#include "resultdoc/ResultText.h"
+#include "resultdoc/frmEdit.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+using resultdoc::frmEdit;
+
+struct ResultDocProgram : ProgramFixture {
+    void BeforeStart() override {
+        std::vector<std::string> errors;
+        shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &errors);
+        ASSERT_TRUE(errors.empty());
+    }
+    frmEdit& Edit() { return *application->ResultDocument(); }
+    resultdoc::ResultDocState& Doc() { return application->Reports().Document(); }
+    std::string Msg(int16_t n) { return shell::GetMsgText(n); }
+
+    // A bore on the simulated part probed with the circle command at depth z.
+    void ProbeBore(double x, double y, double z) {
+        const Vec3 c{x, y, z};
+        ProbeFromMenu("mPRG141",
+                      {{c, {1, 0, 0}}, {c, {0, 1, 0}}, {c, {-1, 0, 0}}, {c, {0, -1, 0}}});
+    }
+    void ThreeBores() {
+        ProbeBore(100, 80, -5); // bore1, 20 across
+        ProbeBore(180, 70, -5); // bore2, 12 across
+        ProbeBore(155, 14, -3); // the ring gauge's bore, 5 across
+    }
+    // A toolbar button of the result window, clicked with the mouse.
+    void Tool(const char* key) {
+        QAction* action = Edit().Toolbar1->findChild<QAction*>(key);
+        ASSERT_NE(action, nullptr) << key;
+        QWidget* button = Edit().Toolbar1->widgetForAction(action);
+        ASSERT_TRUE(button && button->isEnabled()) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void ClickNode(int index) {
+        QTreeWidget* tree = Edit().tvOutLine;
+        QTreeWidgetItem* item = tree->topLevelItem(index);
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    }
+    std::vector<std::string> NodeNames() {
+        std::vector<std::string> names;
+        for (int i = 0; i < Edit().tvOutLine->topLevelItemCount(); ++i)
+            names.push_back(Edit().tvOutLine->topLevelItem(i)->text(0).toStdString());
+        return names;
+    }
+    // The file dialog of the result window answered with `file`, as a
+    // person types the name and presses Enter.
+    void WithFile(const std::filesystem::path& file, const char* key) {
+        const auto hand = AnswerShown<QFileDialog>([file](QFileDialog& d) {
+            if (d.objectName() != "cmDialog") return;
+            d.selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog&>(d).accept();
+        });
+        Tool(key);
+    }
+    std::string Bytes(const std::filesystem::path& file) {
+        return platform::files::ReadWholeFile(file).value_or("<none>");
+    }
+};
+
+} // namespace
+
+TEST_F(ResultDocProgram, ThreeBoresRemovedRestoredSavedOpenedAndExported) {
+    ShowFrame();
+    ThreeBores();
+    ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 3);
+    const std::vector<std::string> names = NodeNames();
+    // The diameters the report wrote are the bores' true ones.
+    const std::regex dia(R"((?:^|\n)D\s*=\s*(-?[0-9.]+))");
+    const double truth[] = {20, 12, 5};
+    for (int i = 0; i < 3; ++i) {
+        const int16_t no = Doc().ResultTextNos[static_cast<size_t>(i + 1)];
+        std::smatch m;
+        const std::string detail = Doc().Record(no).DetailText;
+        ASSERT_TRUE(std::regex_search(detail, m, dia)) << detail;
+        EXPECT_NEAR(std::stod(m[1]), truth[i], 5e-3) << detail;
+    }
+
+    // The second block removed, restored in its place, removed again, restored.
+    ClickNode(1);
+    Tool("tlbtnDelNode");
+    EXPECT_EQ(NodeNames(), (std::vector<std::string>{names[0], names[2]}));
+    EXPECT_EQ(Doc().plModified, -1);
+    Tool("tlbtnUndoNode");
+    EXPECT_EQ(NodeNames(), names);
+    Tool("tlbtnRedoNode");
+    EXPECT_EQ(NodeNames(), (std::vector<std::string>{names[0], names[2]}));
+    Tool("tlbtnUndoNode");
+    EXPECT_EQ(NodeNames(), names);
+    EXPECT_NE(Doc().Record(2).DetailText.find("D ="), std::string::npos); // came back whole
+
+    // Save, New, Open: the same document.
+    const auto folder = platform::files::ProgramFolder();
+    WithFile(folder / "a.tav", "tlbtnSave");
+    EXPECT_EQ(Doc().plModified, 0);
+    const std::string saved = Bytes(folder / "a.tav");
+    EXPECT_EQ(saved, resultdoc::ResultFileText(Doc()));
+    Tool("tlbtnNew");
+    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    WithFile(folder / "a.tav", "tlbtnOpen");
+    EXPECT_EQ(NodeNames(), names);
+    // The same blocks and texts; a file keeps no blanks at the ends of lines.
+    const std::string reopened = resultdoc::ResultFileText(Doc());
+    EXPECT_EQ(reopened, std::regex_replace(saved, std::regex("([^ *]) +\r\n"), "$1\r\n"));
+    EXPECT_TRUE(Edit().windowTitle().endsWith("a.tav"));
+
+    // Saved, reopened and saved again: the same bytes.
+    WithFile(folder / "b.tav", "tlbtnSave");
+    WithFile(folder / "b.tav", "tlbtnOpen");
+    WithFile(folder / "c.tav", "tlbtnSave");
+    EXPECT_EQ(Bytes(folder / "b.tav"), Bytes(folder / "c.tav"));
+
+    // "Save As" a .txt: the text "Copy Node" puts on the clipboard, and CR LF.
+    application->MainWindow()->MenuItem("mnucpnd")->trigger();
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    ASSERT_FALSE(copied.empty());
+    EXPECT_NE(copied.find(names[1]), std::string::npos);
+    WithFile(folder / "d.txt", "tlbtnSaveAs");
+    EXPECT_EQ(Bytes(folder / "d.txt"), copied + "\r\n");
+}
+
+TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    const std::vector<std::string> names = NodeNames();
+    const auto folder = platform::files::ProgramFolder();
+    std::string many;
+    for (int i = 1; i <= 1001; ++i)
+        many += "NNo. " + std::to_string(i) + "\r\n#**   \r\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"cut.tav", "NNo. 1\r\n#**   \r\n#%%CIR"},
+        {"tag.tav", "NNo. 1\r\n#**   \r\n#!!odd\r\n"},
+        {"many.tav", many},
+    };
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(platform::files::ReplaceFile(folder / name, bytes));
+        ui.answers.push_back(platform::vbNo); // the changed document is not saved first
+        const size_t boxes = ui.shown.size();
+        WithFile(folder / name, "tlbtnOpen");
+        ASSERT_EQ(ui.shown.size(), boxes + 2) << name;
+        const std::string& refusal = ui.shown.back().text;
+        EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
+        EXPECT_NE(refusal.find(name), std::string::npos) << refusal;
+        EXPECT_EQ(NodeNames(), names) << name;
+        EXPECT_EQ(Doc().plModified, -1);
+    }
+}
+
+TEST_F(ResultDocProgram, NewDrawingAsksAboutUnsavedResults) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    ui.answers.push_back(platform::vbCancel);
+    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, Msg(1445) + "\r\n");
+    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 1); // document kept
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);    // and the drawing
+    ui.answers.push_back(platform::vbNo);
+    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    // Nothing unsaved: no question.
+    const size_t boxes = ui.shown.size();
+    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    EXPECT_EQ(ui.shown.size(), boxes);
+}
+
+TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    const int32_t lineBefore =
+        Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1);
+    {
+        const auto hand = AnswerShown<QFontDialog>([](QFontDialog& d) {
+            QFont f = d.currentFont();
+            f.setPointSize(20);
+            d.setCurrentFont(f);
+            static_cast<QDialog&>(d).accept();
+        });
+        Tool("tlbtnFont");
+        resultdoc::frmFormat* format = Edit().Format;
+        ASSERT_TRUE(format->isVisible());
+        EXPECT_FALSE(format->FrameColor->isEnabled());
+        QTest::mouseClick(format->optFont[3], Qt::LeftButton);
+        QTest::mouseClick(format->cmdOK, Qt::LeftButton);
+    }
+    EXPECT_EQ(Edit().ftSize[3], 20.0f);
+    EXPECT_EQ(Edit().hFont[3].pixelSize(), 27); // 20 points at 15 twips a pixel
+    EXPECT_GT(Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1),
+              lineBefore);
+    {
+        const auto hand = AnswerShown<QColorDialog>([](QColorDialog& d) {
+            d.setCurrentColor(QColor(0, 0, 255));
+            static_cast<QDialog&>(d).accept();
+        });
+        Tool("tlbtnColor");
+        QTest::mouseClick(Edit().Format->OptColour[1], Qt::LeftButton);
+        QTest::mouseClick(Edit().Format->cmdOK, Qt::LeftButton);
+    }
+    const QImage surface = Edit().Surface();
+    EXPECT_EQ(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(0, 0, 255));
+
+    // The next start reads them back.
+    application.reset();
+    application = std::make_unique<app::Application>(ui);
+    application->CreateMainWindow(1, 0);
+    application->MeasuringWindow()->Timer1->stop();
+    EXPECT_EQ(Edit().hColor[1], 0xFF0000u); // blue, red in the low byte
+    EXPECT_EQ(Edit().ftSize[3], 20.0f);
+    EXPECT_EQ(Edit().hFont[3].pixelSize(), 27);
+}
+
+TEST_F(ResultDocProgram, SelectedLinesAreCopiedAndWideTablesScroll) {
+    ShowFrame();
+    ThreeBores();
+    frmEdit& edit = Edit();
+    // Narrow, so that a grid row is wider than the text panel.
+    if (QWidget* sub = edit.parentWidget()) sub->resize(380, 360);
+    QCoreApplication::processEvents();
+    ClickNode(0); // the first block at the top of the text
+    QWidget* panel = edit.picText;
+    const auto ys = edit.LastPage().DrawnLineYs;
+    ASSERT_GT(ys.size(), 4u);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, ys[1] - 1));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(5, ys[3] - 1),
+                     panel->mapToGlobal(QPointF(5, ys[3] - 1)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(panel, &drag);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, ys[3] - 1));
+    // The band of lines 2 and 3 is inverted on the white page.
+    EXPECT_EQ(edit.Surface().pixelColor(edit.Surface().width() - 2, ys[2]), QColor(5, 5, 5));
+    Tool("tlbtnCopy");
+    const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+    const std::string expected =
+        resultdoc::SelectionText(Doc(), 1, edit.SelStartLine, edit.SelEndLine);
+    EXPECT_EQ(copied, expected);
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 2);
+
+    ASSERT_GT(edit.hscEdit->maximum(), 0);
+    const QImage before = panel->grab().toImage();
+    QTest::mouseClick(edit.hscEdit, Qt::LeftButton, {},
+                      QPoint(edit.hscEdit->width() - 4, edit.hscEdit->height() / 2));
+    EXPECT_GT(edit.hscEdit->value(), 0);
+    EXPECT_NE(panel->grab().toImage(), before);
+}
+
+TEST_F(ResultDocProgram, PrintsTwoGreyCopiesOfTheToleranceOnView) {
+    ShowFrame();
+    ThreeBores();
+    Edit().cmbViewType->setCurrentIndex(2); // "Tolerance On"
+    Tool("tlbtnPrint");
+    resultdoc::frmPrint* dialog = Edit().PrintSetup;
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_FALSE(dialog->cmdPreview->isEnabled());
+    // The dialog's checks: no name, a bad margin, From above To.
+    dialog->NameText->clear();
+    QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(ui.shown.back().text, Msg(1478));
+    QTest::keyClicks(dialog->NameText, "Ann");
+    dialog->txtPage[1]->setText("0,8");
+    QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(ui.shown.back().text, Msg(1479));
+    dialog->txtPage[1]->setText("0.8");
+    dialog->txtPrint[1]->setText("5");
+    dialog->txtPrint[2]->setText("3");
+    QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+    EXPECT_EQ(ui.shown.back().text,
+              " THE SCOPE TO PRINT IS INVALID OR THE COPIES VALUE IS INVALID");
+
+    dialog->txtPrint[1]->setText("1");
+    dialog->txtPrint[2]->setText("999");
+    dialog->txtPrint[3]->setText("2");
+    QTest::keyClicks(dialog->NotesText, "Batch 7");
+    dialog->ColorMode->setChecked(false); // the grey picture
+    QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+    EXPECT_TRUE(!Edit().PrintSetup || !Edit().PrintSetup->isVisible()); // printed and closed
+    EXPECT_TRUE(std::filesystem::exists(platform::files::ProgramFolder() / "corvaCtoM.bmp"));
+
+    for (int copy = 1; copy <= 2; ++copy) {
+        const std::string text = PdfText(frmEdit::PrintFile(copy));
+        ASSERT_FALSE(text.empty()) << copy;
+        EXPECT_NE(text.find("Ann"), std::string::npos);
+        EXPECT_NE(text.find("Batch 7"), std::string::npos);
+        EXPECT_NE(text.find(platform::basic::Trim(Msg(1132))), std::string::npos);
+        for (int i = 1; i <= 3; ++i) {
+            const int16_t no = Doc().ResultTextNos[static_cast<size_t>(i)];
+            EXPECT_NE(text.find("No. " + std::to_string(i)), std::string::npos) << text;
+            // Every printed value is the measured one.
+            std::smatch m;
+            const std::string detail = Doc().Record(no).DetailText;
+            ASSERT_TRUE(std::regex_search(detail, m, std::regex(R"((?:^|\n)D\s*=\s*(-?[0-9.]+))")));
+            EXPECT_NE(text.find(m[1].str()), std::string::npos) << m[1];
+        }
+    }
+}
+
+TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
+    ShowFrame();
+    application->MainWindow()->MenuItem("mnuResultShow")->trigger();
+    auto* result = application->MainWindow()->findChild<resultdoc::frmRESULT*>();
+    ASSERT_TRUE(result && result->isVisible());
+    QTest::keyClicks(result->Text1, "part 7 ok");
+    EXPECT_NE(application->MeasuringWindow()->Text1->toPlainText().toStdString().find("part 7 ok"),
+              std::string::npos);
+
+    application->Program().SetHandTicks(true);
+    OpenSaved(*application, {"#141", "#999"}, "WAIT.REP");
+    ASSERT_TRUE(Replaying(*application));
+    QTest::mouseDClick(result->Text1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(Replaying(*application));
+    EXPECT_EQ(ui.shown.back().text, Msg(1389));
+    ASSERT_NE(application->MeasuPanel(), nullptr);
+    EXPECT_TRUE(application->MeasuPanel()->isVisible());
+}
