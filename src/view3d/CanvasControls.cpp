@@ -52,6 +52,12 @@ void Move(Dx7Canvas& o, QMouseEvent* e) {
 void Release(Dx7Canvas& o, QMouseEvent* e) {
     o.CanvasMouseUp(Button(e->button()), e->position().x(), e->position().y());
 }
+// The second press of a double click picks like any press, then the
+// double click itself.
+void DoubleClick(Dx7Canvas& o, QMouseEvent* e) {
+    Press(o, e);
+    if (e->button() == Qt::LeftButton) o.CanvasDblClick();
+}
 
 // The cursor cross and the rubber band, over the picture.
 class Overlay : public QWidget {
@@ -116,6 +122,7 @@ protected:
         dirty_ = true;
     }
     void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
     void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
 
@@ -214,6 +221,7 @@ protected:
         dirty_ = true;
     }
     void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
     void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
 
