@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -411,4 +412,32 @@ TEST_F(RecallEdit, ReEditLinesReplay) {
     EXPECT_FLOAT_EQ(Row(8)[3], 25);
     EXPECT_FLOAT_EQ(Row(8)[4], 0.02f);
     EXPECT_EQ(ks.ElemStack[1].Type, ""); // the replay leaves the stack alone
+}
+
+// The keypad appends to the number; the table's row steps move the element
+// shown, and the number box follows them only once the keypad was used. OK
+// and Apply write the element shown.
+TEST_F(RecallEdit, KeypadAndRowStepsChooseTheElementShown) {
+    Open();
+    QTest::mouseClick(dialog->Data1Next, Qt::LeftButton);
+    EXPECT_EQ(dialog->Text2->text(), "8");
+    EXPECT_EQ(dialog->Text3->text(), "SP");
+    EXPECT_EQ(dialog->Text1->text(), "7"); // the element chosen in the view
+    SetField(4, "22");
+    QTest::mouseClick(dialog->Command4, Qt::LeftButton);
+    EXPECT_FLOAT_EQ(Row(8)[3], 22);
+    EXPECT_FLOAT_EQ(Row(7)[6], 12.02f);
+    ASSERT_EQ(host.graphs.size(), 1u);
+    EXPECT_EQ(host.graphs[0].no, 8);
+
+    QTest::mouseClick(dialog->Command3D[12], Qt::LeftButton);
+    looked.clear();
+    QTest::mouseClick(dialog->Command3D[7], Qt::LeftButton); // "1"
+    QTest::mouseClick(dialog->Command3D[8], Qt::LeftButton); // "2"
+    EXPECT_EQ(looked, (std::vector<int16_t>{1, 12}));
+    EXPECT_EQ(dialog->Text3->text(), "EL");
+    EXPECT_TRUE(dialog->KeypadUsed);
+    QTest::mouseClick(dialog->Data1Prev, Qt::LeftButton);
+    EXPECT_EQ(dialog->Text1->text(), "11");
+    EXPECT_EQ(dialog->Text3->text(), "AR");
 }
