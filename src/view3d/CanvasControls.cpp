@@ -39,8 +39,11 @@ int Button(Qt::MouseButton b) {
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 
-// The mouse of either surface goes to the window's handlers.
+// The mouse of either surface goes to the window's handlers. The second
+// press of a double click is the double click's: the element was picked by
+// the first press, and is not handed to an armed command twice.
 void Press(Dx7Canvas& o, QMouseEvent* e) {
+    if (e->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return;
     o.CanvasMouseDown(Button(e->button()), e->position().x(), e->position().y());
 }
 void Move(Dx7Canvas& o, QMouseEvent* e) {
@@ -52,10 +55,7 @@ void Move(Dx7Canvas& o, QMouseEvent* e) {
 void Release(Dx7Canvas& o, QMouseEvent* e) {
     o.CanvasMouseUp(Button(e->button()), e->position().x(), e->position().y());
 }
-// The second press of a double click picks like any press, then the
-// double click itself.
 void DoubleClick(Dx7Canvas& o, QMouseEvent* e) {
-    Press(o, e);
     if (e->button() == Qt::LeftButton) o.CanvasDblClick();
 }
 

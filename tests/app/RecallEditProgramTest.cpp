@@ -74,6 +74,9 @@ struct RecallEditProgram : ProgramFixture {
         const view3d::GraphElemRecord* r = Store().Rec(no);
         if (!r) return nullptr;
         const QPoint rim = Pixel(r->D[0] + r->D[6] / 2, r->D[1], r->D[2]);
+        // A double click: the first click picks, the second (which QTest
+        // sends as the double click alone) opens the editor.
+        QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, rim);
         QTest::mouseDClick(View().Canvas(), Qt::LeftButton, {}, rim);
         return application->RecallEdit().Editor();
     }
