@@ -51,6 +51,7 @@ class CoordLink;
 class ProgramLink;
 class View3DLink;
 class KeyinLink;
+class RecallEditLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -124,6 +125,8 @@ struct AppParts {
     View3DLink* view = nullptr;
     // Elements typed by their values.
     KeyinLink* keyin = nullptr;
+    // The editor of stored elements.
+    RecallEditLink* recallEdit = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

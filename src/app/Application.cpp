@@ -46,6 +46,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.program = &programLink_;
     p_.view = &view3dLink_;
     p_.keyin = &keyinLink_;
+    p_.recallEdit = &recallEditLink_;
+    view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
     autoToolsLink_.SetOptics(opticsLink_);

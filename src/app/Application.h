@@ -16,6 +16,7 @@
 #include "app/MotionLink.h"
 #include "app/OpticsLink.h"
 #include "app/ProgramLink.h"
+#include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
 #include "app/TeachLink.h"
 #include "app/View3DLink.h"
@@ -70,6 +71,7 @@ public:
     View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
     ProgramLink& Program() { return programLink_; }
+    RecallEditLink& RecallEdit() { return recallEditLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
     OpticsLink& Optics() { return opticsLink_; }
@@ -92,6 +94,7 @@ private:
     MotionLink motionLink_{p_, mainLink_};
     View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }};
     KeyinLink keyinLink_{p_};
+    RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -1,4 +1,5 @@
 #include "app/ProgramLink.h"
+#include "app/RecallEditLink.h"
 
 #include "app/ReportLink.h"
 
@@ -1261,6 +1262,28 @@ void ProgramLink::RunHeader(std::string line) {
         // armed as it is.
         if (running) {
             ++no;
+            ReplayStepParams(code);
+        }
+        st.StepReady = -1;
+        return;
+    }
+    if (code == "199" && p_.recallEdit) {
+        // An element re-edit: its values are on the line after the header.
+        const std::string params = program_.Line(no + 1);
+        std::string why;
+        const keyin::ReEditResult r = p_.recallEdit->ReplayStep(params, why);
+        if (r == keyin::ReEditResult::BadLine) {
+            RefuseLine(params, "a re-edit line holds twelve values and an element number "
+                               "1 to 1000, thirteen numbers in all");
+            return;
+        }
+        if (r == keyin::ReEditResult::Failed) {
+            RefuseLine(params, why);
+            return;
+        }
+        // An element number without a stored element wrote nothing; the run goes on.
+        if (running) {
+            no = static_cast<int16_t>(std::min<int>(no + 2, 32767));
             ReplayStepParams(code);
         }
         st.StepReady = -1;

@@ -279,6 +279,27 @@ void View3DLink::DrawElemByKind(const std::string& kind, int no, const std::arra
     }
 }
 
+void View3DLink::UpdateElemGraph(const std::string& kind, int no, const std::array<float, 12>& d,
+                                 bool inPlace) {
+    PrepareBuilder();
+    view3d::GraphStore& st = p_.graph.store;
+    st.DrawD = d;
+    // The edited element's own record, whichever element is selected.
+    if (view3d::GraphElemRecord* r = st.Rec(no)) r->D = d;
+    try {
+        if (inPlace)
+            p_.graph.builder.ReDrawElemByKind(kind, no);
+        else
+            p_.graph.builder.DrawElemByKind(kind, no);
+    } catch (const std::exception& e) {
+        Report(std::string("The element cannot be drawn: ") + e.what());
+    }
+}
+
+void View3DLink::OpenElementEditor() {
+    if (OpenEditor) OpenEditor();
+}
+
 void View3DLink::WorkSystemChanged() {
     PrepareBuilder();
     p_.graph.store.ConvertPtsToWC(1);

@@ -37,6 +37,12 @@ public:
     void NewGraph();
     // The element's mesh from its values (millimetres, machine coordinates).
     void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d);
+    // An edited element: its record takes the values and its mesh is built
+    // again, in place for points, circles and arcs when `inPlace`.
+    void UpdateElemGraph(const std::string& kind, int no, const std::array<float, 12>& d,
+                         bool inPlace);
+    // The canvas's double click opens the element editor through this.
+    std::function<void()> OpenEditor;
     // The work coordinate system changed: the work vertices follow.
     void WorkSystemChanged();
     void ReDraw();
@@ -99,6 +105,7 @@ public:
     void WriteProfile(const std::string& section, const std::string& key,
                       const std::string& value) override;
     void AddOverlay(view3d::RenderList& list) override;
+    void OpenElementEditor() override;
 
     // --- view3d::GraphOpenHost
     int MeasuNo() override;

@@ -1,5 +1,6 @@
 #include "keyin/RecallDisplay.h"
 
+#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -57,13 +58,6 @@ const TypeCaptions* Find(std::string_view type) {
     return nullptr;
 }
 
-// Types whose V4..V6 are a direction.
-bool HasDirection(std::string_view type) {
-    for (const char* t : {"LI", "PL", "CI", "AR", "EL", "CY", "CS", "CO"})
-        if (type == t) return true;
-    return false;
-}
-
 } // namespace
 
 bool FillRecallValueLabels(std::string_view type, const std::function<std::string(int16_t)>& msg,
@@ -84,21 +78,26 @@ bool FillRecallValueLabels(std::string_view type, const std::function<std::strin
     return true;
 }
 
-std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSource source,
-                                               std::string_view type,
-                                               const std::array<float, 12>& values,
-                                               const RecallFormat& format) {
+bool RecallHasDirection(std::string_view type) {
+    for (const char* t : {"LI", "PL", "CI", "AR", "EL", "CY", "CS", "CO"})
+        if (type == t) return true;
+    return false;
+}
+
+std::vector<int> RecallLengthFields(std::string_view type, bool ellipseInMm) {
+    if (ellipseInMm && type == "EL") return {};
+    const TypeCaptions* t = Find(type);
+    return t ? t->inchFields : std::vector<int>{};
+}
+
+RecallShownValues RecallDisplayValues(kernel::KernelState& ks, RecallSource source,
+                                      std::string_view type, const std::array<float, 12>& values,
+                                      bool ellipseInMm) {
     const bool inch = ks.IsInchDisplay();
     const bool motorised = ks.LinearCard.substr(0, 1) == "O";
-    auto padded = [&format](double v) {
-        return kernel::PadNumText(b::CStr(v), format.DecimalFmt, format.DecimalSeparator);
-    };
-    auto plain = [&format](double v) {
-        return b::Format(v, b::Trim(format.DecimalFmt), format.DecimalSeparator);
-    };
-    std::array<double, 12> shown{};
+    RecallShownValues shown;
     for (size_t i = 0; i < 12; ++i)
-        shown[i] = values[i];
+        shown.value[i] = values[i];
 
     // The position in work coordinates.
     float x = values[0], y = values[1], z = values[2];
@@ -124,31 +123,56 @@ std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSo
             z = static_cast<float>(z / 25.4);
         }
     }
-    std::array<std::string, 12> dd;
-    dd[0] = padded(x), dd[1] = padded(y), dd[2] = padded(z);
+    shown.value[0] = x, shown.value[1] = y, shown.value[2] = z;
 
-    const bool direction = HasDirection(type);
+    const bool direction = RecallHasDirection(type);
     if (direction) {
         float l = values[3], m = values[4], n = values[5];
         kernel::MachToWorkDir(ks, l, m, n);
-        dd[3] = plain(l), dd[4] = plain(m), dd[5] = plain(n);
+        shown.value[3] = l, shown.value[4] = m, shown.value[5] = n;
     }
     // Lengths follow the display unit where the source holds millimetres (a
     // stack already in inches is shown as it is).
     const bool toInch = inch && (source == RecallSource::Memory || motorised);
-    std::vector<int> inchFields;
-    if (const TypeCaptions* t = Find(type); t && toInch) inchFields = t->inchFields;
-    for (int k = 4; k <= 12; ++k) {
-        if (direction && k <= 6) continue;
-        double v = shown[static_cast<size_t>(k - 1)];
-        bool divided = false;
-        for (int f : inchFields)
-            if (f == k) divided = true;
-        if (divided) v /= 25.4;
-        // A point's spread in inches keeps the plain form.
-        dd[static_cast<size_t>(k - 1)] = (divided && type == "PT" && k == 4) ? plain(v) : padded(v);
+    if (toInch)
+        for (int f : RecallLengthFields(type, ellipseInMm)) {
+            const auto k = static_cast<size_t>(f - 1);
+            if (direction && f <= 6) continue;
+            shown.value[k] /= 25.4;
+            shown.divided[k] = true;
+        }
+    return shown;
+}
+
+std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSource source,
+                                               std::string_view type,
+                                               const std::array<float, 12>& values,
+                                               const RecallFormat& format) {
+    auto padded = [&format](double v) {
+        return kernel::PadNumText(b::CStr(v), format.DecimalFmt, format.DecimalSeparator);
+    };
+    auto plain = [&format](double v) {
+        return b::Format(v, b::Trim(format.DecimalFmt), format.DecimalSeparator);
+    };
+    const RecallShownValues shown = RecallDisplayValues(ks, source, type, values);
+    const bool direction = RecallHasDirection(type);
+    std::array<std::string, 12> dd;
+    for (size_t k = 0; k < 12; ++k) {
+        const double v = shown.value[k];
+        if (direction && k >= 3 && k <= 5)
+            dd[k] = plain(v);
+        else if (shown.divided[k] && type == "PT" && k == 3)
+            dd[k] = plain(v); // a point's spread in inches keeps the plain form
+        else
+            dd[k] = padded(v);
     }
     return dd;
+}
+
+std::string ExactFloatText(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
 }
 
 std::optional<int16_t> ParseRecallNumber(std::string_view text, int first, int last) {

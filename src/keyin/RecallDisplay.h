@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kernel {
 struct KernelState;
@@ -41,6 +42,24 @@ struct RecallFormat {
     char DecimalSeparator = '.';
 };
 
+// The values of the display fields DD1..DD12 as numbers: each with whether
+// it came out of a division in double precision (15 significant digits
+// carry meaning) or is a single-precision value. The editor shows an
+// ellipse's sizes in millimetres (`ellipseInMm`), the recall dialog in the
+// display unit.
+struct RecallShownValues {
+    std::array<double, 12> value{};
+    std::array<bool, 12> divided{};
+};
+RecallShownValues RecallDisplayValues(kernel::KernelState& ks, RecallSource source,
+                                      std::string_view type, const std::array<float, 12>& values,
+                                      bool ellipseInMm = false);
+// Types whose V4..V6 are a direction (turned between machine and work axes);
+// for the others V4..V6 are sizes or a corner and keep their values.
+bool RecallHasDirection(std::string_view type);
+// The fields (numbers 4..12) that hold lengths of a type, in the unit step.
+std::vector<int> RecallLengthFields(std::string_view type, bool ellipseInMm);
+
 // The texts of the display fields DD1..DD12 for values V1..V12 of type
 // `type`: the position turned into work coordinates, the direction of the
 // types that have one in V4..V6 turned into work axes, lengths in the display
@@ -50,6 +69,10 @@ std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSo
                                                std::string_view type,
                                                const std::array<float, 12>& values,
                                                const RecallFormat& format);
+
+// A stored value as text that reads back as the same single-precision
+// number ("." as the decimal mark).
+std::string ExactFloatText(float v);
 
 // The number typed into the recall dialog, for a lookup: a whole number
 // (blanks around it allowed) within `first`..`last`; nullopt for anything

@@ -53,8 +53,11 @@ int Button(Qt::MouseButton b) {
     return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
 }
 
-// The mouse of either surface goes to the window's handlers.
+// The mouse of either surface goes to the window's handlers. The second
+// press of a double click is the double click's: the element was picked by
+// the first press, and is not handed to an armed command twice.
 void Press(Dx7Canvas& o, QMouseEvent* e) {
+    if (e->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return;
     o.CanvasMouseDown(Button(e->button()), e->position().x(), e->position().y());
 }
 void Move(Dx7Canvas& o, QMouseEvent* e) {
@@ -65,6 +68,9 @@ void Move(Dx7Canvas& o, QMouseEvent* e) {
 }
 void Release(Dx7Canvas& o, QMouseEvent* e) {
     o.CanvasMouseUp(Button(e->button()), e->position().x(), e->position().y());
+}
+void DoubleClick(Dx7Canvas& o, QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) o.CanvasDblClick();
 }
 
 // The cursor cross and the rubber band, over the picture.
@@ -130,6 +136,7 @@ protected:
         dirty_ = true;
     }
     void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
     void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
 
@@ -228,6 +235,7 @@ protected:
         dirty_ = true;
     }
     void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
     void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
     void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
 

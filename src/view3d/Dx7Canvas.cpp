@@ -321,6 +321,10 @@ void Dx7Canvas::CanvasMouseDown(int button, float x, float y) {
         if (QMenu* m = host_.PlotMenu()) m->popup(canvas_->mapToGlobal(QPoint(lastX_, lastY_)));
 }
 
+void Dx7Canvas::CanvasDblClick() {
+    if (scene_.store.EditElemIdx >= 1) host_.OpenElementEditor();
+}
+
 void Dx7Canvas::CanvasMouseMove(int buttons, float x, float y) {
     if (busy_) return;
     const int ix = static_cast<int>(std::lround(x)), iy = static_cast<int>(std::lround(y));

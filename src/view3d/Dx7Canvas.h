@@ -55,6 +55,8 @@ public:
     virtual void Unloaded() {}
     // Runs the figures over a finished picture (dimension drawing).
     virtual void AddOverlay(RenderList& list) {}
+    // A double click on the canvas with an element chosen for editing.
+    virtual void OpenElementEditor() {}
 };
 
 class Dx7Canvas : public QWidget {
@@ -116,6 +118,9 @@ public:
     void CanvasMouseDown(int button, float x, float y);
     void CanvasMouseMove(int buttons, float x, float y);
     void CanvasMouseUp(int button, float x, float y);
+    // The canvas's double click: the element editor for the element last
+    // picked (EditElemIdx 1 or more); nothing without one.
+    void CanvasDblClick();
     // Colours and light from [COLOR], written back at close.
     void LoadColours();
     void SaveColours();

@@ -85,6 +85,7 @@ int GraphScene::PickElemInGraph(float x, float y) {
     store.SelGraphIdx = static_cast<int16_t>(n);
     if (GraphElemRecord* r = store.Rec(n)) r->Selected = -1;
     store.PrevSelGraphIdx = static_cast<int16_t>(n);
+    store.EditElemIdx = static_cast<int16_t>(n);
     return n;
 }
 

@@ -92,6 +92,9 @@ public:
     int16_t SelGraphIdx = 0;
     int16_t PrevSelGraphIdx = 1;
     int16_t LastGraphIdx = 0;
+    // The element chosen for editing: the last one picked (an element
+    // number, so it may exceed the element stack's 100 records).
+    int16_t EditElemIdx = 0;
     float GraphMarkSize = 0.1f;
     std::array<int16_t, 16> DispNoFlag{}; // 1..15
     std::array<float, 12> DrawD{};        // DrawD1..DrawD12

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "view3d/CanvasControls.h"
 #include "view3d/Dx7Canvas.h"
@@ -22,7 +23,10 @@ struct FakeHost : Dx7Host {
     std::string Msg(int number) override { return "m" + std::to_string(number); }
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
     bool McsDisplay() override { return true; }
-    void ElementPicked(int) override {}
+    void ElementPicked(int n) override { picked.push_back(n); }
+    void OpenElementEditor() override { ++editorOpened; }
+    std::vector<int> picked;
+    int editorOpened = 0;
     int OwnerOfElem(int) override { return 0; }
     void ClearOutFlags() override {}
     void AfterDelete(int) override {}
@@ -107,6 +111,22 @@ TEST_F(Canvas, CursorCrossRepaintsOnlyTheOverlay) {
     view->ReDrawDx7();
     QApplication::processEvents();
     EXPECT_GT(view->Surface().ScenePaints, scene0);
+}
+
+// A double click through the window system, as a mouse gives it. The
+// element is picked once, and the editor opens only for an element picked.
+TEST_F(Canvas, DoubleClickPicksOnceAndOpensTheEditor) {
+    auto doubleClick = [this](QPoint at) {
+        QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, {},
+                           view->Canvas()->mapTo(view, at));
+    };
+    doubleClick(Pixel(10, 20, 0)); // the empty middle: nothing picked
+    EXPECT_TRUE(host.picked.empty());
+    EXPECT_EQ(host.editorOpened, 0);
+    doubleClick(Pixel(40, 20, 0)); // the rim
+    EXPECT_EQ(host.picked, std::vector<int>{1});
+    EXPECT_EQ(scene.store.EditElemIdx, 1);
+    EXPECT_EQ(host.editorOpened, 1);
 }
 
 } // namespace

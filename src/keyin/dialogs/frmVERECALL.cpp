@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
@@ -22,12 +21,6 @@ namespace keyin {
 namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-// A stored value as text that reads back as the same single-precision number.
-std::string Exact(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
-    return text;
 }
 // Shown instead of OK and Cancel when no command waits for elements.
 constexpr int16_t kMsgNoCommandWaits = 1540;
@@ -258,7 +251,7 @@ void frmVERECALL::Show(const std::string& number, const std::string& type,
     Text2->setText(Q(number));
     Text3->setText(Q(type));
     for (size_t i = 0; i < 12; ++i)
-        D[i]->setText(Q(Exact(values[i])));
+        D[i]->setText(Q(ExactFloatText(values[i])));
     std::string name = ElementName->text().toStdString();
     if (FillRecallValueLabels(type, hooks_.msg, name, Labels)) ElementName->setText(Q(name));
     ApplyLabels();
