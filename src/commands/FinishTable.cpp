@@ -36,9 +36,8 @@ CommandFinishTable::CommandFinishTable() {
     // Constructions.
     Add("210", finish, flag, After::StoreReport);
     Add("211", finish, flag, After::StoreReport);
-    for (const char* code : {"212", "214", "215", "216", "221", "222", "223"})
+    for (const char* code : {"212", "213", "214", "215", "216", "221", "222", "223"})
         Add(code, finish, flag, After::StoreReport);
-    Add("213", finish, noFlag, After::StoreReport);
     Add("291", finish, noFlag, After::StoreReport);
     // Probe.
     Add("411", finish, noFlag, After::Nothing);

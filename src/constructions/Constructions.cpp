@@ -1,18 +1,28 @@
 #include "constructions/Constructions.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
 #include "constructions/CurveByAngle.h"
 #include "constructions/CurveCapture.h"
+#include "constructions/IntersectCircle.h"
+#include "constructions/IntersectLine.h"
+#include "constructions/MidLinePlane.h"
 #include "constructions/MidPoint.h"
+#include "constructions/Outcome.h"
+#include "constructions/ProjIntersect.h"
+#include "constructions/Relations.h"
+#include "constructions/SpaceIntersect.h"
 #include "counters/CounterContext.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 
 namespace constructions {
@@ -21,12 +31,15 @@ using measuring::CommandName;
 
 namespace {
 
-constexpr int16_t kMsgMidPoint = 470;
-constexpr int16_t kMsgElemDist = 718;
-
-// Output items a midpoint offers.
+// Output items of the constructions that give a point, a line or plane, a
+// circle.
 constexpr const char* kPointResultItems =
     "X XD LC Y Z I J K A B L S YD ZD ID JD KD AD BD LD SD LS LL SC SS SL Q N NN";
+constexpr const char* kLineResultItems = "LC C W L S F P LS LL SC SS SL V CA WA PA VT";
+constexpr const char* kCircleResultItems =
+    "X XD LC Y Z I J K A B L S D1 R F YD ZD ID JD KD AD BD LD SD LS LL SC Q N NN E";
+// Items the relations leave as the previous command had them.
+constexpr const char* kRelationKept = "D2 CA2 H E";
 
 struct Construction {
     const char* code;
@@ -37,30 +50,66 @@ struct Construction {
     const char* panelAfter = "";
 };
 
-// A two-element construction armed with both inputs still to come; the code
-// is set before the count label is written, so the dispatcher sees the write.
-void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
+const Construction kConstructions[] = {
+    {"210", 720, "X XD LC Y Z I J K A B L S YD ZD ID JD KD AD BD LD SD LS LL SC SS SL Q NN",
+     kRelationKept, "1"},
+    {"211", 555, kPointResultItems},
+    {"212", 555, kPointResultItems, "", "1"},
+    {"213", 567, kLineResultItems},
+    {"214", 568, kCircleResultItems},
+    // The distance and the angle of two elements: the report's relation
+    // items between the two newest elements.
+    {"215", 718, "XD LC YD", kRelationKept, "1"},
+    {"216", 719, "CA", kRelationKept, "1"},
+    {"221", 470, kPointResultItems},
+    {"222", 591, kLineResultItems},
+    {"223", 477, kLineResultItems},
+};
+// The re-registration of one element offers every item but MMC.
+const Construction kSimpleComb{
+    "291", 487,
+    "X XD LC Y Z I J K A B C W L S D1 R T F P YD ZD ID JD KD AD BD CD LD SD LS LL SC SS SL U Q V "
+    "N UD CA WA PA VT NN E",
+    "D2 CA2 H", "1"};
+
+const Construction* Find(const std::string& code) {
+    for (const Construction& k : kConstructions)
+        if (code == k.code) return &k;
+    return nullptr;
+}
+
+// The command made current with all its inputs still to come; the code is
+// set before the count label is written, so the dispatcher sees the write.
+// False when a running finish refused the start.
+bool ArmInputs(CommandCycle& c, const Construction& k, int16_t count) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
     if (c.FinishRunning()) {
         // The running finish owns the point buffer until it is done.
         c.Counters().prompt.Beep();
-        return;
+        return false;
     }
     st.CurMeasuCode = "999";
-    model.pnlPointCount = 2;
+    model.pnlPointCount = count;
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
-    ks.MeasuPtCount = 2;
-    ks.MinPointCount = 2;
+    ks.MeasuPtCount = count;
+    ks.MinPointCount = count;
     model.Panel3D12 = CommandName{CommandName::Message, k.title, {}};
-    st.Panel.Panel3D1 = "2";
+    st.Panel.Panel3D1 = std::to_string(count);
     st.CurMeasuCode = k.code;
     st.KeypadEnabled = false;
     model.Command3D4Enabled = false;
     c.Changed();
     c.SetPointCountLabel(model.pnlPointCount);
+    return true;
+}
+
+// The items cleared and offered, and the stored setting of the command.
+void OfferStored(CommandCycle& c, const Construction& k) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
     kernel::ClearMeasuChecks(ks, st.Panel);
     if (*k.panelAfter) st.Panel.Panel3D1 = k.panelAfter;
     commands::OfferItems(st, k.items, k.kept);
@@ -68,18 +117,61 @@ void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
         "SETMEASU", k.code, "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
+}
+
+void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
+    if (!ArmInputs(c, k, 2)) return;
+    OfferStored(c, k);
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
 }
 
-const Construction kMidPoint{"221", kMsgMidPoint, kPointResultItems};
-// The distance of two elements: the report's relation items between the two
-// newest elements.
-const Construction kElemDist{"215", kMsgElemDist, "XD LC YD", "D2 CA2 H E", "1"};
+void ArmByCode(CommandCycle& c, const char* code, int16_t HidePanel) {
+    ArmTwoInputs(c, *Find(code), HidePanel);
+}
 
 } // namespace
 
+bool Storable(const kernel::ElemRecord& r) {
+    for (int i = 1; i <= 12; ++i)
+        if (!std::isfinite(r.V(i))) return false;
+    return true;
+}
+
+kernel::ElemRecord NewElem(const char* type, const Vec3& p, const Vec3& d) {
+    kernel::ElemRecord r;
+    r.Type = type;
+    // Beyond the float range a value is stored as infinite, which Storable
+    // then refuses.
+    auto f = [](double v) {
+        return std::fabs(v) > FLT_MAX && std::isfinite(v) ? HUGE_VALF : static_cast<float>(v);
+    };
+    r.V1 = f(p[0]), r.V2 = f(p[1]), r.V3 = f(p[2]);
+    r.V4 = f(d[0]), r.V5 = f(d[1]), r.V6 = f(d[2]);
+    return r;
+}
+
+void Conclude(CommandCycle& c, int16_t& flag, const Outcome& o) {
+    auto& ks = c.Kernel();
+    if (o.failure || o.push.empty()) {
+        flag = -1;
+        // The failed pair's references would otherwise be taught with the
+        // next pair's.
+        ks.RecallCount = 0;
+        if (o.failure && o.failure->beep) c.Counters().prompt.Beep();
+        if (o.failure && o.failure->message) c.ShowMessage(o.failure->message, o.failure->style);
+        return;
+    }
+    for (const kernel::ElemRecord& r : o.push) {
+        kernel::PushElemStack(ks);
+        ks.ElemStack[1] = r;
+    }
+    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
+    ks.ElemStack[1].RingNo = c.State().MeasuRingNo;
+    c.Host().RecordLearnStep();
+}
+
 void StartMidPoint(CommandCycle& c, int16_t& HidePanel) {
-    ArmTwoInputs(c, kMidPoint, HidePanel);
+    ArmByCode(c, "221", HidePanel);
 }
 
 void CalMidPoint(CommandCycle& c, int16_t& flag) {
@@ -87,64 +179,115 @@ void CalMidPoint(CommandCycle& c, int16_t& flag) {
     if (c.State().CurMeasuCode != "221") return;
     auto& ks = c.Kernel();
     const std::optional<Vec3> m = MidPoint(ks.PointBuf[1], ks.PointBuf[2]);
-    if (!m) {
-        flag = -1;
-        return;
-    }
-    kernel::PushElemStack(ks);
-    kernel::ElemRecord& rec = ks.ElemStack[1];
-    rec.Type = "PT";
-    rec.V1 = static_cast<float>((*m)[0]);
-    rec.V2 = static_cast<float>((*m)[1]);
-    rec.V3 = static_cast<float>((*m)[2]);
-    rec.V4 = 0;
-    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
-    rec.RingNo = c.State().MeasuRingNo;
-    c.Host().RecordLearnStep();
+    Conclude(c, flag, m ? Outcome::Of(NewElem("PT", *m)) : Outcome::Fail());
 }
 
 void StartElemDist(CommandCycle& c, int16_t& HidePanel) {
-    ArmTwoInputs(c, kElemDist, HidePanel);
+    ArmByCode(c, "215", HidePanel);
 }
 
-void CalElemDist(CommandCycle& c, int16_t& flag) {
-    // No failure: the two inputs become the two newest stack records, the
-    // second recalled on top, so the report measures between them. Nothing
-    // is pushed and no new ring slot is taken.
-    (void)flag;
-    auto& ks = c.Kernel();
-    ks.ElemStack[1] = ks.PointBuf[2];
-    ks.ElemStack[2] = ks.PointBuf[1];
-    c.Host().RecordLearnStep();
+void StartTwoElemComb(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "210", HidePanel);
 }
+void StartProjIntersect(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "211", HidePanel);
+}
+void StartSpaceIntersect(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "212", HidePanel);
+}
+void StartIntersectLine(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "213", HidePanel);
+}
+void StartIntersectCircle(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "214", HidePanel);
+}
+void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
+    if (!ArmInputs(c, *Find("216"), 2)) return;
+    OfferStored(c, *Find("216"));
+    if (HidePanel == 0) c.Host().ShowMeasuPanel();
+    // The angle items, whatever the stored setting says.
+    auto& panel = c.State().Panel;
+    panel.Check3D(kernel::item::CA2) = true;
+    panel.Check3D(kernel::item::CA) = true;
+    c.Changed();
+}
+void StartMidLine(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "222", HidePanel);
+}
+void StartMidPlane(CommandCycle& c, int16_t& HidePanel) {
+    ArmByCode(c, "223", HidePanel);
+}
+
+void StartSimpleComb(CommandCycle& c, int16_t& HidePanel) {
+    if (!ArmInputs(c, kSimpleComb, 1)) return;
+    // A replayed step keeps the items and references the interpreter set.
+    if (HidePanel == 1) return;
+    auto& host = c.Host();
+    // With the 3-D view open the element is picked there instead.
+    if (!host.DrawingOpen()) host.ShowRecallDialog();
+    OfferStored(c, kSimpleComb);
+    if (host.KeyinStoring()) {
+        // A typed point being stored: the count from the panel, no dialog.
+        auto& ks = c.Kernel();
+        const int n =
+            std::max<int>(platform::basic::CInt(platform::basic::Val(c.State().Panel.Panel3D1)),
+                          ks.MinPointCount);
+        ks.MeasuPtCount = static_cast<int16_t>(n);
+        c.State().Panel.Panel3D1 = std::to_string(n);
+        c.SetRemainingPoints(n);
+        c.SetPointCountLabel(n);
+        c.Changed();
+        return;
+    }
+    host.ShowMeasuPanel();
+}
+
+namespace {
+
+using Start = void (*)(CommandCycle&, int16_t&);
+struct StartEntry {
+    const char* code;
+    Start start;
+};
+constexpr StartEntry kStarts[] = {
+    {"210", StartTwoElemComb},   {"211", StartProjIntersect},   {"212", StartSpaceIntersect},
+    {"213", StartIntersectLine}, {"214", StartIntersectCircle}, {"215", StartElemDist},
+    {"216", StartElemAngle},     {"221", StartMidPoint},        {"222", StartMidLine},
+    {"223", StartMidPlane},      {"291", StartSimpleComb},      {"124", StartCurveMeasu},
+    {"118", StartCurvePt},
+};
+
+} // namespace
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
-    if (code == "215") {
-        StartElemDist(c, HidePanel);
-        return true;
-    }
-    if (code == "221") {
-        StartMidPoint(c, HidePanel);
-        return true;
-    }
-    if (code == "124") {
-        StartCurveMeasu(c, HidePanel);
-        return true;
-    }
-    if (code == "118") {
-        StartCurvePt(c, HidePanel);
-        return true;
-    }
+    for (const StartEntry& e : kStarts)
+        if (code == e.code) {
+            e.start(c, HidePanel);
+            return true;
+        }
     return false;
 }
 
 bool HasStart(const std::string& code) {
-    return code == "215" || code == "221" || code == "124" || code == "118";
+    for (const StartEntry& e : kStarts)
+        if (code == e.code) return true;
+    return false;
 }
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
-    table.Register("215", [](CommandCycle& c, int16_t& flag) { CalElemDist(c, flag); });
-    table.Register("221", [](CommandCycle& c, int16_t& flag) { CalMidPoint(c, flag); });
+    using F = commands::CommandFinishTable;
+    table.RegisterCount("210",
+                        [](CommandCycle& c, int16_t& f, int16_t& n) { CalTwoElemComb(c, f, n); });
+    table.RegisterCount("211",
+                        [](CommandCycle& c, int16_t& f, int16_t& n) { CalProjIntersect(c, f, n); });
+    const std::pair<const char*, void (*)(CommandCycle&, int16_t&)> finishes[] = {
+        {"212", CalSpaceIntersect}, {"213", CalIntersectLine}, {"214", CalIntersectCircle},
+        {"215", CalElemDist},       {"216", CalElemAngle},     {"221", CalMidPoint},
+        {"222", CalMidLine},        {"223", CalMidPlane},
+    };
+    for (const auto& [code, finish] : finishes)
+        table.Register(code, F::Finish(finish));
+    table.Register("291", [](CommandCycle& c, int16_t&) { CalSimpleComb(c); });
     // The curve's end; its points went into it as they were taken.
     table.Register("124", [](CommandCycle& c, int16_t&) { c.Host().CalCurveMeasu("CalSegment"); });
 }

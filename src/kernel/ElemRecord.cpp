@@ -122,14 +122,14 @@ void ScaleElemLengths(ElemRecord& rec, double factor, bool curveLengths, bool di
 void ScaleElemStack(KernelState& ks, float factor) {
     for (int i = 1; i <= kElemStackLast; ++i) {
         ElemRecord& r = ks.ElemStack[i];
-        // The display switch rescales only the sizes of the solid types;
-        // arcs, ellipses and curves keep their other values.
-        if (r.Type == "AR" || r.Type == "EL" || r.Type == "CU") {
+        // The display switch rescales only the sizes of the solid types and
+        // the curve's extent; arcs and ellipses keep their other values.
+        if (r.Type == "AR" || r.Type == "EL") {
             ScaleField(r.V1, factor, false);
             ScaleField(r.V2, factor, false);
             ScaleField(r.V3, factor, false);
         } else {
-            ScaleElemLengths(r, factor, false, false);
+            ScaleElemLengths(r, factor, true, false);
         }
     }
 }
@@ -142,7 +142,7 @@ void ElemToInch(KernelState& ks, int16_t index) {
 void BufElemToInch(KernelState& ks, int16_t index) {
     if (index < 0 || index > kPointBufLast) throw SubscriptError("point buffer index");
     if (!ks.IsInchDisplay()) return;
-    ScaleElemLengths(ks.PointBuf[index], 25.4, false, true);
+    ScaleElemLengths(ks.PointBuf[index], 25.4, true, true);
 }
 
 } // namespace kernel

@@ -45,7 +45,8 @@ int16_t IsAxisElem(std::string_view type);
 int16_t IsPointElem(std::string_view type);
 
 // Unit switch of the display: multiplies V1..V3 and the length fields of
-// stack records 1..100 by `factor` ("AR", "EL", "CU" only V1..V3).
+// stack records 1..100 by `factor` ("AR", "EL" only V1..V3; a curve's box
+// minimum V4..V6 is a length like its maximum V1..V3).
 void ScaleElemStack(KernelState& ks, float factor);
 
 // Millimetres to inches for stack record `index` (0..100): V1..V3 and every
@@ -53,8 +54,8 @@ void ScaleElemStack(KernelState& ks, float factor);
 void ElemToInch(KernelState& ks, int16_t index);
 
 // Only when the display unit caption is exactly "INCH": divides V1..V3 and
-// the length fields of buffer record `index` (0..1000) by 25.4 ("CU" only
-// V1..V3). Throws SubscriptError outside 0..1000.
+// the length fields of buffer record `index` (0..1000) by 25.4. Throws
+// SubscriptError outside 0..1000.
 void BufElemToInch(KernelState& ks, int16_t index);
 
 // Multiplies V1..V3 and the length fields of `rec` by `factor` in double

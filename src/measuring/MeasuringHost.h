@@ -40,6 +40,12 @@ public:
     virtual void ShowCurvePointDialog() {}
     // Unloads the element recall window.
     virtual void UnloadRecallWindow() {}
+    // Shows the element recall window; whether the 3-D view's drawing is
+    // open (elements are then picked there); whether a typed point is being
+    // stored.
+    virtual void ShowRecallDialog() {}
+    virtual bool DrawingOpen() { return false; }
+    virtual bool KeyinStoring() { return false; }
     // Stores the work coordinate system in element memory and redraws the
     // views (flag 0), then makes the counters show work coordinates.
     virtual void SaveCoordToMemo(int16_t flag) {}

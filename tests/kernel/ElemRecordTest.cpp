@@ -87,7 +87,8 @@ const LengthCase kLengthCases[] = {
     {"CY", {7, 8, 9}, {7, 8, 9}, {7, 8, 9}},
     {"CS", {7, 8, 9, 10}, {7, 8, 9, 10}, {7, 8, 9, 10}},
     {"CO", {7, 9, 10}, {7, 9, 10}, {7, 9, 10}},
-    {"CU", {}, {4, 5, 6}, {}},
+    // A curve's box minimum is a length like its maximum, in every switch.
+    {"CU", {4, 5, 6}, {4, 5, 6}, {4, 5, 6}},
     {"XX", {}, {}, {}},
 };
 
