@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include "platform/files/Files.h"
+#include "platform/forms/CatalogueFont.h"
 
 namespace resultdoc {
 
@@ -36,7 +37,8 @@ public:
     int32_t PageHeight() const override { return device_->height(); }
     int32_t Dpi() const override { return device_->logicalDpiY(); }
     void SetFont(const PrintFont& font) override {
-        QFont f(Q(font.name));
+        QFont f;
+        platform::forms::SetCatalogueFamily(f, Q(font.name));
         f.setPointSizeF(font.size > 0 ? font.size : 10);
         f.setBold(font.bold);
         f.setItalic(font.italic);

@@ -1,5 +1,7 @@
 #include "resultdoc/frmEdit.h"
 
+#include "platform/forms/CatalogueFont.h"
+
 #include <QLineEdit>
 
 #include <QTextEdit>
@@ -117,7 +119,8 @@ int16_t ProfileBool(const std::string& text) {
 // A screen font of `size` points: its character height in pixels is points
 // x 20 twips per point over the screen's twips per pixel.
 QFont ScreenFont(const QString& name, float size, int16_t bold, int16_t italic) {
-    QFont font(name);
+    QFont font;
+    platform::forms::SetCatalogueFamily(font, name);
     font.setPixelSize(
         std::max(1, static_cast<int>(std::lround(size * 20.0 / platform::forms::TwipsPerPixelY))));
     font.setBold(bold != 0);

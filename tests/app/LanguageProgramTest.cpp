@@ -13,6 +13,7 @@
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "platform/files/Files.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/LoadTables.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -69,7 +70,9 @@ TEST_F(LanguageProgram, ChineseCaptionsAreDrawnInTheInstalledFontAndOthersFillEv
     EXPECT_EQ(QFontInfo(QFont(kChineseFont)).family(), kChineseFont);
     // Han characters come from it; Latin letters and digits keep the
     // desktop's sans family instead of the Chinese font's own small serif ones.
-    for (const QFont& font : {Main().statusBar()->font(), application->MeasuringWindow()->font()}) {
+    ASSERT_NE(application->ResultDocument(), nullptr);
+    for (const QFont& font : {Main().statusBar()->font(), application->MeasuringWindow()->font(),
+                              application->ResultDocument()->tvOutLine->font()}) {
         EXPECT_TRUE(font.families().contains(kChineseFont))
             << font.families().join(",").toStdString();
         const DrawnText han = Draw(QString::fromUtf8("\xe5\x9c\x93"), font);
