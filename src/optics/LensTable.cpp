@@ -25,10 +25,12 @@ std::string Read(const std::string& ini, const std::string& key, const char* def
 
 // A stored length (pixels per millimetre) in the decimal mark of the system;
 // false when the text is no number or its size lies outside what a lens can
-// have, so that dividing by it cannot overflow.
+// have, so that dividing by it cannot overflow. 0 stays: it marks a lens
+// that is not calibrated.
 bool LengthOf(const std::string& text, char mark, double& out) {
     const auto v = basic::NumberChecked(basic::Replace(text, ".", std::string(1, mark)), mark);
-    if (!v || !(std::abs(*v) >= basic::kMinScaleLength && std::abs(*v) <= basic::kMaxScaleLength))
+    if (!v || !(*v == 0 ||
+                (std::abs(*v) >= basic::kMinScaleLength && std::abs(*v) <= basic::kMaxScaleLength)))
         return false;
     out = *v;
     return true;

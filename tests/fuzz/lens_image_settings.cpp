@@ -1,7 +1,8 @@
 // The lens, image and edge settings: any bytes as Tav25D.INI, read as the
 // image window, the edge finder and the lens table read them at start. No
-// value becomes infinite; every scale is one a lens can have, every
-// coordinate lies within the stage's reach.
+// value becomes infinite; every scale is one a lens can have (or 0 in the lens
+// table, a lens not calibrated), every coordinate lies within the stage's
+// reach.
 #include "FuzzCheck.h"
 #include "ScratchHome.h"
 #include "image/ImageSettings.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table.Read("Tav25D.INI", mark);
         for (int n = 1; n <= 5; ++n)
             for (int axis = 0; axis < 3; ++axis)
-                FUZZ_CHECK(Scale(table.Length(n, axis, mark)));
+                FUZZ_CHECK(table.Length(n, axis, mark) == 0 || Scale(table.Length(n, axis, mark)));
         optics::ReadScaleNum("Tav25D.INI");
 
         for (int n = 1; n <= 5; ++n) {
