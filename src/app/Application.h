@@ -18,6 +18,7 @@
 #include "app/ProgramLink.h"
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
+#include "app/SaveFailures.h"
 #include "app/TeachLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmSimulator.h"
@@ -80,6 +81,8 @@ public:
 
 private:
     AppParts p_;
+    // Failed settings writes told to the operator.
+    SaveFailures saveFailures_{p_.ui, p_.msg, p_.state.AppTitle};
     CounterLink counterLink_{p_};
     ReaderLink readerLink_{p_};
     ImageLink imageLink_{p_};

@@ -27,6 +27,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -303,8 +304,9 @@ coordsys::ProbeCalContext CoordLink::ProbeContext() {
 coordsys::TipTable* CoordLink::Tips() {
     if (tips_) return tips_.get();
     try {
-        const double dia = b::Val(b::Trim(platform::profile::GetPrivateProfileString(
-            "SYSTEM", "ProbeDimeter", "0", 6, p_.state.IniFileName)));
+        const double dia = b::ValOr(b::Trim(platform::profile::GetPrivateProfileString(
+                                        "SYSTEM", "ProbeDimeter", "0", 6, p_.state.IniFileName)),
+                                    0);
         tips_ = std::make_unique<coordsys::TipTable>(
             platform::files::ProgramFolder() / "TIPDATA.db", dia);
     } catch (const std::exception& e) {
@@ -324,8 +326,9 @@ void CoordLink::SetProbeDia() {
 }
 
 int16_t CoordLink::ProbeType() const {
-    return static_cast<int16_t>(b::Val(platform::profile::GetPrivateProfileString(
-        "Probe", "ProbeType", "0", 10, p_.state.IniFileName)));
+    const auto v = b::ValChecked(platform::profile::GetPrivateProfileString(
+        "Probe", "ProbeType", "0", 10, p_.state.IniFileName));
+    return v ? b::CheckedInt16(b::Fix(*v)).value_or(0) : 0;
 }
 
 bool CoordLink::LoadTip(const std::string& tipText) {

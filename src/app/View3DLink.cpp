@@ -22,6 +22,7 @@
 #include "kernel/Transforms.h"
 #include "measuring/LogPrintout.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -109,7 +110,11 @@ view3d::Dx7Canvas& View3DLink::Window() {
         p_.w.canvas = new view3d::Dx7Canvas(p_.graph, *this);
         // Placement of the settings, in twips.
         auto twips = [this](const char* key, const char* def) {
-            return static_cast<int>(platform::basic::Val(Profile("SYSTEM", key, def)) / 15);
+            // A place or size beyond any screen (100000 pixels) reads as the
+            // key's default.
+            const double v = platform::basic::ValOr(Profile("SYSTEM", key, def),
+                                                    platform::basic::Val(def), {-1.5e6, 1.5e6});
+            return platform::basic::ClampToInt(v / 15, -100000, 100000);
         };
         const int top = std::max(0, twips("GraphPosiTop", "15"));
         const int left = std::max(0, twips("GraphPosiLeft", "9630"));

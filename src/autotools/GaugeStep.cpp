@@ -3,6 +3,7 @@
 // the centre offset of every magnification against magnification 1 goes to
 // the settings file.
 #include "autotools/AutoTools.h"
+#include "imagetools/EdgeSettings.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
@@ -73,12 +74,12 @@ void AutoTools::GaugeStep() {
             if (later) continue;
             const kernel::ElemRecord& p = cycle_.Kernel().PointBuf[static_cast<size_t>(i)];
             const std::string n = std::to_string(m);
-            platform::profile::WritePrivateProfileString(
-                "SCALE", "GaugeConcircleOffsetX" + n,
-                pb::CStr(static_cast<double>(p.V4) - ref.V4, mark), host_.IniFile());
-            platform::profile::WritePrivateProfileString(
-                "SCALE", "GaugeConcircleOffsetY" + n,
-                pb::CStr(static_cast<double>(p.V5) - ref.V5, mark), host_.IniFile());
+            imagetools::EdgeSettings::Write("SCALE", "GaugeConcircleOffsetX" + n,
+                                            pb::CStr(static_cast<double>(p.V4) - ref.V4, mark),
+                                            host_.IniFile());
+            imagetools::EdgeSettings::Write("SCALE", "GaugeConcircleOffsetY" + n,
+                                            pb::CStr(static_cast<double>(p.V5) - ref.V5, mark),
+                                            host_.IniFile());
         }
         for (int16_t m : twice)
             if (gaugeHooks_.Warn) gaugeHooks_.Warn(kMsgGaugeTwice, std::to_string(m));

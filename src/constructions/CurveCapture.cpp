@@ -10,6 +10,7 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/db/Database.h"
 #include "platform/profile/Profile.h"
 
@@ -78,9 +79,14 @@ std::vector<CurvePoint> CurvePointRows::Read(int16_t no) const {
         "SELECT PointX, PointY, PointZ FROM SPLINE WHERE SegmentNo = ?1 ORDER BY rowid");
     q.Bind(1, static_cast<int64_t>(no));
     std::vector<CurvePoint> pts;
-    while (q.Step())
-        pts.push_back({static_cast<float>(q.ColumnDouble(0)), static_cast<float>(q.ColumnDouble(1)),
-                       static_cast<float>(q.ColumnDouble(2))});
+    // A point that is not finite or lies beyond any stage position is left out.
+    namespace b = platform::basic;
+    while (q.Step()) {
+        const auto x = b::CheckedFloat(q.ColumnDouble(0), b::kCoordinateRange);
+        const auto y = b::CheckedFloat(q.ColumnDouble(1), b::kCoordinateRange);
+        const auto z = b::CheckedFloat(q.ColumnDouble(2), b::kCoordinateRange);
+        if (x && y && z) pts.push_back({*x, *y, *z});
+    }
     return pts;
 }
 

@@ -1,8 +1,11 @@
 #include "coordsys/CoordTable.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace coordsys {
 namespace {
@@ -54,8 +57,14 @@ std::optional<Frame> CoordTable::Row(double address) {
     auto st = db_.Prepare(kFindRow);
     st.Bind(1, address);
     if (!st.Step()) return std::nullopt;
-    auto f = [&](int c) { return static_cast<float>(st.ColumnDouble(c)); };
-    return Frame{f(1), f(2), f(3), f(4), f(5), f(6), f(7), f(8), f(9)};
+    // A value that is not finite or lies beyond any stage position reads as
+    // NaN, which the recall refuses as a damaged row.
+    std::array<float, 9> v{};
+    for (int c = 1; c <= 9; ++c)
+        v[static_cast<size_t>(c - 1)] =
+            platform::basic::CheckedFloat(st.ColumnDouble(c), platform::basic::kCoordinateRange)
+                .value_or(std::numeric_limits<float>::quiet_NaN());
+    return Frame{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
 }
 
 AddressCheck CoordTable::Store(std::string_view text, const Frame& fr, bool heldInInch) {

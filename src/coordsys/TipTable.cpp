@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace coordsys {
 namespace {
@@ -17,11 +18,12 @@ INSERT INTO TipData SELECT x, 0, 0, 0, 0 FROM n;
 constexpr const char* kRowOf =
     "(SELECT rowid FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1)";
 
-// A field that holds no number reads as 0.
-double Field(platform::db::Statement& st, int column) {
-    if (st.IsNull(column)) return 0;
-    const double v = st.ColumnDouble(column);
-    return std::isfinite(v) ? v : 0;
+// A field that holds no number reads as 0; one that is not finite or lies
+// beyond any stage position refuses its row.
+std::optional<double> Field(platform::db::Statement& st, int column) {
+    if (st.IsNull(column)) return 0.0;
+    return platform::basic::CheckedDouble(st.ColumnDouble(column),
+                                          platform::basic::kCoordinateRange);
 }
 
 } // namespace
@@ -52,7 +54,9 @@ std::optional<TipRow> TipTable::Row(int tipNo) {
     auto st = db_.Prepare("SELECT X, Y, Z, D FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1");
     st.Bind(1, tipNo);
     if (!st.Step()) return std::nullopt;
-    return TipRow{Field(st, 0), Field(st, 1), Field(st, 2), Field(st, 3)};
+    const auto x = Field(st, 0), y = Field(st, 1), z = Field(st, 2), d = Field(st, 3);
+    if (!x || !y || !z || !d || *d < 0) return std::nullopt;
+    return TipRow{*x, *y, *z, *d};
 }
 
 bool TipTable::Put(int tipNo, const TipRow& r) {

@@ -5,6 +5,7 @@
 #include "counters/Setup.h"
 #include "counters/internal/SerialReaders.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/devices/DeviceError.h"
 
 #include <cmath>
@@ -190,18 +191,25 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
             std::string s = reply.substr(0, cr + 1);
             double f[3] = {0, 0, 0};
             size_t start = 0;
+            bool valid = true;
             for (int i = 0; i < 3; ++i) {
                 size_t comma = s.find(',', start);
-                f[i] = b::Val(s.substr(start, comma == std::string::npos ? std::string::npos
-                                                                         : comma - start));
+                const auto v = b::ValChecked(s.substr(
+                    start, comma == std::string::npos ? std::string::npos : comma - start));
+                valid = valid && v.has_value();
+                f[i] = v.value_or(0);
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
+            // Positions in micrometres; a reply that gives none within the
+            // stage's reach is dropped and the last position stays.
             auto zero = nb.GalilZero();
             auto mag = nb.GalilMagEC();
-            cs.RecvPosiX = static_cast<float>((f[0] - zero[0]) * mag[0]);
-            cs.RecvPosiY = static_cast<float>((f[1] - zero[1]) * mag[1]);
-            cs.RecvPosiZ = static_cast<float>((f[2] - zero[2]) * mag[2]);
+            const b::NumberRange um{-b::kMaxCoordinate * 1000, b::kMaxCoordinate * 1000};
+            const auto x = b::CheckedFloat((f[0] - zero[0]) * mag[0], um);
+            const auto y = b::CheckedFloat((f[1] - zero[1]) * mag[1], um);
+            const auto z = b::CheckedFloat((f[2] - zero[2]) * mag[2], um);
+            if (valid && x && y && z) cs.RecvPosiX = *x, cs.RecvPosiY = *y, cs.RecvPosiZ = *z;
         }
         X = static_cast<float>(cs.RecvPosiX / 1000.0);
         Y = static_cast<float>(cs.RecvPosiY / 1000.0);
@@ -467,8 +475,8 @@ float ReadSerialZ(CounterContext& ctx, int16_t Mode) {
         if (C >= 13) {
             // The ten characters before the CR: the scale's sign stands in
             // the first of them and is part of the value.
-            result =
-                static_cast<float>(b::Val(cs.SerialZBuf.substr(static_cast<size_t>(C - 11), 10)));
+            result = b::ValOrFloat(cs.SerialZBuf.substr(static_cast<size_t>(C - 11), 10), result,
+                                   b::kCoordinateRange);
             cs.LastSerialZ = result;
         }
         if (C < static_cast<long>(cs.SerialZBuf.size()))
@@ -481,8 +489,9 @@ float ReadSerialZ(CounterContext& ctx, int16_t Mode) {
     const size_t R = static_cast<size_t>(std::max<int>(cs.ZMuxLen, 1));
     float z = cs.LastSerialZ;
     while (cs.SerialZBuf.size() >= R) {
-        z = static_cast<float>(b::Val(
-            b::Mid(cs.SerialZBuf, std::max<int>(cs.ZStPosi, 1), std::max<int>(cs.ZLeng, 0))));
+        z = b::ValOrFloat(
+            b::Mid(cs.SerialZBuf, std::max<int>(cs.ZStPosi, 1), std::max<int>(cs.ZLeng, 0)), z,
+            b::kCoordinateRange);
         cs.LastSerialZ = z;
         cs.SerialZBuf.erase(0, R);
     }

@@ -221,9 +221,20 @@ void frmCounter::SetLengthUnitPanels() {
     SPlmmY->setText(OptCoordXYZ->isChecked() ? u : "DEG");
 }
 
+bool frmCounter::StoreCoordType(char type) {
+    if (platform::profile::WritePrivateProfileString("SYSTEM", "CoordType", std::string(1, type),
+                                                     ctx_.iniFile)) {
+        ctx_.cs.CoordType = type;
+        return true;
+    }
+    // Not stored (the failure was told): the option shows what is stored.
+    const QSignalBlocker xyz(OptCoordXYZ), raz(OptCoordRAZ);
+    (ctx_.cs.CoordType == '2' ? OptCoordRAZ : OptCoordXYZ)->setChecked(true);
+    return false;
+}
+
 void frmCounter::OptCoordXYZ_Click() {
-    ctx_.cs.CoordType = '1';
-    platform::profile::WritePrivateProfileString("SYSTEM", "CoordType", "1", ctx_.iniFile);
+    if (!StoreCoordType('1')) return;
     small_->cmdX->setText("X");
     small_->Command3D2->setText("Y");
     small_->Command3D3->setText("Z");
@@ -233,8 +244,7 @@ void frmCounter::OptCoordXYZ_Click() {
 }
 
 void frmCounter::OptCoordRAZ_Click() {
-    ctx_.cs.CoordType = '2';
-    platform::profile::WritePrivateProfileString("SYSTEM", "CoordType", "2", ctx_.iniFile);
+    if (!StoreCoordType('2')) return;
     small_->cmdX->setText("R");
     small_->Command3D2->setText("A");
     small_->Command3D3->setText("Z");

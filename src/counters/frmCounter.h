@@ -56,6 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Stores the coordinate type and takes it; when the write fails, the
+    // options go back to the type in force and false is returned.
+    bool StoreCoordType(char type);
     void OptCoordXYZ_Click();
     void OptCoordRAZ_Click();
     void SetLengthUnitPanels();

@@ -1,10 +1,12 @@
 #include "image/ImageSettings.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <optional>
+#include <type_traits>
 
 namespace image {
 namespace {
@@ -19,45 +21,49 @@ struct Reader {
                      int size = 256) const {
         return platform::profile::GetPrivateProfileString(section, key, def, size, file);
     }
-    // The leading number; false when it cannot be had (an overflow).
-    bool Val(const char* section, const std::string& key, const char* def, double& out,
-             int size = 256) const {
-        try {
-            out = basic::Val(Text(section, key, def, size));
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+    // A value from the file into a field: only when it is finite, fits the
+    // field's type and lies within `range`; false (the field unchanged)
+    // otherwise.
+    template <class T>
+    static bool Store(std::optional<double> v, T& out, basic::NumberRange range) {
+        if (!v) return false;
+        std::optional<T> checked;
+        if constexpr (std::is_same_v<T, float>)
+            checked = basic::CheckedFloat(*v, range);
+        else if constexpr (std::is_same_v<T, double>)
+            checked = basic::CheckedDouble(*v, range);
+        else if constexpr (sizeof(T) == 2)
+            checked = basic::CheckedInt16(*v, range);
+        else
+            checked = basic::CheckedInt32(*v, range);
+        if (checked) out = *checked;
+        return checked.has_value();
     }
+    // A value that does not pass reads as the key's default.
+    template <class T>
+    static void StoreOrDefault(std::optional<double> v, const char* def, T& out,
+                               basic::NumberRange range) {
+        if (!Store(v, out, range)) Store(basic::ValChecked(def), out, range);
+    }
+    // The leading number.
     template <class T>
     void Int(const char* section, const std::string& key, const char* def, T& out,
              int size = 256) const {
-        double v = 0;
-        if (!Val(section, key, def, v, size)) return;
-        try {
-            if constexpr (sizeof(T) == 2)
-                out = basic::CInt(v);
-            else
-                out = basic::CLng(v);
-        } catch (const std::exception&) {
-        }
+        StoreOrDefault(basic::ValChecked(Text(section, key, def, size)), def, out,
+                       basic::kAnyFinite);
     }
     template <class T>
-    void Float(const char* section, const std::string& key, const char* def, T& out) const {
-        double v = 0;
-        if (Val(section, key, def, v) && std::isfinite(v)) out = static_cast<T>(v);
+    void Float(const char* section, const std::string& key, const char* def, T& out,
+               basic::NumberRange range = basic::kAnyFinite) const {
+        StoreOrDefault(basic::ValChecked(Text(section, key, def)), def, out, range);
     }
+    // The whole text as a number in the decimal mark of the system.
     template <class T>
-    void Num(const char* section, const std::string& key, const char* def, T& out,
-             int size = 256) const {
+    void Num(const char* section, const std::string& key, const char* def, T& out, int size = 256,
+             basic::NumberRange range = basic::kAnyFinite) const {
         const std::string text =
             basic::Replace(Text(section, key, def, size), ".", std::string(1, mark));
-        if (!basic::IsNumeric(text, mark)) return;
-        try {
-            const double v = basic::ToNumber(text, mark);
-            if (std::isfinite(v)) out = static_cast<T>(v);
-        } catch (const std::exception&) {
-        }
+        StoreOrDefault(basic::NumberChecked(text, mark), def, out, range);
     }
 };
 
@@ -124,8 +130,10 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
     r.Num("IMAGE", "min_ave_diffAP", "15", s.minAveDiffAP, 5);
 
     r.Int("SCALE", "ScaleNo", "0", s.ScaleNo);
+    // A scale no lens can have counts as 1, as a missing one does.
     auto nonZero = [](double& v) {
-        if (v == 0) v = 1;
+        if (!(std::abs(v) >= basic::kMinScaleLength && std::abs(v) <= basic::kMaxScaleLength))
+            v = 1;
     };
     if (s.ScaleNo == 0) {
         r.Num("SYSTEM", "ScaleLength", "1", s.ScaleLength);
@@ -134,8 +142,8 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
         nonZero(s.ScaleLengthX);
         r.Num("SYSTEM", "ScaleLengthY", "1", s.ScaleLengthY);
         nonZero(s.ScaleLengthY);
-        r.Num("SYSTEM", "SaveROx", "0", s.SaveROx);
-        r.Num("SYSTEM", "SaveROy", "0", s.SaveROy);
+        r.Num("SYSTEM", "SaveROx", "0", s.SaveROx, 256, basic::kCoordinateRange);
+        r.Num("SYSTEM", "SaveROy", "0", s.SaveROy, 256, basic::kCoordinateRange);
     } else {
         const std::string n = std::to_string(s.ScaleNo);
         r.Num("SCALE", "ScaleLength" + n, "1", s.ScaleLength);
@@ -145,8 +153,8 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
         r.Num("SCALE", "ScaleLengthY" + n, "1", s.ScaleLengthY);
         nonZero(s.ScaleLengthY);
         r.Num("SCALE", "ScaleAngle" + n, "0", s.ScaleAngle);
-        r.Num("SCALE", "SaveROx", "0", s.SaveROx);
-        r.Num("SCALE", "SaveROy", "0", s.SaveROy);
+        r.Num("SCALE", "SaveROx", "0", s.SaveROx, 256, basic::kCoordinateRange);
+        r.Num("SCALE", "SaveROy", "0", s.SaveROy, 256, basic::kCoordinateRange);
         // The lens name comes from the same settings file as everything else.
         s.ScaleName = r.Text("SCALE", "ScaleName" + n, "1x");
         s.HasScaleName = true;

@@ -1,10 +1,10 @@
 #include "imagetools/EdgeSettings.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <atomic>
-#include <limits>
 
 namespace imagetools {
 
@@ -15,27 +15,17 @@ namespace {
 std::atomic<uint64_t> g_generation{1};
 
 float ToSingle(const std::string& text, char mark, float fallback) {
-    if (!pb::IsNumeric(text, mark)) return fallback;
-    const double v = pb::ToNumber(text, mark);
-    if (!(std::abs(v) <= std::numeric_limits<float>::max())) return fallback;
-    return static_cast<float>(v);
+    const auto v = pb::NumberChecked(text, mark);
+    return v ? pb::CheckedFloat(*v).value_or(fallback) : fallback;
 }
 
 int16_t ToInteger(const std::string& text, char mark, int16_t fallback) {
-    if (!pb::IsNumeric(text, mark)) return fallback;
-    try {
-        return pb::CInt(pb::ToNumber(text, mark));
-    } catch (const pb::RuntimeError&) {
-        return fallback;
-    }
+    const auto v = pb::NumberChecked(text, mark);
+    return v ? pb::CheckedInt16(*v).value_or(fallback) : fallback;
 }
 
 int16_t LeadingInteger(const std::string& text) {
-    try {
-        return pb::CInt(pb::Val(text));
-    } catch (const pb::RuntimeError&) {
-        return 0;
-    }
+    return pb::ValOrInt16(text, 0);
 }
 } // namespace
 

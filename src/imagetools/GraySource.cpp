@@ -6,7 +6,10 @@ double CaptureGraySource::GrayOfColour(int32_t c) {
     const int32_t r = c & 255;
     const int32_t g = (c / 256) & 255;
     const int32_t b = (c / 65536) & 255;
-    return 0.587 * g + 0.299 * r + 0.114 * b;
+    // Weights in thousandths summed as integers: the weights add up to
+    // exactly 1, so a gray pixel (r = g = b = v) reads v and not a hair
+    // below it, which a level test would take for v - 1.
+    return (587 * g + 299 * r + 114 * b) / 1000.0;
 }
 
 void GraySource::ReadPixels(const int16_t* xs, const int16_t* ys, int n, double* out) {

@@ -5,6 +5,7 @@
 
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/messages/Messages.h"
@@ -102,8 +103,14 @@ std::optional<ElemMemoRecord> ElementMemory::Read(int16_t no) {
     rec.ADDRESSNO = static_cast<int16_t>(q.ColumnInt(0));
     rec.NAME = q.ColumnText(1);
     rec.Symbol = q.ColumnText(2);
-    for (int i = 0; i < 12; ++i)
-        rec.D[i] = static_cast<float>(q.ColumnDouble(3 + i));
+    // A value that is not finite or lies beyond any stage position is no
+    // element this program stored: the row reads as holding none.
+    for (int i = 0; i < 12; ++i) {
+        const auto d =
+            platform::basic::CheckedFloat(q.ColumnDouble(3 + i), platform::basic::kCoordinateRange);
+        if (!d) return std::nullopt;
+        rec.D[i] = *d;
+    }
     return rec;
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace marks {
@@ -112,22 +113,23 @@ void frmGaugeConcentric::cmdOK_Click() {
 
 ScaleValues ReadScaleValues(int n, const std::string& iniFile, char decimalMark) {
     const std::string no = std::to_string(n);
-    auto read = [&](const std::string& key, const char* def) {
+    auto read = [&](const std::string& key, const char* def,
+                    pb::NumberRange range = {-pb::kMaxScaleLength, pb::kMaxScaleLength}) {
         std::string text =
             platform::profile::GetPrivateProfileString("SCALE", key + no, def, 255, iniFile);
         for (char& ch : text)
             if (ch == '.') ch = decimalMark;
-        // A value that is no number counts as the key's default.
-        return pb::IsNumeric(text, decimalMark) ? pb::ToNumber(text, decimalMark) : pb::Val(def);
+        // A value that is no number, or none a lens can have, counts as the
+        // key's default.
+        return pb::NumberChecked(text, decimalMark, range).value_or(pb::Val(def));
     };
     ScaleValues v;
     v.ScaleLength = read("ScaleLength", "1");
     v.ScaleLengthX = read("ScaleLengthX", "1");
     v.ScaleLengthY = read("ScaleLengthY", "1");
     v.ScaleAngle = read("ScaleAngle", "0");
-    if (v.ScaleLength == 0) v.ScaleLength = 1;
-    if (v.ScaleLengthX == 0) v.ScaleLengthX = 1;
-    if (v.ScaleLengthY == 0) v.ScaleLengthY = 1;
+    for (double* length : {&v.ScaleLength, &v.ScaleLengthX, &v.ScaleLengthY})
+        if (!(std::abs(*length) >= pb::kMinScaleLength)) *length = 1;
     return v;
 }
 

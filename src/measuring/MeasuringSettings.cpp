@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace measuring {
@@ -26,11 +27,18 @@ struct Reader {
             if (errors) errors->push_back("Error " + std::to_string(e.Number()) + " : " + e.what());
         }
     }
-    float Number(const std::string& t) { return static_cast<float>(b::Val(t)); }
+    // Values beyond a float are refused as overflows, as values beyond a
+    // double are.
+    static float Single(double v) {
+        const auto f = b::CheckedFloat(v);
+        if (!f) throw b::OverflowError();
+        return *f;
+    }
+    float Number(const std::string& t) { return Single(b::Val(t)); }
     int16_t Whole(const std::string& t) { return b::CInt(b::Val(t)); }
     float Locale(const std::string& t) {
         const std::string s = b::Replace(t, ".", std::string(1, mark));
-        return static_cast<float>(b::ToNumber(s, mark));
+        return Single(b::ToNumber(s, mark));
     }
     int16_t Hex(const std::string& t) { return Whole("&H" + t); }
 };

@@ -4,6 +4,7 @@
 
 #include "imagetools/EdgeSettings.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace optics {
@@ -54,7 +55,9 @@ void EdgeOffsetCalibration::Run(OffsetKind kind, OffsetAxis axis) {
     const std::string n = std::to_string(ScaleNo);
     ScaleLength = ScaleNo != 0 ? Number(Read("SCALE", "ScaleLength" + n, "1"), mark_)
                                : Number(Read("SYSTEM", "ScaleLength", "1"), mark_);
-    if (ScaleLength == 0) ScaleLength = 1;
+    if (!(std::abs(ScaleLength) >= basic::kMinScaleLength &&
+          std::abs(ScaleLength) <= basic::kMaxScaleLength))
+        ScaleLength = 1;
 
     const bool line = kind == OffsetKind::Line;
     const char* a = axis == OffsetAxis::X ? "X" : "Y";

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -22,17 +23,17 @@ std::string Read(const std::string& ini, const std::string& key, const char* def
     return nul == std::string::npos ? t : t.substr(0, nul);
 }
 
-// A stored length in the decimal mark of the system; nullopt-like false when
-// the text is no finite number.
+// A stored length (pixels per millimetre) in the decimal mark of the system;
+// false when the text is no number or its size lies outside what a lens can
+// have, so that dividing by it cannot overflow. 0 stays: it marks a lens
+// that is not calibrated.
 bool LengthOf(const std::string& text, char mark, double& out) {
-    const std::string t = basic::Replace(text, ".", std::string(1, mark));
-    if (!basic::IsNumeric(t, mark)) return false;
-    try {
-        out = basic::ToNumber(t, mark);
-    } catch (const std::exception&) {
+    const auto v = basic::NumberChecked(basic::Replace(text, ".", std::string(1, mark)), mark);
+    if (!v || !(*v == 0 ||
+                (std::abs(*v) >= basic::kMinScaleLength && std::abs(*v) <= basic::kMaxScaleLength)))
         return false;
-    }
-    return std::isfinite(out) && std::abs(out) <= 3.4e38;
+    out = *v;
+    return true;
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 // are written, unless magnification 1 was never measured; a magnification
 // measured twice keeps its later circle and is named in a warning.
 #include "ToolRig.h"
+#include "imagetools/EdgeSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ TEST(GaugeStep, OffsetsOnlyAgainstMagnificationOneAndTheRepeatNamed) {
         hooks.ReloadLens = [&] { ++reloads; };
         hooks.Warn = [&](int16_t n, const std::string& arg) { warnings.emplace_back(n, arg); };
         r.tools.SetGauge(gauge, hooks);
+        // The edge finder holds the offsets of an earlier calibration.
+        platform::profile::WritePrivateProfileString("SCALE", "GaugeConcircleOffsetX3", "5",
+                                                     r.host.ini);
+        imagetools::EdgeSettings edge(r.host.ini);
+        EXPECT_EQ(edge.For(3).GaugeConcircleOffsetX, 5);
         gauge.Start(3);
         r.tools.AutoToolsSub(3);
         // The third step is 0.4 mm further right: offsets are of the centre
@@ -69,11 +76,14 @@ TEST(GaugeStep, OffsetsOnlyAgainstMagnificationOneAndTheRepeatNamed) {
             const bool written =
                 std::find(run.written.begin(), run.written.end(), m) != run.written.end();
             if (!written) {
-                EXPECT_EQ(x, "none") << m;
+                if (m != 3) EXPECT_EQ(x, "none") << m;
                 continue;
             }
             // One bore through one lens: the centres agree within 0.1 px.
             EXPECT_NEAR(std::stod(x), 0, 0.0125) << m;
         }
+        // The next scan uses the new offsets without a restart.
+        if (std::find(run.written.begin(), run.written.end(), 3) != run.written.end())
+            EXPECT_NEAR(edge.For(3).GaugeConcircleOffsetX, 0, 0.0125);
     }
 }

@@ -222,6 +222,10 @@ TEST_F(CounterFixture, SerialZScaleRecords) {
     ASSERT_TRUE(cs.Comm2.WaitForInput(11, 2000));
     cs.SerialZBuf = "xx"; // a partial earlier record before it
     EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), -3.25f);
+    // A record beyond any stage position leaves the last value.
+    Far(2).Write("+1.000E+39\r");
+    ASSERT_TRUE(cs.Comm2.WaitForInput(11, 2000));
+    EXPECT_FLOAT_EQ(counters::ReadSerialZ(ctx, 1), -3.25f);
     EXPECT_EQ(counters::ReadSerialZ(ctx, 3), 0);
 }
 
@@ -269,4 +273,12 @@ TEST_F(CounterFixture, MotionControllerReplyAndPositionHistory) {
     counters::GetScalePosi(ctx, x, y, z, 1);
     EXPECT_EQ(nb.sent.back(), "RLXYZW");
     EXPECT_FLOAT_EQ(x, 5);
+    // A reply with no position the stage can have is dropped: the last
+    // position stays and nothing becomes infinite.
+    for (const char* bad : {"1E300, 0, 0\r", "0, 1E999, 0\r", "0, 0, -1E39\r", "2E9, 0, 0\r"}) {
+        nb.reply = bad;
+        counters::GetScalePosi(ctx, x, y, z, 0);
+        EXPECT_FLOAT_EQ(x, 5) << bad;
+        EXPECT_TRUE(std::isfinite(y) && std::isfinite(z)) << bad;
+    }
 }

@@ -17,9 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!platform::files::ReplaceFile(file, fuzz::Bytes(data, size))) std::abort();
     try {
         kernel::ElementMemory memo(file);
+        // Every row is there; one that holds a value no element can have
+        // reads as holding none, never as an infinite or far element.
         for (int16_t no : {int16_t(1), int16_t(17), int16_t(1000)}) {
-            auto row = memo.Read(no);
-            FUZZ_CHECK(row.has_value());
+            auto q = memo.db().Prepare("SELECT count(*) FROM ELEMMEMO WHERE ADDRESSNO = ?1");
+            q.Bind(1, static_cast<int64_t>(no));
+            FUZZ_CHECK(q.Step() && q.ColumnInt(0) >= 1);
+            if (auto row = memo.Read(no))
+                for (float d : row->D)
+                    FUZZ_CHECK(std::isfinite(d) && std::abs(d) <= 999999);
         }
         kernel::ElemMemoRecord rec;
         rec.ADDRESSNO = 17;

@@ -95,7 +95,13 @@ TEST_F(SettingsFixture, RangeChecksAndCuts) {
              EXPECT_EQ(s.FocusGrabCard, 7);
          }},
         {"[SYSTEM]\nGrabCard=3\n", [](auto& s) { EXPECT_EQ(s.GrabCard, 3); }},
-        {"[SYSTEM]\nGrabCard=99999\n", [](auto& s) { EXPECT_EQ(s.GrabCard, 0); }}, // overflow: left
+        // Beyond a 16-bit integer: the key's default.
+        {"[SYSTEM]\nGrabCard=99999\n", [](auto& s) { EXPECT_EQ(s.GrabCard, 1); }},
+        {"[SYSTEM]\nImgHeight=1E39\nFocusY2=1E999\n",
+         [](auto& s) {
+             EXPECT_EQ(s.ImgHeight, 7200);
+             EXPECT_EQ(s.FocusY2, 290);
+         }},
         {"[SYSTEM]\nToolSearchType=2\n", [](auto& s) { EXPECT_EQ(s.ToolSearchType, 0); }},
         {"[SCALE]\nScaleNo=2\n",
          [](auto& s) {

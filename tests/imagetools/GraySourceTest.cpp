@@ -101,3 +101,16 @@ TEST(GraySource, StillPictureAndNoSource) {
         EXPECT_EQ(g.colorY(0, 0), 0) << card;
     }
 }
+
+// A gray pixel of the still picture reads its own level at every level, so
+// a level test on an exact tie does not flip.
+TEST(GraySource, GrayPixelsReadTheirLevel) {
+    QImage pic(256, 1, QImage::Format_RGB32);
+    for (int v = 0; v < 256; ++v)
+        pic.setPixel(v, 0, qRgb(v, v, v));
+    CaptureState st;
+    st.GrabCard = -1;
+    CaptureGraySource g(st, {}, &pic);
+    for (int16_t v = 0; v < 256; ++v)
+        EXPECT_EQ(g.colorY(v, 0), double(v)) << v;
+}

@@ -17,6 +17,8 @@ std::mutex mutex;
 std::string readPath;
 size_t readGood = 0;
 std::string renamePath;
+std::string writeFolder;
+int writeError = 0;
 
 std::string canonicalText(const std::filesystem::path& p) {
     std::error_code ec;
@@ -47,10 +49,17 @@ void KillAfterRenameOnto(const std::filesystem::path& path) {
     renamePath = canonicalText(path);
 }
 
+void FailWritesUnder(const std::filesystem::path& folder, int error) {
+    std::lock_guard lock(mutex);
+    writeFolder = canonicalText(folder) + "/";
+    writeError = error;
+}
+
 void Clear() {
     std::lock_guard lock(mutex);
     readPath.clear();
     renamePath.clear();
+    writeFolder.clear();
 }
 
 } // namespace filefaults
@@ -69,6 +78,17 @@ extern "C" ssize_t read(int fd, void* buf, size_t count) {
         }
     }
     return static_cast<ssize_t>(::syscall(SYS_read, fd, buf, allowed));
+}
+
+extern "C" ssize_t write(int fd, const void* buf, size_t count) {
+    {
+        std::lock_guard lock(mutex);
+        if (!writeFolder.empty() && fdPath(fd).rfind(writeFolder, 0) == 0) {
+            errno = writeError;
+            return -1;
+        }
+    }
+    return static_cast<ssize_t>(::syscall(SYS_write, fd, buf, count));
 }
 
 extern "C" int rename(const char* from, const char* to) {

@@ -16,6 +16,10 @@ void FailReadsAfter(const std::filesystem::path& path, size_t goodBytes);
 // was renamed onto `path` (use it inside EXPECT_EXIT).
 void KillAfterRenameOnto(const std::filesystem::path& path);
 
+// A full disk: writes to files in `folder` (or below it) fail with `error`
+// (ENOSPC by default) from the first byte.
+void FailWritesUnder(const std::filesystem::path& folder, int error = 28);
+
 // Every fault off.
 void Clear();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -37,12 +38,10 @@ std::string CmdNumber(float value) {
 bool ReplyValue(const std::string& reply, double& value) {
     const size_t cr = reply.find('\r');
     if (cr == std::string::npos || cr < 1) return false;
-    try {
-        value = b::Val(reply.substr(0, cr + 1));
-    } catch (const b::RuntimeError&) {
-        return false;
-    }
-    return std::isfinite(value);
+    const auto v = b::ValChecked(reply.substr(0, cr + 1));
+    if (!v) return false;
+    value = *v;
+    return true;
 }
 
 void SendGalilCmd(MotionContext& mc, const std::string& command) {
@@ -151,15 +150,14 @@ void ZeroGalilAxis(MotionContext& mc, const std::string& axis) {
         field = s.substr(c2 + 1, c3 == std::string::npos ? std::string::npos : c3 - c2 - 1);
     else
         return;
-    double v = 0;
-    try {
-        v = b::Val(field);
-    } catch (const b::RuntimeError&) {
-        return;
-    }
-    if (axis == "X") mc.ms.GalilZeroX = static_cast<float>(v);
-    if (axis == "Y") mc.ms.GalilZeroY = static_cast<float>(v);
-    if (axis == "Z") mc.ms.GalilZeroZ = static_cast<float>(v);
+    // The controller counts in 32 bits: a reply beyond that is no position
+    // and leaves the zero as it was.
+    const auto checked = b::ValChecked(field, {-2147483648.0, 2147483647.0});
+    if (!checked) return;
+    const float v = static_cast<float>(*checked);
+    if (axis == "X") mc.ms.GalilZeroX = v;
+    if (axis == "Y") mc.ms.GalilZeroY = v;
+    if (axis == "Z") mc.ms.GalilZeroZ = v;
 }
 
 } // namespace motion

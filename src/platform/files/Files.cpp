@@ -52,6 +52,19 @@ fs::path ProgramFolder() {
     return ensured(homeOr(".local/share/Tav25D"));
 }
 
+std::optional<std::string> FolderProblem(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return ec.message();
+    if (!fs::is_directory(folder, ec)) return std::string(std::strerror(ENOTDIR));
+    std::string probe = (folder / ".write-test.XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return std::string(std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
 fs::path FindNoCase(const fs::path& folder, std::string_view name) {
     fs::path exact = folder / std::string(name);
     std::error_code ec;

@@ -16,6 +16,11 @@ std::filesystem::path SystemFolder();
 // $TAV25D_HOME when set, else ~/.local/share/Tav25D. Created when missing.
 std::filesystem::path ProgramFolder();
 
+// Why `folder` cannot hold the program's files, in the system's words ("Read-
+// only file system", "Not a directory"); nullopt when it exists or could be
+// created and a file can be made in it.
+std::optional<std::string> FolderProblem(const std::filesystem::path& folder);
+
 // The entry of `folder` whose name equals `name` without regard to ASCII case;
 // folder / name when there is none (so a writer creates it as named).
 std::filesystem::path FindNoCase(const std::filesystem::path& folder, std::string_view name);

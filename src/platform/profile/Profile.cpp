@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -173,6 +174,22 @@ double GetProfileNumber(std::string_view section, std::string_view key,
     }
 }
 
+namespace {
+WriteFailureReporter& reporter() {
+    static WriteFailureReporter r;
+    return r;
+}
+
+bool writeFailed(const fs::path& path, const std::string& reason) {
+    if (reporter()) reporter()(path, reason);
+    return false;
+}
+} // namespace
+
+WriteFailureReporter SetWriteFailureReporter(WriteFailureReporter r) {
+    return std::exchange(reporter(), std::move(r));
+}
+
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName) {
     section = untilNul(section);
@@ -195,13 +212,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         fs::path target = fs::weakly_canonical(path, ec);
         if (!ec) path = target;
     }
-    std::string old;
+    std::string old, error;
     if (fs::exists(path, ec)) {
-        auto bytes = files::ReadWholeFile(path);
-        if (!bytes) return false; // never write over a file we could not read
+        auto bytes = files::ReadWholeFile(path, &error);
+        if (!bytes) return writeFailed(path, error); // never write over a file we could not read
         old = std::move(*bytes);
     } else if (ec) {
-        return false;
+        return writeFailed(path, ec.message());
     }
 
     auto lines = splitLines(old);
@@ -265,7 +282,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
         }
     }
     if (out == old && fs::exists(path, ec)) return true;
-    return files::ReplaceFile(path, out);
+    return files::ReplaceFile(path, out, &error) || writeFailed(path, error);
 }
 
 } // namespace platform::profile

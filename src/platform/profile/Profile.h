@@ -14,6 +14,7 @@
 // (platform::files::SystemFolder()); a name with a folder is used as given.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,14 @@ double GetProfileNumber(std::string_view section, std::string_view key,
 // as it is.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, std::string_view fileName);
+
+// Told of every write above that fails for want of room, rights or a file
+// that can be read, with the file and the system's reason (not of a write
+// refused for its texts). The program sets one that tells the operator; none
+// is set at first. Returns the one set before.
+using WriteFailureReporter =
+    std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+WriteFailureReporter SetWriteFailureReporter(WriteFailureReporter reporter);
 
 // Where a bare file name lies.
 std::filesystem::path ResolveProfilePath(std::string_view fileName);

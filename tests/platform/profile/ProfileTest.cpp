@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace platform::profile;
 using platform::files::ReadWholeFile;
@@ -227,4 +230,32 @@ TEST(Profile, LinkedSettingsFileStaysALink) {
     ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", kIni));
     EXPECT_TRUE(std::filesystem::is_symlink(home.file(kIni)));
     EXPECT_EQ(fileText(home, "real.ini"), "[A]\r\nx=2\r\n");
+}
+
+// A write that fails for want of room or a readable file is told to the
+// reporter with the file and the system's reason; a write refused for its
+// texts is not a failure of the disk and is not told.
+TEST(Profile, FailedWritesAreToldWithFileAndReason) {
+    TempHome home;
+    putFile(home, "[A]\r\nx=1\r\n");
+    std::vector<std::pair<std::string, std::string>> told;
+    const auto before =
+        SetWriteFailureReporter([&](const std::filesystem::path& f, const std::string& why) {
+            told.emplace_back(f.filename().string(), why);
+        });
+    filefaults::FailWritesUnder(home.path());
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "2", kIni));
+    filefaults::Clear();
+    filefaults::FailReadsAfter(home.file(kIni), 3);
+    EXPECT_FALSE(WritePrivateProfileString("A", "x", "3", kIni));
+    filefaults::Clear();
+    EXPECT_FALSE(WritePrivateProfileString("A", "x=", "4", kIni));
+    EXPECT_TRUE(WritePrivateProfileString("A", "x", "1", kIni)); // already held
+    SetWriteFailureReporter(before);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].first, kIni);
+    EXPECT_NE(told[0].second.find("No space left on device"), std::string::npos) << told[0].second;
+    EXPECT_EQ(told[1].first, kIni);
+    EXPECT_NE(told[1].second.find("Input/output error"), std::string::npos) << told[1].second;
+    EXPECT_EQ(fileText(home), "[A]\r\nx=1\r\n");
 }
