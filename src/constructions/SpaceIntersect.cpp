@@ -12,7 +12,9 @@ namespace constructions {
 namespace {
 
 constexpr int16_t kMsgNoResult = 372;
+// The error heading, then what the error is.
 constexpr int16_t kMsgParallel = 363;
+constexpr int16_t kMsgLineAlongPlane = 1616;
 
 bool IsLine(const std::string& t) {
     return kernel::IsAxisElem(t) != 0;
@@ -84,7 +86,7 @@ PlaneLineResult PlaneLineCross(const kernel::ElemRecord& first, const kernel::El
     PlaneLineResult r;
     const double nd = Dot(N, D);
     if (nd == 0) {
-        r.failure = Failure{kMsgParallel, platform::vbInformation, false};
+        r.failure = Failure{kMsgParallel, platform::vbInformation, false, kMsgLineAlongPlane};
         return r;
     }
     r.point = Add(L0, D, Dot(N, Add(P0, L0, -1)) / nd);
