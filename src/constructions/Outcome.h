@@ -69,6 +69,11 @@ inline Vec3 Scale(const Vec3& a, double s) {
 inline double Norm(const Vec3& a) {
     return std::sqrt(Dot(a, a));
 }
+// `a` made a unit vector; the zero vector stays as it is.
+inline Vec3 Unit(const Vec3& a) {
+    const double n = Norm(a);
+    return n > 0 ? Scale(a, 1 / n) : a;
+}
 inline bool Finite(const Vec3& a) {
     return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]);
 }

@@ -26,10 +26,6 @@ Outcome Missed() {
 Outcome Fault() {
     return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
 }
-Vec3 Unit(const Vec3& v) {
-    const double n = Norm(v);
-    return n > 0 ? Scale(v, 1 / n) : v;
-}
 
 Outcome LineCylinder(const kernel::ElemRecord& cyl, const kernel::ElemRecord& line) {
     const Vec3 P = Pos(cyl), a = Dir(cyl), Q = Pos(line), d = Unit(Dir(line));
