@@ -297,6 +297,18 @@ void MeasuringLink::UnloadRecallWindow() {
     if (p_.program) p_.program->UnloadRecallDialog();
 }
 
+void MeasuringLink::ShowRecallDialog() {
+    if (p_.program) p_.program->ShowRecallDialog(true);
+}
+
+bool MeasuringLink::DrawingOpen() {
+    return p_.graph.view.DrawingOpen == -1;
+}
+
+bool MeasuringLink::KeyinStoring() {
+    return p_.keyin && p_.keyin->State().KeyinStoring == 1;
+}
+
 // --- curve capture -------------------------------------------------------------
 
 void MeasuringLink::CalCurveMeasu(const std::string& what) {
@@ -453,7 +465,10 @@ void MeasuringLink::WireButtons() {
         if (p_.keyin) p_.keyin->Start("119");
     };
     s.TeachPanel = [this] { p_.program->TeachPanel_Click(); };
-    s.Commands["221"] = [this](int16_t flag) { constructions::StartMidPoint(*p_.cycle, flag); };
+    for (const char* code : {"211", "212", "221", "291"})
+        s.Commands[code] = [this, code](int16_t flag) {
+            constructions::StartByCode(*p_.cycle, code, flag);
+        };
     s.LayoutReticle = [this] {
         if (p_.w.image) p_.w.image->LayoutReticle();
     };

@@ -78,6 +78,9 @@ public:
     void RecordLearnStep() override;
     void AutoStoreElem() override;
     void UnloadRecallWindow() override;
+    void ShowRecallDialog() override;
+    bool DrawingOpen() override;
+    bool KeyinStoring() override;
     void CalCurveMeasu(const std::string& what) override;
     void TakeBackCurvePoint() override;
     void ShowCurvePointDialog() override;

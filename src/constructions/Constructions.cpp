@@ -158,7 +158,11 @@ void Conclude(CommandCycle& c, int16_t& flag, const Outcome& o) {
         // next pair's.
         ks.RecallCount = 0;
         if (o.failure && o.failure->beep) c.Counters().prompt.Beep();
-        if (o.failure && o.failure->message) c.ShowMessage(o.failure->message, o.failure->style);
+        if (o.failure && o.failure->message) {
+            std::string text = c.Msg(o.failure->message);
+            if (o.failure->detail) text += "\r\n" + c.Msg(o.failure->detail);
+            c.Counters().prompt.MsgBox(text, o.failure->style, c.Counters().appTitle);
+        }
         return;
     }
     for (const kernel::ElemRecord& r : o.push) {

@@ -21,10 +21,6 @@ Outcome NoSection() {
 Outcome Fault() {
     return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
 }
-Vec3 Unit(const Vec3& v) {
-    const double n = Norm(v);
-    return n > 0 ? Scale(v, 1 / n) : v;
-}
 
 kernel::ElemRecord Circle(const Vec3& centre, const Vec3& normal, double diameter) {
     kernel::ElemRecord r = NewElem("CI", centre, normal);

@@ -46,30 +46,10 @@ P2 ProjPtOnLine2D(const P2& o, const P2& d, const P2& p) {
     return {o.u + t * d.u, o.v + t * d.v};
 }
 
-// Work coordinates to the working plane's (u, v) and back, the third 0.
+// Work coordinates to the working plane's (u, v).
 P2 ToPlane(int16_t plane, float x, float y, float z) {
-    switch (plane) {
-    case 2:
-        return {y, z};
-    case 3:
-        return {z, x};
-    default:
-        return {x, y};
-    }
-}
-void FromPlane(int16_t plane, const P2& p, float& x, float& y, float& z) {
-    const auto u = static_cast<float>(p.u), v = static_cast<float>(p.v);
-    switch (plane) {
-    case 2:
-        x = 0, y = u, z = v;
-        break;
-    case 3:
-        x = v, y = 0, z = u;
-        break;
-    default:
-        x = u, y = v, z = 0;
-        break;
-    }
+    const auto uv = InPlane(plane, x, y, z);
+    return {uv[0], uv[1]};
 }
 
 struct PlaneLine {
@@ -139,8 +119,8 @@ Outcome MidLine(kernel::KernelState& ks, const kernel::ElemRecord& first,
                                                       : Crossing(a, b, cross, start, dir);
     if (!ok) return Fault();
     float x, y, z, l, m, n;
-    FromPlane(ks.WorkPlane, start, x, y, z);
-    FromPlane(ks.WorkPlane, dir, l, m, n);
+    FromInPlane(ks.WorkPlane, start.u, start.v, x, y, z);
+    FromInPlane(ks.WorkPlane, dir.u, dir.v, l, m, n);
     try {
         kernel::WorkToMachPoint(ks, x, y, z);
         kernel::WorkToMachDir(ks, l, m, n);

@@ -19,11 +19,13 @@ namespace constructions {
 using Vec3 = std::array<double, 3>;
 
 // A failed construction: the catalogue message (0: none) with its message
-// box style, and whether a beep comes first.
+// box style, whether a beep comes first, and a message whose text follows
+// on the next line (0: none).
 struct Failure {
     int16_t message = 0;
     int style = 0;
     bool beep = false;
+    int16_t detail = 0;
     bool operator==(const Failure&) const = default;
 };
 
@@ -67,9 +69,32 @@ inline Vec3 Scale(const Vec3& a, double s) {
 inline double Norm(const Vec3& a) {
     return std::sqrt(Dot(a, a));
 }
+// `a` made a unit vector; the zero vector stays as it is.
+inline Vec3 Unit(const Vec3& a) {
+    const double n = Norm(a);
+    return n > 0 ? Scale(a, 1 / n) : a;
+}
 inline bool Finite(const Vec3& a) {
     return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]);
 }
+// The working plane's two in-plane coordinates of a work point: X-Y (and
+// the inclined plane, 4) (x, y), Y-Z (y, z), Z-X (z, x); and back to a work
+// point with the coordinate across the plane 0.
+inline std::array<double, 2> InPlane(int16_t plane, double x, double y, double z) {
+    if (plane == 2) return {y, z};
+    if (plane == 3) return {z, x};
+    return {x, y};
+}
+inline void FromInPlane(int16_t plane, double a, double b, float& x, float& y, float& z) {
+    const auto fa = static_cast<float>(a), fb = static_cast<float>(b);
+    if (plane == 2)
+        x = 0, y = fa, z = fb;
+    else if (plane == 3)
+        x = fb, y = 0, z = fa;
+    else
+        x = fa, y = fb, z = 0;
+}
+
 // Every value of the record representable as a 32-bit float.
 bool Storable(const kernel::ElemRecord& r);
 

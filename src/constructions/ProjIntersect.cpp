@@ -32,31 +32,14 @@ double Diameter(const kernel::ElemRecord& r) {
 
 // Work coordinates taken to the working plane's (a, b).
 P2 Reduce(int16_t plane, float x, float y, float z) {
-    switch (plane) {
-    case 2:
-        return {y, z};
-    case 3:
-        return {z, x};
-    default:
-        return {x, y};
-    }
+    const auto ab = InPlane(plane, x, y, z);
+    return {ab[0], ab[1]};
 }
 
 // (a, b) back to a machine point, the coordinate across the plane 0.
 bool ToMachine(kernel::KernelState& ks, const P2& p, Vec3& out) {
     float x = 0, y = 0, z = 0;
-    const auto a = static_cast<float>(p.a), b = static_cast<float>(p.b);
-    switch (ks.WorkPlane) {
-    case 2:
-        x = 0, y = a, z = b;
-        break;
-    case 3:
-        x = b, y = 0, z = a;
-        break;
-    default:
-        x = a, y = b, z = 0;
-        break;
-    }
+    FromInPlane(ks.WorkPlane, p.a, p.b, x, y, z);
     try {
         kernel::WorkToMachPoint(ks, x, y, z);
     } catch (const kernel::FloatError&) {

@@ -12,7 +12,9 @@ namespace constructions {
 namespace {
 
 constexpr int16_t kMsgNoResult = 372;
+// The error heading, then what the error is.
 constexpr int16_t kMsgParallel = 363;
+constexpr int16_t kMsgLineAlongPlane = 1616;
 
 bool IsLine(const std::string& t) {
     return kernel::IsAxisElem(t) != 0;
@@ -23,10 +25,6 @@ Outcome Missed() {
 // What the error trap of the arithmetic reports: a beep and 372.
 Outcome Fault() {
     return Outcome::Fail(kMsgNoResult, platform::vbInformation, true);
-}
-Vec3 Unit(const Vec3& v) {
-    const double n = Norm(v);
-    return n > 0 ? Scale(v, 1 / n) : v;
 }
 
 Outcome LineCylinder(const kernel::ElemRecord& cyl, const kernel::ElemRecord& line) {
@@ -84,7 +82,7 @@ PlaneLineResult PlaneLineCross(const kernel::ElemRecord& first, const kernel::El
     PlaneLineResult r;
     const double nd = Dot(N, D);
     if (nd == 0) {
-        r.failure = Failure{kMsgParallel, platform::vbInformation, false};
+        r.failure = Failure{kMsgParallel, platform::vbInformation, false, kMsgLineAlongPlane};
         return r;
     }
     r.point = Add(L0, D, Dot(N, Add(P0, L0, -1)) / nd);

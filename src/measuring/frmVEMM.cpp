@@ -780,8 +780,9 @@ void frmVEMM::StartToolCommand(const std::string& code) {
     auto it = services_.Commands.find(code);
     if (it == services_.Commands.end()) return;
     // The origin and the constructions started here show their panel (0);
-    // the origin button passes 1 so that it recalls its element itself.
-    it->second(code == "531" ? 1 : 0);
+    // the origin button passes 1 so that it recalls its element itself, the
+    // space intersection arms quietly for two picks in the 3-D view.
+    it->second(code == "531" || code == "212" ? 1 : 0);
     // The alignments finish at once with the newest measured elements.
     if (code == "521" || code == "541") {
         if (services_.RecallElement) services_.RecallElement(3);

@@ -121,14 +121,21 @@ bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBa
         code = "145";
     else if (key == "Curve")
         code = "124";
-    if (key == "Dist") {
-        // The two elements may be picked in the 3-D view at once.
-        starts.ClearfrmVELNTempList();
-        starts.ClearAutoTools();
-        starts.ChangeToPick();
-        starts.StartCommand("215", 1);
-        return true;
-    }
+    // The relations: the elements may be picked in the 3-D view at once.
+    // The re-registration shows its panel; the others arm quietly.
+    const struct {
+        const char* key;
+        const char* code;
+        int16_t quiet;
+    } relations[] = {{"AB", "210", 1}, {"Dist", "215", 1}, {"Angle", "216", 1}, {"IR", "291", 0}};
+    for (const auto& r : relations)
+        if (key == r.key) {
+            starts.ClearfrmVELNTempList();
+            starts.ClearAutoTools();
+            starts.ChangeToPick();
+            starts.StartCommand(r.code, r.quiet);
+            return true;
+        }
     if (!code) return false;
     starts.ClearfrmVELNTempList();
     starts.ClearAutoTools();

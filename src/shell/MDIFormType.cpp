@@ -564,6 +564,12 @@ void MDIFormType::UpdateEnabling() {
             enabled = canStart("124");
         else if (key == "Dist")
             enabled = canStart("215");
+        else if (key == "AB")
+            enabled = canStart("210");
+        else if (key == "Angle")
+            enabled = canStart("216");
+        else if (key == "IR")
+            enabled = canStart("291");
         else if (key == "auto")
             enabled = canStart("998");
         else if (key == "XYZ")

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "ImageOriginDialog.h"
+#include "KeyinHand.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "PdfText.h"
@@ -69,17 +70,7 @@ struct TypedElements : ProgramFixture {
                 20 + x * std::sin(kPi / 6) + y * std::cos(kPi / 6)};
     }
     // Types the texts into the key-in dialog's fields in order and presses OK.
-    static void Fill(std::vector<const char*> texts) {
-        auto* d = qobject_cast<keyin::frmVEKEYIN*>(Shown("frmVEKEYIN"));
-        ASSERT_NE(d, nullptr);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            QLineEdit* f = d->Fields[i];
-            ASSERT_TRUE(f->isVisible()) << i;
-            QTest::mouseClick(d->Captions[i], Qt::LeftButton); // selects and clears
-            QTest::keyClicks(f, texts[i]);
-        }
-        Click(d->Command1);
-    }
+    static void Fill(std::vector<const char*> texts) { FillKeyin(texts); }
     // The key-in started by `start`, answered by `answer` from inside its dialog.
     void KeyIn(std::function<void()> start, std::function<void(OperatorSteps&)> answer) {
         OperatorSteps steps;

@@ -327,7 +327,11 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
          true,
          0,
          ""},
-        {"a step of a command not built", {"#213R401- 402/C"}, false, 1405, "#213R401- 402/C"},
+        {"a step of no command of the program",
+         {"#217R401- 402/C"},
+         false,
+         1405,
+         "#217R401- 402/C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

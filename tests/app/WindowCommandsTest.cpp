@@ -50,22 +50,22 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{"AB", "Angle", "IR", "RA", "FREEZ", "Light"}));
+    EXPECT_EQ(greyed, (std::vector<std::string>{"RA", "FREEZ", "Light"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
         {"mnuPrg145", true},    {"mPRG118", true},        {"mPRG149", true},
-        {"mPrg291", false},     {"BISECTION", true},      {"mnuStartDrawing", true},
+        {"mPrg291", true},      {"BISECTION", true},      {"mnuStartDrawing", true},
         {"mnuGraphfile", true}, {"mnuImageSet", false},   {"mnuMachineSetting", false},
         {"repeat", true},       {"SYS_SET", true},        {"mnuResultShow", true},
         {"OVER", true},         {"mnuSTORG", true},       {"mnuPRG514", true},
         {"mnuPrg415", true},    {"mnuImageOrgSet", true}, {"learn", true},
-        {"mPRG222", false}};
+        {"mPRG222", true}};
     for (const auto& [name, enabled] : items)
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;
     // A greyed key takes no click.
     QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
-    QTest::mouseClick(KeyButton("AB"), Qt::LeftButton);
+    QTest::mouseClick(KeyButton("RA"), Qt::LeftButton);
     EXPECT_EQ(Armed(), "999");
     EXPECT_TRUE(ui.shown.empty());
 }

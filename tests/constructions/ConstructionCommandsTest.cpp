@@ -125,11 +125,12 @@ TEST_F(ConstructionCommands, AFailedFinishLeavesEverythingAsItWas) {
         int16_t message;
         int style;
         int beeps;
+        int16_t detail = 0; // a second message on the next line
     };
     const Row rows[] = {
         {"213", kTop, E("LI", {0, 0, 0, 1, 0, 0}), 372, platform::vbInformation, 0},
         {"213", kTop, kTop, 550, platform::vbExclamation, 0},
-        {"212", E("LI", {0, 0, 2, 1, 0, 0}), kTop, 363, platform::vbInformation, 0},
+        {"212", E("LI", {0, 0, 2, 1, 0, 0}), kTop, 363, platform::vbInformation, 0, 1616},
         {"214", E("SP", {0, 0, 0, 10}), E("SP", {30, 0, 0, 10}), 372, platform::vbInformation, 1},
         {"214", E("SP", {0, 0, 0, 10}), E("PL", {0, 0, 9, 0, 0, 1}), 462, platform::vbInformation,
          0},
@@ -147,7 +148,9 @@ TEST_F(ConstructionCommands, AFailedFinishLeavesEverythingAsItWas) {
         Recall(r.b);
         if (r.message) {
             ASSERT_EQ(prompt.shown.size(), 1u);
-            EXPECT_EQ(prompt.shown[0].text, cycle.Msg(r.message));
+            std::string text = cycle.Msg(r.message);
+            if (r.detail) text += "\r\n" + cycle.Msg(r.detail);
+            EXPECT_EQ(prompt.shown[0].text, text);
             EXPECT_EQ(prompt.shown[0].style, r.style);
         } else {
             EXPECT_TRUE(prompt.shown.empty());

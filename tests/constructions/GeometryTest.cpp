@@ -45,8 +45,8 @@ struct Want {
 Want Pushes(std::vector<std::vector<double>> p, std::vector<std::string> types = {}) {
     return {std::move(p), std::nullopt, std::move(types)};
 }
-Want Fails(int16_t msg = 0, int style = 0, bool beep = false) {
-    return {{}, Failure{msg, style, beep}};
+Want Fails(int16_t msg = 0, int style = 0, bool beep = false, int16_t detail = 0) {
+    return {{}, Failure{msg, style, beep, detail}};
 }
 const Failure kSilent{};
 
@@ -152,7 +152,8 @@ TEST(ConstructionGeometry, SpaceIntersectionPoint) {
     const Row rows[] = {
         {"line and plane", down, plane, Pushes({{0, 0, 2, 0}}, {"PT"})},
         {"plane and line", plane, down, Pushes({{0, 0, 2}})},
-        {"line in the plane", E("LI", {0, 0, 2, 1, 0, 0}), plane, Fails(363, vbInformation)},
+        {"line in the plane", E("LI", {0, 0, 2, 1, 0, 0}), plane,
+         Fails(363, vbInformation, false, 1616)},
         {"sphere entry", sphere, alongX, Pushes({{-5, 0, 0}})},
         {"sphere, line reversed", sphere, E("LI", {20, 0, 0, -1, 0, 0}), Pushes({{5, 0, 0}})},
         {"sphere touched", sphere, E("LI", {-20, 5, 0, 1, 0, 0}), Pushes({{0, 5, 0}})},
@@ -240,7 +241,8 @@ TEST(ConstructionGeometry, IntersectionCircle) {
         {"cone, narrowing side", cone, zPlane(-4), Pushes({{0, 0, -4, 0, 0, 1, 6}})},
         {"cone beyond its apex", zPlane(-12), cone, Pushes({{0, 0, -12, 0, 0, 1, -2}})},
         {"plane through the cone's point", cone, zPlane(0), Fails(372, vbInformation, true)},
-        {"axis parallel to the plane", cyl, E("PL", {0, 0, 0, 1, 0, 0}), Fails(363, vbInformation)},
+        {"axis parallel to the plane", cyl, E("PL", {0, 0, 0, 1, 0, 0}),
+         Fails(363, vbInformation, false, 1616)},
         {"two planes", zPlane(0), zPlane(1), Fails()},
         {"plane and circle", zPlane(0), E("CI", {0, 0, 0, 0, 0, 1, 5}), Fails()},
     };

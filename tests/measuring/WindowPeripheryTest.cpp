@@ -309,7 +309,8 @@ TEST_F(Periphery, ButtonsForwardWithTheirRules) {
     QTest::mouseClick(button("Command3D11"), Qt::RightButton);
     QTest::mouseClick(button("Command3D11"), Qt::LeftButton);
     QTest::mouseClick(button("Command3D16"), Qt::LeftButton);
-    EXPECT_EQ(prompt.beeps, 3); // two for the right button, one for the projection
+    EXPECT_EQ(prompt.beeps, 3);     // two for the right button, one for the projection
+    button("Command3D12")->click(); // the space intersection arms quietly
     Space(button("Command3D16"));
     Space(button("Command3D4"));
     Space(button("cmdQuit")); // an ordinary button: the space bar presses it
@@ -317,7 +318,7 @@ TEST_F(Periphery, ButtonsForwardWithTheirRules) {
 
     EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 4", "recall", "recall ok", "521(0)",
                                                    "recall element 3", "531(1)", "562(0)", "415(0)",
-                                                   "211(0)"}));
+                                                   "211(0)", "212(1)"}));
 
     // The run window only from normal measuring: as loaded or after a replay.
     calls.log.clear();
