@@ -4,6 +4,7 @@
 #include "commands/EllipseForm.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "platform/basic/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,41 +28,14 @@ using measuring::CommandCycle;
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979 / 180;
+constexpr double kDegToRad = platform::basic::kPi / 180;
 
 void Check(bool ok, const char* what) {
     if (!ok) throw kernel::FloatError(what);
 }
 
-// Work point (x, y, z) to the plane pair and height (u, v, h), and back.
-void ToPlane(int16_t plane, float& x, float& y, float& z) {
-    const float X = x, Y = y, Z = z;
-    if (plane == 2)
-        x = Y, y = Z, z = X;
-    else if (plane == 3)
-        x = Z, y = X, z = Y;
-}
-void FromPlane(int16_t plane, float& u, float& v, float& h) {
-    const float U = u, V = v, H = h;
-    if (plane == 2)
-        u = H, v = U, h = V;
-    else if (plane == 3)
-        u = V, v = H, h = U;
-}
-
-// Points 1..last to work coordinates, then (u, v, 0); returns the height of
-// point 1 across the plane.
-float ProjectPoints(kernel::KernelState& ks, int last) {
-    float h1 = 0;
-    for (int i = 1; i <= last; ++i) {
-        auto& p = ks.PointBuf[static_cast<size_t>(i)];
-        kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
-        ToPlane(ks.WorkPlane, p.V1, p.V2, p.V3);
-        if (i == 1) h1 = p.V3;
-        p.V3 = 0;
-    }
-    return h1;
-}
+using kernel::FromPlane;
+using kernel::ToPlane;
 
 // The working plane's normal in machine coordinates.
 void PlaneNormal(kernel::KernelState& ks, float& L, float& M, float& N) {
@@ -237,7 +211,7 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
         double D = 0;
         float form = 0;
         if (n == 3) {
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             const auto& p1 = ks.PointBuf[1];
             const auto& p2 = ks.PointBuf[2];
             const auto& p3 = ks.PointBuf[3];
@@ -280,7 +254,7 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
                 flag = -1;
                 return;
             }
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
             if (trial && D > kTrialCircleLimit) flag = -1;
@@ -326,7 +300,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
         float uc = 0, vc = 0, h = 0, form = 0;
         double D = 0;
         if (n == 3) {
-            h = ProjectPoints(ks, n + 1);
+            h = kernel::ProjectBufPtsOnPlane(ks, n + 1);
             if (!SolveThreePoints(ks, uc, vc, D)) {
                 flag = -1;
                 return;
@@ -345,7 +319,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
                 flag = -1;
                 return;
             }
-            h = ProjectPoints(ks, n + 1);
+            h = kernel::ProjectBufPtsOnPlane(ks, n + 1);
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
             form = Roundness(ks, uc, vc);
@@ -437,7 +411,7 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
         float uc = 0, vc = 0, form = 0;
         double D = 0;
         if (n == 3) {
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             if (!SolveThreePoints(ks, uc, vc, D)) {
                 flag = -1;
                 return;
@@ -449,7 +423,7 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
                 flag = -1;
                 return;
             }
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
             form = Roundness(ks, uc, vc);
@@ -524,7 +498,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
         TakeApproachPoint(c);
         float uc = 0, vc = 0, A = 0, B = 0, Su = 1, Sv = 0;
         if (n == 5) {
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             // Conic p u^2 + u v + q v^2 + r u + s v + t = 0, the u v term fixed at 1.
             auto& w = ks.WorkMatrix;
             for (int i = 1; i <= 5; ++i) {
@@ -576,7 +550,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
             }
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
         }
         // Approach side: inside when the centre lies back from the last point.
         const auto& a = ks.PointBuf[static_cast<size_t>(n + 1)];

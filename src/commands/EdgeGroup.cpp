@@ -1,6 +1,7 @@
 #include "commands/EdgeGroup.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "platform/basic/Pi.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +25,7 @@ using measuring::CommandCycle;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 void Check(bool ok, const char* what) {
     if (!ok) throw kernel::FloatError(what);

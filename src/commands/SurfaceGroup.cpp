@@ -2,6 +2,7 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
+#include "platform/basic/Vec3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,24 +32,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // Small vector arithmetic in single precision, as the measuring core keeps
 // its coordinates.
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
-V3 operator-(V3 a, V3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator+(V3 a, V3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator*(float k, V3 a) {
-    return {k * a.x, k * a.y, k * a.z};
-}
-float Dot(V3 a, V3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 Cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using V3 = platform::basic::Vec3T<float>;
+using platform::basic::Cross;
+using platform::basic::Dot;
 float Len(V3 a) {
     return std::sqrt(Dot(a, a));
 }
