@@ -4,6 +4,8 @@
 #include "commands/EllipseForm.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/ToolKinds.h"
 #include "platform/basic/Pi.h"
 
 #include <algorithm>
@@ -21,6 +23,9 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+
+namespace calc = partprogram::calc;
+namespace codes = partprogram::codes;
 
 namespace commands {
 namespace b = platform::basic;
@@ -182,9 +187,9 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "141") return;
+    if (st.CurMeasuCode != codes::kCircle) return;
     const bool trial = ks.AutoRecogOn == -1;
-    if (st.AutoToolCalType == 4 && !trial) {
+    if (st.AutoToolCalType == calc::kCircle && !trial) {
         // The image tool's circle, in stage coordinates: no points, no
         // approach point, the work Z axis straight up.
         try {
@@ -292,7 +297,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "142") return;
+    if (st.CurMeasuCode != codes::kSpaceCircle) return;
     try {
         CheckCount(ks, 3);
         const int n = ks.MeasuPtCount;
@@ -363,11 +368,12 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "145") return;
+    if (st.CurMeasuCode != codes::kArc) return;
     const bool trial = ks.AutoRecogOn == -1;
     const auto& title = c.Model().Panel3D12;
     const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
-    if ((st.AutoToolCalType == 5 || st.AutoToolCalType == 6 || st.AutoToolCalType == 10) &&
+    if ((st.AutoToolCalType == calc::kArc || st.AutoToolCalType == calc::kArcPasses ||
+         st.AutoToolCalType == calc::kArcDrawn) &&
         !trial) {
         // The image tool's arc, in stage coordinates.
         try {
@@ -491,7 +497,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "151") return;
+    if (st.CurMeasuCode != codes::kEllipse) return;
     try {
         CheckCount(ks, 5);
         const int n = ks.MeasuPtCount;
@@ -680,12 +686,13 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
 }
 
 bool StartCircleGroup(CommandCycle& c, const std::string& code, int16_t HidePanel) {
-    if (code == "146") {
+    if (code == codes::kArcAsCircle) {
         // The arc stored as a circle (replayed steps carry its own code).
         int16_t variant = 10;
         return ArmElementCommand(c, "145", variant);
     }
-    if (code != "141" && code != "142" && code != "145" && code != "151" && code != "998")
+    if (code != codes::kCircle && code != codes::kSpaceCircle && code != codes::kArc &&
+        code != codes::kEllipse && code != codes::kAutoRecognition)
         return false;
     return ArmElementCommand(c, code, HidePanel);
 }

@@ -1,4 +1,6 @@
 #include "commands/Finishes.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/ToolKinds.h"
 #include "platform/basic/Pi.h"
 
 #include <cmath>
@@ -12,6 +14,9 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+
+namespace calc = partprogram::calc;
+namespace codes = partprogram::codes;
 
 namespace commands {
 namespace b = platform::basic;
@@ -113,7 +118,7 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
     auto& st = c.State();
     auto& ks = c.Kernel();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "121") return;
+    if (st.CurMeasuCode != codes::kLine) return;
 
     const int n = ks.MeasuPtCount;
     const int16_t plane = ks.WorkPlane;
@@ -128,8 +133,9 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
     try {
         // The fit keeps a copy of the points (slots 0..500) and the approach
         // point follows the last one.
-        const bool image =
-            st.AutoToolCalType == 2 || st.AutoToolCalType == 3 || st.AutoToolCalType == 9;
+        const bool image = st.AutoToolCalType == calc::kBox ||
+                           st.AutoToolCalType == calc::kBoxPasses ||
+                           st.AutoToolCalType == calc::kParallel;
         // The image line takes no points: the tool may have kept more than the copy holds.
         if (n < 2 || (n > kLineFitLast && !image))
             throw b::RuntimeError(9, "Subscript out of range");
@@ -137,7 +143,8 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
         float L = 0, M = 0, N = 0;
         float length = 0, straight = 0;
 
-        if (st.AutoToolCalType == 2 || st.AutoToolCalType == 3 || st.AutoToolCalType == 9) {
+        if (st.AutoToolCalType == calc::kBox || st.AutoToolCalType == calc::kBoxPasses ||
+            st.AutoToolCalType == calc::kParallel) {
             // The image line tool's line, as machine coordinates.
             Px = st.ImgLineX, Py = st.ImgLineY, Pz = 0;
             L = st.ImgLineL, M = st.ImgLineM, N = 0;

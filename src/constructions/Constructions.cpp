@@ -1,4 +1,5 @@
 #include "constructions/Constructions.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 
@@ -14,6 +15,8 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/profile/Profile.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 using measuring::CommandCycle;
@@ -84,7 +87,7 @@ void StartMidPoint(CommandCycle& c, int16_t& HidePanel) {
 
 void CalMidPoint(CommandCycle& c, int16_t& flag) {
     flag = 0;
-    if (c.State().CurMeasuCode != "221") return;
+    if (c.State().CurMeasuCode != codes::kMidPoint) return;
     auto& ks = c.Kernel();
     const std::optional<Vec3> m = MidPoint(ks.PointBuf[1], ks.PointBuf[2]);
     if (!m) {
@@ -119,19 +122,19 @@ void CalElemDist(CommandCycle& c, int16_t& flag) {
 }
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
-    if (code == "215") {
+    if (code == codes::kElemDistance) {
         StartElemDist(c, HidePanel);
         return true;
     }
-    if (code == "221") {
+    if (code == codes::kMidPoint) {
         StartMidPoint(c, HidePanel);
         return true;
     }
-    if (code == "124") {
+    if (code == codes::kCurveCapture) {
         StartCurveMeasu(c, HidePanel);
         return true;
     }
-    if (code == "118") {
+    if (code == codes::kCurvePoint) {
         StartCurvePt(c, HidePanel);
         return true;
     }
@@ -139,7 +142,8 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
 }
 
 bool HasStart(const std::string& code) {
-    return code == "215" || code == "221" || code == "124" || code == "118";
+    return code == codes::kElemDistance || code == codes::kMidPoint ||
+           code == codes::kCurveCapture || code == codes::kCurvePoint;
 }
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
