@@ -1,4 +1,5 @@
 #include "app/AutoToolsLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +31,8 @@
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -199,9 +202,9 @@ void AutoToolsLink::ShowMessage(int16_t number, bool info) {
 void AutoToolsLink::StartCommand(const std::string& code) {
     if (!p_.cycle) return;
     // The outline tools' image commands keep their own starts.
-    if (code == "126")
+    if (code == codes::kImageLineTool)
         keyin::StartImgLineMeasu(*p_.cycle, 1);
-    else if (code == "127")
+    else if (code == codes::kImageArcTool)
         keyin::StartImgArcMeasu(*p_.cycle, 1);
     else
         commands::StartByCode(*p_.cycle, code, 1);

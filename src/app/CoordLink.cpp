@@ -1,4 +1,5 @@
 #include "app/CoordLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,6 +34,8 @@
 #include "platform/prompt/UserPrompt.h"
 #include "report/ResultReport.h"
 #include "shell/MDIFormType.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 namespace {
@@ -104,22 +107,22 @@ void CoordLink::Run(const std::string& name) {
             // the recall window offers memory and stack while the command waits.
             p_.program->ShowRecallDialog(true);
         }
-    } else if (code == "552") {
+    } else if (code == codes::kRotateAbout) {
         StartCoordRotate();
-    } else if (code == "561" || code == "562") {
-        StartAddress(code == "561");
-    } else if (code == "514") {
+    } else if (code == codes::kCoordSysSave || code == codes::kCoordSysRecall) {
+        StartAddress(code == codes::kCoordSysSave);
+    } else if (code == codes::kMachineCoordSys) {
         ResetCoordSys();
-    } else if (code == "411") {
+    } else if (code == codes::kProbeDiameter) {
         SetProbeDia();
-    } else if (code == "421") {
+    } else if (code == codes::kProbeTip) {
         ShowTipNumber(false);
-    } else if (code == "415") {
+    } else if (code == codes::kProbeCal) {
         p_.coord.ProbeType = ProbeType();
         coordsys::StartProbeCal(*p_.cycle);
-    } else if (code == "431") {
+    } else if (code == codes::kOrgBallCal) {
         coordsys::StartOrgBallCal(*p_.cycle);
-    } else if (code == "417") {
+    } else if (code == codes::kImageOrgSet) {
         StartImageOrgSet();
     } else if (code == "sphere") {
         EditSphereDiameter();
@@ -138,12 +141,12 @@ void CoordLink::Run(const std::string& name) {
 
 bool CoordLink::StartProbeStep(const std::string& code) {
     if (!p_.cycle) return false;
-    if (code == "415") {
+    if (code == codes::kProbeCal) {
         p_.coord.ProbeType = ProbeType();
         coordsys::StartProbeCal(*p_.cycle);
-    } else if (code == "416") {
+    } else if (code == codes::kCrossLineAlign) {
         coordsys::StartCrossLineAlign(*p_.cycle);
-    } else if (code == "431") {
+    } else if (code == codes::kOrgBallCal) {
         coordsys::StartOrgBallCal(*p_.cycle);
     } else {
         return false;
@@ -234,12 +237,12 @@ void CoordLink::StartElementCommand(const std::string& code, int16_t flag) {
     auto& s = p_.coord;
     std::function<void()> dialog;
     auto msg = [this](int16_t n) { return Msg(n); };
-    if (code == "532") {
+    if (code == codes::kArbitraryOrgSet) {
         dialog = [this, &s, msg] {
             dialogs::Form7 d(s, msg, p_.w.main);
             d.exec();
         };
-    } else if (code == "542" || code == "544") {
+    } else if (code == codes::kArbitraryAxisAlign || code == codes::kArbitraryAxisAlign2) {
         dialog = [this, &s, msg] {
             dialogs::frmVE542 d(s, msg, p_.w.main);
             d.exec();

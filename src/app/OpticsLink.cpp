@@ -1,4 +1,5 @@
 #include "app/OpticsLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,6 +21,8 @@
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/AccessCode.h"
 #include "shell/MDIFormType.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -84,7 +87,7 @@ bool OpticsLink::MeasureNewestDistance() {
     // the stack as it was and nothing measured: the command is ended.
     measuring::CommandCycle& c = *p_.cycle;
     if (!p_.program || !constructions::StartByCode(c, "215", 1)) return false;
-    if (c.State().CurMeasuCode != "215") return false; // refused while a finish runs
+    if (c.State().CurMeasuCode != codes::kElemDistance) return false; // refused while a finish runs
     p_.program->RecallElement(3);
     const auto& stack = p_.kernel.ElemStack;
     if (!stack[1].Type.empty() && !stack[2].Type.empty()) return true;

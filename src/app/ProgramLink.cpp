@@ -1,5 +1,6 @@
 #include "app/ProgramLink.h"
 #include "app/RecallEditLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "app/ReportLink.h"
 
@@ -55,6 +56,8 @@
 #include <QScopeGuard>
 #include <cmath>
 
+namespace codes = partprogram::codes;
+
 namespace app {
 namespace b = platform::basic;
 using shell::RunMode;
@@ -80,8 +83,8 @@ std::string Upper(std::string s) {
 // Codes whose start takes no quiet flag of 1: the origin commands would
 // recall from the stack or show their dialog with it.
 int16_t QuietFlag(const std::string& code) {
-    if (code == "146") return 10;
-    if (code == "531" || code == "532") return 0;
+    if (code == codes::kArcAsCircle) return 10;
+    if (code == codes::kOrgSet || code == codes::kArbitraryOrgSet) return 0;
     return 1;
 }
 // Codes that arm nothing on replay: the step passes over.
@@ -92,8 +95,8 @@ bool ArmsNothing(const std::string& code) {
     // A code the program's command set does not know arms nothing either.
     const double v = b::Val(code);
     return !(v >= 111 && v <= 189) && !(v >= 199 && v <= 299) && !(v >= 411 && v <= 431) &&
-           !(v >= 511 && v <= 562) && code != "008" && code != "009" && code != "666" &&
-           code != "999";
+           !(v >= 511 && v <= 562) && code != codes::kRestart && code != codes::kAskRunAgain &&
+           code != codes::kNewDrawing && code != codes::kIdle;
 }
 } // namespace
 
@@ -207,15 +210,15 @@ void ProgramLink::RecordLearnStep() {
     if (!header) return;
     std::vector<std::string> params =
         coordsys::CoordStepLines(code, p_.coord, c.Kernel().WorkPlane);
-    if (code == "512") {
+    if (code == codes::kTipSelect) {
         // A probe-tip change names the tip after ".".
         const auto tip = partprogram::ReadTipNumber("#512." + p_.coord.TipText);
         if (!tip) return;
         *header = "#512." + std::to_string(*tip);
         params.clear();
-    } else if (code == "551") {
+    } else if (code == codes::kRotate) {
         params = {p_.coord.RotateAngle};
-    } else if (code == "123") {
+    } else if (code == codes::kStepLine) {
         params = dialogs::StepLineParameterLines(measuring_.StepValues);
     }
     program_.RecordStep(*header, params);
@@ -1169,12 +1172,12 @@ void ProgramLink::RunHeader(std::string line) {
     const std::string& code = h.code;
     st.AutoToolCalType = 0;
 
-    if (code == "008") {
+    if (code == codes::kRestart) {
         no = 0;
         st.StepReady = -1;
         return;
     }
-    if (code == "009") {
+    if (code == codes::kAskRunAgain) {
         if (p_.ui.MsgBox(Msg(kMsgRunAgain), platform::vbYesNo, p_.state.AppTitle) ==
             platform::vbYes) {
             no = 0;
@@ -1185,11 +1188,11 @@ void ProgramLink::RunHeader(std::string line) {
         }
         return;
     }
-    if (code == "999") {
+    if (code == codes::kIdle) {
         EndRepeatRun();
         return;
     }
-    if (code == "512") {
+    if (code == codes::kTipSelect) {
         // A probe-tip change: the tip named after ".", then on at once.
         const auto tip = partprogram::ReadTipNumber(line);
         if (!tip) {
@@ -1206,10 +1209,11 @@ void ProgramLink::RunHeader(std::string line) {
         st.StepReady = -1;
         return;
     }
-    if ((code == "511" || code == "551" || code == "552") && p_.coordLink) {
+    if ((code == codes::kWorkPlane || code == codes::kRotate || code == codes::kRotateAbout) &&
+        p_.coordLink) {
         // The working plane and the rotation take their choices from the
         // parameter lines and finish at once.
-        if (code == "511")
+        if (code == codes::kWorkPlane)
             p_.coordLink->SelWorkPlane(1);
         else
             coordsys::StartCoordRotate(c);
@@ -1221,7 +1225,7 @@ void ProgramLink::RunHeader(std::string line) {
         st.StepReady = -1;
         return;
     }
-    if (code == "116") {
+    if (code == codes::kEdgeOffsetCal) {
         // A lens check taught on the drawing: the operator selects the lens
         // it names in the lens list (which edits nothing here). It arms
         // nothing.
@@ -1237,16 +1241,16 @@ void ProgramLink::RunHeader(std::string line) {
         st.StepReady = -1;
         return;
     }
-    if (code == "666") {
+    if (code == codes::kNewDrawing) {
         windows_.StartNewDrawing();
         ++no;
         st.StepReady = -1;
         return;
     }
-    if ((code == "514" || code == "517") && p_.coordLink) {
+    if ((code == codes::kMachineCoordSys || code == codes::kDisplaySwitch) && p_.coordLink) {
         // The reset and the display switch finish at once; the switch keeps
         // the display as the operator has it.
-        if (code == "514")
+        if (code == codes::kMachineCoordSys)
             p_.coordLink->ResetCoordSys();
         else
             p_.coordLink->SwitchMcsWcs();
@@ -1315,11 +1319,12 @@ void ProgramLink::RunHeader(std::string line) {
         started = commands::StartByCode(c, code, flag);
     else if (coordsys::HasCoordStart(code))
         started = coordsys::StartCoordCommand(c, code, flag);
-    else if (p_.coordLink && (code == "415" || code == "416" || code == "431"))
+    else if (p_.coordLink && (code == codes::kProbeCal || code == codes::kCrossLineAlign ||
+                              code == codes::kOrgBallCal))
         started = p_.coordLink->StartProbeStep(code);
-    else if (code == "126" || code == "127") {
+    else if (code == codes::kImageLineTool || code == codes::kImageArcTool) {
         // The image elements of the double rectangle and the field tool.
-        if (code == "126")
+        if (code == codes::kImageLineTool)
             keyin::StartImgLineMeasu(c, flag);
         else
             keyin::StartImgArcMeasu(c, flag);
@@ -1333,7 +1338,8 @@ void ProgramLink::RunHeader(std::string line) {
     // The origin and axis choices are set before the references complete
     // the command, whose finish reads them; the step's lines are then done.
     int afterChoice = -1;
-    if (running && (code == "532" || code == "542" || code == "544")) {
+    if (running && (code == codes::kArbitraryOrgSet || code == codes::kArbitraryAxisAlign ||
+                    code == codes::kArbitraryAxisAlign2)) {
         const int16_t header = no;
         ++no;
         ReplayStepParams(code);
@@ -1406,7 +1412,7 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
     std::vector<std::string> stepHeights;
     auto& coord = p_.coord;
     auto done = [&] {
-        if (local == "123" && !stepHeights.empty())
+        if (local == codes::kStepLine && !stepHeights.empty())
             dialogs::ReplayStepLine(measuring_.StepValues, stepHeights);
     };
     while (no <= program_.Count()) {
@@ -1419,7 +1425,7 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
         }
         const std::string text = b::LTrim(stored);
         ++n;
-        if (local == "511" && p_.coordLink) {
+        if (local == codes::kWorkPlane && p_.coordLink) {
             if (const auto plane = partprogram::ReadWorkPlane(text)) {
                 coord.PlaneOption = static_cast<int16_t>(*plane);
                 coordsys::SetWorkPlane(c, coord, *p_.coordLink);
@@ -1429,7 +1435,7 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
             }
             run_.StepDone = -1;
             st.StepReady = -1;
-        } else if (local == "411") {
+        } else if (local == codes::kProbeDiameter) {
             if (!coordsys::ReplayProbeDia(c, text)) {
                 RefuseLine(stored, "no probe diameter");
                 return;
@@ -1437,7 +1443,7 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
             if (p_.w.vemm)
                 p_.w.vemm->pnlProbeDimeter->setText(QString::fromStdString(b::Trim(text)));
             st.StepReady = -1;
-        } else if (local == "421") {
+        } else if (local == codes::kProbeTip) {
             const auto tip = partprogram::ReadTipNumber("#512." + text);
             if (!tip) {
                 RefuseLine(stored, "the probe tip is no whole number");
@@ -1449,28 +1455,29 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
                 return;
             }
             st.StepReady = -1;
-        } else if (local == "532") {
+        } else if (local == codes::kArbitraryOrgSet) {
             static const char* const options[] = {"1", "2", "3", "4", "5"};
             for (int16_t i = 0; i < 5; ++i)
                 if (text == options[i]) coord.OriginOption = static_cast<int16_t>(i + 1);
-        } else if (local == "542" || local == "544") {
+        } else if (local == codes::kArbitraryAxisAlign || local == codes::kArbitraryAxisAlign2) {
             const std::string axis = Upper(text);
             if (axis == "X") coord.AxisOption = coordsys::AxisChoice::X;
             if (axis == "Y") coord.AxisOption = coordsys::AxisChoice::Y;
             if (axis == "Z") coord.AxisOption = coordsys::AxisChoice::Z;
-        } else if ((local == "551" || (local == "552" && n == 2)) && p_.coordLink) {
-            if (local == "551") coord.RotateOption = coordsys::Axis::Z;
+        } else if ((local == codes::kRotate || (local == codes::kRotateAbout && n == 2)) &&
+                   p_.coordLink) {
+            if (local == codes::kRotate) coord.RotateOption = coordsys::Axis::Z;
             coord.RotateAngle = partprogram::PlainText(b::Val(text));
             coordsys::ApplyCoordRotate(c, coord, *p_.coordLink, 1);
             st.StepReady = -1;
             run_.StepDone = -1;
-        } else if (local == "552" && n == 1) {
+        } else if (local == codes::kRotateAbout && n == 1) {
             if (text == "1") coord.RotateOption = coordsys::Axis::X;
             if (text == "2") coord.RotateOption = coordsys::Axis::Y;
             if (text == "3") coord.RotateOption = coordsys::Axis::Z;
-        } else if (local == "123" && n <= 2) {
+        } else if (local == codes::kStepLine && n <= 2) {
             stepHeights.push_back(text);
-        } else if (local == "119" && p_.keyin) {
+        } else if (local == codes::kPointKeyin && p_.keyin) {
             // A further typed point of the step.
             const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
             if (!v) {

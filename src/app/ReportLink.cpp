@@ -1,4 +1,5 @@
 #include "app/ReportLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "commands/EdgeGroup.h"
 #include "measuring/MeasuringHost.h"
@@ -15,6 +16,8 @@
 #include "resultdoc/frmEdit.h"
 #include "shell/ErrorReports.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -109,7 +112,8 @@ void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::str
     if (cur < 1 || cur > doc_.HighestRecord()) return;
     resultdoc::ResultRecord& rec = doc_.ResultRecords[static_cast<size_t>(cur)];
     rec.ProbeFlag = 0;
-    if (code == "291") return; // the recalled element's block: with the combination
+    if (code == codes::kSimpleCombination)
+        return; // the recalled element's block: with the combination
     const auto& ks = cycle_.Kernel();
     const int n = std::clamp<int>(ks.MeasuPtCount, 0, kernel::kPointBufLast);
     rec.PtCount = static_cast<int16_t>(n);

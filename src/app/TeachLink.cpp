@@ -1,4 +1,5 @@
 #include "app/TeachLink.h"
+#include "partprogram/lines/ToolKinds.h"
 
 #include "app/AutoToolsLink.h"
 #include "app/CoordLink.h"
@@ -129,7 +130,7 @@ void TeachLink::SaveFocusArea() {
 }
 
 void TeachLink::AutoToolsResult(int16_t calType) {
-    if (calType == 995 && p_.autoTools && p_.autoTools->Engine())
+    if (calType == partprogram::calc::kFocusWindow && p_.autoTools && p_.autoTools->Engine())
         p_.autoTools->Engine()->FocusRecord();
 }
 

@@ -10,11 +10,14 @@
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
+#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace codes = partprogram::codes;
 
 namespace autotools {
 
@@ -152,7 +155,7 @@ void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_
     }
 
     // The kind the record arms.
-    const bool ballEnd = cycle_.State().CurMeasuCode == "114";
+    const bool ballEnd = cycle_.State().CurMeasuCode == codes::kBallEndPoint;
     struct Arming {
         const char* code;
         int16_t kind, measy, draw;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "autotools/TrimmedFits.h"
+#include "partprogram/lines/ToolKinds.h"
 
 namespace autotools {
 
@@ -33,40 +34,8 @@ enum class ToolCommand : int16_t {
     ArcByThreePoints = 23,
 };
 
-// Calculation types (AutoToolCalType): what command 6 or 7 runs.
-enum class CalcType : int16_t {
-    None = 0,
-    LinePoint = 1,
-    Box = 2,
-    BoxPasses = 3,
-    Circle = 4,
-    Arc = 5,
-    ArcPasses = 6,
-    Parallel = 9,
-    ArcDrawn = 10,
-    Field = 11,
-    DoubleRect = 14,
-    CheckCircle = 22,
-    Silhouette = 42,
-    SilhouetteCount = 421,
-    FocusWindow = 995,
-};
-
-// Collection numbers of AutoCalPts.
-enum class CalType : int16_t {
-    Point = 1,      // line tool, one point
-    BoxFit = 2,     // box, stored and fitted
-    BoxCollect = 3, // box, stored only
-    Circle = 4,
-    ArcFit = 5,      // arc, stored and fitted
-    ArcCollect = 6,  // arc, stored only
-    ArcDrawnFit = 7, // arc by angles or three points, stored and fitted
-    ParallelFit = 8,
-    Field = 9,
-    DoubleRect = 10,
-    Silhouette = 42,
-    SilhouetteCount = 421,
-};
+// Calculation types (AutoToolCalType) and collection numbers (CalType):
+// partprogram::calc and partprogram::collect.
 
 // Trim types of FlockyTrim.
 enum class TrimType : int16_t {

@@ -1,4 +1,5 @@
 #include "autotools/AutoTools.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "autotools/ArcExtent.h"
 #include "autotools/DoubleRect.h"
@@ -17,6 +18,10 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+
+namespace calc = partprogram::calc;
+namespace codes = partprogram::codes;
+namespace collect = partprogram::collect;
 
 namespace autotools {
 
@@ -66,7 +71,7 @@ std::string Move4(float v) {
 }
 
 bool IsCalibrationCode(const std::string& code) {
-    return code == "116" || code == "117";
+    return code == codes::kEdgeOffsetCal || code == codes::kScaleCheck;
 }
 
 } // namespace
@@ -305,18 +310,18 @@ void AutoTools::Pass() {
     imagetools::ToolSet& t = host_.Tools();
     t.CheckEdit = 0;
     st_.R01_Start = 0;
-    if (st_.AutoToolCalType == 0) st_.AutoToolCalType = st_.LastToolCalType;
+    if (st_.AutoToolCalType == calc::kNone) st_.AutoToolCalType = st_.LastToolCalType;
     float x = 0, y = 0, z = 0;
     host_.StagePosition(x, y, z);
     const int16_t type = st_.AutoToolCalType;
     bool drawn = true;
-    if (type == 3) {
+    if (type == calc::kBoxPasses) {
         drawn = t.BoxToolState == 0;
         if (drawn) RunToolPass(x, y, Anchor::Stage, 3);
-    } else if (type == 6) {
+    } else if (type == calc::kArcPasses) {
         drawn = t.ArcToolState == 0;
         if (drawn) RunToolPass(x, y, Anchor::Stage, 6);
-    } else if (type == 22 && cycle_.State().CurMeasuCode == "117") {
+    } else if (type == calc::kCheckCircle && cycle_.State().CurMeasuCode == codes::kScaleCheck) {
         drawn = t.CircleToolState == 0;
         if (drawn) RunToolPass(x, y, Anchor::Stage, 4);
     }
@@ -333,9 +338,9 @@ void AutoTools::Pass() {
 
 void AutoTools::TeachPass(float x, float y, float z) {
     const int16_t type = st_.LastToolCalType;
-    const RecordKind kind = type == 3   ? RecordKind::Box
-                            : type == 6 ? RecordKind::Arc
-                                        : RecordKind::None;
+    const RecordKind kind = type == calc::kBoxPasses   ? RecordKind::Box
+                            : type == calc::kArcPasses ? RecordKind::Arc
+                                                       : RecordKind::None;
     ImageCalibration cal = host_.Calibration();
     cal.SaveROx = x, cal.SaveROy = y;
     std::vector<std::string> lines;
@@ -389,7 +394,7 @@ void AutoTools::Calculate() {
     imagetools::ToolSet& t = host_.Tools();
     t.CheckEdit = 0;
     st_.R01_Start = 0;
-    if (st_.AutoToolCalType == 0) st_.AutoToolCalType = st_.LastToolCalType;
+    if (st_.AutoToolCalType == calc::kNone) st_.AutoToolCalType = st_.LastToolCalType;
     float x = 0, y = 0, z = 0;
     host_.StagePosition(x, y, z);
     bool drawn = true;
@@ -411,15 +416,15 @@ void AutoTools::Calculate() {
             run(t.BoxToolState, Anchor::Stage, 2);
         break;
     case 4:
-        if (cycle_.State().CurMeasuCode != "116") {
+        if (cycle_.State().CurMeasuCode != codes::kEdgeOffsetCal) {
             run(t.CircleToolState, Anchor::Tool, 4);
         } else {
             // The scale calibration takes its circles at the stage position,
             // as many as its method asks of one calculation.
             drawn = t.CircleToolState == 0;
             const int16_t runs = drawn ? host_.CalibrationCircleRuns() : 0;
-            for (int16_t i = 0;
-                 i < runs && cycle_.State().CurMeasuCode == "116" && cycle_.RemainingPoints() >= 1;
+            for (int16_t i = 0; i < runs && cycle_.State().CurMeasuCode == codes::kEdgeOffsetCal &&
+                                cycle_.RemainingPoints() >= 1;
                  ++i)
                 RunToolPass(x, y, Anchor::Stage, 4);
         }
@@ -450,7 +455,7 @@ void AutoTools::Calculate() {
         run(t.DoubleRectToolState, Anchor::Stage, 10);
         break;
     case 22:
-        if (cycle_.State().CurMeasuCode == "117") {
+        if (cycle_.State().CurMeasuCode == codes::kScaleCheck) {
             // The end of the rescaling check: a table of 9 circles or more
             // is saved and put in use.
             EnableTimeTools(false);
@@ -684,7 +689,8 @@ bool AutoTools::StoreGroup(std::vector<Pt>& pts, bool arc) {
 
 void AutoTools::ScanStraight(imagetools::EdgeFinder& f, int16_t calType) {
     std::vector<ScanLine> lines;
-    if (!BoxScanLines(host_.Tools(), calType == 8, host_.Settings().RT_SP_num, lines)) {
+    if (!BoxScanLines(host_.Tools(), calType == collect::kParallelFit, host_.Settings().RT_SP_num,
+                      lines)) {
         host_.ShowMessage(kMsgToolTooSmall, true);
         return;
     }
@@ -698,7 +704,7 @@ void AutoTools::ScanStraight(imagetools::EdgeFinder& f, int16_t calType) {
     }
     host_.Repaint();
     if (!StoreGroup(pts, false)) return;
-    if (calType == 2 || calType == 8) FlockyTrim(2);
+    if (calType == collect::kBoxFit || calType == collect::kParallelFit) FlockyTrim(2);
     st_.ToolRunEnd = SecondsSinceMidnight();
 }
 
@@ -744,7 +750,7 @@ void AutoTools::ScanArc(imagetools::EdgeFinder& f, int16_t calType) {
     // A sector of half a radian or less bulges too little from its chord
     // for its points to fix a circle: a fit of it alone would make up its
     // centre. Such sectors count only as passes of a larger arc.
-    if (calType != 6 && scan.span <= kMinArcSweep) {
+    if (calType != collect::kArcCollect && scan.span <= kMinArcSweep) {
         host_.ShowMessage(kMsgArcTooShort, true);
         return;
     }
@@ -773,7 +779,7 @@ void AutoTools::ScanArc(imagetools::EdgeFinder& f, int16_t calType) {
         s[7] = static_cast<float>(pts[mid].x), s[11] = static_cast<float>(pts[mid].y);
     }
     buf.ArcToolSpan = scan.span;
-    if (calType == 5 || calType == 7) FlockyTrim(5);
+    if (calType == collect::kArcFit || calType == collect::kArcDrawnFit) FlockyTrim(5);
 }
 
 void AutoTools::ScanDoubleRect(imagetools::EdgeFinder& f) {
@@ -947,7 +953,7 @@ void AutoTools::FitCircle() {
     // A copy: the calibration steps may finish the command.
     const std::string code = cycle_.State().CurMeasuCode;
     const bool calibrating = IsCalibrationCode(code);
-    if (code != "116") KeepInPointBuf(pts, fit.Kept);
+    if (code != codes::kEdgeOffsetCal) KeepInPointBuf(pts, fit.Kept);
     ImageResults& r = st_.Results;
     r.ImgCirCX = static_cast<float>(fit.CX), r.ImgCirCY = static_cast<float>(fit.CY);
     r.ImgCirR = static_cast<float>(fit.R), r.ImgCirForm = static_cast<float>(fit.Form);
@@ -970,9 +976,9 @@ void AutoTools::FitCircle() {
         st_.RescaleFactor = factor;
         r.ImgCirR = static_cast<float>(fit.R / factor);
     }
-    if (code == "116") ScaleCalibrationRow();
-    if (code == "117") RescaleCalibrationRow();
-    if (calibrating || code == "999") {
+    if (code == codes::kEdgeOffsetCal) ScaleCalibrationRow();
+    if (code == codes::kScaleCheck) RescaleCalibrationRow();
+    if (calibrating || code == codes::kIdle) {
         buf.Reset();
         return;
     }
@@ -1040,7 +1046,7 @@ void AutoTools::TimeTools_Timer() {
         host_.Repaint();
         st_.R01_X = x, st_.R01_Y = y;
     }
-    if (cycle_.State().CurMeasuCode != "117") EnableTimeTools(false);
+    if (cycle_.State().CurMeasuCode != codes::kScaleCheck) EnableTimeTools(false);
 }
 
 void AutoTools::FitArc() {
@@ -1215,8 +1221,8 @@ void AutoTools::AutoToolsResult(int16_t item) {
 void AutoTools::FocusRecord() {
     const int16_t pending = st_.AutoToolCalType;
     cal_ = host_.Calibration();
-    st_.AutoToolCalType = static_cast<int16_t>(CalcType::FocusWindow);
-    AutoToolsResult(static_cast<int16_t>(CalcType::FocusWindow));
+    st_.AutoToolCalType = partprogram::calc::kFocusWindow;
+    AutoToolsResult(partprogram::calc::kFocusWindow);
     st_.AutoToolCalType = pending;
 }
 

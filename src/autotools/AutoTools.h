@@ -162,7 +162,8 @@ public:
     void ClearfrmVELNTempList();
     // An image calculation is pending: the counters' trigger goes to the tool.
     bool ToolCalculationPending() const {
-        return st_.AutoToolCalType != 0 || st_.LastToolCalType != 0;
+        return st_.AutoToolCalType != partprogram::calc::kNone ||
+               st_.LastToolCalType != partprogram::calc::kNone;
     }
 
     // --- runs

@@ -2,6 +2,7 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/Finishes.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,8 @@
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace commands {
 namespace b = platform::basic;
@@ -154,7 +157,7 @@ void OfferItems(measuring::CommandState& st, std::string_view enabled, std::stri
 int16_t MostPointCount(const std::string& code) {
     const Member& m = MemberOf(code);
     // "146" is the arc armed as its circle variant.
-    return *m.code ? m.most : ElementMostCount(code == "146" ? "145" : code);
+    return *m.code ? m.most : ElementMostCount(code == codes::kArcAsCircle ? "145" : code);
 }
 
 std::vector<int> EnabledItems(const std::string& code) {

@@ -4,6 +4,9 @@
 #include "commands/EllipseForm.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/ToolKinds.h"
+#include "platform/basic/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,47 +24,23 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 
+namespace calc = partprogram::calc;
+namespace codes = partprogram::codes;
+
 namespace commands {
 namespace b = platform::basic;
 using measuring::CommandCycle;
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979 / 180;
+constexpr double kDegToRad = platform::basic::kPi / 180;
 
 void Check(bool ok, const char* what) {
     if (!ok) throw kernel::FloatError(what);
 }
 
-// Work point (x, y, z) to the plane pair and height (u, v, h), and back.
-void ToPlane(int16_t plane, float& x, float& y, float& z) {
-    const float X = x, Y = y, Z = z;
-    if (plane == 2)
-        x = Y, y = Z, z = X;
-    else if (plane == 3)
-        x = Z, y = X, z = Y;
-}
-void FromPlane(int16_t plane, float& u, float& v, float& h) {
-    const float U = u, V = v, H = h;
-    if (plane == 2)
-        u = H, v = U, h = V;
-    else if (plane == 3)
-        u = V, v = H, h = U;
-}
-
-// Points 1..last to work coordinates, then (u, v, 0); returns the height of
-// point 1 across the plane.
-float ProjectPoints(kernel::KernelState& ks, int last) {
-    float h1 = 0;
-    for (int i = 1; i <= last; ++i) {
-        auto& p = ks.PointBuf[static_cast<size_t>(i)];
-        kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
-        ToPlane(ks.WorkPlane, p.V1, p.V2, p.V3);
-        if (i == 1) h1 = p.V3;
-        p.V3 = 0;
-    }
-    return h1;
-}
+using kernel::FromPlane;
+using kernel::ToPlane;
 
 // The working plane's normal in machine coordinates.
 void PlaneNormal(kernel::KernelState& ks, float& L, float& M, float& N) {
@@ -208,9 +187,9 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "141") return;
+    if (st.CurMeasuCode != codes::kCircle) return;
     const bool trial = ks.AutoRecogOn == -1;
-    if (st.AutoToolCalType == 4 && !trial) {
+    if (st.AutoToolCalType == calc::kCircle && !trial) {
         // The image tool's circle, in stage coordinates: no points, no
         // approach point, the work Z axis straight up.
         try {
@@ -237,7 +216,7 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
         double D = 0;
         float form = 0;
         if (n == 3) {
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             const auto& p1 = ks.PointBuf[1];
             const auto& p2 = ks.PointBuf[2];
             const auto& p3 = ks.PointBuf[3];
@@ -280,7 +259,7 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
                 flag = -1;
                 return;
             }
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
             if (trial && D > kTrialCircleLimit) flag = -1;
@@ -318,7 +297,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "142") return;
+    if (st.CurMeasuCode != codes::kSpaceCircle) return;
     try {
         CheckCount(ks, 3);
         const int n = ks.MeasuPtCount;
@@ -326,7 +305,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
         float uc = 0, vc = 0, h = 0, form = 0;
         double D = 0;
         if (n == 3) {
-            h = ProjectPoints(ks, n + 1);
+            h = kernel::ProjectBufPtsOnPlane(ks, n + 1);
             if (!SolveThreePoints(ks, uc, vc, D)) {
                 flag = -1;
                 return;
@@ -345,7 +324,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
                 flag = -1;
                 return;
             }
-            h = ProjectPoints(ks, n + 1);
+            h = kernel::ProjectBufPtsOnPlane(ks, n + 1);
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
             form = Roundness(ks, uc, vc);
@@ -389,11 +368,12 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "145") return;
+    if (st.CurMeasuCode != codes::kArc) return;
     const bool trial = ks.AutoRecogOn == -1;
     const auto& title = c.Model().Panel3D12;
     const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
-    if ((st.AutoToolCalType == 5 || st.AutoToolCalType == 6 || st.AutoToolCalType == 10) &&
+    if ((st.AutoToolCalType == calc::kArc || st.AutoToolCalType == calc::kArcPasses ||
+         st.AutoToolCalType == calc::kArcDrawn) &&
         !trial) {
         // The image tool's arc, in stage coordinates.
         try {
@@ -437,7 +417,7 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
         float uc = 0, vc = 0, form = 0;
         double D = 0;
         if (n == 3) {
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             if (!SolveThreePoints(ks, uc, vc, D)) {
                 flag = -1;
                 return;
@@ -449,7 +429,7 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
                 flag = -1;
                 return;
             }
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
             form = Roundness(ks, uc, vc);
@@ -517,14 +497,14 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "151") return;
+    if (st.CurMeasuCode != codes::kEllipse) return;
     try {
         CheckCount(ks, 5);
         const int n = ks.MeasuPtCount;
         TakeApproachPoint(c);
         float uc = 0, vc = 0, A = 0, B = 0, Su = 1, Sv = 0;
         if (n == 5) {
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
             // Conic p u^2 + u v + q v^2 + r u + s v + t = 0, the u v term fixed at 1.
             auto& w = ks.WorkMatrix;
             for (int i = 1; i <= 5; ++i) {
@@ -576,7 +556,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
             }
             ToPlane(ks.WorkPlane, X, Y, Z);
             uc = X, vc = Y;
-            ProjectPoints(ks, n + 1);
+            kernel::ProjectBufPtsOnPlane(ks, n + 1);
         }
         // Approach side: inside when the centre lies back from the last point.
         const auto& a = ks.PointBuf[static_cast<size_t>(n + 1)];
@@ -706,12 +686,13 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
 }
 
 bool StartCircleGroup(CommandCycle& c, const std::string& code, int16_t HidePanel) {
-    if (code == "146") {
+    if (code == codes::kArcAsCircle) {
         // The arc stored as a circle (replayed steps carry its own code).
         int16_t variant = 10;
         return ArmElementCommand(c, "145", variant);
     }
-    if (code != "141" && code != "142" && code != "145" && code != "151" && code != "998")
+    if (code != codes::kCircle && code != codes::kSpaceCircle && code != codes::kArc &&
+        code != codes::kEllipse && code != codes::kAutoRecognition)
         return false;
     return ArmElementCommand(c, code, HidePanel);
 }

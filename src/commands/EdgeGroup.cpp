@@ -1,6 +1,8 @@
 #include "commands/EdgeGroup.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "platform/basic/Pi.h"
 
 #include <algorithm>
 #include <array>
@@ -18,13 +20,15 @@
 #include "platform/basic/Basic.h"
 #include "shell/ErrorReports.h"
 
+namespace codes = partprogram::codes;
+
 namespace commands {
 namespace b = platform::basic;
 using measuring::CommandCycle;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 void Check(bool ok, const char* what) {
     if (!ok) throw kernel::FloatError(what);
@@ -215,7 +219,7 @@ void CalEdgeMeasu(CommandCycle& c, int16_t& flag) {
     flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != "112") return;
+    if (st.CurMeasuCode != codes::kEdgePoint) return;
     int16_t fallback = 1;
     int16_t& axis = AxisOf(c, fallback);
     try {
@@ -292,7 +296,7 @@ void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
     flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != "113") return;
+    if (st.CurMeasuCode != codes::kCircleEndPoint) return;
     if (ks.MeasuPtCount != 1) {
         // One point makes the contact on the face; any other count was
         // changed after the start and defines no point.
@@ -360,7 +364,7 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
     flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != "115") return;
+    if (st.CurMeasuCode != codes::kProjectedEndPoint) return;
     const float r = st.ProbeDia / 2;
     const int16_t plane = ks.WorkPlane;
     const kernel::ElemRecord prev = ks.ElemStack[1];
@@ -466,7 +470,7 @@ void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
     flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != "122") return;
+    if (st.CurMeasuCode != codes::kSpaceLine) return;
     const int n = ks.MeasuPtCount;
     const std::array<float, 9> wcs = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
                                       ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};

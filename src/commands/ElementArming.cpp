@@ -1,5 +1,6 @@
 #include "commands/ElementArming.h"
 #include "commands/Arming.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,8 @@
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace commands {
 namespace b = platform::basic;
@@ -200,7 +203,7 @@ bool ArmElementCommand(CommandCycle& c, const std::string& code, int16_t& HidePa
                        const std::function<void()>& afterArming) {
     const Member* m = MemberOf(code);
     if (!m) return false;
-    const bool variant = code == "145" && HidePanel == 10;
+    const bool variant = code == codes::kArc && HidePanel == 10;
     Arm(c, *m, HidePanel, variant, afterCode, afterArming);
     return true;
 }

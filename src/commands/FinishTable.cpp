@@ -1,10 +1,13 @@
 #include "commands/FinishTable.h"
 #include "commands/ElementGroups.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "commands/EdgeGroup.h"
 #include "commands/Finishes.h"
 #include "kernel/KernelState.h"
 #include "measuring/MeasuringHost.h"
+
+namespace codes = partprogram::codes;
 
 namespace commands {
 using measuring::CommandCycle;
@@ -139,13 +142,13 @@ void CommandFinishTable::MultiResults(CommandCycle& cycle, FinishRun& run) {
         cycle.StoreAndReport();
     } else if (count == 2) {
         cycle.StoreAndReport();
-        if (run.code == "210") cycle.FurtherResult();
+        if (run.code == codes::kTwoElemComb) cycle.FurtherResult();
         const kernel::ElemRecord first = stack[1];
         stack[1] = stack[2];
-        if (run.code == "211") cycle.FurtherResult();
+        if (run.code == codes::kIntersection) cycle.FurtherResult();
         cycle.StoreAndReport();
         stack[1] = first;
-    } else if (run.code == "210") {
+    } else if (run.code == codes::kTwoElemComb) {
         // Any other count of the composition is three results.
         cycle.StoreAndReport();
         cycle.FurtherResult();

@@ -1,4 +1,7 @@
 #include "commands/Finishes.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/ToolKinds.h"
+#include "platform/basic/Pi.h"
 
 #include <cmath>
 #include <string>
@@ -12,13 +15,16 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 
+namespace calc = partprogram::calc;
+namespace codes = partprogram::codes;
+
 namespace commands {
 namespace b = platform::basic;
 using measuring::CommandCycle;
 
 namespace {
 
-constexpr double kHalfPi = 3.14159265358979 / 2;
+constexpr double kHalfPi = platform::basic::kPi / 2;
 
 // Store of a finished element: record 1 after the push, its ring slot, the
 // teach step.
@@ -82,21 +88,7 @@ bool Finite(double v) {
     return std::isfinite(v);
 }
 
-// Working-plane coordinates of a work point (a, b, 0) and back.
-void ToPlane(int16_t plane, float& x, float& y, float& z) {
-    const float X = x, Y = y, Z = z;
-    if (plane == 2)
-        x = Y, y = Z, z = X;
-    else if (plane == 3)
-        x = Z, y = X, z = Y;
-}
-void FromPlane(int16_t plane, float& a, float& b2, float& c) {
-    const float A = a, B = b2, C = c;
-    if (plane == 2)
-        a = C, b2 = A, c = B;
-    else if (plane == 3)
-        a = B, b2 = C, c = A;
-}
+using kernel::FromPlane;
 
 struct WcsCopy {
     float v[9];
@@ -126,7 +118,7 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
     auto& st = c.State();
     auto& ks = c.Kernel();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != "121") return;
+    if (st.CurMeasuCode != codes::kLine) return;
 
     const int n = ks.MeasuPtCount;
     const int16_t plane = ks.WorkPlane;
@@ -141,8 +133,9 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
     try {
         // The fit keeps a copy of the points (slots 0..500) and the approach
         // point follows the last one.
-        const bool image =
-            st.AutoToolCalType == 2 || st.AutoToolCalType == 3 || st.AutoToolCalType == 9;
+        const bool image = st.AutoToolCalType == calc::kBox ||
+                           st.AutoToolCalType == calc::kBoxPasses ||
+                           st.AutoToolCalType == calc::kParallel;
         // The image line takes no points: the tool may have kept more than the copy holds.
         if (n < 2 || (n > kLineFitLast && !image))
             throw b::RuntimeError(9, "Subscript out of range");
@@ -150,24 +143,22 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
         float L = 0, M = 0, N = 0;
         float length = 0, straight = 0;
 
-        if (st.AutoToolCalType == 2 || st.AutoToolCalType == 3 || st.AutoToolCalType == 9) {
+        if (st.AutoToolCalType == calc::kBox || st.AutoToolCalType == calc::kBoxPasses ||
+            st.AutoToolCalType == calc::kParallel) {
             // The image line tool's line, as machine coordinates.
             Px = st.ImgLineX, Py = st.ImgLineY, Pz = 0;
             L = st.ImgLineL, M = st.ImgLineM, N = 0;
             length = st.ImgLineLen;
             straight = st.ImgLineStraight;
         } else {
-            for (int i = 1; i <= n; ++i) {
-                auto& p = ks.PointBuf[i];
-                kernel::MachToWorkPoint(ks, p.V1, p.V2, p.V3);
-                if (plane == 1 || plane == 4)
-                    p.V3 = 0;
-                else if (plane == 2)
-                    p.V1 = 0;
-                else if (plane == 3)
-                    p.V2 = 0;
-            }
+            // Onto the working plane: (u, v, 0) in the plane's axes.
+            kernel::ProjectBufPtsOnPlane(ks, n);
             if (n == 2) {
+                // The two-point line is worked in the work axes.
+                for (int i = 1; i <= 2; ++i) {
+                    auto& p = ks.PointBuf[i];
+                    FromPlane(plane, p.V1, p.V2, p.V3);
+                }
                 const auto& p1 = ks.PointBuf[1];
                 const auto& p2 = ks.PointBuf[2];
                 const double dx = static_cast<double>(p2.V1) - p1.V1;
@@ -186,11 +177,8 @@ void CalLineMeasu(CommandCycle& c, int16_t& flag) {
                 length = static_cast<float>(std::sqrt(mx * mx + my * my + mz * mz));
                 straight = 0;
             } else {
-                for (int i = 1; i <= n; ++i) {
-                    auto& p = ks.PointBuf[i];
-                    ToPlane(plane, p.V1, p.V2, p.V3);
-                    st.FitSavPoints[i] = p;
-                }
+                for (int i = 1; i <= n; ++i)
+                    st.FitSavPoints[i] = ks.PointBuf[i];
                 wcs = SaveWcs(ks);
                 pointsSaved = true;
 

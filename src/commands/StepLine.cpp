@@ -1,4 +1,5 @@
 #include "commands/StepLine.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "commands/Arming.h"
 #include "counters/CounterContext.h"
@@ -9,6 +10,8 @@
 #include "platform/basic/Basic.h"
 #include "shell/ShellState.h"
 
+namespace codes = partprogram::codes;
+
 namespace commands {
 
 namespace b = platform::basic;
@@ -18,7 +21,7 @@ std::optional<std::string> RunStepLine(measuring::CommandCycle& c, const std::st
     if (header.empty()) return std::nullopt;
     if (header[0] != '#' || header.size() < 4) return "\"" + line + "\" is not a step header";
     const partprogram::StepHeader h = partprogram::ParseStepHeader(header);
-    if (h.code == "999") {
+    if (h.code == codes::kIdle) {
         EndMeasuCmd(c);
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "platform/basic/Vec3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,8 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 
+namespace codes = partprogram::codes;
+
 namespace commands {
 namespace b = platform::basic;
 using kernel::ElemRecord;
@@ -31,24 +35,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // Small vector arithmetic in single precision, as the measuring core keeps
 // its coordinates.
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
-V3 operator-(V3 a, V3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator+(V3 a, V3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator*(float k, V3 a) {
-    return {k * a.x, k * a.y, k * a.z};
-}
-float Dot(V3 a, V3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 Cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using V3 = platform::basic::Vec3T<float>;
+using platform::basic::Cross;
+using platform::basic::Dot;
 float Len(V3 a) {
     return std::sqrt(Dot(a, a));
 }
@@ -501,12 +490,12 @@ bool StartSurfaceCommand(CommandCycle& c, const std::string& code, int16_t HideP
     if (!IsSurfaceCode(code)) return false;
     SurfaceGroupHost* dialogs = Surfaces(c);
     std::function<void()> afterCode, afterArming;
-    if (code == "132" && dialogs) {
+    if (code == codes::kStepPlane && dialogs) {
         // The depths below the step plane are asked before the points, also
         // during a replay (a taught step carries none).
         afterCode = [dialogs] { dialogs->ShowPlaneOffsetDialog(); };
     }
-    if (code == "123" && dialogs) {
+    if (code == codes::kStepLine && dialogs) {
         afterArming = [&c, dialogs] {
             if (!c.State().RepeatActive) dialogs->ShowStepLineDialog();
             if (c.Model().pnlPointCount == 2 &&
@@ -547,7 +536,7 @@ void CalPlaneMeasu(CommandCycle& c, int16_t& flag) {
 void CalStepLineMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     flag = 0;
-    if (c.State().CurMeasuCode != "123" || ks.MeasuPtCount != 2) {
+    if (c.State().CurMeasuCode != codes::kStepLine || ks.MeasuPtCount != 2) {
         flag = -1;
         return;
     }
@@ -638,7 +627,7 @@ void CalStepPlaneMeasu(CommandCycle& c, int16_t& flag) {
         else
             ks.PointBuf[4].V1 = ks.PointBuf[1].V1, ks.PointBuf[4].V2 = ks.PointBuf[1].V2,
             ks.PointBuf[4].V3 = ks.PointBuf[1].V3;
-        if (st.CurMeasuCode != "132") return;
+        if (st.CurMeasuCode != codes::kStepPlane) return;
 
         const V3 P1 = Pt(ks.PointBuf[1]), P2 = Pt(ks.PointBuf[2]), P3 = Pt(ks.PointBuf[3]);
         float o[3] = {0, 0, 0};
@@ -723,7 +712,7 @@ void CalStepPlaneMeasu(CommandCycle& c, int16_t& flag) {
 void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
-    if (st.CurMeasuCode != "161") {
+    if (st.CurMeasuCode != codes::kSphere) {
         flag = 0;
         return;
     }

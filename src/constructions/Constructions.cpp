@@ -1,4 +1,5 @@
 #include "constructions/Constructions.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,6 +25,8 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 using measuring::CommandCycle;
@@ -180,7 +183,7 @@ void StartMidPoint(CommandCycle& c, int16_t& HidePanel) {
 
 void CalMidPoint(CommandCycle& c, int16_t& flag) {
     flag = 0;
-    if (c.State().CurMeasuCode != "221") return;
+    if (c.State().CurMeasuCode != codes::kMidPoint) return;
     auto& ks = c.Kernel();
     const std::optional<Vec3> m = MidPoint(ks.PointBuf[1], ks.PointBuf[2]);
     Conclude(c, flag, m ? Outcome::Of(NewElem("PT", *m)) : Outcome::Fail());

@@ -1,5 +1,6 @@
 #include "constructions/CurveByAngle.h"
 #include "constructions/CurveCapture.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 using measuring::CommandCycle;
@@ -292,7 +295,7 @@ bool SearchCurve(RaySearch& s, const std::vector<CurvePoint>& pts, int16_t type,
 
 void CalCurvePt(CommandCycle& c, CurvePointHost& host, const CurvePointState& st, float angle,
                 int16_t& flag) {
-    if (c.State().CurMeasuCode != "118") return;
+    if (c.State().CurMeasuCode != codes::kCurvePoint) return;
     auto& ks = c.Kernel();
     RaySearch s;
     AngleDirection(angle, s.dx, s.dy);

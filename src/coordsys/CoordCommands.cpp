@@ -1,4 +1,5 @@
 #include "coordsys/CoordCommands.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
@@ -12,6 +13,8 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/prompt/UserPrompt.h"
+
+namespace codes = partprogram::codes;
 
 namespace coordsys {
 namespace {
@@ -64,7 +67,7 @@ template <class F> Outcome OnWorkFrame(CommandCycle& c, F compute) {
 
 void CalPlaneAlign(CommandCycle& c, int16_t& flag) {
     flag = 0;
-    if (c.State().CurMeasuCode != "521") return;
+    if (c.State().CurMeasuCode != codes::kPlaneAlign) return;
     auto& ks = c.Kernel();
     const Outcome o =
         OnWorkFrame(c, [&](Frame& f) { return AlignPlane(f, ks.PointBuf[1], ks.WorkPlane); });
@@ -77,7 +80,7 @@ void CalPlaneAlign(CommandCycle& c, int16_t& flag) {
 }
 
 void CalPlaneAlign2(CommandCycle& c) {
-    if (c.State().CurMeasuCode != "523") return;
+    if (c.State().CurMeasuCode != codes::kPlaneAlign2) return;
     auto& ks = c.Kernel();
     const Outcome o = OnWorkFrame(
         c, [&](Frame& f) { return AlignPlaneKeepOrigin(f, ks.PointBuf[1], ks.WorkPlane); });
@@ -117,7 +120,7 @@ void CalOrgSet(CommandCycle& c) {
 }
 
 void CalArbOrgSet(CommandCycle& c, const CoordState& s) {
-    if (c.State().CurMeasuCode != "532") return;
+    if (c.State().CurMeasuCode != codes::kArbitraryOrgSet) return;
     auto& ks = c.Kernel();
     const auto& e = ks.PointBuf[1];
     OnWorkFrame(c, [&](Frame& f) {
@@ -216,7 +219,7 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
     };
     // 532 asks for its axes before anything is armed, 542 and 544 for their
     // axis once the checks are cleared; a replay passes the other flag.
-    if (code == "532" && flag == 1 && dialog) dialog();
+    if (code == codes::kArbitraryOrgSet && flag == 1 && dialog) dialog();
     // The count written below is no point of the command before: a curve
     // capture would take it as its next point and close itself on a full
     // count, so the dispatcher sees the start as every measuring start does.
@@ -228,11 +231,13 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
     c.Changed();
     c.SetPointCountLabel(1);
     kernel::ClearMeasuChecks(ks, st.Panel);
-    if ((code == "542" || code == "544") && flag == 0 && dialog) dialog();
+    if ((code == codes::kArbitraryAxisAlign || code == codes::kArbitraryAxisAlign2) && flag == 0 &&
+        dialog)
+        dialog();
     if (!axis) arm();
     st.Panel.Panel3D1 = "1";
     c.Changed();
-    if (code == "531" && flag == 1) RecallFromStack(c, 3);
+    if (code == codes::kOrgSet && flag == 1) RecallFromStack(c, 3);
     return true;
 }
 
@@ -281,7 +286,7 @@ namespace {
 // the origin's axes (532) or the chosen axis (542, 544). They store and show
 // the system as the other coordinate finishes do.
 int16_t ChoiceMessage(const std::string& code, const CoordState& s) {
-    if (code == "532") {
+    if (code == codes::kArbitraryOrgSet) {
         static constexpr int16_t kOrigin[] = {422, 423, 424, 425, 426};
         return s.OriginOption >= 1 && s.OriginOption <= 5 ? kOrigin[s.OriginOption - 1] : 0;
     }
@@ -292,11 +297,11 @@ void RegisterChoiceBranch(commands::CommandFinishTable& table, const char* code,
                           const CoordState& s) {
     table.RegisterBranch(code, [code, &s](CommandCycle& c, measuring::FinishRun& run) {
         const std::string own = code;
-        if (own == "532") {
+        if (own == codes::kArbitraryOrgSet) {
             CalArbOrgSet(c, s);
         } else {
             int16_t ignored = 0;
-            CalAxisAlign(c, ignored, own == "542" ? 542 : 544, s.AxisOption);
+            CalAxisAlign(c, ignored, own == codes::kArbitraryAxisAlign ? 542 : 544, s.AxisOption);
         }
         c.CoordinateSystemClose();
         if (const int16_t m = ChoiceMessage(own, s)) run.heading += "\r\n" + c.Msg(m);

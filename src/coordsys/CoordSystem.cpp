@@ -1,4 +1,5 @@
 #include "coordsys/CoordSystem.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
 #include <exception>
@@ -13,6 +14,8 @@
 #include "platform/basic/Basic.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace coordsys {
 namespace {
@@ -270,17 +273,18 @@ std::vector<std::string> CoordStepLines(const std::string& code, const CoordStat
     auto axisLetter = [](AxisChoice a) {
         return std::string(a == AxisChoice::X ? "X" : a == AxisChoice::Y ? "Y" : "Z");
     };
-    if (code == "511") return {" " + std::to_string(workPlane)};
-    if (code == "532") return {std::to_string(s.OriginOption)};
-    if (code == "542" || code == "544") return {axisLetter(s.AxisOption)};
-    if (code == "552") {
+    if (code == codes::kWorkPlane) return {" " + std::to_string(workPlane)};
+    if (code == codes::kArbitraryOrgSet) return {std::to_string(s.OriginOption)};
+    if (code == codes::kArbitraryAxisAlign || code == codes::kArbitraryAxisAlign2)
+        return {axisLetter(s.AxisOption)};
+    if (code == codes::kRotateAbout) {
         const char* option = s.RotateOption == Axis::Z   ? "3"
                              : s.RotateOption == Axis::X ? "1"
                                                          : "2";
         return {option, s.RotateAngle};
     }
-    if (code == "561" || code == "562") return {s.AddressText};
-    if (code == "411") return {s.ProbeDiaText};
+    if (code == codes::kCoordSysSave || code == codes::kCoordSysRecall) return {s.AddressText};
+    if (code == codes::kProbeDiameter) return {s.ProbeDiaText};
     return {};
 }
 

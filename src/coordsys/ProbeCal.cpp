@@ -1,4 +1,5 @@
 #include "coordsys/ProbeCal.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
 #include <exception>
@@ -20,6 +21,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace coordsys {
 namespace {
@@ -135,7 +138,7 @@ void LogOffsets(CommandCycle& c) {
 
 void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     run.flag = 0;
-    if (c.State().CurMeasuCode != "415") return;
+    if (c.State().CurMeasuCode != codes::kProbeCal) return;
     auto& ks = c.Kernel();
     auto& cs = c.Counters().cs;
     const int count = ks.MeasuPtCount;
@@ -187,7 +190,7 @@ void CalOrgBallCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     run.flag = 0;
     auto& ks = c.Kernel();
     auto& st = c.State();
-    if (st.CurMeasuCode == "431") {
+    if (st.CurMeasuCode == codes::kOrgBallCal) {
         RaisePoints(c, 4);
         c.Model().pnlPointCount = ks.MeasuPtCount;
         st.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
@@ -214,7 +217,7 @@ void CalOrgBallCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
 
 void CalImageOrgSet(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     run.flag = 0;
-    if (c.State().CurMeasuCode != "417") return;
+    if (c.State().CurMeasuCode != codes::kImageOrgSet) return;
     auto& ks = c.Kernel();
     const auto& probe = ks.PointBuf[1];
     const auto& image = ks.PointBuf[2];

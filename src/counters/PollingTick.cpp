@@ -1,4 +1,5 @@
 #include "counters/PollingTick.h"
+#include "platform/basic/Pi.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
@@ -15,23 +16,17 @@
 namespace counters {
 namespace b = platform::basic;
 using platform::devices::DeviceError;
+using platform::devices::Need;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct DepthGuard {
     int& d;
     explicit DepthGuard(int& depth) : d(depth) { ++d; }
     ~DepthGuard() { --d; }
 };
-
-template <class Lib> Lib& Need(Lib* lib, const char* name) {
-    if (!lib)
-        throw DeviceError(platform::devices::kErrLibraryMissing,
-                          std::string("File not found: ") + name);
-    return *lib;
-}
 
 bool Waiting(const MeasuringWindowLink& link) {
     return link.RemainingPoints() > 0 && link.WaitingForPoints();

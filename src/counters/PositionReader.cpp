@@ -14,15 +14,9 @@
 namespace counters {
 namespace b = platform::basic;
 using platform::devices::DeviceError;
+using platform::devices::Need;
 
 namespace {
-
-template <class Lib> Lib& Need(Lib* lib, const char* name) {
-    if (!lib)
-        throw DeviceError(platform::devices::kErrLibraryMissing,
-                          std::string("File not found: ") + name);
-    return *lib;
-}
 
 enum class Path { None, Count, Value };
 

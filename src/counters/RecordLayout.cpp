@@ -403,11 +403,4 @@ bool MotionFrameWellFormed(std::string_view f, int numAxis) {
     return true;
 }
 
-uint8_t FrameXor(std::string_view bytes) {
-    uint8_t x = 0;
-    for (char c : bytes)
-        x ^= static_cast<uint8_t>(c);
-    return x;
-}
-
 } // namespace counters::box

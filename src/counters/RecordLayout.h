@@ -88,8 +88,6 @@ bool CutPacket(std::string& buf, std::string& packet, int& dropped);
 // touch frame (command 204 or 187) as many; frames of other commands carry
 // any bytes. False for a frame that does not have its form.
 bool MotionFrameWellFormed(std::string_view frame, int numAxis);
-// The XOR of the bytes.
-uint8_t FrameXor(std::string_view bytes);
 // The longest frame the box sends (a touch frame with three fields).
 constexpr size_t kMotionFrameMax = 24;
 

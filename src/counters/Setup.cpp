@@ -2,6 +2,7 @@
 
 #include "counters/CounterContext.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Checksum.h"
 #include "platform/devices/DeviceError.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -12,15 +13,9 @@
 namespace counters {
 namespace b = platform::basic;
 using platform::devices::DeviceError;
+using platform::devices::Need;
 
 namespace {
-
-template <class Lib> Lib& Need(Lib* lib, const char* name) {
-    if (!lib)
-        throw DeviceError(platform::devices::kErrLibraryMissing,
-                          std::string("File not found: ") + name);
-    return *lib;
-}
 
 class SetupRun {
 public:
@@ -465,12 +460,7 @@ void SetupRun::SetupO() {
         if (step > 10) step = 10;
         std::string frame{static_cast<char>(17), static_cast<char>(202), static_cast<char>(step),
                           static_cast<char>(19)};
-        if (cs_.AddCheckSum == 1) {
-            uint8_t x = 0;
-            for (char c : frame)
-                x ^= static_cast<uint8_t>(c);
-            frame.push_back(static_cast<char>(x));
-        }
+        if (cs_.AddCheckSum == 1) frame.push_back(static_cast<char>(b::XorChecksum(frame)));
         c1.Output(frame);
     });
     // Moves taught with the box are absolute "G01" lines unless the

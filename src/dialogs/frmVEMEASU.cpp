@@ -1,4 +1,5 @@
 #include "dialogs/frmVEMEASU.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -24,6 +25,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace dialogs {
 
@@ -297,7 +300,7 @@ void frmVEMEASU::Load() {
 std::string frmVEMEASU::SettingsKey() const {
     const auto& code = cycle_.State().CurMeasuCode;
     const measuring::CommandName variant{measuring::CommandName::Message, 561, {}};
-    if (code == "145" && cycle_.Model().Panel3D12 == variant) return "146";
+    if (code == codes::kArc && cycle_.Model().Panel3D12 == variant) return "146";
     return code.substr(0, 3);
 }
 

@@ -4,6 +4,7 @@
 // hover test leaves (Tools.ScreenMousePointer) tells the press and the
 // release what lies under the mouse.
 #include "image/frmIMAGE.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "image/frmRotatingCross.h"
 
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+namespace codes = partprogram::codes;
 
 namespace image {
 namespace {
@@ -447,7 +450,7 @@ void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
     Reticle.Line2.X1 = keepX, Reticle.Line2.X2 = keepX2;
     Reticle.Line1.Y1 = keepY, Reticle.Line1.Y2 = keepY2;
     const int32_t left = host_->RemainingPoints();
-    if (left > 0 && (left < 500 || host_->CurMeasuCode() == "124")) {
+    if (left > 0 && (left < 500 || host_->CurMeasuCode() == codes::kCurveCapture)) {
         host_->Beep();
         host_->SetProbeTouched(false);
         const int32_t i = host_->MeasuPtCount() - left + 1;
@@ -507,27 +510,27 @@ void frmIMAGE::DrawNewElementOverlay(float GX, float GY) {
     };
     EditElement el;
     const auto& V = e.V;
-    if (e.code == "111") {
+    if (e.code == codes::kPoint) {
         float u, v;
         if (!toImage(V[1], V[2], u, v)) return;
         surface_.DrawWidth = 3;
         surface_.PSet(u, v, surface_.ForeColor);
         surface_.DrawWidth = 1;
         el = {1, {u, v}};
-    } else if (e.code == "121") {
+    } else if (e.code == codes::kLine) {
         float u1, v1, u2, v2;
         if (!toImage(V[1], V[2], u1, v1) ||
             !toImage(V[1] + V[4] * V[7], V[2] + V[5] * V[7], u2, v2))
             return;
         surface_.Line(u1, v1, u2, v2);
         el = {2, {u1, v1, u2, v2}};
-    } else if (e.code == "141") {
+    } else if (e.code == codes::kCircle) {
         float u, v;
         if (!toImage(V[1], V[2], u, v)) return;
         const float r = static_cast<float>(V[7] / 2 * ScaleLength);
         surface_.Circle(u, v, r);
         el = {3, {u, v, r}};
-    } else if (e.code == "145") {
+    } else if (e.code == codes::kArc) {
         float u, v, su, sv, eu, ev;
         const double r = V[10] / 2, s0 = std::atan2(V[8], V[7]);
         if (!toImage(V[1], V[2], u, v) ||

@@ -1,10 +1,15 @@
 #include "imagetools/EdgeFinder.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/ToolKinds.h"
 
 #include "platform/basic/Basic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+namespace calc = partprogram::calc;
+namespace codes = partprogram::codes;
 
 namespace imagetools {
 namespace {
@@ -93,22 +98,22 @@ double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double
 
 double EdgeFinder::RelativeLevel() const {
     switch (AutoToolCalType) {
-    case 1:
+    case calc::kLinePoint:
         return LI_para_mod_ave;
-    case 2:
-    case 3:
-    case 9:
-    case 14:
+    case calc::kBox:
+    case calc::kBoxPasses:
+    case calc::kParallel:
+    case calc::kDoubleRect:
         return RT_para_mod_ave;
-    case 4:
+    case calc::kCircle:
         return CI_para_mod_ave;
-    case 5:
-    case 6:
-    case 10:
-    case 11:
+    case calc::kArc:
+    case calc::kArcPasses:
+    case calc::kArcDrawn:
+    case calc::kField:
         return AR_para_mod_ave;
-    case 42:
-    case 421:
+    case calc::kSilhouette:
+    case calc::kSilhouetteCount:
         return 0.25;
     default:
         return AutoToolKind >= 16 && AutoToolKind <= 21 ? Text_para_mod_ave : 0;
@@ -317,7 +322,9 @@ void EdgeFinder::ApplyOffsets(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         EdgePtX += offX;
         EdgePtY += offY;
     }
-    if (CurMeasuCode == "116" || index_status_gaugeConcircle == 1 || AutoToolCalType == 421) return;
+    if (CurMeasuCode == codes::kEdgeOffsetCal || index_status_gaugeConcircle == 1 ||
+        AutoToolCalType == calc::kSilhouetteCount)
+        return;
     const double pX = ScaleLengthX * v.GaugeConcircleOffsetX;
     const double pY = ScaleLengthY * v.GaugeConcircleOffsetY;
     const double c = std::cos(-ScaleAngle), s = std::sin(-ScaleAngle);

@@ -1,4 +1,5 @@
 #include "imagetools/ElementSearch.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <exception>
 #include <utility>
+
+namespace codes = partprogram::codes;
 
 namespace imagetools {
 
@@ -441,7 +444,7 @@ bool ElementSearch::ReferenceInside(float cx, float cy, float r) const {
 
 ElementSearch::End ElementSearch::PutCircle(float R, float cx, float cy, float r, bool closed) {
     const std::string code = host_.CurMeasuCode();
-    if (code != "116" && code != "117") host_.StartCircleMeasu();
+    if (code != codes::kEdgeOffsetCal && code != codes::kScaleCheck) host_.StartCircleMeasu();
     t_.CircleToolCX = cx, t_.CircleToolCY = cy;
     // R1 is the radius on the reference side.
     const bool refInside = ReferenceInside(cx, cy, r);
@@ -451,7 +454,7 @@ ElementSearch::End ElementSearch::PutCircle(float R, float cx, float cy, float r
     t_.CurToolKind = 3;
     DelToolElem(t_, s_, 1, 0);
     SetCalType(4);
-    if (code == "117") {
+    if (code == codes::kScaleCheck) {
         host_.EnableQuickButton(36);
         if (closed) {
             SearchCalType = 22;

@@ -8,6 +8,8 @@
 // parallel, 7 field (slot), 8 double rectangle. Image angles run from +x
 // towards +y (clockwise on the screen) in [0, 2 pi); figure angles, as the
 // surface's arcs take them, run counter-clockwise: figure = 2 pi - image.
+#include "platform/basic/Pi.h"
+
 #include <array>
 #include <cstdint>
 
@@ -20,8 +22,8 @@ struct PtF {
 // Working points P1 .. P16 (index 0 unused).
 using ShapePoints = std::array<PtF, 17>;
 
-inline constexpr double kPi = 3.14159265358979;
-inline constexpr double kTwoPi = 6.28318530717958;
+using platform::basic::kPi;
+using platform::basic::kTwoPi;
 
 // Screen mouse pointer kinds the tool routines set.
 inline constexpr int16_t kPointerDefault = 0;

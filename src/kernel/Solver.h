@@ -6,14 +6,15 @@
 #include <span>
 
 #include "kernel/ElemRecord.h"
+#include "platform/basic/Pi.h"
 
 namespace kernel {
 
 struct KernelState;
 
 // pi and 2 pi as the angle routines use them.
-constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 6.28318530717958;
+using platform::basic::kPi;
+using platform::basic::kTwoPi;
 
 // Gaussian elimination with partial pivoting on WorkMatrix rows 1..n, columns
 // 1..n, right-hand side in column n + 1; on success the solution stands in

@@ -168,4 +168,32 @@ void ProjPtsToWorkPlane(KernelState& ks) {
     }
 }
 
+void ToPlane(int16_t plane, float& x, float& y, float& z) {
+    const float X = x, Y = y, Z = z;
+    if (plane == 2)
+        x = Y, y = Z, z = X;
+    else if (plane == 3)
+        x = Z, y = X, z = Y;
+}
+
+void FromPlane(int16_t plane, float& u, float& v, float& h) {
+    const float U = u, V = v, H = h;
+    if (plane == 2)
+        u = H, v = U, h = V;
+    else if (plane == 3)
+        u = V, v = H, h = U;
+}
+
+float ProjectBufPtsOnPlane(KernelState& ks, int last) {
+    float h1 = 0;
+    for (int i = 1; i <= last; ++i) {
+        auto& p = ks.PointBuf[static_cast<size_t>(i)];
+        MachToWorkPoint(ks, p.V1, p.V2, p.V3);
+        ToPlane(ks.WorkPlane, p.V1, p.V2, p.V3);
+        if (i == 1) h1 = p.V3;
+        p.V3 = 0;
+    }
+    return h1;
+}
+
 } // namespace kernel

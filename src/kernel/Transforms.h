@@ -34,4 +34,13 @@ void WorkToMachBufPts(KernelState& ks);
 // end in machine coordinates.
 void ProjPtsToWorkPlane(KernelState& ks);
 
+// Work coordinates (x, y, z) to the working plane's pair of axes and the
+// height across it (u, v, h), in place, and back. Plane 1 (and the inclined
+// plane 4) is X-Y, 2 Y-Z, 3 Z-X.
+void ToPlane(int16_t plane, float& x, float& y, float& z);
+void FromPlane(int16_t plane, float& u, float& v, float& h);
+// Points 1..last of PointBuf to work coordinates laid on the working plane,
+// as (u, v, 0); returns the height of point 1 across the plane.
+float ProjectBufPtsOnPlane(KernelState& ks, int last);
+
 } // namespace kernel

@@ -1,4 +1,5 @@
 #include "keyin/Keyin.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +17,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace keyin {
 namespace b = platform::basic;
@@ -247,7 +250,7 @@ void StoreKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind
 }
 
 std::string KeyinParameterLine(const KeyinKind& kind, const TypedValues& values) {
-    const bool point = std::string_view(kind.code) == "119";
+    const bool point = std::string_view(kind.code) == codes::kPointKeyin;
     const int count = point ? 3 : 12;
     std::string line;
     for (int i = 0; i < count; ++i) {
@@ -345,7 +348,7 @@ void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kin
     auto& st = c.State();
     auto& shell = c.Shell();
     st.KeyinState = 0;
-    const bool point = std::string_view(kind.code) == "119";
+    const bool point = std::string_view(kind.code) == codes::kPointKeyin;
     if (values) {
         if (point) {
             s.KeyinStoring = 1;
@@ -353,7 +356,8 @@ void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kin
             shell.FixedPointCount = false;
             // The cone arms its measuring command quietly: its finish's
             // output items and six points stand while the typed cone is stored.
-            if (std::string_view(kind.code) == "189") commands::StartByCode(c, "181", 1);
+            if (std::string_view(kind.code) == codes::kConeKeyin)
+                commands::StartByCode(c, "181", 1);
             shell.AutoToolKind = 99;
         }
         s.KeyinRepMode = 0;
@@ -380,7 +384,7 @@ ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::str
     const size_t index = IndexOf(*kind);
     std::array<float, 12> values = s.RepValues[index];
     const std::string line = b::LTrim(parameterLine);
-    if (!SplitKeyinLine(line, std::string_view(kind->code) == "119", values))
+    if (!SplitKeyinLine(line, std::string_view(kind->code) == codes::kPointKeyin, values))
         return ReplayResult::BadLine;
     {
         // A program file is outside input: the typed ranges hold for it too.

@@ -1,4 +1,5 @@
 #include "measuring/CommandCycle.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
@@ -8,6 +9,8 @@
 #include "shell/ErrorReports.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace measuring {
 namespace b = platform::basic;
@@ -171,7 +174,7 @@ void CommandCycle::RestoreLog(const std::string& saved) {
 void CommandCycle::lblPointCount_Change() {
     auto& ks = ctx_.ks;
     // A write while arming or ending a command, or while a key-in dialog is open.
-    if (st_.CurMeasuCode == "999" || st_.KeyinState == 99) return;
+    if (st_.CurMeasuCode == codes::kIdle || st_.KeyinState == 99) return;
 
     const int32_t caption = model_.lblPointCount;
     // A new count or a new point: a calculate button's approach point is spent.
@@ -184,7 +187,7 @@ void CommandCycle::lblPointCount_Change() {
     Changed();
 
     // Curve capture: every point goes into the curve at once.
-    if (st_.CurMeasuCode == "124" && st_.PointUndoBusy == 0 && caption != 0) {
+    if (st_.CurMeasuCode == codes::kCurveCapture && st_.PointUndoBusy == 0 && caption != 0) {
         if (caption == 500 && ks.MeasuPtCount == 500) return;
         host_->CalCurveMeasu("InputPoint");
         host_->AutoStoreElem();
@@ -288,7 +291,7 @@ void CommandCycle::RunCompletion() {
     if (!run.heading.empty()) model_.Text1 += run.heading + kCrLf;
     LeaveInclinedSystem();
     if (!shell_.FixedPointCount && ReopensWithOpenCount(st_.CurMeasuCode)) ks.MeasuPtCount = 500;
-    if (IsAutoCommand() && st_.CurMeasuCode == "111") {
+    if (IsAutoCommand() && st_.CurMeasuCode == codes::kPoint) {
         ks.MeasuPtCount = 500;
         st_.CurMeasuCode = "998";
     }

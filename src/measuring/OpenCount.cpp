@@ -1,8 +1,11 @@
 #include "measuring/OpenCount.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+
+namespace codes = partprogram::codes;
 
 namespace measuring {
 
@@ -17,7 +20,7 @@ void TakeBackLastPoint(CommandCycle& c, bool forgetRecall) {
         // Runs the dispatcher: no completion, and no curve point while busy.
         c.SetPointCountLabel(model.lblPointCount + 1);
         busy = 0;
-        if (c.State().CurMeasuCode == "124") c.Host().TakeBackCurvePoint();
+        if (c.State().CurMeasuCode == codes::kCurveCapture) c.Host().TakeBackCurvePoint();
         c.Host().UnloadRecallWindow();
     }
     if (model.pnlPointCount == ks.MeasuPtCount) model.Command3D4Enabled = false;

@@ -1,5 +1,6 @@
 #include "measuring/frmVEMM.h"
 #include "measuring/OpenCount.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -41,6 +42,8 @@
 #include "shell/ShellSettings.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace measuring {
 
@@ -782,9 +785,9 @@ void frmVEMM::StartToolCommand(const std::string& code) {
     // The origin and the constructions started here show their panel (0);
     // the origin button passes 1 so that it recalls its element itself, the
     // space intersection arms quietly for two picks in the 3-D view.
-    it->second(code == "531" || code == "212" ? 1 : 0);
+    it->second(code == codes::kOrgSet || code == "212" ? 1 : 0);
     // The alignments finish at once with the newest measured elements.
-    if (code == "521" || code == "541") {
+    if (code == codes::kPlaneAlign || code == codes::kAxisAlign) {
         if (services_.RecallElement) services_.RecallElement(3);
         SetMeasuringPointer(false);
     }
@@ -814,7 +817,7 @@ void frmVEMM::Form_Activate() {
 
 void frmVEMM::Picture_Click(int n) {
     const PictureButton& p = kPictures[n - 1];
-    if (std::string(p.code) == "119") {
+    if (std::string(p.code) == codes::kPointKeyin) {
         if (services_.StartPointKeyin) services_.StartPointKeyin();
         return;
     }
@@ -823,7 +826,7 @@ void frmVEMM::Picture_Click(int n) {
 
 void frmVEMM::Picture_DblClick(int n) {
     const PictureButton& p = kPictures[n - 1];
-    if (std::string(p.code) == "119") return; // the key-in has no double click
+    if (std::string(p.code) == codes::kPointKeyin) return; // the key-in has no double click
     if (StartCommand) StartCommand(p.code, 0);
 }
 

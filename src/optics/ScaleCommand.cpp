@@ -1,4 +1,5 @@
 #include "optics/ScaleCommand.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace optics {
 namespace {
@@ -163,7 +166,7 @@ void ScaleCommand::Refuse(CommandCycle& c, const std::vector<std::string>& reaso
 }
 
 void ScaleCommand::Progress(CommandCycle& c) {
-    if (!armed_ || c.State().CurMeasuCode != "116") return;
+    if (!armed_ || c.State().CurMeasuCode != codes::kEdgeOffsetCal) return;
     const int16_t method = o_.Cal_Scalemode;
     if (method != 4 && method != 5) return;
     const int32_t count = c.Model().lblPointCount;
@@ -358,7 +361,7 @@ void ScaleCommand::Restore() {
 }
 
 void ScaleCommand::Watch(const CommandCycle& c) {
-    if (armed_ && c.State().CurMeasuCode != "116") Restore();
+    if (armed_ && c.State().CurMeasuCode != codes::kEdgeOffsetCal) Restore();
 }
 
 void ScaleCommand::Register(commands::CommandFinishTable& table) {

@@ -1,4 +1,5 @@
 #include "partprogram/Recorder.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 
@@ -6,13 +7,15 @@
 #include "kernel/MeasuSetting.h"
 #include "partprogram/lines/ProgramLines.h"
 
+namespace codes = partprogram::codes;
+
 namespace partprogram {
 
 std::optional<std::string> LearnStepHeader(kernel::KernelState& ks,
                                            const kernel::MeasuPanelState& panel,
                                            const std::string& code, bool fixedPointCount,
                                            bool teaching) {
-    if (code != "124" && !fixedPointCount) ks.MeasuPtCount = 0;
+    if (code != codes::kCurveCapture && !fixedPointCount) ks.MeasuPtCount = 0;
     if (!teaching) return std::nullopt;
     HeaderFields f;
     f.code = code;

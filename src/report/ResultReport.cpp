@@ -1,4 +1,5 @@
 #include "report/ResultReport.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cstdint>
 #include <exception>
@@ -10,6 +11,8 @@
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
 #include "report/ReportRun.h"
+
+namespace codes = partprogram::codes;
 
 namespace report {
 
@@ -209,7 +212,8 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
         std::string heading;
         int32_t measuNo = host.Get_MeasuNo();
         if (reportMode == 0) {
-            if (code == "291") host.SetCommandCaption(host.MsgText(RecallCaptionMsg(type1)));
+            if (code == codes::kSimpleCombination)
+                host.SetCommandCaption(host.MsgText(RecallCaptionMsg(type1)));
             const std::string caption = host.CommandCaption();
             const bool isAuto = caption == "AUTO";
             if (isAuto) {
@@ -224,13 +228,13 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
         ResultRecordFields& rec = cx.doc.Record(cur);
         rec.Owner = st.MeasuRingNo;
         if (reportMode != 1) {
-            if (code == "126") {
+            if (code == codes::kImageLineTool) {
                 rec.Name = heading + " Line";
                 rec.Kind = 2;
-            } else if (code == "127") {
+            } else if (code == codes::kImageArcTool) {
                 rec.Name = heading + " Arc";
                 rec.Kind = 10;
-            } else if (code == "128") {
+            } else if (code == codes::kImagePointTool) {
                 rec.Name = heading + " " + host.MsgText(1102);
                 rec.Kind = 1;
             } else {
@@ -260,7 +264,7 @@ void ReportElemResult(ReportContext& cx, int16_t reportMode) {
             if (measuNo == std::numeric_limits<int32_t>::max()) throw pb::OverflowError();
             host.Set_MeasuNo(measuNo + 1);
         }
-        if (code == "126" || code == "127") {
+        if (code == codes::kImageLineTool || code == codes::kImageArcTool) {
             host.AppendReportLog(logged);
             undoInch();
             return;

@@ -1,9 +1,12 @@
 #include "shell/MainCommands.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace shell {
 namespace b = platform::basic;
@@ -57,7 +60,7 @@ void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host) {
     host.SaveFocusArea();
     host.AutoToolsResult(995);
     const std::string code = host.CurMeasuCode();
-    if (teaching && (host.RemainingPoints() == 500 || code == "999" || code.empty())) {
+    if (teaching && (host.RemainingPoints() == 500 || code == codes::kIdle || code.empty())) {
         for (const std::string& line : host.HeldLines())
             host.AppendTaught(line);
         host.ClearHeld();

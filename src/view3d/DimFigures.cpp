@@ -1,4 +1,5 @@
 #include "view3d/DimFigures.h"
+#include "platform/basic/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace b = platform::basic;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 constexpr double kHalfPi = 1.570796326794895;
 
 struct V2 {
@@ -112,7 +113,7 @@ private:
     void Arc(V2 c, double r, double a1, double a2) {
         a1 = std::fabs(a1);
         a2 = std::fabs(a2);
-        if (a1 > a2) a2 += 6.28318530717958;
+        if (a1 > a2) a2 += platform::basic::kTwoPi;
         auto at = [&](double a) { return c + r * V2{std::cos(a), std::sin(a)}; };
         for (int k = 0; k < 40; ++k)
             Line(at(a1 + (a2 - a1) * k / 40), at(a1 + (a2 - a1) * (k + 1) / 40));
@@ -393,7 +394,7 @@ void Figures::Ca() {
         double dot = uA.x * uB.x + uA.y * uB.y;
         theta = kernel::ArcCosRound(dot);
     } else {
-        theta = in_.Values.CA * 3.14159265358979 / 180.0;
+        theta = in_.Values.CA * kPi / 180.0;
     }
     const double beta = alpha + theta;
     V2 c = at;

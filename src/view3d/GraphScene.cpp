@@ -1,4 +1,5 @@
 #include "view3d/GraphScene.h"
+#include "platform/basic/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,7 @@
 namespace view3d {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 double Rad(double deg) {
     return deg * kPi / 180.0;
 }

@@ -1,4 +1,6 @@
 #include "view3d/Meshes.h"
+#include "platform/basic/Pi.h"
+#include "platform/basic/Vec3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,21 +10,10 @@
 namespace view3d {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 6.28318530717958;
+using platform::basic::kPi;
+using platform::basic::kTwoPi;
 
-struct P3 {
-    double x = 0, y = 0, z = 0;
-};
-P3 operator+(P3 a, P3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-P3 operator-(P3 a, P3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-P3 operator*(double k, P3 a) {
-    return {k * a.x, k * a.y, k * a.z};
-}
+using P3 = platform::basic::Vec3;
 
 // The angle of (x, y) in 0..2 pi, as the kernel's vector angle gives it.
 float CalVecAngle(float x, float y) {

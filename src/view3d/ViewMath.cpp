@@ -1,11 +1,12 @@
 #include "view3d/ViewMath.h"
+#include "platform/basic/Pi.h"
 
 #include "view3d/Meshes.h"
 
 namespace view3d {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 double Rad(double deg) {
     return deg * kPi / 180.0;
 }

@@ -3,6 +3,7 @@
 // geometry) and from fed points (the worked examples), and the automatic
 // recognition.
 #include "CycleFixture.h"
+#include "TouchHand.h"
 #include "commands/CircleGroup.h"
 #include "kernel/Solver.h"
 
@@ -34,17 +35,7 @@ struct CircleOnMachine : CycleFixture {
     Vec3 lastFrom;
     Vec3 TouchFrom(Vec3 from, Vec3 dir) {
         lastFrom = from;
-        const Vec3 now = machine.Position();
-        machine.SetPosition({now.x, now.y, 30});
-        machine.SetPosition({from.x, from.y, 30});
-        machine.SetPosition(from);
-        Tick();
-        EXPECT_TRUE(machine.Touch(dir));
-        const Vec3 at = machine.LatchedPosition();
-        clock.Advance(0.1);
-        Tick();
-        machine.SetPosition(from);
-        return at;
+        return testhands::TouchFrom(machine, clock, 30, from, dir, [this] { Tick(); });
     }
     // Touches a vertical cylinder at the given angles (degrees), from its
     // centre outwards (bore) or from outside inwards (boss), at height z.

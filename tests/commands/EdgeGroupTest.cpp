@@ -2,6 +2,7 @@
 // worked cases by hand, then each measured on the simulated machine by probe
 // and compared with the part's true geometry.
 #include "CycleFixture.h"
+#include "TouchHand.h"
 
 #include "commands/EdgeGroup.h"
 #include "counters/PositionReader.h"
@@ -509,15 +510,7 @@ struct EdgeOnMachine : EdgeFixture {
     Vec3 from_;
     void TouchFrom(Vec3 from, Vec3 dir) {
         from_ = from;
-        const Vec3 now = machine.Position();
-        machine.SetPosition({now.x, now.y, 30});
-        machine.SetPosition({from.x, from.y, 30});
-        machine.SetPosition(from);
-        Tick();
-        ASSERT_TRUE(machine.Touch(dir));
-        clock.Advance(0.1);
-        Tick();
-        machine.SetPosition(from);
+        testhands::TouchFrom(machine, clock, 30, from, dir, [this] { Tick(); });
     }
     double r() const { return machine.Probe().tipDiameter / 2; }
 };

@@ -172,6 +172,21 @@ TEST_F(LineFixture, OtherWorkingPlanes) {
     EXPECT_NEAR(Rec().V4, 10 / std::sqrt(104.0), 1e-5);
 }
 
+// Two points take no fit: the line through their shadows on the plane.
+TEST_F(LineFixture, TwoPointLineOnOtherWorkingPlanes) {
+    ks.WorkPlane = 2; // Y-Z
+    ASSERT_EQ(Line({{3, 0, 0}, {5, 10, 2}}), 0);
+    EXPECT_FLOAT_EQ(Rec().V1, 0);
+    EXPECT_FLOAT_EQ(Rec().V4, 0);
+    EXPECT_NEAR(Rec().V5, 10 / std::sqrt(104.0), 1e-5);
+    EXPECT_NEAR(Rec().V6, 2 / std::sqrt(104.0), 1e-5);
+    ks.WorkPlane = 3; // Z-X
+    ASSERT_EQ(Line({{0, 3, 0}, {10, 5, 2}}), 0);
+    EXPECT_FLOAT_EQ(Rec().V2, 0);
+    EXPECT_FLOAT_EQ(Rec().V5, 0);
+    EXPECT_NEAR(Rec().V4, 10 / std::sqrt(104.0), 1e-5);
+}
+
 TEST_F(LineFixture, ProbeMovesTheLineAwayFromTheApproachPoint) {
     struct Case {
         const char* name;

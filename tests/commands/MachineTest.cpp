@@ -1,6 +1,7 @@
 // The command cycle end to end on the simulated machine: probe touches seen
 // by the polling tick become elements that match the part's true geometry.
 #include "CycleFixture.h"
+#include "TouchHand.h"
 
 #include <cmath>
 
@@ -29,17 +30,7 @@ struct CycleOnMachine : CycleFixture {
     // Touch from `from` along `dir`, then back off to `from` again.
     Vec3 TouchFrom(Vec3 from, Vec3 dir) {
         // Over the part and down beside it.
-        const Vec3 now = machine.Position();
-        machine.SetPosition({now.x, now.y, 30});
-        machine.SetPosition({from.x, from.y, 30});
-        machine.SetPosition(from);
-        Tick();
-        EXPECT_TRUE(machine.Touch(dir));
-        const Vec3 at = machine.LatchedPosition();
-        clock.Advance(0.1);
-        Tick();
-        machine.SetPosition(from);
-        return at;
+        return testhands::TouchFrom(machine, clock, 30, from, dir, [this] { Tick(); });
     }
 };
 

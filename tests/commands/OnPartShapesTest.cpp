@@ -2,6 +2,7 @@
 // probe touches on the simulated part, through the whole command cycle, and
 // compared with the part's true geometry.
 #include "CycleFixture.h"
+#include "TouchHand.h"
 #include "commands/CircleGroup.h"
 #include "commands/SurfaceGroup.h"
 #include "platform/basic/Basic.h"
@@ -65,15 +66,7 @@ struct ShapesOnMachine : CycleFixture {
     // lifted clear of the part's tallest feature.
     void TouchFrom(Vec3 from, Vec3 dir) {
         lastFrom = from;
-        const Vec3 now = machine.Position();
-        machine.SetPosition({now.x, now.y, 40});
-        machine.SetPosition({from.x, from.y, 40});
-        machine.SetPosition(from);
-        Tick();
-        ASSERT_TRUE(machine.Touch(dir));
-        clock.Advance(0.1);
-        Tick();
-        machine.SetPosition(from);
+        testhands::TouchFrom(machine, clock, 40, from, dir, [this] { Tick(); });
     }
     // Horizontal touch at height z towards the vertical axis through (cx, cy),
     // from `far` out at `deg` degrees.

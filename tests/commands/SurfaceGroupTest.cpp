@@ -3,6 +3,7 @@
 // geometry, and the worked cases of each finish.
 #include "commands/SurfaceGroup.h"
 #include "CycleFixture.h"
+#include "TouchHand.h"
 #include "platform/basic/Basic.h"
 
 #include <cmath>
@@ -60,15 +61,7 @@ struct Surfaces : CycleFixture {
     // Touch from `from` along `dir`, then back off to `from` again.
     void TouchFrom(Vec3 from, Vec3 dir) {
         lastFrom = from;
-        const Vec3 now = machine.Position();
-        machine.SetPosition({now.x, now.y, 40});
-        machine.SetPosition({from.x, from.y, 40});
-        machine.SetPosition(from);
-        Tick();
-        ASSERT_TRUE(machine.Touch(dir));
-        clock.Advance(0.1);
-        Tick();
-        machine.SetPosition(from);
+        testhands::TouchFrom(machine, clock, 40, from, dir, [this] { Tick(); });
     }
     // Horizontal touches around a vertical circle at height z, from outside
     // (outside = true) or inside, at the given angles in degrees.

@@ -2,6 +2,7 @@
 // machine: elements probed on the part become the work system, checked
 // against the part's true geometry.
 #include "CycleParts.h"
+#include "TouchHand.h"
 #include "commands/Arming.h"
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
@@ -93,15 +94,7 @@ struct CoordOnMachine : ::testing::Test, CycleParts<Host> {
     }
     void TouchFrom(Vec3 from, Vec3 dir) {
         lastFrom = from;
-        const Vec3 now = machine.Position();
-        machine.SetPosition({now.x, now.y, 40});
-        machine.SetPosition({from.x, from.y, 40});
-        machine.SetPosition(from);
-        Tick();
-        ASSERT_TRUE(machine.Touch(dir));
-        clock.Advance(0.1);
-        Tick();
-        machine.SetPosition(from);
+        testhands::TouchFrom(machine, clock, 40, from, dir, [this] { Tick(); });
     }
     // A true position in work coordinates, as the program reads it.
     Vec3 Work(Vec3 p) {

@@ -7,6 +7,7 @@
 #include "counters/PositionReader.h"
 #include "counters/internal/SerialReaders.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Checksum.h"
 
 #include <chrono>
 #include <cstdio>
@@ -298,7 +299,7 @@ TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
             if (cs.BoxXorPending) {
                 // The byte after the end is the frame's XOR, whatever its value.
                 cs.BoxXorPending = false;
-                if (by == box::FrameXor(cs.BoxFrameText)) {
+                if (by == platform::basic::XorChecksum(cs.BoxFrameText)) {
                     EndMotionFrame(ctx, link);
                 } else {
                     ++cs.BoxRecordsDropped;
@@ -340,7 +341,7 @@ TickExit MotionBox(CounterContext& ctx, MeasuringWindowLink& link) {
     }
     std::string req{static_cast<char>(17), static_cast<char>(cs.NumAxis == 2 ? 196 : 186),
                     static_cast<char>(19)};
-    if (cs.AddCheckSum == 1) req.push_back(static_cast<char>(box::FrameXor(req)));
+    if (cs.AddCheckSum == 1) req.push_back(static_cast<char>(platform::basic::XorChecksum(req)));
     if (cs.Comm1.PortOpen) cs.Comm1.Output(req);
     ctx.Neighbours().BoxRequestOut(req);
     return TickExit::Tail;

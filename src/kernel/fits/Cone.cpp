@@ -17,18 +17,9 @@ namespace {
 // tests can never be met.
 constexpr int kMaxEvalsPerSearch = 400;
 
-double Sgn(double v) {
-    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
-}
-
 double Dist(const Vec3D& a, const Vec3D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// z of the point of plane C.p = 1 above (x, y).
-double PlaneZ(const Vec3D& c, double x, double y) {
-    return (1 - c.x * x - c.y * y) / c.z;
 }
 
 Vec3D Pt(const AxisFitFrame& f, int i) {

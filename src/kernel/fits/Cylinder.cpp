@@ -25,18 +25,9 @@ constexpr int kMaxEvalsPerSearch = 400;
 // Accepted line searches of one descent before it returns unconditionally.
 constexpr int kMaxSearches = 40;
 
-double Sgn(double v) {
-    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
-}
-
 double Dist(const Vec3D& a, const Vec3D& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// z of the point of plane a.x + b.y + c.z = 1 above (x, y).
-double PlaneZ(const Vec3D& pl, double x, double y) {
-    return (1 - pl.x * x - pl.y * y) / pl.z;
 }
 
 void RequireFinite(double v, const char* what) {

@@ -11,6 +11,8 @@
 // its own. Arithmetic faults (a triple on one line, coinciding axis points, a
 // point on the axis ...) throw kernel::FloatError to the calling finish,
 // which shows message 372 and stores no element.
+#include "platform/basic/Vec3.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -29,9 +31,17 @@ inline double MinDbl(double a, double b) {
     return a > b ? b : a;
 }
 
-struct Vec3D {
-    double x = 0, y = 0, z = 0;
-};
+using Vec3D = platform::basic::Vec3;
+
+// The sign of v: 1, -1, or 0.
+inline double Sgn(double v) {
+    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
+}
+
+// z of the point of plane pl.x x + pl.y y + pl.z z = 1 above (x, y).
+inline double PlaneZ(const Vec3D& pl, double x, double y) {
+    return (1 - pl.x * x - pl.y * y) / pl.z;
+}
 
 // Highest index of the fit point arrays (0..121): points at 1..n, the two
 // final axis points parked at n + 1 and n + 2 for the back transform.

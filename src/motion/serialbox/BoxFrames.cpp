@@ -6,6 +6,7 @@
 #include "counters/PositionReader.h"
 #include "motion/controller/Coordinates.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Checksum.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -98,10 +99,7 @@ void StageNow(MotionContext& mc, float& x, float& y, float& z) {
 } // namespace
 
 uint8_t FrameXorChecksum(const std::string& frame) {
-    uint8_t x = 0;
-    for (size_t i = 0; i + 1 < frame.size(); ++i)
-        x ^= static_cast<uint8_t>(frame[i]);
-    return x;
+    return b::XorChecksum(std::string_view(frame).substr(0, frame.empty() ? 0 : frame.size() - 1));
 }
 
 std::string BoxPositionField(float value) {

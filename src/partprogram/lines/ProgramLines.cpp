@@ -1,8 +1,11 @@
 #include "partprogram/lines/ProgramLines.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <limits>
 
 #include "platform/basic/Basic.h"
+
+namespace codes = partprogram::codes;
 
 namespace partprogram {
 
@@ -126,7 +129,7 @@ References ReadReferences(std::string_view header) {
 
 std::string BuildStepHeader(const HeaderFields& f) {
     std::string out = "#" + f.code;
-    if (f.code == "514") return out;
+    if (f.code == codes::kMachineCoordSys) return out;
     if (f.openCount)
         out += ".0";
     else if (f.takenCount != f.minCount)

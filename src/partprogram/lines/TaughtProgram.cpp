@@ -1,7 +1,10 @@
 #include "partprogram/lines/TaughtProgram.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
+
+namespace codes = partprogram::codes;
 
 namespace partprogram {
 
@@ -57,7 +60,8 @@ void TaughtProgram::RecordStep(std::string_view header,
     const std::string code = platform::basic::Mid(header, 2, 3);
     // The plane alignments and the probe-tip change put the waiting moves
     // before their header and drop every other waiting line.
-    if (code == "521" || code == "522" || code == "523" || code == "512") {
+    if (code == codes::kPlaneAlign || code == codes::kInclPlaneAlign ||
+        code == codes::kPlaneAlign2 || code == codes::kTipSelect) {
         for (auto& l : pending_)
             if (MovesBeforeHeader(l)) lines_.push_back(std::move(l));
         pending_.clear();
@@ -73,7 +77,7 @@ std::string KeyInParameterLine(std::string_view code, const std::vector<std::str
         if (i) out += ",";
         out += platform::basic::Trim(fields[i]);
     }
-    if (code != "119")
+    if (code != codes::kPointKeyin)
         for (size_t n = fields.size(); n < 12; ++n)
             out += ",0";
     return out;

@@ -20,4 +20,11 @@ private:
 constexpr int kErrLibraryMissing = 48;
 constexpr int kErrDeviceUnavailable = 68;
 
+// The library a call goes through; a library that is not there fails the
+// call as the old runtime did when the file was missing.
+template <class Lib> Lib& Need(Lib* lib, const char* name) {
+    if (!lib) throw DeviceError(kErrLibraryMissing, std::string("File not found: ") + name);
+    return *lib;
+}
+
 } // namespace platform::devices

@@ -3,14 +3,14 @@
 // combined as a union of plates, bosses, steps and spheres less the bores.
 // Its true geometry is public so that tests can check what the program
 // measures; nothing in the program reads it.
+#include "platform/basic/Vec3.h"
+
 #include <string>
 #include <vector>
 
 namespace platform::sim {
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-};
+using Vec3 = platform::basic::Vec3;
 
 // Axis-aligned block.
 struct Block {

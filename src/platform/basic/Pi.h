@@ -1,0 +1,10 @@
+#pragma once
+// Pi to the fourteen decimals every angle conversion and circle of the
+// program has always used; results and stored values depend on this exact
+// figure, so nobody writes M_PI or a longer one in its place.
+namespace platform::basic {
+
+inline constexpr double kPi = 3.14159265358979;
+inline constexpr double kTwoPi = 6.28318530717958;
+
+} // namespace platform::basic
