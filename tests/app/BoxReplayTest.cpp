@@ -250,7 +250,7 @@ TEST_F(BoxReplay, BoxPassesAndArcPlacedAboutWhereTheStageArrived) {
     Machine().SetPosition({150, 130, 30});
     Ticks(2);
     QuickClick(23);
-    DragOnImage({256, 240}, {384, 240});
+    DragOnImage({224, 240}, {416, 240}); // round the boss's rim, 64 px out
     Window().Tools.ArcToolA1 = 0;
     Window().Tools.ArcToolA2 = static_cast<float>(imagetools::kPi / 2);
     QuickClick(37);

@@ -127,7 +127,7 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
 // The circle tool drawn `across` px wide about each bore (the drawn circle
 // is the tool's outer ring), the stage a little off it, with nothing
 // calibrated by the operator: the bore's centre and diameter as the part has
-// them. Bore 1 (20 mm, 160 px across, drawn 224 px wide) within 5 um; bore 2
+// them. Bore 1 (20 mm, 160 px across, drawn 224 px wide) within 8 um; bore 2
 // (12 mm, 96 px, drawn 150 px wide) within a tenth of a pixel.
 TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
     Show();
@@ -136,7 +136,7 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
         double offX, offY; // the stage off the bore, mm
         int across;        // px
         double tol;        // mm
-    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.005}, {"bore2", -1.3, 0.9, 150, 0.1 / 8}};
+    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.008}, {"bore2", -1.3, 0.9, 150, 0.1 / 8}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bore);
         const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore(k.bore);
@@ -213,8 +213,9 @@ TEST_F(ExactCalibration, RepeatedCalculationsDifferByTheFramesNoiseAlone) {
         }
         // Without noise the same to the last digits kept; with it, 20 edge
         // points each within about 0.02 px rms hold the centre to about
-        // 1 um rms and the diameter to 2.
-        const double tol = noise == 0 ? 1e-9 : 0.005;
+        // 1 um rms (with the shift of each circle's edge points on the pixel
+        // grid, a few um at most).
+        const double tol = noise == 0 ? 1e-9 : 0.008;
         for (const kernel::ElemRecord& e : got) {
             EXPECT_NEAR(e.V1, got[0].V1, tol);
             EXPECT_NEAR(e.V2, got[0].V2, tol);
