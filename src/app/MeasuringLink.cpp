@@ -242,7 +242,10 @@ void PlaceMeasuPanel(const AppParts& p_, QWidget& panel) {
     if (p_.w.vemm)
         if (QWidget* sub = p_.w.vemm->parentWidget(); sub && sub->isVisible())
             right = std::min(right, sub->mapToGlobal(QPoint(0, 0)).x() - 1);
-    QRect placed(QPoint(0, 0), panel.size());
+    // The window's own frame (its title bar and borders, known once it is
+    // shown) counts too.
+    const QSize extra = panel.frameGeometry().size() - panel.size();
+    QRect placed(QPoint(0, 0), panel.size() + extra);
     placed.moveTopRight(QPoint(right, frame.top()));
     if (placed.left() < frame.left()) placed.moveLeft(frame.left());
     panel.move(placed.topLeft());
@@ -258,12 +261,15 @@ void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
         if (p_.w.vemm) p_.w.measu->SetHelpFile(p_.w.vemm->Settings().HelpFile);
     }
     dialogs::frmVEMEASU* measu = p_.w.measu;
+    const bool first = !measu->testAttribute(Qt::WA_WState_Created);
     measu->Load();
     if (measu->windowModality() != modality) {
         measu->hide(); // modality changes take effect at the next show
         measu->setWindowModality(modality);
     }
     measu->show();
+    // Placed again with its frame, now that the window system gave it one.
+    if (first) PlaceMeasuPanel(p_, *measu);
 }
 
 // --- the measuring window's buttons -------------------------------------------

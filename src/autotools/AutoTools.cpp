@@ -616,9 +616,29 @@ void AutoTools::AutoCalPts(int16_t calType) {
     }
 }
 
-bool AutoTools::FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y) {
+namespace {
+
+// A straight edge is the same for some pixels along it: each scan line of the
+// box and the parallel averages the rows (or columns) three pixels to either
+// side of it into its profile, which takes the frame's noise on each edge
+// point down by the square root of seven. (A curved edge bends away within
+// such a band, so the circle and arc scans read single lines.)
+constexpr int16_t kStraightBand = 3;
+
+} // namespace
+
+bool AutoTools::FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y,
+                         int16_t band) {
     if (!ClipToFrame(line)) return false;
+    // The band lies across the line's walk: beside a mostly vertical line
+    // it takes columns, beside any other rows.
+    const bool walkY = std::abs(line.x1 - line.x2) < std::abs(line.y1 - line.y2);
+    const int lo = walkY ? std::min(line.x1, line.x2) : std::min(line.y1, line.y2);
+    const int hi = walkY ? std::max(line.x1, line.x2) : std::max(line.y1, line.y2);
+    const int limit = (walkY ? kFrameWidth : kFrameHeight) - 1;
+    f.Band = lo - band >= 0 && hi + band <= limit ? band : int16_t{0};
     f.FindEdgeOnScanLine(line.x1, line.y1, line.x2, line.y2);
+    f.Band = 0;
     if (f.EdgeFoundFlag == -1) return false;
     x = f.EdgePtX, y = f.EdgePtY;
     return true;
@@ -697,7 +717,7 @@ void AutoTools::ScanStraight(imagetools::EdgeFinder& f, int16_t calType) {
     std::vector<Pt> pts;
     for (const ScanLine& l : lines) {
         double x = 0, y = 0;
-        if (!FindEdge(f, l, x, y)) continue;
+        if (!FindEdge(f, l, x, y, kStraightBand)) continue;
         if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
         pts.push_back({x, y});
         MarkFound(f);

@@ -253,7 +253,9 @@ private:
                          imagetools::PtF a2, imagetools::PtF b2, int polarity);
     void StoreOutline(size_t lines, size_t arcs);
     // One scan line, clipped to the frame; true with the edge in (x, y).
-    bool FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y);
+    // The edge on one scan line; `band` rows or columns on either side of
+    // it averaged into its profile where the picture holds them.
+    bool FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y, int16_t band = 0);
     void MarkFound(const imagetools::EdgeFinder& f);
     // Stores a line or arc group; false when the buffer overflowed.
     bool StoreGroup(std::vector<Pt>& pixels, bool arc);

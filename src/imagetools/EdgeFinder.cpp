@@ -140,6 +140,22 @@ bool EdgeFinder::Sample(int a0, int a1, bool walkY, float fx1, float fy1, float 
     }
     count_ = static_cast<int16_t>(n);
     src_.ReadPixels(&sx_[1], &sy_[1], count_, &GrayProfile[1]);
+    if (Band > 0) {
+        // The neighbouring rows or columns, each read as a run of its own.
+        std::array<int16_t, kProfileSize> shifted{};
+        ProfileSamples more{};
+        for (int off = -Band; off <= Band; ++off) {
+            if (off == 0) continue;
+            for (int k = 1; k <= n; ++k)
+                shifted[k] = static_cast<int16_t>((walkY ? sx_[k] : sy_[k]) + off);
+            src_.ReadPixels(walkY ? &shifted[1] : &sx_[1], walkY ? &sy_[1] : &shifted[1], count_,
+                            &more[1]);
+            for (int k = 1; k <= n; ++k)
+                GrayProfile[k] += more[k];
+        }
+        for (int k = 1; k <= n; ++k)
+            GrayProfile[k] /= 2 * Band + 1;
+    }
     return true;
 }
 

@@ -35,7 +35,11 @@ public:
     int16_t EdgeAtEndAllowed = 0; // reset to 0 by every scan
     int16_t SearchState = 0;      // 1 while an element search runs: no offsets
     int16_t AutoScanFlag = 0;     // -1 while the automatic tools compute points
-    std::string CurMeasuCode;     // "116" is the edge-offset calibration
+    // Rows (or columns) on either side of the scan line whose grays are
+    // averaged into each sample, across the line's walk: a band of
+    // 2 Band + 1 pixels. The caller keeps the band inside the picture.
+    int16_t Band = 0;
+    std::string CurMeasuCode; // "116" is the edge-offset calibration
     int16_t index_status_gaugeConcircle = 0;
     int16_t ScaleNo = 0;
     double ScaleLengthX = 0, ScaleLengthY = 0, ScaleAngle = 0;

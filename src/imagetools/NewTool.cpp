@@ -27,14 +27,12 @@ double ScreenAngle(double cx, double cy, double qx, double qy) {
     return a;
 }
 
-// The rings of a circle or arc drawn by its diameter from p to q. The drawn
-// circle is where the operator expects the edge: the scan runs from half its
-// radius inside to half its radius outside, so that an edge traced rim to rim
-// lies in the middle of the ring, not at its end.
+// The rings of a circle or arc drawn by its diameter from p to q: the drawn
+// circle is the outer ring, drawn round the edge, and the inner ring has half
+// its radius.
 void DrawnRings(const PtF& p, const PtF& q, double& inner, double& outer) {
-    const double r = Dist(q, p) / 2;
-    inner = r / 2;
-    outer = r * 3 / 2;
+    outer = Dist(q, p) / 2;
+    inner = outer / 2;
 }
 
 void CircleBand(DrawSurface& s, const PtF& p, const PtF& q) {

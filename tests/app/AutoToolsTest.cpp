@@ -64,7 +64,7 @@ TEST_F(ToolProgram, CircleToolOnTheBoreGivesItsTrueCentreAndDiameter) {
     EXPECT_TRUE(Quick(43)->isEnabled());
     QuickClick(22); // the circle tool
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");
-    DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 150 about the bore
+    DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 about the bore
     ASSERT_EQ(Window().Tools.CircleToolState, 0);
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
@@ -118,7 +118,7 @@ TEST_F(ToolProgram, TaughtCircleToolLeavesItsMoveLineAndRecordInTheProgram) {
                              four(static_cast<float>(at.z - zero.z));
     // The tool's centre is the cross-line point: the stage position itself.
     const std::string record = "[CI " + autotools::RecordNumber(at.x - zero.x) + " " +
-                               autotools::RecordNumber(at.y - zero.y) + " 50.000 150.000]";
+                               autotools::RecordNumber(at.y - zero.y) + " 50.000 100.000]";
     std::string all;
     for (const std::string& l : lines)
         all += l + "\n";
@@ -226,7 +226,7 @@ TEST_F(ToolProgram, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     // The arc drawn about (320, 240) from 32 to 96 px, then its edges turned
     // to a1 and a2 (image angles, y down) along its middle circle.
     auto drawQuarter = [&](double a1, double a2) {
-        DragOnImage({256, 240}, {384, 240});
+        DragOnImage({224, 240}, {416, 240}); // round the boss's rim, 64 px out
         ASSERT_EQ(t.ArcToolState, 0);
         const QPointF c{t.ArcToolCX, t.ArcToolCY};
         const double rm = (t.ArcToolR1 + t.ArcToolR2) / 2;
@@ -341,7 +341,7 @@ TEST_F(ToolProgram, SpecksOnTheEdgeLeaveTheResultsInTolerance) {
     EXPECT_TRUE(Quick(36)->isEnabled());
     imagetools::ToolSet& t = Window().Tools;
     for (double a : {0.0, imagetools::kPi}) {
-        DragOnImage({256, 240}, {384, 240});
+        DragOnImage({224, 240}, {416, 240}); // round the boss's rim, 64 px out
         const QPointF c{t.ArcToolCX, t.ArcToolCY};
         const double rm = (t.ArcToolR1 + t.ArcToolR2) / 2;
         DragAlong(AlongCircle(c, rm, t.ArcToolA2, a + imagetools::kPi / 2));
@@ -369,8 +369,8 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
         std::vector<std::string> lines; // after the command's line; "R" the radius
     } cases[] = {
         {"RepeatMode=0\n",
-         {"G01 X-0001.5000 Y0030.0000 Z0000.0000", "[CI -1.500 30.000 30.000 90.000]"}},
-        {"RepeatMode=1\n", {"R01 X-0001.500 Y0030.000 R", "[CI 320.000 240.000 30.000 90.000]"}},
+         {"G01 X-0001.5000 Y0030.0000 Z0000.0000", "[CI -1.500 30.000 40.000 80.000]"}},
+        {"RepeatMode=1\n", {"R01 X-0001.500 Y0030.000 R", "[CI 320.000 240.000 40.000 80.000]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -379,14 +379,14 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
         ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
         ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
         QuickClick(22);
-        DragOnImage({260, 240}, {380, 240}); // radii 30 and 90 about (320, 240)
+        DragOnImage({240, 240}, {400, 240}); // radii 40 and 80 about (320, 240)
         QuickClick(37);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         ASSERT_EQ(Newest().Type, "CI");
         std::vector<std::string> want = c.lines;
         if (want[0].back() == 'R')
             want[0] += autotools::MoveNumber(
-                90 / application->AutoTools().Engine()->RunCalibration().ScaleLength);
+                80 / application->AutoTools().Engine()->RunCalibration().ScaleLength);
         const std::vector<std::string>& lines = application->Program().Program().Lines();
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];

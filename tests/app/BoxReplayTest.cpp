@@ -139,7 +139,7 @@ TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
     Machine().SetPosition({100.3, 79.8, 30});
     Ticks(2);
     QuickClick(22);
-    DragOnImage({220, 240}, {420, 240}); // radii 50 and 150 px about the bore
+    DragOnImage({220, 240}, {420, 240}); // radii 50 and 100 px about the bore
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "CI");
     Machine().SetPosition({50.3, 60, 30});
@@ -152,7 +152,7 @@ TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
     const auto ci = std::find_if(lines.begin(), lines.end(),
                                  [](const std::string& l) { return l.rfind("[CI ", 0) == 0; });
     ASSERT_NE(ci, lines.end());
-    EXPECT_EQ(*ci, "[CI 320.000 240.000 50.000 150.000]");
+    EXPECT_EQ(*ci, "[CI 320.000 240.000 50.000 100.000]");
 
     auto& stack = application->Kernel().ElemStack;
     stack[1] = stack[2] = {};
@@ -250,7 +250,7 @@ TEST_F(BoxReplay, BoxPassesAndArcPlacedAboutWhereTheStageArrived) {
     Machine().SetPosition({150, 130, 30});
     Ticks(2);
     QuickClick(23);
-    DragOnImage({256, 240}, {384, 240});
+    DragOnImage({224, 240}, {416, 240}); // round the boss's rim, 64 px out
     Window().Tools.ArcToolA1 = 0;
     Window().Tools.ArcToolA2 = static_cast<float>(imagetools::kPi / 2);
     QuickClick(37);

@@ -466,8 +466,11 @@ TEST_F(ImageMouse, EveryKindIsDrawnCommittedWithItsHandlesAndPicked) {
     const Case cases[] = {
         {"line", 30, 1, {}, {}, {{100, 100}, {180, 140}, {300, 200}}, {100, 100}, {200, 150}},
         {"box", 20, 2, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {200, 150}, {200, 150}},
-        {"circle", 22, 3, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {200, 150}, {200, 150}},
-        {"arc", 23, 4, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {300, 210}, {300, 210}},
+        // The drawn circle is the outer ring (about (250, 180), 58 px; the
+        // inner ring 29 px): grabbed on the ring where the drag began, picked
+        // by a click between the rings.
+        {"circle", 22, 3, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {200, 150}, {210, 180}},
+        {"arc", 23, 4, {}, {}, {{200, 150}, {250, 180}, {300, 210}}, {300, 210}, {290, 180}},
         {"double rectangle",
          42,
          8,

@@ -296,7 +296,7 @@ TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) 
     // A quarter of the boss (8 mm radius about (150, 130)) by the arc tool.
     Machine().SetPosition({150, 130, 30});
     QuickClick(23);
-    DragOnImage({256, 240}, {384, 240});
+    DragOnImage({224, 240}, {416, 240}); // round the boss's rim, 64 px out
     t.ArcToolA1 = 0, t.ArcToolA2 = static_cast<float>(imagetools::kPi / 2);
     QuickClick(37);
     ASSERT_EQ(Newest().Type, "AR");

@@ -38,10 +38,10 @@
 namespace {
 
 using Vec3 = platform::sim::Vec3;
-// A circle tool's centre and diameter at 1X: a tenth of a pixel (the
-// shipped calibration and the edge noise leave 6 to 11 um here); a
-// distance takes two centres.
-constexpr double kTol = 0.0125, kDistTol = 2 * kTol;
+// Every replayed value within 10 um of the truth (a twelfth of a pixel at
+// 1X): the circle tools' centres and diameters, the distance and the
+// midpoint.
+constexpr double kTol = 0.010, kDistTol = kTol;
 
 // The part's two bores where they lie; the part moved between teaching and
 // replay by a different few hundredths at each bore.

@@ -1,6 +1,6 @@
 // Tools drawn on the camera image as an operator lays them on a feature: a
-// box dragged along a straight edge, a circle dragged across a bore from rim
-// to rim. The calculate button measures them, against the part's truth.
+// box dragged along a straight edge, a circle dragged round a bore. The
+// calculate button measures them, against the part's truth.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -84,9 +84,10 @@ TEST_F(ToolGesture, BoxDraggedAlongAnEdgeMeasuresIt) {
     }
 }
 
-// Across bore 1 from rim to rim, and around it as before: the circle is the
-// bore, its centre and diameter.
-TEST_F(ToolGesture, CircleDrawnOnTheBoreRimMeasuresIt) {
+// Round bore 1, the drag a little wider than the bore in either direction:
+// the drawn circle is the tool's outer ring, its inner ring half as wide, so
+// the rim lies between them; the circle is the bore, its centre and diameter.
+TEST_F(ToolGesture, CircleDrawnRoundTheBoreMeasuresIt) {
     Show();
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
     Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
@@ -96,14 +97,20 @@ TEST_F(ToolGesture, CircleDrawnOnTheBoreRimMeasuresIt) {
         QPoint from, to;
     };
     const Case cases[] = {
-        {"rim to rim", Pixel(bore.cx - r, bore.cy), Pixel(bore.cx + r, bore.cy)},
-        {"rim to rim, upwards", Pixel(bore.cx, bore.cy + r), Pixel(bore.cx, bore.cy - r)},
+        {"a tenth wider", Pixel(bore.cx - 1.1 * r, bore.cy), Pixel(bore.cx + 1.1 * r, bore.cy)},
+        {"a tenth wider, upwards", Pixel(bore.cx, bore.cy + 1.1 * r),
+         Pixel(bore.cx, bore.cy - 1.1 * r)},
         {"around the bore", Pixel(bore.cx - 1.25 * r, bore.cy), Pixel(bore.cx + 1.25 * r, bore.cy)},
+        {"half as wide again", Pixel(bore.cx - 1.5 * r, bore.cy + 0.5 * r),
+         Pixel(bore.cx + 1.5 * r, bore.cy - 0.5 * r)},
     };
     for (const Case& c : cases) {
         Click(22); // the circle tool
         Drag(c.from, c.to);
         ASSERT_EQ(Window().Tools.CircleToolState, 0) << c.what;
+        const QPoint d = c.to - c.from;
+        EXPECT_NEAR(Window().Tools.CircleToolR2, std::hypot(d.x(), d.y()) / 2, 1e-3) << c.what;
+        EXPECT_NEAR(Window().Tools.CircleToolR1, Window().Tools.CircleToolR2 / 2, 1e-3) << c.what;
         Click(37);
         ASSERT_TRUE(ui.shown.empty()) << c.what << ": " << ui.shown.front().text;
         ASSERT_EQ(Newest().Type, "CI") << c.what;

@@ -1,9 +1,9 @@
 // Where the windows of the operator's road open, and that none is lost: on
-// the shipped settings at common screen sizes the approach wait window and
-// the spreadsheet window lie on the screen, clear of the simulator's strip
-// and of the measuring window; each child window that can be closed comes
-// back from its menu, and the others have no close box; the menus hold no
-// empty entries.
+// the shipped settings at common screen sizes the approach wait window, the
+// spreadsheet window and the output-item panel lie on the screen, clear of
+// the simulator's strip and of the measuring window; each child window that
+// can be closed comes back from its menu, and the others have no close box;
+// the menus hold no empty entries.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
+#include "dialogs/frmVEMEASU.h"
 #include "measuring/frmVEMM.h"
 #include "platform/spreadsheet/SheetWindow.h"
 #include "resultdoc/frmEdit.h"
@@ -99,6 +100,15 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     SimulatorHand hand(*SimulatorHand::Find(), Machine());
     application->MeasuringWindow()->Timer1->start();
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
+    // The output-item panel opens with the command from the menu, beside the
+    // measuring window, whose counts the touches that follow change.
+    QCoreApplication::processEvents();
+    QWidget* panel = application->MeasuPanel();
+    ExpectInView(panel, "the output-item panel");
+    if (panel)
+        EXPECT_FALSE(panel->frameGeometry().intersects(Global(vemm)))
+            << "the output-item panel at " << Text(panel->frameGeometry())
+            << " over the measuring window at " << Text(Global(vemm));
     const Vec3 bore{100, 80, -5};
     const char* towards[] = {"+X", "+Y", "-X", "-Y"};
     auto left = [&] { return application->MeasuringWindow()->pnlPointCount->text().toInt(); };

@@ -194,15 +194,22 @@ TEST_F(Gesture, CommittedValuesOfTheDrawnKinds) {
                     right);
     EXPECT_FALSE(right);
 
-    // Circle and arc by the drawn diameter, the ring from half its radius
-    // inside to half its radius outside; no minimum size.
+    // Circle and arc by the drawn diameter: the outer ring is the drawn
+    // circle, the inner one has half its radius; no minimum size.
     t.plIsDrawElement = 3;
     Press(100, 100);
     EndDrawNewElement(t, s, 160, 180, true);
     EXPECT_EQ(t.CircleToolCX, 130);
     EXPECT_EQ(t.CircleToolCY, 140);
-    EXPECT_EQ(t.CircleToolR2, 75);
+    EXPECT_EQ(t.CircleToolR2, 50);
     EXPECT_EQ(t.CircleToolR1, 25);
+    t.plIsDrawElement = 4;
+    Press(100, 100);
+    EndDrawNewElement(t, s, 160, 180, true);
+    EXPECT_EQ(t.ArcToolCX, 130);
+    EXPECT_EQ(t.ArcToolCY, 140);
+    EXPECT_EQ(t.ArcToolR2, 50);
+    EXPECT_EQ(t.ArcToolR1, 25);
     t.plIsDrawElement = 4;
     Press(100, 100);
     EndDrawNewElement(t, s, 100, 100, true);
@@ -281,7 +288,7 @@ TEST_F(Gesture, SmallCircleBandsHaveNoCrossOrArrows) {
     rings.fill(Qt::white);
     DrawSurface r{&rings};
     r.Circle(100.5f, 100, 0.25f);
-    r.Circle(100.5f, 100, 0.75f);
+    r.Circle(100.5f, 100, 0.5f);
     r.Circle(100, 100, 0); // the erased band of zero size
     r.Circle(100, 100, 0);
     EXPECT_EQ(Differing(rings), 0);

@@ -292,23 +292,27 @@ TEST_F(ScaleProgram, ThreeClicksAndTheTypedLengthStoreTheScale) {
 }
 
 // Method 5 on each zoom step of the camera: the circle tool on a round
-// feature at four stage positions, two apart in X, then two apart in Y, two
-// runs per calculation (ScaleTimes 8). The stored scales and turn are the
-// camera's own; they are the settings a new machine ships with.
+// feature at four stage positions, two apart in X, then two apart in Y, as
+// far apart as the picture allows, two runs per calculation (ScaleTimes 8),
+// at 1X of 120 scan lines each. The stored scales and turn are the camera's own;
+// they are the settings a new machine ships with.
 TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
     struct Step {
         const char* feature;
         double diameter; // mm
         double travelX, travelY;
     } steps[] = {
-        {"bore1", 20, 25, 15}, // 8 px/mm: 400 px apart in X, 240 in Y
+        {"bore2", 12, 30, 20}, // 8 px/mm: 480 px apart in X, 320 in Y
         {"bore2", 12, 8, 5},   // 20 px/mm: 320 and 200 px
         {"ring", 3, 3.5, 1.8}, // 50 px/mm: 350 and 180 px
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Step& s = steps[i];
-        Start("[SYSTEM]\nScalemode=5\nScaleTimes=8\n[SCALE]\nScaleNum=3\nScaleNo=1\n"
+        // The first step's calibration with 120 scan lines a circle.
+        Start(std::string("[SYSTEM]\nScalemode=5\nScaleTimes=8\n") +
+              (i == 0 ? "[CircleStruct]\nPoint=120\n" : "") +
+              "[SCALE]\nScaleNum=3\nScaleNo=1\n"
               "ScaleName1=1X\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n"
               "ScaleName2=2.5X\nScaleLength2=20\nScaleLengthX2=20\nScaleLengthY2=-20\n"
               "ScaleName3=6X\nScaleLength3=50\nScaleLengthX3=50\nScaleLengthY3=-50\n");

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <vector>
 
 #include "ImageProgram.h"
 #include "ProgramFixture.h"
@@ -78,17 +79,19 @@ TEST_F(ShippedCalibration, EveryMagnificationCarriesWhatItsCalibrationsGive) {
 }
 
 // A box drawn along the plate's left edge (x = 50, along Y) and along its
-// front edge (y = 40, along X), 400 px long: the lines read 90 and 0 degrees
-// but for the shipped calibration's own turn error, and lie on the edges,
+// front edge (y = 40, along X), 400 px long, with the shipped calibration:
+// the lines read 90 and 0 degrees but for the calibration's own turn error
+// (about 17 seconds of arc) within 10 seconds of arc, and lie on the edges,
 // although the camera is turned against the stage by 5 minutes of arc, so
-// the edges run across the pixel grid. Its 20 scan lines, each edge within
-// about 0.02 px of noise, hold the turn to 30 seconds of arc (before, the
-// edges' sub-pixel error alone turned such a line by 2 to 4 minutes).
+// the edges run across the pixel grid. (The box's 20 scan lines, each
+// averaging a band of seven rows, hold its own turn to about 3 seconds of
+// arc rms; reading single rows, 10.)
 TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
     Show();
     // The image turned back by the calibration's angle instead of the
     // camera's: every line comes out turned by the difference.
     const double turnError = -(Key("ScaleAngle1") + Camera().Steps()[0].rotation);
+    EXPECT_LT(std::fabs(turnError), 20 * kArcSecond);
     struct Case {
         const char* what;
         platform::sim::Vec3 stage;
@@ -111,29 +114,29 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
         // The line's direction off the edge's, in seconds of arc.
         const double off = c.alongY ? std::atan2(line.V4, std::fabs(line.V5))
                                     : std::atan2(line.V5, std::fabs(line.V4));
-        EXPECT_NEAR(off, c.alongY ? -turnError : turnError, 30 * kArcSecond)
+        EXPECT_NEAR(off, c.alongY ? -turnError : turnError, 10 * kArcSecond)
             << off / kArcSecond << "\" against " << turnError / kArcSecond << "\"";
-        // On the edge within a tenth of a pixel.
+        // On the edge within a twentieth of a pixel.
         if (c.alongY)
-            EXPECT_NEAR(line.V1, 50 - zero.x, 0.1 / 8);
+            EXPECT_NEAR(line.V1, 50 - zero.x, 0.05 / 8);
         else
-            EXPECT_NEAR(line.V2, 40 - zero.y, 0.1 / 8);
+            EXPECT_NEAR(line.V2, 40 - zero.y, 0.05 / 8);
     }
 }
 
-// The circle tool drawn `across` px wide about each bore, the stage a little
-// off it, with nothing calibrated by the operator: the bore's centre and
-// diameter as the part has them. Bore 1 (20 mm, 160 px across, drawn 224 px
-// wide) within 8 um (a tenth of a pixel before); bore 2 (12 mm, 96 px),
-// its diameter within a tenth of a pixel.
+// The circle tool drawn `across` px wide about each bore (the drawn circle
+// is the tool's outer ring), the stage a little off it, with nothing
+// calibrated by the operator: the bore's centre and diameter as the part has
+// them. Bore 1 (20 mm, 160 px across, drawn 224 px wide) within 8 um; bore 2
+// (12 mm, 96 px, drawn 150 px wide) within a tenth of a pixel.
 TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
     Show();
     const struct {
         const char* bore;
         double offX, offY; // the stage off the bore, mm
         int across;        // px
-        double diameterTol;
-    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.008}, {"bore2", -1.3, 0.9, 160, 0.1 / 8}};
+        double tol;        // mm
+    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.008}, {"bore2", -1.3, 0.9, 150, 0.1 / 8}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bore);
         const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore(k.bore);
@@ -144,9 +147,9 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
         ASSERT_EQ(e.Type, "CI");
-        EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.008);
-        EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.008);
-        EXPECT_NEAR(e.V7, bore.diameter, k.diameterTol);
+        EXPECT_NEAR(e.V1, bore.cx - zero.x, k.tol);
+        EXPECT_NEAR(e.V2, bore.cy - zero.y, k.tol);
+        EXPECT_NEAR(e.V7, bore.diameter, k.tol);
     }
 }
 
@@ -179,5 +182,44 @@ TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
         EXPECT_NEAR(e.V1, bore.cx - zero.x, 0.002);
         EXPECT_NEAR(e.V2, bore.cy - zero.y, 0.002);
         EXPECT_NEAR(e.V7, bore.diameter, 0.002);
+    }
+}
+
+// The same circle tool calculated again and again on bore 1 while the stage
+// stands still, a few video frames apart: without the camera's noise every
+// calculation gives the very same centre and diameter, whichever frame it
+// grabbed and whenever it read the stage; with the noise they differ only by
+// what the noise moves the edge points.
+TEST_F(ExactCalibration, RepeatedCalculationsDifferByTheFramesNoiseAlone) {
+    StartCalibrated();
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
+    application->PollOnce();
+    const platform::sim::PixelPoint p = Camera().PixelOf(bore.cx, bore.cy, Machine().Position());
+    const QPoint c(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v)));
+    QuickClick(22);
+    DragOnImage(c - QPoint(112, 0), c + QPoint(112, 0));
+    for (const double noise : {0.0, 1.0}) {
+        SCOPED_TRACE(noise);
+        Camera().noiseSigma = noise;
+        Camera().Changed();
+        std::vector<kernel::ElemRecord> got;
+        for (int k = 0; k < 5; ++k) {
+            QTest::qWait(static_cast<int>(2000 * Camera().videoPeriod)); // two frames on
+            QuickClick(37);
+            ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+            ASSERT_EQ(Newest().Type, "CI");
+            got.push_back(Newest());
+        }
+        // Without noise the same to the last digits kept; with it, 20 edge
+        // points each within about 0.02 px rms hold the centre to about
+        // 1 um rms (with the shift of each circle's edge points on the pixel
+        // grid, a few um at most).
+        const double tol = noise == 0 ? 1e-9 : 0.008;
+        for (const kernel::ElemRecord& e : got) {
+            EXPECT_NEAR(e.V1, got[0].V1, tol);
+            EXPECT_NEAR(e.V2, got[0].V2, tol);
+            EXPECT_NEAR(e.V7, got[0].V7, 2 * tol);
+        }
     }
 }
