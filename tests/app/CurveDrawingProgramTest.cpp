@@ -31,6 +31,14 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 
 struct CurveDrawing : ProgramFixture {
+    // A new drawing from the menu; unsaved results are let go: the question
+    // is answered No and is not one of the boxes the tests look at.
+    void NewDrawing() {
+        const bool asks = application->ResultDocument()->Document().plModified == -1;
+        if (asks) ui.answers.push_back(platform::vbNo);
+        application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+        if (asks && !ui.shown.empty()) ui.shown.pop_back();
+    }
     const platform::sim::VCylinder* bore = nullptr;
     std::string path;
 
@@ -132,19 +140,13 @@ struct CurveDrawing : ProgramFixture {
     // The captured curve, the origin on the bore, saved as a drawing, then a
     // new drawing and the file opened as Cover.
     void CurveDrawingReopened() {
-        // Unsaved results are not kept.
-        if (application->ResultDocument()->Document().plModified == -1)
-            ui.answers.push_back(platform::vbNo);
-        application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+        NewDrawing();
         CaptureCurve(Clockwise());
         ASSERT_TRUE(Store().Rec(NewestCurve()));
         OriginOnTheBore();
         ChooseFile();
         application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
-        // Unsaved results are not kept.
-        if (application->ResultDocument()->Document().plModified == -1)
-            ui.answers.push_back(platform::vbNo);
-        application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+        NewDrawing();
         ASSERT_EQ(Store().GraphedCount(), 0);
         Open(false);
         ASSERT_EQ(Store().GraphFileLoaded, -1);
@@ -154,10 +156,7 @@ struct CurveDrawing : ProgramFixture {
 } // namespace
 
 TEST_F(CurveDrawing, CapturedCurveComesBackFromTheDrawingAsCoverAndAdded) {
-    // Unsaved results are not kept.
-    if (application->ResultDocument()->Document().plModified == -1)
-        ui.answers.push_back(platform::vbNo);
-    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    NewDrawing();
     CaptureCurve(Clockwise());
     const int curveNo = NewestCurve();
     ASSERT_GT(curveNo, 0);
@@ -175,10 +174,7 @@ TEST_F(CurveDrawing, CapturedCurveComesBackFromTheDrawingAsCoverAndAdded) {
 
     ChooseFile();
     application->MainWindow()->MenuItem("mnuGraphfile")->trigger();
-    // Unsaved results are not kept.
-    if (application->ResultDocument()->Document().plModified == -1)
-        ui.answers.push_back(platform::vbNo);
-    application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+    NewDrawing();
     EXPECT_EQ(Store().GraphedCount(), 0);
     EXPECT_EQ(Ks().WcsOrgX, 0);
 
