@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CanvasPixel.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -58,14 +59,6 @@ struct RecallEditProgram : ProgramFixture {
         ASSERT_EQ(application->Cycle().Get_MeasuNo(), before + 1);
         ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
     }
-    // Canvas pixel of a machine point.
-    QPoint Pixel(float x, float y, float z) {
-        auto& s = View().Scene();
-        if (!s.McsDisplay) s.store.Wcs.PointToWork(x, y, z);
-        y = -y;
-        s.view.ProjectPtToCanvas(x, y, z);
-        return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    }
     // Zoom-all from the view's toolbar, then a double click on the rim of
     // the circle numbered `no`: the editor that opens.
     keyin::frmVERECALLedit* DoubleClickCircle(int no) {
@@ -73,7 +66,7 @@ struct RecallEditProgram : ProgramFixture {
         QTest::mouseClick(View().Toolbar()->widgetForAction(zoom), Qt::LeftButton);
         const view3d::GraphElemRecord* r = Store().Rec(no);
         if (!r) return nullptr;
-        const QPoint rim = Pixel(r->D[0] + r->D[6] / 2, r->D[1], r->D[2]);
+        const QPoint rim = CanvasPixel(View(), r->D[0] + r->D[6] / 2, r->D[1], r->D[2]);
         // A double click: the first click picks, the second (which QTest
         // sends as the double click alone) opens the editor.
         QTest::mouseClick(View().Canvas(), Qt::LeftButton, {}, rim);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "CanvasPixel.h"
 #include "ProgramFixture.h"
 #include "kernel/ElementMemory.h"
 #include "shell/MDIFormType.h"
@@ -80,13 +81,7 @@ struct ProgramView : ProgramFixture {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     // Canvas pixel of a machine point in the shown vertex space.
-    QPoint Pixel(float x, float y, float z) {
-        auto& s = View().Scene();
-        if (!s.McsDisplay) s.store.Wcs.PointToWork(x, y, z);
-        y = -y;
-        s.view.ProjectPtToCanvas(x, y, z);
-        return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    }
+    QPoint Pixel(float x, float y, float z) { return CanvasPixel(View(), x, y, z); }
     // Every shown vertex of every element inside the canvas.
     void ExpectAllInside() {
         auto& s = View().Scene();

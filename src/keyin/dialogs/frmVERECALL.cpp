@@ -1,4 +1,5 @@
 #include "keyin/dialogs/frmVERECALL.h"
+#include "keyin/dialogs/RecallKeypad.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,7 +25,6 @@ QString Q(const std::string& s) {
 }
 // Shown instead of OK and Cancel when no command waits for elements.
 constexpr int16_t kMsgNoCommandWaits = 1540;
-constexpr const char* kDigits[11] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
 } // namespace
 
 frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
@@ -56,30 +56,13 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     frameLayout->addWidget(label2, 1, 0);
     frameLayout->addWidget(Text1, 1, 1);
     left->addWidget(frame);
-    auto* keypad = new QGridLayout;
+    auto* keypad = AddRecallKeypad(
+        this, Command3D, [this](const char* d) { Text1->setText(Text1->text() + d); },
+        [this] {
+            Text1->clear();
+            LockDigits(false);
+        });
     keypad->setObjectName("Panel3D1");
-    for (int n = 1; n <= 10; ++n) {
-        auto* key = new QPushButton(kDigits[n], this);
-        key->setObjectName(QString("Command3D%1").arg(n));
-        key->setAutoDefault(false);
-        key->setFocusPolicy(Qt::NoFocus);
-        Command3D[static_cast<size_t>(n)] = key;
-        if (n <= 9)
-            keypad->addWidget(key, (n - 1) / 3, (n - 1) % 3);
-        else
-            keypad->addWidget(key, 3, 0, 1, 2);
-        connect(key, &QPushButton::clicked, this,
-                [this, n] { Text1->setText(Text1->text() + kDigits[n]); });
-    }
-    Command3D[12] = new QPushButton("C", this);
-    Command3D[12]->setObjectName("Command3D12");
-    Command3D[12]->setAutoDefault(false);
-    Command3D[12]->setFocusPolicy(Qt::NoFocus);
-    keypad->addWidget(Command3D[12], 3, 2);
-    connect(Command3D[12], &QPushButton::clicked, this, [this] {
-        Text1->clear();
-        LockDigits(false);
-    });
     left->addLayout(keypad);
     Command3D[11] = new QPushButton(msg(57), this);
     Command3D[11]->setObjectName("Command3D11");
@@ -127,12 +110,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     auto* data = new QHBoxLayout;
     auto* data1 = new QLabel(msg(60), this);
     data1->setObjectName("Data1");
-    Data1Prev = new QToolButton(this);
-    Data1Prev->setObjectName("Data1Prev");
-    Data1Prev->setArrowType(Qt::LeftArrow);
-    Data1Next = new QToolButton(this);
-    Data1Next->setObjectName("Data1Next");
-    Data1Next->setArrowType(Qt::RightArrow);
+    AddRowSteps(this, Data1Prev, Data1Next);
     data->addWidget(Data1Prev);
     data->addWidget(data1, 1);
     data->addWidget(Data1Next);
@@ -221,8 +199,7 @@ void frmVERECALL::OptionChanged() {
 }
 
 void frmVERECALL::LockDigits(bool lock) {
-    for (int n = 1; n <= 10; ++n)
-        Command3D[static_cast<size_t>(n)]->setEnabled(!lock);
+    LockDigitKeys(Command3D, lock);
 }
 
 void frmVERECALL::ClearShown() {

@@ -1,4 +1,5 @@
 #include "keyin/dialogs/frmVERECALLedit.h"
+#include "keyin/dialogs/RecallKeypad.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,7 +23,6 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
-constexpr const char* kDigits[11] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
 } // namespace
 
 frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host, Hooks hooks,
@@ -54,31 +54,16 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     auto* panel1 = new QWidget(this);
     panel1->setObjectName("Panel3D1");
     auto* panelLayout = new QHBoxLayout(panel1);
-    auto* keypad = new QGridLayout;
-    for (int n = 1; n <= 10; ++n) {
-        auto* key = new QPushButton(kDigits[n], panel1);
-        key->setObjectName(QString("Command3D%1").arg(n));
-        key->setAutoDefault(false);
-        key->setFocusPolicy(Qt::NoFocus);
-        Command3D[static_cast<size_t>(n)] = key;
-        if (n <= 9)
-            keypad->addWidget(key, (n - 1) / 3, (n - 1) % 3);
-        else
-            keypad->addWidget(key, 3, 0, 1, 2);
-        connect(key, &QPushButton::clicked, this, [this, n] {
+    auto* keypad = AddRecallKeypad(
+        panel1, Command3D,
+        [this](const char* d) {
             KeypadUsed = true;
-            Text1->setText(Text1->text() + kDigits[n]);
+            Text1->setText(Text1->text() + d);
+        },
+        [this] {
+            Text1->clear();
+            LockDigits(false);
         });
-    }
-    Command3D[12] = new QPushButton("C", panel1);
-    Command3D[12]->setObjectName("Command3D12");
-    Command3D[12]->setAutoDefault(false);
-    Command3D[12]->setFocusPolicy(Qt::NoFocus);
-    keypad->addWidget(Command3D[12], 3, 2);
-    connect(Command3D[12], &QPushButton::clicked, this, [this] {
-        Text1->clear();
-        LockDigits(false);
-    });
     panelLayout->addLayout(keypad);
     auto* modes = new QVBoxLayout;
     Option3D1 = new QRadioButton(Q(Msg(352)), panel1);
@@ -130,15 +115,10 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     }
     right->addLayout(fields);
     auto* data = new QHBoxLayout;
-    Data1Prev = new QToolButton(this);
-    Data1Prev->setObjectName("Data1Prev");
-    Data1Prev->setArrowType(Qt::LeftArrow);
+    AddRowSteps(this, Data1Prev, Data1Next);
     auto* data1 = new QLabel(Q(Msg(60)), this);
     data1->setObjectName("Data1");
     data1->setAlignment(Qt::AlignCenter);
-    Data1Next = new QToolButton(this);
-    Data1Next->setObjectName("Data1Next");
-    Data1Next->setArrowType(Qt::RightArrow);
     Text3 = new QLineEdit(this);
     Text3->setObjectName("Text3");
     Text3->setReadOnly(true);
@@ -218,8 +198,7 @@ void frmVERECALLedit::Form_Activate() {
 }
 
 void frmVERECALLedit::LockDigits(bool lock) {
-    for (int n = 1; n <= 10; ++n)
-        Command3D[static_cast<size_t>(n)]->setEnabled(!lock);
+    LockDigitKeys(Command3D, lock);
 }
 
 void frmVERECALLedit::ClearShown() {

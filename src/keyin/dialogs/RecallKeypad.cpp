@@ -1,0 +1,53 @@
+#include "keyin/dialogs/RecallKeypad.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace keyin {
+
+namespace {
+constexpr const char* kDigits[11] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
+
+QPushButton* Key(QWidget* parent, const char* caption, int number) {
+    auto* key = new QPushButton(caption, parent);
+    key->setObjectName(QString("Command3D%1").arg(number));
+    key->setAutoDefault(false);
+    key->setFocusPolicy(Qt::NoFocus);
+    return key;
+}
+} // namespace
+
+QGridLayout* AddRecallKeypad(QWidget* parent, std::array<QPushButton*, 13>& keys,
+                             std::function<void(const char*)> digit, std::function<void()> clear) {
+    auto* keypad = new QGridLayout;
+    for (int n = 1; n <= 10; ++n) {
+        QPushButton* key = Key(parent, kDigits[n], n);
+        keys[static_cast<size_t>(n)] = key;
+        if (n <= 9)
+            keypad->addWidget(key, (n - 1) / 3, (n - 1) % 3);
+        else
+            keypad->addWidget(key, 3, 0, 1, 2);
+        QObject::connect(key, &QPushButton::clicked, parent, [digit, n] { digit(kDigits[n]); });
+    }
+    keys[12] = Key(parent, "C", 12);
+    keypad->addWidget(keys[12], 3, 2);
+    QObject::connect(keys[12], &QPushButton::clicked, parent, [clear] { clear(); });
+    return keypad;
+}
+
+void LockDigitKeys(const std::array<QPushButton*, 13>& keys, bool lock) {
+    for (size_t n = 1; n <= 10; ++n)
+        keys[n]->setEnabled(!lock);
+}
+
+void AddRowSteps(QWidget* parent, QToolButton*& prev, QToolButton*& next) {
+    prev = new QToolButton(parent);
+    prev->setObjectName("Data1Prev");
+    prev->setArrowType(Qt::LeftArrow);
+    next = new QToolButton(parent);
+    next->setObjectName("Data1Next");
+    next->setArrowType(Qt::RightArrow);
+}
+
+} // namespace keyin
