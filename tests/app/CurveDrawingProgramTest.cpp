@@ -31,14 +31,6 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 
 struct CurveDrawing : ProgramFixture {
-    // A new drawing from the menu; unsaved results are let go: the question
-    // is answered No and is not one of the boxes the tests look at.
-    void NewDrawing() {
-        const bool asks = application->ResultDocument()->Document().plModified == -1;
-        if (asks) ui.answers.push_back(platform::vbNo);
-        application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
-        if (asks && !ui.shown.empty()) ui.shown.pop_back();
-    }
     const platform::sim::VCylinder* bore = nullptr;
     std::string path;
 

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 #include "DrawnText.h"
 #include "ImageProgram.h"

@@ -175,7 +175,7 @@ TEST_F(RecallEditProgram, TaughtEditReplaysAndADamagedLineEndsTheRun) {
 
     // A new drawing, the bore probed again: element 1 holds the measured
     // diameter; the replay writes the taught one back.
-    Main()->MenuItem("mnuStartDrawing")->trigger();
+    NewDrawing();
     ProbeBore(kBore1);
     ASSERT_NEAR(Memo().Read(1)->D[6], kBore1Dia, 3e-3);
     ui.shown.clear();

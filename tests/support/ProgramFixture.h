@@ -23,6 +23,7 @@
 #include "measuring/frmVEDUMMY.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 #include "shell/messages/Messages.h"
@@ -69,6 +70,14 @@ struct ProgramFixture : ::testing::Test {
         if (QWidget* image = application->ImageWindow())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget()))
                 sub->showMinimized();
+    }
+    // A new drawing from the menu; unsaved results are let go: the question
+    // is answered No and is not one of the boxes the tests look at.
+    void NewDrawing() {
+        const bool asks = application->ResultDocument()->Document().plModified == -1;
+        if (asks) ui.answers.push_back(platform::vbNo);
+        application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
+        if (asks && !ui.shown.empty()) ui.shown.pop_back();
     }
     platform::sim::SimMachine& Machine() {
         return application->Counters().Machine();

@@ -70,7 +70,7 @@ struct ConstructionProgram : ProgramFixture {
         ShowFrame();
         application->Program().SetHandTicks(true);
         part = &Machine().Workpiece();
-        ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
+        NewDrawing();
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     kernel::KernelState& Ks() { return application->Kernel(); }
@@ -449,7 +449,7 @@ TEST_F(ConstructionProgram, TaughtConstructionsReplayToTheSameElementsAndReports
         EXPECT_NE(program.find(step), std::string::npos) << step << " in\n" << program;
     EXPECT_EQ(program.find("#210"), std::string::npos) << program;
 
-    ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
+    NewDrawing();
     lines.push_back("#999");
     OpenSaved(*application, lines, "CONSTR.REP");
     ASSERT_TRUE(TickToEnd(*application, 200));
