@@ -195,7 +195,7 @@ std::vector<QPointF> AlongCircle(QPointF c, double r, double a0, double a1) {
 } // namespace
 
 // The arc tool on a quarter of the boss (16 mm, 64 px about its centre),
-// then two opposite quarters as passes of one arc, each tool drawn with the
+// then a quarter and a sector across from it as passes of one arc, each tool drawn with the
 // quick panel's arc buttons and turned by its edges with the mouse.
 //
 // Tolerances. The edge finder samples each scan line at whole pixels, so a
@@ -208,18 +208,15 @@ std::vector<QPointF> AlongCircle(QPointF c, double r, double a0, double a1) {
 // lines, 0.19 px; four of them, 0.75 px, and the radius moves with it (the
 // diameter 1.5 px). Where the points are, the fitted arc stays on the rim:
 // neighbouring lines share their sampling error, so it follows the points'
-// local error rather than averaging it out, within 2.5 sp. Two opposite
-// quarters fix the centre as a whole circle does: 0.1 px, the diameter
+// local error rather than averaging it out, within 2.5 sp. Two sectors
+// across from each other fix the centre nearly as a whole circle does: 0.1 px, the diameter
 // 0.3 px. The extent's ends are the first and last kept points about the
 // fitted centre: within three of the 1.47-degree steps of the scanned
 // sector, as trimming drops up to a third. The boss's top stands 60 gray
 // levels off the plate, 15 a 4-px gradient at most, which is the finder's
 // floor of 15: the settings lower it to 8 so that every line meets the rim
 // (and set 60 intervals).
-// Off until the fault it shows is found: on a loaded machine the first
-// quarter's start direction comes out turned by about 180 degrees while its
-// sweep and the drawn tool are right. Run it with --gtest_also_run_disabled_tests.
-TEST_F(ToolProgram, DISABLED_ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
+TEST_F(ToolProgram, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     StartCalibrated("[ArcStruct]\nPoint=60\n[IMAGE]\nmin_ave_diffAP=8\n");
     Machine().SetPosition({150, 130, 30});
     const Vec3 at = Machine().Position();
@@ -282,11 +279,15 @@ TEST_F(ToolProgram, DISABLED_ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
         EXPECT_NEAR(std::hypot(rx - cx, ry - cy), r, 0.25 * kPx) << d / kDeg;
     }
 
-    // The quarters at 0 and 180 degrees, each a pass, then one fit.
+    // A quarter at 0 degrees and a sector from 210 to 270 degrees, each a
+    // pass, then one fit. The gaps between them differ (120 and 90 degrees)
+    // so that one arc over both is the shorter one; with equal gaps the two
+    // would tie and the noise would pick.
+    const double from2 = 7 * imagetools::kPi / 6;
     QuickClick(24);
     drawQuarter(0, imagetools::kPi / 2);
     QuickClick(36);
-    drawQuarter(imagetools::kPi, 3 * imagetools::kPi / 2);
+    drawQuarter(from2, 3 * imagetools::kPi / 2);
     QuickClick(36);
     EXPECT_EQ(application->AutoTools().GroupCount(), 2);
     QuickClick(37);
@@ -296,9 +297,9 @@ TEST_F(ToolProgram, DISABLED_ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     EXPECT_NEAR(b.V1, 150 - zero.x, 0.1 * kPx);
     EXPECT_NEAR(b.V2, 130 - zero.y, 0.1 * kPx);
     EXPECT_NEAR(b.V10, 2 * boss, 0.3 * kPx);
-    // The shorter of the two arcs over both quarters: from the start of one
+    // The shorter of the two arcs over both sectors: from the start of one
     // to the end of the other.
-    const Sector other = scanned(imagetools::kPi, 3 * imagetools::kPi / 2);
+    const Sector other = scanned(from2, 3 * imagetools::kPi / 2);
     auto ccw = [&](double a, double b) { return std::fmod(b - a + 2 * kTwoPi, kTwoPi); };
     const double viaFirst = ccw(quarter.from, other.from) + other.sweep;
     const double viaOther = ccw(other.from, quarter.from) + quarter.sweep;
