@@ -319,13 +319,24 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
     for (int it = 0; it < 100; ++it) {
         if (it > 0) N = next;
         if (!std::isfinite(N.ss)) return false;
-        bool improved = false, done = false;
+        bool improved = false, done = false, first = true;
         while (!improved && lambda < 1e12) {
             auto A = N.A;
             for (int a = 0; a < np; ++a)
                 A[a][a] += lambda * A[a][a] + 1e-300;
             auto step = N.g;
             if (fitmath::SolveDense(A, step, np)) {
+                // The first step of an iteration promises no decrease above
+                // rounding: the sum of squares is at its minimum, and the
+                // trials of ever smaller steps would only be rejected.
+                double promised = 0;
+                for (int a = 0; a < np; ++a)
+                    promised += step[a] * N.g[a];
+                if (first && promised <= 1e-15 * N.ss) {
+                    done = true;
+                    break;
+                }
+                first = false;
                 const AxisShape m = Moved(s, N, step, cone);
                 next = NormalEquations(P, m, np);
                 // As the plain sum of squares: not finite counts as infinite.
@@ -344,7 +355,7 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
             }
             lambda *= 10;
         }
-        if (!improved || done) break;
+        if (done || !improved) break;
     }
     SetStats(P, s);
     return std::isfinite(s.rms) && s.r0 > 0;
@@ -512,7 +523,18 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
     // local normals (its neighbour search costs n^2).
     Vec3D sd;
     if (sections && SectionAxis(x, y, z, sd) && tryFrom(sd)) return found;
-    for (Vec3D d : ScatterAxes(P.p, Vec3D{}))
+    // The principal axes in the order of how well the points seen along
+    // them lie on a circle (cone: its section): on a part about as long as
+    // it is wide they say little by their spread alone, and a refinement
+    // from a cross direction runs long into a wrong minimum.
+    std::vector<std::pair<double, Vec3D>> axes;
+    for (Vec3D d : ScatterAxes(P.p, Vec3D{})) {
+        const double c = SectionFit(P, d, cone, nullptr);
+        axes.push_back({c < 0 ? std::numeric_limits<double>::infinity() : c, d});
+    }
+    std::stable_sort(axes.begin(), axes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [cost, d] : axes)
         if (tryFrom(d)) return found;
     Vec3D nd;
     if (NormalsAxis(P, nd) && tryFrom(nd)) return found;
