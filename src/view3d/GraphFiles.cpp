@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/basic/CheckedNumber.h"
+
 namespace view3d {
 
 std::string DrawingNumber(float v) {
@@ -116,6 +118,12 @@ struct Cursor {
             error = std::string("not a number in ") + what + ": " + f[pos];
             return false;
         }
+        // Nothing of a drawing lies beyond the stage's reach: a larger value
+        // would turn the element's mesh into infinities.
+        if (!platform::basic::kCoordinateRange.Holds(v)) {
+            error = std::string("a value beyond the stage's reach in ") + what + ": " + f[pos];
+            return false;
+        }
         ++pos;
         out = static_cast<float>(v);
         return true;
@@ -200,8 +208,8 @@ std::optional<Drawing> ParseVgp(const std::string& vgp, const std::string& vdb,
     float h[9];
     for (int i = 0; i < 9; ++i) {
         h[i] = F32(vgp, 4 * i);
-        if (!std::isfinite(h[i])) {
-            error = "a header value is not finite";
+        if (!std::isfinite(h[i]) || !platform::basic::kCoordinateRange.Holds(h[i])) {
+            error = "a header value is not finite or beyond the stage's reach";
             return std::nullopt;
         }
     }
@@ -235,8 +243,8 @@ std::optional<Drawing> ParseVgp(const std::string& vgp, const std::string& vdb,
         e.Symbol = vdb.substr(at + 2 + len, 2);
         for (int k = 0; k < 12; ++k) {
             e.D[k] = F32(vdb, at + 4 + len + 4 * k);
-            if (!std::isfinite(e.D[k])) {
-                error = "an element value is not finite";
+            if (!std::isfinite(e.D[k]) || !platform::basic::kCoordinateRange.Holds(e.D[k])) {
+                error = "an element value is not finite or beyond the stage's reach";
                 return std::nullopt;
             }
         }

@@ -157,6 +157,10 @@ TEST(GraphFiles, BinaryDrawingWithItsElementFile) {
     std::string longName = vdb;
     longName.replace(0, 2, Le16(3));
     EXPECT_FALSE(ParseVgp(vgp, longName, error));
+    // A value beyond the stage's reach (the second slot's D8).
+    std::string far = vdb;
+    far.replace(56 + 4 + 4 * 7, 4, Le32(-4.2e37f));
+    EXPECT_FALSE(ParseVgp(vgp, far, error));
 }
 
 TEST(GraphFiles, RefusedTextFilesChangeNothing) {
@@ -173,6 +177,8 @@ TEST(GraphFiles, RefusedTextFilesChangeNothing) {
         "\"HD\",1,2,3,0,0,1,1,0,0,1,0,0\r\n\"CU\",0,0,0,0,0,0,1.5,0,0,0,0,0\r\n",
         "\"HD\",1,2,3,0,0,1,1,0,0,0,0\r\n",
         "\"HD\",1,2,3,0,0,1e39,1,0,0,0,0,0\r\n",
+        // Beyond the stage's reach: the cone's mesh would be infinities.
+        "\"HD\",1,2,3,0,0,1,1,0,0,1,0,0\r\n\"CO\",0,0,0,0,0,1,10,-4E+37,-4E+37,0,0,0\r\n",
     };
     for (const char* b : bad)
         EXPECT_FALSE(ParseVgr(b, error)) << b;
