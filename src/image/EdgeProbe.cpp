@@ -1,6 +1,7 @@
 #include "image/EdgeProbe.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,10 +75,17 @@ void EdgeFlagChanged(ReticleControls& r, const std::string& flagCaption,
 void EdgePlaceChanged(ReticleControls& r, const std::string& xEdgeCaption,
                       const std::string& yEdgeCaption) {
     const double h = r.EdgeRectHalfSize;
-    r.Line5.X1 = static_cast<float>(r.Line2.X1 - h + LeadingNumber(xEdgeCaption) - 1);
-    r.Line5.X2 = r.Line5.X1;
-    r.Line6.Y1 = static_cast<float>(r.Line1.Y1 - h + LeadingNumber(yEdgeCaption) - 1);
-    r.Line6.Y2 = r.Line6.Y1;
+    // The sensor's places are pixels of the edge rectangle; a value no
+    // picture holds (or none a float holds) leaves its line where it was.
+    constexpr platform::basic::NumberRange kPlace{-1e5, 1e5};
+    if (const auto x = platform::basic::ValChecked(xEdgeCaption, kPlace)) {
+        r.Line5.X1 = static_cast<float>(r.Line2.X1 - h + *x - 1);
+        r.Line5.X2 = r.Line5.X1;
+    }
+    if (const auto y = platform::basic::ValChecked(yEdgeCaption, kPlace)) {
+        r.Line6.Y1 = static_cast<float>(r.Line1.Y1 - h + *y - 1);
+        r.Line6.Y2 = r.Line6.Y1;
+    }
 }
 
 } // namespace image

@@ -32,6 +32,7 @@ bool EdgeSensorLink::Advise(const std::string& item, int timeoutMs) {
     if (socket_.state() != QLocalSocket::ConnectedState) return false;
     answered_ = false;
     pendingAnswer_.clear();
+    asked_.insert(item);
     socket_.write(QByteArray::fromStdString("ADVISE " + item + "\n"));
     socket_.flush();
     QElapsedTimer t;
@@ -43,15 +44,39 @@ bool EdgeSensorLink::Advise(const std::string& item, int timeoutMs) {
     return answered_ && pendingAnswer_ == "OK " + item;
 }
 
+std::optional<std::pair<std::string, std::string>>
+EdgeSensorLink::ValueOfLine(std::string line, const std::set<std::string>& asked) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos || !asked.count(line.substr(0, tab))) return std::nullopt;
+    return std::make_pair(line.substr(0, tab), line.substr(tab + 1));
+}
+
 void EdgeSensorLink::ReadLines() {
-    while (socket_.canReadLine()) {
-        std::string line = socket_.readLine().toStdString();
+    for (;;) {
+        if (!socket_.canReadLine()) {
+            // No end of line within the bound: the text so far is dropped
+            // and so is the rest of its line.
+            if (socket_.bytesAvailable() > static_cast<qint64>(kMaxLine)) {
+                socket_.readAll();
+                dropping_ = true;
+            }
+            return;
+        }
+        const QByteArray raw = socket_.readLine();
+        if (dropping_ || raw.size() > static_cast<qsizetype>(kMaxLine) + 2) {
+            dropping_ = false;
+            continue;
+        }
+        std::string line = raw.toStdString();
+        if (auto value = ValueOfLine(line, asked_)) {
+            if (OnValue) OnValue(value->first, value->second);
+            continue;
+        }
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        const auto tab = line.find('\t');
-        if (tab != std::string::npos) {
-            if (OnValue) OnValue(line.substr(0, tab), line.substr(tab + 1));
-        } else if (line.rfind("OK ", 0) == 0 || line.rfind("NO ", 0) == 0) {
+        if (line.rfind("OK ", 0) == 0 || line.rfind("NO ", 0) == 0) {
             pendingAnswer_ = line;
             answered_ = true;
         }

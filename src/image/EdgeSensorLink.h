@@ -10,7 +10,10 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace image {
 
@@ -24,8 +27,17 @@ public:
     bool Connect(int timeoutMs = 1000);
     // Asks for automatic updates of one item; false when refused or unanswered.
     bool Advise(const std::string& item, int timeoutMs = 1000);
-    // Called for every value the sensor program sends.
+    // Called for every value the sensor program sends for an item asked for.
     std::function<void(const std::string& item, const std::string& value)> OnValue;
+
+    // The longest line taken from the sensor program; a longer one is dropped
+    // whole, so the other end cannot make the link hold unbounded text.
+    static constexpr size_t kMaxLine = 4096;
+    // The item and value of one line (its end of line taken off), for an
+    // item in `asked` only: the other end names a window control by the
+    // item, and no other control is its to change.
+    static std::optional<std::pair<std::string, std::string>>
+    ValueOfLine(std::string line, const std::set<std::string>& asked);
 
 private:
     void ReadLines();
@@ -33,6 +45,8 @@ private:
     QLocalSocket socket_;
     std::string pendingAnswer_;
     bool answered_ = false;
+    std::set<std::string> asked_;
+    bool dropping_ = false; // within a line past kMaxLine, up to its end
 };
 
 } // namespace image

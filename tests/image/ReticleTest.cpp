@@ -94,7 +94,11 @@ TEST(EdgeLabels, FlagAndPlaces) {
         const char* x;
         const char* y;
         float line5, line6;
-    } places[] = {{"1", "1", 270, 190}, {"101", "7", 370, 196}, {"abc", "101", 269, 290}};
+    } places[] = {{"1", "1", 270, 190},
+                  {"101", "7", 370, 196},
+                  {"abc", "101", 269, 290},
+                  // No picture holds these places: the lines stay.
+                  {"1E300", "1E999", 269, 290}};
     for (const Place& p : places) {
         EdgePlaceChanged(r, p.x, p.y);
         EXPECT_EQ(r.Line5.X1, p.line5) << p.x;

@@ -1,3 +1,4 @@
+#include "image/EdgeSensorLink.h"
 #include "image/frmIMAGE.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +262,11 @@ struct SensorServer {
                     ++answered;
                 }
             }
-            const std::string values = "lblEdgeSenser\t1\nlblXedge\t1\nlblYedge\t101\n";
+            // Then a line past the bound (dropped whole, in pieces) and a
+            // last value that shows the ones before it are through.
+            const std::string values = "lblEdgeSenser\t1\nlblXedge\t1\nlblYedge\t101\n" +
+                                       ("lblYedge\t" + std::string(9000, '7') + "\n") +
+                                       "lblXposi\t42\n";
             (void)!write(c, values.data(), values.size());
             while (!done)
                 std::this_thread::yield();
@@ -286,7 +291,8 @@ TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator)
     EXPECT_EQ(w->EdgeSensorLinked, -1);
     EXPECT_EQ(w->GrabCard, 0);
     // The values arrive as label changes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lblYedge->Caption() == "101"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lblXposi->Caption() == "42"; }, 5000));
+    EXPECT_EQ(w->lblYedge->Caption(), "101");
     EXPECT_TRUE(w->Reticle.ConCircle[0].Visible);
     EXPECT_EQ(w->Reticle.Line5.X1, 270);
     EXPECT_EQ(w->Reticle.Line6.Y1, 290);
@@ -299,6 +305,17 @@ TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator)
     w->Timer2->SetEnabled(true);
     w->Timer2_Timer();
     EXPECT_FALSE(w->Timer2->Enabled());
+}
+
+TEST(EdgeSensorLines, OnlyItemsAskedForCarryValues) {
+    const std::set<std::string> asked{"lblXedge", "lblYedge"};
+    const auto v = EdgeSensorLink::ValueOfLine("lblXedge\t12.5\r\n", asked);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->first, "lblXedge");
+    EXPECT_EQ(v->second, "12.5");
+    // Another control of the window, an answer, a line without a tab.
+    for (const char* line : {"lblCaption\t1\n", "OK lblXedge\n", "lblXedge 5\n", "\t5\n"})
+        EXPECT_FALSE(EdgeSensorLink::ValueOfLine(line, asked)) << line;
 }
 
 TEST_F(WindowFixture, FrameBufferProbeThatFailsDisablesItself) {
