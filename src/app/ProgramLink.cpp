@@ -1481,7 +1481,7 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
             // A further typed point of the step.
             const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
             if (!v) {
-                RefuseLine(stored, "more than three values");
+                RefuseLine(stored, "more than three values, or one beyond reach");
                 return;
             }
             keyinPoint_ = *v;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace partprogram {
 namespace b = platform::basic;
@@ -15,7 +16,7 @@ std::optional<float> Number(std::string_view text) {
     if (t.empty() || !b::IsNumeric(t, '.')) return std::nullopt;
     try {
         const double v = b::ToNumber(t, '.');
-        if (!std::isfinite(v) || std::fabs(v) > 1e7) return std::nullopt;
+        if (!b::kCoordinateRange.Holds(v)) return std::nullopt; // NaN holds no range
         return static_cast<float>(v);
     } catch (const b::RuntimeError&) {
         return std::nullopt;
@@ -88,19 +89,26 @@ std::optional<std::array<double, 3>> SplitPointKeyIn(std::string_view text,
     std::array<double, 3> v = previous;
     size_t count = 0;
     std::string current;
+    // A typed value beyond the stage's reach (or beyond a number) refuses
+    // the line as a fourth value does.
+    auto take = [&](size_t at) {
+        const auto value = b::ValChecked(current, b::kCoordinateRange);
+        if (value) v[at] = *value;
+        current.clear();
+        return value.has_value();
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ' || c == ',') {
             if (count == 3) return std::nullopt; // a fourth separator
-            v[count++] = b::Val(current);
-            current.clear();
+            if (!take(count++)) return std::nullopt;
             while (i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == ','))
                 ++i;
         } else {
             current += c;
         }
     }
-    v[2] = b::Val(current);
+    if (!take(2)) return std::nullopt;
     return v;
 }
 

@@ -53,8 +53,9 @@ std::optional<RelativeLine> ReadRelativeLine(std::string_view line);
 // The typed point of a point key-in line: numbers separated by blanks or
 // commas (a run of separators counts as one) go to values 1, 2, 3 in order,
 // and the text after the last separator always to value 3. A fourth
-// separator (five numbers or more) is refused: nullopt. Each number is its
-// text's leading value. A value without a number keeps `previous`.
+// separator (five numbers or more) is refused: nullopt, and so is a value
+// beyond the stage's reach or beyond a number. Each number is its text's
+// leading value. A value not typed keeps `previous`.
 std::optional<std::array<double, 3>> SplitPointKeyIn(std::string_view text,
                                                      const std::array<double, 3>& previous);
 

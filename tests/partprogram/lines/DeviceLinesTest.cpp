@@ -92,6 +92,8 @@ TEST(DeviceLines, PointKeyInValuesSplitAtBlanksAndCommas) {
         {"1 2 3 4", true, 1, 2, 4},
         {"1 2 3 4 5", false, 0, 0, 0}, // a fourth separator
         {"-1,-2.25,x", true, -1, -2.25, 0},
+        {"1e999 2 3", false, 0, 0, 0},   // beyond a number
+        {"1 2 1000000", false, 0, 0, 0}, // beyond the stage's reach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,62 @@
+// Lines of a part program as a run reads them: any bytes, cut into lines,
+// through the file splitter and every reader a run uses for a line of its
+// kind. Nothing escapes as an exception, and each coordinate a reader gives
+// for a move, touch or key-in is finite and within the stage's reach.
+#include "FuzzCheck.h"
+#include "partprogram/lines/DeviceLines.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "partprogram/lines/ProgramLines.h"
+#include "platform/basic/CheckedNumber.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool InReach(double v) {
+    return std::isfinite(v) && std::fabs(v) <= platform::basic::kMaxCoordinate;
+}
+
+void CheckPoint(const partprogram::LinePoint& p) {
+    FUZZ_CHECK(InReach(p.x) && InReach(p.y) && InReach(p.z));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace partprogram;
+    if (size > 100000) return 0;
+    const std::vector<std::string> lines = SplitLines(fuzz::Bytes(data, size));
+    std::array<double, 3> keyed{0, 0, 0};
+    for (const std::string& line : lines) {
+        KindOf(line);
+        RunPassesOver(line, 300);
+        if (auto p = ReadControllerMove(line)) CheckPoint(*p);
+        if (auto p = ReadMoveXY(line)) CheckPoint(*p);
+        if (auto p = ReadPointXYZ(line)) CheckPoint(*p);
+        if (auto m = ReadProbeMove(line)) {
+            CheckPoint(m->approach);
+            CheckPoint(m->end);
+            const LinePoint aim = ProbeTarget(m->approach, m->end, 2);
+            FUZZ_CHECK(std::isfinite(aim.x) && std::isfinite(aim.y) && std::isfinite(aim.z));
+        }
+        if (auto r = ReadRelativeLine(line))
+            FUZZ_CHECK(InReach(r->x) && InReach(r->y) && InReach(r->r));
+        if (auto k = SplitPointKeyIn(line, keyed)) {
+            for (double v : *k)
+                FUZZ_CHECK(InReach(v));
+            keyed = *k;
+        }
+        if (auto numbers = ReadNumberList(line, 12))
+            for (double v : *numbers)
+                FUZZ_CHECK(std::isfinite(v));
+        const StepHeader h = ParseStepHeader(line);
+        const int n = PointCountFromHeader(h.count, 3, 200);
+        FUZZ_CHECK(n >= 3 && n <= 200);
+        ReadToleranceLine(line);
+        ReadMemoLine(line);
+        ReadTipNumber(line);
+        ReadWorkPlane(line);
+    }
+    return 0;
+}
