@@ -23,12 +23,14 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <optional>
 #include <regex>
 
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "app/ReportLink.h"
+#include "dialogs/Form10.h"
 #include "dialogs/frmVEMEASU.h"
 #include "measuring/frmVEMM.h"
 #include "platform/basic/Basic.h"
@@ -354,3 +356,139 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
     ASSERT_NE(application->MeasuPanel(), nullptr);
     EXPECT_TRUE(application->MeasuPanel()->isVisible());
 }
+
+namespace {
+
+// The centre a block shows, from texts such as "X = -50.0000": in the
+// outline its result lines, on the page its grid cells (label, value).
+struct Centre {
+    std::optional<double> x, y;
+};
+
+void TakeValue(Centre& c, const std::string& label, const std::string& value) {
+    const std::string l = platform::basic::Trim(label);
+    if (value.empty() || !platform::basic::IsNumeric(value)) return;
+    if (l == "X" && !c.x) c.x = std::stod(value);
+    if (l == "Y" && !c.y) c.y = std::stod(value);
+}
+
+Centre CentreOfNode(const QTreeWidgetItem& node) {
+    Centre c;
+    for (int i = 0; i < node.childCount(); ++i) {
+        const auto [label, value] =
+            resultdoc::SplitLabelValue(node.child(i)->text(0).toStdString());
+        TakeValue(c, label, value);
+    }
+    return c;
+}
+
+// The blocks on a page, in order: each title line with the label and value
+// cells below it, up to the next title.
+std::vector<std::pair<std::string, Centre>> BlocksOnPage(const resultdoc::LayoutPage& page) {
+    std::vector<std::pair<std::string, Centre>> blocks;
+    const std::vector<resultdoc::DrawOp>& ops = page.ops;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const resultdoc::DrawOp& op = ops[i];
+        if (op.kind != resultdoc::DrawOp::Kind::Text) continue;
+        if (op.font == 1) { // a title line
+            blocks.push_back({op.text, {}});
+            continue;
+        }
+        if (!blocks.empty() && op.font == 3 && op.text.size() > 1 && op.text.back() == '=' &&
+            i + 1 < ops.size())
+            TakeValue(blocks.back().second, op.text.substr(0, op.text.size() - 1),
+                      platform::basic::Trim(ops[i + 1].text));
+    }
+    return blocks;
+}
+
+} // namespace
+
+// Forty circles probed in turn in bore 1 and bore 2: every outline node and
+// the page its click lays out show the same block, and every block on those
+// pages shows the centre of the bore its measurement touched. The second
+// case types a measure number on the measuring window's keypad after the
+// first two circles, so that the numbers run from 482 past 500: the ring
+// wraps, and each oldest block leaves the document and gives its record
+// number to the new measurement.
+struct AlternatingBores : ResultDocProgram, ::testing::WithParamInterface<int> {
+    void SetMeasuNo(int no) {
+        const auto hand = AnswerShown<dialogs::Form10>([no](dialogs::Form10& keypad) {
+            keypad.Text1->setText(QString::number(no));
+            keypad.Command1->click();
+        });
+        QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D22"),
+                          Qt::LeftButton);
+        ASSERT_EQ(application->Cycle().Get_MeasuNo(), no);
+    }
+};
+
+TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
+    ShowFrame();
+    const auto& bores = Machine().Workpiece().bores;
+    auto bore = [&](const char* name) {
+        for (const auto& b : bores)
+            if (b.name == name) return b;
+        ADD_FAILURE() << name;
+        return bores.front();
+    };
+    const auto b1 = bore("bore1"), b2 = bore("bore2");
+    constexpr int kCircles = 40;
+    const int first = GetParam();
+    std::vector<int> numbers; // measure number of each circle, in order
+    for (int i = 0; i < kCircles; ++i) {
+        if (i == 2 && first > 1) SetMeasuNo(first + 2);
+        numbers.push_back(application->Cycle().Get_MeasuNo());
+        const auto& b = i % 2 == 0 ? b1 : b2;
+        ProbeBore(b.cx, b.cy, -5);
+    }
+    // Each measure number above 500 takes the oldest block out of the
+    // document: the blocks left are the newest ones.
+    const auto wrapped =
+        std::count_if(numbers.begin(), numbers.end(), [](int n) { return n > 500; });
+    std::vector<int> kept;
+    for (int i = static_cast<int>(wrapped); i < kCircles; ++i)
+        kept.push_back(i);
+    const auto pageAtEnd = BlocksOnPage(Edit().LastPage());
+    std::vector<std::vector<std::pair<std::string, Centre>>> pages;
+    QTreeWidget* tree = Edit().tvOutLine;
+    ASSERT_EQ(tree->topLevelItemCount(), static_cast<int>(kept.size()));
+    for (int node = 0; node < tree->topLevelItemCount(); ++node) {
+        const int i = kept[static_cast<size_t>(node)];
+        SCOPED_TRACE("node " + std::to_string(node + 1));
+        const auto& b = i % 2 == 0 ? b1 : b2;
+        const double tx = b.cx - zero.x, ty = b.cy - zero.y; // the scales were zeroed at start
+        QTreeWidgetItem* item = tree->topLevelItem(node);
+        const std::string name = item->text(0).toStdString();
+        EXPECT_EQ(name.rfind("No. " + std::to_string(numbers[static_cast<size_t>(i)]) + " ", 0), 0u)
+            << name;
+        const Centre inTree = CentreOfNode(*item);
+        ASSERT_TRUE(inTree.x && inTree.y) << name;
+        EXPECT_NEAR(*inTree.x, tx, 5e-3) << name;
+        EXPECT_NEAR(*inTree.y, ty, 5e-3) << name;
+
+        ClickNode(node);
+        const auto blocks = BlocksOnPage(Edit().LastPage());
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks.front().first, name);
+        pages.push_back(blocks);
+    }
+    // Every block on every page shows the centre of the bore its measurement
+    // touched, the page left by the last measurement among them.
+    pages.push_back(pageAtEnd);
+    for (const auto& page : pages)
+        for (const auto& [title, c] : page) {
+            // The page's bottom may cut its last block off below the title.
+            if (&c == &page.back().second && !c.x && !c.y) continue;
+            const auto at = std::find_if(numbers.begin(), numbers.end(), [&](int n) {
+                return title.rfind("No. " + std::to_string(n) + " ", 0) == 0;
+            });
+            ASSERT_NE(at, numbers.end()) << title;
+            const auto& b = (at - numbers.begin()) % 2 == 0 ? b1 : b2;
+            ASSERT_TRUE(c.x && c.y) << title;
+            EXPECT_NEAR(*c.x, b.cx - zero.x, 5e-3) << title;
+            EXPECT_NEAR(*c.y, b.cy - zero.y, 5e-3) << title;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOneAndAcrossTheRingWrap, AlternatingBores, ::testing::Values(1, 480));
