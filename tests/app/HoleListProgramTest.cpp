@@ -81,21 +81,7 @@ struct HoleListProgram : MotorisedStageFixture {
     QPushButton* QuickButton(int i) {
         return Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(i));
     }
-    bool OnToolRecord() {
-        return Program().Program().Line(Program().RepeatLineNo()).rfind("[CI", 0) == 0;
-    }
     void Tick() { Program().Timer1_Timer(); }
-    // Ticks until the run holds on a circle record.
-    bool TickToTool() {
-        for (int i = 0; i < 30 && Replaying(*application); ++i) {
-            Tick();
-            if (OnToolRecord()) {
-                Tick();
-                return OnToolRecord();
-            }
-        }
-        return false;
-    }
 };
 
 } // namespace
@@ -140,7 +126,7 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
     ASSERT_TRUE(Replaying(*application));
     for (const Hole& h : kHoles) {
         SCOPED_TRACE(h.x);
-        ASSERT_TRUE(TickToTool());
+        ASSERT_TRUE(TickToCircleRecord(*application));
         EXPECT_FALSE(QuickButton(37)->isEnabled()) << "offered away from the hole";
         // Brought near the hole (the operator stops a little off its centre).
         Machine().SetPosition({h.x - 0.2, h.y + 0.15, 30});
