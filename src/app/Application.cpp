@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CoordLink.h"
+#include "app/HoleListLink.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -164,6 +165,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);
     imageLink_.WireMenus(*main_);
+    WireHoleListConversion(*main_, p_);
     return *main_;
 }
 

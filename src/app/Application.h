@@ -66,6 +66,8 @@ public:
     ReaderLink& Reader() { return readerLink_; }
     counters::CounterRuntime& Counters() { return p_.counters; }
     kernel::KernelState& Kernel() { return p_.kernel; }
+    // The shared state of every link.
+    AppParts& Parts() { return p_; }
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
     ReportLink& Reports() { return *p_.report; }
     MeasuringLink& Measuring() { return measuringLink_; }

@@ -180,20 +180,10 @@ struct ReplayTwoBores : MotorisedStageFixture {
         Bore("bore1").cx += 0.08, Bore("bore1").cy -= 0.04;
         Bore("bore2").cx -= 0.02, Bore("bore2").cy -= 0.06;
     }
-    bool OnToolRecord() {
-        return Program().Program().Line(Program().RepeatLineNo()).rfind("[CI", 0) == 0;
-    }
     void Tick() { Program().Timer1_Timer(); }
     // Ticks until the run holds on a circle record (or ends).
     bool TickToTool() {
-        for (int i = 0; i < 30 && Replaying(*application); ++i) {
-            Tick();
-            if (OnToolRecord()) {
-                Tick(); // the record itself
-                return OnToolRecord() && Image().Tools.CircleToolState == 0;
-            }
-        }
-        return false;
+        return TickToCircleRecord(*application) && Image().Tools.CircleToolState == 0;
     }
     // Ticks until the run has reported measurement `no` - 1; its distance.
     double TickPast(int32_t no) {

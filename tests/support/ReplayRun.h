@@ -40,6 +40,25 @@ inline void OpenSaved(app::Application& a, const std::vector<std::string>& lines
     ASSERT_TRUE(Replaying(a));
 }
 
+// The run stands on a circle-tool record.
+inline bool OnCircleRecord(app::Application& a) {
+    app::ProgramLink& p = a.Program();
+    return p.Program().Line(p.RepeatLineNo()).rfind("[CI", 0) == 0;
+}
+
+// Ticks until the run reaches a circle-tool record, then one tick on it:
+// true when the run holds there (the tool is placed for the operator).
+inline bool TickToCircleRecord(app::Application& a, int ticks = 30) {
+    for (int i = 0; i < ticks && Replaying(a); ++i) {
+        a.Program().Timer1_Timer();
+        if (OnCircleRecord(a)) {
+            a.Program().Timer1_Timer();
+            return OnCircleRecord(a);
+        }
+    }
+    return false;
+}
+
 // Up to `ticks` replay ticks while the run lasts; true when it has ended.
 inline bool TickToEnd(app::Application& a, int ticks) {
     for (int i = 0; i < ticks && Replaying(a); ++i)

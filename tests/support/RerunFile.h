@@ -17,9 +17,12 @@
 #include "WindowHand.h"
 #include "shell/MDIFormType.h"
 
-// `name` empty: the dialog is cancelled.
-inline void RerunFile(shell::MDIFormType& main, const std::string& name) {
-    auto dialog = [] { return qobject_cast<QFileDialog*>(Shown("CMDialog1")); };
+// The main-window menu item `item`, then `name` typed into its file dialog
+// (object name `dialogName`) and Open pressed once the dialog has found the
+// file; `name` empty: the dialog is cancelled.
+inline void ChooseFileFromMenu(shell::MDIFormType& main, const char* item, const char* dialogName,
+                               const std::string& name) {
+    auto dialog = [dialogName] { return qobject_cast<QFileDialog*>(Shown(dialogName)); };
     auto openButton = [dialog] {
         auto* buttons = dialog()->findChild<QDialogButtonBox*>("buttonBox");
         return buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
@@ -43,6 +46,11 @@ inline void RerunFile(shell::MDIFormType& main, const std::string& name) {
                 return b && b->isEnabled();
             },
             [openButton] { Click(openButton()); });
-    QTimer::singleShot(0, [&main] { ChooseMenuItem(main, main.MenuItem("repeat")); });
+    QTimer::singleShot(0, [&main, item] { ChooseMenuItem(main, main.MenuItem(item)); });
     ASSERT_TRUE(open.Run([dialog] { return !dialog(); })) << open.Waiting();
+}
+
+// `name` empty: the dialog is cancelled.
+inline void RerunFile(shell::MDIFormType& main, const std::string& name) {
+    ChooseFileFromMenu(main, "repeat", "CMDialog1", name);
 }

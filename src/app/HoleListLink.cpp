@@ -1,0 +1,148 @@
+#include "app/HoleListLink.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/AppParts.h"
+#include "image/frmIMAGE.h"
+#include "partprogram/lines/HoleList.h"
+#include "partprogram/lines/ProgramFile.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+
+namespace b = platform::basic;
+namespace pp = partprogram;
+
+namespace {
+
+constexpr int16_t kMsgConverted = 1448;
+constexpr int16_t kMsgNoToolTableEnd = 1644, kMsgNoEndLine = 1645, kMsgBadHole = 1646,
+                  kMsgBadToolNumber = 1647, kMsgTooManyGroups = 1648, kMsgCannotRead = 1649,
+                  kMsgCannotWrite = 1650, kMsgLine = 1651, kMsgNothingWritten = 1652;
+
+// The wait cursor while the conversion works, the normal one after it.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string ProblemText(const pp::HoleListProblem& p, const shell::MessageText& msg) {
+    int16_t n = kMsgBadHole;
+    switch (p.fault) {
+    case pp::HoleListFault::NoToolTableEnd:
+        n = kMsgNoToolTableEnd;
+        break;
+    case pp::HoleListFault::NoEndLine:
+        n = kMsgNoEndLine;
+        break;
+    case pp::HoleListFault::BadHole:
+        n = kMsgBadHole;
+        break;
+    case pp::HoleListFault::BadToolNumber:
+        n = kMsgBadToolNumber;
+        break;
+    case pp::HoleListFault::TooManyGroups:
+        n = kMsgTooManyGroups;
+        break;
+    }
+    std::string text = msg(n);
+    if (p.lineNo > 0) text += "\n" + msg(kMsgLine) + " " + std::to_string(p.lineNo) + ": " + p.line;
+    return text;
+}
+
+// The settings and the current lens and reticle the program is written for.
+pp::HoleProgramSettings ConversionSettings(AppParts& p) {
+    pp::HoleProgramSettings s;
+    const std::string& ini = p.state.IniFileName;
+    std::string ring =
+        platform::profile::GetPrivateProfileString("SYSTEM", "CircleR", "20", 256, ini);
+    for (char& ch : ring)
+        if (ch == p.state.DecimalMark) ch = '.';
+    try {
+        s.ringWidth = b::Val(ring);
+    } catch (const std::exception&) {
+        s.ringWidth = 0;
+    }
+    const double unit =
+        platform::profile::GetProfileNumber("SYSTEM", "TransferUnit", "0", 256, ini);
+    s.unitFactor = unit == 0 ? 1 : 25.4;
+    s.scaleLength = p.optics.Lens.ScaleLength;
+    if (image::frmIMAGE* w = p.w.image) {
+        s.crossX = w->Reticle.Line2.X1;
+        s.crossY = w->Reticle.Line1.Y1;
+    }
+    s.valueFormat = b::Trim(p.counters.State().DecimalFmt);
+    return s;
+}
+
+} // namespace
+
+void ConvertResultToRepeat(AppParts& p) {
+    QFileDialog dialog(p.w.main, "Open Result file(*.txt)",
+                       QString::fromStdString(platform::files::ProgramFolder().string()),
+                       "Text Files (*.txt *.TXT);;All Files (*)");
+    dialog.setObjectName("CDg1");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix("TXT");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::filesystem::path in = dialog.selectedFiles().front().toStdString();
+    QApplication::processEvents();
+    ConvertHoleListFile(p, in);
+}
+
+bool ConvertHoleListFile(AppParts& p, const std::filesystem::path& in) {
+    auto refuse = [&p](const std::string& why) {
+        p.ui.MsgBox(why + "\n" + p.msg(kMsgNothingWritten), platform::vbInformation,
+                    p.state.AppTitle);
+    };
+    std::optional<pp::HoleProgram> program;
+    {
+        WaitCursor wait;
+        std::string why;
+        const std::optional<std::string> text = platform::files::ReadWholeFile(in, &why);
+        if (!text) {
+            refuse(p.msg(kMsgCannotRead) + " " + in.string() + "\n" + why);
+            return false;
+        }
+        pp::HoleListProblem problem{};
+        const std::optional<pp::HoleList> list = pp::ReadHoleList(*text, &problem);
+        if (!list) {
+            refuse(ProblemText(problem, p.msg) + "\n" + in.string());
+            return false;
+        }
+        program = pp::ConvertHoleList(*list, ConversionSettings(p));
+    }
+    // Groups whose circle tool would not fit the image are left out; the
+    // rest of the list is converted.
+    for (const pp::SkippedHoleGroup& g : program->skipped)
+        p.ui.MsgBox(p.msg(g.message) + g.diameter, platform::vbCritical, p.state.AppTitle);
+    const std::filesystem::path out = pp::HoleProgramPath(in);
+    std::string why;
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = platform::files::ReplaceFile(out, pp::JoinProgram(program->lines), &why);
+    }
+    if (!written) {
+        refuse(p.msg(kMsgCannotWrite) + " " + out.string() + "\n" + why);
+        return false;
+    }
+    p.ui.MsgBox(p.msg(kMsgConverted), platform::vbOKOnly, p.state.AppTitle);
+    return true;
+}
+
+void WireHoleListConversion(shell::MDIFormType& main, AppParts& parts) {
+    main.WireItem("mnuTransferToRef", [&parts] { ConvertResultToRepeat(parts); });
+}
+
+} // namespace app

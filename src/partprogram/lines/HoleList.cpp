@@ -1,0 +1,152 @@
+#include "partprogram/lines/HoleList.h"
+
+#include <cmath>
+
+#include "partprogram/lines/ProgramFile.h"
+#include "platform/basic/Basic.h"
+
+namespace partprogram {
+
+namespace b = platform::basic;
+
+namespace {
+
+// The leading number of the trimmed text; nullopt beyond a double's range.
+std::optional<double> LeadingNumber(std::string_view text) {
+    try {
+        const double v = b::Val(b::Trim(text));
+        if (std::isfinite(v)) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+bool Fail(HoleListProblem* problem, HoleListFault fault, int lineNo, std::string line) {
+    if (problem) *problem = {fault, lineNo, std::move(line)};
+    return false;
+}
+
+// A tool of the table: its number from characters 2 and 3, its diameter
+// after the first "C" (the whole line without one, which reads 0).
+bool ReadTool(const std::string& line, int lineNo, HoleList& list, HoleListProblem* problem) {
+    const std::string number = line.size() >= 2 ? line.substr(1, 2) : std::string();
+    if (!b::IsNumeric(number)) return Fail(problem, HoleListFault::BadToolNumber, lineNo, line);
+    const double tool = b::ToNumber(number);
+    if (tool != std::floor(tool) || tool < 0 || tool > kMaxHoleTool)
+        return Fail(problem, HoleListFault::BadToolNumber, lineNo, line);
+    const size_t c = line.find('C');
+    const double dia =
+        LeadingNumber(c == std::string::npos ? line : line.substr(c + 1)).value_or(0);
+    list.toolDia[static_cast<size_t>(tool)] = static_cast<float>(dia);
+    return true;
+}
+
+bool ReadHole(const std::string& line, int lineNo, HoleList& list, HoleListProblem* problem) {
+    const size_t x = line.find('X'), y = line.find('Y');
+    if (x == std::string::npos || y == std::string::npos || y < x)
+        return Fail(problem, HoleListFault::BadHole, lineNo, line);
+    const auto hx = LeadingNumber(std::string_view(line).substr(x + 1, y - x - 1));
+    const auto hy = LeadingNumber(std::string_view(line).substr(y + 1));
+    if (!hx || !hy) return Fail(problem, HoleListFault::BadHole, lineNo, line);
+    list.holes.push_back({static_cast<float>(*hx), static_cast<float>(*hy)});
+    return true;
+}
+
+std::string Fixed(double v, std::string_view pattern) {
+    return b::Format(v, pattern);
+}
+
+} // namespace
+
+std::optional<HoleList> ReadHoleList(std::string_view text, HoleListProblem* problem) {
+    const std::vector<std::string> lines = SplitLines(text);
+    HoleList list;
+    size_t i = 3; // three lines ignored
+    for (;; ++i) {
+        if (i >= lines.size()) {
+            Fail(problem, HoleListFault::NoToolTableEnd, 0, {});
+            return std::nullopt;
+        }
+        const std::string& line = lines[i];
+        if (line == "%") break;
+        if (line.find('T') != std::string::npos &&
+            !ReadTool(line, static_cast<int>(i + 1), list, problem))
+            return std::nullopt;
+    }
+    int selects = 0;
+    double count = 0;
+    for (++i;; ++i) {
+        if (i >= lines.size()) {
+            Fail(problem, HoleListFault::NoEndLine, 0, {});
+            return std::nullopt;
+        }
+        const std::string& line = lines[i];
+        const int lineNo = static_cast<int>(i + 1);
+        if (line.find('M') != std::string::npos) break;
+        if (line.find('T') != std::string::npos) {
+            if (selects == kMaxHoleTool) {
+                Fail(problem, HoleListFault::TooManyGroups, lineNo, line);
+                return std::nullopt;
+            }
+            ++selects;
+            if (selects >= 2) {
+                list.holeCount[static_cast<size_t>(selects - 1)] = count;
+                count = 0;
+            }
+            continue;
+        }
+        if (!ReadHole(line, lineNo, list, problem)) return std::nullopt;
+        ++count;
+    }
+    if (selects > 0) list.holeCount[static_cast<size_t>(selects)] = count;
+    list.groups = selects;
+    return list;
+}
+
+HoleProgram ConvertHoleList(const HoleList& list, const HoleProgramSettings& s) {
+    HoleProgram out;
+    const double h = std::fabs(s.ringWidth) / 2;
+    const double sl = s.scaleLength;
+    size_t k = 0; // holes of the groups before
+    for (int g = 1; g <= list.groups; ++g) {
+        const size_t first = k;
+        const size_t count = static_cast<size_t>(list.holeCount[static_cast<size_t>(g)]);
+        k += count;
+        const float dia = list.toolDia[static_cast<size_t>(g)];
+        const double radius = s.unitFactor * dia / 2;
+        if (radius == 0) continue;
+        const double outer = radius * sl + h, inner = radius * sl - h;
+        const double r = outer / sl;
+        if (!(inner >= 0) || !std::isfinite(r)) {
+            out.skipped.push_back({g, 1446, b::Str(dia)});
+            continue;
+        }
+        if (!(outer <= kMaxHoleToolRadius)) {
+            out.skipped.push_back({g, 1447, b::Str(dia)});
+            continue;
+        }
+        const std::string tool =
+            "[CI " + Fixed(s.crossX, s.valueFormat) + " " + Fixed(s.crossY, s.valueFormat) + " " +
+            Fixed(outer, s.valueFormat) + " " + Fixed(inner, s.valueFormat) + "]";
+        for (size_t i = first; i < first + count && i < list.holes.size(); ++i) {
+            const HolePoint& p = list.holes[i];
+            out.lines.push_back("#141.0/XYDF");
+            out.lines.push_back("R01 X" + Fixed(s.unitFactor * p.x, "0000.000") + " Y" +
+                                Fixed(s.unitFactor * p.y, "0000.000") + " R" +
+                                Fixed(r, "0000.000"));
+            out.lines.push_back(tool);
+        }
+    }
+    return out;
+}
+
+std::filesystem::path HoleProgramPath(const std::filesystem::path& holeList) {
+    std::filesystem::path out = holeList;
+    if (b::UCase(holeList.extension().string()) == ".TXT")
+        out.replace_extension(".rep");
+    else
+        out += ".rep";
+    return out;
+}
+
+} // namespace partprogram
