@@ -154,6 +154,12 @@ void View3DLink::WireMenus(shell::MDIFormType& main) {
     auto wire = [&](const char* item, std::function<void()> action) {
         main.WireItem(item, std::move(action));
     };
+    // The save and export items are usable while a drawing is in the view
+    // (the Gerber-style one only where the settings allow it).
+    for (const char* item :
+         {"mnuGraphfile", "mnuDXFfile", "mnuSaveIGES", "mnuSaveBmp", "mnuGraphEditSaveBmp"})
+        main.SetItemCondition(item, [this] { return drawingOpen_; });
+    main.SetItemCondition("mnuSaveRs274", [this] { return drawingOpen_ && GerberAllowed(); });
     wire("mnuGraphOpen", [this] { OpenDrawingCommand(); });
     wire("mnuGraphfile", [this] { SaveDrawingCommand(); });
     wire("mnuCanvasPrint", [this] { PrintCanvas(); });
@@ -502,6 +508,7 @@ bool View3DLink::GerberAllowed() {
 }
 
 void View3DLink::EnableExports(bool on) {
+    drawingOpen_ = on;
     if (!main_) return;
     for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveBmp", "mnuGraphEditSaveBmp"})
         if (QAction* a = main_->MenuItem(item)) a->setEnabled(on);
@@ -579,8 +586,8 @@ bool View3DLink::SaveBmpFile(const std::string& path) {
     std::string error = "the 3-D view is not open";
     bool ok = false;
     if (p_.w.canvas) {
+        // The picture as the operator sees it, dimension figures included.
         QWidget* canvas = p_.w.canvas->Canvas();
-        p_.w.canvas->ReDrawDx7();
         const QImage shot = canvas->grab().toImage();
         // The view's picture at (1, 1) on a cleared picture 4 pixels larger.
         QImage picture(shot.width() + 4, shot.height() + 4, QImage::Format_RGB32);

@@ -145,6 +145,8 @@ private:
     shell::MDIFormType* main_ = nullptr;
     view3d::SphereMeshData sphere_;
     int sphereState_ = 0; // 0 not read, 1 read, -1 refused
+    // A drawing is in the view: the save and export items are usable.
+    bool drawingOpen_ = false;
     // [SYSTEM] DrawMeasuResult, read once a run: 0 not read, 1 on, -1 off.
     int drawMeasuResult_ = 0;
     // The element table's current row (rows in element-number order).

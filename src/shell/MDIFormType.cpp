@@ -545,6 +545,8 @@ void MDIFormType::UpdateEnabling() {
     for (const auto& [name, action] : items_) {
         if (action->menu()) continue;
         bool enabled = wired_.count(name) > 0;
+        if (auto c = conditions_.find(name); c != conditions_.end() && c->second)
+            enabled = enabled && c->second();
         for (const MenuCommand& m : ElementMenuCommands())
             if (name == m.item) enabled = enabled && canStart(m.code);
         for (const auto* list : {&ProbeMenuItems(), &CoordinateMenuItems()})

@@ -121,6 +121,10 @@ struct GerberDrawingExport : DrawingExport {
 TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     ShowFrame();
     MeasureSeven();
+    // The export items go with the drawing; the Gerber-style one is offered.
+    for (const char* item : {"mnuGraphfile", "mnuDXFfile", "mnuSaveRs274", "mnuSaveBmp"})
+        EXPECT_TRUE(Main()->MenuItem(item)->isEnabled()) << item;
+    EXPECT_FALSE(Main()->MenuItem("mnuSaveIGES")->isVisible());
     const auto& part = Machine().Workpiece();
     const auto* bore = part.Bore("bore1");
     const auto* sphere = part.SphereNamed("sphere1");
