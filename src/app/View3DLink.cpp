@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -12,11 +14,16 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "app/AppParts.h"
 #include "app/ReportLink.h"
 #include "constructions/CurveCapture.h"
+#include "drawfiles/DxfWriter.h"
+#include "drawfiles/GerberWriter.h"
+#include "drawfiles/IgesWriter.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/Recall.h"
 #include "kernel/Transforms.h"
@@ -97,8 +104,12 @@ View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> 
         // The open offers both kinds and starts on the second, the text
         // drawings this program writes.
         QString textDrawings = "VGR File (*.vgr)";
+        // The save offers every type it writes; the name's ending chooses.
+        QString saveTypes =
+            "Graph File (*.vgr);;DXF File (*.DXF);;IGES file (*.IGS);;BMP File (*.BMP)";
+        if (GerberAllowed()) saveTypes += ";;Gerber File (*.gbr)";
         const QString name =
-            save ? QFileDialog::getSaveFileName(parent, "Save Graph File", {}, textDrawings)
+            save ? QFileDialog::getSaveFileName(parent, "Save Graph File", {}, saveTypes)
                  : QFileDialog::getOpenFileName(parent, "Open Graph", {},
                                                 "VGP File (*.vgp);;" + textDrawings, &textDrawings);
         return name.toStdString();
@@ -143,9 +154,21 @@ void View3DLink::WireMenus(shell::MDIFormType& main) {
     auto wire = [&](const char* item, std::function<void()> action) {
         main.WireItem(item, std::move(action));
     };
+    // The save and export items are usable while a drawing is in the view
+    // (the Gerber-style one only where the settings allow it).
+    for (const char* item :
+         {"mnuGraphfile", "mnuDXFfile", "mnuSaveIGES", "mnuSaveBmp", "mnuGraphEditSaveBmp"})
+        main.SetItemCondition(item, [this] { return drawingOpen_; });
+    main.SetItemCondition("mnuSaveRs274", [this] { return drawingOpen_ && GerberAllowed(); });
     wire("mnuGraphOpen", [this] { OpenDrawingCommand(); });
     wire("mnuGraphfile", [this] { SaveDrawingCommand(); });
     wire("mnuCanvasPrint", [this] { PrintCanvas(); });
+    wire("mnuDXFfile", [this] { ExportFrom("DXF"); });
+    wire("mnuSaveIGES", [this] { ExportFrom("IGS"); });
+    wire("mnuSaveRs274", [this] { ExportFrom("GBR"); });
+    wire("mnuSaveBmp", [this] { ExportFrom("BMP"); });
+    wire("mnuGraphEditSaveBmp", [this] { ExportFrom("BMP"); });
+    EnableExports(false);
     wire("mnuZoomAll", [this] { Window().mnuZoomAll_Click(); });
     wire("mnuMousePick", [this] { Window().mnuMousePick_Click(); });
     wire("mnuMouseZoom", [this] { Window().mnuMouseZoom_Click(); });
@@ -230,6 +253,7 @@ void View3DLink::NewGraph() {
         if (QAction* a = main_->MenuItem("mnuStartDrawing"))
             a->setText(QString::fromStdString(p_.msg(712)));
         if (QAction* a = main_->MenuItem("mnuGraphfile")) a->setEnabled(true);
+        EnableExports(true);
     }
     if (p_.w.edit) p_.w.edit->cmdNew_Click();
     if (p_.w.counter && !p_.counters.State().Sts_MCS) p_.w.counter->OptMCS->click();
@@ -446,15 +470,148 @@ void View3DLink::OpenDrawingCommand() {
 
 void View3DLink::SaveDrawingCommand() {
     const std::string path = ChooseFile(true);
+    // Cancel: nothing written.
     if (path.empty()) return;
-    std::string tail = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-    for (char& c : tail)
+    std::string key = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+    for (char& c : key)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (tail != "VGR") {
-        Report("Only text drawings (.vgr) are written: " + path);
-        return;
+    if (key == "VGR")
+        SaveGraphFile(path);
+    else if (key == "DXF")
+        SaveDxfFile(path);
+    else if (key == "IGS")
+        SaveIgesFile(path);
+    else if (key == "BMP")
+        SaveBmpFile(path);
+    else if (key == "GBR" && GerberAllowed())
+        SaveGerberFile(path);
+    else
+        Report(Msg(GerberAllowed() ? 1705 : 1704) + " " + path);
+}
+
+void View3DLink::ExportFrom(const char* kind) {
+    const std::string path = ChooseFile(true);
+    if (path.empty()) return;
+    const std::string k = kind;
+    if (k == "DXF")
+        SaveDxfFile(path);
+    else if (k == "IGS")
+        SaveIgesFile(path);
+    else if (k == "GBR")
+        SaveGerberFile(path);
+    else
+        SaveBmpFile(path);
+}
+
+bool View3DLink::GerberAllowed() {
+    return p_.w.vemm && p_.w.vemm->Settings().SaveGerberFile == 1;
+}
+
+void View3DLink::EnableExports(bool on) {
+    drawingOpen_ = on;
+    if (!main_) return;
+    for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveBmp", "mnuGraphEditSaveBmp"})
+        if (QAction* a = main_->MenuItem(item)) a->setEnabled(on);
+    if (QAction* a = main_->MenuItem("mnuSaveRs274")) a->setEnabled(on && GerberAllowed());
+}
+
+drawfiles::Drawing View3DLink::CurrentDrawing() {
+    const view3d::GraphStore& s = p_.graph.store;
+    drawfiles::Drawing d;
+    const view3d::DrawingFrame f = CurrentFrame();
+    d.Wcs = {f.Org[0], f.Org[1], f.Org[2], f.Z[0], f.Z[1], f.Z[2], f.X[0], f.X[1], f.X[2]};
+    if (p_.w.vemm) d.CurveType = p_.w.vemm->Settings().CurveType;
+    for (int n = 1; n <= view3d::kGraphElemLast; ++n) {
+        const view3d::GraphElemRecord* r = s.Rec(n);
+        if (!r) continue;
+        drawfiles::DrawElem e;
+        e.No = n;
+        e.Kind = r->Kind;
+        e.D = r->D;
+        if (r->Kind == view3d::kCU)
+            for (int32_t i = 1;
+                 i <= r->CurvePtCount && i < static_cast<int32_t>(r->CurvePts.size()); ++i)
+                e.CurvePts.push_back({r->CurvePts[i].X, r->CurvePts[i].Y, r->CurvePts[i].Z});
+        d.Elems.push_back(std::move(e));
     }
-    SaveGraphFile(path);
+    return d;
+}
+
+bool View3DLink::Export(const std::string& path, const std::function<std::string()>& bytes,
+                        int done) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    bool ok = false;
+    try {
+        ok = platform::files::ReplaceFile(path, bytes(), &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!ok) {
+        // The old file, if any, is left as it was.
+        p_.ui.MsgBox(Msg(942) + error, platform::vbOKOnly | platform::vbExclamation,
+                     p_.state.AppTitle);
+        return false;
+    }
+    p_.ui.MsgBox(Msg(done), platform::vbInformation, p_.state.AppTitle);
+    return true;
+}
+
+bool View3DLink::SaveDxfFile(const std::string& path) {
+    return Export(
+        path, [this] { return drawfiles::WriteDxf(CurrentDrawing()); }, 1460);
+}
+
+bool View3DLink::SaveGerberFile(const std::string& path) {
+    return Export(
+        path, [this] { return drawfiles::WriteGerber(CurrentDrawing()); }, 1462);
+}
+
+bool View3DLink::SaveIgesFile(const std::string& path) {
+    return Export(
+        path,
+        [this, &path] {
+            const std::string title = std::filesystem::path(path).filename().string();
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+            const std::string stamp = platform::basic::FormatDate(
+                platform::basic::LocalDateTime(seconds), "yymmdd.hhmmss");
+            return drawfiles::WriteIges(CurrentDrawing(), title, stamp);
+        },
+        1444);
+}
+
+bool View3DLink::SaveBmpFile(const std::string& path) {
+    std::string error = "the 3-D view is not open";
+    bool ok = false;
+    if (p_.w.canvas) {
+        // The picture as the operator sees it, dimension figures included.
+        QWidget* canvas = p_.w.canvas->Canvas();
+        const QImage shot = canvas->grab().toImage();
+        // The view's picture at (1, 1) on a cleared picture 4 pixels larger.
+        QImage picture(shot.width() + 4, shot.height() + 4, QImage::Format_RGB32);
+        picture.fill(canvas->palette().color(QPalette::Window));
+        {
+            QPainter painter(&picture);
+            painter.drawImage(QPoint(1, 1), shot);
+        }
+        ok = platform::files::ProduceFile(
+            path,
+            [&picture](const std::filesystem::path& temp, std::string& why) {
+                if (picture.save(QString::fromStdString(temp.string()), "BMP")) return true;
+                why = "the picture could not be written";
+                return false;
+            },
+            &error);
+    }
+    if (!ok) {
+        p_.ui.MsgBox(Msg(1436) + " " + error, platform::vbOKOnly | platform::vbExclamation,
+                     p_.state.AppTitle);
+        return false;
+    }
+    p_.ui.MsgBox(Msg(1008), platform::vbInformation, p_.state.AppTitle);
+    return true;
 }
 
 bool View3DLink::SaveGraphFile(const std::string& path) {
@@ -526,6 +683,7 @@ void View3DLink::Unloaded() {
     if (QAction* a = main_->MenuItem("mnuStartDrawing"))
         a->setText(QString::fromStdString(p_.msg(712)));
     if (QAction* a = main_->MenuItem("mnuGraphfile")) a->setEnabled(false);
+    EnableExports(false);
 }
 
 bool View3DLink::McsDisplay() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "drawfiles/Drawing.h"
 #include "view3d/Dx7Canvas.h"
 #include "view3d/ElementTablePass.h"
 #include "view3d/GraphFiles.h"
@@ -83,6 +84,15 @@ public:
     void SaveDrawingCommand();
     // Writes the text drawing to `path`; false (reported) on failure.
     bool SaveGraphFile(const std::string& path);
+    // The drawing's exports to `path`, through a temporary file: on failure
+    // the old file stays and the reason is shown. True when written.
+    bool SaveDxfFile(const std::string& path);
+    bool SaveIgesFile(const std::string& path);
+    bool SaveGerberFile(const std::string& path);
+    // The 3-D view's picture as a Windows bitmap, with a margin.
+    bool SaveBmpFile(const std::string& path);
+    // The graphed elements and the work system (millimetres) the exports write.
+    drawfiles::Drawing CurrentDrawing();
     // Prints the canvas picture: on the system's default printer, else into
     // "Graph.pdf" in the program folder. False (reported) on failure.
     bool PrintCanvas();
@@ -122,12 +132,21 @@ private:
     view3d::TableUnits Units();
     view3d::DrawingFrame CurrentFrame();
     void Report(const std::string& text);
+    // The export items follow the save item.
+    void EnableExports(bool on);
+    bool GerberAllowed();
+    // Runs one export: `bytes` makes the file's contents; `done` is the
+    // message shown after it is written.
+    bool Export(const std::string& path, const std::function<std::string()>& bytes, int done);
+    void ExportFrom(const char* kind);
 
     AppParts& p_;
     std::function<kernel::ElementMemory*()> memory_;
     shell::MDIFormType* main_ = nullptr;
     view3d::SphereMeshData sphere_;
     int sphereState_ = 0; // 0 not read, 1 read, -1 refused
+    // A drawing is in the view: the save and export items are usable.
+    bool drawingOpen_ = false;
     // [SYSTEM] DrawMeasuResult, read once a run: 0 not read, 1 on, -1 off.
     int drawMeasuResult_ = 0;
     // The element table's current row (rows in element-number order).

@@ -132,6 +132,8 @@ void MDIFormType::BuildMenus() {
     AddItem(file, "mnuGraphOpen", tr("&Open Drawing..."));
     AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
     AddItem(file, "mnuDXFfile", tr("D&XF File..."));
+    // Reached through the save command's ".igs" names; hidden as designed.
+    AddItem(file, "mnuSaveIGES", tr("Save as &IGES..."))->setVisible(false);
     AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."));
     file->addSeparator();
     AddItem(file, "OVER", tr("E&xit"));
@@ -245,6 +247,8 @@ void MDIFormType::BuildMenus() {
     AddItem(plot, "mnuDispNo", tr("&5 Disp No"));
     plot->addSeparator();
     AddItem(plot, "mnuDelElem", tr("&Delete Element"));
+    // The view's picture, hidden as designed (the image menu's item shows).
+    AddItem(plot, "mnuGraphEditSaveBmp", tr("Save Bmp File"))->setVisible(false);
 
     QMenu* window = AddMenu(nullptr, "mnuWindowShow", tr("&Window"));
     AddItem(window, "mnuVEMOShow", tr("Measuring Window"));
@@ -541,6 +545,8 @@ void MDIFormType::UpdateEnabling() {
     for (const auto& [name, action] : items_) {
         if (action->menu()) continue;
         bool enabled = wired_.count(name) > 0;
+        if (auto c = conditions_.find(name); c != conditions_.end() && c->second)
+            enabled = enabled && c->second();
         for (const MenuCommand& m : ElementMenuCommands())
             if (name == m.item) enabled = enabled && canStart(m.code);
         for (const auto* list : {&ProbeMenuItems(), &CoordinateMenuItems()})

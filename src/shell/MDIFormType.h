@@ -82,6 +82,12 @@ public:
         UpdateEnabling();
     }
 
+    // A wired item usable only while `usable` answers true; asked whenever
+    // the items' enabling is brought up to date.
+    void SetItemCondition(const std::string& name, std::function<bool()> usable) {
+        conditions_[name] = std::move(usable);
+    }
+
     // The start procedures behind the element menus and toolbar keys.
     void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
     void SetTeachCommands(TeachCommandHost* host) { teach_ = host; }
@@ -140,6 +146,7 @@ private:
     std::vector<std::pair<std::string, QAction*>> buttons_;
     std::vector<QLabel*> panels_;
     std::set<std::string> wired_;
+    std::map<std::string, std::function<bool()>> conditions_;
     QWidget* cmdAUTO_ = nullptr;
     bool ended_ = false;
 };

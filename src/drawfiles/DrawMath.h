@@ -1,0 +1,38 @@
+#pragma once
+// The drawing module's small procedures: polar angles, degrees, cross
+// products, the arc cosine and the axis-frame turn of the 3-D view, and the
+// work coordinate system the writers convert into. All 32-bit floats, as the
+// drawing files are built from them.
+
+namespace drawfiles {
+
+// The polar angle of (x, y) in 0..2 pi with the constants of the drawing
+// module (3.14159265358979 and its multiples as written); 0 for (0, 0).
+double CalPolarAngle(float x, float y);
+// The same angle as the 3-D view computes it, as a 32-bit float.
+float CalPolarAngleV(float x, float y);
+// v degrees in radians (v x 3.14159265358979 / 180) as a 32-bit float.
+float DegToRad(float v);
+// a := a x b; b unchanged, nothing normalised.
+void CrossProduct(float& a1, float& a2, float& a3, float b1, float b2, float b3);
+void SwapSng(float& a, float& b);
+// Divides the vector by its length; a zero vector is left as it is.
+void NormalizeVec(float& x, float& y, float& z);
+// The arc cosine in radians after rounding v to six decimals upwards from a
+// half (within 1E-8 of 1: 0; exactly -1: pi). `v` is rounded in place.
+float CalArcCos(double& v);
+// (x, y, z) turned about Y by c, then about Z by b, into (ox, oy, oz).
+void RotatePtYZ(float x, float y, float z, float& ox, float& oy, float& oz, float b, float c);
+
+// The work coordinate system: origin (machine coordinates, mm) and the unit
+// vectors of its Z and X axes. Machine (0, 0, 0) with Z up by default.
+struct WorkSystem {
+    float OrgX = 0, OrgY = 0, OrgZ = 0;
+    float ZL = 0, ZM = 0, ZN = 1;
+    float XL = 1, XM = 0, XN = 0;
+    // Machine point / direction to work, in place: rows X, Z x X, Z.
+    void PointToWork(float& x, float& y, float& z) const;
+    void DirToWork(float& x, float& y, float& z) const;
+};
+
+} // namespace drawfiles

@@ -1,0 +1,27 @@
+#pragma once
+// The DXF file of a drawing: one ENTITIES section on layer "0", every
+// element in work coordinates and millimetres. Points, lines, circles, arcs
+// and planes as POINT, LINE, CIRCLE, ARC and 3DFACE; spheres as ten great
+// circles; cylinders and cones as four surface lines and two end circles;
+// ellipses and curves as 3-D polylines. Lines end with CR LF.
+#include <stdexcept>
+#include <string>
+
+#include "drawfiles/Drawing.h"
+
+namespace drawfiles {
+
+// A drawing that cannot be written (a curve without its points).
+struct DrawingFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The whole file; throws DrawingFileError.
+std::string WriteDxf(const Drawing& drawing);
+
+// The centre and normal a CIRCLE is written with: DXF's arbitrary-axis rule
+// for the normal n (work coordinates, normalised here); `centre` becomes the
+// object coordinates of the work point.
+void ObjectCoordinates(float centre[3], float normal[3]);
+
+} // namespace drawfiles

@@ -1,0 +1,364 @@
+// The drawing's exports in the running program: elements probed on the
+// simulated part, then saved from the menu as DXF, IGES, BMP and
+// Gerber-style files; each file read back equals the measured elements and
+// the part's true geometry, in millimetres whatever the display unit.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "DrawingFiles.h"
+#include "FileFaults.h"
+#include "MenuClicks.h"
+#include "ProgramFixture.h"
+#include "counters/frmCounter.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+#include "view3d/Dx7Canvas.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct DrawingExport : ProgramFixture {
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    view3d::GraphStore& Store() { return application->View3D().Window().Scene().store; }
+    std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
+    static std::string InFolder(const std::string& name) {
+        return (platform::files::ProgramFolder() / name).string();
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    // The drawing menu's save command, the file dialog answered with `path`
+    // (empty: Cancel).
+    void SaveAs(const std::string& path) {
+        application->View3D().ChooseFile = [path](bool) { return path; };
+        ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphfile"));
+    }
+    // Horizontal touches towards the vertical axis through (cx, cy) at height
+    // z from `far` out (outside), or from the axis outwards (far 0: a bore).
+    static std::vector<std::pair<Vec3, Vec3>> Around(double cx, double cy, double far, double z,
+                                                     std::initializer_list<double> degrees) {
+        std::vector<std::pair<Vec3, Vec3>> t;
+        for (double deg : degrees) {
+            const double c = std::cos(deg * kPi / 180), s = std::sin(deg * kPi / 180);
+            if (far > 0)
+                t.push_back({{cx + far * c, cy + far * s, z}, {-c, -s, 0}});
+            else
+                t.push_back({{cx, cy, z}, {c, s, 0}});
+        }
+        return t;
+    }
+    // A point, a line, a circle, a plane, a sphere, a cylinder and a cone,
+    // numbered 1 to 7, from the element menu.
+    void MeasureSeven() {
+        NewDrawing();
+        const auto& part = Machine().Workpiece();
+        const auto* bore = part.Bore("bore1");
+        const auto* sphere = part.SphereNamed("sphere1");
+        const auto* boss = part.Boss("boss1");
+        ProbeFromMenu("mPRG111", {{{180, 140, 5}, {0, 0, -1}}});
+        ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
+        ProbeFromMenu("mPRG141", Around(bore->cx, bore->cy, 0, -5, {0, 120, 240}));
+        ProbeFromMenu(
+            "mPRG131",
+            {{{60, 50, 5}, {0, 0, -1}}, {{200, 50, 5}, {0, 0, -1}}, {{60, 150, 5}, {0, 0, -1}}});
+        const Vec3 c = sphere->centre;
+        ProbeFromMenu("mPRG161", {{{c.x, c.y, c.z + 20}, {0, 0, -1}},
+                                  {{c.x - 20, c.y, c.z}, {1, 0, 0}},
+                                  {{c.x + 20, c.y, c.z}, {-1, 0, 0}},
+                                  {{c.x, c.y - 20, c.z}, {0, 1, 0}}});
+        auto cyl = Around(boss->cx, boss->cy, 15, 3, {0, 90, 270});
+        for (auto& t : Around(boss->cx, boss->cy, 15, 8, {0, 90, 270}))
+            cyl.push_back(t);
+        ProbeFromMenu("mPRG171", cyl);
+        const auto* cone = part.ConeNamed("cone1");
+        auto co = Around(cone->cx, cone->cy, 14, 2, {0, 90, 270});
+        for (auto& t : Around(cone->cx, cone->cy, 14, 8, {0, 90, 270}))
+            co.push_back(t);
+        ProbeFromMenu("mPRG181", co);
+        const int16_t kinds[] = {view3d::kPT, view3d::kLI, view3d::kCI, view3d::kPL,
+                                 view3d::kSP, view3d::kCY, view3d::kCO};
+        for (int n = 1; n <= 7; ++n) {
+            ASSERT_TRUE(Store().IsGraphed(n)) << n;
+            ASSERT_EQ(Store().Rec(n)->Kind, kinds[n - 1]) << n;
+        }
+        for (const auto& box : ui.shown)
+            ADD_FAILURE() << "box: " << box.text;
+        ui.shown.clear();
+    }
+    const std::array<float, 12>& D(int n) { return Store().Rec(n)->D; }
+    // A program the tests read the files back with.
+    static std::string Run(const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << program.toStdString() << " did not run (scripts/setup installs it)";
+            return {};
+        }
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput().toStdString();
+    }
+};
+
+struct GerberDrawingExport : DrawingExport {
+    void BeforeStart() override {
+        platform::profile::WritePrivateProfileString("SYSTEM", "SaveGerberFile", "1", "Tav25D.INI");
+    }
+};
+
+} // namespace
+
+TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
+    ShowFrame();
+    MeasureSeven();
+    // The export items go with the drawing; the Gerber-style one is offered.
+    for (const char* item : {"mnuGraphfile", "mnuDXFfile", "mnuSaveRs274", "mnuSaveBmp"})
+        EXPECT_TRUE(Main()->MenuItem(item)->isEnabled()) << item;
+    EXPECT_FALSE(Main()->MenuItem("mnuSaveIGES")->isVisible());
+    const auto& part = Machine().Workpiece();
+    const auto* bore = part.Bore("bore1");
+    const auto* sphere = part.SphereNamed("sphere1");
+    const auto* boss = part.Boss("boss1");
+    // A single point is the tip's centre, 1 mm above the face it touched.
+    const double tipAbove = 1;
+    const double plateTop = 0 - zero.z, plateFront = part.BlockNamed("plate")->min.y - zero.y;
+    const double tol = 3e-3; // the measuring tolerance on the simulated machine
+
+    // The displays in inches: the files stay in millimetres.
+    counters::frmCounter* counter = application->CounterWindow();
+    QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                      QPoint(8, counter->OptINCH->height() / 2));
+    ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+
+    const std::string dxf = InFolder("part.DXF"), igs = InFolder("part.igs"),
+                      bmp = InFolder("part.bmp"), gbr = InFolder("part.gbr");
+    SaveAs(dxf);
+    SaveAs(igs);
+    SaveAs(bmp);
+    SaveAs(gbr);
+    std::vector<std::string> boxes;
+    for (const auto& box : ui.shown)
+        boxes.push_back(box.text);
+    EXPECT_EQ(boxes, (std::vector<std::string>{Message(1460), Message(1444), Message(1008),
+                                               Message(1462)}));
+
+    // DXF: the entities in element order, each at its measured values.
+    const auto ents = drawingfiles::DxfEntities(Read(dxf));
+    ASSERT_EQ(ents.size(), 1u + 1 + 1 + 1 + 10 + 6 + 6);
+    EXPECT_EQ(ents[0].name, "POINT");
+    EXPECT_NEAR(ents[0].Num("10"), D(1)[0], 6e-5);
+    EXPECT_NEAR(ents[0].Num("30"), D(1)[2], 6e-5);
+    EXPECT_NEAR(ents[0].Num("30"), plateTop + tipAbove, tol);
+    EXPECT_EQ(ents[1].name, "LINE");
+    EXPECT_NEAR(ents[1].Num("20"), plateFront, tol);
+    EXPECT_NEAR(ents[1].Num("21"), plateFront, tol);
+    EXPECT_NEAR(std::fabs(ents[1].Num("11") - ents[1].Num("10")), D(2)[6], 2e-4);
+    const auto& circle = ents[2];
+    ASSERT_EQ(circle.name, "CIRCLE");
+    const double flip = circle.Num("230") < 0 ? -1 : 1; // the object X of a normal down is -X
+    EXPECT_NEAR(std::fabs(circle.Num("230")), 1, 1e-4);
+    EXPECT_NEAR(flip * circle.Num("10"), bore->cx - zero.x, tol);
+    EXPECT_NEAR(circle.Num("20"), bore->cy - zero.y, tol);
+    EXPECT_NEAR(circle.Num("40"), bore->diameter / 2, tol);
+    EXPECT_NEAR(flip * circle.Num("10"), D(3)[0], 6e-5);
+    EXPECT_EQ(ents[3].name, "3DFACE");
+    for (const char* z : {"30", "31", "32", "33"})
+        EXPECT_NEAR(ents[3].Num(z), plateTop, tol) << z;
+    for (int k = 4; k < 14; ++k) {
+        ASSERT_EQ(ents[k].name, "CIRCLE");
+        EXPECT_NEAR(ents[k].Num("40"), sphere->diameter / 2, tol);
+    }
+    EXPECT_NEAR(ents[13].Num("10"), sphere->centre.x - zero.x, tol);
+    EXPECT_NEAR(ents[13].Num("20"), sphere->centre.y - zero.y, tol);
+    EXPECT_NEAR(ents[13].Num("30"), sphere->centre.z - zero.z, tol);
+    for (int k = 14; k < 18; ++k)
+        EXPECT_EQ(ents[k].name, "LINE");
+    for (int k = 18; k < 20; ++k) {
+        ASSERT_EQ(ents[k].name, "CIRCLE");
+        const double f = ents[k].Num("230") < 0 ? -1 : 1;
+        EXPECT_NEAR(f * ents[k].Num("10"), boss->cx - zero.x, tol);
+        EXPECT_NEAR(ents[k].Num("20"), boss->cy - zero.y, tol);
+        EXPECT_NEAR(ents[k].Num("40"), boss->diameter / 2, tol);
+    }
+
+    // An outside reader takes the file and puts the circles at their work
+    // centres.
+    const std::string script = "import sys, ezdxf\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "for e in doc.modelspace():\n"
+                               "    if e.dxftype() == 'CIRCLE':\n"
+                               "        c = e.ocs().to_wcs(e.dxf.center)\n"
+                               "        print(c.x, c.y, c.z, e.dxf.radius)\n";
+    std::istringstream circles(Run(
+        "/usr/bin/python3", {"-c", QString::fromStdString(script), QString::fromStdString(dxf)}));
+    double x = 0, y = 0, z = 0, r = 0;
+    ASSERT_TRUE(circles >> x >> y >> z >> r);
+    EXPECT_NEAR(x, bore->cx - zero.x, tol);
+    EXPECT_NEAR(y, bore->cy - zero.y, tol);
+    EXPECT_NEAR(z, D(3)[2], 1e-3);
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(circles >> x >> y >> z >> r);
+        EXPECT_NEAR(std::hypot(x - (sphere->centre.x - zero.x), y - (sphere->centre.y - zero.y)), 0,
+                    tol);
+    }
+
+    EXPECT_EQ(ents[20].name, "LINE");
+    EXPECT_EQ(ents[25].name, "CIRCLE");
+
+    // IGES: eight entities of eight types, at the measured values.
+    const auto records = drawingfiles::IgesRecords(Read(igs));
+    ASSERT_EQ(records.size(), 8u);
+    std::map<std::string, std::vector<double>> byType;
+    for (const auto& [line, record] : records)
+        byType[record.substr(0, 3)] = drawingfiles::IgesNumbers(record);
+    EXPECT_NEAR(byType["116"].at(2), plateTop + tipAbove, tol);
+    EXPECT_NEAR(byType["110"].at(1), plateFront, tol);
+    EXPECT_NEAR(byType["108"].at(8), D(4)[9] * D(4)[10], 1e-2);
+    EXPECT_NEAR(byType["158"].at(0), sphere->diameter / 2, tol);
+    EXPECT_NEAR(byType["158"].at(1), sphere->centre.x - zero.x, tol);
+    EXPECT_NEAR(byType["154"].at(1), boss->diameter / 2, tol);
+    EXPECT_NEAR(byType["154"].at(2), boss->cx - zero.x, tol);
+    EXPECT_NEAR(byType["100"].at(3) - byType["100"].at(1), bore->diameter / 2, tol);
+    EXPECT_EQ(byType.count("124"), 1u);
+    EXPECT_NEAR(byType["156"].at(0), D(7)[8], 1e-4);
+    EXPECT_GE(byType["156"].at(1), byType["156"].at(2)); // the larger face first
+
+    // An outside reader lists the eight types and finds the point, the
+    // line, the circle and the plane in millimetres.
+    const std::string tcl = InFolder("read.tcl");
+    {
+        std::ofstream f(tcl);
+        f << "pload ALL\nigesread {" << igs << "} s *\nputs [listtypes]\nexplode s\n"
+          << "foreach sh [lsort -dictionary [info globals s_*]] {\n"
+          << "  set w [whatis $sh]\n"
+          << "  if {[string first VERTEX $w] >= 0} { mkpoint p $sh; coord p x y z;"
+             " puts \"POINT [dval x] [dval y] [dval z]\" }\n"
+          << "  if {[string first EDGE $w] >= 0} { mkcurve c $sh; puts [dump c] }\n"
+          << "  if {[string first FACE $w] >= 0} { mksurface f $sh; puts [dump f] }\n"
+          << "}\n";
+    }
+    const std::string occt = Run("/usr/bin/occt-draw", {"-b", "-f", QString::fromStdString(tcl)});
+    for (const char* type :
+         {"116 0   Point", "124 0   TransformationMatrix", "100 0   CircularArc", "110 0   Line",
+          "108 0   Plane", "158 0   Sphere", "154 0   Cylinder", "156 0   ConeFrustum"})
+        EXPECT_NE(occt.find(type), std::string::npos) << type << "\n" << occt;
+    EXPECT_NE(occt.find("Nb Total:8  for 8 items"), std::string::npos) << occt;
+    auto after = [&occt](const std::string& key) {
+        std::vector<double> v;
+        const size_t at = occt.find(key);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << key << " not read:\n" << occt;
+            return v;
+        }
+        std::string text = occt.substr(at + key.size(), 200);
+        for (char& c : text)
+            if (c == ',') c = ' ';
+        std::istringstream in(text);
+        double a = 0;
+        while (v.size() < 3 && in >> a)
+            v.push_back(a);
+        return v;
+    };
+    const std::vector<double> point = after("POINT "), centre = after("Center :"),
+                              radius = after("Radius :"), origin = after("Origin :");
+    ASSERT_EQ(point.size(), 3u);
+    EXPECT_NEAR(point[0], D(1)[0], 1e-4);
+    EXPECT_NEAR(point[2], plateTop + tipAbove, tol);
+    ASSERT_EQ(centre.size(), 3u);
+    EXPECT_NEAR(centre[0], bore->cx - zero.x, tol);
+    EXPECT_NEAR(centre[1], bore->cy - zero.y, tol);
+    ASSERT_FALSE(radius.empty());
+    EXPECT_NEAR(radius[0], bore->diameter / 2, tol);
+    ASSERT_EQ(origin.size(), 3u);
+    EXPECT_NEAR(origin[1], plateFront, tol); // the line comes before the plane
+
+    // BMP: the view's picture with its margin.
+    QImage picture(QString::fromStdString(bmp));
+    ASSERT_FALSE(picture.isNull());
+    QWidget* canvas = application->View3D().Window().Canvas();
+    EXPECT_EQ(picture.width(), canvas->width() + 4);
+    EXPECT_EQ(picture.height(), canvas->height() + 4);
+
+    // Gerber: the point's flash, the line and the circle's flash in
+    // thousandths of a millimetre.
+    const std::vector<std::string> blocks = drawingfiles::CrLfLines(Read(gbr));
+    ASSERT_GE(blocks.size(), 4u);
+    auto xy = [](const std::string& b, double& bx, double& by) {
+        return std::sscanf(b.c_str(), "X%lfY%lf", &bx, &by) == 2;
+    };
+    double bx = 0, by = 0;
+    ASSERT_TRUE(xy(blocks[0], bx, by));
+    EXPECT_NEAR(bx, std::round(D(1)[0] * 1000), 1);
+    EXPECT_NEAR(by / 1000, 140 - zero.y, 1.5e-3);
+    ASSERT_TRUE(xy(blocks[3], bx, by));
+    EXPECT_EQ(blocks[3].substr(blocks[3].size() - 4), "D03*");
+    EXPECT_NEAR(bx / 1000, bore->cx - zero.x, tol);
+    EXPECT_NEAR(by / 1000, bore->cy - zero.y, tol);
+    EXPECT_EQ(blocks.back(), "M02*");
+    // An outside reader takes a copy with a format and unit statement in
+    // front, and writes the point's flash back in millionths of an inch.
+    const std::string framed = InFolder("framed.gbr"), again = InFolder("again.gbr");
+    {
+        std::ofstream f(framed, std::ios::binary);
+        f << "%FSLAX43Y43*%%MOMM*%\r\n" << Read(gbr);
+    }
+    Run("/usr/bin/gerbv",
+        {"-x", "rs274x", "-o", QString::fromStdString(again), QString::fromStdString(framed)});
+    const std::string exported = Read(again);
+    const size_t flash = exported.find("D03*");
+    ASSERT_NE(flash, std::string::npos) << exported;
+    const size_t at = exported.rfind('X', flash);
+    double gx = 0, gy = 0;
+    ASSERT_EQ(std::sscanf(exported.c_str() + at, "X%lfY%lf", &gx, &gy), 2);
+    EXPECT_NE(exported.find("%MOIN*%"), std::string::npos);
+    EXPECT_NEAR(gx / 1e6 * 25.4, D(1)[0], 1e-3);
+    EXPECT_NEAR(gy / 1e6 * 25.4, 140 - zero.y, 2e-3);
+}
+
+TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {
+    ShowFrame();
+    NewDrawing();
+    ui.shown.clear();
+    // Without [SYSTEM] SaveGerberFile a .gbr is an unknown ending too.
+    for (const char* name : {"part.gbr", "part.txt", "part"}) {
+        SaveAs(InFolder(name));
+        EXPECT_FALSE(std::filesystem::exists(InFolder(name))) << name;
+        ASSERT_EQ(ui.shown.size(), 1u) << name;
+        EXPECT_EQ(ui.shown[0].text, Message(1704) + " " + InFolder(name));
+        ui.shown.clear();
+    }
+    EXPECT_FALSE(Main()->MenuItem("mnuSaveRs274")->isEnabled());
+    EXPECT_TRUE(Main()->MenuItem("mnuDXFfile")->isEnabled());
+    // Cancel: nothing written, nothing said.
+    SaveAs("");
+    EXPECT_TRUE(ui.shown.empty());
+
+    // A full disk: the old drawing stays and the reason is shown.
+    const std::string old = InFolder("old.DXF");
+    {
+        std::ofstream f(old, std::ios::binary);
+        f << "old";
+    }
+    filefaults::FailWritesUnder(platform::files::ProgramFolder());
+    SaveAs(old);
+    filefaults::Clear();
+    EXPECT_EQ(Read(old), "old");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind(Message(942), 0), 0u) << ui.shown[0].text;
+    EXPECT_GT(ui.shown[0].text.size(), Message(942).size());
+    ui.shown.clear();
+    // The DXF item itself writes the empty drawing.
+    application->View3D().ChooseFile = [old](bool) { return old; };
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuDXFfile"));
+    EXPECT_EQ(Read(old), " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "drawfiles/DrawMath.h"
+#include "drawfiles/NumberForms.h"
+
+using namespace drawfiles;
+
+TEST(DrawMath, PolarAngleUsesTheModulesConstants) {
+    EXPECT_EQ(CalPolarAngle(0, 0), 0);
+    EXPECT_EQ(CalPolarAngle(0, 5), 1.570796326794895);
+    EXPECT_EQ(CalPolarAngle(0, -5), 4.712388980384685);
+    EXPECT_EQ(CalPolarAngle(-1, 0), 3.14159265358979);
+    EXPECT_NEAR(CalPolarAngle(1, -1), 5.497787, 1e-6);
+    EXPECT_EQ(DegToRad(180), static_cast<float>(3.14159265358979));
+}
+
+TEST(DrawMath, CrossProductReplacesTheFirstVector) {
+    float a1 = 1, a2 = 0, a3 = 0;
+    CrossProduct(a1, a2, a3, 0, 1, 0);
+    EXPECT_EQ(a1, 0);
+    EXPECT_EQ(a2, 0);
+    EXPECT_EQ(a3, 1);
+    float s = 1, t = 2;
+    SwapSng(s, t);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(t, 1);
+}
+
+TEST(DrawMath, ArcCosRoundsToSixDecimalsFirst) {
+    double v = 0.99999995;
+    EXPECT_EQ(CalArcCos(v), 0);
+    EXPECT_EQ(v, 1.0);
+    double down = -1;
+    EXPECT_EQ(CalArcCos(down), 3.1415927f);
+    double half = 0.5;
+    EXPECT_NEAR(CalArcCos(half), std::acos(0.5), 1e-4);
+}
+
+TEST(DrawMath, WorkSystemTurnsAndShifts) {
+    WorkSystem w;
+    w.OrgX = 10, w.OrgY = 20, w.OrgZ = 0;
+    w.XL = 0, w.XM = 1, w.XN = 0; // work X along machine Y
+    float x = 10, y = 25, z = 3;
+    w.PointToWork(x, y, z);
+    EXPECT_FLOAT_EQ(x, 5);
+    EXPECT_FLOAT_EQ(y, 0);
+    EXPECT_FLOAT_EQ(z, 3);
+    float dx = 1, dy = 0, dz = 0;
+    w.DirToWork(dx, dy, dz);
+    EXPECT_FLOAT_EQ(dx, 0);
+    EXPECT_FLOAT_EQ(dy, -1);
+}
+
+TEST(NumberForms, TablesOfTheWrittenTexts) {
+    const std::pair<float, const char*> fixed[] = {
+        {12.5f, "12.5"},     {3, "3.0"},         {0.70710678f, "0.7071"}, {-41.25f, "-41.25"},
+        {1234.5f, "1234.5"}, {-0.00001f, "0.0"}, {-0.0f, "0.0"},          {0, "0.0"}};
+    for (const auto& [v, text] : fixed)
+        EXPECT_EQ(Fixed4(v), text) << v;
+    const std::pair<float, const char*> padded[] = {
+        {12.5f, " 12.5 "}, {-0.5f, "-.5 "}, {0.70710678f, " .7071068 "},
+        {1, " 1 "},        {0, " 0 "},      {-0.0f, " 0 "}};
+    for (const auto& [v, text] : padded)
+        EXPECT_EQ(PaddedSingle(v), text) << v;
+    const std::pair<float, const char*> plain[] = {{100, "100"},
+                                                   {0, "0"},
+                                                   {-0.0f, "0"},
+                                                   {0.5f, "0.5"},
+                                                   {-0.70710678f, "-0.7071068"},
+                                                   {1.1920929e-07f, "1.192093E-07"}};
+    for (const auto& [v, text] : plain)
+        EXPECT_EQ(PlainSingle(v), text) << v;
+    const std::pair<float, const char*> four[] = {
+        {12.345678f, "12.3457"}, {2.00004f, "2"}, {-0.5f, "-0.5"}, {-0.00004f, "0"}};
+    for (const auto& [v, text] : four)
+        EXPECT_EQ(FourDecimal(v), text) << v;
+}
