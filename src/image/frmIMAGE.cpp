@@ -122,6 +122,11 @@ void frmIMAGE::Form_Load() {
     Reticle.Line1.BorderStyle = Reticle.Line2.BorderStyle = s.CroseHairType;
     LayoutEdgeDetectRect();
     SetUpCapture();
+    // The gray reads follow the capture source the set-up settled on (a
+    // still picture too, which the tools read through Gray()).
+    grayState_.GrabCard = GrabCard;
+    grayState_.ImagePixWidth = ImagePixWidth;
+    grayState_.ImagePixHeight = ImagePixHeight;
     update();
 }
 
