@@ -15,6 +15,7 @@
 #include "app/View3DLink.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
+#include "measuring/frmVEMM.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -397,6 +398,57 @@ void ImageLink::WireMenus(shell::MDIFormType& main) {
         if (p_.w.image) p_.w.image->ShowRotatingCross();
     });
     main.WireItem("mnuCrossLineColor", [this] { ChooseCrossLineColour(); });
+    main.WireItem("mnuFREEZE", [this] { mnuFREEZE_Click(); });
+    FollowFreeze();
+    WirePictureFiles(main);
+}
+
+void ImageLink::FollowFreeze() {
+    // The caption and the title show the state.
+    freeze_.Follow([this](bool frozen) {
+        shell::MDIFormType* main = p_.w.main;
+        if (!main) return;
+        if (QAction* a = main->MenuItem("mnuFREEZE"))
+            a->setText(QString::fromStdString(GetMsgText(frozen ? 730 : 731)));
+        const std::string suffix = optics::FrozenTitleSuffix(GetMsgText(731));
+        main->setWindowTitle(QString::fromStdString(
+            optics::TitleFor(main->windowTitle().toStdString(), suffix, frozen)));
+    });
+}
+
+void ImageLink::mnuFREEZE_Click() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    const optics::FreezeStep step =
+        optics::NextFreezeStep(w->GrabCard, w->EdgeSensorLinked, freeze_.Frozen());
+    if (step != optics::FreezeStep::Freeze && step != optics::FreezeStep::GoLive) return;
+    const bool freeze = step == optics::FreezeStep::Freeze;
+    if (platform::devices::Iv4Lib* iv4 = w->Iv4()) {
+        try {
+            w->CheckIV4Result(freeze ? iv4->IV4StopGrab() : iv4->IV4StartGrab(1));
+        } catch (const std::exception&) {
+            // No card library: the state changes all the same.
+        }
+    }
+    freeze_.Set(freeze);
+    const bool marks = ReadWhole("SYSTEM", "MarkFuncControl", "0", p_.state.IniFileName) == 1;
+    if (marks) {
+        SetMenuVisible("mnuMark", freeze);
+        w->MarkMode = freeze ? -1 : 0;
+        p_.state.MarkMode = w->MarkMode;
+        if (freeze) {
+            if (w->DelMarkSave) {
+                std::string error;
+                if (!w->DelMarkSave(error)) ShowMessage(error);
+            }
+        } else {
+            w->DrawSurface().Cls();
+            w->MarkType = 0;
+            w->update();
+        }
+    }
+    // Freezing ends the measuring mode.
+    if (freeze && p_.w.vemm) p_.w.vemm->cmdQuitClick();
 }
 
 void ImageLink::ShowCrossLineMenu() {

@@ -10,6 +10,8 @@
 #include "app/AppParts.h"
 #include "app/SearchLink.h"
 #include "image/ImageHost.h"
+#include "optics/VideoFreeze.h"
+#include "platform/devices/Scanner.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
 
@@ -90,6 +92,22 @@ public:
     void ShowCrossLineMenu() override;
     // The main window's items that reach the image window.
     void WireMenus(shell::MDIFormType& main);
+    // The freeze item: the IV4 card's picture frozen or live again, the
+    // marks menu with it when the mark functions are on.
+    void mnuFREEZE_Click();
+    optics::VideoFreeze& Freeze() { return freeze_; }
+    // The image menu's picture files: open a still picture into the card's
+    // frame, save the frame, load and clear the grid picture.
+    void mnuImageOpen_Click();
+    void mnuImageSave_Click();
+    void mnuLoadGridPicture_Click();
+    void ClearGridPicture_Click();
+    // The scanner, while the still picture is the source: its source
+    // choice, and a page scanned into the still picture through
+    // "temp101.bmp" in the program folder.
+    void mnuTwainSelect_Click();
+    void mnuCapture_Click();
+    platform::devices::SimScanner& Scanner() { return *scanner_; }
     int16_t MarkMode() override;
     // The reticle's colour from the colour dialog (the cross-line popup).
     void ChooseCrossLineColour();
@@ -101,9 +119,18 @@ private:
     std::unique_ptr<platform::devices::SimIv4> iv4_;
     std::unique_ptr<platform::devices::SimFlashPoint> flashPoint_;
     std::unique_ptr<platform::devices::SimVcmd> vcmd_;
+    std::unique_ptr<platform::devices::SimScanner> scanner_ =
+        std::make_unique<platform::devices::SimScanner>();
     QPointer<QPushButton> probe_;
     OpticsLink* optics_ = nullptr;
     SearchLink search_{p_};
+    optics::VideoFreeze freeze_;
+    void FollowFreeze();
+    void WirePictureFiles(shell::MDIFormType& main);
+    // The file dialog; the empty name when it is cancelled.
+    std::string ChooseFile(bool save, const char* filter, const char* title);
+    // A picture the card refused: its message unless the card's own was shown.
+    void TellPictureFailure(int32_t code, int16_t message);
 };
 
 } // namespace app

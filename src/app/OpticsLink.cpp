@@ -13,6 +13,7 @@
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "counters/PositionReader.h"
+#include "image/frmIMAGE.h"
 #include "optics/ToolButtonEditor.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
@@ -163,6 +164,20 @@ void OpticsLink::WireMenus(shell::MDIFormType& main) {
                   [this] { offsets_->Run(OffsetKind::Round, OffsetAxis::X); });
     main.WireItem("mnuImageRoundCalibrationYDir",
                   [this] { offsets_->Run(OffsetKind::Round, OffsetAxis::Y); });
+    main.WireItem("mnuImageSet", [this] { ShowVideoSettings(); });
+}
+
+void OpticsLink::ShowVideoSettings() {
+    // A closed dialog may wait for its deletion; each opening reads afresh.
+    if (videoSettings_ && !videoSettings_->isVisible()) delete videoSettings_.data();
+    if (!videoSettings_) {
+        if (!p_.w.image) return;
+        videoSettings_ = new optics::frmSetting(*p_.w.image, p_.state.IniFileName, p_.w.main);
+        videoSettings_->setWindowFlag(Qt::Tool);
+    }
+    videoSettings_->show();
+    videoSettings_->raise();
+    videoSettings_->activateWindow();
 }
 
 optics::OpticsState& OpticsLink::State() {

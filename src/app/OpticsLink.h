@@ -2,11 +2,13 @@
 // The camera optics' seam: the lens list, the scale calibration command and
 // the field rescaling table of the current magnification, on the program's
 // shared optics state.
+#include <QPointer>
 #include <memory>
 
 #include "optics/EdgeOffsetCalibration.h"
 #include "optics/ScaleCommand.h"
 #include "optics/frmSet.h"
+#include "optics/frmSetting.h"
 
 namespace shell {
 class MDIFormType;
@@ -55,6 +57,10 @@ public:
     // a tool button asks for the code and opens that tool's settings.
     void AttachQuickPanel(quickpanel::frmVEQUICK& quick);
     void EditToolButton(int index);
+    // The video adjustment of the capture card, modeless; the one shown is
+    // brought to the front.
+    void ShowVideoSettings();
+    optics::frmSetting* VideoSettingsWindow() const { return videoSettings_; }
 
 private:
     void SetUpOutputItems();
@@ -66,6 +72,7 @@ private:
     ImageLink& image_;
     std::unique_ptr<optics::ScaleCommand> scale_;
     std::unique_ptr<optics::EdgeOffsetCalibration> offsets_;
+    QPointer<optics::frmSetting> videoSettings_;
 };
 
 } // namespace app

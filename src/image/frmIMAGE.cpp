@@ -122,6 +122,11 @@ void frmIMAGE::Form_Load() {
     Reticle.Line1.BorderStyle = Reticle.Line2.BorderStyle = s.CroseHairType;
     LayoutEdgeDetectRect();
     SetUpCapture();
+    // The gray reads follow the capture source the set-up settled on (a
+    // still picture too, which the tools read through Gray()).
+    grayState_.GrabCard = GrabCard;
+    grayState_.ImagePixWidth = ImagePixWidth;
+    grayState_.ImagePixHeight = ImagePixHeight;
     update();
 }
 
@@ -144,6 +149,7 @@ void frmIMAGE::SetUpCapture() {
                     "SYSTEM", "readdemo", "1", 5, IniFileName))));
         } catch (const std::exception&) {
         }
+        if (IV4XXMode != 1) ReadVideoSettings(Video, ReadDemo, IniFileName);
         if (!iv4) break; // no library: every call would fail and be passed over
         try {
             const int32_t version = iv4->IV4InquireSDKVersion();
@@ -264,16 +270,22 @@ bool frmIMAGE::LinkEdgeSensor() {
 void frmIMAGE::ShowStillPicture() {
     surface_.ForeColor = qRgb(255, 0, 0);
     surface_.BackColor = qRgb(255, 255, 255);
-    picture_ = QImage(640, 480, QImage::Format_RGB32);
-    picture_.fill(Qt::white);
     const auto file = platform::files::FindNoCase(platform::files::ProgramFolder(), "tav25d_p.bmp");
     QImage still;
-    if (!file.empty() && still.load(QString::fromStdString(file.string()))) {
+    if (!file.empty()) still.load(QString::fromStdString(file.string()));
+    ShowPicture(still);
+}
+
+void frmIMAGE::ShowPicture(const QImage& picture) {
+    picture_ = QImage(640, 480, QImage::Format_RGB32);
+    picture_.fill(Qt::white);
+    if (!picture.isNull()) {
         QPainter p(&picture_);
-        p.drawImage(0, 0, still);
+        p.drawImage(0, 0, picture);
     }
     surface_.Picture = &picture_;
     surface_.Cls();
+    update();
 }
 
 void frmIMAGE::GrabImage() {
@@ -308,7 +320,7 @@ void frmIMAGE::GrabImage() {
         CheckIV4Result(iv4->IV4SetOverlayMode(83886080));
         CheckIV4Result(iv4->IV4SetImageWndOnScreen(0, 78));
         if (IV4XXMode != 1) {
-            CheckIV4Result(iv4->IV4SetHue(Video.VideoHue));
+            CheckIV4Result(iv4->IV4SetHue(static_cast<uint8_t>(Video.VideoHue)));
             CheckIV4Result(iv4->IV4SetSaturation(Video.VideoSaturation));
             CheckIV4Result(iv4->IV4SetContrast(Video.VideoContrast));
             CheckIV4Result(iv4->IV4SetBrightness(Video.VideoBrightness));
@@ -528,10 +540,21 @@ platform::devices::VideoPicture frmIMAGE::LiveFrame() {
     return {};
 }
 
+void frmIMAGE::SetGridPicture(const QImage& picture) {
+    grid_ = picture;
+    update();
+}
+
 QImage frmIMAGE::Composite() {
     QImage shown = overlay_.copy();
     ShowThroughKey(shown, LiveFrame());
     QPainter p(&shown);
+    if (!grid_.isNull()) {
+        // The grid's dark lines over the picture; its white leaves it.
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.drawImage(0, 0, grid_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     auto pen = [&](int32_t colour, int16_t style = 1) {
         QPen q(FromColourNumber(colour));
         q.setCosmetic(true);

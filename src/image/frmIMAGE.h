@@ -24,6 +24,7 @@
 #include "image/ImageHost.h"
 #include "image/ImageSettings.h"
 #include "image/Reticle.h"
+#include "image/VideoSettings.h"
 #include "imagetools/DrawSurface.h"
 #include "imagetools/EdgeFinder.h"
 #include "imagetools/EdgeSettings.h"
@@ -37,15 +38,6 @@ namespace image {
 
 class EdgeSensorLink;
 class frmRotatingCross;
-
-// Video settings of the IV4 card; the card's demonstration values until the
-// optics' settings reader fills them.
-struct Iv4VideoSettings {
-    int16_t VCRMode = 0;
-    uint8_t TVStandardPAL = 0;
-    int16_t VideoChannel = 0;
-    uint8_t VideoHue = 128, VideoSaturation = 128, VideoContrast = 128, VideoBrightness = 128;
-};
 
 class frmIMAGE : public QWidget {
     Q_OBJECT
@@ -69,6 +61,10 @@ public:
     void Form_Load();
     void Form_Unload();
     void GrabImage();
+    // Tells the operator the IV4 card's message for a known failure code
+    // (-31 .. -37); any other code passes silently.
+    void CheckIV4Result(int32_t code);
+    platform::devices::Iv4Lib* Iv4() const { return libs_.iv4; }
     void DefaultWinSize();
     void CheckWinPosition();
 
@@ -82,6 +78,16 @@ public:
     int16_t IV4XXMode = 0, ReadDemo = 0, GrabWinMode = 0;
     int16_t KeyColorR = 0, KeyColorG = 0, KeyColorB = 0;
     int32_t ImagePixWidth = 0, ImagePixHeight = 0;
+    // The size of the still picture in the card's frame; a TGA or TIFF
+    // opened sets it, a BMP opened takes it.
+    int32_t StillImgWidth = 640, StillImgHeight = 480;
+    // The grid picture: a reference picture drawn under the overlay; a null
+    // picture clears it.
+    void SetGridPicture(const QImage& picture);
+    // The still picture's source: `picture` from the top left on white,
+    // cut to 640 x 480.
+    void ShowPicture(const QImage& picture);
+    bool HasGridPicture() const { return !grid_.isNull(); }
 
     // --- Tools on the overlay
     imagetools::ToolSet Tools;
@@ -272,13 +278,13 @@ private:
     QPointF pressAt_;
     bool LinkEdgeSensor();
     void ShowStillPicture();
-    void CheckIV4Result(int32_t code);
     platform::devices::VideoPicture LiveFrame();
 
     ImageHost* host_ = nullptr;
     platform::devices::CaptureLibs libs_;
     QImage overlay_{640, 480, QImage::Format_RGB32};
     QImage picture_;
+    QImage grid_;
     imagetools::CaptureState grayState_;
     std::unique_ptr<imagetools::CaptureGraySource> gray_;
     std::unique_ptr<imagetools::EdgeSettings> edgeSettings_;

@@ -141,6 +141,11 @@ void MDIFormType::BuildMenus() {
 
     QMenu* image = AddMenu(nullptr, "mnuImage", tr("&Image"));
     AddItem(image, "mnuImageSet", tr("Image &Settings"));
+    AddItem(image, "mnuFREEZE", tr("&Freeze Video"));
+    AddItem(image, "mnuImageOpen", tr("Open"));
+    AddItem(image, "mnuImageSave", tr("Save"));
+    AddItem(image, "mnuCapture", tr("&7 Twain Capture"));
+    AddItem(image, "mnuTwainSelect", tr("&8 Twain Select"));
     AddItem(image, "mnuImageScreenCalibration", tr("Screen Calibration"));
     QMenu* lineCal = AddMenu(image, "mnuImageLineCalibration", tr("Line Calibration"));
     AddItem(lineCal, "mnuImageLineCalibrationXDir", tr("X Direction"));
@@ -586,6 +591,8 @@ void MDIFormType::UpdateEnabling() {
             enabled = teach_ != nullptr;
         else if (key == "Excel" || key == "Exit" || key == "cmd3dSC112")
             enabled = true;
+        else if (key == "FREEZ")
+            enabled = wired_.count("mnuCapture") > 0 && MenuItem("mnuCapture")->isVisible();
         action->setEnabled(enabled);
     }
     if (cmdAUTO_) cmdAUTO_->setEnabled(canStart("998"));
@@ -673,6 +680,10 @@ void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
         repeat_Click();
     } else if (key == "Exit") {
         OVER_Click();
+    } else if (key == "FREEZ") {
+        // The scanner's capture, offered while the still picture is the source.
+        if (QAction* capture = MenuItem("mnuCapture"); capture && capture->isVisible())
+            capture->trigger();
     } else if (key == "Excel") {
         if (OpenExcelBook(state_, spreadsheet_)) {
             state_.ExcelLinkOn = true;

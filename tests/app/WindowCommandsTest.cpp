@@ -56,7 +56,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
         {"mnuPrg145", true},    {"mPRG118", true},        {"mPRG149", true},
         {"mPrg291", true},      {"BISECTION", true},      {"mnuStartDrawing", true},
-        {"mnuGraphfile", true}, {"mnuImageSet", false},   {"mnuMachineSetting", false},
+        {"mnuGraphfile", true}, {"mnuImageSet", true},    {"mnuMachineSetting", false},
         {"repeat", true},       {"SYS_SET", true},        {"mnuResultShow", true},
         {"OVER", true},         {"mnuSTORG", true},       {"mnuPRG514", true},
         {"mnuPrg415", true},    {"mnuImageOrgSet", true}, {"learn", true},

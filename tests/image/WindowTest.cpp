@@ -84,8 +84,8 @@ TEST_F(WindowFixture, Iv4SetUpCallsInOrderAndUnloadCloses) {
                   "IV4SetGrabWindow(68,51,10,640,480)", "IV4SetScaleFactors(0,0)",
                   "IV4SetVideoFrame(1,0,0,0)", "IV4SetImageFrameOnVideoFrame(0,0,640,480)",
                   "IV4SetRGBColorKey(0,255,255)", "IV4SetOverlayMode(83886080)",
-                  "IV4SetImageWndOnScreen(0,78)", "IV4SetHue(128)", "IV4SetSaturation(128)",
-                  "IV4SetContrast(128)", "IV4SetBrightness(128)", "IV4StartGrab(1)"}));
+                  "IV4SetImageWndOnScreen(0,78)", "IV4SetHue(0)", "IV4SetSaturation(63)",
+                  "IV4SetContrast(63)", "IV4SetBrightness(128)", "IV4StartGrab(1)"}));
     EXPECT_EQ(w->GrabCard, 1);
     EXPECT_EQ(host.visible["mnuCapture"], false);
     EXPECT_EQ(w->Reticle.Line4.BorderColor, 0xFFFF00); // cyan
@@ -104,20 +104,27 @@ TEST_F(WindowFixture, Iv4SetUpCallsInOrderAndUnloadCloses) {
 }
 
 TEST_F(WindowFixture, Iv4Variants) {
+    // The load reads the video settings: from the demo file in demo mode,
+    // else from [SYSTEM].
+    const std::string demo = home.file("civ4demo.ini").string();
+    std::ofstream(demo) << "[IV-400-DEMO]\nDefaultChannel=5\n";
     struct Case {
-        const char* ini;
-        int channel;
-        uint8_t pal;
+        std::string ini;
         std::vector<std::string> present, absent;
     } cases[] = {
         {"IV4XXX=1\n",
-         0,
-         0,
          {"IV4XXInit()", "IV4SetGrabWindow(68,74,12,640,480)"},
-         {"IV4Open(1024)", "IV4Init(0)", "IV4SetHue(128)", "IV4SetTVStandard(0)"}},
-        {"readdemo=1\n", 5, 0, {"IV4SetTVStandard(0)"}, {"IV4SetChannel(5)", "IV4SetChannel(0)"}},
-        {"readdemo=0\n", 5, 0, {"IV4SetVCRMode(0)", "IV4SetChannel(0)"}, {}},
-        {"readdemo= 0 \n", 2, 1, {"IV4SetChannel(2)", "IV4SetGrabWindow(68,85,16,640,480)"}, {}},
+         {"IV4Open(1024)", "IV4Init(0)", "IV4SetHue(0)", "IV4SetTVStandard(0)"}},
+        // No demo file: its defaults.
+        {"readdemo=1\n", {"IV4SetTVStandard(0)", "IV4SetChannel(0)"}, {"IV4SetVCRMode(1)"}},
+        {"readdemo=1\nciv4inifile= " + demo + " \n",
+         {"IV4SetTVStandard(0)"},
+         {"IV4SetChannel(5)", "IV4SetChannel(0)"}},
+        {"readdemo=0\nDefaultChannel=5\nVCRMode=0\n", {"IV4SetVCRMode(0)", "IV4SetChannel(0)"}, {}},
+        {"readdemo= 0 \nDefaultChannel=2\nDefaultTVStandard=1\nDefaultBrightness=200\n",
+         {"IV4SetChannel(2)", "IV4SetGrabWindow(68,85,16,640,480)", "IV4SetBrightness(200)",
+          "IV4SetVCRMode(1)", "IV4SetContrast(63)"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -126,14 +133,9 @@ TEST_F(WindowFixture, Iv4Variants) {
         w = std::make_unique<frmIMAGE>();
         w->SetHost(&host);
         w->SetCaptureLibs({&iv4, &fp, &vcmd});
-        w->Video.VideoChannel = static_cast<int16_t>(c.channel);
-        w->Video.TVStandardPAL = c.pal;
         w->Form_Load();
         for (const auto& s : c.present)
-            EXPECT_EQ(iv4.Count(s.substr(0, s.find('('))) > 0 &&
-                          std::count(iv4.calls.begin(), iv4.calls.end(), s) > 0,
-                      true)
-                << s;
+            EXPECT_EQ(std::count(iv4.calls.begin(), iv4.calls.end(), s), 1) << s;
         for (const auto& s : c.absent)
             EXPECT_EQ(std::count(iv4.calls.begin(), iv4.calls.end(), s), 0) << s;
     }

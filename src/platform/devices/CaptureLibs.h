@@ -42,6 +42,27 @@ public:
     virtual int32_t IV4SetContrast(uint8_t level) = 0;
     virtual int32_t IV4SetBrightness(uint8_t level) = 0;
     virtual int32_t IV4StartGrab(int32_t on) = 0;
+    // Stops the live grab; the card keeps showing (and reading) its last frame.
+    virtual int32_t IV4StopGrab() = 0;
+    // Picture files: the size of a TGA or TIFF file; a file loaded into the
+    // frame as the still picture (shown until the grab starts again); the
+    // frame's rectangle saved.
+    virtual int32_t IV4InquireTGAVals(const std::string& file, int32_t& width, int32_t& height,
+                                      int32_t& depth) = 0;
+    virtual int32_t IV4InquireTIFFVals(const std::string& file, int32_t& width, int32_t& height,
+                                       int32_t& depth) = 0;
+    virtual int32_t IV4BMPLoad(const std::string& file, int32_t a, int32_t b, int32_t c, int32_t d,
+                               int32_t width, int32_t height, int32_t mode) = 0;
+    virtual int32_t IV4TGALoad(const std::string& file, int32_t a, int32_t b, int32_t c, int32_t d,
+                               int32_t width, int32_t height, int32_t mode) = 0;
+    virtual int32_t IV4TIFFLoad(const std::string& file, int32_t a, int32_t b, int32_t c, int32_t d,
+                                int32_t width, int32_t height, int32_t mode) = 0;
+    virtual int32_t IV4BMPSave(const std::string& file, int32_t x, int32_t y, int32_t width,
+                               int32_t height, int32_t mode) = 0;
+    virtual int32_t IV4TGASave(const std::string& file, int32_t x, int32_t y, int32_t width,
+                               int32_t height, int32_t mode) = 0;
+    virtual int32_t IV4TIFFSave(const std::string& file, int32_t x, int32_t y, int32_t width,
+                                int32_t height, int32_t mode) = 0;
     virtual int32_t IV4Close() = 0;
     // Reads the grabbed image's pixels of the rectangle into `buffer`, one
     // 32-bit value a pixel (the gray in its low bits).

@@ -1,6 +1,10 @@
 #include "platform/devices/SimCaptureLibs.h"
 
+#include "platform/devices/PictureFiles.h"
+#include "platform/files/Files.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace platform::devices {
 
@@ -71,20 +75,58 @@ int32_t SimIv4::IV4SetImageWndOnScreen(int32_t x, int32_t y) {
     return Call("IV4SetImageWndOnScreen", {x, y});
 }
 int32_t SimIv4::IV4SetHue(uint8_t level) {
-    return Call("IV4SetHue", {level});
+    const int32_t r = Call("IV4SetHue", {level});
+    if (r == 0) {
+        auto levels = cam_.Levels();
+        levels.hue = level;
+        cam_.SetLevels(levels);
+    }
+    return r;
 }
 int32_t SimIv4::IV4SetSaturation(uint8_t level) {
-    return Call("IV4SetSaturation", {level});
+    const int32_t r = Call("IV4SetSaturation", {level});
+    if (r == 0) {
+        auto levels = cam_.Levels();
+        levels.saturation = level;
+        cam_.SetLevels(levels);
+    }
+    return r;
 }
 int32_t SimIv4::IV4SetContrast(uint8_t level) {
-    return Call("IV4SetContrast", {level});
+    const int32_t r = Call("IV4SetContrast", {level});
+    if (r == 0) {
+        auto levels = cam_.Levels();
+        levels.contrast = level;
+        cam_.SetLevels(levels);
+    }
+    return r;
 }
 int32_t SimIv4::IV4SetBrightness(uint8_t level) {
-    return Call("IV4SetBrightness", {level});
+    const int32_t r = Call("IV4SetBrightness", {level});
+    if (r == 0) {
+        auto levels = cam_.Levels();
+        levels.brightness = level;
+        cam_.SetLevels(levels);
+    }
+    return r;
 }
 int32_t SimIv4::IV4StartGrab(int32_t on) {
     const int32_t r = Call("IV4StartGrab", {on});
-    if (r == 0) grabbing_ = on != 0;
+    if (r == 0) {
+        grabbing_ = on != 0;
+        if (grabbing_) {
+            cam_.frozen = false;
+            still_.clear();
+        }
+    }
+    return r;
+}
+int32_t SimIv4::IV4StopGrab() {
+    const int32_t r = Call("IV4StopGrab", {});
+    if (r == 0 && grabbing_) {
+        cam_.Frame(); // the frame the card holds from now on
+        cam_.frozen = true;
+    }
     return r;
 }
 int32_t SimIv4::IV4Close() {
@@ -94,8 +136,8 @@ int32_t SimIv4::IV4Close() {
 int32_t SimIv4::IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t height,
                                uint32_t* buffer, int32_t /*mode*/) {
     if (missing) throw DeviceError(kErrLibraryMissing, "Iv4dllnt.dll cannot be loaded");
-    if (!grabbing_) return -1;
-    const auto& f = cam_.Frame();
+    if (!grabbing_ && still_.empty()) return -1;
+    const auto& f = Shown();
     constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
@@ -106,8 +148,97 @@ int32_t SimIv4::IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t heig
     return 0;
 }
 VideoPicture SimIv4::VideoFrame() {
-    if (!grabbing_ || missing) return {};
-    return {sim::SimCamera::kWidth, sim::SimCamera::kHeight, &cam_.Frame()};
+    if ((!grabbing_ && still_.empty()) || missing) return {};
+    return {sim::SimCamera::kWidth, sim::SimCamera::kHeight, &Shown()};
+}
+
+const std::vector<uint8_t>& SimIv4::Shown() {
+    return still_.empty() ? cam_.Frame() : still_;
+}
+
+namespace {
+bool ReadPicture(int kind, const std::string& file, GrayPicture& p) {
+    const std::optional<std::string> bytes = files::ReadWholeFile(file);
+    std::string why;
+    return bytes && DecodePicture(static_cast<PictureKind>(kind), *bytes, p, why);
+}
+} // namespace
+
+int32_t SimIv4::Inquire(const char* function, int kind, const std::string& file, int32_t& width,
+                        int32_t& height, int32_t& depth) {
+    const int32_t r = Call(function, {});
+    if (r != 0) return r;
+    GrayPicture p;
+    if (!ReadPicture(kind, file, p)) return kFileError;
+    width = p.width;
+    height = p.height;
+    depth = 8;
+    return 0;
+}
+
+int32_t SimIv4::Load(const char* function, int kind, const std::string& file, int32_t width,
+                     int32_t height, bool exactSize) {
+    const int32_t r = Call(function, {width, height});
+    if (r != 0) return r;
+    GrayPicture p;
+    if (!ReadPicture(kind, file, p)) return kFileError;
+    constexpr int fw = sim::SimCamera::kWidth, fh = sim::SimCamera::kHeight;
+    if (p.width > fw || p.height > fh || width > fw || height > fh ||
+        (exactSize && (p.width != width || p.height != height)))
+        return kSizeError;
+    still_.assign(static_cast<size_t>(fw) * fh, 0);
+    for (int y = 0; y < std::min(p.height, height); ++y)
+        for (int x = 0; x < std::min(p.width, width); ++x)
+            still_[static_cast<size_t>(y) * fw + x] = p.gray[static_cast<size_t>(y) * p.width + x];
+    return 0;
+}
+
+int32_t SimIv4::Save(const char* function, int kind, const std::string& file, int32_t x, int32_t y,
+                     int32_t width, int32_t height) {
+    const int32_t r = Call(function, {x, y, width, height});
+    if (r != 0) return r;
+    constexpr int fw = sim::SimCamera::kWidth, fh = sim::SimCamera::kHeight;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > fw || y + height > fh)
+        return kSizeError;
+    const std::vector<uint8_t>& f = Shown();
+    GrayPicture p{width, height, {}};
+    p.gray.reserve(static_cast<size_t>(width) * height);
+    for (int r2 = 0; r2 < height; ++r2)
+        for (int c = 0; c < width; ++c)
+            p.gray.push_back(f[static_cast<size_t>(y + r2) * fw + x + c]);
+    return files::ReplaceFile(file, EncodePicture(static_cast<PictureKind>(kind), p)) ? 0
+                                                                                      : kFileError;
+}
+
+int32_t SimIv4::IV4InquireTGAVals(const std::string& file, int32_t& w, int32_t& h, int32_t& d) {
+    return Inquire("IV4InquireTGAVals", static_cast<int>(PictureKind::Tga), file, w, h, d);
+}
+int32_t SimIv4::IV4InquireTIFFVals(const std::string& file, int32_t& w, int32_t& h, int32_t& d) {
+    return Inquire("IV4InquireTIFFVals", static_cast<int>(PictureKind::Tif), file, w, h, d);
+}
+int32_t SimIv4::IV4BMPLoad(const std::string& file, int32_t, int32_t, int32_t, int32_t, int32_t w,
+                           int32_t h, int32_t) {
+    return Load("IV4BMPLoad", static_cast<int>(PictureKind::Bmp), file, w, h, true);
+}
+int32_t SimIv4::IV4TGALoad(const std::string& file, int32_t, int32_t, int32_t, int32_t, int32_t w,
+                           int32_t h, int32_t) {
+    return Load("IV4TGALoad", static_cast<int>(PictureKind::Tga), file, w, h, false);
+}
+int32_t SimIv4::IV4TIFFLoad(const std::string& file, int32_t, int32_t, int32_t, int32_t, int32_t w,
+                            int32_t h, int32_t) {
+    return Load("IV4TIFFLoad", static_cast<int>(PictureKind::Tif), file, w, h, false);
+}
+int32_t SimIv4::IV4BMPSave(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h,
+                           int32_t) {
+    return Save("IV4BMPSave", static_cast<int>(PictureKind::Bmp), file, x, y, w, h);
+}
+int32_t SimIv4::IV4TGASave(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h,
+                           int32_t) {
+    return Save("IV4TGASave", static_cast<int>(PictureKind::Tga), file, x, y, w, h);
+}
+int32_t SimIv4::IV4TIFFSave(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t) {
+    return Save("IV4TIFFSave", static_cast<int>(PictureKind::Tif), file, x, y, w, h);
 }
 
 // --- FlashPoint --------------------------------------------------------------

@@ -2,7 +2,8 @@
 // Simulated capture libraries on the simulated camera. Each records its calls
 // as text ("IV4SetGrabWindow(68,51,10,640,480)") and returns the code set for
 // that function in `codes` (0 when none is set); `missing` makes every call
-// fail as an absent library.
+// fail as an absent library. The IV4 card's level calls that succeed set the
+// camera's picture levels; one that fails changes nothing.
 #include "platform/devices/CaptureLibs.h"
 #include "platform/devices/DeviceError.h"
 #include "platform/sim/SimCamera.h"
@@ -53,6 +54,32 @@ public:
     int32_t IV4SetContrast(uint8_t level) override;
     int32_t IV4SetBrightness(uint8_t level) override;
     int32_t IV4StartGrab(int32_t on) override;
+    // Freezes the camera on its last frame; IV4StartGrab(1) lets it go.
+    int32_t IV4StopGrab() override;
+    // Pictures as PictureFiles reads and writes them. A file that is missing
+    // or does not decode gives kFileError, one larger than the frame or of
+    // another size than a BMP load asks for kSizeError; the frame is then
+    // kept. A loaded picture fills the frame from its top left (the rest
+    // black) until the grab starts again. Saves write the frame's rectangle
+    // through a temporary file.
+    static constexpr int32_t kFileError = -40, kSizeError = -41;
+    int32_t IV4InquireTGAVals(const std::string& file, int32_t& width, int32_t& height,
+                              int32_t& depth) override;
+    int32_t IV4InquireTIFFVals(const std::string& file, int32_t& width, int32_t& height,
+                               int32_t& depth) override;
+    int32_t IV4BMPLoad(const std::string& file, int32_t a, int32_t b, int32_t c, int32_t d,
+                       int32_t width, int32_t height, int32_t mode) override;
+    int32_t IV4TGALoad(const std::string& file, int32_t a, int32_t b, int32_t c, int32_t d,
+                       int32_t width, int32_t height, int32_t mode) override;
+    int32_t IV4TIFFLoad(const std::string& file, int32_t a, int32_t b, int32_t c, int32_t d,
+                        int32_t width, int32_t height, int32_t mode) override;
+    int32_t IV4BMPSave(const std::string& file, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t mode) override;
+    int32_t IV4TGASave(const std::string& file, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t mode) override;
+    int32_t IV4TIFFSave(const std::string& file, int32_t x, int32_t y, int32_t width,
+                        int32_t height, int32_t mode) override;
+    bool ShowsStill() const { return !still_.empty(); }
     int32_t IV4Close() override;
     // Pixel reads are not recorded (the edge finder reads thousands a line).
     int32_t IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* buffer,
@@ -60,7 +87,17 @@ public:
     VideoPicture VideoFrame() override;
 
 private:
+    int32_t Inquire(const char* function, int kind, const std::string& file, int32_t& width,
+                    int32_t& height, int32_t& depth);
+    int32_t Load(const char* function, int kind, const std::string& file, int32_t width,
+                 int32_t height, bool exactSize);
+    int32_t Save(const char* function, int kind, const std::string& file, int32_t x, int32_t y,
+                 int32_t width, int32_t height);
+    // The frame the card shows and reads: the loaded still picture, else
+    // the camera's.
+    const std::vector<uint8_t>& Shown();
     bool grabbing_ = false;
+    std::vector<uint8_t> still_;
 };
 
 class SimFlashPoint final : public FlashPointLib, public SimCaptureLib {

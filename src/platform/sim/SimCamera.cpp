@@ -340,12 +340,16 @@ void SimCamera::AddNoise(const std::vector<float>& img, uint64_t noiseKey,
     // Noise: a fixed table of normal deviates from the seed, walked by a
     // generator keyed by the frame.
     uint64_t state = (static_cast<uint64_t>(seed_) << 32) ^ (noiseKey * 0x9E3779B97F4A7C15ull) ^ 1;
+    const bool levelled = levels_.brightness != 128 || levels_.contrast != 63;
+    const float gain = static_cast<float>(levels_.contrast) / 63.0f;
+    const float offset = static_cast<float>(levels_.brightness);
     for (size_t i = 0; i < img.size(); ++i) {
         float g = img[i];
         if (noiseSigma > 0) {
             state ^= state << 13, state ^= state >> 7, state ^= state << 17;
             g += static_cast<float>(noiseSigma) * noise_[state & (noise_.size() - 1)];
         }
+        if (levelled) g = (g - 128.0f) * gain + offset;
         out[i] = static_cast<uint8_t>(std::clamp(std::lround(g), 0L, 255L));
     }
 }
@@ -467,6 +471,11 @@ SimCamera::PictureKey SimCamera::KeyOf(const Vec3& stage) const {
     return k;
 }
 
+void SimCamera::SetLevels(const VideoLevels& levels) {
+    levels_ = levels;
+    ++levelsRevision_;
+}
+
 const std::vector<uint8_t>& SimCamera::Frame() {
     if (frozen && haveFrame_) return frame_;
     const double t = m_.GetClock().Now();
@@ -482,7 +491,7 @@ const std::vector<uint8_t>& SimCamera::Frame() {
         ++pictureRenders_;
     }
     if (!haveFrame_ || index != frameIndex_ || moved || revision_ != renderedRevision_ ||
-        newPicture) {
+        newPicture || levelsRevision_ != renderedLevels_) {
         AddNoise(picture_, index, frame_);
         haveFrame_ = true;
         // A render slower than the video period drops the frames it overran.
@@ -490,6 +499,7 @@ const std::vector<uint8_t>& SimCamera::Frame() {
                                           0.0, std::floor(m_.GetClock().Now() / videoPeriod))));
         renderedAt_ = at;
         renderedRevision_ = revision_;
+        renderedLevels_ = levelsRevision_;
         ++renders_;
     }
     return frame_;

@@ -93,6 +93,15 @@ public:
     uint64_t PictureRenderCount() const { return pictureRenders_; }
     // A frozen camera keeps returning the last frame.
     bool frozen = false;
+    // The capture card's picture levels. Gray out = (gray - 128) * contrast
+    // / 63 + brightness, so brightness 128 with contrast 63 leaves the
+    // picture as rendered; hue and saturation are kept but leave a gray
+    // picture as it is.
+    struct VideoLevels {
+        int brightness = 128, contrast = 63, hue = 0, saturation = 63;
+    };
+    const VideoLevels& Levels() const { return levels_; }
+    void SetLevels(const VideoLevels& levels);
     // Renders the frame of a stage position into `out` (no caching).
     void Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const;
 
@@ -123,6 +132,8 @@ private:
     void AddSpecks(std::vector<float>& img) const;
     SimMachine& m_;
     unsigned seed_;
+    VideoLevels levels_;
+    uint64_t levelsRevision_ = 0, renderedLevels_ = 0;
     std::vector<ZoomStep> steps_;
     int step_ = 0;
     std::vector<float> noise_; // unit normal deviates, a power of two of them

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 using namespace platform::devices;
 
@@ -67,4 +69,39 @@ TEST_F(CaptureFixture, VcmdReadsTheFrameGrayInThreeChannels) {
     EXPECT_EQ(vcmd.VCMD_GetFrameBufPixel(640, 0), 0);
     vcmd.missing = true;
     EXPECT_THROW(vcmd.VCMD_GetFrameBufPixel(1, 1), DeviceError);
+}
+
+TEST_F(CaptureFixture, Iv4LevelsReachThePictureAndStopGrabHoldsTheFrame) {
+    SimIv4 iv4{cam};
+    iv4.IV4StartGrab(1);
+    m.SetPosition({150, 100, 30});
+    const std::vector<uint8_t> plain = cam.Frame();
+    // Brightness 150 with contrast 126 (twice the neutral 63): (g - 128) * 2 + 150.
+    EXPECT_EQ(iv4.IV4SetBrightness(150), 0);
+    EXPECT_EQ(iv4.IV4SetContrast(126), 0);
+    const std::vector<uint8_t> levelled = cam.Frame();
+    for (size_t i : {size_t{0}, size_t{640 * 240 + 320}, size_t{640 * 479 + 639}}) {
+        const long expected = std::clamp((long{plain[i]} - 128) * 2 + 150, 0L, 255L);
+        EXPECT_NEAR(levelled[i], expected, 1) << i;
+    }
+    // A refused call changes nothing; hue and saturation leave a gray picture.
+    iv4.codes["IV4SetBrightness"] = -35;
+    EXPECT_EQ(iv4.IV4SetBrightness(10), -35);
+    EXPECT_EQ(cam.Levels().brightness, 150);
+    iv4.IV4SetHue(40);
+    iv4.IV4SetSaturation(0);
+    EXPECT_EQ(cam.Levels().hue, 40);
+    EXPECT_EQ(cam.Frame(), levelled);
+
+    // Stopped: the frame stays while the stage moves on; started: live again.
+    EXPECT_EQ(iv4.IV4StopGrab(), 0);
+    const std::vector<uint8_t> held = cam.Frame();
+    m.SetPosition({152, 100, 30});
+    clock.Advance(1.0);
+    EXPECT_EQ(cam.Frame(), held);
+    uint32_t px = 0;
+    iv4.IV4RdPixelRect(320, 240, 1, 1, &px, 0);
+    EXPECT_EQ(px, held[640 * 240 + 320]);
+    iv4.IV4StartGrab(1);
+    EXPECT_NE(cam.Frame(), held);
 }

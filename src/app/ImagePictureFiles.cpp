@@ -1,0 +1,211 @@
+// The image menu's picture files on the IV4 card: open, save, and the grid
+// picture.
+#include <QAction>
+#include <QFileDialog>
+#include <QImage>
+
+#include "app/AutoToolsLink.h"
+#include "app/ImageLink.h"
+#include "image/frmIMAGE.h"
+#include "optics/ImageFiles.h"
+#include "platform/files/Files.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+namespace {
+
+constexpr int16_t kMsgUnsupported = 1420;
+constexpr int16_t kMsgOpenFailed = 1724;
+constexpr int16_t kMsgSaveFailed = 1725;
+constexpr int16_t kMsgGridFailed = 1726;
+constexpr int16_t kMsgNoScanner = 1450;
+
+} // namespace
+
+void ImageLink::WirePictureFiles(shell::MDIFormType& main) {
+    main.WireItem("mnuImageOpen", [this] { mnuImageOpen_Click(); });
+    main.WireItem("mnuImageSave", [this] { mnuImageSave_Click(); });
+    main.WireItem("mnuLoadGridPicture", [this] { mnuLoadGridPicture_Click(); });
+    main.WireItem("ClearGridPicture", [this] { ClearGridPicture_Click(); });
+    main.WireItem("mnuTwainSelect", [this] { mnuTwainSelect_Click(); });
+    main.WireItem("mnuCapture", [this] { mnuCapture_Click(); });
+    // Wiring enables the items; the capture source decides again. Only the
+    // IV4 card opens and saves pictures here; the still picture has no
+    // freeze, save or grid picture.
+    const int16_t source = p_.w.image ? p_.w.image->GrabCard : 0;
+    SetMenuEnabled("mnuImageOpen", source == 1);
+    SetMenuEnabled("mnuImageSave", source == 1);
+    if (source == -1)
+        for (const char* m : {"mnuFREEZE", "mnuLoadGridPicture"})
+            SetMenuEnabled(m, false);
+}
+
+std::string ImageLink::ChooseFile(bool save, const char* filter, const char* title) {
+    QFileDialog dialog(p_.w.main, title,
+                       QString::fromStdString(platform::files::ProgramFolder().string()), filter);
+    dialog.setObjectName("CMDialog1");
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+void ImageLink::TellPictureFailure(int32_t code, int16_t message) {
+    // The card's known codes have told the operator already.
+    if (code == 0 || (code >= -37 && code <= -31)) return;
+    p_.ui.MsgBox(GetMsgText(message), platform::vbExclamation, p_.state.AppTitle);
+}
+
+void ImageLink::mnuImageOpen_Click() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w || w->GrabCard != 1) return;
+    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+    const std::string name = ChooseFile(false, optics::kIv4OpenFilter, "Open");
+    if (name.empty()) return;
+    platform::devices::Iv4Lib* iv4 = w->Iv4();
+    if (!iv4) return;
+    try {
+        w->CheckIV4Result(iv4->IV4StopGrab());
+        freeze_.Set(true);
+        int32_t code = 0;
+        switch (optics::OpenKindOf(name)) {
+        case optics::PictureFile::Bmp:
+            code = iv4->IV4BMPLoad(name, 0, 0, 0, 0, w->StillImgWidth, w->StillImgHeight, 1);
+            break;
+        case optics::PictureFile::Tga:
+        case optics::PictureFile::Tif: {
+            const bool tga = optics::OpenKindOf(name) == optics::PictureFile::Tga;
+            int32_t width = 0, height = 0, depth = 0;
+            const int32_t asked = tga ? iv4->IV4InquireTGAVals(name, width, height, depth)
+                                      : iv4->IV4InquireTIFFVals(name, width, height, depth);
+            w->CheckIV4Result(asked);
+            if (asked != 0) {
+                TellPictureFailure(asked, kMsgOpenFailed);
+                return;
+            }
+            w->StillImgWidth = width;
+            w->StillImgHeight = height;
+            w->CheckIV4Result(iv4->IV4SetVideoFrame(1, 0, 0, 0));
+            w->CheckIV4Result(iv4->IV4SetImageFrameOnVideoFrame(0, 0, width, height));
+            w->CheckIV4Result(iv4->IV4SetImageWndOnScreen(w->x(), w->y() + 40));
+            code = tga ? iv4->IV4TGALoad(name, 0, 0, 0, 0, width, height, 1)
+                       : iv4->IV4TIFFLoad(name, 0, 0, 0, 0, width, height, 1);
+            break;
+        }
+        default:
+            p_.ui.MsgBox(GetMsgText(kMsgUnsupported), platform::vbExclamation, "Open file");
+            return;
+        }
+        w->CheckIV4Result(code);
+        TellPictureFailure(code, kMsgOpenFailed);
+    } catch (const std::exception&) {
+        // No card library: nothing was loaded.
+    }
+    w->update();
+}
+
+void ImageLink::mnuImageSave_Click() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w || w->GrabCard != 1) return;
+    const std::string name = ChooseFile(true, optics::kIv4SaveFilter, "Save");
+    if (name.empty()) return;
+    platform::devices::Iv4Lib* iv4 = w->Iv4();
+    if (!iv4) return;
+    // The window's picture as the card shows it.
+    const int width = w->ImagePixWidth, height = w->ImagePixHeight;
+    try {
+        int32_t code = 0;
+        switch (optics::SaveKindOf(name)) {
+        case optics::PictureFile::Bmp:
+            code = iv4->IV4BMPSave(name, 0, 0, width, height, 4);
+            break;
+        case optics::PictureFile::Tga:
+            code = iv4->IV4TGASave(name, 0, 0, width, height, 4);
+            break;
+        case optics::PictureFile::Tif:
+            code = iv4->IV4TIFFSave(name, 0, 0, width, height, 4);
+            break;
+        case optics::PictureFile::Jpg: {
+            // Written straight from the frame's pixels, through a temporary
+            // file beside the chosen one.
+            std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+            code = iv4->IV4RdPixelRect(0, 0, width, height, pixels.data(), 0);
+            if (code != 0) break;
+            QImage picture(width, height, QImage::Format_Grayscale8);
+            for (int y = 0; y < height; ++y) {
+                uchar* row = picture.scanLine(y);
+                for (int x = 0; x < width; ++x)
+                    row[x] = static_cast<uchar>(pixels[static_cast<size_t>(y) * width + x] & 0xFF);
+            }
+            const bool saved = platform::files::ProduceFile(
+                name, [&picture](const std::filesystem::path& temp, std::string& why) {
+                    if (picture.save(QString::fromStdString(temp.string()), "JPG", 90)) return true;
+                    why = "the JPEG picture could not be written";
+                    return false;
+                });
+            if (!saved) code = -1;
+            break;
+        }
+        default:
+            p_.ui.MsgBox(GetMsgText(kMsgUnsupported), platform::vbExclamation, "Save file");
+            return;
+        }
+        w->CheckIV4Result(code);
+        TellPictureFailure(code, kMsgSaveFailed);
+    } catch (const std::exception&) {
+        p_.ui.MsgBox(GetMsgText(kMsgSaveFailed), platform::vbExclamation, p_.state.AppTitle);
+    }
+}
+
+void ImageLink::mnuLoadGridPicture_Click() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    const std::string name = ChooseFile(false, optics::kGridPictureFilter, "Open");
+    if (name.empty()) return;
+    QImage grid;
+    if (!grid.load(QString::fromStdString(name))) {
+        p_.ui.MsgBox(GetMsgText(kMsgGridFailed), platform::vbExclamation, p_.state.AppTitle);
+        return;
+    }
+    w->SetGridPicture(grid.convertToFormat(QImage::Format_RGB32));
+}
+
+void ImageLink::ClearGridPicture_Click() {
+    if (p_.w.image) p_.w.image->SetGridPicture({});
+}
+
+void ImageLink::mnuTwainSelect_Click() {
+    if (!p_.w.image || p_.w.image->GrabCard != -1) return;
+    scanner_->SelectSource();
+}
+
+void ImageLink::mnuCapture_Click() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w || w->GrabCard != -1) return;
+    platform::devices::GrayPicture page;
+    if (!scanner_->Available() || !scanner_->Scan(page)) {
+        p_.ui.MsgBox(GetMsgText(kMsgNoScanner), platform::vbOKOnly, p_.state.AppTitle);
+        return;
+    }
+    // The page from its pixel (1, 1), as much as the 640 x 480 picture holds.
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < 480 && y + 1 < page.height; ++y)
+        for (int x = 0; x < 640 && x + 1 < page.width; ++x) {
+            const int g = page.gray[static_cast<size_t>(y + 1) * page.width + x + 1];
+            picture.setPixel(x, y, qRgb(g, g, g));
+        }
+    const std::filesystem::path temp = platform::files::ProgramFolder() / "temp101.bmp";
+    const bool saved = platform::files::ProduceFile(
+        temp, [&picture](const std::filesystem::path& file, std::string& why) {
+            if (picture.save(QString::fromStdString(file.string()), "BMP")) return true;
+            why = "the bitmap could not be written";
+            return false;
+        });
+    QImage still;
+    if (!saved || !still.load(QString::fromStdString(temp.string()), "BMP")) return;
+    w->ShowPicture(still);
+}
+
+} // namespace app

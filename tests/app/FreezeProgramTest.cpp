@@ -1,0 +1,69 @@
+// The freeze item of the Image menu in the running program: the IV4 card's
+// picture stops and goes live again, the item's caption and the main
+// window's title show the state, and with the mark functions on the marks
+// menu appears while the picture is frozen.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "image/frmIMAGE.h"
+
+namespace {
+
+struct FreezeProgram : ImageProgramFixture {
+    shell::MDIFormType& Main() { return *application->MainWindow(); }
+    void Choose(const char* item) { ChooseMenuItem(Main(), Main().MenuItem(item)); }
+    std::string Caption() { return Main().MenuItem("mnuFREEZE")->text().toStdString(); }
+    std::string Title() { return Main().windowTitle().toStdString(); }
+    bool MarksShown() { return Main().MenuItem("mnuMark")->isVisible(); }
+};
+
+} // namespace
+
+TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
+    Start("[SYSTEM]\nMarkFuncControl=1.0\n");
+    Main().show();
+    platform::sim::SimCamera& camera = application->Image().Camera();
+    const std::string live = shell::GetMsgText(731), frozen = shell::GetMsgText(730);
+    const std::string suffix = live.substr(2);
+    ASSERT_EQ(Caption(), live);
+    const std::string title = Title();
+    EXPECT_FALSE(MarksShown());
+
+    Choose("mnuFREEZE");
+    EXPECT_EQ(Caption(), frozen);
+    EXPECT_EQ(Title(), title + suffix);
+    EXPECT_TRUE(MarksShown());
+    EXPECT_EQ(application->ImageWindow()->MarkMode, -1);
+    EXPECT_EQ(application->Image().Iv4().calls.back(), "IV4StopGrab()");
+    // The picture stays as it was while the stage moves.
+    const std::vector<uint8_t> held = camera.Frame();
+    const auto at = Machine().Position();
+    Machine().SetPosition({at.x + 3, at.y, at.z});
+    QTest::qWait(100);
+    EXPECT_EQ(camera.Frame(), held);
+
+    Choose("mnuFREEZE");
+    EXPECT_EQ(Caption(), live);
+    EXPECT_EQ(Title(), title);
+    EXPECT_FALSE(MarksShown());
+    EXPECT_EQ(application->ImageWindow()->MarkMode, 0);
+    EXPECT_NE(camera.Frame(), held);
+}
+
+TEST_F(FreezeProgram, WithoutMarkFunctionsTheMarksMenuStaysHiddenAndAFailedStopIsTold) {
+    Start("[SYSTEM]\nMarkFuncControl=2\n");
+    Main().show();
+    application->Image().Iv4().codes["IV4StopGrab"] = -34;
+    Choose("mnuFREEZE");
+    // The card's message, and the state changes all the same.
+    const std::string told = shell::GetMsgText(1416);
+    EXPECT_TRUE(std::any_of(ui.shown.begin(), ui.shown.end(),
+                            [&](const auto& box) { return box.text == told; }));
+    EXPECT_EQ(Caption(), shell::GetMsgText(730));
+    EXPECT_FALSE(MarksShown());
+    EXPECT_EQ(application->ImageWindow()->MarkMode, 0);
+}
