@@ -164,6 +164,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);
     imageLink_.WireMenus(*main_);
+    devCurveLink_.WireMenus(*main_);
     return *main_;
 }
 

@@ -179,6 +179,8 @@ void MDIFormType::BuildMenus() {
             if (starts_) RunMenuCommand(*cmd, state_, *starts_);
         });
     }
+    // The deviation curve of the newest element; its window connects it.
+    AddItem(element, "mnuDevCurve", tr("&Deviation Curve"));
 
     // Probe and coordinate-system commands; the program decides which it has.
     auto coordMenu = [this](const std::string& name, const QString& caption,
@@ -541,6 +543,7 @@ void MDIFormType::UpdateEnabling() {
     for (const auto& [name, action] : items_) {
         if (action->menu()) continue;
         bool enabled = wired_.count(name) > 0;
+        if (name == "mnuDevCurve") enabled = enabled && devCurveEnabled_;
         for (const MenuCommand& m : ElementMenuCommands())
             if (name == m.item) enabled = enabled && canStart(m.code);
         for (const auto* list : {&ProbeMenuItems(), &CoordinateMenuItems()})

@@ -82,6 +82,13 @@ public:
         UpdateEnabling();
     }
 
+    // The deviation-curve item, enabled or disabled by the report of each
+    // measurement (enabled until the first one).
+    void EnableDevCurveMenu(bool enabled) {
+        devCurveEnabled_ = enabled;
+        UpdateEnabling();
+    }
+
     // The start procedures behind the element menus and toolbar keys.
     void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
     void SetTeachCommands(TeachCommandHost* host) { teach_ = host; }
@@ -128,6 +135,7 @@ private:
     platform::UserPrompt& ui_;
     MessageText msg_;
     SpreadsheetAutomation* spreadsheet_ = nullptr;
+    bool devCurveEnabled_ = true;
     CommandStarts* starts_ = nullptr;
     TeachCommandHost* teach_ = nullptr;
 

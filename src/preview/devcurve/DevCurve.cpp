@@ -53,6 +53,16 @@ const char* CodeOfKind(int16_t kind) {
     }
 }
 
+// The points, the connection and the legend of a circle, arc or ellipse.
+void RoundSteps(DevCurve& dc) {
+    dc.PtPaint();
+    if (dc.DevElemKind == "EL")
+        dc.ElConnect();
+    else
+        dc.CiConnect();
+    dc.PrScale();
+}
+
 } // namespace
 
 bool DevCurve::Is2D() const {
@@ -321,12 +331,7 @@ DevLoad DevCurve::Load(DevCurveSource& source, std::string& error) {
                 DevBaseScale = DevScale;
             }
             CiCompare(DevDevPts, DevOrder);
-            PtPaint();
-            if (k == "EL")
-                ElConnect();
-            else
-                CiConnect();
-            PrScale();
+            RoundSteps(*this);
         } else {
             BuildWorkingPoints(n);
             HScrollValue = 0;
@@ -836,12 +841,7 @@ void DevCurve::Redraw() {
     } else if (k == "CI" || k == "AR" || k == "EL") {
         ScaleInitiate();
         CIandELInitiate();
-        PtPaint();
-        if (k == "EL")
-            ElConnect();
-        else
-            CiConnect();
-        PrScale();
+        RoundSteps(*this);
     } else {
         for (int i = 1; i <= DevDevPts.Count(); ++i) {
             auto& c = DevDevPts.Cols[static_cast<size_t>(i)];
@@ -917,7 +917,14 @@ int DevCurve::NearestPoint(double X, double Y) {
 
 std::string DevCurve::Readout(int i) {
     if (i < 1 || i > DevDevPts.Count() || i > DevPts.Count()) return {};
-    const std::array<float, 3> point{DevPts.At(1, i), DevPts.At(2, i), DevPts.At(3, i)};
+    // The columns of a sorted drawing hold the points in drawing order: the
+    // coordinates are those of the measured point that stands there.
+    int measured = i;
+    if (static_cast<size_t>(i) < DevOrder.size() && DevElemKind != "PT" && Is2D())
+        measured = DevOrder[static_cast<size_t>(i)];
+    if (measured < 1 || measured > DevPts.Count()) measured = i;
+    const std::array<float, 3> point{DevPts.At(1, measured), DevPts.At(2, measured),
+                                     DevPts.At(3, measured)};
     const auto& c = DevDevPts.Cols[static_cast<size_t>(i)];
     std::array<float, 3> dev{0, 0, 0};
     Tol(c[1], c[2], c[3], dev[0], dev[1], dev[2]);
