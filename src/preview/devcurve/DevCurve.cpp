@@ -63,6 +63,24 @@ void RoundSteps(DevCurve& dc) {
     dc.PrScale();
 }
 
+// A dotted piece of the deviation polyline: from the magnified point of
+// column i to that of column j.
+void PolylineSegment(const DevCurve& dc, DevSurface& s, int i, int j) {
+    const DevNominal nom = dc.Nominal();
+    auto magnified = [&](int c, double& mx, double& my) {
+        const float x = dc.DevDevPts.At(1, c), y = dc.DevDevPts.At(2, c), z = dc.DevDevPts.At(3, c);
+        float dx = 0, dy = 0, dz = 0;
+        Tolerance(nom, x, y, z, dx, dy, dz);
+        mx = F(x - dx + double(dx) * dc.Magni);
+        my = F(y - dy + double(dy) * dc.Magni);
+    };
+    double ax, ay, bx, by;
+    magnified(i, ax, ay);
+    magnified(j, bx, by);
+    const double sc = dc.DevScale, k = dc.DevPrnCheck;
+    s.Line(sc * ax, k * ay * sc, sc * bx, k * by * sc, kDevDarkBlue);
+}
+
 } // namespace
 
 bool DevCurve::Is2D() const {
@@ -515,13 +533,8 @@ void DevCurve::LiConnect() {
     s.DrawWidth = 1;
     s.Line(p1x, p1y, p2x, p2y, kDevDarkBlue);
     s.DrawWidth = 1, s.DrawStyle = 2;
-    for (int i = 1; i < DevDevPts.Count(); ++i) {
-        float ax, ay, bx, by;
-        Magnified(i, ax, ay);
-        Magnified(i + 1, bx, by);
-        s.Line(double(DevScale) * ax, k * ay * DevScale, double(DevScale) * bx, k * by * DevScale,
-               kDevDarkBlue);
-    }
+    for (int i = 1; i < DevDevPts.Count(); ++i)
+        PolylineSegment(*this, s, i, i + 1);
 }
 
 void DevCurve::CiConnect() {
@@ -549,12 +562,7 @@ void DevCurve::CiConnect() {
     }
     s.DrawStyle = 2;
     const int n = DevDevPts.Count();
-    auto segment = [&](int i, int j) {
-        float ax, ay, bx, by;
-        Magnified(i, ax, ay);
-        Magnified(j, bx, by);
-        s.Line(sc * ax, k * ay * sc, sc * bx, k * by * sc, kDevDarkBlue);
-    };
+    auto segment = [&](int i, int j) { PolylineSegment(*this, s, i, j); };
     for (int i = 1; i < n; ++i)
         if (!(arc && DevArcWrap == 1 && i == DevArcGapPos)) segment(i, i + 1);
     if (arc) {
@@ -571,13 +579,7 @@ void DevCurve::ElConnect() {
     s.Circle(0, 0, r, kDevDarkBlue, {}, {}, Quot(DevAxisB, DevAxisA));
     s.DrawStyle = 2;
     const int n = DevDevPts.Count();
-    const double sc = DevScale, k = DevPrnCheck;
-    auto segment = [&](int i, int j) {
-        float ax, ay, bx, by;
-        Magnified(i, ax, ay);
-        Magnified(j, bx, by);
-        s.Line(sc * ax, k * ay * sc, sc * bx, k * by * sc, kDevDarkBlue);
-    };
+    auto segment = [&](int i, int j) { PolylineSegment(*this, s, i, j); };
     for (int i = 1; i < n; ++i)
         segment(i, i + 1);
     if (n > 0) segment(n, 1);
