@@ -235,3 +235,27 @@ TEST_F(DevCurveRig, GoldenRecordingPerKind) {
         EXPECT_EQ(picture.Text(), kept.str());
     }
 }
+
+// In inches the values are divided by 25.4 (directions kept), and the
+// ratio, the scale bar and the unit word of the page all follow that unit.
+TEST_F(DevCurveRig, InchesGiveOneUnitThroughout) {
+    src.inch = true;
+    src.Measured(4, Circle(25.4f, 50.8f, 254),
+                 Ring(25.4f, 50.8f, 127, {{0, 1}, {120, 0}, {240, 0}}));
+    ASSERT_EQ(Load(), DevLoad::Drawn) << error;
+    EXPECT_FLOAT_EQ(dc.DevD[1], 1);
+    EXPECT_FLOAT_EQ(dc.DevD[6], 1);
+    EXPECT_FLOAT_EQ(dc.DevD[7], 10);
+    EXPECT_EQ(dc.DevUnitFactor, 2.54f);
+    EXPECT_NEAR(dc.DevRatioValue, dc.DevScale * 0.6 / 25.4, 1e-3);
+    RecordingSurface printer(SurfaceKind::Printer);
+    dc.PictORprinter = &printer;
+    DevPageTexts texts;
+    texts.msg = [](int16_t) { return std::string(); };
+    texts.defaultLogo = "logo.bmp";
+    preORprn(dc, DevTitleBlock{}, texts);
+    const std::string t = printer.Text();
+    EXPECT_NE(t.find("\"inch\""), std::string::npos);
+    EXPECT_NE(t.find("Line 290 -290 417 -290 #FF0000"), std::string::npos);
+    EXPECT_EQ(t.find("\"  mm\""), std::string::npos);
+}
