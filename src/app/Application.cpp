@@ -166,6 +166,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     opticsLink_.WireMenus(*main_);
     imageLink_.WireMenus(*main_);
     WireHoleListConversion(*main_, p_);
+    devCurveLink_.WireMenus(*main_);
     return *main_;
 }
 

@@ -8,6 +8,7 @@
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
 #include "app/CounterLink.h"
+#include "app/DevCurveLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/KeyinLink.h"
@@ -78,6 +79,7 @@ public:
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
     OpticsLink& Optics() { return opticsLink_; }
+    DevCurveLink& DevCurve() { return devCurveLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -100,6 +102,7 @@ private:
     View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }};
     KeyinLink keyinLink_{p_};
     RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
+    DevCurveLink devCurveLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

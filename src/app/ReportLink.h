@@ -86,7 +86,11 @@ public:
     std::function<void(const std::string&)> AppendTaught;
     // The kind of the element just measured (its icon in the outline).
     int16_t GraphKindOfRing(int16_t ringNo) override;
-    void EnableDevCurveMenu(bool enabled) override {}
+    void EnableDevCurveMenu(bool enabled) override {
+        if (DevCurveMenu) DevCurveMenu(enabled);
+    }
+    // The main window's deviation-curve item (set by the application).
+    std::function<void(bool)> DevCurveMenu;
     // Into the printer document of the result lines, which the print switch
     // sends as one job when it is switched off.
     void PrintText(const std::string& text) override;

@@ -186,6 +186,8 @@ void MDIFormType::BuildMenus() {
             if (starts_) RunMenuCommand(*cmd, state_, *starts_);
         });
     }
+    // The deviation curve of the newest element; its window connects it.
+    AddItem(element, "mnuDevCurve", tr("&Deviation Curve"));
 
     // Probe and coordinate-system commands; the program decides which it has.
     auto coordMenu = [this](const std::string& name, const QString& caption,
@@ -552,6 +554,7 @@ void MDIFormType::UpdateEnabling() {
         bool enabled = wired_.count(name) > 0;
         if (auto c = conditions_.find(name); c != conditions_.end() && c->second)
             enabled = enabled && c->second();
+        if (name == "mnuDevCurve") enabled = enabled && devCurveEnabled_;
         for (const MenuCommand& m : ElementMenuCommands())
             if (name == m.item) enabled = enabled && canStart(m.code);
         for (const auto* list : {&ProbeMenuItems(), &CoordinateMenuItems()})

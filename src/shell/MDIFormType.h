@@ -87,6 +87,12 @@ public:
     void SetItemCondition(const std::string& name, std::function<bool()> usable) {
         conditions_[name] = std::move(usable);
     }
+    // The deviation-curve item, enabled or disabled by the report of each
+    // measurement (enabled until the first one).
+    void EnableDevCurveMenu(bool enabled) {
+        devCurveEnabled_ = enabled;
+        UpdateEnabling();
+    }
 
     // The start procedures behind the element menus and toolbar keys.
     void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
@@ -134,6 +140,7 @@ private:
     platform::UserPrompt& ui_;
     MessageText msg_;
     SpreadsheetAutomation* spreadsheet_ = nullptr;
+    bool devCurveEnabled_ = true;
     CommandStarts* starts_ = nullptr;
     TeachCommandHost* teach_ = nullptr;
 

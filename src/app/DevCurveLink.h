@@ -1,0 +1,44 @@
+#pragma once
+// The deviation-curve window of the Element menu: its guard, the one
+// window, and what its load reads of the measuring window, the result
+// document and the 3-D view's graph records.
+#include <QPointer>
+
+#include "preview/devcurve/DevCurve.h"
+#include "preview/devcurve/DevPage.h"
+#include "preview/devcurve/frmDevCu.h"
+
+namespace shell {
+class MDIFormType;
+}
+
+namespace app {
+
+struct AppParts;
+
+class DevCurveLink : public preview::DevCurveSource {
+public:
+    explicit DevCurveLink(AppParts& p) : p_(p) {}
+    void WireMenus(shell::MDIFormType& main);
+    // The menu command: message 1437 after a construction or a coordinate
+    // command, else the window (brought forward when it is open).
+    void mnuDevCurve_Click();
+    preview::frmDevCu* Window() { return window_; }
+    preview::DevCurve& Curve() { return curve_; }
+    preview::DevTitleBlock& Title() { return title_; }
+
+    // --- preview::DevCurveSource
+    int32_t Get_MeasuNo() override;
+    bool UnitIsInch() override;
+    int16_t WorkPlane() override;
+    const resultdoc::ResultDocState& Document() override;
+    std::optional<preview::DevGraphRecord> GraphRecord(int16_t no) override;
+
+private:
+    AppParts& p_;
+    preview::DevCurve curve_;
+    preview::DevTitleBlock title_;
+    QPointer<preview::frmDevCu> window_;
+};
+
+} // namespace app
