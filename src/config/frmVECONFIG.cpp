@@ -75,6 +75,17 @@ QPushButton* Button(QWidget* parent, const char* name, const std::string& text, 
     return p;
 }
 
+// A panel that opens over the settings, hidden at first.
+QFrame* Overlay(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::Box);
+    f->setAutoFillBackground(true);
+    f->setObjectName(name);
+    Place(f, left, top, width, height);
+    f->hide();
+    return f;
+}
+
 void SetText(QComboBox* c, const std::string& text) {
     c->setCurrentIndex(c->findText(Q(text)));
     c->setEditText(Q(text));
@@ -197,11 +208,7 @@ void frmVECONFIG::BuildSettingsPanel() {
 }
 
 void frmVECONFIG::BuildRecordLayoutPanel() {
-    auto* p = pnl3dStriSet = new QFrame(pnlConfig);
-    static_cast<QFrame*>(p)->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    p->setObjectName("pnl3dStriSet");
-    Place(p, 240, 240, 5175, 4335);
+    auto* p = pnl3dStriSet = Overlay(pnlConfig, "pnl3dStriSet", 240, 240, 5175, 4335);
     auto label = [&](const char* name, int16_t msg, int left, int top) {
         auto* l = new QLabel(Q(host_.Msg(msg)), p);
         l->setObjectName(name);
@@ -228,15 +235,13 @@ void frmVECONFIG::BuildRecordLayoutPanel() {
 }
 
 void frmVECONFIG::BuildCompEditor() {
-    auto* p = pnl3dComp = new QFrame(pnlConfig);
-    static_cast<QFrame*>(p)->setFrameShape(QFrame::Box);
-    p->setAutoFillBackground(true);
-    p->setObjectName("pnl3dComp");
-    Place(p, 0, 0, 7095, 5175);
+    auto* p = pnl3dComp = Overlay(pnlConfig, "pnl3dComp", 0, 0, 7095, 5175);
     grdComp = new QTableWidget(p);
     grdComp->setObjectName("grdComp");
     grdComp->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdComp->horizontalHeader()->hide();
+    // Row 0 is the table's own heading row; the table rows count from 1.
+    grdComp->verticalHeader()->hide();
     grdComp->installEventFilter(this);
     Place(grdComp, 120, 120, 6855, 4215);
     mskComp = Box(p, "mskComp", 4680, 4560, 1935);

@@ -351,3 +351,30 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     EXPECT_NEAR(Counters().CurPosiX, 1.0, 1e-4);
     EXPECT_NEAR(Counters().CurPosiY, 2.0, 1e-4);
 }
+
+struct ConfigKeeps : ConfigProgram {
+    ConfigKeeps() { settings = {{"LinearCard", "B"}, {"AdMEMO", "OFF"}}; }
+};
+
+// OK stores what the boxes show and puts back what it found: the memo
+// switch as stored, the polling timer's state, and factors typed in
+// millimetres while the display is in inch.
+TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
+    ShowFrame();
+    QTest::mouseClick(application->CounterWindow()->OptINCH, Qt::LeftButton);
+    ASSERT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    application->MeasuringWindow()->Timer1->start();
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cboMemoAD->currentText(), "OFF");
+    Type(d->txtXOffset, "2");
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(Setting("AdMEMO"), "OFF");
+    EXPECT_EQ(Setting("Xoffset"), "2");
+    EXPECT_EQ(Setting("CurveType"), "0");
+    EXPECT_EQ(Setting("CroseHairType"), "1");
+    EXPECT_NEAR(Counters().Xoffset, 2 / 25.4, 1e-6);
+    EXPECT_TRUE(application->MeasuringWindow()->Timer1->isActive());
+    application->MeasuringWindow()->Timer1->stop();
+}
