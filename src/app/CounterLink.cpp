@@ -20,15 +20,21 @@ namespace app {
 
 void CounterLink::SelectSystemUnitOption(bool inch) {
     if (p_.w.counter) p_.w.counter->ShowUnitOption(inch);
+    if (p_.w.sysSettings) p_.w.sysSettings->ShowUnit(inch);
     if (p_.w.vemm) p_.w.vemm->Redraw(); // unit and probe diameter as converted
 }
 
 void CounterLink::SelectSystemAngleOption(bool dms) {
     p_.counters.State().OptDMS = dms;
     if (p_.w.counter) p_.w.counter->ShowAngleOption(dms);
+    if (p_.w.sysSettings) p_.w.sysSettings->ShowAngle(dms);
     if (p_.w.vemm)
         if (auto* p36 = p_.w.vemm->findChild<QLabel*>("Panel3D36"))
             p36->setText(QString::fromStdString(p_.msg(dms ? 399 : 400)));
+}
+
+void CounterLink::SelectSystemDecimalsOption(int decimals) {
+    if (p_.w.sysSettings) p_.w.sysSettings->ShowDecimals(decimals);
 }
 
 int16_t CounterLink::Decimals() const {

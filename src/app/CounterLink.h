@@ -14,6 +14,7 @@ public:
     explicit CounterLink(AppParts& parts) : p_(parts) {}
     void SelectSystemUnitOption(bool inch) override;
     void SelectSystemAngleOption(bool dms) override;
+    void SelectSystemDecimalsOption(int decimals) override;
     int16_t Decimals() const override;
     float* ProbeDia() override;
     float* OrgProbeDimeter() override;

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
+#include "app/ConfigLink.h"
 #include "app/CounterLink.h"
 #include "app/MeasuringLink.h"
 #include "app/OpticsLink.h"
@@ -64,6 +65,29 @@ void KeepOpen(QWidget* w) {
                         Qt::WindowMinMaxButtonsHint);
     sub->show();
 }
+} // namespace
+
+namespace {
+
+// The configuration and system-settings dialogs live from the measuring
+// window's load to the program's end; OK and Cancel only hide them.
+void MakeConfigDialogs(AppParts& p) {
+    if (!p.w.config) {
+        auto* link = new ConfigLink(p);
+        p.w.config = new config::frmVECONFIG(*link, p.w.main);
+        QObject::connect(p.w.config, &QObject::destroyed, [link] { delete link; });
+        p.w.config->SetCounterErrorChoice(p.counters.State().DispLinearErr);
+    }
+    if (!p.w.sysSettings) {
+        auto* link = new ConfigLink(p);
+        p.w.sysSettings = new config::frmVESYSST(*link, p.w.main);
+        QObject::connect(p.w.sysSettings, &QObject::destroyed, [link] { delete link; });
+        // The stored directions give the factors their signs.
+        p.w.sysSettings->LoadStored();
+        p.w.sysSettings->ShowUnit(p.kernel.IsInchDisplay());
+    }
+}
+
 } // namespace
 
 MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
@@ -118,6 +142,7 @@ void MainWindowLink::ShowMeasuringWindow() {
     // timer is the polling loop.
     p_.counters.Context().decimalMark = p_.state.DecimalMark;
     p_.counters.Load();
+    MakeConfigDialogs(p_);
     QObject::connect(vemm->Timer1, &QTimer::timeout, vemm, [this] { PollOnce(); });
     vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
     vemm->Timer1->start();
@@ -350,15 +375,17 @@ void MainWindowLink::SwitchOffPassedZeroClear() {
 }
 
 void MainWindowLink::ShowConfig() {
-    if (!p_.w.config) p_.w.config = new config::frmVECONFIG(p_.w.main);
+    MakeConfigDialogs(p_);
     p_.w.config->show();
     p_.w.config->raise();
+    p_.w.config->activateWindow();
 }
 
 void MainWindowLink::ShowSystemSettings() {
-    if (!p_.w.sysSettings) p_.w.sysSettings = new config::frmVESYSST(p_.w.main);
+    MakeConfigDialogs(p_);
     p_.w.sysSettings->show();
     p_.w.sysSettings->raise();
+    p_.w.sysSettings->activateWindow();
 }
 
 void MainWindowLink::ShowExcelOrientation() {

@@ -19,7 +19,15 @@ namespace {
 struct LoadFailure {
     int number;
     std::string description;
+    int line = 0; // the damaged line of a table file, 0 for the file as a whole
 };
+
+// A table file of 99 lines: text past line 99 is refused, not dropped.
+void CheckRowCount(const std::vector<std::string>& lines) {
+    for (size_t i = 99; i < lines.size(); ++i)
+        if (!b::Trim(lines[i]).empty())
+            throw LoadFailure{9, "Subscript out of range", static_cast<int>(i + 1)};
+}
 
 // The file's lines without their CR LF / LF ends; the whole text of a missing
 // file is error 53.
@@ -42,7 +50,8 @@ std::vector<std::string> ReadLines(const char* name) {
 }
 
 const std::string& Line(const std::vector<std::string>& lines, size_t index) {
-    if (index >= lines.size()) throw LoadFailure{62, "Input past end of file"};
+    if (index >= lines.size())
+        throw LoadFailure{62, "Input past end of file", static_cast<int>(index + 1)};
     return lines[index];
 }
 
@@ -53,9 +62,23 @@ float TableNumber(std::string_view field) {
     return static_cast<float>(v);
 }
 
-void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f) {
-    ctx.prompt.MsgBox("ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" + f.description + "\"",
-                      platform::vbOKOnly, ctx.appTitle);
+// The system's error box; for a damaged line the file and line follow.
+void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* file = nullptr) {
+    std::string text =
+        "ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" + f.description + "\"";
+    if (file && f.line > 0) text += "\r\n" + std::string(file) + ", line " + std::to_string(f.line);
+    ctx.prompt.MsgBox(text, platform::vbOKOnly, ctx.appTitle);
+}
+
+// The value of a table field read at `line`; a field that is not a number
+// or is beyond a 32-bit float refuses the file.
+float FieldNumber(std::string_view field, int line) {
+    if (!b::IsNumeric(field, '.')) throw LoadFailure{13, "Type mismatch", line};
+    try {
+        return TableNumber(field);
+    } catch (const b::RuntimeError& e) {
+        throw LoadFailure{e.Number(), e.what(), line};
+    }
 }
 
 struct Cell {
@@ -78,20 +101,24 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
         auto lines = ReadLines("COMP.SET");
         for (int r = 1; r <= 99; ++r) {
             const std::string& line = Line(lines, r - 1);
+            const bool blank = b::Trim(line).empty();
             for (int k = 1; k <= 6; ++k) {
-                // Six fields of 12 characters at a pitch of 13.
+                // Six fields of 12 characters at a pitch of 13; a blank line
+                // is an empty row.
                 std::string field = b::Mid(line, 13 * (k - 1) + 1, 12);
-                if (field != "-00000.00000" && b::IsNumeric(field, '.')) {
-                    (*table)[r][k] = TableNumber(field);
-                    cells.push_back({r, k - 1, b::Trim(field)});
-                } else {
+                if (blank || field == "-00000.00000") {
                     (*table)[r][k] = 0;
                     cells.push_back({r, k - 1, ""});
+                    continue;
                 }
+                if (field.size() < 12) throw LoadFailure{62, "Input past end of file", r};
+                (*table)[r][k] = FieldNumber(field, r);
+                cells.push_back({r, k - 1, b::Trim(field)});
             }
         }
+        CheckRowCount(lines);
     } catch (const LoadFailure& f) {
-        ReportLoadFailure(ctx, f);
+        ReportLoadFailure(ctx, f, "COMP.SET");
         return false;
     } catch (const b::RuntimeError& e) {
         ReportLoadFailure(ctx, {e.Number(), e.what()});
@@ -110,9 +137,10 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     std::vector<Cell> cells;
     int16_t cols = ctx.comp.CompSetCols;
     try {
-        cols = b::CInt(
+        // Rounded half to even; outside the 21 columns a table holds, 7.
+        const double n = b::RoundHalfEven(
             platform::profile::GetProfileNumber("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile));
-        if (cols < 1 || cols > 21) throw LoadFailure{9, "Subscript out of range"};
+        cols = n >= 1 && n <= 21 ? static_cast<int16_t>(n) : 7;
         auto lines = ReadLines(type == 2 ? "COMP2.SET" : "COMP3.SET");
         for (int r = 1; r <= 99; ++r) {
             const std::string& line = Line(lines, r - 1);
@@ -120,15 +148,18 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
             for (int c = 1; c <= cols; ++c) {
                 long comma = b::InStr(pos, line, ",");
                 std::string field = comma > 0 ? b::Mid(line, pos, comma - pos) : b::Mid(line, pos);
-                bool numeric = b::IsNumeric(field, '.');
-                (*table)[r][c] = numeric ? TableNumber(field) : CompEmpty;
+                // An empty cell is an empty or blank field; any other text
+                // that is not a number refuses the file.
+                bool numeric = !b::Trim(field).empty();
+                (*table)[r][c] = numeric ? FieldNumber(field, r) : CompEmpty;
                 cells.push_back({r, c - 1, numeric ? b::Trim(field) : ""});
                 if (comma == 0) break; // the last field: the rest of the row stays
                 pos = comma + 1;
             }
         }
+        CheckRowCount(lines);
     } catch (const LoadFailure& f) {
-        ReportLoadFailure(ctx, f);
+        ReportLoadFailure(ctx, f, type == 2 ? "COMP2.SET" : "COMP3.SET");
         return false;
     } catch (const b::RuntimeError& e) {
         ReportLoadFailure(ctx, {e.Number(), e.what()});

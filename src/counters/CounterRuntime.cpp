@@ -121,10 +121,7 @@ platform::simdevices::BoxSimOptions BoxOptionsFor(const CounterState& cs) {
     return o;
 }
 
-void CounterRuntime::Load() {
-    ReadCounterSettings(ctx_);
-    const std::string letter =
-        platform::profile::GetPrivateProfileString("SYSTEM", "LinearCard", "B", 256, ctx_.iniFile);
+void CounterRuntime::PrepareBox(const std::string& letter) {
     const bool serialBox =
         letter.size() == 1 && std::string("CDFGHIJKLMQSTV").find(letter[0]) != std::string::npos;
     const bool serialU = letter == "U" && b::Val(platform::profile::GetPrivateProfileString(
@@ -134,22 +131,39 @@ void CounterRuntime::Load() {
     const bool motionBox = letter == "O";
     const bool simulate = platform::profile::GetPrivateProfileString("SERIAL", "SimulatedBox", "1",
                                                                      10, ctx_.iniFile) != "0";
-    box_.reset();
+    if (!(simulate && (serialBox || serialU || motionBox))) {
+        box_.reset();
+        ctx_.serviceWait = nullptr;
+        cs_.Comm1.Device.clear();
+        cs_.Comm2.Device.clear();
+        return;
+    }
+    platform::simdevices::BoxSimOptions o;
+    o.letter = letter;
+    if (box_) {
+        // The same pseudo-terminals serve the new letter and line.
+        box_->SetOptions(o);
+        return;
+    }
     ctx_.serviceWait = nullptr;
     cs_.Comm1.Device.clear();
     cs_.Comm2.Device.clear();
-    if (simulate && (serialBox || serialU || motionBox)) {
-        try {
-            platform::simdevices::BoxSimOptions o;
-            o.letter = letter;
-            box_ = std::make_unique<platform::simdevices::SerialBoxSim>(machine_, o);
-            cs_.Comm1.Device = box_->MainDevice();
-            cs_.Comm2.Device = box_->SecondDevice();
-            ctx_.serviceWait = [this] { box_->Service(); };
-        } catch (const std::exception&) {
-            box_.reset(); // no pseudo-terminal: the ports open what the settings name
-        }
+    try {
+        box_ = std::make_unique<platform::simdevices::SerialBoxSim>(machine_, o);
+        cs_.Comm1.Device = box_->MainDevice();
+        cs_.Comm2.Device = box_->SecondDevice();
+        ctx_.serviceWait = [this] { box_->Service(); };
+    } catch (const std::exception&) {
+        box_.reset(); // no pseudo-terminal: the ports open what the settings name
     }
+}
+
+void CounterRuntime::Load() {
+    ReadCounterSettings(ctx_);
+    const std::string letter =
+        platform::profile::GetPrivateProfileString("SYSTEM", "LinearCard", "B", 256, ctx_.iniFile);
+    box_.reset();
+    PrepareBox(letter);
     libs_.cardio.xPort = cs_.XAxisAddress;
     libs_.cardio.yPort = cs_.YAxisAddress;
     libs_.cardio.zPort = cs_.ZAxisAddress;
@@ -158,6 +172,24 @@ void CounterRuntime::Load() {
     // The simulated cards answer at the addresses the settings give them.
     libs_.cardio.wordBase = cs_.B_Type_ADDRESS;
     LoadCounterInterface(ctx_);
+    if (box_) box_->SetOptions(BoxOptionsFor(cs_));
+}
+
+void CounterRuntime::ReSetup() {
+    if (cs_.Comm1.PortOpen) cs_.Comm1.Close();
+    if (cs_.Comm2.PortOpen) cs_.Comm2.Close();
+    PrepareBox(cs_.LinearCard);
+    // Typed addresses reach only the simulated cards.
+    libs_.cardio.xPort = cs_.XAxisAddress;
+    libs_.cardio.yPort = cs_.YAxisAddress;
+    libs_.cardio.zPort = cs_.ZAxisAddress;
+    libs_.bus.nBase = cs_.N_Type_ADDRESS;
+    libs_.cardio.wordBase = cs_.B_Type_ADDRESS;
+    cs_.InterfaceOffline = false;
+    std::string letter = cs_.LinearCard;
+    SetLinearCard(ctx_, letter);
+    cs_.LinearCard = letter;
+    ctx_.ks.LinearCard = letter;
     if (box_) box_->SetOptions(BoxOptionsFor(cs_));
 }
 

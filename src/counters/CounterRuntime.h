@@ -39,10 +39,18 @@ public:
     // started in process on pseudo-terminals first and the box's ports open
     // them; the polling serves it.
     void Load();
+    // Sets the interface of CounterState::LinearCard up again after the
+    // configuration changed it or its line: the open ports are closed and
+    // the set-up runs with the stored settings. A simulated box keeps
+    // running across the change (on its pseudo-terminals) when the new
+    // letter is a serial one too; it is started or ended as the letter asks.
+    void ReSetup();
     // The simulated serial box, when one runs.
     platform::simdevices::SerialBoxSim* Box() { return box_.get(); }
 
 private:
+    // Starts (or ends) the box simulator the letter needs.
+    void PrepareBox(const std::string& letter);
     platform::sim::SteadyClock clock_;
     platform::sim::SimMachine machine_;
     platform::devices::SimCounterLibs libs_;

@@ -98,6 +98,8 @@ public:
     const MeasuringSettings& Settings() const { return settings_; }
     // The reference ball's diameter, converted by a unit switch.
     float& OrgProbeDimeter() { return settings_.OrgProbeDimeter; }
+    // The decimals of result values, as the system settings choose them.
+    void SetDecimals(int16_t decimals) { settings_.Decimals = decimals; }
     // Captions from the message catalogue; the font from message 2.
     void ApplyStartupTexts();
     // Stops both timers, closes the motion controller, saves the light

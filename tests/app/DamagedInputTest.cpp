@@ -45,10 +45,12 @@ std::string KorrErr(const std::string& firstNode) {
 const DamagedFile kDamaged[] = {
     // Six fields of 12 characters: a good one, then one beyond a double.
     {"CompSetBeyondDouble", "COMP.SET", CompSet("     0.00100        1E999"),
-     "ERROR CODE IS 6\r\n\"Overflow\""},
-    {"CompSetBeyondFloat", "COMP.SET", CompSet("     1.0E+39"), "ERROR CODE IS 6\r\n\"Overflow\""},
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1"},
+    {"CompSetBeyondFloat", "COMP.SET", CompSet("     1.0E+39"),
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1"},
     {"KorrErrBeyondDouble", "KORR.ERR", KorrErr("0.001 1E999"), "ERROR CODE IS 6\r\n\"Overflow\""},
-    {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n", "ERROR CODE IS 6\r\n\"Overflow\""},
+    {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n",
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP2.SET, line 1"},
     {"SettingsBeyondRange", "Tav25D.INI",
      "[SYSTEM]\r\nLinearCard=B\r\nCounterZeroSet=1E999\r\nCounterPosiTop=1E999\r\n"
      "CounterPosiLeft=-1E300\r\nUnit=1E999\r\nEditPosiTop=1E999\r\nEditPosiLeft=-1E999\r\n"

@@ -118,7 +118,8 @@ TEST_F(CounterFixture, CompSetLoadsFromProgramFolderAndABrokenFileKeepsTheTable)
     WriteProgramFile("COMP.SET", Field(99) + "\r\n");
     EXPECT_FALSE(LoadCompSet(ctx));
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 62\r\n\"Input past end of file\"");
+    EXPECT_EQ(prompt.shown[0].text,
+              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nCOMP.SET, line 1");
     EXPECT_FLOAT_EQ(comp.CompTable[1][1], 11);
     std::filesystem::remove(platform::files::ProgramFolder() / "COMP.SET");
     EXPECT_FALSE(LoadCompSet(ctx));

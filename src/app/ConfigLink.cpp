@@ -1,0 +1,103 @@
+#include "app/ConfigLink.h"
+
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppParts.h"
+#include "app/View3DLink.h"
+
+namespace app {
+
+counters::CounterContext& ConfigLink::Counters() {
+    return p_.counters.Context();
+}
+
+platform::UserPrompt& ConfigLink::Prompt() {
+    return p_.ui;
+}
+
+std::string ConfigLink::Msg(int16_t number) const {
+    return p_.msg(number);
+}
+
+char ConfigLink::DecimalMark() const {
+    return p_.state.DecimalMark;
+}
+
+bool ConfigLink::PollingOn() const {
+    return p_.w.vemm && p_.w.vemm->Timer1->isActive();
+}
+
+void ConfigLink::SetPolling(bool on) {
+    if (!p_.w.vemm) return;
+    if (on)
+        p_.w.vemm->Timer1->start();
+    else
+        p_.w.vemm->Timer1->stop();
+}
+
+bool ConfigLink::InchShown() const {
+    return p_.kernel.IsInchDisplay();
+}
+
+void ConfigLink::PlaceImageWindow(double top, double left, double height, double width) {
+    auto* sub = p_.w.image ? qobject_cast<QMdiSubWindow*>(p_.w.image->parentWidget()) : nullptr;
+    if (!sub) return;
+    // Twips of the settings, 15 to a pixel; an empty size keeps the least.
+    auto px = [](double twips) {
+        return static_cast<int>(std::lround(std::clamp(twips, -1e6, 1e6) / 15));
+    };
+    sub->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+}
+
+void ConfigLink::MoveCrossPoint(double x, double y) {
+    image::frmIMAGE* img = p_.w.image;
+    if (!img) return;
+    image::ReticleControls& r = img->Reticle;
+    r.Line2.X1 = r.Line2.X2 = static_cast<float>(x);
+    r.Line1.Y1 = r.Line1.Y2 = static_cast<float>(y);
+    img->LayoutEdgeDetectRect();
+    image::ShapeControl& c = r.ConCircle[0];
+    c.Top = r.Line1.Y1 - c.Height / 2;
+    c.Left = r.Line2.X1 - c.Width / 2;
+    img->update();
+}
+
+void ConfigLink::ReSetupInterface() {
+    p_.counters.ReSetup();
+    if (p_.w.vemm) p_.w.vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
+}
+
+void ConfigLink::ApplySwitches(const config::DisplaySwitches& s) {
+    if (p_.cycle) p_.cycle->State().AutoDummy = s.autoDummy;
+    if (p_.w.vemm) {
+        const bool inch = p_.kernel.WorkUnitIsInch();
+        p_.w.vemm->OrgProbeDimeter() =
+            inch ? static_cast<float>(s.probeDiameter / 25.4) : s.probeDiameter;
+    }
+}
+
+void ConfigLink::AfterConfig() {
+    if (p_.view) p_.view->ReDraw();
+}
+
+void ConfigLink::SelectCounterUnit(bool inch) {
+    if (p_.w.counter) (inch ? p_.w.counter->OptINCH : p_.w.counter->OptMM)->setChecked(true);
+}
+
+void ConfigLink::SelectCounterAngle(bool dms) {
+    if (p_.w.counter) (dms ? p_.w.counter->OptDMS : p_.w.counter->OptDegree)->setChecked(true);
+}
+
+void ConfigLink::SetDecimals(int16_t decimals) {
+    if (p_.w.vemm) p_.w.vemm->SetDecimals(decimals);
+}
+
+int16_t ConfigLink::Decimals() const {
+    return p_.w.vemm ? p_.w.vemm->Settings().Decimals : 4;
+}
+
+} // namespace app

@@ -1,0 +1,380 @@
+// The configuration and system-settings dialogs driven through the main
+// window's System menu as an operator does: the access codes, a new serial
+// line for the "D" box, the reticle cross point, the compensation tables
+// and the display unit, each checked against the simulated machine and
+// across a restart.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+#include "FileFaults.h"
+#include "MenuClicks.h"
+#include "ProgramFixture.h"
+#include "config/frmVECONFIG.h"
+#include "config/frmVESYSST.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/simdevices/SerialBoxSim.h"
+
+namespace {
+
+std::string Setting(const char* key) {
+    return platform::profile::GetPrivateProfileString("SYSTEM", key, "<none>", 256, "Tav25D.INI");
+}
+void Set(const char* key, const char* value) {
+    platform::profile::WritePrivateProfileString("SYSTEM", key, value, "Tav25D.INI");
+}
+std::string ProgramFile(const char* name) {
+    return platform::files::ReadWholeFile(platform::files::ProgramFolder() / name).value_or("");
+}
+
+struct ConfigProgram : ProgramFixture {
+    // The settings of the machine before the program starts.
+    std::vector<std::pair<const char*, const char*>> settings{{"LinearCard", "B"}};
+    void BeforeStart() override {
+        for (const auto& [key, value] : settings)
+            Set(key, value);
+    }
+    shell::MDIFormType& Main() { return *application->MainWindow(); }
+    counters::CounterState& Counters() { return application->Counters().State(); }
+    config::frmVECONFIG* Config() { return Main().findChild<config::frmVECONFIG*>(); }
+
+    // System > CONFIG and the access code typed with Enter.
+    config::frmVECONFIG* OpenConfig(const char* code) {
+        ShowFrame();
+        ChooseMenuItem(Main(), Main().MenuItem("mnuSYS_SETUP"));
+        config::frmVECONFIG* d = Config();
+        if (!d) return nullptr;
+        EXPECT_TRUE(d->txtPassword->isVisible());
+        EXPECT_FALSE(d->pnlConfig->isVisible());
+        QTest::keyClicks(d->txtPassword, code);
+        QTest::keyClick(d->txtPassword, Qt::Key_Return);
+        return d;
+    }
+    static void Type(QLineEdit* box, const char* text) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    static void Type(QComboBox* box, const char* text) { Type(box->lineEdit(), text); }
+    // Picks entry `index` of a list with the keyboard, as an operator does.
+    static void Pick(QComboBox* box, int index) {
+        box->setFocus();
+        for (int i = 0; i < box->count(); ++i)
+            QTest::keyClick(box, Qt::Key_Up);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentIndex(), index);
+    }
+    // Types `text` into a cell of the table editor and ends it with Enter.
+    static void TypeCell(config::frmVECONFIG& d, int row, int col, const std::string& text) {
+        QTableWidget* g = d.grdComp;
+        g->scrollTo(g->model()->index(row, col));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(g->model()->index(row, col)).center());
+        ASSERT_EQ(g->currentRow(), row);
+        ASSERT_EQ(g->currentColumn(), col);
+        QTest::keyClicks(g, QString::fromStdString(text.substr(0, 1)));
+        ASSERT_TRUE(d.mskComp->isVisible());
+        QTest::keyClicks(d.mskComp, QString::fromStdString(text.substr(1)));
+        QTest::keyClick(d.mskComp, Qt::Key_Return);
+    }
+    static std::string Cell(config::frmVECONFIG& d, int row, int col) {
+        const QTableWidgetItem* i = d.grdComp->item(row, col);
+        return i ? i->text().toStdString() : std::string();
+    }
+    // Ticks until the counters read the stage where it stands.
+    void Follow() {
+        for (int i = 0; i < 40; ++i) {
+            application->PollOnce();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void Restart() {
+        application.reset();
+        ui.shown.clear();
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop();
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigProgram, AccessCodesOpenTheirLevels) {
+    config::frmVECONFIG* d = OpenConfig("plux");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->pnlConfig->isVisible());
+    EXPECT_FALSE(d->txtPassword->isVisible());
+    EXPECT_FALSE(d->cboLinearCard->isVisible());
+    QTest::mouseClick(d->Command3D2, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+
+    d = OpenConfig("ZEBO");
+    EXPECT_TRUE(d->pnlConfig->isVisible());
+    EXPECT_TRUE(d->cboLinearCard->isVisible());
+    EXPECT_EQ(d->cboLinearCard->currentText(), "B");
+    EXPECT_EQ(d->cboB_Type_ADDRESS->count(), 64);
+    // Each showing locks the dialog again.
+    QTest::mouseClick(d->Command3D2, Qt::LeftButton);
+    ui.shown.clear();
+    d = OpenConfig("zebo ");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(361));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->pnlConfig->isVisible());
+}
+
+TEST_F(ConfigProgram, BoxThatDoesNotConvertIsNamedAndNothingIsWritten) {
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Type(d->txtXOffset, "abc");
+    Type(d->txtCroseLineXPosi, "300");
+    ui.shown.clear();
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1664) + "\r\n" + shell::GetMsgText(269));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Setting("CroseLineXPosi"), "<none>");
+    EXPECT_EQ(Setting("Xoffset"), "<none>");
+    EXPECT_EQ(application->ImageWindow()->Reticle.Line2.X1, 320);
+}
+
+struct ConfigOnBoxD : ConfigProgram {
+    // The box sends a record of fixed columns at each touch.
+    ConfigOnBoxD() {
+        settings = {{"LinearCard", "H"},     {"BaudRate", "9600"}, {"PortNo", "2"},
+                    {"ComInStriLeng", "41"}, {"XStPosi", "2"},     {"YStPosi", "14"},
+                    {"ZStPosi", "26"},       {"XLeng", "10"},      {"YLeng", "10"},
+                    {"ZLeng", "10"}};
+    }
+};
+
+TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
+    ASSERT_NE(application->Counters().Box(), nullptr);
+    // The box's simulator goes on on its pseudo-terminal, which the port
+    // opens again with the new line settings.
+    auto expectLine = [this] {
+        const counters::CommPort& c1 = Counters().Comm1;
+        EXPECT_TRUE(c1.PortOpen);
+        EXPECT_EQ(c1.PortNumber, 3);
+        EXPECT_EQ(c1.Settings.rfind("19200,", 0), 0u) << c1.Settings;
+        ASSERT_NE(application->Counters().Box(), nullptr);
+        ASSERT_TRUE(c1.Line);
+        EXPECT_EQ(c1.Line->DeviceName(), application->Counters().Box()->MainDevice());
+    };
+    const platform::simdevices::SerialBoxSim* box = application->Counters().Box();
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->cboBaudRate->isVisible());
+    EXPECT_FALSE(d->cboXADDRESS->isVisible());
+    Type(d->cboBaudRate, "19200");
+    Pick(d->cboComPortNo, 2);
+    Type(d->txtCroseLineXPosi, "300");
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(Setting("BaudRate"), "19200");
+    EXPECT_EQ(Setting("PortNo"), "3");
+    EXPECT_EQ(application->ImageWindow()->Reticle.Line2.X1, 300);
+    EXPECT_FALSE(application->MeasuringWindow()->Timer1->isActive()); // as it was found
+    EXPECT_EQ(application->Counters().Box(), box);
+    {
+        SCOPED_TRACE("new line");
+        expectLine();
+    }
+    Restart();
+    ShowFrame();
+    {
+        SCOPED_TRACE("restarted");
+        expectLine();
+    }
+    // The reticle stands where the measuring window's activation lays it out.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return application->ImageWindow()->Reticle.Line2.X1 == 300; }, 5000));
+}
+
+struct ConfigTables : ConfigProgram {
+    ConfigTables() { settings = {{"LinearCard", "B"}, {"CompSetCols", "5"}, {"CoorComp", "1"}}; }
+};
+
+TEST_F(ConfigTables, PerAxisTableSavedAndAppliedToTheNextReading) {
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->cboComp->count(), 4);
+    Pick(d->cboComp, 1);
+    EXPECT_TRUE(d->cmd3dCompSet->isVisible());
+    EXPECT_FALSE(d->txtXOffset->isVisible());
+    QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
+    ASSERT_TRUE(d->pnl3dComp->isVisible());
+    EXPECT_EQ(d->grdComp->columnCount(), 6);
+    EXPECT_EQ(d->grdComp->rowCount(), 100);
+    EXPECT_EQ(Cell(*d, 0, 0), shell::GetMsgText(818));
+    // X: reading 100 is 100.02 on the stage's true scale.
+    TypeCell(*d, 1, 0, "0");
+    TypeCell(*d, 1, 1, "0");
+    TypeCell(*d, 2, 0, "100.02");
+    TypeCell(*d, 2, 1, "100");
+    // Out of order: refused with the system's text, the cell unchanged.
+    ui.shown.clear();
+    TypeCell(*d, 3, 1, "50");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Please input in the increasing order.");
+    QTest::keyClick(d->mskComp, Qt::Key_Escape);
+    EXPECT_EQ(Cell(*d, 3, 1), "");
+    EXPECT_EQ(Cell(*d, 2, 0), "100.02");
+    QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
+    EXPECT_FALSE(d->pnl3dComp->isVisible());
+    const std::string file = ProgramFile("COMP.SET");
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 99);
+    EXPECT_EQ(file.substr(79, 26), "000100.02000,000100.00000,");
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_EQ(Setting("CompType"), "2");
+    EXPECT_EQ(Counters().CompType, '2');
+    // The stage 50 mm along X from where the scales were zeroed reads
+    // 50 * 100.02 / 100 after the table.
+    Machine().SetPosition({zero.x + 50, zero.y + 20, zero.z});
+    Follow();
+    EXPECT_NEAR(Counters().CurPosiX, 50.01, 2e-4);
+    EXPECT_NEAR(Counters().CurPosiY, 20, 2e-4); // no Y pairs: unchanged
+}
+
+TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) {
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Pick(d->cboComp, 2);
+    QTest::mouseClick(d->cmd3DCoordComp, Qt::LeftButton);
+    ASSERT_TRUE(d->pnl3dComp->isVisible());
+    EXPECT_EQ(d->grdComp->columnCount(), 5);
+    EXPECT_EQ(Cell(*d, 1, 0), "X");
+    TypeCell(*d, 1, 1, "10");
+    TypeCell(*d, 1, 2, "20");
+    TypeCell(*d, 2, 0, "0");
+    TypeCell(*d, 2, 1, "0.01");
+    QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
+    const std::string file = ProgramFile("COMP2.SET");
+    EXPECT_EQ(file.substr(0, file.find('\r')), ",000010.00000,000020.00000, , ");
+    EXPECT_FLOAT_EQ(application->Counters().Context().comp.CompGridX[2][2], 0.01f);
+
+    Pick(d->cboComp, 3);
+    QTest::mouseClick(d->cmd3DCoordCompXY, Qt::LeftButton);
+    EXPECT_EQ(d->grdComp->rowCount(), 1230);
+    EXPECT_EQ(Cell(*d, 0, 4), "X Calibrate");
+    const counters::KorrNode& n = application->Counters().Context().comp.KorrErrGrid[36];
+    EXPECT_EQ(Cell(*d, 36, 2), platform::basic::CStr(n.X));
+    EXPECT_EQ(Cell(*d, 36, 4), platform::basic::CStr(n.X + n.DX));
+    // Read-only: typing changes nothing.
+    d->grdComp->setCurrentCell(36, 2);
+    QTest::keyClicks(d->grdComp, "5");
+    QTest::keyClick(d->grdComp, Qt::Key_Delete);
+    EXPECT_FALSE(d->mskComp->isVisible());
+    EXPECT_EQ(Cell(*d, 36, 2), platform::basic::CStr(n.X));
+}
+
+TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
+    auto& comp = application->Counters().Context().comp;
+    comp.CompTable[2][1] = 7;
+    std::string text;
+    for (int r = 1; r <= 99; ++r)
+        text += r == 5 ? "000001.00000,abc         ,000000.00000,000000.00000,000000.00000,"
+                         "000000.00000\r\n"
+                       : "\r\n";
+    ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET", text));
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Pick(d->cboComp, 1);
+    ui.shown.clear();
+    QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "ERROR CODE IS 13\r\n\"Type mismatch\"\r\nCOMP.SET, line 5");
+    EXPECT_EQ(comp.CompTable[2][1], 7);
+    // A file cut midway is refused at its last line.
+    ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET",
+                                             "\r\n\r\n\r\n\r\n000001.00000,000002.0"));
+    ui.shown.clear();
+    QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text,
+              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nCOMP.SET, line 5");
+    EXPECT_EQ(comp.CompTable[2][1], 7);
+
+    // A save that cannot be written keeps the file and the table in use.
+    TypeCell(*d, 1, 0, "1");
+    const std::string before = ProgramFile("COMP.SET");
+    filefaults::FailWritesUnder(platform::files::ProgramFolder());
+    ui.shown.clear();
+    QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
+    filefaults::Clear();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind("ERROR CODE IS 75\r\n", 0), 0u) << ui.shown[0].text;
+    EXPECT_TRUE(d->pnl3dComp->isVisible());
+    EXPECT_EQ(ProgramFile("COMP.SET"), before);
+    EXPECT_EQ(comp.CompTable[2][1], 7);
+    EXPECT_EQ(comp.CompTable[1][1], 0);
+}
+
+TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARestart) {
+    ShowFrame();
+    ChooseMenuItem(Main(), Main().MenuItem("SYS_SET"));
+    auto* s = Main().findChild<config::frmVESYSST*>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->isVisible());
+    EXPECT_TRUE(s->Option1->isChecked());
+    QTest::mouseClick(s->Option2, Qt::LeftButton);
+    counters::frmCounter* counter = application->CounterWindow();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->OptINCH->isChecked());
+    EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});
+    Follow();
+    EXPECT_NEAR(Counters().CurPosiX, 1.0, 1e-4);
+    EXPECT_NEAR(Counters().CurPosiY, 2.0, 1e-4);
+    QTest::mouseClick(s->Command4, Qt::LeftButton);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(Setting("Unit"), "1");
+    EXPECT_EQ(Setting("Xoffset"), "1"); // millimetres whatever the unit
+    // After a restart in inch the same move reads the same.
+    Restart();
+    zero = Machine().Position();
+    EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});
+    Follow();
+    EXPECT_NEAR(Counters().CurPosiX, 1.0, 1e-4);
+    EXPECT_NEAR(Counters().CurPosiY, 2.0, 1e-4);
+}
+
+struct ConfigKeeps : ConfigProgram {
+    ConfigKeeps() { settings = {{"LinearCard", "B"}, {"AdMEMO", "OFF"}}; }
+};
+
+// OK stores what the boxes show and puts back what it found: the memo
+// switch as stored, the polling timer's state, and factors typed in
+// millimetres while the display is in inch.
+TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
+    ShowFrame();
+    QTest::mouseClick(application->CounterWindow()->OptINCH, Qt::LeftButton);
+    ASSERT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    application->MeasuringWindow()->Timer1->start();
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->cboMemoAD->currentText(), "OFF");
+    Type(d->txtXOffset, "2");
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(Setting("AdMEMO"), "OFF");
+    EXPECT_EQ(Setting("Xoffset"), "2");
+    EXPECT_EQ(Setting("CurveType"), "0");
+    EXPECT_EQ(Setting("CroseHairType"), "1");
+    EXPECT_NEAR(Counters().Xoffset, 2 / 25.4, 1e-6);
+    EXPECT_TRUE(application->MeasuringWindow()->Timer1->isActive());
+    application->MeasuringWindow()->Timer1->stop();
+}
