@@ -47,6 +47,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.view = &view3dLink_;
     p_.keyin = &keyinLink_;
     p_.recallEdit = &recallEditLink_;
+    p_.lights = &lightsLink_;
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
@@ -164,6 +165,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);
     imageLink_.WireMenus(*main_);
+    lightsLink_.Connect();
     return *main_;
 }
 

@@ -11,6 +11,7 @@
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/KeyinLink.h"
+#include "app/LightsLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
@@ -76,6 +77,7 @@ public:
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
     OpticsLink& Optics() { return opticsLink_; }
+    LightsLink& Lights() { return lightsLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -98,6 +100,7 @@ private:
     View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }};
     KeyinLink keyinLink_{p_};
     RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
+    LightsLink lightsLink_{p_, imageLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;
