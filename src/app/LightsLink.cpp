@@ -138,6 +138,25 @@ std::string LightsLink::SaveControlData() {
     return lights::SaveControlData(ControlType(), Levels(), previous_);
 }
 
+std::vector<std::string> LightsLink::TaughtLightSteps(bool anyOn) {
+    std::vector<std::string> lines;
+    auto due = [&] {
+        const int16_t u = UseLightControl();
+        return anyOn ? u == 1 || u == 2 : u == 2;
+    };
+    if (due()) {
+        lines.push_back(SaveControlData());
+        SetUseLightControl(1);
+    }
+    const bool everyTool = b::Val(platform::profile::GetPrivateProfileString(
+                               "SYSTEM", "UseLightControlOnOff", "0", 3, IniFile())) == 1;
+    if (everyTool && (anyOn ? due() : UseLightControl() == 1)) {
+        lines.push_back(SaveControlData());
+        SetUseLightControl(1);
+    }
+    return lines;
+}
+
 void LightsLink::ErrorBox(int number, const std::string& description) {
     p_.ui.MsgBox(std::to_string(number) + "=" + description, platform::vbInformation, "Error");
 }

@@ -36,6 +36,11 @@ public:
     std::string Replay(const std::string& line);
     // The step line of the current levels (teaching).
     std::string SaveControlData();
+    // The light-step lines of a tool taught now (see autotools): one when
+    // the controller is on (`anyOn`) or its levels changed while teaching,
+    // another with [SYSTEM] UseLightControlOnOff 1; the controller is then
+    // back at 1.
+    std::vector<std::string> TaughtLightSteps(bool anyOn);
 
     lights::LightController& Controller() { return ctrl_; }
     platform::simdevices::LightSim* Sim() { return sim_.get(); }

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "ImageProgram.h"
+#include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "lights/LEDSerial.h"
@@ -140,4 +142,90 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
         EXPECT_EQ(w.HScroll[0]->value(), 120);
         EXPECT_EQ(w.HScroll[2]->value(), 85);
     });
+}
+
+namespace {
+
+// The light window's "min" of rows 1 and 2, or the page clicks of slider 2,
+// from the toolbar key.
+struct TaughtLights : ImageProgramFixture {
+    QWidget* KeyButton(const std::string& key) {
+        shell::MDIFormType* main = application->MainWindow();
+        return main->findChild<QToolBar*>("Toolbar1")->widgetForAction(main->ToolbarButton(key));
+    }
+    void OnLightWindow(const std::function<void(lights::LEDSet&)>& work) {
+        bool seen = false;
+        auto hand = AnswerShown<lights::LEDSet>([&](lights::LEDSet& w) {
+            if (seen) return;
+            seen = true;
+            work(w);
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+        ASSERT_TRUE(seen);
+    }
+    platform::simdevices::LightSim& Sim() { return *application->Lights().Sim(); }
+};
+
+} // namespace
+
+TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\nUseLightControl=1\n[LIGHT]\nPortOpen=1\nCH1=100\n"
+                    "CH2=60\n");
+    ASSERT_EQ(Sim().Levels()[0], 100);
+    ASSERT_EQ(Sim().Levels()[1], 60);
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    Machine().SetPosition({100.3, 79.8, 30});
+    OnLightWindow([](lights::LEDSet& w) {
+        QScrollBar* slider = w.HScroll[1];
+        QTest::mouseClick(slider, Qt::LeftButton, {}, {slider->width() - 22, slider->height() / 2});
+    });
+    EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 2);
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240});
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    const std::vector<std::string> lines = application->Program().Program().Lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    const auto step = std::find(lines.begin(), lines.end(), "R02 15 100 70 0 0 0 0");
+    ASSERT_NE(step, lines.end()) << all;
+    ASSERT_NE(step + 1, lines.end()) << all;
+    EXPECT_EQ((step + 1)->rfind("G01 ", 0), 0u) << all;
+    EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 1);
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+    ui.shown.clear();
+
+    // Lights down, then the taught program brings them back.
+    OnLightWindow([](lights::LEDSet& w) {
+        QTest::mouseClick(w.minButton[0], Qt::LeftButton);
+        QTest::mouseClick(w.minButton[1], Qt::LeftButton);
+    });
+    ASSERT_EQ(Sim().Levels()[1], 0);
+    OpenSaved(*application, lines, "LIT.REP");
+    TickToEnd(*application, 200);
+    EXPECT_EQ(Sim().Levels()[0], 100);
+    EXPECT_EQ(Sim().Levels()[1], 70);
+}
+
+TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefused) {
+    StartCalibrated("[SYSTEM]\nUseLightControl=1\n[LIGHT]\nPortOpen=1\n");
+    Sim().silent = true;
+    OnLightWindow([](lights::LEDSet& w) {
+        QTest::mouseClick(w.maxButton[2], Qt::LeftButton);
+        EXPECT_EQ(w.CH[2]->text(), "254");
+    });
+    EXPECT_EQ(Sim().Levels()[2], 254);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    Sim().silent = false;
+    // A step without the level its mask names fails before any channel.
+    OpenSaved(*application, {"R02 6 1 2", "#999"}, "SHORT.REP");
+    TickToEnd(*application, 20);
+    EXPECT_EQ(Sim().Levels()[2], 254);
+    const std::string boxes = TakeBoxes(ui);
+    EXPECT_NE(boxes.find("R02 6 1 2"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("field 4"), std::string::npos) << boxes;
 }
