@@ -286,36 +286,30 @@ void LEDSet::CH_Change(int n) {
 }
 
 void LEDSet::min_Click(int n) {
-    const bool rowOfType = n >= 3 || type_ == 1 || type_ == 2 || type_ == 3 || type_ == 5;
-    if (!LightsOn(host_)) {
-        if (type_ == 1 || type_ == 3 || type_ == 5 || n >= 3) OffMessage();
-        return;
-    }
-    if (!rowOfType) return;
-    const size_t i = static_cast<size_t>(n - 1);
-    if (type_ == 3 && n <= 2 && HScroll[i]->value() == 0) {
-        HScroll_Change(n); // the level goes out again to the segments chosen since
-        return;
-    }
-    SetSlider(n, type_ == 2 && n <= 2 ? 1 : 0);
+    EndClick(n, false);
 }
 
 void LEDSet::max_Click(int n) {
+    EndClick(n, true);
+}
+
+void LEDSet::EndClick(int n, bool top) {
     const bool rowOfType = n >= 3 || type_ == 1 || type_ == 2 || type_ == 3 || type_ == 5;
     if (!LightsOn(host_)) {
         if (type_ == 1 || type_ == 3 || type_ == 5 || n >= 3) OffMessage();
         return;
     }
     if (!rowOfType) return;
-    const size_t i = static_cast<size_t>(n - 1);
-    if (type_ == 3 && n <= 2 && HScroll[i]->value() == 254) {
-        HScroll_Change(n);
+    int end = 0;
+    if (top)
+        end = type_ == 2 && n <= 2 ? 63 : (type_ == 5 && n <= 4 ? 255 : 254);
+    else
+        end = type_ == 2 && n <= 2 ? 1 : 0;
+    if (type_ == 3 && n <= 2 && HScroll[static_cast<size_t>(n - 1)]->value() == end) {
+        HScroll_Change(n); // the level goes out again to the segments chosen since
         return;
     }
-    int top = 254;
-    if (type_ == 2 && n <= 2) top = 63;
-    if (type_ == 5 && n <= 4) top = 255;
-    SetSlider(n, top);
+    SetSlider(n, end);
 }
 
 void LEDSet::cmdset_Click() {

@@ -86,6 +86,8 @@ private:
     int ChannelOf(int n) const;
     void SetSlider(int n, int value);
     void OffMessage();
+    // "min" or "max" of row n.
+    void EndClick(int n, bool top);
     void RingChange(int n);
 
     LightHost& host_;

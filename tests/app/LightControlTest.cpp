@@ -229,3 +229,13 @@ TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefuse
     EXPECT_NE(boxes.find("R02 6 1 2"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("field 4"), std::string::npos) << boxes;
 }
+
+// Type 4: the key starts the outside light program from its place below the
+// program folder; without it the operator is told where it was looked for.
+TEST_F(TaughtLights, TypeFourStartsTheOutsideProgramOrSaysItIsMissing) {
+    Start("[SYSTEM]\nLC_ControlType=4\n");
+    QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+    const std::string exe = (platform::files::ProgramFolder() / "zkm" / "CTROL.EXE").string();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1754, &ui) + exe);
+}
