@@ -52,6 +52,7 @@ class ProgramLink;
 class View3DLink;
 class KeyinLink;
 class RecallEditLink;
+class LightsLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -127,6 +128,8 @@ struct AppParts {
     KeyinLink* keyin = nullptr;
     // The editor of stored elements.
     RecallEditLink* recallEdit = nullptr;
+    // The light controller, its windows and light steps.
+    LightsLink* lights = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

@@ -48,6 +48,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.view = &view3dLink_;
     p_.keyin = &keyinLink_;
     p_.recallEdit = &recallEditLink_;
+    p_.lights = &lightsLink_;
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
@@ -167,6 +168,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     imageLink_.WireMenus(*main_);
     WireHoleListConversion(*main_, p_);
     devCurveLink_.WireMenus(*main_);
+    lightsLink_.Connect();
     return *main_;
 }
 

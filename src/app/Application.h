@@ -12,6 +12,7 @@
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/KeyinLink.h"
+#include "app/LightsLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
@@ -80,6 +81,7 @@ public:
     MotionLink& Motion() { return motionLink_; }
     OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
+    LightsLink& Lights() { return lightsLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -103,6 +105,7 @@ private:
     KeyinLink keyinLink_{p_};
     RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
     DevCurveLink devCurveLink_{p_};
+    LightsLink lightsLink_{p_, imageLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

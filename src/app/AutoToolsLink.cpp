@@ -1,4 +1,5 @@
 #include "app/AutoToolsLink.h"
+#include "app/LightsLink.h"
 #include "partprogram/lines/CommandCodes.h"
 
 #include <QPainter>
@@ -244,6 +245,10 @@ autotools::RunState AutoToolsLink::RunMode() {
 
 void AutoToolsLink::AppendTaught(const std::string& line) {
     teach_.AppendHeld(line);
+}
+
+std::vector<std::string> AutoToolsLink::TaughtLightSteps(bool anyOn) {
+    return p_.lights ? p_.lights->TaughtLightSteps(anyOn) : std::vector<std::string>{};
 }
 
 void AutoToolsLink::ClearTaught() {

@@ -100,6 +100,7 @@ public:
     autotools::RunState RunMode() override;
     void AppendTaught(const std::string& line) override;
     void ClearTaught() override;
+    std::vector<std::string> TaughtLightSteps(bool anyOn) override;
     autotools::ImageCalibration Calibration() override;
     int16_t ScaleNo() override;
     autotools::ToolSettings Settings() override;

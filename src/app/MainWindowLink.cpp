@@ -1,5 +1,6 @@
 #include "app/MainWindowLink.h"
 #include "app/CoordLink.h"
+#include "app/LightsLink.h"
 
 #include "app/ImageLink.h"
 
@@ -123,6 +124,7 @@ void MainWindowLink::ShowMeasuringWindow() {
     auto* vemm = new measuring::frmVEMM(p_.statusBar, p_.state.IniFileName);
     p_.w.vemm = vemm;
     if (measuring_) measuring_->Attach(*vemm);
+    if (p_.lights) p_.lights->Attach(*vemm);
     vemm->Form_Load();
     // Its load also captions the main window's menus and hides what this
     // machine does not offer.

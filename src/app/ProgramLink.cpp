@@ -17,6 +17,7 @@
 #include "app/AutoToolsLink.h"
 #include "app/CoordLink.h"
 #include "app/KeyinLink.h"
+#include "app/LightsLink.h"
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
@@ -913,11 +914,16 @@ void ProgramLink::RunRelativeLine(const std::string& line) {
     }
     if (code == "R02") {
         run_.RepeatAutoStep = 0;
-        if (p_.w.vemm && p_.w.vemm->Settings().UseLightControl == 1) {
-            RefuseLine(line, "the light controller is not part of this program yet");
-            return;
+        // Only with the controller on; otherwise the levels stay as they are.
+        if (p_.w.vemm && p_.w.vemm->Settings().UseLightControl == 1 && p_.lights) {
+            const std::string why = p_.lights->Replay(line);
+            if (!why.empty()) {
+                RefuseLine(line, why);
+                return;
+            }
         }
-        ++no; // no light controller: the levels stay as they are
+        ++no;
+        run_.RepeatAutoStep = -1; // the step is done: the next line follows
         return;
     }
     if (code == "R03") {

@@ -343,7 +343,7 @@ void AutoTools::TeachPass(float x, float y, float z) {
                                                        : RecordKind::None;
     ImageCalibration cal = host_.Calibration();
     cal.SaveROx = x, cal.SaveROy = y;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = host_.TaughtLightSteps(false);
     if (!TaughtRecordLines(kind, cal, x, y, z, lines)) return;
     for (const std::string& l : lines)
         host_.AppendTaught(l);
@@ -1182,6 +1182,7 @@ void AutoTools::AutoToolsResult(int16_t item) {
             lines.push_back("G04");
         } else {
             float x = 0, y = 0, z = 0;
+            lines = host_.TaughtLightSteps(true);
             if (set.RepeatMode == 0) host_.StagePosition(x, y, z);
             ok = TaughtRecordLines(RecordKindOf(type), cal_, x, y, z, lines);
             if (type == 2 || type == 3 || type == 5 || type == 6 || type == 10)

@@ -65,6 +65,10 @@ public:
     // The pending taught lines.
     virtual void AppendTaught(const std::string& line) = 0;
     virtual void ClearTaught() = 0;
+    // The light-step lines a taught tool records before its own lines: after
+    // a tool's result (`anyOn`: whenever the light controller is on) or
+    // after a pass (only when the levels changed while teaching).
+    virtual std::vector<std::string> TaughtLightSteps(bool /*anyOn*/) { return {}; }
     // The lens calibration of the current lens (the reference point is the
     // tools' own) and its number.
     virtual ImageCalibration Calibration() = 0;

@@ -439,10 +439,24 @@ void frmVEMM::Form_Unload() {
 }
 
 void frmVEMM::LC_Control(int16_t channel, int16_t level) {
-    if (channel < 1 || channel > static_cast<int16_t>(LightControl.size())) return;
-    LightControl[static_cast<size_t>(channel - 1)] = level;
-    if (Lights && (settings_.UseLightControl == 1 || settings_.UseLightControl == 2))
-        Lights->Send(settings_.LC_ControlType, channel, level);
+    if (!Lights) {
+        if (channel < 1 || channel > static_cast<int16_t>(LightControl.size())) return;
+        LightControl[static_cast<size_t>(channel - 1)] = level;
+        return;
+    }
+    // The type may have been changed in the settings since the load.
+    settings_.LC_ControlType = shell::ReadSystemInt("LC_ControlType", "1", 10, iniFile_);
+    const int16_t type = settings_.LC_ControlType;
+    if (settings_.UseLightControl != 1 && settings_.UseLightControl != 2) {
+        Lights->Refused(type);
+        return;
+    }
+    if (!Lights->Send(type, channel, level)) {
+        settings_.UseLightControl = 0;
+        return;
+    }
+    if (channel >= 1 && channel <= LightChannels(type))
+        LightControl[static_cast<size_t>(channel - 1)] = level;
 }
 
 void frmVEMM::LC_Finish() {

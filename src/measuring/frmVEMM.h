@@ -75,7 +75,10 @@ class LightControllerLink {
 public:
     virtual ~LightControllerLink() = default;
     virtual void LC_initial(int16_t controlType) = 0;
-    virtual void Send(int16_t controlType, int16_t channel, int16_t level) = 0;
+    // One level out; false when the controller failed (it has said why).
+    virtual bool Send(int16_t controlType, int16_t channel, int16_t level) = 0;
+    // A level asked for while the controller is off.
+    virtual void Refused(int16_t controlType) = 0;
     virtual void LC_Finish() = 0;
 };
 
@@ -96,6 +99,9 @@ public:
     // after. Each failing step is reported and the load goes on.
     void Form_Load();
     const MeasuringSettings& Settings() const { return settings_; }
+    // The light controller switched on (1), on and changed while teaching
+    // (2) or off (0).
+    void SetUseLightControl(int16_t value) { settings_.UseLightControl = value; }
     // The reference ball's diameter, converted by a unit switch.
     float& OrgProbeDimeter() { return settings_.OrgProbeDimeter; }
     // The decimals of result values, as the system settings choose them.
@@ -170,8 +176,10 @@ public:
     double PlotStartTime = 0;                     // seconds since midnight
     std::function<double()> SecondsSinceMidnight; // replaceable clock
 
-    // Channel levels of the light controller (channel n at [n-1]); every
-    // level set is remembered, a connected controller is also sent it.
+    // Channel levels of the light controller (channel n at [n-1]). With a
+    // controller link a level goes out while the controller is on and is
+    // kept for the channels of its type; without one every level set is
+    // remembered.
     std::array<int16_t, 6> LightControl{};
     void LC_Control(int16_t channel, int16_t level);
     void LC_Finish();

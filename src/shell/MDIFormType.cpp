@@ -596,6 +596,7 @@ void MDIFormType::UpdateEnabling() {
             enabled = true;
         else if (key == "FREEZ")
             enabled = wired_.count("mnuCapture") > 0 && MenuItem("mnuCapture")->isVisible();
+        if (keys_.count(key)) enabled = true;
         action->setEnabled(enabled);
     }
     if (cmdAUTO_) cmdAUTO_->setEnabled(canStart("998"));
@@ -670,6 +671,10 @@ void MDIFormType::StatusBar1_PanelClick(const std::string& key) {
 void MDIFormType::Toolbar1_ButtonClick(const std::string& key) {
     if (!state_.PendingMeasuSet.empty())
         WritePendingMeasuSet(state_.PendingMeasuSet, state_.IniFileName);
+    if (const auto wired = keys_.find(key); wired != keys_.end()) {
+        wired->second();
+        return;
+    }
     if (starts_ && RunToolbarCommand(key, state_, bar_, *starts_)) return;
     if (IsCoordKey(key)) {
         if (starts_) starts_->RunCoordItem(key);

@@ -93,6 +93,11 @@ public:
         devCurveEnabled_ = enabled;
         UpdateEnabling();
     }
+    // A toolbar key of a subsystem that connects itself; enabled from then on.
+    void WireKey(const std::string& key, std::function<void()> action) {
+        keys_[key] = std::move(action);
+        UpdateEnabling();
+    }
 
     // The start procedures behind the element menus and toolbar keys.
     void SetCommandStarts(CommandStarts* starts) { starts_ = starts; }
@@ -149,6 +154,7 @@ private:
     QToolBar* toolbar2_ = nullptr;
     QWidget* ssPanel1_ = nullptr;
     std::map<std::string, QAction*> items_;
+    std::map<std::string, std::function<void()>> keys_;
     QMenu* nodeMenu_ = nullptr;
     std::vector<std::pair<std::string, QAction*>> buttons_;
     std::vector<QLabel*> panels_;

@@ -50,7 +50,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{"RA", "FREEZ", "Light"}));
+    EXPECT_EQ(greyed, (std::vector<std::string>{"RA", "FREEZ"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
@@ -64,7 +64,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
     for (const auto& [name, enabled] : items)
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;
     // A greyed key takes no click.
-    QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+    QTest::mouseClick(KeyButton("FREEZ"), Qt::LeftButton);
     QTest::mouseClick(KeyButton("RA"), Qt::LeftButton);
     EXPECT_EQ(Armed(), "999");
     EXPECT_TRUE(ui.shown.empty());

@@ -381,9 +381,11 @@ TEST(JogDirection, WithinTwentyTwoAndAHalfDegrees) {
 struct Lights : measuring::LightControllerLink {
     std::vector<std::string> log;
     void LC_initial(int16_t type) override { log.push_back("open " + std::to_string(type)); }
-    void Send(int16_t, int16_t ch, int16_t level) override {
+    bool Send(int16_t, int16_t ch, int16_t level) override {
         log.push_back(std::to_string(ch) + "=" + std::to_string(level));
+        return true;
     }
+    void Refused(int16_t type) override { log.push_back("refused " + std::to_string(type)); }
     void LC_Finish() override { log.push_back("finish"); }
 };
 
@@ -408,7 +410,8 @@ TEST_F(Periphery, LightLevelsComeBackAtTheLoadAndAreSavedAtTheEnd) {
     EXPECT_EQ(GetPrivateProfileString("LIGHT", "CH3", "", 10, ini), "12");
     EXPECT_EQ(lights.log, (std::vector<std::string>{"2=0", "3=0", "4=0"}));
 
-    // Not in use: nothing sent at the load, nothing written at the end.
+    // Not in use: nothing sent at the load, a level set is refused (the
+    // link tells the operator), nothing written at the end.
     WritePrivateProfileString("SYSTEM", "UseLightControl", "0", ini);
     measuring::frmVEMM other{bar, ini};
     other.AttachCycle(cycle);
@@ -418,7 +421,8 @@ TEST_F(Periphery, LightLevelsComeBackAtTheLoadAndAreSavedAtTheEnd) {
     other.LC_Control(2, 99);
     other.Form_Unload();
     EXPECT_EQ(GetPrivateProfileString("LIGHT", "CH2", "", 10, ini), "35");
-    EXPECT_TRUE(lights.log.empty());
+    EXPECT_EQ(lights.log, (std::vector<std::string>{"refused 1"}));
+    EXPECT_EQ(other.LightControl[1], 0);
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+#include "lights/LEDSerial.h"
+
+#include "lights/LightHost.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "platform/serial/SerialPort.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace lights {
+
+namespace b = platform::basic;
+namespace p = platform::profile;
+
+namespace {
+constexpr const char* kBauds[] = {"1200",  "2400",  "4800",  "9600",  "14400",
+                                  "19200", "38400", "56000", "57600", "115200"};
+}
+
+LEDSerial::LEDSerial(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    setObjectName("LEDSerial");
+    setWindowTitle("Serial Port Settings");
+    auto* frame = new QGroupBox("Basic Settings", this);
+    frame->setObjectName("Frame1");
+    auto* grid = new QGridLayout(frame);
+    auto* label1 = new QLabel("Serial Port", frame);
+    label1->setObjectName("Label1");
+    Combo1 = new QComboBox(frame);
+    Combo1->setObjectName("Combo1");
+    auto* label2 = new QLabel("Baud Rate", frame);
+    label2->setObjectName("Label2");
+    Combo2 = new QComboBox(frame);
+    Combo2->setObjectName("Combo2");
+    Combo2->setEditable(true);
+    Option1 = new QRadioButton("Enable", frame);
+    Option1->setObjectName("Option1");
+    Option2 = new QRadioButton("Disable", frame);
+    Option2->setObjectName("Option2");
+    grid->addWidget(label1, 0, 0);
+    grid->addWidget(Combo1, 0, 1);
+    grid->addWidget(label2, 1, 0);
+    grid->addWidget(Combo2, 1, 1);
+    grid->addWidget(Option1, 2, 0);
+    grid->addWidget(Option2, 2, 1);
+    Command1 = new QPushButton("Default", this);
+    Command1->setObjectName("Command1");
+    Command2 = new QPushButton("OK", this);
+    Command2->setObjectName("Command2");
+    Command3 = new QPushButton("Cancel", this);
+    Command3->setObjectName("Command3");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(frame);
+    top->addLayout(buttons);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+void LEDSerial::Form_Load() {
+    unloaded = false;
+    platform::serial::SerialPort& comm3 = host_.Comm3();
+    Combo1->clear();
+    for (int i = 1; i <= 16; ++i)
+        Combo1->addItem(QString("COM%1").arg(i));
+    // A port number outside the list leaves no entry chosen.
+    Combo1->setCurrentIndex(comm3.CommPort() >= 1 && comm3.CommPort() <= 16 ? comm3.CommPort() - 1
+                                                                            : -1);
+    Combo2->clear();
+    for (const char* baud : kBauds)
+        Combo2->addItem(baud);
+    const std::string& settings = comm3.Settings();
+    Combo2->setEditText(QString::fromStdString(settings.substr(0, settings.find(','))));
+    const std::string open =
+        p::GetPrivateProfileString("LIGHT", "PortOpen", "0", 3, host_.IniFile());
+    if (b::Val(b::Trim(open)) != 1) {
+        Option2->setChecked(true);
+        return;
+    }
+    Option1->setChecked(true);
+    if (!comm3.PortOpen()) {
+        try {
+            comm3.SetPortOpen(true);
+        } catch (const b::RuntimeError& e) {
+            host_.SetUseLightControl(0);
+            ShowError(e.Number(), e.what());
+        }
+    }
+}
+
+void LEDSerial::Command1_Click() {
+    Combo1->setCurrentIndex(1);
+    Combo2->setCurrentIndex(3);
+    Combo2->setEditText(Combo2->itemText(3));
+    Option2->setChecked(true);
+    if (host_.ControlType() == 1 && SetStatus) SetStatus(false, "COM2", "9600");
+}
+
+void LEDSerial::ShowError(int number, const std::string& description) {
+    host_.Prompt().MsgBox(std::to_string(number) + "=" + description, platform::vbInformation,
+                          "Error");
+}
+
+void LEDSerial::Command2_Click() {
+    const int16_t type = host_.ControlType();
+    const std::string ini = host_.IniFile();
+    const std::string baud = Combo2->currentText().toStdString();
+    const bool enable = Option1->isChecked();
+    try {
+        // A port number the serial layer refuses: no entry chosen.
+        auto portNumber = [&] {
+            if (Combo1->currentIndex() < 0) throw b::RuntimeError(8002, "Invalid port number");
+            return static_cast<int16_t>(Combo1->currentIndex() + 1);
+        };
+        if (type == 1 || type == 3 || type == 5) {
+            platform::serial::SerialPort& comm3 = host_.Comm3();
+            if (comm3.PortOpen()) comm3.SetPortOpen(false);
+            comm3.SetCommPort(portNumber());
+            comm3.SetSettings(baud + ",N,8,1");
+            p::WritePrivateProfileString("LIGHT", "PortNo", std::to_string(comm3.CommPort()), ini);
+            p::WritePrivateProfileString("LIGHT", "BaudRate", baud, ini);
+            if (enable) {
+                host_.SetUseLightControl(1);
+                comm3.SetPortOpen(true);
+                p::WritePrivateProfileString("LIGHT", "PortOpen", "1", ini);
+            } else {
+                host_.SetUseLightControl(0);
+                p::WritePrivateProfileString("LIGHT", "PortOpen", "0", ini);
+            }
+            p::WritePrivateProfileString("SYSTEM", "UseLightControl",
+                                         std::to_string(host_.UseLightControl()), ini);
+            if (SetStatus) SetStatus(enable, Combo1->currentText(), Combo2->currentText());
+        } else if (type == 2 && host_.UseLightControl() == 1) {
+            const bool second = SetNo && SetNo() == "2";
+            platform::serial::SerialPort& port = second ? host_.Comm4() : host_.Comm3();
+            if (port.PortOpen()) port.SetPortOpen(false);
+            // The counter interface's port that this box must not take.
+            const int16_t other = b::CInt(b::Val(p::GetPrivateProfileString(
+                "SYSTEM", second ? "PortNo" : "PortNo2", second ? "1" : "2", 3, ini)));
+            const int16_t chosen = portNumber();
+            if (chosen == other) {
+                host_.Prompt().MsgBox("The " + Combo1->currentText().toStdString() +
+                                          host_.Msg(1493),
+                                      platform::vbCritical, host_.AppTitle());
+                return;
+            }
+            port.SetCommPort(chosen);
+            port.SetSettings(baud + ",N,8,1");
+            p::WritePrivateProfileString("LIGHT", second ? "PortNo2" : "PortNo",
+                                         std::to_string(chosen), ini);
+            p::WritePrivateProfileString("LIGHT", second ? "BaudRate2" : "BaudRate", baud, ini);
+            if (enable) port.SetPortOpen(true);
+        }
+    } catch (const b::RuntimeError& e) {
+        host_.SetUseLightControl(0);
+        ShowError(e.Number(), e.what());
+        return;
+    }
+    hide();
+    if (isModal()) done(QDialog::Accepted);
+}
+
+void LEDSerial::Command3_Click() {
+    unloaded = true;
+    hide();
+    if (isModal()) done(QDialog::Rejected);
+}
+
+} // namespace lights

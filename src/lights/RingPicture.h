@@ -1,0 +1,30 @@
+#pragma once
+// The ring light's pictures: 1..16 the ring from above with its lit
+// segments (see RingSegments.h), 17 the lit plate; drawn, not loaded.
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+namespace lights {
+
+QPixmap RingLightPicture(int index);
+
+// The ring picture control: shows one picture stretched to its size and
+// reports presses in twips of a 1200 x 1200 picture.
+class RingPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit RingPicture(QWidget* parent = nullptr);
+    void SetPicture(int index);
+    int Picture() const { return picture_; }
+    std::function<void(double x, double y)> MouseDown;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    int picture_ = 16;
+};
+
+} // namespace lights

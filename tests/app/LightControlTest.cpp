@@ -1,0 +1,241 @@
+// The light controller from the toolbar's "Light" key on the simulated
+// controller: the port dialog switches it on, the light window's sliders
+// light the camera's frame, the levels come back after a restart and go
+// off at the exit, and a part program's light step replays the levels.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "ImageProgram.h"
+#include "MenuClicks.h"
+#include "ProgramFixture.h"
+#include "ReplayRun.h"
+#include "lights/LEDSerial.h"
+#include "lights/LEDSet.h"
+#include "platform/profile/Profile.h"
+
+namespace {
+
+struct LightProgram : ProgramFixture {
+    shell::MDIFormType* Main() { return application->MainWindow(); }
+    QWidget* KeyButton(const std::string& key) {
+        auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
+        return bar->widgetForAction(Main()->ToolbarButton(key));
+    }
+    platform::simdevices::LightSim& Sim() { return *application->Lights().Sim(); }
+    std::string Ini(const char* section, const char* key) {
+        return platform::profile::GetPrivateProfileString(section, key, "", 32,
+                                                          application->State().IniFileName);
+    }
+    double FrameMean() {
+        const std::vector<uint8_t>& f = application->Image().Camera().Frame();
+        double sum = 0;
+        for (uint8_t v : f)
+            sum += v;
+        return sum / static_cast<double>(f.size());
+    }
+    // The light window from the toolbar key; `work` runs on it while it is
+    // up, then its "Exit" closes it.
+    void WithLightWindow(const std::function<void(lights::LEDSet&)>& work) {
+        bool seen = false;
+        auto hand = AnswerShown<lights::LEDSet>([&](lights::LEDSet& w) {
+            if (seen) return;
+            seen = true;
+            work(w);
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    }
+    // "Setting": port `index` (0 is COM1) chosen, "Enable", "OK".
+    void EnableOnPort(lights::LEDSet& w, int index) {
+        bool seen = false;
+        auto hand = AnswerShown<lights::LEDSerial>([&](lights::LEDSerial& d) {
+            if (seen) return;
+            seen = true;
+            d.Combo1->setFocus();
+            d.Combo1->setCurrentIndex(0);
+            for (int i = 0; i < index; ++i)
+                QTest::keyClick(d.Combo1, Qt::Key_Down);
+            QTest::mouseClick(d.Option1, Qt::LeftButton);
+            QTest::mouseClick(d.Command2, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.cmdset, Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    }
+    void Restart() {
+        application.reset();
+        // The exit's quit request would end the next modal loops at once.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        application = std::make_unique<app::Application>(ui);
+        application->CreateMainWindow(1, 0);
+        application->MeasuringWindow()->Timer1->stop();
+        ShowFrame();
+    }
+};
+
+} // namespace
+
+TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBackAfterARestart) {
+    ShowFrame();
+    ASSERT_TRUE(Main()->ToolbarButton("Light")->isEnabled());
+    double dim = 0, bright = 0;
+    WithLightWindow([&](lights::LEDSet& w) {
+        EnableOnPort(w, 2);
+        EXPECT_EQ(w.statusPanel[0]->text(), "Enable");
+        EXPECT_EQ(w.statusPanel[1]->text(), "PortNo : COM3");
+        // Clicks on the slider's track right of its thumb: a page (10) each.
+        QScrollBar* slider = w.HScroll[1];
+        const QPoint track(slider->width() - 22, slider->height() / 2);
+        QTest::mouseClick(slider, Qt::LeftButton, {}, track);
+        EXPECT_EQ(slider->value(), 10);
+        dim = FrameMean();
+        for (int i = 0; i < 19; ++i)
+            QTest::mouseClick(slider, Qt::LeftButton, {}, track);
+        bright = FrameMean();
+        EXPECT_EQ(slider->value(), 200);
+        EXPECT_EQ(w.CH[1]->text(), "200");
+        // A typed level beyond the range goes back to the slider's.
+        w.CH[0]->selectAll();
+        QTest::keyClicks(w.CH[0], "300");
+        EXPECT_EQ(w.HScroll[0]->value(), 30);
+        EXPECT_EQ(w.CH[0]->text(), "30");
+    });
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    EXPECT_EQ(Ini("SYSTEM", "UseLightControl"), "1");
+    EXPECT_EQ(Ini("LIGHT", "PortOpen"), "1");
+    EXPECT_EQ(Ini("LIGHT", "PortNo"), "3");
+    EXPECT_EQ(Sim().Levels()[1], 200);
+    EXPECT_EQ(Sim().Levels()[0], 30);
+    EXPECT_GT(bright, dim + 30) << dim << " " << bright;
+
+    // The exit keeps the levels and switches the lights off.
+    ui.answers.push_back(platform::vbYes);
+    QTest::mouseClick(KeyButton("Exit"), Qt::LeftButton);
+    ASSERT_TRUE(application->ProgramEnded());
+    EXPECT_EQ(Ini("LIGHT", "CH1"), "30");
+    EXPECT_EQ(Ini("LIGHT", "CH2"), "200");
+    EXPECT_EQ(Sim().Levels(), (std::array<int, 6>{}));
+    ui.shown.clear();
+
+    Restart();
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    EXPECT_EQ(Sim().Levels()[0], 30);
+    EXPECT_EQ(Sim().Levels()[1], 200);
+    EXPECT_EQ(application->MeasuringWindow()->LightControl[1], 200);
+
+    // A program's light step replays channel 3 and then channel 1.
+    const size_t before = Sim().Received().size();
+    OpenSaved(*application, {"R02 5 120 0 85 0 0 0", "#999"}, "LIGHTS.REP");
+    TickToEnd(*application, 20);
+    EXPECT_FALSE(Replaying(*application)) << TakeBoxes(ui) << application->Program().RepeatLineNo();
+    EXPECT_EQ(Sim().Levels(), (std::array<int, 6>{120, 200, 85, 0, 0, 0}));
+    // Highest channel first: 85 ("U") on 3, then 120 ("x") on 1.
+    EXPECT_EQ(Sim().Received().substr(before, 6), "3U\r1x\r");
+    WithLightWindow([&](lights::LEDSet& w) {
+        EXPECT_EQ(w.HScroll[0]->value(), 120);
+        EXPECT_EQ(w.HScroll[2]->value(), 85);
+    });
+}
+
+namespace {
+
+// The light window's "min" of rows 1 and 2, or the page clicks of slider 2,
+// from the toolbar key.
+struct TaughtLights : ImageProgramFixture {
+    QWidget* KeyButton(const std::string& key) {
+        shell::MDIFormType* main = application->MainWindow();
+        return main->findChild<QToolBar*>("Toolbar1")->widgetForAction(main->ToolbarButton(key));
+    }
+    void OnLightWindow(const std::function<void(lights::LEDSet&)>& work) {
+        bool seen = false;
+        auto hand = AnswerShown<lights::LEDSet>([&](lights::LEDSet& w) {
+            if (seen) return;
+            seen = true;
+            work(w);
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+        ASSERT_TRUE(seen);
+    }
+    platform::simdevices::LightSim& Sim() { return *application->Lights().Sim(); }
+};
+
+} // namespace
+
+TEST_F(TaughtLights, LevelsChangedWhileTeachingAreReplayedBeforeTheTool) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\nUseLightControl=1\n[LIGHT]\nPortOpen=1\nCH1=100\n"
+                    "CH2=60\n");
+    ASSERT_EQ(Sim().Levels()[0], 100);
+    ASSERT_EQ(Sim().Levels()[1], 60);
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    Machine().SetPosition({100.3, 79.8, 30});
+    OnLightWindow([](lights::LEDSet& w) {
+        QScrollBar* slider = w.HScroll[1];
+        QTest::mouseClick(slider, Qt::LeftButton, {}, {slider->width() - 22, slider->height() / 2});
+    });
+    EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 2);
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240});
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    const std::vector<std::string> lines = application->Program().Program().Lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    const auto step = std::find(lines.begin(), lines.end(), "R02 15 100 70 0 0 0 0");
+    ASSERT_NE(step, lines.end()) << all;
+    ASSERT_NE(step + 1, lines.end()) << all;
+    EXPECT_EQ((step + 1)->rfind("G01 ", 0), 0u) << all;
+    EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 1);
+    ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("learn"));
+    ui.shown.clear();
+
+    // Lights down, then the taught program brings them back.
+    OnLightWindow([](lights::LEDSet& w) {
+        QTest::mouseClick(w.minButton[0], Qt::LeftButton);
+        QTest::mouseClick(w.minButton[1], Qt::LeftButton);
+    });
+    ASSERT_EQ(Sim().Levels()[1], 0);
+    OpenSaved(*application, lines, "LIT.REP");
+    TickToEnd(*application, 200);
+    EXPECT_EQ(Sim().Levels()[0], 100);
+    EXPECT_EQ(Sim().Levels()[1], 70);
+}
+
+TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefused) {
+    StartCalibrated("[SYSTEM]\nUseLightControl=1\n[LIGHT]\nPortOpen=1\n");
+    Sim().silent = true;
+    OnLightWindow([](lights::LEDSet& w) {
+        QTest::mouseClick(w.maxButton[2], Qt::LeftButton);
+        EXPECT_EQ(w.CH[2]->text(), "254");
+    });
+    EXPECT_EQ(Sim().Levels()[2], 254);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    Sim().silent = false;
+    // A step without the level its mask names fails before any channel.
+    OpenSaved(*application, {"R02 6 1 2", "#999"}, "SHORT.REP");
+    TickToEnd(*application, 20);
+    EXPECT_EQ(Sim().Levels()[2], 254);
+    const std::string boxes = TakeBoxes(ui);
+    EXPECT_NE(boxes.find("R02 6 1 2"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("field 4"), std::string::npos) << boxes;
+}
+
+// Type 4: the key starts the outside light program from its place below the
+// program folder; without it the operator is told where it was looked for.
+TEST_F(TaughtLights, TypeFourStartsTheOutsideProgramOrSaysItIsMissing) {
+    Start("[SYSTEM]\nLC_ControlType=4\n");
+    QTest::mouseClick(KeyButton("Light"), Qt::LeftButton);
+    const std::string exe = (platform::files::ProgramFolder() / "zkm" / "CTROL.EXE").string();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1754, &ui) + exe);
+}

@@ -1,0 +1,110 @@
+#include "lights/control/LightController.h"
+
+#include "platform/basic/Basic.h"
+#include "platform/sim/SimCamera.h"
+#include "platform/simdevices/LightSim.h"
+
+#include <gtest/gtest.h>
+
+using namespace lights;
+using platform::simdevices::LightSim;
+
+namespace {
+// A controller on the simulated light box's lines.
+struct Rig {
+    LightSim sim;
+    LightController c{"LightTest.INI"};
+    explicit Rig(int type, platform::sim::SimCamera* camera = nullptr) : sim(camera, type) {
+        c.Comm3.SetDeviceOverride(sim.MainDevice());
+        c.Comm4.SetDeviceOverride(sim.SecondDevice());
+        c.Comm3.binaryInput = c.Comm4.binaryInput = true;
+        c.service = [this] { sim.Service(); };
+    }
+};
+} // namespace
+
+TEST(LightController, FramesReachTheControllerAndItsReplyEndsTheWait) {
+    for (int type : {1, 3}) {
+        Rig r(type);
+        r.c.Comm3.SetPortOpen(true);
+        const double t0 = r.c.now();
+        r.c.Send(static_cast<int16_t>(type), 3, 200);
+        EXPECT_LT(r.c.now() - t0, 0.5);
+        EXPECT_TRUE(r.c.LastReplied());
+        EXPECT_EQ(r.sim.Levels()[2], 200);
+        EXPECT_EQ(r.sim.Received(), type == 1 ? "3\xC8\r" : "3\xC8\r3\xC8\r");
+    }
+}
+
+TEST(LightController, ASilentControllerCostsOneSecondAndASplitReplyStillEndsTheWait) {
+    Rig r(1);
+    r.c.Comm3.SetPortOpen(true);
+    r.sim.silent = true;
+    double t0 = r.c.now();
+    r.c.Send(1, 1, 50);
+    const double waited = r.c.now() - t0;
+    EXPECT_GE(waited, 1.0);
+    EXPECT_LT(waited, 1.5);
+    EXPECT_FALSE(r.c.LastReplied());
+    EXPECT_EQ(r.sim.Levels()[0], 50); // taken all the same
+
+    r.sim.silent = false;
+    r.sim.splitReplies = true;
+    t0 = r.c.now();
+    r.c.Send(1, 2, 60);
+    EXPECT_TRUE(r.c.LastReplied());
+    EXPECT_LT(r.c.now() - t0, 0.5);
+}
+
+TEST(LightController, TypeFiveReportsARefusalAndTypeTwoDrivesTwoBoxes) {
+    Rig five(5);
+    five.c.Comm3.SetPortOpen(true);
+    EXPECT_FALSE(five.c.Send(5, 2, 100));
+    five.sim.refuseNext = true;
+    EXPECT_TRUE(five.c.Send(5, 2, 101));
+    EXPECT_EQ(five.sim.Levels()[1], 101);
+
+    Rig two(2);
+    two.c.Initial(2, {});
+    EXPECT_TRUE(two.c.Comm3.PortOpen());
+    EXPECT_TRUE(two.c.Comm4.PortOpen());
+    two.c.Send(2, 2, 65);
+    two.c.Send(2, 3, 65); // no third box
+    two.sim.Service();
+    EXPECT_TRUE(two.sim.BoxOn(1));
+    EXPECT_TRUE(two.sim.BoxOn(2));
+    EXPECT_EQ(two.sim.Levels()[1], 65);
+    EXPECT_EQ(two.sim.Received2(), "P\x01"
+                                   "A");
+    // Started again while open: the opens are skipped, "P" and levels go out.
+    two.c.Initial(2, {});
+    two.c.Finish(2);
+    two.sim.Service();
+    EXPECT_FALSE(two.sim.BoxOn(1));
+    EXPECT_FALSE(two.c.Comm3.PortOpen());
+    EXPECT_EQ(two.sim.Received(), "P\x01P\x01p");
+}
+
+TEST(LightController, ClosedPortSendsNothingAndBadLevelsFail) {
+    Rig r(1);
+    r.c.Send(1, 1, 50);
+    r.sim.Service();
+    EXPECT_TRUE(r.sim.Received().empty());
+    r.c.Comm3.SetPortOpen(true);
+    EXPECT_THROW(r.c.Send(1, 1, 256), platform::basic::RuntimeError);
+    r.c.Finish(1); // nothing for type 1
+    EXPECT_TRUE(r.c.Comm3.PortOpen());
+}
+
+TEST(LightController, LevelsLightTheSimulatedFrame) {
+    platform::sim::ManualClock clock;
+    platform::sim::SimMachine machine(clock);
+    platform::sim::SimCamera camera(machine);
+    Rig r(1, &camera);
+    r.c.Comm3.SetPortOpen(true);
+    r.c.Send(1, 1, 100);
+    const double dim = camera.light;
+    r.c.Send(1, 2, 200);
+    EXPECT_GT(camera.light, dim);
+    EXPECT_NEAR(camera.light, 300 / 508.0, 1e-9);
+}
