@@ -168,8 +168,9 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
     r.Float("SYSTEM", "FocusY1", "190", s.FocusY1);
     r.Float("SYSTEM", "FocusX2", "370", s.FocusX2);
     r.Float("SYSTEM", "FocusY2", "290", s.FocusY2);
-    r.Num("CNC", "AutoFocusDist", "1", s.AutoFocusDist);
-    r.Num("CNC", "AutoFocusDistFinesearch", "0.2", s.AutoFocusDistFinesearch);
+    r.Num("CNC", "AutoFocusDist", "1", s.AutoFocusDist, 256, basic::kCoordinateRange);
+    r.Num("CNC", "AutoFocusDistFinesearch", "0.2", s.AutoFocusDistFinesearch, 256,
+          basic::kCoordinateRange);
     r.Int("SYSTEM", "CroseLineColor", "0", s.CroseLineColor);
     r.Int("SYSTEM", "CroseHairType", "1", s.CroseHairType, 4);
 }
