@@ -10,15 +10,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 #include <string>
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "WindowHand.h"
 
-inline void ChooseFileFromMenu(QMainWindow& main, QAction* item, const std::string& name,
-                               bool save) {
-    auto dialog = [] { return qobject_cast<QFileDialog*>(Shown("CMDialog1")); };
+// `dialogName`: the file dialog's object name. With `waitForCommand` false
+// the hand returns once the dialog has closed, while the command may still
+// be running.
+inline void ChooseFileFromMenu(QMainWindow& main, QAction* item, const std::string& name, bool save,
+                               const char* dialogName = "CMDialog1", bool waitForCommand = true) {
+    auto dialog = [dialogName] { return qobject_cast<QFileDialog*>(Shown(dialogName)); };
     auto button = [dialog, save] {
         auto* buttons = dialog()->findChild<QDialogButtonBox*>("buttonBox");
         return buttons ? buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open)
@@ -43,10 +47,13 @@ inline void ChooseFileFromMenu(QMainWindow& main, QAction* item, const std::stri
                 return b && b->isEnabled();
             },
             [button] { Click(button()); });
-    bool chosen = false;
-    QTimer::singleShot(0, [&main, item, &chosen] {
+    // Shared: without waiting for the command, the hand may return first.
+    auto chosen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [&main, item, chosen] {
         ChooseMenuItem(main, item);
-        chosen = true;
+        *chosen = true;
     });
-    ASSERT_TRUE(steps.Run([dialog, &chosen] { return chosen && !dialog(); })) << steps.Waiting();
+    ASSERT_TRUE(steps.Run([dialog, chosen, waitForCommand] {
+        return (*chosen || !waitForCommand) && !dialog();
+    })) << steps.Waiting();
 }
