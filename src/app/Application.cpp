@@ -103,6 +103,7 @@ void Application::ShowSimulatorWindow() {
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         simulator_ =
             new counters::frmSimulator(p_.counters.Machine(), scroll, &motionLink_.SimStick());
+        simulator_->SetLensChanger(opticsLink_.LensChangerSim());
         scroll->setWidget(simulator_);
         // With its scroll bar from the start where the frame is too narrow,
         // so that the child windows fit the frame's final height.

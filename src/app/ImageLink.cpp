@@ -59,6 +59,17 @@ void ImageLink::Load() {
     w->DecimalMark = p_.state.DecimalMark;
     w->Form_Load();
     if (optics_) optics_->TakeImageCalibration();
+    delete videoInput_.data();
+    if (w->GrabCard == 2) {
+        // The card's input and adjustments set once more through the
+        // dialog's own handlers; the dialog stays hidden.
+        videoInput_ = new optics::frmVideo(*flashPoint_, p_.w.main);
+        try {
+            videoInput_->LoadFromCard();
+        } catch (const std::exception&) {
+            delete videoInput_.data(); // no card library
+        }
+    }
 }
 
 void ImageLink::Unload() {
@@ -414,6 +425,15 @@ void ImageLink::FollowFreeze() {
         main->setWindowTitle(QString::fromStdString(
             optics::TitleFor(main->windowTitle().toStdString(), suffix, frozen)));
     });
+}
+
+void ImageLink::KeepFrozenTitle() {
+    shell::MDIFormType* main = p_.w.main;
+    if (!main || !freeze_.Frozen()) return;
+    const std::string title = main->windowTitle().toStdString();
+    const std::string kept =
+        optics::TitleFor(title, optics::FrozenTitleSuffix(GetMsgText(731)), true);
+    if (kept != title) main->setWindowTitle(QString::fromStdString(kept));
 }
 
 void ImageLink::mnuFREEZE_Click() {

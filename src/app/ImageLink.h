@@ -11,6 +11,7 @@
 #include "app/SearchLink.h"
 #include "image/ImageHost.h"
 #include "optics/VideoFreeze.h"
+#include "optics/frmVideo.h"
 #include "platform/devices/Scanner.h"
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
@@ -96,6 +97,13 @@ public:
     // marks menu with it when the mark functions are on.
     void mnuFREEZE_Click();
     optics::VideoFreeze& Freeze() { return freeze_; }
+    // The FlashPoint card's video input dialog, made hidden by the load
+    // for that card (none for another source).
+    optics::frmVideo* VideoInputDialog() const { return videoInput_; }
+    platform::devices::SimFlashPoint& FlashPoint() { return *flashPoint_; }
+    // The tick's step for a frozen picture: the title ends with the frozen
+    // suffix again when another window has set it anew.
+    void KeepFrozenTitle();
     // The image menu's picture files: open a still picture into the card's
     // frame, save the frame, load and clear the grid picture.
     void mnuImageOpen_Click();
@@ -125,6 +133,7 @@ private:
     OpticsLink* optics_ = nullptr;
     SearchLink search_{p_};
     optics::VideoFreeze freeze_;
+    QPointer<optics::frmVideo> videoInput_;
     void FollowFreeze();
     void WirePictureFiles(shell::MDIFormType& main);
     // The file dialog; the empty name when it is cancelled.

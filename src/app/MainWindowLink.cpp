@@ -144,6 +144,7 @@ void MainWindowLink::ShowMeasuringWindow() {
     // timer is the polling loop.
     p_.counters.Context().decimalMark = p_.state.DecimalMark;
     p_.counters.Load();
+    if (optics_) optics_->OpenLensChanger();
     MakeConfigDialogs(p_);
     QObject::connect(vemm->Timer1, &QTimer::timeout, vemm, [this] { PollOnce(); });
     vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
@@ -173,6 +174,7 @@ void MainWindowLink::ShowMeasuringWindow() {
 }
 
 void MainWindowLink::PollOnce() {
+    if (optics_) optics_->BeforeTrigger();
     counters::RunPollingTick(p_.counters.Context(), *p_.cycle, p_.w.counter.data());
 }
 

@@ -2,8 +2,10 @@
 #include "partprogram/lines/CommandCodes.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <chrono>
 
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
@@ -18,6 +20,7 @@
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/AccessCode.h"
@@ -51,7 +54,7 @@ OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(im
     h.Set_StatusBar = [this](const std::string& key, const std::string& text) {
         p_.statusBar.Set_StatusBar(key, text);
     };
-    h.LensChangerFitted = [] { return false; }; // no lens changer in the program yet
+    h.LensChangerFitted = [this] { return LensChangerFitted(); };
     h.ShowSetScale = [this] {
         optics::frmSetScale dialog(*scale_, p_.w.main);
         dialog.exec();
@@ -238,10 +241,11 @@ void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
     };
     host.Get_StatusBar = [this](const std::string& key) { return p_.statusBar.Get_StatusBar(key); };
     host.LoadRescaleTable = [this](int16_t n) { LoadRescaleTable(n); };
-    host.LensChangerFitted = [this] { return p_.w.vemm && p_.w.vemm->Settings().useNCNT == -1; };
-    // The lens changer's port is not opened by the program yet: with a
-    // changer fitted the dialog says that it cannot ask for the lens.
-    host.LensPort = []() -> const optics::LensChangerPort* { return nullptr; };
+    host.LensChangerFitted = [this] { return LensChangerFitted(); };
+    // Without an open port the dialog says that it cannot ask for the lens.
+    host.LensPort = [this]() -> const optics::LensChangerPort* {
+        return lensComm4_.PortOpen() ? &lensPort_ : nullptr;
+    };
     optics::LensDialogModel model(p_.optics.Lens, p_.optics.Table, std::move(host), p_.ui,
                                   p_.state.AppTitle, p_.state.IniFileName, p_.state.DecimalMark,
                                   selectLayout);
@@ -285,6 +289,73 @@ void OpticsLink::SetUpOutputItems() {
         if (QCheckBox* c = panel->Check3D(box)) c->setEnabled(true);
     for (int box : commands::ItemBoxes("C W D1 R T P V UD CD CA WA PA VT"))
         if (QCheckBox* c = panel->Check3D(box)) c->setEnabled(false);
+}
+
+bool OpticsLink::LensChangerFitted() const {
+    return p_.w.vemm && p_.w.vemm->Settings().useNCNT == -1;
+}
+
+void OpticsLink::OpenLensChanger() {
+    if (!LensChangerFitted()) return;
+    const std::string ini = p_.state.IniFileName;
+    lensSim_.reset();
+    if (platform::profile::GetPrivateProfileString("SERIAL", "SimulatedLensChanger", "1", 10,
+                                                   ini) != "0") {
+        try {
+            lensSim_ = std::make_unique<platform::simdevices::LensChangerSim>(&image_.Camera());
+            lensComm4_.SetDeviceOverride(lensSim_->Device());
+        } catch (const std::exception&) {
+            lensSim_.reset(); // no pseudo-terminal: the port opens what the settings name
+        }
+    }
+    if (!lensClock)
+        lensClock = [] {
+            using namespace std::chrono;
+            return duration<double>(steady_clock::now().time_since_epoch()).count();
+        };
+    lensPort_.InBufferCount = [this] {
+        if (lensSim_) lensSim_->Service();
+        return lensComm4_.InBufferCount();
+    };
+    lensPort_.Input = [this] { return lensComm4_.Input(); };
+    lensPort_.Output = [this](const std::string& text) { lensComm4_.Output(text); };
+    lensPort_.DoEvents = [] { QCoreApplication::processEvents(); };
+    lensPort_.Now = [this] { return lensClock(); };
+    optics::LensChangerHost h;
+    h.ShowMessage = [this](int16_t number, const std::string& tail) {
+        p_.ui.MsgBox(p_.msg(number) + tail, platform::vbOKOnly, p_.state.AppTitle);
+    };
+    h.Set_StatusBar = [this](const std::string& key, const std::string& text) {
+        p_.statusBar.Set_StatusBar(key, text);
+    };
+    h.LoadRescaleTable = [this](int16_t n) { LoadRescaleTable(n); };
+    h.LensChanged = [this] { SyncLens(); };
+    changer_ = std::make_unique<optics::LensChanger>(p_.optics.Lens, p_.optics.Table, std::move(h),
+                                                     ini, p_.state.DecimalMark);
+    const measuring::MeasuringSettings& s = p_.w.vemm->Settings();
+    try {
+        lensComm4_.SetIniFile(ini);
+        lensComm4_.SetCommPort(s.NCNTPortNo);
+        lensComm4_.SetSettings(s.NCNTCommSet);
+        lensComm4_.SetPortOpen(true);
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(p_.msg(1727) + e.what(), platform::vbOKOnly, p_.state.AppTitle);
+    }
+}
+
+void OpticsLink::BeforeTrigger() {
+    image_.KeepFrozenTitle();
+    PollLensChanger();
+}
+
+void OpticsLink::PollLensChanger() {
+    if (!changer_ || !lensComm4_.PortOpen()) return;
+    try {
+        changer_->Poll(lensPort_);
+    } catch (const std::exception&) {
+        // A line that fails to read is a changer that does not answer: the
+        // query's time runs out and says so.
+    }
 }
 
 } // namespace app

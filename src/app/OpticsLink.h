@@ -3,12 +3,16 @@
 // the field rescaling table of the current magnification, on the program's
 // shared optics state.
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "optics/EdgeOffsetCalibration.h"
+#include "optics/LensChanger.h"
 #include "optics/ScaleCommand.h"
 #include "optics/frmSet.h"
 #include "optics/frmSetting.h"
+#include "platform/serial/SerialPort.h"
+#include "platform/simdevices/LensChangerSim.h"
 
 namespace shell {
 class MDIFormType;
@@ -62,6 +66,21 @@ public:
     void ShowVideoSettings();
     optics::frmSetting* VideoSettingsWindow() const { return videoSettings_; }
 
+    // The measuring window's load with a lens changer fitted: its port
+    // opened from NCNTPortNo and NCNTCommSet (the simulated changer stands
+    // behind it unless [SERIAL] SimulatedLensChanger is "0").
+    void OpenLensChanger();
+    // The tick's steps before its trigger poll: the frozen picture's title
+    // and the lens changer's status query.
+    void BeforeTrigger();
+    void PollLensChanger();
+    bool LensChangerFitted() const;
+    // The simulated changer, when one runs.
+    platform::simdevices::LensChangerSim* LensChangerSim() { return lensSim_.get(); }
+    platform::serial::SerialPort& LensChangerPort() { return lensComm4_; }
+    // The clock of the lens changer's waits: seconds on a monotonic clock.
+    std::function<double()> lensClock;
+
 private:
     void SetUpOutputItems();
     bool MeasureNewestDistance();
@@ -73,6 +92,10 @@ private:
     std::unique_ptr<optics::ScaleCommand> scale_;
     std::unique_ptr<optics::EdgeOffsetCalibration> offsets_;
     QPointer<optics::frmSetting> videoSettings_;
+    std::unique_ptr<platform::simdevices::LensChangerSim> lensSim_;
+    platform::serial::SerialPort lensComm4_;
+    optics::LensChangerPort lensPort_;
+    std::unique_ptr<optics::LensChanger> changer_;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "counters/frmSimulator.h"
 
 #include "platform/sim/SimMachine.h"
+#include "platform/simdevices/LensChangerSim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,11 +174,42 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     qApp->installEventFilter(this);
     top->addWidget(joy);
 
+    lens_ = new QGroupBox("Lens changer", this);
+    auto* ll = new QGridLayout(lens_);
+    lensPosition_ = new QComboBox(lens_);
+    lensPosition_->setObjectName("LensPosition");
+    lensPosition_->setFocusPolicy(Qt::NoFocus);
+    lensOn_ = new QCheckBox("Switched on", lens_);
+    lensOn_->setObjectName("LensChangerOn");
+    lensOn_->setFocusPolicy(Qt::NoFocus);
+    ll->addWidget(new QLabel("Lens", lens_), 0, 0);
+    ll->addWidget(lensPosition_, 0, 1);
+    ll->addWidget(lensOn_, 1, 0, 1, 2);
+    connect(lensPosition_, &QComboBox::activated, this, [this](int index) {
+        if (changer_) changer_->Turn(index + 1);
+    });
+    connect(lensOn_, &QCheckBox::toggled, this, [this](bool on) {
+        if (changer_) changer_->silent = !on;
+    });
+    lens_->hide();
+    top->addWidget(lens_);
+
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);
     refresh_->start(100);
     auto p = m_.Position();
     target_[0]->setValue(p.x), target_[1]->setValue(p.y), target_[2]->setValue(p.z);
+    Refresh();
+}
+
+void frmSimulator::SetLensChanger(platform::simdevices::LensChangerSim* changer) {
+    changer_ = changer;
+    lens_->setVisible(changer_ != nullptr);
+    if (!changer_) return;
+    const QSignalBlocker block(lensPosition_);
+    lensPosition_->clear();
+    for (int p = 1; p <= changer_->Positions(); ++p)
+        lensPosition_->addItem(QString::number(p));
     Refresh();
 }
 
@@ -209,6 +241,12 @@ void frmSimulator::Refresh() {
                         .arg(m_.ProbeDeflected() ? "deflected" : "free")
                         .arg(m_.TouchCount())
                         .arg(m_.Moving() ? ", moving" : ""));
+    if (changer_) {
+        // A change command turns the lens too.
+        const QSignalBlocker block(lensPosition_);
+        lensPosition_->setCurrentIndex(changer_->Lens() - 1);
+        lensOn_->setChecked(!changer_->silent);
+    }
 }
 
 void frmSimulator::SetHint(const QString& text) {

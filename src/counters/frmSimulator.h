@@ -12,6 +12,7 @@
 class QComboBox;
 class QDial;
 class QDoubleSpinBox;
+class QGroupBox;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -20,6 +21,9 @@ class QTimer;
 
 namespace platform::sim {
 class SimMachine;
+}
+namespace platform::simdevices {
+class LensChangerSim;
 }
 
 namespace counters {
@@ -45,6 +49,10 @@ public:
     // the centre when let go (StickX..Z), buttons JoyButton1..4 held while
     // pressed, and JoyConnected to plug it out.
     platform::devices::SimJoystick& Stick() { return *stick_; }
+    // The serial lens changer, when the machine has one: the lens in place
+    // turned by hand (LensPosition) and the changer switched off and on
+    // (LensChangerOn: off, it answers nothing). Null hides the controls.
+    void SetLensChanger(platform::simdevices::LensChangerSim* changer);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,6 +77,10 @@ private:
     platform::devices::SimJoystick* stick_;
     QTimer* refresh_;
     QPushButton* joyButtons_[4] = {};
+    platform::simdevices::LensChangerSim* changer_ = nullptr;
+    QGroupBox* lens_;
+    QComboBox* lensPosition_;
+    QCheckBox* lensOn_;
 };
 
 } // namespace counters

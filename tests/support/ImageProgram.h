@@ -50,10 +50,9 @@ struct ImageProgramFixture : ProgramFixture {
         application->CreateMainWindow(1, 0);
         application->MeasuringWindow()->Timer1->stop();
     }
-    // Started on zoom step `step`'s true calibration (the first by default),
-    // as a calibration would store it for lens 1, with `more` settings after
-    // it; the main window shown.
-    void StartCalibrated(const std::string& more = {}, int step = 0) {
+    // The [SCALE] keys of lens `n` at zoom step `step`'s true calibration,
+    // as a calibration would store them.
+    static std::string TrueLensKeys(int step, int n) {
         platform::sim::ManualClock clock;
         platform::sim::SimMachine probe(clock);
         platform::sim::SimCamera cam(probe);
@@ -64,12 +63,18 @@ struct ImageProgramFixture : ProgramFixture {
         const double px = z.shiftX * c + z.shiftY * s, py = -z.shiftX * s + z.shiftY * c;
         std::ostringstream ini;
         ini.precision(10);
-        ini << "[SCALE]\nScaleNo=1\nScaleLength1="
-            << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2 << "\nScaleLengthX1=" << z.scaleX
-            << "\nScaleLengthY1=" << z.scaleY << "\nScaleAngle1=" << -z.rotation
-            << "\nGaugeConcircleOffsetX1=" << px / z.scaleX
-            << "\nGaugeConcircleOffsetY1=" << py / z.scaleY << "\nScaleName1=1X\n"
-            << more;
+        ini << "ScaleLength" << n << "=" << (std::fabs(z.scaleX) + std::fabs(z.scaleY)) / 2
+            << "\nScaleLengthX" << n << "=" << z.scaleX << "\nScaleLengthY" << n << "=" << z.scaleY
+            << "\nScaleAngle" << n << "=" << -z.rotation << "\nGaugeConcircleOffsetX" << n << "="
+            << px / z.scaleX << "\nGaugeConcircleOffsetY" << n << "=" << py / z.scaleY << "\n";
+        return ini.str();
+    }
+    // Started on zoom step `step`'s true calibration (the first by default),
+    // as a calibration would store it for lens 1, with `more` settings after
+    // it; the main window shown.
+    void StartCalibrated(const std::string& more = {}, int step = 0) {
+        std::ostringstream ini;
+        ini << "[SCALE]\nScaleNo=1\n" << TrueLensKeys(step, 1) << "ScaleName1=1X\n" << more;
         Start(ini.str());
         Camera().SetStep(step);
         zero = Machine().Position();

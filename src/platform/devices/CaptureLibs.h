@@ -92,6 +92,12 @@ public:
                                                 const std::string& defaultText, std::string& buffer,
                                                 int16_t size, const std::string& fileName) = 0;
     virtual int16_t FPV_SetVideoAdjustments(int16_t code, int16_t value) = 0;
+    // The card's present input type, TV standard and source, and the
+    // present value of an adjustment.
+    virtual int16_t FPV_GetVideoType() = 0;
+    virtual int16_t FPV_GetVideoStandard() = 0;
+    virtual int16_t FPV_GetVideoSource() = 0;
+    virtual int16_t FPV_GetVideoAdjustments(int16_t code) = 0;
     virtual int16_t FPV_VideoLive(int16_t on, int16_t mode) = 0;
     virtual int16_t FPV_Cleanup() = 0;
     // The video rectangle of an input on the screen.

@@ -260,7 +260,15 @@ int16_t SimFlashPoint::FPV_GetMiscParm(int16_t which, std::string& buffer) {
 }
 int16_t SimFlashPoint::FPV_SetVideoConfig(int16_t input, int16_t standard, int16_t mode,
                                           int16_t reserved) {
-    return static_cast<int16_t>(Call("FPV_SetVideoConfig", {input, standard, mode, reserved}));
+    const auto r =
+        static_cast<int16_t>(Call("FPV_SetVideoConfig", {input, standard, mode, reserved}));
+    if (r == 0) {
+        config[0] = input;
+        config[1] = standard;
+        config[2] = mode;
+        config[3] = reserved;
+    }
+    return r;
 }
 int16_t SimFlashPoint::FPV_SetVideoWindow(int16_t x, int16_t y, int16_t w, int16_t h,
                                           int16_t flags) {
@@ -275,6 +283,9 @@ int16_t SimFlashPoint::FPV_SetVideoWindow(int16_t x, int16_t y, int16_t w, int16
 }
 int16_t SimFlashPoint::FPV_GetSTVideoAdjustments(int16_t standard, int16_t input, int16_t code) {
     Call("FPV_GetSTVideoAdjustments", {standard, input, code});
+    const auto it = standardAdjustment.find(std::to_string(standard) + "," + std::to_string(input) +
+                                            "," + std::to_string(code));
+    if (it != standardAdjustment.end()) return it->second;
     return code >= 0 && code < 7 ? adjustment[code] : 0;
 }
 int16_t SimFlashPoint::FPV_GetPrivateProfileString(const std::string& section,
@@ -295,6 +306,22 @@ int16_t SimFlashPoint::FPV_SetVideoAdjustments(int16_t code, int16_t value) {
     const int32_t r = Call("FPV_SetVideoAdjustments", {code, value});
     if (code >= 0 && code < 7) adjustment[code] = value;
     return static_cast<int16_t>(r);
+}
+int16_t SimFlashPoint::FPV_GetVideoType() {
+    Call("FPV_GetVideoType", {});
+    return config[0];
+}
+int16_t SimFlashPoint::FPV_GetVideoStandard() {
+    Call("FPV_GetVideoStandard", {});
+    return config[1];
+}
+int16_t SimFlashPoint::FPV_GetVideoSource() {
+    Call("FPV_GetVideoSource", {});
+    return config[2];
+}
+int16_t SimFlashPoint::FPV_GetVideoAdjustments(int16_t code) {
+    Call("FPV_GetVideoAdjustments", {code});
+    return code >= 0 && code < 7 ? adjustment[code] : 0;
 }
 int16_t SimFlashPoint::FPV_VideoLive(int16_t on, int16_t mode) {
     const int32_t r = Call("FPV_VideoLive", {on, mode});

@@ -106,6 +106,11 @@ public:
     std::string miscParm = std::string{0, 0, 1}; // composite, NTSC, mode 1
     std::map<std::string, std::string> profile;  // "[section]key" -> value
     int16_t adjustment[7] = {0, 64, 128, 128, 0, 0, 0};
+    // The library's standard adjustments by "standard,input,code"; one not
+    // given reads the present adjustment.
+    std::map<std::string, int16_t> standardAdjustment;
+    // The configuration last set: input type, standard, source, green sync.
+    int16_t config[4] = {0, 0, 1, 0};
     bool Live() const { return live_; }
 
     int16_t FPV_LoadConfig(int16_t which) override;
@@ -122,6 +127,10 @@ public:
                                         const std::string& defaultText, std::string& buffer,
                                         int16_t size, const std::string& fileName) override;
     int16_t FPV_SetVideoAdjustments(int16_t code, int16_t value) override;
+    int16_t FPV_GetVideoType() override;
+    int16_t FPV_GetVideoStandard() override;
+    int16_t FPV_GetVideoSource() override;
+    int16_t FPV_GetVideoAdjustments(int16_t code) override;
     int16_t FPV_VideoLive(int16_t on, int16_t mode) override;
     int16_t FPV_Cleanup() override;
     // Neither is recorded. The rectangle is the one set by FPV_SetVideoWindow.
