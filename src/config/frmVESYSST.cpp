@@ -11,6 +11,7 @@
 #include "counters/CounterContext.h"
 #include "counters/DisplayUnit.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
 
 namespace config {
@@ -28,6 +29,10 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
     auto m = [this](int16_t n) { return QString::fromStdString(host_.Msg(n)); };
     setWindowTitle(m(224));
     setFixedSize(6375 / 15, 5175 / 15);
+    // The catalogue's font family for the frames, options and OK.
+    QFont catalogueFont = font();
+    platform::forms::SetCatalogueFamily(catalogueFont, m(2));
+    setFont(catalogueFont);
     auto* outer = new QGroupBox(m(224), this);
     outer->setObjectName("Frame2");
     Place(outer, 0, 0, 6375, 5175);
