@@ -18,8 +18,11 @@ namespace config {
 namespace b = platform::basic;
 namespace {
 
+// Twips, 12 to a pixel as in the configuration dialog: room for the option
+// texts inside their frames' titles.
+constexpr int kTwips = 12;
 void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    w->setGeometry(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
 }
 
 } // namespace
@@ -28,7 +31,7 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
     setObjectName("frmVESYSST");
     auto m = [this](int16_t n) { return QString::fromStdString(host_.Msg(n)); };
     setWindowTitle(m(224));
-    setFixedSize(6375 / 15, 5175 / 15);
+    setFixedSize(6375 / kTwips, 5175 / kTwips);
     // The catalogue's font family for the frames, options and OK.
     QFont catalogueFont = font();
     platform::forms::SetCatalogueFamily(catalogueFont, m(2));
@@ -48,7 +51,8 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
         for (const auto& [n, c] : options) {
             auto* r = new QRadioButton(m(c), f);
             r->setObjectName(n);
-            lay->addWidget(r);
+            // At its own width: a click beside its text chooses nothing.
+            lay->addWidget(r, 0, Qt::AlignLeft | Qt::AlignVCenter);
             group->addButton(r);
             made.push_back(r);
         }
