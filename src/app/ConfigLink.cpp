@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/AppParts.h"
+#include "app/ProgramLink.h"
 #include "app/View3DLink.h"
 
 namespace app {
@@ -77,11 +78,13 @@ void ConfigLink::ApplySwitches(const config::DisplaySwitches& s) {
         const bool inch = p_.kernel.WorkUnitIsInch();
         p_.w.vemm->OrgProbeDimeter() =
             inch ? static_cast<float>(s.probeDiameter / 25.4) : s.probeDiameter;
+        p_.w.vemm->SetDisplaySwitches(s.adMemo, s.setAbs, s.curveType);
     }
 }
 
 void ConfigLink::AfterConfig() {
     if (p_.view) p_.view->ReDraw();
+    if (p_.program) p_.program->UnloadRecallDialog();
 }
 
 void ConfigLink::SelectCounterUnit(bool inch) {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "counters/Compensation.h"
 #include "counters/CounterContext.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/AccessCode.h"
@@ -30,9 +32,28 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-// Places are given in twips (15 to a pixel at 96 dots per inch).
+// Places are given in twips, 12 to a pixel: a fifth larger than at 96
+// dots per inch, so that the captions have room for the catalogue's texts.
+constexpr int kTwips = 12;
 void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    w->setGeometry(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+}
+
+// A caption too long for its panel wraps, and its font shrinks until the
+// whole text shows; the full text is its tool tip as well.
+void FitCaption(QLabel* l) {
+    l->setWordWrap(true);
+    l->setToolTip(l->text());
+    QFont f = l->font();
+    if (f.pointSize() <= 0) return; // a font sized in pixels stays as it is
+    const QRect room = l->contentsRect().adjusted(2, 0, -2, 0);
+    for (int size = f.pointSize(); size > 6; --size) {
+        f.setPointSize(size);
+        const QRect need =
+            QFontMetrics(f).boundingRect(room, Qt::TextWordWrap | Qt::AlignCenter, l->text());
+        if (need.width() <= room.width() && need.height() <= room.height()) break;
+    }
+    l->setFont(f);
 }
 
 QLabel* Caption(QWidget* parent, const char* name, const std::string& text, int left, int top,
@@ -43,6 +64,7 @@ QLabel* Caption(QWidget* parent, const char* name, const std::string& text, int 
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
     Place(l, left, top, width, 375);
+    FitCaption(l);
     return l;
 }
 
@@ -96,7 +118,11 @@ void SetText(QComboBox* c, const std::string& text) {
 frmVECONFIG::frmVECONFIG(ConfigHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName("frmVECONFIG");
     setWindowTitle(QString());
-    setFixedSize(7230 / 15, 7935 / 15);
+    setFixedSize(7230 / kTwips, 7935 / kTwips);
+    // The catalogue's font family for every control of the dialog.
+    QFont catalogueFont = font();
+    platform::forms::SetCatalogueFamily(catalogueFont, Q(host_.Msg(2)));
+    setFont(catalogueFont);
     BuildAccessPanel();
     BuildSettingsPanel();
     BuildRecordLayoutPanel();
@@ -199,7 +225,7 @@ void frmVECONFIG::BuildSettingsPanel() {
     connect(cmd3DCoordCompY, &QPushButton::clicked, this, [this] { cmd3DCoordComp_Click('Y'); });
     connect(cmd3DCoordCompXY, &QPushButton::clicked, this, &frmVECONFIG::cmd3DCoordCompXY_Click);
     connect(cmd3dStriSet, &QPushButton::clicked, this, [this] {
-        pnl3dStriSet->move(240 / 15, 240 / 15);
+        pnl3dStriSet->move(240 / kTwips, 240 / kTwips);
         pnl3dStriSet->show();
         pnl3dStriSet->raise();
     });

@@ -11,14 +11,18 @@
 #include "counters/CounterContext.h"
 #include "counters/DisplayUnit.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
 
 namespace config {
 namespace b = platform::basic;
 namespace {
 
+// Twips, 12 to a pixel as in the configuration dialog: room for the option
+// texts inside their frames' titles.
+constexpr int kTwips = 12;
 void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    w->setGeometry(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
 }
 
 } // namespace
@@ -27,7 +31,11 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
     setObjectName("frmVESYSST");
     auto m = [this](int16_t n) { return QString::fromStdString(host_.Msg(n)); };
     setWindowTitle(m(224));
-    setFixedSize(6375 / 15, 5175 / 15);
+    setFixedSize(6375 / kTwips, 5175 / kTwips);
+    // The catalogue's font family for the frames, options and OK.
+    QFont catalogueFont = font();
+    platform::forms::SetCatalogueFamily(catalogueFont, m(2));
+    setFont(catalogueFont);
     auto* outer = new QGroupBox(m(224), this);
     outer->setObjectName("Frame2");
     Place(outer, 0, 0, 6375, 5175);
@@ -43,7 +51,8 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
         for (const auto& [n, c] : options) {
             auto* r = new QRadioButton(m(c), f);
             r->setObjectName(n);
-            lay->addWidget(r);
+            // At its own width: a click beside its text chooses nothing.
+            lay->addWidget(r, 0, Qt::AlignLeft | Qt::AlignVCenter);
             group->addButton(r);
             made.push_back(r);
         }

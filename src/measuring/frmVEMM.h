@@ -106,6 +106,11 @@ public:
     float& OrgProbeDimeter() { return settings_.OrgProbeDimeter; }
     // The decimals of result values, as the system settings choose them.
     void SetDecimals(int16_t decimals) { settings_.Decimals = decimals; }
+    // The display switches the configuration puts into effect: element
+    // memos in the 3-D view, absolute report values and the curve mode.
+    void SetDisplaySwitches(int16_t adMemo, bool setAbs, int16_t curveType) {
+        settings_.AdMEMO = adMemo, settings_.SetABS = setAbs, settings_.CurveType = curveType;
+    }
     // Captions from the message catalogue; the font from message 2.
     void ApplyStartupTexts();
     // Stops both timers, closes the motion controller, saves the light

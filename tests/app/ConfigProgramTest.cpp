@@ -152,10 +152,25 @@ TEST_F(ConfigProgram, BoxThatDoesNotConvertIsNamedAndNothingIsWritten) {
 struct ConfigOnBoxD : ConfigProgram {
     // The box sends a record of fixed columns at each touch.
     ConfigOnBoxD() {
-        settings = {{"LinearCard", "H"},     {"BaudRate", "9600"}, {"PortNo", "2"},
+        settings = {{"LinearCard", "D"},     {"BaudRate", "9600"}, {"PortNo", "2"},
                     {"ComInStriLeng", "41"}, {"XStPosi", "2"},     {"YStPosi", "14"},
                     {"ZStPosi", "26"},       {"XLeng", "10"},      {"YLeng", "10"},
                     {"ZLeng", "10"}};
+    }
+    // A point from the menu touched on the part: the box's record of the
+    // touch gives it, at the scales' position less the software zero.
+    void ExpectTouchedPoint() {
+        application->MainWindow()->MenuItem("mPRG111")->trigger();
+        Touch({120, 100, 10}, {0, 0, -1});
+        Follow();
+        const Vec3 at = Machine().LatchedPosition();
+        const auto& cs = Counters();
+        const auto& r = application->Kernel().ElemStack[1];
+        ASSERT_EQ(r.Type, "PT");
+        EXPECT_NEAR(r.V1, at.x - cs.PosiOffsetX, 2e-3);
+        EXPECT_NEAR(r.V2, at.y - cs.PosiOffsetY, 2e-3);
+        EXPECT_NEAR(r.V3, at.z - cs.PosiOffsetZ, 2e-3);
+        EXPECT_NEAR(cs.CurPosiX - cs.PosiOffsetX, at.x - cs.PosiOffsetX, 2e-3);
     }
 };
 
@@ -191,16 +206,62 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
     {
         SCOPED_TRACE("new line");
         expectLine();
+        ExpectTouchedPoint();
     }
     Restart();
     ShowFrame();
     {
         SCOPED_TRACE("restarted");
         expectLine();
+        ExpectTouchedPoint();
     }
     // The reticle stands where the measuring window's activation lays it out.
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return application->ImageWindow()->Reticle.Line2.X1 == 300; }, 5000));
+}
+
+// The record layout panel stores only a layout whose three fields lie
+// inside the record: a field at column 0 or one that runs past the record's
+// end is refused, naming the field, and the layout in use stays.
+TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->cmd3dStriSet->isVisible());
+    QTest::mouseClick(d->cmd3dStriSet, Qt::LeftButton);
+    ASSERT_TRUE(d->pnl3dStriSet->isVisible());
+    EXPECT_EQ(d->txtXStPosi->text(), "2");
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        int16_t field; // caption of the refused field
+    };
+    for (const Case& c : {Case{d->txtXStPosi, "0", 662}, Case{d->txtYLeng, "30", 663}}) {
+        SCOPED_TRACE(c.text);
+        const QString before = c.box->text();
+        Type(c.box, c.text);
+        ui.shown.clear();
+        QTest::mouseClick(d->cmd3dStriSetOK, Qt::LeftButton);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1665) + "\r\n" + shell::GetMsgText(c.field));
+        EXPECT_TRUE(d->pnl3dStriSet->isVisible());
+        EXPECT_EQ(Setting("XStPosi"), "2");
+        EXPECT_EQ(Setting("YLeng"), "10");
+        EXPECT_EQ(Counters().XStPosi, 2);
+        EXPECT_EQ(Counters().YLeng, 10);
+        Type(c.box, before.toStdString().c_str());
+    }
+    // A wider Z field: stored and in use at once, on the box as well.
+    Type(d->txtZLeng, "12");
+    ui.shown.clear();
+    QTest::mouseClick(d->cmd3dStriSetOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    EXPECT_FALSE(d->pnl3dStriSet->isVisible());
+    EXPECT_EQ(Setting("ZLeng"), "12");
+    EXPECT_EQ(Counters().ZLeng, 12);
+    ASSERT_NE(application->Counters().Box(), nullptr);
+    EXPECT_EQ(application->Counters().Box()->Options().layout.zLen, 12);
+    QTest::mouseClick(d->Command3D2, Qt::LeftButton);
+    ExpectTouchedPoint();
 }
 
 struct ConfigTables : ConfigProgram {
@@ -368,13 +429,48 @@ TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->cboMemoAD->currentText(), "OFF");
     Type(d->txtXOffset, "2");
+    Pick(d->cboSetABS, 1);
+    ASSERT_EQ(application->MeasuringWindow()->Settings().CurveType, 1); // load's default
     QTest::mouseClick(d->Command3D1, Qt::LeftButton);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(Setting("AdMEMO"), "OFF");
     EXPECT_EQ(Setting("Xoffset"), "2");
     EXPECT_EQ(Setting("CurveType"), "0");
     EXPECT_EQ(Setting("CroseHairType"), "1");
+    // The display switches are in force at once, not only after a restart.
+    const auto& shownSettings = application->MeasuringWindow()->Settings();
+    EXPECT_EQ(shownSettings.AdMEMO, 0);
+    EXPECT_EQ(shownSettings.CurveType, 0);
+    EXPECT_FALSE(shownSettings.SetABS);
+    EXPECT_EQ(Setting("SetABS"), "False");
     EXPECT_NEAR(Counters().Xoffset, 2 / 25.4, 1e-6);
     EXPECT_TRUE(application->MeasuringWindow()->Timer1->isActive());
     application->MeasuringWindow()->Timer1->stop();
+}
+
+struct ConfigOnBoxH : ConfigProgram {
+    // The box answers each request with the scales' positions.
+    ConfigOnBoxH() { settings = {{"LinearCard", "H"}}; }
+};
+
+// The counters show the stage wherever it goes: the box's readings less
+// the software zero move with the stage.
+TEST_F(ConfigOnBoxH, CountersFollowTheStage) {
+    ASSERT_NE(application->Counters().Box(), nullptr);
+    ShowFrame();
+    auto shown = [this] {
+        const auto& cs = Counters();
+        return Vec3{cs.CurPosiX - cs.PosiOffsetX, cs.CurPosiY - cs.PosiOffsetY,
+                    cs.CurPosiZ - cs.PosiOffsetZ};
+    };
+    Follow();
+    const Vec3 start = shown();
+    for (const Vec3 d : {Vec3{12.5, -7.25, 3}, Vec3{-40.125, 22.5, -6.5}}) {
+        Machine().SetPosition({zero.x + d.x, zero.y + d.y, zero.z + d.z});
+        Follow();
+        EXPECT_NEAR(shown().x - start.x, d.x, 2e-3);
+        EXPECT_NEAR(shown().y - start.y, d.y, 2e-3);
+        EXPECT_NEAR(shown().z - start.z, d.z, 2e-3);
+    }
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
 }
