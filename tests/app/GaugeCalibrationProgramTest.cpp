@@ -100,7 +100,10 @@ struct GaugeProgram : ImageProgramFixture {
         }
     }
     // The stored offsets of every magnification against magnification 1
-    // are the camera's (within 20 um, as below).
+    // are the camera's. The gauge bore is 40 px across through
+    // magnification 1, and each centre holds to about 0.1 px of its
+    // magnification: the difference to 20 um, against shifts of 25 to
+    // 115 um.
     void ExpectTrueOffsets() {
         double x1 = 0, y1 = 0;
         TrueShift(0, x1, y1);
@@ -182,20 +185,8 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     EXPECT_EQ(Shown("frmScaleConcentric"), nullptr);
     EXPECT_NEAR(application->Optics().State().Lens.ScaleLengthX, Camera().Steps()[0].scaleX, 1e-6);
 
-    // Each magnification's shift against magnification 1. The gauge bore is
-    // 40 px across through magnification 1, and each centre holds to about
-    // 0.1 px of its magnification: the difference to 20 um, against shifts
-    // of 25 to 115 um.
-    double x1 = 0, y1 = 0;
-    TrueShift(0, x1, y1);
-    for (int mag = 1; mag <= 3; ++mag) {
-        SCOPED_TRACE(mag);
-        double x = 0, y = 0;
-        TrueShift(mag - 1, x, y);
-        const std::string n = std::to_string(mag);
-        EXPECT_NEAR(Stored("GaugeConcircleOffsetX" + n), x - x1, 0.02);
-        EXPECT_NEAR(Stored("GaugeConcircleOffsetY" + n), y - y1, 0.02);
-    }
+    // Each magnification's shift against magnification 1.
+    ExpectTrueOffsets();
     EXPECT_EQ(Stored("GaugeConcircleOffsetX1"), 0);
 }
 
