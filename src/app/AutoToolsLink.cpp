@@ -111,6 +111,10 @@ void AutoToolsLink::ShowScaleConcentric() {
         MagnificationNames(), numberOfConcircles_, gauge_, p_.state.IniFileName,
         p_.state.DecimalMark,
         [this](const marks::ScaleValues& v) {
+            // A command still holding points (a scale calibration among
+            // them) would take the ring's circle as its own and store it
+            // under the wrong lens: it ends before the ring is measured.
+            if (p_.cycle && p_.cycle->State().CurMeasuCode != codes::kIdle) EndMeasuCmd();
             if (optics_)
                 optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
         },

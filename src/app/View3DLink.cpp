@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "app/AppParts.h"
+#include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "constructions/CurveCapture.h"
 #include "drawfiles/DxfWriter.h"
@@ -558,14 +559,19 @@ bool View3DLink::Export(const std::string& path, const std::function<std::string
     return true;
 }
 
+// A DXF or Gerber-style file written puts the element recall window away.
 bool View3DLink::SaveDxfFile(const std::string& path) {
-    return Export(
+    const bool ok = Export(
         path, [this] { return drawfiles::WriteDxf(CurrentDrawing()); }, 1460);
+    if (ok && p_.program) p_.program->UnloadRecallDialog();
+    return ok;
 }
 
 bool View3DLink::SaveGerberFile(const std::string& path) {
-    return Export(
+    const bool ok = Export(
         path, [this] { return drawfiles::WriteGerber(CurrentDrawing()); }, 1462);
+    if (ok && p_.program) p_.program->UnloadRecallDialog();
+    return ok;
 }
 
 bool View3DLink::SaveIgesFile(const std::string& path) {

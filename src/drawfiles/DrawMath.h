@@ -3,6 +3,7 @@
 // products, the arc cosine and the axis-frame turn of the 3-D view, and the
 // work coordinate system the writers convert into. All 32-bit floats, as the
 // drawing files are built from them.
+#include "platform/basic/WorkFrame.h"
 
 namespace drawfiles {
 
@@ -24,15 +25,7 @@ float CalArcCos(double& v);
 // (x, y, z) turned about Y by c, then about Z by b, into (ox, oy, oz).
 void RotatePtYZ(float x, float y, float z, float& ox, float& oy, float& oz, float b, float c);
 
-// The work coordinate system: origin (machine coordinates, mm) and the unit
-// vectors of its Z and X axes. Machine (0, 0, 0) with Z up by default.
-struct WorkSystem {
-    float OrgX = 0, OrgY = 0, OrgZ = 0;
-    float ZL = 0, ZM = 0, ZN = 1;
-    float XL = 1, XM = 0, XN = 0;
-    // Machine point / direction to work, in place: rows X, Z x X, Z.
-    void PointToWork(float& x, float& y, float& z) const;
-    void DirToWork(float& x, float& y, float& z) const;
-};
+// The work coordinate system the files are written in.
+using WorkSystem = platform::basic::WorkFrame;
 
 } // namespace drawfiles

@@ -131,10 +131,11 @@ void MDIFormType::BuildMenus() {
     });
     AddItem(file, "mnuGraphOpen", tr("&Open Drawing..."));
     AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
-    AddItem(file, "mnuDXFfile", tr("D&XF File..."));
-    // Reached through the save command's ".igs" names; hidden as designed.
+    // The exports are reached through the save command's file names
+    // (".DXF", ".igs", ".gbr"); their own items stay hidden as designed.
+    AddItem(file, "mnuDXFfile", tr("D&XF File..."))->setVisible(false);
     AddItem(file, "mnuSaveIGES", tr("Save as &IGES..."))->setVisible(false);
-    AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."));
+    AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."))->setVisible(false);
     file->addSeparator();
     AddItem(file, "OVER", tr("E&xit"));
     Wire("OVER", [this] { OVER_Click(); });

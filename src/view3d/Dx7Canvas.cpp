@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "view3d/CanvasControls.h"
 
 namespace view3d {
@@ -123,11 +124,15 @@ void Dx7Canvas::SetCaption(const std::string& caption) {
 }
 
 void Dx7Canvas::LoadColours() {
+    namespace b = platform::basic;
+    // A colour is a 32-bit code and the light the slider's 0..1; a value
+    // beyond either reads as the key's default.
+    constexpr b::NumberRange kColourCode{-2147483648.0, 4294967295.0}, kLight{0, 1};
     for (int i = 1; i <= 25; ++i)
         scene_.view.GraphColor[i] = static_cast<uint32_t>(static_cast<int64_t>(
-            std::llround(platform::basic::Val(host_.Profile("COLOR", kColourKeys[i], "0")))));
-    scene_.view.GraphLight = static_cast<float>(
-        platform::basic::Val(host_.Profile("COLOR", "Light", "0.5").substr(0, 4)));
+            std::llround(b::ValOr(host_.Profile("COLOR", kColourKeys[i], "0"), 0, kColourCode))));
+    scene_.view.GraphLight =
+        b::ValOrFloat(host_.Profile("COLOR", "Light", "0.5").substr(0, 4), 0.5f, kLight);
 }
 
 void Dx7Canvas::SaveColours() {

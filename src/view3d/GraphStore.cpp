@@ -24,23 +24,6 @@ void GraphElemRecord::ClearLists() {
     Tris.assign(1, GraphTri{});
 }
 
-void WorkFrame::PointToWork(float& x, float& y, float& z) const {
-    const float dx = x - OrgX, dy = y - OrgY, dz = z - OrgZ;
-    x = dx;
-    y = dy;
-    z = dz;
-    DirToWork(x, y, z);
-}
-
-void WorkFrame::DirToWork(float& x, float& y, float& z) const {
-    // Rows: X, Z x X, Z.
-    const float yl = ZM * XN - ZN * XM, ym = ZN * XL - ZL * XN, yn = ZL * XM - ZM * XL;
-    const float vx = x, vy = y, vz = z;
-    x = XL * vx + XM * vy + XN * vz;
-    y = yl * vx + ym * vy + yn * vz;
-    z = ZL * vx + ZM * vy + ZN * vz;
-}
-
 GraphStore::GraphStore() {
     ClearGraphStore();
     VertsMC.resize(1);

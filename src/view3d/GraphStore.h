@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/basic/WorkFrame.h"
+
 namespace view3d {
 
 constexpr int kGraphElemLast = 2000;     // element numbers 1..2000
@@ -65,15 +67,8 @@ struct GraphElemRecord {
     void ClearLists();
 };
 
-// The work coordinate system the vertices are converted into: origin in
-// millimetres (machine coordinates), unit vectors of the work Z and X axes.
-struct WorkFrame {
-    float OrgX = 0, OrgY = 0, OrgZ = 0;
-    float ZL = 0, ZM = 0, ZN = 1;
-    float XL = 1, XM = 0, XN = 0;
-    void PointToWork(float& x, float& y, float& z) const;
-    void DirToWork(float& x, float& y, float& z) const;
-};
+// The work coordinate system the vertices are converted into.
+using WorkFrame = platform::basic::WorkFrame;
 
 class GraphStore {
 public:

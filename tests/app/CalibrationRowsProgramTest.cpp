@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "ImageProgram.h"
+#include "LensDialogHand.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "app/AutoToolsLink.h"
@@ -34,27 +35,10 @@ struct PixelCircle {
 };
 
 struct CalibrationRows : ImageProgramFixture {
-    optics::frmConfigScale* LensDialog() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
-        return nullptr;
-    }
     // Image > Scale behind its code, the first lens picked with Change.
     void ArmScaleCalibration() {
-        auto* main = application->MainWindow();
-        ui.inputs = {"plux"};
-        OperatorSteps pick;
-        pick.Then(
-            "scale command", [] { return true; },
-            [&] { ChooseMenuItem(*main, main->MenuItem("mnuImageScale")); });
-        pick.Then(
-            "lens list", [&] { return LensDialog() != nullptr; },
-            [&] {
-                optics::frmConfigScale* d = LensDialog();
-                d->cboMag->setCurrentIndex(0);
-                QTest::mouseClick(d->cmdChange, Qt::LeftButton);
-            });
-        ASSERT_TRUE(pick.Run([&] { return LensDialog() == nullptr; })) << pick.Waiting();
+        ::ArmScaleCalibration(*application->MainWindow(), ui);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
     }
     // Where the camera shows the part's circle: its outline mapped point by

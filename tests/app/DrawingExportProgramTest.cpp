@@ -16,7 +16,9 @@
 #include "FileFaults.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "WindowHand.h"
 #include "counters/frmCounter.h"
+#include "measuring/frmVEMM.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
@@ -121,10 +123,12 @@ struct GerberDrawingExport : DrawingExport {
 TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     ShowFrame();
     MeasureSeven();
-    // The export items go with the drawing; the Gerber-style one is offered.
-    for (const char* item : {"mnuGraphfile", "mnuDXFfile", "mnuSaveRs274", "mnuSaveBmp"})
+    // The save items go with the drawing; the exports' own items stay
+    // hidden (the save command's file names reach them).
+    for (const char* item : {"mnuGraphfile", "mnuSaveBmp"})
         EXPECT_TRUE(Main()->MenuItem(item)->isEnabled()) << item;
-    EXPECT_FALSE(Main()->MenuItem("mnuSaveIGES")->isVisible());
+    for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveRs274"})
+        EXPECT_FALSE(Main()->MenuItem(item)->isVisible()) << item;
     const auto& part = Machine().Workpiece();
     const auto* bore = part.Bore("bore1");
     const auto* sphere = part.SphereNamed("sphere1");
@@ -338,7 +342,6 @@ TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {
         ui.shown.clear();
     }
     EXPECT_FALSE(Main()->MenuItem("mnuSaveRs274")->isEnabled());
-    EXPECT_TRUE(Main()->MenuItem("mnuDXFfile")->isEnabled());
     // Cancel: nothing written, nothing said.
     SaveAs("");
     EXPECT_TRUE(ui.shown.empty());
@@ -357,8 +360,39 @@ TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {
     EXPECT_EQ(ui.shown[0].text.rfind(Message(942), 0), 0u) << ui.shown[0].text;
     EXPECT_GT(ui.shown[0].text.size(), Message(942).size());
     ui.shown.clear();
-    // The DXF item itself writes the empty drawing.
+    // The hidden DXF item, run as other windows run it, writes the empty
+    // drawing.
     application->View3D().ChooseFile = [old](bool) { return old; };
-    ChooseMenuItem(*Main(), Main()->MenuItem("mnuDXFfile"));
+    Main()->MenuItem("mnuDXFfile")->trigger();
     EXPECT_EQ(Read(old), " 0\r\nSECTION\r\n 2\r\nENTITIES\r\n 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
+}
+
+// A DXF or Gerber-style file written puts the element recall window away; an
+// IGES file or a failed write leaves it where it is.
+TEST_F(GerberDrawingExport, DxfAndGerberExportsHideTheRecallWindow) {
+    ShowFrame();
+    NewDrawing();
+    ui.shown.clear();
+    const struct {
+        const char* name;
+        bool failing;
+        bool shownAfter;
+    } cases[] = {{"part.igs", false, true},
+                 {"part.DXF", false, false},
+                 {"failed.DXF", true, true},
+                 {"part.gbr", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(application->MeasuringWindow()->cmdRecall);
+        QWidget* recall = Shown("frmVERECALL");
+        ASSERT_NE(recall, nullptr);
+        if (c.failing) filefaults::FailWritesUnder(platform::files::ProgramFolder());
+        SaveAs(InFolder(c.name));
+        filefaults::Clear();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text.rfind(Message(942), 0) == 0, c.failing) << ui.shown[0].text;
+        ui.shown.clear();
+        EXPECT_EQ(std::filesystem::exists(InFolder(c.name)), !c.failing);
+        EXPECT_EQ(recall->isVisible(), c.shownAfter);
+    }
 }

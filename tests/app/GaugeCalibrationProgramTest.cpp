@@ -15,9 +15,11 @@
 #include <sstream>
 
 #include "ImageProgram.h"
+#include "LensDialogHand.h"
 #include "MenuClicks.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
+#include "kernel/KernelState.h"
 #include "marks/GaugeDialogs.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -25,8 +27,9 @@
 namespace {
 
 struct GaugeProgram : ImageProgramFixture {
-    // Every zoom step as its lens, with the step's true scales and turn.
-    void StartOnTheLenses() {
+    // Every zoom step as its lens, with the step's true scales and turn;
+    // `more` settings after them.
+    void StartOnTheLenses(const std::string& more = {}) {
         platform::sim::ManualClock clock;
         platform::sim::SimMachine probe(clock);
         platform::sim::SimCamera cam(probe);
@@ -42,7 +45,7 @@ struct GaugeProgram : ImageProgramFixture {
                 << z.scaleX << "\nScaleLengthY" << n << "=" << z.scaleY << "\nScaleAngle" << n
                 << "=" << -z.rotation << "\n";
         }
-        Start(ini.str());
+        Start(ini.str() + more);
         Camera().SetStep(0);
         application->MainWindow()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(application->MainWindow()));
@@ -77,6 +80,51 @@ struct GaugeProgram : ImageProgramFixture {
         QuickClick(22);
         DragOnImage(centre - half, centre + half);
         QuickClick(37);
+    }
+    // Image > Concentric Gauge for two rings, the ring table's OK, then
+    // each magnification of `mags` chosen and its ring measured.
+    void Calibrate(std::initializer_list<int> mags, const platform::sim::VCylinder& bore) {
+        shell::MDIFormType* main = application->MainWindow();
+        ui.inputs = {"2"};
+        ChooseMenuItem(*main, main->MenuItem("mnuGuageConcircle"));
+        Boxes();
+        QWidget* table = Shown("frmGaugeConcentric");
+        ASSERT_NE(table, nullptr);
+        Click(table->findChild<QPushButton*>("cmdOK"));
+        for (int mag : mags) {
+            SCOPED_TRACE(mag);
+            Choose(mag);
+            if (HasFatalFailure()) return;
+            MeasureGauge(bore);
+            EXPECT_EQ(Boxes(), "");
+        }
+    }
+    // The stored offsets of every magnification against magnification 1
+    // are the camera's. The gauge bore is 40 px across through
+    // magnification 1, and each centre holds to about 0.1 px of its
+    // magnification: the difference to 20 um, against shifts of 25 to
+    // 115 um.
+    void ExpectTrueOffsets() {
+        double x1 = 0, y1 = 0;
+        TrueShift(0, x1, y1);
+        for (int mag = 1; mag <= 3; ++mag) {
+            SCOPED_TRACE(mag);
+            double x = 0, y = 0;
+            TrueShift(mag - 1, x, y);
+            const std::string n = std::to_string(mag);
+            EXPECT_NEAR(Stored("GaugeConcircleOffsetX" + n), x - x1, 0.02);
+            EXPECT_NEAR(Stored("GaugeConcircleOffsetY" + n), y - y1, 0.02);
+        }
+    }
+    // The gauge bore's centre as a circle measured through lens `n`, picked
+    // as the operator picks it, with the zoom turned to it.
+    std::pair<double, double> CentreThrough(int n, const platform::sim::VCylinder& bore) {
+        PickLens(*application->MainWindow(), n);
+        Camera().SetStep(n - 1);
+        MeasureGauge(bore);
+        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        EXPECT_EQ(c.Type, "CI");
+        return {c.V1, c.V2};
     }
     double Stored(const std::string& key) {
         return platform::profile::GetProfileNumber("SCALE", key, "-999", 255, "Tav25D.INI");
@@ -137,19 +185,64 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     EXPECT_EQ(Shown("frmScaleConcentric"), nullptr);
     EXPECT_NEAR(application->Optics().State().Lens.ScaleLengthX, Camera().Steps()[0].scaleX, 1e-6);
 
-    // Each magnification's shift against magnification 1. The gauge bore is
-    // 40 px across through magnification 1, and each centre holds to about
-    // 0.1 px of its magnification: the difference to 20 um, against shifts
-    // of 25 to 115 um.
-    double x1 = 0, y1 = 0;
-    TrueShift(0, x1, y1);
-    for (int mag = 1; mag <= 3; ++mag) {
-        SCOPED_TRACE(mag);
-        double x = 0, y = 0;
-        TrueShift(mag - 1, x, y);
-        const std::string n = std::to_string(mag);
-        EXPECT_NEAR(Stored("GaugeConcircleOffsetX" + n), x - x1, 0.02);
-        EXPECT_NEAR(Stored("GaugeConcircleOffsetY" + n), y - y1, 0.02);
-    }
+    // Each magnification's shift against magnification 1.
+    ExpectTrueOffsets();
     EXPECT_EQ(Stored("GaugeConcircleOffsetX1"), 0);
+}
+
+// After the calibration a circle measured through magnification 3 lies where
+// magnification 1 sees it, without a restart; before it the two lie apart
+// by the shift between the two optical centres.
+TEST_F(GaugeProgram, TheNextCircleUsesTheNewOffsetsWithoutARestart) {
+    StartOnTheLenses();
+    if (HasFatalFailure()) return;
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
+    double x1 = 0, y1 = 0, x3 = 0, y3 = 0;
+    TrueShift(0, x1, y1);
+    TrueShift(2, x3, y3);
+    ASSERT_GT(std::hypot(x3 - x1, y3 - y1), 0.06) << "the magnifications' centres lie apart";
+
+    const auto before1 = CentreThrough(1, bore);
+    const auto before3 = CentreThrough(3, bore);
+    EXPECT_NEAR(before3.first - before1.first, x3 - x1, 0.02);
+    EXPECT_NEAR(before3.second - before1.second, y3 - y1, 0.02);
+    Boxes();
+
+    PickLens(*application->MainWindow(), 1);
+    Camera().SetStep(0);
+    Calibrate({1, 2, 3}, bore);
+    if (HasFatalFailure()) return;
+    ExpectTrueOffsets();
+    const auto after3 = CentreThrough(3, bore);
+    EXPECT_NEAR(after3.first, before1.first, 0.02);
+    EXPECT_NEAR(after3.second, before1.second, 0.02);
+}
+
+// A scale calibration still waiting for circles when the gauge calibration
+// starts is ended, the lens keeping the scale it had, and every ring goes to
+// the gauge: the magnification dialog comes back for each one and the
+// offsets stored are the camera's.
+TEST_F(GaugeProgram, AScaleCalibrationHoldingACircleEndsWhenTheGaugeStarts) {
+    StartOnTheLenses("[SYSTEM]\nScalemode=5\nScaleTimes=8\n");
+    if (HasFatalFailure()) return;
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
+    const double scale1 = Stored("ScaleLength1"), scaleX1 = Stored("ScaleLengthX1");
+    ArmScaleCalibration(*application->MainWindow(), ui);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
+    MeasureGauge(bore);
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116") << "the calibration holds a circle";
+    Boxes();
+
+    Calibrate({2, 1, 3}, bore);
+    if (HasFatalFailure()) return;
+    const auto& gauge = application->AutoTools().Gauge();
+    EXPECT_EQ(gauge.index_status_gaugeConcircle, 0);
+    EXPECT_EQ(gauge.scale_cmdok_number, 0);
+    EXPECT_NE(application->Cycle().State().CurMeasuCode, "116");
+    ExpectTrueOffsets();
+    EXPECT_EQ(Stored("ScaleLength1"), scale1);
+    EXPECT_EQ(Stored("ScaleLengthX1"), scaleX1);
 }

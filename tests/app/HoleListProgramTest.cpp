@@ -22,6 +22,7 @@
 #include "app/ProgramLink.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
+#include "platform/sim/Part.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -29,14 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped list's five holes: two of 20 mm (tool 1), three of 12 mm
-// (tool 2). The part has bores at the first and third; the others are
-// laid on it here.
+// The shipped list's five holes: the 20 mm bore twice (tool 1), the 12 mm
+// bore three times (tool 2).
 struct Hole {
     double x, y, dia;
 };
 constexpr Hole kHoles[] = {
-    {100, 80, 20}, {160, 100, 20}, {180, 70, 12}, {70, 60, 12}, {140, 60, 12}};
+    {100, 80, 20}, {100, 80, 20}, {180, 70, 12}, {180, 70, 12}, {180, 70, 12}};
 
 // Each replayed centre and diameter within 10 um of the truth: a twelfth of
 // a pixel at 1X (8 px/mm with the shipped calibration), what the circle tool
@@ -69,14 +69,11 @@ struct HoleListProgram : MotorisedStageFixture {
     void Convert(const std::string& name) {
         ChooseFileFromMenu(*Main(), "mnuTransferToRef", "CDg1", name);
     }
-    void LayTheHoles() {
-        auto& bores = Machine().Workpiece().bores;
-        for (const Hole& h : kHoles) {
-            bool there = false;
-            for (const auto& b : bores)
-                there = there || (std::fabs(b.cx - h.x) < 1e-9 && std::fabs(b.cy - h.y) < 1e-9);
-            if (!there) bores.push_back({"hole", h.x, h.y, h.dia, -21, 1});
-        }
+    // The default part's bore under the hole, or nullptr.
+    const platform::sim::VCylinder* BoreAt(const Hole& h) {
+        for (const auto& b : Machine().Workpiece().bores)
+            if (std::hypot(b.cx - h.x, b.cy - h.y) < 1e-9) return &b;
+        return nullptr;
     }
     QPushButton* QuickButton(int i) {
         return Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(i));
@@ -117,15 +114,18 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
         EXPECT_EQ((*program)[3 * i + 2], want);
     }
 
-    // Replayed from the run window, the stage 50 mm beside the first hole:
-    // at each hole the run holds on the tool until the stage is brought
-    // there, and Calculate measures it.
-    LayTheHoles();
-    Machine().SetPosition({kHoles[0].x + 50, kHoles[0].y, 30});
+    // Replayed from the run window on the part as it stands, the stage 50 mm
+    // beside each hole when its step comes: the run holds on the tool until
+    // the stage is brought there, and Calculate measures the bore.
     OpenFromRunButton(application->MeasuringWindow(), "holes.rep");
     ASSERT_TRUE(Replaying(*application));
-    for (const Hole& h : kHoles) {
-        SCOPED_TRACE(h.x);
+    for (size_t i = 0; i < 5; ++i) {
+        const Hole& h = kHoles[i];
+        SCOPED_TRACE(i);
+        const auto* bore = BoreAt(h);
+        ASSERT_NE(bore, nullptr) << "every shipped hole lies on a bore of the part";
+        ASSERT_EQ(bore->diameter, h.dia);
+        Machine().SetPosition({h.x + 50, h.y, 30});
         ASSERT_TRUE(TickToCircleRecord(*application));
         EXPECT_FALSE(QuickButton(37)->isEnabled()) << "offered away from the hole";
         // Brought near the hole (the operator stops a little off its centre).
@@ -136,9 +136,9 @@ TEST_F(HoleListProgram, ShippedDrillFileConvertedAndReplayedMeasuresEveryHole) {
         Click(QuickButton(37));
         const kernel::ElemRecord c = application->Kernel().ElemStack[1];
         ASSERT_EQ(c.Type, "CI");
-        EXPECT_NEAR(c.V1, h.x, kTol);
-        EXPECT_NEAR(c.V2, h.y, kTol);
-        EXPECT_NEAR(c.V7, h.dia, kTol);
+        EXPECT_NEAR(c.V1, bore->cx, kTol);
+        EXPECT_NEAR(c.V2, bore->cy, kTol);
+        EXPECT_NEAR(c.V7, bore->diameter, kTol);
     }
     ASSERT_TRUE(TickToEnd(*application, 30));
     EXPECT_EQ(TakeBoxes(ui), "");

@@ -1,4 +1,5 @@
 #include "platform/profile/Profile.h"
+#include "platform/profile/ReadWatch.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
@@ -138,9 +139,21 @@ fs::path ResolveProfilePath(std::string_view fileName) {
     return fs::path(std::string(fileName));
 }
 
+namespace {
+ReadWatch& readWatch() {
+    static ReadWatch w;
+    return w;
+}
+} // namespace
+
+ReadWatch SetReadWatch(ReadWatch watch) {
+    return std::exchange(readWatch(), std::move(watch));
+}
+
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultText, int bufferLength,
                                     std::string_view fileName) {
+    if (readWatch()) readWatch()(section, key, fileName);
     if (bufferLength <= 0) return {};
     const size_t room = static_cast<size_t>(bufferLength) - 1;
     section = trimmed(untilNul(section));

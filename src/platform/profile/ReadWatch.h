@@ -1,0 +1,16 @@
+#pragma once
+// A watch on the settings reads: told of the section, key and file of every
+// GetPrivateProfileString and GetProfileNumber call, whether the key is
+// there or not. For tools that need to know which keys a part of the program
+// reads (the fuzz harness over the start-up settings); none is set at first.
+#include <functional>
+#include <string_view>
+
+namespace platform::profile {
+
+using ReadWatch =
+    std::function<void(std::string_view section, std::string_view key, std::string_view file)>;
+// Returns the watch set before.
+ReadWatch SetReadWatch(ReadWatch watch);
+
+} // namespace platform::profile

@@ -1,0 +1,56 @@
+#pragma once
+// The lens list as an operator works it while the program waits in it (it is
+// modal): the scale command armed behind its code with the first lens
+// changed to, and a lens picked from the status bar's magnification panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
+#include "optics/frmConfigScale.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+
+inline optics::frmConfigScale* ShownLensDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// Image > Scale behind its code, the first lens picked with Change.
+inline void ArmScaleCalibration(shell::MDIFormType& main, platform::RecordingPrompt& ui) {
+    ui.inputs = {"plux"};
+    OperatorSteps pick;
+    pick.Then(
+        "scale command", [] { return true; },
+        [&] { ChooseMenuItem(main, main.MenuItem("mnuImageScale")); });
+    pick.Then(
+        "lens list", [] { return ShownLensDialog() != nullptr; },
+        [] {
+            optics::frmConfigScale* d = ShownLensDialog();
+            d->cboMag->setCurrentIndex(0);
+            QTest::mouseClick(d->cmdChange, Qt::LeftButton);
+        });
+    ASSERT_TRUE(pick.Run([] { return ShownLensDialog() == nullptr; })) << pick.Waiting();
+}
+
+// The magnification panel of the status bar, lens `n` (from 1) picked from
+// the list and OK.
+inline void PickLens(shell::MDIFormType& main, int n) {
+    OperatorSteps pick;
+    pick.Then(
+        "magnification panel", [] { return true; }, [&] { main.StatusBar1_PanelClick("Mag"); });
+    pick.Then(
+        "lens list", [] { return ShownLensDialog() != nullptr; },
+        [n] {
+            optics::frmConfigScale* d = ShownLensDialog();
+            d->lstMag->setCurrentRow(n - 1);
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+    ASSERT_TRUE(pick.Run([] { return ShownLensDialog() == nullptr; })) << pick.Waiting();
+}
