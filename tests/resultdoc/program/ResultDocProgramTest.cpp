@@ -295,7 +295,7 @@ TEST_F(ResultDocProgram, PrintsTwoGreyCopiesOfTheToleranceOnView) {
     Tool("tlbtnPrint");
     resultdoc::frmPrint* dialog = Edit().PrintSetup;
     ASSERT_TRUE(dialog && dialog->isVisible());
-    EXPECT_FALSE(dialog->cmdPreview->isEnabled());
+    EXPECT_TRUE(dialog->cmdPreview->isEnabled());
     // The dialog's checks: no name, a bad margin, From above To.
     dialog->NameText->clear();
     QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
