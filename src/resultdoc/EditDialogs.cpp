@@ -256,7 +256,7 @@ void frmPrint::MarginFinished(int i) {
         box->setText("0");
 }
 
-void frmPrint::cmdok_Click() {
+PrintSetupFields frmPrint::Fields() const {
     PrintSetupFields fields;
     fields.userName = NameText->text().toStdString();
     for (int i = 1; i <= 3; ++i) {
@@ -265,13 +265,19 @@ void frmPrint::cmdok_Click() {
         fields.scope[static_cast<size_t>(i - 1)] =
             txtPrint[static_cast<size_t>(i)]->text().toStdString();
     }
+    return fields;
+}
+
+void frmPrint::ShowCheck(const PrintSetupCheck& check) {
+    if (Show) Show(check.message ? msg_(check.message) : check.text);
+    if (check.field >= 1 && check.field <= 3) txtPage[static_cast<size_t>(check.field)]->setFocus();
+    if (check.field >= 4) txtPrint[static_cast<size_t>(check.field - 3)]->setFocus();
+}
+
+void frmPrint::cmdok_Click() {
+    const PrintSetupFields fields = Fields();
     const PrintSetupCheck check = CheckPrintSetup(fields, true);
-    auto show = [this, &check] {
-        if (Show) Show(check.message ? msg_(check.message) : check.text);
-        if (check.field >= 1 && check.field <= 3)
-            txtPage[static_cast<size_t>(check.field)]->setFocus();
-        if (check.field >= 4) txtPrint[static_cast<size_t>(check.field - 3)]->setFocus();
-    };
+    auto show = [this, &check] { ShowCheck(check); };
     if (check.message == kMsgNoUserName || check.message == kMsgMarginChars) return show();
     for (int i = 1; i <= 3; ++i)
         platform::profile::WritePrivateProfileString(
@@ -301,14 +307,7 @@ frmPrint::Values frmPrint::DialogValues() const {
 }
 
 void frmPrint::cmdPreview_Click() {
-    PrintSetupFields fields;
-    fields.userName = NameText->text().toStdString();
-    for (int i = 1; i <= 3; ++i) {
-        fields.margins[static_cast<size_t>(i - 1)] =
-            txtPage[static_cast<size_t>(i)]->text().toStdString();
-        fields.scope[static_cast<size_t>(i - 1)] =
-            txtPrint[static_cast<size_t>(i)]->text().toStdString();
-    }
+    const PrintSetupFields fields = Fields();
     PrintSetupCheck check = CheckPrintSetup(fields, false);
     // The range's order is the preview's to judge; a number beyond the
     // 16-bit fields is refused as OK refuses it.
@@ -320,13 +319,7 @@ void frmPrint::cmdPreview_Click() {
             check.field = i + 3;
         }
     }
-    if (!check.ok()) {
-        if (Show) Show(check.message ? msg_(check.message) : check.text);
-        if (check.field >= 1 && check.field <= 3)
-            txtPage[static_cast<size_t>(check.field)]->setFocus();
-        if (check.field >= 4) txtPrint[static_cast<size_t>(check.field - 3)]->setFocus();
-        return;
-    }
+    if (!check.ok()) return ShowCheck(check);
     if (Preview) Preview(DialogValues());
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "resultdoc/PrintSetup.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -77,6 +79,8 @@ private:
     void MarginFinished(int i);
     void cmd_Logo_Click();
     Values DialogValues() const;
+    PrintSetupFields Fields() const;
+    void ShowCheck(const PrintSetupCheck& check);
     std::function<std::string(int16_t)> msg_;
     std::string ini_;
     std::array<QString, 4> lastMargin_;

@@ -33,6 +33,11 @@ std::string Setting(const std::string& ini, const char* section, const std::stri
         platform::profile::GetPrivateProfileString(section, key, "", 60, ini));
 }
 
+// The record's text lines 1 .. this.
+int16_t LastLine(const ResultRecord& record) {
+    return std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
+}
+
 bool IsNumber(const std::string& text) {
     return !text.empty() && platform::basic::IsNumeric(text);
 }
@@ -318,8 +323,7 @@ void PreviewComposer::Preview() {
                 // "Simple Type" shows the grid at each marker line, as the
                 // screen and the printout do.
                 const ResultRecord& r = doc_.Record(rec);
-                const int16_t last =
-                    std::min<int16_t>(r.LineCount, static_cast<int16_t>(r.Lines.size() - 1));
+                const int16_t last = LastLine(r);
                 for (int16_t j = 1; j <= last && !stopped_; ++j)
                     if (r.Lines[static_cast<size_t>(j)] == resultdoc::kSectionMarker)
                         DrawDetailGrid(rec, y);
@@ -353,10 +357,17 @@ void PreviewComposer::DrawRecordTitle(int16_t rec, int32_t& y) {
     BreakIfFull(y);
 }
 
+bool PreviewComposer::TextLine(const std::string& line, int32_t gap, int32_t& y) {
+    SelectFont(2);
+    SetColor(Filtered(4));
+    Print(Whole(s_.LeftMarginPx + 15), y, line);
+    y += FontLine() + gap;
+    return BreakIfFull(y);
+}
+
 void PreviewComposer::DrawResultLinesTolOff(int16_t rec, int32_t& y) {
     const ResultRecord& record = doc_.Record(rec);
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
+    const int16_t last = LastLine(record);
     for (int16_t i = 1; i <= last; ++i) {
         if (stopped_) return;
         const std::string& line = record.Lines[static_cast<size_t>(i)];
@@ -364,27 +375,19 @@ void PreviewComposer::DrawResultLinesTolOff(int16_t rec, int32_t& y) {
             DrawDetailGrid(rec, y);
             continue;
         }
-        SelectFont(2);
-        SetColor(Filtered(4)); // a grid before the line leaves its own colour
-        Print(Whole(s_.LeftMarginPx + 15), y, line);
-        y += FontLine() + 5;
-        if (!BreakIfFull(y)) return;
+        // The colour again before each line: a grid leaves its own.
+        if (!TextLine(line, 5, y)) return;
     }
 }
 
 void PreviewComposer::DrawResultLinesTolOn(int16_t rec, int32_t& y) {
     const ResultRecord& record = doc_.Record(rec);
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
+    const int16_t last = LastLine(record);
     for (int16_t i = 1; i <= last; ++i) {
         if (stopped_) return;
         const std::string& line = record.Lines[static_cast<size_t>(i)];
         if (line != resultdoc::kSectionMarker) {
-            SelectFont(2);
-            SetColor(Filtered(4));
-            Print(Whole(s_.LeftMarginPx + 15), y, line);
-            y += FontLine() + 2;
-            if (!BreakIfFull(y)) return;
+            if (!TextLine(line, 2, y)) return;
             continue;
         }
         SelectFont(3);

@@ -169,6 +169,9 @@ private:
     void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
     void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
     bool BreakIfFull(int32_t& y); // false when the composition stopped
+    // A result line in font 2 and its colour, then `gap` pixels more than the
+    // font's line; false when the composition stopped.
+    bool TextLine(const std::string& line, int32_t gap, int32_t& y);
     void Header(int32_t& y);
     void GraphPicture(int32_t& y);
     void Grid(const resultdoc::ResultRecord& record, const resultdoc::DetailSplit& split,

@@ -259,7 +259,6 @@ bool frmPrintPreview::eventFilter(QObject* watched, QEvent* event) {
             kind = PageKey::Erase;
         const std::string next = PageBoxKeyUp(txtPage->text().toStdString(), savedPageText_, kind);
         if (next != txtPage->text().toStdString()) txtPage->setText(QString::fromStdString(next));
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) cmdGo_Click();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -19,6 +19,7 @@
 
 #include "PdfText.h"
 #include "ProgramFixture.h"
+#include "ResultToolHand.h"
 #include "app/ReportLink.h"
 #include "dialogs/frmVETOLIN.h"
 #include "platform/basic/Basic.h"
@@ -81,14 +82,7 @@ struct PrintPreviewProgram : ProgramFixture {
         ProbeFromMenu("mPRG141",
                       {{c, {1, 0, 0}}, {c, {0, 1, 0}}, {c, {-1, 0, 0}}, {c, {0, -1, 0}}});
     }
-    void Tool(const char* key) {
-        QAction* action = Edit().Toolbar1->findChild<QAction*>(key);
-        ASSERT_NE(action, nullptr) << key;
-        QWidget* button = Edit().Toolbar1->widgetForAction(action);
-        ASSERT_TRUE(button && button->isEnabled()) << key;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    void Tool(const char* key) { ClickResultTool(Edit(), key); }
     // An item of the zoom list chosen with the mouse from its open list.
     void ChooseZoom(frmPrintPreview& w, int index) {
         w.Combo1->showPopup();
