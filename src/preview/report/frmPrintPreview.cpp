@@ -159,20 +159,20 @@ void frmPrintPreview::BuildControls() {
     pic_Logo->setGeometry(TwipsRect(4440, 120, 3015, 975));
     pic_Logo->setScaledContents(true);
     pic_Logo->hide();
-    SSPanel1 = new QFrame(Picture1);
-    SSPanel1->setObjectName("SSPanel1");
-    SSPanel1->setFrameShape(QFrame::Panel);
-    SSPanel1->setFrameShadow(QFrame::Raised);
-    SSPanel1->setAutoFillBackground(true);
-    SSPanel1->setGeometry(TwipsRect(0, 0, 39615, 480));
+    // The ruler bands, each holding its strip.
+    auto band = [this](const char* name, double width, double height) {
+        auto* f = new QFrame(Picture1);
+        f->setObjectName(name);
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Raised);
+        f->setAutoFillBackground(true);
+        f->setGeometry(TwipsRect(0, 0, width, height));
+        return f;
+    };
+    SSPanel1 = band("SSPanel1", 39615, 480);
     Picture3 = new RulerStrip(true, SSPanel1);
     Picture3->setObjectName("Picture3");
-    SSPanel2 = new QFrame(Picture1);
-    SSPanel2->setObjectName("SSPanel2");
-    SSPanel2->setFrameShape(QFrame::Panel);
-    SSPanel2->setFrameShadow(QFrame::Raised);
-    SSPanel2->setAutoFillBackground(true);
-    SSPanel2->setGeometry(TwipsRect(0, 0, 480, 38295));
+    SSPanel2 = band("SSPanel2", 480, 38295);
     Picture5 = new RulerStrip(false, SSPanel2);
     Picture5->setObjectName("Picture5");
     Frame1 = new QFrame(Picture1);
