@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -40,6 +41,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/spreadsheet/SheetWindow.h"
+#include "preview/report/frmPrintPreview.h"
 #include "shell/MDIFormType.h"
 #include "shell/NumberText.h"
 #include "shell/ShellSettings.h"
@@ -276,6 +278,18 @@ void MainWindowLink::ShowResultDocument() {
         if (picture.save(&buffer, "BMP"))
             platform::files::ReplaceFile(
                 file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    };
+    // The print dialog's Preview: the pages as they will print; the preview's
+    // Print goes on with the dialog's OK.
+    edit->OpenPrintPreview = [this, edit](resultdoc::frmPrint& dialog,
+                                          const resultdoc::frmPrint::Values& v) {
+        auto* preview = preview::report::OpenPrintPreview(
+            edit->Document(), v, edit->Document().IniFileName, p_.cycle->Get_MeasuNo(),
+            edit->font().family(), p_.ui, &dialog);
+        QPointer<resultdoc::frmPrint> owner(&dialog);
+        preview->PrintCommand = [owner] {
+            if (owner) owner->cmdok_Click();
+        };
     };
     p_.report->SetWindow(edit, p_.w.vemm);
     p_.w.ShowChild(edit, QRect(0, 520, 660, 260));

@@ -214,7 +214,7 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
     cmdPreview = new QPushButton(this);
     cmdPreview->setObjectName("cmdPreview");
     cmdPreview->setText(caption(cmdPreview, 1307));
-    cmdPreview->setEnabled(false); // the print preview is not in this program yet
+    cmdPreview->setEnabled(false); // until a print preview is given
     cmdOk = new QPushButton(this);
     cmdOk->setObjectName("cmdOk");
     cmdOk->setText(caption(cmdOk, 1280));
@@ -228,6 +228,7 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(cmd_Logo, &QPushButton::clicked, this, [this] { cmd_Logo_Click(); });
+    connect(cmdPreview, &QPushButton::clicked, this, [this] { cmdPreview_Click(); });
 }
 
 void frmPrint::MarginEdited(int i) {
@@ -255,7 +256,7 @@ void frmPrint::MarginFinished(int i) {
         box->setText("0");
 }
 
-void frmPrint::cmdok_Click() {
+PrintSetupFields frmPrint::Fields() const {
     PrintSetupFields fields;
     fields.userName = NameText->text().toStdString();
     for (int i = 1; i <= 3; ++i) {
@@ -264,30 +265,62 @@ void frmPrint::cmdok_Click() {
         fields.scope[static_cast<size_t>(i - 1)] =
             txtPrint[static_cast<size_t>(i)]->text().toStdString();
     }
+    return fields;
+}
+
+void frmPrint::ShowCheck(const PrintSetupCheck& check) {
+    if (Show) Show(check.message ? msg_(check.message) : check.text);
+    if (check.field >= 1 && check.field <= 3) txtPage[static_cast<size_t>(check.field)]->setFocus();
+    if (check.field >= 4) txtPrint[static_cast<size_t>(check.field - 3)]->setFocus();
+}
+
+void frmPrint::cmdok_Click() {
+    const PrintSetupFields fields = Fields();
     const PrintSetupCheck check = CheckPrintSetup(fields, true);
-    auto show = [this, &check] {
-        if (Show) Show(check.message ? msg_(check.message) : check.text);
-        if (check.field >= 1 && check.field <= 3)
-            txtPage[static_cast<size_t>(check.field)]->setFocus();
-        if (check.field >= 4) txtPrint[static_cast<size_t>(check.field - 3)]->setFocus();
-    };
+    auto show = [this, &check] { ShowCheck(check); };
     if (check.message == kMsgNoUserName || check.message == kMsgMarginChars) return show();
     for (int i = 1; i <= 3; ++i)
         platform::profile::WritePrivateProfileString(
             kPageSetup, kMarginKeys[static_cast<size_t>(i)],
             platform::basic::Trim(fields.margins[static_cast<size_t>(i - 1)]), ini_);
     if (!check.ok()) return show();
+    const Values v = DialogValues();
+    if (Print && Print(v)) close();
+}
+
+frmPrint::Values frmPrint::DialogValues() const {
+    using platform::basic::Trim;
+    using platform::basic::Val;
+    auto number = [](const QLineEdit* box) { return Val(Trim(box->text().toStdString())); };
     Values v;
-    v.top = platform::basic::Val(platform::basic::Trim(fields.margins[0]));
-    v.left = platform::basic::Val(platform::basic::Trim(fields.margins[1]));
-    v.from = static_cast<int32_t>(platform::basic::Val(platform::basic::Trim(fields.scope[0])));
-    v.to = static_cast<int32_t>(platform::basic::Val(platform::basic::Trim(fields.scope[1])));
-    v.copies = static_cast<int16_t>(platform::basic::Val(platform::basic::Trim(fields.scope[2])));
+    v.top = number(txtPage[1]);
+    v.left = number(txtPage[2]);
+    v.bottom = number(txtPage[3]);
+    v.from = static_cast<int32_t>(number(txtPrint[1]));
+    v.to = static_cast<int32_t>(number(txtPrint[2]));
+    v.copies = static_cast<int16_t>(number(txtPrint[3]));
     v.mode = Option1[1]->isChecked() ? 1 : Option1[2]->isChecked() ? 2 : 0;
     v.colour = ColorMode->isChecked() ? 1 : 0;
-    v.userName = fields.userName;
+    v.userName = NameText->text().toStdString();
     v.notes = NotesText->toPlainText().replace(QChar('\n'), QString("\r\n")).toStdString();
-    if (Print && Print(v)) close();
+    return v;
+}
+
+void frmPrint::cmdPreview_Click() {
+    const PrintSetupFields fields = Fields();
+    PrintSetupCheck check = CheckPrintSetup(fields, false);
+    // The range's order is the preview's to judge; a number beyond the
+    // 16-bit fields is refused as OK refuses it.
+    for (int i = 1; check.ok() && i <= 2; ++i) {
+        const std::string t = platform::basic::Trim(fields.scope[static_cast<size_t>(i - 1)]);
+        const std::string digits = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+        if (digits.size() > 5 || platform::basic::Val(digits) > 32767) {
+            check.message = kMsgScopeTooLarge;
+            check.field = i + 3;
+        }
+    }
+    if (!check.ok()) return ShowCheck(check);
+    if (Preview) Preview(DialogValues());
 }
 
 void frmPrint::cmd_Logo_Click() {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "resultdoc/PrintSetup.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -42,6 +44,9 @@ public:
     frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWidget* parent = nullptr);
 
     void cmdok_Click();
+    // Checks the dialog as OK does, without the numeric checks of the range,
+    // and hands the values to the print preview.
+    void cmdPreview_Click();
 
     std::array<QLineEdit*, 4> txtPage{};  // 1 top, 2 left, 3 bottom margin (cm)
     std::array<QLineEdit*, 4> txtPrint{}; // 1 From, 2 To, 3 Copies
@@ -57,12 +62,15 @@ public:
     // What OK hands to the printing: margins in cm, element range, copies,
     // mode, colour, user name and notes (CR LF line breaks). True when printed.
     struct Values {
-        double top = 0, left = 0;
+        double top = 0, left = 0, bottom = 0;
         int32_t from = 1, to = 999;
         int16_t copies = 1, mode = 0, colour = 1;
         std::string userName, notes;
     };
     std::function<bool(const Values&)> Print;
+    // Opens the print preview of the values; the Preview button is greyed
+    // while there is none.
+    std::function<void(const Values&)> Preview;
     // Boxes of the dialog's checks.
     std::function<void(const std::string&)> Show;
 
@@ -70,6 +78,9 @@ private:
     void MarginEdited(int i);
     void MarginFinished(int i);
     void cmd_Logo_Click();
+    Values DialogValues() const;
+    PrintSetupFields Fields() const;
+    void ShowCheck(const PrintSetupCheck& check);
     std::function<std::string(int16_t)> msg_;
     std::string ini_;
     std::array<QString, 4> lastMargin_;

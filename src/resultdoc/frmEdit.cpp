@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -1169,6 +1170,12 @@ void frmEdit::cmdPrint_Click() {
             request.Notes = v.notes;
             return cmdPrn(request);
         };
+        if (OpenPrintPreview) {
+            PrintSetup->Preview = [this](const frmPrint::Values& v) {
+                if (PrintSetup && OpenPrintPreview) OpenPrintPreview(*PrintSetup, v);
+            };
+            PrintSetup->cmdPreview->setEnabled(true);
+        }
     }
     PrintSetup->show();
     PrintSetup->raise();

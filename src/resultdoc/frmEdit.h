@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "platform/prompt/UserPrompt.h"
+#include "resultdoc/EditDialogs.h"
 #include "resultdoc/NodeUndo.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/ResultLayout.h"
@@ -135,6 +136,8 @@ public:
     std::function<void(int16_t ownerSlot)> RecallElement;
     std::function<void(const QPoint& globalPos)> PopupNodeMenu;
     // The current measure number (the newest element is one below it).
+    // Opens the print preview over the print dialog with the dialog's values.
+    std::function<void(frmPrint&, const frmPrint::Values&)> OpenPrintPreview;
     std::function<int32_t()> MeasuNo;
     // Writes the picture of the 3-D view that printing puts under the header.
     std::function<void(const std::filesystem::path&)> SaveGraphPicture;

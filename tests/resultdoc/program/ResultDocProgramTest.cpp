@@ -29,6 +29,7 @@
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
+#include "ResultToolHand.h"
 #include "app/ReportLink.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmVEMEASU.h"
@@ -66,14 +67,7 @@ struct ResultDocProgram : ProgramFixture {
         ProbeBore(155, 14, -3); // the ring gauge's bore, 5 across
     }
     // A toolbar button of the result window, clicked with the mouse.
-    void Tool(const char* key) {
-        QAction* action = Edit().Toolbar1->findChild<QAction*>(key);
-        ASSERT_NE(action, nullptr) << key;
-        QWidget* button = Edit().Toolbar1->widgetForAction(action);
-        ASSERT_TRUE(button && button->isEnabled()) << key;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
+    void Tool(const char* key) { ClickResultTool(Edit(), key); }
     void ClickNode(int index) {
         QTreeWidget* tree = Edit().tvOutLine;
         QTreeWidgetItem* item = tree->topLevelItem(index);
@@ -295,7 +289,7 @@ TEST_F(ResultDocProgram, PrintsTwoGreyCopiesOfTheToleranceOnView) {
     Tool("tlbtnPrint");
     resultdoc::frmPrint* dialog = Edit().PrintSetup;
     ASSERT_TRUE(dialog && dialog->isVisible());
-    EXPECT_FALSE(dialog->cmdPreview->isEnabled());
+    EXPECT_TRUE(dialog->cmdPreview->isEnabled());
     // The dialog's checks: no name, a bad margin, From above To.
     dialog->NameText->clear();
     QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
