@@ -6,9 +6,8 @@
 // simulated camera's frames against its true place in the picture.
 #include "imagetools/EdgeFinder.h"
 
+#include "SimCameraRig.h"
 #include "TempHome.h"
-#include "platform/devices/SimCaptureLibs.h"
-#include "platform/sim/SimCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@
 
 using namespace imagetools;
 namespace sim = platform::sim;
-namespace dev = platform::devices;
 
 namespace {
 
@@ -212,32 +210,19 @@ TEST(CircleGridBias, ExactDiscsCentreWhereverTheyLie) {
 // so a row read across a slanted edge sums a little more or less light than
 // the edge's place gives (points scatter by up to 0.03 px).
 TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
-    TempHome home;
-    sim::ManualClock clock;
-    sim::SimMachine machine{clock};
-    sim::SimCamera cam{machine};
-    dev::SimIv4 iv4{cam};
-    CaptureState st;
-    CaptureGraySource gray{st, {&iv4, nullptr, nullptr}};
-    EdgeSettings settings{"Tav25D.INI"};
-    EdgeFinder f{gray, settings};
-    ForCircles(f);
-    cam.noiseSigma = 0;
-    cam.Changed();
-    iv4.IV4StartGrab(1);
-    st.GrabCard = 1;
-    const sim::ZoomStep& z = cam.CurrentStep();
+    SimCameraRig r;
+    ForCircles(r.f);
+    r.cam.noiseSigma = 0;
+    r.cam.Changed();
+    const sim::ZoomStep& z = r.cam.CurrentStep();
     double worst = 0;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j) {
             SCOPED_TRACE(testing::Message() << "at " << i << ", " << j);
-            machine.SetPosition({100.3 + i / 5.0 / z.scaleX, 79.8 + j / 5.0 / z.scaleY, 30});
-            cam.frozen = false;
-            cam.Frame();
-            cam.frozen = true;
-            const sim::PixelPoint t = cam.PixelOf(100, 80, machine.Position());
+            r.FrameAt({100.3 + i / 5.0 / z.scaleX, 79.8 + j / 5.0 / z.scaleY, 30});
+            const sim::PixelPoint t = r.cam.PixelOf(100, 80, r.machine.Position());
             Circle c;
-            ASSERT_TRUE(ScanCircle(f, std::round(t.u), std::round(t.v), 56, 112, 20, c));
+            ASSERT_TRUE(ScanCircle(r.f, std::round(t.u), std::round(t.v), 56, 112, 20, c));
             worst = std::max(worst, std::hypot(c.cx - t.u, c.cy - t.v));
         }
     std::printf("simulated bore 1: centre off by %.4f px at most\n", worst);
