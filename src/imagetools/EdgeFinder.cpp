@@ -169,10 +169,18 @@ bool PlaceOnOneRow(GraySource& src, int band, const int16_t* sx, const int16_t* 
     }
     ReadBand(src, band, walkY, rowX.data(), rowY.data(), n, gray.data());
     // The row must cross the whole edge within the window, as the line
-    // does: a row along the edge (a line drawn nearly along it) sees little
-    // of its step.
+    // does, and about as steeply: a row along the edge (a line drawn nearly
+    // along it) sees little of its step, and a row that meets it at a
+    // glancing angle spreads the slope over many pixels, where a curved
+    // edge bends away.
     const double sign = rise > 0 ? 1 : -1;
     if (sign * (gray[n - 1] - gray[0]) < 0.75 * sign * (g[last] - g[first])) return false;
+    double steepRow = 0, steepLine = 0;
+    for (int k = first; k < last; ++k) {
+        steepRow = std::max(steepRow, sign * (gray[k + 1 - first] - gray[k - first]));
+        steepLine = std::max(steepLine, sign * (g[k + 1] - g[k]));
+    }
+    if (steepRow < 0.5 * steepLine) return false;
     const double c = CentreOfSlope(gray.data(), first, last, H, at, sign);
     if (std::isnan(c)) return false;
     const double place = along[1] + (c - 1) * (along[2] - along[1]);
@@ -365,8 +373,13 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
                 if (a != b) at = H + std::fabs(a) / std::fabs(b - a);
                 // The element search traces with the crossing itself.
                 const bool centre = rule == Rule::Scan && SearchState != 1;
-                if (centre && PlaceOnOneRow(src_, Band, sx_.data(), sy_.data(), GrayProfile, count_,
-                                            H, at, EdgePtX, EdgePtY)) {
+                // The circle tool's radial lines cross its edge square on,
+                // so the row about the crossing meets the edge within 45
+                // degrees of square; other tools' lines may meet their edges
+                // at any angle and keep the line's own profile.
+                if (centre && AutoToolCalType == calc::kCircle &&
+                    PlaceOnOneRow(src_, Band, sx_.data(), sy_.data(), GrayProfile, count_, H, at,
+                                  EdgePtX, EdgePtY)) {
                     crossingH_ = H;
                     return true;
                 }

@@ -3,8 +3,9 @@
 // of focus, partly outside the frame and along its border rows, with the
 // values the finder gave before its reads and filter responses were made
 // faster (taken again when the edge came to be placed at the centre of its
-// gray slope, and again when a slanted line's edge came to be placed along
-// the one row or column about it). And the bulk read of the card against reading pixel by pixel.
+// gray slope, and for the round edges again when a slanted line's edge came
+// to be placed along the one row or column about it). And the bulk read of the card against reading
+// pixel by pixel.
 #include "imagetools/EdgeFinder.h"
 
 #include "TempHome.h"
@@ -73,50 +74,50 @@ struct Result {
 
 // What the finder gave, in the order of the runs below.
 const Result kGolden[] = {
-    {1, 0x1.40a0ebf409d91p+8, 0x1.ep+7},             // plate 0
-    {1, 0x1.40a0ebf409d91p+8, 0x1.ep+7},             // plate 1
-    {1, 0x1.40cd01b66d6ep+8, 0x1.9p+6},              // plate 2
-    {1, 0x1.407f4947f0afap+8, 0x1.eafe928fe15f3p+7}, // plate 3
-    {1, 0x1.40a2c12663e4bp+8, 0x1.cep+7},            // plate 4
-    {-1, 0x1.40a2c12663e4bp+8, 0x1.cep+7},           // plate 5
-    {-1, 0x1.40a2c12663e4bp+8, 0x1.cep+7},           // plate 6
-    {1, 0x1.3fc0f5f4008a2p+9, 0x1.ep+7},             // plate 7
-    {1, 0x1.407b0cfffc363p+8, 0x1.2fp+8},            // plate 8
-    {1, 0x1.408935a91511ap+8, 0x1.628935a91511ap+8}, // plate 9
-    {1, 0x1.40367d15a1b68p+8, 0x1.dfp+8},            // plate 10
-    {1, 0x1.40eaeccaf662p+8, 0x1.b8p+5},             // plate 11
-    {1, 0x1.3e3af7e347e9fp+8, 0x1.ep+7},             // plate blurred 0
-    {1, 0x1.3e3afcee2c9p+8, 0x1.ep+7},               // plate blurred 1
-    {1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},             // plate blurred 2
-    {-1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},            // plate blurred 3
-    {1, 0x1.3e35195104571p+8, 0x1.cap+7},            // plate blurred 4
-    {-1, 0x1.3e35195104571p+8, 0x1.cap+7},           // plate blurred 5
-    {-1, 0x1.3e35195104571p+8, 0x1.cap+7},           // plate blurred 6
-    {1, 0x1.3f5fd88fd530ap+9, 0x1.ep+7},             // plate blurred 7
-    {1, 0x1.3e1e0ea18be4ap+8, 0x1.3p+8},             // plate blurred 8
-    {-1, 0x1.3e1e0ea18be4ap+8, 0x1.3p+8},            // plate blurred 9
-    {1, 0x1.3ddb4be95cdd7p+8, 0x1.dfp+8},            // plate blurred 10
-    {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},            // plate blurred 11
-    {1, 0x1.3e3af7e347e9fp+8, 0x1.ep+7},             // plate fixed level 0
-    {1, 0x1.3e8p+8, 0x1.ep+7},                       // plate fixed level 1
-    {1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},             // plate fixed level 2
-    {-1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},            // plate fixed level 3
-    {1, 0x1.3e35195104571p+8, 0x1.cap+7},            // plate fixed level 4
-    {-1, 0x1.3e35195104571p+8, 0x1.cap+7},           // plate fixed level 5
-    {-1, 0x1.3e35195104571p+8, 0x1.cap+7},           // plate fixed level 6
-    {1, 0x1.3f5fd88fd530ap+9, 0x1.ep+7},             // plate fixed level 7
-    {1, 0x1.3e8p+8, 0x1.3p+8},                       // plate fixed level 8
-    {-1, 0x1.3e8p+8, 0x1.3p+8},                      // plate fixed level 9
-    {1, 0x1.3d8p+8, 0x1.dfp+8},                      // plate fixed level 10
-    {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},            // plate fixed level 11
-    {1, 0x1.8f0e0f2439c92p+8, 0x1.ep+7},             // bore 0
-    {1, 0x1.4p+8, 0x1.3a85016e1f76cp+7},             // bore 1
-    {1, 0x1.76624a6148bdcp+8, 0x1.27p+8},            // bore 2
-    {1, 0x1.017676b2dea91p+8, 0x1.74p+7},            // bore 3
-    {1, 0x1.8f0e0f24fbf47p+8, 0x1.ep+7},             // bore 4
-    {1, 0x1.4p+8, 0x1.3a85016e1f76bp+7},             // bore 5
-    {1, 0x1.dfd7a92ab25bdp+7, 0x1.f4p+7},            // bore 6
-    {1, 0x1.2ep+8, 0x1.3b5172957de5fp+8},            // bore 7
+    {1, 0x1.40a0ebf409d91p+8, 0x1.ep+7},              // plate 0
+    {1, 0x1.40a0ebf409d91p+8, 0x1.ep+7},              // plate 1
+    {1, 0x1.40cd01b66d6ep+8, 0x1.9p+6},               // plate 2
+    {1, 0x1.407f4947f0afap+8, 0x1.eafe928fe15f3p+7},  // plate 3
+    {1, 0x1.409b820c459fdp+8, 0x1.cd3704188b3fap+7},  // plate 4
+    {-1, 0x1.409b820c459fdp+8, 0x1.cd3704188b3fap+7}, // plate 5
+    {-1, 0x1.409b820c459fdp+8, 0x1.cd3704188b3fap+7}, // plate 6
+    {1, 0x1.3fc0f5f4008a2p+9, 0x1.ep+7},              // plate 7
+    {1, 0x1.4081bd7509ep+8, 0x1.2fp+8},               // plate 8
+    {1, 0x1.408935a91511ap+8, 0x1.628935a91511ap+8},  // plate 9
+    {1, 0x1.40367d15a1b68p+8, 0x1.dfp+8},             // plate 10
+    {1, 0x1.40eaeccaf662p+8, 0x1.b8p+5},              // plate 11
+    {1, 0x1.3e3af7e347e9fp+8, 0x1.ep+7},              // plate blurred 0
+    {1, 0x1.3e3afcee2c9p+8, 0x1.ep+7},                // plate blurred 1
+    {1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},              // plate blurred 2
+    {-1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},             // plate blurred 3
+    {1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},             // plate blurred 4
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate blurred 5
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate blurred 6
+    {1, 0x1.3f5fd88fd530ap+9, 0x1.ep+7},              // plate blurred 7
+    {1, 0x1.3e26d3b69a57dp+8, 0x1.3p+8},              // plate blurred 8
+    {-1, 0x1.3e26d3b69a57dp+8, 0x1.3p+8},             // plate blurred 9
+    {1, 0x1.3ddb4be95cdd7p+8, 0x1.dfp+8},             // plate blurred 10
+    {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},             // plate blurred 11
+    {1, 0x1.3e3af7e347e9fp+8, 0x1.ep+7},              // plate fixed level 0
+    {1, 0x1.3e8p+8, 0x1.ep+7},                        // plate fixed level 1
+    {1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},              // plate fixed level 2
+    {-1, 0x1.3e5c9e0dd1ea8p+8, 0x1.9p+6},             // plate fixed level 3
+    {1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},             // plate fixed level 4
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate fixed level 5
+    {-1, 0x1.3e2e04b729b6ep+8, 0x1.cap+7},            // plate fixed level 6
+    {1, 0x1.3f5fd88fd530ap+9, 0x1.ep+7},              // plate fixed level 7
+    {1, 0x1.3e8p+8, 0x1.3p+8},                        // plate fixed level 8
+    {-1, 0x1.3e8p+8, 0x1.3p+8},                       // plate fixed level 9
+    {1, 0x1.3d8p+8, 0x1.dfp+8},                       // plate fixed level 10
+    {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},             // plate fixed level 11
+    {1, 0x1.8f0e0f2439c92p+8, 0x1.ep+7},              // bore 0
+    {1, 0x1.4p+8, 0x1.3a85016e1f76cp+7},              // bore 1
+    {1, 0x1.76624a6148bdcp+8, 0x1.27p+8},             // bore 2
+    {1, 0x1.017676b2dea91p+8, 0x1.74p+7},             // bore 3
+    {1, 0x1.8f0e0f24fbf47p+8, 0x1.ep+7},              // bore 4
+    {1, 0x1.4p+8, 0x1.3a85016e1f76bp+7},              // bore 5
+    {1, 0x1.dfd7a92ab25bdp+7, 0x1.f4p+7},             // bore 6
+    {1, 0x1.2ep+8, 0x1.3b5172957de5fp+8},             // bore 7
 };
 
 } // namespace

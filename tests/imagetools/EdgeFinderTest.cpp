@@ -178,8 +178,6 @@ TEST(EdgeFinder, LineWalks) {
     for (const Case& c : cases) {
         Finder t;
         t.src.f = [](int x, int y) { return x + 1000.0 * y; };
-        // The crossing itself: no second read of a row about it.
-        t.f.SearchState = 1;
         t.f.EdgeAtEndAllowed = 1;
         t.f.FindEdgeOnScanLine(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(t.f.EdgeAtEndAllowed, 0);
