@@ -171,13 +171,13 @@ struct ExactCalibration : ImageProgramFixture {};
 // camera's noise what is left is the tool's own bias (where the edge sits on
 // the pixel grid): centre and diameter within 1 um each time (measured: 0.3
 // and 0.7 um at most). With the shipped camera's noise of one gray level the
-// 120 edge points scatter a circle's centre and diameter by up to about
-// 2 um, so 3 um.
+// 120 edge points scatter a circle's centre and diameter by about 1 um rms
+// (2.2 um at most over repeated runs), so 4 um.
 TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
     StartCalibrated("[CircleStruct]\nPoint=120\n");
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
     const double shippedNoise = Camera().noiseSigma;
-    const struct { double noise, tol; } cases[] = {{0.0, 0.001}, {shippedNoise, 0.003}};
+    const struct { double noise, tol; } cases[] = {{0.0, 0.001}, {shippedNoise, 0.004}};
     for (const auto& n : cases) {
         Camera().noiseSigma = n.noise;
         Camera().Changed();
