@@ -7,6 +7,8 @@
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
 
+#include <cmath>
+
 namespace {
 
 struct Rig {
@@ -51,6 +53,37 @@ void BM_ScanLine100Samples(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScanLine100Samples);
+
+// The circle tool's 20 radial lines across bore 1 (160 px across), from a
+// radius of 56 px out to 112 px: most of them run across the pixel grid.
+void BM_CircleToolLines(benchmark::State& state) {
+    Rig r;
+    r.m.SetPosition({100.3, 79.8, 30});
+    r.cam.frozen = false;
+    r.cam.Frame();
+    r.cam.frozen = true;
+    r.f.AutoToolCalType = 4;
+    r.f.CI_para_mod_ave = 0.75;
+    const platform::sim::PixelPoint c = r.cam.PixelOf(100, 80, r.m.Position());
+    const double cx = std::round(c.u), cy = std::round(c.v);
+    int16_t ends[20][4];
+    for (int i = 0; i < 20; ++i) {
+        const double th = i * 2 * 3.14159265358979 / 20;
+        ends[i][0] = static_cast<int16_t>(std::lround(cx + 56 * std::cos(th)));
+        ends[i][1] = static_cast<int16_t>(std::lround(cy + 56 * std::sin(th)));
+        ends[i][2] = static_cast<int16_t>(std::lround(cx + 112 * std::cos(th)));
+        ends[i][3] = static_cast<int16_t>(std::lround(cy + 112 * std::sin(th)));
+    }
+    int found = 0;
+    for (auto _ : state)
+        for (const auto& e : ends) {
+            r.f.FindEdgeOnScanLine(e[0], e[1], e[2], e[3]);
+            found += r.f.EdgeFoundFlag == 1;
+            benchmark::DoNotOptimize(r.f.EdgePtX);
+        }
+    if (found != 20 * static_cast<int>(state.iterations())) state.SkipWithError("an edge missed");
+}
+BENCHMARK(BM_CircleToolLines)->Unit(benchmark::kMicrosecond);
 
 void BM_EveryRowOfAFrame(benchmark::State& state) {
     Rig r;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace calc = partprogram::calc;
 namespace codes = partprogram::codes;
@@ -20,10 +21,13 @@ int Floor(float v) {
     return static_cast<float>(i) > v ? i - 1 : i;
 }
 
+constexpr double kNoSlope = std::numeric_limits<double>::quiet_NaN();
+
 // The centre of the gray slope about the crossing between samples H and
-// H + 1 found at `at` (sample positions, 1 = the first sample); `at` itself
-// when the profile shows no clear slope there.
-double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double at) {
+// H + 1 found at `at` (sample positions; g[i - first] is sample i, first <=
+// i <= last), rising for a `sign` of 1, falling for -1, either for 0 by the
+// step at H; kNoSlope when the profile shows no clear slope there.
+double CentreOfSlope(const double* g, int first, int last, int H, double at, double sign) {
     // The zero crossing of the narrowed filter, taken between two samples
     // by a straight line, errs by up to a tenth of a pixel to either side as
     // the edge moves across a pixel: on a sharp edge the response bends
@@ -33,23 +37,26 @@ double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double
     // wherever the edge falls. It is taken over a window symmetric about
     // the place found, so that the window's ends pull it neither way, and
     // the window stops short of a slope the other way (a neighbouring edge).
-    if (count < 4 || H < 1 || H >= count) return at;
-    auto d = [&](int i) { return GrayProfile[i + 1] - GrayProfile[i]; };
-    const double rise = d(H);
-    if (rise == 0) return at;
-    const double sign = rise > 0 ? 1 : -1;
+    if (last - first < 3 || H < first || H >= last) return kNoSlope;
+    auto d = [&](int i) { return g[i + 1 - first] - g[i - first]; };
+    if (sign == 0) {
+        const double rise = d(H);
+        if (rise == 0) return kNoSlope;
+        sign = rise > 0 ? 1 : -1;
+    }
     // The window's reach: no step that falls against the edge by more than
     // a quarter of the edge's steepest step.
-    double peak = std::fabs(rise);
-    for (int i = std::max(1, H - 1); i <= std::min(count - 1, H + 1); ++i)
+    double peak = std::max(0.0, sign * d(H));
+    for (int i = std::max(first, H - 1); i <= std::min(last - 1, H + 1); ++i)
         if (sign * d(i) > peak) peak = sign * d(i);
-    double lo = 1, hi = count;
-    for (int i = H - 1; i >= 1; --i)
+    if (peak == 0) return kNoSlope;
+    double lo = first, hi = last;
+    for (int i = H - 1; i >= first; --i)
         if (sign * d(i) < -0.25 * peak) {
             lo = i + 1;
             break;
         }
-    for (int i = H + 1; i <= count - 1; ++i)
+    for (int i = H + 1; i <= last - 1; ++i)
         if (sign * d(i) < -0.25 * peak) {
             hi = i;
             break;
@@ -58,7 +65,8 @@ double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double
     auto moments = [&](double c, double w, double& m0, double& m1, double& m2) {
         m0 = m1 = m2 = 0;
         const double a = c - w, b = c + w;
-        for (int i = std::max(1, static_cast<int>(std::floor(a))); i < b && i <= count - 1; ++i) {
+        for (int i = std::max(first, static_cast<int>(std::floor(a))); i < b && i <= last - 1;
+             ++i) {
             const double x0 = std::max<double>(a, i), x1 = std::min<double>(b, i + 1);
             if (x1 <= x0) continue;
             const double v = sign * d(i);
@@ -72,12 +80,12 @@ double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double
     for (int round = 0; round < 2; ++round) {
         for (int it = 0; it < 20; ++it) {
             const double reach = std::min({w, c - lo, hi - c});
-            if (reach < 1) return at;
+            if (reach < 1) return kNoSlope;
             double m0 = 0, m1 = 0, m2 = 0;
             moments(c, reach, m0, m1, m2);
-            if (m0 <= 0) return at;
+            if (m0 <= 0) return kNoSlope;
             const double next = m1 / m0;
-            if (std::fabs(next - at) > 1.5) return at;
+            if (std::fabs(next - at) > 1.5) return kNoSlope;
             const bool settled = std::fabs(next - c) < 1e-6;
             c = next;
             if (settled) break;
@@ -92,6 +100,93 @@ double CentreOfSlope(const ProfileSamples& GrayProfile, int count, int H, double
         w = wanted;
     }
     return c;
+}
+
+// Grays of the n pixels (xs[k], ys[k]) into out[k], each averaged with the
+// `band` rows or columns to either side across the walk.
+void ReadBand(GraySource& src, int band, bool walkY, const int16_t* xs, const int16_t* ys, int n,
+              double* out) {
+    src.ReadPixels(xs, ys, n, out);
+    if (band <= 0) return;
+    // The neighbouring rows or columns, each read as a run of its own.
+    std::array<int16_t, kProfileSize> shifted{};
+    ProfileSamples more{};
+    const int16_t* across = walkY ? xs : ys;
+    for (int off = -band; off <= band; ++off) {
+        if (off == 0) continue;
+        for (int k = 0; k < n; ++k)
+            shifted[k] = static_cast<int16_t>(across[k] + off);
+        src.ReadPixels(walkY ? shifted.data() : xs, walkY ? ys : shifted.data(), n, more.data());
+        for (int k = 0; k < n; ++k)
+            out[k] += more[k];
+    }
+    for (int k = 0; k < n; ++k)
+        out[k] /= 2 * band + 1;
+}
+
+// The edge at the crossing between samples H and H + 1 of the profile g
+// (found at `at`, samples 1 .. count at (sx[k], sy[k])) placed by the
+// profile along the one row or column of the sample nearest to it, into
+// (x, y). False where the line read is that row already about the edge or
+// the row shows no clear slope.
+bool PlaceOnOneRow(GraySource& src, int band, const int16_t* sx, const int16_t* sy,
+                   const ProfileSamples& g, int count, int H, double at, double& x, double& y) {
+    // A scan line across the pixel grid is read as a staircase: each step
+    // of the walk takes the pixel nearest to the line, so the row (or
+    // column) changes now and then. Where it changes within the edge's
+    // slope, the profile joins the edge as two neighbouring rows show it,
+    // and its centre lies off the edge by up to a few tenths of a pixel
+    // along the line, one way or the other as the line's steps fall against
+    // the edge: the points of a circle's radial lines then pull its centre
+    // with the circle's place on the pixel grid. Read again along the one
+    // row of the sample nearest to the crossing, the profile's light sum
+    // keeps the edge's place in that row exactly, whatever the edge's
+    // direction, so the point (its centre, that row) lies on the edge.
+    if (count < 4) return false;
+    // The walk steps one pixel a sample along its axis; the other is the
+    // line's nearest pixel.
+    const bool walkY = std::abs(sx[count] - sx[1]) < std::abs(sy[count] - sy[1]);
+    const int16_t* across = walkY ? sx : sy;
+    const int16_t* along = walkY ? sy : sx;
+    if (across[1] == across[count]) return false;
+    const int near = std::clamp(static_cast<int>(std::lround(at)), 1, count);
+    const int16_t row = across[near];
+    constexpr int kReach = 12; // beyond the centre's widest window
+    const int first = std::max(1, H - kReach), last = std::min(count, H + 1 + kReach);
+    bool straight = true;
+    for (int k = first; k <= last && straight; ++k)
+        straight = across[k] == row;
+    if (straight) return false; // the profile read is that row already
+    const double rise = g[H + 1] - g[H];
+    if (rise == 0) return false;
+    constexpr int kMost = 2 * kReach + 2;
+    std::array<int16_t, kMost> rowX{}, rowY{};
+    std::array<double, kMost> gray{};
+    const int n = last - first + 1;
+    for (int k = 0; k < n; ++k) {
+        (walkY ? rowX : rowY)[k] = row;
+        (walkY ? rowY : rowX)[k] = along[first + k];
+    }
+    ReadBand(src, band, walkY, rowX.data(), rowY.data(), n, gray.data());
+    // The row must cross the whole edge within the window, as the line
+    // does, and about as steeply: a row along the edge (a line drawn nearly
+    // along it) sees little of its step, and a row that meets it at a
+    // glancing angle spreads the slope over many pixels, where a curved
+    // edge bends away.
+    const double sign = rise > 0 ? 1 : -1;
+    if (sign * (gray[n - 1] - gray[0]) < 0.75 * sign * (g[last] - g[first])) return false;
+    double steepRow = 0, steepLine = 0;
+    for (int k = first; k < last; ++k) {
+        steepRow = std::max(steepRow, sign * (gray[k + 1 - first] - gray[k - first]));
+        steepLine = std::max(steepLine, sign * (g[k + 1] - g[k]));
+    }
+    if (steepRow < 0.5 * steepLine) return false;
+    const double c = CentreOfSlope(gray.data(), first, last, H, at, sign);
+    if (std::isnan(c)) return false;
+    const double place = along[1] + (c - 1) * (along[2] - along[1]);
+    x = walkY ? row : place;
+    y = walkY ? place : row;
+    return true;
 }
 
 } // namespace
@@ -139,23 +234,7 @@ bool EdgeFinder::Sample(int a0, int a1, bool walkY, float fx1, float fy1, float 
         across[k] = static_cast<int16_t>(Floor(d * rise / run + base + 0.5f));
     }
     count_ = static_cast<int16_t>(n);
-    src_.ReadPixels(&sx_[1], &sy_[1], count_, &GrayProfile[1]);
-    if (Band > 0) {
-        // The neighbouring rows or columns, each read as a run of its own.
-        std::array<int16_t, kProfileSize> shifted{};
-        ProfileSamples more{};
-        for (int off = -Band; off <= Band; ++off) {
-            if (off == 0) continue;
-            for (int k = 1; k <= n; ++k)
-                shifted[k] = static_cast<int16_t>((walkY ? sx_[k] : sy_[k]) + off);
-            src_.ReadPixels(walkY ? &shifted[1] : &sx_[1], walkY ? &sy_[1] : &shifted[1], count_,
-                            &more[1]);
-            for (int k = 1; k <= n; ++k)
-                GrayProfile[k] += more[k];
-        }
-        for (int k = 1; k <= n; ++k)
-            GrayProfile[k] /= 2 * Band + 1;
-    }
+    ReadBand(src_, Band, walkY, &sx_[1], &sy_[1], n, &GrayProfile[1]);
     return true;
 }
 
@@ -293,8 +372,21 @@ bool EdgeFinder::Search(double para, Rule rule, const EdgeSettingValues* values)
                 double at = H + 0.5;
                 if (a != b) at = H + std::fabs(a) / std::fabs(b - a);
                 // The element search traces with the crossing itself.
-                if (rule == Rule::Scan && SearchState != 1)
-                    at = CentreOfSlope(GrayProfile, count_, H, at);
+                const bool centre = rule == Rule::Scan && SearchState != 1;
+                // The circle tool's radial lines cross its edge square on,
+                // so the row about the crossing meets the edge within 45
+                // degrees of square; other tools' lines may meet their edges
+                // at any angle and keep the line's own profile.
+                if (centre && AutoToolCalType == calc::kCircle &&
+                    PlaceOnOneRow(src_, Band, sx_.data(), sy_.data(), GrayProfile, count_, H, at,
+                                  EdgePtX, EdgePtY)) {
+                    crossingH_ = H;
+                    return true;
+                }
+                if (centre) {
+                    const double c = CentreOfSlope(&GrayProfile[1], 1, count_, H, at, 0);
+                    if (!std::isnan(c)) at = c;
+                }
                 // On the segment joining the samples about the place.
                 const int k =
                     std::clamp(static_cast<int>(std::floor(at)), 1, std::max(1, count_ - 1));

@@ -3,9 +3,7 @@
 // at random sub-pixel positions by moving the stage.
 #include "imagetools/EdgeFinder.h"
 
-#include "TempHome.h"
-#include "platform/devices/SimCaptureLibs.h"
-#include "platform/sim/SimCamera.h"
+#include "SimCameraRig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +29,10 @@ struct Stats {
     double Rms() const { return std::sqrt(sum2 / n); }
 };
 
-struct Rig {
-    TempHome home;
-    sim::ManualClock clock;
-    sim::SimMachine machine{clock};
-    sim::SimCamera cam{machine};
-    dev::SimIv4 iv4{cam};
-    CaptureState st;
-    CaptureGraySource gray{st, {&iv4, nullptr, nullptr}};
-    EdgeSettings settings{"Tav25D.INI"};
-    EdgeFinder f{gray, settings};
+struct Rig : SimCameraRig {
     std::mt19937 rng{1234};
 
     Rig() {
-        EdgeSettings::Invalidate();
         cam.blur = 1.0;
         cam.noiseSigma = 1.0;
         cam.light = 100.0 / 180.0; // 100 gray levels between plate and background
@@ -53,8 +41,6 @@ struct Rig {
         // once over 400 rows or columns
         cam.Steps()[0].rotation = 1.0 / 400;
         cam.Changed();
-        iv4.IV4StartGrab(1);
-        st.GrabCard = 1;
         f.AutoToolCalType = 1;
         f.LI_para_mod_ave = 0.7;
     }

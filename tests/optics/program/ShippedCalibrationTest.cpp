@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "ImageProgram.h"
@@ -52,8 +53,9 @@ struct ShippedCalibration : ProgramFixture {
 
 // Each magnification against its zoom step, to what the calibration
 // reaches: the scales and the turn to 0.2 px over the method's travel of
-// 180 to 400 px (two circle centres each within 0.1 px); the centre offsets
-// are the optical centres' shifts.
+// 180 to 400 px (two circle centres each within 0.1 px, as the calibration
+// varies from run to run with the frames' noise); the centre offsets are
+// the optical centres' shifts.
 TEST_F(ShippedCalibration, EveryMagnificationCarriesWhatItsCalibrationsGive) {
     const auto& steps = Camera().Steps();
     ASSERT_EQ(steps.size(), 3u);
@@ -80,18 +82,20 @@ TEST_F(ShippedCalibration, EveryMagnificationCarriesWhatItsCalibrationsGive) {
 
 // A box drawn along the plate's left edge (x = 50, along Y) and along its
 // front edge (y = 40, along X), 400 px long, with the shipped calibration:
-// the lines read 90 and 0 degrees but for the calibration's own turn error
-// (about 17 seconds of arc) within 10 seconds of arc, and lie on the edges,
-// although the camera is turned against the stage by 5 minutes of arc, so
-// the edges run across the pixel grid. (The box's 20 scan lines, each
-// averaging a band of seven rows, hold its own turn to about 3 seconds of
-// arc rms; reading single rows, 10.)
+// the lines read 90 and 0 degrees within 10 seconds of arc and lie on the
+// edges, although the camera is turned against the stage by 5 minutes of
+// arc, so the edges run across the pixel grid. The calibration's own turn
+// error is within 5 seconds of arc (the circle tool's centres no longer
+// move with the circle's place on the pixel grid); the box's 20 scan lines,
+// each averaging a band of seven rows, hold its own turn to about 3 seconds
+// of arc rms (reading single rows, 10).
 TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
     Show();
     // The image turned back by the calibration's angle instead of the
     // camera's: every line comes out turned by the difference.
     const double turnError = -(Key("ScaleAngle1") + Camera().Steps()[0].rotation);
-    EXPECT_LT(std::fabs(turnError), 20 * kArcSecond);
+    std::printf("calibration's turn error %.2f\"\n", turnError / kArcSecond);
+    EXPECT_LT(std::fabs(turnError), 5 * kArcSecond);
     struct Case {
         const char* what;
         platform::sim::Vec3 stage;
@@ -114,8 +118,8 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
         // The line's direction off the edge's, in seconds of arc.
         const double off = c.alongY ? std::atan2(line.V4, std::fabs(line.V5))
                                     : std::atan2(line.V5, std::fabs(line.V4));
-        EXPECT_NEAR(off, c.alongY ? -turnError : turnError, 10 * kArcSecond)
-            << off / kArcSecond << "\" against " << turnError / kArcSecond << "\"";
+        std::printf("%s off by %.2f\"\n", c.what, off / kArcSecond);
+        EXPECT_NEAR(off, 0, 10 * kArcSecond) << off / kArcSecond << "\"";
         // On the edge within a twentieth of a pixel.
         if (c.alongY)
             EXPECT_NEAR(line.V1, 50 - zero.x, 0.05 / 8);
@@ -127,7 +131,7 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
 // The circle tool drawn `across` px wide about each bore (the drawn circle
 // is the tool's outer ring), the stage a little off it, with nothing
 // calibrated by the operator: the bore's centre and diameter as the part has
-// them. Bore 1 (20 mm, 160 px across, drawn 224 px wide) within 8 um; bore 2
+// them. Bore 1 (20 mm, 160 px across, drawn 224 px wide) within 5 um; bore 2
 // (12 mm, 96 px, drawn 150 px wide) within a tenth of a pixel.
 TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
     Show();
@@ -136,7 +140,7 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
         double offX, offY; // the stage off the bore, mm
         int across;        // px
         double tol;        // mm
-    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.008}, {"bore2", -1.3, 0.9, 150, 0.1 / 8}};
+    } cases[] = {{"bore1", 0.3, -0.2, 224, 0.005}, {"bore2", -1.3, 0.9, 150, 0.1 / 8}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.bore);
         const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore(k.bore);
@@ -147,6 +151,8 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
         ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
         ASSERT_EQ(e.Type, "CI");
+        std::printf("%s off by %+.4f %+.4f, D %+.4f mm\n", k.bore, e.V1 - (bore.cx - zero.x),
+                    e.V2 - (bore.cy - zero.y), e.V7 - bore.diameter);
         EXPECT_NEAR(e.V1, bore.cx - zero.x, k.tol);
         EXPECT_NEAR(e.V2, bore.cy - zero.y, k.tol);
         EXPECT_NEAR(e.V7, bore.diameter, k.tol);
@@ -163,15 +169,15 @@ struct ExactCalibration : ImageProgramFixture {};
 // to 120 (a bore to the micrometre wants more than the 20 lines of a new
 // machine), bore 1 at places a fraction of a pixel apart. Without the
 // camera's noise what is left is the tool's own bias (where the edge sits on
-// the pixel grid): centre and diameter within 2 um each time. With the
-// shipped camera's noise of one gray level the 120 edge points scatter a
-// circle's centre and diameter by up to about 3 um more (measured over
-// repeated runs), so 5 um.
+// the pixel grid): centre and diameter within 1 um each time (measured: 0.3
+// and 0.7 um at most). With the shipped camera's noise of one gray level the
+// 120 edge points scatter a circle's centre and diameter by about 1 um rms
+// (2.2 um at most over repeated runs), so 4 um.
 TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
     StartCalibrated("[CircleStruct]\nPoint=120\n");
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
     const double shippedNoise = Camera().noiseSigma;
-    const struct { double noise, tol; } cases[] = {{0.0, 0.002}, {shippedNoise, 0.005}};
+    const struct { double noise, tol; } cases[] = {{0.0, 0.001}, {shippedNoise, 0.004}};
     for (const auto& n : cases) {
         Camera().noiseSigma = n.noise;
         Camera().Changed();
@@ -188,6 +194,8 @@ TEST_F(ExactCalibration, FirstBoreWithinTwoMicrometres) {
             ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
             const kernel::ElemRecord& e = Newest();
             ASSERT_EQ(e.Type, "CI");
+            std::printf("noise %.1f place %d: off by %+.4f %+.4f, D %+.4f mm\n", n.noise, k,
+                        e.V1 - (bore.cx - zero.x), e.V2 - (bore.cy - zero.y), e.V7 - bore.diameter);
             EXPECT_NEAR(e.V1, bore.cx - zero.x, n.tol);
             EXPECT_NEAR(e.V2, bore.cy - zero.y, n.tol);
             EXPECT_NEAR(e.V7, bore.diameter, n.tol);
