@@ -78,7 +78,7 @@ double FrameSharpness(const std::vector<uint8_t>& gray, int w, int h, int method
 }
 
 float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter,
-                    const std::string& folder) {
+                    const std::string& folder, double minRise) {
     const float none = std::numeric_limits<float>::quiet_NaN();
     if (n < 3 || !zs) return none;
     std::vector<double> s(static_cast<size_t>(n));
@@ -93,45 +93,49 @@ float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter
     const size_t peak = static_cast<size_t>(top - s.begin());
     // A curve without a clear rise has no sharp place; a peak at either end
     // may lie beyond the frames.
-    if (!(*top > 1.2 * lo) || *top <= 0) return none;
+    if (!(*top > minRise * lo) || *top <= 0) return none;
     const double middle = lo + 0.5 * (*top - lo);
     size_t a = peak, b = peak;
     while (a > 0 && s[a - 1] >= middle)
         --a;
     while (b + 1 < s.size() && s[b + 1] >= middle)
         ++b;
-    if (a == 0 || b + 1 == s.size()) return none;
-    if (b - a < 2) a = peak - 1, b = peak + 1;
-    // Least-squares parabola about the peak's Z.
-    const double z0 = zs[peak];
-    double S[5] = {0, 0, 0, 0, 0}, T[3] = {0, 0, 0};
-    for (size_t i = a; i <= b; ++i) {
-        const double z = zs[i] - z0, y = s[i];
-        double zp = 1;
-        for (int k = 0; k < 5; ++k) {
-            S[k] += zp;
-            if (k < 3) T[k] += zp * y;
-            zp *= z;
+    if (peak == 0 || peak + 1 == s.size()) return none;
+    // The run and one frame beyond it on each side where there is one.
+    a = a > 0 ? a - 1 : a;
+    b = b + 1 < s.size() ? b + 1 : b;
+    // The blur of a picture grows with the distance from focus alike on both
+    // sides, so 1 / sqrt(sharpness) follows a V about the sharp Z: the V of
+    // least squares over the run, its vertex searched between the peak's
+    // neighbours.
+    std::vector<double> g;
+    for (size_t i = a; i <= b; ++i)
+        g.push_back(1 / std::sqrt(std::max(s[i], 1e-12)));
+    const double from = std::min(zs[peak - 1], zs[peak + 1]);
+    const double to = std::max(zs[peak - 1], zs[peak + 1]);
+    double zBest = zs[peak], bestResidual = std::numeric_limits<double>::infinity();
+    constexpr int kSteps = 400;
+    for (int step = 0; step <= kSteps; ++step) {
+        const double c = from + (to - from) * step / kSteps;
+        double mx = 0, mg = 0;
+        const double m = static_cast<double>(g.size());
+        for (size_t i = a; i <= b; ++i)
+            mx += std::abs(zs[i] - c), mg += g[i - a];
+        mx /= m, mg /= m;
+        double sxx = 0, sxg = 0;
+        for (size_t i = a; i <= b; ++i) {
+            const double x = std::abs(zs[i] - c) - mx;
+            sxx += x * x, sxg += x * (g[i - a] - mg);
         }
-    }
-    // Normal equations of y = c0 + c1 z + c2 z^2 (Cramer's rule).
-    auto det3 = [](double m[3][3]) {
-        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    double M[3][3] = {{S[0], S[1], S[2]}, {S[1], S[2], S[3]}, {S[2], S[3], S[4]}};
-    const double d = det3(M);
-    double zBest = z0;
-    if (d != 0) {
-        double M1[3][3] = {{S[0], T[0], S[2]}, {S[1], T[1], S[3]}, {S[2], T[2], S[4]}};
-        double M2[3][3] = {{S[0], S[1], T[0]}, {S[1], S[2], T[1]}, {S[2], S[3], T[2]}};
-        const double c1 = det3(M1) / d, c2 = det3(M2) / d;
-        if (c2 < 0) {
-            const double v = -c1 / (2 * c2);
-            const double lowZ = std::min(zs[a], zs[b]) - z0, highZ = std::max(zs[a], zs[b]) - z0;
-            if (v >= lowZ && v <= highZ) zBest = z0 + v;
+        if (sxx <= 0) continue;
+        const double slope = sxg / sxx;
+        if (slope <= 0) continue;
+        double residual = 0;
+        for (size_t i = a; i <= b; ++i) {
+            const double e = g[i - a] - mg - slope * (std::abs(zs[i] - c) - mx);
+            residual += e * e;
         }
+        if (residual < bestResidual) bestResidual = residual, zBest = c;
     }
     return static_cast<float>(zBest);
 }

@@ -17,12 +17,14 @@ namespace optics::focus {
 double FrameSharpness(const std::vector<uint8_t>& gray, int w, int h, int method, double parameter);
 
 // The Z of the sharpest of frames 1..n of `folder` (zs[k - 1] is frame k's
-// Z): the vertex of the least-squares parabola over the run of frames
-// around the peak that rate above the middle of the curve. NaN when a frame
-// cannot be read, when n is below 3, when the curve has no peak (flat, or
-// sharpest at either end of the run).
+// Z): the vertex of the least-squares V of 1 / sqrt(sharpness) (a blur
+// width) over the frames around the peak that rate above the middle of the
+// curve. NaN when a frame
+// cannot be read, when n is below 3, when the curve has no peak (its
+// highest rating not above `minRise` times its lowest, or sharpest at
+// either end of the run).
 float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter,
-                    const std::string& folder);
+                    const std::string& folder, double minRise = 1.02);
 
 // 1 when the frame in the file shows texture (strong gradients spread over
 // much of it), 2 for a profile (a few edges), 0 when the file cannot be read.
