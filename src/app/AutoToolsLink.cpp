@@ -738,16 +738,26 @@ float AutoToolsLink::ImageMeasureZ() {
 
 namespace app {
 
+namespace {
+
+// The gray values of a rectangle of the live picture, one card read.
+std::vector<uint8_t> LiveGray(ImageLink& image, int x, int y, int w, int h) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    image.Iv4().IV4RdPixelRect(x, y, w, h, pixels.data(), 1);
+    std::vector<uint8_t> gray(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        gray[i] = static_cast<uint8_t>(pixels[i] & 0xFF);
+    return gray;
+}
+
+} // namespace
+
 float AutoToolsLink::LiveFocusValue(int left, int top, int w, int h) {
     // The rectangle clipped to the picture; one card read for all of it.
     const int x1 = std::clamp(left, 0, 640), y1 = std::clamp(top, 0, 480);
     const int x2 = std::clamp(left + w, 0, 640), y2 = std::clamp(top + h, 0, 480);
     if (x2 - x1 < 3 || y2 - y1 < 3) return 0;
-    std::vector<uint32_t> pixels(static_cast<size_t>(x2 - x1) * static_cast<size_t>(y2 - y1));
-    image_.Iv4().IV4RdPixelRect(x1, y1, x2 - x1, y2 - y1, pixels.data(), 1);
-    std::vector<uint8_t> gray(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i)
-        gray[i] = static_cast<uint8_t>(pixels[i] & 0xFF);
+    const std::vector<uint8_t> gray = LiveGray(image_, x1, y1, x2 - x1, y2 - y1);
     image::frmIMAGE* img = p_.w.image;
     if (!img) return 0;
     return optics::focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusArea);
@@ -826,11 +836,7 @@ void AutoToolsLink::FocusCicle() {
     focusCells_.assign(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells, 0.0f);
     {
         const int gw = gx2 - gx1 + 1, gh = gy2 - gy1 + 1;
-        std::vector<uint32_t> pixels(static_cast<size_t>(gw) * static_cast<size_t>(gh));
-        image_.Iv4().IV4RdPixelRect(gx1, gy1, gw, gh, pixels.data(), 1);
-        std::vector<uint8_t> gray(pixels.size());
-        for (size_t i = 0; i < pixels.size(); ++i)
-            gray[i] = static_cast<uint8_t>(pixels[i] & 0xFF);
+        const std::vector<uint8_t> gray = LiveGray(image_, gx1, gy1, gw, gh);
         optics::focus::PutGrayInCells(focusCells_, gray.data(), gx1, gy1, gw, gh);
     }
     const optics::focus::FocusAnalysisResult r = optics::focus::AnalyseFocusWindow(
