@@ -6,7 +6,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <QApplication>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/AppParts.h"
 #include "app/ImageLink.h"
@@ -26,6 +30,8 @@
 #include "optics/LensTable.h"
 #include "optics/ScaleCalibration.h"
 #include "optics/ScaleCheck.h"
+#include "optics/focus/FocusArea.h"
+#include "optics/focus/FrameRating.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -485,45 +491,90 @@ void AutoToolsLink::AutoFocusCal() {
 
 namespace {
 
-// The sweep's Z axis and camera in the program: moves through the motion
-// controller as the replayed moves go, frames from the image window's card.
-class ControllerFocus : public autotools::FocusHost {
+// The sweep on the motion controller: jogs and stops by command texts, Z
+// moves as the replayed moves go, frames of the focus rectangle saved from
+// the image window's card and rated by the frame rating.
+class ControllerFocus : public autotools::FocusSweepHost {
 public:
-    ControllerFocus(AppParts& p, MotionLink& m, AutoToolsLink& tools)
-        : p_(p), m_(m), tools_(tools) {}
-    double ZNow() override {
+    ControllerFocus(AppParts& p, MotionLink& m, ImageLink& image, AutoToolsLink& tools)
+        : p_(p), m_(m), image_(image), tools_(tools) {}
+    ~ControllerFocus() override {
+        if (hourglass_) QApplication::restoreOverrideCursor();
+    }
+    void SendGalilCmd(const std::string& c) override { motion::SendGalilCmd(m_.Context(), c); }
+    void MoveZ(float target, float) override { Move(target); }
+    void MoveZCorrected(float target) override { Move(target); }
+    float ZNow() override {
         float x = 0, y = 0, z = 0;
         tools_.StagePosition(x, y, z);
         return z;
     }
-    bool MoveZ(double target) override {
-        float x = 0, y = 0, z = 0;
-        tools_.StagePosition(x, y, z);
-        z = static_cast<float>(target);
-        motion::PosToCounts(p_.counters.Context(), x, y, z);
-        motion::MoveXYZProbePair(m_.Context(), x, y, z, m_.State().DMC_SPEED, motion::kPlainMove);
-        return std::abs(ZNow() - target) < 0.005;
+    int32_t SaveFrame(const std::string& path, int16_t l, int16_t t, int16_t w,
+                      int16_t h) override {
+        return image_.Iv4().IV4BMPSave(path, l, t, w, h, 4);
     }
-    std::unique_ptr<imagetools::GraySource> Grab() override { return tools_.GrabFrame(); }
+    void CheckIV4Result(int32_t) override {}
+    float Cal_Sharpness(const std::vector<float>& zs, int32_t n, int32_t method, double parameter,
+                        const std::string& folder, double minRise) override {
+        return optics::focus::Cal_Sharpness(zs.data(), n, method, parameter, folder, minRise);
+    }
+    double Monotonic() override { return m_.Monotonic(); }
+    bool MotionAborted() override { return m_.State().MotionAbort == -1; }
+    void ClearMotionAbort() override { m_.State().MotionAbort = 0; }
+    void SetTimers(bool on) override { m_.SetTimers(on); }
+    void SetMotionBusy(int16_t b) override { m_.State().MotionBusy = b; }
+    void SetManualMoveState(int16_t s) override { m_.State().ManualMoveState = s; }
+    void Hourglass(bool on) override {
+        if (on == hourglass_) return;
+        hourglass_ = on;
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void Failed(int16_t message) override { message_ = message; }
+    std::string CncSetting(const std::string& key, const std::string& fallback) override {
+        return platform::profile::GetPrivateProfileString("CNC", key, fallback, 256,
+                                                          p_.state.IniFileName);
+    }
+    int16_t message_ = 0;
 
 private:
+    void Move(float target) {
+        float x = 0, y = 0, z = 0;
+        tools_.StagePosition(x, y, z);
+        z = target;
+        motion::PosToCounts(p_.counters.Context(), x, y, z);
+        motion::MoveXYZProbePair(m_.Context(), x, y, z, m_.State().DMC_SPEED, motion::kPlainMove);
+    }
     AppParts& p_;
     MotionLink& m_;
+    ImageLink& image_;
     AutoToolsLink& tools_;
+    bool hourglass_ = false;
+};
+
+// A private folder for the sweep's frames, removed with everything in it.
+struct FrameFolder {
+    std::filesystem::path path;
+    FrameFolder() {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "tav-focus-XXXXXX");
+        if (char* made = ::mkdtemp(pattern.data())) path = made;
+    }
+    ~FrameFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
 };
 
 } // namespace
 
 bool AutoToolsLink::AutoFocus() {
     image::frmIMAGE* w = p_.w.image;
-    // 1505: nothing to focus on; the reason goes with it.
-    auto refuse = [this](const std::string& why) {
-        const std::string text = p_.msg ? p_.msg(1505) : "1505";
-        p_.ui.MsgBox(text + "\n" + why, platform::vbInformation, p_.state.AppTitle);
-        return false;
-    };
     // Without a motorised Z or a live picture nothing was looked at: the
-    // reason alone, not 1505's "no edge".
+    // reason alone.
     auto cannot = [this](const std::string& why) {
         p_.ui.MsgBox(why, platform::vbInformation, p_.state.AppTitle);
         return false;
@@ -531,18 +582,50 @@ bool AutoToolsLink::AutoFocus() {
     if (!motion_ || !motion_->ControllerOpen())
         return cannot("The auto focus moves Z through the motion controller, which is not open.");
     if (!w || w->GrabCard != 1) return cannot("The auto focus needs the live picture.");
-    autotools::FocusWindow win;
     const imagetools::ToolSet& t = w->Tools;
-    win.x1 = t.FocusWinPts[1].x, win.y1 = t.FocusWinPts[1].y;
-    win.x2 = t.FocusWinPts[3].x, win.y2 = t.FocusWinPts[3].y;
-    // A replayed record brings its own method.
+    // The rectangle of corners 1 to 3.
+    const auto& c1 = t.FocusWinPts[1];
+    const auto& c2 = t.FocusWinPts[2];
+    const auto& c3 = t.FocusWinPts[3];
+    float left, right, top, bottom;
+    if (c1.x != c2.x) {
+        left = std::min(c1.x, c2.x), right = std::max(c1.x, c2.x);
+        top = std::min(c1.y, c3.y), bottom = std::max(c1.y, c3.y);
+    } else {
+        left = std::min(c1.x, c3.x), right = std::max(c1.x, c3.x);
+        top = std::min(c1.y, c2.y), bottom = std::max(c1.y, c2.y);
+    }
+    // The rectangle saved lies in the picture and has an inside to rate.
+    left = std::clamp(left, 0.0f, 639.0f), right = std::clamp(right, 0.0f, 639.0f);
+    top = std::clamp(top, 0.0f, 479.0f), bottom = std::clamp(bottom, 0.0f, 479.0f);
+    if (right - left < 3 || bottom - top < 3) return cannot(p_.msg ? p_.msg(1802) : "1802");
+    // A replayed record brings its own method; a number outside 1..4 is a
+    // texture rated by the lens.
     if (RunMode() != autotools::RunState::Replaying) afCalType_ = ChosenFocusMethod();
-    autotools::FocusSettings set;
-    set.AutoFocusDist = w->Settings.AutoFocusDist;
+    if (afCalType_ < 1 || afCalType_ > 4) afCalType_ = p_.optics.Lens.ScaleLength >= 300 ? 2 : 1;
+    autotools::FocusSweepSettings set;
+    const motion::MotionState& ms = motion_->State();
+    set.FocusSpeed = ms.FocusSpeed, set.FocusSpeedFinesearch = ms.FocusSpeedFinesearch;
+    set.DMC_SPEED = ms.DMC_SPEED, set.MotorType = ms.MotorType;
+    set.GalilDMC = p_.counters.State().GalilDMC;
     set.AutoFocusDistFinesearch = w->Settings.AutoFocusDistFinesearch;
-    ControllerFocus host(p_, *motion_, *this);
-    const autotools::FocusResult r = autotools::AutoFocusSweep(host, win, set);
-    if (!r.found) return refuse(std::string("The auto focus found no sharp place: ") + r.why + ".");
+    FrameFolder folder;
+    if (folder.path.empty()) return cannot(p_.msg ? p_.msg(1412) : "1412");
+    set.folder = folder.path.string() + "/";
+    ControllerFocus host(p_, *motion_, image_, *this);
+    float x = 0, y = 0, z = 0;
+    StagePosition(x, y, z);
+    const float dist = w->Settings.AutoFocusDist;
+    using platform::basic::CInt;
+    const autotools::FocusSweepResult r =
+        autotools::AutoFocusSweep(host, z + dist, z - dist, CInt(left), CInt(top),
+                                  CInt(right - left), CInt(bottom - top), afCalType_, set);
+    if (!r.done) {
+        std::string text = p_.msg ? p_.msg(r.message) : std::to_string(r.message);
+        text += "\n" + (p_.msg ? p_.msg(1801) : std::string("1801"));
+        p_.ui.MsgBox(text, platform::vbInformation, p_.state.AppTitle);
+        return false;
+    }
     return true;
 }
 
@@ -560,15 +643,12 @@ int16_t AutoToolsLink::ChosenFocusMethod() {
         kind = stored.empty() ? 1 : stored[0] == '2' ? 2 : stored[0] == '3' ? 3 : 1;
     }
     if (kind == 3) {
-        // The picture decides: a few strong edges rate as a profile.
-        kind = 1;
-        if (std::unique_ptr<imagetools::GraySource> frame = GrabFrame()) {
-            const imagetools::ToolSet& t = Tools();
-            autotools::FocusWindow win;
-            win.x1 = t.FocusWinPts[1].x, win.y1 = t.FocusWinPts[1].y;
-            win.x2 = t.FocusWinPts[3].x, win.y2 = t.FocusWinPts[3].y;
-            kind = autotools::FocusPictureKind(*frame, win);
-        }
+        // The whole picture decides: saved, then rated as texture or profile.
+        FrameFolder folder;
+        const std::string file = (folder.path / "tmpAFI.BMP").string();
+        const bool saved =
+            !folder.path.empty() && image_.Iv4().IV4BMPSave(file, 0, 0, 640, 480, 4) == 0;
+        kind = saved && optics::focus::AutoSelectCalculateType(file) != 1 ? 2 : 1;
     }
     const bool fine = p_.optics.Lens.ScaleLength >= 300;
     return static_cast<int16_t>(kind == 2 ? (fine ? 4 : 3) : (fine ? 2 : 1));
@@ -656,6 +736,123 @@ void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>
 
 float AutoToolsLink::ImageMeasureZ() {
     return p_.w.image ? p_.w.image->ImgMeasuZ : 0;
+}
+
+} // namespace app
+
+namespace app {
+
+namespace {
+
+// The gray values of a rectangle of the live picture, one card read.
+std::vector<uint8_t> LiveGray(ImageLink& image, int x, int y, int w, int h) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    image.Iv4().IV4RdPixelRect(x, y, w, h, pixels.data(), 1);
+    std::vector<uint8_t> gray(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        gray[i] = static_cast<uint8_t>(pixels[i] & 0xFF);
+    return gray;
+}
+
+} // namespace
+
+float AutoToolsLink::LiveFocusValue(int left, int top, int w, int h) {
+    // The rectangle clipped to the picture; one card read for all of it.
+    const int x1 = std::clamp(left, 0, 640), y1 = std::clamp(top, 0, 480);
+    const int x2 = std::clamp(left + w, 0, 640), y2 = std::clamp(top + h, 0, 480);
+    if (x2 - x1 < 3 || y2 - y1 < 3) return 0;
+    const std::vector<uint8_t> gray = LiveGray(image_, x1, y1, x2 - x1, y2 - y1);
+    image::frmIMAGE* img = p_.w.image;
+    if (!img) return 0;
+    return optics::focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusArea);
+}
+
+bool AutoToolsLink::FocusCommand(int16_t command) {
+    image::frmIMAGE* w = p_.w.image;
+    if (command == 12) {
+        OpenFocusIndicator();
+        return true;
+    }
+    if (w && w->FocusIndicate == -1) {
+        w->cmdFocusEnd();
+        if (focusWin_) focusWin_->close();
+    }
+    return false;
+}
+
+void AutoToolsLink::OpenFocusIndicator() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    if (w->FocusIndicate == -1 && focusWin_) {
+        focusWin_->raise();
+        focusWin_->activateWindow();
+        return;
+    }
+    if (!focusWin_) {
+        optics::FocusWindowSource src;
+        src.FocusValue = [this](int l, int t, int ww, int hh) {
+            return LiveFocusValue(l, t, ww, hh);
+        };
+        src.ZText = [this]() -> std::string {
+            if (p_.w.counter && p_.w.counter->DispZ_Axis)
+                return p_.w.counter->DispZ_Axis->text().toStdString();
+            return "";
+        };
+        src.EndFocusEdit = [this] {
+            image::frmIMAGE* img = p_.w.image;
+            if (!img) return;
+            if (img->Tools.CheckEdit != 0) img->update();
+            img->Tools.CheckEdit = 0;
+        };
+        src.Closed = [this] {
+            image::frmIMAGE* img = p_.w.image;
+            if (!img) return;
+            img->cmdFocusEnd();
+            img->ClearTools(0);
+        };
+        src.Msg = [this](int n) { return p_.msg ? p_.msg(static_cast<int16_t>(n)) : ""; };
+        src.Tell = [this](const std::string& text) {
+            p_.ui.MsgBox(text, platform::vbInformation, p_.state.AppTitle);
+        };
+        src.iniFile = p_.state.IniFileName;
+        focusWin_ = new optics::frmFocus(std::move(src), p_.w.main);
+        focusWin_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    focusWin_->Timer1->start();
+    focusWin_->show();
+    FocusCicle();
+}
+
+void AutoToolsLink::FocusCicle() {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w || !focusWin_) return;
+    focusWin_->raise();
+    // The focus window's gray values, its analysis and the start of the
+    // indicator's run.
+    const imagetools::ToolSet& t = w->Tools;
+    using platform::basic::CInt;
+    const int x1 = CInt(t.FocusWinPts[1].x), y1 = CInt(t.FocusWinPts[1].y);
+    const int x2 = CInt(t.FocusWinPts[3].x), y2 = CInt(t.FocusWinPts[3].y);
+    const int gx1 = std::clamp(std::min(x1, x2), 0, 639),
+              gx2 = std::clamp(std::max(x1, x2), 0, 639);
+    const int gy1 = std::clamp(std::min(y1, y2), 0, 479),
+              gy2 = std::clamp(std::max(y1, y2), 0, 479);
+    focusCells_.assign(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells, 0.0f);
+    {
+        const int gw = gx2 - gx1 + 1, gh = gy2 - gy1 + 1;
+        const std::vector<uint8_t> gray = LiveGray(image_, gx1, gy1, gw, gh);
+        optics::focus::PutGrayInCells(focusCells_, gray.data(), gx1, gy1, gw, gh);
+    }
+    const optics::focus::FocusAnalysisResult r = optics::focus::AnalyseFocusWindow(
+        focusCells_, gx1, gy1, gx2, gy2, optics::focus::kFocusWindowPath, w->FocusArea);
+    if (r.message != 0)
+        p_.ui.MsgBox(p_.msg ? p_.msg(r.message) : std::to_string(r.message), platform::vbOKOnly,
+                     p_.state.AppTitle);
+    focusWin_->cmdStartClick(static_cast<int16_t>(gx1), static_cast<int16_t>(gy1),
+                             static_cast<int16_t>(gx2), static_cast<int16_t>(gy2));
+    // The window is stored and shown for editing.
+    SaveFocusArea();
+    w->ResetFocusWindow();
 }
 
 } // namespace app

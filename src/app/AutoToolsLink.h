@@ -1,4 +1,8 @@
 #pragma once
+#include <QPointer>
+
+#include "optics/focus/FocusMeasure.h"
+#include "optics/frmFocus.h"
 // The automatic image tools in the program: their host over the image
 // window, the command cycle, the taught-steps list and the simulated camera,
 // and their seams into the polling tick (a trigger runs or calculates the
@@ -84,6 +88,16 @@ public:
                        float fineDist);
     // The focus window's corners into [SYSTEM] FocusX1 .. FocusY2.
     void SaveFocusArea();
+    // Tool command 12 opens the focus indicator window (true: handled); any
+    // other command while the image window's focus indicator runs stops it
+    // and closes that window first.
+    bool FocusCommand(int16_t command);
+    // The focus indicator window: shown, its sampling on, and the focus
+    // window analysed and measured.
+    void OpenFocusIndicator();
+    optics::frmFocus* FocusIndicatorWindow() { return focusWin_; }
+    // The focus value of a rectangle of the live picture (clipped to it).
+    float LiveFocusValue(int left, int top, int w, int h);
     int16_t GroupCount() const;
 
     // --- measuring::ToolHandOver
@@ -151,6 +165,10 @@ private:
     OpticsLink* optics_ = nullptr;
     MotionLink* motion_ = nullptr;
     int32_t afCalType_ = 0; // the focus method of the last focus record
+    QPointer<optics::frmFocus> focusWin_;
+    std::vector<float> focusCells_; // the focus window's gray values
+    // The analysis of the focus window and the start of the window's run.
+    void FocusCicle();
     std::unique_ptr<autotools::AutoTools> tools_;
     QTimer timeTools_;
     QPointer<QLabel> direction_; // the direction arrow over the image

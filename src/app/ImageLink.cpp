@@ -146,7 +146,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     // 38 puts the focus window back on its settings' place for editing with
     // the mouse (unless it is being edited or the focus indicator runs).
     // With the motion controller it runs the auto focus, its rating asked
-    // first. The focus-indicator window is not part of the program yet.
+    // first; without it the focus indicator window opens.
     if (QPushButton* focus = quick.cmdRepeat(38)) {
         QObject::connect(focus, &QPushButton::clicked, &quick, [this, &quick] {
             const counters::CounterState& c = p_.counters.State();
@@ -158,6 +158,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
             if (!w) return;
             if (w->Tools.CheckEdit == 0 && w->FocusIndicate == 0) w->ResetFocusWindow();
             if (QPushButton* run = quick.cmdRepeat(36)) run->setEnabled(false);
+            AutoToolsSub(12);
         });
     }
     // Jog and click-to-move drive the motorised stage through its motion
@@ -190,7 +191,10 @@ bool ImageLink::QuickButtonEnabled(int index) {
 
 void ImageLink::AutoToolsSub(int16_t command) {
     // The automatic tools arm their command and, for the image window, the
-    // kind for drawing; without them only the drawing is armed.
+    // kind for drawing; without them only the drawing is armed. The focus
+    // indicator window is theirs to open (12), and another command ends the
+    // image window's focus indicator first.
+    if (p_.autoTools && p_.autoTools->FocusCommand(command)) return;
     if (p_.autoTools)
         p_.autoTools->AutoToolsSub(command);
     else if (p_.w.image)

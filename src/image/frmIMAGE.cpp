@@ -64,6 +64,7 @@ frmIMAGE::frmIMAGE(QWidget* parent) : QWidget(parent) {
     Timer2->SetEnabled(false);
     connect(Timer2, &platform::forms::Timer::Tick, this, [this] { Timer2_Timer(); });
     connect(&video_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    BuildFocusControls();
 }
 
 frmIMAGE::~frmIMAGE() = default;

@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+class QLineEdit;
+class QPushButton;
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,6 +33,7 @@
 #include "imagetools/EdgeSettings.h"
 #include "imagetools/GraySource.h"
 #include "imagetools/ToolSet.h"
+#include "optics/focus/FocusMeasure.h"
 #include "platform/devices/CaptureLibs.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
@@ -196,6 +200,22 @@ public:
     float ImgPtX = 0, ImgPtY = 0, ImgMeasuZ = 0;
     float ScanOriginX = 0, ScanOriginY = 0;
     int16_t ToolRecInWCS = -1, FocusIndicate = 0;
+    // --- The focus indicator for focusing by hand
+    // cmdFocus: the left button starts and stops it, the right one (while it
+    // is off) puts the focus window back on its settings' place. While it
+    // runs, every tick rates the focus window five times and shows the hint.
+    QPushButton* cmdFocus = nullptr;
+    QLineEdit *Text_indicator = nullptr, *Text_F_value = nullptr, *Text_F_uncertainty = nullptr,
+              *Text_max_F_value = nullptr;
+    QTimer* Timer1 = nullptr; // the indicator's tick, 100 ms (50 ms in the fast mode)
+    optics::focus::FocusReadingState FocusRead;
+    optics::focus::FocusAreaState FocusArea; // the mask the focus measures may use
+    float FocusRectLeft = 0, FocusRectTop = 0, FocusRectRight = 0, FocusRectBottom = 0;
+    void cmdFocus_MouseDown(Qt::MouseButton button);
+    void cmdFocusEnd();
+    void FocusTimer_Tick();
+    // The sharpness of a rectangle of the live picture.
+    double Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t height);
     float CrossAngle = 0, CrossPivotX = 0, CrossPivotY = 0;
     int16_t PressPtX = 0, PressPtY = 0, PressMousePointer = 0;
     float MouseUpX = 0, MouseUpY = 0;
@@ -227,6 +247,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void BuildFocusControls();
+    void StartFocusIndicator();
+    // Five readings into FocusRead 1..5; false when one cannot be shown.
+    bool TakeFocusReadings(std::string& list);
+    // Stops the indicator with the message that a value cannot be shown.
+    void FocusValueTooLarge();
+    QWidget* focusPanel_ = nullptr;
     void SetUpCapture();
     // Pieces of the mouse handlers.
     int32_t MarkerColour() const;

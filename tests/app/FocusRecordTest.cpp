@@ -3,8 +3,8 @@
 // move line and the "G02" record (with the sweep's settings where the
 // controller drives the stage, the corners alone where it does not); the
 // saved program replayed on a part that now lies higher focuses again on the
-// camera's true sharp plane, within the fine sweep's step (0.2 mm over five
-// steps: 0.04 mm).
+// camera's true sharp plane, within 0.04 mm (the fine phase's frames lie
+// about 10 um apart; a fifth of its 0.2 mm range bounds the fitted peak).
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -80,7 +80,7 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
     const auto g02 = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& l) { return l.rfind("G02", 0) == 0; });
     ASSERT_NE(g02, lines.end()) << Joined(lines);
-    EXPECT_EQ(*g02, "G02 270.000 190.000 370.000 290.000 1 8000 400 1.000 0.200") << Joined(lines);
+    EXPECT_EQ(*g02, "G02 270.000 190.000 370.000 290.000 1 2000 400 1.000 0.200") << Joined(lines);
     ASSERT_NE(g02, lines.begin());
     EXPECT_EQ((g02 - 1)->rfind("G01 X", 0), 0u) << Joined(lines);
 

@@ -16,14 +16,15 @@
 #include "platform/prompt/UserPrompt.h"
 
 // The motion controller with stepper moves on a quick stage, and the focus
-// sweep's settings as a machine's settings window writes them: a replay's
+// sweep's settings as a machine's settings window writes them (a coarse jog
+// slow enough for dense frames from the live picture on a loaded machine): a replay's
 // move lines take the stage there by themselves. Its first lines belong in
 // [SYSTEM]: it follows that section's header and keys of the test's own.
 inline const char* const kQuickToolController =
     "LinearCard=O\nGalilDMC=1\nMotorType=1\n"
     "[CNC]\nDMC_SPEED=400000\nGearRatioX=1\nGearRatioY=1\n"
     "GearRatioZ=1\nMoveACX=20000000\nMoveACY=20000000\n"
-    "MoveACZ=20000000\nFocusSpeed=8000\nFocusSpeedFinesearch=400\n"
+    "MoveACZ=20000000\nFocusSpeed=2000\nFocusSpeedFinesearch=400\n"
     "AutoFocusDist=1\nAutoFocusDistFinesearch=0.2\n";
 
 inline bool Replaying(app::Application& a) {

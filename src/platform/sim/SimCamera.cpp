@@ -31,16 +31,28 @@ double EllipseDistance(double x, double y, const EllipticBoss& e) {
     return (r - 1) * e.semiMinor;
 }
 
+// Separable Gaussian passes, the picture's border repeated outward. Plain
+// pointer loops: a focus sweep blurs a whole frame for every picture.
 void BlurRows(std::vector<float>& img, int w, int h, const std::vector<float>& k) {
     const int r = static_cast<int>(k.size() / 2);
-    std::vector<float> row(w);
+    const float* kp = k.data();
+    std::vector<float> row(static_cast<size_t>(w));
+    float* out = row.data();
     for (int y = 0; y < h; ++y) {
-        float* p = &img[static_cast<size_t>(y) * w];
+        float* p = img.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             float s = 0;
-            for (int i = -r; i <= r; ++i)
-                s += k[i + r] * p[std::clamp(x + i, 0, w - 1)];
-            row[x] = s;
+            if (x >= r && x + r < w) {
+                const float* q = p + x - r;
+                for (int i = 0; i <= 2 * r; ++i)
+                    s += kp[i] * q[i];
+            } else {
+                for (int i = -r; i <= r; ++i) {
+                    const int xi = x + i < 0 ? 0 : x + i >= w ? w - 1 : x + i;
+                    s += kp[i + r] * p[xi];
+                }
+            }
+            out[x] = s;
         }
         std::copy(row.begin(), row.end(), p);
     }
@@ -48,17 +60,19 @@ void BlurRows(std::vector<float>& img, int w, int h, const std::vector<float>& k
 
 void BlurColumns(std::vector<float>& img, int w, int h, const std::vector<float>& k) {
     const int r = static_cast<int>(k.size() / 2);
-    std::vector<float> col(h);
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            float s = 0;
-            for (int i = -r; i <= r; ++i)
-                s += k[i + r] * img[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
-            col[y] = s;
+    const float* kp = k.data();
+    std::vector<float> out(img.size(), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        float* o = out.data() + static_cast<size_t>(y) * w;
+        for (int i = -r; i <= r; ++i) {
+            const int yi = y + i < 0 ? 0 : y + i >= h ? h - 1 : y + i;
+            const float* src = img.data() + static_cast<size_t>(yi) * w;
+            const float f = kp[i + r];
+            for (int x = 0; x < w; ++x)
+                o[x] += f * src[x];
         }
-        for (int y = 0; y < h; ++y)
-            img[static_cast<size_t>(y) * w + x] = col[y];
     }
+    img.swap(out);
 }
 
 } // namespace
@@ -219,6 +233,33 @@ void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t
 }
 
 void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const {
+    // The outlines seen from above do not depend on the stage's Z, the focus
+    // or the blur: a focus sweep only blurs them anew.
+    PictureKey key = KeyOf(stage);
+    key.at.z = 0, key.focusZ = 0, key.blur = 0, key.defocusPerMm = 0;
+    key.specks = 0, key.speckSeed = 0;
+    if (!haveOutlines_ || !(key == outlinesKey_)) {
+        RenderOutlines(stage, outlines_);
+        outlinesKey_ = key;
+        haveOutlines_ = true;
+    }
+    img = outlines_;
+    const double sigma = blur + defocusPerMm * std::abs(stage.z - focusZ);
+    if (sigma > 0.01) {
+        const int r = static_cast<int>(std::ceil(3 * sigma));
+        std::vector<float> k(2 * r + 1);
+        double sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += k[i + r] = static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
+        for (float& w : k)
+            w = static_cast<float>(w / sum);
+        BlurRows(img, kWidth, kHeight, k);
+        BlurColumns(img, kWidth, kHeight, k);
+    }
+    if (specks > 0) AddSpecks(img);
+}
+
+void SimCamera::RenderOutlines(const Vec3& stage, std::vector<float>& img) const {
     const ZoomStep& z = steps_[step_];
     const double maxScale = std::max(std::abs(z.scaleX), std::abs(z.scaleY));
     const double nearMm = (1.5 + std::abs(edgeShift)) / maxScale;
@@ -319,19 +360,6 @@ void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const 
             }
         }
     }
-    const double sigma = blur + defocusPerMm * std::abs(stage.z - focusZ);
-    if (sigma > 0.01) {
-        const int r = static_cast<int>(std::ceil(3 * sigma));
-        std::vector<float> k(2 * r + 1);
-        double sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += k[i + r] = static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
-        for (float& w : k)
-            w = static_cast<float>(w / sum);
-        BlurRows(img, kWidth, kHeight, k);
-        BlurColumns(img, kWidth, kHeight, k);
-    }
-    if (specks > 0) AddSpecks(img);
 }
 
 void SimCamera::AddNoise(const std::vector<float>& img, uint64_t noiseKey,

@@ -126,6 +126,9 @@ private:
     PictureKey KeyOf(const Vec3& stage) const;
     // The gray picture of a stage position before its noise.
     void RenderPicture(const Vec3& stage, std::vector<float>& img) const;
+    // Its outlines before the blur (kept for the next picture of the same
+    // place, whatever the Z).
+    void RenderOutlines(const Vec3& stage, std::vector<float>& img) const;
     // The picture with the noise of frame `noiseKey`, rounded to bytes.
     void AddNoise(const std::vector<float>& img, uint64_t noiseKey,
                   std::vector<uint8_t>& out) const;
@@ -146,6 +149,9 @@ private:
     std::vector<float> picture_;
     PictureKey pictureKey_;
     bool havePicture_ = false;
+    mutable std::vector<float> outlines_;
+    mutable PictureKey outlinesKey_;
+    mutable bool haveOutlines_ = false;
     uint64_t pictureRenders_ = 0;
 };
 
