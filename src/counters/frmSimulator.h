@@ -6,12 +6,14 @@
 // carry names (TargetX..Z, SetPosition, MoveTo, Jog+X.., Touch+X..) so that
 // scripted hands find them.
 #include <QWidget>
+#include <functional>
 
 #include "platform/devices/Joystick.h"
 
 class QComboBox;
 class QDial;
 class QDoubleSpinBox;
+class QGroupBox;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -20,6 +22,9 @@ class QTimer;
 
 namespace platform::sim {
 class SimMachine;
+}
+namespace platform::simdevices {
+class CncBoxSim;
 }
 
 namespace counters {
@@ -41,6 +46,8 @@ public:
     void Refresh();
     // A line telling the hand what the program waits for; empty hides it.
     void SetHint(const QString& text);
+    // The serial CNC box's keypad, shown while `box` gives a simulated box.
+    void SetCncBox(std::function<platform::simdevices::CncBoxSim*()> box);
     // The joystick of the motorised stage: three sliders that spring back to
     // the centre when let go (StickX..Z), buttons JoyButton1..4 held while
     // pressed, and JoyConnected to plug it out.
@@ -69,6 +76,8 @@ private:
     platform::devices::SimJoystick* stick_;
     QTimer* refresh_;
     QPushButton* joyButtons_[4] = {};
+    QGroupBox* keypad_ = nullptr;
+    std::function<platform::simdevices::CncBoxSim*()> cncBox_;
 };
 
 } // namespace counters
