@@ -49,6 +49,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.keyin = &keyinLink_;
     p_.recallEdit = &recallEditLink_;
     p_.lights = &lightsLink_;
+    p_.cnc = &cncLink_;
+    cncLink_.stepDone = [this] { programLink_.Run().RepeatAutoStep = -1; };
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
@@ -104,6 +106,7 @@ void Application::ShowSimulatorWindow() {
         simulator_ =
             new counters::frmSimulator(p_.counters.Machine(), scroll, &motionLink_.SimStick());
         simulator_->SetLensChanger(opticsLink_.LensChangerSim());
+        simulator_->SetCncBox([this] { return p_.counters.CncBox(); });
         scroll->setWidget(simulator_);
         // With its scroll bar from the start where the frame is too narrow,
         // so that the child windows fit the frame's final height.
@@ -164,6 +167,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     main_->resize(1280, 900);
     main_->MDIForm_Load(versionMajor, versionMinor);
     motionLink_.WireMenus();
+    cncLink_.WireMenu();
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);
     imageLink_.WireMenus(*main_);

@@ -7,6 +7,7 @@
 
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
+#include "app/CncLink.h"
 #include "app/CounterLink.h"
 #include "app/DevCurveLink.h"
 #include "app/ImageLink.h"
@@ -82,6 +83,7 @@ public:
     OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
+    CncLink& Cnc() { return cncLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -106,6 +108,7 @@ private:
     RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
     DevCurveLink devCurveLink_{p_};
     LightsLink lightsLink_{p_, imageLink_};
+    CncLink cncLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
+#include "app/CncLink.h"
 #include "app/MotionLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmUset.h"
@@ -93,6 +94,18 @@ void CounterLink::SwitchMcsWcs() {
 
 bool ReaderLink::RunStateTeaching() const {
     return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(384);
+}
+
+std::array<int32_t, 3> ReaderLink::CncCounts(int16_t readMode) const {
+    return p_.cnc ? p_.cnc->CncCounts(readMode) : std::array<int32_t, 3>{0, 0, 0};
+}
+
+void ReaderLink::LoadCncWindow() {
+    if (p_.cnc) p_.cnc->LoadCncWindow();
+}
+
+counters::CncTickLink* ReaderLink::Cnc() {
+    return p_.cnc && p_.cnc->Active() ? p_.cnc : nullptr;
 }
 
 bool ReaderLink::GalilCommand(const std::string& command, std::string& reply) {

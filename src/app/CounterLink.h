@@ -55,6 +55,10 @@ public:
     void ShowCounterStatusDialog() override;
     void ShowFBoxButton() override;
     bool RunStateTeaching() const override;
+    // The serial CNC box: its driver's counts, its load, the tick's side.
+    std::array<int32_t, 3> CncCounts(int16_t readMode) const override;
+    void LoadCncWindow() override;
+    counters::CncTickLink* Cnc() override;
     // "CS" and "SXY" to the box on Comm1, and "CS" and "SZ" on Comm2 with a
     // third axis (the main window's button of box "F").
     void SendFBoxReset();

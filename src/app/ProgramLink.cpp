@@ -1,4 +1,5 @@
 #include "app/ProgramLink.h"
+#include "app/CncLink.h"
 #include "app/RecallEditLink.h"
 #include "partprogram/lines/CommandCodes.h"
 
@@ -271,6 +272,7 @@ void ProgramLink::Command3D5_Click() {
     run_.StepDone = -1;
     p_.cycle->State().StepReady = -1;
     if (Teaching()) SetRunMode(static_cast<int>(RunMode::Ended));
+    if (p_.cnc) p_.cnc->TeachingEnds();
 }
 
 // --- recall ------------------------------------------------------------------------
@@ -361,6 +363,8 @@ void ProgramLink::StartRun() {
     SetTickInterval(std::max<int>(1, p_.counters.State().TimeInterval));
     if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
     p_.state.FixedPointCount = true;
+    // The serial CNC box takes its moves from the program now.
+    if (p_.cnc) p_.cnc->RunStarts();
 }
 
 void ProgramLink::OpenRepeat() {
@@ -529,6 +533,8 @@ void ProgramLink::EndRepeatRun() {
     commands::EndMeasuCmd(*p_.cycle);
     SetTickInterval(0);
     st.StepReady = -1;
+    // The serial CNC box is handed back to its keypad.
+    if (p_.cnc) p_.cnc->RunEnds();
 }
 
 void ProgramLink::RefuseLine(const std::string& line, const std::string& why) {
@@ -654,6 +660,10 @@ void ProgramLink::RunMotionLine(const std::string& line) {
         if (!running || st.RepeatActive) ++no;
     };
 
+    if (cs.LinearCard == "W" && (code == "G01" || code == "G03" || code == "G09")) {
+        RunCncLine(line, code);
+        return;
+    }
     if (code == "G04") {
         // The pending image tool is calculated.
         run_.RepeatAutoStep = 0;
@@ -846,9 +856,57 @@ void ProgramLink::RunMotionLine(const std::string& line) {
     }
     const char* why = "no such motion line";
     if (code == "G05") why = "the quick panel's zoom buttons are not part of this program yet";
-    if (code == "G09") why = "the serial CNC box is not part of this program";
+    if (code == "G09") why = "home searches run on the serial CNC box only";
     if (code == "G10") why = "the motorised probe head is not part of this program yet";
     RefuseLine(line, why);
+}
+
+void ProgramLink::RunCncLine(const std::string& line, const std::string& code) {
+    auto& st = p_.cycle->State();
+    const bool running = st.RepeatActive;
+    int16_t& no = RepeatLineNo();
+    CncLink* cnc = p_.cnc;
+    if (!cnc || !cnc->Active()) {
+        RefuseLine(line, "the serial CNC box is not open");
+        return;
+    }
+    partprogram::LinePoint g1{}, g3{};
+    if (code == "G01") {
+        const auto to = partprogram::ReadControllerMove(line);
+        if (!to) {
+            RefuseLine(line, "a coordinate is no number");
+            return;
+        }
+        g1 = *to;
+    } else if (code == "G03") {
+        const auto probe = partprogram::ReadProbeMove(line);
+        if (!probe) {
+            RefuseLine(line, "a coordinate is no number");
+            return;
+        }
+        g1 = probe->approach, g3 = probe->end;
+    }
+    if (!LineToStage(g1.x, g1.y, g1.z, false) || !LineToStage(g3.x, g3.y, g3.z, false)) {
+        RefuseLine(line, "a coordinate is no number");
+        return;
+    }
+    run_.RepeatAutoStep = 0;
+    switch (cnc->RunLine(code, g1.x, g1.y, g1.z, g3.x, g3.y, g3.z)) {
+    case CncLink::LineStart::Later:
+        // Touches still expected or the box busy: the line is tried again.
+        run_.RepeatAutoStep = -1;
+        return;
+    case CncLink::LineStart::Refused:
+        // A probing line without a direction is left out; the run goes on.
+        p_.ui.Beep();
+        p_.ui.MsgBox(Msg(1833) + "\r\n\"" + line + "\"", platform::vbExclamation,
+                     p_.state.AppTitle);
+        run_.RepeatAutoStep = -1;
+        break;
+    case CncLink::LineStart::Started:
+        break; // the box's queue says when the step is done
+    }
+    if (!running || st.RepeatActive) ++no;
 }
 
 void ProgramLink::RunBoxMove(const std::string& line) {

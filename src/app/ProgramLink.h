@@ -151,6 +151,8 @@ private:
     // A "G01" line on the serial motion box: X and Y, then Z when the line
     // has it, each awaited until the stage arrives.
     void RunBoxMove(const std::string& line);
+    // "G01", "G03" and "G09" on the serial CNC box.
+    void RunCncLine(const std::string& line, const std::string& code);
     // After a replayed plain move: the controller watches the probe again.
     void WatchProbeAfterMove(MotionLink& m);
     // Work coordinates of a replayed line into the moves' stage units when the

@@ -1,8 +1,10 @@
 #include "app/TeachLink.h"
+#include "app/CncLink.h"
 #include "partprogram/lines/ToolKinds.h"
 
 #include "app/AutoToolsLink.h"
 #include "app/CoordLink.h"
+#include "motion/controller/Coordinates.h"
 
 #include <cmath>
 
@@ -31,6 +33,9 @@ void TeachLink::MotionPosition(float& x, float& y, float& z) {
             if (f[i] != 0) *v[i] /= std::fabs(f[i]);
         }
     }
+    // The CNC box's raw counts are stage values: to the machine's system
+    // first, as its taught probing lines are, so that the replay moves there.
+    if (ctx.cs.LinearCard == "W") motion::StageToMachPoint(ctx, x, y, z);
     kernel::MachToWorkPoint(p_.kernel, x, y, z);
 }
 
@@ -115,6 +120,18 @@ bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) 
     if (constructions::HasStart(code))
         return constructions::StartByCode(*p_.cycle, code, hidePanel);
     return commands::StartByCode(*p_.cycle, code, hidePanel);
+}
+
+int16_t TeachLink::CNCSource() {
+    return p_.cnc ? p_.cnc->Driver().CNCSource : 0;
+}
+
+void TeachLink::SetMemoMeasurePT(const std::string& text) {
+    if (p_.cnc) p_.cnc->Driver().MemoMeasurePT = text;
+}
+
+void TeachLink::SetWCNCG03(const std::string& text) {
+    if (p_.cnc) p_.cnc->WCNCG03() = text;
 }
 
 void TeachLink::ClearAutoTools() {

@@ -36,6 +36,9 @@ public:
     void AutoFocusCal() override;
     void SaveFocusArea() override;
     void AutoToolsResult(int16_t calType) override;
+    int16_t CNCSource() override;
+    void SetMemoMeasurePT(const std::string& text) override;
+    void SetWCNCG03(const std::string& text) override;
 
 private:
     AppParts& p_;

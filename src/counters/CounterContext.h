@@ -13,8 +13,37 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace counters {
+
+// The serial CNC box ("W") as the polling tick drives it: the driver's
+// status read and periodic step, its latch and return reports, and the
+// taught list the tick writes a touch into while teaching.
+class CncTickLink {
+public:
+    virtual ~CncTickLink() = default;
+    virtual void R_STAT() = 0;
+    virtual void ReadAxis() = 0;
+    virtual bool& LATFflag() = 0;
+    virtual bool& Return_flag() = 0;
+    virtual float ReturnDist() = 0;
+    virtual int16_t& TouchPts() = 0;
+    // The run state: a part program replays (message 387) or is taught (384).
+    virtual bool Replaying() = 0;
+    virtual bool Teaching() = 0;
+    // The main window's WCNCG03 ("G03" while a circular-path point waits for its touch).
+    virtual std::string& WCNCG03() = 0;
+    // lstRepeatTemp.
+    virtual std::vector<std::string> HeldLines() = 0;
+    virtual void ReplaceLastHeld(const std::string& line) = 0;
+    virtual void RemoveLastHeld() = 0;
+    virtual void AppendHeld(const std::string& line) = 0;
+    // Taught positions in work coordinates (ToolRecInWCS): stage values to
+    // machine, then to work coordinates, in place.
+    virtual bool ToolRecInWCS() = 0;
+    virtual void StageToWork(float& x, float& y, float& z) = 0;
+};
 
 // Services of later subsystems the reader needs; every one has a harmless
 // default so that a program without that subsystem still reads the stage.
@@ -38,6 +67,8 @@ public:
     virtual int16_t MGLTSTAT() const { return 0; }
     // Serial CNC box window: counts by ReadMode (0 current, 2 retreat, other latched).
     virtual std::array<int32_t, 3> CncCounts(int16_t readMode) const { return {0, 0, 0}; }
+    // The box's driver for the tick; none until the box is set up.
+    virtual CncTickLink* Cnc() { return nullptr; }
     // Motion controller software zero of one axis ("X", "Y", "Z").
     virtual void ZeroGalilAxis(const std::string& axis) {}
     // The program ends through its normal exit (the word card's Abort).

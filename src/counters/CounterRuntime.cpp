@@ -131,6 +131,20 @@ void CounterRuntime::PrepareBox(const std::string& letter) {
     const bool motionBox = letter == "O";
     const bool simulate = platform::profile::GetPrivateProfileString("SERIAL", "SimulatedBox", "1",
                                                                      10, ctx_.iniFile) != "0";
+    // The serial CNC box: its driver opens the simulated box's line itself.
+    if (simulate && letter == "W") {
+        box_.reset();
+        cs_.Comm1.Device.clear();
+        cs_.Comm2.Device.clear();
+        if (!cncBox_) try {
+                cncBox_ = std::make_unique<platform::simdevices::CncBoxSim>(machine_);
+            } catch (const std::exception&) {
+                cncBox_.reset(); // no pseudo-terminal: the port number's device
+            }
+        ctx_.serviceWait = nullptr;
+        if (cncBox_) ctx_.serviceWait = [this] { cncBox_->Service(); };
+        return;
+    }
     if (!(simulate && (serialBox || serialU || motionBox))) {
         box_.reset();
         ctx_.serviceWait = nullptr;

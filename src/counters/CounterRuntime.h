@@ -5,6 +5,7 @@
 #include "counters/CounterContext.h"
 #include "platform/devices/SimCounterLibs.h"
 #include "platform/sim/SimMachine.h"
+#include "platform/simdevices/CncBoxSim.h"
 #include "platform/simdevices/SerialBoxSim.h"
 
 #include <memory>
@@ -47,6 +48,8 @@ public:
     void ReSetup();
     // The simulated serial box, when one runs.
     platform::simdevices::SerialBoxSim* Box() { return box_.get(); }
+    // The simulated serial CNC box ("W"), when one runs.
+    platform::simdevices::CncBoxSim* CncBox() { return cncBox_.get(); }
 
 private:
     // Starts (or ends) the box simulator the letter needs.
@@ -58,6 +61,7 @@ private:
     CompTables comp_;
     CounterContext ctx_;
     std::unique_ptr<platform::simdevices::SerialBoxSim> box_;
+    std::unique_ptr<platform::simdevices::CncBoxSim> cncBox_;
 };
 
 // The simulator options of the box `cs` describes after its set-up.

@@ -72,6 +72,13 @@ ApproachResult PointWait::Poll(CounterDisplay* display) {
 ApproachResult PointWait::PollBackOff() {
     CounterState& cs = ctx_.cs;
     kernel::KernelState& ks = ctx_.ks;
+    // The serial CNC box reports its position only when asked: the wait
+    // reads its reports and asks again, as the tick it stands in for does.
+    if (cs.LinearCard == "W")
+        if (CncTickLink* cnc = ctx_.Neighbours().Cnc()) {
+            cnc->R_STAT();
+            cnc->ReadAxis();
+        }
     GetScalePosi(ctx_, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
     const int last = ks.MeasuPtCount;
     if (cs.LastReadFailed || last < 0 || last > kernel::kPointBufLast) return result_;

@@ -4,6 +4,7 @@
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
 #include "counters/Setup.h"
+#include "counters/internal/CncTrigger.h"
 #include "counters/internal/SerialTriggers.h"
 #include "counters/internal/TickText.h"
 #include "kernel/Transforms.h"
@@ -223,6 +224,7 @@ After Trigger(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* di
     }
     if (L == "N") return BranchN(ctx, link);
     if (L == "Z") return BranchZ(ctx, link);
+    if (L == "W") return internal::CncTrigger(ctx, link) ? After::Tail : After::End;
     // The serial boxes, the motorised stage and the USB box.
     if (internal::IsSerialTriggerLetter(ctx)) {
         switch (internal::SerialTrigger(ctx, link)) {

@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimMachine.h"
 #include "platform/simdevices/LensChangerSim.h"
+#include "platform/simdevices/CncBoxSim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,6 +194,48 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     });
     lens_->hide();
     top->addWidget(lens_);
+    // The serial CNC box's keypad: its command keys (code sent with the
+    // box's next status frame) and its jog keys (the box moves the stage).
+    keypad_ = new QGroupBox("CNC box keypad", this);
+    keypad_->setObjectName("CncKeypad");
+    auto* kl = new QGridLayout(keypad_);
+    kl->setSpacing(1);
+    struct Key {
+        const char* code;
+        const char* caption;
+    };
+    static const Key keys[] = {{"0004", "Edge"},     {"0104", "Line"},      {"0204", "Plane"},
+                               {"0304", "Circle"},   {"0404", "Cylinder"},  {"0002", "Cone"},
+                               {"0102", "Sphere"},   {"0202", "Plane aln"}, {"0302", "Origin"},
+                               {"0402", "Axis aln"}, {"0001", "Probe cal"}, {"0101", "Delete"},
+                               {"0301", "Calc"},     {"0401", "Enter"},     {"0308", "Path pt"},
+                               {"0408", "Arc pt"},   {"0700", "Arc on"},    {"0701", "Arc off"}};
+    int n = 0;
+    for (const Key& k : keys) {
+        auto* b = new QPushButton(k.caption, keypad_);
+        b->setObjectName(QString("CncKey") + k.code);
+        b->setToolTip(QString("Key ") + k.code);
+        b->setFocusPolicy(Qt::NoFocus);
+        const std::string code = k.code;
+        connect(b, &QPushButton::clicked, this, [this, code] {
+            if (auto* box = cncBox_ ? cncBox_() : nullptr) box->PressKey(code);
+        });
+        kl->addWidget(b, n / 6, n % 6);
+        ++n;
+    }
+    const char* jogs[6] = {"-X", "+X", "-Y", "+Y", "-Z", "+Z"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = new QPushButton(QString("Jog ") + jogs[i], keypad_);
+        b->setObjectName(QString("CncJog") + jogs[i]);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            if (auto* box = cncBox_ ? cncBox_() : nullptr)
+                box->Jog(i / 2, (i % 2 ? 1 : -1) * Step());
+        });
+        kl->addWidget(b, 3, i);
+    }
+    keypad_->hide();
+    top->addWidget(keypad_);
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);
@@ -247,6 +290,12 @@ void frmSimulator::Refresh() {
         lensPosition_->setCurrentIndex(changer_->Lens() - 1);
         lensOn_->setChecked(!changer_->silent);
     }
+    if (keypad_) keypad_->setVisible(cncBox_ && cncBox_());
+}
+
+void frmSimulator::SetCncBox(std::function<platform::simdevices::CncBoxSim*()> box) {
+    cncBox_ = std::move(box);
+    Refresh();
 }
 
 void frmSimulator::SetHint(const QString& text) {

@@ -6,6 +6,7 @@
 // carry names (TargetX..Z, SetPosition, MoveTo, Jog+X.., Touch+X..) so that
 // scripted hands find them.
 #include <QWidget>
+#include <functional>
 
 #include "platform/devices/Joystick.h"
 
@@ -24,6 +25,7 @@ class SimMachine;
 }
 namespace platform::simdevices {
 class LensChangerSim;
+class CncBoxSim;
 }
 
 namespace counters {
@@ -45,6 +47,8 @@ public:
     void Refresh();
     // A line telling the hand what the program waits for; empty hides it.
     void SetHint(const QString& text);
+    // The serial CNC box's keypad, shown while `box` gives a simulated box.
+    void SetCncBox(std::function<platform::simdevices::CncBoxSim*()> box);
     // The joystick of the motorised stage: three sliders that spring back to
     // the centre when let go (StickX..Z), buttons JoyButton1..4 held while
     // pressed, and JoyConnected to plug it out.
@@ -81,6 +85,8 @@ private:
     QGroupBox* lens_;
     QComboBox* lensPosition_;
     QCheckBox* lensOn_;
+    QGroupBox* keypad_ = nullptr;
+    std::function<platform::simdevices::CncBoxSim*()> cncBox_;
 };
 
 } // namespace counters

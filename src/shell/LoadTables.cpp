@@ -40,6 +40,7 @@ constexpr KeyedMessage kImageMenus[] = {
     {"mnuOcardGotoOrg2", 975},
     {"mnuOcradZOrgSet", 976},
     {"mnuOcardRs232Test", 977},
+    {"mnuCNCConsole", 1831},
 };
 
 constexpr KeyedMessage kMarkMenus[] = {

@@ -231,6 +231,8 @@ void MDIFormType::BuildMenus() {
     AddItem(ocard, "mnuOcardRs232Test", tr("Serial Test"));
     // Shown by the counter set-up of the serial motion box.
     ocard->menuAction()->setVisible(false);
+    // The serial CNC box's console; enabled once its driver has its port.
+    AddItem(machine, "mnuCNCConsole", tr("CNC Box Console"))->setEnabled(false);
 
     // The result commands come with the result document's own menu; until
     // one of its items shows, the load step hides the menu.

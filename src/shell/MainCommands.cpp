@@ -38,6 +38,7 @@ void mnuWCNCG01_Click(bool teaching, TeachCommandHost& host) {
         host.AppendTaught(line);
     else
         host.AppendHeld(line);
+    if (host.CNCSource() != 2) host.SetWCNCG03("");
 }
 
 void mnuWCNCG03_Click(bool teaching, TeachCommandHost& host) {
@@ -53,6 +54,7 @@ void mnuWCNCG03_Click(bool teaching, TeachCommandHost& host) {
         host.SetMemoMeasurePT(line);
     else
         host.AppendHeld(line);
+    host.SetWCNCG03("G03");
 }
 
 void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host) {

@@ -33,6 +33,8 @@ public:
     // The serial CNC box console: its source setting and its arc-point text.
     virtual int16_t CNCSource() { return 0; }
     virtual void SetMemoMeasurePT(const std::string& text) {}
+    // The main window's WCNCG03: "G03" while a circular-path point waits for its touch.
+    virtual void SetWCNCG03(const std::string& text) {}
     // Image window: focus sweep, focus area, the focus step's taught record.
     virtual void AutoFocusCal() {}
     virtual void SaveFocusArea() {}

@@ -254,7 +254,9 @@ TEST_F(SettingsWindow, AnEmptyCncSectionLoadsTheDefaultsAndOkWritesThemBack) {
         {s.txtFocusSpeed1, "FocusSpeedFinesearch", "500"},
         {s.txtGearRatio[0], "GearRatioX", "0.1"},
         {s.txtReturnSpeed, "ReturnSP", "10000"},
-        {s.txtReturnDist, "ReturnDist", "5000"},
+        // Millimetres, shared with the CNC box's driver and the joystick's
+        // probe return: the same default everywhere.
+        {s.txtReturnDist, "ReturnDist", "3"},
         {s.txtSearchDist, "SearchDist", "5000"},
         {s.txtMeasureSpeed, "MeasureSP", "10000"},
     };

@@ -61,7 +61,7 @@ struct MotionState {
     std::array<int16_t, 3> MouseMoveDirect{1, 1, 1};
     int16_t AutoZoom = 0;
     // The probing fields of the machine settings, as typed.
-    std::string ReturnSpeedText = "10000", ReturnDistText = "5000", MeasureSpeedText = "10000";
+    std::string ReturnSpeedText = "10000", ReturnDistText = "3", MeasureSpeedText = "10000";
     // --- serial motion box ([SYSTEM], mirrored from the measuring window) ---
     int16_t ReceiveOK = 0;     // 1: wait for the box's acknowledgement, resending
     float ReceiveTime = 0.1f;  // seconds between resends

@@ -67,7 +67,7 @@ void LoadMotionSettings(MotionState& ms, const std::string& iniFile) {
         *gears[a] = g > 0 && std::isfinite(g) ? g : 0.1f;
     }
     ms.ReturnSpeedText = Key(iniFile, "CNC", "ReturnSP", "10000");
-    ms.ReturnDistText = Key(iniFile, "CNC", "ReturnDist", "5000");
+    ms.ReturnDistText = Key(iniFile, "CNC", "ReturnDist", "3");
     ms.MeasureSpeedText = Key(iniFile, "CNC", "MeasureSP", "10000");
 }
 

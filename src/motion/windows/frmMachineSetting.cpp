@@ -396,7 +396,7 @@ void frmMachineSetting::Form_Load() {
     ms.AutoFocusDist = static_cast<float>(Leading(Field(txtAutoFocusDist)));
     SetField(txtFocusSpeed, Ini("CNC", "FocusSpeed", "30000"));
     SetField(txtReturnSpeed, Ini("CNC", "ReturnSP", "10000"));
-    SetField(txtReturnDist, Ini("CNC", "ReturnDist", "5000"));
+    SetField(txtReturnDist, Ini("CNC", "ReturnDist", "3"));
     SetField(txtSearchDist, Ini("CNC", "SearchDist", "5000"));
     SetField(txtMeasureSpeed, Ini("CNC", "MeasureSP", "10000"));
     ms.ReturnSpeedText = Field(txtReturnSpeed);

@@ -1,0 +1,270 @@
+#include "app/CncLink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/AppParts.h"
+#include "app/CoordLink.h"
+#include "app/ProgramLink.h"
+#include "commands/Arming.h"
+#include "counters/PollingTick.h"
+#include "counters/PositionReader.h"
+#include "image/frmIMAGE.h"
+#include "kernel/Transforms.h"
+#include "measuring/frmVEMM.h"
+#include "motion/controller/Coordinates.h"
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+#include "shell/MainCommands.h"
+
+namespace app {
+
+CncLink::CncLink(AppParts& parts) : p_(parts) {
+    driver_ = std::make_unique<motion::cncbox::frmCNC>(*this, p_.ui, p_.state.IniFileName);
+}
+
+void CncLink::LoadCncWindow() {
+    driver_->Form_Load();
+    if (p_.w.main)
+        if (QAction* item = p_.w.main->MenuItem("mnuCNCConsole")) item->setEnabled(Active());
+}
+
+bool CncLink::Active() const {
+    return driver_->Loaded() && driver_->Comm1.PortOpen() && p_.counters.State().LinearCard == "W";
+}
+
+std::array<int32_t, 3> CncLink::CncCounts(int16_t readMode) const {
+    if (readMode == 0) return driver_->Enc;
+    if (readMode == 2) return driver_->Return;
+    return driver_->LATF;
+}
+
+void CncLink::WireMenu() {
+    if (!p_.w.main) return;
+    QAction* item = p_.w.main->MenuItem("mnuCNCConsole");
+    if (!item) return;
+    QObject::connect(item, &QAction::triggered, p_.w.main, [this] { mnuCNCConsole_Click(); });
+    item->setEnabled(Active());
+    item->setToolTip(QString::fromStdString(Active() ? std::string() : p_.msg(1834)));
+}
+
+void CncLink::mnuCNCConsole_Click() {
+    if (!Active()) return;
+    if (!console_) {
+        console_ = new motion::cncbox::frmCNCWindow(
+            *driver_, p_.ui, p_.state.AppTitle,
+            [this] {
+                if (p_.w.main) p_.w.main->close();
+            },
+            p_.w.main);
+        console_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    console_->show();
+    console_->raise();
+    console_->activateWindow();
+}
+
+bool CncLink::Command(int16_t no, int16_t sendType) {
+    if (!Active()) return false;
+    try {
+        return driver_->DoCMD(no, sendType);
+    } catch (const std::exception&) {
+        return false; // the port failed: the driver's reader reports nothing more
+    }
+}
+
+void CncLink::RunStarts() {
+    if (Active()) Command(3, 0);
+}
+
+void CncLink::RunEnds() {
+    if (!Active()) return;
+    driver_->TouchPts = 0;
+    Command(2, 1);
+    driver_->DelayTime(0.2, 1);
+    Command(2, 1);
+}
+
+void CncLink::TeachingEnds() {
+    if (!Active()) return;
+    Command(11, 0);
+    driver_->RepCMDNow = false;
+    driver_->TouchPts = 0;
+}
+
+CncLink::LineStart CncLink::RunLine(const std::string& code, float g1x, float g1y, float g1z,
+                                    float g3x, float g3y, float g3z) {
+    if (!Active()) return LineStart::Refused;
+    driver_->Measu_OK = false;
+    if (driver_->TouchPts != 0 || !driver_->Buffer_0 || driver_->RepCMDNow) return LineStart::Later;
+    if (code == "G09") {
+        driver_->C_REPG09();
+    } else if (code == "G01") {
+        driver_->C_REPG01(g1x, g1y, g1z);
+    } else {
+        const double goHead = platform::basic::Val(platform::profile::GetPrivateProfileString(
+            "SYSTEM", "goHead", "10", 19, p_.state.IniFileName));
+        if (!driver_->C_REPG03(g1x, g1y, g1z, g3x, g3y, g3z, static_cast<float>(goHead)))
+            return LineStart::Refused;
+    }
+    return LineStart::Started;
+}
+
+// --- CncHost -------------------------------------------------------------------
+
+double CncLink::Monotonic() {
+    return p_.counters.Context().Monotonic();
+}
+
+void CncLink::WaitRound(bool events) {
+    p_.counters.Context().Service();
+    if (events) QCoreApplication::processEvents();
+}
+
+std::string CncLink::LinearCard() {
+    return p_.counters.State().LinearCard;
+}
+
+int16_t CncLink::GalilDMC() {
+    return p_.counters.State().GalilDMC;
+}
+
+std::string CncLink::PortDevice() {
+    auto* box = p_.counters.CncBox();
+    return box ? box->Device() : std::string();
+}
+
+void CncLink::SetPollingTimer(bool on) {
+    if (!p_.w.vemm) return;
+    if (on)
+        p_.w.vemm->Timer1->start();
+    else
+        p_.w.vemm->Timer1->stop();
+}
+
+std::string CncLink::Msg(int16_t number) {
+    return p_.msg(number);
+}
+
+std::string CncLink::AppTitle() {
+    return p_.state.AppTitle;
+}
+
+bool CncLink::ReplayRunning() {
+    return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(387);
+}
+
+bool CncLink::Teaching() {
+    return p_.statusBar.Get_StatusBar("RUN_V") == p_.msg(384);
+}
+
+void CncLink::EndRepeatRun() {
+    if (p_.program) p_.program->EndRepeatRun();
+}
+
+void CncLink::StepDone() {
+    if (stepDone) stepDone();
+}
+
+void CncLink::ArmCommand(int16_t code) {
+    if (!p_.cycle) return;
+    const char* item = code == 521   ? "PlanALN"
+                       : code == 531 ? "org"
+                       : code == 541 ? "Axis"
+                       : code == 415 ? "Probe"
+                                     : nullptr;
+    if (item) {
+        if (p_.coordLink) p_.coordLink->Run(item);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    p_.state.FixedPointCount = true;
+    commands::StartByCode(*p_.cycle, std::to_string(code), 1);
+}
+
+void CncLink::DeleteLast() {
+    if (p_.w.vemm && p_.w.vemm->Command3D4 && p_.w.vemm->Command3D4->isEnabled())
+        p_.w.vemm->Command3D4->click();
+}
+
+void CncLink::Calculate() {
+    QAction* cal = p_.w.main ? p_.w.main->ToolbarButton("cmd3dCal") : nullptr;
+    if (cal && cal->isEnabled()) cal->trigger();
+}
+
+void CncLink::PressEnter() {
+    // Only the program's own modal dialog takes the key.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+void CncLink::TeachG01() {
+    if (p_.w.main) p_.w.main->mnuWCNCG01_Click();
+}
+
+void CncLink::TeachG03() {
+    if (p_.w.main) p_.w.main->mnuWCNCG03_Click();
+}
+
+bool CncLink::TakeLatchedPoint() {
+    if (!p_.cycle) return false;
+    measuring::CommandCycle& link = *p_.cycle;
+    if (!(link.RemainingPoints() > 0 && link.WaitingForPoints())) return false;
+    counters::CounterContext& ctx = p_.counters.Context();
+    counters::CounterState& cs = ctx.cs;
+    cs.LastTouchTime = static_cast<float>(ctx.Clock());
+    p_.ui.Beep();
+    cs.ProbeTouched = true;
+    counters::GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
+    counters::StoreTriggerPoint(ctx, link);
+    return true;
+}
+
+// --- CncTickLink ---------------------------------------------------------------------
+
+void CncLink::R_STAT() {
+    if (Active()) driver_->R_STAT();
+}
+
+void CncLink::ReadAxis() {
+    if (Active()) driver_->ReadAxis();
+}
+
+std::vector<std::string> CncLink::HeldLines() {
+    return p_.program ? p_.program->Program().Pending() : std::vector<std::string>{};
+}
+
+void CncLink::ReplaceLastHeld(const std::string& line) {
+    if (!p_.program) return;
+    p_.program->Program().RemoveLastPending();
+    p_.program->Program().AppendPending(line);
+}
+
+void CncLink::RemoveLastHeld() {
+    if (p_.program) p_.program->Program().RemoveLastPending();
+}
+
+void CncLink::AppendHeld(const std::string& line) {
+    if (p_.program) p_.program->Program().AppendPending(line);
+}
+
+bool CncLink::ToolRecInWCS() {
+    return p_.w.image && p_.w.image->ToolRecInWCS != 0;
+}
+
+void CncLink::StageToWork(float& x, float& y, float& z) {
+    motion::StageToMachPoint(p_.counters.Context(), x, y, z);
+    kernel::MachToWorkPoint(p_.kernel, x, y, z);
+}
+
+} // namespace app

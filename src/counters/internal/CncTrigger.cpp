@@ -1,0 +1,97 @@
+#include "counters/internal/CncTrigger.h"
+
+#include "counters/CounterContext.h"
+#include "counters/PollingTick.h"
+#include "counters/PositionReader.h"
+#include "platform/basic/Basic.h"
+
+#include <cmath>
+
+namespace counters::internal {
+
+namespace {
+
+bool Begins(const std::string& s, const char* head) {
+    return s.rfind(head, 0) == 0;
+}
+
+// The touch into the taught list; false when the box has not yet reported
+// where it backed off to (the touch is handled again at the next tick).
+bool TeachTouch(CounterContext& ctx, CncTickLink& cnc) {
+    CounterState& cs = ctx.cs;
+    float px = 0, py = 0, pz = 0;
+    GetScalePosi(ctx, px, py, pz, 1, -1);
+    if (cnc.ToolRecInWCS()) cnc.StageToWork(px, py, pz);
+    cs.CurPosiX = px, cs.CurPosiY = py, cs.CurPosiZ = pz;
+    std::string& g03 = cnc.WCNCG03();
+    if (g03 == "G03") {
+        const std::vector<std::string> held = cnc.HeldLines();
+        if (!held.empty()) {
+            std::string line = held.back() + " ";
+            FormatPosText(line, "0000.000", px, py, pz);
+            cnc.ReplaceLastHeld(line);
+        }
+        g03.clear();
+        return true;
+    }
+    if (!cnc.Return_flag()) {
+        cnc.LATFflag() = true;
+        cnc.ReadAxis();
+        return false;
+    }
+    const std::vector<std::string> held = cnc.HeldLines();
+    if (!held.empty() && Begins(held.back(), "G03") && platform::basic::Len(held.back()) < 73)
+        cnc.RemoveLastHeld();
+    std::string t1 = " ";
+    FormatPosText(t1, "0000.000", px, py, pz);
+    float rx = 0, ry = 0, rz = 0;
+    GetScalePosi(ctx, rx, ry, rz, 2, -1);
+    if (cnc.ToolRecInWCS()) cnc.StageToWork(rx, ry, rz);
+    double d[3] = {double(rx) - px, double(ry) - py, double(rz) - pz};
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    // A return position on the touch itself gives no direction: the
+    // approach point is the touch.
+    const double k = len > 0 ? cnc.ReturnDist() / len : 0;
+    std::string line = "G03 ";
+    FormatPosText(line, "0000.000", static_cast<float>(px + d[0] * k),
+                  static_cast<float>(py + d[1] * k), static_cast<float>(pz + d[2] * k));
+    cnc.AppendHeld(line + t1);
+    return true;
+}
+
+} // namespace
+
+bool CncTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
+    CounterState& cs = ctx.cs;
+    CncTickLink* cnc = ctx.Neighbours().Cnc();
+    if (!cnc) return true;
+    cnc->R_STAT();
+    const bool trigger = link.RemainingPoints() > 0 && link.WaitingForPoints() && cnc->LATFflag();
+    auto touched = [&] {
+        cnc->LATFflag() = false;
+        cs.LastTouchTime = static_cast<float>(ctx.Clock());
+        ctx.prompt.Beep();
+        cs.ProbeTouched = true;
+    };
+    if (cnc->Replaying()) {
+        if (trigger) {
+            touched();
+            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
+            StoreTriggerPoint(ctx, link);
+            --cnc->TouchPts();
+        }
+        cnc->ReadAxis();
+        return true;
+    }
+    if (trigger) {
+        touched();
+        if (cnc->Teaching() && !TeachTouch(ctx, *cnc)) return false;
+        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
+        StoreTriggerPoint(ctx, link);
+    }
+    cnc->Return_flag() = false;
+    cnc->ReadAxis();
+    return true;
+}
+
+} // namespace counters::internal

@@ -1,0 +1,345 @@
+// The CNC box driver against the simulated box on a pseudo-terminal, on a
+// clock the test steps: the load step's start-up commands, the waits and
+// retries of the command driver, the status reader's flags and alarms, the
+// keypad and the part-program sub-step queue.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "LowSumFrame.h"
+#include "TempHome.h"
+#include "motion/cncbox/CncDriver.h"
+#include "platform/profile/Profile.h"
+#include "platform/sim/SimMachine.h"
+#include "platform/simdevices/CncBoxSim.h"
+
+namespace {
+using namespace motion::cncbox;
+using platform::sim::Vec3;
+
+struct Host : CncHost {
+    platform::sim::ManualClock& clock;
+    platform::simdevices::CncBoxSim& box;
+    std::vector<std::string> calls;
+    bool running = false;
+    bool pollingOn = true;
+    int stepsDone = 0;
+    Host(platform::sim::ManualClock& c, platform::simdevices::CncBoxSim& b) : clock(c), box(b) {}
+    double Monotonic() override { return clock.Now(); }
+    void WaitRound(bool) override {
+        clock.Advance(0.002);
+        Settle();
+    }
+    // The box's round, and time for the line to carry its bytes.
+    void Settle() {
+        box.Service();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    std::string LinearCard() override { return "W"; }
+    std::string PortDevice() override { return box.Device(); }
+    void SetPollingTimer(bool on) override { pollingOn = on; }
+    std::string Msg(int16_t n) override { return "msg" + std::to_string(n); }
+    bool ReplayRunning() override { return running; }
+    void EndRepeatRun() override {
+        calls.push_back("end run");
+        running = false;
+    }
+    void StepDone() override { ++stepsDone; }
+    void ArmCommand(int16_t code) override { calls.push_back("arm " + std::to_string(code)); }
+    void DeleteLast() override { calls.push_back("delete"); }
+    void Calculate() override { calls.push_back("calculate"); }
+    void PressEnter() override { calls.push_back("enter"); }
+    void TeachG01() override { calls.push_back("G01"); }
+    void TeachG03() override { calls.push_back("G03"); }
+    void ClearWCNCG03() override { calls.push_back("clear G03"); }
+};
+
+struct CncDriver : ::testing::Test {
+    TempHome home;
+    platform::sim::ManualClock clock;
+    platform::sim::SimMachine machine{clock};
+    platform::simdevices::CncBoxSim box{machine};
+    Host host{clock, box};
+    platform::RecordingPrompt ui;
+    frmCNC cnc{host, ui, "Tav25D.INI"};
+
+    void Set(const char* section, const char* key, const char* value) {
+        platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
+    }
+    // The codes of the commands the box has received, status requests left out.
+    std::vector<std::string> Commands() const {
+        std::vector<std::string> out;
+        for (const std::string& l : box.Lines())
+            if (l.compare(1, 4, "STAT") != 0) out.push_back(l.substr(1, 4));
+        return out;
+    }
+    // A frame from the box, read by the status reader.
+    void Receive(const std::string& bytes) {
+        box.SendRaw(bytes);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        cnc.R_STAT();
+    }
+    // One polling tick: the status read and the periodic step.
+    void Tick(double seconds = 0.05) {
+        clock.Advance(seconds);
+        host.Settle();
+        cnc.R_STAT();
+        cnc.ReadAxis();
+    }
+    int Shown(const std::string& text) const {
+        int n = 0;
+        for (const auto& s : ui.shown)
+            n += s.text == text;
+        return n;
+    }
+};
+
+TEST_F(CncDriver, LoadSendsTheStartUpCommandsOnceEachInOrder) {
+    cnc.Form_Load();
+    EXPECT_EQ(cnc.Comm1.Settings(), "19200,n,8,1");
+    const std::vector<std::string> want{"VCMD", "SPDP", "SPDP", "SPDP",
+                                        "REVD", "SFLS", "VACC", "HSFT"};
+    EXPECT_EQ(Commands(), want);
+    const auto& lines = box.Lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[1].substr(7, 2), "05"); // high, low, third profile
+    EXPECT_EQ(lines[2].substr(7, 2), "04");
+    EXPECT_EQ(lines[3].substr(7, 2), "06");
+    EXPECT_EQ(lines[4].substr(0, 23), "@REVD000BB80BB80BB80000"); // 3 mm
+    EXPECT_EQ(lines[6].substr(0, 15), "@VACC0000640096");         // source 2: joystick speed
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_DOUBLE_EQ(box.ReturnDistMm(), 3.0);
+
+    // The line settings by the source setting.
+    const std::pair<const char*, const char*> sources[] = {
+        {"0", "115200,n,8,1"}, {"1", "57600,n,8,1"}, {"3", "9600,n,8,1"}, {"7", "19200,n,8,1"}};
+    for (const auto& [source, settings] : sources) {
+        Set("SYSTEM", "CNCSource", source);
+        frmCNC other{host, ui, "Tav25D.INI"};
+        other.Form_Load();
+        EXPECT_EQ(other.Comm1.Settings(), settings) << source;
+    }
+}
+
+TEST_F(CncDriver, APortAlreadyOpenShowsTheErrorAndChangesNothing) {
+    cnc.Form_Load();
+    const size_t sent = box.Lines().size();
+    Set("CNC", "ReturnDist", "7");
+    cnc.Form_Load();
+    host.Settle();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Error 8005 = Port already open");
+    EXPECT_EQ(box.Lines().size(), sent);
+    EXPECT_FLOAT_EQ(cnc.ReturnDist, 3);
+    EXPECT_TRUE(cnc.Comm1.PortOpen());
+}
+
+TEST_F(CncDriver, ASilentBoxGetsFourSendsWithinTheBoundsThenAMessage) {
+    cnc.Form_Load();
+    box.silent = true;
+    const double t0 = clock.Now();
+    EXPECT_FALSE(cnc.DoCMD(2, 1));
+    const double took = clock.Now() - t0;
+    EXPECT_EQ(box.Count("VCMD"), 1 + 4);
+    // Four idle waits of 2.0 s from each send, each after its 0.3 s answer wait.
+    EXPECT_GE(took, 4 * 2.0);
+    EXPECT_LT(took, 4 * 2.4);
+    EXPECT_EQ(Shown("msg1832 VCMD"), 1);
+    EXPECT_TRUE(host.pollingOn);
+    // A single send: the stop goes once, unanswered, with no message.
+    EXPECT_FALSE(cnc.DoCMD(11, 0));
+    EXPECT_EQ(box.Count("STOP"), 1);
+    EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+TEST_F(CncDriver, ALateAnswerCountsOnceWithoutAResend) {
+    cnc.Form_Load();
+    box.answerDelay = 0.15; // after the status poll has taken over the exchange
+    const int statsBefore = box.Count("STAT");
+    EXPECT_TRUE(cnc.DoCMD(2, 1));
+    EXPECT_EQ(box.Count("VCMD"), 1 + 1);
+    EXPECT_GT(box.Count("STAT"), statsBefore);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(CncDriver, StatusFramesSetTheBufferLatchAndReturnFlags) {
+    cnc.Form_Load();
+    struct Case {
+        const char* name;
+        int status;
+        bool latched, returned;
+        bool buffer0, busy, idle;
+    } cases[] = {
+        {"idle", 0x00, false, false, true, false, true},
+        {"status 01", 0x01, false, false, false, false, false},
+        {"status 02", 0x02, false, false, false, false, false},
+        {"busy", 0x03, false, false, false, true, false},
+        {"latched", 0x00, true, false, true, false, true},
+        {"latched and returned", 0x00, true, true, true, false, true},
+    };
+    int32_t n = 1000;
+    for (const Case& c : cases) {
+        cnc.LATFflag = cnc.Return_flag = false;
+        const std::array<int32_t, 3> before = cnc.Enc;
+        StatFrame f;
+        f.counts = {++n, -n, n * 2};
+        f.status = c.status, f.latched = c.latched, f.returned = c.returned;
+        Receive(EncodeStat(f));
+        EXPECT_EQ(cnc.Buffer_0, c.buffer0) << c.name;
+        EXPECT_EQ(cnc.Buffer_Busy, c.busy) << c.name;
+        EXPECT_EQ(cnc.QAP_STAT, c.idle) << c.name;
+        EXPECT_EQ(cnc.LATFflag, c.latched) << c.name;
+        EXPECT_EQ(cnc.Return_flag, c.returned) << c.name;
+        EXPECT_EQ(c.latched ? cnc.LATF : cnc.Enc, f.counts) << c.name;
+        if (c.latched) EXPECT_EQ(cnc.Enc, before) << c.name;
+        if (c.returned) EXPECT_EQ(cnc.Return, f.counts) << c.name;
+    }
+}
+
+TEST_F(CncDriver, ABadLineIsDroppedAloneAndALowChecksumIsRead) {
+    cnc.Form_Load();
+    StatFrame bad, good;
+    bad.counts = {1, 2, 3};
+    good.counts = {4, 5, 6};
+    std::string badLine = EncodeStat(bad);
+    badLine[39] = badLine[39] == '0' ? '1' : '0';
+    Receive(badLine + "@STAT00zz" + std::string(40, 'x') + "\r\n" + EncodeStat(good));
+    EXPECT_EQ(cnc.Enc, good.counts);
+    EXPECT_FALSE(cnc.CommunionNow);
+
+    // A checksum below 10h comes as two digits and is read as its value.
+    const std::string low = LowSumStatFrame(0x0A);
+    ASSERT_EQ(low.substr(39, 2), "0A");
+    Receive(low);
+    EXPECT_EQ(cnc.Enc[0], static_cast<int32_t>(std::stoul(low.substr(5, 8), nullptr, 16)));
+}
+
+TEST_F(CncDriver, AlarmBitsEndTheRunAndShowTheirMessages) {
+    cnc.Form_Load();
+    StatFrame f;
+    host.running = true;
+    cnc.RepCMDNow = true;
+    f.status = 0x80;
+    Receive(EncodeStat(f));
+    Receive(EncodeStat(f)); // no change: no second message
+    EXPECT_EQ(Shown("msg940"), 1);
+    EXPECT_FALSE(cnc.RepCMDNow);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"end run"});
+
+    f.status = 0x40; // shown on every such frame, the polling back on after it
+    Receive(EncodeStat(f));
+    Receive(EncodeStat(f));
+    EXPECT_EQ(Shown("msg757"), 2);
+    EXPECT_TRUE(host.pollingOn);
+
+    f.status = 0x20; // shown once until the keypad acknowledges; polling stays off
+    Receive(EncodeStat(f));
+    clock.Advance(0.2);
+    Receive(EncodeStat(f));
+    EXPECT_EQ(Shown("msg756"), 1);
+    EXPECT_FALSE(host.pollingOn);
+    cnc.DoRDKB("0401"); // acknowledged: no keystroke
+    EXPECT_TRUE(cnc.CncStatMessage.empty());
+    EXPECT_EQ(host.calls.back(), "end run");
+    cnc.DoRDKB("0401");
+    EXPECT_EQ(host.calls.back(), "enter");
+}
+
+TEST_F(CncDriver, KeysArmCommandsAndActOnTheWindows) {
+    cnc.CNCSource = 1;
+    struct Case {
+        const char* key;
+        const char* call; // "" for nothing
+    } cases[] = {
+        {"0004", "arm 112"}, {"0104", "arm 121"},   {"0204", "arm 131"}, {"0304", "arm 141"},
+        {"0404", "arm 171"}, {"0002", "arm 181"},   {"0102", "arm 161"}, {"0202", "arm 521"},
+        {"0302", "arm 531"}, {"0402", "arm 541"},   {"0001", "arm 415"}, {"0101", "delete"},
+        {"0201", ""},        {"0301", "calculate"}, {"0401", "enter"},   {"0308", "G01"},
+        {"0700", "G03"},     {"0701", "clear G03"}, {"0999", ""},
+    };
+    for (const Case& c : cases) {
+        host.calls.clear();
+        cnc.LATFflag = true;
+        cnc.DoRDKB(c.key);
+        EXPECT_EQ(host.calls.empty() ? "" : host.calls.front(), std::string(c.call)) << c.key;
+        if (std::string(c.call).rfind("arm", 0) == 0) EXPECT_FALSE(cnc.LATFflag) << c.key;
+    }
+    // The arc key toggles the speed level, teaching a point on the way down.
+    host.calls.clear();
+    cnc.QAP_Speed = 1;
+    cnc.DoRDKB("0408");
+    EXPECT_EQ(cnc.QAP_Speed, 0);
+    cnc.DoRDKB("0408");
+    EXPECT_EQ(cnc.QAP_Speed, 1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"G03"});
+    cnc.CNCSource = 2;
+    cnc.DoRDKB("0408");
+    EXPECT_EQ(cnc.QAP_Speed, 1);
+    // During a run no key acts.
+    host.calls.clear();
+    host.running = true;
+    cnc.DoRDKB("0304");
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(CncDriver, AHeldKeyActsAtMostEveryTenthOfASecond) {
+    cnc.Form_Load();
+    StatFrame f;
+    f.key = "0304";
+    Receive(EncodeStat(f));
+    clock.Advance(0.05);
+    Receive(EncodeStat(f));
+    f.key = "0600"; // no key
+    Receive(EncodeStat(f));
+    EXPECT_EQ(host.calls.size(), 1u);
+    clock.Advance(0.06);
+    f.key = "0304";
+    Receive(EncodeStat(f));
+    EXPECT_EQ(host.calls.size(), 2u);
+}
+
+TEST_F(CncDriver, ProbingStepsGoBeyondTheTargetOrAreRefused) {
+    ASSERT_TRUE(cnc.C_REPG03(0, 0, 0, 10, 0, 0, 2));
+    EXPECT_FLOAT_EQ(cnc.G03_X, 12);
+    EXPECT_FLOAT_EQ(cnc.G03_Y, 0);
+    EXPECT_FLOAT_EQ(cnc.G03_Z, 0);
+    EXPECT_EQ(cnc.TouchPts, 1);
+    EXPECT_TRUE(cnc.RepCMDNow);
+    cnc.RepCMDNow = false;
+    // Approach and target in one point: no direction, nothing queued.
+    EXPECT_FALSE(cnc.C_REPG03(5, 5, 5, 5, 5, 5, 2));
+    EXPECT_EQ(cnc.TouchPts, 1);
+    EXPECT_FALSE(cnc.RepCMDNow);
+}
+
+TEST_F(CncDriver, TheProbingQueueWaitsWhileTheBoxIsBusy) {
+    cnc.Form_Load();
+    machine.SetPosition({150, 100, 40});
+    const size_t before = Commands().size();
+    // Stage values are the box's counts in mm: the machine's axes count
+    // downwards, so the position (160, 100, 40) is (-160, -100, -40).
+    ASSERT_TRUE(cnc.C_REPG03(-160, -100, -40, -170, -100, -40, 2));
+    bool sawBusyWait = false;
+    for (int i = 0; i < 400 && cnc.RepCMDNow; ++i) {
+        const size_t sent = Commands().size();
+        const bool moving = machine.Moving();
+        Tick();
+        // While the box reported itself busy no sub-step went out.
+        if (moving && cnc.Buffer_Busy && Commands().size() == sent) sawBusyWait = true;
+    }
+    EXPECT_FALSE(cnc.RepCMDNow);
+    EXPECT_TRUE(sawBusyWait);
+    const std::vector<std::string> all = Commands();
+    const std::vector<std::string> queued(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_EQ(queued, (std::vector<std::string>{"SPDH", "ABSS", "SPDL", "ABSS"}));
+    EXPECT_EQ(host.stepsDone, 1);
+    // The over-travel point, 2 mm beyond the target.
+    const Vec3 p = machine.Position();
+    EXPECT_NEAR(p.x, 172, 1e-3);
+    EXPECT_NEAR(p.y, 100, 1e-3);
+    EXPECT_NEAR(p.z, 40, 1e-3);
+}
+
+} // namespace
