@@ -53,6 +53,7 @@ class View3DLink;
 class KeyinLink;
 class RecallEditLink;
 class LightsLink;
+class ProbeHeadLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -130,6 +131,8 @@ struct AppParts {
     RecallEditLink* recallEdit = nullptr;
     // The light controller, its windows and light steps.
     LightsLink* lights = nullptr;
+    // The motorised probe head, its window and the replay of its steps.
+    ProbeHeadLink* probeHead = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

@@ -49,6 +49,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.keyin = &keyinLink_;
     p_.recallEdit = &recallEditLink_;
     p_.lights = &lightsLink_;
+    p_.probeHead = &probeHeadLink_;
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
@@ -169,6 +170,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     WireHoleListConversion(*main_, p_);
     devCurveLink_.WireMenus(*main_);
     lightsLink_.Connect();
+    probeHeadLink_.Connect();
     return *main_;
 }
 

@@ -17,6 +17,7 @@
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
 #include "app/OpticsLink.h"
+#include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
@@ -82,6 +83,7 @@ public:
     OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
+    ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -106,6 +108,7 @@ private:
     RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
     DevCurveLink devCurveLink_{p_};
     LightsLink lightsLink_{p_, imageLink_};
+    ProbeHeadLink probeHeadLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;
