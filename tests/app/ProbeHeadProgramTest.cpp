@@ -118,8 +118,8 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         Pick(w.comboSetting[1], "30.0");
         EXPECT_EQ(Sim().Turns(), 0);
         Pick(w.comboSetting[0], "15.0");
-        ASSERT_TRUE(w.Turning());
-        EXPECT_FALSE(w.mainFrame->isEnabled());
+        EXPECT_EQ(Sim().Received().substr(Sim().Received().size() - 13), "A15.0B30.0\rU\r");
+        if (w.Turning()) EXPECT_FALSE(w.mainFrame->isEnabled()); // one command at a time
         ASSERT_TRUE(TurnDone(w));
         EXPECT_EQ(Sim().A(), 15);
         EXPECT_EQ(Sim().B(), 30);
@@ -232,9 +232,11 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
         WithHeadWindow(
             [&](lights::frmPHD10& w) {
                 w.Head().replyTimeout = 1;
+                const size_t sent = Sim().Received().size();
                 Pick(w.comboSetting[1], turnsB[i]);
                 if (i == 0) Pick(w.comboSetting[0], "15.0");
-                ASSERT_TRUE(w.Turning()) << c.name;
+                // A command went out (a quick refusal may already be in).
+                ASSERT_NE(Sim().Received().find("U\r", sent), std::string::npos) << c.name;
                 ASSERT_TRUE(TurnDone(w)) << c.name;
                 EXPECT_TRUE(w.mainFrame->isEnabled()) << c.name;
                 if (c.msg == 0) {
