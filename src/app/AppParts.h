@@ -54,6 +54,7 @@ class KeyinLink;
 class RecallEditLink;
 class LightsLink;
 class CncLink;
+class ProbeHeadLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -133,6 +134,8 @@ struct AppParts {
     LightsLink* lights = nullptr;
     // The serial CNC box's driver and console.
     CncLink* cnc = nullptr;
+    // The motorised probe head, its window and the replay of its steps.
+    ProbeHeadLink* probeHead = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

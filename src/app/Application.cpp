@@ -51,6 +51,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.lights = &lightsLink_;
     p_.cnc = &cncLink_;
     cncLink_.stepDone = [this] { programLink_.Run().RepeatAutoStep = -1; };
+    p_.probeHead = &probeHeadLink_;
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     imageLink_.SetOptics(opticsLink_);
@@ -174,6 +175,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     WireHoleListConversion(*main_, p_);
     devCurveLink_.WireMenus(*main_);
     lightsLink_.Connect();
+    probeHeadLink_.Connect();
     return *main_;
 }
 

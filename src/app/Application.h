@@ -18,6 +18,7 @@
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
 #include "app/OpticsLink.h"
+#include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
@@ -84,6 +85,7 @@ public:
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
     CncLink& Cnc() { return cncLink_; }
+    ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -109,6 +111,7 @@ private:
     DevCurveLink devCurveLink_{p_};
     LightsLink lightsLink_{p_, imageLink_};
     CncLink cncLink_{p_};
+    ProbeHeadLink probeHeadLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "app/AppParts.h"
+#include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/View3DLink.h"
@@ -301,7 +302,10 @@ void CoordLink::SwitchMcsWcs() {
 }
 
 coordsys::ProbeCalContext CoordLink::ProbeContext() {
-    return {&p_.coord, this, [this] { return Tips(); }, [this] { return SphereDiameter(); }};
+    return {&p_.coord, this, [this] { return Tips(); }, [this] { return SphereDiameter(); },
+            [this] {
+                if (p_.probeHead) p_.probeHead->StoreCalibration();
+            }};
 }
 
 coordsys::TipTable* CoordLink::Tips() {

@@ -30,12 +30,12 @@
 #include "app/CounterLink.h"
 #include "app/MeasuringLink.h"
 #include "app/OpticsLink.h"
+#include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "app/View3DLink.h"
 #include "commands/StepLine.h"
 #include "counters/PollingTick.h"
-#include "lights/frmPHD10.h"
 #include "measuring/StartupTexts.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -128,6 +128,7 @@ void MainWindowLink::ShowMeasuringWindow() {
     if (measuring_) measuring_->Attach(*vemm);
     if (p_.lights) p_.lights->Attach(*vemm);
     vemm->Form_Load();
+    if (p_.probeHead) p_.probeHead->AtMeasuringLoad();
     // Its load also captions the main window's menus and hides what this
     // machine does not offer.
     if (shell::MDIFormType* main = p_.w.main) {
@@ -376,8 +377,7 @@ void MainWindowLink::StartNewDrawing() {
 }
 
 void MainWindowLink::GreetProbeHead() {
-    // The probe head's port opens with the probe-head window; until that
-    // subsystem is in, the port is never open and nothing is sent.
+    if (p_.probeHead) p_.probeHead->Greet();
 }
 
 int16_t MainWindowLink::UCardType() {
@@ -501,8 +501,7 @@ void MainWindowLink::SelProbeTip(int16_t flag) {
 }
 
 void MainWindowLink::ShowProbeHeadWindow() {
-    lights::frmPHD10 dialog(p_.w.main);
-    dialog.exec();
+    if (p_.probeHead) p_.probeHead->ShowWindow();
 }
 
 int16_t MainWindowLink::AutoZoom() {

@@ -23,6 +23,7 @@
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
 #include "app/OpticsLink.h"
+#include "app/ProbeHeadLink.h"
 #include "app/View3DLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
@@ -852,6 +853,17 @@ void ProgramLink::RunMotionLine(const std::string& line) {
             return;
         }
         passed();
+        return;
+    }
+    if (code == "G10" && p_.probeHead) {
+        // The run waits for the head's reply unless the head stands there
+        // already; a refused line is told and the run goes on.
+        run_.RepeatAutoStep = 0;
+        std::string refused;
+        if (p_.probeHead->ReplayG10(line, refused)) return;
+        if (!refused.empty()) p_.ui.MsgBox(refused, platform::vbInformation, p_.state.AppTitle);
+        ++RepeatLineNo();
+        run_.RepeatAutoStep = -1;
         return;
     }
     const char* why = "no such motion line";

@@ -172,8 +172,11 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     CoordState& s = *x.state;
     const double g = ks.WorkUnitIsInch() ? kMmPerInch : 1.0;
     // With a motorised probe head the result belongs to the head's position
-    // table, which this program does not keep yet: nothing is stored.
-    if (s.ProbeType == 1) return;
+    // table.
+    if (s.ProbeType == 1) {
+        if (x.headStore) x.headStore();
+        return;
+    }
     TipTable* tips = x.tips ? x.tips() : nullptr;
     const std::optional<int> n = tips ? tips->TipNumber(s.TipText) : std::nullopt;
     const auto master = tips ? tips->Row(kMasterTipNo) : std::nullopt;

@@ -30,6 +30,9 @@ struct ProbeCalContext {
     CoordHost* host = nullptr;
     std::function<TipTable*()> tips;
     std::function<float()> sphereDia;
+    // With a motorised probe head: stores the calibration into the position
+    // table's row of the head's orientation.
+    std::function<void()> headStore;
 };
 
 void StartProbeCal(measuring::CommandCycle& c);

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +72,7 @@ LEDSet::LEDSet(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) 
             if (HScroll[i]->value() != lastChange_[i]) HScroll_Change(i + 1);
         });
         connect(CH[i], &QLineEdit::textChanged, this, [this, i] { CH_Change(i + 1); });
+        CH[i]->installEventFilter(this);
         connect(minButton[i], &QPushButton::clicked, this, [this, i] { min_Click(i + 1); });
         connect(maxButton[i], &QPushButton::clicked, this, [this, i] { max_Click(i + 1); });
     }
@@ -283,6 +285,73 @@ void LEDSet::CH_Change(int n) {
         SetSlider(n, b::CInt(v));
     else
         CH[i]->setText(slider);
+}
+
+void LEDSet::CH_KeyDown(int n, int key) {
+    if (type_ == 5 && n <= 4) return;
+    const size_t i = static_cast<size_t>(n - 1);
+    if (!LightsOn(host_) || (key != Qt::Key_Delete && key != Qt::Key_Backspace)) return;
+    if (CH[i]->text().trimmed().size() == 1) CH[i]->setText("0");
+}
+
+bool LEDSet::CH_KeyPress(int n, QChar c) {
+    if (type_ != 5 || n > 4 || c.isNull()) return false;
+    const size_t i = static_cast<size_t>(n - 1);
+    if (!LightsOn(host_)) {
+        CH[i]->setText(QString::number(HScroll[i]->value()));
+        OffMessage();
+        return true;
+    }
+    if (c == QChar('\r')) return true;
+    if (c < QChar('1') || c > QChar('8')) return false;
+    QLineEdit* box = CH[i];
+    const int at = box->cursorPosition();
+    if (at < box->text().size()) box->setSelection(at, 1);
+    box->insert(QString(c));
+    return true;
+}
+
+void LEDSet::CH_KeyUp(int n, int key) {
+    if (type_ == 5 && n <= 4) return;
+    const size_t i = static_cast<size_t>(n - 1);
+    const QString slider = QString::number(HScroll[i]->value());
+    if (!LightsOn(host_)) {
+        CH[i]->setText(slider);
+        OffMessage();
+        return;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        double v = 0;
+        try {
+            v = b::Int(b::Val(CH[i]->text().toStdString()));
+        } catch (const b::RuntimeError&) {
+            v = HScroll[i]->value();
+        }
+        CH[i]->setText(QString::number(static_cast<long long>(v)));
+    } else {
+        CH[i]->setText(slider);
+    }
+}
+
+bool LEDSet::eventFilter(QObject* watched, QEvent* e) {
+    const auto t = e->type();
+    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+        for (size_t i = 0; i < CH.size(); ++i) {
+            if (watched != CH[i]) continue;
+            auto* k = static_cast<QKeyEvent*>(e);
+            const int n = static_cast<int>(i) + 1;
+            if (t == QEvent::KeyRelease) {
+                if (!k->isAutoRepeat()) CH_KeyUp(n, k->key());
+                return false;
+            }
+            CH_KeyDown(n, k->key());
+            const QChar c = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter
+                                ? QChar('\r')
+                                : (k->text().isEmpty() ? QChar() : k->text().at(0));
+            return CH_KeyPress(n, c);
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void LEDSet::min_Click(int n) {

@@ -45,6 +45,14 @@ public:
 
     void HScroll_Change(int n);
     void CH_Change(int n);
+    // Key handling of box n: Delete or Backspace on a one-character box
+    // leaves "0" first; with type 5 the digits 1 to 8 overwrite the
+    // character at the caret; a released digit key cuts the box to its
+    // whole leading number, any other key puts the slider's level back.
+    // With the controller off the keys put the level back and say so.
+    void CH_KeyDown(int n, int key);
+    bool CH_KeyPress(int n, QChar c); // true: the key is consumed
+    void CH_KeyUp(int n, int key);
     void min_Click(int n);
     void max_Click(int n);
     void cmdset_Click();
@@ -80,6 +88,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     int16_t Type() const { return type_; }

@@ -211,6 +211,8 @@ void MDIFormType::BuildMenus() {
 
     QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
     AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
+    // The motorised probe head's window (with a head present).
+    AddItem(machine, "mnuProbeHead", tr("Probe Head..."));
     // The scales' reference-mark (home) search of the motorised stage.
     AddItem(machine, "mnuFIX", tr("Reference Mark Search"));
     AddItem(machine, "mnu_ZeroSet", tr("Zero Set"));

@@ -238,3 +238,56 @@ TEST_F(LightWindow, PortDialogAppliesAndWritesOnlyOnOk) {
     EXPECT_EQ(host.prompt.shown[0].text.rfind("8002=", 0), 0u) << host.prompt.shown[0].text;
     EXPECT_EQ(host.use, 0);
 }
+
+// Keys in the level boxes: Backspace on one character leaves "0" first and
+// sends level 0; a released digit cuts the box to its whole number; type 5
+// overwrites with the digits 1 to 8; with the controller off every key puts
+// the slider's level back and says why.
+TEST_F(LightWindow, BoxKeysFollowTheControllerType) {
+    Load(1);
+    QLineEdit* box = w->CH[0];
+    box->setFocus();
+    Type(1, "7");
+    ASSERT_EQ(w->HScroll[0]->value(), 7);
+    host.sent.clear();
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "0");
+    EXPECT_EQ(w->HScroll[0]->value(), 0);
+    ASSERT_FALSE(host.sent.empty());
+    EXPECT_EQ(host.sent.front(), std::make_pair(1, 0));
+    // A digit typed into a box holding a fraction: the whole number stays.
+    Type(1, "12");
+    Type(1, "12.5");
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_0);
+    EXPECT_EQ(box->text(), "12");
+    QTest::keyClick(box, Qt::Key_Left);
+    EXPECT_EQ(box->text(), QString::number(w->HScroll[0]->value()));
+
+    // Type 5: "9" is typed, "4" overwrites the character at the caret.
+    Load(5);
+    box = w->CH[1];
+    box->setFocus();
+    Type(2, "100");
+    box->setCursorPosition(1);
+    QTest::keyClick(box, Qt::Key_4);
+    EXPECT_EQ(box->text(), "140");
+    EXPECT_EQ(w->HScroll[1]->value(), 140);
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_2);
+    EXPECT_EQ(box->text(), "140"); // "1402" is beyond 255: the slider's level is back
+    EXPECT_EQ(w->HScroll[1]->value(), 140);
+
+    // Controller off: each key press is undone with message 1494.
+    for (int16_t type : {1, 5}) {
+        Load(type, 0);
+        box = w->CH[0];
+        box->setFocus();
+        host.prompt.shown.clear();
+        QTest::keyClick(box, Qt::Key_5);
+        EXPECT_EQ(box->text(), "0") << type;
+        EXPECT_EQ(host.Shown("text 1494"), 1) << type;
+        EXPECT_TRUE(host.sent.empty()) << type;
+    }
+}

@@ -508,7 +508,10 @@ const std::vector<uint8_t>& SimCamera::Frame() {
     if (frozen && haveFrame_) return frame_;
     const double t = m_.GetClock().Now();
     const auto index = static_cast<uint64_t>(std::max(0.0, std::floor(t / videoPeriod)));
-    const Vec3 at = m_.Position();
+    // The camera rides on the carriage: a probe head's turn moves the tip,
+    // not the view.
+    const Vec3 tip = m_.Position(), o = m_.Probe().tipOffset;
+    const Vec3 at{tip.x - o.x, tip.y - o.y, tip.z - o.z};
     const bool moved = at.x != renderedAt_.x || at.y != renderedAt_.y || at.z != renderedAt_.z;
     const PictureKey key = KeyOf(at);
     const bool newPicture = !havePicture_ || !(key == pictureKey_);

@@ -84,7 +84,8 @@ void SimMachine::Latch(const Vec3& p) {
         q.z += n(rng_);
     }
     latched_ = q;
-    latchedCounts_ = {CountsAt(0, q.x), CountsAt(1, q.y), CountsAt(2, q.z)};
+    const Vec3& o = probe_.tipOffset;
+    latchedCounts_ = {CountsAt(0, q.x - o.x), CountsAt(1, q.y - o.y), CountsAt(2, q.z - o.z)};
     touchLog_[touches_ % kTouchLog] = latchedCounts_;
     ++touches_;
 }
@@ -255,7 +256,15 @@ int64_t SimMachine::CountsAt(int axis, double positionMm) const {
 
 int64_t SimMachine::Counts(int axis) {
     Vec3 p = Position();
-    return CountsAt(axis, axis == 0 ? p.x : axis == 1 ? p.y : p.z);
+    const Vec3& o = probe_.tipOffset;
+    return CountsAt(axis, axis == 0 ? p.x - o.x : axis == 1 ? p.y - o.y : p.z - o.z);
+}
+
+void SimMachine::TurnTip(Vec3 offset) {
+    Stop();
+    const Vec3 old = probe_.tipOffset;
+    pos_ = {pos_.x + offset.x - old.x, pos_.y + offset.y - old.y, pos_.z + offset.z - old.z};
+    probe_.tipOffset = offset;
 }
 
 bool SimMachine::ProbeDeflected() {

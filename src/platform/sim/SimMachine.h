@@ -32,6 +32,10 @@ struct ProbeSpec {
     bool fitted = true;       // false: the optical "tip" only, moves never stop
     double tipDiameter = 2.0; // mm
     double noiseSigma = 0.0;  // mm, repeatability of the latched position (seeded)
+    // Where a motorised probe head has put the tip centre from where it
+    // stands at rest (mm); the scales read the carriage, so they read the
+    // tip centre less this offset.
+    Vec3 tipOffset{};
 };
 
 class SimMachine {
@@ -71,6 +75,9 @@ public:
     int64_t CountsAt(int axis, double positionMm) const;
 
     // --- Probe ---
+    // A probe head turns the tip: the carriage stays, the tip centre moves
+    // by the change of the offset.
+    void TurnTip(Vec3 offset);
     bool ProbeDeflected();                  // tip in contact with the part
     uint32_t TouchCount();                  // rises by one at every touch
     std::array<int64_t, 3> LatchedCounts(); // scale counts at the last touch

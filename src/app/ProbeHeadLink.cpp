@@ -1,0 +1,161 @@
+#include "app/ProbeHeadLink.h"
+
+#include "app/AppParts.h"
+#include "app/CoordLink.h"
+#include "app/ProgramLink.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+#include "shell/MainCommands.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace app {
+
+namespace b = platform::basic;
+
+namespace {
+constexpr int kMsgBadG10 = 1762;
+}
+
+ProbeHeadLink::ProbeHeadLink(AppParts& p) : p_(p) {}
+
+ProbeHeadLink::~ProbeHeadLink() {
+    delete window_.data();
+}
+
+void ProbeHeadLink::MakeSim() {
+    if (sim_) return;
+    const bool simulate = platform::profile::GetPrivateProfileString(
+                              "SERIAL", "SimulatedProbeHead", "1", 10, p_.state.IniFileName) != "0";
+    if (!simulate) return;
+    try {
+        platform::sim::SimMachine& m = p_.counters.Machine();
+        sim_ = std::make_unique<platform::simdevices::ProbeHeadSim>(&m, m.GetClock());
+    } catch (const std::exception&) {
+        sim_.reset(); // no pseudo-terminal: the port opens what the settings name
+    }
+}
+
+lights::frmPHD10& ProbeHeadLink::Window() {
+    if (window_) return *window_;
+    MakeSim();
+    lights::HeadHooks h;
+    h.iniFile = p_.state.IniFileName;
+    h.tableFile = platform::files::ProgramFolder() / "ph10sr.db";
+    h.msg = [this](int n) { return p_.msg(static_cast<int16_t>(n)); };
+    h.prompt = &p_.ui;
+    h.appTitle = p_.state.AppTitle;
+    const platform::sim::Clock& clock = p_.counters.Machine().GetClock();
+    h.clock = [&clock] { return clock.Now(); };
+    if (sim_) {
+        h.device = sim_->Device();
+        h.service = [this] {
+            if (sim_) sim_->Service();
+        };
+    }
+    h.probeDia = [this] { return p_.cycle ? p_.cycle->State().ProbeDia : 0.0f; };
+    h.showDiameter = [this](const std::string& text) {
+        if (p_.w.vemm && p_.w.vemm->pnlProbeDimeter)
+            p_.w.vemm->pnlProbeDimeter->setText(QString::fromStdString(text));
+    };
+    h.takeOffsets = [this](double x, double y, double z, double d) {
+        counters::CounterState& cs = p_.counters.State();
+        cs.PosiOffsetX = static_cast<float>(x);
+        cs.PosiOffsetY = static_cast<float>(y);
+        cs.PosiOffsetZ = static_cast<float>(z);
+        if (p_.cycle) p_.cycle->State().ProbeDia = static_cast<float>(d);
+        if (p_.w.vemm && p_.w.vemm->pnlProbeDimeter)
+            p_.w.vemm->pnlProbeDimeter->setText(
+                QString::fromStdString(b::Trim(b::Str(static_cast<float>(d)))));
+    };
+    h.teaching = [this] { return shell::IsTeaching(p_.statusBar); };
+    h.appendTeachLine = [this](const std::string& line) {
+        if (!p_.program) return;
+        partprogram::ProgramList& list = p_.program->Program();
+        if (list.Pending().empty())
+            list.Append(line);
+        else
+            list.AppendPending(line);
+    };
+    h.turnEnded = [this](bool reached, const std::string& why) { return TurnEnded(reached, why); };
+    h.setTipStatus = [this] { p_.statusBar.Set_StatusBar("Tip_V", "PH10"); };
+    h.startProbeCal = [this] {
+        if (p_.coordLink) p_.coordLink->StartProbeStep("415");
+    };
+    window_ = new lights::frmPHD10(std::move(h), p_.w.main);
+    window_->Form_Load();
+    return *window_;
+}
+
+void ProbeHeadLink::Connect() {
+    shell::MDIFormType* main = p_.w.main;
+    if (!main) return;
+    main->SetItemCondition("mnuProbeHead", [this] {
+        return b::Trim(platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0", 10,
+                                                                  p_.state.IniFileName)) == "1";
+    });
+    main->WireItem("mnuProbeHead", [this] { ShowWindow(); });
+}
+
+void ProbeHeadLink::AtMeasuringLoad() {
+    const std::string type = platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
+                                                                        10, p_.state.IniFileName);
+    if (b::Trim(type) == "1") Window();
+}
+
+void ProbeHeadLink::Greet() {
+    if (window_ && window_->ProbeType() == 1) window_->Greet();
+}
+
+void ProbeHeadLink::ShowWindow() {
+    lights::frmPHD10& w = Window();
+    w.exec();
+}
+
+bool ProbeHeadLink::ReplayG10(const std::string& line, std::string& why) {
+    lights::frmPHD10& w = Window();
+    std::string a, bText;
+    if (!w.PH10ParseStringManualInput(line, a, bText)) {
+        why = p_.msg(kMsgBadG10) + line;
+        return false;
+    }
+    if (!w.PH10U(a, bText)) return false;
+    waitingLine_ = line;
+    return true;
+}
+
+bool ProbeHeadLink::TurnEnded(bool reached, const std::string& why) {
+    // Only a replayed step waits for the head; other turns leave the run alone.
+    if (waitingLine_.empty() || !p_.program) return false;
+    const std::string line = waitingLine_;
+    waitingLine_.clear();
+    ProgramLink& program = *p_.program;
+    if (reached) {
+        ++program.RepeatLineNo();
+        program.Run().RepeatAutoStep = -1;
+        return true;
+    }
+    // Measuring on at an orientation the head never reached would give
+    // wrong results: the run ends and says why.
+    p_.ui.Beep();
+    if (p_.cycle && p_.cycle->State().RepeatActive) program.EndRepeatRun();
+    p_.ui.MsgBox(why + "\r\n\"" + line + "\"", platform::vbExclamation, p_.state.AppTitle);
+    return true;
+}
+
+void ProbeHeadLink::StoreCalibration() {
+    lights::frmPHD10& w = Window();
+    const counters::CounterState& cs = p_.counters.State();
+    const float d = p_.cycle ? p_.cycle->State().ProbeDia : 0.0f;
+    if (w.StoreCalibration(cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ, d)) {
+        p_.coord.RefTipOfsX = cs.PosiOffsetX;
+        p_.coord.RefTipOfsY = cs.PosiOffsetY;
+        p_.coord.RefTipOfsZ = cs.PosiOffsetZ;
+    }
+}
+
+} // namespace app

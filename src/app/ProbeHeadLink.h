@@ -1,0 +1,55 @@
+#pragma once
+// The motorised probe head in the program: its window loaded hidden at the
+// measuring window's load when [Probe] ProbeType is 1, the greeting of the
+// main window's load, the status panel "Tip" opening the window, the
+// replay of "G10" lines waiting for the head, the store of a probe
+// calibration into the shown orientation's row, and the simulated head on
+// a pseudo-terminal.
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "lights/frmPHD10.h"
+#include "platform/simdevices/ProbeHeadSim.h"
+
+namespace app {
+
+struct AppParts;
+
+class ProbeHeadLink {
+public:
+    explicit ProbeHeadLink(AppParts& p);
+    ~ProbeHeadLink();
+
+    // The Machine menu's "Probe Head...", usable with a head present.
+    void Connect();
+    // The measuring window's load: with a head the window loads hidden and
+    // opens the head's port.
+    void AtMeasuringLoad();
+    // The main window's load: "S" + CR when the head's port is open.
+    void Greet();
+    // The window, modal (status panel "Tip").
+    void ShowWindow();
+    // The window, loaded (not shown) when it is not yet.
+    lights::frmPHD10& Window();
+    // A replayed "G10" line. True: the head turns and the run waits for it;
+    // false: the step is done at once (`why` says why when it was refused).
+    bool ReplayG10(const std::string& line, std::string& why);
+    // A probe calibration done: its offsets and diameter into the row of the
+    // shown orientation; at A 0, B 0 they are also the reference tip's.
+    void StoreCalibration();
+
+    platform::simdevices::ProbeHeadSim* Sim() { return sim_.get(); }
+
+private:
+    void MakeSim();
+    bool TurnEnded(bool reached, const std::string& why);
+
+    AppParts& p_;
+    std::unique_ptr<platform::simdevices::ProbeHeadSim> sim_;
+    QPointer<lights::frmPHD10> window_;
+    // The replayed "G10" line that waits for the head's reply.
+    std::string waitingLine_;
+};
+
+} // namespace app

@@ -1,0 +1,304 @@
+// The motorised probe head in the running program on the simulated head:
+// the greeting at start, the head window from the Machine menu, turns
+// picked in its lists, probe calibrations stored per orientation and taken
+// back by OK, a bore measured at a turned orientation against the part's
+// truth, a replayed "G10" line waiting for the head, and the faults of the
+// head each ending with a message and a usable window.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+
+#include "MenuClicks.h"
+#include "ProgramFixture.h"
+#include "ReplayRun.h"
+#include "SphereTouches.h"
+#include "app/ProbeHeadLink.h"
+#include "lights/frmPHD10.h"
+#include "lights/probehead/PositionTable.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "platform/simdevices/ProbeHeadSim.h"
+#include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+struct ProbeHeadProgram : ProgramFixture {
+    void BeforeStart() override {
+        using platform::profile::WritePrivateProfileString;
+        ASSERT_TRUE(WritePrivateProfileString("Probe", "ProbeType", "1", "Tav25D.INI"));
+        ASSERT_TRUE(WritePrivateProfileString("SETMEASU", "141", "4", "Tav25D.INI"));
+    }
+    platform::simdevices::ProbeHeadSim& Sim() { return *application->ProbeHead().Sim(); }
+    lights::frmPHD10& Window() { return application->ProbeHead().Window(); }
+    std::string Msg(int16_t n) { return shell::GetMsgText(n); }
+    // Machine > Probe Head...: the head window, modal; `work` runs on it,
+    // then its OK (or its Escape).
+    void WithHeadWindow(const std::function<void(lights::frmPHD10&)>& work, bool ok = true) {
+        bool seen = false;
+        auto hand = AnswerShown<lights::frmPHD10>([&](lights::frmPHD10& w) {
+            if (seen) return;
+            seen = true;
+            work(w);
+            if (ok)
+                QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+            else
+                w.reject();
+        });
+        shell::MDIFormType& main = *application->MainWindow();
+        ASSERT_TRUE(main.MenuItem("mnuProbeHead")->isEnabled());
+        ChooseMenuItem(main, main.MenuItem("mnuProbeHead"));
+        ASSERT_TRUE(seen);
+    }
+    // Picks `text` from a list as the operator does: opens it and clicks
+    // the entry.
+    static void Pick(QComboBox* list, const QString& text) {
+        const int at = list->findText(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        view->scrollTo(view->model()->index(at, 0));
+        const QRect r = view->visualRect(view->model()->index(at, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::qWait(1);
+    }
+    // Waits for the head's reply as the window's timer takes it.
+    static bool TurnDone(lights::frmPHD10& w) {
+        return QTest::qWaitFor([&] { return !w.Turning(); }, 8000);
+    }
+    // Turns to (a, b) from the lists and waits for the head.
+    void TurnTo(lights::frmPHD10& w, const char* a, const char* b) {
+        for (auto [list, text] : {std::pair{w.comboSetting[1], b}, {w.comboSetting[0], a}}) {
+            Pick(list, text);
+            if (w.Turning()) {
+                EXPECT_FALSE(w.mainFrame->isEnabled()); // no second command meanwhile
+                ASSERT_TRUE(TurnDone(w));
+            }
+        }
+        EXPECT_TRUE(w.mainFrame->isEnabled());
+    }
+    // Five touches on the reference sphere (true tip-centre places).
+    void TouchSphere() {
+        ::TouchSphere(*this, Machine().Workpiece().SphereNamed("sphere1")->centre,
+                      {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}});
+    }
+    std::optional<lights::probehead::HeadRow> Row(double a, double b) {
+        lights::probehead::PositionTable t(platform::files::ProgramFolder() / "ph10sr.db");
+        return t.Find(a, b);
+    }
+};
+
+} // namespace
+
+TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
+    ShowFrame();
+    // The start greets the head and creates the position table.
+    EXPECT_EQ(Sim().Received().substr(0, 2), "S\r");
+    EXPECT_GE(Sim().Greetings(), 1);
+    ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+    EXPECT_EQ(ui.shown[0].text, Msg(10));
+    ui.shown.clear();
+    const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
+    const auto o = Sim().TipOffset(15, 30);
+    ASSERT_GT(std::hypot(o.x, o.y), 10); // far enough to tell the orientations apart
+
+    WithHeadWindow([&](lights::frmPHD10& w) {
+        // B first: with A empty nothing turns; A then turns both axes.
+        Pick(w.comboSetting[1], "30.0");
+        EXPECT_EQ(Sim().Turns(), 0);
+        Pick(w.comboSetting[0], "15.0");
+        EXPECT_EQ(Sim().Received().substr(Sim().Received().size() - 13), "A15.0B30.0\rU\r");
+        if (w.Turning()) EXPECT_FALSE(w.mainFrame->isEnabled()); // one command at a time
+        ASSERT_TRUE(TurnDone(w));
+        EXPECT_EQ(Sim().A(), 15);
+        EXPECT_EQ(Sim().B(), 30);
+        EXPECT_TRUE(w.mainFrame->isEnabled());
+        // The row (15, 30): probe number 2 x 49 + 28 + 1, the angles shown.
+        const auto row = w.CurrentRow();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->Anglea, 15);
+        EXPECT_EQ(row->Angleb, 30);
+        EXPECT_EQ(w.lblPHD10[0]->text(), "127");
+        EXPECT_EQ(w.lblPHD10[1]->text(), "15.0");
+        EXPECT_EQ(w.lblPHD10[2]->text(), "30.0");
+        EXPECT_EQ(w.txtNo->text(), "127");
+        // Never calibrated: the offsets stay as they were.
+        EXPECT_EQ(w.statusLine->text().toStdString(), Msg(1759));
+
+        // The probe calibration on the reference sphere, started here.
+        QTest::mouseClick(w.cmdProbe, Qt::LeftButton);
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
+        TouchSphere();
+    });
+    EXPECT_EQ(application->StatusBar().Get_StatusBar("Tip_V"), "PH10");
+    // The scales read the carriage; the tip stands `o` from it at (15, 30).
+    // Touches resolve 1 um on the scales, so the sphere's centre comes out
+    // within a micrometre or two.
+    const auto stored = Row(15, 30);
+    ASSERT_TRUE(stored && stored->Calibrated()) << TakeBoxes(ui);
+    EXPECT_NEAR(*stored->X, sphere.centre.x - o.x - zero.x, 2e-3);
+    EXPECT_NEAR(*stored->Y, sphere.centre.y - o.y - zero.y, 2e-3);
+    EXPECT_NEAR(*stored->Z, sphere.centre.z - o.z - zero.z, 2e-3);
+    EXPECT_NEAR(*stored->d, Machine().Probe().tipDiameter, 2e-3);
+    EXPECT_EQ(stored->Remark, " ");
+    EXPECT_FALSE(Row(0, 30)->Calibrated());
+
+    // At A 0, B 0 another calibration: other offsets, also the reference's.
+    WithHeadWindow([&](lights::frmPHD10& w) {
+        TurnTo(w, "0.0", "0.0");
+        EXPECT_EQ(Sim().A(), 0);
+        QTest::mouseClick(w.cmdProbe, Qt::LeftButton);
+        TouchSphere();
+    });
+    const auto& cs = application->Counters().State();
+    EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x - zero.x, 2e-3);
+    EXPECT_NEAR(application->Parts().coord.RefTipOfsX, sphere.centre.x - zero.x, 2e-3);
+    EXPECT_NEAR(Row(0, 0)->X.value_or(0), sphere.centre.x - zero.x, 2e-3);
+
+    // Back to (15, 30) by its probe number; OK takes that row's offsets.
+    WithHeadWindow([&](lights::frmPHD10& w) {
+        w.txtNo->setFocus();
+        w.txtNo->selectAll();
+        QTest::keyClicks(w.txtNo, "127");
+        QTest::keyClick(w.txtNo, Qt::Key_Return);
+        ASSERT_TRUE(TurnDone(w));
+        EXPECT_EQ(Sim().A(), 15);
+        EXPECT_EQ(Sim().B(), 30);
+    });
+    EXPECT_NEAR(cs.PosiOffsetX, *stored->X, 1e-4);
+    EXPECT_NEAR(cs.PosiOffsetZ, *stored->Z, 1e-4);
+    EXPECT_NEAR(application->MeasuringWindow()->pnlProbeDimeter->text().toDouble(), *stored->d,
+                1e-4);
+    // A bore measured with the turned probe: its centre from the sphere's,
+    // as the part has it.
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    std::vector<std::pair<Vec3, Vec3>> touches;
+    for (double deg : {10.0, 100.0, 190.0, 280.0})
+        touches.push_back(
+            {{bore.cx, bore.cy, -5}, {std::cos(deg * kPi / 180), std::sin(deg * kPi / 180), 0}});
+    ProbeFromMenu("mPRG141", touches);
+    const kernel::ElemRecord circle = application->Kernel().ElemStack[1];
+    ASSERT_EQ(circle.Type, "CI");
+    EXPECT_NEAR(circle.V1, bore.cx - sphere.centre.x, 2e-3);
+    EXPECT_NEAR(circle.V2, bore.cy - sphere.centre.y, 2e-3);
+    EXPECT_NEAR(circle.V7, bore.diameter, 2e-3);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+
+    // A replayed "G10" waits for the head, then the run goes on.
+    const int turns = Sim().Turns();
+    OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "HEAD.REP");
+    application->Program().Timer1_Timer();
+    EXPECT_EQ(Sim().Turns(), turns + 1);
+    const int16_t waitingOn = application->Program().RepeatLineNo();
+    application->Program().Timer1_Timer();
+    EXPECT_EQ(application->Program().RepeatLineNo(), waitingOn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().Turning(); }, 8000));
+    EXPECT_EQ(Sim().A(), 7.5);
+    EXPECT_EQ(Sim().B(), -90);
+    EXPECT_TRUE(TickToEnd(*application, 10)) << TakeBoxes(ui);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+}
+
+TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
+    ShowFrame();
+    ui.shown.clear();
+    struct Case {
+        const char* name;
+        bool silent, split, refuse;
+        int msg; // 0: the turn is reached
+    } cases[] = {
+        {"a reply in three pieces", false, true, false, 0},
+        {"a refusal", false, false, true, 1756},
+        {"a silent head", true, false, false, 1755},
+    };
+    // The first turn sets both axes; the others turn B only.
+    const char* turnsB[] = {"30.0", "45.0", "60.0"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Sim().silent = c.silent;
+        Sim().splitReplies = c.split;
+        Sim().refuseNext = c.refuse;
+        WithHeadWindow(
+            [&](lights::frmPHD10& w) {
+                w.Head().replyTimeout = 1;
+                const size_t sent = Sim().Received().size();
+                Pick(w.comboSetting[1], turnsB[i]);
+                if (i == 0) Pick(w.comboSetting[0], "15.0");
+                // A command went out (a quick refusal may already be in).
+                ASSERT_NE(Sim().Received().find("U\r", sent), std::string::npos) << c.name;
+                ASSERT_TRUE(TurnDone(w)) << c.name;
+                EXPECT_TRUE(w.mainFrame->isEnabled()) << c.name;
+                if (c.msg == 0) {
+                    EXPECT_EQ(Sim().B(), 30) << c.name;
+                    EXPECT_EQ(w.lblPHD10[2]->text(), "30.0") << c.name;
+                    EXPECT_TRUE(ui.shown.empty()) << c.name << TakeBoxes(ui);
+                } else {
+                    ASSERT_EQ(ui.shown.size(), 1u) << c.name << TakeBoxes(ui);
+                    EXPECT_EQ(ui.shown[0].text.substr(0, Msg(c.msg).size()), Msg(c.msg)) << c.name;
+                    ui.shown.clear();
+                    if (c.refuse) EXPECT_EQ(Sim().B(), 30); // not turned
+                }
+            },
+            false);
+    }
+    // A replay waiting on the silent head is freed: the run ends and says why.
+    Window().Head().replyTimeout = 1;
+    OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "SILENT.REP");
+    application->Program().Timer1_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Replaying(*application); }, 8000));
+    ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+    EXPECT_EQ(ui.shown[0].text.substr(0, Msg(1755).size()), Msg(1755));
+    ui.shown.clear();
+    // A line that fails the checks is told and the run goes on past it.
+    Sim().silent = false;
+    OpenSaved(*application, {"G10 A3.7 B0.0", "#999"}, "BADHEAD.REP");
+    EXPECT_TRUE(TickToEnd(*application, 10));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, Msg(1762) + "G10 A3.7 B0.0");
+}
+
+namespace {
+
+// A position table cut short: refused with a message and left as it was;
+// the head still turns, without stored offsets.
+struct DamagedHeadTable : ProbeHeadProgram {
+    std::string cut;
+    void BeforeStart() override {
+        ProbeHeadProgram::BeforeStart();
+        const auto file = platform::files::ProgramFolder() / "ph10sr.db";
+        { lights::probehead::PositionTable t(file); }
+        const auto whole = platform::files::ReadWholeFile(file);
+        ASSERT_TRUE(whole);
+        cut = whole->substr(0, whole->size() / 2);
+        ASSERT_TRUE(platform::files::ReplaceFile(file, cut));
+    }
+};
+
+} // namespace
+
+TEST_F(DamagedHeadTable, IsRefusedAndLeftUntouched) {
+    ShowFrame();
+    ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+    EXPECT_EQ(ui.shown[0].text.substr(0, Msg(1758).size()), Msg(1758));
+    ui.shown.clear();
+    EXPECT_EQ(platform::files::ReadWholeFile(platform::files::ProgramFolder() / "ph10sr.db"), cut);
+    WithHeadWindow([&](lights::frmPHD10& w) {
+        EXPECT_FALSE(w.TDBGrid3->isEnabled());
+        EXPECT_FALSE(w.cmdClrAll->isEnabled());
+        Pick(w.comboSetting[1], "30.0");
+        Pick(w.comboSetting[0], "15.0");
+        ASSERT_TRUE(TurnDone(w));
+        EXPECT_EQ(Sim().A(), 15);
+    });
+}
