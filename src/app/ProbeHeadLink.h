@@ -35,6 +35,8 @@ public:
     // A replayed "G10" line. True: the head turns and the run waits for it;
     // false: the step is done at once (`why` says why when it was refused).
     bool ReplayG10(const std::string& line, std::string& why);
+    // A head is fitted: [Probe] ProbeType 1 loaded its window.
+    bool Fitted() const { return window_ && window_->ProbeType() == 1; }
     // A probe calibration done: its offsets and diameter into the row of the
     // shown orientation; at A 0, B 0 they are also the reference tip's.
     void StoreCalibration();

@@ -855,7 +855,7 @@ void ProgramLink::RunMotionLine(const std::string& line) {
         passed();
         return;
     }
-    if (code == "G10" && p_.probeHead) {
+    if (code == "G10" && p_.probeHead && p_.probeHead->Fitted()) {
         // The run waits for the head's reply unless the head stands there
         // already; a refused line is told and the run goes on.
         run_.RepeatAutoStep = 0;
@@ -869,7 +869,7 @@ void ProgramLink::RunMotionLine(const std::string& line) {
     const char* why = "no such motion line";
     if (code == "G05") why = "the quick panel's zoom buttons are not part of this program yet";
     if (code == "G09") why = "home searches run on the serial CNC box only";
-    if (code == "G10") why = "the motorised probe head is not part of this program yet";
+    if (code == "G10") why = "no motorised probe head is fitted";
     RefuseLine(line, why);
 }
 

@@ -34,6 +34,9 @@ struct ReplayOnControllerStage : MotorisedStageFixture {
         QuickController();
         Set("CNC", "MeasureSP", "100000");
         Set("CNC", "ReturnSP", "200000");
+        // A slow coarse focus jog: dense frames from the live picture even
+        // when the machine is busy.
+        Set("CNC", "FocusSpeed", "1000");
     }
     void SetUp() override {
         MotorisedStageFixture::SetUp();

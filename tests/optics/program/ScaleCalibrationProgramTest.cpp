@@ -203,7 +203,9 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
 // With a lens changer fitted but no port of it open, the lens list shows
 // the lens number's panel disabled, and says why.
 TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
-    Start("[SYSTEM]\nuseNCNT=1\n[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\n");
+    // No simulated changer stands behind the port, and no such port exists.
+    Start("[SERIAL]\nSimulatedLensChanger=0\n[SYSTEM]\nuseNCNT=1\nNCNTPortNo=99\n[SCALE]\nScaleNum="
+          "1\nScaleNo=1\nScaleName1=1X\n");
     auto* main = application->MainWindow();
     main->show();
     application->Optics().State().Lens.LensNo = 2;
