@@ -1,8 +1,8 @@
 #include "counters/frmSimulator.h"
 
 #include "platform/sim/SimMachine.h"
-#include "platform/simdevices/LensChangerSim.h"
 #include "platform/simdevices/CncBoxSim.h"
+#include "platform/simdevices/LensChangerSim.h"
 
 #include <QApplication>
 #include <QCheckBox>

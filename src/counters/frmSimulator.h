@@ -26,7 +26,7 @@ class SimMachine;
 namespace platform::simdevices {
 class LensChangerSim;
 class CncBoxSim;
-}
+} // namespace platform::simdevices
 
 namespace counters {
 
