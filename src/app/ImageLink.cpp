@@ -1,4 +1,5 @@
 #include "app/ImageLink.h"
+#include "app/MarksLink.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -37,6 +38,11 @@ void ImageLink::Create() {
     p_.w.image = w;
     w->SetHost(this);
     w->SetCaptureLibs({iv4_.get(), flashPoint_.get(), vcmd_.get()});
+    marks_ = std::make_unique<MarksLink>(p_, *w);
+    w->DelMarkSave = [this](std::string&) {
+        marks_->DelMarkSave(); // a failure is told by the marks
+        return true;
+    };
     // The image-probe button of the main window, "Ima" while the probe is off.
     if (p_.w.main && !probe_) {
         if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar2")) {
@@ -416,6 +422,7 @@ void ImageLink::WireMenus(shell::MDIFormType& main) {
     main.WireItem("mnuFREEZE", [this] { mnuFREEZE_Click(); });
     FollowFreeze();
     WirePictureFiles(main);
+    if (marks_) marks_->WireMenus(main);
 }
 
 void ImageLink::FollowFreeze() {
@@ -461,11 +468,11 @@ void ImageLink::mnuFREEZE_Click() {
         w->MarkMode = freeze ? -1 : 0;
         p_.state.MarkMode = w->MarkMode;
         if (freeze) {
-            if (w->DelMarkSave) {
-                std::string error;
-                if (!w->DelMarkSave(error)) ShowMessage(error);
-            }
+            const bool overlay =
+                ReadWhole("SYSTEM", "ShowFuncControl", "0", p_.state.IniFileName) == 1;
+            if (marks_) marks_->Frozen(overlay);
         } else {
+            if (marks_) marks_->WentLive();
             w->DrawSurface().Cls();
             w->MarkType = 0;
             w->update();

@@ -20,6 +20,7 @@
 
 namespace app {
 
+class MarksLink;
 class OpticsLink;
 
 class ImageLink : public image::ImageHost {
@@ -35,6 +36,8 @@ public:
     platform::sim::SimCamera& Camera() { return *camera_; }
     platform::devices::SimIv4& Iv4() { return *iv4_; }
     platform::devices::SimVcmd& Vcmd() { return *vcmd_; }
+    // The annotation marks of the frozen picture; null before Create.
+    MarksLink* Marks() { return marks_.get(); }
     QPushButton* ProbeButton() { return probe_; }
 
     // --- image::ImageHost
@@ -134,6 +137,7 @@ private:
     SearchLink search_{p_};
     optics::VideoFreeze freeze_;
     QPointer<optics::frmVideo> videoInput_;
+    std::unique_ptr<MarksLink> marks_; // made with the window
     void FollowFreeze();
     void WirePictureFiles(shell::MDIFormType& main);
     // The file dialog; the empty name when it is cancelled.

@@ -6,6 +6,7 @@
 
 #include "app/AutoToolsLink.h"
 #include "app/ImageLink.h"
+#include "app/MarksLink.h"
 #include "image/frmIMAGE.h"
 #include "optics/ImageFiles.h"
 #include "platform/files/Files.h"
@@ -118,7 +119,13 @@ void ImageLink::mnuImageSave_Click() {
         int32_t code = 0;
         switch (optics::SaveKindOf(name)) {
         case optics::PictureFile::Bmp:
-            code = iv4->IV4BMPSave(name, 0, 0, width, height, 4);
+            // A bitmap takes the stored marks.
+            if (marks_)
+                code = marks_->SaveMarkedBitmap(name, [&](const std::string& frame) {
+                    return iv4->IV4BMPSave(frame, 0, 0, width, height, 4);
+                });
+            else
+                code = iv4->IV4BMPSave(name, 0, 0, width, height, 4);
             break;
         case optics::PictureFile::Tga:
             code = iv4->IV4TGASave(name, 0, 0, width, height, 4);

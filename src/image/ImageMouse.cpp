@@ -144,7 +144,8 @@ void frmIMAGE::SetCustomCursor(const std::string& file) {
 }
 
 void frmIMAGE::ApplyPointer() {
-    switch (Tools.ScreenMousePointer) {
+    const bool marks = MarkMode == -1 && markMouse_;
+    switch (marks ? markMouse_->MarkPointer() : Tools.ScreenMousePointer) {
     case kPointerCross:
         setCursor(Qt::CrossCursor);
         break;
@@ -165,6 +166,12 @@ void frmIMAGE::ApplyPointer() {
         break;
     case kPointerHourglass:
         setCursor(Qt::WaitCursor);
+        break;
+    case 3: // the text marks' I-beam
+        setCursor(marks ? Qt::IBeamCursor : Qt::ArrowCursor);
+        break;
+    case 10: // the up arrow of the line and distance marks
+        setCursor(marks ? Qt::UpArrowCursor : Qt::ArrowCursor);
         break;
     case kPointerCustom:
         setCursor(PanCursor(CustomCursor));
@@ -263,7 +270,10 @@ void frmIMAGE::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
     if (host_) MarkMode = host_->MarkMode();
-    if (MarkMode == -1) return; // the marks take the press
+    if (MarkMode == -1) { // the marks take the press
+        if (markMouse_) markMouse_->MarkMouseDown(Button, Shift, X, Y);
+        return;
+    }
     if (host_) {
         const int32_t shared = host_->AutoToolKind();
         if (shared >= 0) t.AutoToolKind = shared;
@@ -746,7 +756,10 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
     if (host_) MarkMode = host_->MarkMode();
-    if (MarkMode == -1) return;
+    if (MarkMode == -1) {
+        if (markMouse_) markMouse_->MarkMouseMove(Button, Shift, X, Y);
+        return;
+    }
     if (host_) {
         const int32_t shared = host_->AutoToolKind();
         if (shared >= 0) t.AutoToolKind = shared;
@@ -856,7 +869,10 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
     if (host_) MarkMode = host_->MarkMode();
-    if (MarkMode == -1) return;
+    if (MarkMode == -1) {
+        if (markMouse_) markMouse_->MarkMouseUp(Button, Shift, X, Y);
+        return;
+    }
     const ImageHost::QuickChecks q = host_ ? host_->QuickPanelChecks() : ImageHost::QuickChecks{};
     if (host_ && host_->LinearCard() == "O" && q.MouseMove) {
         StopJog();
@@ -1054,6 +1070,11 @@ void frmIMAGE::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void frmIMAGE::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (MarkMode == -1 && markMouse_) {
+        // Marks know no double click: the second press is a press.
+        mousePressEvent(event);
+        return;
+    }
     // The second press of a double click is the double click itself.
     if (event->button() == Qt::LeftButton) {
         pressed_ = false;

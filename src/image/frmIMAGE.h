@@ -26,6 +26,7 @@ class QPushButton;
 #include "image/EdgeProbe.h"
 #include "image/ImageHost.h"
 #include "image/ImageSettings.h"
+#include "image/MarkMouse.h"
 #include "image/Reticle.h"
 #include "image/VideoSettings.h"
 #include "imagetools/DrawSurface.h"
@@ -60,6 +61,8 @@ public:
     char DecimalMark = '.';
     // Empties the marks database; false with a description when it fails.
     std::function<bool(std::string& error)> DelMarkSave;
+    // Who takes the mouse while the marks are edited (MarkMode -1).
+    void SetMarkMouse(MarkMouse* marks) { markMouse_ = marks; }
 
     // --- Load and unload
     void Form_Load();
@@ -308,6 +311,7 @@ private:
     platform::devices::VideoPicture LiveFrame();
 
     ImageHost* host_ = nullptr;
+    MarkMouse* markMouse_ = nullptr;
     platform::devices::CaptureLibs libs_;
     QImage overlay_{640, 480, QImage::Format_RGB32};
     QImage picture_;

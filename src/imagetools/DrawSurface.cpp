@@ -32,6 +32,14 @@ bool DrawSurface::Begin(QPainter& p, QRgb colour) const {
     pen.setWidth(std::max<int>(1, DrawWidth));
     pen.setCapStyle(Qt::FlatCap);
     pen.setCosmetic(true);
+    // The pen styles of the system: 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+    // for one-pixel pens only (wider ones draw solid), 5 none, 6 solid.
+    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
+                                               Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
+    if (DrawStyle == 5)
+        pen.setStyle(Qt::NoPen);
+    else if (DrawStyle >= 1 && DrawStyle <= 4 && DrawWidth <= 1)
+        pen.setStyle(kStyles[DrawStyle]);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     return true;

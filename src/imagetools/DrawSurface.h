@@ -24,7 +24,7 @@ public:
     QRgb BackColor = qRgb(255, 255, 255);
     int16_t DrawMode = 10;
     int16_t DrawWidth = 1;
-    int16_t DrawStyle = 0; // 0 solid
+    int16_t DrawStyle = 0; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none
     // What Cls restores: a picture of the layer's size, or null for BackColor.
     const QImage* Picture = nullptr;
 

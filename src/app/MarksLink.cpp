@@ -1,0 +1,180 @@
+#include "app/MarksLink.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "image/frmIMAGE.h"
+#include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+namespace {
+
+constexpr int16_t kMsgMarkedPictureFailed = 1944;
+constexpr int16_t kMsgMarkTextPrompt = 1945;
+constexpr int16_t kMsgMarkFont = 800;
+
+} // namespace
+
+MarksLink::MarksLink(AppParts& parts, image::frmIMAGE& window)
+    : p_(parts), w_(window), db_(platform::files::ProgramFolder() / "marker.db"),
+      editor_(window.DrawSurface(), db_), view_(window, editor_) {
+    db_.Report = [this](int16_t message, const std::string& details) { Tell(message, details); };
+    editor_.Tell = [this](int16_t message) { Tell(message); };
+    editor_.Settings.MarkTextFont = p_.msg ? p_.msg(kMsgMarkFont) : std::string();
+    w_.SetMarkMouse(&view_);
+    view_.LensScale = [this] {
+        const double s = p_.optics.Lens.ScaleLength;
+        return s != 0 ? std::abs(s) : w_.ScaleLength;
+    };
+    AskMarkText = [this] {
+        return p_.ui.InputBox(p_.msg ? p_.msg(kMsgMarkTextPrompt) : std::string(),
+                              p_.state.AppTitle, editor_.Settings.MarkTextCaption);
+    };
+}
+
+MarksLink::~MarksLink() {
+    // The frame may have taken the window down already.
+    if (window_) window_->SetMarkMouse(nullptr);
+}
+
+void MarksLink::Tell(int16_t message, const std::string& details) {
+    std::string text = p_.msg ? p_.msg(message) : std::string();
+    if (!details.empty()) text += "\n" + details;
+    p_.ui.MsgBox(text, platform::vbExclamation, p_.state.AppTitle);
+}
+
+void MarksLink::WireMenus(shell::MDIFormType& main) {
+    main.WireItem("mnuLabelChar", [this] {
+        if (AskMarkText) {
+            const std::string text = platform::basic::Trim(AskMarkText());
+            if (!text.empty()) editor_.Settings.MarkTextCaption = text;
+        }
+        StartMarkKind(marks::kTextMarks, 3);
+    });
+    main.WireItem("mnuLabelLine", [this] { StartMarkKind(marks::kLineMarks, 10); });
+    main.WireItem("mnuSelect", [this] { StartMarkKind(marks::kRectMarks, 2); });
+    main.WireItem("mnuMarkDistance", [this] { StartMarkKind(marks::kDistMarks, 10); });
+    main.WireItem("mnuDelAno", [this] { StartMarkKind(marks::kDeleteMarks, 0); });
+    main.WireItem("mnuClearAll", [this] { ClearAllCommand(); });
+}
+
+void MarksLink::StartMarkKind(int16_t kind, int16_t pointer) {
+    // The cross-axis lines go back to the window's corner, unturned.
+    p_.state.CrossAxisAngle = 0;
+    w_.HideSearchMarker();
+    w_.DelToolElem2(0);
+    w_.MarkType = kind;
+    editor_.MarkType = kind;
+    if (pointer != 0) editor_.WindowPointer = pointer;
+    w_.ApplyPointer();
+    view_.Sync();
+}
+
+std::vector<marks::OverlayEntry> MarksLink::Overlay() const {
+    std::vector<marks::OverlayEntry> out;
+    for (const image::frmIMAGE::EditElement& e : w_.EditEleArray)
+        out.push_back({e.kind, e.v});
+    return out;
+}
+
+void MarksLink::ClearAllCommand() {
+    editor_.ShowEditEleArray(Overlay());
+    w_.DrawSurface().Cls();
+    DelMarkSave();
+    w_.EditEleArray.clear();
+    view_.Sync();
+}
+
+void MarksLink::DelMarkSave() {
+    editor_.DelMarkSave();
+}
+
+void MarksLink::Frozen(bool redrawOverlay) {
+    if (redrawOverlay) editor_.ShowEditEleArray(Overlay());
+    DelMarkSave();
+    view_.Sync();
+}
+
+void MarksLink::WentLive() {
+    editor_.ClearAll();
+    w_.DrawSurface().Cls();
+    w_.MarkType = 0;
+    editor_.MarkType = 0;
+    editor_.WindowPointer = 0;
+    editor_.ScreenPointer = 0;
+    view_.Sync();
+}
+
+int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
+                                    const std::function<int32_t(const std::string&)>& cardSave) {
+    // The card writes the frame beside the program, never over the chosen
+    // file: that is replaced only by the finished marked picture.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        Tell(kMsgMarkedPictureFailed, name + ": " + dir.errorString().toStdString());
+        return 0;
+    }
+    const std::string frame = QDir(dir.path()).filePath("frame.bmp").toStdString();
+    const int32_t code = cardSave(frame);
+    if (code != 0) return code;
+    std::string why;
+    const std::optional<std::string> bytes = platform::files::ReadWholeFile(frame, &why);
+    QImage picture;
+    if (!bytes || !picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                        static_cast<int>(bytes->size()), "BMP")) {
+        Tell(kMsgMarkedPictureFailed, name + ": " + (why.empty() ? "no bitmap" : why));
+        return 0;
+    }
+    std::vector<marks::WordRow> words;
+    std::vector<marks::ShapeRow> lines, rects, dists;
+    if (!db_.Words(words) || !db_.Shapes(marks::MarkTable::Line, lines) ||
+        !db_.Shapes(marks::MarkTable::Rect, rects) || !db_.Shapes(marks::MarkTable::Dist, dists))
+        return 0; // told by the database; the frame is not saved without its marks
+    double show = 0;
+    try {
+        show = platform::basic::Val(platform::profile::GetPrivateProfileString(
+            "SYSTEM", "ShowFuncControl", "0", 10, p_.state.IniFileName));
+    } catch (const std::exception&) {
+    }
+    const std::vector<marks::OverlayEntry> overlay = Overlay();
+    const bool drawOverlay = show != 0 && !overlay.empty();
+    const bool anything =
+        drawOverlay || !words.empty() || !lines.empty() || !rects.empty() || !dists.empty();
+    bool saved = false;
+    if (!anything) {
+        // Nothing to draw: the card's bitmap as it is.
+        saved = platform::files::ReplaceFile(name, *bytes, &why);
+    } else {
+        QImage marked = picture.convertToFormat(QImage::Format_RGB32);
+        editor_.ScaleLength = view_.LensScale();
+        editor_.PaintStoredMarks(marked, words, lines, rects, dists,
+                                 drawOverlay ? &overlay : nullptr);
+        saved = platform::files::ProduceFile(
+            name,
+            [&marked](const std::filesystem::path& temp, std::string& reason) {
+                if (marked.save(QString::fromStdString(temp.string()), "BMP")) return true;
+                reason = "the bitmap could not be written";
+                return false;
+            },
+            &why);
+    }
+    if (!saved) {
+        // The old file and the stored marks stay as they were.
+        Tell(kMsgMarkedPictureFailed, name + ": " + why);
+        view_.Sync();
+        return 0;
+    }
+    w_.EditEleArray.clear();
+    DelMarkSave();
+    editor_.ForgetExported();
+    w_.DrawSurface().Cls();
+    view_.Sync();
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+// The annotation marks' seam: the marks database in the program folder, the
+// mark editor on the image window's layer with its labels, the Image > Marks
+// items, the freeze's and the clear command's share, and the marked picture
+// that a saved bitmap becomes.
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppParts.h"
+#include "marks/MarkDatabase.h"
+#include "marks/MarkEditor.h"
+#include "marks/MarksOnImage.h"
+
+namespace shell {
+class MDIFormType;
+}
+
+namespace app {
+
+class MarksLink {
+public:
+    MarksLink(AppParts& parts, image::frmIMAGE& window);
+    ~MarksLink();
+
+    void WireMenus(shell::MDIFormType& main);
+    // Empties the marks database (a failure is told by the database).
+    void DelMarkSave();
+    // The freeze into mark mode: the overlay first when asked, then an empty
+    // database. Going live hides the marks and leaves the mark kinds.
+    void Frozen(bool redrawOverlay);
+    void WentLive();
+    // Saves the frame as the bitmap `name` with the stored marks (and the
+    // overlay when [SYSTEM] ShowFuncControl is not 0) drawn on it:
+    // `cardSave` writes the frame to the file it is given and returns the
+    // card's code, which is returned when it is not 0. The bitmap is written
+    // through a temporary file; the rows go only once it is saved. A failure
+    // after the card is told here and 0 is returned.
+    int32_t SaveMarkedBitmap(const std::string& name,
+                             const std::function<int32_t(const std::string&)>& cardSave);
+
+    marks::MarkEditor& Editor() { return editor_; }
+    marks::MarkDatabase& Database() { return db_; }
+    marks::MarksOnImage& OnImage() { return view_; }
+    // Asks the caption of new text marks; the empty text keeps it.
+    std::function<std::string()> AskMarkText;
+
+private:
+    void StartMarkKind(int16_t kind, int16_t pointer);
+    void ClearAllCommand();
+    std::vector<marks::OverlayEntry> Overlay() const;
+    void Tell(int16_t message, const std::string& details = {});
+    AppParts& p_;
+    image::frmIMAGE& w_;
+    QPointer<image::frmIMAGE> window_{&w_};
+    marks::MarkDatabase db_;
+    marks::MarkEditor editor_;
+    marks::MarksOnImage view_;
+};
+
+} // namespace app
