@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace marks {
 namespace {
@@ -283,6 +284,7 @@ void MarkEditor::NewShapeMark(int16_t kind, int16_t button, int16_t shift, float
                          : kind == kRectMarks ? kRectBase
                                               : kDistBase;
     SelMarkId = base + static_cast<int32_t>(v.size());
+    bandMark_ = SelMarkId;
     MarkMouseMove(button, shift, x + 1, y + 1);
 }
 
@@ -320,6 +322,7 @@ void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
                 if (present) LineMoveFeedback(*r, X, Y);
                 return;
             }
+            if (bandMark_ != SelMarkId) return;
             if (bandShown) s_.Line(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
             s_.Line(MarkBandX1, MarkBandY1, X, Y);
             MarkBandX2 = X, MarkBandY2 = Y;
@@ -333,6 +336,7 @@ void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
                 if (present) EdgeDragFeedback(X, Y);
                 return;
             }
+            if (bandMark_ != SelMarkId) return;
             if (bandShown) s_.Box(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
             s_.Box(MarkBandX1, MarkBandY1, X, Y);
             MarkBandX2 = X, MarkBandY2 = Y;
@@ -341,7 +345,7 @@ void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
             // A distance mark is never moved: only its band follows. Its
             // heads are drawn in the mark's own style, as every later erase
             // draws them, so that none is left behind.
-            if (ScreenPointer == 5 || ScreenPointer == 2) return;
+            if (ScreenPointer == 5 || ScreenPointer == 2 || bandMark_ != SelMarkId) return;
             if (bandShown) {
                 s_.Line(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
                 imagetools::LineArrowHead(s_, MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2, 0);
@@ -447,14 +451,17 @@ void MarkEditor::EdgeDragFeedback(float& x, float& y) {
 // --- release ---------------------------------------------------------------------------
 
 void MarkEditor::MarkMouseUp(int16_t Button, int16_t, float X, float Y) {
+    // A band ends with the release that follows its press.
+    const int32_t band = Button == 1 ? std::exchange(bandMark_, 0) : bandMark_;
+    const bool newMark = band != 0 && band == SelMarkId;
     if (Button == 1 && MarkType >= 300) {
         if (MarkType == kLineMarks || MarkType == kRectMarks || MarkType == kDistMarks) {
             if (SelMarkId > kDistBase)
-                DistUp(SelMarkId - kDistBase);
+                DistUp(SelMarkId - kDistBase, newMark);
             else if (SelMarkId > kRectBase)
-                RectUp(SelMarkId - kRectBase, X, Y);
+                RectUp(SelMarkId - kRectBase, X, Y, newMark);
             else if (SelMarkId > kLineBase)
-                LineUp(SelMarkId - kLineBase, X, Y);
+                LineUp(SelMarkId - kLineBase, X, Y, newMark);
             return;
         }
         if (MarkType == kDeleteMarks) {
@@ -467,7 +474,7 @@ void MarkEditor::MarkMouseUp(int16_t Button, int16_t, float X, float Y) {
     if (Button == 2 && MarkType == kDeleteMarks) RightDelete(X, Y);
 }
 
-void MarkEditor::LineUp(int32_t n, float X, float Y) {
+void MarkEditor::LineUp(int32_t n, float X, float Y, bool newMark) {
     MarkRecord* r = Record(kLineMarks, n);
     if (!r || r->Hidden != 0) return; // nothing of a missing or removed mark is written
     const float dx = X - MouseDownX, dy = Y - MouseDownY;
@@ -514,7 +521,7 @@ void MarkEditor::LineUp(int32_t n, float X, float Y) {
         DrawPointOfSelElem(kLineMarks);
         RestorePen();
         db_.ChangeShape(MarkTable::Line, n, *r);
-    } else {
+    } else if (newMark) {
         // The head sits where the band ended, which is the record's second
         // point (one pixel right and below a release at the start).
         (void)X, (void)Y;
@@ -524,7 +531,7 @@ void MarkEditor::LineUp(int32_t n, float X, float Y) {
     }
 }
 
-void MarkEditor::RectUp(int32_t n, float X, float Y) {
+void MarkEditor::RectUp(int32_t n, float X, float Y, bool newMark) {
     MarkRecord* r = Record(kRectMarks, n);
     if (!r || r->Hidden != 0) return;
     if (ScreenPointer == 5) {
@@ -559,17 +566,18 @@ void MarkEditor::RectUp(int32_t n, float X, float Y) {
         DrawTemMarkRect(MouseDownX, MouseDownY, 0);
         DrawPointOfSelElem(kRectMarks);
         RestorePen();
-    } else {
+    } else if (newMark) {
         db_.AddShape(MarkTable::Rect, n, *r);
         DrawPointOfSelElem(kRectMarks);
         FinalPenRestore();
     }
 }
 
-void MarkEditor::DistUp(int32_t n) {
+void MarkEditor::DistUp(int32_t n, bool newMark) {
     MarkRecord* r = Record(kDistMarks, n);
     if (!r || r->Hidden != 0) return;
-    if (ScreenPointer == 5 || ScreenPointer == 2) return; // distance marks never move
+    // Distance marks never move; only the mark just drawn is stored.
+    if (ScreenPointer == 5 || ScreenPointer == 2 || !newMark) return;
     // Only the mark just made gets its value label.
     if (n <= static_cast<int32_t>(labeldis.size()) && labeldis[static_cast<size_t>(n - 1)].Loaded)
         return;

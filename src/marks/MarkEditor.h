@@ -123,9 +123,11 @@ private:
     void LineMoveFeedback(const MarkRecord& r, float x, float y);
     void RectMoveFeedback(const MarkRecord& r, float x, float y);
     void EdgeDragFeedback(float& x, float& y);
-    void LineUp(int32_t n, float X, float Y);
-    void RectUp(int32_t n, float X, float Y);
-    void DistUp(int32_t n);
+    // Release of line, rectangle or distance mark n; `newMark` when its band
+    // was drawn since the press.
+    void LineUp(int32_t n, float X, float Y, bool newMark);
+    void RectUp(int32_t n, float X, float Y, bool newMark);
+    void DistUp(int32_t n, bool newMark);
     void DrawTemMarkRect(float x, float y, int16_t colour);
     void ShowDistMarkValue(int32_t n, const MarkRecord& m, int16_t mode);
     void PrintOnLayer(QImage& layer, float x, float y, const std::string& text, QRgb colour,
@@ -133,6 +135,9 @@ private:
     imagetools::DrawSurface& s_;
     MarkDatabase& db_;
     QFont exportFont_;
+    // The mark whose rubber band the last press started (its id), 0 when
+    // none: only that mark's band follows the mouse and is stored at release.
+    int32_t bandMark_ = 0;
 };
 
 MarkTable TableOf(int16_t kind);

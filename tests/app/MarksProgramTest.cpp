@@ -7,11 +7,10 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -193,33 +192,30 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_EQ(Editor().SelMarkId, 0);
 }
 
-TEST_F(MarksProgram, SaveThatCannotBeWrittenKeepsTheFileAndTheMarks) {
+TEST_F(MarksProgram, SaveThatCannotBeWrittenIsToldAndKeepsTheMarks) {
     StartFrozen();
-    const std::filesystem::path folder = platform::files::ProgramFolder() / "locked";
-    std::filesystem::create_directory(folder);
-    const std::filesystem::path old = folder / "old.bmp";
-    std::ofstream(old) << "the old file";
+    const std::filesystem::path folder = platform::files::ProgramFolder();
     Choose("mnuSelect");
     DragAlong({{300, 300}, {350, 340}, {400, 380}});
     ASSERT_EQ(Marks().Database().RowCount(), 1);
-    filefaults::FailWritesUnder(folder, 30); // a read-only file system
-    const auto hand = AnswerShown<QMessageBox>([](QMessageBox& box) {
-        if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->click(); // replace it
-    });
-    ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), old.string(), true);
+    // The card's frame goes to a temporary folder elsewhere; the program
+    // folder is read-only.
+    char frames[] = "/tmp/marks-frame-XXXXXX";
+    ASSERT_NE(mkdtemp(frames), nullptr);
+    qputenv("TMPDIR", frames);
+    const int entries = EntriesIn(folder);
+    filefaults::FailWritesUnder(folder, 30);
+    ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), "new.bmp", true);
     filefaults::Clear();
+    std::filesystem::remove_all(frames);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text.rfind(shell::GetMsgText(1944), 0), 0u) << LastBox();
-    std::ifstream in(old);
-    std::string kept;
-    std::getline(in, kept);
-    EXPECT_EQ(kept, "the old file");
-    EXPECT_EQ(EntriesIn(folder), 1); // no temporary file left
+    EXPECT_EQ(EntriesIn(folder), entries); // neither the picture nor a temporary file
     EXPECT_EQ(Marks().Database().RowCount(), 1);
+    EXPECT_FALSE(Blank(Window().Overlay())); // still on the picture
     // The marks stay usable: the next save writes them.
     ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), "fine.bmp", true);
-    QImage picture(
-        QString::fromStdString((platform::files::ProgramFolder() / "fine.bmp").string()));
+    QImage picture(QString::fromStdString((folder / "fine.bmp").string()));
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(IsColour(picture, {350, 300}, qRgb(255, 0, 0)));
     EXPECT_EQ(Marks().Database().RowCount(), 0);

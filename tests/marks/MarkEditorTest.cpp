@@ -324,14 +324,19 @@ TEST_F(Marks, TextMarksKeepTheirIndexesAndFollowADrag) {
 }
 
 TEST_F(Marks, TheTenThousandthMarkOfAKindIsRefused) {
+    Make(marks::kLineMarks, {10, 10}, {60, 10}); // mark 1, selected
+    const QImage held = layer.copy();
     e.LineMarks.resize(9999, MarkRecord{-1});
-    e.MarkType = marks::kLineMarks;
     e.ScreenPointer = 1;
-    e.MarkMouseDown(1, 0, 10, 10);
+    // The refused press starts nothing: neither its drag nor its release
+    // touches the selected mark, its row or the picture.
+    Drag({100, 100}, {{150, 120}, {200, 140}});
     EXPECT_EQ(e.LineMarks.size(), 9999u);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].first, marks::kMsgTooManyMarks);
-    EXPECT_EQ(Changed(), 0);
+    EXPECT_EQ(layer, held);
+    EXPECT_EQ(e.LineMarks[0].pt2x, 60);
+    EXPECT_EQ(Rows(MarkTable::Line).size(), 1u);
 }
 
 TEST_F(Marks, DamagedDatabaseIsSetAsideOnceAndReplaced) {
