@@ -168,17 +168,24 @@ void CoordLink::EditSphereDiameter() {
                                 Msg(398), "Command1", Msg(10), Msg(11)};
     CoordChoiceDialog d(l, p_.w.main);
     d.Text1->setText(Q(b::CStr(inchOnO ? dia / 25.4 : double(dia))));
-    d.onOk = [&d] {
-        const std::string t = b::Trim(d.Text1->text().toStdString());
-        return b::IsNumeric(t) && b::Val(t) > 0;
+    // A diameter above 0 and within the stage's reach.
+    auto typed = [&d] {
+        return b::NumberChecked(b::Trim(d.Text1->text().toStdString()), '.',
+                                {0, b::kMaxCoordinate / 25.4});
+    };
+    d.onOk = [typed] {
+        const auto v = typed();
+        return v && *v > 0;
     };
     // Cancel keeps the diameter; the settings hold millimetres.
     if (d.exec() != QDialog::Accepted) return;
-    double mm = b::Val(b::Trim(d.Text1->text().toStdString()));
+    double mm = typed().value_or(0);
     if (inchOnO) mm *= 25.4;
-    dia = static_cast<float>(mm);
-    platform::profile::WritePrivateProfileString("SYSTEM", "OrgProbeDimeter", b::CStr(mm),
-                                                 p_.state.IniFileName);
+    // A diameter the settings file did not take is not used: the one
+    // stored stays in force (the failure was told).
+    if (platform::profile::WritePrivateProfileString("SYSTEM", "OrgProbeDimeter", b::CStr(mm),
+                                                     p_.state.IniFileName))
+        dia = static_cast<float>(mm);
 }
 
 void CoordLink::StartImageOrgSet() {
@@ -211,7 +218,7 @@ void CoordLink::StartImageOrgSet() {
 
 bool CoordLink::RecallMemoryElement(const std::string& text) {
     const std::string t = b::Trim(text);
-    const double n = b::IsNumeric(t) ? b::Val(t) : 0;
+    const double n = b::NumberChecked(t).value_or(0);
     std::optional<kernel::ElemMemoRecord> row;
     if (n >= 1 && n <= 1000 && n == static_cast<int>(n)) {
         try {
@@ -409,7 +416,7 @@ void CoordLink::StartAddress(bool store) {
                 if (inch) f.OrgX *= 25.4f, f.OrgY *= 25.4f, f.OrgZ *= 25.4f;
                 return f;
             }
-            auto row = coordTable_->Row(platform::basic::Val(typed));
+            auto row = coordTable_->Row(platform::basic::ValChecked(typed).value_or(0));
             if (row && inch) row->OrgX /= 25.4f, row->OrgY /= 25.4f, row->OrgZ /= 25.4f;
             return row;
         };

@@ -11,6 +11,7 @@
 #include "partprogram/lines/HoleList.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -67,11 +68,7 @@ pp::HoleProgramSettings ConversionSettings(AppParts& p) {
         platform::profile::GetPrivateProfileString("SYSTEM", "CircleR", "20", 256, ini);
     for (char& ch : ring)
         if (ch == p.state.DecimalMark) ch = '.';
-    try {
-        s.ringWidth = b::Val(ring);
-    } catch (const std::exception&) {
-        s.ringWidth = 0;
-    }
+    s.ringWidth = b::ValOr(ring, 0, b::kCoordinateRange);
     const double unit =
         platform::profile::GetProfileNumber("SYSTEM", "TransferUnit", "0", 256, ini);
     s.unitFactor = unit == 0 ? 1 : 25.4;

@@ -199,6 +199,7 @@ void MeasuringLink::AutoRecognize() {
 void MeasuringLink::ShowStepLineDialog() {
     dialogs::StepValueDialog::Hooks hooks;
     hooks.msg = p_.msg;
+    hooks.prompt = &p_.ui;
     hooks.endPointTaking = [this] {
         p_.cycle->Model().pnlPointCount = 0;
         p_.cycle->Model().Panel3D12 = {};
@@ -212,6 +213,7 @@ void MeasuringLink::ShowStepLineDialog() {
 void MeasuringLink::ShowPlaneOffsetDialog() {
     dialogs::StepValueDialog::Hooks hooks;
     hooks.msg = p_.msg;
+    hooks.prompt = &p_.ui;
     dialogs::StepValueDialog dialog(dialogs::StepValueDialog::Kind::StepPlane, StepValues, hooks,
                                     p_.w.main);
     dialog.exec();

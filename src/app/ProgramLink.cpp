@@ -32,6 +32,7 @@
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
 #include "dialogs/StepValueDialogs.h"
+#include "dialogs/frmVETOLIN.h"
 #include "image/frmIMAGE.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
@@ -49,6 +50,7 @@
 #include "partprogram/lines/ProgramFile.h"
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -392,8 +394,9 @@ void ProgramLink::PrepareController() {
     if (!repeatAskRead_) {
         // Read once: a later change takes effect with the next start of the program.
         repeatAskRead_ = true;
-        repeatAsk_ = b::Val(platform::profile::GetPrivateProfileString(
-                         "SYSTEM", "RepeatAsk", "0", 256, p_.state.IniFileName)) == 1;
+        repeatAsk_ = b::ValOr(platform::profile::GetPrivateProfileString("SYSTEM", "RepeatAsk", "0",
+                                                                         256, p_.state.IniFileName),
+                              0) == 1;
     }
     if (repeatAsk_) p_.ui.MsgBox("Start Running Repeat ?", platform::vbOKOnly, p_.state.AppTitle);
     motion::MotionState& ms = m->State();
@@ -475,7 +478,7 @@ bool ProgramLink::CarryStepAcrossChunk() {
 void ProgramLink::StartClear() {
     const std::string clear = platform::profile::GetPrivateProfileString(
         "SYSTEM", "ProgStartClear", "0", 256, p_.state.IniFileName);
-    if (b::Val(clear) != 1) return;
+    if (b::ValOr(clear, 0) != 1) return;
     windows_.StartNewDrawing();
     if (p_.w.image) p_.w.image->CrossAngle = 0;
 }
@@ -793,8 +796,9 @@ void ProgramLink::RunMotionLine(const std::string& line) {
             RefuseLine(line, "the measuring speed is no whole number");
             return;
         }
-        const double goHead = b::Val(platform::profile::GetPrivateProfileString(
-            "SYSTEM", "goHead", "10", 19, p_.state.IniFileName));
+        const double goHead = b::ValOr(platform::profile::GetPrivateProfileString(
+                                           "SYSTEM", "goHead", "10", 19, p_.state.IniFileName),
+                                       10, b::kCoordinateRange);
         const partprogram::LinePoint target =
             partprogram::ProbeTarget(probe->approach, probe->end, goHead);
         motion::MotionContext& mc = m->Context();
@@ -838,14 +842,18 @@ void ProgramLink::RunMotionLine(const std::string& line) {
                 at = blank + 1;
             }
             f.resize(std::max<size_t>(f.size(), 10));
-            try {
-                tools->SetFocusSweep(b::CInt(b::Val(f[5])), b::CInt(b::Val(f[6])),
-                                     b::CInt(b::Val(f[7])), static_cast<float>(b::Val(f[8])),
-                                     static_cast<float>(b::Val(f[9])));
-            } catch (const std::exception&) {
+            auto whole = [](const std::string& t) {
+                const auto v = b::ValChecked(t);
+                return v ? b::CheckedInt16(*v) : std::nullopt;
+            };
+            const auto method = whole(f[5]), speed = whole(f[6]), fine = whole(f[7]);
+            const auto dist = b::ValCheckedFloat(f[8], b::kCoordinateRange);
+            const auto fineDist = b::ValCheckedFloat(f[9], b::kCoordinateRange);
+            if (!method || !speed || !fine || !dist || !fineDist) {
                 RefuseLine(line, "a focus setting is out of range");
                 return;
             }
+            tools->SetFocusSweep(*method, *speed, *fine, *dist, *fineDist);
         }
         const std::string record = "[FO " + (line.size() > 4 ? line.substr(4) : "") + "]";
         if (!tools->AutoToolsReplay(record, 0)) {
@@ -1247,6 +1255,11 @@ void ProgramLink::RunHeader(std::string line) {
     const partprogram::StepHeader h = partprogram::ParseStepHeader(line);
     const std::string& code = h.code;
     st.AutoToolCalType = 0;
+    // A count no number holds refuses the line before anything is armed.
+    if (h.count && !b::ValChecked(*h.count)) {
+        RefuseLine(line, "the point count is too large");
+        return;
+    }
 
     if (code == codes::kRestart) {
         no = 0;
@@ -1427,7 +1440,7 @@ void ProgramLink::RunHeader(std::string line) {
     if (h.count) {
         int most = commands::MostPointCount(code);
         if (most <= 0) most = kernel::kPointBufLast - 1;
-        if (b::Val(*h.count) > most) {
+        if (b::ValChecked(*h.count).value_or(1e300) > most) {
             c.ShowMessage(372, platform::vbCritical);
             return;
         }
@@ -1543,7 +1556,12 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
         } else if ((local == codes::kRotate || (local == codes::kRotateAbout && n == 2)) &&
                    p_.coordLink) {
             if (local == codes::kRotate) coord.RotateOption = coordsys::Axis::Z;
-            coord.RotateAngle = partprogram::PlainText(b::Val(text));
+            const auto degrees = b::ValChecked(text, b::kCoordinateRange);
+            if (!degrees) {
+                RefuseLine(stored, "the angle is no number a turn can be");
+                return;
+            }
+            coord.RotateAngle = partprogram::PlainText(*degrees);
             coordsys::ApplyCoordRotate(c, coord, *p_.coordLink, 1);
             st.StepReady = -1;
             run_.StepDone = -1;
@@ -1552,6 +1570,10 @@ void ProgramLink::ReplayStepParams(const std::string& code) {
             if (text == "2") coord.RotateOption = coordsys::Axis::Y;
             if (text == "3") coord.RotateOption = coordsys::Axis::Z;
         } else if (local == codes::kStepLine && n <= 2) {
+            if (!b::ValChecked(text, b::kCoordinateRange)) {
+                RefuseLine(stored, "a height beyond the stage's reach");
+                return;
+            }
             stepHeights.push_back(text);
         } else if (local == codes::kPointKeyin && p_.keyin) {
             // A further typed point of the step.
@@ -1615,6 +1637,12 @@ void ProgramLink::RunToleranceLine(const std::string& line) {
     }
     int16_t& no = RepeatLineNo();
     const partprogram::ToleranceLine t = partprogram::ReadToleranceLine(line);
+    // The values are read as the tolerance dialog reads typed ones.
+    for (const std::string* value : {&t.nominal, &t.upper, &t.lower})
+        if (!dialogs::ToleranceValueReads(*value, '.')) {
+            RefuseLine(line, "a value beyond every length");
+            return;
+        }
     if (t.label == "M ") {
         // Material-condition judgement needs a dialog this program does not have.
         RefuseLine(line, "no material-condition judgement");

@@ -37,7 +37,7 @@ void ReportLink::ShowNominalPosModal(report::NominalPosDialog& dlg) {
         NominalPosAnswer(dlg);
         return;
     }
-    dialogs::newMeasu dialog(dlg, msg_, vemm_);
+    dialogs::newMeasu dialog(dlg, msg_, vemm_, &ui_);
     dialog.exec();
 }
 

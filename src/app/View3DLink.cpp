@@ -204,14 +204,21 @@ void View3DLink::WireMenus(shell::MDIFormType& main) {
         hooks.CurveRefused = [this] {
             p_.ui.MsgBox(Msg(1465), platform::vbOKOnly, p_.state.AppTitle);
         };
+        hooks.ValueRefused = [this] { RefuseValue(); };
         hooks.OkText = Msg(7);
         hooks.CancelText = Msg(11);
         (new view3d::Dx7InputDraw(p_.graph.store, hooks, p_.w.main))->show();
     });
-    wire("mnuLightSet",
-         [this] { (new view3d::Dx7LightSet(Window(), Msg(7), Msg(11), p_.w.main))->show(); });
-    wire("mnuProcesStep",
-         [this] { (new view3d::Dx7ProcesStep(Window(), Msg(7), Msg(11), p_.w.main))->show(); });
+    wire("mnuLightSet", [this] {
+        auto* d = new view3d::Dx7LightSet(Window(), Msg(7), Msg(11), p_.w.main);
+        d->Refused = [this] { RefuseValue(); };
+        d->show();
+    });
+    wire("mnuProcesStep", [this] {
+        auto* d = new view3d::Dx7ProcesStep(Window(), Msg(7), Msg(11), p_.w.main);
+        d->Refused = [this] { RefuseValue(); };
+        d->show();
+    });
     if (QAction* dispNo = main.MenuItem("mnuDispNo")) {
         dispNo->setCheckable(true);
         wire("mnuDispNo", [this, dispNo] {
@@ -670,6 +677,10 @@ bool View3DLink::PrintCanvas() {
 
 void View3DLink::Report(const std::string& text) {
     p_.ui.MsgBox(text, platform::vbExclamation, p_.state.AppTitle);
+}
+
+void View3DLink::RefuseValue() {
+    Report(Msg(365));
 }
 
 // --- Dx7Host ---------------------------------------------------------------------------

@@ -132,6 +132,8 @@ private:
     view3d::TableUnits Units();
     view3d::DrawingFrame CurrentFrame();
     void Report(const std::string& text);
+    // A typed value beyond every value: " Value out of range."
+    void RefuseValue();
     // The export items follow the save item.
     void EnableExports(bool on);
     bool GerberAllowed();

@@ -16,6 +16,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -76,7 +77,7 @@ double LeadingCount(const std::string& text) {
     size_t n = 0;
     while (n < text.size() && text[n] >= '0' && text[n] <= '9')
         ++n;
-    return n == 0 ? -1 : b::Val(text.substr(0, n));
+    return n == 0 ? -1 : b::ValChecked(text.substr(0, n)).value_or(-1);
 }
 
 void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
@@ -237,8 +238,8 @@ void TakeStagePoint(CommandCycle& c) {
             "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile);
         text = b::Replace(text, ".", std::string(1, ctx.decimalMark));
         // An offset that is not a number counts as none.
-        if (!b::IsNumeric(text, ctx.decimalMark)) return 0.0f;
-        return static_cast<float>(b::ToNumber(text, ctx.decimalMark));
+        const auto v = b::NumberChecked(text, ctx.decimalMark, b::kCoordinateRange);
+        return v ? b::CheckedFloat(*v).value_or(0.0f) : 0.0f;
     };
     X -= offset("GaugeConcircleOffsetX");
     Y -= offset("GaugeConcircleOffsetY");
@@ -254,7 +255,7 @@ void TakeStagePoint(CommandCycle& c) {
 bool FixedCountFromLimitPoint(const std::string& iniFile) {
     const std::string v =
         platform::profile::GetPrivateProfileString("SYSTEM", "LimitPoint", "0", 2, iniFile);
-    return b::Val(v) == 0;
+    return b::ValChecked(v).value_or(0) == 0;
 }
 
 } // namespace commands

@@ -14,6 +14,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 
@@ -99,7 +100,7 @@ double LeadingCount(const std::string& text) {
     size_t n = 0;
     while (n < text.size() && text[n] >= '0' && text[n] <= '9')
         ++n;
-    return n == 0 ? -1 : b::Val(text.substr(0, n));
+    return n == 0 ? -1 : b::ValChecked(text.substr(0, n)).value_or(-1);
 }
 
 // The count panels, the counts and Panel3D1 for the member's fixed count.

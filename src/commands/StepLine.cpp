@@ -8,6 +8,7 @@
 #include "measuring/CommandCycle.h"
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "shell/ShellState.h"
 
 namespace codes = partprogram::codes;
@@ -27,13 +28,8 @@ std::optional<std::string> RunStepLine(measuring::CommandCycle& c, const std::st
     }
     // The count is read before anything is armed: a count no number holds
     // refuses the line.
-    if (h.count) {
-        try {
-            b::Val(*h.count);
-        } catch (const b::RuntimeError&) {
-            return "\"" + line + "\": the point count is too large";
-        }
-    }
+    if (h.count && !b::ValChecked(*h.count))
+        return "\"" + line + "\": the point count is too large";
     c.Shell().FixedPointCount = FixedCountFromLimitPoint(c.Counters().iniFile);
     if (!StartByCode(c, h.code, 1)) return "\"" + h.code + "\" is no command code";
     if (c.State().CurMeasuCode != h.code) return std::nullopt; // a finish was still running
@@ -49,7 +45,7 @@ std::optional<std::string> RunStepLine(measuring::CommandCycle& c, const std::st
         if (most <= 0) most = kernel::kPointBufLast - 1;
         // A count the finish cannot hold is refused here, not after every
         // point is taken; the command stays armed with its own count.
-        if (b::Val(*h.count) > most) {
+        if (b::ValChecked(*h.count).value_or(0) > most) {
             c.ShowMessage(372, platform::vbCritical);
             return std::nullopt;
         }

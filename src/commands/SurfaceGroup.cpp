@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "counters/CounterContext.h"
@@ -20,6 +21,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace codes = partprogram::codes;
 
@@ -472,6 +474,14 @@ void CopyToFitArrays(const KernelState& ks, int n, FitArray& x, FitArray& y, Fit
     }
 }
 
+// A step height or depth as typed: its leading number, within the stage's
+// reach (so it stays finite in single precision).
+std::optional<double> StepValue(const std::string& text) {
+    return b::ValChecked(text, b::kCoordinateRange);
+}
+// " Value out of range."
+constexpr int16_t kMsgValueOutOfRange = 365;
+
 // Runs a finish body with the common failure exit.
 template <class Body> void Guarded(CommandCycle& c, int16_t& flag, Body body, bool always = false) {
     flag = 0;
@@ -566,7 +576,14 @@ void CalStepLineMeasu(CommandCycle& c, int16_t& flag) {
             flag = -1; // the points coincide in the working plane
             return;
         }
-        double a = b::Val(box.txth1Value), bb = b::Val(box.txth2Value);
+        // The heights as typed (or replayed): no length the stage cannot reach.
+        const auto h1 = StepValue(box.txth1Value), h2 = StepValue(box.txth2Value);
+        if (!h1 || !h2) {
+            c.ShowMessage(kMsgValueOutOfRange, platform::vbInformation);
+            flag = -1;
+            return;
+        }
+        double a = *h1, bb = *h2;
         float u = Dp, v = Dq, length = static_cast<float>(L);
         if (a != 0 || bb != 0) {
             auto tooLong = [&] {
@@ -578,13 +595,13 @@ void CalStepLineMeasu(CommandCycle& c, int16_t& flag) {
                 a = -std::sqrt(L * L - bb * bb);
                 box.txth1Value = b::CStr(a);
             }
-            a = b::Val(box.txth1Value), bb = b::Val(box.txth2Value);
+            a = StepValue(box.txth1Value).value_or(0), bb = StepValue(box.txth2Value).value_or(0);
             if (bb == 0 && a != 0) {
                 if (L < std::fabs(a)) return tooLong();
                 bb = -std::sqrt(L * L - a * a);
                 box.txth2Value = b::CStr(bb);
             }
-            a = b::Val(box.txth1Value), bb = b::Val(box.txth2Value);
+            a = StepValue(box.txth1Value).value_or(0), bb = StepValue(box.txth2Value).value_or(0);
             Check(a != 0, "Division by zero");
             const double theta = std::atan(bb / a);
             u = static_cast<float>(Dp * std::cos(theta) + Dq * std::sin(theta));
@@ -632,9 +649,15 @@ void CalStepPlaneMeasu(CommandCycle& c, int16_t& flag) {
         const V3 P1 = Pt(ks.PointBuf[1]), P2 = Pt(ks.PointBuf[2]), P3 = Pt(ks.PointBuf[3]);
         float o[3] = {0, 0, 0};
         if (host)
-            for (int i = 0; i < 3; ++i)
-                o[i] = -static_cast<float>(
-                    b::Val(host->StepValues.PlaneOffset[static_cast<size_t>(i)]));
+            for (int i = 0; i < 3; ++i) {
+                const auto depth = StepValue(host->StepValues.PlaneOffset[static_cast<size_t>(i)]);
+                if (!depth) {
+                    c.ShowMessage(kMsgValueOutOfRange, platform::vbInformation);
+                    flag = -1;
+                    return;
+                }
+                o[i] = -static_cast<float>(*depth);
+            }
         const V3 u = P1 - P3, w = P2 - P3;
         const float k1 = o[0] - o[2], k2 = o[1] - o[2];
         float a0, a1, b0, b1;

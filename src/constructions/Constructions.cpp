@@ -24,6 +24,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace codes = partprogram::codes;
@@ -237,7 +238,7 @@ void StartSimpleComb(CommandCycle& c, int16_t& HidePanel) {
         // A typed point being stored: the count from the panel, no dialog.
         auto& ks = c.Kernel();
         const int n =
-            std::max<int>(platform::basic::CInt(platform::basic::Val(c.State().Panel.Panel3D1)),
+            std::max<int>(platform::basic::ValOrInt16(c.State().Panel.Panel3D1, ks.MinPointCount),
                           ks.MinPointCount);
         ks.MeasuPtCount = static_cast<int16_t>(n);
         c.State().Panel.Panel3D1 = std::to_string(n);

@@ -10,6 +10,7 @@
 
 #include "constructions/CurveByAngle.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace constructions {
 
@@ -64,9 +65,9 @@ bool frmCurveMeasu::Read(QLineEdit* box, const char* caption, double& v) {
     const std::string text =
         b::Replace(box->text().toStdString(), ".", std::string(1, hooks_.decimalMark));
     box->setText(QString::fromStdString(text));
-    if (b::IsNumeric(text, hooks_.decimalMark)) {
-        v = b::ToNumber(text, hooks_.decimalMark);
-        if (std::isfinite(v) && std::fabs(v) < 1e30) return true;
+    if (const auto typed = b::NumberChecked(text, hooks_.decimalMark, {-1e30, 1e30})) {
+        v = *typed;
+        return true;
     }
     if (hooks_.refuse) hooks_.refuse(hooks_.msg(kMsgNotNumber) + "\r\n" + caption);
     box->setFocus();

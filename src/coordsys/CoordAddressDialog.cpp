@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace coordsys {
 
@@ -100,7 +101,7 @@ void CoordAddressDialog::EnableKeys(bool on) {
 }
 
 void CoordAddressDialog::Text1_Change() {
-    const double n = platform::basic::Val(Text1->text().toStdString());
+    const double n = platform::basic::ValChecked(Text1->text().toStdString()).value_or(0);
     if (!(n > 0) || n > 500) {
         EnableKeys(false);
         if (mode_ == Mode::Recall) ShowFrame(std::nullopt);

@@ -12,6 +12,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/StatusStore.h"
 
@@ -37,14 +38,8 @@ bool InchHeldAsMm(const CommandCycle& c) {
 std::optional<double> DiameterOf(const std::string& text) {
     const std::string t = b::Trim(text);
     if (t.empty() || !b::IsNumeric(t)) return std::nullopt;
-    double v = 0;
-    try {
-        v = b::Val(t);
-    } catch (const std::exception&) {
-        return std::nullopt; // beyond the number range
-    }
-    if (!std::isfinite(v) || v < 0) return std::nullopt;
-    return v;
+    // Beyond the largest tip is told apart from no number by the caller.
+    return b::ValChecked(t, {0, b::kAnyFinite.hi});
 }
 
 // A tip's diameter in millimetres lies above 0 and at most kMaxProbeDiaMm;
@@ -81,15 +76,15 @@ void StartCoordRotate(CommandCycle& c) {
 
 void ApplyCoordRotate(CommandCycle& c, CoordState& s, CoordHost& h, int16_t show) {
     auto& ks = c.Kernel();
-    double degrees = 0;
-    try {
-        degrees = b::Val(s.RotateAngle);
-    } catch (const std::exception&) {
-        // An angle beyond the number range turns nothing.
+    // An angle no turn can be (beyond the number range, or so large that
+    // its sine has no digits left) turns nothing.
+    const auto angle = b::ValChecked(s.RotateAngle, b::kCoordinateRange);
+    if (!angle) {
         c.Counters().prompt.Beep();
         c.ShowMessage(372, platform::vbInformation);
         return;
     }
+    const double degrees = *angle;
     Frame f = WorkFrame(ks);
     Rotate(f, s.RotateOption, degrees);
     PutWorkFrame(ks, f);

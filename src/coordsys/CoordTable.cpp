@@ -35,8 +35,10 @@ CoordTable::CoordTable(const std::filesystem::path& file)
 AddressCheck CoordTable::Check(std::string_view text, bool store, double& address) {
     const std::string trimmed = platform::basic::Trim(text);
     if (trimmed.empty() || !platform::basic::IsNumeric(trimmed)) return AddressCheck::NotNumeric;
-    address = platform::basic::Val(trimmed);
-    if (!std::isfinite(address) || address <= 0) return AddressCheck::NotNumeric;
+    const auto typed = platform::basic::NumberChecked(trimmed);
+    if (!typed) return AddressCheck::TooLarge; // beyond every number
+    address = *typed;
+    if (address <= 0) return AddressCheck::NotNumeric;
     if (store ? address > kLastStoreAddress : address >= kLastStoreAddress)
         return AddressCheck::TooLarge;
     if (!Row(address)) return AddressCheck::NoRow;

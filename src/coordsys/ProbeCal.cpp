@@ -18,6 +18,7 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/StatusStore.h"
@@ -184,7 +185,8 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
         c.ShowMessage(603, platform::vbInformation);
         return;
     }
-    TipRow row{cx * g, cy * g, cz * g, b::Val(caption) * (ks.Unit == "mm" ? 1 : kMmPerInch)};
+    TipRow row{cx * g, cy * g, cz * g,
+               b::ValOr(caption, 0, b::kCoordinateRange) * (ks.Unit == "mm" ? 1 : kMmPerInch)};
     if (*n != kMasterTipNo) row.X -= master->X, row.Y -= master->Y, row.Z -= master->Z;
     if (!tips->Put(*n, row)) c.ShowMessage(603, platform::vbInformation);
 }

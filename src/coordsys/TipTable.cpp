@@ -42,10 +42,9 @@ TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, bool
 
 std::optional<int> TipTable::TipNumber(std::string_view text) {
     const std::string t = platform::basic::Trim(text);
-    if (t.empty() || !platform::basic::IsNumeric(t)) return std::nullopt;
-    const double v = platform::basic::Val(t);
-    if (!std::isfinite(v) || v < 1 || v > 32767 || v != std::floor(v)) return std::nullopt;
-    const int n = static_cast<int>(v);
+    const auto v = platform::basic::NumberChecked(t, '.', {1, 32767});
+    if (!v || *v != std::floor(*v)) return std::nullopt;
+    const int n = static_cast<int>(*v);
     if (!Row(n)) return std::nullopt;
     return n;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
@@ -104,16 +105,12 @@ void Form10::Refuse(int16_t message) {
 void Form10::Command1_Click() {
     const std::string text = Text1->text().toStdString();
     if (NoInputMode == 1) {
-        double v = 0;
-        try {
-            v = b::Val(text);
-        } catch (const std::exception&) {
-            v = 1e300; // beyond any number: refused below
-        }
+        // Beyond any number counts as above 2000.
+        const double v = b::ValChecked(text).value_or(1e300);
         // Above 2000 is refused; so is a negative number.
         if (v > 2000) return Refuse(936);
         if (v < 0) return Refuse(365);
-        if (hooks_.SetMeasuNo) hooks_.SetMeasuNo(b::CInt(v));
+        if (hooks_.SetMeasuNo) hooks_.SetMeasuNo(*b::CheckedInt16(v));
         accept();
         return;
     }
@@ -123,8 +120,7 @@ void Form10::Command1_Click() {
         if (!IsMemoryNumber(text)) return Refuse(365);
         if (hooks_.SetMNoText) hooks_.SetMNoText(b::Trim(text));
         if (hooks_.SaveElemToMemo) hooks_.SaveElemToMemo();
-        if (hooks_.SetPrevSelGraphIdx)
-            hooks_.SetPrevSelGraphIdx(static_cast<int16_t>(b::Val(text)));
+        if (hooks_.SetPrevSelGraphIdx) hooks_.SetPrevSelGraphIdx(b::ValOrInt16(text, 0));
         accept();
         return;
     }
@@ -178,12 +174,7 @@ Form15::Form15(Form10Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
         const std::string text = Text1->text().toStdString();
         if (hooks_.SetMNoText) hooks_.SetMNoText(text);
         // Past the last element number the digit keys go dead until cleared.
-        double v = 0;
-        try {
-            v = b::Val(text);
-        } catch (const std::exception&) {
-            v = 1e300;
-        }
+        const double v = b::ValChecked(text).value_or(1e300);
         if (v > 1000)
             for (int k = 1; k <= 10; ++k)
                 Command3D[static_cast<size_t>(k)]->setEnabled(false);

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
+#include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
 
@@ -17,17 +19,16 @@ namespace b = platform::basic;
 
 namespace {
 
+constexpr int16_t kMsgValueOutOfRange = 365; // " Value out of range."
+constexpr int16_t kMsgErrorTitle = 362;      // "Error"
+
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
 // The leading number of a text, 0 when it has none or it is out of range.
 double Leading(const std::string& text) {
-    try {
-        return b::Val(text);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return b::ValChecked(text, b::kCoordinateRange).value_or(0);
 }
 
 // Negated value as decimal text, a leading blank when not negative.
@@ -225,7 +226,21 @@ void StepValueDialog::Store() {
     }
 }
 
+bool StepValueDialog::BoxesHoldHeights() {
+    for (QLineEdit* box : boxes_) {
+        if (b::ValChecked(box->text().toStdString(), b::kCoordinateRange)) continue;
+        if (hooks_.prompt && hooks_.msg)
+            hooks_.prompt->MsgBox(hooks_.msg(kMsgValueOutOfRange), platform::vbExclamation,
+                                  hooks_.msg(kMsgErrorTitle));
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void StepValueDialog::Command1_Click() {
+    if (!BoxesHoldHeights()) return;
     hide();
     if (kind_ == Kind::StepLine)
         for (QLineEdit* box : boxes_)
@@ -242,6 +257,7 @@ void StepValueDialog::Command2_Click() {
         return;
     }
     // The step plane's Cancel is its OK: the command goes on with the boxes.
+    if (!BoxesHoldHeights()) return;
     Store();
     accept();
 }

@@ -18,6 +18,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class UserPrompt;
+}
+
 namespace dialogs {
 
 class StepValueDialog : public QDialog {
@@ -29,6 +33,8 @@ public:
         // Step line Cancel: the measuring window takes no points and its
         // command caption is emptied.
         std::function<void()> endPointTaking;
+        // Where a value no height can be is refused (" Value out of range.").
+        platform::UserPrompt* prompt = nullptr;
     };
     StepValueDialog(Kind kind, commands::StepValueTexts& values, Hooks hooks,
                     QWidget* parent = nullptr);
@@ -58,6 +64,9 @@ protected:
 private:
     void Key(int key);
     void Store();
+    // True when every box holds a height within the stage's reach; else the
+    // refusal is shown and the first bad box selected.
+    bool BoxesHoldHeights();
     Kind kind_;
     commands::StepValueTexts& values_;
     Hooks hooks_;

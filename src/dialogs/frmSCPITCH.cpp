@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace dialogs {
 
@@ -60,18 +61,18 @@ int PitchAxisNumber(const std::string& name) {
 
 std::optional<ScalePitchInputs> ReadScalePitchInputs(const ScalePitchTexts& t) {
     ScalePitchInputs in;
-    try {
-        const double st = b::Val(b::Trim(t.txtStTimeCouunt));
-        const double ed = b::Val(b::Trim(t.txtEdTimeCouunt));
-        if (std::fabs(st) > 32767 || std::fabs(ed) > 32767) return std::nullopt;
-        in.StartCount = b::CInt(st);
-        in.EndCount = b::CInt(ed);
-        in.StartValue = b::Val(b::Trim(t.txtStValue));
-        in.EndValue = b::Val(b::Trim(t.txtEdValue));
-        in.PitchValue = b::Val(b::Trim(t.txtPitchValue));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    constexpr b::NumberRange kCount{-32767, 32767};
+    const auto st = b::ValChecked(b::Trim(t.txtStTimeCouunt), kCount);
+    const auto ed = b::ValChecked(b::Trim(t.txtEdTimeCouunt), kCount);
+    const auto start = b::ValChecked(b::Trim(t.txtStValue));
+    const auto end = b::ValChecked(b::Trim(t.txtEdValue));
+    const auto pitch = b::ValChecked(b::Trim(t.txtPitchValue));
+    if (!st || !ed || !start || !end || !pitch) return std::nullopt;
+    in.StartCount = *b::CheckedInt16(*st);
+    in.EndCount = *b::CheckedInt16(*ed);
+    in.StartValue = *start;
+    in.EndValue = *end;
+    in.PitchValue = *pitch;
     in.StartAxis = PitchAxisNumber(t.cboStartAxis);
     in.EndAxis = PitchAxisNumber(t.cboEndAxis);
     in.PitchAxis = PitchAxisNumber(t.cboPitchAxis);

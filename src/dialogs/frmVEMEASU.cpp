@@ -22,6 +22,7 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
@@ -184,7 +185,7 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
             // No count beyond the point buffer: a digit that would pass it
             // is refused with a beep.
             const std::string longer = panel.Panel3D1 + kDigits[k];
-            if (b::Val(longer) > kernel::kPointBufLast) {
+            if (b::ValChecked(longer).value_or(1e300) > kernel::kPointBufLast) {
                 cycle_.Counters().prompt.Beep();
                 return;
             }
@@ -326,7 +327,8 @@ void frmVEMEASU::Form_Activate() {
 bool frmVEMEASU::Confirm() {
     auto& ks = cycle_.Kernel();
     auto& st = cycle_.State();
-    const double typed = b::Val(st.Panel.Panel3D1);
+    // A count beyond every number is beyond every command's count.
+    const double typed = b::ValChecked(st.Panel.Panel3D1).value_or(1e300);
     // The most the armed command's finish holds; an idle panel is bound by
     // the point buffer.
     int most = commands::MostPointCount(st.CurMeasuCode);

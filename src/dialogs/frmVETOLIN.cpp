@@ -13,6 +13,7 @@
 #include "kernel/NumberText.h"
 #include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
@@ -72,8 +73,8 @@ bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettin
     st.LowerTol.clear();
     st.txtTolJudgeResult.clear();
     if (settings.SetABS) {
-        const float m =
-            static_cast<float>(std::fabs(pb::Val(Dotted(st.txtMeasuValue, settings.DecimalMark))));
+        const float m = std::fabs(
+            pb::ValCheckedFloat(Dotted(st.txtMeasuValue, settings.DecimalMark)).value_or(0));
         st.txtMeasuValue = pb::Replace(pb::Str(m), ".", std::string(1, settings.DecimalMark));
     }
     const bool oneSided = IsOneSidedItem(st.pnl3dMeasuName, msg);
@@ -88,10 +89,17 @@ bool BreaksTolLine(const std::string& text) {
     return text.find_first_of(";*\r\n") != std::string::npos;
 }
 
+bool ToleranceValueReads(const std::string& text, char decimalMark) {
+    return text == kernel::kOneSidedMarker ||
+           pb::ValChecked(Dotted(text, decimalMark), pb::kCoordinateRange).has_value();
+}
+
 TolOk TolDialogOk(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
                   const TolDialogHooks& hooks) {
     if (BreaksTolLine(st.txtNominal) || BreaksTolLine(st.UpperTol) || BreaksTolLine(st.LowerTol))
         return TolOk::Refused;
+    for (const std::string* box : {&st.txtNominal, &st.UpperTol, &st.LowerTol})
+        if (!ToleranceValueReads(*box, settings.DecimalMark)) return TolOk::Refused;
     const bool judged = kernel::JudgeTolerance(st, settings);
     if (!judged) return TolOk::Unjudged;
     if (hooks.teaching && hooks.teaching() && hooks.appendTaught) {
@@ -115,7 +123,8 @@ void TolDialogIgnore(kernel::TolDialogState& st, const kernel::ToleranceSettings
     st.txtNominal.clear();
     st.UpperTol.clear();
     st.LowerTol.clear();
-    const std::string m = pb::CStr(pb::Val(Dotted(st.txtMeasuValue, settings.DecimalMark)));
+    const std::string m =
+        pb::CStr(pb::ValChecked(Dotted(st.txtMeasuValue, settings.DecimalMark)).value_or(0));
     std::string line = kernel::PadNumText2(m, " 0.000  ", settings.Numbers.DecimalSeparator);
     for (int i = 0; i < 5; ++i)
         line += "\t ";

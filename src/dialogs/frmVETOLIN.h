@@ -57,11 +57,15 @@ bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettin
 // A typed text that would change the taught tolerance line (its field
 // separators ";" and "*", or a line break).
 bool BreaksTolLine(const std::string& text);
+// True when a typed nominal or limit reads as a length within the stage's
+// reach (an empty box reads 0), or is the one-sided marker.
+bool ToleranceValueReads(const std::string& text, char decimalMark);
 
 enum class TolOk : uint8_t {
     Judged,   // all three boxes held a value: judged (and taught while teaching)
     Unjudged, // a box was empty: the line holds the measured value only
-    Refused,  // a box holds a separator of the taught line: nothing done
+    Refused,  // a box holds a separator of the taught line, or a number beyond
+              // any length: nothing done
 };
 
 // OK on the dialog's state: judges, and while teaching appends the tolerance

@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
+#include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
 
@@ -60,12 +62,18 @@ private:
 
 PositionJudgement JudgePosition(const report::NominalPosDialog& dlg, const PositionPicture& pic) {
     PositionJudgement j;
-    const float ni = static_cast<float>(pb::Val(dlg.txtNominali));
-    const float mi = static_cast<float>(pb::Val(dlg.txtMeasuValuei));
-    const float nj = static_cast<float>(pb::Val(dlg.txtNominalj));
-    const float mj = static_cast<float>(pb::Val(dlg.txtMeasuValuej));
+    auto read = [](const std::string& text) {
+        return pb::ValCheckedFloat(text, pb::kCoordinateRange);
+    };
+    const auto Ni = read(dlg.txtNominali), Mi = read(dlg.txtMeasuValuei),
+               Nj = read(dlg.txtNominalj), Mj = read(dlg.txtMeasuValuej), T = read(dlg.UpperTol);
+    if (!Ni || !Mi || !Nj || !Mj || !T) {
+        j.Readable = false;
+        return j;
+    }
+    const float ni = *Ni, mi = *Mi, nj = *Nj, mj = *Mj;
     const float d = 2.0f * std::sqrt((mi - ni) * (mi - ni) + (mj - nj) * (mj - nj));
-    const float typed = static_cast<float>(pb::Val(dlg.UpperTol));
+    const float typed = *T;
     const float t = std::fabs(typed);
     j.Inside = t > d;
     j.Result = j.Inside ? "OK" : "NG";
@@ -80,7 +88,7 @@ PositionJudgement JudgePosition(const report::NominalPosDialog& dlg, const Posit
 }
 
 newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(int16_t)> msg,
-                   QWidget* parent)
+                   QWidget* parent, platform::UserPrompt* prompt)
     : QDialog(parent), state_(state) {
     setObjectName("newMeasu");
     auto m = [&msg](int16_t n) { return msg ? Q(msg(n)) : QString(); };
@@ -144,8 +152,20 @@ newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(in
 
     for (QLineEdit* e : {txtNominali, txtNominalj, txtMeasuValuei, txtMeasuValuej, UpperTol})
         connect(e, &QLineEdit::textChanged, this, [this] { Judge(); });
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, [this, msg, prompt] {
         Store();
+        if (!judged_.Readable) {
+            // "Please enter a number." and the box that does not read selected.
+            if (prompt && msg) prompt->MsgBox(msg(364), platform::vbExclamation, msg(362));
+            for (QLineEdit* e :
+                 {txtNominali, txtNominalj, txtMeasuValuei, txtMeasuValuej, UpperTol})
+                if (!pb::ValChecked(e->text().toStdString(), pb::kCoordinateRange)) {
+                    e->setFocus();
+                    e->selectAll();
+                    break;
+                }
+            return;
+        }
         state_.NewMeasuOK = -1;
         accept();
     });

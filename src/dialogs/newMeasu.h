@@ -16,6 +16,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class UserPrompt;
+}
+
 namespace dialogs {
 
 // Where the picture's parts stand: the height of the tolerance circle (the
@@ -28,7 +32,9 @@ struct PositionPicture {
 };
 
 struct PositionJudgement {
-    std::string Result;       // "OK", "NG", or empty while no tolerance is typed
+    bool Readable = true;     // every box reads as a length within the stage's reach
+    std::string Result;       // "OK", "NG", or empty while no tolerance is typed or
+                              // a box does not read
     bool Inside = false;      // drawn blue (OK) or red (NG)
     bool MarkerShown = false; // else "?" stands in for it
     float MarkOffsetX = 0;    // marker from the centre mark, right positive
@@ -36,14 +42,17 @@ struct PositionJudgement {
 };
 
 // Judges the boxes: deviation D = twice the distance of measured from
-// nominal; OK when |tolerance| > D (a position on the limit is NG).
+// nominal; OK when |tolerance| > D (a position on the limit is NG). A box
+// whose number is beyond the stage's reach judges nothing.
 PositionJudgement JudgePosition(const report::NominalPosDialog& dlg, const PositionPicture& pic);
 
 class newMeasu : public QDialog {
     Q_OBJECT
 public:
+    // OK with a box that does not read is refused through `prompt`
+    // ("Please enter a number.") and the dialog stays.
     newMeasu(report::NominalPosDialog& state, std::function<std::string(int16_t)> msg,
-             QWidget* parent = nullptr);
+             QWidget* parent = nullptr, platform::UserPrompt* prompt = nullptr);
 
     QLineEdit* txtMeasuValuei = nullptr;
     QLineEdit* txtMeasuValuej = nullptr;

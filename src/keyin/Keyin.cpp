@@ -14,6 +14,7 @@
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
@@ -25,10 +26,6 @@ namespace b = platform::basic;
 using measuring::CommandName;
 
 namespace {
-
-bool InSingleRange(double v) {
-    return std::isfinite(v) && std::fabs(v) <= FLT_MAX;
-}
 
 size_t IndexOf(const KeyinKind& kind) {
     return static_cast<size_t>(&kind - KeyinKinds().data());
@@ -135,14 +132,7 @@ void SetItemsEnabled(measuring::CommandState& st, const KeyinKind& kind) {
 
 std::optional<double> ReadKeyinField(std::string_view text, char decimalMark) {
     const std::string t = b::Replace(text, ".", std::string(1, decimalMark));
-    if (!b::IsNumeric(t, decimalMark)) return std::nullopt;
-    try {
-        const double v = b::ToNumber(t, decimalMark);
-        if (!InSingleRange(v)) return std::nullopt;
-        return v;
-    } catch (const std::exception&) {
-        return std::nullopt; // beyond the range of a double
-    }
+    return b::NumberChecked(t, decimalMark, b::kFloatRange);
 }
 
 std::optional<TypedValues> TestKeyinFields(std::string_view code,
@@ -263,15 +253,9 @@ std::string KeyinParameterLine(const KeyinKind& kind, const TypedValues& values)
 bool SplitKeyinLine(std::string_view line, bool point, std::array<float, 12>& values) {
     std::array<float, 12> out = values;
     auto read = [](const std::string& text, float& into) {
-        double v = 0;
-        try {
-            v = b::Val(text);
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (!InSingleRange(v)) return false;
-        into = static_cast<float>(v);
-        return true;
+        const auto v = b::ValCheckedFloat(text);
+        if (v) into = *v;
+        return v.has_value();
     };
     int count = 0;
     std::string current;

@@ -8,6 +8,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace keyin {
 namespace b = platform::basic;
@@ -185,13 +186,8 @@ std::optional<int16_t> ParseRecallNumber(std::string_view text, int first, int l
 }
 
 bool RecallDigitsLock(std::string_view text, bool stack) {
-    double v = 0;
-    try {
-        v = b::Val(text);
-    } catch (const std::exception&) {
-        return true; // beyond every number
-    }
-    return v > (stack ? 100 : 1000);
+    const auto v = b::ValChecked(text);
+    return !v || *v > (stack ? 100 : 1000); // none: beyond every number
 }
 
 } // namespace keyin

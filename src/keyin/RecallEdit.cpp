@@ -9,6 +9,7 @@
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/db/Database.h"
 
 namespace keyin {
@@ -24,10 +25,7 @@ std::optional<double> ReadEditNumber(std::string_view text) {
     const bool comma = t.find(',') != std::string::npos;
     if (comma && t.find('.') != std::string::npos) return std::nullopt;
     if (comma) t = b::Replace(t, ",", ".");
-    if (!b::IsNumeric(t, '.')) return std::nullopt;
-    const double v = b::ToNumber(t, '.');
-    if (!std::isfinite(v)) return std::nullopt;
-    return v;
+    return b::NumberChecked(t, '.');
 }
 
 std::string EditNumberText(double v, bool wide, char decimalMark) {
@@ -119,9 +117,10 @@ std::optional<ReEditValues> ParseReEditLine(std::string_view line) {
     ReEditValues v;
     for (size_t k = 0; k < 12; ++k) {
         const std::string& t = tokens[k];
-        if (t.find('&') != std::string::npos || !b::IsNumeric(t, '.')) return std::nullopt;
-        v.mm[k] = b::ToNumber(t, '.');
-        if (!std::isfinite(v.mm[k])) return std::nullopt;
+        if (t.find('&') != std::string::npos) return std::nullopt;
+        const auto mm = b::NumberChecked(t, '.');
+        if (!mm) return std::nullopt;
+        v.mm[k] = *mm;
     }
     const auto no = kernel::ParseElemMemoNo(tokens[12]);
     if (!no) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "kernel/KernelState.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "shell/ErrorReports.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -343,12 +344,16 @@ void CommandCycle::cmd3dCal_Click() {
                taken + 1 <= kernel::kPointBufLast) {
         // The counter box's fixed-column record replaces the stage reading.
         const std::string record = ctx_.cs.Comm1.Input();
-        if (record.size() > 40) {
+        // A field no position can be drops the record: the stage reading stays.
+        const auto x = b::ValCheckedFloat(b::Mid(record, 10, 8), b::kCoordinateRange);
+        const auto y = b::ValCheckedFloat(b::Mid(record, 21, 8), b::kCoordinateRange);
+        const auto z = b::ValCheckedFloat(b::Mid(record, 32, 8), b::kCoordinateRange);
+        if (record.size() > 40 && x && y && z) {
             ctx_.prompt.Beep();
             auto& slot = ks.PointBuf[static_cast<size_t>(taken + 1)];
-            slot.V1 = static_cast<float>(b::Val(b::Mid(record, 10, 8))) - ctx_.cs.PosiOffsetX;
-            slot.V2 = static_cast<float>(b::Val(b::Mid(record, 21, 8))) - ctx_.cs.PosiOffsetY;
-            slot.V3 = static_cast<float>(b::Val(b::Mid(record, 32, 8))) - ctx_.cs.PosiOffsetZ;
+            slot.V1 = *x - ctx_.cs.PosiOffsetX;
+            slot.V2 = *y - ctx_.cs.PosiOffsetY;
+            slot.V3 = *z - ctx_.cs.PosiOffsetZ;
         }
     }
     if (IsAutoCommand()) host_->AutoRecognize();

@@ -35,6 +35,7 @@
 #include "measuring/StartupTexts.h"
 #include "measuring/UnitSwitch.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
@@ -392,7 +393,8 @@ void frmVEMM::ApplyStartupTexts() {
             b->setText(text);
     }
     // The command buttons' size from the catalogue, until the settings say otherwise.
-    const double size = platform::basic::Val(cycle_->Msg(987));
+    // A point size a font can take (the catalogue is a file like any other).
+    const double size = platform::basic::ValOr(cycle_->Msg(987), 0, {0, 1000});
     if (size > 0)
         for (const char* name : CommandButtons())
             if (auto* b = findChild<QPushButton*>(name)) {
@@ -819,8 +821,8 @@ void frmVEMM::Form_Activate() {
         auto read = [this](const char* key, const char* def) {
             const std::string text = platform::basic::Trim(
                 platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, iniFile_));
-            const double v = platform::basic::Val(text);
-            return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+            const double v = platform::basic::ValOr(text, platform::basic::Val(def));
+            return static_cast<int16_t>(platform::basic::ClampToInt(v, -32768, 32767));
         };
         CroseLineXPosi = read("CroseLineXPosi", "320");
         CroseLineYPosi = read("CroseLineYPosi", "240");

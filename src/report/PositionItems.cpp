@@ -7,6 +7,7 @@
 #include "kernel/items/AngleDistItems.h"
 #include "kernel/items/ItemGeometry.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "report/ReportRun.h"
 
 namespace report::detail {
@@ -87,8 +88,12 @@ void CheckItems(ReportRun& r) {
         dlg.NewMeasuOK = 0;
         r.host.ShowNominalPosModal(dlg);
 
-        const double ni = pb::Val(dlg.txtNominali);
-        const double nj = pb::Val(dlg.txtNominalj);
+        // A nominal that does not read (the dialog was cancelled with it) is
+        // reported as no judgement at all.
+        const auto Ni = pb::ValChecked(dlg.txtNominali, pb::kCoordinateRange);
+        const auto Nj = pb::ValChecked(dlg.txtNominalj, pb::kCoordinateRange);
+        if (!Ni || !Nj) dlg.NewMeasuOK = 0;
+        const double ni = Ni.value_or(mi), nj = Nj.value_or(mj);
         const float dev =
             static_cast<float>(2 * std::sqrt((mi - ni) * (mi - ni) + (mj - nj) * (mj - nj)));
         out.RptValHNomI = r.PaddedValue(dlg.txtNominali);
@@ -99,7 +104,7 @@ void CheckItems(ReportRun& r) {
 
         if (dlg.NewMeasuOK == -1) {
             const bool abs = r.set.SetABS;
-            const double tolValue = pb::Val(dlg.UpperTol);
+            const double tolValue = pb::ValChecked(dlg.UpperTol).value_or(0);
             const std::string lines[7] = {
                 r.Msg(893) + " =" + (abs ? r.Pad(std::fabs(mi)) : r.Pad(mi)),
                 r.Msg(896) + " =" + (abs ? r.Pad(std::fabs(ni)) : r.PadText(dlg.txtNominali)),

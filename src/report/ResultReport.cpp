@@ -10,6 +10,7 @@
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "report/ReportRun.h"
 
 namespace codes = partprogram::codes;
@@ -33,7 +34,7 @@ std::string ReportRun::Pad(float v) const {
 float ReportRun::PaddedValue(const std::string& numberText) const {
     std::string t = PadText(numberText);
     if (set.DecimalSeparator != '.') t = pb::Replace(t, std::string(1, set.DecimalSeparator), ".");
-    return static_cast<float>(pb::Val(t));
+    return pb::ValCheckedFloat(t).value_or(0.0f);
 }
 
 double Degrees(float radians) {

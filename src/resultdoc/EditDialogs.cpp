@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "resultdoc/PrintSetup.h"
@@ -29,6 +30,13 @@ QString Q(const std::string& s) {
 }
 
 constexpr std::array<double, 4> kMarginMax{0, 4, 3, 4}; // cm, by field
+
+// A typed margin (field 1..3) in centimetres: above the field's largest (a
+// number beyond every number included) it is that largest, below 0 it is 0.
+double MarginValue(const std::string& text, int i) {
+    const double max = kMarginMax[static_cast<size_t>(i)];
+    return std::clamp(platform::basic::ValChecked(text).value_or(max), 0.0, max);
+}
 constexpr std::array<const char*, 4> kMarginKeys{"", "TopMarginOFPaper", "LeftMarginOFPaper",
                                                  "ButtomMarginOFPaper"};
 constexpr char kPageSetup[] = "VEMOEditor/Print/PageSetup";
@@ -248,12 +256,9 @@ void frmPrint::MarginFinished(int i) {
         box->setText("0");
         return;
     }
-    const double value = platform::basic::Val(text);
-    const double max = kMarginMax[static_cast<size_t>(i)];
-    if (value > max)
-        box->setText(QString::number(max));
-    else if (value < 0)
-        box->setText("0");
+    const double value = MarginValue(text, i);
+    if (value != platform::basic::ValChecked(text).value_or(-1))
+        box->setText(QString::number(value));
 }
 
 PrintSetupFields frmPrint::Fields() const {
@@ -290,15 +295,20 @@ void frmPrint::cmdok_Click() {
 
 frmPrint::Values frmPrint::DialogValues() const {
     using platform::basic::Trim;
-    using platform::basic::Val;
-    auto number = [](const QLineEdit* box) { return Val(Trim(box->text().toStdString())); };
+    // The scope and copies were checked to be digits within 16 bits.
+    auto count = [](const QLineEdit* box) {
+        return platform::basic::ValOrInt32(Trim(box->text().toStdString()), 0, {0, 32767});
+    };
+    auto margin = [this](int i) {
+        return MarginValue(Trim(txtPage[static_cast<size_t>(i)]->text().toStdString()), i);
+    };
     Values v;
-    v.top = number(txtPage[1]);
-    v.left = number(txtPage[2]);
-    v.bottom = number(txtPage[3]);
-    v.from = static_cast<int32_t>(number(txtPrint[1]));
-    v.to = static_cast<int32_t>(number(txtPrint[2]));
-    v.copies = static_cast<int16_t>(number(txtPrint[3]));
+    v.top = margin(1);
+    v.left = margin(2);
+    v.bottom = margin(3);
+    v.from = count(txtPrint[1]);
+    v.to = count(txtPrint[2]);
+    v.copies = static_cast<int16_t>(count(txtPrint[3]));
     v.mode = Option1[1]->isChecked() ? 1 : Option1[2]->isChecked() ? 2 : 0;
     v.colour = ColorMode->isChecked() ? 1 : 0;
     v.userName = NameText->text().toStdString();
@@ -314,7 +324,7 @@ void frmPrint::cmdPreview_Click() {
     for (int i = 1; check.ok() && i <= 2; ++i) {
         const std::string t = platform::basic::Trim(fields.scope[static_cast<size_t>(i - 1)]);
         const std::string digits = t.substr(std::min(t.find_first_not_of('0'), t.size()));
-        if (digits.size() > 5 || platform::basic::Val(digits) > 32767) {
+        if (digits.size() > 5 || platform::basic::ValChecked(digits).value_or(1e300) > 32767) {
             check.message = kMsgScopeTooLarge;
             check.field = i + 3;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace resultdoc {
 
@@ -38,7 +39,8 @@ PrintSetupCheck CheckPrintSetup(const PrintSetupFields& fields, bool forPrint) {
         std::string t = Trim(fields.scope[static_cast<size_t>(i)]);
         t.erase(0, std::min(t.find_first_not_of('0'), t.size()));
         // Digits only: the length tells a number beyond 16 bits before it is read.
-        v[static_cast<size_t>(i)] = t.size() > 5 ? 1e9 : platform::basic::Val(t);
+        v[static_cast<size_t>(i)] =
+            t.size() > 5 ? 1e9 : platform::basic::ValChecked(t).value_or(1e9);
         if (v[static_cast<size_t>(i)] > 32767) {
             check.message = kMsgScopeTooLarge;
             check.field = i + 4;

@@ -43,6 +43,7 @@
 #include "resultdoc/ResultText.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/forms/QtUserPrompt.h"
 #include "platform/forms/Twips.h"
 #include "platform/profile/Profile.h"
@@ -109,12 +110,8 @@ int16_t ProfileBool(const std::string& text) {
     if (t == "TRUE") return -1;
     if (t == "FALSE" || t.empty()) return 0;
     // A number beyond a double's range does not convert: false, the default.
-    try {
-        return platform::basic::IsNumeric(t) && platform::basic::Val(t) != 0 ? int16_t{-1}
-                                                                             : int16_t{0};
-    } catch (const platform::basic::RuntimeError&) {
-        return 0;
-    }
+    const auto v = platform::basic::NumberChecked(t);
+    return v && *v != 0 ? int16_t{-1} : int16_t{0};
 }
 
 // A screen font of `size` points: its character height in pixels is points
@@ -275,11 +272,9 @@ void frmEdit::ReadColorsAndFonts() {
         // A value that is not a number, or none a colour can hold, keeps the
         // default colour.
         hColor[static_cast<size_t>(n)] = kDefaults[static_cast<size_t>(n)];
-        if (!text.empty() && platform::basic::IsNumeric(text)) try {
-                hColor[static_cast<size_t>(n)] =
-                    static_cast<uint32_t>(platform::basic::CLng(platform::basic::Val(text)));
-            } catch (const platform::basic::RuntimeError&) {
-            }
+        if (const auto v = platform::basic::NumberChecked(text))
+            if (const auto code = platform::basic::CheckedInt32(*v))
+                hColor[static_cast<size_t>(n)] = static_cast<uint32_t>(*code);
     }
     QString face = QString::fromStdString(shell::GetMsgText(2));
     if (face.trimmed().isEmpty()) face = QApplication::font().family();
@@ -295,10 +290,8 @@ void frmEdit::ReadColorsAndFonts() {
         ftName[i] = face; // the catalogue's font name stands for every language
         const std::string size = platform::basic::Trim(read("ftSize"));
         ftSize[i] = 10.0f;
-        if (!size.empty() && platform::basic::IsNumeric(size)) try {
-                ftSize[i] = static_cast<float>(platform::basic::CLng(platform::basic::Val(size)));
-            } catch (const platform::basic::RuntimeError&) {
-            }
+        if (const auto v = platform::basic::NumberChecked(size, '.', {0, 1000}))
+            ftSize[i] = static_cast<float>(*platform::basic::CheckedInt32(*v));
         if (ftSize[i] <= 0) ftSize[i] = 10.0f;
         hFont[i] = ScreenFont(ftName[i], ftSize[i], ftBold[i], ftItalic[i]);
     }
@@ -1095,14 +1088,17 @@ void frmEdit::cmdcolor_Click(int16_t n) {
     const uint32_t rgb = static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
                          (static_cast<uint32_t>(c.blue()) << 16);
     hColor[static_cast<size_t>(n)] = rgb;
+    // A colour the settings file did not take is not shown (the failure was
+    // told): the window shows what the file holds.
+    if (!platform::profile::WritePrivateProfileString("VEMOEditor/Color",
+                                                      "hColor(" + std::to_string(n) + ")",
+                                                      std::to_string(rgb), doc_.IniFileName))
+        ReadColorsAndFonts();
     if (n == 1) {
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, c);
+        pal.setColor(QPalette::Window, ColorOf(hColor[1]));
         setPalette(pal);
     }
-    platform::profile::WritePrivateProfileString("VEMOEditor/Color",
-                                                 "hColor(" + std::to_string(n) + ")",
-                                                 std::to_string(rgb), doc_.IniFileName);
     LayOutCurrent();
 }
 
@@ -1129,14 +1125,17 @@ void frmEdit::cmdFtSize_Click(int16_t n) {
     const std::string idx = "(" + std::to_string(n) + ")";
     const std::string& ini = doc_.IniFileName;
     using platform::profile::WritePrivateProfileString;
-    WritePrivateProfileString("VEMOEditor/Font/Print", "ftSize" + idx,
-                              std::to_string(std::lround(ftSize[i])), ini);
-    WritePrivateProfileString("VEMOEditor/Font/Print", "ftBold" + idx, ftBold[i] ? "True" : "False",
-                              ini);
-    WritePrivateProfileString("VEMOEditor/Font/Print", "ftItalic" + idx,
-                              ftItalic[i] ? "True" : "False", ini);
-    WritePrivateProfileString("VEMOEditor/Font/Print", "ftName" + idx, ftName[i].toStdString(),
-                              ini);
+    // Each key is tried; when one is not taken the window shows the fonts the
+    // file holds (the failure was told).
+    bool stored = WritePrivateProfileString("VEMOEditor/Font/Print", "ftSize" + idx,
+                                            std::to_string(std::lround(ftSize[i])), ini);
+    stored &= WritePrivateProfileString("VEMOEditor/Font/Print", "ftBold" + idx,
+                                        ftBold[i] ? "True" : "False", ini);
+    stored &= WritePrivateProfileString("VEMOEditor/Font/Print", "ftItalic" + idx,
+                                        ftItalic[i] ? "True" : "False", ini);
+    stored &= WritePrivateProfileString("VEMOEditor/Font/Print", "ftName" + idx,
+                                        ftName[i].toStdString(), ini);
+    if (!stored) ReadColorsAndFonts();
     LayOutCurrent();
 }
 
@@ -1252,9 +1251,8 @@ void frmRESULT::Form_Load(const std::string& caption, const std::string& ini) {
     auto twips = [&ini](const char* key, double fallback) {
         const std::string text = platform::basic::Trim(
             platform::profile::GetPrivateProfileString("SYSTEM", key, "", 256, ini));
-        if (text.empty() || !platform::basic::IsNumeric(text)) return fallback;
-        const double v = platform::basic::Val(text);
-        return v >= 0 && v < 1e6 ? v : fallback;
+        const auto v = platform::basic::NumberChecked(text);
+        return v && *v >= 0 && *v < 1e6 ? *v : fallback;
     };
     PlacedFromSettings = !platform::basic::Trim(platform::profile::GetPrivateProfileString(
                                                     "SYSTEM", "ResultPosiTop", "", 256, ini))
@@ -1274,28 +1272,23 @@ void frmRESULT::Form_Load(const std::string& caption, const std::string& ini) {
         const std::string t = platform::basic::UCase(read(key));
         if (t == "TRUE") return true;
         if (t == "FALSE") return false;
-        return platform::basic::IsNumeric(t) ? platform::basic::Val(t) != 0 : current;
+        const auto v = platform::basic::NumberChecked(t);
+        return v ? *v != 0 : current;
     };
     font.setBold(flag("TextFontBold", font.bold()));
     font.setItalic(flag("TextFontItalic", font.italic()));
     font.setStrikeOut(flag("TextFontStrikethru", font.strikeOut()));
     font.setUnderline(flag("TextFontUnderline", font.underline()));
     const std::string colour = read("TextForeColor");
-    if (platform::basic::IsNumeric(colour)) {
-        const double v = platform::basic::Val(colour);
-        if (v >= 0 && v <= 16777215) {
-            QPalette pal = Text1->palette();
-            pal.setColor(QPalette::Text, frmEdit::ColorOf(static_cast<uint32_t>(v)));
-            Text1->setPalette(pal);
-        }
+    if (const auto v = platform::basic::NumberChecked(colour, '.', {0, 16777215})) {
+        QPalette pal = Text1->palette();
+        pal.setColor(QPalette::Text, frmEdit::ColorOf(static_cast<uint32_t>(*v)));
+        Text1->setPalette(pal);
     }
     if (const std::string name = read("TextFontName"); !name.empty())
         font.setFamily(QString::fromStdString(name));
     const std::string size = read("TextFontSize");
-    if (platform::basic::IsNumeric(size)) {
-        const double v = platform::basic::Val(size);
-        if (v >= 1 && v <= 500) font.setPointSizeF(v);
-    }
+    if (const auto v = platform::basic::NumberChecked(size, '.', {1, 500})) font.setPointSizeF(*v);
     Text1->setFont(font);
 }
 

@@ -6,6 +6,7 @@
 
 #include "kernel/Solver.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace view3d {
 
@@ -554,8 +555,9 @@ bool Figures::Run() {
 std::string DimText(const std::string& text, const std::string& decimalFmt) {
     const std::string t = b::Trim(text);
     const bool plain = t.find('.') == std::string::npos || t == "X" || t == "Y";
-    if (!b::IsNumeric(t)) return t;
-    return b::Format(b::Val(t), plain ? "###" : decimalFmt);
+    const auto v = b::NumberChecked(t);
+    if (!v) return t;
+    return b::Format(*v, plain ? "###" : decimalFmt);
 }
 
 bool DrawElementsWithDims(const DimInput& in, const ViewState& view, RenderList& out) {

@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "view3d/Dx7Canvas.h"
 #include "view3d/Meshes.h"
 
@@ -39,9 +42,22 @@ void Buttons(QDialog& d, QGridLayout* grid, QPushButton*& ok, QPushButton*& canc
     v->addLayout(row);
 }
 
-// The number a box holds (its leading number; 0 for none).
-float Number(const QLineEdit* e) {
-    return static_cast<float>(b::Val(e->text().toStdString()));
+// The numbers the boxes hold (each its leading number, 0 for none), within
+// the stage's reach. The first box beyond it is selected, `refused` told and
+// false returned.
+bool ReadBoxes(const std::vector<QLineEdit*>& boxes, float* out,
+               const std::function<void()>& refused) {
+    for (QLineEdit* e : boxes) {
+        const auto v = b::ValCheckedFloat(e->text().toStdString(), b::kCoordinateRange);
+        if (!v) {
+            e->setFocus();
+            e->selectAll();
+            if (refused) refused();
+            return false;
+        }
+        *out++ = *v;
+    }
+    return true;
 }
 
 } // namespace
@@ -68,9 +84,10 @@ Dx7InputDraw::Dx7InputDraw(GraphStore& store, Hooks hooks, QWidget* parent)
 }
 
 void Dx7InputDraw::Ok() {
+    std::array<float, 12> typed{};
+    if (!ReadBoxes({Text1.begin(), Text1.begin() + 12}, typed.data(), hooks_.ValueRefused)) return;
     std::array<float, 12>& d = store_.DrawD;
-    for (int i = 0; i < 12; ++i)
-        d[i] = Number(Text1[i]);
+    d = typed;
     const std::string kind = b::UCase(b::Trim(Text1[12]->text().toStdString()));
     auto point = [&] { hooks_.WorkToMachPoint(d[0], d[1], d[2]); };
     auto dir = [&](int first) { hooks_.WorkToMachDir(d[first], d[first + 1], d[first + 2]); };
@@ -117,7 +134,9 @@ Dx7LightSet::Dx7LightSet(Dx7Canvas& canvas, const std::string& okText,
 }
 
 void Dx7LightSet::Ok() {
-    float x = Number(Text1), y = Number(Text2), z = Number(Text3);
+    float xyz[3];
+    if (!ReadBoxes({Text1, Text2, Text3}, xyz, Refused)) return;
+    float x = xyz[0], y = xyz[1], z = xyz[2];
     NormalizeXYZ(x, y, z);
     ViewState& v = canvas_.Scene().view;
     v.LightDirX = x;
@@ -149,10 +168,12 @@ Dx7ProcesStep::Dx7ProcesStep(Dx7Canvas& canvas, const std::string& okText,
 }
 
 void Dx7ProcesStep::Ok() {
+    float steps[3];
+    if (!ReadBoxes({Text1.begin(), Text1.end()}, steps, Refused)) return;
     ViewState& v = canvas_.Scene().view;
-    v.ZoomStep = Number(Text1[0]);
-    v.RotateStepA = Number(Text1[1]);
-    v.RotateStepB = Number(Text1[2]);
+    v.ZoomStep = steps[0];
+    v.RotateStepA = steps[1];
+    v.RotateStepB = steps[2];
     close();
     canvas_.ReDrawDx7();
 }

@@ -27,6 +27,8 @@ public:
         std::function<void(float&, float&, float&)> WorkToMachDir;
         // A curve cannot be typed in (message 1465).
         std::function<void()> CurveRefused;
+        // A value beyond the stage's reach (" Value out of range.").
+        std::function<void()> ValueRefused;
         std::string OkText, CancelText;
     };
     Dx7InputDraw(GraphStore& store, Hooks hooks, QWidget* parent = nullptr);
@@ -49,6 +51,8 @@ public:
                 QWidget* parent = nullptr);
     QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr; // X, Y, Z
     QPushButton *cmdOK = nullptr, *cmdCancel = nullptr;
+    // Told when OK finds a box beyond every value; the dialog stays.
+    std::function<void()> Refused;
     void Ok();
 
 private:
@@ -63,6 +67,8 @@ public:
                   QWidget* parent = nullptr);
     std::array<QLineEdit*, 3> Text1{}; // ZoomStep, RotateStepA, RotateStepB
     QPushButton *cmdOK = nullptr, *cmdCancel = nullptr;
+    // Told when OK finds a box beyond every value; the dialog stays.
+    std::function<void()> Refused;
     void Ok();
     void Cancel();
 

@@ -355,6 +355,54 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
     }
 }
 
+// A number no value can be (beyond a double, 400 digits, beyond the stage's
+// reach) in any line that carries one ends the run at that line with 1405
+// naming it: nothing stops, nothing is armed with it, and the work system and
+// the newest element stay finite.
+TEST_F(ReplayedLines, NumbersNoValueCanBeEndTheRunNamingTheLine) {
+    StoreTwoPoints();
+    const std::string digits(400, '9');
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string naming; // the refused line as the box quotes it
+    };
+    const Case cases[] = {
+        {"a point count beyond a double", {"#111.1E999/XYZ"}, "\"#111.1E999/XYZ\""},
+        {"a point count of 400 digits", {"#111." + digits + "/XYZ"}, "\"#111." + digits},
+        {"a rotation beyond a double", {"#514", "#551", "1E999"}, "\"1E999\""},
+        {"a rotation of 400 digits", {"#514", "#551", digits}, "\"" + digits + "\""},
+        {"a rotation beyond reach", {"#514", "#552", "1", "1E300"}, "\"1E300\""},
+        {"a step-line height beyond a double", {"#123/XYZ", "1E999", "0"}, "\"1E999\""},
+        {"a step-line height beyond reach", {"#123/XYZ", "0", "-1E300"}, "\"-1E300\""},
+        {"a probe diameter of 400 digits", {"#411/", digits}, "\"" + digits + "\""},
+        {"a tolerance nominal beyond a double",
+         {"#221R401- 402/X", "*X   1E999;0.1;-0.1*"},
+         "\"*X   1E999;0.1;-0.1*\""},
+        {"a tolerance limit of 400 digits",
+         {"#221R401- 402/X", "*X   5;" + digits + ";-0.1*"},
+         "\"*X   5;" + digits},
+        {"a memo number of 400 digits", {"#221R401- 402/XYZ", "MEMO " + digits}, "\"MEMO 9"},
+        {"a tip number beyond a double", {"#512.1E999"}, "\"#512.1E999\""},
+    };
+    auto& ks = application->Kernel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.lines);
+        ASSERT_TRUE(RunToEnd());
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_TRUE(BoxShown(boxes, 1405, c.naming)) << boxes[0];
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        const coordsys::Frame f = coordsys::WorkFrame(ks);
+        for (float v : {f.OrgX, f.OrgY, f.OrgZ, f.XL, f.XM, f.XN, f.ZL, f.ZM, f.ZN})
+            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 999999) << v;
+        const auto& newest = ks.ElemStack[1];
+        for (float v : {newest.V1, newest.V2, newest.V3, newest.V7})
+            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 999999) << v;
+    }
+}
+
 // "MEMO 12" stores the newest element as element 12, "MEMO12" as element 2;
 // a header of code 124 (a curve capture's point) arms nothing and passes.
 TEST_F(ReplayedLines, StoreLinesAndHeadersThatArmNothing) {

@@ -9,7 +9,7 @@
 // its first byte picks among them to the rest of the line, so that mutated
 // names still reach real keys.
 #include "FuzzCheck.h"
-#include "ScratchHome.h"
+#include "ShippedProgram.h"
 #include "app/Application.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
@@ -87,17 +87,7 @@ void StartAndCheck() {
 const Setup& TheSetup() {
     static const Setup setup = [] {
         Setup s;
-        const fs::path& home = fuzz::ScratchHome();
-        (void)home;
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "fuzz_startup_settings";
-        static char* argv[] = {name, nullptr};
-        static QApplication* qt = new QApplication(argc, argv);
-        std::vector<std::string> errors;
-        shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
-        shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
-        if (!errors.empty() || !shell::EnsureMessageCatalogue()) std::abort();
+        static QApplication* qt = fuzz::StartShippedProgram("fuzz_startup_settings");
         const auto shipped = platform::files::ReadWholeFile(platform::files::SystemFolder() / kIni);
         if (!shipped) std::abort();
         s.shipped = *shipped;

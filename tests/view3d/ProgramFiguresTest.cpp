@@ -21,6 +21,7 @@
 #include "platform/basic/Basic.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 #include "view3d/DimFigures.h"
 #include "view3d/ViewDialogs.h"
 
@@ -167,4 +168,41 @@ TEST_F(ProgramFigures, SettingWindowsOfTheViewFromTheDrawingMenu) {
     typed->Text1[12]->setText("pt");
     QTest::mouseClick(typed->cmdOK, Qt::LeftButton);
     EXPECT_EQ(View().Scene().store.DrawD[0], 15);
+}
+
+// Typed values no length can be, in each typing window of the view: OK says
+// " Value out of range.", the window stays with the box to mend, and the
+// view keeps what it had.
+TEST_F(ProgramFigures, TypedValuesBeyondReachAreRefused) {
+    const std::string refusal = shell::GetMsgText(365);
+    const view3d::ViewState before = View().Scene().view;
+    const std::array<float, 12> drawn = View().Scene().store.DrawD;
+    const std::string digits(400, '9');
+    for (const std::string& bad : {std::string("1E999"), digits, std::string("-1E300")}) {
+        SCOPED_TRACE(bad.substr(0, 12));
+        auto* steps = Open<view3d::Dx7ProcesStep>("mnuProcesStep");
+        auto* light = Open<view3d::Dx7LightSet>("mnuLightSet");
+        auto* typed = Open<view3d::Dx7InputDraw>("mnuInputDraw");
+        ASSERT_TRUE(steps && light && typed);
+        const std::pair<QLineEdit*, QPushButton*> boxes[] = {
+            {steps->Text1[1], steps->cmdOK},
+            {light->Text2, light->cmdOK},
+            {typed->Text1[4], typed->cmdOK},
+        };
+        typed->Text1[12]->setText("PT");
+        for (const auto& [box, ok] : boxes) {
+            box->setText(QString::fromStdString(bad));
+            ui.shown.clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, refusal);
+            EXPECT_TRUE(ok->window()->isVisible());
+            EXPECT_EQ(box->text().toStdString(), bad);
+        }
+        EXPECT_EQ(View().Scene().view.RotateStepA, before.RotateStepA);
+        EXPECT_EQ(View().Scene().view.LightDirY, before.LightDirY);
+        EXPECT_EQ(View().Scene().store.DrawD, drawn);
+        for (QDialog* d : std::initializer_list<QDialog*>{steps, light, typed})
+            d->close();
+    }
 }

@@ -12,6 +12,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -21,11 +22,8 @@ namespace {
 constexpr int16_t kMsgNotCircles = 1476;
 
 double Number(const QLineEdit* box) {
-    try {
-        return platform::basic::Val(box->text().toStdString());
-    } catch (const std::exception&) {
-        return 1e300; // beyond every element number
-    }
+    // Beyond every number is beyond every element number.
+    return platform::basic::ValChecked(box->text().toStdString()).value_or(1e300);
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include "keyin/RecallDisplay.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 
@@ -87,12 +88,8 @@ void frmVEPBNO::showEvent(QShowEvent* e) {
 }
 
 void frmVEPBNO::Text1_Change() {
-    double v = 0;
-    try {
-        v = platform::basic::Val(Text1->text().toStdString());
-    } catch (const std::exception&) {
-        v = 1e300;
-    }
+    // Beyond every number counts as above 30.
+    const double v = platform::basic::ValChecked(Text1->text().toStdString()).value_or(1e300);
     // Above 30 the field is greyed; the keys still work and AC frees it.
     Text1->setEnabled(!(v > 30));
 }

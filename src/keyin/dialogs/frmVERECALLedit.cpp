@@ -16,6 +16,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace keyin {
 
@@ -35,7 +36,7 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     if (const std::string family = Msg(2); !family.empty()) f.setFamily(Q(family));
     setFont(f);
     QFont buttonFont = f;
-    if (const double size = platform::basic::Val(Msg(985)); size >= 6 && size <= 72)
+    if (const double size = platform::basic::ValOr(Msg(985), 0); size >= 6 && size <= 72)
         buttonFont.setPointSizeF(size);
     auto* layout = new QHBoxLayout(this);
 

@@ -13,14 +13,8 @@ namespace {
 std::optional<float> Number(std::string_view text) {
     std::string t = b::Trim(text);
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    if (t.empty() || !b::IsNumeric(t, '.')) return std::nullopt;
-    try {
-        const double v = b::ToNumber(t, '.');
-        if (!b::kCoordinateRange.Holds(v)) return std::nullopt; // NaN holds no range
-        return static_cast<float>(v);
-    } catch (const b::RuntimeError&) {
-        return std::nullopt;
-    }
+    const auto v = b::NumberChecked(t, '.', b::kCoordinateRange);
+    return v ? b::CheckedFloat(*v) : std::nullopt;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace partprogram {
 
@@ -11,14 +12,9 @@ namespace b = platform::basic;
 
 namespace {
 
-// The leading number of the trimmed text; nullopt beyond a double's range.
-std::optional<double> LeadingNumber(std::string_view text) {
-    try {
-        const double v = b::Val(b::Trim(text));
-        if (std::isfinite(v)) return v;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+// The leading number of the trimmed text; nullopt beyond the stage's reach.
+std::optional<float> LeadingNumber(std::string_view text) {
+    return b::ValCheckedFloat(b::Trim(text), b::kCoordinateRange);
 }
 
 bool Fail(HoleListProblem* problem, HoleListFault fault, int lineNo, std::string line) {
@@ -30,14 +26,14 @@ bool Fail(HoleListProblem* problem, HoleListFault fault, int lineNo, std::string
 // after the first "C" (the whole line without one, which reads 0).
 bool ReadTool(const std::string& line, int lineNo, HoleList& list, HoleListProblem* problem) {
     const std::string number = line.size() >= 2 ? line.substr(1, 2) : std::string();
-    if (!b::IsNumeric(number)) return Fail(problem, HoleListFault::BadToolNumber, lineNo, line);
-    const double tool = b::ToNumber(number);
-    if (tool != std::floor(tool) || tool < 0 || tool > kMaxHoleTool)
+    const auto tool = b::NumberChecked(number, '.', {0, kMaxHoleTool});
+    if (!tool || *tool != std::floor(*tool))
         return Fail(problem, HoleListFault::BadToolNumber, lineNo, line);
+    // A diameter no tool can have fails its line as a bad number does.
     const size_t c = line.find('C');
-    const double dia =
-        LeadingNumber(c == std::string::npos ? line : line.substr(c + 1)).value_or(0);
-    list.toolDia[static_cast<size_t>(tool)] = static_cast<float>(dia);
+    const auto dia = LeadingNumber(c == std::string::npos ? line : line.substr(c + 1));
+    if (!dia) return Fail(problem, HoleListFault::BadToolNumber, lineNo, line);
+    list.toolDia[static_cast<size_t>(*tool)] = *dia;
     return true;
 }
 
@@ -48,7 +44,7 @@ bool ReadHole(const std::string& line, int lineNo, HoleList& list, HoleListProbl
     const auto hx = LeadingNumber(std::string_view(line).substr(x + 1, y - x - 1));
     const auto hy = LeadingNumber(std::string_view(line).substr(y + 1));
     if (!hx || !hy) return Fail(problem, HoleListFault::BadHole, lineNo, line);
-    list.holes.push_back({static_cast<float>(*hx), static_cast<float>(*hy)});
+    list.holes.push_back({*hx, *hy});
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace codes = partprogram::codes;
 
@@ -155,12 +156,7 @@ StepHeader ParseStepHeader(std::string_view line) {
 
 int PointCountFromHeader(const std::optional<std::string>& count, int minCount, int maxCount) {
     if (!count) return minCount;
-    double v = 0;
-    try {
-        v = b::Val(*count);
-    } catch (const b::RuntimeError&) {
-        return minCount;
-    }
+    const double v = b::ValChecked(*count).value_or(minCount);
     if (v > minCount && v <= maxCount) return static_cast<int>(v);
     return minCount;
 }
@@ -257,11 +253,9 @@ std::optional<std::vector<double>> ReadNumberList(std::string_view line, size_t 
         if (start == std::string_view::npos) break;
         size_t end = line.find_first_of(" ,\t", start);
         if (end == std::string_view::npos) end = line.size();
-        try {
-            values.push_back(b::Val(line.substr(start, end - start)));
-        } catch (const b::RuntimeError&) {
-            return std::nullopt;
-        }
+        const auto v = b::ValChecked(line.substr(start, end - start));
+        if (!v) return std::nullopt;
+        values.push_back(*v);
         i = end;
     }
     return values;

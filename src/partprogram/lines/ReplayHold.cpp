@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace partprogram {
 
@@ -39,7 +40,8 @@ int NextStepLine(const std::vector<std::string>& lines, int from) {
 bool StepMakesElement(const std::string& header) {
     const std::string t = platform::basic::LTrim(header);
     if (t.size() < 4 || t[0] != '#') return false;
-    const double code = platform::basic::Val(t.substr(1, 3));
+    // Three characters hold no number beyond range.
+    const double code = platform::basic::ValChecked(t.substr(1, 3)).value_or(0);
     return code >= 111 && code < 300;
 }
 

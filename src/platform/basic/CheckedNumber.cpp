@@ -39,6 +39,11 @@ std::optional<double> ValChecked(std::string_view text, NumberRange range) {
     }
 }
 
+std::optional<float> ValCheckedFloat(std::string_view text, NumberRange range) {
+    const auto v = ValChecked(text, range);
+    return v ? CheckedFloat(*v) : std::nullopt;
+}
+
 std::optional<double> NumberChecked(std::string_view text, char decimalMark, NumberRange range) {
     if (!IsNumeric(text, decimalMark)) return std::nullopt;
     try {

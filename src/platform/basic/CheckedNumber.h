@@ -53,6 +53,9 @@ std::optional<int32_t> CheckedInt32(double v, NumberRange range = kAnyFinite);
 // The leading number of a text (Val), checked as above: nothing when it
 // overflows a double or lies outside `range`.
 std::optional<double> ValChecked(std::string_view text, NumberRange range = kAnyFinite);
+// The same, narrowed to float as CheckedFloat does: for typed values and
+// file fields that are kept in single precision.
+std::optional<float> ValCheckedFloat(std::string_view text, NumberRange range = kAnyFinite);
 // The whole text as a number under `decimalMark` (ToNumber): nothing when it
 // is no number, overflows or lies outside `range`.
 std::optional<double> NumberChecked(std::string_view text, char decimalMark = '.',

@@ -49,6 +49,10 @@ TEST(CheckedNumber, NarrowingOnlyWhereTheValueFits) {
     for (double v : {1e39, -1e39, inf, nan})
         EXPECT_EQ(CheckedFloat(v), std::nullopt) << v;
     EXPECT_EQ(CheckedFloat(1e6, kCoordinateRange), std::nullopt);
+    EXPECT_EQ(ValCheckedFloat("1E38"), 1e38f);
+    EXPECT_EQ(ValCheckedFloat("1E39"), std::nullopt);
+    EXPECT_EQ(ValCheckedFloat(std::string(400, '9')), std::nullopt);
+    EXPECT_EQ(ValCheckedFloat("1000000", kCoordinateRange), std::nullopt);
 
     // Halves to even, as CInt and CLng; beyond the type nothing.
     EXPECT_EQ(CheckedInt16(2.5), int16_t(2));

@@ -23,9 +23,11 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 #include <regex>
 
+#include "FileFaults.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -40,6 +42,7 @@
 #include "resultdoc/ResultText.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
 namespace {
 
@@ -91,6 +94,31 @@ struct ResultDocProgram : ProgramFixture {
             static_cast<QDialog&>(d).accept();
         });
         Tool(key);
+    }
+    // Format > Font for print font 3, answered with a font of `points`
+    // points; `whileOpen` sees the format window before its OK.
+    void ChooseFont(int points, const std::function<void(resultdoc::frmFormat&)>& whileOpen = {}) {
+        const auto hand = AnswerShown<QFontDialog>([points](QFontDialog& d) {
+            QFont f = d.currentFont();
+            f.setPointSize(points);
+            d.setCurrentFont(f);
+            static_cast<QDialog&>(d).accept();
+        });
+        Tool("tlbtnFont");
+        resultdoc::frmFormat* format = Edit().Format;
+        if (whileOpen) whileOpen(*format);
+        QTest::mouseClick(format->optFont[3], Qt::LeftButton);
+        QTest::mouseClick(format->cmdOK, Qt::LeftButton);
+    }
+    // Format > Colour for the background, answered with `colour`.
+    void ChooseBackground(const QColor& colour) {
+        const auto hand = AnswerShown<QColorDialog>([colour](QColorDialog& d) {
+            d.setCurrentColor(colour);
+            static_cast<QDialog&>(d).accept();
+        });
+        Tool("tlbtnColor");
+        QTest::mouseClick(Edit().Format->OptColour[1], Qt::LeftButton);
+        QTest::mouseClick(Edit().Format->cmdOK, Qt::LeftButton);
     }
     std::string Bytes(const std::filesystem::path& file) {
         return platform::files::ReadWholeFile(file).value_or("<none>");
@@ -208,33 +236,15 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
     ProbeBore(100, 80, -5);
     const int32_t lineBefore =
         Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1);
-    {
-        const auto hand = AnswerShown<QFontDialog>([](QFontDialog& d) {
-            QFont f = d.currentFont();
-            f.setPointSize(20);
-            d.setCurrentFont(f);
-            static_cast<QDialog&>(d).accept();
-        });
-        Tool("tlbtnFont");
-        resultdoc::frmFormat* format = Edit().Format;
-        ASSERT_TRUE(format->isVisible());
-        EXPECT_FALSE(format->FrameColor->isEnabled());
-        QTest::mouseClick(format->optFont[3], Qt::LeftButton);
-        QTest::mouseClick(format->cmdOK, Qt::LeftButton);
-    }
+    ChooseFont(20, [](resultdoc::frmFormat& format) {
+        ASSERT_TRUE(format.isVisible());
+        EXPECT_FALSE(format.FrameColor->isEnabled());
+    });
     EXPECT_EQ(Edit().ftSize[3], 20.0f);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), 27); // 20 points at 15 twips a pixel
     EXPECT_GT(Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1),
               lineBefore);
-    {
-        const auto hand = AnswerShown<QColorDialog>([](QColorDialog& d) {
-            d.setCurrentColor(QColor(0, 0, 255));
-            static_cast<QDialog&>(d).accept();
-        });
-        Tool("tlbtnColor");
-        QTest::mouseClick(Edit().Format->OptColour[1], Qt::LeftButton);
-        QTest::mouseClick(Edit().Format->cmdOK, Qt::LeftButton);
-    }
+    ChooseBackground(QColor(0, 0, 255));
     const QImage surface = Edit().Surface();
     EXPECT_EQ(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(0, 0, 255));
 
@@ -246,6 +256,46 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
     EXPECT_EQ(Edit().hColor[1], 0xFF0000u); // blue, red in the low byte
     EXPECT_EQ(Edit().ftSize[3], 20.0f);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), 27);
+}
+
+// With no room left in the home folder, a font or colour chosen for the
+// result window is told once naming the settings file, and the window goes
+// on showing what the file holds; with room again the same choice holds.
+TEST_F(ResultDocProgram, FontAndColourOnAFullHomeStayAsStored) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    const uint32_t colour = Edit().hColor[1];
+    const float size = Edit().ftSize[3];
+    const int pixels = Edit().hFont[3].pixelSize();
+    const std::string told = shell::GetMsgText(1600) + "\n" + home.file("Tav25D.INI").string();
+    auto chooseFont = [this] { ChooseFont(20); };
+    auto chooseColour = [this] { ChooseBackground(QColor(0, 0, 255)); };
+    struct Unarm {
+        ~Unarm() { filefaults::Clear(); }
+    } unarm;
+    filefaults::FailWritesUnder(home.file("Tav25D.INI").parent_path());
+    for (const auto& choose :
+         {std::function<void()>(chooseFont), std::function<void()>(chooseColour)}) {
+        ui.shown.clear();
+        choose();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text.rfind(told, 0), 0u) << ui.shown[0].text;
+        EXPECT_NE(ui.shown[0].text.find("No space left on device"), std::string::npos);
+    }
+    filefaults::Clear();
+    EXPECT_EQ(Edit().hColor[1], colour);
+    EXPECT_EQ(Edit().ftSize[3], size);
+    EXPECT_EQ(Edit().hFont[3].pixelSize(), pixels);
+    EXPECT_EQ(Edit().palette().color(QPalette::Window), resultdoc::frmEdit::ColorOf(colour));
+    const QImage surface = Edit().Surface();
+    EXPECT_NE(surface.pixelColor(surface.width() - 1, surface.height() - 1), QColor(0, 0, 255));
+
+    ui.shown.clear();
+    chooseFont();
+    chooseColour();
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(Edit().ftSize[3], 20.0f);
+    EXPECT_EQ(Edit().hColor[1], 0xFF0000u);
 }
 
 TEST_F(ResultDocProgram, SelectedLinesAreCopiedAndWideTablesScroll) {
