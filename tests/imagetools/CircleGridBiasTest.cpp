@@ -204,11 +204,9 @@ TEST(CircleGridBias, ExactDiscsCentreWhereverTheyLie) {
 
 // Bore 1 in the simulated camera's frames (noise off), the stage moved by
 // fifths of a pixel: the centre read where the camera shows it, within
-// 0.015 px (before, 0.023). What is left is the simulated camera's own: it
-// shades a pixel on an edge by a ramp one pixel wide across the edge, the
-// pixel's share of light only where the edge runs along a row or a column,
-// so a row read across a slanted edge sums a little more or less light than
-// the edge's place gives (points scatter by up to 0.03 px).
+// 0.005 px (measured 0.003; 0.015 while the camera shaded a pixel on a
+// slanted edge by a ramp one pixel wide across the edge instead of its area
+// on the material).
 TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
     SimCameraRig r;
     ForCircles(r.f);
@@ -226,5 +224,5 @@ TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
             worst = std::max(worst, std::hypot(c.cx - t.u, c.cy - t.v));
         }
     std::printf("simulated bore 1: centre off by %.4f px at most\n", worst);
-    EXPECT_LT(worst, 0.018);
+    EXPECT_LT(worst, 0.005);
 }
