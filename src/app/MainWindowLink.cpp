@@ -413,6 +413,9 @@ void MainWindowLink::ShowExcelOrientation() {
         new dialogs::frmExcelSet(p_.state.ExcelByRow, p_.state.ExcelByColumn, p_.w.main);
     p_.w.excelSet->setAttribute(Qt::WA_DeleteOnClose);
     p_.w.excelSet->show();
+    // Its OK takes Return at once, as every dialog's default button.
+    p_.w.excelSet->raise();
+    p_.w.excelSet->activateWindow();
 }
 
 void MainWindowLink::SendFBoxReset() {

@@ -204,11 +204,9 @@ TEST(CircleGridBias, ExactDiscsCentreWhereverTheyLie) {
 
 // Bore 1 in the simulated camera's frames (noise off), the stage moved by
 // fifths of a pixel: the centre read where the camera shows it, within
-// 0.015 px (before, 0.023). What is left is the simulated camera's own: it
-// shades a pixel on an edge by a ramp one pixel wide across the edge, the
-// pixel's share of light only where the edge runs along a row or a column,
-// so a row read across a slanted edge sums a little more or less light than
-// the edge's place gives (points scatter by up to 0.03 px).
+// 0.005 px (measured 0.003; 0.015 while the camera shaded a pixel on a
+// slanted edge by a ramp one pixel wide across the edge instead of its area
+// on the material).
 TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
     SimCameraRig r;
     ForCircles(r.f);
@@ -226,5 +224,46 @@ TEST(CircleGridBias, SimulatedBoreCentreWhereverItLies) {
             worst = std::max(worst, std::hypot(c.cx - t.u, c.cy - t.v));
         }
     std::printf("simulated bore 1: centre off by %.4f px at most\n", worst);
-    EXPECT_LT(worst, 0.018);
+    EXPECT_LT(worst, 0.005);
+}
+
+// The travel of bore 2 across the picture at 1X, as the lens calibration
+// moves it (60 mm along X, 40 mm along Y, 480 and 320 px), read by the
+// circle tool's 120 lines in the simulated camera's frames with its noise:
+// the pixels travelled per mm of stage are the camera's true scale of each
+// axis, to the noise's share over a few frames. Y reads no larger than X.
+TEST(CircleGridBias, BoreTravelGivesTheCamerasTrueScales) {
+    SimCameraRig r;
+    ForCircles(r.f);
+    const sim::ZoomStep& z = r.cam.CurrentStep();
+    const double bx = 180, by = 70, rPx = 6 * std::abs(z.scaleX);
+    // The centre read over `frames` frames, less where the camera shows it.
+    auto centreOff = [&](double sx, double sy, int frames) {
+        std::array<double, 2> off{0, 0};
+        for (int k = 0; k < frames; ++k) {
+            r.clock.Advance(r.cam.videoPeriod);
+            r.FrameAt({sx, sy, 30});
+            const sim::PixelPoint t = r.cam.PixelOf(bx, by, r.machine.Position());
+            Circle c;
+            EXPECT_TRUE(
+                ScanCircle(r.f, std::round(t.u), std::round(t.v), 0.5 * rPx, 1.5 * rPx, 120, c));
+            off[0] += (c.cx - t.u) / frames, off[1] += (c.cy - t.v) / frames;
+        }
+        return off;
+    };
+    for (const double noise : {0.0, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "noise " << noise);
+        r.cam.noiseSigma = noise;
+        r.cam.Changed();
+        const int frames = noise > 0 ? 4 : 1;
+        // A centre read off by e at one end and -e at the other turns into a
+        // scale error of 2 e over the travel.
+        const auto x1 = centreOff(bx - 30, by, frames), x2 = centreOff(bx + 30, by, frames);
+        const auto y1 = centreOff(bx, by - 20, frames), y2 = centreOff(bx, by + 20, frames);
+        const double errX = (x2[0] - x1[0]) / (60 * z.scaleX);
+        const double errY = (y2[1] - y1[1]) / (40 * z.scaleY);
+        std::printf("noise %.1f: scale X off by %+.2e, Y by %+.2e\n", noise, errX, errY);
+        EXPECT_LT(std::fabs(errX), noise > 0 ? 2e-5 : 5e-6);
+        EXPECT_LT(std::fabs(errY), noise > 0 ? 2e-5 : 5e-6);
+    }
 }

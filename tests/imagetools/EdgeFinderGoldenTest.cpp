@@ -4,8 +4,9 @@
 // values the finder gave before its reads and filter responses were made
 // faster (taken again when the edge came to be placed at the centre of its
 // gray slope, and for the round edges again when a slanted line's edge came
-// to be placed along the one row or column about it). And the bulk read of the card against reading
-// pixel by pixel.
+// to be placed along the one row or column about it, and when the camera
+// came to shade the pixels on a slanted edge by their area on the material).
+// And the bulk read of the card against reading pixel by pixel.
 #include "imagetools/EdgeFinder.h"
 
 #include "TempHome.h"
@@ -112,12 +113,12 @@ const Result kGolden[] = {
     {1, 0x1.3e8310dd0cc91p+8, 0x1.b8p+5},             // plate fixed level 11
     {1, 0x1.8f0e0f2439c92p+8, 0x1.ep+7},              // bore 0
     {1, 0x1.4p+8, 0x1.3a85016e1f76cp+7},              // bore 1
-    {1, 0x1.76624a6148bdcp+8, 0x1.27p+8},             // bore 2
-    {1, 0x1.017676b2dea91p+8, 0x1.74p+7},             // bore 3
+    {1, 0x1.76702dc12fd1bp+8, 0x1.27p+8},             // bore 2
+    {1, 0x1.017b64420e40bp+8, 0x1.74p+7},             // bore 3
     {1, 0x1.8f0e0f24fbf47p+8, 0x1.ep+7},              // bore 4
     {1, 0x1.4p+8, 0x1.3a85016e1f76bp+7},              // bore 5
     {1, 0x1.dfd7a92ab25bdp+7, 0x1.f4p+7},             // bore 6
-    {1, 0x1.2ep+8, 0x1.3b5172957de5fp+8},             // bore 7
+    {1, 0x1.2ep+8, 0x1.3b542343b4ad6p+8},             // bore 7
 };
 
 } // namespace

@@ -75,6 +75,25 @@ void BlurColumns(std::vector<float>& img, int w, int h, const std::vector<float>
     img.swap(out);
 }
 
+// The share of a pixel (the unit square about its centre) on the material
+// side of a straight edge that passes `d` pixels from the centre (d > 0: the
+// centre lies off the material); (nu, nv) is the edge's unit normal in
+// pixels, pointing off the material. Along the normal the square's points
+// spread as the sum of two even spreads |nu| and |nv| wide, so the share
+// rises as a parabola, a straight stretch and a parabola again over
+// |nu| + |nv| pixels.
+double PixelSquareCover(double d, double nu, double nv) {
+    double a = std::abs(nu), b = std::abs(nv);
+    if (a < b) std::swap(a, b);
+    const double s = (a + b) / 2 - d; // from the square's first corner on the material
+    if (s <= 0) return 0;
+    if (s >= a + b) return 1;
+    if (b < 1e-9) return s / a;
+    if (s < b) return s * s / (2 * a * b);
+    if (s <= a) return (s - b / 2) / a;
+    const double t = a + b - s;
+    return 1 - t * t / (2 * a * b);
+}
 } // namespace
 
 SimCamera::SimCamera(SimMachine& machine, unsigned seed) : m_(machine), seed_(seed) {
@@ -270,7 +289,7 @@ void SimCamera::RenderOutlines(const Vec3& stage, std::vector<float>& img) const
     const double x0 = stage.x + xu * u0 + xv * v0, y0 = stage.y + yu * u0 + yv * v0;
     img.assign(static_cast<size_t>(kWidth) * kHeight, 0.0f);
     const double dark = Dark();
-    constexpr double h = 1e-5; // mm, step of an outline's normal
+    constexpr double hp = 1e-2; // pixels, step of an outline's gradient
     std::vector<TopFeature> features = TopFeatures(m_.Workpiece());
     AddFlatFeatures(m_.Workpiece(), Bright(), dark, features);
     // The bores and slots cut through everything: one more outline, painted
@@ -288,16 +307,32 @@ void SimCamera::RenderOutlines(const Vec3& stage, std::vector<float>& img) const
     std::vector<double> gray(features.size());
     for (size_t i = 0; i < features.size(); ++i)
         gray[i] = features[i].gray >= 0 ? features[i].gray : TopGray(features[i].top);
-    // Area coverage of one outline at a pixel whose distance is d.
-    auto cover = [&](const auto& dist, double x, double y, double d, double grow) {
+    auto radialPlace = [&](double u, double v, double& x, double& y) {
+        const double wu = u + u0, wv = v + v0;
+        const double f = 1 / (1 + z.radial * (wu * wu + wv * wv));
+        x = stage.x + xu * (wu * f) + xv * (wv * f);
+        y = stage.y + yu * (wu * f) + yv * (wv * f);
+    };
+    // The place on the part of a point of the picture.
+    auto place = [&](double u, double v, double& x, double& y) {
+        if (z.radial != 0) return radialPlace(u, v, x, y);
+        x = x0 + xu * u + xv * v, y = y0 + yu * u + yv * v;
+    };
+    // Area coverage of one outline at the pixel (u, v) on the part's (x, y),
+    // whose distance from the outline is d: the outline taken as its tangent
+    // across the pixel, with the distance's gradient taken in pixels so that
+    // unequal axis scales, the turn and the radial error all count.
+    auto cover = [&](const auto& dist, double u, double v, double d, double grow) {
         if (d > nearMm) return 0.0;
         if (d < -nearMm) return 1.0;
-        double nx = dist(x + h, y) - dist(x - h, y);
-        double ny = dist(x, y + h) - dist(x, y - h);
-        const double len = std::hypot(nx, ny);
-        if (len > 0) nx /= len, ny /= len;
-        const double pxPerMm = std::hypot(z.scaleX * nx, z.scaleY * ny);
-        return std::clamp(0.5 - d * pxPerMm + grow, 0.0, 1.0);
+        double xa = 0, ya = 0, xb = 0, yb = 0;
+        place(u + hp, v, xa, ya), place(u - hp, v, xb, yb);
+        const double gu = (dist(xa, ya) - dist(xb, yb)) / (2 * hp);
+        place(u, v + hp, xa, ya), place(u, v - hp, xb, yb);
+        const double gv = (dist(xa, ya) - dist(xb, yb)) / (2 * hp);
+        const double len = std::hypot(gu, gv); // mm per pixel across the outline
+        if (!(len > 0)) return d < 0 ? 1.0 : 0.0;
+        return PixelSquareCover(d / len - grow, gu / len, gv / len);
     };
     // Tiles that lie wholly inside or outside an outline take its coverage
     // at once: a distance changes no faster than the place.
@@ -308,12 +343,6 @@ void SimCamera::RenderOutlines(const Vec3& stage, std::vector<float>& img) const
     const double farthest2 = std::pow(kWidth / 2.0 + std::abs(z.shiftX), 2) +
                              std::pow(kHeight / 2.0 + std::abs(z.shiftY), 2);
     const double radialGrowth = 1 + 3 * std::abs(z.radial) * farthest2;
-    auto radialPlace = [&](double u, double v, double& x, double& y) {
-        const double wu = u + u0, wv = v + v0;
-        const double f = 1 / (1 + z.radial * (wu * wu + wv * wv));
-        x = stage.x + xu * (wu * f) + xv * (wv * f);
-        y = stage.y + yu * (wu * f) + yv * (wv * f);
-    };
     const double tileReach =
         kTile * std::sqrt(0.5) * std::max(std::hypot(xu, yu), std::hypot(xv, yv)) * radialGrowth +
         nearMm * radialGrowth;
@@ -347,13 +376,13 @@ void SimCamera::RenderOutlines(const Vec3& stage, std::vector<float>& img) const
                         if (tileEdge[i]) {
                             const TopFeature& f = features[i];
                             auto dist = [&f](double px, double py) { return f.Distance(px, py); };
-                            k = cover(dist, x, y, f.Distance(x, y), edgeShift);
+                            k = cover(dist, u, v, f.Distance(x, y), edgeShift);
                         }
                         if (k > 0) value += (gray[i] - value) * k;
                     }
                     double kb = tileCover.back();
                     if (tileEdge.back())
-                        kb = cover(boreDistance, x, y, boreDistance(x, y), -edgeShift);
+                        kb = cover(boreDistance, u, v, boreDistance(x, y), -edgeShift);
                     if (kb > 0) value += (dark - value) * kb;
                     row[u] = static_cast<float>(value);
                 }

@@ -10,12 +10,13 @@
 // while the stage's Y runs up, so a camera usually has scaleY < 0).
 //
 // Edges: each pixel's gray is its area coverage by the outline of each solid
-// seen from above (a pixel is the unit square about its centre), the solids
-// painted from the lowest top up, each in the gray of its top's height, and
-// the through bores dark over all; blurred with a Gaussian of
+// seen from above (a pixel is the unit square about its centre; the outline
+// is taken straight across it, along its tangent, whatever its slant), the
+// solids painted from the lowest top up, each in the gray of its top's
+// height, and the through bores dark over all; blurred with a Gaussian of
 // sigma blur + defocusPerMm * |Z - focusZ| pixels, scaled to the light's
-// levels, with seeded noise, rounded to 0..255. A straight axis-parallel edge
-// without blur and noise therefore carries its true place in the row sum.
+// levels, with seeded noise, rounded to 0..255. A straight edge without blur
+// and noise therefore carries its true place in every row's and column's sum.
 // The polarity shift grows the bright material by that many pixels on every
 // edge (0 by default).
 //

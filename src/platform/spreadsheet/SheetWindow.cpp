@@ -24,6 +24,9 @@ SheetWindow::SheetWindow(Sheet& sheet, std::string path, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     table_ = new QTableWidget(this);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The table scrolls: the window may be as low as the space it is given
+    // beside the other windows, a few rows high.
+    table_->setMinimumHeight(60);
     layout->addWidget(table_);
     auto* bottom = new QHBoxLayout();
     status_ = new QLabel(this);

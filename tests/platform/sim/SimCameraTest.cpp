@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace platform::sim;
 
@@ -56,6 +59,71 @@ TEST_F(CameraFixture, RowSumAcrossSharpEdgeGivesItsTruePlace) {
         ASSERT_LT(truth, 340);
         for (int v : {100, 240, 400})
             EXPECT_NEAR(EdgeFromRowSum(v, 250, 350), truth, 0.01) << c.stageX << " " << c.shift;
+    }
+}
+
+namespace {
+
+// The share of pixel (u, v) that lies on the part right of the line
+// x = edgeX: the pixel's square carried onto the part (a parallelogram) and
+// cut by the line, area against area.
+double ShareRightOf(const SimCamera& cam, const Vec3& at, int u, int v, double edgeX) {
+    std::vector<std::array<double, 2>> square;
+    for (const auto& [du, dv] : {std::pair{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}) {
+        double x = 0, y = 0;
+        cam.MachineOf({u + du, v + dv}, at, x, y);
+        square.push_back({x, y});
+    }
+    auto area = [](const std::vector<std::array<double, 2>>& p) {
+        double a = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const auto& q = p[i];
+            const auto& r = p[(i + 1) % p.size()];
+            a += q[0] * r[1] - r[0] * q[1];
+        }
+        return std::abs(a) / 2;
+    };
+    std::vector<std::array<double, 2>> cut;
+    for (size_t i = 0; i < square.size(); ++i) {
+        const auto& q = square[i];
+        const auto& r = square[(i + 1) % square.size()];
+        if (q[0] >= edgeX) cut.push_back(q);
+        if ((q[0] >= edgeX) != (r[0] >= edgeX)) {
+            const double t = (edgeX - q[0]) / (r[0] - q[0]);
+            cut.push_back({edgeX, q[1] + t * (r[1] - q[1])});
+        }
+    }
+    return cut.size() < 3 ? 0 : area(cut) / area(square);
+}
+
+} // namespace
+
+// A sharp straight edge running across the pixel grid at any slant: every
+// pixel it crosses is as bright as the share of its area on the material,
+// to the byte's rounding (a ramp one pixel wide across the edge is off by up
+// to 8 gray levels at 45 degrees). The plate's left side, the camera turned.
+TEST_F(CameraFixture, SlantedEdgeShadesEachPixelByItsAreaOnTheMaterial) {
+    Clean();
+    const Block& plate = *m.Workpiece().BlockNamed("plate");
+    const double level = 1 / (cam.Bright() - cam.Dark()); // one gray level as coverage
+    for (const double turn : {0.0015, 0.3, M_PI / 4, 1.2}) {
+        for (const double stageX : {50.0, 50.037}) {
+            SCOPED_TRACE(testing::Message() << "turn " << turn << " stage X " << stageX);
+            cam.Steps()[0].rotation = turn;
+            cam.Changed();
+            m.SetPosition({stageX, 100, cam.focusZ});
+            const Vec3 at = m.Position();
+            int crossed = 0;
+            double worst = 0;
+            for (int v = 140; v <= 340; ++v)
+                for (int u = 220; u <= 420; ++u) {
+                    const double share = ShareRightOf(cam, at, u, v, plate.min.x);
+                    if (share > 1e-3 && share < 1 - 1e-3) ++crossed;
+                    worst = std::max(worst, std::abs(Cover(u, v) - share));
+                }
+            EXPECT_GT(crossed, 150);
+            EXPECT_LT(worst, 0.51 * level) << worst / level << " gray levels";
+        }
     }
 }
 
