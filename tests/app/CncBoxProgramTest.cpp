@@ -70,6 +70,27 @@ struct CncBoxProgram : ProgramFixture {
         ASSERT_TRUE(key->isVisible()) << "the keypad shows with the CNC box";
         Click(key);
     }
+    // Over the bore, the circle key, then three touches on its wall; the box
+    // backs off by its return distance after each touch, which is the
+    // approach point, so the wait for it ends by itself.
+    void ProbeBoreByKeys(const Vec3& bore) {
+        hand->MoveOver(bore);
+        Key("0304");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
+        ASSERT_EQ(PointsLeft(), 3);
+        const int measureNo = application->Cycle().Get_MeasuNo();
+        OperatorSteps steps;
+        static const char* towards[] = {"+X", "+Y", "-X"};
+        for (int i = 0; i < 3; ++i)
+            steps.Then(
+                std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
+                [&, i] { hand->TouchFrom(bore, towards[i]); });
+        ASSERT_TRUE(steps.Run(
+            [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
+            20000))
+            << "waiting for " << steps.Waiting();
+    }
     std::string Msg(int16_t n) { return application->Parts().msg(n); }
     // Boxes showing message `n` (a message that names what it is about
     // after its text counts too).
@@ -137,25 +158,8 @@ TEST_F(CncBoxProgram, BoreByTheCircleKeyAndThreeTouchesMatchesThePart) {
     // count per axis; three such points put the circle's centre and
     // diameter within a few micrometres of the part.
     const Vec3 bore{100, 80, -5};
-    hand->MoveOver(bore);
-    Key("0304");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
-    ASSERT_EQ(PointsLeft(), 3);
-    const int measureNo = application->Cycle().Get_MeasuNo();
-
-    OperatorSteps steps;
-    static const char* towards[] = {"+X", "+Y", "-X"};
-    for (int i = 0; i < 3; ++i)
-        steps.Then(
-            std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
-            [&, i] { hand->TouchFrom(bore, towards[i]); });
-    // The box backs off by its return distance after each touch: that is
-    // the approach point, the wait for it ends by itself.
-    ASSERT_TRUE(steps.Run(
-        [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
-        20000))
-        << "waiting for " << steps.Waiting();
+    ProbeBoreByKeys(bore);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(application->Counters().State().ApproachPointTaken);
 
     const auto& stack = application->Kernel().ElemStack;
@@ -172,22 +176,8 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     Main()->show();
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
-    hand->MoveOver(bore);
-    Key("0304");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
-    ASSERT_EQ(PointsLeft(), 3);
-    int measureNo = application->Cycle().Get_MeasuNo();
-    OperatorSteps teach;
-    static const char* towards[] = {"+X", "+Y", "-X"};
-    for (int i = 0; i < 3; ++i)
-        teach.Then(
-            std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
-            [&, i] { hand->TouchFrom(bore, towards[i]); });
-    ASSERT_TRUE(teach.Run(
-        [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
-        20000))
-        << "waiting for " << teach.Waiting();
+    ProbeBoreByKeys(bore);
+    if (HasFatalFailure()) return;
     ui.answers.push_back(platform::vbNo); // teaching ends unsaved
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
@@ -208,7 +198,7 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
 
     // Replayed from the bore's middle, the box drives each probing step.
     hand->MoveOver(bore);
-    measureNo = application->Cycle().Get_MeasuNo();
+    const int measureNo = application->Cycle().Get_MeasuNo();
     const int sentBefore = Box().Count("ABSS");
     OpenSaved(*application, lines, "CNCBORE.REP");
     if (HasFatalFailure()) return;
