@@ -91,6 +91,19 @@ struct CncBoxProgram : ProgramFixture {
             20000))
             << "waiting for " << steps.Waiting();
     }
+    // The newest element is bore 1 as the part has it (20 mm across), and
+    // no box was shown. The box reports whole micrometres, so each touch is
+    // off by at most half a count per axis; three such points put the
+    // circle within a few micrometres of the part.
+    void ExpectBore1(const Vec3& bore) {
+        const auto& stack = application->Kernel().ElemStack;
+        ASSERT_EQ(stack[1].Type, "CI");
+        EXPECT_NEAR(stack[1].V1, bore.x, 2e-3);
+        EXPECT_NEAR(stack[1].V2, bore.y, 2e-3);
+        EXPECT_NEAR(stack[1].V7, 20, 2e-3);
+        for (const auto& s : ui.shown)
+            ADD_FAILURE() << "box: " << s.text;
+    }
     std::string Msg(int16_t n) { return application->Parts().msg(n); }
     // Boxes showing message `n` (a message that names what it is about
     // after its text counts too).
@@ -162,13 +175,7 @@ TEST_F(CncBoxProgram, BoreByTheCircleKeyAndThreeTouchesMatchesThePart) {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(application->Counters().State().ApproachPointTaken);
 
-    const auto& stack = application->Kernel().ElemStack;
-    ASSERT_EQ(stack[1].Type, "CI");
-    EXPECT_NEAR(stack[1].V1, bore.x, 2e-3);
-    EXPECT_NEAR(stack[1].V2, bore.y, 2e-3);
-    EXPECT_NEAR(stack[1].V7, 20, 2e-3);
-    for (const auto& s : ui.shown)
-        ADD_FAILURE() << "box: " << s.text;
+    ExpectBore1(bore);
 }
 
 TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTouchesMakeTheCircle) {
@@ -216,13 +223,7 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     for (const auto& l : Box().Lines())
         if (l.compare(1, 4, "STAT") != 0) sent += l + "\n";
     ASSERT_GT(application->Cycle().Get_MeasuNo(), measureNo) << all << sent;
-    const auto& stack = application->Kernel().ElemStack;
-    ASSERT_EQ(stack[1].Type, "CI");
-    EXPECT_NEAR(stack[1].V1, bore.x, 2e-3);
-    EXPECT_NEAR(stack[1].V2, bore.y, 2e-3);
-    EXPECT_NEAR(stack[1].V7, 20, 2e-3);
-    for (const auto& s : ui.shown)
-        ADD_FAILURE() << "box: " << s.text;
+    ExpectBore1(bore);
 }
 
 TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
