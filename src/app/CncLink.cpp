@@ -30,8 +30,15 @@ CncLink::CncLink(AppParts& parts) : p_(parts) {
 
 void CncLink::LoadCncWindow() {
     driver_->Form_Load();
-    if (p_.w.main)
-        if (QAction* item = p_.w.main->MenuItem("mnuCNCConsole")) item->setEnabled(Active());
+    ShowMenuState();
+}
+
+void CncLink::ShowMenuState() {
+    if (!p_.w.main) return;
+    if (QAction* item = p_.w.main->MenuItem("mnuCNCConsole")) {
+        item->setEnabled(Active()); // as the main window's own enabling judges it
+        item->setToolTip(QString::fromStdString(Active() ? std::string() : p_.msg(1834)));
+    }
 }
 
 bool CncLink::Active() const {
@@ -46,11 +53,11 @@ std::array<int32_t, 3> CncLink::CncCounts(int16_t readMode) const {
 
 void CncLink::WireMenu() {
     if (!p_.w.main) return;
-    QAction* item = p_.w.main->MenuItem("mnuCNCConsole");
-    if (!item) return;
-    QObject::connect(item, &QAction::triggered, p_.w.main, [this] { mnuCNCConsole_Click(); });
-    item->setEnabled(Active());
-    item->setToolTip(QString::fromStdString(Active() ? std::string() : p_.msg(1834)));
+    // Usable while the box's driver has its port, whenever the menu items'
+    // enabling is brought up to date.
+    p_.w.main->SetItemCondition("mnuCNCConsole", [this] { return Active(); });
+    p_.w.main->WireItem("mnuCNCConsole", [this] { mnuCNCConsole_Click(); });
+    ShowMenuState();
 }
 
 void CncLink::mnuCNCConsole_Click() {
@@ -85,7 +92,9 @@ void CncLink::RunStarts() {
 void CncLink::RunEnds() {
     if (!Active()) return;
     driver_->TouchPts = 0;
-    Command(2, 1);
+    // A box that did not take the hand-back has been reported; a second
+    // try would only hold the windows for another eight seconds.
+    if (!Command(2, 1)) return;
     driver_->DelayTime(0.2, 1);
     Command(2, 1);
 }

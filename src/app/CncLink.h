@@ -80,6 +80,8 @@ public:
     void StageToWork(float& x, float& y, float& z) override;
 
 private:
+    // The console item enabled with the box, its tip saying what it needs.
+    void ShowMenuState();
     // A driver command outside the load step; a closed port does nothing.
     bool Command(int16_t no, int16_t sendType);
     AppParts& p_;

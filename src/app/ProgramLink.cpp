@@ -555,6 +555,10 @@ void ProgramLink::Timer1_Timer() {
     if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
     if (HoldForTool()) return;
     if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
+    // A probing step on the serial CNC box holds the run until the box has
+    // done its moves and the touches it expects have become points.
+    if (p_.cnc && p_.cnc->Active() && (p_.cnc->Driver().TouchPts > 0 || p_.cnc->Driver().RepCMDNow))
+        return;
     // A move under way: its wait runs this tick too, and hands over nothing.
     if (motion_ && motion_->State().MotionBusy == -1) return;
     if (CarryStepAcrossChunk()) return;

@@ -73,9 +73,12 @@ ApproachResult PointWait::PollBackOff() {
     CounterState& cs = ctx_.cs;
     kernel::KernelState& ks = ctx_.ks;
     // The serial CNC box reports its position only when asked: the wait
-    // reads its reports and asks again, as the tick it stands in for does.
+    // reads its reports and asks again, as the tick it stands in for does
+    // (with the tick's round of a simulated box first, or no report ever
+    // comes and the wait runs into its time limit).
     if (cs.LinearCard == "W")
         if (CncTickLink* cnc = ctx_.Neighbours().Cnc()) {
+            ctx_.Service();
             cnc->R_STAT();
             cnc->ReadAxis();
         }

@@ -3,17 +3,24 @@
 // arms a circle, and an alarm of the box ends a part-program run.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
+#include "ReplayRun.h"
 #include "RunButtonFile.h"
 #include "SimulatorHand.h"
 #include "WindowHand.h"
@@ -21,6 +28,7 @@
 #include "app/ProgramLink.h"
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
+#include "motion/cncbox/frmCNCWindow.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -62,11 +70,47 @@ struct CncBoxProgram : ProgramFixture {
         ASSERT_TRUE(key->isVisible()) << "the keypad shows with the CNC box";
         Click(key);
     }
+    // Over the bore, the circle key, then three touches on its wall; the box
+    // backs off by its return distance after each touch, which is the
+    // approach point, so the wait for it ends by itself.
+    void ProbeBoreByKeys(const Vec3& bore) {
+        hand->MoveOver(bore);
+        Key("0304");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
+        ASSERT_EQ(PointsLeft(), 3);
+        const int measureNo = application->Cycle().Get_MeasuNo();
+        OperatorSteps steps;
+        static const char* towards[] = {"+X", "+Y", "-X"};
+        for (int i = 0; i < 3; ++i)
+            steps.Then(
+                std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
+                [&, i] { hand->TouchFrom(bore, towards[i]); });
+        ASSERT_TRUE(steps.Run(
+            [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
+            20000))
+            << "waiting for " << steps.Waiting();
+    }
+    // The newest element is bore 1 as the part has it (20 mm across), and
+    // no box was shown. The box reports whole micrometres, so each touch is
+    // off by at most half a count per axis; three such points put the
+    // circle within a few micrometres of the part.
+    void ExpectBore1(const Vec3& bore) {
+        const auto& stack = application->Kernel().ElemStack;
+        ASSERT_EQ(stack[1].Type, "CI");
+        EXPECT_NEAR(stack[1].V1, bore.x, 2e-3);
+        EXPECT_NEAR(stack[1].V2, bore.y, 2e-3);
+        EXPECT_NEAR(stack[1].V7, 20, 2e-3);
+        for (const auto& s : ui.shown)
+            ADD_FAILURE() << "box: " << s.text;
+    }
     std::string Msg(int16_t n) { return application->Parts().msg(n); }
+    // Boxes showing message `n` (a message that names what it is about
+    // after its text counts too).
     int ShownCount(int16_t n) {
         int count = 0;
         for (const auto& s : ui.shown)
-            count += s.text == Msg(n);
+            count += s.text.rfind(Msg(n), 0) == 0;
         return count;
     }
 };
@@ -119,4 +163,170 @@ TEST_F(CncBoxProgram, AnAlarmOfTheBoxEndsTheRun) {
     // The second home line never ran.
     EXPECT_EQ(Box().Count("HOME"), 1);
     EXPECT_EQ(ui.shown.front().title, "STAT MESSAGE");
+}
+
+TEST_F(CncBoxProgram, BoreByTheCircleKeyAndThreeTouchesMatchesThePart) {
+    // Bore 1 of the simulated part: centre (100, 80), 20 mm across. The box
+    // reports whole micrometres, so each touch is off by at most half a
+    // count per axis; three such points put the circle's centre and
+    // diameter within a few micrometres of the part.
+    const Vec3 bore{100, 80, -5};
+    ProbeBoreByKeys(bore);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(application->Counters().State().ApproachPointTaken);
+
+    ExpectBore1(bore);
+}
+
+TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTouchesMakeTheCircle) {
+    const Vec3 bore{100, 80, -5};
+    Main()->show();
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    ProbeBoreByKeys(bore);
+    if (HasFatalFailure()) return;
+    ui.answers.push_back(platform::vbNo); // teaching ends unsaved
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+    std::vector<std::string> lines = application->Program().Program().Lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    // Each touch taught as a probing line: the approach where the box
+    // backed off to, then the touch.
+    std::vector<std::string> probing;
+    for (const std::string& l : lines)
+        if (l.rfind("G03 ", 0) == 0) probing.push_back(l);
+    ASSERT_EQ(probing.size(), 3u) << all;
+    for (const std::string& l : probing)
+        EXPECT_EQ(l.size(), 73u) << l;
+    lines.push_back("#999");
+    ui.shown.clear();
+
+    // Replayed from the bore's middle, the box drives each probing step.
+    hand->MoveOver(bore);
+    const int measureNo = application->Cycle().Get_MeasuNo();
+    const int sentBefore = Box().Count("ABSS");
+    OpenSaved(*application, lines, "CNCBORE.REP");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            application->Program().Timer1_Timer();
+            return !Replaying(*application);
+        },
+        30000))
+        << "the run did not end; line " << application->Program().RepeatLineNo();
+    // Approach and over-travel point of each step.
+    EXPECT_EQ(Box().Count("ABSS") - sentBefore, 6);
+    EXPECT_EQ(application->Cnc().Driver().TouchPts, 0);
+    std::string sent;
+    for (const auto& l : Box().Lines())
+        if (l.compare(1, 4, "STAT") != 0) sent += l + "\n";
+    ASSERT_GT(application->Cycle().Get_MeasuNo(), measureNo) << all << sent;
+    ExpectBore1(bore);
+}
+
+TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
+    QAction* item = Main()->MenuItem("mnuCNCConsole");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    ChooseMenuItem(*Main(), item);
+    auto* console = qobject_cast<motion::cncbox::frmCNCWindow*>(Shown("frmCNC"));
+    ASSERT_NE(console, nullptr) << "the console did not open";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+
+    // An absolute move typed in the box's own millimetres: its scales
+    // count the other way from the stage's axes (the program's factor turns
+    // them round for the counters).
+    const Vec3 from = Machine().Position();
+    const Vec3 to{from.x + 5.25, from.y - 3.5, from.z + 2};
+    const double v[3] = {-to.x, -to.y, -to.z};
+    for (int a = 0; a < 3; ++a) {
+        console->txtABSMove[a]->selectAll();
+        QTest::keyClicks(console->txtABSMove[a], QString::number(v[a], 'f', 3));
+    }
+    QTest::mouseClick(console->cmdABSMove, Qt::LeftButton);
+    EXPECT_EQ(console->txtSend->text().left(7), "@ABSS00");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Vec3 p = Machine().Position();
+            return !Machine().Moving() && std::fabs(p.x - to.x) < 1e-3 &&
+                   std::fabs(p.y - to.y) < 1e-3 && std::fabs(p.z - to.z) < 1e-3;
+        },
+        30000));
+    auto* counter = application->CounterWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::fabs(counter->DispX_Axis->text().toDouble() - to.x) < 1e-3; }, 5000));
+
+    // The raw send goes out as typed, without a checksum; the box's status
+    // line comes back into the receive box.
+    console->txtSend->selectAll();
+    QTest::keyClicks(console->txtSend, "@STAT0052");
+    QTest::mouseClick(console->CmdSend, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& lines = Box().Lines();
+            return std::find(lines.begin(), lines.end(), "@STAT0052") != lines.end();
+        },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return console->txtReceive->toPlainText().startsWith("@STAT"); }, 5000));
+
+    // "Exit" asks as the program's own exit does; answered No, all stays.
+    QTest::mouseClick(console->CmdExit, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown.front().text, Msg(1380));
+    EXPECT_TRUE(Main()->isVisible());
+    EXPECT_TRUE(application->Cnc().Active());
+}
+
+TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoesOn) {
+    struct Case {
+        const char* what;
+        bool silent;
+        double delay;  // seconds before each answer
+        int vcmdSends; // manual control handed back at the run's end
+        int shown1832; // the operator told that the box did not answer
+    };
+    // The answer is awaited 0.3 s; a command is sent again only after that,
+    // four sends at most, each followed by up to 2 s for the box to be idle.
+    // An unanswered hand-back is said once and not tried a second time.
+    const Case cases[] = {
+        {"a silent box", true, 0, 4, 1},
+        {"an answer after 0.15 s", false, 0.15, 2, 0},
+    };
+    ASSERT_TRUE(
+        partprogram::SaveProgram(platform::files::ProgramFolder() / "CNCEMPTY.REP", {"#999"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        Box().silent = c.silent;
+        Box().answerDelay = c.delay;
+        const int before = Box().Count("VCMD");
+        OpenFromRunButton(Vemm(), "cncempty.rep");
+        if (HasFatalFailure()) return;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(TickToEnd(*application, 20));
+        EXPECT_LT(clock.elapsed(), 12000) << "four sends, each within its bounds";
+        EXPECT_EQ(Box().Count("VCMD") - before, c.vcmdSends);
+        EXPECT_EQ(ShownCount(1832), c.shown1832);
+        if (c.shown1832) EXPECT_NE(ui.shown.back().text.find("VCMD"), std::string::npos);
+
+        // The box talks again: the counters follow it and its keys act.
+        Box().silent = false;
+        Box().answerDelay = 0;
+        const Vec3 at{110 + c.delay * 10, 85, 10};
+        hand->SetPosition(at);
+        auto* counter = application->CounterWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::fabs(counter->DispX_Axis->text().toDouble() - at.x) < 1e-3; }, 5000))
+            << counter->DispX_Axis->text().toStdString();
+        Key("0304");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
+        QTest::mouseClick(Vemm()->cmdQuit, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return application->Cycle().State().CurMeasuCode != "141"; }, 5000));
+    }
 }

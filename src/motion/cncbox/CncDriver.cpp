@@ -108,10 +108,15 @@ void frmCNC::Form_Load() {
 void frmCNC::DataCommunion() {
     CommunionNow = true;
     ReplyCode = b::Mid(txtSend, 2, 4);
-    Comm1.Output(FrameOf(txtSend));
+    Write(FrameOf(txtSend));
     ++sendCounts_[ReplyCode];
     if (onSent) onSent(txtSend);
     SendTime = Now();
+}
+
+void frmCNC::Write(const std::string& bytes) {
+    // Every byte the program sends the box leaves here.
+    Comm1.Output(bytes);
 }
 
 void frmCNC::Send(const std::string& text) {
@@ -122,7 +127,7 @@ void frmCNC::Send(const std::string& text) {
 void frmCNC::CmdSend_Click() {
     const std::string text =
         host_.LinearCard() == "O" ? std::string("\x11\xC4\x13", 3) : b::Trim(txtSend) + "\r\n";
-    Comm1.Output(text);
+    Write(text);
     if (onSent) onSent(txtSend);
 }
 

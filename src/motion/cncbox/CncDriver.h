@@ -155,6 +155,8 @@ private:
     double Now() { return host_.Monotonic(); }
     void Round(bool events = false) { host_.WaitRound(events); }
     void Send(const std::string& text);
+    // The one way out to the box's port: frames and the console's raw text.
+    void Write(const std::string& bytes);
     void SendCommand(int16_t CMDNo);
     void HandleStat(const StatFrame& f);
     void StatMessage(int16_t number, bool once);

@@ -110,10 +110,11 @@ frmCNCWindow::frmCNCWindow(frmCNC& driver, platform::UserPrompt& ui, std::string
     top->addWidget(CmdExit, 0, Qt::AlignRight);
 
     txtSend->setText(QString::fromStdString(d_.txtSend));
-    d_.onSent = [this](const std::string& text) {
-        txtSend->setText(QString::fromStdString(text));
-        txtReceive->clear();
-    };
+    // The status requests of the polling go out at every tick: the receive
+    // box is emptied by the console's own sends, so that what the box said
+    // stays readable.
+    txtReceive->setMaximumBlockCount(200);
+    d_.onSent = [this](const std::string& text) { txtSend->setText(QString::fromStdString(text)); };
     d_.onLine = [this](const std::string& line) {
         txtReceive->moveCursor(QTextCursor::End);
         txtReceive->insertPlainText(
@@ -177,6 +178,7 @@ frmCNCWindow::~frmCNCWindow() {
 }
 
 void frmCNCWindow::Run(const std::function<void()>& action) {
+    txtReceive->clear();
     try {
         action();
     } catch (const b::RuntimeError& e) {
