@@ -9,6 +9,7 @@
 #include "app/AppParts.h"
 #include "app/ProgramLink.h"
 #include "app/View3DLink.h"
+#include "image/EdgeSensorLink.h"
 
 namespace app {
 
@@ -64,6 +65,7 @@ void ConfigLink::MoveCrossPoint(double x, double y) {
     image::ShapeControl& c = r.ConCircle[0];
     c.Top = r.Line1.Y1 - c.Height / 2;
     c.Left = r.Line2.X1 - c.Width / 2;
+    image::PokeCrossPoint(*img);
     img->update();
 }
 

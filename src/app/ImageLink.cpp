@@ -15,6 +15,7 @@
 #include "app/OpticsLink.h"
 #include "app/View3DLink.h"
 #include "counters/PositionReader.h"
+#include "image/EdgeSensorLink.h"
 #include "kernel/Transforms.h"
 #include "measuring/frmVEMM.h"
 #include "platform/basic/Basic.h"
@@ -452,6 +453,10 @@ void ImageLink::mnuFREEZE_Click() {
     if (!w) return;
     const optics::FreezeStep step =
         optics::NextFreezeStep(w->GrabCard, w->EdgeSensorLinked, freeze_.Frozen());
+    if (step == optics::FreezeStep::BringSensor) {
+        if (!image::BringEdgeSensorToFront(*w)) ShowMessage(GetMsgText(1669));
+        return;
+    }
     if (step != optics::FreezeStep::Freeze && step != optics::FreezeStep::GoLive) return;
     const bool freeze = step == optics::FreezeStep::Freeze;
     if (platform::devices::Iv4Lib* iv4 = w->Iv4()) {

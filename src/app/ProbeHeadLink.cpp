@@ -18,8 +18,31 @@ namespace app {
 namespace b = platform::basic;
 
 namespace {
-constexpr int kMsgBadG10 = 1762;
+
+// The orientation labels are the measuring window's: the head window writes
+// them, the calibration store and the teach line read them. The head
+// window's own copies and their captions go.
+void UseMeasuringWindowLabels(QWidget* vemm, lights::frmPHD10& w) {
+    if (!vemm) return;
+    const char* captions[3] = {"No.", "A", "B"};
+    for (size_t i = 0; i < 3; ++i) {
+        auto* shown = vemm->findChild<QLabel*>(QString("lblPHD10_%1").arg(i));
+        if (!shown) return;
+        QLabel*& own = w.lblPHD10[i];
+        shown->setText(own->text());
+        if (QWidget* frame = own->parentWidget())
+            for (QLabel* c : frame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+                if (c->text() == captions[i]) c->hide();
+        own->hide();
+        // Should the measuring window go first, the head window writes its
+        // own copy again.
+        QObject::connect(shown, &QObject::destroyed, &w,
+                         [&w, i, mine = own] { w.lblPHD10[i] = mine; });
+        own = shown;
+    }
 }
+constexpr int kMsgBadG10 = 1762;
+} // namespace
 
 ProbeHeadLink::ProbeHeadLink(AppParts& p) : p_(p) {}
 
@@ -87,6 +110,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
         if (p_.coordLink) p_.coordLink->StartProbeStep("415");
     };
     window_ = new lights::frmPHD10(std::move(h), p_.w.main);
+    UseMeasuringWindowLabels(p_.w.vemm, *window_);
     window_->Form_Load();
     return *window_;
 }
@@ -104,7 +128,12 @@ void ProbeHeadLink::Connect() {
 void ProbeHeadLink::AtMeasuringLoad() {
     const std::string type = platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
                                                                         10, p_.state.IniFileName);
-    if (b::Trim(type) == "1") Window();
+    if (b::Trim(type) != "1") return;
+    Window();
+    // With a head the measuring window shows its orientation.
+    if (p_.w.vemm)
+        for (const char* name : {"lblPHD10_0", "lblPHD10_1", "lblPHD10_2"})
+            if (auto* l = p_.w.vemm->findChild<QLabel*>(name)) l->show();
 }
 
 void ProbeHeadLink::Greet() {

@@ -164,6 +164,10 @@ void View3DLink::WireMenus(shell::MDIFormType& main) {
     wire("mnuGraphOpen", [this] { OpenDrawingCommand(); });
     wire("mnuGraphfile", [this] { SaveDrawingCommand(); });
     wire("mnuCanvasPrint", [this] { PrintCanvas(); });
+    wire("mnuGraphEditPrint", [this] {
+        Window(); // the view is made on first use
+        PrintCanvas();
+    });
     wire("mnuDXFfile", [this] { ExportFrom("DXF"); });
     wire("mnuSaveIGES", [this] { ExportFrom("IGS"); });
     wire("mnuSaveRs274", [this] { ExportFrom("GBR"); });

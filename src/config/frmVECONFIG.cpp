@@ -13,8 +13,10 @@
 #include <cmath>
 
 #include "config/ConfigHost.h"
+#include "config/CoorCompSet.h"
 #include "counters/Compensation.h"
 #include "counters/CounterContext.h"
+#include "counters/RecordWatch.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
@@ -508,7 +510,10 @@ void frmVECONFIG::Command3D1_Click() {
     if (v->cardAddress)
         (v->linearCard == "N" ? cs.N_Type_ADDRESS : cs.B_Type_ADDRESS) = *v->cardAddress;
     cs.DispLinearErr = v->dispErr;
-    if (reSetup) host_.ReSetupInterface();
+    if (reSetup) {
+        counters::RestartRecordWatch(cs);
+        host_.ReSetupInterface();
+    }
     cs.CompType = compType_;
     DisplaySwitches sw;
     sw.autoDummy = v->autoDummy;
@@ -563,6 +568,7 @@ void frmVECONFIG::cmd3dStriSetOK_Click() {
     cs.ComInStriLeng = values[6];
     for (int i = 0; i < 7; ++i)
         cs.ConfigRecordTexts[i] = S(boxes[i]->text());
+    counters::RestartRecordWatch(cs); // a new layout: the box's records are judged afresh
     host_.ReSetupInterface();
     pnl3dStriSet->hide();
 }
@@ -636,6 +642,15 @@ void frmVECONFIG::cmd3DCoordComp_Click(char axis) {
     mskComp->show();
     grdComp->setCurrentCell(1, 1);
     grdComp->setFocus();
+}
+
+void CoorCompSet(frmVECONFIG& d) {
+    // The X table's button, which also makes the X table the one its OK
+    // saves, whichever table was opened before; the cell editor stays as
+    // it was.
+    const bool editing = d.mskComp->isVisible();
+    d.cmd3DCoordComp_Click('X');
+    d.mskComp->setVisible(editing);
 }
 
 void frmVECONFIG::cmd3DCoordCompXY_Click() {

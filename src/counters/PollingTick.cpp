@@ -3,8 +3,10 @@
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
+#include "counters/RecordWatch.h"
 #include "counters/Setup.h"
 #include "counters/internal/CncTrigger.h"
+#include "counters/internal/SerialReaders.h"
 #include "counters/internal/SerialTriggers.h"
 #include "counters/internal/TickText.h"
 #include "kernel/Transforms.h"
@@ -423,6 +425,10 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
                 return;
             }
         }
+        if (cs.TickDepth == 1 && !cs.InterfaceOffline &&
+            (internal::IsSerialReaderLetter(ctx) || cs.LinearCard == "D" || cs.LinearCard == "G" ||
+             cs.LinearCard == "J" || cs.LinearCard == "K"))
+            WatchBoxRecords(ctx);
         if (after == After::End) return;
         Tail(ctx, link, display, after == After::Display);
     } catch (const std::exception&) {

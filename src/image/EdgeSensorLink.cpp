@@ -1,5 +1,8 @@
 #include "image/EdgeSensorLink.h"
 
+#include "image/frmIMAGE.h"
+#include "platform/basic/Basic.h"
+
 #include <QElapsedTimer>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,6 +47,25 @@ bool EdgeSensorLink::Advise(const std::string& item, int timeoutMs) {
     return answered_ && pendingAnswer_ == "OK " + item;
 }
 
+bool EdgeSensorLink::Send(const std::string& line) {
+    if (socket_.state() != QLocalSocket::ConnectedState) return false;
+    const QByteArray bytes = QByteArray::fromStdString(line + "\n");
+    if (socket_.write(bytes) != bytes.size()) return false;
+    socket_.flush();
+    return true;
+}
+
+bool EdgeSensorLink::Poke(const std::string& item, const std::string& value) {
+    std::string one = value;
+    for (char& c : one)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return Send("POKE " + item + "\t" + one);
+}
+
+bool EdgeSensorLink::BringToFront() {
+    return Send("SHOW");
+}
+
 std::optional<std::pair<std::string, std::string>>
 EdgeSensorLink::ValueOfLine(std::string line, const std::set<std::string>& asked) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
@@ -81,6 +103,31 @@ void EdgeSensorLink::ReadLines() {
             answered_ = true;
         }
     }
+}
+
+namespace {
+// The window's link, when it has one (made as the window's child).
+EdgeSensorLink* LinkOf(frmIMAGE& w) {
+    if (!w.EdgeSensorLinked) return nullptr;
+    return w.findChild<EdgeSensorLink*>(QString(), Qt::FindDirectChildrenOnly);
+}
+} // namespace
+
+void PokeCrossPoint(frmIMAGE& w) {
+    EdgeSensorLink* link = LinkOf(w);
+    if (!link) return;
+    const std::pair<platform::forms::Label*, float> items[] = {{w.lblXposi, w.Reticle.Line2.X1},
+                                                               {w.lblYposi, w.Reticle.Line1.Y1}};
+    for (const auto& [label, value] : items) {
+        const std::string text = platform::basic::CStr(value);
+        label->SetCaption(text);
+        link->Poke(label->objectName().toStdString(), text);
+    }
+}
+
+bool BringEdgeSensorToFront(frmIMAGE& w) {
+    EdgeSensorLink* link = LinkOf(w);
+    return link && link->BringToFront();
 }
 
 } // namespace image

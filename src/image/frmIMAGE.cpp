@@ -247,7 +247,7 @@ void frmIMAGE::SetUpCapture() {
 }
 
 bool frmIMAGE::LinkEdgeSensor() {
-    sensor_ = std::make_unique<EdgeSensorLink>();
+    sensor_ = std::make_unique<EdgeSensorLink>(this);
     sensor_->OnValue = [this](const std::string& item, const std::string& value) {
         if (auto* l = findChild<platform::forms::Label*>(QString::fromStdString(item)))
             l->SetCaption(value);

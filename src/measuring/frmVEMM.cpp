@@ -248,6 +248,14 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         tipLayout->addWidget(w);
         w->installEventFilter(this);
     }
+    // The motorised probe head's orientation (lblPHD10_0 probe number, _1
+    // angle A, _2 angle B), written by the head window; shown with a head.
+    for (const auto& [name, shown] : {std::pair{"lblPHD10_0", "1"}, std::pair{"lblPHD10_1", "0.0"},
+                                      std::pair{"lblPHD10_2", "-180.0"}}) {
+        QLabel* l = panel(name, shown);
+        l->hide();
+        tipLayout->addWidget(l);
+    }
     tipFrame->installEventFilter(this);
     functions->addWidget(tipFrame, slot / kColumns, slot % kColumns);
     ++slot;
@@ -683,6 +691,8 @@ void frmVEMM::Redraw() {
                 : QString(m.RunMode == shell::RunMode::Simulate ? "Simulate" : "SimLearn"));
     }
     Unit->setText(Q(cycle_->Kernel().Unit));
+    // The status bar's unit panel shows the same unit, whichever window switched it.
+    if (UnitHost) UnitHost->SetStatusUnit(cycle_->Kernel().Unit);
     Command3D4->setEnabled(m.Command3D4Enabled);
     cmd3dCal->setEnabled(m.cmd3dCalEnabled);
     // In inches with one decimal more; the motorised stage keeps the

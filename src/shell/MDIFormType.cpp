@@ -159,8 +159,6 @@ void MDIFormType::BuildMenus() {
     Wire("mnuImageScale", [this] { mnuScale_Click(); });
     AddItem(image, "mnuImageScaleInit", tr("Image Scale Reset"));
     image->addSeparator();
-    AddItem(image, "mnuSaveBmp", tr("Save Picture..."));
-    AddItem(image, "mnuCanvasPrint", tr("Print Picture"));
     AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
     AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
     image->addSeparator();
@@ -259,8 +257,13 @@ void MDIFormType::BuildMenus() {
     AddItem(plot, "mnuDispNo", tr("&5 Disp No"));
     plot->addSeparator();
     AddItem(plot, "mnuDelElem", tr("&Delete Element"));
-    // The view's picture, hidden as designed (the image menu's item shows).
+    // The view's picture and print: the save command writes the picture by
+    // its file name, "Print Graph" and the view's toolbar print it; the
+    // direct items stay hidden as designed.
+    AddItem(plot, "mnuGraphEditPrint", tr("Print Graph"));
     AddItem(plot, "mnuGraphEditSaveBmp", tr("Save Bmp File"))->setVisible(false);
+    AddItem(plot, "mnuSaveBmp", tr("Save Picture..."))->setVisible(false);
+    AddItem(plot, "mnuCanvasPrint", tr("Print Picture"))->setVisible(false);
 
     QMenu* window = AddMenu(nullptr, "mnuWindowShow", tr("&Window"));
     AddItem(window, "mnuVEMOShow", tr("Measuring Window"));

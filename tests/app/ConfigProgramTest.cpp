@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "FileFaults.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "config/CoorCompSet.h"
 #include "config/frmVECONFIG.h"
 #include "config/frmVESYSST.h"
 #include "platform/basic/Basic.h"
@@ -341,6 +343,30 @@ TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) 
     EXPECT_EQ(Cell(*d, 36, 2), platform::basic::CStr(n.X));
 }
 
+// The X table opened without its button, after the Y table was shown: its
+// OK writes the X table's file and leaves the Y table's alone.
+TEST_F(ConfigTables, XTableOpenedAfterTheYTableIsSavedAsTheXTable) {
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Pick(d->cboComp, 2);
+    QTest::mouseClick(d->cmd3DCoordCompY, Qt::LeftButton);
+    ASSERT_EQ(Cell(*d, 1, 0), "Y");
+    QTest::mouseClick(d->cmd3dCompQuit, Qt::LeftButton);
+    const std::string yFile = ProgramFile("COMP3.SET");
+    config::CoorCompSet(*d);
+    ASSERT_TRUE(d->pnl3dComp->isVisible());
+    EXPECT_EQ(Cell(*d, 1, 0), "X");
+    EXPECT_EQ(d->grdComp->columnCount(), 5);
+    EXPECT_EQ(d->grdComp->currentRow(), 1);
+    EXPECT_EQ(d->grdComp->currentColumn(), 1);
+    TypeCell(*d, 1, 1, "30");
+    QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
+    EXPECT_FALSE(d->pnl3dComp->isVisible());
+    const std::string xFile = ProgramFile("COMP2.SET");
+    EXPECT_EQ(xFile.substr(0, 14), ",000030.00000,");
+    EXPECT_EQ(ProgramFile("COMP3.SET"), yFile);
+}
+
 TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     auto& comp = application->Counters().Context().comp;
     comp.CompTable[2][1] = 7;
@@ -395,6 +421,11 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     ASSERT_NE(counter, nullptr);
     EXPECT_TRUE(counter->OptINCH->isChecked());
     EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    auto unitShown = [this] {
+        return std::make_pair(Main().findChild<QLabel*>("UnitPanel")->text().toStdString(),
+                              application->MeasuringWindow()->Unit->text().toStdString());
+    };
+    EXPECT_EQ(unitShown(), std::make_pair(std::string("INCH"), std::string("INCH")));
     Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});
     Follow();
     EXPECT_NEAR(Counters().CurPosiX, 1.0, 1e-4);
@@ -407,10 +438,15 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     Restart();
     zero = Machine().Position();
     EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
+    EXPECT_EQ(unitShown(), std::make_pair(std::string("INCH"), std::string("INCH")));
     Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});
     Follow();
     EXPECT_NEAR(Counters().CurPosiX, 1.0, 1e-4);
     EXPECT_NEAR(Counters().CurPosiY, 2.0, 1e-4);
+    // And back to millimetres from the counter window.
+    ShowFrame();
+    QTest::mouseClick(application->CounterWindow()->OptMM, Qt::LeftButton);
+    EXPECT_EQ(unitShown(), std::make_pair(std::string("mm"), std::string("mm")));
 }
 
 struct ConfigKeeps : ConfigProgram {
@@ -473,4 +509,23 @@ TEST_F(ConfigOnBoxH, CountersFollowTheStage) {
         EXPECT_NEAR(shown().z - start.z, d.z, 2e-3);
     }
     EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+}
+
+struct ConfigOnBoxHWrongLength : ConfigProgram {
+    // The "H" box sends 37-character records; the settings say 41.
+    ConfigOnBoxHWrongLength() { settings = {{"LinearCard", "H"}, {"ComInStriLeng", "41"}}; }
+};
+
+// A record length that is not the box's drops every record: the counters
+// cannot follow, and the operator is told so once, naming the length.
+TEST_F(ConfigOnBoxHWrongLength, RecordsThatDoNotMatchAreReportedOnce) {
+    ASSERT_NE(application->Counters().Box(), nullptr);
+    ShowFrame();
+    const float before = Counters().CurPosiX;
+    Machine().SetPosition({zero.x + 12.5, zero.y, zero.z});
+    Follow();
+    Follow();
+    EXPECT_EQ(Counters().CurPosiX, before);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1667) + "\r\n" + shell::GetMsgText(1668) + " 41");
 }

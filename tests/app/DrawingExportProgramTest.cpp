@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -125,9 +126,8 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     MeasureSeven();
     // The save items go with the drawing; the exports' own items stay
     // hidden (the save command's file names reach them).
-    for (const char* item : {"mnuGraphfile", "mnuSaveBmp"})
-        EXPECT_TRUE(Main()->MenuItem(item)->isEnabled()) << item;
-    for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveRs274"})
+    EXPECT_TRUE(Main()->MenuItem("mnuGraphfile")->isEnabled());
+    for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveRs274", "mnuSaveBmp"})
         EXPECT_FALSE(Main()->MenuItem(item)->isVisible()) << item;
     const auto& part = Machine().Workpiece();
     const auto* bore = part.Bore("bore1");
@@ -395,4 +395,25 @@ TEST_F(GerberDrawingExport, DxfAndGerberExportsHideTheRecallWindow) {
         EXPECT_EQ(std::filesystem::exists(InFolder(c.name)), !c.failing);
         EXPECT_EQ(recall->isVisible(), c.shownAfter);
     }
+}
+
+// The view's picture and print items sit hidden in the drawing menu as
+// designed; the image menu holds neither. "Print Graph" prints the view (to
+// a PDF in the program folder without a printer), making the view first.
+TEST_F(DrawingExport, PrintGraphPrintsTheViewAndTheDirectItemsStayHidden) {
+    ShowFrame();
+    auto* image = Main()->findChild<QMenu*>("mnuImage");
+    ASSERT_NE(image, nullptr);
+    for (const char* item : {"mnuSaveBmp", "mnuCanvasPrint"}) {
+        QAction* a = Main()->MenuItem(item);
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_FALSE(a->isVisible()) << item;
+        EXPECT_FALSE(image->actions().contains(a)) << item;
+    }
+    const std::string pdf = InFolder("Graph.pdf");
+    std::filesystem::remove(pdf);
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphEditPrint"));
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    EXPECT_NE(application->View3D().Window().Canvas(), nullptr);
+    EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
 }

@@ -4,11 +4,14 @@
 // menu appears while the picture is frozen.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 
+#include "EdgeSensorServer.h"
 #include "ImageProgram.h"
 #include "MenuClicks.h"
+#include "config/frmVECONFIG.h"
 #include "image/frmIMAGE.h"
 
 namespace {
@@ -66,4 +69,48 @@ TEST_F(FreezeProgram, WithoutMarkFunctionsTheMarksMenuStaysHiddenAndAFailedStopI
     EXPECT_EQ(Caption(), shell::GetMsgText(730));
     EXPECT_FALSE(MarksShown());
     EXPECT_EQ(application->ImageWindow()->MarkMode, 0);
+}
+
+// With no capture card the freeze item brings the linked edge-sensor
+// program's window up; the configuration's OK hands it the new cross point.
+// Once the program is gone, the item says so instead of doing nothing.
+TEST_F(FreezeProgram, WithTheEdgeSensorLinkedFreezeRaisesItAndTheCrossPointReachesIt) {
+    auto server =
+        std::make_unique<EdgeSensorServer>((home.path() / "IMGLINE|frmMain").string(), "lblYedge");
+    Start("[SYSTEM]\nGrabCard=0\nLinearCard=B\n");
+    Main().show();
+    ASSERT_EQ(application->ImageWindow()->EdgeSensorLinked, -1);
+    const std::string caption = Caption();
+    Choose("mnuFREEZE");
+    EXPECT_EQ(Caption(), caption);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->Received() == "SHOW\n"; }, 5000))
+        << server->Received();
+
+    Choose("mnuSYS_SETUP");
+    auto* d = Main().findChild<config::frmVECONFIG*>();
+    ASSERT_NE(d, nullptr);
+    QTest::keyClicks(d->txtPassword, "ZEBO");
+    QTest::keyClick(d->txtPassword, Qt::Key_Return);
+    ASSERT_TRUE(d->pnlConfig->isVisible());
+    for (auto [box, text] :
+         {std::pair{d->txtCroseLineXPosi, "300"}, {d->txtCroseLineYPosi, "250"}}) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return server->Received() == "SHOW\nPOKE lblXposi\t300\nPOKE lblYposi\t250\n"; },
+        5000))
+        << server->Received();
+    EXPECT_EQ(application->ImageWindow()->lblXposi->Caption(), "300");
+
+    server.reset();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            ui.shown.clear();
+            Choose("mnuFREEZE");
+            return !ui.shown.empty();
+        },
+        5000));
+    EXPECT_EQ(ui.shown.back().text, shell::GetMsgText(1669));
 }

@@ -9,12 +9,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "MenuClicks.h"
@@ -24,6 +27,7 @@
 #include "app/ProbeHeadLink.h"
 #include "lights/frmPHD10.h"
 #include "lights/probehead/PositionTable.h"
+#include "measuring/frmVEMM.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/simdevices/ProbeHeadSim.h"
@@ -301,4 +305,154 @@ TEST_F(DamagedHeadTable, IsRefusedAndLeftUntouched) {
         ASSERT_TRUE(TurnDone(w));
         EXPECT_EQ(Sim().A(), 15);
     });
+}
+
+namespace {
+
+// The grid row of an orientation, wherever the order put it.
+int GridRow(QTableWidget* g, const char* a, const char* b) {
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 1) && g->item(r, 1)->text() == a && g->item(r, 2)->text() == b) return r;
+    return -1;
+}
+void ClickHeader(QTableWidget* g, int column) {
+    QHeaderView* h = g->horizontalHeader();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+// A cell edited as the operator does: double-click, the text, Enter.
+void EditCell(QTableWidget* g, int row, int column, const QString& text) {
+    g->scrollToItem(g->item(row, column));
+    const QPoint at = g->visualItemRect(g->item(row, column)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* e : g->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) editor = e;
+            return editor != nullptr;
+        },
+        2000));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the entry once the key's handling is through.
+    const QPointer<QLineEdit> open = editor;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 2000));
+}
+std::string Cell(QTableWidget* g, int row, int column) {
+    return g->item(row, column) ? g->item(row, column)->text().toStdString() : std::string();
+}
+
+} // namespace
+
+// The position table in the head window: the orientation also shown on the
+// measuring window, sorting by number and by date from the headers, the
+// grid's edit rules, Clear on one row and Clear All.
+TEST_F(ProbeHeadProgram, GridEditsSortingAndClearsInTheHeadWindow) {
+    ShowFrame();
+    ui.shown.clear();
+    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    auto label = [vemm](int i) { return vemm->findChild<QLabel*>(QString("lblPHD10_%1").arg(i)); };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(label(i), nullptr) << i;
+    auto measuringShows = [label] {
+        return label(0)->text() + " " + label(1)->text() + " " + label(2)->text();
+    };
+    EXPECT_TRUE(label(0)->isVisible());
+    WithHeadWindow(
+        [&](lights::frmPHD10& w) {
+            QTableWidget* g = w.TDBGrid3;
+            ASSERT_EQ(g->rowCount(), 735);
+            TurnTo(w, "15.0", "30.0");
+            EXPECT_EQ(measuringShows(), "127 15.0 30.0");
+
+            // Sorting: by number ascending first, then by date descending.
+            ClickHeader(g, 0);
+            EXPECT_EQ(g->horizontalHeaderItem(0)->text(), QString::fromUtf8("▲ No."));
+            EXPECT_EQ(Cell(g, 0, 0), "1");
+            EXPECT_EQ(Cell(g, 734, 0), "735");
+            EXPECT_EQ(Cell(g, g->currentRow(), 0), "127"); // the lists' row again
+            ClickHeader(g, 4);
+            EXPECT_EQ(g->horizontalHeaderItem(4)->text(), QString::fromUtf8("▼Date"));
+            EXPECT_EQ(g->horizontalHeaderItem(0)->text(), "No.");
+            ClickHeader(g, 0); // each header click turns the order over
+            EXPECT_EQ(g->horizontalHeaderItem(0)->text(), QString::fromUtf8("▲ No."));
+            EXPECT_EQ(g->horizontalHeaderItem(4)->text(), "Date");
+            ClickHeader(g, 0);
+            EXPECT_EQ(g->horizontalHeaderItem(0)->text(), QString::fromUtf8("▼ No."));
+            ASSERT_EQ(Cell(g, 0, 0), "735");
+            int r = GridRow(g, "15.0", "30.0");
+            ASSERT_GE(r, 0);
+
+            // A number another row holds: told, and the cell keeps its own.
+            EditCell(g, r, 0, "1");
+            ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+            EXPECT_EQ(ui.shown[0].text, Msg(1761));
+            ui.shown.clear();
+            r = GridRow(g, "15.0", "30.0");
+            EXPECT_EQ(Cell(g, r, 0), "127");
+            // A free number: stored, and shown in the box and on both windows.
+            EditCell(g, r, 0, "900");
+            EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+            EXPECT_EQ(Row(15, 30)->ProbeNo, 900);
+            EXPECT_EQ(w.txtNo->text(), "900");
+            EXPECT_EQ(measuringShows(), "900 15.0 30.0");
+            // An empty number beeps; a date already there is kept without a
+            // word; a remark is free.
+            const int beeps = ui.beeps;
+            r = GridRow(g, "15.0", "30.0");
+            EditCell(g, r, 0, "");
+            EXPECT_EQ(ui.beeps, beeps + 1);
+            const std::string date = Row(15, 30)->CreateDate;
+            ASSERT_FALSE(date.empty());
+            r = GridRow(g, "15.0", "30.0");
+            EditCell(g, r, 4, "2020-01-01");
+            r = GridRow(g, "15.0", "30.0");
+            EditCell(g, r, 6, "stylus 2");
+            EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+            EXPECT_EQ(Row(15, 30)->CreateDate, date);
+            EXPECT_EQ(Row(15, 30)->Remark, "stylus 2");
+
+            // Clear (answered Yes): the row keeps only its angles; its date
+            // can then be given.
+            r = GridRow(g, "15.0", "30.0");
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                              g->visualItemRect(g->item(r, 1)).center());
+            ui.answers.push_back(platform::vbYes);
+            QTest::mouseClick(w.cmdClear, Qt::LeftButton);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, Msg(937));
+            ui.shown.clear();
+            auto cleared = Row(15, 30);
+            ASSERT_TRUE(cleared);
+            EXPECT_FALSE(cleared->ProbeNo);
+            EXPECT_TRUE(cleared->CreateDate.empty());
+            EXPECT_TRUE(cleared->Remark.empty());
+            EXPECT_EQ(Row(0, 30)->ProbeNo, 29); // the others stay
+            r = GridRow(g, "15.0", "30.0");
+            EditCell(g, r, 4, "2026-12-14");
+            EXPECT_EQ(Row(15, 30)->CreateDate, "2026-12-14");
+
+            // Clear All, refused first, then answered Yes.
+            ui.answers.push_back(platform::vbNo);
+            QTest::mouseClick(w.cmdClrAll, Qt::LeftButton);
+            EXPECT_EQ(Row(0, 30)->ProbeNo, 29);
+            ui.answers.push_back(platform::vbYes);
+            QTest::mouseClick(w.cmdClrAll, Qt::LeftButton);
+            ui.shown.clear();
+            lights::probehead::PositionTable t(platform::files::ProgramFolder() / "ph10sr.db");
+            const auto rows = t.Rows(lights::probehead::RowOrder::CreateDate);
+            EXPECT_EQ(rows.size(), 735u);
+            EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](const auto& row) {
+                return !row.ProbeNo && row.Anglea && row.Angleb && !row.X && !row.d &&
+                       row.CreateDate.empty() && row.Remark.empty();
+            }));
+            EXPECT_EQ(g->rowCount(), 735);
+            EXPECT_TRUE(w.cmdOK->isEnabled());
+        },
+        false);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "EdgeSensorServer.h"
 #include "TempHome.h"
 #include "imagetools/ToolFigures.h"
 #include "platform/devices/SimCaptureLibs.h"
@@ -229,65 +230,9 @@ TEST_F(WindowFixture, FlashPointSetUp) {
     EXPECT_EQ(fp.calls.back(), "FPV_Cleanup()");
 }
 
-namespace {
-
-// The outside edge-sensor program: answers the link requests (refusing one
-// item) and then sends a flag and the edge places.
-struct SensorServer {
-    std::thread t;
-    int fd = -1;
-    std::atomic<bool> done{false};
-    explicit SensorServer(const std::string& path, const std::string& refuse) {
-        fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof(a.sun_path), "%s", path.c_str());
-        ::unlink(path.c_str());
-        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-        listen(fd, 1);
-        t = std::thread([this, refuse] {
-            const int c = accept(fd, nullptr, nullptr);
-            if (c < 0) return;
-            std::string in;
-            int answered = 0;
-            char buf[256];
-            while (answered < 5) {
-                const ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                in.append(buf, static_cast<size_t>(n));
-                size_t nl;
-                while ((nl = in.find('\n')) != std::string::npos) {
-                    const std::string item = in.substr(7, nl - 7); // after "ADVISE "
-                    in.erase(0, nl + 1);
-                    const std::string reply = (item == refuse ? "NO " : "OK ") + item + "\n";
-                    (void)!write(c, reply.data(), reply.size());
-                    ++answered;
-                }
-            }
-            // Then a line past the bound (dropped whole, in pieces) and a
-            // last value that shows the ones before it are through.
-            const std::string values = "lblEdgeSenser\t1\nlblXedge\t1\nlblYedge\t101\n" +
-                                       ("lblYedge\t" + std::string(9000, '7') + "\n") +
-                                       "lblXposi\t42\n";
-            (void)!write(c, values.data(), values.size());
-            while (!done)
-                std::this_thread::yield();
-            close(c);
-        });
-    }
-    ~SensorServer() {
-        done = true;
-        shutdown(fd, SHUT_RDWR);
-        if (t.joinable()) t.join();
-        close(fd);
-    }
-};
-
-} // namespace
-
 TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator) {
     const std::string path = QDir::tempPath().toStdString() + "/IMGLINE|frmMain";
-    SensorServer server(path, "lblYedge");
+    EdgeSensorServer server(path, "lblYedge");
     host.probeCaption = "ON";
     Load("GrabCard=0\n");
     EXPECT_EQ(w->EdgeSensorLinked, -1);
@@ -307,6 +252,17 @@ TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator)
     w->Timer2->SetEnabled(true);
     w->Timer2_Timer();
     EXPECT_FALSE(w->Timer2->Enabled());
+    // The cross point goes to the sensor program as decimal text, and the
+    // program is asked to bring its window up.
+    w->Reticle.Line2.X1 = 300.5f;
+    w->Reticle.Line1.Y1 = 200;
+    PokeCrossPoint(*w);
+    EXPECT_EQ(w->lblXposi->Caption(), "300.5");
+    EXPECT_EQ(w->lblYposi->Caption(), "200");
+    EXPECT_TRUE(BringEdgeSensorToFront(*w));
+    const std::string sent = "POKE lblXposi\t300.5\nPOKE lblYposi\t200\nSHOW\n";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received() == sent; }, 5000))
+        << server.Received();
 }
 
 TEST(EdgeSensorLines, OnlyItemsAskedForCarryValues) {

@@ -68,6 +68,7 @@ bool CollectRecord(CounterContext& ctx, const box::RecordLayout& layout, box::De
         cs.Comm1.WaitForInput(1, 5);
     }
     cs.BoxRecordsDropped += static_cast<uint32_t>(dropped);
+    if (got) ++cs.BoxRecordCount;
     return got;
 }
 
