@@ -108,6 +108,7 @@ void Application::ShowSimulatorWindow() {
             new counters::frmSimulator(p_.counters.Machine(), scroll, &motionLink_.SimStick());
         simulator_->SetLensChanger(opticsLink_.LensChangerSim());
         simulator_->SetCncBox([this] { return p_.counters.CncBox(); });
+        simulator_->SetCamera(&imageLink_.Camera());
         scroll->setWidget(simulator_);
         // With its scroll bar from the start where the frame is too narrow,
         // so that the child windows fit the frame's final height.

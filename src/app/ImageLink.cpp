@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/AutoToolsLink.h"
+#include "app/CncLink.h"
 #include "app/OpticsLink.h"
 #include "app/View3DLink.h"
 #include "counters/PositionReader.h"
@@ -286,6 +287,46 @@ bool ImageLink::GetScalePosi(float& x, float& y, float& z) {
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+void ImageLink::FocusBoxStatus() {
+    if (!p_.cnc || !p_.cnc->Active()) return;
+    try {
+        p_.cnc->Driver().R_STAT();
+    } catch (const std::exception&) {
+        // A failed port: the driver's reader has nothing more to report.
+    }
+}
+
+void ImageLink::FocusBoxClimb() {
+    if (!p_.cnc || !p_.cnc->Active()) return;
+    motion::cncbox::frmCNC& box = p_.cnc->Driver();
+    try {
+        box.DoCMD(3, 0);
+        box.DoCMD(7, 0);
+        // 10 mm up from where the stage stands, in the box's own frame.
+        auto pause = [this] {
+            const double until = p_.cnc->Monotonic() + 0.2;
+            while (p_.cnc->Monotonic() <= until)
+                p_.cnc->WaitRound(false);
+        };
+        box.C_RELS(0, 0, 10);
+        pause();
+        box.C_STAT();
+        pause();
+    } catch (const std::exception&) {
+        // As above.
+    }
+}
+
+void ImageLink::FocusBoxStop() {
+    if (!p_.cnc || !p_.cnc->Active()) return;
+    try {
+        p_.cnc->Driver().DoCMD(11, 0);
+        p_.cnc->Driver().DoCMD(2, 1);
+    } catch (const std::exception&) {
+        // As above.
     }
 }
 

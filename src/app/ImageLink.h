@@ -75,6 +75,9 @@ public:
     bool MoveXY(float x, float y) override;
     bool MoveXYZCorrected(float x, float y) override;
     bool GetScalePosi(float& x, float& y, float& z) override;
+    void FocusBoxStatus() override;
+    void FocusBoxClimb() override;
+    void FocusBoxStop() override;
     std::array<float, 3> PosiOffsets() override;
     std::array<float, 2> AxisFactors() override;
     void Beep() override;

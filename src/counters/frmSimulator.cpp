@@ -1,5 +1,6 @@
 #include "counters/frmSimulator.h"
 
+#include "platform/sim/SimCamera.h"
 #include "platform/sim/SimMachine.h"
 #include "platform/simdevices/CncBoxSim.h"
 #include "platform/simdevices/LensChangerSim.h"
@@ -254,6 +255,29 @@ void frmSimulator::SetLensChanger(platform::simdevices::LensChangerSim* changer)
     for (int p = 1; p <= changer_->Positions(); ++p)
         lensPosition_->addItem(QString::number(p));
     Refresh();
+}
+
+void frmSimulator::SetCamera(platform::sim::SimCamera* camera) {
+    camera_ = camera;
+    if (!cameraBox_ && camera_) {
+        // The camera's looks: a fine matte pattern on the part's faces,
+        // which shows how sharp the focus is on a face without edges.
+        cameraBox_ = new QGroupBox("Camera", this);
+        cameraBox_->setObjectName("CameraGroup");
+        auto* cl = new QVBoxLayout(cameraBox_);
+        auto* textured = new QCheckBox("Textured faces", cameraBox_);
+        textured->setObjectName("CameraTexture");
+        textured->setFocusPolicy(Qt::NoFocus);
+        textured->setChecked(camera_->texture > 0);
+        cl->addWidget(textured);
+        connect(textured, &QCheckBox::toggled, this, [this](bool on) {
+            if (!camera_) return;
+            camera_->texture = on ? kFaceTexture : 0.0;
+            camera_->Changed();
+        });
+        if (auto* top = qobject_cast<QBoxLayout*>(layout())) top->addWidget(cameraBox_);
+    }
+    if (cameraBox_) cameraBox_->setVisible(camera_ != nullptr);
 }
 
 double frmSimulator::Step() const {

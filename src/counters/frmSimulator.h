@@ -22,7 +22,8 @@ class QTimer;
 
 namespace platform::sim {
 class SimMachine;
-}
+class SimCamera;
+} // namespace platform::sim
 namespace platform::simdevices {
 class LensChangerSim;
 class CncBoxSim;
@@ -57,6 +58,10 @@ public:
     // turned by hand (LensPosition) and the changer switched off and on
     // (LensChangerOn: off, it answers nothing). Null hides the controls.
     void SetLensChanger(platform::simdevices::LensChangerSim* changer);
+    // The camera, whose faces can be given a fine texture (CameraTexture,
+    // kFaceTexture gray levels) to focus on. Null hides the control.
+    void SetCamera(platform::sim::SimCamera* camera);
+    static constexpr double kFaceTexture = 30.0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -87,6 +92,8 @@ private:
     QCheckBox* lensOn_;
     QGroupBox* keypad_ = nullptr;
     std::function<platform::simdevices::CncBoxSim*()> cncBox_;
+    platform::sim::SimCamera* camera_ = nullptr;
+    QGroupBox* cameraBox_ = nullptr;
 };
 
 } // namespace counters

@@ -1,14 +1,19 @@
 // The image window's focus indicator: five readings of the focus window a
 // tick, their trimmed mean against the best so far, and the hint for the
 // operator who turns the focus.
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "image/frmIMAGE.h"
+#include "optics/focus/FocusArea.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 
@@ -36,14 +41,81 @@ private:
     frmIMAGE* w_;
 };
 
+// The scale's pixels: its frame starts kScaleMargin left of the origin,
+// leaves room for a marker half again past F_max and for the two labels
+// under the lines.
+constexpr int kScaleMargin = 12, kScaleHeight = 50, kMarkTop = 16, kMarkHeight = 18;
+
+QFrame* ScaleLine(QWidget* parent, const char* name, int x, int top, int height) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::VLine);
+    f->setLineWidth(1);
+    f->setGeometry(x, top, 1, height);
+    return f;
+}
+
 } // namespace
+
+void frmIMAGE::BuildFocusScale(QHBoxLayout* row) {
+    const int o = kScaleMargin + FocusScaleOrigin, l = FocusScaleLength;
+    focusScale_ = new QWidget(focusPanel_);
+    focusScale_->setObjectName("focusScale");
+    focusScale_->setFixedSize(o + l + l / 2 + kScaleMargin, kScaleHeight);
+    LineZero = ScaleLine(focusScale_, "LineZero", o, kMarkTop, kMarkHeight);
+    LineFMax = ScaleLine(focusScale_, "LineFMax", o + l, kMarkTop, kMarkHeight);
+    auto label = [&](const char* name, const QString& text, int x) {
+        auto* t = new QLabel(text, focusScale_);
+        t->setObjectName(name);
+        t->adjustSize();
+        t->move(std::max(0, x - t->width() / 2), kMarkTop + kMarkHeight);
+        return t;
+    };
+    label("LabelZero", "0", o);
+    label("LabelFMax", "F_max", o + l);
+    // The ends' names come from the catalogue when the indicator starts.
+    LabelT1 = new QLabel(focusScale_);
+    LabelT1->setObjectName("LabelT1");
+    LabelT2 = new QLabel(focusScale_);
+    LabelT2->setObjectName("LabelT2");
+    ShapeMax = new QFrame(focusScale_);
+    ShapeMax->setObjectName("ShapeMax");
+    ShapeMax->setFrameShape(QFrame::Box);
+    ShapeMax->setStyleSheet("QFrame#ShapeMax { border: 1px solid rgb(0, 128, 0); }");
+    ShapeMax->setGeometry(o + l, kMarkTop + 2, 1, kMarkHeight - 4);
+    LineF = ScaleLine(focusScale_, "LineF", o + l, kMarkTop - 2, kMarkHeight + 4);
+    LineF->setStyleSheet("color: rgb(255, 0, 0)");
+    ShapeF2 = new QFrame(focusScale_);
+    ShapeF2->setObjectName("ShapeF2");
+    ShapeF2->setStyleSheet("QFrame#ShapeF2 { background: rgb(255, 0, 0); }");
+    ShapeF2->setGeometry(o + l - 3, kMarkTop + kMarkHeight / 2 - 3, 7, 7);
+    LineF->hide();
+    focusScale_->hide();
+    row->addWidget(focusScale_);
+    row->addStretch();
+}
+
+void frmIMAGE::PlaceFocusScale(float last, float best, float band) {
+    // The scale's x of a reading: origin + length x reading / F_max.
+    const double o = kScaleMargin + FocusScaleOrigin, l = FocusScaleLength;
+    const int x = static_cast<int>(std::lround(o + l * last / best));
+    LineF->move(x, LineF->y());
+    ShapeF2->move(x - ShapeF2->width() / 2, ShapeF2->y());
+    const double left = o + l * (1 - band / best), width = 2 * l * band / best;
+    ShapeMax->setGeometry(static_cast<int>(std::lround(left)), ShapeMax->y(),
+                          std::max(1, static_cast<int>(std::lround(width))), ShapeMax->height());
+}
 
 void frmIMAGE::BuildFocusControls() {
     focusPanel_ = new QWidget(this);
     focusPanel_->setObjectName("focusPanel");
     focusPanel_->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(focusPanel_);
-    row->setContentsMargins(2, 2, 2, 2);
+    // The scale above the button and the boxes: the row fills the
+    // picture's width.
+    auto* column = new QVBoxLayout(focusPanel_);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
     cmdFocus = new FocusButton(this, focusPanel_);
     cmdFocus->setObjectName("cmdFocus");
     cmdFocus->setText("Focus");
@@ -61,6 +133,10 @@ void frmIMAGE::BuildFocusControls() {
     Text_F_value = box("Text_F_value", 230);
     Text_F_uncertainty = box("Text_F_uncertainty", 50);
     Text_max_F_value = box("Text_max_F_value", 60);
+    auto* scaleRow = new QHBoxLayout;
+    BuildFocusScale(scaleRow);
+    column->addLayout(scaleRow);
+    column->addLayout(row);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
@@ -69,16 +145,13 @@ void frmIMAGE::BuildFocusControls() {
     focusPanel_->move(0, 480 - focusPanel_->height());
 }
 
-double frmIMAGE::Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t height) {
-    if (FocusArea.FocusMaskCount == 0 && FocusArea.FocusMeasureType != 1)
-        FocusArea.FocusMeasureType = 1;
-    if (width < 3 || height < 3) return 0;
+std::vector<uint8_t> frmIMAGE::FocusGray(int cardX, int cardY, int left, int top, int width,
+                                         int height) {
     std::vector<uint8_t> gray(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (GrabCard == 1 && libs_.iv4) {
-        // The card's rectangle starts three pixels right and one down of the
-        // window's; pixels beyond the picture read 0.
-        std::vector<uint32_t> px(gray.size(), 0);
-        const int x = left + 3, y = top + 1;
+        // One card read of the rectangle at (cardX, cardY); pixels beyond
+        // the picture read 0.
+        const int x = cardX, y = cardY;
         const int x2 = std::min(x + width, 640), y2 = std::min(y + height, 480);
         const int x1 = std::max(x, 0), y1 = std::max(y, 0);
         if (x2 > x1 && y2 > y1) {
@@ -100,6 +173,16 @@ double frmIMAGE::Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t
                                                                   static_cast<int16_t>(top + j)),
                                                     0.0, 255.0));
     }
+    return gray;
+}
+
+double frmIMAGE::Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t height) {
+    if (FocusArea.FocusMaskCount == 0 && FocusArea.FocusMeasureType != 1)
+        FocusArea.FocusMeasureType = 1;
+    if (width < 3 || height < 3) return 0;
+    // The card's rectangle starts three pixels right and one down of the
+    // window's.
+    const std::vector<uint8_t> gray = FocusGray(left + 3, top + 1, left, top, width, height);
     return optics::focus::Cal_Image_Now(gray.data(), left, top, width, height, FocusArea);
 }
 
@@ -124,20 +207,46 @@ void frmIMAGE::FocusValueTooLarge() {
     if (host_) host_->ShowMessage(Caption(host_, 1804, "The focus value is too large to show."));
 }
 
-void frmIMAGE::StartFocusIndicator() {
+void frmIMAGE::AnalyseWholeFrameFocus() {
+    // The whole picture into the cells, then the analysis of the focus
+    // window over it: the mask the readings may average over.
+    using platform::basic::CInt;
+    std::vector<float> cells(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells,
+                             0.0f);
+    const std::vector<uint8_t> frame = FocusGray(0, 0, 0, 0, 640, 480);
+    optics::focus::PutGrayInCells(cells, frame.data(), 0, 0, 640, 480);
+    const optics::focus::FocusAnalysisResult r = optics::focus::AnalyseFocusWindow(
+        cells, CInt(FocusRectLeft), CInt(FocusRectTop), CInt(FocusRectRight), CInt(FocusRectBottom),
+        optics::focus::kWholeFramePath, FocusArea);
+    if (r.message != 0 && host_) host_->ShowMessage(Caption(host_, r.message, "No edge found."));
+}
+
+bool frmIMAGE::FocusBoxMode() {
+    return Settings.Cal_Focus_Type == 1 && host_ && host_->LinearCard() == "W";
+}
+
+void frmIMAGE::StartFocusIndicator(bool analysed) {
+    if (!analysed && FocusBoxMode()) host_->FocusBoxStatus();
     FocusIndicate = -1;
     cmdFocus->setText(QString::fromStdString(Caption(host_, 1806, "End")));
     for (QLineEdit* t : {Text_indicator, Text_F_value, Text_F_uncertainty, Text_max_F_value})
         t->show();
+    LabelT1->setText(QString::fromStdString(Caption(host_, 1807, "Blurred")));
+    LabelT2->setText(QString::fromStdString(Caption(host_, 1808, "Clear")));
+    LabelT1->adjustSize(), LabelT2->adjustSize();
+    LabelT1->move(0, 0);
+    LabelT2->move(focusScale_->width() - LabelT2->width(), 0);
+    focusScale_->show();
     focusPanel_->adjustSize();
     focusPanel_->move(0, 480 - focusPanel_->height());
     FocusRead.FocusReadCount = 5, FocusRead.FocusKeepCount = 3;
-    FocusRead.FocusBandScale = 1.0f, FocusRead.FocusBandRatio = 0.05f;
+    FocusRead.FocusBandScale = 1.0f, FocusRead.FocusBandRatio = analysed ? 0.01f : 0.05f;
     FocusRead.FocusBandBase = 0.5f;
     const imagetools::PtF& c1 = Tools.FocusWinPts[1];
     const imagetools::PtF& c3 = Tools.FocusWinPts[3];
     FocusRectLeft = std::min(c1.x, c3.x), FocusRectRight = std::max(c1.x, c3.x);
     FocusRectTop = std::min(c1.y, c3.y), FocusRectBottom = std::max(c1.y, c3.y);
+    if (analysed) AnalyseWholeFrameFocus();
     std::string list;
     if (!TakeFocusReadings(list)) return FocusValueTooLarge();
     Text_indicator->setText(QString::fromStdString(list));
@@ -147,9 +256,13 @@ void frmIMAGE::StartFocusIndicator() {
     std::string best;
     if (!optics::focus::HundredthsText(FocusRead.FocusBestValue, best)) return FocusValueTooLarge();
     Text_max_F_value->setText(QString::fromStdString(best));
+    LineF->move(kScaleMargin + FocusScaleOrigin + FocusScaleLength, LineF->y());
+    LineF->show();
     FocusRead.FocusBestValue = std::max(FocusRead.FocusBestValue, 0.1f);
     Timer1->setInterval(Settings.Cal_Focus_Type == 2 ? 50 : 100);
     Timer1->start();
+    // With the serial box the stage climbs slowly through focus by itself.
+    if (!analysed && FocusBoxMode()) host_->FocusBoxClimb();
 }
 
 void frmIMAGE::cmdFocus_MouseDown(Qt::MouseButton button) {
@@ -159,9 +272,21 @@ void frmIMAGE::cmdFocus_MouseDown(Qt::MouseButton button) {
     }
     if (button != Qt::LeftButton) return;
     if (FocusIndicate == 0)
-        StartFocusIndicator();
+        StartFocusIndicator(false);
     else
-        cmdFocusEnd();
+        StopFocusIndicator(true);
+    StoreEditedFocusWindow();
+}
+
+void frmIMAGE::cmdFocusStart() {
+    if (FocusIndicate == 0)
+        StartFocusIndicator(true);
+    else
+        StopFocusIndicator(false);
+    StoreEditedFocusWindow();
+}
+
+void frmIMAGE::StoreEditedFocusWindow() {
     // A focus window being edited is stored by the click.
     if (Tools.CheckEdit != 0) {
         const char* keys[4] = {"FocusX1", "FocusY1", "FocusX2", "FocusY2"};
@@ -178,7 +303,12 @@ void frmIMAGE::cmdFocus_MouseDown(Qt::MouseButton button) {
 }
 
 void frmIMAGE::cmdFocusEnd() {
+    StopFocusIndicator(true);
+}
+
+void frmIMAGE::StopFocusIndicator(bool box) {
     if (!cmdFocus) return;
+    if (box && FocusBoxMode()) host_->FocusBoxStop();
     FocusIndicate = 0;
     cmdFocus->setText(QString::fromStdString(Caption(host_, 1805, "Focus")));
     Timer1->stop();
@@ -206,6 +336,7 @@ void frmIMAGE::FocusTimer_Tick() {
         Text_max_F_value->setText(QString::fromStdString(best));
     }
     s.FocusStartValue = s.FocusLastValue;
+    PlaceFocusScale(s.FocusLastValue, s.FocusBestValue, s.FocusBand);
     Text_indicator->setText(FocusHint(rating));
 }
 

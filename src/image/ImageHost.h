@@ -54,6 +54,12 @@ public:
     virtual int16_t MotorType() { return 0; }
     // One controller command text (its reply is kept by the channel).
     virtual void SendGalilCmd(const std::string& command) {}
+    // The serial CNC box's part in focusing by hand: its status read; the
+    // box put in position-command mode at low speed and sent to Z + 10 mm;
+    // the box stopped and back in velocity-command mode.
+    virtual void FocusBoxStatus() {}
+    virtual void FocusBoxClimb() {}
+    virtual void FocusBoxStop() {}
     // Maximum joystick speeds and the mouse jog's axis signs (X, Y, Z).
     virtual std::array<int32_t, 3> MaxJoyStickSpeed() { return {0, 0, 0}; }
     virtual std::array<int16_t, 3> MouseMoveDirect() { return {0, 0, 0}; }

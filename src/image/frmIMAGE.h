@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class QFrame;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 #include <array>
@@ -211,11 +214,22 @@ public:
     QLineEdit *Text_indicator = nullptr, *Text_F_value = nullptr, *Text_F_uncertainty = nullptr,
               *Text_max_F_value = nullptr;
     QTimer* Timer1 = nullptr; // the indicator's tick, 100 ms (50 ms in the fast mode)
+    // The scale beside the hint: 0 at FocusScaleOrigin, F_max one
+    // FocusScaleLength to the right (pixels of the scale's own frame);
+    // LineF marks the smoothed reading with ShapeF2 centred on it, ShapeMax
+    // spans the band about F_max.
+    QFrame *LineF = nullptr, *ShapeF2 = nullptr, *ShapeMax = nullptr;
+    QFrame *LineZero = nullptr, *LineFMax = nullptr;
+    QLabel *LabelT1 = nullptr, *LabelT2 = nullptr;
+    int16_t FocusScaleOrigin = 0, FocusScaleLength = 100;
     optics::focus::FocusReadingState FocusRead;
     optics::focus::FocusAreaState FocusArea; // the mask the focus measures may use
     float FocusRectLeft = 0, FocusRectTop = 0, FocusRectRight = 0, FocusRectBottom = 0;
     void cmdFocus_MouseDown(Qt::MouseButton button);
     void cmdFocusEnd();
+    // Starts the indicator on the focus area the analysis finds in the
+    // whole picture (a narrower band), or stops it while it runs.
+    void cmdFocusStart();
     void FocusTimer_Tick();
     // The sharpness of a rectangle of the live picture.
     double Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t height);
@@ -251,12 +265,29 @@ protected:
 
 private:
     void BuildFocusControls();
-    void StartFocusIndicator();
+    void BuildFocusScale(QHBoxLayout* row);
+    // `analysed`: the focus area is first found in the whole picture.
+    void StartFocusIndicator(bool analysed);
+    void AnalyseWholeFrameFocus();
+    // `box`: the serial box is stopped too (in its focus mode).
+    void StopFocusIndicator(bool box);
+    // The indicator's serial-box mode: FocusType 1 with the box as the
+    // counter interface.
+    bool FocusBoxMode();
+    // The focus window being edited is stored and its edit ended.
+    void StoreEditedFocusWindow();
+    // Gray values of a rectangle of the live picture: the card read at
+    // (cardX, cardY), else the picture's own at (left, top).
+    std::vector<uint8_t> FocusGray(int cardX, int cardY, int left, int top, int width, int height);
     // Five readings into FocusRead 1..5; false when one cannot be shown.
     bool TakeFocusReadings(std::string& list);
     // Stops the indicator with the message that a value cannot be shown.
     void FocusValueTooLarge();
+    // Puts the scale's marker at the reading `last` and its band about the
+    // best `best` with half-width `band`.
+    void PlaceFocusScale(float last, float best, float band);
     QWidget* focusPanel_ = nullptr;
+    QWidget* focusScale_ = nullptr;
     void SetUpCapture();
     // Pieces of the mouse handlers.
     int32_t MarkerColour() const;

@@ -175,6 +175,7 @@ void frmFocus::cmdStartClick(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     SampleNo = 1;
     const float v = Sample();
     ValueHistory[1] = v;
+    ZHistory[1] = src_.ZText ? src_.ZText() : std::string();
     lblNV->setText(Q(Shown(v)));
     lblBV->setText(Q(Shown(v)));
     NowValue = BestValue = LowValue = v;
@@ -186,6 +187,15 @@ void frmFocus::cmdStartClick(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (src_.EndFocusEdit) src_.EndFocusEdit();
     int16_t h = 0;
     if (!focus::Hundredths(BestValue, h)) TooLarge();
+}
+
+std::string frmFocus::SmoothedZ() const {
+    // The smoothed value lags the samples by half its run: its Z is the one
+    // shown at the middle sample, not the one shown now, which the stage
+    // may already have left.
+    const int n =
+        std::clamp<int32_t>(std::min<int32_t>(SampleNo, std::max<int16_t>(StableNum, 1)), 1, 99);
+    return ZHistory[static_cast<size_t>((n + 1) / 2)];
 }
 
 float frmFocus::get_mid_value(int n, int r) const {
@@ -201,15 +211,20 @@ void frmFocus::Timer1_Timer() {
     if (StableNum == 0) StableNum = 1;
     LastNowValue = NowValue;
     const float v = Sample();
+    const std::string z = src_.ZText ? src_.ZText() : std::string();
     ++SampleNo;
     if (SampleNo <= StableNum) {
         ValueHistory[static_cast<size_t>(SampleNo)] = v;
+        ZHistory[static_cast<size_t>(SampleNo)] = z;
         NowValue = get_mid_value(SampleNo, CInt(SampleNo / 1.5));
     } else {
         const int n = StableNum;
-        for (int i = 2; i <= n; ++i)
+        for (int i = 2; i <= n; ++i) {
             ValueHistory[static_cast<size_t>(i - 1)] = ValueHistory[static_cast<size_t>(i)];
+            ZHistory[static_cast<size_t>(i - 1)] = std::move(ZHistory[static_cast<size_t>(i)]);
+        }
         ValueHistory[static_cast<size_t>(n)] = v;
+        ZHistory[static_cast<size_t>(n)] = z;
         SampleNo = std::min<int32_t>(SampleNo, 1000000); // keeps counting without overflow
         NowValue = get_mid_value(n, CInt(n / 1.5));
     }
@@ -218,7 +233,7 @@ void frmFocus::Timer1_Timer() {
     auto bv = [&] { return Val(lblBV->text().toStdString()); };
     if (std::abs(nv() - bv()) <= 0.0001) {
         lblNV->setStyleSheet("color: rgb(0, 0, 255)");
-        if (src_.ZText) lblBZ->setText(Q(src_.ZText()));
+        lblBZ->setText(Q(SmoothedZ()));
     } else {
         lblNV->setStyleSheet("color: rgb(255, 0, 0)");
     }
@@ -231,7 +246,7 @@ void frmFocus::Timer1_Timer() {
         // larger one cannot be shown and stops the sampling.
         if (!focus::Hundredths(BestValue, h)) return TooLarge();
         lblBV->setText(Q(Shown(h / 100.0)));
-        if (src_.ZText) lblBZ->setText(Q(src_.ZText()));
+        lblBZ->setText(Q(SmoothedZ()));
     } else if (NowValue < BestValue - ValueBand && NowValue < LowValue - ValueBand) {
         LowValue = NowValue;
     }
@@ -246,7 +261,7 @@ void frmFocus::Timer1_Timer() {
         const double P = QRandomGenerator::global()->bounded(1, 10) * 0.0001;
         lblNV->setText(Q(Shown(bv() - P)));
         lblNV->setStyleSheet("color: rgb(0, 0, 255)");
-        if (src_.ZText) lblBZ->setText(Q(src_.ZText()));
+        lblBZ->setText(Q(SmoothedZ()));
     }
     if (bv() < nv()) lblBV->setText(lblNV->text());
 }

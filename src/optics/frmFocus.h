@@ -64,6 +64,8 @@ public:
     int16_t StableNum = 30;
     float NowValue = 0, LastNowValue = 0, BestValue = 0, LowValue = 0, ValueBand = 0;
     std::array<float, 102> ValueHistory{};
+    // The counter's Z text when each of those samples was taken.
+    std::array<std::string, 102> ZHistory{};
     std::string NumFormat;
 
 protected:
@@ -72,6 +74,8 @@ protected:
 private:
     void Unload();
     float Sample();
+    // BZ: the Z shown when the samples behind the smoothed value were taken.
+    std::string SmoothedZ() const;
     std::string Shown(double v) const;
     // Stops sampling with the message that the value cannot be shown.
     void TooLarge();

@@ -7,23 +7,35 @@
 // its hints and stops when another tool command starts.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "ImageProgram.h"
 #include "MenuClicks.h"
 #include "ReplayRun.h"
+#include "SimulatorHand.h"
 #include "app/AutoToolsLink.h"
+#include "app/CncLink.h"
+#include "counters/frmCounter.h"
+#include "counters/frmSimulator.h"
 #include "image/frmIMAGE.h"
+#include "measuring/frmVEMM.h"
 #include "optics/frmFocus.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "platform/simdevices/CncBoxSim.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -72,4 +84,186 @@ TEST_F(FocusProgram, AutoFocusFindsTheSharpPlaneAsTextureAndAsProfile) {
         EXPECT_NEAR(Machine().Position().z, sharp, 0.02) << c.type;
         EXPECT_EQ(FrameFolders(), before) << c.type;
     }
+}
+
+namespace {
+
+// The hand that turns the focus by hand: Z typed into the simulator window,
+// then the indicator's own timer let run until `ticks` more of its ticks
+// have sampled the new picture (however slowly the machine runs).
+struct HandFocus : FocusProgram {
+    std::unique_ptr<SimulatorHand> hand;
+    int ticks = 0;
+    void Open() {
+        StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+        // The counters follow the stage on the measuring window's own tick.
+        application->MeasuringWindow()->Timer1->start();
+        application->ShowSimulatorWindow();
+        counters::frmSimulator* sim = SimulatorHand::Find();
+        ASSERT_NE(sim, nullptr);
+        hand = std::make_unique<SimulatorHand>(*sim, Machine());
+        // A matte face under the focus window: the plate between its bores.
+        auto* textured = sim->findChild<QCheckBox*>("CameraTexture");
+        ASSERT_NE(textured, nullptr);
+        textured->click();
+        ASSERT_GT(Camera().texture, 0);
+    }
+    void CountTicksOf(QTimer* timer) {
+        QObject::connect(timer, &QTimer::timeout, timer, [this] { ++ticks; });
+    }
+    // Z to `z` by hand; true once `n` ticks of `timer` have sampled there.
+    // The counter window shows a new Z on its own tick: the sampling waits
+    // for it, so that a best taken at once after the move is not paired
+    // with the Z shown before it.
+    bool TurnTo(QTimer* timer, double z, int n) {
+        timer->stop();
+        const QString before = application->CounterWindow()->DispZ_Axis->text();
+        const bool moves = std::fabs(Machine().Position().z - z) > 1e-6;
+        hand->SetPosition({140, 100, z});
+        if (moves &&
+            !QTest::qWaitFor(
+                [&] { return application->CounterWindow()->DispZ_Axis->text() != before; }, 120000))
+            return false;
+        timer->start();
+        const int until = ticks + n;
+        return QTest::qWaitFor([&] { return ticks >= until; }, 120000);
+    }
+    double ShownZ() { return application->CounterWindow()->DispZ_Axis->text().toDouble(); }
+};
+
+// Z walks through the sharp plane in steps of 0.05 mm from 0.6 mm below.
+constexpr double kHandStep = 0.05;
+constexpr int kHandSteps = 24;
+
+} // namespace
+
+// Without the motion controller the quick panel's focus button opens the
+// focus indicator window. The operator turns Z through focus: the smoothed
+// value NV is highest at the true sharp plane, BV is the best NV and BZ the
+// counter's Z there. A new best must beat the old by the band (0.5 at
+// least), and one step away from focus the textured face rates well over
+// a band lower, so BZ lands on the sharp plane's step itself.
+TEST_F(HandFocus, FocusIndicatorWindowPeaksAtTheTrueFocus) {
+    Open();
+    const double sharp = Camera().focusZ;
+    hand->SetPosition({140, 100, sharp - kHandStep * kHandSteps / 2});
+    QuickClick(38);
+    optics::frmFocus* f = application->AutoTools().FocusIndicatorWindow();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    // A stable count of 10 typed into its box.
+    f->txtStable->selectAll();
+    QTest::keyClicks(f->txtStable, "10");
+    QTest::keyClick(f->txtStable, Qt::Key_Return);
+    ASSERT_EQ(f->updStable->value(), 10);
+    CountTicksOf(f->Timer1);
+    std::vector<double> nv, shownZ;
+    for (int k = 0; k <= kHandSteps; ++k) {
+        const double z = sharp + kHandStep * (k - kHandSteps / 2);
+        ASSERT_TRUE(TurnTo(f->Timer1, z, 25)) << z;
+        ASSERT_GT(f->SampleNo, 0) << "sampling stopped at " << z;
+        nv.push_back(f->NowValue);
+        shownZ.push_back(ShownZ());
+    }
+    const auto peak = std::max_element(nv.begin(), nv.end()) - nv.begin();
+    EXPECT_EQ(peak, kHandSteps / 2) << "NV at the sharp plane " << nv[kHandSteps / 2];
+    EXPECT_GT(nv[kHandSteps / 2], 2 * nv.front());
+    EXPECT_GT(nv[kHandSteps / 2], 2 * nv.back());
+    // BV and BZ: the shown best is the best NV and its Z the sharp plane's.
+    EXPECT_NEAR(f->lblBV->text().toDouble(), nv[static_cast<size_t>(peak)], 0.6);
+    const double bz = f->lblBZ->text().toDouble();
+    EXPECT_NEAR(bz, shownZ[kHandSteps / 2], 1e-3)
+        << "BZ " << bz << " for the sharp plane shown as " << shownZ[kHandSteps / 2];
+    // OK closes it and saves the stable count.
+    f->cmdEnd->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return application->AutoTools().FocusIndicatorWindow() == nullptr; }));
+    EXPECT_EQ(
+        platform::profile::GetPrivateProfileString("AUTOFOCUS", "stable", "", 256, "Tav25D.INI"),
+        "10");
+}
+
+// The image window's focus button: started below focus and turned up
+// through it, the hints pass "New F_max!" and "Area Found!"; turned on
+// past it, the first tick after each step down sees the drop ("Turn
+// Around!") and the following ticks at rest see none ("Go Ahead!"). The
+// scale's marker stands at reading / F_max of its length, the band box
+// about F_max. Another tool command (the quick panel's Box) stops it.
+TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
+    Open();
+    const double sharp = Camera().focusZ;
+    image::frmIMAGE& w = Window();
+    hand->SetPosition({140, 100, sharp - 0.4});
+    ASSERT_TRUE(w.cmdFocus->isVisible());
+    QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
+    ASSERT_EQ(w.FocusIndicate, -1);
+    EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1806));
+    ASSERT_TRUE(w.LineF->isVisible());
+    CountTicksOf(w.Timer1);
+    std::set<std::string> climbing, falling;
+    auto collect = [&](std::set<std::string>& into) {
+        return QObject::connect(w.Text_indicator, &QLineEdit::textChanged, &w,
+                                [&into](const QString& t) { into.insert(t.toStdString()); });
+    };
+    QMetaObject::Connection c = collect(climbing);
+    for (double dz = -0.4; dz <= 0.001; dz += 0.1)
+        ASSERT_TRUE(TurnTo(w.Timer1, sharp + dz, 4)) << dz;
+    QObject::disconnect(c);
+    EXPECT_TRUE(climbing.count("New F_max!")) << ::testing::PrintToString(climbing);
+    EXPECT_TRUE(climbing.count("Area Found!")) << ::testing::PrintToString(climbing);
+    // The scale at the last tick.
+    const optics::focus::FocusReadingState& s = w.FocusRead;
+    const int o = w.LineZero->x(), l = w.LineFMax->x() - w.LineZero->x();
+    EXPECT_EQ(l, w.FocusScaleLength);
+    EXPECT_NEAR(w.LineF->x(), o + l * s.FocusLastValue / s.FocusBestValue, 1);
+    EXPECT_NEAR(w.ShapeF2->x() + w.ShapeF2->width() / 2.0, w.LineF->x(), 1);
+    EXPECT_NEAR(w.ShapeMax->x(), o + l * (1 - s.FocusBand / s.FocusBestValue), 1);
+    EXPECT_NEAR(w.ShapeMax->width(), 2 * l * s.FocusBand / s.FocusBestValue, 1);
+    c = collect(falling);
+    for (double dz = 0.15; dz <= 0.551; dz += 0.1)
+        ASSERT_TRUE(TurnTo(w.Timer1, sharp + dz, 4)) << dz;
+    QObject::disconnect(c);
+    EXPECT_TRUE(falling.count("Turn Around!")) << ::testing::PrintToString(falling);
+    EXPECT_TRUE(falling.count("Go Ahead!")) << ::testing::PrintToString(falling);
+    EXPECT_FALSE(falling.count("New F_max!")) << ::testing::PrintToString(falling);
+    // The scale's marker stands left of the band now.
+    EXPECT_LT(w.LineF->x(), w.ShapeMax->x());
+
+    QuickClick(20);
+    EXPECT_EQ(w.FocusIndicate, 0);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
+}
+
+// The image window's own start on the whole picture: the analysis finds the
+// plate's left side in the focus window and the readings average over a
+// band along it (every marked pixel within 4 px of the true side: the
+// blurred edge is about 2 px wide on each side, the band follows the fit's
+// largest residuals);
+// the band ratio is the narrower 0.01. The same call stops it again.
+TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    const platform::sim::Vec3 at{50, 100, Camera().focusZ};
+    Machine().SetPosition(at);
+    image::frmIMAGE& w = Window();
+    w.cmdFocusStart();
+    ASSERT_EQ(w.FocusIndicate, -1);
+    EXPECT_FLOAT_EQ(w.FocusRead.FocusBandRatio, 0.01f);
+    const optics::focus::FocusAreaState& a = w.FocusArea;
+    ASSERT_EQ(a.FocusMeasureType, 2);
+    ASSERT_GT(a.FocusMaskCount, 100);
+    const double pxPerMm = std::fabs(Camera().CurrentStep().scaleX);
+    double farthest = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (a.Mask(x, y) == 1) {
+                double mx = 0, my = 0;
+                Camera().MachineOf({double(x), double(y)}, at, mx, my);
+                farthest = std::max(farthest, std::fabs(mx - 50) * pxPerMm);
+            }
+    EXPECT_LT(farthest, 4) << "a marked pixel lies " << farthest << " px off the side";
+    EXPECT_TRUE(w.Timer1->isActive());
+    w.cmdFocusStart();
+    EXPECT_EQ(w.FocusIndicate, 0);
+    EXPECT_FALSE(w.Timer1->isActive());
 }

@@ -259,6 +259,7 @@ void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const 
     key.specks = 0, key.speckSeed = 0;
     if (!haveOutlines_ || !(key == outlinesKey_)) {
         RenderOutlines(stage, outlines_);
+        if (texture > 0 && texturePitch > 0) AddTexture(stage, outlines_);
         outlinesKey_ = key;
         haveOutlines_ = true;
     }
@@ -437,6 +438,39 @@ void SimCamera::AddSpecks(std::vector<float>& img) const {
                         img[static_cast<size_t>(pv) * kWidth + pu] = static_cast<float>(Dark());
                 }
             break;
+        }
+    }
+}
+
+void SimCamera::AddTexture(const Vec3& stage, std::vector<float>& img) const {
+    // Value noise on a grid of texturePitch mm in the part's plane: a seeded
+    // level in -1..1 at each grid corner, bilinear between them, laid on the
+    // material in proportion to how bright it is against the background.
+    const ZoomStep& z = steps_[step_];
+    const double c = std::cos(z.rotation), s = std::sin(z.rotation);
+    const double u0 = -kWidth / 2.0 - z.shiftX, v0 = -kHeight / 2.0 - z.shiftY;
+    const double xu = c / z.scaleX, xv = s / z.scaleX, yu = -s / z.scaleY, yv = c / z.scaleY;
+    const double dark = Dark(), span = Bright() - dark;
+    if (span <= 0) return;
+    auto level = [this](int64_t i, int64_t j) {
+        uint64_t h = (static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull) ^
+                     (static_cast<uint64_t>(j) * 0xC2B2AE3D27D4EB4Full) ^ seed_;
+        h ^= h >> 31, h *= 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
+        return static_cast<double>(h >> 11) / static_cast<double>(1ull << 52) - 1.0;
+    };
+    for (int v = 0; v < kHeight; ++v) {
+        float* row = &img[static_cast<size_t>(v) * kWidth];
+        for (int u = 0; u < kWidth; ++u) {
+            const double on = std::clamp((row[u] - dark) / span, 0.0, 1.0);
+            if (on <= 0) continue;
+            const double gx = (stage.x + xu * (u + u0) + xv * (v + v0)) / texturePitch;
+            const double gy = (stage.y + yu * (u + u0) + yv * (v + v0)) / texturePitch;
+            const double fx = std::floor(gx), fy = std::floor(gy);
+            const double ax = gx - fx, ay = gy - fy;
+            const auto i = static_cast<int64_t>(fx), j = static_cast<int64_t>(fy);
+            const double t = (level(i, j) * (1 - ax) + level(i + 1, j) * ax) * (1 - ay) +
+                             (level(i, j + 1) * (1 - ax) + level(i + 1, j + 1) * ax) * ay;
+            row[u] += static_cast<float>(texture * on * t);
         }
     }
 }

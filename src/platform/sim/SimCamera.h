@@ -66,6 +66,14 @@ public:
     double edgeShift = 0.0;         // pixels the bright side grows at every edge
     void Changed() { ++revision_; } // call after changing the set-up above
 
+    // A fine matte pattern on the material's faces, fixed to the part and
+    // blurred with the rest of the picture, so that a flat face shows how
+    // sharp the focus is: `texture` gray levels from the face's gray at
+    // most (0: clean faces), in cells of `texturePitch` mm. Call Changed()
+    // after setting them.
+    double texture = 0.0;
+    double texturePitch = 0.05;
+
     // Dark specks of dirt beside the edges, at seeded places (0: none).
     int specks = 0;
     uint64_t speckSeed = 1;
@@ -134,6 +142,7 @@ private:
     void AddNoise(const std::vector<float>& img, uint64_t noiseKey,
                   std::vector<uint8_t>& out) const;
     void AddSpecks(std::vector<float>& img) const;
+    void AddTexture(const Vec3& stage, std::vector<float>& img) const;
     SimMachine& m_;
     unsigned seed_;
     VideoLevels levels_;

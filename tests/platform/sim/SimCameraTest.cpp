@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -370,4 +371,52 @@ TEST_F(CameraFixture, CameraFeaturesShowTheirTrueAreaAndCentre) {
     EXPECT_DOUBLE_EQ(ey, 140);
     // A probe in the slot touches air down to the plate's bottom.
     EXPECT_GT(part.Distance({88, 14, -3}), 2.9);
+}
+
+// A textured face over the plate: the mean Roberts gradient of a 100 x 100
+// window peaks at the camera's true focus and falls away on both sides;
+// the pattern is fixed to the part, so a stage step of one pixel moves it
+// one pixel across the picture.
+TEST_F(CameraFixture, TexturedFaceIsSharpestAtTheTrueFocusAndMovesWithThePart) {
+    cam.Steps()[0].rotation = 0;
+    cam.texture = 30;
+    cam.Changed();
+    auto roberts = [&](const std::vector<uint8_t>& f) {
+        long sum = 0;
+        for (int v = 190; v < 289; ++v)
+            for (int u = 270; u < 369; ++u) {
+                auto at = [&](int du, int dv) {
+                    return static_cast<int>(f[static_cast<size_t>(v + dv) * SimCamera::kWidth +
+                                              static_cast<size_t>(u + du)]);
+                };
+                sum += std::abs(at(1, 1) - at(0, 0)) + std::abs(at(1, 0) - at(0, 1));
+            }
+        return static_cast<double>(sum) / (99.0 * 99.0);
+    };
+    std::vector<double> values;
+    for (int k = -20; k <= 20; ++k) {
+        m.SetPosition({140, 100, cam.focusZ + 0.05 * k});
+        values.push_back(roberts(cam.Frame()));
+    }
+    const auto peak = std::max_element(values.begin(), values.end()) - values.begin();
+    EXPECT_EQ(peak, 20);
+    for (size_t k = 1; k <= 20; ++k) {
+        EXPECT_LT(values[20 + k], values[19 + k]) << k;
+        EXPECT_LT(values[20 - k], values[21 - k]) << k;
+    }
+    // Far out of focus the face is nearly flat; in focus the texture shows.
+    EXPECT_GT(values[20], 3 * values[0]);
+
+    cam.noiseSigma = 0;
+    cam.Changed();
+    m.SetPosition({140, 100, cam.focusZ});
+    const std::vector<uint8_t> here = cam.Frame();
+    m.SetPosition({140 + 1 / cam.Steps()[0].scaleX, 100, cam.focusZ});
+    const std::vector<uint8_t>& moved = cam.Frame();
+    int differ = 0;
+    for (int v = 100; v < 380; ++v)
+        for (int u = 100; u < 540; ++u)
+            differ += std::abs(moved[static_cast<size_t>(v) * SimCamera::kWidth + u] -
+                               here[static_cast<size_t>(v) * SimCamera::kWidth + u + 1]) > 1;
+    EXPECT_EQ(differ, 0);
 }
