@@ -144,7 +144,7 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
     const Case cases[] = {
         {"serial CNC box", "G09", true},
         {"probe head", "G10 A0 B0", true},
-        {"zoom button", "G05 012", true},
+        {"a zoom line on a machine without a zoom", "G05 012", false},
         {"a code of no line", "G77 X1", true},
         {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", true},
         {"a probe touch without its end point", "G03 X+0100.000, Y+0080.000, Z+0005.000", true},
