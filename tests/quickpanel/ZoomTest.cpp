@@ -163,7 +163,9 @@ TEST(MotorZoom, WaitsEndOnTheTimeOut) {
         ASSERT_GE(port.seen.size(), 3u);
         EXPECT_EQ(Lines(port.seen.end() - 3, port.seen.end()), kClosing);
         EXPECT_LT(port.now, 6.0); // the five seconds' bound, not longer
-        if (c.homes) EXPECT_EQ(z.PreZoomNo, 100);
+        if (c.homes) {
+            EXPECT_EQ(z.PreZoomNo, 100);
+        }
     }
 }
 

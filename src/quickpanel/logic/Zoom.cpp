@@ -41,13 +41,18 @@ bool WaitFor(ZoomPort& port, const ZoomSettings& s, Done done, bool& timedOut) {
     return true;
 }
 
-void Closing(ZoomPort& port, const ZoomSettings& s) {
+// The axes back to their program and speeds, the zoom page usable again.
+void Rest(ZoomPort& port, const ZoomSettings& s) {
     port.SetFramesEnabled(true);
     port.SetManualMoveState(0);
     port.Send("ST");
     port.Send("XQ#BBB");
     port.Send("SP" + WholeText(s.speeds[0]) + "," + WholeText(s.speeds[1]) + "," +
               WholeText(s.speeds[2]) + "," + WholeText(s.speeds[3]));
+}
+
+void Closing(ZoomPort& port, const ZoomSettings& s) {
+    Rest(port, s);
     if (s.replaying)
         for (const char* c : {"ST", "XQ#BBB;ST", "XQ#AAA"})
             port.Send(c);
@@ -151,12 +156,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
         while (port.Now() - settled <= 0.2)
             port.Idle();
         if (t == 0.0f) {
-            port.SetFramesEnabled(true);
-            port.SetManualMoveState(0);
-            port.Send("ST");
-            port.Send("XQ#BBB");
-            port.Send("SP" + WholeText(s.speeds[0]) + "," + WholeText(s.speeds[1]) + "," +
-                      WholeText(s.speeds[2]) + "," + WholeText(s.speeds[3]));
+            Rest(port, s);
             return ZoomOutcome::Homed;
         }
         ZoomOutcome out = ZoomOutcome::Moved;
