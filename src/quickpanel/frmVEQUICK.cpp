@@ -44,6 +44,7 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 enum Tab { kP1, kP2, kTool1, kTool2, kMove, kJY, kZoom, kTabs };
+constexpr const char* kCaptions[kTabs] = {"P1", "P2", "Tool1", "Tool2", "Move", "JY", "Zoom"};
 
 constexpr const char* kZoomCaptions[] = {"20 X", "30 X", "40 X", "60 X", "80 X", "120 X", "160 X"};
 
@@ -66,7 +67,6 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     SSTab1->setObjectName("SSTab1");
     SSTab1->tabBar()->installEventFilter(this);
     outer->addWidget(SSTab1);
-    const char* kCaptions[kTabs] = {"P1", "P2", "Tool1", "Tool2", "Move", "JY", "Zoom"};
     std::array<QWidget*, kTabs> pages{};
     for (int t = 0; t < kTabs; ++t) {
         pages[t] = new QWidget;
@@ -351,8 +351,12 @@ void frmVEQUICK::Form_Load(const std::string& iniFile,
                 platform::basic::Trim(platform::profile::GetPrivateProfileString(
                     "ZOOM", "Zoom" + std::to_string(n), "0", 256, iniFile));
     }
-    for (int t : {kP1, kP2})
-        SSTab1->setTabText(t, QString::fromStdString(TabCaption(t, ReadTabName(t, iniFile))));
+    // The program tabs take their stored names; the others, renamed or
+    // not, show their own captions again.
+    for (int t = 0; t < kTabs; ++t)
+        SSTab1->setTabText(t, t <= kP2
+                                  ? QString::fromStdString(TabCaption(t, ReadTabName(t, iniFile)))
+                                  : QString(kCaptions[t]));
     SSTab1->setCurrentIndex(kTool2);
     Option2->setText(QString::fromStdString(msg(933)));
     // The tool buttons' tips.
@@ -465,6 +469,7 @@ bool frmVEQUICK::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::Enter:
+    case QEvent::MouseMove:
         ShowHint(index);
         break;
     default:
