@@ -103,12 +103,12 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     int column = 0;
     for (const auto& [index, caption] : {std::pair{36, "Run"}, {37, "Calculate"}, {38, "Focus"}})
         tool2->addWidget(add(index, tr(caption), pages[kTool2]), 0, column++);
-    int n1 = 0, n2 = 6;
+    int n1 = 0, n2 = 4;
     for (const ToolButton& t : kToolButtons) {
         const bool first = t.index < 30;
         QPushButton* b = add(t.index, tr(t.caption), pages[first ? kTool1 : kTool2]);
         int& n = first ? n1 : n2;
-        (first ? tool1 : tool2)->addWidget(b, n / 6, n % 6);
+        (first ? tool1 : tool2)->addWidget(b, n / 4, n % 4);
         ++n;
         const int16_t command = t.command;
         const int index = t.index;
@@ -128,7 +128,7 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
         });
     }
     for (const auto& [index, caption] : {std::pair{28, "PTs"}, {29, "Cal"}})
-        tool1->addWidget(add(index, tr(caption), pages[kTool1]), n1 / 6, n1 % 6), ++n1;
+        tool1->addWidget(add(index, tr(caption), pages[kTool1]), n1 / 4, n1 % 4), ++n1;
     BuildMovePage(pages[kMove]);
     BuildJoystickPage(pages[kJY]);
     BuildZoomPage(pages[kZoom]);
@@ -148,8 +148,11 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     ZCheck = check("ZCheck", "Z");
     ImageClickMoveCheck = check("ImageClickMoveCheck", tr("Move"));
     checks->addStretch();
-    for (int t : {kMove, kJY, kZoom})
+    // The pages no tab shows take no room of the panel.
+    for (int t : {kMove, kJY, kZoom}) {
         SSTab1->setTabVisible(t, false);
+        pages[t]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
     SSTab1->setCurrentIndex(kTool2);
 }
 

@@ -392,7 +392,7 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
             // The zoom axis jogs towards its home switch, where it stops, or
             // away from it to the end of its travel.
             wFrom_ = WPosition();
-            const bool towardsHome = (jg_[3] < 0) == (wFrom_ > 0) && wFrom_ != 0;
+            const bool towardsHome = std::fabs(wFrom_) <= 0.5 || (jg_[3] < 0) == (wFrom_ > 0);
             wTo_ = towardsHome && !wHomeBroken ? 0.0 : (jg_[3] < 0 ? -kWTravel : kWTravel);
             wDur_ = std::abs(wTo_ - wFrom_) / std::abs(jg_[3]);
             wT0_ = m_.GetClock().Now();
