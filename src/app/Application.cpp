@@ -11,11 +11,14 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "constructions/Constructions.h"
 #include "constructions/CurveByAngle.h"
 #include "coordsys/CoordCommands.h"
+#include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 
@@ -54,6 +57,20 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.probeHead = &probeHeadLink_;
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
+    mainLink_.SetQuickPanel(quickLink_);
+    quickLink_.SetOptics(&opticsLink_);
+    // The simulated zoom: the camera's magnification follows the W axis to
+    // the zoom positions of the machine's settings.
+    motionLink_.Controller().wStopped = [this](double w) {
+        for (int n = 1; n <= 5; ++n) {
+            const std::string at = platform::profile::GetPrivateProfileString(
+                "ZOOM", "Zoom" + std::to_string(n), "", 256, p_.state.IniFileName);
+            if (!at.empty() && std::fabs(platform::basic::Val(at) - w) < 0.5 && w != 0) {
+                imageLink_.Camera().SetStep(n - 1);
+                return;
+            }
+        }
+    };
     imageLink_.SetOptics(opticsLink_);
     autoToolsLink_.SetOptics(opticsLink_);
     autoToolsLink_.SetMotion(motionLink_);

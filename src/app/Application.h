@@ -20,6 +20,7 @@
 #include "app/OpticsLink.h"
 #include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
+#include "app/QuickPanelLink.h"
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
 #include "app/SaveFailures.h"
@@ -86,6 +87,7 @@ public:
     LightsLink& Lights() { return lightsLink_; }
     CncLink& Cnc() { return cncLink_; }
     ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
+    QuickPanelLink& QuickPanel() { return quickLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -112,6 +114,7 @@ private:
     LightsLink lightsLink_{p_, imageLink_};
     CncLink cncLink_{p_};
     ProbeHeadLink probeHeadLink_{p_};
+    QuickPanelLink quickLink_{p_, programLink_, motionLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -145,12 +145,15 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     QObject::connect(&quick, &quickpanel::frmVEQUICK::ToolCommand, &quick,
                      [this](int16_t command) { AutoToolsSub(command); });
     // 36 runs one pass of the armed tool, 37 calculates it.
-    if (QPushButton* run = quick.cmdRepeat(36))
-        QObject::connect(run, &QPushButton::clicked, &quick, [this] {
-            if (p_.autoTools) p_.autoTools->RunButton();
-        });
-    if (QPushButton* cal = quick.cmdRepeat(37))
-        QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
+    // 28 and 29 do the same on the first tool page.
+    for (int index : {36, 28})
+        if (QPushButton* run = quick.cmdRepeat(index))
+            QObject::connect(run, &QPushButton::clicked, &quick, [this] {
+                if (p_.autoTools) p_.autoTools->RunButton();
+            });
+    for (int index : {37, 29})
+        if (QPushButton* cal = quick.cmdRepeat(index))
+            QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
     // 38 puts the focus window back on its settings' place for editing with
     // the mouse (unless it is being edited or the focus indicator runs).
     // With the motion controller it runs the auto focus, its rating asked

@@ -32,6 +32,7 @@
 #include "app/OpticsLink.h"
 #include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
+#include "app/QuickPanelLink.h"
 #include "app/ReportLink.h"
 #include "app/View3DLink.h"
 #include "commands/StepLine.h"
@@ -114,6 +115,7 @@ void MainWindowLink::ShowQuickPanel() {
     p_.w.quick = new quickpanel::frmVEQUICK;
     image_.AttachQuickPanel(*p_.w.quick);
     if (optics_) optics_->AttachQuickPanel(*p_.w.quick);
+    if (quickLink_) quickLink_->Attach(*p_.w.quick);
     p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
     KeepOpen(p_.w.quick);
     // Tall enough for every row of its controls: squeezed, the last row

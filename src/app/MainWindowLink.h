@@ -12,6 +12,7 @@ class CounterLink;
 class ReaderLink;
 class ImageLink;
 class OpticsLink;
+class QuickPanelLink;
 
 class MainWindowLink : public shell::MainWindowHost {
 public:
@@ -20,6 +21,7 @@ public:
     // The measuring window's link, connected before the load step runs.
     void SetMeasuring(MeasuringLink& measuring) { measuring_ = &measuring; }
     void SetOptics(OpticsLink& optics) { optics_ = &optics; }
+    void SetQuickPanel(QuickPanelLink& quick) { quickLink_ = &quick; }
     // One tick of the polling loop (the measuring window's first timer).
     void PollOnce();
 
@@ -99,6 +101,7 @@ private:
     ImageLink& image_;
     MeasuringLink* measuring_ = nullptr;
     OpticsLink* optics_ = nullptr;
+    QuickPanelLink* quickLink_ = nullptr;
 };
 
 } // namespace app

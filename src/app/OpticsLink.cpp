@@ -358,4 +358,12 @@ void OpticsLink::PollLensChanger() {
     }
 }
 
+int OpticsLink::LensNow() const {
+    return p_.optics.Lens.LensNo;
+}
+
+void OpticsLink::ChangeLens(int16_t n) {
+    if (changer_ && LensChangerFitted()) changer_->Change(lensPort_, n);
+}
+
 } // namespace app

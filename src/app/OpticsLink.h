@@ -75,6 +75,10 @@ public:
     void BeforeTrigger();
     void PollLensChanger();
     bool LensChangerFitted() const;
+    // The quick panel's lens buttons: the lens position the changer last
+    // reported, and a change to position `n` (1..5), waited for.
+    int LensNow() const;
+    void ChangeLens(int16_t n);
     // The simulated changer, when one runs.
     platform::simdevices::LensChangerSim* LensChangerSim() { return lensSim_.get(); }
     platform::serial::SerialPort& LensChangerPort() { return lensComm4_; }

@@ -25,6 +25,7 @@
 #include "app/OpticsLink.h"
 #include "app/ProbeHeadLink.h"
 #include "app/View3DLink.h"
+#include "app/ZoomRequest.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "coordsys/CoordCommands.h"
@@ -514,6 +515,12 @@ bool ProgramLink::OpenSelectedRepeat(const std::filesystem::path& path) {
     return true;
 }
 
+bool ProgramLink::RunButtonRepeat(const std::filesystem::path& path) {
+    if (!OpenSelectedRepeat(path)) return false;
+    StartClear();
+    return true;
+}
+
 void ProgramLink::EndRepeatRun() {
     auto& st = p_.cycle->State();
     if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
@@ -878,8 +885,15 @@ void ProgramLink::RunMotionLine(const std::string& line) {
         run_.RepeatAutoStep = -1;
         return;
     }
+    if (code == "G05") {
+        // The zoom of the line's request; the run goes on whatever it gave.
+        run_.RepeatAutoStep = 0;
+        RequestZoom(p_, motion_, optics_, quickpanel::ZoomLineIndex(line));
+        ++RepeatLineNo();
+        run_.RepeatAutoStep = -1;
+        return;
+    }
     const char* why = "no such motion line";
-    if (code == "G05") why = "the quick panel's zoom buttons are not part of this program yet";
     if (code == "G09") why = "home searches run on the serial CNC box only";
     if (code == "G10") why = "no motorised probe head is fitted";
     RefuseLine(line, why);

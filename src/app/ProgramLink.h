@@ -93,6 +93,10 @@ public:
     // Loads `path` whole and starts the run; false (reported) when it
     // cannot be read.
     bool OpenSelectedRepeat(const std::filesystem::path& path);
+    // A quick-panel program button's file: loaded whole and run; once it
+    // runs, [SYSTEM] ProgStartClear 1 starts a new drawing. False (reported)
+    // when it cannot be read.
+    bool RunButtonRepeat(const std::filesystem::path& path);
     // The next chunk of RepeatFilePath; false (reported) on a read error.
     bool OpenRepeatFile();
     void RunRepeatLine(const std::string& line);

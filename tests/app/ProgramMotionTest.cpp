@@ -144,11 +144,11 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
     const Case cases[] = {
         {"serial CNC box", "G09", true},
         {"probe head", "G10 A0 B0", true},
-        {"zoom button", "G05 012", true},
         {"a code of no line", "G77 X1", true},
         {"a command in a coordinate", "G01 X12;XQ#AAA Y1 Z1", true},
         {"a probe touch without its end point", "G03 X+0100.000, Y+0080.000, Z+0005.000", true},
         {"an image-tool record before any reference position", "[CI 1 2 3]", false},
+        {"a zoom line on a machine without a zoom", "G05 012", false},
         {"lights without a light controller", "R02 7 100 100 100", false},
         {"reference position", "R01 X0010.000 Y0005.000 R0002.500", false},
     };

@@ -44,7 +44,7 @@ TEST_F(QuickPanel, FirstSizeShowsEveryControlWhole) {
             EXPECT_GE(r.width(), c->minimumSizeHint().width()) << name;
         }
     }
-    EXPECT_GE(shown, 27); // 22 buttons and the five mouse boxes
+    EXPECT_GE(shown, 19); // the open tool page's 14 buttons and the five mouse boxes
     // The measuring window stands below the panel, not over its last row.
     QWidget* vemm = application->MeasuringWindow()->parentWidget();
     EXPECT_GT(vemm->geometry().top(), sub->geometry().bottom());

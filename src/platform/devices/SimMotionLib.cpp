@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kHandle = 1;
 constexpr double kWCountsPerSecond = 25000; // the zoom axis when SP gives none
+constexpr double kWTravel = 100000;         // the zoom axis's travel ends, counts
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -148,6 +149,7 @@ double SimMotionLib::WPosition() {
     if (wDur_ <= 0 || t >= wDur_) {
         wMoving_ = false;
         if (running_ == "WW") vars_["GOTOWOK"] = 1, running_.clear();
+        if (wStopped) wStopped(wTo_);
         return wTo_;
     }
     return wFrom_ + (wTo_ - wFrom_) * t / wDur_;
@@ -263,6 +265,7 @@ double SimMotionLib::Operand(const std::string& name, bool& ok) {
         const int a = AxisIndex(name[3]);
         const std::string op = name.substr(1, 2);
         if (a == 3 && op == "TP") return std::round(WPosition());
+        if (a == 3 && op == "LR") return wLatchLost ? 0 : std::round(WPosition());
         if (a >= 0 && op == "MO") return motorOff_[static_cast<size_t>(a)] ? 1 : 0;
         if (a >= 0 && a < 3 && (op == "KP" || op == "KI" || op == "KD")) {
             // Gains as set, else the controller's defaults.
@@ -328,7 +331,10 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
                 stopCode_[static_cast<size_t>(a)] = 4;
                 stage = true;
             }
-        if (axes[3]) wTo_ = WPosition(), wMoving_ = false;
+        if (axes[3]) {
+            wTo_ = WPosition(), wMoving_ = false;
+            if (wStopped) wStopped(wTo_);
+        }
         if (stage) {
             if (moveRunning_) {
                 m_.Stop();
@@ -382,6 +388,16 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
             if (axes[static_cast<size_t>(a)] && jg_[static_cast<size_t>(a)] != 0)
                 jogging_[static_cast<size_t>(a)] = true, stopCode_[static_cast<size_t>(a)] = 0;
         if (!moveRunning_) ApplyJog();
+        if (axes[3] && jg_[3] != 0) {
+            // The zoom axis jogs towards its home switch, where it stops, or
+            // away from it to the end of its travel.
+            wFrom_ = WPosition();
+            const bool towardsHome = std::fabs(wFrom_) <= 0.5 || (jg_[3] < 0) == (wFrom_ > 0);
+            wTo_ = towardsHome && !wHomeBroken ? 0.0 : (jg_[3] < 0 ? -kWTravel : kWTravel);
+            wDur_ = std::abs(wTo_ - wFrom_) / std::abs(jg_[3]);
+            wT0_ = m_.GetClock().Now();
+            wMoving_ = true;
+        }
         return true;
     }
     if (op == "JG") {
@@ -430,6 +446,7 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
         return true;
     }
     if (c == "BN") return true; // burnt: the values stay as they are
+    if (c == "MC") return true; // motion complete: the host waits nothing here
     if (c == "TSXYZW" || c == "TS") {
         reply += SwitchStatus() + "\r\n";
         return true;
@@ -524,7 +541,7 @@ std::string SimMotionLib::SwitchStatus() {
         line += std::to_string(v) + ",";
     }
     int w = 8 | 4 | 2;
-    if (std::fabs(WPosition()) > 0.5) w |= 128;
+    if (std::fabs(WPosition()) > 0.5 || wHomeBroken) w |= 128;
     return line + std::to_string(w);
 }
 

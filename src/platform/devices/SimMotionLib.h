@@ -40,6 +40,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -87,6 +88,14 @@ public:
     // Where the index mark of an axis lies (mm), 2 mm inside the travel end.
     static constexpr double kIndexInset = 2.0;
     double WPosition();
+    // The zoom axis: "BGW" jogs it at the fourth JG speed; its home switch
+    // (W 0) stops a jog that reaches it. _LRW reads the W position latched
+    // at the last stop (0 at home). Faults: a home switch that never closes,
+    // a latch that always reads 0.
+    bool wHomeBroken = false;
+    bool wLatchLost = false;
+    // Told of the W position whenever the zoom axis comes to rest.
+    std::function<void(double w)> wStopped;
     // Encoder counts per step pulse of X, Y, Z: the stage's true gear ratios.
     std::array<double, 3> StepGear{0.5, 0.5, 0.25};
     bool MotorOff(int axis) const { return motorOff_[static_cast<size_t>(axis)]; }

@@ -1,0 +1,47 @@
+#pragma once
+// The quick panel in the running program: its load, the program buttons
+// (run, edit), the tab names, and the move page's steps and jogs.
+#include <cstdint>
+#include <string>
+
+namespace quickpanel {
+class frmVEQUICK;
+}
+
+namespace app {
+
+struct AppParts;
+class MotionLink;
+class OpticsLink;
+class ProgramLink;
+
+class QuickPanelLink {
+public:
+    QuickPanelLink(AppParts& parts, ProgramLink& program, MotionLink& motion);
+    void SetOptics(OpticsLink* optics) { optics_ = optics; }
+    void Attach(quickpanel::frmVEQUICK& quick);
+    // The panel's load again (after the machine settings' OK).
+    void Reload();
+
+    // The start of every click on the button array: false ends the click.
+    bool ClickAllowed(int index);
+    // A program button: its part program loaded and run.
+    void ProgramButton_Click(int index);
+    // The right button released over a program button: its set-up window.
+    void EditProgramButton(int index);
+    // The right button on the tab strip: the current tab renamed.
+    void RenameTab(int tab);
+    void cmdMove_Click(int index);
+    void cmdMove_Press(int index, bool down);
+    // A zoom button, HOME (100) or the slider (50).
+    void cmdZoom_Click(int index);
+
+private:
+    std::string Msg(int16_t n) const;
+    AppParts& p_;
+    ProgramLink& program_;
+    MotionLink& motion_;
+    OpticsLink* optics_ = nullptr;
+};
+
+} // namespace app

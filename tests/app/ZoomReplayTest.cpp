@@ -1,0 +1,114 @@
+// Replayed zoom lines on the simulated machine: the lens-table motor zoom
+// on the controller's W axis (the camera's magnification, the scale number
+// and the lens lengths follow; a W axis that never homes ends the request
+// on its time-out) and the serial lens changer.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QTest>
+#include <algorithm>
+#include <sstream>
+
+#include "ImageProgram.h"
+#include "ReplayRun.h"
+#include "app/OpticsLink.h"
+#include "app/ProgramLink.h"
+#include "image/frmIMAGE.h"
+#include "platform/devices/SimMotionLib.h"
+#include "platform/profile/Profile.h"
+#include "platform/simdevices/LensChangerSim.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
+
+namespace {
+
+struct ZoomReplay : ImageProgramFixture {
+    double now = 0; // the lens changer's clock
+    // Three lenses at the camera's zoom steps, lens n assigned magnification n.
+    static std::string Lenses() {
+        std::ostringstream ini;
+        ini << "[SCALE]\nScaleNum=3\nScaleNo=1\n";
+        const char* names[] = {"1X", "2.5X", "6X"};
+        for (int n = 1; n <= 3; ++n)
+            ini << TrueLensKeys(n - 1, n) << "ScaleName" << n << "=" << names[n - 1] << "\n";
+        return ini.str();
+    }
+    void StartMotorZoom() {
+        Start(Lenses() + "[SYSTEM]\nAutoZoom=2\n" + kQuickToolController +
+              "HomeDirectionW=-1\n[ZOOM]\nZoom1=100\nZoom2=600\nZoom3=1200\nZoom4=0\nZoom5=0\n");
+        application->Program().SetHandTicks(true);
+    }
+    void Replay(const std::vector<std::string>& lines) {
+        OpenSaved(*application, lines, "ZOOM.REP");
+        ASSERT_TRUE(TickToEnd(*application, 20));
+    }
+    quickpanel::frmVEQUICK* Quick() {
+        return application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    }
+    platform::devices::SimMotionLib& Controller() { return application->Motion().Controller(); }
+    std::string Mag() { return application->MainWindow()->Get_StatusBar("Mag_V"); }
+};
+
+} // namespace
+
+// "G05 012": W homes and goes to Zoom3's position; the camera shows the
+// third magnification, the image window measures with lens 3's lengths and
+// [SCALE] ScaleNo holds 3. The same line again moves nothing.
+TEST_F(ZoomReplay, LensTableZoomLineMovesWAndTheMagnificationFollows) {
+    StartMotorZoom();
+    ASSERT_EQ(Camera().Step(), 0);
+    Replay({"G05 012"});
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_NEAR(Controller().WPosition(), 1200, 0.5);
+    EXPECT_EQ(Camera().Step(), 2);
+    EXPECT_EQ(Mag(), "6X");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("SCALE", "ScaleNo", "", 256,
+                                                         application->State().IniFileName),
+              "3");
+    const platform::sim::ZoomStep& truth = Camera().CurrentStep();
+    EXPECT_NEAR(application->ImageWindow()->ScaleLengthX, truth.scaleX, 1e-6);
+    EXPECT_NEAR(application->ImageWindow()->ScaleLengthY, truth.scaleY, 1e-6);
+    EXPECT_EQ(Quick()->PreZoomNo, 12);
+    EXPECT_EQ(Quick()->PreZoomStep, "1200");
+    for (QGroupBox* f : Quick()->Frame1)
+        EXPECT_TRUE(f->isEnabled());
+
+    Controller().ClearReceived();
+    Replay({"G05 012"});
+    // The zoom asks nothing of W past its servo: no home jog, no move.
+    const std::vector<std::string>& sent = Controller().Received();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "SHW"), sent.end());
+    for (const char* c : {"BGW", "XQ#WW"})
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), c), sent.end()) << c;
+    EXPECT_NEAR(Controller().WPosition(), 1200, 0.5);
+}
+
+// A W axis whose home switch never closes: the request ends on its time-out
+// with the message, the zoom page usable again, and the run goes on to its
+// end; the magnification stays where it was.
+TEST_F(ZoomReplay, WAxisThatNeverHomesEndsOnTheTimeOut) {
+    StartMotorZoom();
+    Controller().wHomeBroken = true;
+    Replay({"G05 011"});
+    EXPECT_EQ(TakeBoxes(ui), shell::GetMsgText(1901, &ui) + "\n");
+    EXPECT_EQ(Camera().Step(), 0);
+    for (QGroupBox* f : Quick()->Frame1)
+        EXPECT_TRUE(f->isEnabled());
+    EXPECT_NE(Quick()->PreZoomNo, 11);
+    EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+}
+
+// With the lens changer, "G05 012" turns it to lens 3.
+TEST_F(ZoomReplay, LensChangerLineTurnsTheChanger) {
+    Start(Lenses() + "[SYSTEM]\nAutoZoom=10\nuseNCNT=1\n[NCNTlens]\nNCNT1=1\nNCNT2=2\nNCNT3=3\n",
+          [this](app::Application& a) { a.Optics().lensClock = [this] { return now; }; });
+    application->Program().SetHandTicks(true);
+    platform::simdevices::LensChangerSim* changer = application->Optics().LensChangerSim();
+    ASSERT_NE(changer, nullptr);
+    Replay({"G05 012"});
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_EQ(changer->Lens(), 3);
+    EXPECT_EQ(Camera().Step(), 2);
+    EXPECT_EQ(Mag(), "6X");
+}
