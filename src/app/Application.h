@@ -10,6 +10,7 @@
 #include "app/CncLink.h"
 #include "app/CounterLink.h"
 #include "app/DevCurveLink.h"
+#include "app/DxfLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/KeyinLink.h"
@@ -86,6 +87,7 @@ public:
     LightsLink& Lights() { return lightsLink_; }
     CncLink& Cnc() { return cncLink_; }
     ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
+    DxfLink& Dxf() { return dxfLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -112,6 +114,7 @@ private:
     LightsLink lightsLink_{p_, imageLink_};
     CncLink cncLink_{p_};
     ProbeHeadLink probeHeadLink_{p_};
+    DxfLink dxfLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -2,6 +2,7 @@
 
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
+#include "app/DxfLink.h"
 #include "app/ProgramLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
@@ -87,6 +88,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
         if (p_.coordLink) p_.coordLink->StartProbeStep("415");
     };
     window_ = new lights::frmPHD10(std::move(h), p_.w.main);
+    window_->Head().motionHeld = [this] { return p_.dxf && p_.dxf->DxfSimulate(); };
     window_->Form_Load();
     return *window_;
 }
