@@ -30,7 +30,6 @@ constexpr int16_t kMsgDamaged = 1864;
 constexpr int16_t kMsgNotANumber = 1865;
 constexpr int16_t kMsgTooMany = 1866;
 constexpr int16_t kMsgTouchSkipped = 1867;
-constexpr int16_t kMsgLoadedCaption = 279;
 constexpr int16_t kMsgLearnOff = 420;
 constexpr int16_t kMsgNoEntity = 10;
 } // namespace
@@ -341,7 +340,6 @@ void DxfLink::Closed() {
     if (p_.statusBar.GetRunMode() != shell::RunMode::Teaching && p_.w.main)
         if (QAction* learn = p_.w.main->MenuItem("learn"))
             learn->setText(QString::fromStdString(Msg(kMsgLearnOff)));
-    (void)kMsgLoadedCaption;
 }
 
 } // namespace app

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "FileDialogHand.h"
@@ -21,6 +25,8 @@
 #include "app/DxfLink.h"
 #include "counters/frmCounter.h"
 #include "drawfiles/view/glDxfDisplay.h"
+#include "image/frmIMAGE.h"
+#include "imagetools/ToolSet.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "platform/devices/MotionGate.h"
 #include "platform/files/Files.h"
@@ -64,7 +70,7 @@ struct DxfText {
 };
 
 // Entity numbers of the drawing below.
-constexpr int kPlateFront = 1, kBore2 = 2, kBoss = 3, kFirstRimPoint = 4;
+constexpr int kLine = 1, kBore2 = 2, kBoss = 3, kFirstRimPoint = 4;
 
 struct DxfView : ProgramFixture {
     void SetUp() override {
@@ -72,8 +78,8 @@ struct DxfView : ProgramFixture {
         ShowFrame();
     }
     // The part seen from above, in the counters' readings (machine less the
-    // load's zero): the plate's front edge, bore 2, the boss's left half as
-    // an arc and points on the rim of bore 1.
+    // load's zero): a piece of the plate's front edge, bore 2, the boss's
+    // left half as an arc and points on the rim of bore 1.
     std::string WritePartDrawing(const std::string& name = "PART.DXF") {
         const auto& part = Machine().Workpiece();
         const auto* plate = part.BlockNamed("plate");
@@ -81,7 +87,8 @@ struct DxfView : ProgramFixture {
         const auto* bore2 = part.Bore("bore2");
         const auto* boss = part.Boss("boss1");
         DxfText d;
-        d.Line(plate->min.x - zero.x, plate->min.y - zero.y, plate->max.x - zero.x,
+        // 20 mm of the front edge in front of bore 1: the camera sees it whole.
+        d.Line(bore1->cx - 10 - zero.x, plate->min.y - zero.y, bore1->cx + 10 - zero.x,
                plate->min.y - zero.y);
         d.Circle(bore2->cx - zero.x, bore2->cy - zero.y, bore2->diameter / 2);
         d.Arc(boss->cx - zero.x, boss->cy - zero.y, boss->diameter / 2, 90, 270);
@@ -95,8 +102,10 @@ struct DxfView : ProgramFixture {
         return path.string();
     }
     shell::MDIFormType& Main() { return *application->MainWindow(); }
+    // The file's name typed into the open dialog, which starts in the program folder.
     void Open(const std::string& path) {
-        ChooseFileFromMenu(Main(), Main().MenuItem("mnuOpenDXFOn"), path, false);
+        ChooseFileFromMenu(Main(), Main().MenuItem("mnuOpenDXFOn"),
+                           std::filesystem::path(path).filename().string(), false);
     }
     drawfiles::glDxfDisplay& View() { return *application->Dxf().View(); }
     drawfiles::DxfScene& Scene() { return View().Scene(); }
@@ -116,7 +125,13 @@ struct DxfView : ProgramFixture {
         ASSERT_NE(b, nullptr) << key;
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    double Shown(QLabel* l) { return l->text().toDouble(); }
+    double ShownValue(QLabel* l) { return l->text().toDouble(); }
+    void QuickPanelButton(int index) {
+        auto* b = Main().findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
 };
 
 } // namespace
@@ -134,15 +149,29 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     EXPECT_FALSE(Main().MenuItem("mnuImage")->isEnabled());
     EXPECT_EQ(Scene().EntityCount(), 3 + kRimPoints);
 
-    // Fitted: the plate's front edge spans the window's width, centred.
-    const auto* plate = Machine().Workpiece().BlockNamed("plate");
-    const auto* boss = Machine().Workpiece().Boss("boss1");
-    const double left = plate->min.x - zero.x, right = plate->max.x - zero.x;
-    const double bottom = plate->min.y - zero.y, top = boss->cy + boss->diameter / 2 - zero.y;
-    EXPECT_NEAR(Scene().glCenterX, (left + right) / 2, 1e-3);
-    EXPECT_NEAR(Scene().glCenterY, (bottom + top) / 2, 1e-3);
-    EXPECT_NEAR(At(left, bottom).x(), 0, 1);
-    EXPECT_NEAR(At(right, bottom).x(), Surface().width(), 1);
+    // Fitted: every vertex in the window, the drawing's wider extent
+    // across it, its centre the stage position.
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int n = 1; n <= Scene().EntityCount(); ++n) {
+        const drawfiles::DxfGraphRecord* r = Scene().RecordOf(n);
+        ASSERT_NE(r, nullptr);
+        for (int32_t v = r->First; v < r->First + r->Count; ++v) {
+            const drawfiles::DxfVertex& p = Scene().VertsMC()[static_cast<size_t>(v)];
+            const drawfiles::DxfWindowPoint w = Scene().ToWindow(p.x, p.y, 0);
+            minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+            minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+        }
+    }
+    EXPECT_GE(minX, -0.5);
+    EXPECT_LE(maxX, Surface().width() + 0.5);
+    EXPECT_GE(minY, -0.5);
+    EXPECT_LE(maxY, Surface().height() + 0.5);
+    // Filling the window but for the frame's last resize, if any.
+    EXPECT_GT(std::max((maxX - minX) / Surface().width(), (maxY - minY) / Surface().height()), 0.8);
+    const drawfiles::DxfWindowPoint centre =
+        Scene().ToWindow(Scene().glCenterX, Scene().glCenterY, 0);
+    EXPECT_NEAR(centre.x, Surface().width() / 2.0, 0.5);
+    EXPECT_NEAR(centre.y, Surface().height() / 2.0, 0.5);
     // The blue cross hair through the middle of the view.
     int blue = 0;
     for (const drawfiles::DxfSceneLine& l : Scene().SceneLines())
@@ -159,13 +188,13 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     // The counters read the view centre.
     application->PollOnce();
     counters::frmCounter& counter = *application->CounterWindow();
-    EXPECT_NEAR(Shown(counter.DispX_Axis), Scene().glCenterX, 0.001);
-    EXPECT_NEAR(Shown(counter.DispY_Axis), Scene().glCenterY, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispY_Axis), Scene().glCenterY, 0.001);
 
     // A drag of 60 x 40 pixels in Move mode: the drawing follows the mouse.
     ClickButton("Move");
     ASSERT_TRUE(Scene().MoveMode);
-    const double unit = (right - left) / Surface().width(); // mm per pixel
+    const double unit = Scene().ToDrawing(1, 0, 0).x - Scene().ToDrawing(0, 0, 0).x; // mm per pixel
     const float x0 = Scene().glCenterX, y0 = Scene().glCenterY;
     const QPoint from(200, 200), to(260, 240);
     QTest::mousePress(&Surface(), Qt::LeftButton, {}, from);
@@ -175,8 +204,8 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     EXPECT_NEAR(Scene().glCenterX, x0 - 60 * unit, 2 * unit);
     EXPECT_NEAR(Scene().glCenterY, y0 + 40 * unit, 2 * unit);
     application->PollOnce();
-    EXPECT_NEAR(Shown(counter.DispX_Axis), Scene().glCenterX, 0.001);
-    EXPECT_NEAR(Shown(counter.DispY_Axis), Scene().glCenterY, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispY_Axis), Scene().glCenterY, 0.001);
 
     // The close box: the scales count again, the camera window is back.
     auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget());
@@ -188,7 +217,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
     EXPECT_TRUE(Main().MenuItem("mnuImage")->isEnabled());
     application->PollOnce();
-    EXPECT_NEAR(Shown(counter.DispX_Axis), Machine().Position().x - zero.x, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispX_Axis), Machine().Position().x - zero.x, 0.001);
 }
 
 // The circle command from the element menu takes the drawn points of bore 1
@@ -198,14 +227,22 @@ TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
     ASSERT_TRUE(application->Dxf().DxfSimulate());
     ChooseMenuItem(Main(), Main().MenuItem("mPRG141"));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    // The view's window maximised and the drawing fitted to it again.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget())) sub->showMaximized();
+    QCoreApplication::processEvents();
+    ClickButton("ZoomAll");
     const int points = application->Kernel().MeasuPtCount;
     ASSERT_GE(points, 3);
     ASSERT_LE(points, kRimPoints);
     for (int i = 0; i < points; ++i) {
         const QPoint p = AtEntity(kFirstRimPoint + i);
+        // Apart by more than a double-click's interval: single presses.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseMove(&Surface(), p);
         QTest::mouseClick(&Surface(), Qt::LeftButton, {}, p);
-        EXPECT_EQ(Scene().SelectedEnt, kFirstRimPoint + i);
+        EXPECT_EQ(Scene().SelectedEnt, kFirstRimPoint + i)
+            << p.x() << "," << p.y() << " picked " << Scene().PickedEnt << " down "
+            << Scene().MouseIsDown << " left " << application->Cycle().RemainingPoints();
     }
     const auto* bore = Machine().Workpiece().Bore("bore1");
     const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
@@ -232,6 +269,122 @@ TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
     EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
 }
 
+// Teaching from the drawing: the teach switch reads the drawing in camera
+// pixels and writes the lens step first; with the box, circle and arc search
+// tools, a double-click on a line, a circle and an arc finishes the command
+// with the drawn element (the part's truth) and teaches the tool's step.
+TEST_F(DxfView, DoubleClicksMeasureAndTeachToolSteps) {
+    Open(WritePartDrawing());
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ChooseMenuItem(Main(), Main().MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    EXPECT_EQ(Scene().Mode, "SimLearn");
+    const auto& program = application->Program().Program();
+    ASSERT_FALSE(program.Lines().empty());
+    const int16_t lens = application->Optics().State().Lens.ScaleNo;
+    EXPECT_EQ(program.Lines().back(), "#116.S " + std::to_string(lens));
+    const double scale = application->Optics().State().Lens.ScaleLength;
+    ASSERT_GT(scale, 0);
+
+    const auto& part = Machine().Workpiece();
+    const auto* plate = part.BlockNamed("plate");
+    const auto* bore2 = part.Bore("bore2");
+    const auto* boss = part.Boss("boss1");
+    const imagetools::ToolSet& tools = application->ImageWindow()->Tools;
+    // Drags the drawing until the point (x, y) of the view lies in the middle.
+    auto bringToMiddle = [&](double x, double y) {
+        const QPoint middle(Surface().width() / 2, Surface().height() / 2);
+        for (int i = 0; i < 6; ++i) {
+            QPoint p = At(x, y);
+            if ((p - middle).manhattanLength() < 3) return;
+            p.setX(std::clamp(p.x(), 5, Surface().width() - 5));
+            p.setY(std::clamp(p.y(), 5, Surface().height() - 5));
+            QTest::mousePress(&Surface(), Qt::LeftButton, {}, p);
+            for (int k = 1; k <= 4; ++k)
+                QTest::mouseMove(&Surface(), p + (middle - p) * k / 4);
+            QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, middle);
+        }
+    };
+    auto doubleClick = [&](QPoint p) {
+        QTest::mouseMove(&Surface(), p + QPoint(1, 0));
+        QTest::mouseMove(&Surface(), p);
+        QTest::mouseDClick(&Surface(), Qt::LeftButton, {}, p);
+    };
+    const size_t before = program.Lines().size() + program.Pending().size();
+
+    // The line, under the box search tool.
+    QuickPanelButton(31);
+    {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kLine - 1];
+        const double mx = e.V_(1) + e.V_(4) * e.V_(7) / 2, my = e.V_(2) + e.V_(5) * e.V_(7) / 2;
+        bringToMiddle(mx, my);
+        doubleClick(At(mx, my));
+        const kernel::ElemRecord& l = application->Kernel().ElemStack[1];
+        ASSERT_EQ(l.Type, "LI");
+        EXPECT_NEAR(l.V2, plate->min.y - zero.y, 1e-4);
+        EXPECT_NEAR(std::abs(l.V4), 1, 1e-6);
+        // The box runs along the line, a band on either side of it.
+        EXPECT_GT(std::hypot(tools.BoxToolX4 - tools.BoxToolX1, tools.BoxToolY4 - tools.BoxToolY1),
+                  19 * scale);
+    }
+    // Bore 2, under the circle search tool.
+    QuickPanelButton(33);
+    {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
+        bringToMiddle(e.V_(1), e.V_(2));
+        doubleClick(At(e.V_(1) + e.V_(7) / 2, e.V_(2)));
+        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        ASSERT_EQ(c.Type, "CI");
+        EXPECT_NEAR(c.V1, bore2->cx - zero.x, 1e-4);
+        EXPECT_NEAR(c.V2, bore2->cy - zero.y, 1e-4);
+        EXPECT_NEAR(c.V7, bore2->diameter, 2e-4);
+        const double r = bore2->diameter / 2 * scale;
+        EXPECT_LT(tools.CircleToolR1, r - 1);
+        EXPECT_GT(tools.CircleToolR2, r + 1);
+    }
+    // The boss's left half, under the arc search tool.
+    QuickPanelButton(34);
+    {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBoss - 1];
+        bringToMiddle(e.V_(1), e.V_(2));
+        // The middle of the arc: half its sweep on from the start.
+        const double a = std::atan2(e.V_(8), e.V_(7)) + e.V_(11) / 2;
+        doubleClick(At(e.V_(1) + e.V_(10) / 2 * std::cos(a), e.V_(2) + e.V_(10) / 2 * std::sin(a)));
+        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        ASSERT_EQ(c.Type, "AR");
+        EXPECT_NEAR(c.V1, boss->cx - zero.x, 1e-4);
+        EXPECT_NEAR(c.V2, boss->cy - zero.y, 1e-4);
+        EXPECT_NEAR(c.V10, boss->diameter, 2e-4);
+        // The tool's angles in the picture (rows down) cover the boss's left
+        // half: its middle, straight left of the centre, at pi.
+        EXPECT_NEAR((tools.ArcToolA1 + tools.ArcToolA2) / 2, kPi, 1e-3);
+        EXPECT_NEAR(tools.ArcToolA2 - tools.ArcToolA1, kPi, 1e-3);
+    }
+    // Three taught steps, each with its tool record.
+    std::vector<std::string> taught(program.Lines().begin(), program.Lines().end());
+    taught.insert(taught.end(), program.Pending().begin(), program.Pending().end());
+    std::string all;
+    for (const std::string& l : taught)
+        all += l + "\n";
+    EXPECT_GT(taught.size(), before + 3) << all;
+    int records = 0;
+    for (const std::string& l : taught)
+        if (l.rfind("[", 0) == 0) ++records;
+    EXPECT_EQ(records, 3) << all;
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+
+    // The window's close box ends teaching as its Stop does (the program is
+    // not saved), so the teach item's caption is true again.
+    ui.answers.push_back(platform::vbNo);
+    auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(application->Dxf().DxfSimulate());
+    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    EXPECT_EQ(Main().MenuItem("learn")->text().toStdString(), application->Parts().msg(420));
+}
+
 namespace {
 
 struct DxfViewOnController : MotorisedStageFixture {
@@ -244,11 +397,15 @@ struct DxfViewOnController : MotorisedStageFixture {
     }
 };
 
-bool OnlyStops(const std::vector<std::string>& sent) {
-    for (const std::string& c : sent)
-        if (!platform::devices::MotionGatePasses(true, platform::devices::MotionPath::Controller,
-                                                 c))
+// Stops, and the reads of the home window's switch lamps ("TS", "MT?"):
+// nothing that starts a move, a jog or a controller program.
+bool OnlyStopsAndReads(const std::vector<std::string>& sent) {
+    for (const std::string& c : sent) {
+        const bool read = c.rfind("TS", 0) == 0 || c.rfind("MT?", 0) == 0;
+        if (!read && !platform::devices::MotionGatePasses(
+                         true, platform::devices::MotionPath::Controller, c))
             return false;
+    }
     return true;
 }
 
@@ -262,7 +419,7 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     const auto path = platform::files::ProgramFolder() / "L.DXF";
     std::ofstream(path, std::ios::binary) << d.File();
     shell::MDIFormType& main = *application->MainWindow();
-    ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), path.string(), false);
+    ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
     ASSERT_TRUE(application->Dxf().DxfSimulate());
     auto& controller = application->Motion().Controller();
     const Vec3 stage = Machine().Position();
@@ -289,6 +446,7 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     ChooseMenuItem(main, main.MenuItem("mnuFIX"));
     motion::frmEdgeIndex& home = application->Motion().HomeWindow();
     QTest::mouseClick(home.cmdGo, Qt::LeftButton);
+    EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1868)), std::string::npos);
     QTest::mouseClick(home.cmdStop, Qt::LeftButton);
     home.close();
     // A jog of the simulator's stick, pushed fully right.
@@ -302,7 +460,10 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     application->Motion().Timer2_Timer();
     QTest::qWait(50);
 
-    EXPECT_TRUE(OnlyStops(controller.Received()));
+    std::string sent;
+    for (const std::string& c : controller.Received())
+        sent += c + "|";
+    EXPECT_TRUE(OnlyStopsAndReads(controller.Received())) << sent;
     EXPECT_NEAR(Machine().Position().x, stage.x, 1e-9);
     EXPECT_NEAR(Machine().Position().y, stage.y, 1e-9);
     EXPECT_NEAR(Machine().Position().z, stage.z, 1e-9);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -65,8 +66,10 @@ void DxfGlSurface::paintEvent(QPaintEvent*) {
 void DxfGlSurface::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (gl_) gl_->setGeometry(rect());
-    // The next set-up takes the new size; the projection stays till then.
+    // The projection follows the new size about the same centre and view
+    // size: a pixel stays as wide as it is high, so circles stay round.
     scene_.SetWindowSize(width(), height());
+    scene_.SetDxfProjection();
 }
 
 void DxfGlSurface::Follow(bool repaint) {
@@ -153,6 +156,8 @@ QAction* glDxfDisplay::Button(const std::string& key) const {
 }
 
 void glDxfDisplay::ShowDrawing(std::vector<DxfEntityRecord> entities) {
+    // Fitted to the surface's size in the window as it now stands.
+    if (layout()) layout()->activate();
     scene_.SetWindowSize(picGLctl->width(), picGLctl->height());
     scene_.SetDrawing(std::move(entities));
     ReDrawOpenGL();
