@@ -55,6 +55,7 @@ class RecallEditLink;
 class LightsLink;
 class CncLink;
 class ProbeHeadLink;
+class DxfLink;
 
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
@@ -136,6 +137,8 @@ struct AppParts {
     CncLink* cnc = nullptr;
     // The motorised probe head, its window and the replay of its steps.
     ProbeHeadLink* probeHead = nullptr;
+    // The DXF view: while it is open the drawing stands in for the machine.
+    DxfLink* dxf = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

@@ -55,6 +55,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.cnc = &cncLink_;
     cncLink_.stepDone = [this] { programLink_.Run().RepeatAutoStep = -1; };
     p_.probeHead = &probeHeadLink_;
+    p_.dxf = &dxfLink_;
+    dxfLink_.ShowLensList = [this] { mainLink_.ShowLensListReadOnly(); };
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     mainLink_.SetOptics(opticsLink_);
     mainLink_.SetQuickPanel(quickLink_);
@@ -192,6 +194,7 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     imageLink_.WireMenus(*main_);
     WireHoleListConversion(*main_, p_);
     devCurveLink_.WireMenus(*main_);
+    dxfLink_.WireMenus(*main_);
     lightsLink_.Connect();
     probeHeadLink_.Connect();
     return *main_;

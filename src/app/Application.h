@@ -10,6 +10,7 @@
 #include "app/CncLink.h"
 #include "app/CounterLink.h"
 #include "app/DevCurveLink.h"
+#include "app/DxfLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/KeyinLink.h"
@@ -88,6 +89,7 @@ public:
     CncLink& Cnc() { return cncLink_; }
     ProbeHeadLink& ProbeHead() { return probeHeadLink_; }
     QuickPanelLink& QuickPanel() { return quickLink_; }
+    DxfLink& Dxf() { return dxfLink_; }
     // The workbook behind the "Excel" button.
     report::SpreadsheetBook* Spreadsheet() { return p_.book.get(); }
 
@@ -115,6 +117,7 @@ private:
     CncLink cncLink_{p_};
     ProbeHeadLink probeHeadLink_{p_};
     QuickPanelLink quickLink_{p_, programLink_, motionLink_};
+    DxfLink dxfLink_{p_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

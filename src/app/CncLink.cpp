@@ -9,6 +9,7 @@
 
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
+#include "app/DxfLink.h"
 #include "app/ProgramLink.h"
 #include "commands/Arming.h"
 #include "counters/PollingTick.h"
@@ -274,6 +275,10 @@ bool CncLink::ToolRecInWCS() {
 void CncLink::StageToWork(float& x, float& y, float& z) {
     motion::StageToMachPoint(p_.counters.Context(), x, y, z);
     kernel::MachToWorkPoint(p_.kernel, x, y, z);
+}
+
+bool CncLink::MotionHeld() {
+    return p_.dxf && p_.dxf->DxfSimulate();
 }
 
 } // namespace app

@@ -61,6 +61,7 @@ public:
     void TeachG03() override;
     void ClearWCNCG03() override { wcncg03_.clear(); }
     bool TakeLatchedPoint() override;
+    bool MotionHeld() override;
 
     // --- CncTickLink ---
     void R_STAT() override;

@@ -1,5 +1,6 @@
 #include "app/CounterLink.h"
 #include "app/CoordLink.h"
+#include "app/DxfLink.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -183,6 +184,22 @@ void CounterLink::View3DToWcs() {
 
 void CounterLink::View3DZoomAll() {
     if (p_.view) p_.view->ZoomAll();
+}
+
+bool CounterLink::DxfSimulate() const {
+    return p_.dxf && p_.dxf->DxfSimulate();
+}
+
+void CounterLink::DxfShowWcs(bool wcs) {
+    if (p_.dxf) p_.dxf->DxfShowWcs(wcs);
+}
+
+bool ReaderLink::DxfSimulate() const {
+    return p_.dxf && p_.dxf->DxfSimulate();
+}
+
+void ReaderLink::DxfCentre(float& x, float& y, float& z) const {
+    if (p_.dxf) p_.dxf->DxfCentre(x, y, z);
 }
 
 } // namespace app

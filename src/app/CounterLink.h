@@ -22,6 +22,8 @@ public:
     void SwitchMcsWcs() override;
     void View3DToWcs() override;
     void View3DZoomAll() override;
+    bool DxfSimulate() const override;
+    void DxfShowWcs(bool wcs) override;
 
 private:
     AppParts& p_;
@@ -62,6 +64,9 @@ public:
     // "CS" and "SXY" to the box on Comm1, and "CS" and "SZ" on Comm2 with a
     // third axis (the main window's button of box "F").
     void SendFBoxReset();
+    // While the DXF view is open its centre is the stage.
+    bool DxfSimulate() const override;
+    void DxfCentre(float& x, float& y, float& z) const override;
 
 private:
     AppParts& p_;

@@ -2,6 +2,7 @@
 
 #include "app/AppParts.h"
 #include "app/CoordLink.h"
+#include "app/DxfLink.h"
 #include "app/ProgramLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
@@ -111,6 +112,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
     };
     window_ = new lights::frmPHD10(std::move(h), p_.w.main);
     UseMeasuringWindowLabels(p_.w.vemm, *window_);
+    window_->Head().motionHeld = [this] { return p_.dxf && p_.dxf->DxfSimulate(); };
     window_->Form_Load();
     return *window_;
 }

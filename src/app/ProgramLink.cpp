@@ -17,6 +17,7 @@
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
 #include "app/CoordLink.h"
+#include "app/DxfLink.h"
 #include "app/KeyinLink.h"
 #include "app/LightsLink.h"
 #include "app/MainWindowLink.h"
@@ -156,10 +157,13 @@ void ProgramLink::learn_Click() {
         } else {
             SetRunMode(static_cast<int>(RunMode::Ended));
         }
+        if (p_.dxf && p_.statusBar.GetRunMode() != RunMode::Teaching)
+            p_.dxf->TeachingSwitched(false);
         return;
     }
     program_.Clear();
     SetRunMode(static_cast<int>(RunMode::Teaching));
+    if (p_.dxf) p_.dxf->TeachingSwitched(true);
 }
 
 bool ProgramLink::SaveLearn() {
@@ -674,6 +678,13 @@ void ProgramLink::RunMotionLine(const std::string& line) {
     auto passed = [&] {
         if (!running || st.RepeatActive) ++no;
     };
+    // While a drawing stands in for the machine, a move goes to the view
+    // and no axis moves; a touch is skipped.
+    if (p_.dxf && p_.dxf->DxfSimulate() && p_.dxf->ReplayMoveLine(line, code)) {
+        run_.RepeatAutoStep = -1;
+        passed();
+        return;
+    }
 
     if (cs.LinearCard == "W" && (code == "G01" || code == "G03" || code == "G09")) {
         RunCncLine(line, code);

@@ -1239,6 +1239,13 @@ void AutoTools::AutoToolsResult(int16_t item) {
     cs.AutoToolCalType = 0;
 }
 
+void AutoTools::ResultAtStage(int16_t item, float x, float y) {
+    cal_ = host_.Calibration();
+    cal_.SaveROx = SaveROx_ = x;
+    cal_.SaveROy = SaveROy_ = y;
+    AutoToolsResult(item);
+}
+
 void AutoTools::FocusRecord() {
     const int16_t pending = st_.AutoToolCalType;
     cal_ = host_.Calibration();

@@ -174,6 +174,10 @@ public:
     void AutoToolCalPts(int16_t calType);
     void FlockyTrim(int16_t trimType);
     void AutoToolsResult(int16_t item);
+    // A result handed in from outside the camera picture (a drawing's
+    // entity): the caller has set the tool geometry, the calculation type and
+    // the results; the calibration is taken about the stage point (x, y).
+    void ResultAtStage(int16_t item, float x, float y);
     void CalElement();
     // After the main window's auto focus: the focus window's record ("G02")
     // taught, the pending calculation type left as it was.

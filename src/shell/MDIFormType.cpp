@@ -144,6 +144,7 @@ void MDIFormType::BuildMenus() {
     AddItem(image, "mnuImageSet", tr("Image &Settings"));
     AddItem(image, "mnuFREEZE", tr("&Freeze Video"));
     AddItem(image, "mnuImageOpen", tr("Open"));
+    AddItem(image, "mnuOpenDXFOn", tr("&O Open DXF File"));
     AddItem(image, "mnuImageSave", tr("Save"));
     AddItem(image, "mnuCapture", tr("&7 Twain Capture"));
     AddItem(image, "mnuTwainSelect", tr("&8 Twain Select"));

@@ -1,6 +1,7 @@
 #include "lights/probehead/ProbeHead.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/devices/MotionGate.h"
 
 namespace lights::probehead {
 
@@ -60,6 +61,9 @@ ProbeHead::Turn ProbeHead::PH10U(const std::string& a, const std::string& bText)
         error_ = "the probe head's port is not open";
         return Turn::NoPort;
     }
+    if (!platform::devices::MotionGatePasses(motionHeld && motionHeld(),
+                                             platform::devices::MotionPath::ProbeHead, t.text))
+        return error_ = "the machine is held while a drawing stands in for it", Turn::NoPort;
     try {
         // Whatever came before the command is no reply to it.
         if (service) service();

@@ -22,6 +22,8 @@ public:
     platform::serial::SerialPort comPC;
     // One round of a simulated device on the far end (none on a machine).
     std::function<void()> service;
+    // The machine is held (a drawing stands in for it): the head does not turn.
+    std::function<bool()> motionHeld;
 
     // Port number, buffers, open, text input, "baud,parity,data,stop",
     // thresholds. False when any step failed; LastError() says why. The

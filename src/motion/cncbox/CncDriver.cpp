@@ -1,6 +1,7 @@
 #include "motion/cncbox/CncDriver.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/devices/MotionGate.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
@@ -106,6 +107,9 @@ void frmCNC::Form_Load() {
 // --- send -------------------------------------------------------------------
 
 void frmCNC::DataCommunion() {
+    if (!platform::devices::MotionGatePasses(host_.MotionHeld(),
+                                             platform::devices::MotionPath::CncBox, txtSend))
+        return;
     CommunionNow = true;
     ReplyCode = b::Mid(txtSend, 2, 4);
     Write(FrameOf(txtSend));

@@ -54,6 +54,8 @@ public:
     // Sub-step 6: the latched point into the measuring buffer when the
     // command waits for points; true when taken.
     virtual bool TakeLatchedPoint() { return false; }
+    // The machine is held (a drawing stands in for it): no move goes out.
+    virtual bool MotionHeld() { return false; }
 };
 
 class frmCNC {

@@ -6,6 +6,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/devices/MotionGate.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -49,6 +50,9 @@ void SendGalilCmd(MotionContext& mc, const std::string& command) {
     ms.GalilReply.assign(256, ' ');
     ms.GalilReplyLen = 256;
     const std::string text = command.empty() ? ";" : command;
+    if (!platform::devices::MotionGatePasses(mc.cc.neighbours && mc.cc.neighbours->DxfSimulate(),
+                                             platform::devices::MotionPath::Controller, text))
+        return void(ms.GalilRC = platform::devices::kDmcNotOpen);
     platform::devices::MotionLib* lib = mc.host.Lib();
     if (!lib) {
         ms.GalilRC = platform::devices::kDmcNotOpen;

@@ -7,6 +7,7 @@
 #include "motion/controller/Coordinates.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Checksum.h"
+#include "platform/devices/MotionGate.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -128,6 +129,9 @@ std::string BoxFrame(const MotionContext& mc, uint8_t code, const std::string& f
 }
 
 void SendBoxFrame(MotionContext& mc, const std::string& frame) {
+    if (!platform::devices::MotionGatePasses(mc.cc.neighbours && mc.cc.neighbours->DxfSimulate(),
+                                             platform::devices::MotionPath::SerialBox, frame))
+        return;
     mc.host.WriteBox(frame);
     if (mc.ms.Rs232TestOpen == -1) mc.host.EchoBoxFrame(frame);
 }

@@ -276,6 +276,8 @@ void frmEdgeIndex::closeEvent(QCloseEvent* event) {
 }
 
 void frmEdgeIndex::cmdGo_Click() {
+    // No search while a drawing stands in for the machine.
+    if (mc_.cc.neighbours && mc_.cc.neighbours->DxfSimulate()) return mc_.host.Warn(1868);
     MotionState& ms = mc_.ms;
     Send("ST;WT50");
     cmdGo->setEnabled(false);

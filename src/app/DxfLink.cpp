@@ -1,0 +1,345 @@
+#include "app/DxfLink.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <cmath>
+
+#include "app/AppParts.h"
+#include "app/AutoToolsLink.h"
+#include "app/ProgramLink.h"
+#include "autotools/AutoTools.h"
+#include "drawfiles/DrawMath.h"
+#include "kernel/ElemRecord.h"
+#include "kernel/Transforms.h"
+#include "optics/ImageToStage.h"
+#include "partprogram/lines/DeviceLines.h"
+#include "platform/basic/Basic.h"
+#include "platform/basic/Pi.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/MDIFormType.h"
+
+namespace app {
+namespace {
+// Message numbers of the view.
+constexpr int16_t kMsgCannotComplete = 1388;
+constexpr int16_t kMsgCannotRead = 1863;
+constexpr int16_t kMsgDamaged = 1864;
+constexpr int16_t kMsgNotANumber = 1865;
+constexpr int16_t kMsgTooMany = 1866;
+constexpr int16_t kMsgTouchSkipped = 1867;
+constexpr int16_t kMsgLearnOff = 420;
+constexpr int16_t kMsgNoEntity = 10;
+} // namespace
+
+std::string DxfLink::Msg(int16_t n) const {
+    return p_.msg(n);
+}
+
+void DxfLink::WireMenus(shell::MDIFormType& main) {
+    main.WireItem("mnuOpenDXFOn", [this] { mnuOpenDXFOn_Click(); });
+}
+
+void DxfLink::mnuOpenDXFOn_Click() {
+    QFileDialog dialog(p_.w.main, "Open DXF Graph",
+                       QString::fromStdString(platform::files::ProgramFolder().string()),
+                       "DXF File (*.dxf *.DXF)");
+    dialog.setObjectName("CMDialog1");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = dialog.selectedFiles().front().toStdString();
+    // Only a name ending in dxf, in any letter case, opens the view.
+    if (platform::basic::UCase(platform::basic::Right(path, 3)) != "DXF") return;
+    OpenDrawing(path);
+}
+
+bool DxfLink::OpenDrawing(const std::string& path) {
+    // The file is read before anything changes: a refused file leaves the
+    // camera window and the machine as they were.
+    const drawfiles::DxfReadResult read = drawfiles::ReadDxfFile(path);
+    if (!read.Ok()) {
+        const int16_t why = read.Fault == drawfiles::DxfReadFault::CannotOpen   ? kMsgCannotRead
+                            : read.Fault == drawfiles::DxfReadFault::NotANumber ? kMsgNotANumber
+                            : read.Fault == drawfiles::DxfReadFault::TooManyEntities ? kMsgTooMany
+                                                                                     : kMsgDamaged;
+        p_.ui.MsgBox(Msg(kMsgCannotComplete) + "\n" + Msg(why) + "\n" + path + "\n" + read.Detail,
+                     platform::vbExclamation, p_.state.AppTitle);
+        return false;
+    }
+    path_ = path;
+    if (!view_) {
+        view_ = new drawfiles::glDxfDisplay();
+        view_->onExit = [this] { ExitDxfView(); };
+        view_->onClosed = [this] { Closed(); };
+        view_->Scene().TakeEntityAsPoint = [this](int n) { TakeDxfEntityAsPoint(n); };
+        view_->onBeforeMouse = [this] {
+            drawfiles::DxfScene& s = view_->Scene();
+            s.FixedPointCount = p_.state.FixedPointCount;
+            s.AutoToolKind = p_.autoTools ? p_.autoTools->AutoToolKind() : 0;
+        };
+        view_->onDoubleClick = [this] { DoubleClicked(); };
+        view_->onLensChoice = [this] { mnuLensChoice(); };
+        // However the window goes, the scales count again.
+        QObject::connect(view_, &QObject::destroyed, [this] { simulate_ = false; });
+        // Where the camera picture stood.
+        QRect where(0, 0, 660, 520);
+        if (p_.w.image)
+            if (QWidget* sub = p_.w.image->parentWidget()) where = sub->geometry();
+        p_.w.ShowChild(view_, where);
+    }
+    if (p_.w.image)
+        if (QWidget* sub = p_.w.image->parentWidget()) sub->hide();
+    if (p_.w.main)
+        if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(false);
+    drawfiles::DxfScene& scene = view_->Scene();
+    scene.Reset();
+    scene.Mode = "Simulate";
+    // The drawing's coordinates are machine coordinates: the work system is
+    // the machine's from here on, as the view shows it.
+    kernel::KernelState& ks = p_.kernel;
+    ks.WcsOrgX = ks.WcsOrgY = ks.WcsOrgZ = 0;
+    ks.WcsZL = ks.WcsZM = 0, ks.WcsZN = 1;
+    ks.WcsXL = 1, ks.WcsXM = ks.WcsXN = 0;
+    simulate_ = true;
+    if (p_.w.counter && p_.w.counter->OptMCS) p_.w.counter->OptMCS->setChecked(true);
+    scene.AutoToolKind = p_.autoTools ? p_.autoTools->AutoToolKind() : 0;
+    view_->ShowDrawing(read.Entities);
+    return true;
+}
+
+void DxfLink::DxfCentre(float& x, float& y, float& z) const {
+    if (!view_) return;
+    const drawfiles::DxfScene& s = const_cast<drawfiles::glDxfDisplay&>(*view_).Scene();
+    x = s.glCenterX, y = s.glCenterY, z = s.glCenterZ;
+}
+
+void DxfLink::DxfShowWcs(bool wcs) {
+    if (!view_ || !simulate_) return;
+    drawfiles::DxfScene& s = view_->Scene();
+    s.ShowWCS = wcs;
+    if (wcs) {
+        const kernel::KernelState& ks = p_.kernel;
+        s.Wcs = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
+                 ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+        s.ConvertPtsToWC();
+    }
+    view_->ReDrawOpenGL();
+}
+
+void DxfLink::MoveCentreTo(float x, float y, float z) {
+    if (!view_) return;
+    drawfiles::DxfScene& s = view_->Scene();
+    s.SetViewCenter(x, y);
+    s.glCenterX = x, s.glCenterY = y, s.glCenterZ = z;
+    s.SetDxfProjection();
+    view_->ReDrawOpenGL();
+}
+
+bool DxfLink::ReplayMoveLine(const std::string& line, const std::string& code) {
+    if (!view_) return false;
+    if (code == "G03") {
+        p_.ui.MsgBox(Msg(kMsgTouchSkipped) + "\n" + line, platform::vbInformation,
+                     p_.state.AppTitle);
+        return true;
+    }
+    if (code != "G01" && code != "G13" && code != "G09") return false;
+    const drawfiles::DxfScene& s = view_->Scene();
+    std::optional<partprogram::LinePoint> to;
+    if (code == "G13")
+        to = partprogram::ReadPointXYZ(line);
+    else if (!(to = partprogram::ReadControllerMove(line)))
+        to = partprogram::ReadMoveXY(line);
+    if (!to) {
+        // A target that is no number moves nothing.
+        p_.ui.MsgBox(Msg(kMsgCannotComplete) + "\n" + line, platform::vbExclamation,
+                     p_.state.AppTitle);
+        return true;
+    }
+    float x = to->x, y = to->y, z = line.find('Z') == std::string::npos ? s.glCenterZ : to->z;
+    // Taught lines hold work coordinates unless the tools were taught in machine ones.
+    if (!p_.w.image || p_.w.image->ToolRecInWCS != 0) {
+        try {
+            kernel::WorkToMachPoint(p_.kernel, x, y, z);
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+    MoveCentreTo(x, y, z);
+    return true;
+}
+
+void DxfLink::TakeDxfEntityAsPoint(int entity) {
+    if (!view_ || !p_.cycle) return;
+    const auto& sim = view_->Scene().SimEntities();
+    if (entity < 1 || entity > static_cast<int>(sim.size())) return;
+    measuring::CommandCycle& cycle = *p_.cycle;
+    kernel::KernelState& ks = p_.kernel;
+    const double remaining = cycle.RemainingPoints();
+    const double slot = platform::basic::RoundHalfEven(ks.MeasuPtCount - remaining + 1);
+    if (!(slot >= 0 && slot <= kernel::kPointBufLast)) return;
+    const drawfiles::DxfEntityRecord& e = sim[static_cast<size_t>(entity - 1)];
+    kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(slot)];
+    p.Type = e.Type;
+    for (int i = 1; i <= 12; ++i)
+        p.V(i) = e.V_(i);
+    kernel::BufElemToInch(ks, static_cast<int16_t>(slot));
+    if (remaining > 0) {
+        const int32_t left = static_cast<int32_t>(platform::basic::RoundHalfEven(remaining)) - 1;
+        cycle.SetRemainingPoints(left);
+        cycle.SetPointCountLabel(left);
+    }
+}
+
+void DxfLink::DoubleClicked() {
+    if (!view_ || !p_.cycle || !p_.autoTools || !p_.autoTools->Engine()) return;
+    drawfiles::DxfScene& scene = view_->Scene();
+    const bool lineTool = p_.autoTools->AutoToolKind() == 1;
+    if (!scene.PickValid || p_.state.FixedPointCount) {
+        if (lineTool) p_.ui.MsgBox(Msg(kMsgNoEntity), platform::vbOKOnly, p_.state.AppTitle);
+        return;
+    }
+    const auto& sim = scene.SimEntities();
+    const int n = scene.PickedEnt;
+    if (n < 1 || n > static_cast<int>(sim.size())) return;
+    const drawfiles::DxfEntityRecord& S = sim[static_cast<size_t>(n - 1)];
+    if (S.Type != "LI" && S.Type != "CI" && S.Type != "AR") return;
+    autotools::AutoTools& engine = *p_.autoTools->Engine();
+    const autotools::ImageCalibration cal = p_.autoTools->Calibration();
+    if (!cal.Calibrated()) {
+        p_.ui.MsgBox(Msg(kMsgCannotComplete), platform::vbExclamation, p_.state.AppTitle);
+        return;
+    }
+    // The camera stands on the simulated stage: tools in its pixels.
+    float x0 = 0, y0 = 0, z0 = 0;
+    p_.autoTools->StagePosition(x0, y0, z0);
+    autotools::ImageCalibration at = cal;
+    at.SaveROx = x0, at.SaveROy = y0;
+    auto pixel = [&](double x, double y, float& px, float& py) {
+        at.PosiToPixelD(x, y);
+        px = static_cast<float>(x), py = static_cast<float>(y);
+    };
+    // Half the width of the band the tool searches, pixels and millimetres.
+    const double minDis = p_.w.image ? p_.w.image->Settings.Text_minDis_max : 5;
+    const double b = 1.2 * 2 * minDis, bmm = b / cal.ScaleLength;
+    imagetools::ToolSet& t = p_.autoTools->Tools();
+    autotools::AutoToolState& st = engine.State();
+    autotools::ImageResults& r = st.Results;
+    const std::string& code = p_.cycle->State().CurMeasuCode;
+    int16_t item = 0;
+    if (S.Type == "LI") {
+        p_.autoTools->StartCommand("121");
+        const double L = S.V_(4), M = S.V_(5), len = S.V_(7);
+        const double ax = S.V_(1) - bmm * M, ay = S.V_(2) + bmm * L;
+        const double bx = S.V_(1) + bmm * M, by = S.V_(2) - bmm * L;
+        pixel(ax, ay, t.BoxToolX1, t.BoxToolY1);
+        pixel(bx, by, t.BoxToolX2, t.BoxToolY2);
+        pixel(bx + L * len, by + M * len, t.BoxToolX3, t.BoxToolY3);
+        pixel(ax + L * len, ay + M * len, t.BoxToolX4, t.BoxToolY4);
+        st.AutoToolCalType = 2;
+        r.ImgLineX = S.V_(1), r.ImgLineY = S.V_(2), r.ImgLineL = S.V_(4), r.ImgLineM = S.V_(5);
+        r.ImgLineLen = S.V_(7), r.ImgLineStraight = 0;
+        item = 2;
+    } else if (S.Type == "CI") {
+        if (code != "116" && code != "117") p_.autoTools->StartCommand("141");
+        pixel(S.V_(1), S.V_(2), t.CircleToolCX, t.CircleToolCY);
+        const double R = S.V_(7) / 2 * cal.ScaleLength;
+        t.CircleToolR1 = static_cast<float>(R - b), t.CircleToolR2 = static_cast<float>(R + b);
+        st.AutoToolCalType = 4;
+        r.ImgCirCX = S.V_(1), r.ImgCirCY = S.V_(2), r.ImgCirR = S.V_(7) / 2, r.ImgCirForm = 0;
+        item = 3;
+    } else {
+        p_.autoTools->StartCommand("145");
+        pixel(S.V_(1), S.V_(2), t.ArcToolCX, t.ArcToolCY);
+        const double R = S.V_(10) / 2 * cal.ScaleLength;
+        t.ArcToolR1 = static_cast<float>(R - b), t.ArcToolR2 = static_cast<float>(R + b);
+        // Image rows grow downwards: the arc's angles turn the other way.
+        const double theta = drawfiles::CalPolarAngle(S.V_(7), S.V_(8)), sweep = S.V_(11);
+        t.ArcToolA1 = static_cast<float>(2 * platform::basic::kPi - theta - sweep);
+        t.ArcToolA2 = static_cast<float>(t.ArcToolA1 + sweep);
+        st.AutoToolCalType = 5;
+        r.ImgArcCX = S.V_(1), r.ImgArcCY = S.V_(2), r.ImgArcR = S.V_(10) / 2, r.ImgArcForm = 0;
+        r.ImgArcStartAng = static_cast<float>(theta);
+        r.ImgArcEndAng = static_cast<float>(theta + sweep);
+        r.ImgArcSweep = static_cast<float>(sweep);
+        item = 4;
+    }
+    engine.ResultAtStage(item, x0, y0);
+}
+
+void DxfLink::TeachingSwitched(bool teaching) {
+    if (!view_ || !simulate_) return;
+    drawfiles::DxfScene& scene = view_->Scene();
+    if (teaching == (scene.Mode == "SimLearn")) return;
+    scene.Mode = teaching ? "SimLearn" : "Simulate";
+    ReadDrawing(teaching ? drawfiles::DxfReadMode::SimLearn : drawfiles::DxfReadMode::Simulate);
+    // The taught program starts on the lens the drawing is shown at.
+    if (teaching && p_.program)
+        p_.program->Program().Append("#116.S" + platform::basic::Str(p_.optics.Lens.ScaleNo));
+}
+
+void DxfLink::mnuLensChoice() {
+    if (!view_) return;
+    // The lens list, to choose from only.
+    if (ShowLensList) ShowLensList();
+    ReadDrawing(drawfiles::DxfReadMode::SimLearn);
+    if (p_.program)
+        p_.program->Program().Append("#116.S" + platform::basic::Str(p_.optics.Lens.ScaleNo));
+}
+
+bool DxfLink::ReadDrawing(drawfiles::DxfReadMode mode) {
+    if (!view_) return false;
+    drawfiles::DxfScene& scene = view_->Scene();
+    // Stage millimetres to camera pixels with Y mirrored about the
+    // horizontal cross line, and back, at the current lens.
+    optics::ReferencePoint ref;
+    if (p_.w.image) ref.Cx = p_.w.image->Reticle.Line2.X1, ref.Cy = p_.w.image->Reticle.Line1.Y1;
+    const optics::LensCalibration lens = p_.optics.Lens;
+    drawfiles::DxfPixelFrame frame;
+    frame.PosiToPixelMirY = [lens, ref](float& x, float& y) {
+        optics::PosiToPixelMirY(lens, ref, x, y);
+    };
+    frame.PixelMirYToPosi = [lens, ref](float& x, float& y) {
+        optics::PixelMirYToPosi(lens, ref, x, y);
+    };
+    frame.ScaleLength = lens.ScaleLength > 0 ? lens.ScaleLength : 1;
+    scene.Pixels = frame;
+    const drawfiles::DxfReadResult read = drawfiles::ReadDxfFile(path_, mode, &frame);
+    if (!read.Ok()) {
+        // The drawing shown stays.
+        p_.ui.MsgBox(Msg(kMsgCannotComplete) + "\n" + path_ + "\n" + read.Detail,
+                     platform::vbExclamation, p_.state.AppTitle);
+        return false;
+    }
+    view_->ShowDrawing(read.Entities);
+    return true;
+}
+
+void DxfLink::ExitDxfView() {
+    if (view_)
+        p_.w.UnloadChild(view_);
+    else
+        Closed();
+}
+
+// Any close of the view, by "Exit" or by the window's close box.
+void DxfLink::Closed() {
+    const bool learning = view_ && view_->Scene().Mode == "SimLearn";
+    simulate_ = false;
+    // Teaching on the drawing ends with the view, as its "Exit" ends it:
+    // never left on under a caption that says it is off.
+    if (learning && p_.program && p_.statusBar.GetRunMode() == shell::RunMode::Teaching)
+        p_.program->learn_Click();
+    if (p_.w.main)
+        if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(true);
+    if (p_.w.image)
+        if (QWidget* sub = p_.w.image->parentWidget()) sub->show();
+    if (p_.statusBar.GetRunMode() != shell::RunMode::Teaching && p_.w.main)
+        if (QAction* learn = p_.w.main->MenuItem("learn"))
+            learn->setText(QString::fromStdString(Msg(kMsgLearnOff)));
+}
+
+} // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// The one gate where motion leaves the program. While the machine is held
+// (the DXF view simulates the stage on a drawing), no command that could
+// move an axis or turn the probe head reaches a device: moves, jogs,
+// joystick speeds, touch moves, home searches, controller-program starts and
+// head turns are refused here; stops always pass. Each channel asks the gate
+// with the text it is about to send, just before it sends it.
+#include <cctype>
+#include <string_view>
+
+namespace platform::devices {
+
+enum class MotionPath {
+    Controller, // motion-controller command texts, ";" between commands
+    SerialBox,  // serial motion box frames: start byte, code byte, fields
+    CncBox,     // CNC box command frames: the four-letter command from the second character
+    ProbeHead,  // probe-head turn commands
+};
+
+namespace gate_detail {
+
+inline std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+inline bool Upper2(std::string_view s, const char* word) {
+    return s.size() >= 2 && std::toupper(static_cast<unsigned char>(s[0])) == word[0] &&
+           std::toupper(static_cast<unsigned char>(s[1])) == word[1];
+}
+
+// Every command of the text is a stop ("ST", "AB", with or without axes).
+inline bool ControllerStopsOnly(std::string_view text) {
+    bool any = false;
+    while (!text.empty()) {
+        const size_t semi = text.find(';');
+        const std::string_view cmd = Trim(text.substr(0, semi));
+        if (!cmd.empty()) {
+            if (!Upper2(cmd, "ST") && !Upper2(cmd, "AB")) return false;
+            // Axes may follow ("STXY", "AB1"); "STATE=1" is no stop.
+            for (char c : cmd.substr(2))
+                if (std::string_view("XYZWABCDEFGHxyzwabcdefgh01 ").find(c) ==
+                    std::string_view::npos)
+                    return false;
+            any = true;
+        }
+        if (semi == std::string_view::npos) break;
+        text.remove_prefix(semi + 1);
+    }
+    return any;
+}
+
+constexpr unsigned char kBoxStop = 203;
+
+} // namespace gate_detail
+
+// True when `text` may go out on `path`; everything goes while not held.
+inline bool MotionGatePasses(bool held, MotionPath path, std::string_view text) {
+    if (!held) return true;
+    switch (path) {
+    case MotionPath::Controller:
+        return gate_detail::ControllerStopsOnly(text);
+    case MotionPath::SerialBox:
+        return text.size() >= 2 && static_cast<unsigned char>(text[1]) == gate_detail::kBoxStop;
+    case MotionPath::CncBox: {
+        // The box's stop and its reads (status, keys) change nothing.
+        const std::string_view cmd = text.size() >= 5 ? text.substr(1, 4) : std::string_view{};
+        return cmd == "STOP" || cmd == "STAT" || cmd == "RDKB";
+    }
+    case MotionPath::ProbeHead:
+        return false;
+    }
+    return false;
+}
+
+} // namespace platform::devices

@@ -1,0 +1,470 @@
+// The DXF view from the image menu: a drawing of the simulated part stands in
+// for the machine; its centre is the stage position, panning moves the
+// counters, presses on its points are the points of a measuring command, and
+// while it is open no motion command leaves the program.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "FileDialogHand.h"
+#include "MenuClicks.h"
+#include "MotorisedStage.h"
+#include "ProgramFixture.h"
+#include "ReplayRun.h"
+#include "app/DxfLink.h"
+#include "counters/frmCounter.h"
+#include "drawfiles/view/glDxfDisplay.h"
+#include "image/frmIMAGE.h"
+#include "imagetools/ToolSet.h"
+#include "motion/windows/frmEdgeIndex.h"
+#include "platform/devices/MotionGate.h"
+#include "platform/files/Files.h"
+#include "shell/MDIFormType.h"
+
+namespace {
+
+using platform::sim::Vec3;
+
+constexpr double kPi = 3.14159265358979;
+constexpr int kRimPoints = 6;
+
+// A DXF text from group-code / value pairs.
+struct DxfText {
+    std::string body;
+    void Pair(int code, const std::string& value) {
+        body += std::to_string(code) + "\r\n" + value + "\r\n";
+    }
+    void Num(int code, double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.6f", v);
+        Pair(code, buf);
+    }
+    void Point(double x, double y) {
+        Pair(0, "POINT"), Pair(8, "0"), Num(10, x), Num(20, y), Num(30, 0);
+    }
+    void Line(double x1, double y1, double x2, double y2) {
+        Pair(0, "LINE"), Pair(8, "0"), Num(10, x1), Num(20, y1), Num(30, 0), Num(11, x2),
+            Num(21, y2), Num(31, 0);
+    }
+    void Circle(double x, double y, double r) {
+        Pair(0, "CIRCLE"), Pair(8, "0"), Num(10, x), Num(20, y), Num(30, 0), Num(40, r);
+    }
+    void Arc(double x, double y, double r, double a0, double a1) {
+        Pair(0, "ARC"), Pair(8, "0"), Num(10, x), Num(20, y), Num(30, 0), Num(40, r), Num(50, a0),
+            Num(51, a1);
+    }
+    std::string File() const {
+        return "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + body + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    }
+};
+
+// Entity numbers of the drawing below.
+constexpr int kLine = 1, kBore2 = 2, kBoss = 3, kFirstRimPoint = 4;
+
+struct DxfView : ProgramFixture {
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ShowFrame();
+    }
+    // The part seen from above, in the counters' readings (machine less the
+    // load's zero): a piece of the plate's front edge, bore 2, the boss's
+    // left half as an arc and points on the rim of bore 1.
+    std::string WritePartDrawing(const std::string& name = "PART.DXF") {
+        const auto& part = Machine().Workpiece();
+        const auto* plate = part.BlockNamed("plate");
+        const auto* bore1 = part.Bore("bore1");
+        const auto* bore2 = part.Bore("bore2");
+        const auto* boss = part.Boss("boss1");
+        DxfText d;
+        // 20 mm of the front edge in front of bore 1: the camera sees it whole.
+        d.Line(bore1->cx - 10 - zero.x, plate->min.y - zero.y, bore1->cx + 10 - zero.x,
+               plate->min.y - zero.y);
+        d.Circle(bore2->cx - zero.x, bore2->cy - zero.y, bore2->diameter / 2);
+        d.Arc(boss->cx - zero.x, boss->cy - zero.y, boss->diameter / 2, 90, 270);
+        for (int i = 0; i < kRimPoints; ++i) {
+            const double a = 2 * kPi * i / kRimPoints + 0.3;
+            d.Point(bore1->cx - zero.x + bore1->diameter / 2 * std::cos(a),
+                    bore1->cy - zero.y + bore1->diameter / 2 * std::sin(a));
+        }
+        const auto path = platform::files::ProgramFolder() / name;
+        std::ofstream(path, std::ios::binary) << d.File();
+        return path.string();
+    }
+    shell::MDIFormType& Main() { return *application->MainWindow(); }
+    // The file's name typed into the open dialog, which starts in the program folder.
+    void Open(const std::string& path) {
+        ChooseFileFromMenu(Main(), Main().MenuItem("mnuOpenDXFOn"),
+                           std::filesystem::path(path).filename().string(), false);
+    }
+    drawfiles::glDxfDisplay& View() { return *application->Dxf().View(); }
+    drawfiles::DxfScene& Scene() { return View().Scene(); }
+    QWidget& Surface() { return *View().picGLctl; }
+    // The widget point (from the top-left corner) where the drawing point lies.
+    QPoint At(double x, double y) {
+        const drawfiles::DxfWindowPoint w = Scene().ToWindow(x, y, 0);
+        return {static_cast<int>(std::lround(w.x)),
+                static_cast<int>(std::lround(Surface().height() - w.y))};
+    }
+    QPoint AtEntity(int n) {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[static_cast<size_t>(n - 1)];
+        return At(e.V_(1), e.V_(2));
+    }
+    void ClickButton(const char* key) {
+        QWidget* b = View().Toolbar1->widgetForAction(View().Button(key));
+        ASSERT_NE(b, nullptr) << key;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    double ShownValue(QLabel* l) { return l->text().toDouble(); }
+    void QuickPanelButton(int index) {
+        auto* b = Main().findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+// Opened from the image menu in place of the camera window, the drawing fits
+// the view; its centre is the stage the counters show; a drag in Move mode
+// moves it; the window's close box gives the machine back.
+TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
+    const std::string path = WritePartDrawing();
+    Open(path);
+    ASSERT_NE(application->Dxf().View(), nullptr);
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    EXPECT_TRUE(View().isVisible());
+    EXPECT_FALSE(application->ImageWindow()->parentWidget()->isVisible());
+    EXPECT_FALSE(Main().MenuItem("mnuImage")->isEnabled());
+    EXPECT_EQ(Scene().EntityCount(), 3 + kRimPoints);
+
+    // Fitted: every vertex in the window, the drawing's wider extent
+    // across it, its centre the stage position.
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int n = 1; n <= Scene().EntityCount(); ++n) {
+        const drawfiles::DxfGraphRecord* r = Scene().RecordOf(n);
+        ASSERT_NE(r, nullptr);
+        for (int32_t v = r->First; v < r->First + r->Count; ++v) {
+            const drawfiles::DxfVertex& p = Scene().VertsMC()[static_cast<size_t>(v)];
+            const drawfiles::DxfWindowPoint w = Scene().ToWindow(p.x, p.y, 0);
+            minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+            minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+        }
+    }
+    EXPECT_GE(minX, -0.5);
+    EXPECT_LE(maxX, Surface().width() + 0.5);
+    EXPECT_GE(minY, -0.5);
+    EXPECT_LE(maxY, Surface().height() + 0.5);
+    // Filling the window but for the frame's last resize, if any.
+    EXPECT_GT(std::max((maxX - minX) / Surface().width(), (maxY - minY) / Surface().height()), 0.8);
+    const drawfiles::DxfWindowPoint centre =
+        Scene().ToWindow(Scene().glCenterX, Scene().glCenterY, 0);
+    EXPECT_NEAR(centre.x, Surface().width() / 2.0, 0.5);
+    EXPECT_NEAR(centre.y, Surface().height() / 2.0, 0.5);
+    // The blue cross hair through the middle of the view.
+    int blue = 0;
+    for (const drawfiles::DxfSceneLine& l : Scene().SceneLines())
+        if (l.B_ == 1 && l.R == 0) {
+            ++blue;
+            const drawfiles::DxfWindowPoint a = Scene().ToWindow(l.A.x, l.A.y, 0);
+            const drawfiles::DxfWindowPoint b = Scene().ToWindow(l.B.x, l.B.y, 0);
+            EXPECT_TRUE(std::abs(a.x - b.x) < 1e-6
+                            ? std::abs(a.x - Surface().width() / 2.0) < 1e-3
+                            : std::abs(a.y - Surface().height() / 2.0) < 1e-3);
+        }
+    EXPECT_EQ(blue, 2);
+
+    // The counters read the view centre.
+    application->PollOnce();
+    counters::frmCounter& counter = *application->CounterWindow();
+    EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispY_Axis), Scene().glCenterY, 0.001);
+
+    // A drag of 60 x 40 pixels in Move mode: the drawing follows the mouse.
+    ClickButton("Move");
+    ASSERT_TRUE(Scene().MoveMode);
+    const double unit = Scene().ToDrawing(1, 0, 0).x - Scene().ToDrawing(0, 0, 0).x; // mm per pixel
+    const float x0 = Scene().glCenterX, y0 = Scene().glCenterY;
+    const QPoint from(200, 200), to(260, 240);
+    QTest::mousePress(&Surface(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(&Surface(), from + (to - from) * i / 4);
+    QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, to);
+    EXPECT_NEAR(Scene().glCenterX, x0 - 60 * unit, 2 * unit);
+    EXPECT_NEAR(Scene().glCenterY, y0 + 40 * unit, 2 * unit);
+    application->PollOnce();
+    EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
+    EXPECT_NEAR(ShownValue(counter.DispY_Axis), Scene().glCenterY, 0.001);
+
+    // The close box: the scales count again, the camera window is back.
+    auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(application->Dxf().DxfSimulate());
+    EXPECT_EQ(application->Dxf().View(), nullptr);
+    EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
+    EXPECT_TRUE(Main().MenuItem("mnuImage")->isEnabled());
+    application->PollOnce();
+    EXPECT_NEAR(ShownValue(counter.DispX_Axis), Machine().Position().x - zero.x, 0.001);
+}
+
+// The circle command from the element menu takes the drawn points of bore 1
+// pressed in Pick mode, and finishes at the bore's true centre and size.
+TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
+    Open(WritePartDrawing());
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ChooseMenuItem(Main(), Main().MenuItem("mPRG141"));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    // The view's window maximised and the drawing fitted to it again.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget())) sub->showMaximized();
+    QCoreApplication::processEvents();
+    ClickButton("ZoomAll");
+    const int points = application->Kernel().MeasuPtCount;
+    ASSERT_GE(points, 3);
+    ASSERT_LE(points, kRimPoints);
+    for (int i = 0; i < points; ++i) {
+        const QPoint p = AtEntity(kFirstRimPoint + i);
+        // Apart by more than a double-click's interval: single presses.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseMove(&Surface(), p);
+        QTest::mouseClick(&Surface(), Qt::LeftButton, {}, p);
+        EXPECT_EQ(Scene().SelectedEnt, kFirstRimPoint + i)
+            << p.x() << "," << p.y() << " picked " << Scene().PickedEnt << " down "
+            << Scene().MouseIsDown << " left " << application->Cycle().RemainingPoints();
+    }
+    const auto* bore = Machine().Workpiece().Bore("bore1");
+    const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+    ASSERT_EQ(c.Type, "CI");
+    // The points are the drawing's, written to six decimals.
+    EXPECT_NEAR(c.V1, bore->cx - zero.x, 1e-4);
+    EXPECT_NEAR(c.V2, bore->cy - zero.y, 1e-4);
+    EXPECT_NEAR(c.V7, bore->diameter, 2e-4);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+}
+
+// A file that cannot be read whole is refused with the reason, and the
+// program stays on the camera.
+TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
+    const auto path = platform::files::ProgramFolder() / "CUT.DXF";
+    std::ofstream(path, std::ios::binary) << "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nCIRCLE\r\n10\r"
+                                             "\n1e999\r\n20\r\n0\r\n40\r\n1\r\n0\r\nENDSEC\r\n";
+    Open(path.string());
+    EXPECT_FALSE(application->Dxf().DxfSimulate());
+    EXPECT_EQ(application->Dxf().View(), nullptr);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1388)), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1865)), std::string::npos);
+    EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
+}
+
+// Teaching from the drawing: the teach switch reads the drawing in camera
+// pixels and writes the lens step first; with the box, circle and arc search
+// tools, a double-click on a line, a circle and an arc finishes the command
+// with the drawn element (the part's truth) and teaches the tool's step.
+TEST_F(DxfView, DoubleClicksMeasureAndTeachToolSteps) {
+    Open(WritePartDrawing());
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ChooseMenuItem(Main(), Main().MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    EXPECT_EQ(Scene().Mode, "SimLearn");
+    const auto& program = application->Program().Program();
+    ASSERT_FALSE(program.Lines().empty());
+    const int16_t lens = application->Optics().State().Lens.ScaleNo;
+    EXPECT_EQ(program.Lines().back(), "#116.S " + std::to_string(lens));
+    const double scale = application->Optics().State().Lens.ScaleLength;
+    ASSERT_GT(scale, 0);
+
+    const auto& part = Machine().Workpiece();
+    const auto* plate = part.BlockNamed("plate");
+    const auto* bore2 = part.Bore("bore2");
+    const auto* boss = part.Boss("boss1");
+    const imagetools::ToolSet& tools = application->ImageWindow()->Tools;
+    // Drags the drawing until the point (x, y) of the view lies in the middle.
+    auto bringToMiddle = [&](double x, double y) {
+        const QPoint middle(Surface().width() / 2, Surface().height() / 2);
+        for (int i = 0; i < 6; ++i) {
+            QPoint p = At(x, y);
+            if ((p - middle).manhattanLength() < 3) return;
+            p.setX(std::clamp(p.x(), 5, Surface().width() - 5));
+            p.setY(std::clamp(p.y(), 5, Surface().height() - 5));
+            QTest::mousePress(&Surface(), Qt::LeftButton, {}, p);
+            for (int k = 1; k <= 4; ++k)
+                QTest::mouseMove(&Surface(), p + (middle - p) * k / 4);
+            QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, middle);
+        }
+    };
+    auto doubleClick = [&](QPoint p) {
+        QTest::mouseMove(&Surface(), p + QPoint(1, 0));
+        QTest::mouseMove(&Surface(), p);
+        QTest::mouseDClick(&Surface(), Qt::LeftButton, {}, p);
+    };
+    const size_t before = program.Lines().size() + program.Pending().size();
+
+    // The line, under the box search tool.
+    QuickPanelButton(31);
+    {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kLine - 1];
+        const double mx = e.V_(1) + e.V_(4) * e.V_(7) / 2, my = e.V_(2) + e.V_(5) * e.V_(7) / 2;
+        bringToMiddle(mx, my);
+        doubleClick(At(mx, my));
+        const kernel::ElemRecord& l = application->Kernel().ElemStack[1];
+        ASSERT_EQ(l.Type, "LI");
+        EXPECT_NEAR(l.V2, plate->min.y - zero.y, 1e-4);
+        EXPECT_NEAR(std::abs(l.V4), 1, 1e-6);
+        // The box runs along the line, a band on either side of it.
+        EXPECT_GT(std::hypot(tools.BoxToolX4 - tools.BoxToolX1, tools.BoxToolY4 - tools.BoxToolY1),
+                  19 * scale);
+    }
+    // Bore 2, under the circle search tool.
+    QuickPanelButton(33);
+    {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
+        bringToMiddle(e.V_(1), e.V_(2));
+        doubleClick(At(e.V_(1) + e.V_(7) / 2, e.V_(2)));
+        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        ASSERT_EQ(c.Type, "CI");
+        EXPECT_NEAR(c.V1, bore2->cx - zero.x, 1e-4);
+        EXPECT_NEAR(c.V2, bore2->cy - zero.y, 1e-4);
+        EXPECT_NEAR(c.V7, bore2->diameter, 2e-4);
+        const double r = bore2->diameter / 2 * scale;
+        EXPECT_LT(tools.CircleToolR1, r - 1);
+        EXPECT_GT(tools.CircleToolR2, r + 1);
+    }
+    // The boss's left half, under the arc search tool.
+    QuickPanelButton(34);
+    {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBoss - 1];
+        bringToMiddle(e.V_(1), e.V_(2));
+        // The middle of the arc: half its sweep on from the start.
+        const double a = std::atan2(e.V_(8), e.V_(7)) + e.V_(11) / 2;
+        doubleClick(At(e.V_(1) + e.V_(10) / 2 * std::cos(a), e.V_(2) + e.V_(10) / 2 * std::sin(a)));
+        const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
+        ASSERT_EQ(c.Type, "AR");
+        EXPECT_NEAR(c.V1, boss->cx - zero.x, 1e-4);
+        EXPECT_NEAR(c.V2, boss->cy - zero.y, 1e-4);
+        EXPECT_NEAR(c.V10, boss->diameter, 2e-4);
+        // The tool's angles in the picture (rows down) cover the boss's left
+        // half: its middle, straight left of the centre, at pi.
+        EXPECT_NEAR((tools.ArcToolA1 + tools.ArcToolA2) / 2, kPi, 1e-3);
+        EXPECT_NEAR(tools.ArcToolA2 - tools.ArcToolA1, kPi, 1e-3);
+    }
+    // Three taught steps, each with its tool record.
+    std::vector<std::string> taught(program.Lines().begin(), program.Lines().end());
+    taught.insert(taught.end(), program.Pending().begin(), program.Pending().end());
+    std::string all;
+    for (const std::string& l : taught)
+        all += l + "\n";
+    EXPECT_GT(taught.size(), before + 3) << all;
+    int records = 0;
+    for (const std::string& l : taught)
+        if (l.rfind("[", 0) == 0) ++records;
+    EXPECT_EQ(records, 3) << all;
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+
+    // The window's close box ends teaching as its Stop does (the program is
+    // not saved), so the teach item's caption is true again.
+    ui.answers.push_back(platform::vbNo);
+    auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(application->Dxf().DxfSimulate());
+    EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    EXPECT_EQ(Main().MenuItem("learn")->text().toStdString(), application->Parts().msg(420));
+}
+
+namespace {
+
+struct DxfViewOnController : MotorisedStageFixture {
+    void BeforeStart() override { QuickController(); }
+    void SetUp() override {
+        MotorisedStageFixture::SetUp();
+        ShowFrame();
+        application->Program().SetHandTicks(true);
+        ASSERT_TRUE(application->Motion().ControllerOpen());
+    }
+};
+
+// Stops, and the reads of the home window's switch lamps ("TS", "MT?"):
+// nothing that starts a move, a jog or a controller program.
+bool OnlyStopsAndReads(const std::vector<std::string>& sent) {
+    for (const std::string& c : sent) {
+        const bool read = c.rfind("TS", 0) == 0 || c.rfind("MT?", 0) == 0;
+        if (!read && !platform::devices::MotionGatePasses(
+                         true, platform::devices::MotionPath::Controller, c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// While the view is open a replay moves the view, not the stage; a touch
+// line is skipped; a home search and a jog send nothing but stops.
+TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
+    DxfText d;
+    d.Line(0, 0, 50, 0);
+    const auto path = platform::files::ProgramFolder() / "L.DXF";
+    std::ofstream(path, std::ios::binary) << d.File();
+    shell::MDIFormType& main = *application->MainWindow();
+    ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    auto& controller = application->Motion().Controller();
+    const Vec3 stage = Machine().Position();
+    controller.ClearReceived();
+
+    OpenSaved(*application,
+              {"G01 X0012.500 Y0007.250 Z0003.000",
+               "G03 X+0010.000, Y+0010.000, Z-0001.000 "
+               "X+0012.000, Y+0010.000, Z-0001.000",
+               "G13 X0020.000 Y0030.000 Z0004.000"},
+              "DXF.REP");
+    application->Program().Timer1_Timer();
+    const drawfiles::DxfScene& s = application->Dxf().View()->Scene();
+    EXPECT_FLOAT_EQ(s.glCenterX, 12.5f);
+    EXPECT_FLOAT_EQ(s.glCenterY, 7.25f);
+    EXPECT_FLOAT_EQ(s.glCenterZ, 3.0f);
+    ASSERT_TRUE(TickToEnd(*application, 50));
+    EXPECT_FLOAT_EQ(s.glCenterX, 20.0f);
+    EXPECT_FLOAT_EQ(s.glCenterY, 30.0f);
+    const std::string boxes = TakeBoxes(ui);
+    EXPECT_NE(boxes.find(application->Parts().msg(1867)), std::string::npos) << boxes;
+
+    // The home search from the machine menu's window.
+    ChooseMenuItem(main, main.MenuItem("mnuFIX"));
+    motion::frmEdgeIndex& home = application->Motion().HomeWindow();
+    QTest::mouseClick(home.cmdGo, Qt::LeftButton);
+    EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1868)), std::string::npos);
+    QTest::mouseClick(home.cmdStop, Qt::LeftButton);
+    home.close();
+    // A jog of the simulator's stick, pushed fully right.
+    application->ShowSimulatorWindow();
+    auto* stickX = application->SimulatorWindow()->findChild<QSlider*>("StickX");
+    ASSERT_NE(stickX, nullptr);
+    QTest::keyClick(stickX, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        application->Motion().Timer2_Timer();
+    QTest::keyClick(stickX, Qt::Key_Home);
+    application->Motion().Timer2_Timer();
+    QTest::qWait(50);
+
+    std::string sent;
+    for (const std::string& c : controller.Received())
+        sent += c + "|";
+    EXPECT_TRUE(OnlyStopsAndReads(controller.Received())) << sent;
+    EXPECT_NEAR(Machine().Position().x, stage.x, 1e-9);
+    EXPECT_NEAR(Machine().Position().y, stage.y, 1e-9);
+    EXPECT_NEAR(Machine().Position().z, stage.z, 1e-9);
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "drawfiles/DxfReader.h"
+#include "drawfiles/DxfWriter.h"
+
+using namespace drawfiles;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979 / 180;
+
+// A DXF text from group-code / value pairs, CR LF lines as the files have them.
+std::string Dxf(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    std::string s;
+    for (const auto& [code, value] : pairs)
+        s += std::string(code) + "\r\n" + value + "\r\n";
+    return s;
+}
+
+std::string Entities(const std::string& body) {
+    return "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + body + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+}
+
+// A file written by an independent DXF writer (ezdxf) in `version`.
+std::string WrittenByEzdxf(const std::string& version, const std::string& body) {
+    char dir[] = "/tmp/dxfreadXXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/part.dxf";
+    const std::string script = std::string(dir) + "/make.py";
+    std::ofstream(script) << "import sys, ezdxf\n"
+                          << "doc = ezdxf.new('" << version << "')\n"
+                          << "msp = doc.modelspace()\n"
+                          << body << "doc.saveas(sys.argv[1])\n";
+    EXPECT_EQ(std::system(("/usr/bin/python3 " + script + " " + path).c_str()), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    return text;
+}
+
+const char* kEzdxfPart = "doc.layers.add('10')\n"
+                         "doc.layers.add('LINE')\n"
+                         "msp.add_point((1.5, -2.25, 7))\n"
+                         "msp.add_line((0, 0, 5), (3, 4, 9), dxfattribs={'layer': '10'})\n"
+                         "msp.add_circle((10, 20), 2.5, dxfattribs={'layer': 'LINE'})\n"
+                         "msp.add_arc((-5, 5), 4, 350, 10)\n"
+                         "msp.add_text('POINT', dxfattribs={'layer': '10'})\n"
+                         "msp.add_polyline2d([(0, 0), (1, 1)])\n";
+
+} // namespace
+
+// The same drawing from an R12 and an R2000 file (subclass markers, layers
+// named "10" and "LINE", a TEXT reading "POINT", a polyline that is skipped).
+TEST(DxfReader, ReadsTheFourKindsFromR12AndR2000Files) {
+    for (const char* version : {"R12", "R2000"}) {
+        SCOPED_TRACE(version);
+        const DxfReadResult r = ReadDxfText(WrittenByEzdxf(version, kEzdxfPart));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        ASSERT_EQ(r.Entities.size(), 4u);
+        const auto& pt = r.Entities[0];
+        EXPECT_EQ(pt.Type, "PT");
+        EXPECT_FLOAT_EQ(pt.V_(1), 1.5f);
+        EXPECT_FLOAT_EQ(pt.V_(2), -2.25f);
+        EXPECT_EQ(pt.V_(3), 0); // Z dropped
+        const auto& li = r.Entities[1];
+        EXPECT_EQ(li.Type, "LI");
+        EXPECT_FLOAT_EQ(li.V_(4), 0.6f);
+        EXPECT_FLOAT_EQ(li.V_(5), 0.8f);
+        EXPECT_EQ(li.V_(6), 0);
+        EXPECT_FLOAT_EQ(li.V_(7), 5);
+        const auto& ci = r.Entities[2];
+        EXPECT_EQ(ci.Type, "CI");
+        EXPECT_FLOAT_EQ(ci.V_(1), 10);
+        EXPECT_FLOAT_EQ(ci.V_(2), 20);
+        EXPECT_FLOAT_EQ(ci.V_(6), 1);
+        EXPECT_FLOAT_EQ(ci.V_(7), 5);
+        const auto& ar = r.Entities[3];
+        EXPECT_EQ(ar.Type, "AR");
+        EXPECT_FLOAT_EQ(ar.V_(10), 8);
+        EXPECT_NEAR(ar.V_(7), 4 * std::cos(350 * kDeg), 1e-5);
+        EXPECT_NEAR(ar.V_(8), 4 * std::sin(350 * kDeg), 1e-5);
+        EXPECT_NEAR(ar.V_(11), 20 * kDeg, 1e-6);
+    }
+}
+
+// Values that read like group codes or entity names stay values; codes
+// outside those taken (a handle "10", an extrusion before the angles) are
+// not taken for coordinates or angles.
+TEST(DxfReader, ReadsPairsNotItems) {
+    const std::string text =
+        Entities(Dxf({{"  0", "LINE"}, {"  5", "10"},  {"  8", "LINE"}, {"100", "AcDbEntity"},
+                      {" 10", "1.0"},  {" 20", "2.0"}, {" 30", "0.0"},  {" 11", "4.0"},
+                      {" 21", "6.0"},  {" 31", "0.0"}, {"  0", "ARC"},  {"  5", "10"},
+                      {" 10", "0"},    {" 20", "0"},   {" 30", "0"},    {" 40", "2"},
+                      {"210", "0"},    {"220", "0"},   {"230", "1"},    {"100", "AcDbArc"},
+                      {" 50", "90"},   {" 51", "180"}, {"  0", "line"}, {" 10", "9"},
+                      {" 20", "9"}}));
+    const DxfReadResult r = ReadDxfText(text);
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    ASSERT_EQ(r.Entities.size(), 2u); // "line" in lower case is no entity
+    EXPECT_FLOAT_EQ(r.Entities[0].V_(1), 1);
+    EXPECT_FLOAT_EQ(r.Entities[0].V_(2), 2);
+    EXPECT_FLOAT_EQ(r.Entities[0].V_(7), 5);
+    EXPECT_NEAR(r.Entities[1].V_(7), 0, 1e-6);
+    EXPECT_NEAR(r.Entities[1].V_(8), 2, 1e-6);
+    EXPECT_NEAR(r.Entities[1].V_(11), 90 * kDeg, 1e-6);
+}
+
+TEST(DxfReader, ArcSweepRunsCounterClockwiseUpToAFullTurn) {
+    struct Case {
+        const char *start, *end;
+        double sweepDeg;
+    } cases[] = {{"350", "10", 20}, {"10", "350", 340}, {"45", "45", 360}, {"-90", "90", 180}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+        const DxfReadResult r = ReadDxfText(Entities(Dxf({{"0", "ARC"},
+                                                          {"10", "0"},
+                                                          {"20", "0"},
+                                                          {"40", "1"},
+                                                          {"50", c.start},
+                                                          {"51", c.end}})));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_NEAR(r.Entities[0].V_(11), c.sweepDeg * kDeg, 1e-5);
+    }
+}
+
+TEST(DxfReader, ZeroLengthLineHasNoDirection) {
+    const DxfReadResult r = ReadDxfText(
+        Entities(Dxf({{"0", "LINE"}, {"10", "3"}, {"20", "3"}, {"11", "3"}, {"21", "3"}})));
+    ASSERT_TRUE(r.Ok());
+    EXPECT_EQ(r.Entities[0].V_(4), 0);
+    EXPECT_EQ(r.Entities[0].V_(5), 0);
+    EXPECT_EQ(r.Entities[0].V_(7), 0);
+}
+
+// A file that cannot be read whole is refused whole: nothing of it is handed
+// out, so the drawing shown before stays.
+TEST(DxfReader, RefusesDamagedFilesWhole) {
+    const std::string good = Dxf({{"0", "POINT"}, {"10", "1"}, {"20", "1"}});
+    struct Case {
+        const char* what;
+        std::string text;
+        DxfReadFault fault;
+    } cases[] = {
+        {"a value beyond any number",
+         Entities(good + Dxf({{"0", "POINT"}, {"10", "1e999"}, {"20", "0"}})),
+         DxfReadFault::NotANumber},
+        {"a value that is no number",
+         Entities(good + Dxf({{"0", "CIRCLE"}, {"10", "1"}, {"20", "abc"}, {"40", "1"}})),
+         DxfReadFault::NotANumber},
+        {"not a number", Entities(Dxf({{"0", "CIRCLE"}, {"10", "nan"}, {"20", "0"}, {"40", "1"}})),
+         DxfReadFault::NotANumber},
+        {"an arc without its end angle",
+         Entities(good + Dxf({{"0", "ARC"}, {"10", "0"}, {"20", "0"}, {"40", "1"}, {"50", "0"}})),
+         DxfReadFault::Damaged},
+        {"cut inside an entity",
+         "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + good + "0\r\nLINE\r\n10\r\n1",
+         DxfReadFault::Damaged},
+        {"cut after a group code", "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + good + "0\r\n",
+         DxfReadFault::Damaged},
+        {"no ENDSEC", "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + good, DxfReadFault::Damaged},
+        {"a group code that is no number", Entities(good + "X\r\n1\r\n"), DxfReadFault::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DxfReadResult r = ReadDxfText(c.text);
+        EXPECT_EQ(r.Fault, c.fault);
+        EXPECT_TRUE(r.Entities.empty());
+        EXPECT_FALSE(r.Detail.empty());
+    }
+    EXPECT_EQ(ReadDxfFile("/nonexistent/part.dxf").Fault, DxfReadFault::CannotOpen);
+}
+
+TEST(DxfReader, HoldsTenThousandEntitiesAndRefusesMore) {
+    std::string body;
+    for (int i = 0; i < kMaxDxfEntities; ++i)
+        body += "0\r\nPOINT\r\n10\r\n" + std::to_string(i) + "\r\n20\r\n0\r\n";
+    const DxfReadResult full = ReadDxfText(Entities(body));
+    ASSERT_TRUE(full.Ok());
+    EXPECT_EQ(full.Entities.size(), 10000u);
+    EXPECT_FLOAT_EQ(full.Entities.back().V_(1), 9999);
+    const DxfReadResult over = ReadDxfText(Entities(body + "0\r\nPOINT\r\n10\r\n1\r\n20\r\n1\r\n"));
+    EXPECT_EQ(over.Fault, DxfReadFault::TooManyEntities);
+    EXPECT_TRUE(over.Entities.empty());
+}
+
+TEST(DxfReader, FileWithoutEntitiesIsAnEmptyDrawing) {
+    for (const std::string& text :
+         {std::string(), Dxf({{"0", "SECTION"}, {"2", "HEADER"}, {"0", "ENDSEC"}, {"0", "EOF"}}),
+          Entities("")}) {
+        const DxfReadResult r = ReadDxfText(text);
+        EXPECT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_TRUE(r.Entities.empty());
+    }
+}
+
+// Teaching reads the drawing in camera pixels: positions through the
+// stage-to-pixel conversion, sizes times the lens scale, arcs turned half a turn.
+TEST(DxfReader, LearningModeReadsInImagePixels) {
+    DxfPixelFrame frame;
+    frame.PosiToPixelMirY = [](float& x, float& y) { x = 320 + 100 * x, y = 240 + 100 * y; };
+    frame.ScaleLength = 100;
+    const std::string text = Entities(Dxf({{"0", "LINE"},
+                                           {"10", "0"},
+                                           {"20", "0"},
+                                           {"11", "0"},
+                                           {"21", "2"},
+                                           {"0", "CIRCLE"},
+                                           {"10", "1"},
+                                           {"20", "1"},
+                                           {"40", "0.5"},
+                                           {"0", "ARC"},
+                                           {"10", "0"},
+                                           {"20", "0"},
+                                           {"40", "1"},
+                                           {"50", "0"},
+                                           {"51", "90"}}));
+    const DxfReadResult r = ReadDxfText(text, DxfReadMode::SimLearn, &frame);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_FLOAT_EQ(r.Entities[0].V_(1), 320);
+    EXPECT_FLOAT_EQ(r.Entities[0].V_(5), 1);
+    EXPECT_FLOAT_EQ(r.Entities[0].V_(7), 200);
+    EXPECT_FLOAT_EQ(r.Entities[1].V_(1), 420);
+    EXPECT_FLOAT_EQ(r.Entities[1].V_(7), 100);
+    EXPECT_NEAR(r.Entities[2].V_(7), -100, 1e-3); // start at 180 degrees
+    EXPECT_NEAR(r.Entities[2].V_(11), 90 * kDeg, 1e-6);
+}
+
+// The program's own DXF export reads back to the elements it was written from.
+TEST(DxfReader, ReadsBackTheProgramsOwnExport) {
+    Drawing d;
+    DrawElem line;
+    line.No = 1, line.Kind = kLI, line.D = {1, 2, 0, 1, 0, 0, 10};
+    DrawElem circle;
+    circle.No = 2, circle.Kind = kCI, circle.D = {5, 6, 0, 0, 0, 1, 4};
+    DrawElem point;
+    point.No = 3, point.Kind = kPT, point.D = {-3, 7.5f, 0};
+    d.Elems = {line, circle, point};
+    const DxfReadResult r = ReadDxfText(WriteDxf(d));
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    ASSERT_EQ(r.Entities.size(), 3u);
+    EXPECT_EQ(r.Entities[0].Type, "LI");
+    EXPECT_NEAR(r.Entities[0].V_(1), 1, 1e-4);
+    EXPECT_NEAR(r.Entities[0].V_(7), 10, 1e-4);
+    EXPECT_EQ(r.Entities[1].Type, "CI");
+    EXPECT_NEAR(r.Entities[1].V_(1), 5, 1e-4);
+    EXPECT_NEAR(r.Entities[1].V_(7), 4, 1e-4);
+    EXPECT_EQ(r.Entities[2].Type, "PT");
+    EXPECT_NEAR(r.Entities[2].V_(2), 7.5, 1e-4);
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+#include <cstdlib>
+
+#include "drawfiles/view/glDxfDisplay.h"
+
+using namespace drawfiles;
+
+namespace {
+
+DxfEntityRecord Line(float x1, float y1, float x2, float y2) {
+    DxfEntityRecord e;
+    e.Type = "LI";
+    e.V_(1) = x1, e.V_(2) = y1;
+    const float dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    e.V_(4) = dx / len, e.V_(5) = dy / len, e.V_(7) = len;
+    return e;
+}
+
+struct ShownView : ::testing::Test {
+    glDxfDisplay view;
+    void SetUp() override {
+        view.resize(660, 520);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        // A line across the lower half, fitted: it spans the window's width.
+        view.ShowDrawing({Line(0, 0, 100, 0), Line(0, 0, 0, 10)});
+        QApplication::processEvents();
+    }
+    QPoint At(double x, double y) {
+        const DxfWindowPoint w = view.Scene().ToWindow(x, y, 0);
+        return {int(std::lround(w.x)), int(std::lround(view.picGLctl->height() - w.y))};
+    }
+};
+
+} // namespace
+
+// The surface draws the scene: the drawing in black, the cross hair blue.
+TEST_F(ShownView, DrawsTheDrawingAndTheCrossHair) {
+    // Under an X server (the CTest entry that sets TAV_VIEW_OPENGL) through OpenGL.
+    if (std::getenv("TAV_VIEW_OPENGL")) ASSERT_TRUE(view.picGLctl->IsOpenGL());
+    const QImage frame = view.picGLctl->Grab();
+    ASSERT_FALSE(frame.isNull());
+    ASSERT_GT(view.picGLctl->PaintCount(), 0);
+    const QPoint centre(view.picGLctl->width() / 2, view.picGLctl->height() / 2);
+    const QColor mid = frame.pixelColor(centre.x() + 20, centre.y());
+    EXPECT_EQ(mid, QColor(0, 0, 255)) << mid.name().toStdString();
+    const QPoint onLine = At(75, 0);
+    bool black = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        black = black || frame.pixelColor(onLine.x(), onLine.y() + dy) == QColor(0, 0, 0);
+    EXPECT_TRUE(black);
+    EXPECT_EQ(frame.pixelColor(onLine.x(), onLine.y() - 30), QColor(255, 255, 255));
+}
+
+// The toolbar's buttons set the mouse mode and switch the axes; a press in
+// Pick mode selects the entity under the mouse.
+TEST_F(ShownView, ToolbarAndMouse) {
+    EXPECT_TRUE(view.Scene().PickMode);
+    QTest::mouseClick(view.Toolbar1->widgetForAction(view.Button("DispAxis")), Qt::LeftButton);
+    EXPECT_TRUE(view.Scene().ShowAxes);
+    EXPECT_EQ(view.Button("DispAxis")->toolTip(), "No Display Axis");
+    QTest::mouseClick(view.Toolbar1->widgetForAction(view.Button("ZoomIn")), Qt::LeftButton);
+    EXPECT_TRUE(view.Scene().ZoomInMode);
+    EXPECT_FALSE(view.Scene().PickMode);
+    QTest::mouseClick(view.Toolbar1->widgetForAction(view.Button("Pick")), Qt::LeftButton);
+    const QPoint p = At(60, 0);
+    QTest::mouseMove(view.picGLctl, p);
+    EXPECT_EQ(view.Scene().PickedEnt, 1);
+    QTest::mouseClick(view.picGLctl, Qt::LeftButton, {}, p);
+    EXPECT_EQ(view.Scene().SelectedEnt, 1);
+    bool exited = false;
+    view.onExit = [&] { exited = true; };
+    QTest::mouseClick(view.Toolbar1->widgetForAction(view.Button("Exit")), Qt::LeftButton);
+    EXPECT_TRUE(exited);
+}
