@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -41,6 +43,20 @@ inline void UserClickQuickButton(QWidget* main, int index) {
     auto* b = main->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
     ASSERT_NE(b, nullptr) << index;
     ASSERT_TRUE(b->isEnabled()) << index;
+    // A button on a tab that is not open: the operator opens its tab first.
+    for (QWidget* w = b->parentWidget(); w; w = w->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        if (!tabs) continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            if (i == tabs->currentIndex() || !(page == b || page->isAncestorOf(b))) continue;
+            QTabBar* bar = tabs->tabBar();
+            ASSERT_TRUE(bar->isTabVisible(i)) << "the tab of button " << index << " is hidden";
+            UserClick(bar, bar->tabRect(i).center());
+            ASSERT_EQ(tabs->currentIndex(), i) << "the tab of button " << index << " did not open";
+        }
+        break;
+    }
     UserClick(b);
 }
 
