@@ -86,9 +86,10 @@ TEST_F(ShippedCalibration, EveryMagnificationCarriesWhatItsCalibrationsGive) {
 // edges, although the camera is turned against the stage by 5 minutes of
 // arc, so the edges run across the pixel grid. The calibration's own turn
 // error is within 5 seconds of arc (the circle tool's centres no longer
-// move with the circle's place on the pixel grid); the box's 20 scan lines,
-// each averaging a band of seven rows, hold its own turn to about 3 seconds
-// of arc rms (reading single rows, 10).
+// move with the circle's place on the pixel grid). One box on one noisy
+// frame scatters by about 5 seconds of arc rms (its 20 scan lines, each
+// averaging a band of seven rows), so each edge is read on four fresh
+// frames and their mean is held to the 10 seconds.
 TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
     Show();
     // The image turned back by the calibration's angle instead of the
@@ -111,20 +112,24 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
         application->PollOnce();
         const QPoint e = Pixel(c.edgeX, c.edgeY);
         const QPoint half = c.alongY ? QPoint(40, 200) : QPoint(200, 40);
-        DrawAndCalculate(20, e - half, e + half);
-        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        const kernel::ElemRecord& line = application->Kernel().ElemStack[1];
-        ASSERT_EQ(line.Type, "LI");
-        // The line's direction off the edge's, in seconds of arc.
-        const double off = c.alongY ? std::atan2(line.V4, std::fabs(line.V5))
-                                    : std::atan2(line.V5, std::fabs(line.V4));
-        std::printf("%s off by %.2f\"\n", c.what, off / kArcSecond);
+        constexpr int kFrames = 4;
+        double off = 0, across = 0;
+        for (int k = 0; k < kFrames; ++k) {
+            if (k > 0) QTest::qWait(100); // a fresh video frame, fresh noise
+            DrawAndCalculate(20, e - half, e + half);
+            ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+            const kernel::ElemRecord& line = application->Kernel().ElemStack[1];
+            ASSERT_EQ(line.Type, "LI");
+            // The line's direction off the edge's, in seconds of arc.
+            const double o = c.alongY ? std::atan2(line.V4, std::fabs(line.V5))
+                                      : std::atan2(line.V5, std::fabs(line.V4));
+            std::printf("%s off by %.2f\"\n", c.what, o / kArcSecond);
+            off += o / kFrames;
+            across += (c.alongY ? line.V1 - (50 - zero.x) : line.V2 - (40 - zero.y)) / kFrames;
+        }
         EXPECT_NEAR(off, 0, 10 * kArcSecond) << off / kArcSecond << "\"";
         // On the edge within a twentieth of a pixel.
-        if (c.alongY)
-            EXPECT_NEAR(line.V1, 50 - zero.x, 0.05 / 8);
-        else
-            EXPECT_NEAR(line.V2, 40 - zero.y, 0.05 / 8);
+        EXPECT_NEAR(across, 0, 0.05 / 8);
     }
 }
 
