@@ -28,6 +28,7 @@
 #include "app/ProgramLink.h"
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
+#include "motion/cncbox/CncFrames.h"
 #include "motion/cncbox/frmCNCWindow.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
@@ -103,6 +104,17 @@ struct CncBoxProgram : ProgramFixture {
         EXPECT_NEAR(stack[1].V7, 20, 2e-3);
         for (const auto& s : ui.shown)
             ADD_FAILURE() << "box: " << s.text;
+    }
+    // The counters read `at` within the box's resolution.
+    bool CountersAt(const Vec3& at) {
+        auto* counter = application->CounterWindow();
+        return QTest::qWaitFor(
+            [&] {
+                return std::fabs(counter->DispX_Axis->text().toDouble() - at.x) < 1e-3 &&
+                       std::fabs(counter->DispY_Axis->text().toDouble() - at.y) < 1e-3 &&
+                       std::fabs(counter->DispZ_Axis->text().toDouble() - at.z) < 1e-3;
+            },
+            5000);
     }
     std::string Msg(int16_t n) { return application->Parts().msg(n); }
     // Boxes showing message `n` (a message that names what it is about
@@ -329,4 +341,41 @@ TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoes
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return application->Cycle().State().CurMeasuCode != "141"; }, 5000));
     }
+}
+
+TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFollowing) {
+    const Vec3 a{120.5, 90.25, 20};
+    hand->SetPosition(a);
+    ASSERT_TRUE(CountersAt(a));
+
+    // One of the box's own status answers garbled on the line: the next
+    // answers still move the counters.
+    Box().BadChecksumNext();
+    const Vec3 b{80.125, 60.5, 15};
+    hand->SetPosition(b);
+    ASSERT_TRUE(CountersAt(b));
+
+    // Two frames in one read, the first with a bad checksum: had it been
+    // taken, it would have moved the counters 50 mm, armed an edge (key
+    // "0004") and raised the box's alarm. The second, its circle key, acts.
+    std::array<int32_t, 3> far{};
+    for (int axis = 0; axis < 3; ++axis)
+        far[static_cast<size_t>(axis)] = static_cast<int32_t>(Machine().Counts(axis)) + 50000;
+    motion::cncbox::StatFrame bad, good;
+    bad.counts = far, bad.key = "0004", bad.status = 0x80;
+    for (int axis = 0; axis < 3; ++axis)
+        good.counts[static_cast<size_t>(axis)] = static_cast<int32_t>(Machine().Counts(axis));
+    good.key = "0304";
+    std::string badLine = motion::cncbox::EncodeStat(bad);
+    const size_t sum = badLine.size() - 3; // last checksum digit, before CR LF
+    badLine[sum] = badLine[sum] == '0' ? '1' : '0';
+    Box().SendRaw(badLine + motion::cncbox::EncodeStat(good));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000))
+        << application->Cycle().State().CurMeasuCode;
+    EXPECT_EQ(PointsLeft(), 3);
+    EXPECT_TRUE(CountersAt(b));
+    EXPECT_EQ(application->Cnc().Driver().LastStatus, 0);
+    for (const auto& s : ui.shown)
+        ADD_FAILURE() << "box: " << s.text;
 }
