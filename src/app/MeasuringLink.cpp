@@ -43,6 +43,9 @@
 namespace app {
 
 namespace {
+// The wait window's prompt for the approach point.
+constexpr int16_t kMsgEnterApproachPoint = 1617;
+
 // The command entry's lines go to the part-program replay.
 class LineRunner : public measuring::RepeatLineRunner {
 public:
@@ -131,6 +134,8 @@ void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
     if (p_.kernel.IsInchDisplay()) options.autoDummyLength /= 25.4f;
     measuring::frmVEDUMMY wait(p_.counters.Context(), options, p_.counters.State().TimeInterval,
                                p_.w.counter.data(), p_.w.main);
+    wait.Panel3D1->setText(QString::fromStdString(p_.msg(kMsgEnterApproachPoint)));
+    wait.adjustSize();
     // The simulated machine's strip stays in reach: the approach is touched
     // or backed off with it. The wait window may lie off the screen, so the
     // strip says what the program waits for.

@@ -79,7 +79,7 @@ frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions
     // Modal to the main window only: the simulator window stays in reach.
     setWindowModality(Qt::WindowModal);
     auto* box = new QVBoxLayout(this);
-    Panel3D1 = new QLabel(QString::fromUtf8("\u8acb\u8f38\u5165\u7a7a\u9ede"), this);
+    Panel3D1 = new QLabel(this); // the prompt comes from the message catalogue
     Panel3D1->setObjectName("Panel3D1");
     Panel3D1->setFont(QFont("Tahoma", 12));
     Panel3D1->setAlignment(Qt::AlignCenter);

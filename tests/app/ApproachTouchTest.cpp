@@ -20,8 +20,12 @@
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
 namespace {
+
+// The wait window's prompt.
+constexpr int16_t kMsgEnterApproachPoint = 1617;
 
 struct ApproachInProgram : ProgramFixture {
     void SetUp() override {
@@ -139,6 +143,11 @@ TEST_F(ApproachInProgram, CircleWithTheApproachPointTouchedWhileTheWaitWindowIsO
                     const QRect screen = WaitWindow()->screen()->geometry();
                     EXPECT_TRUE(screen.contains(WaitWindow()->frameGeometry()))
                         << "the wait window lies off the screen";
+                    // The prompt in the program's language.
+                    auto* prompt = WaitWindow()->findChild<QLabel*>("Panel3D1");
+                    ASSERT_NE(prompt, nullptr);
+                    EXPECT_EQ(prompt->text().toStdString(),
+                              shell::GetMsgText(kMsgEnterApproachPoint, &ui));
                     approach = c.approach(hand);
                 });
         }
