@@ -136,8 +136,9 @@ TEST_F(ShippedCalibration, BoxOnThePlateEdgesReadsTheirTrueAngles) {
 // The circle tool drawn `across` px wide about each bore (the drawn circle
 // is the tool's outer ring), the stage a little off it, with nothing
 // calibrated by the operator: the bore's centre and diameter as the part has
-// them. Bore 1 (20 mm, 160 px across, drawn 224 px wide) within 5 um; bore 2
-// (12 mm, 96 px, drawn 150 px wide) within a tenth of a pixel.
+// them, as the mean of four frames. Bore 1 (20 mm, 160 px across, drawn
+// 224 px wide) within 5 um; bore 2 (12 mm, 96 px, drawn 150 px wide) within a
+// tenth of a pixel.
 TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
     Show();
     const struct {
@@ -152,15 +153,25 @@ TEST_F(ShippedCalibration, CircleToolOnTheBoresGivesTheirTruePlaceAndSize) {
         Machine().SetPosition({bore.cx + k.offX, bore.cy + k.offY, 30});
         application->PollOnce();
         const QPoint c = Pixel(bore.cx, bore.cy);
-        DrawAndCalculate(22, c - QPoint(k.across / 2, 0), c + QPoint(k.across / 2, 0));
-        ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
-        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
-        ASSERT_EQ(e.Type, "CI");
-        std::printf("%s off by %+.4f %+.4f, D %+.4f mm\n", k.bore, e.V1 - (bore.cx - zero.x),
-                    e.V2 - (bore.cy - zero.y), e.V7 - bore.diameter);
-        EXPECT_NEAR(e.V1, bore.cx - zero.x, k.tol);
-        EXPECT_NEAR(e.V2, bore.cy - zero.y, k.tol);
-        EXPECT_NEAR(e.V7, bore.diameter, k.tol);
+        // Each bore read on four fresh frames: one noisy frame scatters the
+        // diameter by a few micrometres.
+        constexpr int kFrames = 4;
+        double x = 0, y = 0, d = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            if (f > 0) QTest::qWait(100); // a fresh video frame, fresh noise
+            DrawAndCalculate(22, c - QPoint(k.across / 2, 0), c + QPoint(k.across / 2, 0));
+            ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+            const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+            ASSERT_EQ(e.Type, "CI");
+            std::printf("%s off by %+.4f %+.4f, D %+.4f mm\n", k.bore, e.V1 - (bore.cx - zero.x),
+                        e.V2 - (bore.cy - zero.y), e.V7 - bore.diameter);
+            x += e.V1 / kFrames;
+            y += e.V2 / kFrames;
+            d += e.V7 / kFrames;
+        }
+        EXPECT_NEAR(x, bore.cx - zero.x, k.tol);
+        EXPECT_NEAR(y, bore.cy - zero.y, k.tol);
+        EXPECT_NEAR(d, bore.diameter, k.tol);
     }
 }
 
