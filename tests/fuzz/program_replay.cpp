@@ -53,10 +53,11 @@ Running& TheProgram() {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
         });
         run->answer.start();
-        std::atexit([] {
-            delete r;
-            delete qt;
-        });
+        // The running program stays until the process ends: torn down at
+        // exit it would outlive statics that Qt made during the runs and
+        // that its windows' destructors still use. Held by these statics it
+        // is still reachable, so the leak check does not count it.
+        (void)qt;
         return run;
     }();
     return *r;
