@@ -1259,10 +1259,14 @@ bool ProgramLink::MeasuredInRun(int no) const {
     // Without automatic storing the numbers are the program's own choice.
     if (!p_.w.vemm || p_.w.vemm->Settings().AdMEMO != 1) return true;
     if (runElements_.stored.count(no)) return true;
-    // Numbers below the run's first were measured before the run started:
-    // the program may name them.
+    // The run's own numbers are those its steps give, from its first on;
+    // the others were stored before the run started, and the program may
+    // name them.
+    int steps = 0;
+    for (const std::string& line : program_.Lines())
+        if (!line.empty() && line[0] == '#' && partprogram::StepMakesElement(line)) ++steps;
     const int first = measuring::CommandCycle::RingSlot(runElements_.first);
-    return no < first || no > 500;
+    return no < first || no >= first + steps;
 }
 
 void ProgramLink::LeaveSkippedElementsEmpty(int header, int next) {
