@@ -43,6 +43,17 @@ namespace codes = partprogram::codes;
 
 namespace app {
 
+namespace {
+// Counts a running tool command for as long as it runs.
+struct BusyScope {
+    explicit BusyScope(int& n) : n_(n) { ++n_; }
+    ~BusyScope() { --n_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    int& n_;
+};
+} // namespace
+
 AutoToolsLink::AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach)
     : p_(parts), image_(image), teach_(teach) {
     timeTools_.setInterval(200);
@@ -143,7 +154,10 @@ void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
 
 void AutoToolsLink::AutoToolsSub(int16_t command) {
     if (!tools_) return;
-    tools_->AutoToolsSub(command);
+    {
+        const BusyScope busy(busy_);
+        tools_->AutoToolsSub(command);
+    }
     image::frmIMAGE* w = p_.w.image;
     if (!w || command == 6 || command == 7) return;
     // The image window arms the kind for drawing with the mouse; the box of
@@ -424,6 +438,7 @@ void AutoToolsLink::SetTimeTools(bool enabled) {
 bool AutoToolsLink::AutoToolsReplay(const std::string& line, int16_t calType) {
     if (!tools_) return false;
     bool read = true;
+    const BusyScope busy(busy_);
     try {
         tools_->SaveToAutoTools(line, calType, 0);
     } catch (const std::exception& e) {

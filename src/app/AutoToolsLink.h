@@ -99,6 +99,9 @@ public:
     // The focus value of a rectangle of the live picture (clipped to it).
     float LiveFocusValue(int left, int top, int w, int h);
     int16_t GroupCount() const;
+    // A tool command or a replayed record is running (its messages may let
+    // the run's timer in meanwhile).
+    bool Busy() const { return busy_ > 0; }
 
     // --- measuring::ToolHandOver
     int32_t AutoToolKind() const override;
@@ -170,6 +173,7 @@ private:
     // The analysis of the focus window and the start of the window's run.
     void FocusCicle();
     std::unique_ptr<autotools::AutoTools> tools_;
+    int busy_ = 0;
     QTimer timeTools_;
     QPointer<QLabel> direction_; // the direction arrow over the image
     autotools::GaugeCalibration gauge_;

@@ -240,7 +240,8 @@ void ProgramLink::AutoStoreElem() {
     c.State().MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
     p_.w.vemm->txtMNo->setText(QString::number(c.State().MeasuRingNo));
     const std::string log = c.Model().Text1;
-    measuring_.StoreElemToMemo(1);
+    if (measuring_.StoreElemToMemo(1) && c.State().RepeatActive)
+        runElements_.stored.insert(c.State().MeasuRingNo);
     c.Model().Text1 = log;
     c.Changed();
 }
@@ -368,6 +369,7 @@ void ProgramLink::StartRun() {
     st.StepReady = -1;
     run_.RepeatAutoStep = 0;
     lastMove_ = LastMove::None;
+    runElements_ = {p_.cycle->Get_MeasuNo(), {}};
     SetTickInterval(std::max<int>(1, p_.counters.State().TimeInterval));
     if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
     p_.state.FixedPointCount = true;
@@ -564,6 +566,9 @@ void ProgramLink::RefuseLine(const std::string& line, const std::string& why) {
 void ProgramLink::Timer1_Timer() {
     auto& st = p_.cycle->State();
     if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
+    // A tool run's message box lets the timer in: the step is judged once
+    // the run is over, never half-way through it.
+    if (p_.autoTools && p_.autoTools->Busy()) return;
     if (HoldForTool()) return;
     if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
     // A probing step on the serial CNC box holds the run until the box has
@@ -1170,18 +1175,22 @@ bool ProgramLink::HoldForTool() {
     // The step finished, or the tool gave it points of its own.
     const bool finished = c.State().StepReady == -1 || c.Get_MeasuNo() != toolWait_.measuNo ||
                           c.RemainingPoints() != toolWait_.remaining;
+    // Only a pass adds to the step by a group of its own: a calculation that
+    // scanned too few edge points for its fit leaves them as a group, and has
+    // taken nothing.
+    const bool passed = engine && engine->State().ToolPassesAsked != toolWait_.passes;
+    const bool grouped = passed && p_.autoTools->GroupCount() != toolWait_.groups;
     // A calculation that finished nothing, or a pass that added no group,
     // took nothing from the tool: the tool has said why.
-    const bool failed = !finished && engine &&
-                        (engine->State().ToolCalculationsAsked != toolWait_.calculations ||
-                         (engine->State().ToolPassesAsked != toolWait_.passes &&
-                          p_.autoTools->GroupCount() == toolWait_.groups));
+    const bool failed =
+        !finished && engine &&
+        (engine->State().ToolCalculationsAsked != toolWait_.calculations || (passed && !grouped));
     if (failed) {
         toolWait_.on = false;
         StepFailed(program_.Line(no));
         return true;
     }
-    if (finished || (p_.autoTools && p_.autoTools->GroupCount() != toolWait_.groups)) {
+    if (finished || grouped) {
         // The pass is taken or the step finished: on past the record.
         toolWait_.on = false;
         ++no;
@@ -1244,6 +1253,20 @@ void ProgramLink::StepFailed(const std::string& line) {
         return;
     }
     EndRepeatRun();
+}
+
+bool ProgramLink::MeasuredInRun(int no) const {
+    // Without automatic storing the numbers are the program's own choice.
+    if (!p_.w.vemm || p_.w.vemm->Settings().AdMEMO != 1) return true;
+    if (runElements_.stored.count(no)) return true;
+    // The run's own numbers are those its steps give, from its first on;
+    // the others were stored before the run started, and the program may
+    // name them.
+    int steps = 0;
+    for (const std::string& line : program_.Lines())
+        if (!line.empty() && line[0] == '#' && partprogram::StepMakesElement(line)) ++steps;
+    const int first = measuring::CommandCycle::RingSlot(runElements_.first);
+    return no < first || no >= first + steps;
 }
 
 void ProgramLink::LeaveSkippedElementsEmpty(int header, int next) {
@@ -1361,6 +1384,8 @@ void ProgramLink::RunHeader(std::string line) {
     }
     if (code == codes::kNewDrawing) {
         windows_.StartNewDrawing();
+        // The run's numbers start again with the drawing.
+        if (running) runElements_ = {c.Get_MeasuNo(), {}};
         ++no;
         st.StepReady = -1;
         return;
@@ -1502,6 +1527,12 @@ void ProgramLink::RunHeader(std::string line) {
             RecallElement(3);
         } else {
             for (int e : r.numbers) {
+                if (running && !MeasuredInRun(e)) {
+                    if (recall_) recall_->hide();
+                    RefuseLine(line,
+                               "element " + std::to_string(e) + " was not measured in this run");
+                    return;
+                }
                 if (!RecallNumber(e)) {
                     if (recall_) recall_->hide();
                     RefuseLine(line, "element " + std::to_string(e) + " is not stored");
@@ -1651,7 +1682,8 @@ void ProgramLink::RunMemoLine(const std::string& line) {
     }
     if (p_.w.vemm)
         p_.w.vemm->txtMNo->setText(QString::fromStdString(partprogram::SignedText(*number)));
-    measuring_.StoreElemToMemo(0);
+    if (measuring_.StoreElemToMemo(0) && p_.cycle->State().RepeatActive)
+        runElements_.stored.insert(*number);
     ++RepeatLineNo();
     p_.cycle->State().StepReady = -1;
 }

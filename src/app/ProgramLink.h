@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,9 @@ private:
     // The tick's part of a tool placed for the operator: true while the run
     // holds on the tool's record.
     bool HoldForTool();
+    // Whether a replayed reference to element `no` names an element of this
+    // run's own numbers that the run has stored, or one from before the run.
+    bool MeasuredInRun(int no) const;
     // A tool placed about the replay reference placed again as the stage
     // moves, and offered for its run once the stage stands still.
     void FollowStage();
@@ -203,6 +207,13 @@ private:
     // The last "G01" line the run executed: a re-centred tool record after
     // one without Z is placed about the stage position it reached.
     enum class LastMove : uint8_t { None, XY, XYZ } lastMove_ = LastMove::None;
+    // The element numbers of the run: the first it measures, and the memory
+    // rows it has stored. A reference to one of its own numbers that it has
+    // not stored would take what an earlier run or the teaching left there.
+    struct RunElements {
+        int32_t first = 0;
+        std::set<int> stored;
+    } runElements_;
 };
 
 } // namespace app

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
@@ -31,6 +32,7 @@
 #include "kernel/ElementMemory.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
+#include "partprogram/lines/ReplayHold.h"
 #include "platform/sim/SimCamera.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -122,9 +124,14 @@ struct ReplayTwoBores : MotorisedStageFixture {
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         Click(recall->Option3D1);
+        const QSize opened = recall->size();
         for (const char* number : {"1", "2"}) {
             Type(recall->Text1, number);
             ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << "element " << number;
+            // The dialog as it opened holds the element's values.
+            recall->layout()->activate();
+            EXPECT_GE(opened.height(), recall->minimumSizeHint().height());
+            EXPECT_GE(opened.width(), recall->minimumSizeHint().width());
             Click(recall->Command1);
         }
     }
@@ -184,6 +191,16 @@ struct ReplayTwoBores : MotorisedStageFixture {
     // Ticks until the run holds on a circle record (or ends).
     bool TickToTool() {
         return TickToCircleRecord(*application) && Image().Tools.CircleToolState == 0;
+    }
+    // The program replayed from (x, y): bore 1 measured where the navigator
+    // led, the run holding on the next circle record.
+    void ReplayPastBore1(const Taught& taught, double x, double y) {
+        StageTo(x, y);
+        OpenSaved(*application, taught.lines, "BORES.REP");
+        ASSERT_TRUE(TickToTool());
+        BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
+        Quick(37);
+        ASSERT_TRUE(TickToTool());
     }
     // Ticks until the run has reported measurement `no` - 1; its distance.
     double TickPast(int32_t no) {
@@ -300,12 +317,7 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
         {"retry", platform::vbRetry}, {"skip", platform::vbIgnore}, {"stop", platform::vbAbort}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StageTo(bore2.cx + 50, bore2.cy);
-        OpenSaved(*application, taught.lines, "BORES.REP");
-        ASSERT_TRUE(TickToTool());
-        BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
-        Quick(37);
-        ASSERT_TRUE(TickToTool());
+        ASSERT_NO_FATAL_FAILURE(ReplayPastBore1(taught, bore2.cx + 50, bore2.cy));
         for (size_t i = 0; i < bores.size(); ++i)
             if (bores[i].name == "bore2") bores.erase(bores.begin() + static_cast<long>(i));
         BringStageTo(bore2.cx, bore2.cy);
@@ -351,6 +363,122 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
         // The program measures again: the circle search takes a click.
         EXPECT_TRUE(QuickButton(33)->isEnabled());
     }
+}
+
+// Bore 2 gone and pin holes under the ring where it was: the circle finds
+// one or two edge points, too few for a circle. The step fails as one that
+// finds none: the run asks how to go on, and nothing after it is reported
+// from the circle 2 measured while teaching, which still lies in the memory.
+TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
+    const Taught taught = Teach();
+    ASSERT_FALSE(taught.Line("#215").empty());
+    auto& bores = Machine().Workpiece().bores;
+    const platform::sim::VCylinder bore2 = Bore("bore2");
+    const struct {
+        const char* what;
+        int holes, answer;
+    } cases[] = {{"one point, skip", 1, platform::vbIgnore},
+                 {"two points, stop", 2, platform::vbAbort}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(ReplayPastBore1(taught, bore2.cx + 50, bore2.cy));
+        BringStageTo(bore2.cx, bore2.cy);
+        // Pin holes of 0.6 mm across the ring's middle, under its first scan
+        // line and the one opposite; no other scan line comes near them.
+        constexpr double kPin = 0.6;
+        const auto& t = Image().Tools;
+        const int lines = static_cast<int>(Image().Settings.CI_SP_num);
+        const double rIn = std::min(std::fabs(t.CircleToolR1), std::fabs(t.CircleToolR2));
+        const double rMid = (std::fabs(t.CircleToolR1) + std::fabs(t.CircleToolR2)) / 2;
+        ASSERT_EQ(lines % 2, 0);
+        ASSERT_GT(2 * M_PI * rIn / lines, 1.5 * kPin * std::fabs(Camera().CurrentStep().scaleX));
+        const Vec3 stage = Machine().Position();
+        const auto o = Camera().PixelOf(bore2.cx, bore2.cy, stage);
+        const auto ex = Camera().PixelOf(bore2.cx + 1, bore2.cy, stage);
+        const auto ey = Camera().PixelOf(bore2.cx, bore2.cy + 1, stage);
+        // Pixels to the part's millimetres about bore 2.
+        const double a = ex.u - o.u, b = ey.u - o.u, cc = ex.v - o.v, d = ey.v - o.v;
+        const double det = a * d - b * cc;
+        auto at = [&](double u, double v) {
+            const double du = u - o.u, dv = v - o.v;
+            return std::pair{bore2.cx + (d * du - b * dv) / det,
+                             bore2.cy + (a * dv - cc * du) / det};
+        };
+        for (size_t i = 0; i < bores.size(); ++i)
+            if (bores[i].name == "bore2") bores.erase(bores.begin() + static_cast<long>(i));
+        for (int h = 0; h < c.holes; ++h) {
+            const auto [x, y] = at(t.CircleToolCX + (h == 0 ? rMid : -rMid), t.CircleToolCY);
+            bores.push_back({"pin", x, y, kPin, bore2.zBottom, bore2.zTop});
+        }
+        ui.shown.clear();
+        Quick(37);
+        // The tool found an edge point at each pin and says why it stops:
+        // too few edge points for a circle.
+        EXPECT_EQ(application->AutoTools().Engine()->State().Buffer.EdgePoints.size(),
+                  static_cast<size_t>(c.holes));
+        EXPECT_NE(TakeBoxes(ui).find(Message(1521)), std::string::npos);
+        EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+        ui.answers.push_back(c.answer);
+        Tick();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text.rfind(Message(1592), 0), 0u) << ui.shown[0].text;
+        EXPECT_EQ(ui.shown[0].style & 7, platform::vbAbortRetryIgnore);
+        ui.shown.clear();
+        if (c.answer == platform::vbIgnore) {
+            // The distance names the circle this run did not measure: it ends
+            // the run naming its line rather than report the taught circle.
+            ASSERT_TRUE(TickToEnd(*application, 30));
+            const std::string boxes = TakeBoxes(ui);
+            EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
+            EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
+        }
+        EXPECT_FALSE(Replaying(*application));
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        // Nothing was measured after the failed circle.
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), c.answer == platform::vbIgnore ? 3 : 2);
+        std::erase_if(bores, [](const auto& b) { return b.name == "pin"; });
+        bores.push_back(bore2);
+        EXPECT_TRUE(QuickButton(33)->isEnabled());
+    }
+}
+
+// The program without its second circle: the distance still names
+// element 2, which this run never measures, while the memory holds the
+// circle 2 of the teaching. The run ends with the line named instead of
+// reporting a distance to the circle taught.
+TEST_F(ReplayTwoBores, ReferenceToAnElementTheRunDidNotMeasureEndsTheRun) {
+    const Taught taught = Teach();
+    std::vector<std::string> lines = taught.lines;
+    int circles = 0;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (lines[static_cast<size_t>(i)].rfind("[CI", 0) != 0 || ++circles < 2) continue;
+        // The step of the second circle record: from its header to the next.
+        int header = i;
+        while (header > 0 && lines[static_cast<size_t>(header)][0] != '#')
+            --header;
+        const int next = partprogram::NextStepLine(lines, header);
+        lines.erase(lines.begin() + header, lines.begin() + next);
+        break;
+    }
+    ASSERT_EQ(circles, 2);
+    kernel::ElementMemory* memo = application->Measuring().Memory();
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(memo->Read(2) && memo->Read(2)->Symbol == "CI"); // from the teaching
+
+    StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+    OpenSaved(*application, lines, "BORES1.REP");
+    ASSERT_TRUE(TickToTool());
+    BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
+    Quick(37);
+    ASSERT_TRUE(TickToEnd(*application, 30));
+    const std::string boxes = TakeBoxes(ui);
+    EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
+    EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
+    EXPECT_FALSE(Replaying(*application));
+    // Circle 1 was measured, and nothing after it.
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, Truth().x1, kTol);
 }
 
 // On the motion controller's stage the same program moves the stage itself:

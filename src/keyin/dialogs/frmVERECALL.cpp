@@ -143,6 +143,10 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     FillRecallValueLabels("", hooks_.msg, Labels[0].label, Labels);
+    // Sized from the first opening for an element's twelve values: the rows
+    // an element on view does not use are hidden, and the window keeps its
+    // size instead of opening small and growing under the operator's eyes.
+    resize(sizeHint());
     ApplyLabels();
 }
 
