@@ -63,7 +63,7 @@ cpu_share() {
   awk -v d=$((b - a)) -v t="$tick" -v s="$sample" 'BEGIN { printf "%.1f", d * 100 / t / s }'
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 title='^Tav25D .*Version'
 # A first start fills the home folder (shipped files, message catalogue).
@@ -71,18 +71,22 @@ start_and_time "$title" "$program"
 sleep "$settle"
 stop_child
 
-: >"$work/start" ; : >"$work/minimal" ; : >"$work/glon" ; : >"$work/gloff"
-printf '%-4s %12s %12s %12s %12s\n' run start_ms minimal_ms idle_gl_% idle_nogl_%
+: >"$work/start" ; : >"$work/minimal" ; : >"$work/ratio" ; : >"$work/glon" ; : >"$work/gloff"
+printf '%-4s %12s %12s %8s %12s %12s\n' run start_ms minimal_ms ratio idle_gl_% idle_nogl_%
 for r in $(seq "$runs"); do
   start_and_time "$title" "$program"; s=$ms; sleep "$settle"; on=$(cpu_share); stop_child
   start_and_time '^Minimal main window$' "$minimal"; m=$ms; stop_child
   start_and_time "$title" env QT_XCB_GL_INTEGRATION=none "$program"; sleep "$settle"
   off=$(cpu_share); stop_child
   echo "$s" >>"$work/start"; echo "$m" >>"$work/minimal"
+  awk -v a="$s" -v b="$m" 'BEGIN { printf "%.3f\n", a / b }' >>"$work/ratio"
   echo "$on" >>"$work/glon"; echo "$off" >>"$work/gloff"
-  printf '%-4s %12s %12s %12s %12s\n' "$r" "$s" "$m" "$on" "$off"
+  printf '%-4s %12s %12s %8s %12s %12s\n' "$r" "$s" "$m" "$(tail -1 "$work/ratio")" "$on" "$off"
 done
 med_s=$(median <"$work/start"); mm=$(median <"$work/minimal")
 gon=$(median <"$work/glon"); goff=$(median <"$work/gloff")
 echo "median start to main window: $med_s ms; minimal Qt main window: $mm ms; ratio $(awk -v a="$med_s" -v b="$mm" 'BEGIN { printf "%.2f", a / b }') (goal <= 1.5)"
+# Each start beside the minimal window's start right after it: on a loaded
+# machine the pairs' ratios scatter less than the two medians.
+echo "median of the runs' start ratios: $(median <"$work/ratio") (goal <= 1.5)"
 echo "median idle with the live camera: GL on $gon %, GL off $goff % of a core; ratio $(awk -v a="$gon" -v b="$goff" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') (goal <= 1.5 and GL on < 30 %)"
