@@ -728,9 +728,14 @@ void AutoToolsLink::SaveFocusArea() {
     const float v[4] = {t.FocusWinPts[1].x, t.FocusWinPts[1].y, t.FocusWinPts[3].x,
                         t.FocusWinPts[3].y};
     const char* keys[4] = {"FocusX1", "FocusY1", "FocusX2", "FocusY2"};
+    bool stored = true;
     for (int i = 0; i < 4; ++i)
-        platform::profile::WritePrivateProfileString(
-            "SYSTEM", keys[i], platform::basic::Format(v[i], "0.000", '.'), p_.state.IniFileName);
+        stored = platform::profile::WritePrivateProfileString(
+                     "SYSTEM", keys[i], platform::basic::Format(v[i], "0.000", '.'),
+                     p_.state.IniFileName) &&
+                 stored;
+    // An area that could not be stored was told; the stored one stays.
+    if (!stored) return;
     w->Settings.FocusX1 = v[0], w->Settings.FocusY1 = v[1];
     w->Settings.FocusX2 = v[2], w->Settings.FocusY2 = v[3];
 }

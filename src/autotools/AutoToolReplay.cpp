@@ -12,6 +12,7 @@
 #include "measuring/CommandCycle.h"
 #include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -129,8 +130,9 @@ void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_
     Replay rp;
     rp.cal = host_.Calibration();
     host_.StagePosition(rp.X, rp.Y, rp.Z);
-    rp.navigator = static_cast<int16_t>(pb::Val(platform::profile::GetPrivateProfileString(
-        "SYSTEM", "Navigator", "0", 255, host_.IniFile())));
+    rp.navigator = pb::ValOrInt16(platform::profile::GetPrivateProfileString(
+                                      "SYSTEM", "Navigator", "0", 255, host_.IniFile()),
+                                  0);
     double ox = 0, oy = 0;
     GaugeOffset(ox, oy);
     const PtF g = TurnBack(rp.cal.ScaleLengthX * ox, rp.cal.ScaleLengthY * oy, rp.cal.ScaleAngle);
@@ -430,8 +432,9 @@ void AutoTools::ReplayRelative(const ToolRecordValues& v, const Replay& rp, bool
         t.ArcToolState = 0;
         const ArcControlPoints cp = ArcControls(t);
         const int16_t needAll =
-            static_cast<int16_t>(pb::Val(platform::profile::GetPrivateProfileString(
-                "SYSTEM", "min_num_control_pionts", "0", 255, host_.IniFile())));
+            pb::ValOrInt16(platform::profile::GetPrivateProfileString(
+                               "SYSTEM", "min_num_control_pionts", "0", 255, host_.IniFile()),
+                           0);
         const bool pass = ArcInView(cp, needAll != 0);
         if (pass && nav == 0) {
             draw(kBlack);

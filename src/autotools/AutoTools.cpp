@@ -11,6 +11,7 @@
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -535,7 +536,8 @@ void AutoTools::GaugeOffset(double& ox, double& oy) {
         const char mark = host_.DecimalMark();
         for (char& ch : text)
             if (ch == '.') ch = mark;
-        return pb::IsNumeric(text, mark) ? static_cast<float>(pb::ToNumber(text, mark)) : 0.0f;
+        const auto v = pb::NumberChecked(text, mark);
+        return v ? pb::CheckedFloat(*v).value_or(0) : 0.0f;
     };
     ox = read("GaugeConcircleOffsetX");
     oy = read("GaugeConcircleOffsetY");

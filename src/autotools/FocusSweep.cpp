@@ -111,8 +111,7 @@ FocusSweepResult AutoFocusSweep(FocusSweepHost& host, float upper, float lower, 
     const float R = std::abs(upper - lower);
     host.SetTimers(false);
     host.ClearMotionAbort();
-    const int16_t F = platform::basic::CInt(
-        std::clamp(platform::basic::Val(host.CncSetting("Fdirection", "1")), -32768.0, 32767.0));
+    const int16_t F = platform::basic::ValOrInt16(host.CncSetting("Fdirection", "1"), 1);
     if (set.GalilDMC == 1) {
         host.SetMotionBusy(-1);
         host.SetManualMoveState(0);
@@ -173,8 +172,7 @@ FocusSweepResult AutoFocusSweep(FocusSweepHost& host, float upper, float lower, 
     }
     host.SendGalilCmd("SP,," + std::to_string(set.DMC_SPEED));
     auto lead = [&](const char* key) {
-        return platform::basic::CStr(
-            static_cast<float>(platform::basic::Val(host.CncSetting(key, "1"))));
+        return platform::basic::CStr(platform::basic::ValOrFloat(host.CncSetting(key, "1"), 1));
     };
     host.SendGalilCmd("AC,," + lead("MoveACZ"));
     host.SendGalilCmd("DC,," + lead("MoveDCZ"));

@@ -6,6 +6,7 @@
 #include "imagetools/ToolFigures.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <QColor>
@@ -102,8 +103,9 @@ void AutoTools::ResetFocusWindow() {
         const char mark = host_.DecimalMark();
         for (char& ch : text)
             if (ch == '.') ch = mark;
-        return pb::IsNumeric(text, mark) ? static_cast<float>(pb::ToNumber(text, mark))
-                                         : static_cast<float>(pb::ToNumber(def, '.'));
+        const auto v = pb::NumberChecked(text, mark);
+        const auto f = v ? pb::CheckedFloat(*v) : std::nullopt;
+        return f.value_or(static_cast<float>(pb::ToNumber(def, '.')));
     };
     const float x1 = read("FocusX1", "270"), y1 = read("FocusY1", "190");
     const float x2 = read("FocusX2", "370"), y2 = read("FocusY2", "290");

@@ -1,6 +1,7 @@
 #include "config/CompFiles.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 
 #include <cmath>
@@ -20,23 +21,11 @@ const std::string& Cell(const CompGrid& g, int row, int col) {
 } // namespace
 
 std::optional<double> CellNumber(const std::string& text) {
-    if (!b::IsNumeric(text, '.')) return std::nullopt;
-    try {
-        const double v = b::ToNumber(text, '.');
-        if (!(std::fabs(v) <= 3.4e38)) return std::nullopt;
-        return v;
-    } catch (const b::RuntimeError&) {
-        return std::nullopt;
-    }
+    return b::NumberChecked(text, '.', b::kFloatRange);
 }
 
 float CheckNumber(const std::string& text) {
-    try {
-        const double v = b::Val(b::Trim(text));
-        return std::fabs(v) <= 3.4e38 ? static_cast<float>(v) : 0.0f;
-    } catch (const b::RuntimeError&) {
-        return 0;
-    }
+    return b::ValOrFloat(b::Trim(text), 0);
 }
 
 std::string NumberField(double v) {
@@ -78,12 +67,7 @@ std::string CoordLine(const std::vector<std::string>& cells, int cols, float* va
 }
 
 int16_t CompSetColsOf(const std::string& text) {
-    try {
-        const double v = b::RoundHalfEven(b::Val(text));
-        return v >= 1 && v <= 21 ? static_cast<int16_t>(v) : 7;
-    } catch (const b::RuntimeError&) {
-        return 7;
-    }
+    return b::ValOrInt16(text, 7, {1, 21});
 }
 
 bool OrderRefused(char compType, const CompGrid& g, int row, int col, float e) {

@@ -1,6 +1,7 @@
 #include "config/ConfigRecord.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
@@ -23,23 +24,13 @@ bool In(const std::string& letter, const char* letters) {
 
 // The leading number of a text; nothing when it is beyond a double.
 std::optional<double> Leading(const std::string& text) {
-    try {
-        return b::Val(text);
-    } catch (const b::RuntimeError&) {
-        return std::nullopt;
-    }
+    return b::ValChecked(text);
 }
 
 // A whole number typed in the box (decimal mark `mark`) that a 32-bit float holds.
 std::optional<float> FloatNumber(const std::string& text, char mark) {
-    if (!b::IsNumeric(text, mark)) return std::nullopt;
-    try {
-        const double v = b::ToNumber(text, mark);
-        if (!(std::fabs(v) <= 3.4e38)) return std::nullopt;
-        return static_cast<float>(v);
-    } catch (const b::RuntimeError&) {
-        return std::nullopt;
-    }
+    const auto v = b::NumberChecked(text, mark);
+    return v ? b::CheckedFloat(*v) : std::nullopt;
 }
 
 } // namespace

@@ -560,9 +560,14 @@ void frmVECONFIG::cmd3dStriSetOK_Click() {
             return;
         }
     }
+    bool stored = true;
     for (int i = 0; i < 7; ++i)
-        platform::profile::WritePrivateProfileString("SYSTEM", keys[i], S(boxes[i]->text()),
-                                                     host_.Counters().iniFile);
+        stored = platform::profile::WritePrivateProfileString(
+                     "SYSTEM", keys[i], S(boxes[i]->text()), host_.Counters().iniFile) &&
+                 stored;
+    // A layout that could not be stored was told; the box keeps reading with
+    // the one in force and the panel stays open.
+    if (!stored) return;
     cs.XStPosi = values[0], cs.YStPosi = values[1], cs.ZStPosi = values[2];
     cs.XLeng = values[3], cs.YLeng = values[4], cs.ZLeng = values[5];
     cs.ComInStriLeng = values[6];

@@ -153,8 +153,9 @@ void frmVESYSST::Form_Activate() {
 void frmVESYSST::Command4_Click() {
     counters::CounterContext& ctx = host_.Counters();
     const std::string& ini = ctx.iniFile;
+    bool stored = true;
     auto put = [&](const char* key, const std::string& v) {
-        platform::profile::WritePrivateProfileString("SYSTEM", key, v, ini);
+        stored = platform::profile::WritePrivateProfileString("SYSTEM", key, v, ini) && stored;
     };
     QRadioButton* byDecimals[4] = {Option12, Option3, Option4, Option5};
     for (int d = 2; d <= 5; ++d)
@@ -175,6 +176,8 @@ void frmVESYSST::Command4_Click() {
     put("Xoffset", mm(ctx.cs.Xoffset));
     put("Yoffset", mm(ctx.cs.Yoffset));
     put("Zoffset", mm(ctx.cs.Zoffset));
+    // Settings that could not be stored were told; the window stays open.
+    if (!stored) return;
     hide();
 }
 

@@ -4,6 +4,7 @@
 #include "counters/PositionReader.h"
 #include "counters/Setup.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
@@ -17,7 +18,8 @@ void ReadCounterSettings(CounterContext& ctx) {
     auto key = [&](const char* k, const char* def, int len) {
         return platform::profile::GetPrivateProfileString("SYSTEM", k, def, len, ctx.iniFile);
     };
-    auto number = [&](const char* k, const char* def, int len, auto& target) {
+    auto number = [&](const char* k, const char* def, int len, auto& target,
+                      b::NumberRange range = b::kAnyFinite) {
         using T = std::remove_reference_t<decltype(target)>;
         try {
             std::string t =
@@ -25,7 +27,7 @@ void ReadCounterSettings(CounterContext& ctx) {
             const double v = b::ToNumber(t, ctx.decimalMark);
             // A value the target cannot hold keeps the default, as one that is no number.
             if (!std::isfinite(v) || v < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-                v > static_cast<double>(std::numeric_limits<T>::max()))
+                v > static_cast<double>(std::numeric_limits<T>::max()) || !range.Holds(v))
                 return;
             target = static_cast<T>(v);
         } catch (const b::RuntimeError&) {
@@ -34,13 +36,16 @@ void ReadCounterSettings(CounterContext& ctx) {
     };
     auto hex = [&](const char* k, const char* def, int len, int16_t& target) {
         try {
-            target = b::CInt(b::Val("&H" + b::Trim(key(k, def, len))));
+            target = b::ValOrInt16("&H" + b::Trim(key(k, def, len)), target);
         } catch (const b::RuntimeError&) {
         }
     };
-    number("Xoffset", "1", 256, cs.Xoffset);
-    number("Yoffset", "1", 256, cs.Yoffset);
-    number("Zoffset", "1", 256, cs.Zoffset);
+    // The factors from a box's reading to a length: beyond a thousand no
+    // reading of any box would stay within the stage's reach.
+    constexpr b::NumberRange kReadingFactor{-1000, 1000};
+    number("Xoffset", "1", 256, cs.Xoffset, kReadingFactor);
+    number("Yoffset", "1", 256, cs.Yoffset, kReadingFactor);
+    number("Zoffset", "1", 256, cs.Zoffset, kReadingFactor);
     number("LatchWaitTime", "1", 5, cs.LatchWaitTime);
     std::string comp = key("CompType", "1", 256);
     cs.CompType = comp.empty() ? '1' : comp[0];
@@ -124,8 +129,10 @@ platform::simdevices::BoxSimOptions BoxOptionsFor(const CounterState& cs) {
 void CounterRuntime::PrepareBox(const std::string& letter) {
     const bool serialBox =
         letter.size() == 1 && std::string("CDFGHIJKLMQSTV").find(letter[0]) != std::string::npos;
-    const bool serialU = letter == "U" && b::Val(platform::profile::GetPrivateProfileString(
-                                              "SYSTEM", "UCardType", "0", 10, ctx_.iniFile)) != 1;
+    const bool serialU =
+        letter == "U" && b::ValOr(platform::profile::GetPrivateProfileString("SYSTEM", "UCardType",
+                                                                             "0", 10, ctx_.iniFile),
+                                  0) != 1;
     // The motorised stage: the motion box on the first line, or with the
     // controller only the second line (a byte there stops the stage).
     const bool motionBox = letter == "O";

@@ -2,6 +2,7 @@
 
 #include "counters/CounterContext.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/basic/Checksum.h"
 #include "platform/devices/DeviceError.h"
 #include "platform/files/Files.h"
@@ -29,14 +30,20 @@ private:
         return platform::profile::GetPrivateProfileString("SYSTEM", key, def, longest + 1,
                                                           ctx_.iniFile);
     }
+    // A whole-number setting; a value no 16-bit number can be reads as the
+    // key's default.
     int16_t IntKey(const char* key, const char* def, int longest) {
-        return b::CInt(b::Val(Key(key, def, longest)));
+        return IntText(Key(key, def, longest), def);
     }
-    // A decimal setting: "." becomes the decimal mark before the conversion.
+    static int16_t IntText(const std::string& text, const char* def) {
+        return b::ValOrInt16(text, b::CInt(b::Val(def)));
+    }
+    // A decimal setting: "." becomes the decimal mark before the conversion;
+    // a value that is no finite number reads as the key's default.
     double DecimalKey(const char* key, const char* def, int longest) {
         std::string text =
             b::Replace(Key(key, def, longest), ".", std::string(1, ctx_.decimalMark));
-        return b::ToNumber(text, ctx_.decimalMark);
+        return b::NumberChecked(text, ctx_.decimalMark).value_or(b::Val(def));
     }
     // One guarded step: a failure is reported and the set-up goes on; a
     // global whose conversion failed keeps its value.
@@ -120,7 +127,7 @@ void SetupRun::RecordKeys(const char* lengDefault) {
     for (int i = 0; i < 7; ++i)
         Step([&] {
             std::string text = Key(keys[i].key, keys[i].def, 4);
-            *keys[i].target = b::CInt(b::Val(text));
+            *keys[i].target = IntText(text, keys[i].def);
             cs_.ConfigRecordTexts[i] = b::Trim(text);
         });
 }
@@ -136,7 +143,9 @@ void SetupRun::Run() {
         cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
         cs_.Timer1Interval = cs_.TimeInterval;
     });
-    Step([&] { cs_.TIMER_LIMIT = static_cast<float>(DecimalKey("TIMER_LIMIT", "5", 255)); });
+    Step([&] {
+        cs_.TIMER_LIMIT = b::CheckedFloat(DecimalKey("TIMER_LIMIT", "5", 255)).value_or(5);
+    });
     Step([&] {
         cs_.UseZMuxIn = IntKey("UseZMuxIn", "0", 2);
         if (cs_.UseZMuxIn < 0 || cs_.UseZMuxIn > 2) cs_.UseZMuxIn = 0;
@@ -149,12 +158,12 @@ void SetupRun::Run() {
     if (cs_.UseZMuxIn == 2) {
         Step([&] {
             std::string t = Key("ZStPosi", "1", 4);
-            cs_.ZStPosi = b::CInt(b::Val(t));
+            cs_.ZStPosi = IntText(t, "1");
             cs_.ConfigRecordTexts[3] = b::Trim(t);
         });
         Step([&] {
             std::string t = Key("ZLeng", "10", 4);
-            cs_.ZLeng = b::CInt(b::Val(t));
+            cs_.ZLeng = IntText(t, "10");
             cs_.ConfigRecordTexts[6] = b::Trim(t);
         });
         // The record length of the separate Z scale, kept for its reader:
@@ -475,7 +484,8 @@ void SetupRun::SetupB() {
     Step([&] { cs_.BCardType = IntKey("BCardType", "0", 2); });
     if (cs_.BCardType == 0)
         Step([&] {
-            cs_.B_Type_ADDRESS = b::CInt(b::Val("&H" + b::Trim(Key("B_Type_ADDRESS", "287", 255))));
+            cs_.B_Type_ADDRESS =
+                IntText("&H" + b::Trim(Key("B_Type_ADDRESS", "287", 255)), "&H287");
         });
     if (cs_.BCardType == 1) {
         Step([&] {
@@ -503,7 +513,7 @@ void SetupRun::SetupB() {
         });
         const char* keys[3] = {"Z_Polarity_X", "Z_Polarity_Y", "Z_Polarity_Z"};
         for (int a = 0; a < 3; ++a)
-            Step([&] { cs_.ZPolarity[a] = b::CInt(b::Val(b::Trim(Key(keys[a], "0", 9)))); });
+            Step([&] { cs_.ZPolarity[a] = IntText(b::Trim(Key(keys[a], "0", 9)), "0"); });
         Step([&] {
             auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
             for (int16_t a = 0; a < 3; ++a)

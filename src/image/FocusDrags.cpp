@@ -9,6 +9,7 @@
 #include "imagetools/DragRules.h"
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ using imagetools::PtF;
 constexpr int16_t kBand = 7;
 
 float SettingOf(const char* key, const char* def, const std::string& file) {
-    return static_cast<float>(LeadingNumber(platform::basic::Trim(
-        platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, file))));
+    return platform::basic::ValOrFloat(
+        platform::basic::Trim(
+            platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, file)),
+        static_cast<float>(platform::basic::Val(def)));
 }
 
 } // namespace

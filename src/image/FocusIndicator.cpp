@@ -292,11 +292,22 @@ void frmIMAGE::StoreEditedFocusWindow() {
         const char* keys[4] = {"FocusX1", "FocusY1", "FocusX2", "FocusY2"};
         const float v[4] = {Tools.FocusWinPts[1].x, Tools.FocusWinPts[1].y, Tools.FocusWinPts[3].x,
                             Tools.FocusWinPts[3].y};
+        bool stored = true;
         for (int i = 0; i < 4; ++i)
-            platform::profile::WritePrivateProfileString(
-                "SYSTEM", keys[i], platform::basic::CStr(v[i], DecimalMark), IniFileName);
-        Settings.FocusX1 = v[0], Settings.FocusY1 = v[1];
-        Settings.FocusX2 = v[2], Settings.FocusY2 = v[3];
+            stored =
+                platform::profile::WritePrivateProfileString(
+                    "SYSTEM", keys[i], platform::basic::CStr(v[i], DecimalMark), IniFileName) &&
+                stored;
+        // A window that could not be stored was told; the stored one stays.
+        if (stored) {
+            Settings.FocusX1 = v[0], Settings.FocusY1 = v[1];
+            Settings.FocusX2 = v[2], Settings.FocusY2 = v[3];
+        } else {
+            Tools.FocusWinPts[1] = {Settings.FocusX1, Settings.FocusY1};
+            Tools.FocusWinPts[2] = {Settings.FocusX1, Settings.FocusY2};
+            Tools.FocusWinPts[3] = {Settings.FocusX2, Settings.FocusY2};
+            Tools.FocusWinPts[4] = {Settings.FocusX2, Settings.FocusY1};
+        }
         DrawPointOfSelElem(50);
     }
     Tools.CheckEdit = 0;

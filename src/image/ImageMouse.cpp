@@ -14,6 +14,7 @@
 #include "imagetools/ToolGeometry.h"
 #include "imagetools/ToolHitTests.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <QFocusEvent>
@@ -50,22 +51,15 @@ bool PointToolClick(const imagetools::PtF& press, float X, float Y) {
 }
 
 // Reads a [section] key as a number with the leading-number rule; the
-// default when the text is no number.
+// default when the text is no number or one beyond single precision.
 double ReadNumber(const std::string& section, const std::string& key, const char* def,
                   const std::string& file, char decimalMark = '.') {
     std::string text =
         b::Trim(platform::profile::GetPrivateProfileString(section, key, def, 256, file));
     if (decimalMark != '.') text = b::Replace(text, ".", std::string(1, decimalMark));
-    try {
-        const double v = decimalMark == '.' ? b::Val(text) : b::ToNumber(text, decimalMark);
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        try {
-            return b::Val(def);
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
+    const auto v = decimalMark == '.' ? b::ValChecked(text, b::kFloatRange)
+                                      : b::NumberChecked(text, decimalMark, b::kFloatRange);
+    return v ? *v : b::ValOr(def, 0);
 }
 
 // A jog axis speed: the fraction of the drag across the picture times the

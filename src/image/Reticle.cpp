@@ -1,6 +1,7 @@
 #include "image/Reticle.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -22,12 +23,7 @@ int32_t Whole(double v, double lo, double hi) {
 } // namespace
 
 double LeadingNumber(const std::string& text) {
-    try {
-        const double v = platform::basic::Val(text);
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return platform::basic::ValOr(text, 0, platform::basic::kFloatRange);
 }
 
 void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile,

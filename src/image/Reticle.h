@@ -24,7 +24,7 @@ struct ShapeControl {
 };
 
 // The leading number of a caption or setting text; 0 when it has none or it
-// is not finite.
+// lies beyond single precision.
 double LeadingNumber(const std::string& text);
 
 inline constexpr float kIndicatorDiameter = 24; // pixels

@@ -6,6 +6,7 @@
 #include "image/KeyColour.h"
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 
@@ -141,13 +142,15 @@ void frmIMAGE::SetUpCapture() {
     case 1: {
         auto* iv4 = libs_.iv4;
         try {
-            IV4XXMode = platform::basic::Val(platform::profile::GetPrivateProfileString(
-                            "SYSTEM", "IV4XXX", "0", 256, IniFileName)) == 1
+            IV4XXMode = platform::basic::ValOr(platform::profile::GetPrivateProfileString(
+                                                   "SYSTEM", "IV4XXX", "0", 256, IniFileName),
+                                               0) == 1
                             ? 1
                             : 0;
-            ReadDemo = platform::basic::CInt(platform::basic::Val(
+            ReadDemo = platform::basic::ValOrInt16(
                 platform::basic::Trim(platform::profile::GetPrivateProfileString(
-                    "SYSTEM", "readdemo", "1", 5, IniFileName))));
+                    "SYSTEM", "readdemo", "1", 5, IniFileName)),
+                1);
         } catch (const std::exception&) {
         }
         if (IV4XXMode != 1) ReadVideoSettings(Video, ReadDemo, IniFileName);
@@ -448,12 +451,14 @@ void frmIMAGE::SetSearchMarkerColour(int32_t colour) {
 }
 
 void frmIMAGE::SetCrossLineColour(int32_t colour) {
+    // A colour that could not be stored was told; the lines keep the stored one.
+    if (!platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineColor",
+                                                      std::to_string(colour), IniFileName))
+        return;
     for (int i : {3, 2, 1, 0})
         Reticle.ConCircle[static_cast<size_t>(i)].BorderColor = colour;
     Reticle.Line1.BorderColor = Reticle.Line2.BorderColor = colour;
     shpMousePointer.BorderColor = colour;
-    platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineColor", std::to_string(colour),
-                                                 IniFileName);
     LayoutReticle();
     // LayoutReticle put the lines on the configured centre.
     DrawImgCrossLine(Reticle.Line2.X1, Reticle.Line1.Y1, CrossAngle);
@@ -513,12 +518,9 @@ std::string frmIMAGE::ImageProbeClick(const std::string& caption) {
         return on ? "ON" : "Ima";
     }
     auto read = [this](const char* key, const char* def) -> int16_t {
-        try {
-            return platform::basic::CInt(platform::basic::Val(
-                platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, IniFileName)));
-        } catch (const std::exception&) {
-            return 0;
-        }
+        return platform::basic::ValOrInt16(
+            platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, IniFileName),
+            platform::basic::CInt(platform::basic::Val(def)));
     };
     ImageThreshold = read("ImageThreshold", "30");
     ImageXOffset = read("ImageXOffset", "0");

@@ -2,6 +2,7 @@
 
 #include "lights/LightHost.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
@@ -84,7 +85,7 @@ void LEDSerial::Form_Load() {
     Combo2->setEditText(QString::fromStdString(settings.substr(0, settings.find(','))));
     const std::string open =
         p::GetPrivateProfileString("LIGHT", "PortOpen", "0", 3, host_.IniFile());
-    if (b::Val(b::Trim(open)) != 1) {
+    if (b::ValOr(b::Trim(open), 0) != 1) {
         Option2->setChecked(true);
         return;
     }
@@ -117,6 +118,12 @@ void LEDSerial::Command2_Click() {
     const std::string ini = host_.IniFile();
     const std::string baud = Combo2->currentText().toStdString();
     const bool enable = Option1->isChecked();
+    // A setting that could not be written was told; the dialog stays open
+    // so that the choice is not taken for stored.
+    bool stored = true;
+    auto write = [&](const char* section, const char* key, const std::string& value) {
+        stored = p::WritePrivateProfileString(section, key, value, ini) && stored;
+    };
     try {
         // A port number the serial layer refuses: no entry chosen.
         auto portNumber = [&] {
@@ -128,26 +135,27 @@ void LEDSerial::Command2_Click() {
             if (comm3.PortOpen()) comm3.SetPortOpen(false);
             comm3.SetCommPort(portNumber());
             comm3.SetSettings(baud + ",N,8,1");
-            p::WritePrivateProfileString("LIGHT", "PortNo", std::to_string(comm3.CommPort()), ini);
-            p::WritePrivateProfileString("LIGHT", "BaudRate", baud, ini);
+            write("LIGHT", "PortNo", std::to_string(comm3.CommPort()));
+            write("LIGHT", "BaudRate", baud);
             if (enable) {
                 host_.SetUseLightControl(1);
                 comm3.SetPortOpen(true);
-                p::WritePrivateProfileString("LIGHT", "PortOpen", "1", ini);
+                write("LIGHT", "PortOpen", "1");
             } else {
                 host_.SetUseLightControl(0);
-                p::WritePrivateProfileString("LIGHT", "PortOpen", "0", ini);
+                write("LIGHT", "PortOpen", "0");
             }
-            p::WritePrivateProfileString("SYSTEM", "UseLightControl",
-                                         std::to_string(host_.UseLightControl()), ini);
+            write("SYSTEM", "UseLightControl", std::to_string(host_.UseLightControl()));
             if (SetStatus) SetStatus(enable, Combo1->currentText(), Combo2->currentText());
         } else if (type == 2 && host_.UseLightControl() == 1) {
             const bool second = SetNo && SetNo() == "2";
             platform::serial::SerialPort& port = second ? host_.Comm4() : host_.Comm3();
             if (port.PortOpen()) port.SetPortOpen(false);
             // The counter interface's port that this box must not take.
-            const int16_t other = b::CInt(b::Val(p::GetPrivateProfileString(
-                "SYSTEM", second ? "PortNo" : "PortNo2", second ? "1" : "2", 3, ini)));
+            const int16_t other =
+                b::ValOrInt16(p::GetPrivateProfileString("SYSTEM", second ? "PortNo" : "PortNo2",
+                                                         second ? "1" : "2", 3, ini),
+                              second ? 1 : 2);
             const int16_t chosen = portNumber();
             if (chosen == other) {
                 host_.Prompt().MsgBox("The " + Combo1->currentText().toStdString() +
@@ -157,9 +165,8 @@ void LEDSerial::Command2_Click() {
             }
             port.SetCommPort(chosen);
             port.SetSettings(baud + ",N,8,1");
-            p::WritePrivateProfileString("LIGHT", second ? "PortNo2" : "PortNo",
-                                         std::to_string(chosen), ini);
-            p::WritePrivateProfileString("LIGHT", second ? "BaudRate2" : "BaudRate", baud, ini);
+            write("LIGHT", second ? "PortNo2" : "PortNo", std::to_string(chosen));
+            write("LIGHT", second ? "BaudRate2" : "BaudRate", baud);
             if (enable) port.SetPortOpen(true);
         }
     } catch (const b::RuntimeError& e) {
@@ -167,6 +174,7 @@ void LEDSerial::Command2_Click() {
         ShowError(e.Number(), e.what());
         return;
     }
+    if (!stored) return;
     hide();
     if (isModal()) done(QDialog::Accepted);
 }

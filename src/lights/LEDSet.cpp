@@ -4,6 +4,7 @@
 #include "lights/RingPicture.h"
 #include "lights/control/RingSegments.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
@@ -187,8 +188,9 @@ void LEDSet::Form_Load() {
         for (int n = 1; n <= 2; ++n) {
             HScroll[static_cast<size_t>(n - 1)]->setRange(1, 63);
             const std::string key = "CH" + std::to_string(n);
-            const double stored = b::Val(
-                platform::profile::GetPrivateProfileString("LIGHT", key, "1", 4, host_.IniFile()));
+            const double stored = b::ValOr(
+                platform::profile::GetPrivateProfileString("LIGHT", key, "1", 4, host_.IniFile()),
+                1);
             if (stored >= 1 && stored <= 63) SetSlider(n, b::CInt(stored));
         }
         for (platform::serial::SerialPort* port : {&host_.Comm3(), &host_.Comm4()}) {

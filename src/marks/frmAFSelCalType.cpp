@@ -56,8 +56,10 @@ int frmAFSelCalType::Chosen() const {
 }
 
 void frmAFSelCalType::cmdOK_Click() {
-    platform::profile::WritePrivateProfileString("SYSTEM", "FocusType", std::to_string(Chosen()),
-                                                 ini_);
+    // A choice that could not be stored was told; the dialog stays open.
+    if (!platform::profile::WritePrivateProfileString("SYSTEM", "FocusType",
+                                                      std::to_string(Chosen()), ini_))
+        return;
     hide();
     setResult(QDialog::Accepted);
 }

@@ -18,12 +18,7 @@ constexpr int16_t kMsgStart = 1439, kMsgStored = 1440, kMsgFarOff = 1441, kMsgOt
 double Number(std::string text, char mark) {
     for (char& ch : text)
         if (ch == mark) ch = '.';
-    try {
-        const double v = basic::Val(basic::Trim(text));
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return basic::ValOr(basic::Trim(text), 0);
 }
 
 int16_t Whole(double v) {

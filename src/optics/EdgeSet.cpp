@@ -5,6 +5,7 @@
 
 #include "imagetools/EdgeSettings.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace optics {
@@ -33,12 +34,7 @@ std::string WithMark(std::string t, char from, char to) {
 
 // "." as the point; a blank or no number counts as 0.
 double PointNumber(const std::string& t) {
-    try {
-        const double v = basic::Val(basic::Trim(t));
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return basic::ValOr(basic::Trim(t), 0);
 }
 
 int Rounded(double v) {
@@ -48,10 +44,9 @@ int Rounded(double v) {
 
 // The box value by the decimal mark; false when the box is no number.
 bool BoxValue(const std::string& text, char mark, double& v) {
-    const std::string t = basic::Trim(text);
-    if (!basic::IsNumeric(t, mark)) return false;
-    v = basic::ToNumber(t, mark);
-    return std::isfinite(v);
+    const auto n = basic::NumberChecked(basic::Trim(text), mark);
+    if (n) v = *n;
+    return n.has_value();
 }
 
 void Write(const char* section, const std::string& key, const std::string& value,

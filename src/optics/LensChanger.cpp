@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace optics {
@@ -114,7 +115,7 @@ int LensChanger::AssignmentOf(int k) const {
     if (k < 1 || k > 5) return -1;
     const std::string t = platform::profile::GetPrivateProfileString(
         "NCNTlens", "NCNT" + std::to_string(k), "9", 4, ini_);
-    const double v = basic::Val(basic::Replace(basic::Trim(t), ".", std::string(1, mark_)));
+    const double v = basic::ValOr(basic::Replace(basic::Trim(t), ".", std::string(1, mark_)), 9);
     const long n = std::lround(v);
     return (n >= 1 && n <= 5) || n == 9 ? static_cast<int>(n) : -1;
 }

@@ -69,12 +69,9 @@ int16_t ReadScaleNum(const std::string& ini) {
     if (trimmed.empty() || !(std::isdigit(static_cast<unsigned char>(trimmed[0])) ||
                              trimmed[0] == '-' || trimmed[0] == '+'))
         return 5;
-    double v = 0;
-    try {
-        v = basic::Val(t);
-    } catch (const std::exception&) {
-        return 5;
-    }
+    const auto read = basic::ValChecked(t);
+    if (!read) return 5;
+    const double v = *read;
     if (v > 5) return 5;
     if (v < 0) return 0;
     return static_cast<int16_t>(std::floor(v));
@@ -97,12 +94,7 @@ void LensDialogModel::Load() {
         // A changer that does not answer leaves LensNo as it was.
         if (port) LensShown = QueryLensInPlace(*port, lens_.LensNo).shown;
     }
-    double scaleNo = 0;
-    try {
-        scaleNo = basic::Val(Read(ini_, "ScaleNo", "1"));
-    } catch (const std::exception&) {
-        scaleNo = 0;
-    }
+    const double scaleNo = basic::ValOr(Read(ini_, "ScaleNo", "1"), 0);
     List.clear();
     for (int n = 1; n <= count; ++n)
         List.push_back(table_.Records[static_cast<size_t>(n)].ScaleName);
@@ -122,7 +114,21 @@ void LensDialogModel::Message(int16_t number, int style) {
 }
 
 void LensDialogModel::Write(const std::string& key, const std::string& value) {
-    profile::WritePrivateProfileString(kSection, key, value, ini_);
+    if (!profile::WritePrivateProfileString(kSection, key, value, ini_)) unstored_ = true;
+}
+
+bool LensDialogModel::Stored() {
+    if (!unstored_) return true;
+    unstored_ = false;
+    // The failure was told; the list shows what the settings hold and the
+    // dialog stays open.
+    table_.Read(ini_, mark_);
+    List.clear();
+    for (int n = 1; n <= ReadScaleNum(ini_); ++n)
+        List.push_back(table_.Records[static_cast<size_t>(n)].ScaleName);
+    if (List.empty()) List.push_back("10x");
+    Selected = -1;
+    return false;
 }
 
 void LensDialogModel::WriteRecord(int key, int record) {
@@ -183,6 +189,7 @@ void LensDialogModel::Add() {
     // Only the entries there are: a name nobody typed is not written.
     for (int n = 1; n <= c; ++n)
         Write("ScaleName" + std::to_string(n), table_.Records[static_cast<size_t>(n)].ScaleName);
+    if (!Stored()) return;
     lens_.ScaleChosen = -1;
     // The lengths of the new entry come with its calibration.
     MakeCurrent(c, false);
@@ -196,6 +203,7 @@ void LensDialogModel::Change() {
     }
     const int16_t n = static_cast<int16_t>(Selected + 1);
     Write("ScaleNo", std::to_string(n));
+    if (!Stored()) return;
     lens_.ScaleChosen = -1;
     MakeCurrent(n, false);
 }
@@ -217,6 +225,7 @@ void LensDialogModel::Delete() {
     // Later entries move down; entry 5 keeps its keys.
     for (int j = k; j <= 4; ++j)
         WriteRecord(j, j + 1);
+    if (!Stored()) return;
     table_.Read(ini_, mark_);
 }
 
@@ -244,6 +253,7 @@ void LensDialogModel::Exit() {
     // their defaults are not written.
     for (int r = 1; r <= static_cast<int>(List.size()) && r <= 5; ++r)
         WriteRecord(r, r);
+    if (!Stored()) return;
     MakeCurrent(n, true);
 }
 
@@ -255,6 +265,7 @@ void LensDialogModel::OK() {
     }
     const int16_t n = static_cast<int16_t>(Selected + 1);
     Write("ScaleNo", std::to_string(n));
+    if (!Stored()) return;
     MakeCurrent(n, true);
 }
 

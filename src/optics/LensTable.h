@@ -83,7 +83,11 @@ public:
 
 private:
     void Message(int16_t number, int style);
+    // A write that fails marks the action unstored.
     void Write(const std::string& key, const std::string& value);
+    // True when every write of the action was stored; otherwise the table and
+    // list are read again from the settings.
+    bool Stored();
     void WriteRecord(int key, int record);
     void MakeCurrent(int16_t n, bool withLengths);
 
@@ -93,6 +97,7 @@ private:
     platform::UserPrompt& ui_;
     std::string title_, ini_;
     char mark_;
+    bool unstored_ = false;
 };
 
 } // namespace optics

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 
 namespace optics {
@@ -35,13 +36,9 @@ private:
 };
 
 bool Number(const std::string& field, double& out) {
-    if (!basic::IsNumeric(field, '.')) return false;
-    try {
-        out = basic::ToNumber(field, '.');
-    } catch (const std::exception&) {
-        return false;
-    }
-    return std::isfinite(out);
+    const auto v = basic::NumberChecked(field, '.');
+    if (v) out = *v;
+    return v.has_value();
 }
 
 } // namespace

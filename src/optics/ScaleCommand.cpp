@@ -14,6 +14,7 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
@@ -196,7 +197,7 @@ void ScaleCommand::Progress(CommandCycle& c) {
 void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& r) {
     float x = 0, y = 0, z = 0;
     counters::GetScalePosi(c.Counters(), x, y, z);
-    StoreResult(r, x, y);
+    if (!StoreResult(r, x, y)) return;
     if (host_.ClearImageDrawing) host_.ClearImageDrawing();
     const LensCalibration& l = o_.Lens;
     const int16_t n = l.ScaleNo;
@@ -211,8 +212,9 @@ void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& r) {
     Inform(c, text);
 }
 
-void ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
+bool ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
     LensCalibration& l = o_.Lens;
+    const LensCalibration was = l;
     l.ScaleLength = r.ScaleLength;
     l.ScaleLengthX = r.ScaleLengthX;
     l.ScaleLengthY = r.ScaleLengthY;
@@ -223,8 +225,9 @@ void ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
     const bool numbered = l.ScaleNo != 0;
     const std::string section = numbered ? "SCALE" : "SYSTEM";
     const std::string n = numbered ? std::to_string(l.ScaleNo) : std::string();
+    bool stored = true;
     auto write = [&](const std::string& key, const std::string& value) {
-        profile::WritePrivateProfileString(section, key, value, ini_);
+        stored = profile::WritePrivateProfileString(section, key, value, ini_) && stored;
     };
     write("ScaleLength" + n, basic::CStr(l.ScaleLength, mark_));
     write("ScaleLengthX" + n, basic::CStr(l.ScaleLengthX, mark_));
@@ -233,6 +236,11 @@ void ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
     write("SaveROx", basic::CStr(l.SaveROx, mark_));
     write("SaveROy", basic::CStr(l.SaveROy, mark_));
     armed_ = false;
+    if (stored) return true;
+    // The failure was told; the lens keeps the calibration its settings hold.
+    l = was;
+    if (host_.ResetToolReference) host_.ResetToolReference();
+    return false;
 }
 
 ScaleCommand::SetScaleTexts ScaleCommand::SetScaleLoad() const {
@@ -254,9 +262,9 @@ bool ScaleCommand::SetScaleOK(const std::string& length, const std::string& leng
         text = basic::Trim(text);
         for (char& ch : text)
             if (ch == '.') ch = mark_;
-        if (!basic::IsNumeric(text, mark_)) return false;
-        v = basic::ToNumber(text, mark_);
-        return std::isfinite(v);
+        const auto n = basic::NumberChecked(text, mark_);
+        if (n) v = *n;
+        return n.has_value();
     };
     const int16_t method = o_.Cal_Scalemode;
     double actual = 0, pic = 0;
@@ -271,7 +279,7 @@ bool ScaleCommand::SetScaleOK(const std::string& length, const std::string& leng
     r.ScaleLengthY = o_.Lens.ScaleLengthY * value;
     float x = 0, y = 0;
     if (host_.StagePosition) host_.StagePosition(x, y);
-    StoreResult(r, x, y);
+    if (!StoreResult(r, x, y)) return false;
     // Method 2's finish runs the common end after the dialog; method 1 has
     // no finish, so the dialog runs it.
     if (method == 1) CommonEnd(host_.LensChangerFitted && host_.LensChangerFitted());

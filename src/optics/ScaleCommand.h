@@ -68,7 +68,9 @@ public:
 
     // Stores `r` for the current magnification at the stage position
     // (x, y): the keys of ScaleNo (or [SYSTEM] for 0), SaveROx, SaveROy.
-    void StoreResult(const ScaleResult& r, float x, float y);
+    // False when the settings could not be written: the failure was told and
+    // the lens keeps the calibration it had.
+    bool StoreResult(const ScaleResult& r, float x, float y);
     // ScaleChosen back to 0; with the lens changer the status, the rescaling
     // table and the lens pairing of LensNo.
     void CommonEnd(bool lensChanger);

@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "quickpanel/logic/ButtonKeys.h"
 
@@ -50,8 +51,8 @@ constexpr const char* kZoomCaptions[] = {"20 X", "30 X", "40 X", "60 X", "80 X",
 
 int16_t Whole(const std::string& section, const std::string& key, const char* def,
               const std::string& ini) {
-    const double v = platform::basic::Val(
-        platform::profile::GetPrivateProfileString(section, key, def, 256, ini));
+    const double v = platform::basic::ValOr(
+        platform::profile::GetPrivateProfileString(section, key, def, 256, ini), 0);
     return v >= -32768 && v <= 32767 ? static_cast<int16_t>(v) : int16_t{0};
 }
 } // namespace

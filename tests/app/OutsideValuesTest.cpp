@@ -6,28 +6,44 @@
 // program folder is told with the system's reason.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "FileFaults.h"
+#include "LensDialogHand.h"
+#include "MenuClicks.h"
+#include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "app/ProgramStart.h"
+#include "config/frmVESYSST.h"
 #include "coordsys/TipTable.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
 #include "imagetools/EdgeSettings.h"
 #include "kernel/ElementMemory.h"
+#include "motion/controller/Channel.h"
+#include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/db/Database.h"
 #include "platform/profile/Profile.h"
+#include "platform/profile/ReadWatch.h"
 #include "view3d/Dx7Canvas.h"
 
 namespace {
+
+namespace b = platform::basic;
 
 bool WithinReach(double v) {
     return std::isfinite(v) && std::abs(v) <= 999999;
@@ -133,16 +149,16 @@ struct OutsideValues : ProgramFixture, ::testing::WithParamInterface<Damage> {
 
 } // namespace
 
-TEST_P(OutsideValues, ProgramRunsOnDefaultsAndRefusedRows) {
-    ASSERT_NE(application->MainWindow(), nullptr);
-    GetParam().check(*application, home);
-    // Positions and offsets stay within the stage's reach.
-    Machine().SetPosition({zero.x + 12.5, zero.y, zero.z});
-    application->PollOnce();
-    const auto& cs = application->Counters().State();
-    EXPECT_TRUE(WithinReach(cs.PosiOffsetX) && WithinReach(cs.PosiOffsetY) &&
-                WithinReach(cs.PosiOffsetZ));
-    counters::frmCounter* counter = application->CounterWindow();
+// The stage moved; the positions, offsets and the counts shown stay within
+// the stage's reach.
+void ExpectPositionsWithinReach(ProgramFixture& f) {
+    f.Machine().SetPosition({f.zero.x + 12.5, f.zero.y, f.zero.z});
+    f.application->PollOnce();
+    const auto& cs = f.application->Counters().State();
+    for (double v :
+         {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ})
+        EXPECT_TRUE(WithinReach(v)) << v;
+    counters::frmCounter* counter = f.application->CounterWindow();
     for (QLabel* axis : {counter->DispX_Axis, counter->DispY_Axis, counter->DispZ_Axis}) {
         bool ok = false;
         const double v = axis->text().trimmed().toDouble(&ok);
@@ -150,7 +166,117 @@ TEST_P(OutsideValues, ProgramRunsOnDefaultsAndRefusedRows) {
     }
 }
 
+TEST_P(OutsideValues, ProgramRunsOnDefaultsAndRefusedRows) {
+    ASSERT_NE(application->MainWindow(), nullptr);
+    GetParam().check(*application, home);
+    ExpectPositionsWithinReach(*this);
+}
+
 INSTANTIATE_TEST_SUITE_P(RunningProgram, OutsideValues, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The keys that choose the machine: the motorised stage with its controller,
+// or (none) the hand-moved stage of the shipped settings.
+const std::vector<std::pair<std::string, std::string>> kMotorised{
+    {"LinearCard", "O"}, {"GalilDMC", "1"}, {"MotorType", "1"}};
+
+void PutMachine(bool motorised) {
+    if (motorised)
+        for (const auto& [key, value] : kMotorised)
+            Setting("SYSTEM", key.c_str(), value.c_str());
+}
+
+using KeySet = std::set<std::pair<std::string, std::string>>;
+
+// Every key of the settings file that a start on the shipped settings reads
+// (with the machine chosen), learnt once from such a start.
+const KeySet& KeysTheStartReads(bool motorised) {
+    static std::map<bool, KeySet> learnt;
+    if (learnt.count(motorised)) return learnt[motorised];
+    learnt[motorised] = [] {
+        KeySet seen;
+        platform::profile::SetReadWatch(
+            [&seen](std::string_view section, std::string_view key, std::string_view file) {
+                const std::string name = std::filesystem::path(std::string(file)).filename();
+                if (platform::basic::UCase(name) == "TAV25D.INI")
+                    seen.insert({std::string(section), std::string(key)});
+            });
+        {
+            platform::RecordingPrompt prompt;
+            app::Application first(prompt);
+            first.CreateMainWindow(1, 0);
+            first.MeasuringWindow()->Timer1->stop();
+            first.PollOnce();
+        }
+        QCoreApplication::processEvents();
+        platform::profile::SetReadWatch({});
+        return seen;
+    }();
+    return learnt[motorised];
+}
+
+struct EveryKey {
+    const char* name;
+    std::string value;
+    bool motorised = false;
+};
+
+const EveryKey kEveryKey[] = {
+    {"BeyondDouble", "1E999"},
+    {"HundredsOfDigits", std::string(400, '9')},
+    {"BeyondFloatAndInteger", "-1E300"},
+    {"JustBeyondFloat", "3.5E38"},
+    {"NearlyNothing", "1E-300"},
+    {"NotANumber", "nan"},
+    {"MotorisedBeyondDouble", "1E999", true},
+    {"MotorisedHundredsOfDigits", std::string(400, '9'), true},
+    {"MotorisedBeyondFloatAndInteger", "-1E300", true},
+    {"MotorisedNearlyNothing", "1E-300", true},
+};
+
+struct EveryStartKey : ProgramFixture, ::testing::WithParamInterface<EveryKey> {
+    void BeforeStart() override {
+        const bool motorised = GetParam().motorised;
+        CopyShippedSettings();
+        PutMachine(motorised);
+        ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        const KeySet& keys = KeysTheStartReads(motorised);
+        ASSERT_GT(keys.size(), 100u);
+        CopyShippedSettings();
+        for (const auto& [section, key] : keys)
+            Setting(section.c_str(), key.c_str(), GetParam().value.c_str());
+        PutMachine(motorised);
+    }
+};
+
+} // namespace
+
+// Each key the start reads holds a value that no setting can be: the program
+// starts and runs, and no position, offset, scale or placement is infinite or
+// beyond the stage's reach.
+TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
+    ASSERT_NE(application->MainWindow(), nullptr);
+    ExpectPositionsWithinReach(*this);
+
+    const QRect view = application->View3D().Window().parentWidget()->geometry();
+    for (int v : {view.left(), view.top(), view.width(), view.height()})
+        EXPECT_LT(std::abs(v), 10000);
+    const image::ImageSettings& s = application->ImageWindow()->Settings;
+    EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
+    const auto& lens = application->Optics().State().Lens;
+    for (double scale : {s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLengthX, lens.ScaleLengthY})
+        EXPECT_TRUE(std::isfinite(scale) && std::abs(scale) >= platform::basic::kMinScaleLength &&
+                    std::abs(scale) <= platform::basic::kMaxScaleLength)
+            << scale;
+    const auto& ms = application->Motion().State();
+    EXPECT_TRUE(WithinReach(ms.ReturnDist));
+    for (float m : {ms.XMagEC, ms.YMagEC, ms.ZMagEC})
+        EXPECT_TRUE(std::isfinite(m) && std::abs(m) >= 1e-3f) << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningProgram, EveryStartKey, ::testing::ValuesIn(kEveryKey),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -192,6 +318,97 @@ TEST_F(FullHome, CounterFormFollowsWhatWasStored) {
         platform::profile::GetPrivateProfileString("SYSTEM", "CoordType", "", 10, "Tav25D.INI"),
         "2");
 }
+
+namespace {
+
+// The one box of a failed settings write: the file and the system's reason.
+void ExpectOneFailureNamingTheSettings(FullHome& f) {
+    ASSERT_EQ(f.ui.shown.size(), 1u);
+    const std::string& box = f.ui.shown[0].text;
+    EXPECT_EQ(box.rfind(shell::GetMsgText(1600) + "\n" + f.home.file("Tav25D.INI").string(), 0), 0u)
+        << box;
+    EXPECT_NE(box.find("No space left on device"), std::string::npos) << box;
+}
+
+using Hook = const std::function<void()>&;
+
+struct UnstoredChange {
+    const char* name;
+    // Opens the window, makes the change with the home folder full (between
+    // `full` and `room`) and checks that the window shows what is stored.
+    void (*run)(FullHome& f, Hook full, Hook room);
+};
+
+const UnstoredChange kUnstored[] = {
+    {"SystemSettingsStayOpen",
+     [](FullHome& f, Hook full, Hook room) {
+         f.ShowFrame();
+         shell::MDIFormType& main = *f.application->MainWindow();
+         ChooseMenuItem(main, main.MenuItem("SYS_SET"));
+         auto* s = main.findChild<config::frmVESYSST*>();
+         ASSERT_NE(s, nullptr);
+         ASSERT_TRUE(s->isVisible());
+         QTest::mouseClick(s->Option4, Qt::LeftButton);
+         f.ui.shown.clear();
+         full();
+         QTest::mouseClick(s->Command4, Qt::LeftButton);
+         room();
+         ExpectOneFailureNamingTheSettings(f);
+         EXPECT_TRUE(s->isVisible());
+         // With room again the same OK stores and closes.
+         f.ui.shown.clear();
+         QTest::mouseClick(s->Command4, Qt::LeftButton);
+         EXPECT_TRUE(f.ui.shown.empty());
+         EXPECT_FALSE(s->isVisible());
+         EXPECT_EQ(b::Trim(platform::profile::GetPrivateProfileString("SYSTEM", "Decimals", "", 10,
+                                                                      "Tav25D.INI")),
+                   "4");
+     }},
+    {"LensListKeepsTheLensInUse",
+     [](FullHome& f, Hook full, Hook room) {
+         shell::MDIFormType& main = *f.application->MainWindow();
+         ASSERT_EQ(main.Get_StatusBar("Mag_V"), "1X");
+         OperatorSteps pick;
+         pick.Then(
+             "magnification panel", [] { return true; },
+             [&] { main.StatusBar1_PanelClick("Mag"); });
+         pick.Then(
+             "lens list", [] { return ShownLensDialog() != nullptr; },
+             [&] {
+                 optics::frmConfigScale* d = ShownLensDialog();
+                 d->lstMag->setCurrentRow(1);
+                 f.ui.shown.clear();
+                 full();
+                 QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                 room();
+                 ExpectOneFailureNamingTheSettings(f);
+                 // The list stays open on what is stored; the lens in use stays.
+                 EXPECT_EQ(ShownLensDialog(), d);
+                 EXPECT_EQ(f.application->Optics().State().Lens.ScaleNo, 1);
+                 EXPECT_EQ(main.Get_StatusBar("Mag_V"), "1X");
+                 QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+             });
+         ASSERT_TRUE(pick.Run([] { return ShownLensDialog() == nullptr; })) << pick.Waiting();
+         EXPECT_EQ(
+             platform::profile::GetPrivateProfileString("SCALE", "ScaleNo", "", 10, "Tav25D.INI"),
+             "1");
+     }},
+};
+
+struct UnstoredChanges : FullHome, ::testing::WithParamInterface<UnstoredChange> {};
+
+} // namespace
+
+// A settings write that fails on a full home folder is told once, naming the
+// settings file and the reason, and the window shows what the file holds.
+TEST_P(UnstoredChanges, AreToldAndNotShownAsStored) {
+    const std::filesystem::path folder = home.file("Tav25D.INI").parent_path();
+    GetParam().run(
+        *this, [&] { filefaults::FailWritesUnder(folder); }, [] { filefaults::Clear(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningProgram, UnstoredChanges, ::testing::ValuesIn(kUnstored),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A home folder that cannot be made (a file stands where its parent folder
 // should be) is told with the folder and the system's reason.

@@ -88,10 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const std::string_view f(buf.data() + s, e - s + 1);
                 if (box::MotionFrameWellFormed(f, k.numAxis)) {
                     const auto cmd = static_cast<uint8_t>(f[1]);
-                    if (cmd == '+' || cmd == '-')
-                        FUZZ_CHECK(f.size() == (k.numAxis == 2 ? 16u : 23u));
-                    if (cmd == 204 || cmd == 187)
-                        FUZZ_CHECK(f.size() == (k.numAxis == 2 ? 17u : 24u));
+                    const bool position = cmd == '+' || cmd == '-';
+                    const bool touch = cmd == 204 || cmd == 187;
+                    if (position) FUZZ_CHECK(f.size() == (k.numAxis == 2 ? 16u : 23u));
+                    if (touch) FUZZ_CHECK(f.size() == (k.numAxis == 2 ? 17u : 24u));
+                    // Each field the stage's tick takes from the frame is a
+                    // whole count within the stage's reach.
+                    if (position || touch)
+                        for (long a = 0; a < (k.numAxis == 2 ? 2 : 3); ++a) {
+                            const double v = box::FieldNum(f, (position ? 2 : 3) + 7 * a, 7);
+                            FUZZ_CHECK(std::isfinite(v) && std::fabs(v) <= 999999 &&
+                                       v == std::floor(v));
+                        }
                 }
                 buf.erase(0, e + 1);
             }

@@ -7,6 +7,7 @@
 #include "counters/PositionReader.h"
 #include "counters/internal/SerialReaders.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/basic/Checksum.h"
 
 #include <chrono>
@@ -360,10 +361,13 @@ TickExit Controller(CounterContext& ctx, MeasuringWindowLink& link) {
         if (!nb.GalilCommand(q[a], reply)) continue;
         const size_t cr = reply.find('\r');
         if (cr == std::string::npos || cr < 1) continue; // the previous code stays
-        const double code = b::Val(reply.substr(0, cr + 1));
-        if (a == 0) cs.StopCodeX = code;
-        if (a == 1) cs.StopCodeY = code;
-        if (a == 2) cs.StopCodeZ = b::CInt(code);
+        // A reply no stop code can be leaves the previous code as well.
+        const auto code = b::ValChecked(reply.substr(0, cr + 1));
+        const auto whole = code ? b::CheckedInt16(*code) : std::nullopt;
+        if (!whole) continue;
+        if (a == 0) cs.StopCodeX = *code;
+        if (a == 1) cs.StopCodeY = *code;
+        if (a == 2) cs.StopCodeZ = *whole;
     }
     auto any = [&](double c) {
         return cs.StopCodeX == c || cs.StopCodeY == c || cs.StopCodeZ == c;

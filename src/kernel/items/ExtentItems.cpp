@@ -10,6 +10,7 @@
 #include "kernel/Tolerance.h"
 #include "kernel/items/ItemGeometry.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace kernel::items {
@@ -96,13 +97,13 @@ void RelationText(RelationReportHost& host, float value, int16_t labelMsg, int16
 
 std::optional<double> TypedNumber(const std::string& box) {
     if (!pb::IsNumeric(box)) return std::nullopt;
-    return pb::Val(pb::Trim(box));
+    return pb::ValChecked(pb::Trim(box));
 }
 
 int16_t ReadCalAddF() {
     const std::string text =
         platform::profile::GetPrivateProfileString("SYSTEM", "CalAddF", "1", 21, "Tav25D.INI");
-    return pb::CInt(pb::Val(pb::Replace(text, " ", "")));
+    return pb::ValOrInt16(pb::Replace(text, " ", ""), 1);
 }
 
 void CalItemN(KernelState& ks, const MeasuPanelState& panel, float& out) {

@@ -1,6 +1,7 @@
 #include "lights/control/LightController.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 #include <chrono>
@@ -62,7 +63,8 @@ void LightController::Setup(s::SerialPort& port, const char* portKey, const char
                             const char* baudKey, const char* baudDefault) {
     namespace p = platform::profile;
     port.SetCommPort(
-        b::CInt(b::Val(p::GetPrivateProfileString("LIGHT", portKey, portDefault, 3, iniFile_))));
+        b::ValOrInt16(p::GetPrivateProfileString("LIGHT", portKey, portDefault, 3, iniFile_),
+                      b::CInt(b::Val(portDefault))));
     port.SetSettings(p::GetPrivateProfileString("LIGHT", baudKey, baudDefault, 10, iniFile_) +
                      ",N,8,1");
     port.binaryInput = true;
@@ -96,9 +98,9 @@ void LightController::Initial(int16_t type, const std::function<void()>& touchWi
         Comm3.Output("P");
         Comm4.Output("P");
         auto level = [&](const char* key) {
-            const int16_t v =
-                b::CInt(b::Val(p::GetPrivateProfileString("LIGHT", key, "1", 4, iniFile_)));
-            if (v < 0 || v > 255) throw b::OverflowError();
+            // A level no lamp has reads as the key's default.
+            const int16_t v = b::ValOrInt16(
+                p::GetPrivateProfileString("LIGHT", key, "1", 4, iniFile_), 1, {0, 255});
             return std::string(1, static_cast<char>(static_cast<uint8_t>(v)));
         };
         Comm3.Output(level("CH1"));

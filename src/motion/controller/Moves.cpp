@@ -7,6 +7,7 @@
 #include "motion/controller/Coordinates.h"
 #include "motion/serialbox/BoxFrames.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -445,14 +446,10 @@ void MoveXYZProbe(MotionContext& mc, float x, float y, float z, int32_t speed, i
     for (;;) {
         if (probing) {
             SendGalilCmd(mc, "LFLAG=?");
-            double lflag = 0;
             const std::string& r = ms.GalilReply;
             const size_t cr = r.find('\r');
-            try {
-                lflag = b::Val(cr != std::string::npos && cr >= 1 ? r.substr(0, cr + 1) : r);
-            } catch (const b::RuntimeError&) {
-                lflag = 0;
-            }
+            const double lflag =
+                b::ValOr(cr != std::string::npos && cr >= 1 ? r.substr(0, cr + 1) : r, 0);
             if (lflag == 2) SendGalilCmd(mc, "STXYZ");
         }
         QueryVariable(mc, "GOTOXOK", fx);

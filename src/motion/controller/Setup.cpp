@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 
@@ -16,41 +17,27 @@ std::string Key(const std::string& file, const char* section, const char* key, c
 }
 
 // The leading number of a stored value; one that does not fit gives the default.
-double Number(const std::string& file, const char* section, const char* key, const char* def) {
-    try {
-        const double v = b::Val(Key(file, section, key, def));
-        if (std::isfinite(v)) return v;
-    } catch (const b::RuntimeError&) {
-    }
-    return b::Val(def);
+double Number(const std::string& file, const char* section, const char* key, const char* def,
+              b::NumberRange range = b::kAnyFinite) {
+    return b::ValOr(Key(file, section, key, def), b::Val(def), range);
+}
+
+float Float(const std::string& file, const char* section, const char* key, const char* def,
+            b::NumberRange range = b::kAnyFinite) {
+    return b::ValOrFloat(Key(file, section, key, def), static_cast<float>(b::Val(def)), range);
 }
 
 int32_t Long(const std::string& file, const char* section, const char* key, const char* def) {
-    try {
-        return b::CLng(Number(file, section, key, def));
-    } catch (const b::RuntimeError&) {
-        return b::CLng(b::Val(def));
-    }
+    return b::ValOrInt32(Key(file, section, key, def), b::CLng(b::Val(def)));
 }
 
 int16_t Int(const std::string& file, const char* section, const char* key, const char* def) {
-    try {
-        return b::CInt(Number(file, section, key, def));
-    } catch (const b::RuntimeError&) {
-        return b::CInt(b::Val(def));
-    }
+    return b::ValOrInt16(Key(file, section, key, def), b::CInt(b::Val(def)));
 }
 
 // A whole value that must be a number; anything else is the default.
 double Whole(const std::string& file, const char* key, const char* def) {
-    const std::string t = b::Trim(Key(file, "CNC", key, def));
-    if (!b::IsNumeric(t, '.')) return b::Val(def);
-    try {
-        const double v = b::ToNumber(t, '.');
-        return std::isfinite(v) ? v : b::Val(def);
-    } catch (const b::RuntimeError&) {
-        return b::Val(def);
-    }
+    return b::NumberChecked(b::Trim(Key(file, "CNC", key, def)), '.').value_or(b::Val(def));
 }
 
 } // namespace
@@ -62,7 +49,7 @@ void LoadMotionSettings(MotionState& ms, const std::string& iniFile) {
     float* gears[3] = {&ms.GearRatioX, &ms.GearRatioY, &ms.GearRatioZ};
     const char* gearKeys[3] = {"GearRatioX", "GearRatioY", "GearRatioZ"};
     for (int a = 0; a < 3; ++a) {
-        const float g = std::fabs(static_cast<float>(Whole(iniFile, gearKeys[a], "0.1")));
+        const float g = std::fabs(b::CheckedFloat(Whole(iniFile, gearKeys[a], "0.1")).value_or(0));
         // A ratio of 0 would divide the travel by nothing.
         *gears[a] = g > 0 && std::isfinite(g) ? g : 0.1f;
     }
@@ -106,19 +93,21 @@ void SetupController(MotionContext& mc, const std::string& programFolder) {
     ms.InitialGoHome = Int(ini, "SYSTEM", "InitialGoHome", "0");
     ms.MotorType = Int(ini, "SYSTEM", "MotorType", "1");
     ms.VectorSP = Long(ini, "CNC", "VectorSP", "10000");
-    ms.XMagEC = static_cast<float>(Number(ini, "SYSTEM", "XMagEC", "1"));
-    ms.YMagEC = static_cast<float>(Number(ini, "SYSTEM", "YMagEC", "1"));
-    ms.ZMagEC = static_cast<float>(Number(ini, "SYSTEM", "ZMagEC", "1"));
+    ms.XMagEC = Float(ini, "SYSTEM", "XMagEC", "1");
+    ms.YMagEC = Float(ini, "SYSTEM", "YMagEC", "1");
+    ms.ZMagEC = Float(ini, "SYSTEM", "ZMagEC", "1");
+    // counts = units * 1000 / scale: a scale of nothing, or so small that
+    // the counts of a stage's travel overflow, reads as 1.
     for (float* m : {&ms.XMagEC, &ms.YMagEC, &ms.ZMagEC})
-        if (*m == 0) *m = 1; // counts = units * 1000 / scale
+        if (std::fabs(*m) < 1e-3f) *m = 1;
     ms.MoveACX = Long(ini, "CNC", "MoveACX", "256000");
     ms.MoveACY = Long(ini, "CNC", "MoveACY", "256000");
-    ms.MoveACZ = Number(ini, "CNC", "MoveACZ", "256000");
+    ms.MoveACZ = Number(ini, "CNC", "MoveACZ", "256000", b::kFloatRange);
     SendGalilCmd(mc, "AC" + CmdInt(ms.MoveACX) + "," + CmdInt(ms.MoveACY) + "," +
                          CmdNumber(static_cast<float>(ms.MoveACZ)));
     ms.MoveDCX = Long(ini, "CNC", "MoveDCX", "256000");
     ms.MoveDCY = Long(ini, "CNC", "MoveDCY", "256000");
-    ms.MoveDCZ = Number(ini, "CNC", "MoveDCZ", "256000");
+    ms.MoveDCZ = Number(ini, "CNC", "MoveDCZ", "256000", b::kFloatRange);
     SendGalilCmd(mc, "DC" + CmdInt(ms.MoveDCX) + "," + CmdInt(ms.MoveDCY) + "," +
                          CmdNumber(static_cast<float>(ms.MoveDCZ)));
     ms.MoveSPX = Long(ini, "CNC", "MoveSPX", "25000");
@@ -140,7 +129,7 @@ void SetupController(MotionContext& mc, const std::string& programFolder) {
     ms.FocusSpeedFinesearch = Long(ini, "CNC", "FocusSpeedFinesearch", "500");
     ms.JoyStickType = Int(ini, "SYSTEM", "JoyStickType", "0");
     // How far the probe backs off along its path before the stick jogs freely (mm).
-    ms.ReturnDist = static_cast<float>(Number(ini, "CNC", "ReturnDist", "3"));
+    ms.ReturnDist = Float(ini, "CNC", "ReturnDist", "3", b::kCoordinateRange);
     ms.Xdirection = Int(ini, "CNC", "Xdirection", "1");
     ms.Ydirection = Int(ini, "CNC", "Ydirection", "1");
     ms.Zdirection = Int(ini, "CNC", "Zdirection", "1");

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -124,11 +125,7 @@ void frmOcardSet::Form_Load() {
     } else if (mode_ == 2) {
         enable(false, {fraMove, Label1, Label2, txtMoveX, txtMoveY, fraMoveZ, Label5, txtMoveZ});
         enable(true, {fraSpeed, Label3, cboSpeed});
-        double level = 4;
-        try {
-            level = b::Val(host_.ReadSaveSpeed());
-        } catch (const b::RuntimeError&) {
-        }
+        const double level = b::ValOr(host_.ReadSaveSpeed(), 4);
         cboSpeed->setCurrentText(QString::fromStdString(b::CStr(level, '.')));
     }
 }

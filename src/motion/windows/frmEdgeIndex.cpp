@@ -16,6 +16,7 @@
 
 #include "motion/windows/SwitchStatus.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace motion {
@@ -44,12 +45,10 @@ QPixmap Lamp(bool lit) {
 bool SoftLimitCount(const std::string& text, float factor, std::string& count) {
     const std::string t = b::Trim(text);
     if (!b::IsNumeric(t, '.') || factor == 0 || !std::isfinite(factor)) return false;
-    float v = 0;
-    try {
-        v = static_cast<float>(b::ToNumber(t, '.'));
-    } catch (const b::RuntimeError&) {
-        return false;
-    }
+    const auto n = b::NumberChecked(t, '.');
+    const auto f = n ? b::CheckedFloat(*n) : std::nullopt;
+    if (!f) return false;
+    const float v = *f;
     const float c = v * 1000.0f / std::fabs(factor);
     if (!std::isfinite(c)) return false;
     count = CmdNumber(c);
@@ -169,8 +168,8 @@ std::string frmEdgeIndex::Ini(const char* key, const char* def) const {
     return platform::profile::GetPrivateProfileString("CNC", key, def, 256, mc_.cc.iniFile);
 }
 
-void frmEdgeIndex::WriteIni(const char* key, const std::string& value) const {
-    platform::profile::WritePrivateProfileString("CNC", key, value, mc_.cc.iniFile);
+bool frmEdgeIndex::WriteIni(const char* key, const std::string& value) const {
+    return platform::profile::WritePrivateProfileString("CNC", key, value, mc_.cc.iniFile);
 }
 
 void frmEdgeIndex::ShowStates() {
@@ -199,14 +198,7 @@ void frmEdgeIndex::Form_Load() {
     LimitHigh->setText(msg(1252)), limitLow->setText(msg(1253));
     limitLow->setChecked(true); // the polarity shown is "Low" after every load
     MotionState& ms = mc_.ms;
-    auto whole = [](const std::string& t, double def) {
-        try {
-            const double v = b::Val(t);
-            return std::isfinite(v) ? v : def;
-        } catch (const b::RuntimeError&) {
-            return def;
-        }
-    };
+    auto whole = [](const std::string& t, double def) { return b::ValOr(t, def); };
     const char* dirKeys[4] = {"HomeDirectionX", "HomeDirectionY", "HomeDirectionZ",
                               "HomeDirectionW"};
     for (size_t a = 0; a < 4; ++a)
@@ -347,11 +339,13 @@ void frmEdgeIndex::cmdStop_Click() {
 void frmEdgeIndex::ComDirection_Click(int axis, int16_t value) {
     const size_t a = static_cast<size_t>(axis);
     MotionState& ms = mc_.ms;
+    const char* keys[4] = {"HomeDirectionX", "HomeDirectionY", "HomeDirectionZ", "HomeDirectionW"};
+    // A direction that could not be stored was told; the axis keeps the one
+    // the settings hold and does not move.
+    if (!WriteIni(keys[a], value == 1 ? "1" : "-1")) return;
     ComND[a]->setIcon(QIcon(Lamp(value == 1)));
     ComRD[a]->setIcon(QIcon(Lamp(value != 1)));
     ms.HomeDirection[a] = value == 1 ? 1 : -1;
-    const char* keys[4] = {"HomeDirectionX", "HomeDirectionY", "HomeDirectionZ", "HomeDirectionW"};
-    WriteIni(keys[a], ms.HomeDirection[a] == 1 ? "1" : "-1");
     Send("JG" + Commas(axis) +
          std::to_string(static_cast<int64_t>(ms.HomeSP[a]) * ms.HomeDirection[a]));
 }

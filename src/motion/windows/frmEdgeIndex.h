@@ -69,7 +69,8 @@ private:
     void Send(const std::string& command) { SendGalilCmd(mc_, command); }
     void ShowStates();
     std::string Ini(const char* key, const char* def) const;
-    void WriteIni(const char* key, const std::string& value) const;
+    // False when the settings could not be written (the failure was told).
+    bool WriteIni(const char* key, const std::string& value) const;
     MotionContext& mc_;
     bool loadedWithController_ = false;
     bool unloading_ = false;

@@ -14,9 +14,11 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <cmath>
+#include <utility>
 
 #include "motion/windows/MotorTests.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 
@@ -30,24 +32,14 @@ const std::array<std::pair<const char*, int16_t>, 3> kZoomModels{
 
 // The number at the start of a text; 0 when there is none.
 double Leading(const std::string& t) {
-    try {
-        const double v = b::Val(t);
-        return std::isfinite(v) ? v : 0;
-    } catch (const b::RuntimeError&) {
-        return 0;
-    }
+    return b::ValOr(t, 0);
 }
 
 // The whole text as a number; false when it is none.
 bool Whole(const std::string& text, char mark, double& v) {
-    const std::string t = b::Trim(text);
-    if (!b::IsNumeric(t, mark)) return false;
-    try {
-        v = b::ToNumber(t, mark);
-    } catch (const b::RuntimeError&) {
-        return false;
-    }
-    return std::isfinite(v);
+    const auto n = b::NumberChecked(b::Trim(text), mark);
+    if (n) v = *n;
+    return n.has_value();
 }
 
 // The lamp pictures: "circle.bmp" (lit) and "circleGrey.bmp" from the
@@ -75,14 +67,9 @@ void Lamp(QPushButton* b, bool lit) {
 
 // A whole number in lo..hi typed in the field; false for anything else.
 bool WholeIn(const std::string& text, char mark, double lo, double hi, double& v) {
-    const std::string t = b::Trim(text);
-    if (!b::IsNumeric(t, mark)) return false;
-    try {
-        v = b::ToNumber(t, mark);
-    } catch (const b::RuntimeError&) {
-        return false;
-    }
-    return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi;
+    const auto n = b::NumberChecked(b::Trim(text), mark, {lo, hi});
+    if (n) v = *n;
+    return n && v == std::floor(v);
 }
 
 int32_t ToLong(double v) {
@@ -337,9 +324,11 @@ std::string frmMachineSetting::Ini(const char* section, const char* key, const c
     return platform::profile::GetPrivateProfileString(section, key, def, 256, mc_.cc.iniFile);
 }
 
-void frmMachineSetting::WriteIni(const char* section, const char* key,
-                                 const std::string& value) const {
-    platform::profile::WritePrivateProfileString(section, key, value, mc_.cc.iniFile);
+bool frmMachineSetting::WriteIni(const char* section, const char* key, const std::string& value) {
+    const bool stored =
+        platform::profile::WritePrivateProfileString(section, key, value, mc_.cc.iniFile);
+    if (!stored) unstored_ = true;
+    return stored;
 }
 
 void frmMachineSetting::Form_Load() {
@@ -451,6 +440,7 @@ void frmMachineSetting::cmdok_Click() {
         close();
         return;
     }
+    unstored_ = false;
     MotionState& ms = mc_.ms;
     const char mark = mc_.cc.decimalMark;
     // The values sent are numbers in range, checked all before anything goes.
@@ -542,26 +532,41 @@ void frmMachineSetting::cmdok_Click() {
         WriteIni("ZOOM", ("Zoom" + std::to_string(n + 1)).c_str(),
                  Field(txtZoomPosition[static_cast<size_t>(n)]));
     if (QuickPanelLoad) QuickPanelLoad();
+    // Settings that were not stored were told; the window stays open on them.
+    if (std::exchange(unstored_, false)) return;
     close();
 }
 
 void frmMachineSetting::CmdGoHomeChk_Click() {
     const bool yes = CmdGoHomeChk->text() != "YES";
-    CmdGoHomeChk->setText(yes ? "YES" : "NO");
-    WriteIni("SYSTEM", "InitialGoHome", yes ? "1" : "0");
+    unstored_ = false;
+    if (WriteIni("SYSTEM", "InitialGoHome", yes ? "1" : "0"))
+        CmdGoHomeChk->setText(yes ? "YES" : "NO");
 }
 
 void frmMachineSetting::cmdMotorType_Click() {
     const bool stepper = cmdMotorType->text() == "Servo";
-    cmdMotorType->setText(stepper ? "Stepper" : "Servo");
-    WriteIni("SYSTEM", "MotorType", stepper ? "1" : "2");
+    unstored_ = false;
+    if (WriteIni("SYSTEM", "MotorType", stepper ? "1" : "2"))
+        cmdMotorType->setText(stepper ? "Stepper" : "Servo");
 }
 
 void frmMachineSetting::CmbAutoZoomModel_Click() {
     const std::string t = CmbAutoZoomModel->currentText().toStdString();
+    int16_t zoom = mc_.ms.AutoZoom;
     for (const auto& m : kZoomModels)
-        if (t == m.first) mc_.ms.AutoZoom = m.second;
-    WriteIni("SYSTEM", "AutoZoom", std::to_string(mc_.ms.AutoZoom));
+        if (t == m.first) zoom = m.second;
+    unstored_ = false;
+    if (WriteIni("SYSTEM", "AutoZoom", std::to_string(zoom))) {
+        mc_.ms.AutoZoom = zoom;
+        return;
+    }
+    // The list shows the model the settings hold.
+    const QSignalBlocker block(CmbAutoZoomModel);
+    CmbAutoZoomModel->setCurrentIndex(-1);
+    for (int i = 0; i < static_cast<int>(kZoomModels.size()); ++i)
+        if (kZoomModels[static_cast<size_t>(i)].second == mc_.ms.AutoZoom)
+            CmbAutoZoomModel->setCurrentIndex(i);
 }
 
 } // namespace motion

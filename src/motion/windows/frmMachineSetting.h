@@ -76,8 +76,11 @@ private:
     std::string Field(const QLineEdit* e) const;
     void SetField(QLineEdit* e, const std::string& text);
     std::string Ini(const char* section, const char* key, const char* def) const;
-    void WriteIni(const char* section, const char* key, const std::string& value) const;
+    // False when the settings could not be written (the failure was told);
+    // a failed write also marks the OK unstored.
+    bool WriteIni(const char* section, const char* key, const std::string& value);
     MotionContext& mc_;
+    bool unstored_ = false;
     QTabWidget* tabs2_ = nullptr; // "Servo" (the gains), "Stepper" (the gear test)
 };
 
