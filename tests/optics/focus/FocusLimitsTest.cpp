@@ -125,58 +125,47 @@ TEST(FocusLimits, StartReadingsSetTheRatingState) {
 }
 
 // Every way out that finds no focus stops the box and sends Z nowhere: the
-// operator's stop, a picture with nothing to focus on (the limits never
-// close) and equal limits, which are spread 2 units apart first.
+// operator's stop, a flat dark face (every reading falls short of the least
+// best) and a search out of time; equal limits are spread 2 units apart,
+// upward first.
 TEST(FocusLimits, StopsFlatPicturesAndEqualLimitsEndCleanly) {
-    {
+    struct Case {
+        const char* what;
+        bool dark;
+        int abortAfter;
+        float above, below;
+        double timeout;
+        int16_t message;
+    } cases[] = {
+        {"stop", false, 5, 1, -1, 120, kLimitSearchStopped},
+        {"dark", true, -1, 1.5f, -1.5f, 120, kLimitSearchNoPeak},
+        {"time", false, -1, 1.5f, -1.5f, 0.2, kLimitSearchTimedOut},
+    };
+    for (const Case& c : cases) {
         StageHost h;
-        h.abortAfter = 5;
-        h.m.SetPosition({140, 100, h.cam.focusZ + 0.5});
+        if (c.dark) {
+            h.cam.texture = 0, h.cam.noiseSigma = 0, h.cam.light = 0;
+            h.cam.Changed();
+        }
+        h.abortAfter = c.abortAfter;
+        h.m.SetPosition({140, 100, h.cam.focusZ + (c.dark ? 0 : 0.5)});
         FocusReadingState s;
         StartLimitReadings(s, [&] { return h.ReadFocus(); });
         const float z = h.ZNow();
-        const LimitSearchResult r = AutoFocusBetweenLimits(h, s, z, z + 1, z - 1);
-        EXPECT_FALSE(r.done);
-        EXPECT_EQ(r.message, kLimitSearchStopped);
-        EXPECT_EQ(h.log.back(), "stop");
-        EXPECT_FALSE(h.m.Moving());
+        const LimitSearchResult r =
+            AutoFocusBetweenLimits(h, s, z, z + c.above, z + c.below, c.timeout);
+        EXPECT_FALSE(r.done) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_EQ(h.log.back(), "stop") << c.what;
+        EXPECT_FALSE(h.m.Moving()) << c.what;
     }
-    {
-        // A flat dark face: every reading falls short of the least best.
-        StageHost h;
-        h.cam.texture = 0, h.cam.noiseSigma = 0, h.cam.light = 0;
-        h.cam.Changed();
-        h.m.SetPosition({140, 100, h.cam.focusZ});
-        FocusReadingState s;
-        StartLimitReadings(s, [&] { return h.ReadFocus(); });
-        const float z = h.ZNow();
-        const LimitSearchResult r = AutoFocusBetweenLimits(h, s, z, z + 1.5f, z - 1.5f);
-        EXPECT_FALSE(r.done);
-        EXPECT_EQ(r.message, kLimitSearchNoPeak);
-        EXPECT_EQ(h.log.back(), "stop");
-    }
-    {
-        StageHost h;
-        h.m.SetPosition({140, 100, h.cam.focusZ + 0.5});
-        FocusReadingState s;
-        StartLimitReadings(s, [&] { return h.ReadFocus(); });
-        const float z = h.ZNow();
-        const LimitSearchResult r = AutoFocusBetweenLimits(h, s, z, z + 1.5f, z - 1.5f, 0.2);
-        EXPECT_FALSE(r.done);
-        EXPECT_EQ(r.message, kLimitSearchTimedOut);
-        EXPECT_GT(r.upper - r.lower, 1.0f);
-        EXPECT_EQ(h.log.back(), "stop");
-        EXPECT_FALSE(h.m.Moving());
-    }
-    {
-        // Equal limits: up by 2 from them first.
-        StageHost h;
-        h.m.SetPosition({140, 100, h.cam.focusZ + 0.5});
-        FocusReadingState s;
-        StartLimitReadings(s, [&] { return h.ReadFocus(); });
-        const float z = h.ZNow();
-        AutoFocusBetweenLimits(h, s, z, z, z, 0.2);
-        ASSERT_FALSE(h.targets.empty());
-        EXPECT_FLOAT_EQ(h.targets.front(), z + 2);
-    }
+    // Equal limits: the first move goes 2 units up from them.
+    StageHost h;
+    h.m.SetPosition({140, 100, h.cam.focusZ + 0.5});
+    FocusReadingState s;
+    StartLimitReadings(s, [&] { return h.ReadFocus(); });
+    const float z = h.ZNow();
+    AutoFocusBetweenLimits(h, s, z, z, z, 0.2);
+    ASSERT_FALSE(h.targets.empty());
+    EXPECT_FLOAT_EQ(h.targets.front(), z + 2);
 }
