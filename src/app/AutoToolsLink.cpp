@@ -27,12 +27,15 @@
 #include "marks/frmAFSelCalType.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
+#include "motion/serialbox/BoxFrames.h"
 #include "optics/LensTable.h"
 #include "optics/ScaleCalibration.h"
 #include "optics/ScaleCheck.h"
 #include "optics/focus/FocusArea.h"
+#include "optics/focus/FocusLimits.h"
 #include "optics/focus/FrameRating.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -515,8 +518,17 @@ public:
         : p_(p), m_(m), image_(image), tools_(tools) {}
     ~ControllerFocus() override {
         if (hourglass_) QApplication::restoreOverrideCursor();
+        if (pace_ > 0) p_.counters.MachineClock().Release();
     }
-    void SendGalilCmd(const std::string& c) override { motion::SendGalilCmd(m_.Context(), c); }
+    // With a frame pace the simulated machine's time stands during a
+    // phase's jog and goes on by the pace at each saved frame.
+    void SetFramePace(double seconds) { pace_ = seconds; }
+    void SendGalilCmd(const std::string& c) override {
+        platform::sim::PacedClock& clock = p_.counters.MachineClock();
+        if (pace_ > 0 && c == "ST") clock.Release();
+        motion::SendGalilCmd(m_.Context(), c);
+        if (pace_ > 0 && c.find(";BGZ") != std::string::npos) clock.Pace();
+    }
     void MoveZ(float target, float) override { Move(target); }
     void MoveZCorrected(float target) override { Move(target); }
     float ZNow() override {
@@ -526,7 +538,9 @@ public:
     }
     int32_t SaveFrame(const std::string& path, int16_t l, int16_t t, int16_t w,
                       int16_t h) override {
-        return image_.Iv4().IV4BMPSave(path, l, t, w, h, 4);
+        const int32_t saved = image_.Iv4().IV4BMPSave(path, l, t, w, h, 4);
+        p_.counters.MachineClock().Step(pace_);
+        return saved;
     }
     void CheckIV4Result(int32_t) override {}
     float Cal_Sharpness(const std::vector<float>& zs, int32_t n, int32_t method, double parameter,
@@ -567,6 +581,7 @@ private:
     ImageLink& image_;
     AutoToolsLink& tools_;
     bool hourglass_ = false;
+    double pace_ = 0;
 };
 
 // A private folder for the sweep's frames, removed with everything in it.
@@ -628,6 +643,7 @@ bool AutoToolsLink::AutoFocus() {
     if (folder.path.empty()) return cannot(p_.msg ? p_.msg(1412) : "1412");
     set.folder = folder.path.string() + "/";
     ControllerFocus host(p_, *motion_, image_, *this);
+    host.SetFramePace(framePace_);
     float x = 0, y = 0, z = 0;
     StagePosition(x, y, z);
     const float dist = w->Settings.AutoFocusDist;
@@ -642,6 +658,98 @@ bool AutoToolsLink::AutoFocus() {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The serial motion box under the search between limits: moves that return
+// at once, the end-of-move report the measuring window's tick takes in.
+class BoxLimitFocus : public optics::focus::LimitSearchHost {
+public:
+    BoxLimitFocus(AppParts& p, MotionLink& m, AutoToolsLink& tools,
+                  const std::function<double()>& read)
+        : p_(p), m_(m), tools_(tools), read_(read) {}
+    void Tick() override { m_.MainLoopTick(); }
+    float ZNow() override {
+        float x = 0, y = 0, z = 0;
+        tools_.StagePosition(x, y, z);
+        motion::PosToCounts(p_.counters.Context(), x, y, z);
+        return z;
+    }
+    bool TakeMoveDone() override {
+        if (p_.counters.State().MotionBoxGoToOK != -1) return false;
+        p_.counters.State().MotionBoxGoToOK = 0;
+        return true;
+    }
+    void ClearMoveDone() override { p_.counters.State().MotionBoxGoToOK = 0; }
+    void StartMoveZ(float target) override { motion::BoxMoveZ(m_.Context(), target, -1); }
+    void MoveZ(float target) override { motion::BoxMoveZ(m_.Context(), target, 0.2f); }
+    void StopMotion() override {
+        // The search's own stop is no operator's stop.
+        motion::StopMotion(m_.Context());
+        m_.State().MotionAbort = 0;
+    }
+    void SendBoxFrame205() override { motion::SendBoxFrame205(m_.Context()); }
+    double ReadFocus() override { return read_(); }
+    bool MotionAborted() override { return m_.State().MotionAbort == -1; }
+    double Monotonic() override { return m_.Monotonic(); }
+    void BetweenPasses() override {
+        // One video period with the window events running.
+        const double until = m_.Monotonic() + 0.04;
+        do
+            m_.ProcessEvents();
+        while (m_.Monotonic() < until);
+    }
+
+private:
+    AppParts& p_;
+    MotionLink& m_;
+    AutoToolsLink& tools_;
+    const std::function<double()>& read_;
+};
+
+} // namespace
+
+void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
+                                       optics::focus::FocusReadingState& s) {
+    auto say = [this](int16_t n) {
+        p_.ui.MsgBox(p_.msg ? p_.msg(n) : std::to_string(n), platform::vbInformation,
+                     p_.state.AppTitle);
+    };
+    if (!motion_ || p_.counters.State().LinearCard != "O" || p_.counters.State().GalilDMC == 1)
+        return say(optics::focus::kLimitSearchNoBox);
+    motion::MotionContext& mc = motion_->Context();
+    motion_->SetTimer1(false);
+    motion_->State().MotionAbort = 0;
+    motion::SendBoxSpeed(mc, 1);
+    float x = 0, y = 0, z = 0;
+    StagePosition(x, y, z);
+    const std::string now = platform::basic::CStr(z, '.');
+    // A limit that is no number would send Z to 0: nothing moves then.
+    auto limit = [&](int16_t prompt) {
+        const std::string typed =
+            p_.ui.InputBox(p_.msg ? p_.msg(prompt) : std::string(), p_.state.AppTitle, now);
+        return platform::basic::NumberChecked(platform::basic::Trim(typed), '.',
+                                              platform::basic::kFloatRange);
+    };
+    const std::optional<double> upper = limit(1809);
+    const std::optional<double> lower = upper ? limit(1810) : std::nullopt;
+    if (!upper || !lower) {
+        motion_->SetTimers(true);
+        return say(optics::focus::kLimitSearchNoLimit);
+    }
+    float zu = static_cast<float>(*upper), zl = static_cast<float>(*lower), xs = x, ys = y;
+    motion::PosToCounts(p_.counters.Context(), xs, ys, z);
+    xs = x, ys = y;
+    motion::PosToCounts(p_.counters.Context(), xs, ys, zu);
+    xs = x, ys = y;
+    motion::PosToCounts(p_.counters.Context(), xs, ys, zl);
+    BoxLimitFocus host(p_, *motion_, *this, read);
+    const optics::focus::LimitSearchResult r =
+        optics::focus::AutoFocusBetweenLimits(host, s, z, zu, zl);
+    say(r.done ? 1481 : r.message);
+    motion_->SetTimers(true);
+    motion_->SetRepeatAutoStep(-1);
 }
 
 int16_t AutoToolsLink::ChosenFocusMethod() {

@@ -86,6 +86,16 @@ public:
     // taught focus record use them.
     void SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
                        float fineDist);
+    // Focus between two Z limits the operator types, on the serial motion
+    // box: Z runs between them while `read` rates the focus window, the
+    // limits close in on the sharp place and Z ends there; the outcome is
+    // said in a message. Nothing moves when a limit typed is no number.
+    void FocusBetweenLimits(const std::function<double()>& read,
+                            optics::focus::FocusReadingState& s);
+    // Simulated seconds between the auto focus's frames: the machine's time
+    // stands during each jog and goes on by this much at each frame (0:
+    // the time runs as it does).
+    void SetFramePace(double seconds) { framePace_ = seconds; }
     // The focus window's corners into [SYSTEM] FocusX1 .. FocusY2.
     void SaveFocusArea();
     // Tool command 12 opens the focus indicator window (true: handled); any
@@ -167,6 +177,7 @@ private:
     shell::TeachCommandHost& teach_;
     OpticsLink* optics_ = nullptr;
     MotionLink* motion_ = nullptr;
+    double framePace_ = 0;
     int32_t afCalType_ = 0; // the focus method of the last focus record
     QPointer<optics::frmFocus> focusWin_;
     std::vector<float> focusCells_; // the focus window's gray values

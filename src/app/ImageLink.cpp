@@ -19,6 +19,7 @@
 #include "image/EdgeSensorLink.h"
 #include "kernel/Transforms.h"
 #include "measuring/frmVEMM.h"
+#include "motion/controller/Coordinates.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -308,13 +309,18 @@ void ImageLink::FocusBoxClimb() {
     try {
         box.DoCMD(3, 0);
         box.DoCMD(7, 0);
-        // 10 mm up from where the stage stands, in the box's own frame.
         auto pause = [this] {
             const double until = p_.cnc->Monotonic() + 0.2;
             while (p_.cnc->Monotonic() <= until)
                 p_.cnc->WaitRound(false);
         };
-        box.C_RELS(0, 0, 10);
+        // 10 mm up from where the stage stands: the target is a machine
+        // position, sent in the box's own frame (its Z may count downward).
+        float x = 0, y = 0, z = 0;
+        counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
+        z += 10;
+        motion::MachToStagePoint(p_.counters.Context(), x, y, z);
+        box.C_ABSS(x, y, z);
         pause();
         box.C_STAT();
         pause();
@@ -331,6 +337,11 @@ void ImageLink::FocusBoxStop() {
     } catch (const std::exception&) {
         // As above.
     }
+}
+
+void ImageLink::FocusBetweenLimits(const std::function<double()>& read,
+                                   optics::focus::FocusReadingState& s) {
+    if (p_.autoTools) p_.autoTools->FocusBetweenLimits(read, s);
 }
 
 std::array<float, 3> ImageLink::PosiOffsets() {

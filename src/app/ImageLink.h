@@ -78,6 +78,8 @@ public:
     void FocusBoxStatus() override;
     void FocusBoxClimb() override;
     void FocusBoxStop() override;
+    void FocusBetweenLimits(const std::function<double()>& read,
+                            optics::focus::FocusReadingState& s) override;
     std::array<float, 3> PosiOffsets() override;
     std::array<float, 2> AxisFactors() override;
     void Beep() override;

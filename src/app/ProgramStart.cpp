@@ -33,6 +33,8 @@ namespace app {
 
 // Messages of the folder check and of the last guard's box.
 constexpr int16_t kMsgFolderUnusable = 1602, kMsgHandlerFailed = 1603;
+// Another copy holds the lock and does not answer.
+constexpr int16_t kMsgRunningCopySilent = 1814;
 
 namespace {
 
@@ -154,8 +156,21 @@ int ProgramStart(int argc, char** argv) {
                 StartFailure(lockError);
                 return 1;
             }
-            RunningCopy::AskToShow(shell::InstanceLock::DefaultLockFile());
-            return 0;
+            if (RunningCopy::AskToShow(shell::InstanceLock::DefaultLockFile())) return 0;
+            // The copy holding the lock does not answer: it is closing (or
+            // hangs). Ending here would leave nothing on the screen once it
+            // has closed; this start waits for the lock instead.
+            if (!RunningCopy::TakeLockWhenFree(lock, shell::InstanceLock::DefaultLockFile(), 30,
+                                               lockError)) {
+                if (lockError.empty()) {
+                    lockError = shell::GetMsgText(kMsgRunningCopySilent);
+                    if (lockError.empty())
+                        lockError = "Another copy of the program holds its lock and does not "
+                                    "answer.";
+                }
+                StartFailure(lockError);
+                return 1;
+            }
         }
         return RunProgram(qapp, lock);
     } catch (const std::exception& e) {

@@ -3,6 +3,10 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <chrono>
+#include <thread>
+
+#include "shell/InstanceLock.h"
 
 namespace app {
 
@@ -58,6 +62,18 @@ bool RunningCopy::AskToShow(const std::filesystem::path& lockFile, int timeoutMs
     while (!s.canReadLine())
         if (!s.waitForReadyRead(timeoutMs)) return false;
     return s.readLine(16) == kShown;
+}
+
+bool RunningCopy::TakeLockWhenFree(shell::InstanceLock& lock, const std::filesystem::path& lockFile,
+                                   double seconds, std::string& error) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        error.clear();
+        if (lock.TryAcquire(lockFile, &error)) return true;
+        if (!error.empty()) return false;
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 } // namespace app

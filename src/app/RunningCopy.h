@@ -6,8 +6,13 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class QLocalServer;
+
+namespace shell {
+class InstanceLock;
+}
 
 namespace app {
 
@@ -21,6 +26,12 @@ public:
     // From a second start: asks the running copy to show itself. False when
     // no copy answered within `timeoutMs`.
     static bool AskToShow(const std::filesystem::path& lockFile, int timeoutMs = 3000);
+
+    // A second start whose running copy did not answer: that copy is
+    // closing, so its lock is taken once it lets go. False when it still
+    // holds it after `seconds` or the lock file fails (`error` says why).
+    static bool TakeLockWhenFree(shell::InstanceLock& lock, const std::filesystem::path& lockFile,
+                                 double seconds, std::string& error);
 
     static QString ServerName(const std::filesystem::path& lockFile);
 

@@ -50,11 +50,13 @@ public:
     platform::simdevices::SerialBoxSim* Box() { return box_.get(); }
     // The simulated serial CNC box ("W"), when one runs.
     platform::simdevices::CncBoxSim* CncBox() { return cncBox_.get(); }
+    // The simulated machine's clock (a test may pace it).
+    platform::sim::PacedClock& MachineClock() { return clock_; }
 
 private:
     // Starts (or ends) the box simulator the letter needs.
     void PrepareBox(const std::string& letter);
-    platform::sim::SteadyClock clock_;
+    platform::sim::PacedClock clock_;
     platform::sim::SimMachine machine_;
     platform::devices::SimCounterLibs libs_;
     CounterState cs_;

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "image/frmIMAGE.h"
 #include "optics/focus/FocusArea.h"
+#include "optics/focus/FocusLimits.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 
@@ -284,6 +286,33 @@ void frmIMAGE::cmdFocusStart() {
     else
         StopFocusIndicator(false);
     StoreEditedFocusWindow();
+}
+
+void frmIMAGE::cmdAutoFocusStart() {
+    if (FocusIndicate != 0) StopFocusIndicator(true);
+    FocusIndicate = -1;
+    cmdFocus->setText(QString::fromStdString(Caption(host_, 1806, "End")));
+    // The rectangle of corners 1 to 3.
+    const imagetools::PtF& c1 = Tools.FocusWinPts[1];
+    const imagetools::PtF& c2 = Tools.FocusWinPts[2];
+    const imagetools::PtF& c3 = Tools.FocusWinPts[3];
+    const bool across = c1.x != c2.x;
+    FocusRectLeft = std::min(c1.x, across ? c2.x : c3.x);
+    FocusRectRight = std::max(c1.x, across ? c2.x : c3.x);
+    FocusRectTop = std::min(c1.y, across ? c3.y : c2.y);
+    FocusRectBottom = std::max(c1.y, across ? c3.y : c2.y);
+    using platform::basic::CInt;
+    const std::function<double()> read = [this] {
+        return Cal_Image_Now(CInt(FocusRectLeft), CInt(FocusRectTop),
+                             CInt(FocusRectRight - FocusRectLeft),
+                             CInt(FocusRectBottom - FocusRectTop));
+    };
+    optics::focus::StartLimitReadings(FocusRead, read);
+    Tools.CheckEdit = 0;
+    if (host_) host_->FocusBetweenLimits(read, FocusRead);
+    // The search is over: the button is the indicator's again.
+    FocusIndicate = 0;
+    cmdFocus->setText(QString::fromStdString(Caption(host_, 1805, "Focus")));
 }
 
 void frmIMAGE::StoreEditedFocusWindow() {

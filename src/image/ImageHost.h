@@ -2,7 +2,10 @@
 // What the image window needs of the main window and the program around it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "optics/focus/FocusMeasure.h"
 
 namespace imagetools {
 class ElementSearchHost;
@@ -60,6 +63,10 @@ public:
     virtual void FocusBoxStatus() {}
     virtual void FocusBoxClimb() {}
     virtual void FocusBoxStop() {}
+    // Focus between two Z limits the operator types, on the serial motion
+    // box, rated by `read` from the reading state `s` has at its start.
+    virtual void FocusBetweenLimits(const std::function<double()>& read,
+                                    optics::focus::FocusReadingState& s) {}
     // Maximum joystick speeds and the mouse jog's axis signs (X, Y, Z).
     virtual std::array<int32_t, 3> MaxJoyStickSpeed() { return {0, 0, 0}; }
     virtual std::array<int16_t, 3> MouseMoveDirect() { return {0, 0, 0}; }

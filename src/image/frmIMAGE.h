@@ -230,6 +230,9 @@ public:
     // Starts the indicator on the focus area the analysis finds in the
     // whole picture (a narrower band), or stops it while it runs.
     void cmdFocusStart();
+    // Focus between two Z limits asked of the operator, on the serial
+    // motion box, rated from the focus window's readings of now.
+    void cmdAutoFocusStart();
     void FocusTimer_Tick();
     // The sharpness of a rectangle of the live picture.
     double Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t height);

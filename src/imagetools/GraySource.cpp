@@ -1,6 +1,26 @@
 #include "imagetools/GraySource.h"
 
+#include <algorithm>
+
 namespace imagetools {
+
+int FlashPointBytesPerPixel(int16_t format) {
+    return format == 4 ? 2 : format == 5 ? 3 : 1;
+}
+
+std::vector<uint8_t> FlashPointGrayRect(platform::devices::FlashPointLib& card, int16_t x,
+                                        int16_t y, int16_t w, int16_t h, int16_t format,
+                                        int16_t& result) {
+    const size_t n = static_cast<size_t>(std::max<int16_t>(w, 0)) * std::max<int16_t>(h, 0);
+    const size_t bytes = static_cast<size_t>(FlashPointBytesPerPixel(format));
+    std::vector<uint8_t> copy(n * bytes, 0), gray(n, 0);
+    if (n == 0) return gray;
+    result = card.FPV_CopyVGARect(x, y, w, h, copy.data(), -1, format);
+    if (result != 0) return gray;
+    for (size_t i = 0; i < n; ++i)
+        gray[i] = copy[i * bytes];
+    return gray;
+}
 
 double CaptureGraySource::GrayOfColour(int32_t c) {
     const int32_t r = c & 255;
@@ -94,9 +114,7 @@ double CaptureGraySource::colorY(int16_t x, int16_t y) {
         const auto px = static_cast<int16_t>(x + st_.ImageXOffset + st_.FPVRectX + 1);
         const auto py = static_cast<int16_t>(y + st_.ImageYOffset + st_.FPVRectY + 1);
         if (!(px > 1 && py > 1)) return 0;
-        uint8_t buffer = 0;
-        st_.FPVResult = libs_.flashPoint->FPV_CopyVGARect(px, py, 1, 1, &buffer, -1, 5);
-        return buffer;
+        return FlashPointGrayRect(*libs_.flashPoint, px, py, 1, 1, 5, st_.FPVResult)[0];
     }
     case -1: {
         int32_t c = -1;

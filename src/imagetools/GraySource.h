@@ -33,6 +33,15 @@ struct CaptureState {
     int16_t FPVResult = 0;              // code of the last FlashPoint call
 };
 
+// Bytes a pixel of a FlashPoint copy in `format` (4 two, 5 three, else one).
+int FlashPointBytesPerPixel(int16_t format);
+// The gray values (the first byte of each pixel) of a w x h rectangle the
+// FlashPoint card copies from screen pixel (x, y) in `format`; `result` is
+// the card's code. A failed copy reads 0s.
+std::vector<uint8_t> FlashPointGrayRect(platform::devices::FlashPointLib& card, int16_t x,
+                                        int16_t y, int16_t w, int16_t h, int16_t format,
+                                        int16_t& result);
+
 class CaptureGraySource final : public GraySource {
 public:
     // `checkIv4Result` receives the code of every IV4 pixel read (the image

@@ -58,18 +58,20 @@ struct FocusProgram : ImageProgramFixture {
 
 } // namespace
 
-// The sweep's frames come as fast as the live picture is saved, so the
-// coarse jog is slowed to 2000 x sqrt(2) counts/s (2.8 mm/s on the 1 um
-// scales) to keep its frames dense on a loaded machine. The fine phase jogs
-// at 400 counts/s, 0.4 mm/s; frames at most 25 ms apart lie 10 um apart and
-// the fitted V of the blur takes its vertex between them: 0.02 mm covers the
-// spacing twice over.
+// The machine's time is paced: it stands during each jog and goes on by
+// 0.05 s (more than one video period, so every frame is a fresh picture) at
+// each saved frame, however fast the computer runs. The coarse jog at 2000
+// x sqrt(2) counts/s (2.8 mm/s on the 1 um scales) lays its frames 0.14 mm
+// apart; the fine phase at 400 counts/s, 0.4 mm/s, lays them 0.02 mm apart
+// and the fitted V of the blur takes its vertex between them: 0.02 mm is
+// one fine frame spacing.
 TEST_F(FocusProgram, AutoFocusFindsTheSharpPlaneAsTextureAndAsProfile) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\nLinearCard=O\nGalilDMC=1\nMotorType=1\n"
                     "[CNC]\nDMC_SPEED=400000\nGearRatioX=1\nGearRatioY=1\nGearRatioZ=1\n"
                     "MoveACX=20000000\nMoveACY=20000000\nMoveACZ=20000000\nFocusSpeed=2000\n"
                     "FocusSpeedFinesearch=400\nAutoFocusDist=1\nAutoFocusDistFinesearch=0.2\n");
     ASSERT_TRUE(application->Motion().ControllerOpen());
+    application->AutoTools().SetFramePace(0.05);
     const double sharp = Camera().focusZ;
     const int before = FrameFolders();
     struct Case {
@@ -266,4 +268,92 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
     w.cmdFocusStart();
     EXPECT_EQ(w.FocusIndicate, 0);
     EXPECT_FALSE(w.Timer1->isActive());
+}
+
+// With the serial CNC box as counter interface and FocusType 1, the focus
+// button makes the box climb slowly by 10 mm so the operator only watches
+// the hints; the box counts its Z the other way from the stage, so the
+// target goes out in the box's own frame. A second click stops the box and
+// gives it back its velocity mode.
+TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\nLinearCard=W\nFocusType=1\n");
+    ASSERT_NE(application->Counters().CncBox(), nullptr);
+    ASSERT_TRUE(application->Cnc().Active());
+    application->MeasuringWindow()->Timer1->start();
+    platform::simdevices::CncBoxSim& box = *application->Counters().CncBox();
+    const double start = Camera().focusZ - 1;
+    Machine().SetPosition({140, 100, start});
+    // The operator starts once the counters show where the stage stands:
+    // the climb's target is taken from them.
+    auto* counter = application->CounterWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::fabs(counter->DispX_Axis->text().toDouble() - 140) < 1e-3 &&
+                   std::fabs(counter->DispZ_Axis->text().toDouble() - start) < 1e-3;
+        },
+        10000));
+    image::frmIMAGE& w = Window();
+    const size_t sent = box.Lines().size();
+    QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
+    ASSERT_EQ(w.FocusIndicate, -1);
+    std::string codes;
+    for (size_t i = sent; i < box.Lines().size(); ++i)
+        codes += box.Lines()[i].substr(1, 4) + " ";
+    EXPECT_NE(codes.find("PCMD SPDL "), std::string::npos) << codes;
+    EXPECT_NE(codes.find("ABSS"), std::string::npos) << codes;
+    EXPECT_FALSE(box.HighSpeed());
+    // The stage climbs through the sharp plane.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().z > start + 1.5; }, 60000))
+        << "Z stands at " << Machine().Position().z;
+    EXPECT_TRUE(Machine().Moving());
+    const size_t beforeStop = box.Lines().size();
+    QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
+    EXPECT_EQ(w.FocusIndicate, 0);
+    codes.clear();
+    for (size_t i = beforeStop; i < box.Lines().size(); ++i)
+        codes += box.Lines()[i].substr(1, 4) + " ";
+    EXPECT_NE(codes.find("STOP VCMD "), std::string::npos) << codes;
+    EXPECT_FALSE(Machine().Moving());
+    const platform::sim::Vec3 stopped = Machine().Position();
+    EXPECT_LT(stopped.z, start + 10);
+    // Straight up: X and Y stay.
+    EXPECT_NEAR(stopped.x, 140, 1e-3);
+    EXPECT_NEAR(stopped.y, 100, 1e-3);
+}
+
+// Focus between limits asks the two limits first; an answer that is no
+// number (or a cancelled box) moves nothing, where reading it as 0 would
+// send Z down to 0 into the part. Without the serial motion box it says so
+// and asks nothing.
+TEST_F(FocusProgram, FocusBetweenLimitsRefusesALimitThatIsNoNumber) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\nLinearCard=O\nGalilDMC=0\nNumAxis=3\n"
+                    "AddCheckSum=1\n");
+    image::frmIMAGE& w = Window();
+    const platform::sim::Vec3 at{140, 100, Camera().focusZ + 0.5};
+    Machine().SetPosition(at);
+    struct Case {
+        std::vector<std::string> typed;
+        size_t asked;
+    } cases[] = {{{"abc"}, 1}, {{"31", ""}, 2}, {{"", "29"}, 1}};
+    for (const Case& c : cases) {
+        ui.shown.clear();
+        ui.inputs.assign(c.typed.begin(), c.typed.end());
+        w.cmdAutoFocusStart();
+        ASSERT_EQ(ui.shown.size(), c.asked + 1) << c.typed.front();
+        EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1809));
+        if (c.asked == 2) EXPECT_EQ(ui.shown[1].text, application->Image().GetMsgText(1810));
+        EXPECT_EQ(ui.shown.back().text, application->Image().GetMsgText(1812));
+        EXPECT_NEAR(Machine().Position().z, at.z, 1e-9);
+        EXPECT_FALSE(Machine().Moving());
+        EXPECT_EQ(w.FocusIndicate, 0);
+        EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
+    }
+}
+
+TEST_F(FocusProgram, FocusBetweenLimitsNeedsTheSerialMotionBox) {
+    StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
+    ui.shown.clear();
+    Window().cmdAutoFocusStart();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1813));
 }

@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "TempHome.h"
 #include "app/RunningCopy.h"
+#include "shell/InstanceLock.h"
 
 TEST(RunningCopy, SecondStartAsksTheRunningCopyToShow) {
     TempHome home;
@@ -31,4 +34,26 @@ TEST(RunningCopy, SecondStartAsksTheRunningCopyToShow) {
     EXPECT_EQ(shown, 1);
     // Another program's lock file is another copy.
     EXPECT_FALSE(app::RunningCopy::AskToShow(home.file("other.lock"), 200));
+}
+
+// A second start whose running copy is closing and no longer answers takes
+// the lock once that copy lets go, instead of ending with nothing shown; a
+// copy that keeps the lock past the wait leaves it ending.
+TEST(RunningCopy, SecondStartTakesTheLockOfACopyThatIsClosing) {
+    TempHome home;
+    const auto file = home.file("Tav25D.lock");
+    shell::InstanceLock closing;
+    ASSERT_TRUE(closing.TryAcquire(file));
+    shell::InstanceLock second;
+    std::string error;
+    EXPECT_FALSE(app::RunningCopy::TakeLockWhenFree(second, file, 0.3, error));
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(second.Held());
+    std::thread close([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closing.Release();
+    });
+    EXPECT_TRUE(app::RunningCopy::TakeLockWhenFree(second, file, 10, error));
+    close.join();
+    EXPECT_TRUE(second.Held());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace imagetools;
 namespace sim = platform::sim;
 namespace dev = platform::devices;
@@ -70,6 +72,36 @@ TEST(GraySource, FlashPointReadsInItsVideoRectangle) {
     EXPECT_EQ(st.FPVRectY, 20);
     EXPECT_EQ(st.FPVResult, 0);
     EXPECT_EQ(g.colorY(-52, 5), 0); // the sum 0 is not read
+}
+
+// The FlashPoint card copies rectangles in the layout of its format: two or
+// three bytes a pixel, or one; the gray is each pixel's first byte, so a
+// reader that strides wrongly reads the card's other bytes instead.
+TEST(GraySource, FlashPointRectanglesInEveryLayoutReadTheirGray) {
+    Camera c;
+    ASSERT_EQ(c.fp.FPV_SetVideoWindow(50, 20, 640, 480, 0), 0);
+    const struct {
+        int16_t format;
+        int bytes;
+    } layouts[] = {{4, 2}, {5, 3}, {1, 1}, {0, 1}};
+    for (const auto& k : layouts) {
+        EXPECT_EQ(FlashPointBytesPerPixel(k.format), k.bytes) << k.format;
+        int16_t result = 99;
+        // Not live: the copy fails and reads 0s.
+        const auto none = FlashPointGrayRect(c.fp, 151, 121, 7, 3, k.format, result);
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(none, std::vector<uint8_t>(21, 0));
+        ASSERT_EQ(c.fp.FPV_VideoLive(1, 0), 0);
+        // Screen (151, 121) is video pixel (100, 100).
+        const auto g = FlashPointGrayRect(c.fp, 151, 121, 7, 3, k.format, result);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(g.size(), 21u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(g[size_t(y) * 7 + x], c.Frame(100 + x, 100 + y))
+                    << "format " << k.format << " at " << x << "," << y;
+        c.fp.FPV_VideoLive(0, 0);
+    }
 }
 
 TEST(GraySource, StillPictureAndNoSource) {

@@ -77,17 +77,9 @@ double FrameSharpness(const std::vector<uint8_t>& gray, int w, int h, int method
     }
 }
 
-float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter,
-                    const std::string& folder, double minRise) {
+float PeakOfCurve(const float* zs, const std::vector<double>& s, double minRise) {
     const float none = std::numeric_limits<float>::quiet_NaN();
-    if (n < 3 || !zs) return none;
-    std::vector<double> s(static_cast<size_t>(n));
-    for (int32_t k = 1; k <= n; ++k) {
-        platform::devices::GrayPicture pic;
-        if (!ReadGray(folder + "tmpAfI" + std::to_string(k) + ".BMP", pic)) return none;
-        s[static_cast<size_t>(k - 1)] =
-            FrameSharpness(pic.gray, pic.width, pic.height, method, parameter);
-    }
+    if (s.size() < 3 || !zs) return none;
     const auto top = std::max_element(s.begin(), s.end());
     const double lo = *std::min_element(s.begin(), s.end());
     const size_t peak = static_cast<size_t>(top - s.begin());
@@ -138,6 +130,20 @@ float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter
         if (residual < bestResidual) bestResidual = residual, zBest = c;
     }
     return static_cast<float>(zBest);
+}
+
+float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter,
+                    const std::string& folder, double minRise) {
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    if (n < 3 || !zs) return none;
+    std::vector<double> s(static_cast<size_t>(n));
+    for (int32_t k = 1; k <= n; ++k) {
+        platform::devices::GrayPicture pic;
+        if (!ReadGray(folder + "tmpAfI" + std::to_string(k) + ".BMP", pic)) return none;
+        s[static_cast<size_t>(k - 1)] =
+            FrameSharpness(pic.gray, pic.width, pic.height, method, parameter);
+    }
+    return PeakOfCurve(zs, s, minRise);
 }
 
 int32_t PictureKind(const std::vector<uint8_t>& gray, int w, int h) {

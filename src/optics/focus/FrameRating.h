@@ -26,6 +26,10 @@ double FrameSharpness(const std::vector<uint8_t>& gray, int w, int h, int method
 float Cal_Sharpness(const float* zs, int32_t n, int32_t method, double parameter,
                     const std::string& folder, double minRise = 1.02);
 
+// The Z of the peak of sharpness values s[i] taken at zs[i] (zs in order
+// along Z), by the V fit above; NaN when the curve has no peak.
+float PeakOfCurve(const float* zs, const std::vector<double>& s, double minRise = 1.02);
+
 // 1 when the frame in the file shows texture (strong gradients spread over
 // much of it), 2 for a profile (a few edges), 0 when the file cannot be read.
 int32_t AutoSelectCalculateType(const std::string& path);

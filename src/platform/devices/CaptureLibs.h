@@ -104,7 +104,9 @@ public:
     virtual int16_t FPV_GetVideoRect(int16_t input, int16_t& x, int16_t& y, int16_t& width,
                                      int16_t& height) = 0;
     // Copies a screen rectangle (screen pixels, so the video starts one pixel
-    // inside its rectangle) into `buffer`, one gray byte a pixel.
+    // inside its rectangle) into `buffer`, row after row, in the layout of
+    // `format`: 4 two bytes a pixel, 5 three, any other one; the gray value
+    // is each pixel's first byte.
     virtual int16_t FPV_CopyVGARect(int16_t x, int16_t y, int16_t width, int16_t height,
                                     uint8_t* buffer, int16_t pitch, int16_t format) = 0;
     virtual VideoPicture VideoFrame() = 0;

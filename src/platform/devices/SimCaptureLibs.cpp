@@ -342,16 +342,22 @@ int16_t SimFlashPoint::FPV_GetVideoRect(int16_t /*input*/, int16_t& x, int16_t& 
     return 0;
 }
 int16_t SimFlashPoint::FPV_CopyVGARect(int16_t x, int16_t y, int16_t width, int16_t height,
-                                       uint8_t* buffer, int16_t /*pitch*/, int16_t /*format*/) {
+                                       uint8_t* buffer, int16_t /*pitch*/, int16_t format) {
     if (missing) throw DeviceError(kErrLibraryMissing, "fp3d32.dll cannot be loaded");
     if (!live_) return -1;
     const auto& f = cam_.Frame();
     constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
+    const int bytes = format == 4 ? 2 : format == 5 ? 3 : 1;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
             const int px = x + c - rectX_ - 1, py = y + r - rectY_ - 1;
-            buffer[r * width + c] =
+            uint8_t* p = buffer + (static_cast<size_t>(r) * width + c) * bytes;
+            const uint8_t gray =
                 px >= 0 && px < w && py >= 0 && py < h ? f[static_cast<size_t>(py) * w + px] : 0;
+            // The gray first; the card's other bytes carry no gray.
+            p[0] = gray;
+            for (int k = 1; k < bytes; ++k)
+                p[k] = static_cast<uint8_t>(0xA5 ^ gray);
         }
     return 0;
 }

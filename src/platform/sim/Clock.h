@@ -22,6 +22,34 @@ public:
     }
 };
 
+// The steady clock that can be held and stepped: while paced, time stands
+// and goes on only by Step(); released, it runs on from where the steps left
+// it. A test paces the machine so that what it sees between two of the
+// program's own events does not depend on how fast the computer runs.
+class PacedClock final : public Clock {
+public:
+    double Now() const override { return paced_ ? t_ : steady_.Now() + offset_; }
+    bool Paced() const { return paced_; }
+    void Pace() {
+        if (paced_) return;
+        t_ = Now();
+        paced_ = true;
+    }
+    void Step(double seconds) {
+        if (paced_ && seconds > 0) t_ += seconds;
+    }
+    void Release() {
+        if (!paced_) return;
+        offset_ = t_ - steady_.Now();
+        paced_ = false;
+    }
+
+private:
+    SteadyClock steady_;
+    bool paced_ = false;
+    double t_ = 0.0, offset_ = 0.0;
+};
+
 class ManualClock final : public Clock {
 public:
     double Now() const override { return t_; }
