@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ struct CncBoxProgram : ProgramFixture {
     // approach point, so the wait for it ends by itself.
     void ProbeBoreByKeys(const Vec3& bore) {
         hand->MoveOver(bore);
+        CircleKeyAndThreeTouches([&](const char* toward) { hand->TouchFrom(bore, toward); });
+    }
+    // The circle key, then three touches toward +X, +Y and -X by `touch`,
+    // each once the program has taken the one before.
+    void CircleKeyAndThreeTouches(const std::function<void(const char*)>& touch) {
         Key("0304");
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
@@ -94,7 +100,7 @@ struct CncBoxProgram : ProgramFixture {
         for (int i = 0; i < 3; ++i)
             steps.Then(
                 std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
-                [&, i] { hand->TouchFrom(bore, towards[i]); });
+                [&, i] { touch(towards[i]); });
         ASSERT_TRUE(steps.Run(
             [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
             20000))
@@ -258,20 +264,9 @@ TEST_F(CncBoxProgram, BoreTouchedWhileAKeypadJogRunsMatchesThePart) {
     ASSERT_TRUE(Machine().Moving());
     const uint32_t touchesBefore = Machine().TouchCount();
 
-    Key("0304");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
-    const int measureNo = application->Cycle().Get_MeasuNo();
-    OperatorSteps steps;
-    static const char* towards[] = {"+X", "+Y", "-X"};
-    for (int i = 0; i < 3; ++i)
-        steps.Then(
-            std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
-            [&, i] { EXPECT_TRUE(hand->Touch(towards[i])) << towards[i]; });
-    ASSERT_TRUE(steps.Run(
-        [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
-        20000))
-        << "waiting for " << steps.Waiting();
+    CircleKeyAndThreeTouches(
+        [&](const char* toward) { EXPECT_TRUE(hand->Touch(toward)) << toward; });
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Machine().TouchCount() - touchesBefore, 3u);
     // The last back-off ran level, into the bore.
     const Vec3 at = Machine().Position();
