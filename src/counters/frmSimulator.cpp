@@ -23,6 +23,12 @@
 
 namespace counters {
 
+namespace {
+// The keypad's keys as small as their captions, so that its six columns
+// stay narrow.
+constexpr const char* kKeyStyle = "QPushButton { padding: 2px 4px; min-width: 0px; }";
+} // namespace
+
 frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
                            platform::devices::SimJoystick* stick)
     : QWidget(parent), m_(machine), stick_(stick ? stick : &ownStick_) {
@@ -52,6 +58,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     auto* jog = new QGroupBox("Move (arrow keys X/Y, Page Up/Down Z)", this);
     auto* jg = new QGridLayout(jog);
     step_ = new QComboBox(jog);
+    step_->setObjectName("Step");
     for (const char* s : {"0.001", "0.01", "0.1", "1", "10"})
         step_->addItem(s);
     step_->setCurrentIndex(3);
@@ -135,6 +142,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     top->addWidget(touch);
 
     auto* joy = new QGroupBox("Joystick", this);
+    joy->setObjectName("JoystickGroup");
     auto* jl = new QGridLayout(joy);
     auto* connected = new QCheckBox("Connected", joy);
     connected->setObjectName("JoyConnected");
@@ -215,6 +223,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     for (const Key& k : keys) {
         auto* b = new QPushButton(k.caption, keypad_);
         b->setObjectName(QString("CncKey") + k.code);
+        b->setStyleSheet(kKeyStyle);
         b->setToolTip(QString("Key ") + k.code);
         b->setFocusPolicy(Qt::NoFocus);
         const std::string code = k.code;
@@ -228,6 +237,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(QString("Jog ") + jogs[i], keypad_);
         b->setObjectName(QString("CncJog") + jogs[i]);
+        b->setStyleSheet(kKeyStyle);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, i] {
             if (auto* box = cncBox_ ? cncBox_() : nullptr)
@@ -236,7 +246,10 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
         kl->addWidget(b, 3, i);
     }
     keypad_->hide();
-    top->addWidget(keypad_);
+    // Beside the stage's position, where the hand finds it without scrolling
+    // along the strip; it stands in for the joystick, which only a motion
+    // controller has.
+    top->insertWidget(1, keypad_);
 
     refresh_ = new QTimer(this);
     connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);
@@ -300,7 +313,9 @@ void frmSimulator::TouchToward(double dx, double dy, double dz) {
 
 void frmSimulator::Refresh() {
     auto p = m_.Position();
-    position_->setText(QString("Stage  X %1  Y %2  Z %3 mm")
+    // One line an axis: a narrow column leaves the strip's width to the
+    // controls.
+    position_->setText(QString("Stage X %1 mm\n      Y %2 mm\n      Z %3 mm")
                            .arg(p.x, 10, 'f', 4)
                            .arg(p.y, 10, 'f', 4)
                            .arg(p.z, 10, 'f', 4));
@@ -314,7 +329,13 @@ void frmSimulator::Refresh() {
         lensPosition_->setCurrentIndex(changer_->Lens() - 1);
         lensOn_->setChecked(!changer_->silent);
     }
-    if (keypad_) keypad_->setVisible(cncBox_ && cncBox_());
+    if (keypad_) {
+        const bool box = cncBox_ && cncBox_();
+        if (box == keypad_->isHidden()) {
+            keypad_->setVisible(box);
+            if (auto* joy = findChild<QGroupBox*>("JoystickGroup")) joy->setVisible(!box);
+        }
+    }
 }
 
 void frmSimulator::SetCncBox(std::function<platform::simdevices::CncBoxSim*()> box) {

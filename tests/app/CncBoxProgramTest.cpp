@@ -5,14 +5,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +40,8 @@
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "platform/serial/Pty.h"
+#include "platform/serial/SerialPort.h"
 #include "platform/simdevices/CncBoxSim.h"
 #include "shell/MDIFormType.h"
 
@@ -76,6 +85,11 @@ struct CncBoxProgram : ProgramFixture {
     // approach point, so the wait for it ends by itself.
     void ProbeBoreByKeys(const Vec3& bore) {
         hand->MoveOver(bore);
+        CircleKeyAndThreeTouches([&](const char* toward) { hand->TouchFrom(bore, toward); });
+    }
+    // The circle key, then three touches toward +X, +Y and -X by `touch`,
+    // each once the program has taken the one before.
+    void CircleKeyAndThreeTouches(const std::function<void(const char*)>& touch) {
         Key("0304");
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 5000));
@@ -86,7 +100,7 @@ struct CncBoxProgram : ProgramFixture {
         for (int i = 0; i < 3; ++i)
             steps.Then(
                 std::string("touch toward ") + towards[i], [&, i] { return PointsLeft() == 3 - i; },
-                [&, i] { hand->TouchFrom(bore, towards[i]); });
+                [&, i] { touch(towards[i]); });
         ASSERT_TRUE(steps.Run(
             [&] { return !Shown("frmVEDUMMY") && application->Cycle().Get_MeasuNo() > measureNo; },
             20000))
@@ -153,6 +167,41 @@ TEST_F(CncBoxProgram, CountersFollowTheBoxAndItsStartUpCommandsWentOnce) {
         ADD_FAILURE() << "box: " << s.text;
 }
 
+TEST_F(CncBoxProgram, TheKeypadShowsOnTheStripWithoutScrolling) {
+    auto* scroll = Main()->findChild<QScrollArea*>("SimulatorScroll");
+    ASSERT_NE(scroll, nullptr);
+    counters::frmSimulator* strip = SimulatorHand::Find();
+    auto* keypad = strip->findChild<QGroupBox*>("CncKeypad");
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keypad->isVisible(); }, 2000));
+    QTest::qWait(50); // the frame's layout settles
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    // Every key whole in the strip's visible part, as the frame opens; the
+    // joystick, which the box has none of, makes room for it.
+    for (QPushButton* key : keypad->findChildren<QPushButton*>()) {
+        const QRect shown(key->mapTo(scroll->viewport(), QPoint(0, 0)), key->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << key->objectName().toStdString() << " at " << shown.x() << "," << shown.y() << " in "
+            << scroll->viewport()->width() << "x" << scroll->viewport()->height();
+    }
+    EXPECT_FALSE(strip->findChild<QGroupBox*>("JoystickGroup")->isVisible());
+    // The position boxes and their buttons still stand side by side.
+    auto* moveTo = strip->findChild<QPushButton*>("MoveTo");
+    for (const char* name : {"TargetX", "TargetY", "TargetZ"}) {
+        auto* box = strip->findChild<QDoubleSpinBox*>(name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->width(), box->minimumSizeHint().width()) << name;
+        EXPECT_LT(box->geometry().right(), moveTo->geometry().left()) << name;
+    }
+    // The stage's position reads on the strip as the keypad moves it.
+    hand->SetPosition({120, 90, 20});
+    strip->Refresh();
+    const QString text = strip->findChildren<QLabel*>().front()->text();
+    EXPECT_TRUE(text.contains("120.0000") && text.contains("90.0000") && text.contains("20.0000"))
+        << text.toStdString();
+}
+
 TEST_F(CncBoxProgram, AnAlarmOfTheBoxEndsTheRun) {
     ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CNCHOME.REP",
                                          {"G09", "G09", "#999"}));
@@ -187,6 +236,42 @@ TEST_F(CncBoxProgram, BoreByTheCircleKeyAndThreeTouchesMatchesThePart) {
     if (HasFatalFailure()) return;
     EXPECT_TRUE(application->Counters().State().ApproachPointTaken);
 
+    ExpectBore1(bore);
+}
+
+TEST_F(CncBoxProgram, BoreTouchedWhileAKeypadJogRunsMatchesThePart) {
+    // The operator brings the probe into the bore with the box's own jog
+    // keys and, while the last jog still runs down, arms the circle and
+    // touches the wall three times from wherever the box backed off to.
+    const Vec3 bore{100, 80, -9};
+    hand->MoveOver({80, 80, 11});
+    ASSERT_TRUE(CountersAt({80, 80, 11}));
+    auto* step = SimulatorHand::Find()->findChild<QComboBox*>("Step");
+    ASSERT_NE(step, nullptr);
+    step->setCurrentText("10");
+    auto jog = [&](const char* direction) {
+        auto* key = SimulatorHand::Find()->findChild<QPushButton*>(QString("CncJog") + direction);
+        ASSERT_NE(key, nullptr) << direction;
+        ASSERT_TRUE(key->isVisible()) << direction;
+        Click(key);
+    };
+    for (const char* direction : {"+X", "+X", "-Z", "-Z"}) {
+        jog(direction);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Machine().Moving(); }, 10000)) << direction;
+    }
+    ASSERT_TRUE(CountersAt(bore));
+    jog("-Z"); // 10 mm more, at 12 mm/s
+    ASSERT_TRUE(Machine().Moving());
+    const uint32_t touchesBefore = Machine().TouchCount();
+
+    CircleKeyAndThreeTouches(
+        [&](const char* toward) { EXPECT_TRUE(hand->Touch(toward)) << toward; });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Machine().TouchCount() - touchesBefore, 3u);
+    // The last back-off ran level, into the bore.
+    const Vec3 at = Machine().Position();
+    EXPECT_NEAR(at.z, Machine().LatchedPosition().z, 2e-3);
+    EXPECT_LT(std::hypot(at.x - bore.x, at.y - bore.y), 10 - 1);
     ExpectBore1(bore);
 }
 
@@ -378,4 +463,46 @@ TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFoll
     EXPECT_EQ(application->Cnc().Driver().LastStatus, 0);
     for (const auto& s : ui.shown)
         ADD_FAILURE() << "box: " << s.text;
+}
+
+namespace {
+
+// Another program holds the box's line when this one starts.
+struct CncBoxLineHeld : ProgramFixture {
+    std::unique_ptr<platform::serial::PtyPair> line;
+    platform::serial::SerialPort holder;
+
+    void BeforeStart() override {
+        line = std::make_unique<platform::serial::PtyPair>();
+        using platform::profile::WritePrivateProfileString;
+        WritePrivateProfileString("SYSTEM", "LinearCard", "W", "Tav25D.INI");
+        WritePrivateProfileString("SYSTEM", "PortNo", "1", "Tav25D.INI");
+        WritePrivateProfileString("SERIAL", "SimulatedBox", "0", "Tav25D.INI");
+        WritePrivateProfileString("SERIAL", "COM1", line->SlaveName(), "Tav25D.INI");
+        holder.SetDeviceOverride(line->SlaveName());
+        holder.binaryInput = true;
+        holder.SetPortOpen(true);
+    }
+};
+
+} // namespace
+
+TEST_F(CncBoxLineHeld, TheLineHeldElsewhereIsSaidOnceAndLeftAlone) {
+    ShowFrame();
+    application->MeasuringWindow()->Timer1->start();
+    QTest::qWait(500); // polling ticks on a box that never opened
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown.front().text, "Error 8005 = Port already open");
+    EXPECT_FALSE(application->Cnc().Active());
+    QAction* console = application->MainWindow()->MenuItem("mnuCNCConsole");
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(console->isEnabled());
+
+    // Not one byte went out on the holder's line, and what comes in is
+    // still the holder's.
+    EXPECT_EQ(line->ReadAtLeast(1, 300), "");
+    line->Write("@STAT\r\n");
+    ASSERT_TRUE(holder.WaitForInput(7, 2000));
+    EXPECT_EQ(holder.Input(), "@STAT\r\n");
+    EXPECT_TRUE(holder.PortOpen());
 }

@@ -92,9 +92,10 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
              EXPECT_EQ(s.SRecvIndex, -1);
              EXPECT_EQ(s.Timer1Interval, 50);
          }},
+        // Its second line on a port of its own: a device opens once.
         {"T request and interval",
          "T",
-         {},
+         {{"PortNo2", "3"}},
          [](auto& s) {
              EXPECT_EQ(s.Comm1.Sent.at(0), "R\r\n");
              EXPECT_EQ(s.Timer1Interval, 150);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -141,6 +142,12 @@ void SerialPort::SetPortOpen(bool open) {
     device_ = override_.empty() ? DeviceForPort(commPort_, iniFile_) : override_;
     int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw b::RuntimeError(errInvalidPort, "Invalid port number");
+    // The line is ours alone: a device another program (or another port of
+    // this one) holds is refused, and its holder's line is left as it was.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw b::RuntimeError(errPortOpen, "Port already open");
+    }
     fd_ = fd;
     in_.clear();
     ApplyLine();

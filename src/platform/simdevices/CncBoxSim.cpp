@@ -148,15 +148,30 @@ void CncBoxSim::Service() {
         Command(line);
     }
     // A touch: the box latches where the probe met the part and backs off
-    // by its return distance the way it came.
+    // by its return distance, away from the face it met. The box drives
+    // its probing moves straight at the face; a touch made by hand may come
+    // from anywhere (a move under way, a hand on the stage between two
+    // rounds), so the way back is the face's own outward direction, never
+    // a guess at where the stage came from. Only where the face gives no
+    // direction does it go back towards where it was last seen free.
     const uint32_t n = m_.TouchCount();
     if (n != touches_) {
         touches_ = n;
         latched_ = m_.LatchedCounts();
         latchPending_ = true;
         const sim::Vec3 at = CountsToPosition(latched_);
-        double d[3] = {lastFree_.x - at.x, lastFree_.y - at.y, lastFree_.z - at.z};
+        const sim::Vec3 tip = m_.LatchedPosition();
+        const sim::Part& part = m_.Workpiece();
+        constexpr double h = 1e-4; // mm
+        double d[3] = {
+            part.Distance({tip.x + h, tip.y, tip.z}) - part.Distance({tip.x - h, tip.y, tip.z}),
+            part.Distance({tip.x, tip.y + h, tip.z}) - part.Distance({tip.x, tip.y - h, tip.z}),
+            part.Distance({tip.x, tip.y, tip.z + h}) - part.Distance({tip.x, tip.y, tip.z - h})};
         double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (!(len > 1e-9)) {
+            d[0] = lastFree_.x - at.x, d[1] = lastFree_.y - at.y, d[2] = lastFree_.z - at.z;
+            len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        }
         if (!(len > 1e-9)) d[0] = d[1] = 0, d[2] = 1, len = 1;
         const double k = returnDist_ / len;
         // Backed off at once: the next reports hold the return position.

@@ -343,3 +343,63 @@ TEST_F(CncDriver, TheProbingQueueWaitsWhileTheBoxIsBusy) {
 }
 
 } // namespace
+
+TEST_F(CncDriver, AKeypadJogWhileMovingStartsFromWhereTheStageIs) {
+    machine.SetPosition({150, 100, 40});
+    box.Jog(0, 10); // at the box's high speed, 12 mm/s
+    clock.Advance(0.25);
+    const Vec3 from = machine.Position();
+    ASSERT_TRUE(machine.Moving());
+    ASSERT_NEAR(from.x, 153, 1e-6);
+    // The second jog leaves the first where the stage stands.
+    box.Jog(1, 5);
+    clock.Advance(5);
+    ASSERT_FALSE(machine.Moving());
+    const Vec3 p = machine.Position();
+    EXPECT_NEAR(p.x, from.x, 1e-6);
+    EXPECT_NEAR(p.y, 105, 1e-6);
+    EXPECT_NEAR(p.z, 40, 1e-6);
+}
+
+TEST_F(CncDriver, AfterATouchTheBoxBacksOffStraightAwayFromTheFace) {
+    // However the touch came about, the box's return takes the probe its
+    // return distance (3 mm) straight off the face it met: level out of a
+    // bore wall, upright off the plate's top.
+    struct Case {
+        const char* what;
+        Vec3 start;
+        double jogZ;    // a jog of the keypad under way, mm (0: none)
+        Vec3 touch;     // the hand's touch direction
+        Vec3 backedOff; // where the box stops
+    };
+    const Case cases[] = {
+        // Touched while the jog still runs down, a while after the box last
+        // saw the stage.
+        {"bore wall during a jog", {100, 80, -4}, -10, {1, 0, 0}, {106, 80, -6.4}},
+        {"plate top at a slant", {150, 100, 5}, 0, {0.6, 0, -0.8}, {153, 100, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 now = machine.Position();
+        machine.SetPosition({now.x, now.y, 30}); // over the part, then down
+        machine.SetPosition({c.start.x, c.start.y, 30});
+        machine.SetPosition(c.start);
+        box.Service();
+        const uint32_t before = machine.TouchCount();
+        if (c.jogZ != 0) {
+            box.Jog(2, c.jogZ);
+            clock.Advance(0.1);
+            box.Service();
+            clock.Advance(0.1);
+            ASSERT_TRUE(machine.Moving());
+        }
+        ASSERT_TRUE(machine.Touch(c.touch));
+        box.Service();
+        EXPECT_EQ(machine.TouchCount(), before + 1);
+        const Vec3 p = machine.Position();
+        EXPECT_NEAR(p.x, c.backedOff.x, 2e-3);
+        EXPECT_NEAR(p.y, c.backedOff.y, 2e-3);
+        EXPECT_NEAR(p.z, c.backedOff.z, 2e-3);
+        EXPECT_FALSE(machine.ProbeDeflected());
+    }
+}

@@ -113,3 +113,33 @@ TEST(SerialPortPty, MissingDeviceIsAnInvalidPort) {
     }
     EXPECT_FALSE(port.PortOpen());
 }
+
+TEST(SerialPortPty, ADeviceHeldByAnotherOpenerIsRefusedAndTheHolderKeepsItsLine) {
+    TempHome home;
+    PtyPair pty;
+    platform::profile::WritePrivateProfileString("SERIAL", "COM2", pty.SlaveName(), "Tav25D.INI");
+    SerialPort holder, second;
+    holder.SetCommPort(2);
+    second.SetCommPort(2);
+    holder.SetSettings("19200,N,8,1");
+    second.SetSettings("9600,E,7,2");
+    holder.SetPortOpen(true);
+    try {
+        second.SetPortOpen(true);
+        FAIL() << "a device another opener holds must be refused";
+    } catch (const platform::basic::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), errPortOpen);
+    }
+    EXPECT_FALSE(second.PortOpen());
+    // The holder's line was not touched: its bytes go both ways as before.
+    pty.Write("ok\r\n");
+    ASSERT_TRUE(holder.WaitForInput(4, 2000));
+    EXPECT_EQ(holder.Input(), "ok\r\n");
+    holder.Output("back");
+    EXPECT_EQ(pty.ReadAtLeast(4, 2000), "back");
+
+    // Once the holder lets go, the device opens.
+    holder.SetPortOpen(false);
+    second.SetPortOpen(true);
+    EXPECT_TRUE(second.PortOpen());
+}
