@@ -25,6 +25,7 @@
 #include "keyin/ImageElements.h"
 #include "marks/GaugeDialogs.h"
 #include "marks/frmAFSelCalType.h"
+#include "marks/frmShowProjectile.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
 #include "motion/serialbox/BoxFrames.h"
@@ -139,6 +140,7 @@ void AutoToolsLink::ShowScaleConcentric() {
                 optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
         },
         p_.w.main);
+    d->Tell = [this](int16_t message) { ShowMessage(message, false); };
     d->setWindowFlag(Qt::Tool);
     scaleConcentric_ = d;
     d->show();
@@ -820,6 +822,11 @@ void AutoToolsLink::ShowCrossLines() {
 
 void AutoToolsLink::ClearTools() {
     if (p_.w.image) p_.w.image->ClearTools(0);
+}
+
+bool AutoToolsLink::AskSilhouetteThreshold(imagetools::Silhouette& region, bool& white) {
+    if (!preview_) preview_ = new marks::frmShowProjectile(p_.msg, p_.w.main);
+    return preview_->Ask(region, white);
 }
 
 void AutoToolsLink::SetFocusWindow(float x1, float y1, float x2, float y2) {

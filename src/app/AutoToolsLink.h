@@ -19,7 +19,8 @@
 
 namespace marks {
 class frmAFSelCalType;
-}
+class frmShowProjectile;
+} // namespace marks
 
 namespace shell {
 class TeachCommandHost;
@@ -162,6 +163,7 @@ public:
     void ShowCrossLines() override;
     void ClearTools() override;
     void SetFocusWindow(float x1, float y1, float x2, float y2) override;
+    bool AskSilhouetteThreshold(imagetools::Silhouette& region, bool& white) override;
     void StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
                             const std::vector<autotools::ToolArc>& arcs, float x, float y,
                             float z) override;
@@ -191,6 +193,7 @@ private:
     int16_t numberOfConcircles_ = 0;
     QPointer<QWidget> gaugeTable_, scaleConcentric_; // the gauge dialogs while shown
     QPointer<marks::frmAFSelCalType> afSel_;         // the rating choice while loaded
+    QPointer<marks::frmShowProjectile> preview_;     // kept: the chosen colour stays
     // The focus method of a focus run from the rating choice and the lens.
     int16_t ChosenFocusMethod();
     // Stand-ins while the image window is not there.

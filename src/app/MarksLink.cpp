@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "image/frmIMAGE.h"
+#include "marks/frmIViewP.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -15,7 +16,6 @@ namespace app {
 namespace {
 
 constexpr int16_t kMsgMarkedPictureFailed = 1944;
-constexpr int16_t kMsgMarkTextPrompt = 1945;
 constexpr int16_t kMsgMarkFont = 800;
 
 } // namespace
@@ -32,8 +32,14 @@ MarksLink::MarksLink(AppParts& parts, image::frmIMAGE& window)
         return s != 0 ? std::abs(s) : w_.ScaleLength;
     };
     AskMarkText = [this] {
-        return p_.ui.InputBox(p_.msg ? p_.msg(kMsgMarkTextPrompt) : std::string(),
-                              p_.state.AppTitle, editor_.Settings.MarkTextCaption);
+        // Modal; whichever button closes it, the stored looks are in use.
+        marks::frmIViewP1 d(editor_.Settings, p_.state.IniFileName, p_.msg, p_.w.main);
+        d.Tell = [this](int16_t message) { Tell(message); };
+        d.exec();
+    };
+    AskMarkLine = [this] {
+        marks::frmIViewP2 d(editor_.Settings, p_.state.IniFileName, p_.msg, p_.w.main);
+        d.exec();
     };
 }
 
@@ -50,13 +56,13 @@ void MarksLink::Tell(int16_t message, const std::string& details) {
 
 void MarksLink::WireMenus(shell::MDIFormType& main) {
     main.WireItem("mnuLabelChar", [this] {
-        if (AskMarkText) {
-            const std::string text = platform::basic::Trim(AskMarkText());
-            if (!text.empty()) editor_.Settings.MarkTextCaption = text;
-        }
+        if (AskMarkText) AskMarkText();
         StartMarkKind(marks::kTextMarks, 3);
     });
-    main.WireItem("mnuLabelLine", [this] { StartMarkKind(marks::kLineMarks, 10); });
+    main.WireItem("mnuLabelLine", [this] {
+        if (AskMarkLine) AskMarkLine();
+        StartMarkKind(marks::kLineMarks, 10);
+    });
     main.WireItem("mnuSelect", [this] { StartMarkKind(marks::kRectMarks, 2); });
     main.WireItem("mnuMarkDistance", [this] { StartMarkKind(marks::kDistMarks, 10); });
     main.WireItem("mnuDelAno", [this] { StartMarkKind(marks::kDeleteMarks, 0); });

@@ -43,8 +43,10 @@ public:
     marks::MarkEditor& Editor() { return editor_; }
     marks::MarkDatabase& Database() { return db_; }
     marks::MarksOnImage& OnImage() { return view_; }
-    // Asks the caption of new text marks; the empty text keeps it.
-    std::function<std::string()> AskMarkText;
+    // The text-mark and line-mark settings dialogs, shown before the mark
+    // mode starts: they set the caption and looks of new marks.
+    std::function<void()> AskMarkText;
+    std::function<void()> AskMarkLine;
 
 private:
     void StartMarkKind(int16_t kind, int16_t pointer);

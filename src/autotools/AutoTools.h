@@ -148,6 +148,14 @@ public:
     virtual void ClearTools() = 0;
     // The focus window's corners kept where the image window keeps them.
     virtual void SetFocusWindow(float x1, float y1, float x2, float y2) = 0;
+
+    // --- the silhouette count's preview
+    // Shows the count's region to the operator, who sets its threshold
+    // (colorY_threshold) and the objects' colour (`white` bright objects).
+    // False when the operator cancels the count.
+    virtual bool AskSilhouetteThreshold(imagetools::Silhouette& /*region*/, bool& /*white*/) {
+        return true;
+    }
 };
 
 struct ToolRecordValues;

@@ -20,6 +20,7 @@ namespace pb = platform::basic;
 namespace {
 
 constexpr QRgb kLightMagenta = 0xFFFF00FF;
+constexpr int16_t kMsgCountCancelled = 1954;
 
 // The silhouette routines' side: messages, the gauge offset of the drawing,
 // the dot, and the point handed on.
@@ -148,8 +149,22 @@ void AutoTools::ScanSilhouetteCount(imagetools::GraySource& frame) {
     if (replaying) sil.colorY_threshold = st_.colorY_threshold;
     if (!sil.CalProjectileRegion(frame, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], replaying))
         throw std::out_of_range("the silhouette box lies outside the picture");
+    // [frmShowProjectile] FormShow not 0 shows the region first, except in a
+    // replay that runs on without the operator (RepeatMode 0).
+    const bool preview = platform::profile::GetProfileNumber("frmShowProjectile", "FormShow", "0",
+                                                             255, host_.IniFile()) != 0 &&
+                         !(replaying && host_.Settings().RepeatMode == 0);
+    if (preview) {
+        bool white = st_.SilhouetteWhite;
+        if (!host_.AskSilhouetteThreshold(sil, white)) {
+            silhouetteObjects_ = 0;
+            host_.ShowMessage(kMsgCountCancelled, true);
+            return;
+        }
+        st_.SilhouetteWhite = white;
+    }
     st_.colorY_threshold = static_cast<float>(sil.colorY_threshold);
-    // Counted at once: the objects dark on a bright ground unless the
+    // The objects dark on a bright ground unless the operator or the
     // replayed record asked for white ones.
     SilhouetteSide side(host_, gaugePixX_, gaugePixY_, [this](float x, float y) {
         st_.Results.ImgPtX = x, st_.Results.ImgPtY = y;

@@ -58,11 +58,16 @@ void frmRotatingCross::reject() {
 
 void frmRotatingCross::Form_Activate() {
     AngleAtOpen = image_.CrossAngle;
+    // The box shows the angle to two decimals only: until the operator
+    // edits it, the cross keeps its exact angle.
+    Text1->setModified(false);
 }
 
 void frmRotatingCross::PlaceTypedAngle() {
-    const float degrees = static_cast<float>(LeadingNumber(Text1->text().toStdString()));
-    image_.CrossAngle = static_cast<float>(degrees * -imagetools::kPi / 180);
+    if (Text1->isModified()) {
+        const float degrees = static_cast<float>(LeadingNumber(Text1->text().toStdString()));
+        image_.CrossAngle = static_cast<float>(degrees * -imagetools::kPi / 180);
+    }
     float x = image_.CrossPivotX, y = image_.CrossPivotY;
     ImageHost* host = image_.Host();
     if (!host || host->Get_StatusBar("Cross_L") == "Cross") {

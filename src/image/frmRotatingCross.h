@@ -39,7 +39,8 @@ protected:
     void reject() override; // the window's close box is Cancel
 
 private:
-    // The typed angle as the cross's turn, the cross placed with it.
+    // The typed angle as the cross's turn (an unedited box keeps the turn
+    // as it is), the cross placed with it.
     void PlaceTypedAngle();
     frmIMAGE& image_;
 };

@@ -111,6 +111,10 @@ void frmGaugeConcentric::cmdOK_Click() {
     close();
 }
 
+namespace {
+constexpr int16_t kMsgNoMagnification = 1955;
+} // namespace
+
 ScaleValues ReadScaleValues(int n, const std::string& iniFile, char decimalMark) {
     const std::string no = std::to_string(n);
     auto read = [&](const std::string& key, const char* def,
@@ -175,6 +179,12 @@ frmScaleConcentric::frmScaleConcentric(const std::vector<std::string>& names, in
 }
 
 void frmScaleConcentric::cmdOK_Click() {
+    // Without a magnification there are no scale values to measure with:
+    // nothing is armed, and the dialog stays for Cancel.
+    if (Combo1->count() == 0) {
+        if (Tell) Tell(kMsgNoMagnification);
+        return;
+    }
     gauge_.index_status_gaugeConcircle = 1;
     gauge_.scaleNo_gaugeConcircle = static_cast<int16_t>(Combo1->currentIndex() + 1);
     gauge_.circleNo_gaugeConcircle = static_cast<int16_t>(Combo2->currentIndex() + 1);

@@ -73,6 +73,8 @@ public:
 
     void cmdOK_Click();
     void cmdCancle_Click();
+    // Told (message number) when OK finds no magnification to arm.
+    std::function<void(int16_t)> Tell;
 
 private:
     autotools::GaugeCalibration& gauge_;

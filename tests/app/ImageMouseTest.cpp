@@ -424,6 +424,84 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
               "255");
 }
 
+// The rotation dialog from the cross-line popup: OK with the angle box as
+// it was turns nothing (after an arrow step the box shows only two
+// decimals), so the counters read the same point to the last digit; 30
+// degrees typed from the untouched work system turn the machine point
+// (10, 0) to (8.660, -5.000) in the counter window.
+TEST_F(ImageMouse, RotationOkTurnsTheCountersOnlyByTheTypedAngle) {
+    Show();
+    counters::frmCounter* counter = application->CounterWindow();
+    auto reading = [&] {
+        application->PollOnce();
+        return std::pair{counter->DispX_Axis->text().trimmed().toStdString(),
+                         counter->DispY_Axis->text().trimmed().toStdString()};
+    };
+    const kernel::KernelState& k = application->Kernel();
+    ASSERT_EQ(k.WcsXL, 1);
+    ASSERT_EQ(k.WcsXM, 0);
+    ASSERT_EQ(k.WcsOrgX, 0);
+    ASSERT_EQ(k.WcsOrgY, 0);
+    // The stage where the counters read the machine point (10, 0).
+    const auto first = reading();
+    platform::sim::Vec3 at = Machine().Position();
+    at.x += 10 - std::stod(first.first);
+    at.y -= std::stod(first.second);
+    Machine().SetPosition(at);
+    const auto onTen = reading();
+    ASSERT_NEAR(std::stod(onTen.first), 10, 1e-9) << onTen.first;
+    ASSERT_NEAR(std::stod(onTen.second), 0, 1e-9) << onTen.second;
+
+    auto rotate = [&](const char* typed) {
+        UserHover(&Window(), {200, 150});
+        QTest::mousePress(&Window(), Qt::RightButton, {}, {200, 150});
+        QTest::mouseRelease(&Window(), Qt::RightButton, {}, {200, 150});
+        OperatorSteps steps;
+        steps
+            .Then(
+                "the popup", [] { return CrossLinePopup() != nullptr; },
+                [] {
+                    QMenu* m = CrossLinePopup();
+                    QTest::mouseClick(m, Qt::LeftButton, {},
+                                      m->actionGeometry(PopupItem(m, "mnuRotateAngel")).center());
+                })
+            .Then(
+                "the rotation dialog", [] { return Shown("frmRotatingCross") != nullptr; },
+                [typed] {
+                    auto* d = static_cast<image::frmRotatingCross*>(Shown("frmRotatingCross"));
+                    if (typed) Type(d->Text1, typed);
+                    Click(d->OKButton);
+                });
+        ASSERT_TRUE(steps.Run([] { return Shown("frmRotatingCross") == nullptr; }))
+            << steps.Waiting();
+    };
+
+    // One arrow step, then OK on the box as the step wrote it.
+    Window().setFocus();
+    QTest::keyClick(&Window(), Qt::Key_Down);
+    const float stepped = Window().CrossAngle;
+    const auto afterStep = reading();
+    const float xl = k.WcsXL, xm = k.WcsXM;
+    rotate(nullptr);
+    EXPECT_EQ(Window().CrossAngle, stepped);
+    EXPECT_EQ(k.WcsXL, xl);
+    EXPECT_EQ(k.WcsXM, xm);
+    EXPECT_EQ(reading(), afterStep);
+
+    // Back to the untouched work system by the arrow, then 30 degrees.
+    QTest::keyClick(&Window(), Qt::Key_Up);
+    ASSERT_NEAR(Window().CrossAngle, 0, 1e-7);
+    ASSERT_NEAR(k.WcsXL, 1, 1e-7);
+    ASSERT_NEAR(k.WcsXM, 0, 1e-6);
+    rotate("30");
+    EXPECT_TRUE(counter->OptWCS->isChecked());
+    const auto turned = reading();
+    EXPECT_NEAR(std::stod(turned.first), 8.660, 1e-3) << turned.first;
+    EXPECT_NEAR(std::stod(turned.second), -5.000, 1e-3) << turned.second;
+    EXPECT_EQ(turned.first.substr(0, 5), "8.660");
+    EXPECT_EQ(turned.second.substr(0, 6), "-5.000");
+}
+
 namespace {
 
 // Pixels of the image window's overlay that differ from the tool of `kind`

@@ -5,8 +5,16 @@
 // marks database.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -17,15 +25,23 @@
 #include "FileDialogHand.h"
 #include "FileFaults.h"
 #include "ImageProgram.h"
+#include "WindowHand.h"
 #include "app/MarksLink.h"
 #include "image/frmIMAGE.h"
 #include "marks/MarkGeometry.h"
+#include "marks/frmIViewP.h"
 
 namespace {
 
 struct MarksProgram : ImageProgramFixture {
     shell::MDIFormType& Main() { return *application->MainWindow(); }
     void Choose(const char* item) { ChooseMenuItem(Main(), Main().MenuItem(item)); }
+    // The line marks' item: its settings dialog closed by Cancel, so that
+    // the stored looks are in use.
+    void LineMarks() {
+        WhenModal("frmIViewP2", [](QWidget& w) { Click(w.findChild<QPushButton*>("cmdCancel")); });
+        Choose("mnuLabelLine");
+    }
     app::MarksLink& Marks() { return *application->Image().Marks(); }
     marks::MarkEditor& Editor() { return Marks().Editor(); }
     size_t RowsOf(marks::MarkTable t) {
@@ -87,8 +103,12 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     ASSERT_TRUE(Blank(Window().Overlay()));
     const QRgb back = Window().Overlay().pixel(0, 0);
 
-    // A text mark: its caption asked, placed by a click.
-    ui.inputs.push_back("Burr");
+    // A text mark: its text typed in the text-mark dialog, placed by a click.
+    WhenModal("frmIViewP1", [](QWidget& w) {
+        auto& d = static_cast<marks::frmIViewP1&>(w);
+        Type(d.Text1, "Burr");
+        Click(d.cmdOK);
+    });
     Choose("mnuLabelChar");
     EXPECT_EQ(Window().MarkType, 301);
     LeftClick({60, 60});
@@ -100,7 +120,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_EQ(Marks().Database().RowCount(), 1);
 
     // A line, a rectangle and a distance mark, each dragged out.
-    Choose("mnuLabelLine");
+    LineMarks();
     DragAlong({{100, 100}, {150, 100}, {200, 100}});
     EXPECT_NE(Window().Overlay().pixel(150, 100), back);
     EXPECT_EQ(RowsOf(marks::MarkTable::Line), 1u);
@@ -182,7 +202,7 @@ TEST_F(MarksProgram, OperatorMarksTheFrozenPictureAndSavesItMarked) {
     EXPECT_EQ(qRed(again.pixel(150, 450)), qBlue(again.pixel(150, 450))); // gray
 
     // Clear All empties the picture and the database.
-    Choose("mnuLabelLine");
+    LineMarks();
     DragAlong({{20, 20}, {60, 40}, {100, 60}});
     ASSERT_EQ(Marks().Database().RowCount(), 1);
     ASSERT_FALSE(Blank(Window().Overlay()));
@@ -233,8 +253,142 @@ TEST_F(MarksProgram, DamagedMarksDatabaseIsToldOnceAndReplaced) {
     };
     EXPECT_EQ(count(), 1);
     EXPECT_TRUE(std::filesystem::exists(platform::files::ProgramFolder() / "marker (damaged).db"));
-    Choose("mnuLabelLine");
+    LineMarks();
     DragAlong({{100, 100}, {150, 100}, {200, 100}});
     EXPECT_EQ(RowsOf(marks::MarkTable::Line), 1u);
     EXPECT_EQ(count(), 1);
+}
+
+namespace {
+
+// The dialog's OK (or Cancel) button of a font or colour dialog.
+void AnswerStandardDialog(QWidget& w, QDialogButtonBox::StandardButton which) {
+    auto* box = w.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    Click(box->button(which));
+}
+
+// A family the font dialog offers other than the catalogue's mark font.
+QString OtherFamily(const std::string& usual) {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& f : families)
+        if (f.contains("Serif") && f.toStdString() != usual) return f;
+    for (const QString& f : families)
+        if (f.toStdString() != usual) return f;
+    return families.value(0);
+}
+
+// Pixels of colour c in the rectangle r of the picture.
+int CountColour(const QImage& img, const QRect& r, QRgb c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += r.contains(x, y) && img.rect().contains(x, y) && IsColour(img, {x, y}, c);
+    return n;
+}
+
+} // namespace
+
+// Image > Marks > Text Mark: a font and colour chosen in the text-mark
+// dialog draw the next text mark on the frozen picture in them, and after a
+// restart the dialog offers them again. Line Mark likewise for a distance
+// mark's pen: colour and width on the saved picture.
+TEST_F(MarksProgram, ChosenFontAndPenDrawTheNextMarksAndAreOfferedAfterARestart) {
+    StartFrozen();
+    const QString family = OtherFamily(shell::GetMsgText(1342));
+    const QRgb green = qRgb(0, 160, 0), blue = qRgb(0, 0, 255);
+    WhenModal("frmIViewP1", [&](QWidget& w) {
+        auto& d = static_cast<marks::frmIViewP1&>(w);
+        EXPECT_EQ(d.lblFontName->text().toStdString(), shell::GetMsgText(1342)); // the default
+        EXPECT_EQ(d.lblFontSize->text(), "9");
+        Type(d.Text1, "Chip");
+        WhenModal("Dlg1", [&](QWidget& f) {
+            QFont font(family);
+            font.setPointSize(24);
+            font.setBold(true);
+            static_cast<QFontDialog&>(f).setCurrentFont(font);
+            AnswerStandardDialog(f, QDialogButtonBox::Ok);
+        });
+        WhenModal("Dlg1Color", [&](QWidget& c) {
+            static_cast<QColorDialog&>(c).setCurrentColor(QColor(green));
+            AnswerStandardDialog(c, QDialogButtonBox::Ok);
+        });
+        Click(d.cmdSize);
+        EXPECT_EQ(d.lblFontSize->text(), "24");
+        EXPECT_EQ(d.lblFontBold->text().toStdString(), shell::GetMsgText(1346));
+        Click(d.cmdOK);
+    });
+    Choose("mnuLabelChar");
+    ASSERT_EQ(Window().MarkType, 301);
+    EXPECT_EQ(Editor().Settings.MarkTextFont, family.toStdString());
+    LeftClick({60, 60});
+    auto* text = Window().findChild<QLabel*>("MarkLabel_1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), " Chip ");
+    EXPECT_EQ(text->font().family(), family);
+    EXPECT_EQ(text->font().pointSize(), 24);
+    EXPECT_TRUE(text->font().bold());
+    // On the picture: green glyphs, none in the default red.
+    QApplication::processEvents();
+    const QImage shown = Window().grab().toImage();
+    const QRect where = text->geometry();
+    EXPECT_GT(CountColour(shown, where, green), 40);
+    EXPECT_EQ(CountColour(shown, where, qRgb(255, 0, 0)), 0);
+
+    // The line-mark dialog: solid, 3 px, blue from the colour dialog.
+    WhenModal("frmIViewP2", [&](QWidget& w) {
+        auto& d = static_cast<marks::frmIViewP2&>(w);
+        EXPECT_EQ(d.txtSize->text(), "1");
+        d.cboType->setCurrentIndex(0);
+        Type(d.txtSize, "3");
+        WhenModal("Dlg1", [&](QWidget& c) {
+            static_cast<QColorDialog&>(c).setCurrentColor(QColor(blue));
+            AnswerStandardDialog(c, QDialogButtonBox::Ok);
+        });
+        Click(d.picColor);
+        Click(d.cmdOK);
+    });
+    Choose("mnuLabelLine");
+    Choose("mnuMarkDistance");
+    DragAlong({{100, 300}, {150, 300}, {200, 300}});
+    const marks::MarkRecord dist = RowOf(marks::MarkTable::Dist);
+    EXPECT_EQ(dist.LineColor, 0xFF0000); // blue, red in the low byte
+    EXPECT_EQ(dist.LineSize, 3);
+    ChooseFileFromMenu(Main(), Main().MenuItem("mnuImageSave"), "pen.bmp", true);
+    QImage picture(QString::fromStdString((platform::files::ProgramFolder() / "pen.bmp").string()));
+    ASSERT_FALSE(picture.isNull());
+    // Three pixels wide about the mark's row, nothing blue beyond.
+    EXPECT_EQ(CountColour(picture, QRect(150, 296, 1, 9), blue), 3);
+    EXPECT_TRUE(IsColour(picture, {150, 300}, blue));
+    EXPECT_GT(CountColour(picture, where, green), 40); // the text mark, saved
+
+    // After a restart both dialogs offer the chosen looks.
+    application.reset();
+    application = std::make_unique<app::Application>(ui);
+    application->CreateMainWindow(1, 0);
+    application->MeasuringWindow()->Timer1->stop();
+    application->MainWindow()->show();
+    Choose("mnuFREEZE");
+    bool offered = false;
+    WhenModal("frmIViewP1", [&](QWidget& w) {
+        auto& d = static_cast<marks::frmIViewP1&>(w);
+        EXPECT_EQ(d.lblFontName->text(), family);
+        EXPECT_EQ(d.lblFontSize->text(), "24");
+        EXPECT_EQ(d.lblFontBold->text().toStdString(), shell::GetMsgText(1346));
+        EXPECT_EQ(d.Pic1->styleSheet().contains(QColor(green).name()), true);
+        EXPECT_EQ(d.Text1->text(), ""); // the text lives in memory only
+        offered = true;
+        Click(d.cmdCancel);
+    });
+    Choose("mnuLabelChar");
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(Editor().Settings.MarkTextSize, 24); // loaded, though cancelled
+    WhenModal("frmIViewP2", [&](QWidget& w) {
+        auto& d = static_cast<marks::frmIViewP2&>(w);
+        EXPECT_EQ(d.txtSize->text(), "3");
+        EXPECT_EQ(d.SwatchColor(), 0xFF0000);
+        Click(d.cmdCancel);
+    });
+    Choose("mnuLabelLine");
+    EXPECT_EQ(Editor().Settings.MarkLineColor, 0xFF0000);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <fstream>
@@ -307,6 +308,53 @@ TEST_F(Mouse, ArrowKeysTurnTheCrossAndTheWorkAxesUpToTheLimit) {
     EXPECT_EQ(text->text(), "-89.67");
     w->Form_KeyDown(38, 0);
     EXPECT_NEAR(host.turns.back(), 0.005, 1e-6);
+}
+
+// The angle box shows two decimals: OK without an edit keeps the cross's
+// exact angle and turns nothing; an edited angle turns by the difference;
+// Preview and Cancel never turn the work axes.
+TEST_F(Mouse, RotationDialogTurnsTheWorkAxesOnlyForAnEditedAngle) {
+    w->Form_KeyDown(40, 0); // one step of 0.005 rad
+    const float stepped = w->CrossAngle;
+    ASSERT_NEAR(std::abs(stepped), 0.005f, 1e-7);
+    const size_t turns = host.turns.size();
+    image::frmRotatingCross& d = w->RotatingCross();
+    EXPECT_EQ(d.Text1->text(), stepped > 0 ? "-0.29" : "0.29");
+    struct Case {
+        const char* what;
+        const char* typed; // nullptr: the box left as it is
+        QPushButton* image::frmRotatingCross::*button;
+        float angle; // the cross afterwards
+        bool turned;
+    };
+    const float thirty = static_cast<float>(30 * -3.14159265358979 / 180);
+    const Case cases[] = {
+        {"OK unedited", nullptr, &image::frmRotatingCross::OKButton, stepped, false},
+        {"Preview then Cancel", "45", &image::frmRotatingCross::Command1, stepped, false},
+        {"OK of 30 degrees", "30", &image::frmRotatingCross::OKButton, thirty, true},
+        {"OK unedited again", nullptr, &image::frmRotatingCross::OKButton, thirty, false},
+        {"OK of the same text retyped", "30", &image::frmRotatingCross::OKButton, thirty, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float before = w->CrossAngle;
+        const size_t n = host.turns.size();
+        d.show();
+        if (c.typed) {
+            d.Text1->selectAll();
+            QTest::keyClicks(d.Text1, c.typed);
+        }
+        QTest::mouseClick(d.*c.button, Qt::LeftButton);
+        if (c.button == &image::frmRotatingCross::Command1) {
+            EXPECT_NEAR(w->CrossAngle, 45 * -3.14159265358979 / 180, 1e-6);
+            QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+        }
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(w->CrossAngle, c.angle);
+        ASSERT_EQ(host.turns.size(), n + (c.turned ? 1 : 0));
+        if (c.turned) EXPECT_NEAR(host.turns.back(), double(before) - c.angle, 1e-7);
+    }
+    EXPECT_EQ(host.turns.size(), turns + 1);
 }
 
 TEST_F(Mouse, DoubleClickRunsOrCalculatesTheToolsAsTheQuickPanelWould) {

@@ -142,3 +142,29 @@ TEST(AutoFocusType, StoredTypeChosenOkWritesCancelFlags) {
         "2");
     EXPECT_EQ(d.ExitFlag, -1);
 }
+
+// With no magnification in the list OK arms nothing and says why; with one
+// it arms as usual.
+TEST(GaugeDialogs, MagnificationOkArmsOnlyAMagnificationOfTheList) {
+    TempHome home;
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty list" : "one magnification");
+        autotools::GaugeCalibration gauge;
+        int loads = 0;
+        std::vector<int16_t> told;
+        auto* d = new marks::frmScaleConcentric(
+            empty ? std::vector<std::string>{} : std::vector<std::string>{"1X"}, 2, gauge,
+            "Tav25D.INI", '.', [&](const marks::ScaleValues&) { ++loads; });
+        d->Tell = [&](int16_t n) { told.push_back(n); };
+        d->show();
+        d->Combo1->setCurrentIndex(0);
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(gauge.index_status_gaugeConcircle, empty ? 0 : 1);
+        EXPECT_EQ(gauge.scaleNo_gaugeConcircle, empty ? 0 : 1);
+        EXPECT_EQ(loads, empty ? 0 : 1);
+        EXPECT_EQ(told, empty ? std::vector<int16_t>{1955} : std::vector<int16_t>{});
+        EXPECT_EQ(d->isVisible(), empty); // left for Cancel
+        d->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

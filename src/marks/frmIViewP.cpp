@@ -1,0 +1,268 @@
+#include "marks/frmIViewP.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/basic/Basic.h"
+
+namespace marks {
+
+namespace {
+
+// Line-type names, one per pen style 0 .. 6.
+constexpr int16_t kMsgFirstLineType = 1946;
+constexpr int16_t kMsgOneLineText = 1953;
+
+void Swatch(QWidget& w, int32_t color) {
+    w.setAutoFillBackground(true);
+    w.setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+                        .arg(QColor(RgbOf(color)).name()));
+}
+
+// The family's style that is bold and italic as `f` is, the plainest name
+// first ("Book" before "Condensed"): without it the font dialog would offer
+// whichever style its list matches first, an italic one included.
+QString StyleOf(const QFont& f) {
+    QString best;
+    for (const QString& s : QFontDatabase::styles(f.family()))
+        if (QFontDatabase::bold(f.family(), s) == f.bold() &&
+            QFontDatabase::italic(f.family(), s) == f.italic() &&
+            (best.isEmpty() || s.size() < best.size()))
+            best = s;
+    return best;
+}
+
+QString SizeText(double points) {
+    return QString::number(points, 'g', 6);
+}
+
+} // namespace
+
+frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText msg,
+                       QWidget* parent)
+    : QDialog(parent), m_(settings), ini_(std::move(iniFile)), msg_(std::move(msg)) {
+    auto text = [this](int16_t n) {
+        return QString::fromStdString(msg_ ? msg_(n) : std::string());
+    };
+    setObjectName("frmIViewP1");
+    setWindowTitle(text(1341));
+    const QFont dialogFont(text(1342));
+    setFont(dialogFont);
+    Frame1 = new QGroupBox(text(1344), this);
+    Frame1->setObjectName("Frame1");
+    Label1 = new QLabel(text(1352), Frame1);
+    Label1->setObjectName("Label1");
+    lblFontName = new QLabel(Frame1);
+    lblFontName->setObjectName("lblFontName");
+    Label2 = new QLabel(text(1353), Frame1);
+    Label2->setObjectName("Label2");
+    lblFontSize = new QLabel(Frame1);
+    lblFontSize->setObjectName("lblFontSize");
+    Label3 = new QLabel(text(1354), Frame1);
+    Label3->setObjectName("Label3");
+    lblFontBold = new QLabel(Frame1);
+    lblFontBold->setObjectName("lblFontBold");
+    lblFontColor = new QLabel(text(1345), Frame1);
+    lblFontColor->setObjectName("lblFontColor");
+    Pic1 = new QLabel(Frame1);
+    Pic1->setObjectName("Pic1");
+    Pic1->setFixedSize(48, 18);
+    cmdSize = new QPushButton(text(1343), Frame1);
+    cmdSize->setObjectName("cmdSize");
+    auto* grid = new QGridLayout(Frame1);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(lblFontName, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(lblFontSize, 1, 1);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(lblFontBold, 2, 1);
+    grid->addWidget(lblFontColor, 3, 0);
+    grid->addWidget(Pic1, 3, 1);
+    grid->addWidget(cmdSize, 4, 0, 1, 2);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setMinimumHeight(40);
+    cmdOK = new QPushButton(text(10), this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(text(11), this);
+    cmdCancel->setObjectName("cmdCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(Frame1);
+    all->addWidget(Text1);
+    all->addLayout(buttons);
+
+    // Every opening takes the stored values into the settings of new marks.
+    const TextMarkStyle s = ReadTextMarkStyle(ini_, msg_ ? msg_(1342) : std::string());
+    ApplyTextStyle(s, m_);
+    QFont f(QString::fromStdString(s.font));
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    lblFontName->setFont(QFont("System", 8));
+    Text1->setText(QString::fromStdString(m_.MarkTextCaption));
+    ShowChoice(f, s.size, s.color);
+    FontChosen = false;
+
+    connect(cmdSize, &QPushButton::clicked, this, [this] { cmdSize_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmIViewP1::ShowChoice(const QFont& font, double points, int32_t color) {
+    QFont shown = font;
+    shown.setPointSizeF(points > 0 ? points : 9);
+    lblFontName->setText(shown.family());
+    lblFontSize->setText(SizeText(points));
+    lblFontBold->setText(QString::fromStdString(msg_ ? msg_(shown.bold() ? 1346 : 1347) : ""));
+    Swatch(*Pic1, color);
+    Text1->setFont(shown);
+    QPalette p = Text1->palette();
+    p.setColor(QPalette::Text, QColor(RgbOf(color)));
+    Text1->setPalette(p);
+    chosenFont_ = shown;
+    chosenPoints_ = points;
+    chosenColor_ = color;
+}
+
+void frmIViewP1::cmdSize_Click() {
+    // Preset with the values of the opening (or of the last OK); a cancel in
+    // either dialog keeps them.
+    QFont preset(QString::fromStdString(m_.MarkTextFont));
+    preset.setPointSize(m_.MarkTextSize > 0 ? m_.MarkTextSize : 9);
+    preset.setBold(m_.MarkTextBold);
+    preset.setItalic(m_.MarkTextItalic);
+    const QString style = StyleOf(preset);
+    if (!style.isEmpty()) preset.setStyleName(style);
+    QFont font = preset;
+    double points = m_.MarkTextSize;
+    {
+        QFontDialog d(preset, this);
+        d.setObjectName("Dlg1");
+        d.setOption(QFontDialog::DontUseNativeDialog);
+        if (d.exec() == QDialog::Accepted) {
+            font = d.selectedFont();
+            points = font.pointSizeF() > 0 ? font.pointSizeF() : points;
+        }
+    }
+    int32_t color = m_.MarkTextColor;
+    {
+        QColorDialog d(QColor(RgbOf(color)), this);
+        d.setObjectName("Dlg1Color");
+        d.setOption(QColorDialog::DontUseNativeDialog);
+        if (d.exec() == QDialog::Accepted) color = ColourOf(d.selectedColor().rgb());
+    }
+    ShowChoice(font, points, color);
+    FontChosen = true;
+}
+
+void frmIViewP1::cmdOK_Click() {
+    std::string caption;
+    if (!MarkCaptionOf(Text1->text().toStdString(), caption)) {
+        // A label shows one line: the text goes back to the operator.
+        if (Tell) Tell(kMsgOneLineText);
+        Text1->setFocus();
+        Text1->selectAll();
+        return;
+    }
+    if (FontChosen) {
+        m_.MarkTextFont = chosenFont_.family().toStdString();
+        m_.MarkTextSize = WholePoints(chosenPoints_);
+        m_.MarkTextBold = chosenFont_.bold();
+        m_.MarkTextItalic = chosenFont_.italic();
+        m_.MarkTextColor = chosenColor_;
+    }
+    m_.MarkTextCaption = caption;
+    WriteTextMarkStyle(
+        {m_.MarkTextFont, m_.MarkTextSize, m_.MarkTextBold, m_.MarkTextItalic, m_.MarkTextColor},
+        ini_);
+    accept();
+}
+
+frmIViewP2::frmIViewP2(MarkSettings& settings, std::string iniFile, MessageText msg,
+                       QWidget* parent)
+    : QDialog(parent), m_(settings), ini_(std::move(iniFile)) {
+    auto text = [&msg](int16_t n) { return QString::fromStdString(msg ? msg(n) : std::string()); };
+    setObjectName("frmIViewP2");
+    setWindowTitle(text(1348));
+    Label1 = new QLabel(text(1349), this);
+    Label1->setObjectName("Label1");
+    cboType = new QComboBox(this);
+    cboType->setObjectName("cboType");
+    for (int16_t i = 0; i <= kLastPenStyle; ++i)
+        cboType->addItem(text(static_cast<int16_t>(kMsgFirstLineType + i)));
+    Label2 = new QLabel(text(1350), this);
+    Label2->setObjectName("Label2");
+    txtSize = new QLineEdit(this);
+    txtSize->setObjectName("txtSize");
+    txtSize->setFont(QFont(text(1342)));
+    Label3 = new QLabel(text(1351), this);
+    Label3->setObjectName("Label3");
+    picColor = new QPushButton(this);
+    picColor->setObjectName("picColor");
+    picColor->setFlat(true);
+    picColor->setFixedSize(48, 22);
+    cmdOK = new QPushButton(text(10), this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(text(11), this);
+    cmdCancel->setObjectName("cmdCancel");
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(cboType, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(txtSize, 1, 1);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(picColor, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    const LineMarkStyle s = ReadLineMarkStyle(ini_);
+    ApplyLineStyle(s, m_);
+    cboType->setCurrentIndex(s.type);
+    ShowSwatch(s.color);
+    txtSize->setText(QString::number(s.size));
+
+    connect(picColor, &QPushButton::clicked, this, [this] { picColor_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmIViewP2::ShowSwatch(int32_t color) {
+    swatch_ = color;
+    Swatch(*picColor, color);
+}
+
+void frmIViewP2::picColor_Click() {
+    QColorDialog d(QColor(RgbOf(m_.MarkLineColor)), this);
+    d.setObjectName("Dlg1");
+    d.setOption(QColorDialog::DontUseNativeDialog);
+    ShowSwatch(d.exec() == QDialog::Accepted ? ColourOf(d.selectedColor().rgb())
+                                             : m_.MarkLineColor);
+}
+
+void frmIViewP2::cmdOK_Click() {
+    m_.MarkLineColor = swatch_;
+    const int type = cboType->currentIndex();
+    m_.MarkLineType = type < 0 || type > kLastPenStyle ? int16_t{0} : static_cast<int16_t>(type);
+    m_.MarkLineSize = TypedLineSize(txtSize->text().toStdString(), m_.MarkLineSize);
+    WriteLineMarkStyle({m_.MarkLineType, m_.MarkLineSize, m_.MarkLineColor}, ini_);
+    accept();
+}
+
+} // namespace marks
