@@ -492,27 +492,39 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
             EXPECT_NEAR((my - plate->min.y) * std::fabs(camera.CurrentStep().scaleY), 0, kPx);
         }
     }
-    ASSERT_TRUE(nextElement()) << TakeBoxes(ui);
-    {
-        SCOPED_TRACE("bore 2");
-        ASSERT_EQ(e.Type, "CI");
-        const auto c = pixel(bore2->cx, bore2->cy);
-        EXPECT_NEAR(tools.CircleToolCX, c.u, kPx);
-        EXPECT_NEAR(tools.CircleToolCY, c.v, kPx);
-        EXPECT_NEAR(e.V1, bore2->cx, kMm);
-        EXPECT_NEAR(e.V2, bore2->cy, kMm);
-        EXPECT_NEAR(e.V7, bore2->diameter, kMm);
-    }
-    ASSERT_TRUE(nextElement()) << TakeBoxes(ui);
-    {
-        SCOPED_TRACE("the boss's left half");
-        ASSERT_EQ(e.Type, "AR");
-        const auto c = pixel(boss->cx, boss->cy);
-        EXPECT_NEAR(tools.ArcToolCX, c.u, kPx);
-        EXPECT_NEAR(tools.ArcToolCY, c.v, kPx);
-        EXPECT_NEAR(e.V1, boss->cx, kMm);
-        EXPECT_NEAR(e.V2, boss->cy, kMm);
-        EXPECT_NEAR(e.V10, boss->diameter, kMm);
+    // A round element: the tool's centre on the true centre in the picture,
+    // the measured centre and diameter (value `diameter` of the record) true.
+    struct Round {
+        const char* what;
+        const char* type;
+        const platform::sim::Vec3 truth; // centre x, y and the diameter
+        const float &toolX, &toolY;
+        int diameter;
+    };
+    const Round rounds[] = {
+        {"bore 2",
+         "CI",
+         {bore2->cx, bore2->cy, bore2->diameter},
+         tools.CircleToolCX,
+         tools.CircleToolCY,
+         7},
+        {"the boss's left half",
+         "AR",
+         {boss->cx, boss->cy, boss->diameter},
+         tools.ArcToolCX,
+         tools.ArcToolCY,
+         10},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(nextElement()) << TakeBoxes(ui);
+        ASSERT_EQ(e.Type, r.type);
+        const auto c = pixel(r.truth.x, r.truth.y);
+        EXPECT_NEAR(r.toolX, c.u, kPx);
+        EXPECT_NEAR(r.toolY, c.v, kPx);
+        EXPECT_NEAR(e.V1, r.truth.x, kMm);
+        EXPECT_NEAR(e.V2, r.truth.y, kMm);
+        EXPECT_NEAR(e.V(r.diameter), r.truth.z, kMm);
     }
     EXPECT_TRUE(TickToEnd(*application, 50));
     EXPECT_EQ(TakeBoxes(ui), "");
