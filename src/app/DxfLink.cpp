@@ -10,6 +10,7 @@
 #include "app/AutoToolsLink.h"
 #include "app/ProgramLink.h"
 #include "autotools/AutoTools.h"
+#include "counters/PositionReader.h"
 #include "drawfiles/DrawMath.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/Transforms.h"
@@ -31,6 +32,7 @@ constexpr int16_t kMsgNotANumber = 1865;
 constexpr int16_t kMsgTooMany = 1866;
 constexpr int16_t kMsgTouchSkipped = 1867;
 constexpr int16_t kMsgLearnOff = 420;
+constexpr int16_t kMsgLoaded = 279;
 constexpr int16_t kMsgNoEntity = 10;
 } // namespace
 
@@ -81,6 +83,7 @@ bool DxfLink::OpenDrawing(const std::string& path) {
             s.FixedPointCount = p_.state.FixedPointCount;
             s.AutoToolKind = p_.autoTools ? p_.autoTools->AutoToolKind() : 0;
         };
+        view_->onFixedCountCleared = [this] { p_.state.FixedPointCount = false; };
         view_->onDoubleClick = [this] { DoubleClicked(); };
         view_->onLensChoice = [this] { mnuLensChoice(); };
         // However the window goes, the scales count again.
@@ -96,6 +99,17 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     if (p_.w.main)
         if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(false);
     drawfiles::DxfScene& scene = view_->Scene();
+    // The drawing has no heights: the simulated stage stays at the height
+    // the camera stands at, so a program taught on the drawing keeps the
+    // camera there instead of driving it down to the drawing's Z 0.
+    if (!simulate_) {
+        float x = 0, y = 0, z = 0;
+        try {
+            counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
+            scene.glCenterZ = z;
+        } catch (const std::exception&) {
+        }
+    }
     scene.Reset();
     scene.Mode = "Simulate";
     // The drawing's coordinates are machine coordinates: the work system is
@@ -105,6 +119,7 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     ks.WcsZL = ks.WcsZM = 0, ks.WcsZN = 1;
     ks.WcsXL = 1, ks.WcsXM = ks.WcsXN = 0;
     simulate_ = true;
+    p_.statusBar.Set_StatusBar("RUN_V", "Simulate");
     if (p_.w.counter && p_.w.counter->OptMCS) p_.w.counter->OptMCS->setChecked(true);
     scene.AutoToolKind = p_.autoTools ? p_.autoTools->AutoToolKind() : 0;
     view_->ShowDrawing(read.Entities);
@@ -275,6 +290,9 @@ void DxfLink::TeachingSwitched(bool teaching) {
     drawfiles::DxfScene& scene = view_->Scene();
     if (teaching == (scene.Mode == "SimLearn")) return;
     scene.Mode = teaching ? "SimLearn" : "Simulate";
+    // The run mode stays teaching (or not) for the rest of the program; the
+    // panel tells the operator the drawing is what is taught on.
+    p_.statusBar.Set_StatusBar("RUN_V", scene.Mode);
     ReadDrawing(teaching ? drawfiles::DxfReadMode::SimLearn : drawfiles::DxfReadMode::Simulate);
     // The taught program starts on the lens the drawing is shown at.
     if (teaching && p_.program)
@@ -337,6 +355,10 @@ void DxfLink::Closed() {
         if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(true);
     if (p_.w.image)
         if (QWidget* sub = p_.w.image->parentWidget()) sub->show();
+    // The machine measures again: the panel shows the caption of a loaded
+    // program, unless a run still holds the panel.
+    if (shell::IsNormalRunMode(p_.statusBar.GetRunMode()))
+        p_.statusBar.Set_StatusBar("RUN_V", Msg(kMsgLoaded));
     if (p_.statusBar.GetRunMode() != shell::RunMode::Teaching && p_.w.main)
         if (QAction* learn = p_.w.main->MenuItem("learn"))
             learn->setText(QString::fromStdString(Msg(kMsgLearnOff)));

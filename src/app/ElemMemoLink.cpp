@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "app/AppParts.h"
+#include "app/DxfLink.h"
 #include "app/ProgramLink.h"
 #include "app/View3DLink.h"
 
@@ -36,6 +37,8 @@ void ElemMemoLink::DrawElemByKind(const std::string& type, int16_t no,
 }
 
 void ElemMemoLink::AfterCoordSaved(bool refreshViews) {
+    // The drawing standing in for the machine shows the new work system.
+    if (refreshViews && p_.dxf && p_.dxf->DxfSimulate()) p_.dxf->DxfShowWcs(true);
     if (!p_.view || !refreshViews) return;
     p_.view->WorkSystemChanged();
     p_.view->ReDraw();

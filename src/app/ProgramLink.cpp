@@ -192,6 +192,7 @@ void ProgramLink::TeachPanel_Click() {
     if (shell::IsNormalRunMode(mode)) {
         program_.Clear();
         SetRunMode(static_cast<int>(RunMode::Teaching));
+        if (p_.dxf) p_.dxf->TeachingSwitched(true);
         return;
     }
     if (mode != RunMode::Teaching) {
@@ -210,6 +211,7 @@ void ProgramLink::TeachPanel_Click() {
     using Outcome = partprogram::frmVEREPSV::Outcome;
     const Outcome o = window.State().Result();
     if (o == Outcome::Saved || o == Outcome::NotSaved) SetRunMode(static_cast<int>(RunMode::Ended));
+    if (p_.dxf && p_.statusBar.GetRunMode() != RunMode::Teaching) p_.dxf->TeachingSwitched(false);
 }
 
 void ProgramLink::RecordLearnStep() {

@@ -139,20 +139,39 @@ DxfEntityRecord Build(std::string_view kind, const Codes& c, int line, DxfReadMo
         e.V_(6) = 1, e.V_(7) = *d;
     } else { // ARC
         const float r = c.Take(40, kind, line);
-        double a0 = c.Take(50, kind, line), a1 = c.Take(51, kind, line);
+        const double a0 = c.Take(50, kind, line), a1 = c.Take(51, kind, line);
+        double s = a0 / 180 * b::kPi, t = a1 / 180 * b::kPi;
+        const float mmX = x, mmY = y;
+        // Equal start and end angles: a full turn, whatever the turning does.
+        const bool fullTurn = std::fmod(t - s, b::kTwoPi) == 0;
         toPixel(x, y);
-        if (learn) a0 += 180, a1 += 180;
+        if (learn) {
+            // The arc turns with the picture: its ends' directions through
+            // the same conversion (a half turn on a camera whose picture is
+            // turned half a turn); a mirrored picture runs it the other way.
+            auto turned = [&](double a) {
+                float px = mmX + float(std::cos(a)), py = mmY + float(std::sin(a));
+                toPixel(px, py);
+                return std::atan2(double(py) - y, double(px) - x);
+            };
+            const double ux = std::cos(turned(0)), uy = std::sin(turned(0));
+            const double vx = std::cos(turned(b::kPi / 2)), vy = std::sin(turned(b::kPi / 2));
+            const double ts = turned(s), tt = turned(t);
+            if (ux * vy - uy * vx >= 0)
+                s = ts, t = tt;
+            else
+                s = tt, t = ts;
+        }
         e.Type = "AR";
         e.V_(1) = x, e.V_(2) = y;
         const auto d = b::CheckedFloat(2.0 * r * scale);
         if (!d) throw Fail{DxfReadFault::NotANumber, "ARC at line " + std::to_string(line)};
         e.V_(10) = *d;
-        const double s = a0 / 180 * b::kPi, t = a1 / 180 * b::kPi;
         e.V_(7) = static_cast<float>(e.V_(10) / 2.0 * std::cos(s));
         e.V_(8) = static_cast<float>(e.V_(10) / 2.0 * std::sin(s));
         // The sweep counter-clockwise from start to end: above 0, at most a turn.
         double sweep = std::fmod(t - s, b::kTwoPi);
-        if (sweep <= 0) sweep += b::kTwoPi;
+        if (sweep <= 0 || fullTurn) sweep = fullTurn ? b::kTwoPi : sweep + b::kTwoPi;
         e.V_(11) = static_cast<float>(sweep);
         e.V_(6) = 1;
     }

@@ -227,7 +227,9 @@ DxfWindowPoint DxfScene::ToDrawing(double x, double y, double z) const {
 }
 
 void DxfScene::StageFromView() {
-    glCenterX = center_[0].x, glCenterY = center_[0].y, glCenterZ = center_[0].z;
+    // The drawing is flat: the view moves the stage in X and Y only, and the
+    // camera keeps its height.
+    glCenterX = center_[0].x, glCenterY = center_[0].y;
     if (Mode == "SimLearn" && Pixels.PixelMirYToPosi) Pixels.PixelMirYToPosi(glCenterX, glCenterY);
 }
 
@@ -420,7 +422,7 @@ bool DxfScene::MouseUp(bool left, double, double) {
     if (left && ZoomRectOn) {
         ZoomRectOn = false;
         center_[0] = {(ZoomRectX1 + ZoomRectX2) / 2, (ZoomRectY1 + ZoomRectY2) / 2, 0};
-        glCenterX = center_[0].x, glCenterY = center_[0].y, glCenterZ = 0;
+        glCenterX = center_[0].x, glCenterY = center_[0].y;
         ZoomToWindow();
     }
     return true;
@@ -493,6 +495,13 @@ void DxfScene::BandLines(int n, std::vector<DxfSceneLine>& out) const {
             pts.push_back(at(sweep * (40 - j) / 40, R + u));
         Loop(pts, 1, 0, 0, out);
     }
+}
+
+bool DxfScene::BandShown() const {
+    if (PickedEnt < 1 || PickedEnt > EntityCount() || !RecordOf(PickedEnt)) return false;
+    std::vector<DxfSceneLine> band;
+    BandLines(PickedEnt, band);
+    return !band.empty();
 }
 
 void DxfScene::OverlayLines(std::vector<DxfSceneLine>& out) const {

@@ -146,6 +146,9 @@ public:
 
     // --- what the window draws -------------------------------------------
     std::vector<DxfSceneLine> SceneLines() const;
+    // True when the picture draws the red band round the entity under the
+    // mouse (the image tool armed fits its kind).
+    bool BandShown() const;
 
 private:
     void ClearRecords();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -18,10 +19,12 @@
 #include <fstream>
 
 #include "FileDialogHand.h"
+#include "LensDialogHand.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
+#include "UserClicks.h"
 #include "app/DxfLink.h"
 #include "counters/frmCounter.h"
 #include "drawfiles/view/glDxfDisplay.h"
@@ -72,15 +75,22 @@ struct DxfText {
 // Entity numbers of the drawing below.
 constexpr int kLine = 1, kBore2 = 2, kBoss = 3, kFirstRimPoint = 4;
 
-struct DxfView : ProgramFixture {
+struct DxfView : MotorisedStageFixture {
+    // The stage drives itself (the controller reads the stage's own
+    // positions); else the stage is moved by hand and the load zeroed its
+    // scales where it stood.
+    bool controller = false;
     void SetUp() override {
-        ProgramFixture::SetUp();
+        MotorisedStageFixture::SetUp();
         ShowFrame();
     }
-    // The part seen from above, in the counters' readings (machine less the
-    // load's zero): a piece of the plate's front edge, bore 2, the boss's
-    // left half as an arc and points on the rim of bore 1.
+    // Where the counters read 0.
+    Vec3 Origin() const { return controller ? Vec3{0, 0, 0} : zero; }
+    // The part seen from above, in the counters' readings: a piece of the
+    // plate's front edge, bore 2, the boss's left half as an arc and points
+    // on the rim of bore 1.
     std::string WritePartDrawing(const std::string& name = "PART.DXF") {
+        const Vec3 zero = Origin();
         const auto& part = Machine().Workpiece();
         const auto* plate = part.BlockNamed("plate");
         const auto* bore1 = part.Bore("bore1");
@@ -126,11 +136,23 @@ struct DxfView : ProgramFixture {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     double ShownValue(QLabel* l) { return l->text().toDouble(); }
-    void QuickPanelButton(int index) {
-        auto* b = Main().findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(index));
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled());
-        QTest::mouseClick(b, Qt::LeftButton);
+    void QuickPanelButton(int index) { UserClickQuickButton(&Main(), index); }
+};
+
+// Teaching on the drawing of a machine whose stage the program drives, so
+// that the taught program is replayed on the camera by itself.
+struct DxfTeachOnController : DxfView {
+    DxfTeachOnController() { controller = true; }
+    void BeforeStart() override {
+        CopyShippedSettings();
+        QuickController();
+        // Each tool is recorded with the move that brings the camera there.
+        Set("SYSTEM", "RepeatMode", "0");
+    }
+    void SetUp() override {
+        DxfView::SetUp();
+        application->Program().SetHandTicks(true);
+        ASSERT_TRUE(application->Motion().ControllerOpen());
     }
 };
 
@@ -144,6 +166,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     Open(path);
     ASSERT_NE(application->Dxf().View(), nullptr);
     ASSERT_TRUE(application->Dxf().DxfSimulate());
+    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), "Simulate");
     EXPECT_TRUE(View().isVisible());
     EXPECT_FALSE(application->ImageWindow()->parentWidget()->isVisible());
     EXPECT_FALSE(Main().MenuItem("mnuImage")->isEnabled());
@@ -216,6 +239,7 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     EXPECT_EQ(application->Dxf().View(), nullptr);
     EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
     EXPECT_TRUE(Main().MenuItem("mnuImage")->isEnabled());
+    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), application->Parts().msg(279));
     application->PollOnce();
     EXPECT_NEAR(ShownValue(counter.DispX_Axis), Machine().Position().x - zero.x, 0.001);
 }
@@ -252,6 +276,19 @@ TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
     EXPECT_NEAR(c.V2, bore->cy - zero.y, 1e-4);
     EXPECT_NEAR(c.V7, bore->diameter, 2e-4);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+
+    // The work origin on that circle: the view shows the drawing in the new
+    // work system at once, the bore's rim about (0, 0).
+    auto* origin = application->MeasuringWindow()->findChild<QPushButton*>("Command3D6");
+    ASSERT_TRUE(origin && origin->isEnabled());
+    QTest::mouseClick(origin, Qt::LeftButton);
+    EXPECT_TRUE(Scene().ShowWCS);
+    const drawfiles::DxfGraphRecord* rim = Scene().RecordOf(kFirstRimPoint);
+    ASSERT_NE(rim, nullptr);
+    const drawfiles::DxfVertex& mc = Scene().VertsMC()[static_cast<size_t>(rim->First)];
+    const drawfiles::DxfVertex& shown = Scene().ShownVerts()[static_cast<size_t>(rim->First)];
+    EXPECT_NEAR(shown.x, mc.x - c.V1, 1e-3);
+    EXPECT_NEAR(shown.y, mc.y - c.V2, 1e-3);
 }
 
 // A file that cannot be read whole is refused with the reason, and the
@@ -273,19 +310,25 @@ TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
 // pixels and writes the lens step first; with the box, circle and arc search
 // tools, a double-click on a line, a circle and an arc finishes the command
 // with the drawn element (the part's truth) and teaches the tool's step.
-TEST_F(DxfView, DoubleClicksMeasureAndTeachToolSteps) {
+TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCamera) {
+    // The camera at its working height over the part when the drawing opens.
+    Machine().SetPosition({120, 90, 30});
+    application->PollOnce();
     Open(WritePartDrawing());
     ASSERT_TRUE(application->Dxf().DxfSimulate());
     ChooseMenuItem(Main(), Main().MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
     EXPECT_EQ(Scene().Mode, "SimLearn");
+    EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), "SimLearn");
     const auto& program = application->Program().Program();
     ASSERT_FALSE(program.Lines().empty());
-    const int16_t lens = application->Optics().State().Lens.ScaleNo;
+    const int16_t lens = application->Optics().State().Lens.ScaleNo, lensNo = lens;
+    ASSERT_GE(lens, 1);
     EXPECT_EQ(program.Lines().back(), "#116.S " + std::to_string(lens));
     const double scale = application->Optics().State().Lens.ScaleLength;
     ASSERT_GT(scale, 0);
 
+    const Vec3 zero = Origin();
     const auto& part = Machine().Workpiece();
     const auto* plate = part.BlockNamed("plate");
     const auto* bore2 = part.Bore("bore2");
@@ -368,8 +411,11 @@ TEST_F(DxfView, DoubleClicksMeasureAndTeachToolSteps) {
         all += l + "\n";
     EXPECT_GT(taught.size(), before + 3) << all;
     int records = 0;
-    for (const std::string& l : taught)
+    for (const std::string& l : taught) {
         if (l.rfind("[", 0) == 0) ++records;
+        // The camera stays at the height it stood at: the drawing has none.
+        if (l.rfind("G01", 0) == 0) EXPECT_NE(l.find(" Z0030.000"), std::string::npos) << l;
+    }
     EXPECT_EQ(records, 3) << all;
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
 
@@ -383,6 +429,105 @@ TEST_F(DxfView, DoubleClicksMeasureAndTeachToolSteps) {
     EXPECT_FALSE(application->Dxf().DxfSimulate());
     EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
     EXPECT_EQ(Main().MenuItem("learn")->text().toStdString(), application->Parts().msg(420));
+
+    // The taught program replayed on the camera, started away from the part:
+    // its moves take the stage to each element, its tools fall on the
+    // element's edge in the picture and measure the part's truth.
+    const std::vector<std::string> lines = program.Lines();
+    Machine().SetPosition({plate->min.x + 5, plate->min.y - 20, 30});
+    OpenSaved(*application, lines, "DXFTAUGHT.REP");
+    // The lens step: the operator confirms the lens it names in the list.
+    {
+        bool picked = false;
+        OperatorSteps lens;
+        lens.Then(
+            "the lens step", [] { return true; },
+            [&] {
+                for (int i = 0; i < 5 && !picked && Replaying(*application); ++i)
+                    application->Program().Timer1_Timer();
+            });
+        lens.Then(
+            "lens list", [] { return ShownLensDialog() != nullptr; },
+            [&] {
+                optics::frmConfigScale* d = ShownLensDialog();
+                d->lstMag->setCurrentRow(lensNo - 1);
+                picked = true;
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            });
+        ASSERT_TRUE(lens.Run([] { return ShownLensDialog() == nullptr; })) << lens.Waiting();
+        TakeBoxes(ui);
+    }
+    const platform::sim::SimCamera& camera = application->Image().Camera();
+    // Pixels of the true point (x, y) where the stage now stands.
+    auto pixel = [&](double x, double y) { return camera.PixelOf(x, y, Machine().Position()); };
+    // Ticks until the run has measured one more element; false at its end.
+    auto nextElement = [&] {
+        const int32_t no = application->Cycle().Get_MeasuNo();
+        for (int i = 0; i < 200 && Replaying(*application); ++i) {
+            application->Program().Timer1_Timer();
+            if (application->Cycle().Get_MeasuNo() > no) return true;
+        }
+        return false;
+    };
+    // A tool placed within 3 px of the true edge: the band it searches
+    // (2.4 x minDis_max to each side) holds the edge with room to spare.
+    constexpr double kPx = 3;
+    // Lengths and places within 10 um (a twelfth of a pixel at the shipped
+    // 1X scale), as the camera tools reach on the sharp part.
+    constexpr double kMm = 0.010;
+    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    ASSERT_TRUE(nextElement()) << TakeBoxes(ui);
+    {
+        SCOPED_TRACE("the plate's front edge");
+        ASSERT_EQ(e.Type, "LI");
+        EXPECT_NEAR(e.V2, plate->min.y, kMm);
+        EXPECT_NEAR(std::abs(e.V4), 1, 1e-4);
+        // The box's middle line is the edge in the picture.
+        for (const auto& [x, y] : {std::pair{(tools.BoxToolX1 + tools.BoxToolX2) / 2,
+                                             (tools.BoxToolY1 + tools.BoxToolY2) / 2},
+                                   std::pair{(tools.BoxToolX3 + tools.BoxToolX4) / 2,
+                                             (tools.BoxToolY3 + tools.BoxToolY4) / 2}}) {
+            double mx = 0, my = 0;
+            camera.MachineOf({x, y}, Machine().Position(), mx, my);
+            EXPECT_NEAR((my - plate->min.y) * std::fabs(camera.CurrentStep().scaleY), 0, kPx);
+        }
+    }
+    // A round element: the tool's centre on the true centre in the picture,
+    // the measured centre and diameter (value `diameter` of the record) true.
+    struct Round {
+        const char* what;
+        const char* type;
+        const platform::sim::Vec3 truth; // centre x, y and the diameter
+        const float &toolX, &toolY;
+        int diameter;
+    };
+    const Round rounds[] = {
+        {"bore 2",
+         "CI",
+         {bore2->cx, bore2->cy, bore2->diameter},
+         tools.CircleToolCX,
+         tools.CircleToolCY,
+         7},
+        {"the boss's left half",
+         "AR",
+         {boss->cx, boss->cy, boss->diameter},
+         tools.ArcToolCX,
+         tools.ArcToolCY,
+         10},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(nextElement()) << TakeBoxes(ui);
+        ASSERT_EQ(e.Type, r.type);
+        const auto c = pixel(r.truth.x, r.truth.y);
+        EXPECT_NEAR(r.toolX, c.u, kPx);
+        EXPECT_NEAR(r.toolY, c.v, kPx);
+        EXPECT_NEAR(e.V1, r.truth.x, kMm);
+        EXPECT_NEAR(e.V2, r.truth.y, kMm);
+        EXPECT_NEAR(e.V(r.diameter), r.truth.z, kMm);
+    }
+    EXPECT_TRUE(TickToEnd(*application, 50));
+    EXPECT_EQ(TakeBoxes(ui), "");
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -202,7 +204,7 @@ TEST(DxfReader, FileWithoutEntitiesIsAnEmptyDrawing) {
 }
 
 // Teaching reads the drawing in camera pixels: positions through the
-// stage-to-pixel conversion, sizes times the lens scale, arcs turned half a turn.
+// stage-to-pixel conversion, sizes times the lens scale.
 TEST(DxfReader, LearningModeReadsInImagePixels) {
     DxfPixelFrame frame;
     frame.PosiToPixelMirY = [](float& x, float& y) { x = 320 + 100 * x, y = 240 + 100 * y; };
@@ -229,8 +231,49 @@ TEST(DxfReader, LearningModeReadsInImagePixels) {
     EXPECT_FLOAT_EQ(r.Entities[0].V_(7), 200);
     EXPECT_FLOAT_EQ(r.Entities[1].V_(1), 420);
     EXPECT_FLOAT_EQ(r.Entities[1].V_(7), 100);
-    EXPECT_NEAR(r.Entities[2].V_(7), -100, 1e-3); // start at 180 degrees
+    EXPECT_NEAR(r.Entities[2].V_(7), 100, 1e-3); // an upright picture: start at 0 degrees
     EXPECT_NEAR(r.Entities[2].V_(11), 90 * kDeg, 1e-6);
+}
+
+// In camera pixels an arc lies where its drawn ends lie: turned half a turn
+// on a camera whose picture is turned half a turn, unturned on an upright
+// one, and run the other way round on a mirrored one; a full turn stays whole.
+TEST(DxfReader, LearningModeTurnsArcsWithThePicture) {
+    struct Case {
+        const char* name;
+        std::function<void(float&, float&)> toPixel;
+        double a0, a1;       // degrees in the drawing
+        double start, sweep; // expected in the picture, degrees
+    };
+    const Case cases[] = {
+        {"upright", [](float& x, float& y) { x = 320 + 8 * x, y = 240 + 8 * y; }, 90, 270, 90, 180},
+        {"half turn", [](float& x, float& y) { x = 320 - 8 * x, y = 240 - 8 * y; }, 90, 270, 270,
+         180},
+        {"mirrored", [](float& x, float& y) { x = 320 + 8 * x, y = 240 - 8 * y; }, 10, 100, 260,
+         90},
+        {"full turn", [](float& x, float& y) { x = 320 - 8 * x, y = 240 - 8 * y; }, 30, 30, 210,
+         360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfPixelFrame frame;
+        frame.PosiToPixelMirY = c.toPixel;
+        frame.ScaleLength = 8;
+        const std::string a0 = std::to_string(c.a0), a1 = std::to_string(c.a1);
+        const DxfReadResult r = ReadDxfText(Entities(Dxf({{"0", "ARC"},
+                                                          {"10", "0"},
+                                                          {"20", "0"},
+                                                          {"40", "2"},
+                                                          {"50", a0.c_str()},
+                                                          {"51", a1.c_str()}})),
+                                            DxfReadMode::SimLearn, &frame);
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        const DxfEntityRecord& a = r.Entities[0];
+        EXPECT_NEAR(a.V_(10), 32, 1e-4);
+        EXPECT_NEAR(a.V_(7), 16 * std::cos(c.start * kDeg), 1e-3);
+        EXPECT_NEAR(a.V_(8), 16 * std::sin(c.start * kDeg), 1e-3);
+        EXPECT_NEAR(a.V_(11), c.sweep * kDeg, 1e-5);
+    }
 }
 
 // The program's own DXF export reads back to the elements it was written from.

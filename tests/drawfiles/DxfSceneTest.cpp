@@ -236,6 +236,7 @@ TEST(DxfScene, PickBandsFollowTheToolKind) {
             if (l.R == 1 && l.G == 0) ++red;
         }
         EXPECT_EQ(s.SceneLines().size() - plain, red);
+        EXPECT_EQ(s.BandShown(), red > 0);
         return red;
     };
     EXPECT_EQ(bandLines(Line(-50, 0, 50, 0), 17, 320, 240), 4u);

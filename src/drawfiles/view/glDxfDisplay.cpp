@@ -47,6 +47,12 @@ DxfGlSurface::DxfGlSurface(DxfScene& scene, QWidget* parent) : QWidget(parent), 
 
 void DxfGlSurface::update() {
     ++paints_;
+    // A band over an entity offers it to the image tool's double-click: the
+    // command's points are no longer taken one by one from the drawing.
+    if (scene_.FixedPointCount && scene_.BandShown()) {
+        scene_.FixedPointCount = false;
+        if (onFixedCountCleared) onFixedCountCleared();
+    }
     if (gl_)
         gl_->update();
     else
@@ -142,6 +148,9 @@ glDxfDisplay::glDxfDisplay(QWidget* parent) : QWidget(parent) {
     picGLctl = new DxfGlSurface(scene_, this);
     picGLctl->beforeMouse = [this] {
         if (onBeforeMouse) onBeforeMouse();
+    };
+    picGLctl->onFixedCountCleared = [this] {
+        if (onFixedCountCleared) onFixedCountCleared();
     };
     picGLctl->onDoubleClick = [this] {
         if (onDoubleClick) onDoubleClick();

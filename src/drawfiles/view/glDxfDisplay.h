@@ -46,6 +46,9 @@ public:
     // Before each mouse event: the scene takes the program's current tool
     // kind and point-count switch.
     std::function<void()> beforeMouse;
+    // The band round the entity under the mouse was drawn with the fixed
+    // point count on: the count is open from now on.
+    std::function<void()> onFixedCountCleared;
     // Set when the last paint ran; a test reads it.
     int PaintCount() const { return paints_; }
 
@@ -94,6 +97,9 @@ public:
     std::function<void()> onClosed;
     // Before each mouse event on the drawing.
     std::function<void()> onBeforeMouse;
+    // A repaint drew the band round the entity under the mouse and cleared
+    // the scene's fixed point count.
+    std::function<void()> onFixedCountCleared;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

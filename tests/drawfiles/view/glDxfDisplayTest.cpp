@@ -80,3 +80,24 @@ TEST_F(ShownView, ToolbarAndMouse) {
     QTest::mouseClick(view.Toolbar1->widgetForAction(view.Button("Exit")), Qt::LeftButton);
     EXPECT_TRUE(exited);
 }
+
+// The band round the entity under the mouse hands it to the image tool's
+// double-click: drawing it opens the command's point count, once; the plain
+// pick of the tool-less view leaves the count as it is.
+TEST_F(ShownView, BandOverTheEntityOpensThePointCount) {
+    int cleared = 0;
+    view.onFixedCountCleared = [&] { ++cleared; };
+    const QPoint p = At(60, 0), away = At(60, 5);
+    for (const int kind : {0, 17}) {
+        SCOPED_TRACE(kind);
+        view.Scene().AutoToolKind = kind;
+        view.Scene().FixedPointCount = true;
+        QTest::mouseMove(view.picGLctl, away);
+        QTest::mouseMove(view.picGLctl, p);
+        ASSERT_EQ(view.Scene().PickedEnt, 1);
+        EXPECT_EQ(view.Scene().FixedPointCount, kind == 0);
+        EXPECT_EQ(cleared, kind == 0 ? 0 : 1);
+    }
+    QTest::mouseMove(view.picGLctl, away);
+    EXPECT_EQ(cleared, 1);
+}
