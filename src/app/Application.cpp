@@ -194,6 +194,9 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     imageLink_.WireMenus(*main_);
     WireHoleListConversion(*main_, p_);
     devCurveLink_.WireMenus(*main_);
+    // The recall key: the armed command's remaining points from the newest
+    // elements.
+    main_->WireKey("RA", [this] { programLink_.RecallElement(3); });
     dxfLink_.WireMenus(*main_);
     lightsLink_.Connect();
     probeHeadLink_.Connect();

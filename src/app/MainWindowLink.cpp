@@ -266,11 +266,11 @@ void MainWindowLink::ShowResultDocument() {
         if (QMenu* menu = p_.w.main->NodeMenu()) menu->popup(at);
     };
     // The picture printed under the header: the 3-D view as it stands, framed.
-    edit->SaveGraphPicture = [this](const std::filesystem::path& file) {
-        if (!p_.w.canvas) return;
+    edit->SaveGraphPicture = [this](const std::filesystem::path& file, std::string& error) {
+        if (!p_.w.canvas) return true;
         QImage picture =
             p_.w.canvas->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (picture.isNull()) return;
+        if (picture.isNull()) return true;
         QPainter frame(&picture);
         frame.setPen(QPen(Qt::black, 2));
         frame.drawRect(picture.rect().adjusted(1, 1, -1, -1));
@@ -278,9 +278,12 @@ void MainWindowLink::ShowResultDocument() {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (picture.save(&buffer, "BMP"))
-            platform::files::ReplaceFile(
-                file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        if (!picture.save(&buffer, "BMP")) {
+            error = p_.msg(1605);
+            return false;
+        }
+        return platform::files::ReplaceFile(
+            file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &error);
     };
     // The print dialog's Preview: the pages as they will print; the preview's
     // Print goes on with the dialog's OK.
@@ -323,6 +326,7 @@ void MainWindowLink::ResultNodeCommand(const std::string& item) {
     } else if (item == "mnucpnd") {
         edit->mnucpnd_Click();
     } else if (item == "cmdRmvNodeNode") {
+        if (p_.ui.MsgBox(p_.msg(1433), platform::vbOKCancel) != platform::vbOK) return;
         edit->cmdRmvNode_Click();
     } else if (item == "cmdUndoNode") {
         edit->cmdUndoNode_Click();
@@ -392,6 +396,25 @@ void MainWindowLink::SwitchOffPassedZeroClear() {
         card->CASetYPassedZeroClear(0, 0);
     }
     p_.counters.State().CA220ZeroPendingX = 0;
+}
+
+void MainWindowLink::ZeroSetAxis(int axis) {
+    counters::CounterState& cs = p_.counters.State();
+    auto& libs = p_.counters.Context().libs;
+    // The Z item shows only with the lsi3113 card: it takes that card's steps.
+    if (cs.BCardType == 1 || axis == 2) {
+        if (p_.w.counter) p_.w.counter->SetAxisColor(axis, 255); // red
+        if (platform::devices::Lsi3113Lib* card = libs.lsi3113) {
+            card->lsi3113_clear_counter(cs.LsiHandle, static_cast<int16_t>(axis));
+            card->lsi3113_set_hard_homing(cs.LsiHandle, static_cast<int16_t>(axis), 4);
+        }
+    } else if (cs.BCardType == 2) {
+        if (platform::devices::Ca220Lib* card = libs.capciisa) {
+            if (axis == 0) card->CASetXPassedZeroClear(0, 1);
+            if (axis == 1) card->CASetYPassedZeroClear(0, 1);
+        }
+        (axis == 0 ? cs.CA220ZeroPendingX : cs.CA220ZeroPendingY) = -1;
+    }
 }
 
 void MainWindowLink::ShowConfig() {

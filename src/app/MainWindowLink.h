@@ -89,6 +89,7 @@ public:
     void GreetProbeHead() override;
     int16_t UCardType() override;
     void SwitchOffPassedZeroClear() override;
+    void ZeroSetAxis(int axis) override;
     void ShowConfig() override;
     void ShowSystemSettings() override;
     void ShowExcelOrientation() override;

@@ -1148,7 +1148,14 @@ std::filesystem::path frmEdit::PrintFile(int copy) {
 }
 
 void frmEdit::cmdPrint_Click() {
-    if (SaveGraphPicture) SaveGraphPicture(platform::files::ProgramFolder() / "corva.bmp");
+    std::string error;
+    if (SaveGraphPicture &&
+        !SaveGraphPicture(platform::files::ProgramFolder() / "corva.bmp", error)) {
+        // No printout with an old or missing picture: the operator is told why.
+        PromptOrOwn().MsgBox(error, platform::vbInformation,
+                             platform::files::ProgramFolder().string());
+        return;
+    }
     if (!PrintSetup) {
         PrintSetup =
             new frmPrint([](int16_t no) { return shell::GetMsgText(no); }, doc_.IniFileName, this);

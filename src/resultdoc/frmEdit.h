@@ -140,7 +140,9 @@ public:
     std::function<void(frmPrint&, const frmPrint::Values&)> OpenPrintPreview;
     std::function<int32_t()> MeasuNo;
     // Writes the picture of the 3-D view that printing puts under the header.
-    std::function<void(const std::filesystem::path&)> SaveGraphPicture;
+    // Returns false with the reason in `error` when the picture could not be
+    // written; the print then stops.
+    std::function<bool(const std::filesystem::path&, std::string& error)> SaveGraphPicture;
     // Removing a block also deletes its element from the 3-D view (SynchroDel 1).
     std::function<void(int16_t ownerSlot)> DelGraphOfSlot;
     platform::UserPrompt* Prompt = nullptr;

@@ -31,6 +31,7 @@
 #include "shell/ShellState.h"
 #include "shell/StatusPanelClick.h"
 #include "shell/StatusStore.h"
+#include "shell/frmAbout.h"
 #include "shell/messages/Messages.h"
 
 namespace shell {
@@ -214,12 +215,6 @@ void MDIFormType::BuildMenus() {
     AddItem(machine, "mnuProbeHead", tr("Probe Head..."));
     // The scales' reference-mark (home) search of the motorised stage.
     AddItem(machine, "mnuFIX", tr("Reference Mark Search"));
-    AddItem(machine, "mnu_ZeroSet", tr("Zero Set"));
-    AddItem(machine, "mnu_ZeroSetX", tr("Zero Set X"));
-    AddItem(machine, "mnu_ZeroSetY", tr("Zero Set Y"));
-    AddItem(machine, "mnu_ZeroSetZ", tr("Zero Set Z"));
-    for (const char* z : {"mnu_ZeroSet", "mnu_ZeroSetX", "mnu_ZeroSetY", "mnu_ZeroSetZ"})
-        items_[z]->setVisible(false);
     QMenu* ocard = AddMenu(machine, "mnuOcard2", tr("Motion Box"));
     AddItem(ocard, "mnuOcardHome2", tr("Home Return"));
     AddItem(ocard, "mnuOcardMove2", tr("Move X Y"));
@@ -305,6 +300,16 @@ void MDIFormType::BuildMenus() {
     Wire("learn", [this] { mnuLearn_Click(); });
     // Shown by the settings (the conversion of a hole list into a program).
     AddItem(system, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
+    // The counter cards' zero set, one item per axis; the load step shows
+    // the submenu and its items per card.
+    QMenu* zeroSet = AddMenu(system, "mnu_ZeroSet", tr("Zero Set"));
+    AddItem(zeroSet, "mnu_ZeroSetX", tr("Zero Set X"));
+    AddItem(zeroSet, "mnu_ZeroSetY", tr("Zero Set Y"));
+    AddItem(zeroSet, "mnu_ZeroSetZ", tr("Zero Set Z"));
+    zeroSet->menuAction()->setVisible(false);
+    Wire("mnu_ZeroSetX", [this] { host_.ZeroSetAxis(0); });
+    Wire("mnu_ZeroSetY", [this] { host_.ZeroSetAxis(1); });
+    Wire("mnu_ZeroSetZ", [this] { host_.ZeroSetAxis(2); });
     QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
     AddItem(language, "mnuTriChinese", "&1 Traditional Chinese");
     Wire("mnuTriChinese", [this] { mnuTriChinese_Click(); });
@@ -325,6 +330,18 @@ void MDIFormType::BuildMenus() {
     AddItem(test, "mnuTestCrossLine", tr("Cross Line"));
     AddItem(test, "mnuTestPixels", tr("&P Test_Pixels"));
     Wire("mnuTestPixels", [this] { host_.ShowPixelsWindow(); });
+
+    // The help files of the design have no pages here and stay hidden.
+    QMenu* help = AddMenu(nullptr, "mnuHelp", tr("&Help"));
+    for (const char* name : {"HelpFileCon", "HelpFileSer", "HelpFileUse"})
+        AddItem(help, name, Q(name))->setVisible(false);
+    AddItem(help, "ABOUT_VEMO1", tr("&About TAV25D..."));
+    Wire("ABOUT_VEMO1", [this] { ABOUT_VEMO1_Click(); });
+}
+
+void MDIFormType::ABOUT_VEMO1_Click() {
+    frmAbout about(state_.VersionText, msg_, ui_, this);
+    about.exec();
 }
 
 void MDIFormType::BuildToolbar() {

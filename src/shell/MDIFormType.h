@@ -66,6 +66,8 @@ public:
     void mnuScale_Click();
     void mnuSYS_SETUP_Click();
     void SYS_SET_Click();
+    // Help > About: the about box, modal.
+    void ABOUT_VEMO1_Click();
 
     // A menu item (or submenu) by its name; null for an unknown name.
     QAction* MenuItem(const std::string& name) const;

@@ -47,6 +47,10 @@ public:
     // CA220 card: passed-zero clearing off on X and Y (card 0, value 0), and
     // the X clearing no longer pending (CAXZeroPending false).
     virtual void SwitchOffPassedZeroClear() = 0;
+    // Zero set of one counter axis (0 X, 1 Y, 2 Z) of a "B" card: the
+    // lsi3113 clears the counter, homes hard and shows the axis in red; the
+    // CA220 arms its passed-zero clearing for X or Y and marks it pending.
+    virtual void ZeroSetAxis(int axis) { (void)axis; }
 
     // Dialogs opened by the main window's own commands.
     virtual void ShowConfig() = 0;           // frmVECONFIG, modeless

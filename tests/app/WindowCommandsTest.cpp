@@ -50,7 +50,7 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
     }
-    EXPECT_EQ(greyed, (std::vector<std::string>{"RA", "FREEZ"}));
+    EXPECT_EQ(greyed, (std::vector<std::string>{"FREEZ"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},
@@ -65,7 +65,6 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
         EXPECT_EQ(Main()->MenuItem(name)->isEnabled(), enabled) << name;
     // A greyed key takes no click.
     QTest::mouseClick(KeyButton("FREEZ"), Qt::LeftButton);
-    QTest::mouseClick(KeyButton("RA"), Qt::LeftButton);
     EXPECT_EQ(Armed(), "999");
     EXPECT_TRUE(ui.shown.empty());
 }

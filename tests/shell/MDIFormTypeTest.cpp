@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <fstream>
 
@@ -37,6 +38,15 @@ struct MainWindowFixture : ::testing::Test {
         QAction* a = main->MenuItem(item);
         EXPECT_NE(a, nullptr) << item;
         return a && a->isVisible();
+    }
+    // Shown, and in a shown menu: the operator can reach it.
+    bool Reachable(const char* item) {
+        QAction* a = main->MenuItem(item);
+        if (!a || !a->isVisible()) return false;
+        for (QObject* o : a->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o); menu && !menu->menuAction()->isVisible())
+                return false;
+        return true;
     }
 };
 
@@ -136,10 +146,10 @@ TEST_F(MainWindowFixture, ZeroSetMenusFollowTheCounterCard) {
         bool all, x, y, z;
         bool clearOff;
     } cases[] = {
-        {"B", 1, 0, true, false, false, false, false},
+        {"B", 1, 0, true, true, true, true, false},
         {"B", 0, 0, false, false, false, false, false},
         {"B", 2, 0, true, true, true, false, true},
-        {"U", 0, 1, false, true, true, true, false},
+        {"U", 0, 1, false, false, false, false, false},
         {"U", 0, 0, false, false, false, false, false},
         {"O", 0, 0, false, false, false, false, false},
     };
@@ -150,10 +160,10 @@ TEST_F(MainWindowFixture, ZeroSetMenusFollowTheCounterCard) {
         host.uCardType = c.uType;
         Load();
         SCOPED_TRACE(std::string(c.card) + std::to_string(c.bType) + std::to_string(c.uType));
-        EXPECT_EQ(Visible("mnu_ZeroSet"), c.all);
-        EXPECT_EQ(Visible("mnu_ZeroSetX"), c.x);
-        EXPECT_EQ(Visible("mnu_ZeroSetY"), c.y);
-        EXPECT_EQ(Visible("mnu_ZeroSetZ"), c.z);
+        EXPECT_EQ(Reachable("mnu_ZeroSet"), c.all);
+        EXPECT_EQ(Reachable("mnu_ZeroSetX"), c.x);
+        EXPECT_EQ(Reachable("mnu_ZeroSetY"), c.y);
+        EXPECT_EQ(Reachable("mnu_ZeroSetZ"), c.z);
         EXPECT_EQ(host.log.back() == "CASetXPassedZeroClear CASetYPassedZeroClear", c.clearOff);
     }
 }

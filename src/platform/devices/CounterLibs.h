@@ -38,6 +38,8 @@ public:
     virtual int32_t lsi3113_read_latched_value(int16_t card, int16_t axis, int32_t& count) = 0;
     virtual int32_t lsi3113_clear_counter(int16_t card, int16_t axis) = 0;
     virtual int32_t lsi3113_read_hard_homing_flag(int16_t card, int16_t axis, int16_t& flag) = 0;
+    // The axis' homing mode (4 after a zero set by the operator).
+    virtual int32_t lsi3113_set_hard_homing(int16_t card, int16_t axis, int16_t mode) = 0;
     // Reading a latch flag of 1 acknowledges it. A single-shot latch stays
     // disarmed until lsi3113_enable_latch_in arms it again; a continuous
     // latch stays armed and keeps each later latch for the next reads.

@@ -264,6 +264,12 @@ int32_t SimLsi3113::lsi3113_read_hard_homing_flag(int16_t, int16_t, int16_t& fla
     flag = 0;
     return 0;
 }
+int32_t SimLsi3113::lsi3113_set_hard_homing(int16_t, int16_t axis, int16_t mode) {
+    Check();
+    if (axis < 0 || axis > 2) return -1;
+    hardHoming_[static_cast<size_t>(axis)] = mode;
+    return 0;
+}
 int32_t SimLsi3113::lsi3113_read_latch_flag(int16_t, int16_t input, int16_t& flag) {
     Check();
     Poll();

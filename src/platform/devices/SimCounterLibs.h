@@ -82,12 +82,14 @@ public:
     int32_t lsi3113_read_latched_value(int16_t card, int16_t axis, int32_t& count) override;
     int32_t lsi3113_clear_counter(int16_t card, int16_t axis) override;
     int32_t lsi3113_read_hard_homing_flag(int16_t card, int16_t axis, int16_t& flag) override;
+    int32_t lsi3113_set_hard_homing(int16_t card, int16_t axis, int16_t mode) override;
     int32_t lsi3113_read_latch_flag(int16_t card, int16_t input, int16_t& flag) override;
     int32_t lsi3113_read_input_status(int16_t card, int16_t& level1, int16_t& level2) override;
     int32_t lsi3113_close(int16_t card) override;
 
     bool Armed() const { return armed_; }
     bool Continuous() const { return continuous_; }
+    int16_t HardHoming(int axis) const { return hardHoming_[static_cast<size_t>(axis)]; }
 
 private:
     void Poll();
@@ -98,6 +100,7 @@ private:
     // Latches of inputs 1 and 2 at [1], [2] not yet acknowledged, oldest first.
     std::array<std::deque<std::array<int32_t, 3>>, 3> latches_{};
     std::array<int32_t, 3> latched_{};
+    std::array<int16_t, 3> hardHoming_{};
 };
 
 class SimCard8133 final : public Card8133Lib, public SimLib {
