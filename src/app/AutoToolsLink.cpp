@@ -176,11 +176,11 @@ void AutoToolsLink::AutoToolsSub(int16_t command) {
     }
 }
 
-void AutoToolsLink::RunButton() {
+void AutoToolsLink::RunButton(bool groupCheck) {
     if (!tools_) return;
     p_.ui.Beep();
     AutoToolsSub(6);
-    if (GroupCount() >= 1000 && !p_.cycle->State().RepeatActive) {
+    if (groupCheck && GroupCount() >= 1000 && !p_.cycle->State().RepeatActive) {
         ShowMessage(1457, true);
         AutoToolsSub(7);
     }
@@ -278,6 +278,17 @@ void AutoToolsLink::AppendTaught(const std::string& line) {
 
 std::vector<std::string> AutoToolsLink::TaughtLightSteps(bool anyOn) {
     return p_.lights ? p_.lights->TaughtLightSteps(anyOn) : std::vector<std::string>{};
+}
+
+void AutoToolsLink::ResetToolButtons() {
+    if (p_.w.quick) p_.w.quick->ShowToolActive(-1);
+}
+
+std::string AutoToolsLink::PendingZoomLine() {
+    // The zoom line is kept after it was recorded: every tool taught after
+    // the change records it again.
+    if (p_.counters.State().GalilDMC != 1 || !p_.w.quick) return {};
+    return p_.w.quick->ZoomRepStep;
 }
 
 void AutoToolsLink::ClearTaught() {

@@ -55,9 +55,9 @@ public:
     void mnuGuageConcircle_Click();
     // A tool command from the quick panel, a double click or the tick.
     void AutoToolsSub(int16_t command);
-    // Quick-panel button 36: one pass, and the calculation once the groups
-    // fill the buffer's table.
-    void RunButton();
+    // Quick-panel buttons 36 and 28: one pass; with `groupCheck` (36) also
+    // the calculation once the groups fill the buffer's table.
+    void RunButton(bool groupCheck = true);
     void ClearAutoTools();
     void ClearfrmVELNTempList();
 
@@ -129,6 +129,8 @@ public:
     void AppendTaught(const std::string& line) override;
     void ClearTaught() override;
     std::vector<std::string> TaughtLightSteps(bool anyOn) override;
+    std::string PendingZoomLine() override;
+    void ResetToolButtons() override;
     autotools::ImageCalibration Calibration() override;
     int16_t ScaleNo() override;
     autotools::ToolSettings Settings() override;

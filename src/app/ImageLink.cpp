@@ -145,12 +145,13 @@ int32_t ReadWhole(const std::string& section, const std::string& key, const char
 void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     QObject::connect(&quick, &quickpanel::frmVEQUICK::ToolCommand, &quick,
                      [this](int16_t command) { AutoToolsSub(command); });
-    // 36 runs one pass of the armed tool, 37 calculates it.
-    // 28 and 29 do the same on the first tool page.
+    // 36 runs one pass of the armed tool (and calculates by itself at 1000
+    // groups), 37 calculates it. 28 and 29 do the same on the first tool
+    // page, 28 without the calculation at 1000.
     for (int index : {36, 28})
         if (QPushButton* run = quick.cmdRepeat(index))
-            QObject::connect(run, &QPushButton::clicked, &quick, [this] {
-                if (p_.autoTools) p_.autoTools->RunButton();
+            QObject::connect(run, &QPushButton::clicked, &quick, [this, index] {
+                if (p_.autoTools) p_.autoTools->RunButton(index == 36);
             });
     for (int index : {37, 29})
         if (QPushButton* cal = quick.cmdRepeat(index))

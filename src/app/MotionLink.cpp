@@ -237,6 +237,9 @@ motion::frmEdgeIndex& MotionLink::HomeWindow() {
 motion::frmMachineSetting& MotionLink::MachineSettings() {
     if (!settings_) {
         settings_ = new motion::frmMachineSetting(mc_, p_.w.main);
+        settings_->QuickPanelLoad = [this] {
+            if (quickPanelLoad) quickPanelLoad();
+        };
         settings_->Form_Load();
     }
     return *settings_;

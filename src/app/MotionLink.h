@@ -4,6 +4,7 @@
 // moves running the measuring window's tick, the main window's stop, the
 // motion dialog and the controller's set-up at the interface set-up.
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,8 @@ public:
     // The machine settings, loaded (not shown) on first use; the menu item
     // asks the access code first.
     motion::frmMachineSetting& MachineSettings();
+    // Run after the machine settings' OK has stored them: the quick panel's load.
+    std::function<void()> quickPanelLoad;
     void mnuMachineSetting_Click();
     // The box test window: shown, or closed when it is open.
     void mnuOcardRs232Test_Click();

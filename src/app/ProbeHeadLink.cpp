@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 
 namespace app {
 
@@ -106,7 +107,11 @@ lights::frmPHD10& ProbeHeadLink::Window() {
             list.AppendPending(line);
     };
     h.turnEnded = [this](bool reached, const std::string& why) { return TurnEnded(reached, why); };
-    h.setTipStatus = [this] { p_.statusBar.Set_StatusBar("Tip_V", "PH10"); };
+    h.setTipStatus = [this] {
+        p_.statusBar.Set_StatusBar("Tip_V", "PH10");
+        // The OK gives the quick panel's probe-head preset back.
+        if (p_.w.quick) p_.w.quick->MouseMove[3]->setEnabled(true);
+    };
     h.startProbeCal = [this] {
         if (p_.coordLink) p_.coordLink->StartProbeStep("415");
     };
@@ -130,7 +135,9 @@ void ProbeHeadLink::Connect() {
 void ProbeHeadLink::AtMeasuringLoad() {
     const std::string type = platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
                                                                         10, p_.state.IniFileName);
-    if (b::Trim(type) != "1") return;
+    const bool fitted = b::Trim(type) == "1";
+    if (p_.w.quick) p_.w.quick->MouseMove[3]->setEnabled(fitted);
+    if (!fitted) return;
     Window();
     // With a head the measuring window shows its orientation.
     if (p_.w.vemm)

@@ -8,14 +8,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
 #include "app/MotionLink.h"
+#include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/ZoomRequest.h"
 #include "counters/PositionReader.h"
 #include "image/frmIMAGE.h"
+#include "measuring/CommandCycle.h"
 #include "measuring/frmVEMM.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
@@ -101,10 +104,46 @@ void QuickPanelLink::Attach(quickpanel::frmVEQUICK& quick) {
     QObject::connect(quick.Option2, &QRadioButton::clicked, &quick, [this] {
         if (p_.w.quick) p_.w.quick->Option2_Click(motion_.ControllerOpen());
     });
+    QObject::connect(&quick, &Q::ProbeHeadClicked, &quick, [this] {
+        if (p_.probeHead) p_.probeHead->ShowWindow();
+    });
+    QObject::connect(&quick, &Q::StartTestClicked, &quick, [this] { StartTest(true); });
+    QObject::connect(&quick, &Q::EndTestClicked, &quick, [this] { StartTest(false); });
+    QObject::connect(&quick, &Q::TestTick, &quick, [this] { TestTick(); });
+    // The machine settings' OK loads the panel again.
+    motion_.quickPanelLoad = [this] { Reload(); };
     QObject::connect(&quick, &Q::SpeedSliderChanged, &quick, [this](int value) {
         const std::string s = quickpanel::WholeText(value * 1000.0);
         if (motion_.ControllerOpen()) motion::SendGalilCmd(motion_.Context(), "SP" + s + "," + s);
     });
+}
+
+void QuickPanelLink::StartTest(bool start) {
+    quickpanel::frmVEQUICK* q = p_.w.quick;
+    if (!q) return;
+    // While the loop runs the measuring window takes no points.
+    testRunning_ = start;
+    motion_.SetTimer1(!start);
+    if (start)
+        q->Timer1->start();
+    else
+        q->Timer1->stop();
+}
+
+void QuickPanelLink::TestTick() {
+    quickpanel::frmVEQUICK* q = p_.w.quick;
+    if (!q || !p_.autoTools || !p_.cycle) return;
+    // One calculation at a time; one that gives no result (its message
+    // shown once) ends the loop, so no box follows another every tick and
+    // the measuring window polls again.
+    q->Timer1->stop();
+    const int32_t before = p_.cycle->Get_MeasuNo();
+    p_.autoTools->AutoToolsSub(7);
+    if (!testRunning_) return;
+    if (p_.cycle->Get_MeasuNo() == before)
+        StartTest(false);
+    else
+        q->Timer1->start();
 }
 
 void QuickPanelLink::Reload() {

@@ -33,6 +33,11 @@ public:
     void RenameTab(int tab);
     void cmdMove_Click(int index);
     void cmdMove_Press(int index, bool down);
+    // The test loop started or ended: the tools' calculation on the panel's
+    // timer in place of the measuring window's polling.
+    void StartTest(bool start);
+    // One pass of the test loop: the armed tool calculated.
+    void TestTick();
     // A zoom button, HOME (100) or the slider (50).
     void cmdZoom_Click(int index);
 
@@ -42,6 +47,7 @@ private:
     ProgramLink& program_;
     MotionLink& motion_;
     OpticsLink* optics_ = nullptr;
+    bool testRunning_ = false;
 };
 
 } // namespace app

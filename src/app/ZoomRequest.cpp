@@ -133,9 +133,11 @@ quickpanel::ZoomOutcome RequestZoom(AppParts& p, MotionLink* motion, OpticsLink*
     z.PreZoomStep = q->PreZoomStep;
     z.ZoomPos = q->ZoomPos;
     z.sliderValue = q->ZoomMagnificationSlider->value();
+    z.ZoomRepStep = q->ZoomRepStep;
     const quickpanel::ZoomOutcome out = quickpanel::RequestZoom(port, s, z, index);
     q->PreZoomNo = z.PreZoomNo;
     q->PreZoomStep = z.PreZoomStep;
+    q->ZoomRepStep = z.ZoomRepStep;
     return out;
 }
 

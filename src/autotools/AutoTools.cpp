@@ -1185,6 +1185,8 @@ void AutoTools::AutoToolsResult(int16_t item) {
         } else {
             float x = 0, y = 0, z = 0;
             lines = host_.TaughtLightSteps(true);
+            if (std::string zoom = host_.PendingZoomLine(); !zoom.empty())
+                lines.push_back(std::move(zoom));
             if (set.RepeatMode == 0) host_.StagePosition(x, y, z);
             ok = TaughtRecordLines(RecordKindOf(type), cal_, x, y, z, lines);
             if (type == 2 || type == 3 || type == 5 || type == 6 || type == 10)

@@ -69,6 +69,10 @@ public:
     // a tool's result (`anyOn`: whenever the light controller is on) or
     // after a pass (only when the levels changed while teaching).
     virtual std::vector<std::string> TaughtLightSteps(bool /*anyOn*/) { return {}; }
+    // The zoom line a zoom change left while teaching, recorded before a
+    // tool's own lines on a machine whose controller drives the zoom; empty
+    // when there is none.
+    virtual std::string PendingZoomLine() { return {}; }
     // The lens calibration of the current lens (the reference point is the
     // tools' own) and its number.
     virtual ImageCalibration Calibration() = 0;

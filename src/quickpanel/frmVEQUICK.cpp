@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -125,11 +126,25 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
                         r->setEnabled(false);
                 }
             if (QPushButton* cal = cmdRepeat(37)) cal->setEnabled(true);
+            ShowToolActive(index);
             emit ToolCommand(command);
         });
     }
     for (const auto& [index, caption] : {std::pair{28, "PTs"}, {29, "Cal"}})
         tool1->addWidget(add(index, tr(caption), pages[kTool1]), n1 / 4, n1 % 4), ++n1;
+    // The test loop's buttons in the free cells of the first tool page.
+    cmdStartTest = new QPushButton(tr("Start Test"), pages[kTool1]);
+    cmdStartTest->setObjectName("cmdStartTest");
+    cmdEndTest = new QPushButton(tr("End Test"), pages[kTool1]);
+    cmdEndTest->setObjectName("cmdEndTest");
+    for (QPushButton* b : {cmdStartTest, cmdEndTest})
+        tool1->addWidget(b, n1 / 4, n1 % 4), ++n1;
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(cmdStartTest, &QPushButton::clicked, this, [this] { emit StartTestClicked(); });
+    connect(cmdEndTest, &QPushButton::clicked, this, [this] { emit EndTestClicked(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { emit TestTick(); });
+    ShowToolActive(-1);
     BuildMovePage(pages[kMove]);
     BuildJoystickPage(pages[kJY]);
     BuildZoomPage(pages[kZoom]);
@@ -227,8 +242,13 @@ void frmVEQUICK::BuildMovePage(QWidget* page) {
     for (int i = 0; i < 3; ++i)
         connect(MouseMove[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [preset, i] { preset(i); });
+    // The probe-head preset is enabled where a head is fitted.
     for (size_t i = 3; i < MouseMove.size(); ++i)
         MouseMove[i]->setEnabled(false);
+    connect(MouseMove[3], &QPushButton::clicked, this, [this] {
+        MouseMove[3]->setEnabled(false);
+        emit ProbeHeadClicked();
+    });
     connect(SclPitch1, &QSlider::valueChanged, this, [this](int v) {
         txtSpeed->setText(QString::number(v * 1000));
         emit SpeedSliderChanged(v);
@@ -281,8 +301,18 @@ void frmVEQUICK::BuildJoystickPage(QWidget* page) {
     auto* grid = new QGridLayout(page);
     const char* kLabels[] = {"X LOCK",         "Y LOCK",       "X Static Value",
                              "Y Static Value", "X  Max Speed", "Y  Max Speed"};
-    for (int i = 0; i < 6; ++i)
+    const char* kFields[] = {"Check1",          "Check2",        "XNoMoveAreaText",
+                             "YNoMoveAreaText", "XMaxSpeedText", "YMaxSpeedText"};
+    for (int i = 0; i < 6; ++i) {
         grid->addWidget(new QLabel(kLabels[i], page), i / 2, (i % 2) * 2);
+        QWidget* field = i < 2 ? static_cast<QWidget*>(new QCheckBox(page))
+                               : static_cast<QWidget*>(new QLineEdit(page));
+        field->setObjectName(kFields[i]);
+        grid->addWidget(field, i / 2, (i % 2) * 2 + 1);
+    }
+    auto* ok = new QPushButton("OK", page);
+    ok->setObjectName("Command1");
+    grid->addWidget(ok, 3, 3);
     page->setEnabled(false);
 }
 
@@ -330,9 +360,13 @@ void frmVEQUICK::Form_Load(const std::string& iniFile,
     for (int t : {kMove, kJY, kZoom})
         SSTab1->setTabVisible(t, false);
     AutoZoom = Whole("SYSTEM", "AutoZoom", "0", iniFile);
+    // A load after another starts from the design: both frames, HOME and
+    // the lens buttons' own captions.
     for (QGroupBox* f : Frame1)
         f->setVisible(true);
     Command2->setVisible(true);
+    for (int n = 1; n <= 5; ++n)
+        cmdZoom[static_cast<size_t>(n + 9)]->setText(QString::number(n));
     if (AutoZoom == 1) {
         Frame1[1]->setVisible(false);
     } else if (AutoZoom == 2 || AutoZoom == 10) {
@@ -392,6 +426,20 @@ void frmVEQUICK::ShowHint(int index) {
     if (!IsProgramButton(index) || iniFile_.empty()) return;
     setWindowTitle(
         QString::fromStdString(CaptionHint(caption_, ReadButtonKeys(index, iniFile_).ItemName)));
+}
+
+void frmVEQUICK::ShowToolActive(int index) {
+    activeTool_ = ToolCommandOf(index) >= 0 ? index : -1;
+    for (const ToolButton& t : kToolButtons) {
+        QPushButton* b = cmdRepeat(t.index);
+        const bool active = t.index == activeTool_;
+        if (t.index == 39)
+            b->setStyleSheet(active ? QStringLiteral("color: rgb(255, 0, 0)")
+                                    : QStringLiteral("color: rgb(0, 0, 255)"));
+        else
+            b->setStyleSheet(active ? QStringLiteral("background-color: rgb(255, 214, 120)")
+                                    : QString());
+    }
 }
 
 void frmVEQUICK::SetStillPicture(bool still) {

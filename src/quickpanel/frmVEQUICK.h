@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class QTimer;
 
 namespace quickpanel {
 
@@ -38,6 +39,12 @@ public:
     void Form_Activate();
     // The panel's caption while the pointer rests on program button `index`.
     void ShowHint(int index);
+    // The tool buttons' looks: every one normal, then `index` (a tool
+    // button) active; -1 leaves all normal. Button 39 shows its state by
+    // its caption's colour (blue normal, red active).
+    void ShowToolActive(int index);
+    // The active tool button; -1 when none.
+    int ActiveTool() const { return activeTool_; }
     // A still picture instead of a camera: the move page is greyed.
     void SetStillPicture(bool still);
 
@@ -54,6 +61,9 @@ public:
     int16_t PreZoomNo = 0;
     std::string PreZoomStep = "0";
     std::array<std::string, 5> ZoomPos{"0", "0", "0", "0", "0"};
+    // The zoom line a zoom request left while teaching ("G05 " and the
+    // index in three digits); the next taught tool records it.
+    std::string ZoomRepStep;
 
     QTabWidget* SSTab1 = nullptr;
     // The mouse on the image: jog the stage by dragging (its axes), or move
@@ -79,6 +89,11 @@ public:
     std::array<QPushButton*, 15> cmdZoom{};
     QPushButton* Command2 = nullptr; // HOME
     QSlider* ZoomMagnificationSlider = nullptr;
+    // The test loop: the tools' calculation again and again, every 100 ms,
+    // while the measuring window takes no points.
+    QPushButton* cmdStartTest = nullptr;
+    QPushButton* cmdEndTest = nullptr;
+    QTimer* Timer1 = nullptr;
 
     // The mode buttons and sliders of the move page, with or without the
     // motion controller.
@@ -101,6 +116,11 @@ signals:
     void ZoomClicked(int index);
     void ZoomHome();
     void ZoomSlider(int value);
+    // Preset 3 of the move page: the probe-head window.
+    void ProbeHeadClicked();
+    void StartTestClicked();
+    void EndTestClicked();
+    void TestTick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +136,7 @@ private:
     QFont baseFont_;
     std::string iniFile_;
     std::string caption_;
+    int activeTool_ = -1;
 };
 
 } // namespace quickpanel

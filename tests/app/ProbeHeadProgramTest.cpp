@@ -31,6 +31,7 @@
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/simdevices/ProbeHeadSim.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -455,4 +456,33 @@ TEST_F(ProbeHeadProgram, GridEditsSortingAndClearsInTheHeadWindow) {
             EXPECT_TRUE(w.cmdOK->isEnabled());
         },
         false);
+}
+
+// The quick panel's probe-head preset, enabled because a head is fitted:
+// its click greys it and opens the head window; the window's OK gives it
+// back, a window left by Escape does not.
+TEST_F(ProbeHeadProgram, QuickPanelPresetOpensTheHeadWindowAndItsOkEnablesItAgain) {
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    QPushButton* preset = quick->MouseMove[3];
+    EXPECT_EQ(preset->text(), "PH-10");
+    ASSERT_TRUE(preset->isEnabled());
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Escape");
+        bool seen = false;
+        auto hand = AnswerShown<lights::frmPHD10>([&](lights::frmPHD10& w) {
+            if (seen) return;
+            seen = true;
+            EXPECT_TRUE(w.isModal());
+            EXPECT_FALSE(preset->isEnabled());
+            if (ok)
+                QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+            else
+                QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        preset->click(); // the move page is hidden: the button's own click
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(preset->isEnabled(), ok);
+        preset->setEnabled(true);
+    }
 }

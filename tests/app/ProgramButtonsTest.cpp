@@ -12,6 +12,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -20,8 +22,11 @@
 #include "ReplayRun.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
+#include "app/AutoToolsLink.h"
 #include "app/ProgramLink.h"
 #include "app/QuickPanelLink.h"
+#include "autotools/AutoTools.h"
+#include "measuring/frmVEMM.h"
 #include "partprogram/frmButtonSet.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
@@ -229,4 +234,101 @@ TEST_F(ProgramButtons, TabNamesAreStoredAndTheProgramTabsKeepThem) {
     EXPECT_EQ(tabs->currentIndex(), 3);
     for (int t = 0; t < tabs->count(); ++t)
         EXPECT_EQ(tabs->isTabVisible(t), t <= 3) << t;
+}
+
+// The test loop on the first tool page: "Start Test" calculates the armed
+// circle tool again and again on the panel's timer while the measuring
+// window stops polling; every result is the bore where it truly lies.
+// "End Test" stops the loop and gives the measuring window its polling back;
+// a calculation that gives no result ends the loop after its one message.
+TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
+    StartOnTheBore();
+    QTimer* polling = application->MeasuringWindow()->Timer1;
+    polling->start();
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 px about the bore
+    OpenTab(2);
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    UserClick(Quick()->cmdStartTest);
+    EXPECT_FALSE(polling->isActive());
+    EXPECT_TRUE(Quick()->Timer1->isActive());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return application->Cycle().Get_MeasuNo() >= before + 3; }, 10000));
+    ExpectBore1();
+    UserClick(Quick()->cmdEndTest);
+    EXPECT_FALSE(Quick()->Timer1->isActive());
+    EXPECT_TRUE(polling->isActive());
+    const int32_t ended = application->Cycle().Get_MeasuNo();
+    QTest::qWait(350);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), ended);
+    EXPECT_EQ(TakeBoxes(ui), "");
+
+    // Over the bare plate the calculation finds no edge: its message once,
+    // and the loop ends by itself with the polling back.
+    Machine().SetPosition({200, 60, 30});
+    UserClick(Quick()->cmdStartTest);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Quick()->Timer1->isActive(); }, 5000));
+    EXPECT_TRUE(polling->isActive());
+    EXPECT_NE(TakeBoxes(ui), "");
+    QTest::qWait(350);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), ended);
+    EXPECT_EQ(TakeBoxes(ui), "");
+}
+
+// The run buttons of a box of several passes on the plate's left edge: 36
+// calculates by itself once 1000 edge-point groups are collected, with
+// message 1457, not at 999; 28 of the first tool page only runs the pass.
+TEST_F(ProgramButtons, RunButtonCalculatesAtAThousandGroups) {
+    StartOnTheBore();
+    Machine().SetPosition({50.2, 100, 30});
+    QuickClick(21);
+    DragOnImage({280, 100}, {360, 200});
+    QuickClick(36);
+    autotools::AutoTools* tools = application->AutoTools().Engine();
+    ASSERT_NE(tools, nullptr);
+    int16_t& groups = tools->State().Buffer.num_group_SP;
+    ASSERT_EQ(groups, 1);
+    const int32_t before = application->Cycle().Get_MeasuNo();
+    struct Case {
+        int button;
+        int16_t collected; // groups before the click
+        bool calculates;
+    } cases[] = {{28, 999, false}, {36, 998, false}, {36, 999, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " after " + std::to_string(c.collected));
+        groups = c.collected; // as if so many passes had run
+        OpenTab(c.button == 28 ? 2 : 3);
+        UserClick(Button(c.button));
+        EXPECT_EQ(TakeBoxes(ui), c.calculates ? Msg(1457) + "\n" : "");
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), before + (c.calculates ? 1 : 0));
+    }
+    ASSERT_EQ(Newest().Type, "LI");
+    EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
+}
+
+// One tool button at a time shows as active: "Find" (39) by its red caption,
+// blue again once another tool is chosen; the run and calculate buttons
+// change nothing; a program button's run leaves the tools, all normal.
+TEST_F(ProgramButtons, OneToolButtonShowsActiveUntilTheToolsAreLeft) {
+    StartOnTheBore();
+    auto looks = [&](int index) { return Button(index)->styleSheet().toStdString(); };
+    QuickClick(39);
+    EXPECT_EQ(Quick()->ActiveTool(), 39);
+    EXPECT_EQ(looks(39), "color: rgb(255, 0, 0)");
+    QuickClick(22);
+    EXPECT_EQ(Quick()->ActiveTool(), 22);
+    EXPECT_EQ(looks(39), "color: rgb(0, 0, 255)");
+    EXPECT_NE(looks(22), "");
+    DragOnImage({220, 240}, {420, 240});
+    QuickClick(37);
+    EXPECT_EQ(Quick()->ActiveTool(), 22);
+    for (int other : {20, 21, 23, 30, 33, 43})
+        EXPECT_EQ(looks(other), "") << other;
+
+    ASSERT_TRUE(quickpanel::WriteButtonKeys(0, {SaveBoreProgram("B.REP"), "", "", "B"}, Ini()));
+    OpenTab(0);
+    UserClick(Button(0));
+    EXPECT_EQ(Quick()->ActiveTool(), -1);
+    EXPECT_EQ(looks(22), "");
+    EXPECT_TRUE(TickToEnd(*application, 20));
 }

@@ -10,10 +10,12 @@
 #include <sstream>
 
 #include "ImageProgram.h"
+#include "MenuClicks.h"
 #include "ReplayRun.h"
 #include "app/OpticsLink.h"
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
+#include "partprogram/ProgramList.h"
 #include "platform/devices/SimMotionLib.h"
 #include "platform/profile/Profile.h"
 #include "platform/simdevices/LensChangerSim.h"
@@ -34,8 +36,8 @@ struct ZoomReplay : ImageProgramFixture {
             ini << TrueLensKeys(n - 1, n) << "ScaleName" << n << "=" << names[n - 1] << "\n";
         return ini.str();
     }
-    void StartMotorZoom() {
-        Start(Lenses() + "[SYSTEM]\nAutoZoom=2\n" + kQuickToolController +
+    void StartMotorZoom(const std::string& system = {}) {
+        Start(Lenses() + "[SYSTEM]\nAutoZoom=2\n" + system + kQuickToolController +
               "HomeDirectionW=-1\n[ZOOM]\nZoom1=100\nZoom2=600\nZoom3=1200\nZoom4=0\nZoom5=0\n");
         application->Program().SetHandTicks(true);
     }
@@ -82,6 +84,58 @@ TEST_F(ZoomReplay, LensTableZoomLineMovesWAndTheMagnificationFollows) {
     for (const char* c : {"BGW", "XQ#WW"})
         EXPECT_EQ(std::find(sent.begin(), sent.end(), c), sent.end()) << c;
     EXPECT_NEAR(Controller().WPosition(), 1200, 0.5);
+}
+
+// Teaching: a zoom change on the zoom page, then a circle tool on a mark of
+// the calibration plate (3 mm, which fits the 6X frame): the zoom line is
+// recorded before the tool's move and record. Replayed from the first lens
+// and another place, the run zooms in again and measures the mark where it
+// truly lies, with lens 3's lengths.
+TEST_F(ZoomReplay, ZoomTaughtBeforeACircleToolIsReplayedOnTheMark) {
+    StartMotorZoom("RepeatMode=0\n");
+    shell::MDIFormType* main = application->MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ChooseMenuItem(*main, main->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    const platform::sim::Mark* mark = Machine().Workpiece().MarkNamed("cal11");
+    ASSERT_NE(mark, nullptr);
+    Machine().SetPosition({mark->cx, mark->cy, 30});
+    Quick()->cmdZoom[12]->click(); // the zoom page is hidden: its button's own click
+    ASSERT_NEAR(Controller().WPosition(), 1200, 0.5);
+    ASSERT_EQ(Camera().Step(), 2);
+    EXPECT_EQ(Quick()->ZoomRepStep, "G05 012");
+    QuickClick(22);
+    DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 px about the mark's 75
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "CI");
+    ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
+    ChooseMenuItem(*main, main->MenuItem("learn"));
+    TakeBoxes(ui);
+    const std::vector<std::string> lines = application->Program().Program().Lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    const auto zoom = std::find(lines.begin(), lines.end(), "G05 012");
+    const auto move = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("G01", 0) == 0; });
+    ASSERT_NE(zoom, lines.end()) << all;
+    EXPECT_LT(zoom, move) << all;
+
+    Quick()->cmdZoom[10]->click();
+    ASSERT_EQ(Camera().Step(), 0);
+    Machine().SetPosition({200, 100, 30});
+    application->Kernel().ElemStack[1] = {};
+    Replay(lines);
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_NEAR(Controller().WPosition(), 1200, 0.5);
+    EXPECT_EQ(Camera().Step(), 2);
+    const kernel::ElemRecord& e = Newest();
+    ASSERT_EQ(e.Type, "CI");
+    const double px = 1 / std::fabs(Camera().CurrentStep().scaleX); // mm
+    EXPECT_NEAR(e.V1, mark->cx, 0.1 * px);
+    EXPECT_NEAR(e.V2, mark->cy, 0.1 * px);
+    EXPECT_NEAR(e.V7, mark->diameter, 0.3 * px);
 }
 
 // A W axis whose home switch never closes: the request ends on its time-out

@@ -132,6 +132,7 @@ TEST(MotorZoom, FixedPositionWaitsForTheLatch) {
 
 // Each wait ends when its time is up: the panel is usable again and the
 // operator is told; an aborted move says so in the seven-position zoom.
+// The zoom no longer claims a position.
 TEST(MotorZoom, WaitsEndOnTheTimeOut) {
     struct Case {
         const char* what;
@@ -166,6 +167,14 @@ TEST(MotorZoom, WaitsEndOnTheTimeOut) {
         if (c.homes) {
             EXPECT_EQ(z.PreZoomNo, 100);
         }
+        // Where W stands is not known: a replayed request for the position
+        // the zoom had before moves again.
+        EXPECT_EQ(z.PreZoomStep, "");
+        ScriptedZoom again;
+        again.latchReplies = {" 5\r\n"};
+        ZoomSettings replay = Motor(c.kind);
+        replay.replaying = true;
+        EXPECT_EQ(RequestZoom(again, replay, z, kZoomHome), ZoomOutcome::Homed);
     }
 }
 

@@ -139,7 +139,10 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
         return ZoomOutcome::NoPosition;
     }
     const float t = static_cast<float>(*target);
-    if (s.replaying && t - static_cast<float>(b::Val(z.PreZoomStep)) == 0.0f) {
+    // After a failed move the W position is not known (empty): the zoom
+    // moves again even to the position it was asked for before.
+    if (s.replaying && !z.PreZoomStep.empty() &&
+        t - static_cast<float>(b::Val(z.PreZoomStep)) == 0.0f) {
         port.SetFramesEnabled(true);
         return ZoomOutcome::AlreadyThere;
     }
@@ -147,6 +150,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
     if (s.autoZoom == 1) {
         port.ClearAbort();
         if (!Home(port, s, 400, failed)) {
+            z.PreZoomStep.clear();
             Closing(port, s);
             return failed;
         }
@@ -178,6 +182,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
                     timedOut);
                 port.Send("ST");
                 if (!latched) {
+                    z.PreZoomStep.clear();
                     if (timedOut) port.Inform(kMsgZoomLatchTimeOut);
                     Closing(port, s);
                     return timedOut ? ZoomOutcome::TimedOut : ZoomOutcome::Aborted;
@@ -188,6 +193,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
             if (NamesButton(z.PreZoomNo)) port.MarkButton(index, true);
         } else {
             z.PreZoomNo = kZoomHome;
+            z.PreZoomStep.clear();
             port.Inform(kMsgZoomAborted);
             out = ZoomOutcome::Aborted;
         }
@@ -197,6 +203,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
     if (s.autoZoom == 2) {
         port.SetMeasuringTimer(false);
         if (!Home(port, s, 20000, failed)) {
+            z.PreZoomStep.clear();
             port.SetMeasuringTimer(true);
             Closing(port, s);
             return failed;
@@ -221,6 +228,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
             if (NamesButton(z.PreZoomNo)) port.MarkButton(index, true);
             if (index >= 10 && index <= 14) port.SelectScale(index - 9);
         } else {
+            z.PreZoomStep.clear();
             out = ZoomOutcome::Aborted;
         }
         port.SetMeasuringTimer(true);
