@@ -159,18 +159,8 @@ TEST_F(ToolProgram, DoubleRectangleOnThePadAndFieldToolOnTheSlot) {
 TEST_F(ToolProgram, CountButtonCountsTheBlobsOfThePane) {
     StartCalibrated();
     const platform::sim::BackLitPane& pane = *Machine().Workpiece().PaneNamed("blobsBlack");
-    Machine().SetPosition({(pane.x0 + pane.x1) / 2, (pane.y0 + pane.y1) / 2, 30});
-    QuickClick(25);
+    ArmCountOver(pane);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "114");
-    const Vec3 at = Machine().Position();
-    const auto a = Camera().PixelOf(pane.x0 + 1, pane.y1 - 1, at);
-    const auto c = Camera().PixelOf(pane.x1 - 1, pane.y0 + 1, at);
-    imagetools::ToolSet& t = Window().Tools;
-    t.BoxToolX1 = float(a.u), t.BoxToolY1 = float(a.v);
-    t.BoxToolX2 = float(a.u), t.BoxToolY2 = float(c.v);
-    t.BoxToolX3 = float(c.u), t.BoxToolY3 = float(c.v);
-    t.BoxToolX4 = float(c.u), t.BoxToolY4 = float(a.v);
-    t.BoxToolState = 0;
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     ASSERT_GT(pane.blobs.size(), 1u);

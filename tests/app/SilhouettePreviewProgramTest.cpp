@@ -27,20 +27,7 @@ struct SilhouettePreview : ImageProgramFixture {
     }
     // The stage over the pane of white blobs in a black mask; the quick
     // panel's Count armed and its box laid 1 mm inside the pane.
-    void ArmCountOverThePane() {
-        const platform::sim::BackLitPane& pane = Pane();
-        Machine().SetPosition({(pane.x0 + pane.x1) / 2, (pane.y0 + pane.y1) / 2, 30});
-        QuickClick(25);
-        const auto at = Machine().Position();
-        const auto a = Camera().PixelOf(pane.x0 + 1, pane.y1 - 1, at);
-        const auto c = Camera().PixelOf(pane.x1 - 1, pane.y0 + 1, at);
-        imagetools::ToolSet& t = Window().Tools;
-        t.BoxToolX1 = float(a.u), t.BoxToolY1 = float(a.v);
-        t.BoxToolX2 = float(a.u), t.BoxToolY2 = float(c.v);
-        t.BoxToolX3 = float(c.u), t.BoxToolY3 = float(c.v);
-        t.BoxToolX4 = float(c.u), t.BoxToolY4 = float(a.v);
-        t.BoxToolState = 0;
-    }
+    void ArmCountOverThePane() { ArmCountOver(Pane()); }
     // Clicks in the scroll bar's trough near its right end: a page up each.
     static void PagesUp(QScrollBar* bar, int pages) {
         for (int i = 0; i < pages; ++i)

@@ -128,6 +128,21 @@ struct ImageProgramFixture : ProgramFixture {
                                float(c.v + 55 * u2y), float(c.u + 95 * u1x), float(c.v + 95 * u1y)};
         t.DoubleRectToolState = 0;
     }
+    // The stage over a back-lit pane's middle, the quick panel's Count
+    // armed and its box laid 1 mm inside the pane.
+    void ArmCountOver(const platform::sim::BackLitPane& pane) {
+        Machine().SetPosition({(pane.x0 + pane.x1) / 2, (pane.y0 + pane.y1) / 2, 30});
+        QuickClick(25);
+        const platform::sim::Vec3 at = Machine().Position();
+        const auto a = Camera().PixelOf(pane.x0 + 1, pane.y1 - 1, at);
+        const auto c = Camera().PixelOf(pane.x1 - 1, pane.y0 + 1, at);
+        imagetools::ToolSet& t = Window().Tools;
+        t.BoxToolX1 = float(a.u), t.BoxToolY1 = float(a.v);
+        t.BoxToolX2 = float(a.u), t.BoxToolY2 = float(c.v);
+        t.BoxToolX3 = float(c.u), t.BoxToolY3 = float(c.v);
+        t.BoxToolX4 = float(c.u), t.BoxToolY4 = float(a.v);
+        t.BoxToolState = 0;
+    }
     image::frmIMAGE& Window() { return *application->ImageWindow(); }
     // The element measured last.
     const kernel::ElemRecord& Newest() { return application->Kernel().ElemStack[1]; }
