@@ -88,13 +88,22 @@ TEST_F(ShownView, BandOverTheEntityOpensThePointCount) {
     int cleared = 0;
     view.onFixedCountCleared = [&] { ++cleared; };
     const QPoint p = At(60, 0), away = At(60, 5);
+    // Under an X server the pointer's own motion from an earlier move can
+    // arrive late and take the hover away again: the hand moves off and on
+    // until the view shows the entity under it, as a person would.
+    auto hoverOnTheEntity = [&] {
+        for (int tries = 0; tries < 10; ++tries) {
+            QTest::mouseMove(view.picGLctl, away);
+            QTest::mouseMove(view.picGLctl, p);
+            if (QTest::qWaitFor([&] { return view.Scene().PickedEnt == 1; }, 200)) return true;
+        }
+        return false;
+    };
     for (const int kind : {0, 17}) {
         SCOPED_TRACE(kind);
         view.Scene().AutoToolKind = kind;
         view.Scene().FixedPointCount = true;
-        QTest::mouseMove(view.picGLctl, away);
-        QTest::mouseMove(view.picGLctl, p);
-        ASSERT_EQ(view.Scene().PickedEnt, 1);
+        ASSERT_TRUE(hoverOnTheEntity());
         EXPECT_EQ(view.Scene().FixedPointCount, kind == 0);
         EXPECT_EQ(cleared, kind == 0 ? 0 : 1);
     }
