@@ -11,10 +11,23 @@
 
 namespace drawfiles {
 
+namespace {
+// Window point (y from the bottom edge) to the painter's pixel position. The
+// window spans 0..w and 0..h; a thin line is drawn into the pixel to the
+// right of and below its position, so a point on the right or bottom edge
+// itself, where a zoom-all lays the drawing's outline, would fall one pixel
+// outside the picture: the outer edge belongs to the last column and row.
+QPointF PixelOf(const DxfWindowPoint& p, double w, double h) {
+    double x = p.x, y = h - p.y;
+    if (x > w - 1 && x <= w) x = w - 1;
+    if (y > h - 1 && y <= h) y = h - 1;
+    return {x, y};
+}
+} // namespace
+
 void PaintDxfScene(QPainter& p, const DxfScene& scene, int w, int hp) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(0, 0, w, hp), Qt::white);
-    const double h = hp;
     for (const DxfSceneLine& l : scene.SceneLines()) {
         const DxfWindowPoint a = scene.ToWindow(l.A.x, l.A.y, l.A.z);
         const DxfWindowPoint b = scene.ToWindow(l.B.x, l.B.y, l.B.z);
@@ -22,8 +35,7 @@ void PaintDxfScene(QPainter& p, const DxfScene& scene, int w, int hp) {
         pen.setWidth(0);
         if (l.Stippled) pen.setDashPattern({4, 4});
         p.setPen(pen);
-        // Window y counts from the bottom edge.
-        p.drawLine(QPointF(a.x, h - a.y), QPointF(b.x, h - b.y));
+        p.drawLine(PixelOf(a, w, hp), PixelOf(b, w, hp));
     }
 }
 

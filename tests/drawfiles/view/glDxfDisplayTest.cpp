@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
@@ -109,4 +110,45 @@ TEST_F(ShownView, BandOverTheEntityOpensThePointCount) {
     }
     QTest::mouseMove(view.picGLctl, away);
     EXPECT_EQ(cleared, 1);
+}
+
+// A zoom-all lays the drawing's outline on the window's edges; every side of
+// it is drawn, the right and bottom ones in the last column and row.
+TEST(PaintedScene, FittedOutlineShowsOnEveryEdge) {
+    struct Case {
+        int w, h;
+        float dw, dh, viewSize;
+        bool fillsWidth;
+        int sidePixels; // length of the sides along the filled edges
+    } cases[] = {
+        // 100 x 50 in 300 x 600: half-size 50, 3 px a unit, the width fills.
+        {300, 600, 100, 50, 50, true, 150},
+        // 40 x 100 in the same window: half-size 25, 6 px a unit, the height fills.
+        {300, 600, 40, 100, 25, false, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dw);
+        DxfScene scene;
+        scene.SetWindowSize(c.w, c.h);
+        scene.SetDrawing({Line(0, 0, c.dw, 0), Line(c.dw, 0, c.dw, c.dh), Line(c.dw, c.dh, 0, c.dh),
+                          Line(0, c.dh, 0, 0)});
+        EXPECT_FLOAT_EQ(scene.ViewSize(), c.viewSize);
+        QImage frame(c.w, c.h, QImage::Format_RGB32);
+        QPainter p(&frame);
+        PaintDxfScene(p, scene, c.w, c.h);
+        p.end();
+        // Black pixels along the first and last column (or row).
+        auto blackAlong = [&](bool column, int at) {
+            int n = 0;
+            for (int i = 0; i < (column ? c.h : c.w); ++i)
+                n += frame.pixelColor(column ? at : i, column ? i : at) == QColor(Qt::black);
+            return n;
+        };
+        const int last = c.fillsWidth ? c.w - 1 : c.h - 1;
+        EXPECT_GE(blackAlong(c.fillsWidth, 0), c.sidePixels - 2);
+        EXPECT_GE(blackAlong(c.fillsWidth, last), c.sidePixels - 2);
+        // Beside the edges, inside the picture, only the two sides across.
+        EXPECT_EQ(blackAlong(c.fillsWidth, 2), 2);
+        EXPECT_EQ(blackAlong(c.fillsWidth, last - 2), 2);
+    }
 }
