@@ -210,6 +210,9 @@ void MotionLink::ShowStageMenuState() {
 }
 
 void MotionLink::mnuOcardHome2_Click() {
+    // Nothing homes while the DXF view stands in for the machine: the work
+    // system set up on the drawing stays.
+    if (mc_.cc.neighbours && mc_.cc.neighbours->DxfSimulate()) return mc_.host.Warn(1868);
     if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 192));
     kernel::KernelState& k = p_.kernel;
     k.WcsOrgX = k.WcsOrgY = k.WcsOrgZ = 0;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolBar>
@@ -33,6 +34,8 @@
 #include "motion/windows/frmEdgeIndex.h"
 #include "platform/devices/MotionGate.h"
 #include "platform/files/Files.h"
+#include "platform/simdevices/SerialBoxSim.h"
+#include "quickpanel/frmVEQUICK.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -612,4 +615,101 @@ TEST_F(DxfViewOnController, NothingMovesTheMachineWhileTheViewIsOpen) {
     EXPECT_NEAR(Machine().Position().x, stage.x, 1e-9);
     EXPECT_NEAR(Machine().Position().y, stage.y, 1e-9);
     EXPECT_NEAR(Machine().Position().z, stage.z, 1e-9);
+}
+
+namespace {
+
+// The serial motion box drives the stage.
+struct DxfViewOnBox : MotorisedStageFixture {
+    void BeforeStart() override {
+        Set("SYSTEM", "LinearCard", "O");
+        Set("SYSTEM", "GalilDMC", "0");
+        Set("SYSTEM", "NumAxis", "3");
+    }
+    void SetUp() override {
+        MotorisedStageFixture::SetUp();
+        ShowFrame();
+        application->Program().SetHandTicks(true);
+        ASSERT_NE(application->Counters().Box(), nullptr);
+    }
+    platform::simdevices::SerialBoxSim& Box() { return *application->Counters().Box(); }
+};
+
+// The codes of the box frames in `traffic` (a frame opens with the start
+// byte 17 and its code) other than stops (203) and the counters' position
+// requests (186, 196), which move nothing.
+std::string BoxMoveCodes(const std::string& traffic) {
+    std::string codes;
+    for (size_t i = 0; i + 1 < traffic.size(); ++i) {
+        if (traffic[i] != '\x11') continue;
+        const int code = static_cast<unsigned char>(traffic[i + 1]);
+        if (code != 203 && code != 186 && code != 196) codes += std::to_string(code) + " ";
+    }
+    return codes;
+}
+
+} // namespace
+
+// On the serial box as on the controller: with the view open, a replay of a
+// move, a touch and a point move, the box's home return and a jog from the
+// quick panel send the box nothing but stops, and the stage stays put.
+TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
+    DxfText d;
+    d.Line(0, 0, 50, 0);
+    std::ofstream(platform::files::ProgramFolder() / "L.DXF", std::ios::binary) << d.File();
+    shell::MDIFormType& main = *application->MainWindow();
+    ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    const Vec3 stage = Machine().Position();
+    for (int i = 0; i < 3; ++i)
+        application->PollOnce();
+    const size_t before = Box().Received().size();
+
+    OpenSaved(*application,
+              {"G01 X0012.500 Y0007.250",
+               "G03 X+0010.000, Y+0010.000, Z-0001.000 "
+               "X+0012.000, Y+0010.000, Z-0001.000",
+               "G13 X0020.000 Y0030.000 Z0004.000"},
+              "BOX.REP");
+    ASSERT_TRUE(TickToEnd(*application, 50));
+    const drawfiles::DxfScene& s = application->Dxf().View()->Scene();
+    EXPECT_FLOAT_EQ(s.glCenterX, 20.0f);
+    EXPECT_FLOAT_EQ(s.glCenterY, 30.0f);
+    EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1867)), std::string::npos);
+
+    // The box's home return says why it does nothing, and the work system
+    // set up on the drawing stays.
+    application->Kernel().WcsOrgX = 5;
+    ChooseMenuItem(main, main.MenuItem("mnuOcardHome2"));
+    EXPECT_NE(TakeBoxes(ui).find(application->Parts().msg(1868)), std::string::npos);
+    EXPECT_EQ(application->Kernel().WcsOrgX, 5);
+    auto* quick = main.findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    QTest::mouseClick(quick->Option2, Qt::LeftButton);
+    ASSERT_TRUE(quick->Option2->isChecked());
+    auto jog = [&] {
+        QTest::mousePress(quick->cmdMove[0], Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            application->PollOnce();
+        QTest::mouseRelease(quick->cmdMove[0], Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            application->PollOnce();
+    };
+    jog();
+
+    EXPECT_EQ(BoxMoveCodes(Box().Received().substr(before)), "");
+    const Vec3 now = Machine().Position();
+    EXPECT_NEAR(now.x, stage.x, 1e-9);
+    EXPECT_NEAR(now.y, stage.y, 1e-9);
+    EXPECT_NEAR(now.z, stage.z, 1e-9);
+
+    // With the view closed the same jog reaches the box.
+    auto* sub = qobject_cast<QMdiSubWindow*>(application->Dxf().View()->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(application->Dxf().DxfSimulate());
+    const size_t closed = Box().Received().size();
+    jog();
+    EXPECT_EQ(BoxMoveCodes(Box().Received().substr(closed)), "195 195 ");
 }
