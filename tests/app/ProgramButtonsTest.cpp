@@ -136,7 +136,8 @@ TEST_F(ProgramButtons, AssignedButtonRunsItsProgramAndKeepsItsLooksAfterARestart
 }
 
 // With [SYSTEM] ProgStartClear 1 a button's run starts a new drawing: the
-// measure numbers count from the start again.
+// measure numbers count from the start again and the turned cross lines
+// are straight again.
 TEST_F(ProgramButtons, ProgStartClearStartsTheRunOnANewDrawing) {
     StartOnTheBore("ProgStartClear=1\n");
     ASSERT_TRUE(quickpanel::WriteButtonKeys(8, {SaveBoreProgram("B.REP"), "", "", "B"}, Ini()));
@@ -144,7 +145,9 @@ TEST_F(ProgramButtons, ProgStartClearStartsTheRunOnANewDrawing) {
     int32_t first = 0;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        application->ImageWindow()->CrossAngle = 0.25f;
         UserClick(Button(8));
+        EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
         ASSERT_TRUE(TickToEnd(*application, 20));
         ExpectBore1();
         // The second run numbers its bore as the first did.
