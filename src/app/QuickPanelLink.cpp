@@ -149,6 +149,9 @@ void QuickPanelLink::TestTick() {
 void QuickPanelLink::Reload() {
     if (!p_.w.quick) return;
     p_.w.quick->Form_Load(p_.state.IniFileName, p_.msg);
+    // The kind of zoom the panel has read is the machine's: the machine
+    // settings show it and keep it.
+    motion_.State().AutoZoom = p_.w.quick->AutoZoom;
 }
 
 bool QuickPanelLink::ClickAllowed(int) {
@@ -166,6 +169,10 @@ bool QuickPanelLink::ClickAllowed(int) {
             vemm->RepeatLoaded = 0;
             return false;
         }
+    // The search marker takes the size of the element search's reach.
+    if (image::frmIMAGE* image = p_.w.image)
+        image->shpMousePointer.Width = image->shpMousePointer.Height =
+            4 * image->Settings.Text_minDis_max;
     return true;
 }
 

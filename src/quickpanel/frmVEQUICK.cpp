@@ -130,6 +130,20 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
             emit ToolCommand(command);
         });
     }
+    // The spare buttons of the second tool page carry no tool: a click on
+    // one does only what every click of the panel does first.
+    // They share the two free cells of the page, side by side and narrow
+    // (they carry no caption), so the page keeps its size.
+    std::array<QHBoxLayout*, 2> spareCells{new QHBoxLayout, new QHBoxLayout};
+    tool2->addLayout(spareCells[0], 0, 3);
+    tool2->addLayout(spareCells[1], n2 / 4, n2 % 4);
+    for (int index = kFirstSpareButton; index <= kLastSpareButton; ++index) {
+        QPushButton* b = add(index, QString(), pages[kTool2]);
+        b->setFixedWidth(14);
+        spareCells[index < kFirstSpareButton + 3 ? 0 : 1]->addWidget(b);
+    }
+    for (QHBoxLayout* cell : spareCells)
+        cell->setSpacing(2);
     for (const auto& [index, caption] : {std::pair{28, "PTs"}, {29, "Cal"}})
         tool1->addWidget(add(index, tr(caption), pages[kTool1]), n1 / 4, n1 % 4), ++n1;
     // The test loop's buttons in the free cells of the first tool page.

@@ -22,6 +22,9 @@ class QTimer;
 
 namespace quickpanel {
 
+// The spare buttons at the end of the second tool page.
+constexpr int kFirstSpareButton = 44, kLastSpareButton = 50;
+
 class frmVEQUICK : public QWidget {
     Q_OBJECT
 public:

@@ -26,6 +26,7 @@
 #include "app/ProgramLink.h"
 #include "app/QuickPanelLink.h"
 #include "autotools/AutoTools.h"
+#include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/frmButtonSet.h"
 #include "partprogram/lines/ProgramFile.h"
@@ -135,7 +136,8 @@ TEST_F(ProgramButtons, AssignedButtonRunsItsProgramAndKeepsItsLooksAfterARestart
 }
 
 // With [SYSTEM] ProgStartClear 1 a button's run starts a new drawing: the
-// measure numbers count from the start again.
+// measure numbers count from the start again and the turned cross lines
+// are straight again.
 TEST_F(ProgramButtons, ProgStartClearStartsTheRunOnANewDrawing) {
     StartOnTheBore("ProgStartClear=1\n");
     ASSERT_TRUE(quickpanel::WriteButtonKeys(8, {SaveBoreProgram("B.REP"), "", "", "B"}, Ini()));
@@ -143,7 +145,9 @@ TEST_F(ProgramButtons, ProgStartClearStartsTheRunOnANewDrawing) {
     int32_t first = 0;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
+        application->ImageWindow()->CrossAngle = 0.25f;
         UserClick(Button(8));
+        EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
         ASSERT_TRUE(TickToEnd(*application, 20));
         ExpectBore1();
         // The second run numbers its bore as the first did.
@@ -331,4 +335,33 @@ TEST_F(ProgramButtons, OneToolButtonShowsActiveUntilTheToolsAreLeft) {
     EXPECT_EQ(Quick()->ActiveTool(), -1);
     EXPECT_EQ(looks(22), "");
     EXPECT_TRUE(TickToEnd(*application, 20));
+}
+
+// The spare buttons at the end of the second tool page: a click unticks the
+// mouse boxes and sizes the search marker to the element search's reach
+// (four times its radius setting), as every click does, and nothing else:
+// no tool, no box, nothing sent. The right button opens nothing on them.
+TEST_F(ProgramButtons, SpareButtonsDoOnlyWhatEveryClickDoesFirst) {
+    StartOnTheBore();
+    image::frmIMAGE* image = application->ImageWindow();
+    image->Settings.Text_minDis_max = 7;
+    OpenTab(3);
+    application->Motion().Controller().ClearReceived();
+    const shell::RunMode mode = application->StatusBar().GetRunMode();
+    for (int i = quickpanel::kFirstSpareButton; i <= quickpanel::kLastSpareButton; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(Button(i), nullptr);
+        ASSERT_TRUE(Button(i)->isVisible());
+        Quick()->MouseMoveCheck->setChecked(true);
+        image->shpMousePointer.Width = image->shpMousePointer.Height = 1;
+        UserClick(Button(i));
+        EXPECT_FALSE(Quick()->MouseMoveCheck->isChecked());
+        EXPECT_EQ(image->shpMousePointer.Width, 28);
+        EXPECT_EQ(image->shpMousePointer.Height, 28);
+        QTest::mouseClick(Button(i), Qt::RightButton);
+        EXPECT_EQ(Quick()->ActiveTool(), -1);
+    }
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_EQ(application->StatusBar().GetRunMode(), mode);
+    EXPECT_TRUE(application->Motion().Controller().Received().empty());
 }

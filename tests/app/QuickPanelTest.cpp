@@ -164,6 +164,46 @@ TEST_F(QuickPanelReload, MachineSettingsOkLoadsThePanelAgain) {
     EXPECT_NE(Looks().find("zoom 0 frames 111 lenses 1 2 3 4 5"), std::string::npos) << Looks();
 }
 
+// The machine settings opened and left with OK, the zoom list untouched:
+// the kind of zoom the settings hold stays, whichever it is, and the panel
+// loaded again shows the same. A kind the list does not name (1) shows no
+// entry.
+namespace {
+struct StoredZoomKind : QuickPanelReload, ::testing::WithParamInterface<int> {
+    void BeforeStart() override {
+        QuickPanelReload::BeforeStart();
+        platform::profile::WritePrivateProfileString("SYSTEM", "AutoZoom",
+                                                     std::to_string(GetParam()), "Tav25D.INI");
+    }
+    std::string Stored() {
+        return platform::profile::GetPrivateProfileString("SYSTEM", "AutoZoom", "", 256,
+                                                          application->State().IniFileName);
+    }
+};
+} // namespace
+
+TEST_P(StoredZoomKind, UneditedMachineSettingsOkKeepsIt) {
+    application->MainWindow()->show();
+    const std::string kind = std::to_string(GetParam());
+    ASSERT_EQ(Quick()->AutoZoom, GetParam());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SettingsOk([&](motion::frmMachineSetting& w) {
+            const char* shown[] = {"None", "Navitar DC Servo motor", "Nikon Nose Lens"};
+            const int at = GetParam() == 0 ? 0 : GetParam() == 2 ? 1 : GetParam() == 10 ? 2 : -1;
+            EXPECT_EQ(w.CmbAutoZoomModel->currentIndex(), at);
+            if (at >= 0) {
+                EXPECT_EQ(w.CmbAutoZoomModel->currentText().toStdString(), shown[at]);
+            }
+            EXPECT_EQ(Stored(), kind); // opening the window changed nothing
+        });
+        EXPECT_EQ(Stored(), kind);
+        EXPECT_EQ(Quick()->AutoZoom, GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoredZoomKind, ::testing::Values(0, 1, 2, 10));
+
 namespace {
 struct QuickToolEditor : ProgramFixture {};
 } // namespace

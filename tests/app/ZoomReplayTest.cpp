@@ -4,8 +4,11 @@
 // on its time-out) and the serial lens changer.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <sstream>
 
@@ -40,6 +43,18 @@ struct ZoomReplay : ImageProgramFixture {
         Start(Lenses() + "[SYSTEM]\nAutoZoom=2\n" + system + kQuickToolController +
               "HomeDirectionW=-1\n[ZOOM]\nZoom1=100\nZoom2=600\nZoom3=1200\nZoom4=0\nZoom5=0\n");
         application->Program().SetHandTicks(true);
+    }
+    // The seven-position zoom; the camera's second and third magnifications
+    // stand at the "40 X" and "80 X" positions of the W axis.
+    void StartFixedZoom() {
+        Start(Lenses() + "[SYSTEM]\nAutoZoom=1\n" + kQuickToolController +
+              "HomeDirectionW=-1\nMoveSPW=1000\n[ZOOM]\nZoom1=920\nZoom2=500\nZoom3=165\nZoom4=0\n"
+              "Zoom5=0\n");
+        application->Program().SetHandTicks(true);
+    }
+    bool Sent(const char* command) {
+        const std::vector<std::string>& sent = Controller().Received();
+        return std::find(sent.begin(), sent.end(), command) != sent.end();
     }
     void Replay(const std::vector<std::string>& lines) {
         OpenSaved(*application, lines, "ZOOM.REP");
@@ -165,4 +180,88 @@ TEST_F(ZoomReplay, LensChangerLineTurnsTheChanger) {
     EXPECT_EQ(changer->Lens(), 3);
     EXPECT_EQ(Camera().Step(), 2);
     EXPECT_EQ(Mag(), "6X");
+}
+
+// The seven-position zoom: "G05 002" homes W, drives it to the "40 X"
+// position and reads its latch; the camera's magnification follows the
+// axis, the button shows current, and the scale the program measures with
+// is left to the operator (nothing selects it). "G05 005" ("120 X", W 0)
+// homes W and moves no further.
+TEST_F(ZoomReplay, FixedPositionLineMovesWAndReadsItsLatch) {
+    StartFixedZoom();
+    const std::string mag = Mag();
+    const std::string& ini = application->State().IniFileName;
+    Replay({"G05 002"});
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_NEAR(Controller().WPosition(), 500, 0.5);
+    EXPECT_EQ(Camera().Step(), 1);
+    EXPECT_TRUE(Sent("WLR=?"));
+    EXPECT_EQ(Quick()->PreZoomNo, 2);
+    EXPECT_EQ(Quick()->PreZoomStep, "500");
+    EXPECT_NE(Quick()->cmdZoom[2]->styleSheet().indexOf("white"), -1);
+    EXPECT_EQ(Mag(), mag);
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("SCALE", "ScaleNo", "", 256, ini), "1");
+    for (QGroupBox* f : Quick()->Frame1)
+        EXPECT_TRUE(f->isEnabled());
+
+    Controller().ClearReceived();
+    Replay({"G05 005"});
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_NEAR(Controller().WPosition(), 0, 0.5);
+    EXPECT_TRUE(Sent("AMW"));
+    EXPECT_FALSE(Sent("XQ#WW"));
+    EXPECT_EQ(Quick()->PreZoomNo, 100);
+}
+
+// A latch that never answers: W jogs on while the zoom waits for it, asked
+// by a zoom line of a run or by a zoom button. The operator's Machine >
+// Stop ends the wait at once: W stands still, no time-out message follows,
+// the zoom is not taken as reached, and the next request (the latch
+// answering again) goes through.
+TEST_F(ZoomReplay, StopEndsTheWaitForALostLatch) {
+    StartFixedZoom();
+    shell::MDIFormType* main = application->MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    for (const bool replayed : {true, false}) {
+        SCOPED_TRACE(replayed ? "zoom line" : "zoom button");
+        Controller().wLatchLost = true;
+        Controller().ClearReceived();
+        bool stopped = false;
+        QElapsedTimer clock;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (stopped || !Sent("WLR=?")) return;
+            stopped = true;
+            clock.start();
+            ChooseMenuItem(*main, main->MenuItem("mnuOcardStop2"));
+        });
+        watch.start();
+        if (replayed) {
+            OpenSaved(*application, {"G05 002", "G05 002"}, "ZOOM.REP");
+            TickToEnd(*application, 20);
+            EXPECT_FALSE(Replaying(*application)); // the stop ended the run
+        } else {
+            Quick()->cmdZoom[2]->click(); // the zoom page is hidden: its button's own click
+        }
+        watch.stop();
+        ASSERT_TRUE(stopped);
+        EXPECT_LT(clock.elapsed(), 3000); // the wait would last 10 s
+        EXPECT_EQ(TakeBoxes(ui), "");
+        const double w = Controller().WPosition();
+        QTest::qWait(200);
+        EXPECT_EQ(Controller().WPosition(), w); // W stopped
+        EXPECT_NE(Quick()->PreZoomNo, 2);
+        EXPECT_NE(Quick()->PreZoomStep, "500");
+        for (QGroupBox* f : Quick()->Frame1)
+            EXPECT_TRUE(f->isEnabled());
+
+        Controller().wLatchLost = false;
+        Replay({"G05 002"});
+        EXPECT_EQ(TakeBoxes(ui), "");
+        EXPECT_NEAR(Controller().WPosition(), 500, 0.5);
+        EXPECT_EQ(Quick()->PreZoomNo, 2);
+        Replay({"G05 005"}); // back home for the next round
+    }
 }
