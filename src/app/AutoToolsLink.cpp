@@ -837,6 +837,9 @@ void AutoToolsLink::ClearTools() {
 
 bool AutoToolsLink::AskSilhouetteThreshold(imagetools::Silhouette& region, bool& white) {
     if (!preview_) preview_ = new marks::frmShowProjectile(p_.msg, p_.w.main);
+    // Open, the preview holds the part program's run: its tick waits for
+    // the count, whoever started it.
+    const BusyScope busy(busy_);
     return preview_->Ask(region, white);
 }
 

@@ -363,6 +363,10 @@ bool AutoTools::TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, 
     rc.machToWorkDir = [this](float& a, float& b, float& c) {
         kernel::MachToWorkDir(cycle_.Kernel(), a, b, c);
     };
+    // A box record carries the silhouette count's colour and threshold,
+    // the ones chosen last, for its replay.
+    rc.white = st_.SilhouetteWhite;
+    rc.threshold = st_.colorY_threshold;
     if (kind != RecordKind::None && !cal.Calibrated()) {
         host_.ShowMessage(kMsgUncalibratedTeach, true);
         return false;
@@ -1164,6 +1168,10 @@ void AutoTools::WriteLastTool() {
     rc.machToWorkDir = [this](float& a, float& b, float& c) {
         kernel::MachToWorkDir(cycle_.Kernel(), a, b, c);
     };
+    // A box record carries the silhouette count's colour and threshold,
+    // the ones chosen last, for its replay.
+    rc.white = st_.SilhouetteWhite;
+    rc.threshold = st_.colorY_threshold;
     std::string record, move;
     try {
         FormatAutoToolRecord(kind, host_.Tools(), rc, record, move, false);
