@@ -7,6 +7,7 @@
 #include "platform/devices/DeviceError.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "platform/serial/SerialPort.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,20 +50,33 @@ private:
     // global whose conversion failed keeps its value.
     bool Step(const std::function<void()>& f);
     void Report(int number, const std::string& description);
+    // A line found held by another opener has been said once: nothing is
+    // sent on it, so no second box follows about a port that is not open.
     void Send(CommPort& port, const std::string& bytes) {
+        if (Held(port)) return;
         Step([&] { port.Output(bytes); });
     }
+    bool Held(const CommPort& port) const { return held_[&port == &cs_.Comm1 ? 0 : 1]; }
     static std::string Bytes(const std::vector<uint8_t>& v) {
         return std::string(v.begin(), v.end());
     }
-    // PortOpen := True through the serial layer; an open port stays open
-    // (8005 passed over), a device that cannot be opened is reported.
+    // PortOpen := True through the serial layer. A port this set-up has
+    // open already stays open as it is; a device that cannot be opened is
+    // reported, and so is one held by another opener (another program, or
+    // the box's other line naming the same device).
     void Open(CommPort& port) {
+        if (port.PortOpen) return;
         Step([&] {
             port.IniFile = ctx_.iniFile;
-            port.Open();
+            try {
+                port.Open();
+            } catch (const b::RuntimeError& e) {
+                if (e.Number() != platform::serial::errPortOpen) throw;
+                ReportHeld(port);
+            }
         });
     }
+    void ReportHeld(CommPort& port);
     void RecordKeys(const char* lengDefault);
     void SetupB();
     void SetupF();
@@ -74,7 +88,24 @@ private:
     CounterContext& ctx_;
     CounterState& cs_;
     std::string& letter_;
+    bool held_[2] = {false, false}; // Comm1, Comm2
 };
+
+void SetupRun::ReportHeld(CommPort& port) {
+    const bool first = &port == &cs_.Comm1;
+    held_[first ? 0 : 1] = true;
+    // Without its first line the box cannot be read: the polling leaves it
+    // alone instead of failing on the closed port at every tick.
+    if (first) cs_.InterfaceOffline = true;
+    const std::string device = port.Device.empty()
+                                   ? platform::serial::DeviceForPort(port.PortNumber, port.IniFile)
+                                   : port.Device;
+    const CommPort& other = first ? cs_.Comm2 : cs_.Comm1;
+    const bool ours = other.PortOpen && other.Line && other.Line->DeviceName() == device;
+    ctx_.prompt.MsgBox(ctx_.Msg(ours ? 1836 : 1835) + "\r\nCOM" + std::to_string(port.PortNumber) +
+                           ": " + device,
+                       platform::vbExclamation, ctx_.appTitle);
+}
 
 void SetupRun::Report(int number, const std::string& description) {
     std::string text;
@@ -90,8 +121,6 @@ void SetupRun::Report(int number, const std::string& description) {
         text = "ERROR 68: Drive " + description + ": not available.";
         cs_.UseZMuxIn = 0;
         cs_.InterfaceOffline = true;
-    } else if (number == 8005) {
-        return;
     } else {
         text = "Error " + std::to_string(number) + " : " + description;
     }
@@ -464,6 +493,7 @@ void SetupRun::SetupO() {
     c1.HandshakeNone = true;
     Open(c1);
     Step([&] {
+        if (Held(c1)) return;
         int16_t step = IntKey("SaveSpeed", "4", 255);
         if (step < 1) step = 1;
         if (step > 10) step = 10;

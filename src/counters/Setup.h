@@ -13,8 +13,11 @@ struct CounterContext;
 // card libraries, the polling interval and the interface's settings mirrors.
 // Each failed step is reported and the set-up goes on with the next; a
 // device that fails leaves the interface offline (CounterState::
-// InterfaceOffline) rather than switching to another card. The caller passes
-// a copy of LinearCard and stores it back (G and I write their own letter).
+// InterfaceOffline) rather than switching to another card. A serial line
+// held by another opener is said once, with its port and device, and nothing
+// is sent on it; a port the set-up has open already is left as it is. The
+// caller passes a copy of LinearCard and stores it back (G and I write their
+// own letter).
 void SetLinearCard(CounterContext& ctx, std::string& letter);
 
 // CA220 card (capciisa): true when a card was found, else message 1554.

@@ -33,6 +33,7 @@
 #include "WindowHand.h"
 #include "app/CncLink.h"
 #include "app/ProgramLink.h"
+#include "counters/PositionReader.h"
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
 #include "motion/cncbox/CncFrames.h"
@@ -323,6 +324,33 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     ExpectBore1(bore);
 }
 
+TEST_F(CncBoxProgram, AProbingLineWithoutADirectionIsSaidAndTheRunGoesOn) {
+    // Approach and touch in one point: no line to probe along. The line is
+    // named and left out, and the home search after it still runs.
+    std::string probe = "G03 ";
+    counters::FormatPosText(probe, "0000.000", 100, 80, -5);
+    probe += " ";
+    counters::FormatPosText(probe, "0000.000", 100, 80, -5);
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CNCNODIR.REP",
+                                         {probe, "G09", "#999"}));
+    const int homes = Box().Count("HOME");
+    const int moves = Box().Count("ABSS");
+    OpenFromRunButton(Vemm(), "cncnodir.rep");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            application->Program().Timer1_Timer();
+            return !Replaying(*application);
+        },
+        30000))
+        << "the run did not end; line " << application->Program().RepeatLineNo();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown.front().text, Msg(1833) + "\r\n\"" + probe + "\"");
+    EXPECT_EQ(Box().Count("ABSS"), moves);
+    EXPECT_EQ(Box().Count("HOME"), homes + 1);
+    EXPECT_EQ(application->Cnc().Driver().TouchPts, 0);
+}
+
 TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     QAction* item = Main()->MenuItem("mnuCNCConsole");
     ASSERT_NE(item, nullptr);
@@ -355,19 +383,25 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::fabs(counter->DispX_Axis->text().toDouble() - to.x) < 1e-3; }, 5000));
 
-    // The raw send goes out as typed, without a checksum; the box's status
-    // line comes back into the receive box.
+    // The raw send goes out as typed, without a checksum, and the box's
+    // answer comes back into the receive box. The polling's status requests
+    // while the operator types leave the typed text alone.
+    ASSERT_TRUE(Box().HighSpeed());
     console->txtSend->selectAll();
-    QTest::keyClicks(console->txtSend, "@STAT0052");
+    QTest::keyClicks(console->txtSend, "@SPDL004B");
+    QTest::qWait(500);
+    EXPECT_EQ(console->txtSend->text(), "@SPDL004B");
     QTest::mouseClick(console->CmdSend, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto& lines = Box().Lines();
-            return std::find(lines.begin(), lines.end(), "@STAT0052") != lines.end();
+            return std::find(lines.begin(), lines.end(), "@SPDL004B") != lines.end();
         },
         5000));
+    EXPECT_FALSE(Box().HighSpeed());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return console->txtReceive->toPlainText().startsWith("@STAT"); }, 5000));
+        [&] { return console->txtReceive->toPlainText().contains("@SPDL00OK"); }, 5000))
+        << console->txtReceive->toPlainText().toStdString();
 
     // "Exit" asks as the program's own exit does; answered No, all stays.
     QTest::mouseClick(console->CmdExit, Qt::LeftButton);

@@ -1,8 +1,9 @@
 // The configuration and system-settings dialogs driven through the main
 // window's System menu as an operator does: the access codes, a new serial
-// line for the "D" box, the reticle cross point, the compensation tables
-// and the display unit, each checked against the simulated machine and
-// across a restart.
+// line for the "D" box (also when its first line is held by another
+// program), the reticle cross point, the compensation tables and the
+// display unit, each checked against the simulated machine and across a
+// restart.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include "config/frmVESYSST.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "platform/serial/Pty.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/simdevices/SerialBoxSim.h"
 
@@ -528,4 +530,55 @@ TEST_F(ConfigOnBoxHWrongLength, RecordsThatDoNotMatchAreReportedOnce) {
     EXPECT_EQ(Counters().CurPosiX, before);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1667) + "\r\n" + shell::GetMsgText(1668) + " 41");
+}
+
+namespace {
+
+// The "D" box on port 1, whose line another program holds when this one
+// starts; port 2 is free.
+struct ConfigOnHeldLine : ConfigProgram {
+    platform::serial::PtyPair held, free;
+    platform::serial::SerialPort holder;
+    ConfigOnHeldLine() {
+        settings = {{"LinearCard", "D"}, {"PortNo", "1"}, {"ComInStriLeng", "41"}};
+    }
+    void BeforeStart() override {
+        ConfigProgram::BeforeStart();
+        using platform::profile::WritePrivateProfileString;
+        WritePrivateProfileString("SERIAL", "SimulatedBox", "0", "Tav25D.INI");
+        WritePrivateProfileString("SERIAL", "COM1", held.SlaveName(), "Tav25D.INI");
+        WritePrivateProfileString("SERIAL", "COM2", free.SlaveName(), "Tav25D.INI");
+        holder.SetDeviceOverride(held.SlaveName());
+        holder.binaryInput = true;
+        holder.SetPortOpen(true);
+    }
+};
+
+} // namespace
+
+// The operator is told once which line is held, the holder keeps it, and
+// the program goes on: the configuration moves the box to a free port.
+TEST_F(ConfigOnHeldLine, TheHeldLineIsSaidOnceAndAnotherPortCanBeChosen) {
+    ShowFrame();
+    Follow();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1835) + "\r\nCOM1: " + held.SlaveName());
+    EXPECT_FALSE(Counters().Comm1.PortOpen);
+    EXPECT_EQ(held.ReadAtLeast(1, 200), "");
+    held.Write("1234\r\n");
+    ASSERT_TRUE(holder.WaitForInput(6, 2000));
+    EXPECT_EQ(holder.Input(), "1234\r\n");
+
+    ui.shown.clear();
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Pick(d->cboComPortNo, 1);
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    EXPECT_EQ(Setting("PortNo"), "2");
+    const counters::CommPort& c1 = Counters().Comm1;
+    ASSERT_TRUE(c1.PortOpen);
+    ASSERT_TRUE(c1.Line);
+    EXPECT_EQ(c1.Line->DeviceName(), free.SlaveName());
+    EXPECT_TRUE(holder.PortOpen());
 }

@@ -3,6 +3,7 @@
 #include "CounterFixture.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
+#include "platform/serial/SerialPort.h"
 
 #include <fstream>
 
@@ -70,7 +71,7 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
          [](auto& s) { EXPECT_EQ(s.TestReadTimes, 1); }},
         {"F CounterType 0 becomes 2",
          "F",
-         {{"CounterType", "0"}},
+         {{"CounterType", "0"}, {"PortNo2", "3"}},
          [](auto& s) {
              EXPECT_EQ(s.CounterType, 2);
              EXPECT_EQ(s.FBoxMode, 2);
@@ -81,7 +82,7 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
          }},
         {"F CounterType 7 sends nothing",
          "F",
-         {{"CounterType", "7"}},
+         {{"CounterType", "7"}, {"PortNo2", "3"}},
          [](auto& s) { EXPECT_TRUE(s.Comm1.Sent.empty()); }},
         {"S always on port 1",
          "S",
@@ -92,7 +93,8 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
              EXPECT_EQ(s.SRecvIndex, -1);
              EXPECT_EQ(s.Timer1Interval, 50);
          }},
-        // Its second line on a port of its own: a device opens once.
+        // Boxes with a second line have it on a port of its own here: a
+        // device opens once.
         {"T request and interval",
          "T",
          {{"PortNo2", "3"}},
@@ -103,7 +105,7 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
          }},
         {"H request, even parity",
          "H",
-         {},
+         {{"PortNo2", "3"}},
          [](auto& s) {
              EXPECT_EQ(s.Comm1.Settings, "1200,E,7,1");
              EXPECT_EQ(s.Comm1.Sent.at(0), "A\r\n");
@@ -132,6 +134,74 @@ TEST_F(CounterFixture, SetupDefaultsAndLengthCuts) {
     }
     // Only the line that cannot run at 12345 baud is refused when it opens.
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Error 380 : Invalid property value"}));
+}
+
+// A line another opener holds is said once, with its port and device, and
+// nothing goes out on it; a port the set-up opens twice itself stays open
+// without a word.
+TEST_F(CounterFixture, HeldLinesAreSaidOnceAndTheSetUpsOwnLineIsLeftOpen) {
+    struct Row {
+        const char* what;
+        const char* letter;
+        std::vector<std::pair<const char*, const char*>> ini;
+        int heldElsewhere; // port another program holds, 0 none
+        int message;       // the box's message, 0 none
+        int port;          // the port it names
+        bool comm1, comm2; // open after the set-up
+    };
+    const std::vector<Row> rows = {
+        {"T's request line held by another program",
+         "T",
+         {{"PortNo", "1"}, {"PortNo2", "3"}},
+         1,
+         1835,
+         1,
+         false,
+         true},
+        {"T's defaults: both lines on port 2", "T", {}, 0, 1836, 2, false, true},
+        {"G's Z line opened twice by the set-up",
+         "G",
+         {{"UseZMuxIn", "1"}, {"Port2No", "3"}},
+         0,
+         0,
+         0,
+         true,
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove(home.file("Tav25D.INI"));
+        MapPorts();
+        for (auto& kv : r.ini)
+            Ini(kv.first, kv.second);
+        platform::serial::SerialPort holder;
+        if (r.heldElsewhere) {
+            holder.SetDeviceOverride(Far(r.heldElsewhere).SlaveName());
+            holder.SetPortOpen(true);
+        }
+        prompt.shown.clear();
+        cs = counters::CounterState{};
+        SetUp(r.letter);
+        std::vector<std::string> want;
+        if (r.message)
+            want.push_back("M" + std::to_string(r.message) + "\r\nCOM" + std::to_string(r.port) +
+                           ": " + Far(r.port).SlaveName());
+        EXPECT_EQ(Shown(), want);
+        EXPECT_EQ(cs.Comm1.PortOpen, r.comm1);
+        EXPECT_EQ(cs.Comm2.PortOpen, r.comm2);
+        EXPECT_EQ(cs.InterfaceOffline, !r.comm1); // a box without its first line is not polled
+        // The held line carries none of the box's requests.
+        if (r.message) {
+            EXPECT_EQ(Far(r.port).ReadAtLeast(1, 100), "");
+        }
+        if (r.heldElsewhere) {
+            EXPECT_TRUE(holder.PortOpen());
+        }
+        // The polling goes on quietly.
+        for (int i = 0; i < 3; ++i)
+            Tick();
+        EXPECT_EQ(Shown(), want);
+    }
 }
 
 TEST_F(CounterFixture, LsiCardUsesTheHighestAnsweringCardAndReportsItsStatus) {

@@ -504,6 +504,9 @@ SerialPath ReadSerialBox(CounterContext& ctx, float& X, float& Y, float& Z, int1
     // A reading outside the polling (a wait window's own timer) serves an
     // in-process device as well.
     ctx.Service();
+    // A box whose line did not open (its failure was said at the set-up)
+    // has nothing to read.
+    if (!ctx.cs.Comm1.PortOpen) return SerialPath::None;
     const std::string& L = ctx.cs.LinearCard;
     if (L == "C") return ReadC(ctx);
     if (L == "L") return ReadL(ctx);

@@ -114,7 +114,11 @@ frmCNCWindow::frmCNCWindow(frmCNC& driver, platform::UserPrompt& ui, std::string
     // box is emptied by the console's own sends, so that what the box said
     // stays readable.
     txtReceive->setMaximumBlockCount(200);
-    d_.onSent = [this](const std::string& text) { txtSend->setText(QString::fromStdString(text)); };
+    // A command the operator is typing stays in the send box until it is
+    // sent: the polling's status requests pass it by.
+    d_.onSent = [this](const std::string& text) {
+        if (!txtSend->isModified()) txtSend->setText(QString::fromStdString(text));
+    };
     d_.onLine = [this](const std::string& line) {
         txtReceive->moveCursor(QTextCursor::End);
         txtReceive->insertPlainText(
@@ -179,6 +183,7 @@ frmCNCWindow::~frmCNCWindow() {
 
 void frmCNCWindow::Run(const std::function<void()>& action) {
     txtReceive->clear();
+    txtSend->setModified(false); // the button's command shows as it goes out
     try {
         action();
     } catch (const b::RuntimeError& e) {

@@ -195,6 +195,18 @@ TEST_F(CncDriver, StatusFramesSetTheBufferLatchAndReturnFlags) {
         EXPECT_EQ(c.latched ? cnc.LATF : cnc.Enc, f.counts) << c.name;
         if (c.latched) EXPECT_EQ(cnc.Enc, before) << c.name;
         if (c.returned) EXPECT_EQ(cnc.Return, f.counts) << c.name;
+
+        // A queued probing step ("12453") runs its next sub-step on the
+        // periodic step unless the box reports this status as busy.
+        box.alarmBits = c.status;
+        ASSERT_TRUE(cnc.C_REPG03(0, 0, 0, 10, 0, 0, 2)) << c.name;
+        const int highSpeeds = box.Count("SPDH");
+        Tick();
+        EXPECT_EQ(box.Count("SPDH"), highSpeeds + (c.busy ? 0 : 1)) << c.name;
+        EXPECT_TRUE(cnc.RepCMDNow) << c.name;
+        EXPECT_EQ(box.Count("ABSS"), 0) << c.name;
+        box.alarmBits = 0;
+        cnc.RepCMDNow = false, cnc.TouchPts = 0;
     }
 }
 
