@@ -521,7 +521,8 @@ void MainWindowLink::EndProgram() {
 
 int16_t MainWindowLink::ProbeType() {
     return shell::TextToInt16(platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
-                                                                         10, p_.state.IniFileName));
+                                                                         10, p_.state.IniFileName),
+                              "0");
 }
 
 void MainWindowLink::SelProbeTip(int16_t flag) {

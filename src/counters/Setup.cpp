@@ -31,13 +31,17 @@ private:
         return platform::profile::GetPrivateProfileString("SYSTEM", key, def, longest + 1,
                                                           ctx_.iniFile);
     }
-    // A whole-number setting; a value no 16-bit number can be reads as the
-    // key's default.
+    // A whole-number setting; a value no 16-bit number can be is reported as
+    // an overflow and reads as the key's default.
     int16_t IntKey(const char* key, const char* def, int longest) {
         return IntText(Key(key, def, longest), def);
     }
-    static int16_t IntText(const std::string& text, const char* def) {
-        return b::ValOrInt16(text, b::CInt(b::Val(def)));
+    int16_t IntText(const std::string& text, const char* def) {
+        if (const auto v = b::ValChecked(text))
+            if (const auto n = b::CheckedInt16(*v)) return *n;
+        const b::OverflowError overflow;
+        Report(overflow.Number(), overflow.what());
+        return b::ValOrInt16(def, 0);
     }
     // A decimal setting: "." becomes the decimal mark before the conversion;
     // a value that is no finite number reads as the key's default.

@@ -6,9 +6,12 @@
 //
 // Conversions: Val (leading number) for whole numbers and flags, rounded
 // half to even into 16-bit variables; Num for values with a fraction: every
-// "." becomes the decimal mark, then the whole text must be a number. A text
-// that does not convert leaves the variable as it was (the caller's value),
-// and the range check that follows works on that value.
+// "." becomes the decimal mark, then the whole text must be a number. Every
+// value comes in through the checked numbers: a text that does not convert,
+// or a value beyond its variable's type (a float, a 16-bit integer) or beyond
+// what the value may be (a coordinate beyond the stage's reach, a lens scale
+// no lens can have), reads as the key's default, and the range check that
+// follows works on that value.
 #include <cstdint>
 #include <string>
 

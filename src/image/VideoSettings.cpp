@@ -1,8 +1,7 @@
 #include "image/VideoSettings.h"
 
-#include <algorithm>
-
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace image {
@@ -20,18 +19,14 @@ std::string Text(const char* section, const char* key, const char* def, const st
     }
 }
 
-// The leading number of the value to the nearest whole number, kept within
-// [lo, hi] so that no value overflows its place.
+// The leading number of the value to the nearest whole number. A value
+// outside [lo, hi] (the range of its place and of the dialog's control), or
+// one no number can be, reads as the key's default.
 int Whole(const char* section, const char* key, const char* def, const std::string& file, int lo,
           int hi) {
-    double v = 0;
-    try {
-        v = platform::basic::Val(Text(section, key, def, file));
-    } catch (const std::exception&) {
-        v = platform::basic::Val(def);
-    }
-    v = std::clamp(v, static_cast<double>(lo), static_cast<double>(hi));
-    return platform::basic::CInt(v);
+    const platform::basic::NumberRange range{static_cast<double>(lo), static_cast<double>(hi)};
+    return platform::basic::ValOrInt32(Text(section, key, def, file),
+                                       platform::basic::ValOrInt32(def, 0, range), range);
 }
 
 // The levels, card channel, VCR box and card standard under their
@@ -39,12 +34,11 @@ int Whole(const char* section, const char* key, const char* def, const std::stri
 void ReadDefaults(Iv4VideoSettings& v, const char* section, const std::string& file, bool demo) {
     v.VideoBrightness =
         static_cast<uint8_t>(Whole(section, "DefaultBrightness", "128", file, 0, 255));
-    v.VideoContrast = static_cast<uint8_t>(Whole(section, "DefaultContrast", "63", file, 0, 255));
+    v.VideoContrast = static_cast<uint8_t>(Whole(section, "DefaultContrast", "63", file, 0, 127));
     v.VideoHue = static_cast<int16_t>(Whole(section, "DefaultHue", "0", file, 0, 255));
     v.VideoSaturation =
-        static_cast<uint8_t>(Whole(section, "DefaultSaturation", "63", file, 0, 255));
-    v.VideoChannel =
-        static_cast<int16_t>(Whole(section, "DefaultChannel", "0", file, -32768, 32767));
+        static_cast<uint8_t>(Whole(section, "DefaultSaturation", "63", file, 0, 127));
+    v.VideoChannel = static_cast<int16_t>(Whole(section, "DefaultChannel", "0", file, 0, 3));
     v.DefaultVCRMode = static_cast<uint8_t>(Whole(section, "DefaultVCRMode", "0", file, 0, 255));
     if (demo) {
         const std::string name =
@@ -74,7 +68,7 @@ Iv4VideoSettings DefaultVideoSettings() {
 
 bool ReadVideoSettings(Iv4VideoSettings& v, int16_t readDemo, const std::string& iniFile) {
     v.VCRMode = Whole(kSystem, "VCRMode", "-1", iniFile, -32768, 32767) != 0 ? -1 : 0;
-    v.ChannelSetting = static_cast<int16_t>(Whole(kSystem, "Channel", "0", iniFile, -32768, 32767));
+    v.ChannelSetting = static_cast<int16_t>(Whole(kSystem, "Channel", "0", iniFile, 0, 3));
     v.TVStandardSetting = Whole(kSystem, "TVStandard", "0", iniFile, -32768, 32767) == 1 ? 1 : 0;
     if (readDemo == 1) {
         const std::string demo =

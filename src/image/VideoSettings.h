@@ -28,7 +28,10 @@ Iv4VideoSettings DefaultVideoSettings();
 // standard of [SYSTEM] are read and the levels, card channel, VCR box and
 // card standard come from section [IV-400-DEMO] of the demo file that
 // [SYSTEM] civ4inifile names; returns false. Otherwise everything comes from
-// [SYSTEM]; returns true. A missing key reads as its default.
+// [SYSTEM]; returns true. A missing key reads as its default, and so does a
+// value beyond the range of its setting (brightness and hue 0..255, contrast
+// and saturation 0..127 as the dialog's sliders, channels 0..3, the flags
+// 16-bit) or beyond any number.
 //
 // "VCRMode" is stored as a flag, not 0 on; a missing key reads as on.
 bool ReadVideoSettings(Iv4VideoSettings& v, int16_t readDemo, const std::string& iniFile);

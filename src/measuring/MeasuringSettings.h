@@ -1,8 +1,11 @@
 #pragma once
 // The [SYSTEM] and [LIGHT] keys the measuring window reads at its load, with
-// their defaults, read lengths and conversions. A key whose conversion fails
-// (a whole number out of range, a locale number that is no number) leaves
-// its value as it was and is reported; the other keys are read all the same.
+// their defaults, read lengths and conversions. Every number comes in through
+// the checked numbers: a value beyond its place (a 16-bit integer, a float,
+// beyond any number) reads as the key's default, and so does a locale number
+// that is no number. Of these, a whole number beyond 16 bits ("Error 6 :
+// Overflow") and a locale number that is no number ("Error 13 : Type
+// mismatch") are reported; the other keys are read all the same.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,15 +1,12 @@
 #include "shell/NumberText.h"
 
-#include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace shell {
 
-int16_t TextToInt16(std::string_view text) {
-    try {
-        return platform::basic::CInt(platform::basic::Val(text));
-    } catch (const platform::basic::RuntimeError&) {
-        return 0;
-    }
+int16_t TextToInt16(std::string_view text, std::string_view defaultText) {
+    namespace b = platform::basic;
+    return b::ValOrInt16(text, b::ValOrInt16(defaultText, 0));
 }
 
 } // namespace shell

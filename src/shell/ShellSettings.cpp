@@ -18,7 +18,7 @@ std::string ReadSystemText(std::string_view key, std::string_view defaultText, i
 
 int16_t ReadSystemInt(std::string_view key, std::string_view defaultText, int bufferLength,
                       std::string_view iniFile) {
-    return TextToInt16(ReadSystemText(key, defaultText, bufferLength, iniFile));
+    return TextToInt16(ReadSystemText(key, defaultText, bufferLength, iniFile), defaultText);
 }
 
 bool ReadFixedPointCount(std::string_view iniFile) {

@@ -13,7 +13,8 @@ struct ShellState;
 std::string ReadSystemText(std::string_view key, std::string_view defaultText, int bufferLength,
                            std::string_view iniFile);
 // The same value as a 16-bit integer: leading number of the text (0 when it
-// has none), to the nearest integer with halves to even.
+// has none), to the nearest integer with halves to even; a value no 16-bit
+// integer can hold reads as the default.
 int16_t ReadSystemInt(std::string_view key, std::string_view defaultText, int bufferLength,
                       std::string_view iniFile);
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "DbDamage.h"
 #include "FileFaults.h"
 #include "LensDialogHand.h"
 #include "MenuClicks.h"
@@ -33,6 +34,7 @@
 #include "image/frmIMAGE.h"
 #include "imagetools/EdgeSettings.h"
 #include "kernel/ElementMemory.h"
+#include "measuring/frmVEMM.h"
 #include "motion/controller/Channel.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
@@ -54,14 +56,14 @@ struct Damage {
     // Puts the damage into the shipped files before the start.
     void (*put)(const TempHome& home);
     // What the running program holds afterwards.
-    void (*check)(app::Application& a, const TempHome& home);
+    void (*check)(app::Application& a, const TempHome& home, platform::RecordingPrompt& ui);
 };
 
 void Setting(const char* section, const char* key, const char* value) {
     ASSERT_TRUE(platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI"));
 }
 
-void ExpectEdgeOffsetsAtDefault(app::Application&, const TempHome&) {
+void ExpectEdgeOffsetsAtDefault(app::Application&, const TempHome&, platform::RecordingPrompt&) {
     imagetools::EdgeSettings settings("Tav25D.INI");
     const imagetools::EdgeSettingValues& v = settings.For(1);
     EXPECT_EQ(v.LIOffsetPixelX_BtoW, 0);
@@ -77,7 +79,7 @@ const Damage kDamage[] = {
          Setting("SYSTEM", "GraphHeight", "1E300");
          Setting("SYSTEM", "GraphWidth", "1E999");
      },
-     [](app::Application& a, const TempHome&) {
+     [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
          // Each key reads as its default: the view's default size, beside the
          // measuring window.
          const QRect r = a.View3D().Window().parentWidget()->geometry();
@@ -98,7 +100,7 @@ const Damage kDamage[] = {
          Setting("SCALE", "ScaleLengthY1", "1E999");
          Setting("SYSTEM", "FocusX1", "1E39");
      },
-     [](app::Application& a, const TempHome&) {
+     [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
          const image::ImageSettings& s = a.ImageWindow()->Settings;
          EXPECT_EQ(s.SaveROx, 0);
          EXPECT_EQ(s.ScaleLengthX, 1);
@@ -115,7 +117,7 @@ const Damage kDamage[] = {
          auto db = platform::db::Database::Open(home.file("TIPDATA.db"));
          db.Prepare("UPDATE TipData SET X = 1e300 WHERE TipNo = 1").Run();
      },
-     [](app::Application& a, const TempHome& home) {
+     [](app::Application& a, const TempHome& home, platform::RecordingPrompt&) {
          coordsys::TipTable tips(home.file("TIPDATA.db"), 2);
          EXPECT_EQ(tips.Row(1), std::nullopt);
          EXPECT_NE(tips.Row(2), std::nullopt);
@@ -131,12 +133,28 @@ const Damage kDamage[] = {
              .Prepare("UPDATE ELEMMEMO SET Symbol = 'CI', D1 = 3e38 WHERE ADDRESSNO = 2")
              .Run();
      },
-     [](app::Application& a, const TempHome&) {
+     [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
          kernel::ElementMemory* memo = a.Measuring().Memory();
          ASSERT_NE(memo, nullptr);
          EXPECT_EQ(memo->Read(1), std::nullopt);
          EXPECT_EQ(memo->Read(2), std::nullopt);
          EXPECT_NE(memo->Read(3), std::nullopt);
+     }},
+    {"ElementMemoryDamaged",
+     [](const TempHome& home) {
+         { kernel::ElementMemory made(home.file("Elemmemo.db")); }
+         ASSERT_TRUE(dbdamage::MisfileIndexEntry(home.file("Elemmemo.db"), 17, 17));
+     },
+     [](app::Application& a, const TempHome& home, platform::RecordingPrompt& ui) {
+         const auto file = home.file("Elemmemo.db");
+         const std::string bytes = platform::files::ReadWholeFile(file).value();
+         ui.shown.clear();
+         // Refused at open, told naming the file, and kept as it is.
+         EXPECT_EQ(a.Measuring().Memory(), nullptr);
+         ASSERT_EQ(ui.shown.size(), 1u);
+         EXPECT_NE(ui.shown[0].text.find(file.string() + " is damaged"), std::string::npos)
+             << ui.shown[0].text;
+         EXPECT_EQ(platform::files::ReadWholeFile(file).value(), bytes);
      }},
 };
 
@@ -168,7 +186,7 @@ void ExpectPositionsWithinReach(ProgramFixture& f) {
 
 TEST_P(OutsideValues, ProgramRunsOnDefaultsAndRefusedRows) {
     ASSERT_NE(application->MainWindow(), nullptr);
-    GetParam().check(*application, home);
+    GetParam().check(*application, home, ui);
     ExpectPositionsWithinReach(*this);
 }
 
@@ -188,6 +206,13 @@ void PutMachine(bool motorised) {
             Setting("SYSTEM", key.c_str(), value.c_str());
 }
 
+// The camera card's levels from the settings file instead of its demo file,
+// so that the start reads them too.
+void PutLiveVideo() {
+    Setting("SYSTEM", "GrabCard", "1");
+    Setting("SYSTEM", "readdemo", "0");
+}
+
 using KeySet = std::set<std::pair<std::string, std::string>>;
 
 // Every key of the settings file that a start on the shipped settings reads
@@ -203,6 +228,7 @@ const KeySet& KeysTheStartReads(bool motorised) {
                 if (platform::basic::UCase(name) == "TAV25D.INI")
                     seen.insert({std::string(section), std::string(key)});
             });
+        PutLiveVideo();
         {
             platform::RecordingPrompt prompt;
             app::Application first(prompt);
@@ -221,19 +247,25 @@ struct EveryKey {
     const char* name;
     std::string value;
     bool motorised = false;
+    // The camera card's levels read from the settings file.
+    bool liveVideo = false;
+    // The value lies beyond every key's place: each reads as its default.
+    bool beyond = false;
 };
 
 const EveryKey kEveryKey[] = {
-    {"BeyondDouble", "1E999"},
-    {"HundredsOfDigits", std::string(400, '9')},
-    {"BeyondFloatAndInteger", "-1E300"},
-    {"JustBeyondFloat", "3.5E38"},
+    {"BeyondDouble", "1E999", false, false, true},
+    {"HundredsOfDigits", std::string(400, '9'), false, false, true},
+    {"BeyondFloatAndInteger", "-1E300", false, false, true},
+    {"JustBeyondFloat", "3.5E38", false, false, true},
     {"NearlyNothing", "1E-300"},
     {"NotANumber", "nan"},
-    {"MotorisedBeyondDouble", "1E999", true},
-    {"MotorisedHundredsOfDigits", std::string(400, '9'), true},
-    {"MotorisedBeyondFloatAndInteger", "-1E300", true},
+    {"MotorisedBeyondDouble", "1E999", true, false, true},
+    {"MotorisedHundredsOfDigits", std::string(400, '9'), true, false, true},
+    {"MotorisedBeyondFloatAndInteger", "-1E300", true, false, true},
     {"MotorisedNearlyNothing", "1E-300", true},
+    {"LiveVideoBeyondDouble", "1E999", false, true, true},
+    {"LiveVideoNotANumber", "nan", false, true},
 };
 
 struct EveryStartKey : ProgramFixture, ::testing::WithParamInterface<EveryKey> {
@@ -248,6 +280,7 @@ struct EveryStartKey : ProgramFixture, ::testing::WithParamInterface<EveryKey> {
         for (const auto& [section, key] : keys)
             Setting(section.c_str(), key.c_str(), GetParam().value.c_str());
         PutMachine(motorised);
+        if (GetParam().liveVideo) PutLiveVideo();
     }
 };
 
@@ -274,6 +307,33 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
     EXPECT_TRUE(WithinReach(ms.ReturnDist));
     for (float m : {ms.XMagEC, ms.YMagEC, ms.ZMagEC})
         EXPECT_TRUE(std::isfinite(m) && std::abs(m) >= 1e-3f) << m;
+
+    // The measuring window's settings and the camera card's levels.
+    const measuring::MeasuringSettings& m = application->MeasuringWindow()->Settings();
+    for (float v : {m.LatchWaitTime, m.ReceiveTime, m.Xoffset, m.Yoffset, m.Zoffset,
+                    m.OrgProbeDimeter, m.ProbeDimeter, m.CroseLineXPosi, m.CroseLineYPosi,
+                    m.Dev_dist, m.VEMOPosiTop, m.VEMOPosiLeft})
+        EXPECT_TRUE(std::isfinite(v)) << v;
+    const image::Iv4VideoSettings& video = application->ImageWindow()->Video;
+    EXPECT_LE(video.VideoContrast, 127);
+    EXPECT_LE(video.VideoSaturation, 127);
+    EXPECT_TRUE(video.VideoHue >= 0 && video.VideoHue <= 255) << video.VideoHue;
+    EXPECT_TRUE(video.VideoChannel >= 0 && video.VideoChannel <= 3) << video.VideoChannel;
+    if (GetParam().beyond) {
+        EXPECT_EQ(m.Xoffset, 1);
+        EXPECT_EQ(m.CroseLineXPosi, 320);
+        EXPECT_EQ(m.VEMOPosiTop, 6090);
+        EXPECT_EQ(m.LC_ControlType, 1);
+        EXPECT_EQ(application->ImageWindow()->Settings.ImgHeight, 7200);
+    }
+    if (GetParam().liveVideo) {
+        // The levels came from the settings file: each value read as its
+        // default, or 0 for a text without a number.
+        EXPECT_EQ(application->ImageWindow()->ReadDemo, 0);
+        const int brightness = GetParam().beyond ? 128 : 0;
+        EXPECT_EQ(video.VideoBrightness, brightness);
+        EXPECT_EQ(video.VideoContrast, GetParam().beyond ? 63 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RunningProgram, EveryStartKey, ::testing::ValuesIn(kEveryKey),
@@ -317,6 +377,46 @@ TEST_F(FullHome, CounterFormFollowsWhatWasStored) {
     EXPECT_EQ(
         platform::profile::GetPrivateProfileString("SYSTEM", "CoordType", "", 10, "Tav25D.INI"),
         "2");
+}
+
+namespace {
+// A home whose settings file cannot be read or written: a folder stands where
+// the file should be.
+struct SettingsFileIsAFolder : ProgramFixture {
+    void BeforeStart() override {
+        ASSERT_TRUE(std::filesystem::create_directory(home.file("Tav25D.INI")));
+    }
+};
+} // namespace
+
+// The program starts on the defaults. Switching the counter window to RAZ
+// tells the operator in a box naming the settings file and why it cannot be
+// written; the window stays on XYZ, and nothing is written: the folder is
+// untouched and no temporary file is left beside it.
+TEST_F(SettingsFileIsAFolder, ChangeIsToldAndNothingIsHalfWritten) {
+    namespace fs = std::filesystem;
+    const fs::path ini = home.file("Tav25D.INI");
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(ini.parent_path()))
+        before.insert(entry.path());
+    counters::frmCounter* counter = application->CounterWindow();
+    ASSERT_TRUE(counter->OptCoordXYZ->isChecked());
+    ui.shown.clear();
+    counter->OptCoordRAZ->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& box = ui.shown[0].text;
+    const std::string prefix =
+        shell::GetMsgText(1600) + "\n" + ini.string() + "\n" + shell::GetMsgText(1601);
+    EXPECT_EQ(box.rfind(prefix, 0), 0u) << box;
+    EXPECT_NE(box.find("not a file"), std::string::npos) << box;
+    EXPECT_TRUE(counter->OptCoordXYZ->isChecked());
+    EXPECT_EQ(application->Counters().State().CoordType, '1');
+    EXPECT_TRUE(fs::is_directory(ini));
+    EXPECT_TRUE(fs::is_empty(ini));
+    std::set<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(ini.parent_path()))
+        after.insert(entry.path());
+    EXPECT_EQ(after, before);
 }
 
 namespace {

@@ -204,6 +204,40 @@ TEST_F(CounterFixture, HeldLinesAreSaidOnceAndTheSetUpsOwnLineIsLeftOpen) {
     }
 }
 
+// Values no setting can have read as the key's default. A whole number that
+// no 16-bit global holds is reported as an overflow, once per key; a decimal
+// value beyond a float is not reported.
+TEST_F(CounterFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
+    const std::string overflow = "Error 6 : Overflow";
+    const struct {
+        std::string value;
+        int16_t interval, address;
+        float limit;
+        size_t overflows;
+    } cases[] = {
+        {"no number", 0, 0, 5, 0},
+        {"1E999", 100, 647, 5, 2}, // &H1E999 is beyond 16 bits as well
+        {std::string(400, '9'), 100, 647, 5, 2},
+        {"-1E300", 100, 0, 5, 1}, // no hexadecimal digit
+        {"3.5E38", 100, 3, 5, 1},
+        {"1E-300", 0, 0x1E, 0, 0},
+        {"nan", 0, 0, 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 12));
+        for (const char* key : {"TimeInterval", "TIMER_LIMIT", "B_Type_ADDRESS"})
+            Ini(key, c.value.c_str());
+        prompt.shown.clear();
+        cs = counters::CounterState{};
+        SetUp("B");
+        EXPECT_EQ(cs.TimeInterval, c.interval);
+        EXPECT_EQ(cs.Timer1Interval, c.interval);
+        EXPECT_FLOAT_EQ(cs.TIMER_LIMIT, c.limit);
+        EXPECT_EQ(cs.B_Type_ADDRESS, c.address);
+        EXPECT_EQ(Shown(), std::vector<std::string>(c.overflows, overflow));
+    }
+}
+
 TEST_F(CounterFixture, LsiCardUsesTheHighestAnsweringCardAndReportsItsStatus) {
     Ini("BCardType", "1");
     Ini("Z_Polarity_Y", " 1 ");

@@ -1,13 +1,16 @@
-// The lens, image and edge settings: any bytes as Tav25D.INI, read as the
-// image window, the edge finder and the lens table read them at start. No
-// value becomes infinite; every scale is one a lens can have (or 0 in the lens
-// table, a lens not calibrated), every coordinate lies within the stage's
-// reach.
+// The lens, image, video, edge and measuring-window settings: any bytes as
+// Tav25D.INI, read as the image window, the edge finder, the lens table and
+// the measuring window read them at start. No value becomes infinite; every
+// scale is one a lens can have (or 0 in the lens table, a lens not
+// calibrated), every coordinate lies within the stage's reach, every video
+// level within its control's range.
 #include "FuzzCheck.h"
 #include "ScratchHome.h"
 #include "image/ImageSettings.h"
+#include "image/VideoSettings.h"
 #include "imagetools/EdgeSettings.h"
 #include "marks/GaugeDialogs.h"
+#include "measuring/MeasuringSettings.h"
 #include "optics/LensTable.h"
 #include "platform/files/Files.h"
 #include "shell/ShellSettings.h"
@@ -63,7 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(Scale(g.ScaleLength) && Scale(g.ScaleLengthX) && Scale(g.ScaleLengthY));
             FUZZ_CHECK(Finite(g.ScaleAngle));
         }
+
+        measuring::MeasuringSettings m;
+        measuring::ReadMeasuringSettings("Tav25D.INI", mark, m);
+        for (float f : {m.LatchWaitTime, m.ReceiveTime, m.Xoffset, m.Yoffset, m.Zoffset,
+                        m.OrgProbeDimeter, m.ProbeDimeter, m.CroseLineXPosi, m.CroseLineYPosi,
+                        m.Dev_dist, m.AutoDummyLength, m.VEMOPosiTop, m.VEMOPosiLeft})
+            FUZZ_CHECK(Finite(f));
+        FUZZ_CHECK(m.VEMOSIZE >= 6 && m.VEMOSIZE <= 12);
     }
+    // The demo file named in the settings is not followed: it could name any
+    // file of the machine.
+    image::Iv4VideoSettings video;
+    image::ReadVideoSettings(video, 0, "Tav25D.INI");
+    FUZZ_CHECK(video.VideoContrast <= 127 && video.VideoSaturation <= 127);
+    FUZZ_CHECK(video.VideoHue >= 0 && video.VideoHue <= 255);
+    FUZZ_CHECK(video.VideoChannel >= 0 && video.VideoChannel <= 3);
+    FUZZ_CHECK(video.ChannelSetting >= 0 && video.ChannelSetting <= 3);
     shell::ReadLoadTimeSettings("Tav25D.INI");
     shell::ReadReticleSettings("Tav25D.INI");
     return 0;

@@ -141,3 +141,44 @@ TEST_F(SettingsFixture, PointsInTheFileReadWhateverTheDecimalMark) {
     EXPECT_FLOAT_EQ(s.AutoFocusDist, 2.25f);
     EXPECT_FLOAT_EQ(s.Text_scan_rel, 0.25f);
 }
+
+// Keys of each conversion holding values no setting can have: a value beyond
+// its place (float, 16-bit integer, a coordinate, a lens scale) reads as the
+// key's default, then the key's own check applies; a text without a leading
+// number reads 0 where the leading number is taken, the default where the
+// whole text must be a number.
+TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
+    const struct {
+        std::string value;
+        float imgHeight;
+        int grabCard;
+        double edgeNum, ciDef, scaleX;
+        float saveROx, focusX1, autoFocusDist, lineLenMin;
+    } cases[] = {
+        {"no number", 0, 0, 20, 0.75, 1, 0, 0, 1, 60},
+        {"1E999", 7200, 1, 10, 0.75, 1, 0, 270, 1, 60}, // "1E99" beyond a float
+        // 255 characters arrive: 1E255, a double beyond Edge_Num's check.
+        {std::string(400, '9'), 7200, 1, 20, 0.75, 1, 0, 270, 1, 9999},
+        {"-1E300", 7200, 1, 20, 0.75, 1, 0, 270, 1, -1000}, // "-1E3"
+        {"3.5E38", 7200, 1, 20, 0.75, 1, 0, 270, 1, 60},
+        {"1E-300", 0, 0, 20, 0.75, 1, 0, 0, 0, 0.001f}, // "1E-3"
+        {"nan", 0, 0, 20, 0.75, 1, 0, 0, 1, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 12));
+        const std::string v = c.value + "\n";
+        const ImageSettings s =
+            Load("[SYSTEM]\nImgHeight=" + v + "GrabCard=" + v + "Edge_Num=" + v + "FocusX1=" + v +
+                 "ScaleLengthX=" + v + "SaveROx=" + v + "[CircleStruct]\nDef=" + v +
+                 "[CNC]\nAutoFocusDist=" + v + "[IMAGE]\nline_lenMin=" + v);
+        EXPECT_FLOAT_EQ(s.ImgHeight, c.imgHeight);
+        EXPECT_EQ(s.GrabCard, c.grabCard);
+        EXPECT_DOUBLE_EQ(s.EdgeNum, c.edgeNum);
+        EXPECT_DOUBLE_EQ(s.CI_para_mod_ave, c.ciDef);
+        EXPECT_DOUBLE_EQ(s.ScaleLengthX, c.scaleX);
+        EXPECT_FLOAT_EQ(s.SaveROx, c.saveROx);
+        EXPECT_FLOAT_EQ(s.FocusX1, c.focusX1);
+        EXPECT_FLOAT_EQ(s.AutoFocusDist, c.autoFocusDist);
+        EXPECT_FLOAT_EQ(s.Text_line_lenMin, c.lineLenMin);
+    }
+}

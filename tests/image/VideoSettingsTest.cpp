@@ -86,12 +86,13 @@ TEST_F(VideoSettingsFile, ReadsSystemOrTheDemoFileByReadDemo) {
          -1,
          0,
          0},
-        // Values beyond a level's range stay within it.
+        // A value beyond a setting's range reads as the key's default.
         {"out of range",
-         "[SYSTEM]\nDefaultBrightness=999\nDefaultHue=-4\n",
+         "[SYSTEM]\nDefaultBrightness=999\nDefaultHue=-4\nDefaultContrast=128\n"
+         "DefaultChannel=4\n",
          0,
          true,
-         {255, 63, 0, 63, 0, 0, 0},
+         {128, 63, 0, 63, 0, 0, 0},
          -1,
          0,
          0},
@@ -106,6 +107,48 @@ TEST_F(VideoSettingsFile, ReadsSystemOrTheDemoFileByReadDemo) {
         EXPECT_EQ(v.VCRMode, c.vcr);
         EXPECT_EQ(v.ChannelSetting, c.channelSetting);
         EXPECT_EQ(v.TVStandardSetting, c.standardSetting);
+    }
+}
+
+// Every key, in [SYSTEM] and in the demo file, holding a value no setting can
+// have reads as its default; a text without a number reads 0, as the leading
+// number of any text does.
+TEST_F(VideoSettingsFile, ValuesNoSettingCanHaveReadAsTheDefaults) {
+    const char* keys[] = {"VCRMode",           "Channel",         "TVStandard",
+                          "DefaultBrightness", "DefaultContrast", "DefaultHue",
+                          "DefaultSaturation", "DefaultChannel",  "DefaultVCRMode",
+                          "DefaultTVStandard"};
+    const Levels defaults{128, 63, 0, 63, 0, 0, 0};
+    const Levels zeros{0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        std::string value;
+        bool readsDefault; // else reads 0
+    } cases[] = {
+        {"no number", false}, {"1E999", true},  {std::string(400, '9'), true},
+        {"-1E300", true},     {"3.5E38", true}, {"1E-300", false},
+        {"nan", false},
+    };
+    const std::string demo = home.file("civ4demo.ini").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 12));
+        std::string system = "[SYSTEM]\nciv4inifile=" + demo + "\n";
+        std::string demoText = "[IV-400-DEMO]\n";
+        for (const char* key : keys) {
+            system += std::string(key) + "=" + c.value + "\n";
+            demoText += std::string(key) + "=" + c.value + "\n";
+        }
+        Ini(system);
+        std::ofstream(demo) << demoText;
+        for (int16_t readDemo : {0, 1}) {
+            SCOPED_TRACE(readDemo);
+            Iv4VideoSettings v;
+            ReadVideoSettings(v, readDemo, "Tav25D.INI");
+            ExpectLevels(v, c.readsDefault ? defaults : zeros);
+            // The flag's default is on; a stored 0 is off.
+            EXPECT_EQ(v.VCRMode, c.readsDefault ? -1 : 0);
+            EXPECT_EQ(v.ChannelSetting, 0);
+            EXPECT_EQ(v.TVStandardSetting, 0);
+        }
     }
 }
 

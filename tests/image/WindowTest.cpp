@@ -118,9 +118,10 @@ TEST_F(WindowFixture, Iv4Variants) {
          {"IV4Open(1024)", "IV4Init(0)", "IV4SetHue(0)", "IV4SetTVStandard(0)"}},
         // No demo file: its defaults.
         {"readdemo=1\n", {"IV4SetTVStandard(0)", "IV4SetChannel(0)"}, {"IV4SetVCRMode(1)"}},
+        // A channel no input has reads as the default one.
         {"readdemo=1\nciv4inifile= " + demo + " \n",
-         {"IV4SetTVStandard(0)"},
-         {"IV4SetChannel(5)", "IV4SetChannel(0)"}},
+         {"IV4SetTVStandard(0)", "IV4SetChannel(0)"},
+         {"IV4SetChannel(5)"}},
         {"readdemo=0\nDefaultChannel=5\nVCRMode=0\n", {"IV4SetVCRMode(0)", "IV4SetChannel(0)"}, {}},
         {"readdemo= 0 \nDefaultChannel=2\nDefaultTVStandard=1\nDefaultBrightness=200\n",
          {"IV4SetChannel(2)", "IV4SetGrabWindow(68,85,16,640,480)", "IV4SetBrightness(200)",

@@ -109,3 +109,40 @@ TEST_F(SettingsFixture, ConditionalKeys) {
     Ini("SaveGouberFile", "3");
     EXPECT_EQ(Read().SaveGerberFile, 0);
 }
+
+// Values no setting can have read as the key's default. Of the failures,
+// only a whole number beyond 16 bits and a locale number that is no number
+// are reported; a numeric value beyond a float is not.
+TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
+    const std::string overflow = "Error 6 : Overflow";
+    const std::string mismatch = "Error 13 : Type mismatch";
+    const struct {
+        std::string value;
+        float xoffset, orgProbe, crossX, top;
+        int16_t bAddress, lcType;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {"no number", 1, 25, 0, 0, 0, 0, {mismatch, mismatch}},
+        {"1E999", 1, 25, 320, 6090, 0x287, 1, {overflow, overflow}}, // &H1E999 beyond 16 bits
+        {std::string(400, '9'), 1, 25, 320, 6090, 0x287, 1, {overflow, overflow}},
+        {"-1E300", 1, 25, 320, 6090, 0, 1, {overflow}}, // no hexadecimal digit
+        {"3.5E38", 1, 25, 320, 6090, 3, 1, {overflow}},
+        {"1E-300", 0, 0, 0, 0, 0x1E, 0, {}},
+        {"nan", 1, 25, 0, 0, 0, 0, {mismatch, mismatch}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 12));
+        for (const char* key : {"Xoffset", "OrgProbeDimeter", "CroseLineXPosi", "VEMOPosiTop",
+                                "B_Type_ADDRESS", "LC_ControlType"})
+            Ini(key, c.value.c_str());
+        std::vector<std::string> errors;
+        const auto s = Read(&errors);
+        EXPECT_FLOAT_EQ(s.Xoffset, c.xoffset);
+        EXPECT_FLOAT_EQ(s.OrgProbeDimeter, c.orgProbe);
+        EXPECT_FLOAT_EQ(s.CroseLineXPosi, c.crossX);
+        EXPECT_FLOAT_EQ(s.VEMOPosiTop, c.top);
+        EXPECT_EQ(s.B_Type_ADDRESS, c.bAddress);
+        EXPECT_EQ(s.LC_ControlType, c.lcType);
+        EXPECT_EQ(errors, c.reported);
+    }
+}

@@ -67,14 +67,44 @@ TEST(ShellSettings, ValuesAreCutAndConvertedAsTheirReadersDo) {
         // Section and key names without regard to case.
         {"transfertoref=5",
          [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.TransferToRef, 5); }},
-        // Out of the 16-bit range: unusable, read as 0 instead of stopping the program.
-        {"Edgeoffset=99999", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 0); }},
     };
     for (const auto& c : cases) {
         TempHome home;
         WriteIni(std::string("[System]\r\n") + c.line + "\r\n");
         SCOPED_TRACE(c.line);
         c.check(shell::ReadLoadTimeSettings(shell::kIniFileName));
+    }
+}
+
+// A value that no 16-bit integer holds reads as the key's default (not 0, and
+// without stopping the program); a text without a number still reads 0.
+TEST(ShellSettings, ValuesBeyondSixteenBitsReadAsTheKeysDefault) {
+    const struct {
+        std::string value;
+        int16_t circle, x, y; // defaults 20, 320, 240
+    } cases[] = {
+        {"no number", 0, 0, 0},
+        {"1E999", 20, 320, 240},
+        {std::string(400, '9'), 20, 320, 240},
+        {"-1E300", 20, 320, 240},
+        {"3.5E38", 20, 320, 240},
+        {"32768", 20, 320, 240},
+        {"-32768", -32768, -32768, -32768},
+        {"1E-300", 0, 0, 0},
+        {"nan", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 12));
+        TempHome home;
+        WriteIni("[SYSTEM]\r\nCroseLineCircleSize=" + c.value + "\r\nCroseLineXPosi=" + c.value +
+                 "\r\nCroseLineYPosi=" + c.value + "\r\nEdgeoffset=" + c.value + "\r\n");
+        const shell::ReticleSettings r = shell::ReadReticleSettings(shell::kIniFileName);
+        EXPECT_EQ(r.CircleSize, c.circle);
+        EXPECT_EQ(r.XPosi, c.x);
+        EXPECT_EQ(r.YPosi, c.y);
+        // Edgeoffset reads nine characters; its default is 0.
+        EXPECT_EQ(shell::ReadLoadTimeSettings(shell::kIniFileName).Edgeoffset,
+                  c.circle == -32768 ? -32768 : 0);
     }
 }
 
