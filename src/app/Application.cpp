@@ -199,14 +199,15 @@ shell::MDIFormType& Application::CreateFrame(int versionMajor, int versionMinor)
 
 void Application::LoadChildWindows() {
     if (!main_) return;
-    // The child windows come up in a hidden area, as in a frame not shown
-    // yet: each is placed and sized the same either way, and the frame is
-    // painted once with all of them rather than once per window.
+    // In a frame already on the screen the child windows come up in a
+    // hidden area, as in a frame not shown yet: each is placed and sized the
+    // same either way, and the frame is painted once with all of them
+    // rather than once per window.
     QWidget* area = main_->MdiArea();
-    const bool shown = !area->isHidden();
-    area->hide();
+    const bool hide = main_->isVisible() && !area->isHidden();
+    if (hide) area->hide();
     main_->LoadChildWindows();
-    if (shown) area->show();
+    if (hide) area->show();
     motionLink_.WireMenus();
     cncLink_.WireMenu();
     autoToolsLink_.WireMenus(*main_);
