@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
@@ -146,6 +147,12 @@ void Application::ShowSimulatorWindow() {
 }
 
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
+    CreateFrame(versionMajor, versionMinor);
+    LoadChildWindows();
+    return *main_;
+}
+
+shell::MDIFormType& Application::CreateFrame(int versionMajor, int versionMinor) {
     main_ = std::make_unique<shell::MDIFormType>(p_.state, p_.statusBar, mainLink_, p_.ui, p_.msg);
     p_.w.main = main_.get();
     main_->SetCommandStarts(&commandLink_);
@@ -186,7 +193,21 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     };
     view3dLink_.WireMenus(*main_);
     main_->resize(1280, 900);
-    main_->MDIForm_Load(versionMajor, versionMinor);
+    main_->LoadFrame(versionMajor, versionMinor);
+    return *main_;
+}
+
+void Application::LoadChildWindows() {
+    if (!main_) return;
+    // In a frame already on the screen the child windows come up in a
+    // hidden area, as in a frame not shown yet: each is placed and sized the
+    // same either way, and the frame is painted once with all of them
+    // rather than once per window.
+    QWidget* area = main_->MdiArea();
+    const bool hide = main_->isVisible() && !area->isHidden();
+    if (hide) area->hide();
+    main_->LoadChildWindows();
+    if (hide) area->show();
     motionLink_.WireMenus();
     cncLink_.WireMenu();
     autoToolsLink_.WireMenus(*main_);
@@ -200,7 +221,6 @@ shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionM
     dxfLink_.WireMenus(*main_);
     lightsLink_.Connect();
     probeHeadLink_.Connect();
-    return *main_;
 }
 
 void Application::OfferIndexSearch() {

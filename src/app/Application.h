@@ -47,6 +47,11 @@ public:
     // Creates the main window and runs its load step (the child windows come
     // up inside it); the window is not shown yet.
     shell::MDIFormType& CreateMainWindow(int versionMajor, int versionMinor);
+    // The same in two halves, for a start that shows the frame first: the
+    // frame with its menus, bars and settings, then its child windows and the
+    // commands wired to them.
+    shell::MDIFormType& CreateFrame(int versionMajor, int versionMinor);
+    void LoadChildWindows();
     // Offers the index search on a motorised stage (start-up's last step).
     void OfferIndexSearch();
     // The window of the simulated machine, where a person moves the stage.

@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/AfterFirstPaint.h"
 #include "app/Application.h"
 #include "app/GuardedApplication.h"
 #include "app/RunningCopy.h"
@@ -83,39 +86,57 @@ int RunProgram(GuardedApplication& qapp, shell::InstanceLock& lock) {
     shell::StartTrace::Mark("message catalogue ready");
     Application application(prompt);
     shell::StartTrace::Mark("program parts made");
-    const QString version =
-        QString::fromStdString(shell::MakeVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR));
-    auto* welcome = new shell::frmWelcome(version);
-    welcome->show();
-    QApplication::processEvents();
-    shell::StartTrace::Mark("welcome shown");
     application.State().ProgramStarted = true;
 
-    shell::MDIFormType& main = application.CreateMainWindow(TAV_VERSION_MAJOR, TAV_VERSION_MINOR);
-    shell::StartTrace::Mark("main window loaded");
-    shell::StartTrace::MarkFirstPaint(&main, "main window first painted");
+    // The frame goes on the screen first; what it holds follows its first
+    // paint. Without a window manager a maximise request is not honoured:
+    // start with the screen's whole area either way.
+    QRect area(0, 0, 1280, 900);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    shell::MDIFormType& main = ShowFrameFirst(application, area, [&application] {
+        application.OfferIndexSearch();
+        if (application.ProgramEnded()) QCoreApplication::exit(0);
+    });
     prompt.SetParent(&main);
-    // Without a window manager a maximise request is not honoured: start
-    // with the screen's whole area either way.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        main.setGeometry(screen->availableGeometry());
-    main.showMaximized();
-    delete welcome;
-    shell::StartTrace::Mark("main window shown");
-    // The simulated machine stands in for the stage: its window lets a person
-    // move it and touch the part.
-    application.ShowSimulatorWindow();
-    shell::StartTrace::Mark("simulator window shown");
 
     // A second start brings this window to the front.
     RunningCopy running(lock.DefaultLockFile(), [&main] { ShowInFront(&main); });
-
-    application.OfferIndexSearch();
-    if (application.ProgramEnded()) return 0;
     return qapp.exec();
 }
 
 } // namespace
+
+shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
+                                   std::function<void()> loaded) {
+    shell::MDIFormType& main = application.CreateFrame(TAV_VERSION_MAJOR, TAV_VERSION_MINOR);
+    shell::StartTrace::Mark("main frame loaded");
+    shell::StartTrace::MarkFirstPaint(&main, "main window first painted");
+    // The welcome window stands over the frame while its child windows are
+    // made.
+    const QString version =
+        QString::fromStdString(shell::MakeVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR));
+    QPointer<QWidget> welcome = new shell::frmWelcome(version);
+    // A frame closed before its first paint takes the welcome window along.
+    QObject::connect(&main, &QObject::destroyed, welcome, [welcome] { delete welcome.data(); });
+    // Watched from before it is shown: some platforms paint a window within
+    // its show.
+    AfterFirstPaint(main, [&application, welcome, loaded = std::move(loaded)] {
+        application.LoadChildWindows();
+        shell::StartTrace::Mark("child windows loaded");
+        delete welcome.data();
+        // The simulated machine stands in for the stage: its window lets a
+        // person move it and touch the part.
+        application.ShowSimulatorWindow();
+        shell::StartTrace::Mark("simulator window shown");
+        if (loaded) loaded();
+    });
+    main.setGeometry(area);
+    main.showMaximized();
+    shell::StartTrace::Mark("main window shown");
+    welcome->show();
+    shell::StartTrace::Mark("welcome shown");
+    return main;
+}
 
 bool FoldersUsable(platform::UserPrompt& prompt) {
     // Both folders must take files: without them no setting, element or

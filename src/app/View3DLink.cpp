@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <chrono>
 #include <cmath>
@@ -98,6 +100,21 @@ private:
 };
 } // namespace
 
+namespace {
+// The settings' place of the view is free where it lies on the frame, which
+// is maximised on its screen, and over none of the child windows there.
+bool PlaceFree(const AppWindows& w, const QRect& where) {
+    QRect frame(0, 0, 1280, 900);
+    if (const QScreen* screen = w.main->screen()) frame.setSize(screen->availableGeometry().size());
+    if (!frame.intersects(where)) return false;
+    for (QMdiSubWindow* sub : w.main->MdiArea()->subWindowList())
+        if (sub->widget() != w.canvas.data() && !sub->isHidden() &&
+            sub->geometry().intersects(where))
+            return false;
+    return true;
+}
+} // namespace
+
 View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory)
     : p_(parts), memory_(std::move(memory)) {
     ChooseFile = [this](bool save) {
@@ -132,9 +149,12 @@ view3d::Dx7Canvas& View3DLink::Window() {
         const int left = std::max(0, twips("GraphPosiLeft", "9630"));
         const int height = std::max(120, twips("GraphHeight", "6075"));
         const int width = std::max(120, twips("GraphWidth", "5720"));
-        // Beside the measuring window where the settings place it off the frame.
+        // Beside the measuring window where the settings place it off the
+        // frame or over a window already there. The frame is measured by the
+        // screen it is maximised on, so that the place is the same whether
+        // or not the frame is on the screen yet.
         QRect where(left, top, width, height);
-        if (p_.w.main && !p_.w.main->MdiArea()->rect().intersects(where)) {
+        if (p_.w.main && !PlaceFree(p_.w, where)) {
             where.moveTo(p_.w.rightColumn, 0);
             // In that column it ends above the counter window, whose title
             // bar it would hide.

@@ -449,6 +449,11 @@ std::string MDIFormType::Get_StatusBar(const std::string& key) const {
 }
 
 void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
+    LoadFrame(versionMajor, versionMinor);
+    LoadChildWindows();
+}
+
+void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
     const std::string& ini = state_.IniFileName;
     state_.VersionText = MakeVersionText(versionMajor, versionMinor);
     toolbar1_->show();
@@ -473,7 +478,8 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     state_.AppPath = platform::files::ProgramFolder().string();
     state_.AppPathNoDrive = PathWithoutDrive(state_.AppPath);
 
-    const LoadTimeSettings s = ReadLoadTimeSettings(ini);
+    loaded_ = ReadLoadTimeSettings(ini);
+    const LoadTimeSettings& s = loaded_;
     state_.DecimalMark = s.DecimalMark;
     state_.MachineSetting = s.MachineSetting;
     if (s.MachineSetting == 1) SetVisible("mnuMachineSetting", true);
@@ -504,6 +510,10 @@ void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     statusBar()->setFont(font);
 
     StartTrace::Mark("load: settings read");
+}
+
+void MDIFormType::LoadChildWindows() {
+    const LoadTimeSettings& s = loaded_;
     host_.CreateImageWindow();
     StartTrace::Mark("load: image window made");
     state_.MarkMode = 0;

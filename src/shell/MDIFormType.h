@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/ShellServices.h"
+#include "shell/ShellSettings.h"
 
 class QAction;
 class QLabel;
@@ -40,6 +41,11 @@ public:
     // The set-up sequence: caption, settings, texts from the catalogue and the
     // child windows in their order. Run once, before the window is shown.
     void MDIForm_Load(int versionMajor, int versionMinor);
+    // The same sequence in two halves, so that the frame can be on the screen
+    // while its child windows are made: first the frame's caption, settings,
+    // texts and bars, then the child windows and what depends on them.
+    void LoadFrame(int versionMajor, int versionMinor);
+    void LoadChildWindows();
 
     // Mode store (the status bar's panels).
     void Set_StatusBar(const std::string& key, const std::string& value);
@@ -164,6 +170,8 @@ private:
     std::map<std::string, std::function<bool()>> conditions_;
     QWidget* cmdAUTO_ = nullptr;
     bool ended_ = false;
+    // The settings the frame's half of the load read for the child windows' half.
+    LoadTimeSettings loaded_;
 };
 
 } // namespace shell
