@@ -56,6 +56,13 @@ struct MainMenus : ProgramFixture {
         const double mm0 = 100 + static_cast<double>(raw - Machine().CountsAt(0, 100)) / perMm;
         return mm0 + static_cast<double>(count) / perMm;
     }
+    // A point probed on the middle of the plate's top, from the element menu.
+    void ProbePointOnThePlate() {
+        const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+        const Vec3 top{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
+                       plate.max.z + 3};
+        ProbeFromMenu("mPRG111", {{top, {0, 0, -1}}});
+    }
     void MoveX(double x) {
         const Vec3 p = Machine().Position();
         Machine().SetPosition({x, p.y, p.z});
@@ -138,10 +145,7 @@ namespace {
 TEST_F(MainMenus, NodeMenuAsksBeforeNewAndRemoveAndPrintStopsWithoutItsPicture) {
     ShowFrame();
     application->ResultDocument()->showNormal();
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
-    const Vec3 top{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
-                   plate.max.z + 3};
-    ProbeFromMenu("mPRG111", {{top, {0, 0, -1}}});
+    ProbePointOnThePlate();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
     QTreeWidget* outline = application->ResultDocument()->tvOutLine;
     const int nodes = outline->topLevelItemCount();
@@ -288,10 +292,7 @@ namespace {
 TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
     ShowFrame();
     application->ResultDocument()->showNormal();
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
-    const Vec3 top{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
-                   plate.max.z + 3};
-    ProbeFromMenu("mPRG111", {{top, {0, 0, -1}}});
+    ProbePointOnThePlate();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
     const auto folder = platform::files::ProgramFolder();
     std::filesystem::remove(folder / "corva.bmp");
