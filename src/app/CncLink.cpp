@@ -38,6 +38,9 @@ void CncLink::LoadCncWindow() {
 void CncLink::ShowMenuState() {
     if (!p_.w.main) return;
     if (QAction* item = p_.w.main->MenuItem("mnuCNCConsole")) {
+        // Offered with the serial CNC box as the counter interface; greyed,
+        // with the reason, while its driver has no port.
+        item->setVisible(p_.counters.State().LinearCard == "W");
         item->setEnabled(Active()); // as the main window's own enabling judges it
         item->setToolTip(QString::fromStdString(Active() ? std::string() : p_.msg(1834)));
     }

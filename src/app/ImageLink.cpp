@@ -109,10 +109,11 @@ void ImageLink::SetMenuVisible(const std::string& item, bool visible) {
 
 void ImageLink::SetToolbarButtonVisible(int index, bool visible) {
     if (!p_.w.main) return;
-    if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar1")) {
-        const QList<QAction*> actions = bar->actions();
-        if (index >= 1 && index <= actions.size()) actions[index - 1]->setVisible(visible);
-    }
+    // Button 15 of the image window's numbering is the scanner key; this
+    // toolbar's order differs, so the key is found by its name.
+    constexpr int kScannerButton = 15;
+    if (index != kScannerButton) return;
+    if (QAction* key = p_.w.main->ToolbarButton("FREEZ")) key->setVisible(visible);
 }
 
 std::string ImageLink::ProbeButtonCaption() {

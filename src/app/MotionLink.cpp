@@ -192,8 +192,10 @@ void MotionLink::WireMenus() {
 }
 
 void MotionLink::ShowStageMenuState() {
-    // The reference-mark search drives the axes through the motion controller.
+    // The reference-mark search drives the axes through the motion controller:
+    // offered where the settings name one, greyed while it is not open.
     if (QAction* home = p_.w.main ? p_.w.main->MenuItem("mnuFIX") : nullptr) {
+        home->setVisible(LinearCard() == "O" && p_.counters.State().GalilDMC == 1);
         home->setEnabled(ControllerOpen());
         home->setToolTip(ControllerOpen() ? QString() : QString::fromStdString(p_.msg(1627)));
     }
@@ -204,9 +206,8 @@ void MotionLink::ShowStageMenuState() {
         ocard->setToolTip({});
         return; // the set-up shows it
     }
-    ocard->setVisible(true);
-    ocard->setEnabled(false);
-    ocard->setToolTip("Needs the motorised stage: [SYSTEM] LinearCard=O in Tav25D.INI");
+    // Without the motorised stage the menu stays out of sight.
+    ocard->setVisible(false);
 }
 
 void MotionLink::mnuOcardHome2_Click() {

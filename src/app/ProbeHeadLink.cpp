@@ -137,6 +137,9 @@ void ProbeHeadLink::AtMeasuringLoad() {
                                                                         10, p_.state.IniFileName);
     const bool fitted = b::Trim(type) == "1";
     if (p_.w.quick) p_.w.quick->MouseMove[3]->setEnabled(fitted);
+    // The machine menu offers the head's window only with a head fitted.
+    if (p_.w.main)
+        if (QAction* item = p_.w.main->MenuItem("mnuProbeHead")) item->setVisible(fitted);
     if (!fitted) return;
     Window();
     // With a head the measuring window shows its orientation.

@@ -66,6 +66,26 @@ constexpr const char* kToolbarButtons[][2] = {
     {"Exit", "Exit"},
 };
 
+// A menu of the menu bar none of whose items shows stays out of the bar
+// rather than open empty; it comes back once one of them shows. Menus hidden
+// on purpose are left as they are.
+void HideEmptyMenus(QMenuBar* bar) {
+    constexpr const char* kHiddenEmpty = "hiddenEmpty";
+    for (QAction* top : bar->actions()) {
+        if (!top->menu()) continue;
+        bool shown = false;
+        for (QAction* a : top->menu()->actions())
+            shown = shown || (a->isVisible() && !a->isSeparator());
+        if (!shown && top->isVisible()) {
+            top->setProperty(kHiddenEmpty, true);
+            top->setVisible(false);
+        } else if (shown && top->property(kHiddenEmpty).toBool()) {
+            top->setProperty(kHiddenEmpty, false);
+            top->setVisible(true);
+        }
+    }
+}
+
 // Leading number of a message text as a float (font size).
 double LeadingNumber(const std::string& text) {
     try {
@@ -111,6 +131,8 @@ QAction* MDIFormType::AddItem(QMenu* menu, const std::string& name, const QStrin
     QAction* a = menu->addAction(caption);
     a->setObjectName(Q(name));
     items_[name] = a;
+    // An item shown or hidden later may empty or fill its menu.
+    connect(a, &QAction::changed, this, [this] { HideEmptyMenus(menuBar()); });
     return a;
 }
 
@@ -159,7 +181,9 @@ void MDIFormType::BuildMenus() {
     AddItem(image, "mnuGuageConcircle", tr("Concentric Gauge"));
     AddItem(image, "mnuImageScale", tr("Image Scale"));
     Wire("mnuImageScale", [this] { mnuScale_Click(); });
-    AddItem(image, "mnuImageScaleInit", tr("Image Scale Reset"));
+    // Captioned by the load step; it has no command of its own and stays
+    // hidden rather than greyed.
+    AddItem(image, "mnuImageScaleInit", tr("Image Scale Reset"))->setVisible(false);
     image->addSeparator();
     AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
     AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
@@ -211,8 +235,9 @@ void MDIFormType::BuildMenus() {
 
     QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
     AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
-    // The motorised probe head's window (with a head present).
-    AddItem(machine, "mnuProbeHead", tr("Probe Head..."));
+    // The motorised probe head's window; shown by the measuring window's
+    // load when the settings fit a head.
+    AddItem(machine, "mnuProbeHead", tr("Probe Head..."))->setVisible(false);
     // The scales' reference-mark (home) search of the motorised stage.
     AddItem(machine, "mnuFIX", tr("Reference Mark Search"));
     QMenu* ocard = AddMenu(machine, "mnuOcard2", tr("Motion Box"));
@@ -227,8 +252,11 @@ void MDIFormType::BuildMenus() {
     AddItem(ocard, "mnuOcardRs232Test", tr("Serial Test"));
     // Shown by the counter set-up of the serial motion box.
     ocard->menuAction()->setVisible(false);
-    // The serial CNC box's console; enabled once its driver has its port.
-    AddItem(machine, "mnuCNCConsole", tr("CNC Box Console"))->setEnabled(false);
+    // The serial CNC box's console: shown with that box as the counter
+    // interface, enabled once its driver has its port.
+    QAction* console = AddItem(machine, "mnuCNCConsole", tr("CNC Box Console"));
+    console->setEnabled(false);
+    console->setVisible(false);
 
     // The result commands come with the result document's own menu; until
     // one of its items shows, the load step hides the menu.
@@ -357,6 +385,9 @@ void MDIFormType::BuildToolbar() {
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
         buttons_.emplace_back(key, a);
     }
+    // The scanner key shows only for a still picture with its icon set
+    // (the image window's load).
+    ToolbarButton("FREEZ")->setVisible(false);
     // The button of counter box "F", shown by that box's set-up.
     QAction* fbox = toolbar1_->addAction("SC");
     fbox->setObjectName("cmd3dSC112");
@@ -571,15 +602,7 @@ void MDIFormType::LoadChildWindows() {
         SetVisible("mnu_ZeroSetY", true);
         SetVisible("mnu_ZeroSetZ", true);
     }
-    // A menu none of whose items shows stays out of the menu bar rather
-    // than open empty.
-    for (QAction* top : menuBar()->actions()) {
-        if (!top->menu()) continue;
-        bool shown = false;
-        for (QAction* a : top->menu()->actions())
-            shown = shown || (a->isVisible() && !a->isSeparator());
-        if (!shown) top->setVisible(false);
-    }
+    HideEmptyMenus(menuBar());
     UpdateEnabling();
 }
 

@@ -1,30 +1,50 @@
-// The machine menu on the shipped settings (the scales of interface "B", no
-// motorised stage): it opens with the motion items greyed, never empty.
+// The machine menu by counter interface: without a motorised stage its
+// motion items stay out of sight, and the menu too when nothing is left in
+// it; with the serial motion box its motion menu shows, enabled.
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
+#include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
+#include "shell/messages/Messages.h"
 
-TEST_F(ProgramFixture, MachineMenuWithoutAMotorisedStageShowsTheMotionItemsGreyed) {
+TEST_F(ProgramFixture, MachineMenuWithoutAMotorisedStageStaysOutOfTheBar) {
     shell::MDIFormType* main = application->MainWindow();
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     ASSERT_EQ(application->Counters().State().LinearCard, "B");
+    EXPECT_FALSE(main->MenuItem("mnuOcard2")->isVisible());
+    EXPECT_FALSE(main->MenuItem("mnuFIX")->isVisible());
+    // Only the machine settings may be left to show it.
+    EXPECT_EQ(main->MenuItem("mnuMachine")->isVisible(),
+              main->MenuItem("mnuMachineSetting")->isVisible());
+}
+
+namespace {
+struct MotionBoxMenu : ProgramFixture {
+    void BeforeStart() override {
+        platform::profile::WritePrivateProfileString("SYSTEM", "LinearCard", "O", "Tav25D.INI");
+    }
+};
+} // namespace
+
+TEST_F(MotionBoxMenu, ShowsTheMotionMenuEnabledAndNoReferenceMarkSearch) {
+    shell::MDIFormType* main = application->MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     QMenu* machine = main->MenuItem("mnuMachine")->menu();
-    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(machine->menuAction()->isVisible());
     QTest::mouseClick(main->menuBar(), Qt::LeftButton, {},
                       main->menuBar()->actionGeometry(machine->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return machine->isVisible(); }, 2000));
-    int shown = 0;
-    for (QAction* a : machine->actions())
-        shown += a->isVisible() && !a->isSeparator();
-    EXPECT_GE(shown, 1);
     QAction* ocard = main->MenuItem("mnuOcard2");
     EXPECT_TRUE(ocard->isVisible());
-    EXPECT_FALSE(ocard->isEnabled());
+    EXPECT_TRUE(ocard->isEnabled());
     EXPECT_EQ(ocard->text().toStdString(), shell::GetMsgText(968));
-    EXPECT_FALSE(ocard->toolTip().isEmpty());
+    // The reference-mark search needs the motion controller (GalilDMC 1).
+    EXPECT_FALSE(main->MenuItem("mnuFIX")->isVisible());
     machine->close();
 }

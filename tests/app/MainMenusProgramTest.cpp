@@ -1,23 +1,35 @@
-// The main window's help and zero-set items on the simulated machine, chosen
-// from the menus as an operator does.
+// The main window's help, zero-set, result-node and device items and its
+// recall and counter-box keys on the simulated machine, chosen from the menus
+// and the toolbar as an operator does.
 #include <gtest/gtest.h>
 
-#include <QContextMenuEvent>
+#include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "MenuClicks.h"
+#include "NodeMenuHand.h"
+#include "PdfText.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
+#include "app/ImageLink.h"
+#include "counters/CounterState.h"
 #include "counters/frmCounter.h"
+#include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "platform/simdevices/SerialBoxSim.h"
+#include "resultdoc/EditDialogs.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/ShellState.h"
 #include "shell/frmAbout.h"
@@ -43,6 +55,13 @@ struct MainMenus : ProgramFixture {
             static_cast<double>(Machine().CountsAt(0, 101) - Machine().CountsAt(0, 100));
         const double mm0 = 100 + static_cast<double>(raw - Machine().CountsAt(0, 100)) / perMm;
         return mm0 + static_cast<double>(count) / perMm;
+    }
+    // A point probed on the middle of the plate's top, from the element menu.
+    void ProbePointOnThePlate() {
+        const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+        const Vec3 top{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
+                       plate.max.z + 3};
+        ProbeFromMenu("mPRG111", {{top, {0, 0, -1}}});
     }
     void MoveX(double x) {
         const Vec3 p = Machine().Position();
@@ -123,31 +142,10 @@ TEST_F(ZeroSetLsi, ZeroSetXClearsTheCounterWhereTheStageIsAndShowsItInRed) {
 
 namespace {
 
-// The result outline's node menu, popped up by a right click on the outline
-// and its item clicked, as the operator does.
-void ChooseNodeItem(app::Application& a, const char* name) {
-    resultdoc::frmEdit* edit = a.ResultDocument();
-    ASSERT_NE(edit, nullptr);
-    QWidget* outline = edit->tvOutLine->viewport();
-    QTest::mouseClick(outline, Qt::RightButton, {}, QPoint(10, 10));
-    // A right click on a tree sends its context menu request on the press.
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
-                              outline->mapToGlobal(QPoint(10, 10)));
-    if (!a.MainWindow()->NodeMenu()->isVisible()) QApplication::sendEvent(outline, &request);
-    QMenu* menu = a.MainWindow()->NodeMenu();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 20000));
-    QAction* item = a.MainWindow()->MenuItem(name);
-    ASSERT_TRUE(item && item->isEnabled()) << name;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-}
-
 TEST_F(MainMenus, NodeMenuAsksBeforeNewAndRemoveAndPrintStopsWithoutItsPicture) {
     ShowFrame();
     application->ResultDocument()->showNormal();
-    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
-    const Vec3 top{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
-                   plate.max.z + 3};
-    ProbeFromMenu("mPRG111", {{top, {0, 0, -1}}});
+    ProbePointOnThePlate();
     ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
     QTreeWidget* outline = application->ResultDocument()->tvOutLine;
     const int nodes = outline->topLevelItemCount();
@@ -207,5 +205,159 @@ TEST_F(MainMenus, RecallKeyGivesTheArmedDistanceTheNewestElements) {
     EXPECT_NEAR(application->Reports().State().Values.RptValLC, std::hypot(b.x - a.x, b.y - a.y),
                 2e-3);
 }
+
+} // namespace
+
+namespace {
+
+// Items of devices the settings may lack: each shows only where the
+// settings make it usable and then does its work; the image-scale reset
+// has no command and never shows.
+struct DeviceItemsRow {
+    const char* name;
+    std::vector<std::array<const char*, 3>> settings; // section, key, value
+    bool head, console, scanner;
+};
+
+struct DeviceItems : ProgramFixture, ::testing::WithParamInterface<DeviceItemsRow> {
+    void BeforeStart() override {
+        CopyShippedSettings();
+        for (const auto& [section, key, value] : GetParam().settings)
+            ASSERT_TRUE(
+                platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI"));
+    }
+    shell::MDIFormType& Main() { return *application->MainWindow(); }
+};
+
+TEST_P(DeviceItems, ShowWhereTheSettingsMakeThemUsable) {
+    const DeviceItemsRow& row = GetParam();
+    ShowFrame();
+    QAction* head = Main().MenuItem("mnuProbeHead");
+    QAction* console = Main().MenuItem("mnuCNCConsole");
+    QAction* scanner = Main().ToolbarButton("FREEZ");
+    EXPECT_FALSE(Main().MenuItem("mnuImageScaleInit")->isVisible());
+    EXPECT_EQ(head->isVisible(), row.head);
+    EXPECT_EQ(console->isVisible(), row.console);
+    EXPECT_EQ(scanner->isVisible(), row.scanner);
+    auto* bar = Main().findChild<QToolBar*>("Toolbar1");
+    EXPECT_EQ(bar->widgetForAction(scanner)->isVisible(), row.scanner);
+
+    if (row.head) {
+        bool opened = false;
+        WhenModal("frmPHD10", [&](QWidget& w) {
+            opened = true;
+            static_cast<QDialog&>(w).reject();
+        });
+        ChooseMenuItem(Main(), head);
+        EXPECT_TRUE(opened);
+    }
+    if (row.console) {
+        ChooseMenuItem(Main(), console);
+        QWidget* shown = Shown("frmCNC");
+        ASSERT_NE(shown, nullptr);
+        shown->close();
+    }
+    if (row.scanner) {
+        ASSERT_TRUE(scanner->isEnabled());
+        const int scans = application->Image().Scanner().scans;
+        QTest::mouseClick(bar->widgetForAction(scanner), Qt::LeftButton);
+        EXPECT_EQ(application->Image().Scanner().scans, scans + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DeviceItems,
+                         ::testing::Values(DeviceItemsRow{"Shipped", {}, false, false, false},
+                                           DeviceItemsRow{"StillPictureWithoutScannerIcon",
+                                                          {{{"SYSTEM", "GrabCard", "-1"}}},
+                                                          false,
+                                                          false,
+                                                          false},
+                                           DeviceItemsRow{"HeadCncBoxAndScanner",
+                                                          {{{"Probe", "ProbeType", "1"},
+                                                            {"SYSTEM", "LinearCard", "W"},
+                                                            {"SYSTEM", "GrabCard", "-1"},
+                                                            {"SYSTEM", "TwainIcon", "1"}}},
+                                                          true,
+                                                          true,
+                                                          true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// "Print" of the node menu with the 3-D view's picture: the view is grabbed
+// into the picture file and the page (a PDF without a printer) carries the
+// picture and the result text.
+TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
+    ShowFrame();
+    application->ResultDocument()->showNormal();
+    ProbePointOnThePlate();
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    const auto folder = platform::files::ProgramFolder();
+    std::filesystem::remove(folder / "corva.bmp");
+    std::filesystem::remove(folder / "ResultPrint.pdf");
+    ui.shown.clear();
+
+    ChooseNodeItem(*application, "cmdPrintText");
+    ASSERT_TRUE(QTest::qWaitFor([] { return Shown("frmPrint") != nullptr; }, 20000));
+    const QImage picture(QString::fromStdString((folder / "corva.bmp").string()));
+    ASSERT_FALSE(picture.isNull()) << "the view's picture was not written";
+    EXPECT_GT(picture.width(), 50);
+    Click(application->ResultDocument()->PrintSetup->cmdOk);
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << box.text;
+    const auto pdf = folder / "ResultPrint.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find(platform::basic::Trim(Catalogue(1106))), std::string::npos) << text;
+    QProcess images;
+    images.start("pdfimages", {"-list", QString::fromStdString(pdf.string())});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    // A heading of two lines, then one line per picture.
+    EXPECT_GE(images.readAllStandardOutput().count('\n'), 3) << "no picture on the page";
+}
+
+// The counter box "F"'s set-up key: "CS" and "SXY" on the first line, and
+// with three axes "CS" and "SZ" on the second (the Z scale's) as well.
+struct FBoxKey : ProgramFixture, ::testing::WithParamInterface<int> {
+    void BeforeStart() override {
+        using platform::profile::WritePrivateProfileString;
+        WritePrivateProfileString("SYSTEM", "LinearCard", "F", "Tav25D.INI");
+        WritePrivateProfileString("SYSTEM", "NumAxis", std::to_string(GetParam()), "Tav25D.INI");
+    }
+};
+
+TEST_P(FBoxKey, SendsTheSetUpToTheLinesOfItsAxes) {
+    ShowFrame();
+    shell::MDIFormType& main = *application->MainWindow();
+    QAction* key = main.ToolbarButton("cmd3dSC112");
+    ASSERT_TRUE(key->isVisible());
+    ASSERT_TRUE(key->isEnabled());
+    platform::simdevices::SerialBoxSim* box = application->Counters().Box();
+    ASSERT_NE(box, nullptr);
+    counters::CounterState& cs = application->Counters().State();
+    const std::vector<std::string> secondBefore = cs.Comm2.Sent;
+    QTest::mouseClick(main.findChild<QToolBar*>("Toolbar1")->widgetForAction(key), Qt::LeftButton);
+    const std::string setUp = "CS\r\nSXY\r\n";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            box->Service();
+            const std::string& got = box->Received();
+            return got.size() >= setUp.size() &&
+                   got.compare(got.size() - setUp.size(), setUp.size(), setUp) == 0;
+        },
+        5000))
+        << box->Received();
+    std::vector<std::string> second(cs.Comm2.Sent.begin() +
+                                        static_cast<std::ptrdiff_t>(secondBefore.size()),
+                                    cs.Comm2.Sent.end());
+    if (GetParam() == 3)
+        EXPECT_EQ(second, (std::vector<std::string>{"CS\r\n", "SZ\r\n"}));
+    else
+        EXPECT_TRUE(second.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, FBoxKey, ::testing::Values(2, 3));
 
 } // namespace

@@ -44,13 +44,16 @@ TEST_F(WindowCommands, KeysAndItemsOfMissingSubsystemsAreGreyed) {
     const char* keys[] = {"Point", "Line",  "Circle", "Arc",   "Curve", "XYZ",    "AB",
                           "Dist",  "Angle", "IR",     "RA",    "org",   "Axis",   "PlanALN",
                           "Probe", "auto",  "FREEZ",  "Light", "Excel", "Repeat", "Exit"};
-    std::vector<std::string> greyed;
+    std::vector<std::string> greyed, hidden;
     for (const char* key : keys) {
         QAction* a = Main()->ToolbarButton(key);
         ASSERT_NE(a, nullptr) << key;
         if (!a->isEnabled()) greyed.push_back(key);
+        if (!a->isVisible()) hidden.push_back(key);
     }
+    // The scanner key only shows for a still picture.
     EXPECT_EQ(greyed, (std::vector<std::string>{"FREEZ"}));
+    EXPECT_EQ(hidden, (std::vector<std::string>{"FREEZ"}));
     // Element items follow their command; the rest follow what they start.
     const std::pair<const char*, bool> items[] = {
         {"mPRG111", true},      {"mPRG141", true},        {"mPRG181", true},

@@ -188,13 +188,12 @@ TEST_F(ShippedProgram, MenusHoldWhatTheyShow) {
         EXPECT_TRUE(item) << top->text().toStdString();
     }
     // The reference-mark search sits in the machine menu; on the hand-moved
-    // stage it is greyed and says what it needs.
+    // stage it is not offered.
     QAction* search = Main()->MenuItem("mnuFIX");
     QMenu* machine = Main()->MenuItem("mnuMachine")->menu();
     ASSERT_TRUE(machine->actions().contains(search));
     emit machine->aboutToShow();
-    EXPECT_FALSE(search->isEnabled());
-    EXPECT_EQ(search->toolTip().toStdString(), shell::GetMsgText(1627));
+    EXPECT_FALSE(search->isVisible());
     // The conversion of a hole list into a program belongs to the system menu.
     EXPECT_TRUE(Main()
                     ->MenuItem("mnuSystem")
