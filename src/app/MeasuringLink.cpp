@@ -35,6 +35,7 @@
 #include "dialogs/Form10.h"
 #include "dialogs/StepValueDialogs.h"
 #include "measuring/frmVEDUMMY.h"
+#include "partprogram/lines/CommandCodes.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
@@ -464,6 +465,9 @@ void MeasuringLink::WireButtons() {
         s.Commands[code] = [this, code](int16_t flag) {
             p_.coordLink->StartElementCommand(code, flag);
         };
+    // The "Probe" button: the probe calibration on the reference sphere.
+    const std::string probeCal(partprogram::codes::kProbeCal);
+    s.Commands[probeCal] = [this, probeCal](int16_t) { p_.coordLink->StartProbeStep(probeCal); };
     s.Commands["561"] = [this](int16_t) { p_.coordLink->StartAddress(true); };
     s.Commands["562"] = [this](int16_t) { p_.coordLink->StartAddress(false); };
     s.SwitchMcsWcs = [this] { p_.coordLink->SwitchMcsWcs(); };

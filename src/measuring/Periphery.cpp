@@ -93,7 +93,19 @@ std::optional<std::string> CheckRepeatLine(const std::string& line) {
     auto digit = [&](size_t i) {
         return i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]));
     };
-    if (line[0] != '#' || !digit(1) || !digit(2) || !digit(3))
+    for (char c : line)
+        if (static_cast<unsigned char>(c) < 32)
+            return "\"" + line + "\": control characters are not allowed";
+    if (line[0] != '#') {
+        // Moves, lights, probe head, image-tool records, memo and tolerance
+        // lines: the replay reads their values and refuses what it cannot run.
+        const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        if (((first == 'G' || first == 'R') && digit(1) && digit(2)) || first == '[' ||
+            first == '*' || line.starts_with("MEMO"))
+            return std::nullopt;
+        return "\"" + line + "\" is not a part-program line";
+    }
+    if (!digit(1) || !digit(2) || !digit(3))
         return "\"" + line +
                "\" is not a part-program step: a step starts with # and a three-digit command code";
     size_t i = 4;
@@ -121,8 +133,6 @@ std::optional<std::string> CheckRepeatLine(const std::string& line) {
                std::to_string(i + 1);
     size_t run = 0; // digits and points in a row: a reference number
     for (; i < line.size(); ++i) {
-        if (static_cast<unsigned char>(line[i]) < 32)
-            return "\"" + line + "\": control characters are not allowed";
         run = digit(i) || line[i] == '.' ? run + 1 : 0;
         if (run > kMaxNumberChars)
             return "\"" + line + "\": a number has more than " + std::to_string(kMaxNumberChars) +

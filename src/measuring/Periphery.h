@@ -55,10 +55,12 @@ public:
     virtual void SetRepeatLineNo(int16_t no) = 0;
 };
 
-// Why a line cannot run, or nullopt when it can. A line is a step header:
-// "#" + three-digit command code [+ "." + point count] [+ "R" + element
-// numbers separated by ","] [+ "/" + output items]. An empty line runs (and
-// does nothing).
+// Why a line cannot run, or nullopt when it can. A step header is checked
+// whole: "#" + three-digit command code [+ "." + point count] [+ "R" +
+// element numbers separated by ","] [+ "/" + output items]. The other line
+// kinds a part program holds ("G" or "R" and a two-digit code, an image-tool record "[",
+// "MEMO", a tolerance line "*") go to the replay, which reads their values
+// itself. An empty line runs (and does nothing).
 std::optional<std::string> CheckRepeatLine(const std::string& line);
 
 // What the Enter key does besides running the line.

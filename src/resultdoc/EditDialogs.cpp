@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -28,8 +29,6 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-constexpr std::array<double, 4> kMarginMax{0, 4, 3, 4}; // cm, by field
 
 // A typed margin (field 1..3) in centimetres: above the field's largest (a
 // number beyond every number included) it is that largest, below 0 it is 0.
@@ -149,7 +148,10 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
         lastMargin_[static_cast<size_t>(i)] = box->text();
         pageGrid->addWidget(label, i, 0);
         pageGrid->addWidget(box, i, 1);
-        pageGrid->addWidget(new QLabel("cm", frame1), i, 2);
+        pageGrid->addLayout(
+            Arrows(frame1, QString("UpDw%1").arg(i), [this, i](bool up) { UpDw_Click(i, up); }), i,
+            2);
+        pageGrid->addWidget(new QLabel("cm", frame1), i, 3);
         connect(box, &QLineEdit::textEdited, this, [this, i] { MarginEdited(i); });
         connect(box, &QLineEdit::editingFinished, this, [this, i] { MarginFinished(i); });
     }
@@ -192,6 +194,9 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
         box->setObjectName(QString("txtPrint%1").arg(i));
         scopeGrid->addWidget(label, i, 0);
         scopeGrid->addWidget(box, i, 1);
+        scopeGrid->addLayout(Arrows(frame3, QString("UpDwPrn%1").arg(i),
+                                    [this, i](bool up) { UpDwPrn_Click(i, up); }),
+                             i, 2);
     }
     outer->addWidget(frame3);
 
@@ -237,6 +242,34 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(cmd_Logo, &QPushButton::clicked, this, [this] { cmd_Logo_Click(); });
     connect(cmdPreview, &QPushButton::clicked, this, [this] { cmdPreview_Click(); });
+}
+
+QLayout* frmPrint::Arrows(QWidget* parent, const QString& name,
+                          const std::function<void(bool)>& step) {
+    auto* pair = new QVBoxLayout;
+    pair->setSpacing(0);
+    for (bool up : {true, false}) {
+        auto* arrow = new QToolButton(parent);
+        arrow->setObjectName(name + (up ? "Up" : "Down"));
+        arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAutoRepeat(true);
+        arrow->setFixedSize(18, 11);
+        arrow->setFocusPolicy(Qt::NoFocus);
+        connect(arrow, &QToolButton::clicked, this, [step, up] { step(up); });
+        pair->addWidget(arrow);
+    }
+    return pair;
+}
+
+void frmPrint::UpDw_Click(int i, bool up) {
+    QLineEdit* box = txtPage[static_cast<size_t>(i)];
+    box->setText(Q(StepMargin(box->text().toStdString(), i, up)));
+    lastMargin_[static_cast<size_t>(i)] = box->text();
+}
+
+void frmPrint::UpDwPrn_Click(int i, bool up) {
+    QLineEdit* box = txtPrint[static_cast<size_t>(i)];
+    box->setText(Q(StepCount(box->text().toStdString(), up)));
 }
 
 void frmPrint::MarginEdited(int i) {

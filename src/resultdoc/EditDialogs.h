@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -74,7 +75,13 @@ public:
     // Boxes of the dialog's checks.
     std::function<void(const std::string&)> Show;
 
+    // The arrows beside a margin (1..3) and beside From, To, Copies (1..3).
+    void UpDw_Click(int i, bool up);
+    void UpDwPrn_Click(int i, bool up);
+
 private:
+    // An up and a down arrow, named `name` + "Up" / "Down".
+    QLayout* Arrows(QWidget* parent, const QString& name, const std::function<void(bool)>& step);
     void MarginEdited(int i);
     void MarginFinished(int i);
     void cmd_Logo_Click();

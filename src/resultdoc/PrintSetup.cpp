@@ -52,4 +52,23 @@ PrintSetupCheck CheckPrintSetup(const PrintSetupFields& fields, bool forPrint) {
     return check;
 }
 
+std::string StepMargin(const std::string& text, int field, bool up) {
+    const auto value = platform::basic::ValChecked(platform::basic::Trim(text));
+    if (!value || field < 1 || field > 3) return text;
+    const double max = kMarginMax[static_cast<size_t>(field)];
+    double v = *value;
+    if (up && v < max) v += 0.1;
+    if (!up && v > 0) v -= 0.1;
+    return platform::basic::CStr(std::clamp(v, 0.0, max));
+}
+
+std::string StepCount(const std::string& text, bool up) {
+    const auto value = platform::basic::ValChecked(platform::basic::Trim(text));
+    if (!value) return text;
+    double v = *value;
+    if (up) v += 1;
+    if (!up && v > 1) v -= 1;
+    return platform::basic::CStr(v);
+}
+
 } // namespace resultdoc

@@ -30,4 +30,16 @@ inline constexpr int16_t kMsgScopeTooLarge = 1636;
 // and not above To.
 PrintSetupCheck CheckPrintSetup(const PrintSetupFields& fields, bool forPrint);
 
+// The largest margin of field 1..3 (top, left, bottom), in cm.
+inline constexpr std::array<double, 4> kMarginMax{0, 4, 3, 4};
+
+// A margin's arrows: down takes 0.1 off while the margin is above 0, up
+// adds 0.1 while it is below the field's largest; the result in the general
+// number form (0.8 less 0.1 gives "0.7"), clamped to 0 and the largest. The
+// text's leading number counts (none: 0); one beyond every number stays.
+std::string StepMargin(const std::string& text, int field, bool up);
+// The arrows of From, To and Copies: down takes 1 off while the value is
+// above 1, up adds 1; the leading number counts as for the margins.
+std::string StepCount(const std::string& text, bool up);
+
 } // namespace resultdoc

@@ -64,6 +64,7 @@ struct CoordProgram : ProgramFixture {
         for (const auto& box : ui.shown)
             ADD_FAILURE() << "box: " << box.text;
     }
+    void CalibrateOnSphere();
 };
 
 constexpr double kPi = 3.14159265358979;
@@ -75,11 +76,11 @@ std::string Trimmed(const std::string& s) {
 
 } // namespace
 
-// The "Probe" key and five touches on the reference sphere: the simulated
-// tip's diameter, the stage zero at the ball's centre, both kept on tip 1.
-TEST_F(CoordProgram, ProbeCalibrationFromTheProbeKeyOnTheReferenceSphere) {
+// The probe calibration started, then five touches on the reference
+// sphere: the simulated tip's diameter, the stage zero at the ball's centre,
+// both kept on tip 1.
+void CoordProgram::CalibrateOnSphere() {
     const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
-    PressKey("Probe");
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
     EXPECT_EQ(Vemm()->Panel3D12->text().toStdString(), shell::GetMsgText(457));
     const std::pair<double, double> at[] = {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}};
@@ -117,6 +118,25 @@ TEST_F(CoordProgram, ProbeCalibrationFromTheProbeKeyOnTheReferenceSphere) {
     // The stage now reads from the ball's centre: its top is at Z 12.5 + 1.
     Touch({sphere.centre.x, sphere.centre.y, 40}, {0, 0, -1});
     ExpectNoBox();
+}
+
+TEST_F(CoordProgram, ProbeCalibrationFromTheProbeKeyOnTheReferenceSphere) {
+    PressKey("Probe");
+    CalibrateOnSphere();
+}
+
+// The measuring window's "Probe" button: the right button beeps twice and
+// starts nothing, the left one starts the calibration.
+TEST_F(CoordProgram, ProbeButtonOfTheMeasuringWindowCalibratesOnTheReferenceSphere) {
+    auto* button = Vemm()->findChild<QPushButton*>("Command3D11");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    const int beeps = ui.beeps;
+    QTest::mouseClick(button, Qt::RightButton);
+    EXPECT_EQ(ui.beeps, beeps + 2);
+    EXPECT_NE(application->Cycle().State().CurMeasuCode, "415");
+    QTest::mouseClick(button, Qt::LeftButton);
+    CalibrateOnSphere();
 }
 
 // Origin by chosen axes from the menu: the window asks for the axes, a

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
+#include "app/View3DLink.h"
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
 #include "resultdoc/frmEdit.h"
@@ -186,6 +188,17 @@ TEST_F(NewUserWalk, CircleFromTheElementMenuOnTheBore) {
     ExpectShown(shown, "X", application->CounterWindow()->DispX_Axis->text().toDouble());
     ExpectShown(shown, "Y", application->CounterWindow()->DispY_Axis->text().toDouble());
     ExpectNoBox();
+
+    // The shipped settings draw the 3-D view on white, each element kind in
+    // a colour of its own that shows on it.
+    const auto& colour = application->View3D().Window().Scene().view.GraphColor;
+    EXPECT_EQ(colour[21], 0xFFFFFFu);
+    std::set<uint32_t> kinds;
+    for (int kind = 1; kind <= 10; ++kind) {
+        EXPECT_NE(colour[static_cast<size_t>(kind)], colour[21]) << kind;
+        kinds.insert(colour[static_cast<size_t>(kind)]);
+    }
+    EXPECT_EQ(kinds.size(), 10u);
 }
 
 // The "auto" key: the program tells a circle from a line by the points, and

@@ -98,9 +98,27 @@ TEST(CommandEntry, StepLinesRunOthersAreRefused) {
     struct Case {
         const char* line;
         bool ok;
-    } cases[] = {{"", true},         {"#111", true},    {"#141.8", true}, {"#291R1,2/X Y", true},
-                 {"#131/XYZ", true}, {"111", false},    {"#11", false},   {"#141.", false},
-                 {"#291R/X", true},  {"#141 8", false}, {"G0 X1", false}, {"#111/\x01", false}};
+    } cases[] = {{"", true},
+                 {"#111", true},
+                 {"#141.8", true},
+                 {"#291R1,2/X Y", true},
+                 {"#131/XYZ", true},
+                 {"111", false},
+                 {"#11", false},
+                 {"#141.", false},
+                 {"#291R/X", true},
+                 {"#141 8", false},
+                 {"G0 X1", false},
+                 {"#111/\x01", false},
+                 {"G01 X10.000 Y10.000 Z10.000", true},
+                 {"g01 x1", true},
+                 {"R01 X1 Y2 R3", true},
+                 {"[CI 1 2 3]", true},
+                 {"MEMO 12", true},
+                 {"*T 0.01", true},
+                 {"go home", false},
+                 {"G01 X1\x01", false},
+                 {" G01", false}};
     for (const Case& c : cases)
         EXPECT_EQ(!CheckRepeatLine(c.line), c.ok) << c.line;
     // Numbers no count, element or length can be.

@@ -314,6 +314,27 @@ TEST(ResultPrint, CopiesPrintHeaderPictureAndRange) {
 
 // ---------------------------------------------------------------- dialog and picture
 
+TEST(PrintSetupArrows, StepWithinTheirBounds) {
+    struct Case {
+        const char* text;
+        int field; // 1..3 a margin, 0 a count
+        bool up;
+        const char* want;
+    } cases[] = {
+        {"0.8", 1, false, "0.7"},    {"0", 1, false, "0"},   {"4", 1, true, "4"},
+        {"3.95", 1, true, "4"},      {"2.95", 2, true, "3"}, {"0.05", 3, false, "0"},
+        {"", 2, true, "0.1"},        {"1", 0, false, "1"},   {"2", 0, false, "1"},
+        {"32767", 0, true, "32768"},
+    };
+    for (const Case& c : cases) {
+        const std::string got =
+            c.field ? StepMargin(c.text, c.field, c.up) : StepCount(c.text, c.up);
+        EXPECT_EQ(got, c.want) << c.text << " field " << c.field << (c.up ? " up" : " down");
+    }
+    const std::string beyond(400, '9');
+    EXPECT_EQ(StepCount(beyond, true), beyond);
+}
+
 TEST(PrintSetupChecks, RefusesWhatCannotPrint) {
     auto fields = [](std::string name, std::string top, std::string from, std::string to) {
         return PrintSetupFields{std::move(name), {top, "0.6", "1.0"}, {from, to, "1"}};

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
@@ -349,6 +350,16 @@ TEST_F(ResultDocProgram, PrintsTwoGreyCopiesOfTheToleranceOnView) {
     QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
     EXPECT_EQ(ui.shown.back().text, Msg(1479));
     dialog->txtPage[1]->setText("0.8");
+    // The margin's arrows step by a tenth within 0 and the top's 4 cm.
+    auto arrow = [dialog](const char* name) {
+        auto* b = dialog->findChild<QToolButton*>(name);
+        EXPECT_NE(b, nullptr) << name;
+        if (b) QTest::mouseClick(b, Qt::LeftButton);
+    };
+    arrow("UpDw1Down");
+    EXPECT_EQ(dialog->txtPage[1]->text(), "0.7");
+    arrow("UpDw1Up");
+    EXPECT_EQ(dialog->txtPage[1]->text(), "0.8");
     dialog->txtPrint[1]->setText("5");
     dialog->txtPrint[2]->setText("3");
     QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
@@ -357,7 +368,8 @@ TEST_F(ResultDocProgram, PrintsTwoGreyCopiesOfTheToleranceOnView) {
 
     dialog->txtPrint[1]->setText("1");
     dialog->txtPrint[2]->setText("999");
-    dialog->txtPrint[3]->setText("2");
+    arrow("UpDwPrn3Up"); // copies 1 -> 2
+    EXPECT_EQ(dialog->txtPrint[3]->text(), "2");
     QTest::keyClicks(dialog->NotesText, "Batch 7");
     dialog->ColorMode->setChecked(false); // the grey picture
     QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
