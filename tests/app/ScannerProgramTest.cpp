@@ -27,7 +27,8 @@ struct ScannerProgram : ImageProgramFixture {
 } // namespace
 
 TEST_F(ScannerProgram, CaptureAndTheFreezKeyBringThePageAndTheCircleToolMeasuresItsDisc) {
-    StartCalibrated("[SYSTEM]\nGrabCard=-1\n");
+    // The scanner's toolbar key shows with its icon switched on.
+    StartCalibrated("[SYSTEM]\nGrabCard=-1\nTwainIcon=1\n");
     ASSERT_EQ(Window().GrabCard, -1);
     ASSERT_TRUE(Main().MenuItem("mnuCapture")->isVisible());
     ChooseMenuItem(Main(), Main().MenuItem("mnuTwainSelect"));
@@ -56,6 +57,7 @@ TEST_F(ScannerProgram, CaptureAndTheFreezKeyBringThePageAndTheCircleToolMeasures
     // The "FREEZ" key runs the same capture: a second page overwrites the file.
     Scanner().page->gray.assign(Scanner().page->gray.size(), 90);
     QAction* key = Main().ToolbarButton("FREEZ");
+    ASSERT_TRUE(key->isVisible());
     ASSERT_TRUE(key->isEnabled());
     key->trigger();
     EXPECT_EQ(Scanner().scans, 2);
