@@ -362,7 +362,10 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         Walk(item, name, rows, [&] { ChooseMenuItem(Main(), item); });
     }
 
-    // The node menu works on a document with one measured point.
+    // The node menu works on a document with one measured point, in the
+    // result document opened again from the window menu.
+    if (!application->ResultDocument()) ChooseMenuItem(Main(), Main().MenuItem("mnuEditShow"));
+    ASSERT_NE(application->ResultDocument(), nullptr);
     application->ResultDocument()->showNormal();
     const auto& plate = *Machine().Workpiece().BlockNamed("plate");
     ProbeFromMenu("mPRG111", {{{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
