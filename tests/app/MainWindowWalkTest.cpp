@@ -1,0 +1,394 @@
+// Every shown item of the main window's menus and of the result outline's
+// node menu, and every shown key of its toolbar, chosen as an operator does
+// on a new machine: each must be enabled and must do what its row says the
+// operator sees. The walk names every item that is greyed, reaches nothing
+// or has no row.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MenuClicks.h"
+#include "NodeMenuHand.h"
+#include "ProgramFixture.h"
+#include "app/CoordLink.h"
+#include "coordsys/TipTable.h"
+#include "image/frmIMAGE.h"
+#include "measuring/frmVEMM.h"
+#include "platform/files/Files.h"
+#include "resultdoc/frmEdit.h"
+#include "shell/CommandMenus.h"
+#include "shell/MDIFormType.h"
+#include "shell/StatusStore.h"
+#include "shell/messages/Messages.h"
+#include "view3d/Dx7Canvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Box(int16_t n) {
+    return "box:" + shell::GetMsgText(n);
+}
+
+// What one item did, as the operator sees it, in words such as
+// "modal:frmAbout", "window:frmSetting", "box:<text>", "armed:111".
+struct Seen {
+    std::vector<std::string> what;
+    std::string Text() const {
+        std::string s;
+        for (const auto& w : what)
+            s += " " + w;
+        return s;
+    }
+    bool Has(const std::string& expected) const {
+        for (const auto& w : what)
+            if (w == expected || (expected.back() == ':' && w.rfind(expected, 0) == 0)) return true;
+        return false;
+    }
+};
+
+// An item's row: what it must show ("view:" and the like match any
+// change of that kind), what the operator does before and after it.
+struct Row {
+    std::function<std::string()> expected;
+    std::function<void()> before, after;
+    int answer = 0;             // the answer to its question box, 0 for the default
+    std::function<bool()> done; // its work, where no window or box shows it
+};
+
+struct MainWindowWalk : ProgramFixture {
+    void BeforeStart() override { CopyShippedSettings(); }
+    shell::MDIFormType& Main() { return *application->MainWindow(); }
+    view3d::Dx7Canvas& View() { return application->View3D().Window(); }
+
+    std::set<std::string> InView() {
+        std::set<std::string> names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !qobject_cast<QMenu*>(w) && w != &Main())
+                names.insert(w->objectName().toStdString());
+        for (QMdiSubWindow* sub : Main().MdiArea()->subWindowList())
+            if (sub->isVisible() && sub->widget())
+                names.insert(sub->widget()->objectName().toStdString());
+        return names;
+    }
+    void CloseByName(const std::string& name) {
+        for (QMdiSubWindow* sub : Main().MdiArea()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName().toStdString() == name) sub->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName().toStdString() == name) w->close();
+    }
+    std::vector<std::string> Panels() {
+        std::vector<std::string> texts;
+        const shell::StatusBarModel& bar = application->StatusBar();
+        for (int i = 0; i < shell::StatusBarModel::kPanelCount; ++i)
+            texts.push_back(bar.Panel(i).key + "=" + bar.Panel(i).text);
+        return texts;
+    }
+    std::string ViewState() {
+        view3d::Dx7Canvas& v = View();
+        return std::to_string(v.RedrawCount()) + " " + std::to_string(v.MousePickMode) +
+               std::to_string(v.MouseZoomMode) + std::to_string(v.MouseRotateMode) +
+               std::to_string(v.MouseMoveMode) + std::to_string(v.MouseSelectMode);
+    }
+    std::map<std::string, fs::file_time_type> Files() {
+        std::map<std::string, fs::file_time_type> files;
+        for (const auto& e : fs::directory_iterator(platform::files::ProgramFolder()))
+            if (e.is_regular_file()) files[e.path().filename().string()] = e.last_write_time();
+        return files;
+    }
+    int OutlineNodes() {
+        resultdoc::frmEdit* edit = application->ResultDocument();
+        return edit ? edit->tvOutLine->topLevelItemCount() : -1;
+    }
+
+    // Runs `choose` and gathers what it did. A hand closes each modal window
+    // as it comes up; windows it brought into view are closed after; a
+    // command it armed is ended.
+    Seen Observe(QAction* item, const std::function<void()>& choose) {
+        Seen seen;
+        const std::set<std::string> before = InView();
+        const std::vector<std::string> panels = Panels();
+        const std::string view = ViewState();
+        const auto files = Files();
+        const int nodes = OutlineNodes();
+        const QString clip = QGuiApplication::clipboard()->text();
+        const QString points = application->MeasuringWindow()->pnlPointCount->text();
+        const QString caption = item->text();
+        const bool ticked = item->isChecked();
+        const std::string armed = application->Cycle().State().CurMeasuCode;
+        const size_t boxes = ui.shown.size();
+        QTimer hand;
+        hand.setInterval(5);
+        QObject::connect(&hand, &QTimer::timeout, [&seen] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible()) return;
+            seen.what.push_back("modal:" + w->objectName().toStdString());
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+        });
+        hand.start();
+        choose();
+        QTest::qWait(20);
+        hand.stop();
+        for (size_t i = boxes; i < ui.shown.size(); ++i)
+            seen.what.push_back("box:" + ui.shown[i].text);
+        for (const std::string& name : InView())
+            if (!before.count(name)) {
+                seen.what.push_back("window:" + name);
+                CloseByName(name);
+            }
+        const std::vector<std::string> panelsNow = Panels();
+        for (size_t i = 0; i < panels.size(); ++i)
+            if (panelsNow[i] != panels[i]) seen.what.push_back("status:" + panelsNow[i]);
+        if (ViewState() != view) seen.what.push_back("view:" + view + " -> " + ViewState());
+        for (const auto& [name, time] : Files())
+            if (!files.count(name) || files.at(name) != time) seen.what.push_back("file:" + name);
+        if (OutlineNodes() != nodes)
+            seen.what.push_back("outline:" + std::to_string(OutlineNodes()));
+        if (QGuiApplication::clipboard()->text() != clip) seen.what.push_back("clipboard:");
+        if (application->MeasuringWindow()->pnlPointCount->text() != points)
+            seen.what.push_back(
+                "points:" + application->MeasuringWindow()->pnlPointCount->text().toStdString());
+        if (item->text() != caption || item->isChecked() != ticked) seen.what.push_back("item:");
+        const std::string now = application->Cycle().State().CurMeasuCode;
+        if (now != armed) {
+            seen.what.push_back("armed:" + now);
+            application->MeasuringWindow()->cmdQuitClick();
+        }
+        return seen;
+    }
+
+    // Chooses the item by `choose` and checks it against its row.
+    void Walk(QAction* item, const std::string& name, std::map<std::string, Row>& rows,
+              const std::function<void()>& choose) {
+        auto row = rows.find(name);
+        if (row == rows.end()) {
+            ADD_FAILURE() << "no row for the shown item " << name;
+            return;
+        }
+        if (row->second.before) row->second.before();
+        if (!item->isEnabled()) {
+            ADD_FAILURE() << "greyed: " << name;
+            return;
+        }
+        if (row->second.answer) ui.answers.push_back(row->second.answer);
+        const Seen seen = Observe(item, choose);
+        if (row->second.done) {
+            EXPECT_TRUE(row->second.done()) << name << " did not do its work";
+        } else {
+            const std::string expected = row->second.expected();
+            EXPECT_TRUE(seen.Has(expected))
+                << name << " should show " << expected
+                << "; it did:" << (seen.what.empty() ? " nothing" : seen.Text());
+        }
+        // What the after-step asks (the end of teaching, say) is answered too.
+        if (row->second.after) Observe(item, row->second.after);
+        ui.answers.clear();
+        rows.erase(row);
+    }
+};
+
+void ShownItems(const QList<QAction*>& actions, std::vector<QAction*>& out) {
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (a->menu())
+            ShownItems(a->menu()->actions(), out);
+        else
+            out.push_back(a);
+    }
+}
+
+TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
+    ShowFrame();
+    std::map<std::string, Row> rows;
+    auto is = [](std::string what) { return [what] { return what; }; };
+    auto box = [](int16_t n) { return [n] { return Box(n); }; };
+
+    // The element and construction commands arm their command; the key-in
+    // ones open the key-in dialog.
+    for (const shell::MenuCommand& m : shell::ElementMenuCommands()) {
+        const std::string code = m.code;
+        rows[m.item].expected = [code] {
+            return code.back() == '9' ? std::string("modal:frmVEKEYIN") : "armed:" + code;
+        };
+    }
+    const std::pair<const char*, const char*> coord[] = {
+        {"PROBE_D", "modal:Form4"},
+        {"PBSET", "armed:431"},
+        {"OrgDimeter", "modal:Form4"},
+        {"mnuPrg415", "armed:415"},
+        {"mnuPrg421", "window:frmVEPBNO"},
+        {"mnuImageOrgSet", "armed:417"},
+        {"mnuSTRFPL", "armed:521"},
+        {"mnuPRG523", "armed:523"},
+        {"mnuSEOBRFPL", "armed:522"},
+        {"mnuPRG531", "armed:531"},
+        {"mnuSTORG", "armed:532"},
+        {"mnuSTAXIS", "armed:541"},
+        {"mnuPRG542", "armed:542"},
+        {"mnuPRG543", "armed:543"},
+        {"mnuPRG544", "armed:544"},
+        {"mnuROTATEAXIS", "armed:517"},
+        {"mnuCSSAVE", "armed:561"},
+        {"mnuCSRECALL", "armed:562"},
+        {"mnuPRG514", "armed:517"},
+        {"mnuStartDrawing", "view:"},
+        {"mnuGraphOpen", "modal:QFileDialog"},
+        {"mnuGraphfile", "modal:QFileDialog"},
+        {"mnuImageSet", "window:frmSetting"},
+        {"mnuImageOpen", "modal:CMDialog1"},
+        {"mnuOpenDXFOn", "modal:CMDialog1"},
+        {"mnuImageSave", "modal:CMDialog1"},
+        {"mnuLoadGridPicture", "modal:CMDialog1"},
+        {"mnuImageScreenCalibration", "armed:117"},
+        {"mnuImageScale", "box:Modify Password"},
+        {"mnuGuageConcircle", "box:Please input the number of the concircles "},
+        {"mnuAutoFocus", "box:"},
+        {"mnuZoomAll", "view:"},
+        {"mnuMouseZoom", "view:"},
+        {"mnuMouseRotate", "view:"},
+        {"mnuMouseMove", "view:"},
+        {"mnuMouseSelect", "view:"},
+        {"mnuFullShape", "view:"},
+        {"mnuOutLine", "view:"},
+        {"mnuElemColor", "window:Dx7ElemColor"},
+        {"mnuDrawPlantSet", "window:frmDrawPlantSet"},
+        {"mnuInputDraw", "window:Dx7InputDraw"},
+        {"mnuLightSet", "window:Dx7LightSet"},
+        {"mnuProcesStep", "window:Dx7ProcesStep"},
+        {"mnuDispNo", "item:"},
+        {"mnuGraphEditPrint", "file:Graph.pdf"},
+        {"mnuResultShow", "window:frmRESULT"},
+        {"SYS_SET", "window:frmVESYSST"},
+        {"mnuSYS_SETUP", "window:frmVECONFIG"},
+        {"repeat", "modal:CMDialog1"},
+        {"ABOUT_VEMO1", "modal:frmAbout"},
+        {"cmdOpenNode", "modal:cmDialog"},
+        {"cmdSaveNode", "modal:cmDialog"},
+        {"mnucpnd", "clipboard:"},
+        {"cmdUndoNode", "outline:"},
+        {"cmdRedoNode", "outline:"},
+        {"cmdPrintText", "window:frmPrint"},
+        {"Point", "armed:111"},
+        {"Line", "armed:121"},
+        {"Circle", "armed:141"},
+        {"Arc", "armed:145"},
+        {"Curve", "armed:124"},
+        {"XYZ", "modal:frmVEMEASU"},
+        {"AB", "armed:210"},
+        {"Dist", "armed:215"},
+        {"Angle", "armed:216"},
+        {"IR", "armed:291"},
+        {"org", "armed:531"},
+        {"Axis", "armed:541"},
+        {"PlanALN", "armed:521"},
+        {"Probe", "armed:415"},
+        {"auto", "armed:998"},
+        {"Light", "modal:LEDSet"},
+        {"Excel", "window:frmExcelSet"},
+        {"Repeat", "modal:CMDialog1"},
+        {"cmdAUTO", "armed:998"}};
+    for (const auto& [item, what] : coord)
+        rows[item].expected = is(what);
+    rows["mnuDevCurve"].expected = box(1437);
+    rows["mnuDelElem"].expected = box(937);
+    for (const char* language : {"mnuTriChinese", "mnuLangEnglish", "mnuLangOthers"})
+        rows[language].expected = box(917);
+    rows["OVER"] = {box(1380), {}, {}, platform::vbNo};
+    rows["Exit"] = {box(1380), {}, {}, platform::vbNo};
+    rows["cmdNewNode"] = {box(1432), {}, {}, platform::vbCancel};
+    rows["cmdRmvNodeNode"] = {box(1433), {}, {}, platform::vbOK};
+    // Freeze and teach switch back after their turn.
+    rows["mnuFREEZE"] = {is("item:"), {}, [this] { Main().MenuItem("mnuFREEZE")->trigger(); }};
+    rows["learn"] = {is("status:"), {}, [this] { Main().MenuItem("learn")->trigger(); }};
+    // A grid picture to clear; a mode for Pick to leave.
+    rows["ClearGridPicture"].before = [this] {
+        QImage grid(64, 48, QImage::Format_RGB32);
+        grid.fill(Qt::black);
+        application->ImageWindow()->SetGridPicture(grid);
+    };
+    rows["ClearGridPicture"].done = [this] {
+        return !application->ImageWindow()->HasGridPicture();
+    };
+    rows["mnuMousePick"] = {is("view:"),
+                            [this] { ChooseMenuItem(Main(), Main().MenuItem("mnuMouseZoom")); }};
+    // The result document closed, then opened again from the window menu.
+    rows["mnuEditShow"] = {is("window:frmEdit"),
+                           [this] {
+                               auto* sub = qobject_cast<QMdiSubWindow*>(
+                                   application->ResultDocument()->parentWidget());
+                               sub->close();
+                               QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                           },
+                           [this] { Main().MenuItem("mnuEditShow")->trigger(); }};
+    // The camera's offset put back to none: its row in the tip table.
+    rows["mnuClearOffset"].before = [this] {
+        application->Parts().coordLink->Tips()->Put(coordsys::kOpticalTipNo, {0.5, -0.25, 1, 0});
+    };
+    rows["mnuClearOffset"].done = [this] {
+        return application->Parts().coordLink->Tips()->Row(coordsys::kOpticalTipNo) ==
+               coordsys::TipRow{};
+    };
+    // The recall key gives the armed distance the newest element.
+    rows["RA"] = {is("points:"), [this] { Main().ToolbarButton("Dist")->trigger(); },
+                  [this] { application->MeasuringWindow()->cmdQuitClick(); }};
+
+    std::vector<QAction*> items;
+    ShownItems(Main().menuBar()->actions(), items);
+    for (QAction* item : items) {
+        const std::string name = item->objectName().toStdString();
+        Walk(item, name, rows, [&] { ChooseMenuItem(Main(), item); });
+    }
+
+    // The node menu works on a document with one measured point, in the
+    // result document opened again from the window menu.
+    if (!application->ResultDocument()) ChooseMenuItem(Main(), Main().MenuItem("mnuEditShow"));
+    ASSERT_NE(application->ResultDocument(), nullptr);
+    application->ResultDocument()->showNormal();
+    const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+    ProbeFromMenu("mPRG111", {{{(plate.min.x + plate.max.x) / 2, (plate.min.y + plate.max.y) / 2,
+                                plate.max.z + 3},
+                               {0, 0, -1}}});
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "PT");
+    QTreeWidget* outline = application->ResultDocument()->tvOutLine;
+    ASSERT_GT(outline->topLevelItemCount(), 0);
+    outline->setCurrentItem(outline->topLevelItem(outline->topLevelItemCount() - 1));
+    for (QAction* item : Main().NodeMenu()->actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        const std::string name = item->objectName().toStdString();
+        Walk(item, name, rows, [&] { ChooseNodeItem(*application, name.c_str()); });
+    }
+
+    auto* bar = Main().findChild<QToolBar*>("Toolbar1");
+    for (QAction* key : bar->actions()) {
+        if (key->isSeparator() || !key->isVisible()) continue;
+        std::string name = key->objectName().toStdString();
+        if (name.empty()) name = bar->widgetForAction(key)->objectName().toStdString();
+        Walk(key, name, rows,
+             [&] { QTest::mouseClick(bar->widgetForAction(key), Qt::LeftButton); });
+    }
+}
+
+} // namespace
