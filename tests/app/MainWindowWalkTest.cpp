@@ -291,7 +291,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         {"cmdUndoNode", "outline:"},
         {"cmdRedoNode", "outline:"},
         {"cmdPrintText", "window:frmPrint"},
-        {"Point", "armed:111"},
+
         {"Line", "armed:121"},
         {"Circle", "armed:141"},
         {"Arc", "armed:145"},
@@ -301,7 +301,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         {"Dist", "armed:215"},
         {"Angle", "armed:216"},
         {"IR", "armed:291"},
-        {"org", "armed:531"},
+
         {"Axis", "armed:541"},
         {"PlanALN", "armed:521"},
         {"Probe", "armed:415"},
@@ -322,7 +322,10 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     rows["cmdRmvNodeNode"] = {box(1433), {}, {}, platform::vbOK};
     // Freeze and teach switch back after their turn.
     rows["mnuFREEZE"] = {is("item:"), {}, [this] { Main().MenuItem("mnuFREEZE")->trigger(); }};
-    rows["learn"] = {is("status:"), {}, [this] { Main().MenuItem("learn")->trigger(); }};
+    rows["learn"] = {is("status:"), {}, [this] {
+                         ui.answers.push_back(platform::vbNo); // nothing saved
+                         Main().MenuItem("learn")->trigger();
+                     }};
     // A grid picture to clear; a mode for Pick to leave.
     rows["ClearGridPicture"].before = [this] {
         QImage grid(64, 48, QImage::Format_RGB32);
@@ -351,8 +354,25 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         return application->Parts().coordLink->Tips()->Row(coordsys::kOpticalTipNo) ==
                coordsys::TipRow{};
     };
-    // The recall key gives the armed distance the newest element.
-    rows["RA"] = {is("points:"), [this] { Main().ToolbarButton("Dist")->trigger(); },
+    // The point key after the node section's own point, which left the
+    // point command armed: another command first.
+    rows["Point"] = {is("armed:111"), [this] { Main().ToolbarButton("Line")->trigger(); }};
+    // With a point on the stack the origin key sets the origin at once and
+    // the counters switch to the work system.
+    rows["org"].expected = is("armed:517");
+    // The recall key gives the armed distance the newest elements, which
+    // finishes it into the result document: two points probed on the plate
+    // first (the node walk removed its one).
+    rows["RA"] = {is("outline:"),
+                  [this] {
+                      const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+                      for (double dx : {-10.0, 10.0})
+                          ProbeFromMenu("mPRG111",
+                                        {{{(plate.min.x + plate.max.x) / 2 + dx,
+                                           (plate.min.y + plate.max.y) / 2, plate.max.z + 3},
+                                          {0, 0, -1}}});
+                      Main().ToolbarButton("Dist")->trigger();
+                  },
                   [this] { application->MeasuringWindow()->cmdQuitClick(); }};
 
     std::vector<QAction*> items;
