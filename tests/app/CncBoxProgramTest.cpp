@@ -52,6 +52,17 @@ using platform::sim::Vec3;
 struct CncBoxProgram : ProgramFixture {
     std::unique_ptr<SimulatorHand> hand;
 
+    // Replay ticks while the box moves in real time, until the run ends.
+    void WaitForRunEnd() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                application->Program().Timer1_Timer();
+                return !Replaying(*application);
+            },
+            30000))
+            << "the run did not end; line " << application->Program().RepeatLineNo();
+    }
+
     void BeforeStart() override {
         platform::profile::WritePrivateProfileString("SYSTEM", "LinearCard", "W", "Tav25D.INI");
     }
@@ -307,13 +318,8 @@ TEST_F(CncBoxProgram, TaughtProbingStepsReplayToTheirOverTravelPointsAndTheirTou
     const int sentBefore = Box().Count("ABSS");
     OpenSaved(*application, lines, "CNCBORE.REP");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            application->Program().Timer1_Timer();
-            return !Replaying(*application);
-        },
-        30000))
-        << "the run did not end; line " << application->Program().RepeatLineNo();
+    WaitForRunEnd();
+    if (HasFatalFailure()) return;
     // Approach and over-travel point of each step.
     EXPECT_EQ(Box().Count("ABSS") - sentBefore, 6);
     EXPECT_EQ(application->Cnc().Driver().TouchPts, 0);
@@ -337,13 +343,8 @@ TEST_F(CncBoxProgram, AProbingLineWithoutADirectionIsSaidAndTheRunGoesOn) {
     const int moves = Box().Count("ABSS");
     OpenFromRunButton(Vemm(), "cncnodir.rep");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            application->Program().Timer1_Timer();
-            return !Replaying(*application);
-        },
-        30000))
-        << "the run did not end; line " << application->Program().RepeatLineNo();
+    WaitForRunEnd();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, Msg(1833) + "\r\n\"" + probe + "\"");
     EXPECT_EQ(Box().Count("ABSS"), moves);
