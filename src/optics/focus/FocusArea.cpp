@@ -158,7 +158,7 @@ bool Intersection(const EdgeLineFit& a, const EdgeLineFit& b, float& X, float& Y
 
 struct Label {
     int32_t count = 0;
-    int first = -1, last = -1; // cell indices
+    int first = -1, last = -1; // indices into the inner window
     bool merged = false;
 };
 
@@ -181,8 +181,16 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
         return r;
     }
     auto P = [&](int x, int y) { return cells[static_cast<size_t>(CellIndex(x, y))]; };
+    // The work arrays cover the inner window only, indexed row by row from
+    // its top-left pixel.
+    const int W = ix2 - ix1 + 1, H = iy2 - iy1 + 1;
+    const size_t inner = static_cast<size_t>(W) * static_cast<size_t>(H);
+    auto at = [&](int x, int y) {
+        return static_cast<size_t>(y - iy1) * static_cast<size_t>(W) + static_cast<size_t>(x - ix1);
+    };
+    auto cellOf = [&](int li) { return CellIndex(ix1 + li % W, iy1 + li / W); };
     // Sobel magnitudes of the inner window, their range and the threshold.
-    std::vector<float> mag(static_cast<size_t>(kCells) * kCells, 0.0f);
+    std::vector<float> mag(inner, 0.0f);
     float top = 0, bottom = 255;
     for (int y = iy1; y <= iy2; ++y)
         for (int x = ix1; x <= ix2; ++x) {
@@ -191,30 +199,27 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
             const float gy = P(x - 1, y + 1) - P(x - 1, y - 1) + 2 * P(x, y + 1) - 2 * P(x, y - 1) +
                              P(x + 1, y + 1) - P(x + 1, y - 1);
             const float g = std::sqrt(gx * gx + gy * gy);
-            mag[static_cast<size_t>(CellIndex(x, y))] = g;
+            mag[at(x, y)] = g;
             if (g > top)
                 top = g;
             else if (g < bottom)
                 bottom = g;
         }
     const float threshold = bottom + (top - bottom) / 4;
-    std::vector<uint8_t> edge(static_cast<size_t>(kCells) * kCells, 0);
-    for (int y = iy1; y <= iy2; ++y)
-        for (int x = ix1; x <= ix2; ++x)
-            edge[static_cast<size_t>(CellIndex(x, y))] =
-                mag[static_cast<size_t>(CellIndex(x, y))] - threshold + 0.0001f > 0 ? 1 : 0;
+    std::vector<uint8_t> edge(inner, 0);
+    for (size_t i = 0; i < inner; ++i)
+        edge[i] = mag[i] - threshold + 0.0001f > 0 ? 1 : 0;
     auto isEdge = [&](int x, int y) {
-        return x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2 &&
-               edge[static_cast<size_t>(CellIndex(x, y))] == 1;
+        return x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2 && edge[at(x, y)] == 1;
     };
 
     // Labelling in one raster pass, each group's pixels chained.
-    std::vector<int32_t> labelOf(static_cast<size_t>(kCells) * kCells, 0);
-    std::vector<int32_t> link(static_cast<size_t>(kCells) * kCells, -1);
+    std::vector<int32_t> labelOf(inner, 0);
+    std::vector<int32_t> link(inner, -1);
     std::vector<Label> labels(1); // label 0 unused
-    auto lab = [&](int x, int y) { return labelOf[static_cast<size_t>(CellIndex(x, y))]; };
+    auto lab = [&](int x, int y) { return labelOf[at(x, y)]; };
     auto join = [&](int x, int y, int32_t l) {
-        const int i = CellIndex(x, y);
+        const int i = static_cast<int>(at(x, y));
         Label& L = labels[static_cast<size_t>(l)];
         link[static_cast<size_t>(i)] = L.last;
         if (L.first < 0) L.first = i;
@@ -304,14 +309,14 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
             large.push_back(static_cast<int32_t>(l));
             total += labels[l].count;
             for (int i = labels[l].last; i >= 0; i = link[static_cast<size_t>(i)])
-                area.FocusMask[static_cast<size_t>(i)] = 1;
+                area.FocusMask[static_cast<size_t>(cellOf(i))] = 1;
         }
     r.largeGroups = static_cast<int>(large.size());
     std::vector<EdgePoint> pts;
     for (int32_t l : large) {
         pts.clear();
         for (int i = labels[static_cast<size_t>(l)].last; i >= 0; i = link[static_cast<size_t>(i)])
-            pts.push_back({static_cast<int16_t>(i % kCells), static_cast<int16_t>(i / kCells)});
+            pts.push_back({static_cast<int16_t>(ix1 + i % W), static_cast<int16_t>(iy1 + i / W)});
         const EdgeLineFit f = FitEdgeLine(pts);
         if (!f.accepted) continue;
         if (r.fits.size() == 2) break;
