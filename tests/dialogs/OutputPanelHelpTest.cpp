@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -81,6 +82,42 @@ TEST_F(PanelHelp, KeypadStopsAt1000) {
         QTest::mouseClick(Panel()->Command3D[static_cast<size_t>(key)], Qt::LeftButton);
     EXPECT_EQ(Panel()->Panel3D1->text(), "1000");
     EXPECT_EQ(ui.beeps - beeps, 2);
+}
+
+// H stands for the six axis items: ticking it unticks and locks X, Y, Z, I,
+// J and K; unticking it frees them again without ticking them. A value
+// item's box shows with its tick and keeps its text while hidden.
+TEST_F(PanelHelp, HLocksTheAxisItemsAndValueBoxesFollowTheirTicks) {
+    Arm("mPRG141");
+    ASSERT_TRUE(Panel()->isVisible());
+    for (int box = 1; box <= 49; ++box)
+        Panel()->Check3D(box)->setChecked(box == it::X || box == it::Z);
+    const int axes[] = {it::X, it::Y, it::Z, it::I, it::J, it::K};
+    for (bool h : {true, false}) {
+        Panel()->Check3D(it::H)->click();
+        ASSERT_EQ(Panel()->Check3D(it::H)->isChecked(), h);
+        for (int box : axes) {
+            EXPECT_FALSE(Panel()->Check3D(box)->isChecked()) << box << " with H " << h;
+            EXPECT_EQ(Panel()->Check3D(box)->isEnabled(), !h) << box;
+        }
+    }
+    Panel()->Check3D(it::X)->click();
+    EXPECT_TRUE(Panel()->Check3D(it::X)->isChecked());
+
+    // N is the circle's value item (P is not offered for it).
+    auto* value = Panel()->findChild<QLineEdit*>("TxtN");
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(Panel()->Check3D(it::N)->isEnabled());
+    EXPECT_FALSE(value->isVisible());
+    Panel()->Check3D(it::N)->click();
+    ASSERT_TRUE(value->isVisible());
+    QTest::keyClicks(value, "12.5");
+    Panel()->Check3D(it::N)->click();
+    EXPECT_FALSE(value->isVisible());
+    EXPECT_EQ(value->text(), "12.5");
+    Panel()->Check3D(it::N)->click();
+    EXPECT_TRUE(value->isVisible());
+    EXPECT_EQ(value->text(), "12.5");
 }
 
 // The arc as its circle variant keeps its choice under "146"; with no entry
