@@ -718,6 +718,11 @@ void frmVEMM::cmd3dCal_Click() {
 
 void frmVEMM::cmdQuit_Click() {
     if (EndCommand) EndCommand();
+    if (EraseImageTools) EraseImageTools();
+}
+
+void frmVEMM::Pub_cmdQuit_Click() {
+    if (EndCommand) EndCommand();
 }
 
 QPushButton* frmVEMM::Button(const char* name) const {

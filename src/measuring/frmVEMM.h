@@ -135,6 +135,8 @@ public:
     std::function<void(const std::string& code, int16_t hidePanel)> StartCommand;
     std::function<void()> PointInput; // point at the cross line
     std::function<void()> EndCommand; // quit: back to idle
+    // The quit button also takes the measuring tools off the camera image.
+    std::function<void()> EraseImageTools;
 
     // The other parts' actions behind the buttons and panels; enables the
     // controls that have one.
@@ -224,6 +226,9 @@ public:
     void Panel3D18_Click(); // taught steps (not in normal mode)
     // The quit button's click, for other windows.
     void cmdQuitClick() { cmdQuit_Click(); }
+    // The end of the measuring mode for other windows (the image freeze):
+    // back to idle, the tools drawn on the image stay.
+    void Pub_cmdQuit_Click();
     // Right button on the log: colour, then font; a cancel ends the choice.
     // The two dialogs are replaceable for tests (nullopt = cancelled).
     void Text1_RightClick();

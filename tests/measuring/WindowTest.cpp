@@ -96,6 +96,10 @@ TEST_F(WindowFixture, ButtonsPicturesAndSpaceBarReachTheCommands) {
     window.cmdPointInput->click();
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     QCoreApplication::sendEvent(window.Command3D4, &space);
+    window.EraseImageTools = [&] { calls.push_back("erase"); };
     window.cmdQuit->click();
-    EXPECT_EQ(calls, (std::vector<std::string>{"121/1", "111/0", "point", "point", "end"}));
+    // Another window's end of the mode leaves the tools on the image.
+    window.Pub_cmdQuit_Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"121/1", "111/0", "point", "point", "end", "erase",
+                                               "end"}));
 }
