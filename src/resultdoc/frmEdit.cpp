@@ -1,6 +1,7 @@
 #include "resultdoc/frmEdit.h"
 
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/FontColourDialog.h"
 
 #include <QLineEdit>
 
@@ -56,6 +57,7 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;       // "D" + record number on a block node
 constexpr int kImageRole = Qt::UserRole + 1; // image list index shown normally
 constexpr int kSelImageRole = Qt::UserRole + 2;
+constexpr int16_t kMsgTextColour = 1659; // caption of the text colour in the font dialog
 
 // Widths and heights of the three fonts as the surface measures them.
 class QtTextMetrics : public TextMetrics {
@@ -1311,11 +1313,16 @@ void frmRESULT::Text1_RightClick() {
     colour.setOption(QColorDialog::DontUseNativeDialog);
     if (colour.exec() != QDialog::Accepted) return;
     if (SetLogBackColor) SetLogBackColor(colour.selectedColor());
-    QFontDialog fontDialog(Text1->font(), this);
+    // The font dialog carries the text colour among its effects.
+    platform::forms::FontColourDialog fontDialog(
+        Text1->font(), Text1->palette().color(QPalette::Text),
+        QString::fromStdString(Message ? Message(kMsgTextColour) : std::string{}), this);
     fontDialog.setObjectName("CMDialog1");
-    fontDialog.setOption(QFontDialog::DontUseNativeDialog);
     if (fontDialog.exec() != QDialog::Accepted) return;
-    Text1->setFont(fontDialog.selectedFont());
+    Text1->setFont(fontDialog.SelectedFont());
+    QPalette pal = Text1->palette();
+    pal.setColor(QPalette::Text, fontDialog.SelectedColour());
+    Text1->setPalette(pal);
 }
 
 } // namespace resultdoc
