@@ -440,9 +440,11 @@ void frmEdit::BuildControls() {
 // ---------------------------------------------------------------- commands
 
 void frmEdit::Toolbar1_ButtonClick(const QString& key) {
-    if (key == "tlbtnNew")
-        cmdNew_Click();
-    else if (key == "tlbtnOpen")
+    if (key == "tlbtnNew") {
+        // The key empties the document only once its changes are saved or
+        // given up, as opening another file does.
+        if (OfferSave()) cmdNew_Click();
+    } else if (key == "tlbtnOpen")
         cmdOpen_Click();
     else if (key == "tlbtnSave")
         cmdSave_Click();
@@ -935,15 +937,18 @@ bool frmEdit::SaveResultAs() {
     return WriteResultFile(file.toStdString());
 }
 
+bool frmEdit::OfferSave() {
+    if (doc_.plModified != -1) return true;
+    const int answer =
+        PromptOrOwn().MsgBox(Msg(1496) + "\r\n", platform::vbYesNoCancel + platform::vbCritical,
+                             "Save the change to the file");
+    if (answer == platform::vbCancel) return false;
+    // A save that did not happen keeps the document.
+    return answer != platform::vbYes || cmdSave_Click();
+}
+
 void frmEdit::cmdOpen_Click() {
-    if (doc_.plModified == -1) {
-        const int answer =
-            PromptOrOwn().MsgBox(Msg(1496) + "\r\n", platform::vbYesNoCancel + platform::vbCritical,
-                                 "Save the change to the file");
-        if (answer == platform::vbCancel) return;
-        // A save that did not happen keeps the document.
-        if (answer == platform::vbYes && !cmdSave_Click()) return;
-    }
+    if (!OfferSave()) return;
     const QString file = ChooseFile(false, "Open Result file(*.tav)", "Result File (*.tav)", {});
     if (file.isEmpty()) return;
     OpenResultFile(file.toStdString());
