@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -99,6 +100,7 @@ QFontDialog* FontPart(QDialog& d) {
 TEST_F(ResultDisplay, RightClickChoosesTheLogBackgroundThenFontAndTextColour) {
     // The colour dialog cancelled: no font dialog, nothing changes.
     const QColor textBefore = TextColour();
+    const QString styleBefore = QFontInfo(win.Text1->font()).styleName();
     {
         DialogHand hand({{"CMDialog1", true, [](QDialog& d) { d.reject(); }}});
         RightClick();
@@ -147,7 +149,7 @@ TEST_F(ResultDisplay, RightClickChoosesTheLogBackgroundThenFontAndTextColour) {
     EXPECT_EQ(win.Text1->font().pointSize(), 21);
     // The style the dialog opened on is the font's own: upright, as before.
     EXPECT_FALSE(win.Text1->font().italic());
-    EXPECT_EQ(win.Text1->font().weight(), QFont::Normal);
+    EXPECT_EQ(QFontInfo(win.Text1->font()).styleName(), styleBefore);
     EXPECT_EQ(TextColour(), QColor(200, 0, 0));
     EXPECT_NE(textBefore, QColor(200, 0, 0));
 

@@ -2,7 +2,6 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -19,17 +18,12 @@ FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour,
     // The toolkit's font dialog, shown inside this one without buttons. A
     // font without a style name would open on the family's first style (an
     // oblique one for some families) and OK would change the text with it:
-    // it opens on the style that matches the font's slant and weight.
+    // it opens on the style the text is drawn in.
     QFont start = font;
     if (start.styleName().isEmpty()) {
-        const QString family = QFontInfo(font).family();
-        for (const QString& style : QFontDatabase::styles(family))
-            if (QFontDatabase::font(family, style, 12).style() == font.style() &&
-                QFontDatabase::weight(family, style) == font.weight()) {
-                start.setFamily(family);
-                start.setStyleName(style);
-                break;
-            }
+        const QFontInfo shown(font);
+        start.setFamily(shown.family());
+        start.setStyleName(shown.styleName());
     }
     FontChoice = new QFontDialog(start, this);
     FontChoice->setObjectName("FontChoice");
