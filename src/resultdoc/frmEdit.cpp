@@ -1116,7 +1116,7 @@ void frmEdit::cmdFtSize_Click(int16_t n) {
     start.setPointSizeF(ftSize[i]);
     start.setBold(ftBold[i] != 0);
     start.setItalic(ftItalic[i] != 0);
-    QFontDialog dialog(start, this);
+    QFontDialog dialog(platform::forms::FontDialogStart(start), this);
     dialog.setObjectName("cmDialog");
     dialog.setWindowTitle("Choose Font Size");
     dialog.setOption(QFontDialog::DontUseNativeDialog);

@@ -11,21 +11,22 @@
 
 namespace platform::forms {
 
-FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour,
-                                   const QString& colourCaption, QWidget* parent)
-    : QDialog(parent), colour_(colour) {
-    auto* layout = new QVBoxLayout(this);
-    // The toolkit's font dialog, shown inside this one without buttons. A
-    // font without a style name would open on the family's first style (an
-    // oblique one for some families) and OK would change the text with it:
-    // it opens on the style the text is drawn in.
+QFont FontDialogStart(const QFont& font) {
     QFont start = font;
     if (start.styleName().isEmpty()) {
         const QFontInfo shown(font);
         start.setFamily(shown.family());
         start.setStyleName(shown.styleName());
     }
-    FontChoice = new QFontDialog(start, this);
+    return start;
+}
+
+FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour,
+                                   const QString& colourCaption, QWidget* parent)
+    : QDialog(parent), colour_(colour) {
+    auto* layout = new QVBoxLayout(this);
+    // The toolkit's font dialog, shown inside this one without buttons.
+    FontChoice = new QFontDialog(FontDialogStart(font), this);
     FontChoice->setObjectName("FontChoice");
     FontChoice->setWindowFlags(Qt::Widget);
     FontChoice->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
