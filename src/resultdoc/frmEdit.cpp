@@ -1,6 +1,7 @@
 #include "resultdoc/frmEdit.h"
 
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/FontColourDialog.h"
 
 #include <QLineEdit>
 
@@ -56,6 +57,7 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;       // "D" + record number on a block node
 constexpr int kImageRole = Qt::UserRole + 1; // image list index shown normally
 constexpr int kSelImageRole = Qt::UserRole + 2;
+constexpr int16_t kMsgTextColour = 1659; // caption of the text colour in the font dialog
 
 // Widths and heights of the three fonts as the surface measures them.
 class QtTextMetrics : public TextMetrics {
@@ -438,9 +440,11 @@ void frmEdit::BuildControls() {
 // ---------------------------------------------------------------- commands
 
 void frmEdit::Toolbar1_ButtonClick(const QString& key) {
-    if (key == "tlbtnNew")
-        cmdNew_Click();
-    else if (key == "tlbtnOpen")
+    if (key == "tlbtnNew") {
+        // The key empties the document only once its changes are saved or
+        // given up, as opening another file does.
+        if (OfferSave()) cmdNew_Click();
+    } else if (key == "tlbtnOpen")
         cmdOpen_Click();
     else if (key == "tlbtnSave")
         cmdSave_Click();
@@ -933,15 +937,18 @@ bool frmEdit::SaveResultAs() {
     return WriteResultFile(file.toStdString());
 }
 
+bool frmEdit::OfferSave() {
+    if (doc_.plModified != -1) return true;
+    const int answer =
+        PromptOrOwn().MsgBox(Msg(1496) + "\r\n", platform::vbYesNoCancel + platform::vbCritical,
+                             "Save the change to the file");
+    if (answer == platform::vbCancel) return false;
+    // A save that did not happen keeps the document.
+    return answer != platform::vbYes || cmdSave_Click();
+}
+
 void frmEdit::cmdOpen_Click() {
-    if (doc_.plModified == -1) {
-        const int answer =
-            PromptOrOwn().MsgBox(Msg(1496) + "\r\n", platform::vbYesNoCancel + platform::vbCritical,
-                                 "Save the change to the file");
-        if (answer == platform::vbCancel) return;
-        // A save that did not happen keeps the document.
-        if (answer == platform::vbYes && !cmdSave_Click()) return;
-    }
+    if (!OfferSave()) return;
     const QString file = ChooseFile(false, "Open Result file(*.tav)", "Result File (*.tav)", {});
     if (file.isEmpty()) return;
     OpenResultFile(file.toStdString());
@@ -1109,7 +1116,7 @@ void frmEdit::cmdFtSize_Click(int16_t n) {
     start.setPointSizeF(ftSize[i]);
     start.setBold(ftBold[i] != 0);
     start.setItalic(ftItalic[i] != 0);
-    QFontDialog dialog(start, this);
+    QFontDialog dialog(platform::forms::FontDialogStart(start), this);
     dialog.setObjectName("cmDialog");
     dialog.setWindowTitle("Choose Font Size");
     dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -1311,11 +1318,16 @@ void frmRESULT::Text1_RightClick() {
     colour.setOption(QColorDialog::DontUseNativeDialog);
     if (colour.exec() != QDialog::Accepted) return;
     if (SetLogBackColor) SetLogBackColor(colour.selectedColor());
-    QFontDialog fontDialog(Text1->font(), this);
+    // The font dialog carries the text colour among its effects.
+    platform::forms::FontColourDialog fontDialog(
+        Text1->font(), Text1->palette().color(QPalette::Text),
+        QString::fromStdString(Message ? Message(kMsgTextColour) : std::string{}), this);
     fontDialog.setObjectName("CMDialog1");
-    fontDialog.setOption(QFontDialog::DontUseNativeDialog);
     if (fontDialog.exec() != QDialog::Accepted) return;
-    Text1->setFont(fontDialog.selectedFont());
+    Text1->setFont(fontDialog.SelectedFont());
+    QPalette pal = Text1->palette();
+    pal.setColor(QPalette::Text, fontDialog.SelectedColour());
+    Text1->setPalette(pal);
 }
 
 } // namespace resultdoc

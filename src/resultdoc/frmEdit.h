@@ -90,6 +90,9 @@ public:
     bool cmdSave_Click();
     bool SaveResultAs();
     void cmdOpen_Click();
+    // A changed document is offered for saving (message 1496): false when
+    // the operator cancels or the save did not happen, the document kept.
+    bool OfferSave();
     // Writes `file` as Save does; false (reported) when it failed.
     bool WriteResultFile(const std::filesystem::path& file);
     // Reads `file` into the window; false (reported) when it was refused.

@@ -139,6 +139,25 @@ TEST(ToolRun, ArcToolOnAQuarterOfTheBossAndTwoSectorsAsPasses) {
     EXPECT_NEAR(b.V11, 268.2 * kDeg, steps);
 }
 
+// A quarter lying across the +X axis: its extent runs from about 315 over
+// 0 to about 45 degrees, not the long way round.
+TEST(ToolRun, ArcAcrossTheXAxisKeepsItsShortExtentOverZero) {
+    ToolRig r;
+    r.MoveTo(150, 130); // boss1 at (150, 130), 16 mm
+    r.host.settings.AR_SP_num = 60;
+    const double steps = 3 * 90.0 / 60 * kDeg;
+    r.tools.AutoToolsSub(4);
+    PlaceArc(r.host.tools, 50, 80, 7 * imagetools::kPi / 4, imagetools::kPi / 4);
+    r.tools.AutoToolsSub(7);
+    EXPECT_TRUE(r.host.messages.empty());
+    const kernel::ElemRecord& e = r.Top();
+    ASSERT_EQ(e.Type, "AR");
+    EXPECT_LT(std::hypot(e.V1 - 150, e.V2 - 130), 0.75 * kPx);
+    const double start = std::atan2(e.V8, e.V7);
+    EXPECT_NEAR(std::remainder(start + 45 * kDeg, 2 * imagetools::kPi), 0, steps);
+    EXPECT_NEAR(e.V11, 90 * kDeg, steps);
+}
+
 TEST(ToolRun, UndrawnToolSaysSoAndRunsNothing) {
     ToolRig r;
     r.MoveTo(100, 80);

@@ -84,6 +84,19 @@ TEST_F(DevWindow, LoadMessagesAndClosing) {
     delete w;
 }
 
+TEST_F(DevWindow, EveryToolbarKeyShownHasACommand) {
+    src.Measured(1, {12.5f, -3, 0}, {{12.6f, -3, 0}, {12.5f, -2.8f, 0}, {12.3f, -3.1f, 0}});
+    frmDevCu* w = Open();
+    int shown = 0;
+    for (QAction* a : w->DevToolbar->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        ++shown;
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(shown, 7);
+    delete w;
+}
+
 TEST_F(DevWindow, PointAndEllipseDrawingsAndTheMagnificationDialog) {
     src.Measured(1, {12.5f, -3, 0}, {{12.6f, -3, 0}, {12.5f, -2.8f, 0}, {12.3f, -3.1f, 0}});
     frmDevCu* w = Open();

@@ -390,9 +390,20 @@ TEST_F(ResultWindow, RingWrapRemovesTheOldestBlock) {
 }
 
 TEST_F(ResultWindow, NewDocumentEmptiesOutlineAndText) {
+    platform::RecordingPrompt prompt;
+    win->Prompt = &prompt;
     MeasureThree();
     win->cmbViewType->setCurrentIndex(2);
+    // Unsaved results are offered for saving first; Cancel keeps them.
+    prompt.answers = {platform::vbCancel, platform::vbNo};
     win->Toolbar1_ButtonClick("tlbtnNew");
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, shell::GetMsgText(1496) + "\r\n");
+    EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 3);
+    EXPECT_EQ(doc.plModified, -1);
+    // No: they are given up.
+    win->Toolbar1_ButtonClick("tlbtnNew");
+    EXPECT_EQ(prompt.shown.size(), 2u);
     EXPECT_EQ(win->tvOutLine->topLevelItemCount(), 0);
     EXPECT_EQ(win->cmbViewType->currentIndex(), 0);
     EXPECT_EQ(win->ResultViewType, 1);
@@ -401,6 +412,9 @@ TEST_F(ResultWindow, NewDocumentEmptiesOutlineAndText) {
     EXPECT_EQ(CountPixels(win->Surface(), QRect(0, 0, 400, 200),
                           [](const QColor& c) { return c != Qt::white; }),
               0);
+    // Nothing unsaved: no question.
+    win->Toolbar1_ButtonClick("tlbtnNew");
+    EXPECT_EQ(prompt.shown.size(), 2u);
 }
 
 // Saves and opens that fail: the old file and the open document stay.

@@ -129,7 +129,8 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
         connect(a, &QAction::triggered, this,
                 [this, k = std::string(key)] { DevToolbar_ButtonClick(k); });
     }
-    // The pointer-tools button and its entries have no command.
+    // The pointer-tools button and its entries have no command: kept out of
+    // sight rather than shown as a key that does nothing.
     QAction* mouse = DevToolbar->addAction("Active");
     mouse->setObjectName("MouseTools");
     auto* mouseMenu = new QMenu(this);
@@ -137,6 +138,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
         mouseMenu->addAction(entry)->setEnabled(false);
     mouse->setMenu(mouseMenu);
     mouse->setEnabled(false);
+    mouse->setVisible(false);
     top->addWidget(DevToolbar, 1);
     DevCombo = new QComboBox(this);
     DevCombo->setObjectName("DevCombo");

@@ -242,6 +242,9 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
         EXPECT_FALSE(format.FrameColor->isEnabled());
     });
     EXPECT_EQ(Edit().ftSize[3], 20.0f);
+    // Only the size was chosen: the font stays upright and regular.
+    EXPECT_EQ(Edit().ftItalic[3], 0);
+    EXPECT_EQ(Edit().ftBold[3], 0);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), 27); // 20 points at 15 twips a pixel
     EXPECT_GT(Edit().LastPage().DrawnLineYs.at(2) - Edit().LastPage().DrawnLineYs.at(1),
               lineBefore);
