@@ -22,6 +22,9 @@ LogFontDialog::LogFontDialog(const LogLook& start, const QString& colorCaption, 
     FontPage->setObjectName("FontPage");
     FontPage->setOptions(QFontDialog::NoButtons);
     FontPage->setWindowFlags(Qt::Widget);
+    // Enter and Escape on the page end the whole dialog, not the page alone.
+    connect(FontPage, &QDialog::accepted, this, &QDialog::accept);
+    connect(FontPage, &QDialog::rejected, this, &QDialog::reject);
     setWindowTitle(FontPage->windowTitle());
 
     cmdTextColor = new QPushButton(colorCaption, this);

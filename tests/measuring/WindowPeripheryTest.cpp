@@ -234,7 +234,7 @@ TEST_F(Periphery, FontStepChoosesTheFontAndTheTextColourTheLogShows) {
         QFont f = d.FontPage->currentFont();
         f.setPointSize(9);
         d.FontPage->setCurrentFont(f);
-        d.reject();
+        QTest::keyClick(d.FontPage, Qt::Key_Escape); // Escape on the page cancels the step
     });
     QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
     EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(0, 64, 0));
