@@ -2,7 +2,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/forms/FontStyle.h"
 
 namespace marks {
 
@@ -26,19 +26,6 @@ void Swatch(QWidget& w, int32_t color) {
     w.setAutoFillBackground(true);
     w.setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
                         .arg(QColor(RgbOf(color)).name()));
-}
-
-// The family's style that is bold and italic as `f` is, the plainest name
-// first ("Book" before "Condensed"): without it the font dialog would offer
-// whichever style its list matches first, an italic one included.
-QString StyleOf(const QFont& f) {
-    QString best;
-    for (const QString& s : QFontDatabase::styles(f.family()))
-        if (QFontDatabase::bold(f.family(), s) == f.bold() &&
-            QFontDatabase::italic(f.family(), s) == f.italic() &&
-            (best.isEmpty() || s.size() < best.size()))
-            best = s;
-    return best;
 }
 
 QString SizeText(double points) {
@@ -144,7 +131,7 @@ void frmIViewP1::cmdSize_Click() {
     preset.setPointSize(m_.MarkTextSize > 0 ? m_.MarkTextSize : 9);
     preset.setBold(m_.MarkTextBold);
     preset.setItalic(m_.MarkTextItalic);
-    const QString style = StyleOf(preset);
+    const QString style = platform::forms::PlainStyleOf(preset);
     if (!style.isEmpty()) preset.setStyleName(style);
     QFont font = preset;
     double points = m_.MarkTextSize;

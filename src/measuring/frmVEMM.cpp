@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -627,15 +626,18 @@ void frmVEMM::Text1_RightClick() {
     if (!color) return;
     pal.setColor(QPalette::Base, *color);
     Text1->setPalette(pal);
-    std::optional<QFont> font;
+    const LogLook now{Text1->font(), pal.color(QPalette::Text)};
+    std::optional<LogLook> look;
     if (ChooseFont) {
-        font = ChooseFont(Text1->font());
+        look = ChooseFont(now);
     } else {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, Text1->font(), this);
-        if (ok) font = f;
+        LogFontDialog dialog(now, cycle_ ? Q(cycle_->Msg(1593)) : QString(), this);
+        if (dialog.exec() == QDialog::Accepted) look = dialog.Chosen();
     }
-    if (font) Text1->setFont(*font);
+    if (!look) return;
+    Text1->setFont(look->font);
+    pal.setColor(QPalette::Text, look->color);
+    Text1->setPalette(pal);
 }
 
 void frmVEMM::Text1_DblClick() {

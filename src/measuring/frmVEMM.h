@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "measuring/LogFontDialog.h"
 #include "measuring/MeasuringSettings.h"
 #include "measuring/Periphery.h"
 
@@ -229,13 +230,14 @@ public:
     // The end of the measuring mode for other windows (the image freeze):
     // back to idle, the tools drawn on the image stay.
     void Pub_cmdQuit_Click();
-    // Right button on the log: colour, then font; a cancel ends the choice.
-    // The two dialogs are replaceable for tests (nullopt = cancelled).
+    // Right button on the log: back colour, then font and text colour; a
+    // cancel ends the choice. The two dialogs are replaceable (nullopt =
+    // cancelled); without them the colour dialog and LogFontDialog show.
     void Text1_RightClick();
     // Double click on the log: the output-item panel, modal.
     void Text1_DblClick();
     std::function<std::optional<QColor>(const QColor&)> ChooseColor;
-    std::function<std::optional<QFont>(const QFont&)> ChooseFont;
+    std::function<std::optional<LogLook>(const LogLook&)> ChooseFont;
 
     // Set by the application: the neighbours of the unit switch, the
     // part-program line runner, the retry state.

@@ -188,8 +188,8 @@ void MDIFormType::BuildMenus() {
     AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
     AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
     image->addSeparator();
-    // Run by the quick panel; the image auto focus is not in the program yet.
-    AddItem(image, "mnuAutoFocus", tr("Auto Focus"));
+    // Hidden: the auto focus is run by the quick panel's focus key.
+    AddItem(image, "mnuAutoFocus", tr("Auto Focus"))->setVisible(false);
     QMenu* mark = AddMenu(image, "mnuMark", tr("Marks"));
     AddItem(mark, "mnuLabelChar", tr("Text Mark"));
     AddItem(mark, "mnuLabelLine", tr("Line Mark"));

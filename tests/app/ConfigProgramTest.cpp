@@ -451,6 +451,40 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     EXPECT_EQ(unitShown(), std::make_pair(std::string("mm"), std::string("mm")));
 }
 
+// The direction options turn an axis at once, before OK: X reversed counts
+// a move of the stage to +X down, and X positive again counts it up; OK
+// stores the directions, the factors with their signs and the decimals.
+TEST_F(ConfigProgram, DirectionOptionsTurnTheAxisAtOnceAndOkStoresThem) {
+    ShowFrame();
+    ChooseMenuItem(Main(), Main().MenuItem("SYS_SET"));
+    auto* s = Main().findChild<config::frmVESYSST*>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->Option8->isChecked());
+    struct Step {
+        QRadioButton* option;
+        double sign;
+    };
+    for (const Step& step : {Step{s->Option9, -1}, Step{s->Option8, 1}, Step{s->Option9, -1}}) {
+        QTest::mouseClick(step.option, Qt::LeftButton);
+        ASSERT_TRUE(step.option->isChecked());
+        EXPECT_FLOAT_EQ(Counters().Xoffset, static_cast<float>(step.sign));
+        Machine().SetPosition(zero);
+        Follow();
+        const double from = Counters().CurPosiX;
+        Machine().SetPosition({zero.x + 3, zero.y, zero.z});
+        Follow();
+        EXPECT_NEAR(Counters().CurPosiX - from, 3 * step.sign, 1e-4);
+    }
+    QTest::mouseClick(s->Option5, Qt::LeftButton);
+    QTest::mouseClick(s->Command4, Qt::LeftButton);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(Setting("AxisX"), "1");
+    EXPECT_EQ(Setting("Xoffset"), "-1");
+    EXPECT_EQ(Setting("AxisY"), "0");
+    EXPECT_EQ(Setting("Decimals"), "5");
+    EXPECT_EQ(Counters().DecimalFmt, "   0.00000  ");
+}
+
 struct ConfigKeeps : ConfigProgram {
     ConfigKeeps() { settings = {{"LinearCard", "B"}, {"AdMEMO", "OFF"}}; }
 };
@@ -484,6 +518,36 @@ TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     EXPECT_NEAR(Counters().Xoffset, 2 / 25.4, 1e-6);
     EXPECT_TRUE(application->MeasuringWindow()->Timer1->isActive());
     application->MeasuringWindow()->Timer1->stop();
+}
+
+struct ConfigOnMotorisedStage : ConfigProgram {
+    ConfigOnMotorisedStage() {
+        settings = {{"LinearCard", "O"}, {"GalilDMC", "1"}, {"Zoffset", "-0.5"}};
+    }
+};
+
+// On the motorised stage no factor may reverse its axis: a stored negative
+// factor is told at the showing and shown positive, a typed one as soon as
+// it reads negative ("-2" of "-2.5"); -0 is no negative number.
+TEST_F(ConfigOnMotorisedStage, NegativeFactorsAreToldAndMadePositive) {
+    ASSERT_EQ(Counters().LinearCard, "O");
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1409));
+    EXPECT_EQ(d->txtZOffset->text(), "0.5");
+    ui.shown.clear();
+    Type(d->txtXOffset, "-2.5");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1409));
+    EXPECT_EQ(d->txtXOffset->text(), "2.5");
+    ui.shown.clear();
+    Type(d->txtYOffset, "-0");
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(d->txtYOffset->text(), "-0");
+    QTest::mouseClick(d->Command3D1, Qt::LeftButton);
+    EXPECT_EQ(Setting("Xoffset"), "2.5");
+    EXPECT_EQ(Setting("Zoffset"), "0.5");
 }
 
 struct ConfigOnBoxH : ConfigProgram {

@@ -636,14 +636,18 @@ struct DxfViewOnBox : MotorisedStageFixture {
 };
 
 // The codes of the box frames in `traffic` (a frame opens with the start
-// byte 17 and its code) other than stops (203) and the counters' position
-// requests (186, 196), which move nothing.
+// byte 17 and its code) other than stops (203, a jog key's release 195 with
+// 129..136) and the counters' position requests (186, 196), which move
+// nothing.
 std::string BoxMoveCodes(const std::string& traffic) {
     std::string codes;
     for (size_t i = 0; i + 1 < traffic.size(); ++i) {
         if (traffic[i] != '\x11') continue;
         const int code = static_cast<unsigned char>(traffic[i + 1]);
-        if (code != 203 && code != 186 && code != 196) codes += std::to_string(code) + " ";
+        const bool release = code == 195 && i + 2 < traffic.size() &&
+                             static_cast<unsigned char>(traffic[i + 2]) > 128;
+        if (code != 203 && code != 186 && code != 196 && !release)
+            codes += std::to_string(code) + " ";
     }
     return codes;
 }
@@ -711,5 +715,33 @@ TEST_F(DxfViewOnBox, NothingMovesTheBoxWhileTheViewIsOpen) {
     ASSERT_FALSE(application->Dxf().DxfSimulate());
     const size_t closed = Box().Received().size();
     jog();
-    EXPECT_EQ(BoxMoveCodes(Box().Received().substr(closed)), "195 195 ");
+    EXPECT_EQ(BoxMoveCodes(Box().Received().substr(closed)), "195 "); // the press
+}
+
+// A jog key held down when the view opens: its release still reaches the
+// box and the stage stops.
+TEST_F(DxfViewOnBox, AJogHeldWhenTheViewOpensStopsAtItsRelease) {
+    DxfText d;
+    d.Line(0, 0, 50, 0);
+    std::ofstream(platform::files::ProgramFolder() / "L.DXF", std::ios::binary) << d.File();
+    shell::MDIFormType& main = *application->MainWindow();
+    auto* quick = main.findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    QTest::mouseClick(quick->Option2, Qt::LeftButton);
+    ASSERT_TRUE(quick->Option2->isChecked());
+    const Vec3 start = Machine().Position();
+    QTest::mousePress(quick->cmdMove[0], Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        application->PollOnce();
+    QTest::qWait(50);
+    ASSERT_GT(Machine().Position().x, start.x); // the stage jogs
+
+    ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    QTest::mouseRelease(quick->cmdMove[0], Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        application->PollOnce();
+    const double released = Machine().Position().x;
+    QTest::qWait(100);
+    EXPECT_NEAR(Machine().Position().x, released, 1e-9) << "the stage jogs on";
 }

@@ -1,5 +1,5 @@
 // Focusing in the running program on the simulated machine. With the motion
-// controller, Image > Auto Focus sweeps Z over bore 1's wall, rated as a
+// controller, the quick panel's focus key sweeps Z over bore 1's wall, rated as a
 // texture and then as a profile, and ends on the camera's true sharp plane;
 // no frame file is left behind. Without it, the quick panel's focus button
 // opens the focus indicator window, whose best value and best Z follow the
@@ -75,13 +75,12 @@ TEST_F(FocusProgram, AutoFocusFindsTheSharpPlaneAsTextureAndAsProfile) {
     const double sharp = Camera().focusZ;
     const int before = FrameFolders();
     struct Case {
-        const char* type;
+        int type;
         double off;
-    } cases[] = {{"1", 0.7}, {"2", -0.7}};
+    } cases[] = {{1, 0.7}, {2, -0.7}};
     for (const Case& c : cases) {
-        platform::profile::WritePrivateProfileString("SYSTEM", "FocusType", c.type, "Tav25D.INI");
         Machine().SetPosition({110, 80, sharp + c.off});
-        ChooseMenuItem(*Main(), Main()->MenuItem("mnuAutoFocus"));
+        FocusFromQuickPanel(c.type);
         EXPECT_EQ(Boxes(), "") << c.type;
         EXPECT_NEAR(Machine().Position().z, sharp, 0.02) << c.type;
         EXPECT_EQ(FrameFolders(), before) << c.type;

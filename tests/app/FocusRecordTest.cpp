@@ -1,4 +1,4 @@
-// The focus record in the running program: Image > Auto Focus while teaching
+// The focus record in the running program: the quick panel's auto focus while teaching
 // sweeps Z through the motion controller over the focus window and leaves the
 // move line and the "G02" record (with the sweep's settings where the
 // controller drives the stage, the corners alone where it does not); the
@@ -38,12 +38,17 @@ struct FocusRecord : ImageProgramFixture {
     bool Replaying() { return ::Replaying(*application); }
     std::string Boxes() { return TakeBoxes(ui); }
     std::string focusBoxes; // the boxes the taught auto focus put up
-    // Teaches Image > Auto Focus with the stage at `at`; the taught lines.
-    std::vector<std::string> TeachAutoFocus(platform::sim::Vec3 at) {
+    // Teaches the quick panel's auto focus (texture rating) with the stage
+    // at `at`; the taught lines. Without `quickKey` the focus runs behind
+    // the key's rating dialog, as a controller set up but not open reaches it.
+    std::vector<std::string> TeachAutoFocus(platform::sim::Vec3 at, bool quickKey = true) {
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
         EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
         Machine().SetPosition(at);
-        ChooseMenuItem(*Main(), Main()->MenuItem("mnuAutoFocus"));
+        if (quickKey)
+            FocusFromQuickPanel(1);
+        else
+            Main()->MenuItem("mnuAutoFocus")->trigger();
         focusBoxes = Boxes();
         ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
@@ -101,7 +106,7 @@ TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
 TEST_F(FocusRecord, WithoutTheControllerTheRecordHasTheCornersOnly) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
     application->Program().SetHandTicks(true);
-    const std::vector<std::string> lines = TeachAutoFocus({110, 80, 30.3});
+    const std::vector<std::string> lines = TeachAutoFocus({110, 80, 30.3}, false);
     // Nothing was looked at: the reason, not "no edge found" (1505).
     EXPECT_EQ(focusBoxes,
               "The auto focus moves Z through the motion controller, which is not open.\n");

@@ -265,7 +265,6 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         {"mnuImageScreenCalibration", "armed:117"},
         {"mnuImageScale", "box:Modify Password"},
         {"mnuGuageConcircle", "box:Please input the number of the concircles "},
-        {"mnuAutoFocus", "box:"},
         {"mnuZoomAll", "view:"},
         {"mnuMouseZoom", "view:"},
         {"mnuMouseRotate", "view:"},

@@ -2,6 +2,8 @@
 // panels, the unit panel, the log with its print button and the command entry.
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 
 #include "CycleParts.h"
 #include "PdfText.h"
+#include "WindowHand.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -159,11 +162,11 @@ TEST_F(Periphery, RightClickOnTheLogChoosesColourThenFontAndCancelEndsIt) {
         EXPECT_EQ(start, QColor(0, 0, 128));
         return std::nullopt; // cancelled
     };
-    window.ChooseFont = [&](const QFont& f) -> std::optional<QFont> {
+    window.ChooseFont = [&](const measuring::LogLook& now) -> std::optional<measuring::LogLook> {
         ++fontAsked;
-        QFont g = f;
-        g.setPointSize(21);
-        return g;
+        measuring::LogLook look = now;
+        look.font.setPointSize(21);
+        return look;
     };
     const QColor before = window.Text1->palette().color(QPalette::Base);
     QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
@@ -175,6 +178,73 @@ TEST_F(Periphery, RightClickOnTheLogChoosesColourThenFontAndCancelEndsIt) {
     EXPECT_EQ(fontAsked, 1);
     EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(1, 2, 3));
     EXPECT_EQ(window.Text1->font().pointSize(), 21);
+}
+
+// The font step sets the text colour too, through the real dialog: the log
+// then draws its text in that colour. A cancelled step keeps font and colour.
+TEST_F(Periphery, FontStepChoosesTheFontAndTheTextColourTheLogShows) {
+    window.ChooseColor = [](const QColor&) -> std::optional<QColor> {
+        return QColor(255, 255, 255);
+    };
+    const QColor red(200, 0, 0);
+    QFont chosen;
+    WhenModal("LogFontDialog", [&](QWidget& dialog) {
+        auto& d = static_cast<measuring::LogFontDialog&>(dialog);
+        QFont f = d.FontPage->currentFont();
+        f.setPointSize(30);
+        f.setUnderline(true);
+        f.setStrikeOut(true);
+        d.FontPage->setCurrentFont(f);
+        WhenModal("TextColorDialog", [&](QWidget& colour) {
+            static_cast<QColorDialog&>(colour).setCurrentColor(red);
+            static_cast<QDialog&>(colour).accept();
+        });
+        Click(d.cmdTextColor);
+        chosen = d.FontPage->currentFont();
+        d.accept();
+    });
+    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
+    EXPECT_EQ(window.Text1->palette().color(QPalette::Text), red);
+    EXPECT_EQ(window.Text1->font(), chosen);
+    EXPECT_EQ(window.Text1->font().pointSize(), 30);
+    EXPECT_TRUE(window.Text1->font().underline());
+    EXPECT_TRUE(window.Text1->font().strikeOut());
+
+    window.Text1->setPlainText("CI 1  X 100.0000");
+    window.Text1->resize(400, 200);
+    const QImage shown = window.Text1->viewport()->grab().toImage();
+    int redPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            redPixels += shown.pixelColor(x, y) == red;
+    EXPECT_GT(redPixels, 20) << "the log's text is not drawn in the chosen colour";
+
+    // Cancel in the font step: the new back colour stays, font and text
+    // colour stay as they were; the colour key's own cancel keeps its colour.
+    window.ChooseColor = [](const QColor&) -> std::optional<QColor> { return QColor(0, 64, 0); };
+    WhenModal("LogFontDialog", [&](QWidget& dialog) {
+        auto& d = static_cast<measuring::LogFontDialog&>(dialog);
+        EXPECT_EQ(d.Chosen().color, red);
+        WhenModal("TextColorDialog", [](QWidget& colour) {
+            static_cast<QColorDialog&>(colour).setCurrentColor(Qt::blue);
+            static_cast<QDialog&>(colour).reject();
+        });
+        Click(d.cmdTextColor);
+        EXPECT_EQ(d.Chosen().color, red);
+        QFont f = d.FontPage->currentFont();
+        f.setPointSize(9);
+        d.FontPage->setCurrentFont(f);
+        QTest::keyClick(d.FontPage, Qt::Key_Escape); // Escape on the page cancels the step
+    });
+    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
+    EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(0, 64, 0));
+    EXPECT_EQ(window.Text1->palette().color(QPalette::Text), red);
+    EXPECT_EQ(window.Text1->font().pointSize(), 30);
+
+    // Nothing of it is kept: a new window shows the log as designed.
+    measuring::frmVEMM fresh{bar, "Tav25D.INI"};
+    EXPECT_NE(fresh.Text1->palette().color(QPalette::Text), red);
+    EXPECT_NE(fresh.Text1->font().pointSize(), 30);
 }
 
 } // namespace

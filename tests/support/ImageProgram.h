@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "ProgramFixture.h"
+#include "WindowHand.h"
 #include "platform/sim/Clock.h"
 #include "platform/sim/SimCamera.h"
 #include "platform/sim/SimMachine.h"
@@ -88,6 +90,18 @@ struct ImageProgramFixture : ProgramFixture {
         ASSERT_NE(b, nullptr) << index;
         ASSERT_TRUE(b->isEnabled()) << index;
         b->click();
+    }
+    // The auto focus as the operator starts it on the controller's stage:
+    // the quick panel's focus key, then the rating dialog answered with
+    // rating `type` (1 texture, 2 profile, 3 automatic) and OK.
+    void FocusFromQuickPanel(int type) {
+        WhenModal("frmAFSelCalType", [type](QWidget& d) {
+            auto* o = d.findChild<QRadioButton*>(QStringLiteral("Option%1").arg(type));
+            ASSERT_NE(o, nullptr) << type;
+            o->setChecked(true);
+            Click(d.findChild<QPushButton*>("cmdOK"));
+        });
+        QuickClick(38);
     }
     // A left-button drag on the camera image from p to q.
     void DragOnImage(QPoint p, QPoint q) {

@@ -53,7 +53,24 @@ inline bool ControllerStopsOnly(std::string_view text) {
     return any;
 }
 
-constexpr unsigned char kBoxStop = 203;
+// Serial box frames that only stop: the stop, the stop before a focus
+// sweep's next Z move, and a jog key's release (a held jog must end even
+// when the hold began after the key went down).
+inline bool BoxStopsOnly(std::string_view frame) {
+    if (frame.size() < 2) return false;
+    switch (static_cast<unsigned char>(frame[1])) {
+    case 203:
+    case 205:
+        return true;
+    case 195: {
+        if (frame.size() < 3) return false;
+        const unsigned char key = static_cast<unsigned char>(frame[2]);
+        return key == 129 || key == 130 || key == 132 || key == 136;
+    }
+    default:
+        return false;
+    }
+}
 
 } // namespace gate_detail
 
@@ -64,7 +81,7 @@ inline bool MotionGatePasses(bool held, MotionPath path, std::string_view text) 
     case MotionPath::Controller:
         return gate_detail::ControllerStopsOnly(text);
     case MotionPath::SerialBox:
-        return text.size() >= 2 && static_cast<unsigned char>(text[1]) == gate_detail::kBoxStop;
+        return gate_detail::BoxStopsOnly(text);
     case MotionPath::CncBox: {
         // The box's stop and its reads (status, keys) change nothing.
         const std::string_view cmd = text.size() >= 5 ? text.substr(1, 4) : std::string_view{};

@@ -10,6 +10,8 @@ using platform::devices::MotionPath;
 TEST(MotionGate, HeldPassesStopsOnly) {
     const std::string boxMove{'\x02', char(200), '+', '0', '0', '0', '0', '0', '0', '\x03'};
     const std::string boxStop{'\x02', char(203), '\x03'};
+    const std::string boxFocusStop{'\x02', char(205), '\x03'};
+    auto jog = [](int key) { return std::string{'\x02', char(195), char(key), '\x03'}; };
     struct Case {
         MotionPath path;
         std::string text;
@@ -29,6 +31,15 @@ TEST(MotionGate, HeldPassesStopsOnly) {
         {MotionPath::Controller, "", false},
         {MotionPath::SerialBox, boxStop, true},
         {MotionPath::SerialBox, boxMove, false},
+        {MotionPath::SerialBox, boxFocusStop, true},
+        {MotionPath::SerialBox, jog(129), true}, // releases of the four jog keys
+        {MotionPath::SerialBox, jog(130), true},
+        {MotionPath::SerialBox, jog(132), true},
+        {MotionPath::SerialBox, jog(136), true},
+        {MotionPath::SerialBox, jog(16), false}, // presses, 128 the fourth key's
+        {MotionPath::SerialBox, jog(128), false},
+        {MotionPath::SerialBox, jog(137), false},
+        {MotionPath::SerialBox, std::string{'\x02', char(195)}, false},
         {MotionPath::SerialBox, "", false},
         {MotionPath::CncBox, "@STOP\r\n", true},
         {MotionPath::CncBox, "@STAT\r\n", true},
