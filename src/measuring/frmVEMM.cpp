@@ -37,6 +37,7 @@
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/FontColourDialog.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellSettings.h"
@@ -631,8 +632,11 @@ void frmVEMM::Text1_RightClick() {
     if (ChooseFont) {
         look = ChooseFont(now);
     } else {
-        LogFontDialog dialog(now, cycle_ ? Q(cycle_->Msg(1593)) : QString(), this);
-        if (dialog.exec() == QDialog::Accepted) look = dialog.Chosen();
+        platform::forms::FontColourDialog dialog(now.font, now.color,
+                                                 cycle_ ? Q(cycle_->Msg(1593)) : QString(), this);
+        dialog.setObjectName("LogFontDialog");
+        if (dialog.exec() == QDialog::Accepted)
+            look = LogLook{dialog.SelectedFont(), dialog.SelectedColour()};
     }
     if (!look) return;
     Text1->setFont(look->font);

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "measuring/LogFontDialog.h"
 #include "measuring/MeasuringSettings.h"
 #include "measuring/Periphery.h"
 
@@ -81,6 +80,12 @@ public:
     // A level asked for while the controller is off.
     virtual void Refused(int16_t controlType) = 0;
     virtual void LC_Finish() = 0;
+};
+
+// The result log's font and text colour.
+struct LogLook {
+    QFont font;
+    QColor color;
 };
 
 class frmVEMM : public QWidget {
@@ -232,7 +237,8 @@ public:
     void Pub_cmdQuit_Click();
     // Right button on the log: back colour, then font and text colour; a
     // cancel ends the choice. The two dialogs are replaceable (nullopt =
-    // cancelled); without them the colour dialog and LogFontDialog show.
+    // cancelled); without them the colour dialog and the font dialog with
+    // its text colour show.
     void Text1_RightClick();
     // Double click on the log: the output-item panel, modal.
     void Text1_DblClick();

@@ -20,6 +20,7 @@
 #include "measuring/MeasuringHost.h"
 #include "measuring/frmVEMM.h"
 #include "platform/devices/SimCounterLibs.h"
+#include "platform/forms/FontColourDialog.h"
 #include "platform/profile/Profile.h"
 #include "platform/sim/SimMachine.h"
 #include "shell/ShellState.h"
@@ -189,18 +190,18 @@ TEST_F(Periphery, FontStepChoosesTheFontAndTheTextColourTheLogShows) {
     const QColor red(200, 0, 0);
     QFont chosen;
     WhenModal("LogFontDialog", [&](QWidget& dialog) {
-        auto& d = static_cast<measuring::LogFontDialog&>(dialog);
-        QFont f = d.FontPage->currentFont();
+        auto& d = static_cast<platform::forms::FontColourDialog&>(dialog);
+        QFont f = d.FontChoice->currentFont();
         f.setPointSize(30);
         f.setUnderline(true);
         f.setStrikeOut(true);
-        d.FontPage->setCurrentFont(f);
-        WhenModal("TextColorDialog", [&](QWidget& colour) {
+        d.FontChoice->setCurrentFont(f);
+        WhenModal("ColourChoice", [&](QWidget& colour) {
             static_cast<QColorDialog&>(colour).setCurrentColor(red);
             static_cast<QDialog&>(colour).accept();
         });
-        Click(d.cmdTextColor);
-        chosen = d.FontPage->currentFont();
+        Click(d.cmdColour);
+        chosen = d.FontChoice->currentFont();
         d.accept();
     });
     QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
@@ -223,18 +224,18 @@ TEST_F(Periphery, FontStepChoosesTheFontAndTheTextColourTheLogShows) {
     // colour stay as they were; the colour key's own cancel keeps its colour.
     window.ChooseColor = [](const QColor&) -> std::optional<QColor> { return QColor(0, 64, 0); };
     WhenModal("LogFontDialog", [&](QWidget& dialog) {
-        auto& d = static_cast<measuring::LogFontDialog&>(dialog);
-        EXPECT_EQ(d.Chosen().color, red);
-        WhenModal("TextColorDialog", [](QWidget& colour) {
+        auto& d = static_cast<platform::forms::FontColourDialog&>(dialog);
+        EXPECT_EQ(d.SelectedColour(), red);
+        WhenModal("ColourChoice", [](QWidget& colour) {
             static_cast<QColorDialog&>(colour).setCurrentColor(Qt::blue);
             static_cast<QDialog&>(colour).reject();
         });
-        Click(d.cmdTextColor);
-        EXPECT_EQ(d.Chosen().color, red);
-        QFont f = d.FontPage->currentFont();
+        Click(d.cmdColour);
+        EXPECT_EQ(d.SelectedColour(), red);
+        QFont f = d.FontChoice->currentFont();
         f.setPointSize(9);
-        d.FontPage->setCurrentFont(f);
-        QTest::keyClick(d.FontPage, Qt::Key_Escape); // Escape on the page cancels the step
+        d.FontChoice->setCurrentFont(f);
+        QTest::keyClick(d.FontChoice, Qt::Key_Escape); // Escape on the page cancels the step
     });
     QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
     EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(0, 64, 0));

@@ -3,23 +3,12 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace platform::forms {
-
-QFont FontDialogStart(const QFont& font) {
-    QFont start = font;
-    if (start.styleName().isEmpty()) {
-        const QFontInfo shown(font);
-        start.setFamily(shown.family());
-        start.setStyleName(shown.styleName());
-    }
-    return start;
-}
 
 FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour,
                                    const QString& colourCaption, QWidget* parent)

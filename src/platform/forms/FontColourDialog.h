@@ -7,16 +7,12 @@
 #include <QDialog>
 #include <QFont>
 
+#include "platform/forms/FontStyle.h"
+
 class QFontDialog;
 class QPushButton;
 
 namespace platform::forms {
-
-// The font a font dialog opens on for `font`: a font without a style name
-// would open on its family's first style (an oblique one for some families)
-// and OK would change the text with it, so it names the face the text is
-// drawn in.
-QFont FontDialogStart(const QFont& font);
 
 class FontColourDialog : public QDialog {
     Q_OBJECT

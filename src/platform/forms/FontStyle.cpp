@@ -1,6 +1,7 @@
 #include "platform/forms/FontStyle.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace platform::forms {
@@ -13,6 +14,17 @@ QString PlainStyleOf(const QFont& f) {
             (best.isEmpty() || s.size() < best.size()))
             best = s;
     return best;
+}
+
+QFont FontDialogStart(const QFont& font) {
+    QFont start = font;
+    if (start.styleName().isEmpty()) {
+        const QFontInfo shown(font);
+        start.setFamily(shown.family());
+        const QString plain = PlainStyleOf(start);
+        start.setStyleName(plain.isEmpty() ? shown.styleName() : plain);
+    }
+    return start;
 }
 
 } // namespace platform::forms

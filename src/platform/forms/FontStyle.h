@@ -11,4 +11,10 @@ namespace platform::forms {
 // first, an italic one included.
 QString PlainStyleOf(const QFont& f);
 
+// The font a font dialog opens on for `font`: a font without a style name
+// would open on its family's first style (an oblique one for some families)
+// and OK would change the text with it, so it names the face the text is
+// drawn in.
+QFont FontDialogStart(const QFont& font);
+
 } // namespace platform::forms
