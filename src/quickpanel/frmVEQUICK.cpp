@@ -178,6 +178,22 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     ZCheck = check("ZCheck", "Z");
     ImageClickMoveCheck = check("ImageClickMoveCheck", tr("Move"));
     checks->addStretch();
+    // The mouse jog and click-to-move exclude each other; the jog's axes
+    // are offered only while the jog is ticked. A box greyed for want of a
+    // controller stays greyed.
+    connect(MouseMoveCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) ImageClickMoveCheck->setChecked(false);
+        for (QCheckBox* c : {XCheck, YCheck, ZCheck})
+            c->setEnabled(on && MouseMoveCheck->isEnabled());
+    });
+    connect(ImageClickMoveCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) return;
+        MouseMoveCheck->setChecked(false);
+        for (QCheckBox* c : {XCheck, YCheck, ZCheck}) {
+            c->setEnabled(false);
+            c->setChecked(false);
+        }
+    });
     // The pages no tab shows take no room of the panel.
     for (int t : {kMove, kJY, kZoom}) {
         SSTab1->setTabVisible(t, false);

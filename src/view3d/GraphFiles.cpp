@@ -255,7 +255,11 @@ std::optional<Drawing> ParseVgp(const std::string& vgp, const std::string& vdb,
 }
 
 std::string CompanionPath(const std::string& vgpPath) {
-    return vgpPath.substr(0, vgpPath.find('.')) + ".vdb";
+    // Only the file name is cut: a dot in a folder name (".local", "v1.2")
+    // must not send the reader to a file outside the drawing's folder.
+    const size_t slash = vgpPath.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return vgpPath.substr(0, vgpPath.find('.', nameStart)) + ".vdb";
 }
 
 bool IsBinaryDrawingName(const std::string& path) {

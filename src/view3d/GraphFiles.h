@@ -53,8 +53,8 @@ std::optional<Drawing> ParseVgr(const std::string& bytes, std::string& error);
 // a name is longer than its slot allows, or a value is not finite.
 std::optional<Drawing> ParseVgp(const std::string& vgp, const std::string& vdb, std::string& error);
 
-// The companion file of a binary drawing: the path up to its first "."
-// followed by ".vdb".
+// The companion file of a binary drawing, in the drawing's folder: the path
+// up to the first "." of the file name followed by ".vdb".
 std::string CompanionPath(const std::string& vgpPath);
 
 // True for a name whose last three characters are exactly "vgp" or "VGP".

@@ -4,6 +4,7 @@
 // simulated stage.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -239,4 +240,49 @@ TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     for (QCheckBox* c : {quick->MouseMoveCheck, quick->XCheck, quick->YCheck, quick->ZCheck,
                          quick->ImageClickMoveCheck})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+}
+
+// The speed item: the chosen level goes to the box and is kept for the next
+// opening; a level that does not fit in a byte is refused with 1469 and
+// leaves the box's level and the kept one as they were.
+TEST_F(BoxStage, SpeedItemSendsTheLevelToTheBoxAndKeepsIt) {
+    ASSERT_TRUE(Item("mnuOcardSpeed2")->isVisible());
+    auto choose = [&](const char* level, std::string* shown) {
+        OperatorSteps steps;
+        steps
+            .Then(
+                "the menu", [] { return true; },
+                [this] { ChooseMenuItem(*application->MainWindow(), Item("mnuOcardSpeed2")); })
+            .Then(
+                "the dialog", [this] { return Dialog() != nullptr; },
+                [&, level] {
+                    motion::frmOcardSet* d = Dialog();
+                    EXPECT_FALSE(d->txtMoveX->isEnabled());
+                    if (shown) *shown = d->cboSpeed->currentText().toStdString();
+                    d->cboSpeed->setCurrentText(level);
+                    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+                    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+                });
+        ASSERT_TRUE(steps.Run([&] { return Dialog() == nullptr; })) << steps.Waiting();
+        Ticks(3);
+        Box().Service();
+    };
+    auto kept = [] {
+        return platform::profile::GetPrivateProfileString("SYSTEM", "SaveSpeed", "", 256,
+                                                          "Tav25D.INI");
+    };
+    ASSERT_NE(Box().SpeedLevel(), 7);
+    std::string shown;
+    choose("7", &shown);
+    EXPECT_EQ(shown, "4"); // nothing kept yet: the default level
+    EXPECT_EQ(Box().SpeedLevel(), 7);
+    EXPECT_EQ(kept(), "7");
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+
+    choose("300", &shown);
+    EXPECT_EQ(shown, "7");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1469));
+    EXPECT_EQ(Box().SpeedLevel(), 7);
+    EXPECT_EQ(kept(), "7");
 }

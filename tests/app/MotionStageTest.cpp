@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <cmath>
 #include <functional>
 
@@ -203,4 +204,54 @@ TEST_F(ControllerStage, DragOnTheImageJogsTheStageWhileTheButtonIsHeld) {
     EXPECT_NEAR(p.z, start.z, 0.0005);
     QTest::qWait(100);
     EXPECT_NEAR(Machine().Position().x, p.x, 0.0005); // it stays stopped
+}
+
+// The mouse boxes of the quick panel: the jog and click-to-move exclude each
+// other, click-to-move greys and clears the jog's axes, and the presets set
+// the boxes as the operator would. With the jog ticked first and then
+// click-to-move, a click on the image moves the stage there.
+TEST_F(ControllerStage, JogAndClickToMoveBoxesExcludeEachOther) {
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    auto click = [](QAbstractButton* b) {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+    };
+    // What the boxes show: ticked ones upper-case, greyed ones in brackets.
+    auto boxes = [&] {
+        std::string s;
+        for (QCheckBox* c : {quick->MouseMoveCheck, quick->XCheck, quick->YCheck, quick->ZCheck,
+                             quick->ImageClickMoveCheck}) {
+            std::string n = c->objectName().left(1).toStdString();
+            if (!c->isChecked()) n[0] = static_cast<char>(std::tolower(n[0]));
+            s += c->isEnabled() ? n : "(" + n + ")";
+        }
+        return s;
+    };
+    click(quick->MouseMoveCheck);
+    click(quick->XCheck);
+    EXPECT_EQ(boxes(), "MXyzi");
+    click(quick->ImageClickMoveCheck);
+    EXPECT_EQ(boxes(), "m(x)(y)(z)I");
+
+    image::frmIMAGE* image = application->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(image->parentWidget())) sub->showNormal();
+    image->ScaleAngle = 0;
+    const Vec3 start = Machine().Position();
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(420, 280));
+    const Vec3 p = Machine().Position();
+    EXPECT_NEAR(p.x - start.x, 100 / image->ScaleLengthX, 0.0015);
+    EXPECT_NEAR(p.y - start.y, 40 / image->ScaleLengthY, 0.0015);
+
+    click(quick->MouseMoveCheck);
+    EXPECT_EQ(boxes(), "Mxyzi");
+    struct Preset {
+        int button;
+        const char* boxes;
+    } presets[] = {{0, "MXYzi"}, {1, "MxyZi"}, {2, "m(x)(y)(z)I"}, {0, "MXYzi"}};
+    for (const Preset& c : presets) {
+        click(quick->MouseMove[static_cast<size_t>(c.button)]);
+        EXPECT_EQ(boxes(), c.boxes) << c.button;
+    }
 }

@@ -275,3 +275,48 @@ TEST(DxfScene, ShowsWorkCoordinates) {
     s.PickDxfEntity(320, 240);
     EXPECT_EQ(s.PickedEnt, 1);
 }
+
+// The cross hair runs through the window's middle from edge to edge; the
+// axes cross at the drawing origin and reach the right and top edges, where
+// their arrow wings are 15 drawing units long at the first fit and grow with
+// the zoom.
+TEST(DxfScene, CrossHairAndAxesReachTheEdges) {
+    struct Case {
+        float lineEnd;                         // the drawing, a line from the origin along X
+        float wing;                            // the arrow wing's length after the fit
+    } cases[] = {{640, 15}, {960, 15 * 1.5f}}; // arrow scale 1 and 1.5
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineEnd);
+        DxfScene s = View(640, 480, {Line(0, 0, c.lineEnd, 0)});
+        s.FitDxfView();
+        s.ShowAxes = true;
+        std::vector<DxfSceneLine> all = s.SceneLines();
+        // Drawn last: the cross hair's two lines, each axis a line and two wings.
+        ASSERT_GE(all.size(), 8u);
+        const std::vector<DxfSceneLine> lines(all.end() - 8, all.end());
+        const float unit = s.ViewSize() / 240; // drawing units of one pixel
+        const float left = s.ViewCenterX() - 320 * unit, right = s.ViewCenterX() + 320 * unit;
+        const float bottom = s.ViewCenterY() - 240 * unit, top = s.ViewCenterY() + 240 * unit;
+        const float near = unit * 1.01f;
+        // Cross hair through the middle.
+        EXPECT_NEAR(lines[0].A.x, left, near);
+        EXPECT_NEAR(lines[0].B.x, right, near);
+        EXPECT_NEAR(lines[0].A.y, s.ViewCenterY(), near);
+        EXPECT_NEAR(lines[1].A.y, bottom, near);
+        EXPECT_NEAR(lines[1].B.y, top, near);
+        EXPECT_NEAR(lines[1].A.x, s.ViewCenterX(), near);
+        // X axis through the origin to the right edge, Y axis to the top edge.
+        EXPECT_NEAR(lines[2].A.y, 0, near);
+        EXPECT_NEAR(lines[2].A.x, left, near);
+        EXPECT_NEAR(lines[2].B.x, right, near);
+        EXPECT_NEAR(lines[5].A.x, 0, near);
+        EXPECT_NEAR(lines[5].A.y, bottom, near);
+        EXPECT_NEAR(lines[5].B.y, top, near);
+        for (size_t wing : {3u, 4u, 6u, 7u}) {
+            const DxfSceneLine& l = lines[wing];
+            EXPECT_NEAR(std::hypot(l.B.x - l.A.x, l.B.y - l.A.y), c.wing, 1e-3) << wing;
+        }
+        EXPECT_EQ(lines[3].A.x, lines[2].B.x); // the wings start at the axis's tip
+        EXPECT_EQ(lines[6].A.y, lines[5].B.y);
+    }
+}

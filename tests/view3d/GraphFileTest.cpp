@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+
+#include "TempHome.h"
 
 #include "view3d/GraphFiles.h"
 #include "view3d/GraphScene.h"
@@ -147,7 +151,23 @@ TEST(GraphFiles, BinaryDrawingWithItsElementFile) {
     EXPECT_TRUE(IsBinaryDrawingName("x.VGP"));
     EXPECT_TRUE(IsBinaryDrawingName("x.vgp"));
     EXPECT_FALSE(IsBinaryDrawingName("x.Vgp"));
-    EXPECT_EQ(CompanionPath("/a.b/c.vgp"), "/a.vdb");
+    // The companion lies beside the drawing, named after the drawing's file
+    // name up to its first dot, whatever dots the folders hold.
+    for (auto [drawing, companion] :
+         {std::pair{"c.vgp", "c.vdb"},
+          {"/a.b/c.vgp", "/a.b/c.vdb"},
+          {"/home/u/.local/share/Tav25D/part.v2.VGP", "/home/u/.local/share/Tav25D/part.vdb"}})
+        EXPECT_EQ(CompanionPath(drawing), companion) << drawing;
+    {
+        TempHome home;
+        const std::filesystem::path folder = home.file("parts.2024");
+        std::filesystem::create_directory(folder);
+        std::ofstream(folder / "b.vgp", std::ios::binary) << vgp;
+        std::ofstream(folder / "b.vdb", std::ios::binary) << vdb;
+        const auto read = ReadDrawingFile((folder / "b.vgp").string(), error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->Elems.size(), 2u);
+    }
 
     // Refused whole: a count above 500, a short element file, a long name.
     std::string big = vgp;

@@ -6,8 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -168,6 +172,67 @@ TEST_F(ProgramFigures, SettingWindowsOfTheViewFromTheDrawingMenu) {
     typed->Text1[12]->setText("pt");
     QTest::mouseClick(typed->cmdOK, Qt::LeftButton);
     EXPECT_EQ(View().Scene().store.DrawD[0], 15);
+}
+
+// The drawing-plane window turns the view onto each plane at the distance it
+// had; the colour window changes a colour at once, keeps it when the colour
+// choice is cancelled, sets the light from its scroll bar, and its OK makes
+// the background colour the canvas's clear colour.
+TEST_F(ProgramFigures, DrawingPlaneAndColourWindowsChangeTheView) {
+    application->MainWindow()->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget())) sub->showNormal();
+    QCoreApplication::processEvents();
+    struct Plane {
+        const char* option;
+        float a, b;
+    } planes[] = {{"optYZ", 180, 90}, {"optZX", 90, 90}, {"optXY", 90, 180}, {"opt3D", 225, 135}};
+    for (const Plane& p : planes) {
+        SCOPED_TRACE(p.option);
+        auto* d = Open<view3d::frmDrawPlantSet>("mnuDrawPlantSet");
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->opt3D->isChecked()); // every opening starts at 3D
+        const float distance = View().Scene().view.ViewDistance;
+        d->findChild<QRadioButton*>(p.option)->click();
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        EXPECT_EQ(View().Scene().view.ViewAngleA, p.a);
+        EXPECT_EQ(View().Scene().view.ViewAngleB, p.b);
+        EXPECT_EQ(View().Scene().view.ViewDistance, distance);
+    }
+    // Cancel leaves the view as it is.
+    auto* d = Open<view3d::frmDrawPlantSet>("mnuDrawPlantSet");
+    ASSERT_NE(d, nullptr);
+    d->optYZ->click();
+    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    EXPECT_EQ(View().Scene().view.ViewAngleA, 225);
+
+    auto* colours = Open<view3d::Dx7ElemColor>("mnuElemColor");
+    ASSERT_NE(colours, nullptr);
+    auto& colour = View().Scene().view.GraphColor;
+    const uint32_t pick = colour[22];
+    colours->ChooseColour = [](uint32_t& rgb) {
+        rgb = 255; // red, in the settings file's order
+        return true;
+    };
+    QTest::mouseClick(colours->findChild<QPushButton*>("Text1_21"), Qt::LeftButton);
+    EXPECT_EQ(colour[21], 255u);
+    colours->ChooseColour = [](uint32_t& rgb) {
+        rgb = 0;
+        return false; // the operator cancelled the choice
+    };
+    QTest::mouseClick(colours->findChild<QPushButton*>("Text1_22"), Qt::LeftButton);
+    EXPECT_EQ(colour[22], pick);
+    colours->findChild<QScrollBar*>("HScrol_Light")->setValue(37);
+    EXPECT_FLOAT_EQ(View().Scene().view.GraphLight, 0.37f);
+    QTest::mouseClick(colours->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(View().ClearColor, 255u);
+    EXPECT_FALSE(colours->isVisible());
+    const QImage picture = View().Canvas()->grab().toImage();
+    // The background, most of the picture, is drawn red.
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            red += picture.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_GT(red, picture.width() * picture.height() / 2);
 }
 
 // Typed values no length can be, in each typing window of the view: OK says
