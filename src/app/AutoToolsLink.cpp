@@ -1,5 +1,4 @@
 #include "app/AutoToolsLink.h"
-#include "app/LightsLink.h"
 #include "partprogram/lines/CommandCodes.h"
 
 #include <QPainter>
@@ -13,10 +12,6 @@
 #include <filesystem>
 
 #include "app/AppParts.h"
-#include "app/ImageLink.h"
-#include "app/MotionLink.h"
-#include "app/OpticsLink.h"
-#include "app/View3DLink.h"
 #include "autotools/FocusSweep.h"
 #include "autotools/FrameSnapshot.h"
 #include "commands/Arming.h"
@@ -58,8 +53,11 @@ struct BusyScope {
 };
 } // namespace
 
-AutoToolsLink::AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach)
-    : p_(parts), image_(image), teach_(teach) {
+AutoToolsLink::AutoToolsLink(AppParts& parts, ImageSeam& image, shell::TeachCommandHost& teach,
+                             OpticsSeam& optics, MotionSeam& motion, LightsSeam& lights,
+                             View3DSeam& view3d)
+    : p_(parts), image_(image), teach_(teach), optics_(optics), motion_(motion), lights_(lights),
+      view3d_(view3d) {
     timeTools_.setInterval(200);
     QObject::connect(&timeTools_, &QTimer::timeout, [this] {
         if (tools_) tools_->TimeTools_Timer();
@@ -77,10 +75,9 @@ void AutoToolsLink::Create() {
     hooks.ShowScaleDialog = [this] { ShowScaleConcentric(); };
     hooks.ReloadLens = [this] {
         // The magnification in use again, as the gauge dialog loads one.
-        if (!optics_) return;
         const marks::ScaleValues v = marks::ReadScaleValues(
             p_.optics.Lens.ScaleNo, p_.state.IniFileName, p_.state.DecimalMark);
-        optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
+        optics_.SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
     };
     hooks.Warn = [this](int16_t number, const std::string& arg) {
         const std::string text = p_.msg ? p_.msg(number) : std::to_string(number);
@@ -136,8 +133,7 @@ void AutoToolsLink::ShowScaleConcentric() {
             // them) would take the ring's circle as its own and store it
             // under the wrong lens: it ends before the ring is measured.
             if (p_.cycle && p_.cycle->State().CurMeasuCode != codes::kIdle) EndMeasuCmd();
-            if (optics_)
-                optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
+            optics_.SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
         },
         p_.w.main);
     d->Tell = [this](int16_t message) { ShowMessage(message, false); };
@@ -277,7 +273,7 @@ void AutoToolsLink::AppendTaught(const std::string& line) {
 }
 
 std::vector<std::string> AutoToolsLink::TaughtLightSteps(bool anyOn) {
-    return p_.lights ? p_.lights->TaughtLightSteps(anyOn) : std::vector<std::string>{};
+    return lights_.TaughtLightSteps(anyOn);
 }
 
 void AutoToolsLink::ResetToolButtons() {
@@ -328,9 +324,9 @@ autotools::ToolSettings AutoToolsLink::Settings() {
     t.Point_para_mod_ave = s.Point_para_mod_ave;
     t.motionController = p_.counters.State().LinearCard == "O";
     t.AFCalType = afCalType_;
-    if (motion_) {
-        t.FocusSpeed = motion_->State().FocusSpeed;
-        t.FocusSpeedFinesearch = motion_->State().FocusSpeedFinesearch;
+    {
+        t.FocusSpeed = motion_.State().FocusSpeed;
+        t.FocusSpeedFinesearch = motion_.State().FocusSpeedFinesearch;
     }
     t.AutoFocusDist = s.AutoFocusDist, t.AutoFocusDistFinesearch = s.AutoFocusDistFinesearch;
     return t;
@@ -428,7 +424,7 @@ void AutoToolsLink::SaveRescaleTable() {
 }
 
 void AutoToolsLink::EnterCalibrationMode() {
-    if (optics_ && p_.cycle) optics_->Scale().EnterCalibrationMode(*p_.cycle);
+    if (p_.cycle) optics_.Scale().EnterCalibrationMode(*p_.cycle);
 }
 
 void AutoToolsLink::EnterScaleCheckMode() {
@@ -527,7 +523,7 @@ namespace {
 // the image window's card and rated by the frame rating.
 class ControllerFocus : public autotools::FocusSweepHost {
 public:
-    ControllerFocus(AppParts& p, MotionLink& m, ImageLink& image, AutoToolsLink& tools)
+    ControllerFocus(AppParts& p, MotionSeam& m, ImageSeam& image, AutoToolsLink& tools)
         : p_(p), m_(m), image_(image), tools_(tools) {}
     ~ControllerFocus() override {
         if (hourglass_) QApplication::restoreOverrideCursor();
@@ -590,8 +586,8 @@ private:
         motion::MoveXYZProbePair(m_.Context(), x, y, z, m_.State().DMC_SPEED, motion::kPlainMove);
     }
     AppParts& p_;
-    MotionLink& m_;
-    ImageLink& image_;
+    MotionSeam& m_;
+    ImageSeam& image_;
     AutoToolsLink& tools_;
     bool hourglass_ = false;
     double pace_ = 0;
@@ -622,7 +618,7 @@ bool AutoToolsLink::AutoFocus() {
         p_.ui.MsgBox(why, platform::vbInformation, p_.state.AppTitle);
         return false;
     };
-    if (!motion_ || !motion_->ControllerOpen())
+    if (!motion_.ControllerOpen())
         return cannot("The auto focus moves Z through the motion controller, which is not open.");
     if (!w || w->GrabCard != 1) return cannot("The auto focus needs the live picture.");
     const imagetools::ToolSet& t = w->Tools;
@@ -647,7 +643,7 @@ bool AutoToolsLink::AutoFocus() {
     if (RunMode() != autotools::RunState::Replaying) afCalType_ = ChosenFocusMethod();
     if (afCalType_ < 1 || afCalType_ > 4) afCalType_ = p_.optics.Lens.ScaleLength >= 300 ? 2 : 1;
     autotools::FocusSweepSettings set;
-    const motion::MotionState& ms = motion_->State();
+    const motion::MotionState& ms = motion_.State();
     set.FocusSpeed = ms.FocusSpeed, set.FocusSpeedFinesearch = ms.FocusSpeedFinesearch;
     set.DMC_SPEED = ms.DMC_SPEED, set.MotorType = ms.MotorType;
     set.GalilDMC = p_.counters.State().GalilDMC;
@@ -655,7 +651,7 @@ bool AutoToolsLink::AutoFocus() {
     FrameFolder folder;
     if (folder.path.empty()) return cannot(p_.msg ? p_.msg(1412) : "1412");
     set.folder = folder.path.string() + "/";
-    ControllerFocus host(p_, *motion_, image_, *this);
+    ControllerFocus host(p_, motion_, image_, *this);
     host.SetFramePace(framePace_);
     float x = 0, y = 0, z = 0;
     StagePosition(x, y, z);
@@ -679,7 +675,7 @@ namespace {
 // at once, the end-of-move report the measuring window's tick takes in.
 class BoxLimitFocus : public optics::focus::LimitSearchHost {
 public:
-    BoxLimitFocus(AppParts& p, MotionLink& m, AutoToolsLink& tools,
+    BoxLimitFocus(AppParts& p, MotionSeam& m, AutoToolsLink& tools,
                   const std::function<double()>& read)
         : p_(p), m_(m), tools_(tools), read_(read) {}
     void Tick() override { m_.MainLoopTick(); }
@@ -716,7 +712,7 @@ public:
 
 private:
     AppParts& p_;
-    MotionLink& m_;
+    MotionSeam& m_;
     AutoToolsLink& tools_;
     const std::function<double()>& read_;
 };
@@ -729,11 +725,11 @@ void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
         p_.ui.MsgBox(p_.msg ? p_.msg(n) : std::to_string(n), platform::vbInformation,
                      p_.state.AppTitle);
     };
-    if (!motion_ || p_.counters.State().LinearCard != "O" || p_.counters.State().GalilDMC == 1)
+    if (p_.counters.State().LinearCard != "O" || p_.counters.State().GalilDMC == 1)
         return say(optics::focus::kLimitSearchNoBox);
-    motion::MotionContext& mc = motion_->Context();
-    motion_->SetTimer1(false);
-    motion_->State().MotionAbort = 0;
+    motion::MotionContext& mc = motion_.Context();
+    motion_.SetTimer1(false);
+    motion_.State().MotionAbort = 0;
     motion::SendBoxSpeed(mc, 1);
     float x = 0, y = 0, z = 0;
     StagePosition(x, y, z);
@@ -748,7 +744,7 @@ void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
     const std::optional<double> upper = limit(1809);
     const std::optional<double> lower = upper ? limit(1810) : std::nullopt;
     if (!upper || !lower) {
-        motion_->SetTimers(true);
+        motion_.SetTimers(true);
         return say(optics::focus::kLimitSearchNoLimit);
     }
     float zu = static_cast<float>(*upper), zl = static_cast<float>(*lower), xs = x, ys = y;
@@ -757,12 +753,12 @@ void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
     motion::PosToCounts(p_.counters.Context(), xs, ys, zu);
     xs = x, ys = y;
     motion::PosToCounts(p_.counters.Context(), xs, ys, zl);
-    BoxLimitFocus host(p_, *motion_, *this, read);
+    BoxLimitFocus host(p_, motion_, *this, read);
     const optics::focus::LimitSearchResult r =
         optics::focus::AutoFocusBetweenLimits(host, s, z, zu, zl);
     say(r.done ? 1481 : r.message);
-    motion_->SetTimers(true);
-    motion_->SetRepeatAutoStep(-1);
+    motion_.SetTimers(true);
+    motion_.SetRepeatAutoStep(-1);
 }
 
 int16_t AutoToolsLink::ChosenFocusMethod() {
@@ -804,9 +800,9 @@ void AutoToolsLink::FocusButton() {
 void AutoToolsLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
                                   float fineDist) {
     afCalType_ = method;
-    if (motion_) {
-        motion_->State().FocusSpeed = speed;
-        motion_->State().FocusSpeedFinesearch = fineSpeed;
+    {
+        motion_.State().FocusSpeed = speed;
+        motion_.State().FocusSpeedFinesearch = fineSpeed;
     }
     if (image::frmIMAGE* w = p_.w.image) {
         w->Settings.AutoFocusDist = dist;
@@ -819,7 +815,7 @@ void AutoToolsLink::StartArcCircleVariant() {
 }
 
 void AutoToolsLink::ChangeToPick() {
-    if (p_.view) p_.view->ChangeToPick();
+    view3d_.ChangeToPick();
 }
 
 void AutoToolsLink::ShowCrossLines() {
@@ -880,7 +876,7 @@ void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>
     for (const autotools::ToolArc& a : arcs)
         keyin::StoreImgArc(c, {a.CX, a.CY, a.R, a.EndAng, a.StartAng, a.Spare});
     keyin::StoreImgPoint(c);
-    if (p_.view) p_.view->ZoomAll();
+    view3d_.ZoomAll();
 }
 
 float AutoToolsLink::ImageMeasureZ() {
@@ -894,7 +890,7 @@ namespace app {
 namespace {
 
 // The gray values of a rectangle of the live picture, one card read.
-std::vector<uint8_t> LiveGray(ImageLink& image, int x, int y, int w, int h) {
+std::vector<uint8_t> LiveGray(ImageSeam& image, int x, int y, int w, int h) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     image.Iv4().IV4RdPixelRect(x, y, w, h, pixels.data(), 1);
     std::vector<uint8_t> gray(pixels.size());

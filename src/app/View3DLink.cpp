@@ -21,8 +21,6 @@
 #include <filesystem>
 
 #include "app/AppParts.h"
-#include "app/ProgramLink.h"
-#include "app/ReportLink.h"
 #include "constructions/CurveCapture.h"
 #include "drawfiles/DxfWriter.h"
 #include "drawfiles/GerberWriter.h"
@@ -115,8 +113,9 @@ bool PlaceFree(const AppWindows& w, const QRect& where) {
 }
 } // namespace
 
-View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory)
-    : p_(parts), memory_(std::move(memory)) {
+View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory,
+                       ProgramSeam& program, ReportSeam& report)
+    : p_(parts), program_(program), report_(report), memory_(std::move(memory)) {
     ChooseFile = [this](bool save) {
         QWidget* parent = p_.w.canvas ? static_cast<QWidget*>(p_.w.canvas) : p_.w.vemm.data();
         // The open offers both kinds and starts on the second, the text
@@ -278,8 +277,8 @@ void View3DLink::NewGraph() {
     s.VertexCount = 0;
     s.PrevSelGraphIdx = 1;
     p_.cycle->Set_MeasuNo(1);
-    p_.report->Document().ResultRingFirst = 0;
-    p_.report->Document().ResultRingLast = 0;
+    report_.Document().ResultRingFirst = 0;
+    report_.Document().ResultRingLast = 0;
     p_.graph.view.DrawingOpen = -1;
     if (main_) {
         if (QAction* a = main_->MenuItem("mnuStartDrawing"))
@@ -290,11 +289,11 @@ void View3DLink::NewGraph() {
     if (p_.w.edit) p_.w.edit->cmdNew_Click();
     if (p_.w.counter && !p_.counters.State().Sts_MCS) p_.w.counter->OptMCS->click();
     // The dimension figures have nothing to draw until the next report.
-    p_.report->State().RptElemRecs[1].Type.clear();
-    p_.report->State().RptElemRecs[2].Type.clear();
+    report_.State().RptElemRecs[1].Type.clear();
+    report_.State().RptElemRecs[2].Type.clear();
     w.mnuZoomAll_Click();
     w.mnuMousePick_Click();
-    p_.report->Document().CurResultTextNo = 1;
+    report_.Document().CurResultTextNo = 1;
 }
 
 void View3DLink::PrepareBuilder() {
@@ -594,14 +593,14 @@ bool View3DLink::Export(const std::string& path, const std::function<std::string
 bool View3DLink::SaveDxfFile(const std::string& path) {
     const bool ok = Export(
         path, [this] { return drawfiles::WriteDxf(CurrentDrawing()); }, 1460);
-    if (ok && p_.program) p_.program->UnloadRecallDialog();
+    if (ok) program_.UnloadRecallDialog();
     return ok;
 }
 
 bool View3DLink::SaveGerberFile(const std::string& path) {
     const bool ok = Export(
         path, [this] { return drawfiles::WriteGerber(CurrentDrawing()); }, 1462);
-    if (ok && p_.program) p_.program->UnloadRecallDialog();
+    if (ok) program_.UnloadRecallDialog();
     return ok;
 }
 
@@ -766,7 +765,7 @@ void View3DLink::AfterDelete(int elemNo) {
 }
 
 int View3DLink::OwnerOfElem(int elemNo) {
-    const auto& doc = p_.report->Document();
+    const auto& doc = report_.Document();
     if (elemNo < 0 || elemNo >= static_cast<int>(doc.ResultTextNos.size())) return 0;
     const int rec = doc.ResultTextNos[elemNo];
     if (rec <= 0 || rec > doc.HighestRecord()) return 0;
@@ -778,7 +777,7 @@ void View3DLink::ClearOutFlags() {
 }
 
 std::string View3DLink::ElemName(int elemNo) {
-    const auto& doc = p_.report->Document();
+    const auto& doc = report_.Document();
     if (elemNo < 0 || elemNo >= static_cast<int>(doc.ResultTextNos.size())) return {};
     const int rec = doc.ResultTextNos[elemNo];
     if (rec <= 0 || rec > doc.HighestRecord()) return {};
@@ -822,7 +821,7 @@ void View3DLink::AddOverlay(view3d::RenderList& list) {
             platform::basic::Val(Profile("SYSTEM", "DrawMeasuResult", "1").substr(0, 4)) == 1 ? 1
                                                                                               : -1;
     if (drawMeasuResult_ < 0) return;
-    const report::ReportState& rs = p_.report->State();
+    const report::ReportState& rs = report_.State();
     const report::ReportValues& v = rs.Values;
     view3d::DimInput in;
     in.A = rs.RptElemRecs[1];
@@ -839,7 +838,7 @@ void View3DLink::AddOverlay(view3d::RenderList& list) {
     in.Wcs = {k.WcsOrgX, k.WcsOrgY, k.WcsOrgZ, k.WcsZL, k.WcsZM,
               k.WcsZN,   k.WcsXL,   k.WcsXM,   k.WcsXN};
     in.ScaleLength = p_.optics.Lens.ScaleLength;
-    const report::ReportSettings rset = p_.report->Settings();
+    const report::ReportSettings rset = report_.Settings();
     in.Text.DecimalFmt = rset.DecimalFmt;
     in.Text.DecimalSeparator = rset.DecimalSeparator;
     in.Text.DecimalDegrees = rset.DecimalDegrees;
@@ -859,8 +858,8 @@ void View3DLink::SetMeasuRingNo(int no) {
 }
 
 void View3DLink::ResetResultRing() {
-    p_.report->Document().ResultRingFirst = 0;
-    p_.report->Document().ResultRingLast = 0;
+    report_.Document().ResultRingFirst = 0;
+    report_.Document().ResultRingLast = 0;
 }
 
 void View3DLink::SetWorkFrame(const view3d::DrawingFrame& f) {
