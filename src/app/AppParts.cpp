@@ -1,5 +1,4 @@
 #include "app/AppParts.h"
-#include "app/CoordLink.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -8,7 +7,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/ReportLink.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 

@@ -48,7 +48,6 @@ namespace app {
 class ReportLink;
 class AutoToolsLink;
 class CoordLink;
-class ProgramLink;
 class View3DLink;
 class KeyinLink;
 class RecallEditLink;
@@ -113,31 +112,22 @@ struct AppParts {
     // The command cycle: the measuring window's model and dispatcher.
     commands::CommandFinishTable finishTable;
     std::unique_ptr<measuring::CommandCycle> cycle;
-    // The result report and the result document it writes.
-    std::unique_ptr<ReportLink> report;
-    // The coordinate-system and probe commands' starts and windows.
-    std::unique_ptr<CoordLink> coordLink;
     // The workbook behind the "Excel" button.
     std::unique_ptr<report::SpreadsheetBook> book;
     AppWindows w;
-    // Part programs: teaching, the program list, the replay.
-    ProgramLink* program = nullptr;
-    // The automatic image tools (null until the application has made them).
-    AutoToolsLink* autoTools = nullptr;
-    // The 3-D view's scene (store, meshes, view) and its link.
+    // The 3-D view's scene (store, meshes, view).
     view3d::GraphScene graph;
+    // The links the part-program link still reaches through the shared
+    // state; every other link receives the seams it calls when it is made.
+    ReportLink* report = nullptr;
+    CoordLink* coordLink = nullptr;
+    AutoToolsLink* autoTools = nullptr;
     View3DLink* view = nullptr;
-    // Elements typed by their values.
     KeyinLink* keyin = nullptr;
-    // The editor of stored elements.
     RecallEditLink* recallEdit = nullptr;
-    // The light controller, its windows and light steps.
     LightsLink* lights = nullptr;
-    // The serial CNC box's driver and console.
     CncLink* cnc = nullptr;
-    // The motorised probe head, its window and the replay of its steps.
     ProbeHeadLink* probeHead = nullptr;
-    // The DXF view: while it is open the drawing stands in for the machine.
     DxfLink* dxf = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;

@@ -1,5 +1,4 @@
 #include "app/Application.h"
-#include "app/CoordLink.h"
 #include "app/HoleListLink.h"
 
 #include <QAction>
@@ -47,21 +46,18 @@ protected:
 } // namespace
 
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
-    mainLink_.SetMeasuring(measuringLink_);
-    p_.program = &programLink_;
     p_.view = &view3dLink_;
     p_.keyin = &keyinLink_;
     p_.recallEdit = &recallEditLink_;
     p_.lights = &lightsLink_;
     p_.cnc = &cncLink_;
+    p_.report = &reportLink_;
+    p_.coordLink = &coordLink_;
     cncLink_.stepDone = [this] { programLink_.Run().RepeatAutoStep = -1; };
     p_.probeHead = &probeHeadLink_;
     p_.dxf = &dxfLink_;
     dxfLink_.ShowLensList = [this] { mainLink_.ShowLensListReadOnly(); };
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
-    mainLink_.SetOptics(opticsLink_);
-    mainLink_.SetQuickPanel(quickLink_);
-    quickLink_.SetOptics(&opticsLink_);
     // The simulated zoom: the camera's magnification follows the W axis to
     // the zoom positions of the machine's settings.
     motionLink_.Controller().wStopped = [this](double w) {
@@ -74,12 +70,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
             }
         }
     };
-    imageLink_.SetOptics(opticsLink_);
-    autoToolsLink_.SetOptics(opticsLink_);
-    autoToolsLink_.SetMotion(motionLink_);
     p_.counters.Context().neighbours = &readerLink_;
-    readerLink_.SetMotion(&motionLink_);
-    indexLink_.SetMotion(&motionLink_);
     programLink_.SetMotion(&motionLink_);
     programLink_.SetOptics(&opticsLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
@@ -92,16 +83,14 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     p_.cycle->SetFinishTable(&p_.finishTable);
     autoToolsLink_.Create();
     p_.autoTools = &autoToolsLink_;
-    p_.report = std::make_unique<ReportLink>(*p_.cycle, ui, p_.msg, p_.state.AppTitle);
-    p_.coordLink = std::make_unique<CoordLink>(p_);
-    coordsys::RegisterProbeFinishes(p_.finishTable, p_.coordLink->ProbeContext());
-    p_.report->Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
-    p_.report->AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
+    coordsys::RegisterProbeFinishes(p_.finishTable, coordLink_.ProbeContext());
+    reportLink_.Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
+    reportLink_.AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };
     imageLink_.AppendHeld = [this](const std::string& line) { teachLink_.AppendHeld(line); };
     imageLink_.MoveStage = [this](float x, float y, int16_t motorType) {
         return motionLink_.MoveStageTo(x, y, motorType);
     };
-    p_.report->StepDone = [this] { programLink_.Run().StepDone = -1; };
+    reportLink_.StepDone = [this] { programLink_.Run().StepDone = -1; };
 }
 
 Application::~Application() {
@@ -179,13 +168,13 @@ shell::MDIFormType& Application::CreateFrame(int versionMajor, int versionMinor)
         sheet.resize((over.size() - frame).expandedTo(sheet.minimumSizeHint()));
         sheet.move(over.topLeft());
     };
-    p_.report->ExcelOutput = [this](const report::ReportValues& values) {
+    reportLink_.ExcelOutput = [this](const report::ReportValues& values) {
         report::SpreadsheetSettings set;
         set.ExcelMode = p_.state.ExcelMode;
         set.ExcelByRow = p_.state.ExcelByRow;
         set.DecimalFmt = p_.counters.State().DecimalFmt;
         set.DecimalSeparator = p_.counters.Context().decimalMark;
-        p_.book->Output(values, p_.report->OutputTicks(), set, p_.state.ExcelLinkOn,
+        p_.book->Output(values, reportLink_.OutputTicks(), set, p_.state.ExcelLinkOn,
                         [this](const std::string& why) {
                             p_.ui.MsgBox("Spreadsheet output stopped: " + why,
                                          platform::vbExclamation, p_.state.AppTitle);

@@ -8,9 +8,12 @@
 #include "app/AppParts.h"
 #include "app/AutoToolsLink.h"
 #include "app/CncLink.h"
+#include "app/ConfigLink.h"
+#include "app/CoordLink.h"
 #include "app/CounterLink.h"
 #include "app/DevCurveLink.h"
 #include "app/DxfLink.h"
+#include "app/ElemMemoLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
 #include "app/KeyinLink.h"
@@ -25,6 +28,7 @@
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
 #include "app/SaveFailures.h"
+#include "app/SearchLink.h"
 #include "app/TeachLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmSimulator.h"
@@ -80,7 +84,8 @@ public:
     // The shared state of every link.
     AppParts& Parts() { return p_; }
     measuring::CommandCycle& Cycle() { return *p_.cycle; }
-    ReportLink& Reports() { return *p_.report; }
+    ReportLink& Reports() { return reportLink_; }
+    CoordLink& Coord() { return coordLink_; }
     MeasuringLink& Measuring() { return measuringLink_; }
     View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
@@ -102,27 +107,44 @@ private:
     AppParts p_;
     // Failed settings writes told to the operator.
     SaveFailures saveFailures_{p_.ui, p_.msg, p_.state.AppTitle};
-    CounterLink counterLink_{p_};
-    ReaderLink readerLink_{p_};
-    ImageLink imageLink_{p_};
-    OpticsLink opticsLink_{p_, imageLink_};
-    MainWindowLink mainLink_{p_, counterLink_, readerLink_, imageLink_};
-    MeasuringLink measuringLink_{p_, mainLink_, counterLink_};
+    // Each link receives the seams of the links it calls; a link declared
+    // further down is made by the time anything calls it.
+    ReportLink reportLink_{p_.cycle, p_.ui, p_.msg, p_.state.AppTitle};
+    CoordLink coordLink_{p_, programLink_, view3dLink_, probeHeadLink_, reportLink_};
+    CounterLink counterLink_{p_, coordLink_, view3dLink_, dxfLink_};
+    ReaderLink readerLink_{p_, motionLink_, cncLink_, cncLink_, dxfLink_};
+    SearchLink searchLink_{p_, autoToolsLink_};
+    ImageLink imageLink_{p_, searchLink_, autoToolsLink_, cncLink_, view3dLink_, opticsLink_};
+    OpticsLink opticsLink_{p_, imageLink_, autoToolsLink_, programLink_, reportLink_};
+    ConfigLink configLink_{p_, programLink_, view3dLink_};
+    ElemMemoLink elemMemoLink_{p_, programLink_, view3dLink_, dxfLink_};
+    MainWindowLink mainLink_{p_,           counterLink_,   readerLink_, imageLink_,
+                             configLink_,  measuringLink_, opticsLink_, quickLink_,
+                             programLink_, view3dLink_,    coordLink_,  reportLink_,
+                             lightsLink_,  probeHeadLink_};
+    MeasuringLink measuringLink_{p_,           mainLink_,   counterLink_,   elemMemoLink_,
+                                 programLink_, view3dLink_, autoToolsLink_, coordLink_,
+                                 keyinLink_,   reportLink_};
     ProgramLink programLink_{p_, mainLink_, measuringLink_};
-    TeachLink teachLink_{p_, mainLink_};
-    CommandStartLink commandLink_{p_, measuringLink_};
-    AutoToolsLink autoToolsLink_{p_, imageLink_, teachLink_};
-    IndexSearchLink indexLink_{p_};
-    MotionLink motionLink_{p_, mainLink_};
-    View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }};
-    KeyinLink keyinLink_{p_};
-    RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }};
-    DevCurveLink devCurveLink_{p_};
+    TeachLink teachLink_{p_, mainLink_, programLink_, autoToolsLink_, cncLink_, view3dLink_};
+    CommandStartLink commandLink_{p_,         measuringLink_, autoToolsLink_,
+                                  coordLink_, keyinLink_,     view3dLink_};
+    AutoToolsLink autoToolsLink_{p_,          imageLink_,  teachLink_, opticsLink_,
+                                 motionLink_, lightsLink_, view3dLink_};
+    IndexSearchLink indexLink_{p_, motionLink_};
+    MotionLink motionLink_{p_, mainLink_, programLink_};
+    View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
+                           reportLink_};
+    KeyinLink keyinLink_{p_, programLink_, reportLink_, view3dLink_};
+    RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
+                                   view3dLink_};
+    DevCurveLink devCurveLink_{p_, reportLink_};
     LightsLink lightsLink_{p_, imageLink_};
-    CncLink cncLink_{p_};
-    ProbeHeadLink probeHeadLink_{p_};
-    QuickPanelLink quickLink_{p_, programLink_, motionLink_};
-    DxfLink dxfLink_{p_};
+    CncLink cncLink_{p_, coordLink_, dxfLink_, programLink_};
+    ProbeHeadLink probeHeadLink_{p_, coordLink_, dxfLink_, programLink_};
+    QuickPanelLink quickLink_{p_,          programLink_,   motionLink_,
+                              opticsLink_, autoToolsLink_, probeHeadLink_};
+    DxfLink dxfLink_{p_, autoToolsLink_, programLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

@@ -1,5 +1,4 @@
 #include "app/AutoToolsLink.h"
-#include "app/LightsLink.h"
 #include "partprogram/lines/CommandCodes.h"
 
 #include <QPainter>
@@ -13,10 +12,6 @@
 #include <filesystem>
 
 #include "app/AppParts.h"
-#include "app/ImageLink.h"
-#include "app/MotionLink.h"
-#include "app/OpticsLink.h"
-#include "app/View3DLink.h"
 #include "autotools/FocusSweep.h"
 #include "autotools/FrameSnapshot.h"
 #include "commands/Arming.h"
@@ -58,8 +53,11 @@ struct BusyScope {
 };
 } // namespace
 
-AutoToolsLink::AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach)
-    : p_(parts), image_(image), teach_(teach) {
+AutoToolsLink::AutoToolsLink(AppParts& parts, ImageSeam& image, shell::TeachCommandHost& teach,
+                             OpticsSeam& optics, MotionSeam& motion, LightsSeam& lights,
+                             View3DSeam& view3d)
+    : p_(parts), image_(image), teach_(teach), optics_(optics), motion_(motion), lights_(lights),
+      view3d_(view3d) {
     timeTools_.setInterval(200);
     QObject::connect(&timeTools_, &QTimer::timeout, [this] {
         if (tools_) tools_->TimeTools_Timer();
@@ -77,10 +75,9 @@ void AutoToolsLink::Create() {
     hooks.ShowScaleDialog = [this] { ShowScaleConcentric(); };
     hooks.ReloadLens = [this] {
         // The magnification in use again, as the gauge dialog loads one.
-        if (!optics_) return;
         const marks::ScaleValues v = marks::ReadScaleValues(
             p_.optics.Lens.ScaleNo, p_.state.IniFileName, p_.state.DecimalMark);
-        optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
+        optics_.SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
     };
     hooks.Warn = [this](int16_t number, const std::string& arg) {
         const std::string text = p_.msg ? p_.msg(number) : std::to_string(number);
@@ -88,62 +85,6 @@ void AutoToolsLink::Create() {
                      p_.state.AppTitle);
     };
     tools_->SetGauge(gauge_, std::move(hooks));
-}
-
-std::vector<std::string> AutoToolsLink::MagnificationNames() {
-    // As the lens list offers them: one entry per stored magnification, and
-    // its own single entry when the table is empty.
-    optics::ScaleTable table;
-    table.Read(p_.state.IniFileName, p_.state.DecimalMark);
-    const int16_t count = optics::ReadScaleNum(p_.state.IniFileName);
-    std::vector<std::string> names;
-    for (int n = 1; n <= count && n < static_cast<int>(table.Records.size()); ++n)
-        names.push_back(table.Records[static_cast<size_t>(n)].ScaleName);
-    if (names.empty()) names.push_back("10x");
-    return names;
-}
-
-void AutoToolsLink::mnuGuageConcircle_Click() {
-    for (;;) {
-        const std::string answer =
-            p_.ui.InputBox("Please input the number of the concircles ", "", "2");
-        double n = 1; // a number beyond any range is asked again
-        try {
-            n = platform::basic::RoundHalfEven(platform::basic::Val(answer));
-        } catch (const std::exception&) {
-        }
-        numberOfConcircles_ = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
-        if (numberOfConcircles_ == 0) return;
-        if (numberOfConcircles_ >= 2) break;
-        p_.ui.MsgBox(p_.msg ? p_.msg(1438) : std::string(), platform::vbOKOnly, p_.state.AppTitle);
-    }
-    if (gaugeTable_) gaugeTable_->close();
-    auto* d = new marks::frmGaugeConcentric(
-        numberOfConcircles_, static_cast<int16_t>(MagnificationNames().size()), gauge_,
-        [this] { ShowScaleConcentric(); }, p_.w.main);
-    d->setWindowFlag(Qt::Tool);
-    gaugeTable_ = d;
-    d->show();
-}
-
-void AutoToolsLink::ShowScaleConcentric() {
-    if (scaleConcentric_) scaleConcentric_->close();
-    auto* d = new marks::frmScaleConcentric(
-        MagnificationNames(), numberOfConcircles_, gauge_, p_.state.IniFileName,
-        p_.state.DecimalMark,
-        [this](const marks::ScaleValues& v) {
-            // A command still holding points (a scale calibration among
-            // them) would take the ring's circle as its own and store it
-            // under the wrong lens: it ends before the ring is measured.
-            if (p_.cycle && p_.cycle->State().CurMeasuCode != codes::kIdle) EndMeasuCmd();
-            if (optics_)
-                optics_->SetLensScale(v.ScaleLength, v.ScaleLengthX, v.ScaleLengthY, v.ScaleAngle);
-        },
-        p_.w.main);
-    d->Tell = [this](int16_t message) { ShowMessage(message, false); };
-    d->setWindowFlag(Qt::Tool);
-    scaleConcentric_ = d;
-    d->show();
 }
 
 void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
@@ -277,7 +218,7 @@ void AutoToolsLink::AppendTaught(const std::string& line) {
 }
 
 std::vector<std::string> AutoToolsLink::TaughtLightSteps(bool anyOn) {
-    return p_.lights ? p_.lights->TaughtLightSteps(anyOn) : std::vector<std::string>{};
+    return lights_.TaughtLightSteps(anyOn);
 }
 
 void AutoToolsLink::ResetToolButtons() {
@@ -328,9 +269,9 @@ autotools::ToolSettings AutoToolsLink::Settings() {
     t.Point_para_mod_ave = s.Point_para_mod_ave;
     t.motionController = p_.counters.State().LinearCard == "O";
     t.AFCalType = afCalType_;
-    if (motion_) {
-        t.FocusSpeed = motion_->State().FocusSpeed;
-        t.FocusSpeedFinesearch = motion_->State().FocusSpeedFinesearch;
+    {
+        t.FocusSpeed = motion_.State().FocusSpeed;
+        t.FocusSpeedFinesearch = motion_.State().FocusSpeedFinesearch;
     }
     t.AutoFocusDist = s.AutoFocusDist, t.AutoFocusDistFinesearch = s.AutoFocusDistFinesearch;
     return t;
@@ -391,48 +332,6 @@ void AutoToolsLink::SetAutoToolKind(int32_t kind) {
 
 void AutoToolsLink::ShowError(const std::string& description) {
     p_.ui.MsgBox(description, platform::vbOKOnly, p_.state.AppTitle);
-}
-
-int16_t AutoToolsLink::CalibrationCircleRuns() {
-    // The rest of the group under way: a run that found no circle is made up
-    // at the same stage position by the next calculation.
-    return optics::CircleRunsLeftInGroup(p_.optics.Cal_Scalemode, p_.kernel.MinPointCount,
-                                         static_cast<int32_t>(p_.cycle->RemainingPoints()));
-}
-
-bool AutoToolsLink::RescaleTableUsable() {
-    return p_.optics.Rescale.RescaleTableLoaded == -1;
-}
-
-double AutoToolsLink::RescaleFactorAt(double x, double y) {
-    optics::RescaleState& r = p_.optics.Rescale;
-    r.RescaleFactor = optics::GetRescaleFactor(r, x, y);
-    return r.RescaleFactor;
-}
-
-int32_t AutoToolsLink::RescaleCount() {
-    return p_.optics.Rescale.RescaleCount;
-}
-
-double AutoToolsLink::AddRescaleCircle(double cx, double cy, double radius) {
-    return p_.optics.Rescale.AddCalibrationCircle(cx, cy, radius);
-}
-
-void AutoToolsLink::SaveRescaleTable() {
-    optics::RescaleState& r = p_.optics.Rescale;
-    r.RescaleTableLoaded = -1;
-    std::string why;
-    if (!optics::SaveRescaleTable(r, p_.optics.Lens.ScaleNo, platform::files::ProgramFolder(),
-                                  &why))
-        ShowError(why);
-}
-
-void AutoToolsLink::EnterCalibrationMode() {
-    if (optics_ && p_.cycle) optics_->Scale().EnterCalibrationMode(*p_.cycle);
-}
-
-void AutoToolsLink::EnterScaleCheckMode() {
-    if (p_.cycle) optics::EnterScaleCheckMode(*p_.cycle, p_.optics.Rescale);
 }
 
 void AutoToolsLink::Beep() {
@@ -520,306 +419,12 @@ void AutoToolsLink::AutoFocusCal() {
     AutoFocus();
 }
 
-namespace {
-
-// The sweep on the motion controller: jogs and stops by command texts, Z
-// moves as the replayed moves go, frames of the focus rectangle saved from
-// the image window's card and rated by the frame rating.
-class ControllerFocus : public autotools::FocusSweepHost {
-public:
-    ControllerFocus(AppParts& p, MotionLink& m, ImageLink& image, AutoToolsLink& tools)
-        : p_(p), m_(m), image_(image), tools_(tools) {}
-    ~ControllerFocus() override {
-        if (hourglass_) QApplication::restoreOverrideCursor();
-        if (pace_ > 0) p_.counters.MachineClock().Release();
-    }
-    // With a frame pace the simulated machine's time stands during a
-    // phase's jog and goes on by the pace at each saved frame.
-    void SetFramePace(double seconds) { pace_ = seconds; }
-    void SendGalilCmd(const std::string& c) override {
-        platform::sim::PacedClock& clock = p_.counters.MachineClock();
-        if (pace_ > 0 && c == "ST") clock.Release();
-        motion::SendGalilCmd(m_.Context(), c);
-        if (pace_ > 0 && c.find(";BGZ") != std::string::npos) clock.Pace();
-    }
-    void MoveZ(float target, float) override { Move(target); }
-    void MoveZCorrected(float target) override { Move(target); }
-    float ZNow() override {
-        float x = 0, y = 0, z = 0;
-        tools_.StagePosition(x, y, z);
-        return z;
-    }
-    int32_t SaveFrame(const std::string& path, int16_t l, int16_t t, int16_t w,
-                      int16_t h) override {
-        const int32_t saved = image_.Iv4().IV4BMPSave(path, l, t, w, h, 4);
-        p_.counters.MachineClock().Step(pace_);
-        return saved;
-    }
-    void CheckIV4Result(int32_t) override {}
-    float Cal_Sharpness(const std::vector<float>& zs, int32_t n, int32_t method, double parameter,
-                        const std::string& folder, double minRise) override {
-        return optics::focus::Cal_Sharpness(zs.data(), n, method, parameter, folder, minRise);
-    }
-    double Monotonic() override { return m_.Monotonic(); }
-    bool MotionAborted() override { return m_.State().MotionAbort == -1; }
-    void ClearMotionAbort() override { m_.State().MotionAbort = 0; }
-    void SetTimers(bool on) override { m_.SetTimers(on); }
-    void SetMotionBusy(int16_t b) override { m_.State().MotionBusy = b; }
-    void SetManualMoveState(int16_t s) override { m_.State().ManualMoveState = s; }
-    void Hourglass(bool on) override {
-        if (on == hourglass_) return;
-        hourglass_ = on;
-        if (on)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
-    void Failed(int16_t message) override { message_ = message; }
-    std::string CncSetting(const std::string& key, const std::string& fallback) override {
-        return platform::profile::GetPrivateProfileString("CNC", key, fallback, 256,
-                                                          p_.state.IniFileName);
-    }
-    int16_t message_ = 0;
-
-private:
-    void Move(float target) {
-        float x = 0, y = 0, z = 0;
-        tools_.StagePosition(x, y, z);
-        z = target;
-        motion::PosToCounts(p_.counters.Context(), x, y, z);
-        motion::MoveXYZProbePair(m_.Context(), x, y, z, m_.State().DMC_SPEED, motion::kPlainMove);
-    }
-    AppParts& p_;
-    MotionLink& m_;
-    ImageLink& image_;
-    AutoToolsLink& tools_;
-    bool hourglass_ = false;
-    double pace_ = 0;
-};
-
-// A private folder for the sweep's frames, removed with everything in it.
-struct FrameFolder {
-    std::filesystem::path path;
-    FrameFolder() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "tav-focus-XXXXXX");
-        if (char* made = ::mkdtemp(pattern.data())) path = made;
-    }
-    ~FrameFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
-} // namespace
-
-bool AutoToolsLink::AutoFocus() {
-    image::frmIMAGE* w = p_.w.image;
-    // Without a motorised Z or a live picture nothing was looked at: the
-    // reason alone.
-    auto cannot = [this](const std::string& why) {
-        p_.ui.MsgBox(why, platform::vbInformation, p_.state.AppTitle);
-        return false;
-    };
-    if (!motion_ || !motion_->ControllerOpen())
-        return cannot("The auto focus moves Z through the motion controller, which is not open.");
-    if (!w || w->GrabCard != 1) return cannot("The auto focus needs the live picture.");
-    const imagetools::ToolSet& t = w->Tools;
-    // The rectangle of corners 1 to 3.
-    const auto& c1 = t.FocusWinPts[1];
-    const auto& c2 = t.FocusWinPts[2];
-    const auto& c3 = t.FocusWinPts[3];
-    float left, right, top, bottom;
-    if (c1.x != c2.x) {
-        left = std::min(c1.x, c2.x), right = std::max(c1.x, c2.x);
-        top = std::min(c1.y, c3.y), bottom = std::max(c1.y, c3.y);
-    } else {
-        left = std::min(c1.x, c3.x), right = std::max(c1.x, c3.x);
-        top = std::min(c1.y, c2.y), bottom = std::max(c1.y, c2.y);
-    }
-    // The rectangle saved lies in the picture and has an inside to rate.
-    left = std::clamp(left, 0.0f, 639.0f), right = std::clamp(right, 0.0f, 639.0f);
-    top = std::clamp(top, 0.0f, 479.0f), bottom = std::clamp(bottom, 0.0f, 479.0f);
-    if (right - left < 3 || bottom - top < 3) return cannot(p_.msg ? p_.msg(1802) : "1802");
-    // A replayed record brings its own method; a number outside 1..4 is a
-    // texture rated by the lens.
-    if (RunMode() != autotools::RunState::Replaying) afCalType_ = ChosenFocusMethod();
-    if (afCalType_ < 1 || afCalType_ > 4) afCalType_ = p_.optics.Lens.ScaleLength >= 300 ? 2 : 1;
-    autotools::FocusSweepSettings set;
-    const motion::MotionState& ms = motion_->State();
-    set.FocusSpeed = ms.FocusSpeed, set.FocusSpeedFinesearch = ms.FocusSpeedFinesearch;
-    set.DMC_SPEED = ms.DMC_SPEED, set.MotorType = ms.MotorType;
-    set.GalilDMC = p_.counters.State().GalilDMC;
-    set.AutoFocusDistFinesearch = w->Settings.AutoFocusDistFinesearch;
-    FrameFolder folder;
-    if (folder.path.empty()) return cannot(p_.msg ? p_.msg(1412) : "1412");
-    set.folder = folder.path.string() + "/";
-    ControllerFocus host(p_, *motion_, image_, *this);
-    host.SetFramePace(framePace_);
-    float x = 0, y = 0, z = 0;
-    StagePosition(x, y, z);
-    const float dist = w->Settings.AutoFocusDist;
-    using platform::basic::CInt;
-    const autotools::FocusSweepResult r =
-        autotools::AutoFocusSweep(host, z + dist, z - dist, CInt(left), CInt(top),
-                                  CInt(right - left), CInt(bottom - top), afCalType_, set);
-    if (!r.done) {
-        std::string text = p_.msg ? p_.msg(r.message) : std::to_string(r.message);
-        text += "\n" + (p_.msg ? p_.msg(1801) : std::string("1801"));
-        p_.ui.MsgBox(text, platform::vbInformation, p_.state.AppTitle);
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// The serial motion box under the search between limits: moves that return
-// at once, the end-of-move report the measuring window's tick takes in.
-class BoxLimitFocus : public optics::focus::LimitSearchHost {
-public:
-    BoxLimitFocus(AppParts& p, MotionLink& m, AutoToolsLink& tools,
-                  const std::function<double()>& read)
-        : p_(p), m_(m), tools_(tools), read_(read) {}
-    void Tick() override { m_.MainLoopTick(); }
-    float ZNow() override {
-        float x = 0, y = 0, z = 0;
-        tools_.StagePosition(x, y, z);
-        motion::PosToCounts(p_.counters.Context(), x, y, z);
-        return z;
-    }
-    bool TakeMoveDone() override {
-        if (p_.counters.State().MotionBoxGoToOK != -1) return false;
-        p_.counters.State().MotionBoxGoToOK = 0;
-        return true;
-    }
-    void ClearMoveDone() override { p_.counters.State().MotionBoxGoToOK = 0; }
-    void StartMoveZ(float target) override { motion::BoxMoveZ(m_.Context(), target, -1); }
-    void MoveZ(float target) override { motion::BoxMoveZ(m_.Context(), target, 0.2f); }
-    void StopMotion() override {
-        // The search's own stop is no operator's stop.
-        motion::StopMotion(m_.Context());
-        m_.State().MotionAbort = 0;
-    }
-    void SendBoxFrame205() override { motion::SendBoxFrame205(m_.Context()); }
-    double ReadFocus() override { return read_(); }
-    bool MotionAborted() override { return m_.State().MotionAbort == -1; }
-    double Monotonic() override { return m_.Monotonic(); }
-    void BetweenPasses() override {
-        // One video period with the window events running.
-        const double until = m_.Monotonic() + 0.04;
-        do
-            m_.ProcessEvents();
-        while (m_.Monotonic() < until);
-    }
-
-private:
-    AppParts& p_;
-    MotionLink& m_;
-    AutoToolsLink& tools_;
-    const std::function<double()>& read_;
-};
-
-} // namespace
-
-void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
-                                       optics::focus::FocusReadingState& s) {
-    auto say = [this](int16_t n) {
-        p_.ui.MsgBox(p_.msg ? p_.msg(n) : std::to_string(n), platform::vbInformation,
-                     p_.state.AppTitle);
-    };
-    if (!motion_ || p_.counters.State().LinearCard != "O" || p_.counters.State().GalilDMC == 1)
-        return say(optics::focus::kLimitSearchNoBox);
-    motion::MotionContext& mc = motion_->Context();
-    motion_->SetTimer1(false);
-    motion_->State().MotionAbort = 0;
-    motion::SendBoxSpeed(mc, 1);
-    float x = 0, y = 0, z = 0;
-    StagePosition(x, y, z);
-    const std::string now = platform::basic::CStr(z, '.');
-    // A limit that is no number would send Z to 0: nothing moves then.
-    auto limit = [&](int16_t prompt) {
-        const std::string typed =
-            p_.ui.InputBox(p_.msg ? p_.msg(prompt) : std::string(), p_.state.AppTitle, now);
-        return platform::basic::NumberChecked(platform::basic::Trim(typed), '.',
-                                              platform::basic::kFloatRange);
-    };
-    const std::optional<double> upper = limit(1809);
-    const std::optional<double> lower = upper ? limit(1810) : std::nullopt;
-    if (!upper || !lower) {
-        motion_->SetTimers(true);
-        return say(optics::focus::kLimitSearchNoLimit);
-    }
-    float zu = static_cast<float>(*upper), zl = static_cast<float>(*lower), xs = x, ys = y;
-    motion::PosToCounts(p_.counters.Context(), xs, ys, z);
-    xs = x, ys = y;
-    motion::PosToCounts(p_.counters.Context(), xs, ys, zu);
-    xs = x, ys = y;
-    motion::PosToCounts(p_.counters.Context(), xs, ys, zl);
-    BoxLimitFocus host(p_, *motion_, *this, read);
-    const optics::focus::LimitSearchResult r =
-        optics::focus::AutoFocusBetweenLimits(host, s, z, zu, zl);
-    say(r.done ? 1481 : r.message);
-    motion_->SetTimers(true);
-    motion_->SetRepeatAutoStep(-1);
-}
-
-int16_t AutoToolsLink::ChosenFocusMethod() {
-    // The dialog's choice while it is loaded, else the stored one; the next
-    // showing reads the stored one afresh.
-    int kind = 1;
-    if (afSel_) {
-        kind = afSel_->Chosen();
-        afSel_->deleteLater();
-        afSel_ = nullptr;
-    } else {
-        const std::string stored = platform::profile::GetPrivateProfileString(
-            "SYSTEM", "FocusType", "1", 10, p_.state.IniFileName);
-        kind = stored.empty() ? 1 : stored[0] == '2' ? 2 : stored[0] == '3' ? 3 : 1;
-    }
-    if (kind == 3) {
-        // The whole picture decides: saved, then rated as texture or profile.
-        FrameFolder folder;
-        const std::string file = (folder.path / "tmpAFI.BMP").string();
-        const bool saved =
-            !folder.path.empty() && image_.Iv4().IV4BMPSave(file, 0, 0, 640, 480, 4) == 0;
-        kind = saved && optics::focus::AutoSelectCalculateType(file) != 1 ? 2 : 1;
-    }
-    const bool fine = p_.optics.Lens.ScaleLength >= 300;
-    return static_cast<int16_t>(kind == 2 ? (fine ? 4 : 3) : (fine ? 2 : 1));
-}
-
-void AutoToolsLink::FocusButton() {
-    if (!afSel_) afSel_ = new marks::frmAFSelCalType(p_.state.IniFileName, p_.msg, p_.w.main);
-    afSel_->exec();
-    if (afSel_ && afSel_->ExitFlag) {
-        afSel_->deleteLater();
-        afSel_ = nullptr;
-        return;
-    }
-    if (p_.w.main) p_.w.main->mnuAutoFocus_Click();
-}
-
-void AutoToolsLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
-                                  float fineDist) {
-    afCalType_ = method;
-    if (motion_) {
-        motion_->State().FocusSpeed = speed;
-        motion_->State().FocusSpeedFinesearch = fineSpeed;
-    }
-    if (image::frmIMAGE* w = p_.w.image) {
-        w->Settings.AutoFocusDist = dist;
-        w->Settings.AutoFocusDistFinesearch = fineDist;
-    }
-}
-
 void AutoToolsLink::StartArcCircleVariant() {
     if (p_.cycle) commands::StartByCode(*p_.cycle, "145", 10);
 }
 
 void AutoToolsLink::ChangeToPick() {
-    if (p_.view) p_.view->ChangeToPick();
+    view3d_.ChangeToPick();
 }
 
 void AutoToolsLink::ShowCrossLines() {
@@ -841,167 +446,6 @@ bool AutoToolsLink::AskSilhouetteThreshold(imagetools::Silhouette& region, bool&
     // the count, whoever started it.
     const BusyScope busy(busy_);
     return preview_->Ask(region, white);
-}
-
-void AutoToolsLink::SetFocusWindow(float x1, float y1, float x2, float y2) {
-    image::frmIMAGE* w = p_.w.image;
-    if (!w) return;
-    w->Settings.FocusX1 = x1, w->Settings.FocusY1 = y1;
-    w->Settings.FocusX2 = x2, w->Settings.FocusY2 = y2;
-}
-
-void AutoToolsLink::SaveFocusArea() {
-    image::frmIMAGE* w = p_.w.image;
-    if (!w) return;
-    const imagetools::ToolSet& t = w->Tools;
-    const float v[4] = {t.FocusWinPts[1].x, t.FocusWinPts[1].y, t.FocusWinPts[3].x,
-                        t.FocusWinPts[3].y};
-    const char* keys[4] = {"FocusX1", "FocusY1", "FocusX2", "FocusY2"};
-    bool stored = true;
-    for (int i = 0; i < 4; ++i)
-        stored = platform::profile::WritePrivateProfileString(
-                     "SYSTEM", keys[i], platform::basic::Format(v[i], "0.000", '.'),
-                     p_.state.IniFileName) &&
-                 stored;
-    // An area that could not be stored was told; the stored one stays.
-    if (!stored) return;
-    w->Settings.FocusX1 = v[0], w->Settings.FocusY1 = v[1];
-    w->Settings.FocusX2 = v[2], w->Settings.FocusY2 = v[3];
-}
-
-void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
-                                       const std::vector<autotools::ToolArc>& arcs, float, float,
-                                       float) {
-    // The point is in the point buffer's first record already.
-    if (!p_.cycle) return;
-    measuring::CommandCycle& c = *p_.cycle;
-    for (const autotools::ToolSegment& l : lines)
-        keyin::StoreImgLine(c, {l.X, l.Y, l.L, l.M, l.N, l.Length});
-    for (const autotools::ToolArc& a : arcs)
-        keyin::StoreImgArc(c, {a.CX, a.CY, a.R, a.EndAng, a.StartAng, a.Spare});
-    keyin::StoreImgPoint(c);
-    if (p_.view) p_.view->ZoomAll();
-}
-
-float AutoToolsLink::ImageMeasureZ() {
-    return p_.w.image ? p_.w.image->ImgMeasuZ : 0;
-}
-
-} // namespace app
-
-namespace app {
-
-namespace {
-
-// The gray values of a rectangle of the live picture, one card read.
-std::vector<uint8_t> LiveGray(ImageLink& image, int x, int y, int w, int h) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    image.Iv4().IV4RdPixelRect(x, y, w, h, pixels.data(), 1);
-    std::vector<uint8_t> gray(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i)
-        gray[i] = static_cast<uint8_t>(pixels[i] & 0xFF);
-    return gray;
-}
-
-} // namespace
-
-float AutoToolsLink::LiveFocusValue(int left, int top, int w, int h) {
-    // The rectangle clipped to the picture; one card read for all of it.
-    const int x1 = std::clamp(left, 0, 640), y1 = std::clamp(top, 0, 480);
-    const int x2 = std::clamp(left + w, 0, 640), y2 = std::clamp(top + h, 0, 480);
-    if (x2 - x1 < 3 || y2 - y1 < 3) return 0;
-    const std::vector<uint8_t> gray = LiveGray(image_, x1, y1, x2 - x1, y2 - y1);
-    image::frmIMAGE* img = p_.w.image;
-    if (!img) return 0;
-    return optics::focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusArea);
-}
-
-bool AutoToolsLink::FocusCommand(int16_t command) {
-    image::frmIMAGE* w = p_.w.image;
-    if (command == 12) {
-        OpenFocusIndicator();
-        return true;
-    }
-    if (w && w->FocusIndicate == -1) {
-        w->cmdFocusEnd();
-        if (focusWin_) focusWin_->close();
-    }
-    return false;
-}
-
-void AutoToolsLink::OpenFocusIndicator() {
-    image::frmIMAGE* w = p_.w.image;
-    if (!w) return;
-    if (w->FocusIndicate == -1 && focusWin_) {
-        focusWin_->raise();
-        focusWin_->activateWindow();
-        return;
-    }
-    if (!focusWin_) {
-        optics::FocusWindowSource src;
-        src.FocusValue = [this](int l, int t, int ww, int hh) {
-            return LiveFocusValue(l, t, ww, hh);
-        };
-        src.ZText = [this]() -> std::string {
-            if (p_.w.counter && p_.w.counter->DispZ_Axis)
-                return p_.w.counter->DispZ_Axis->text().toStdString();
-            return "";
-        };
-        src.EndFocusEdit = [this] {
-            image::frmIMAGE* img = p_.w.image;
-            if (!img) return;
-            if (img->Tools.CheckEdit != 0) img->update();
-            img->Tools.CheckEdit = 0;
-        };
-        src.Closed = [this] {
-            image::frmIMAGE* img = p_.w.image;
-            if (!img) return;
-            img->cmdFocusEnd();
-            img->ClearTools(0);
-        };
-        src.Msg = [this](int n) { return p_.msg ? p_.msg(static_cast<int16_t>(n)) : ""; };
-        src.Tell = [this](const std::string& text) {
-            p_.ui.MsgBox(text, platform::vbInformation, p_.state.AppTitle);
-        };
-        src.iniFile = p_.state.IniFileName;
-        focusWin_ = new optics::frmFocus(std::move(src), p_.w.main);
-        focusWin_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    focusWin_->Timer1->start();
-    focusWin_->show();
-    FocusCicle();
-}
-
-void AutoToolsLink::FocusCicle() {
-    image::frmIMAGE* w = p_.w.image;
-    if (!w || !focusWin_) return;
-    focusWin_->raise();
-    // The focus window's gray values, its analysis and the start of the
-    // indicator's run.
-    const imagetools::ToolSet& t = w->Tools;
-    using platform::basic::CInt;
-    const int x1 = CInt(t.FocusWinPts[1].x), y1 = CInt(t.FocusWinPts[1].y);
-    const int x2 = CInt(t.FocusWinPts[3].x), y2 = CInt(t.FocusWinPts[3].y);
-    const int gx1 = std::clamp(std::min(x1, x2), 0, 639),
-              gx2 = std::clamp(std::max(x1, x2), 0, 639);
-    const int gy1 = std::clamp(std::min(y1, y2), 0, 479),
-              gy2 = std::clamp(std::max(y1, y2), 0, 479);
-    focusCells_.assign(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells, 0.0f);
-    {
-        const int gw = gx2 - gx1 + 1, gh = gy2 - gy1 + 1;
-        const std::vector<uint8_t> gray = LiveGray(image_, gx1, gy1, gw, gh);
-        optics::focus::PutGrayInCells(focusCells_, gray.data(), gx1, gy1, gw, gh);
-    }
-    const optics::focus::FocusAnalysisResult r = optics::focus::AnalyseFocusWindow(
-        focusCells_, gx1, gy1, gx2, gy2, optics::focus::kFocusWindowPath, w->FocusArea);
-    if (r.message != 0)
-        p_.ui.MsgBox(p_.msg ? p_.msg(r.message) : std::to_string(r.message), platform::vbOKOnly,
-                     p_.state.AppTitle);
-    focusWin_->cmdStartClick(static_cast<int16_t>(gx1), static_cast<int16_t>(gy1),
-                             static_cast<int16_t>(gx2), static_cast<int16_t>(gy2));
-    // The window is stored and shown for editing.
-    SaveFocusArea();
-    w->ResetFocusWindow();
 }
 
 } // namespace app

@@ -14,6 +14,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/ImageSeam.h"
+#include "app/seams/LightsSeam.h"
+#include "app/seams/MotionSeam.h"
+#include "app/seams/OpticsSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "autotools/AutoTools.h"
 #include "measuring/CommandCycle.h"
 
@@ -30,36 +36,34 @@ class MDIFormType;
 namespace app {
 
 struct AppParts;
-class ImageLink;
-class MotionLink;
-class OpticsLink;
 
-class AutoToolsLink : public autotools::AutoToolsHost, public measuring::ToolHandOver {
+class AutoToolsLink : public autotools::AutoToolsHost,
+                      public measuring::ToolHandOver,
+                      public AutoToolsSeam {
 public:
-    AutoToolsLink(AppParts& parts, ImageLink& image, shell::TeachCommandHost& teach);
+    AutoToolsLink(AppParts& parts, ImageSeam& image, shell::TeachCommandHost& teach,
+                  OpticsSeam& optics, MotionSeam& motion, LightsSeam& lights, View3DSeam& view3d);
     ~AutoToolsLink() override;
 
-    void SetOptics(OpticsLink& optics) { optics_ = &optics; }
-    void SetMotion(MotionLink& motion) { motion_ = &motion; }
     // Once the command cycle exists.
     void Create();
     // The main window's items of the tools (the screen calibration).
     void WireMenus(shell::MDIFormType& main);
     // The stage-follow timer of the rescaling check (200 ms).
     QTimer& TimeTools() { return timeTools_; }
-    autotools::AutoTools* Engine() { return tools_.get(); }
+    autotools::AutoTools* Engine() override { return tools_.get(); }
     // The concentric-gauge calibration the gauge dialogs arm.
     autotools::GaugeCalibration& Gauge() { return gauge_; }
     // Image > Concentric Circle Gauge: the number of rings asked, then the
     // ring table; its OK leads through the magnifications.
     void mnuGuageConcircle_Click();
     // A tool command from the quick panel, a double click or the tick.
-    void AutoToolsSub(int16_t command);
+    void AutoToolsSub(int16_t command) override;
     // Quick-panel buttons 36 and 28: one pass; with `groupCheck` (36) also
     // the calculation once the groups fill the buffer's table.
-    void RunButton(bool groupCheck = true);
-    void ClearAutoTools();
-    void ClearfrmVELNTempList();
+    void RunButton(bool groupCheck = true) override;
+    void ClearAutoTools() override;
+    void ClearfrmVELNTempList() override;
 
     // --- part-program replay
     // One tool line of a replayed program: a taught record ("[LI ...]",
@@ -77,11 +81,11 @@ public:
     // the reason shown, when there is no motorised Z or live picture, or no
     // sharp place was found (Z then stands where it started). The focus
     // record "G02" and the main window's Auto Focus run it.
-    bool AutoFocus();
+    bool AutoFocus() override;
     // The quick panel's focus button on the motion controller's stage: the
     // rating of the picture asked first (Cancel drops the focus run), then
     // the main window's auto focus.
-    void FocusButton();
+    void FocusButton() override;
     // The sweep settings a replayed focus record brings (the method, the
     // coarse and fine speeds and distances); the next sweep and the next
     // taught focus record use them.
@@ -92,17 +96,17 @@ public:
     // limits close in on the sharp place and Z ends there; the outcome is
     // said in a message. Nothing moves when a limit typed is no number.
     void FocusBetweenLimits(const std::function<double()>& read,
-                            optics::focus::FocusReadingState& s);
+                            optics::focus::FocusReadingState& s) override;
     // Simulated seconds between the auto focus's frames: the machine's time
     // stands during each jog and goes on by this much at each frame (0:
     // the time runs as it does).
     void SetFramePace(double seconds) { framePace_ = seconds; }
     // The focus window's corners into [SYSTEM] FocusX1 .. FocusY2.
-    void SaveFocusArea();
+    void SaveFocusArea() override;
     // Tool command 12 opens the focus indicator window (true: handled); any
     // other command while the image window's focus indicator runs stops it
     // and closes that window first.
-    bool FocusCommand(int16_t command);
+    bool FocusCommand(int16_t command) override;
     // The focus indicator window: shown, its sampling on, and the focus
     // window analysed and measured.
     void OpenFocusIndicator();
@@ -177,10 +181,12 @@ private:
     void ShowScaleConcentric();
 
     AppParts& p_;
-    ImageLink& image_;
+    ImageSeam& image_;
     shell::TeachCommandHost& teach_;
-    OpticsLink* optics_ = nullptr;
-    MotionLink* motion_ = nullptr;
+    OpticsSeam& optics_;
+    MotionSeam& motion_;
+    LightsSeam& lights_;
+    View3DSeam& view3d_;
     double framePace_ = 0;
     int32_t afCalType_ = 0; // the focus method of the last focus record
     QPointer<optics::frmFocus> focusWin_;

@@ -8,9 +8,6 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "app/CoordLink.h"
-#include "app/DxfLink.h"
-#include "app/ProgramLink.h"
 #include "commands/Arming.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
@@ -26,7 +23,8 @@
 
 namespace app {
 
-CncLink::CncLink(AppParts& parts) : p_(parts) {
+CncLink::CncLink(AppParts& parts, CoordSeam& coord, DxfSeam& dxf, ProgramSeam& program)
+    : p_(parts), coord_(coord), dxf_(dxf), program_(program) {
     driver_ = std::make_unique<motion::cncbox::frmCNC>(*this, p_.ui, p_.state.IniFileName);
 }
 
@@ -180,7 +178,7 @@ bool CncLink::Teaching() {
 }
 
 void CncLink::EndRepeatRun() {
-    if (p_.program) p_.program->EndRepeatRun();
+    program_.EndRepeatRun();
 }
 
 void CncLink::StepDone() {
@@ -195,7 +193,7 @@ void CncLink::ArmCommand(int16_t code) {
                        : code == 415 ? "Probe"
                                      : nullptr;
     if (item) {
-        if (p_.coordLink) p_.coordLink->Run(item);
+        coord_.Run(item);
         QApplication::restoreOverrideCursor();
         return;
     }
@@ -257,21 +255,20 @@ void CncLink::ReadAxis() {
 }
 
 std::vector<std::string> CncLink::HeldLines() {
-    return p_.program ? p_.program->Program().Pending() : std::vector<std::string>{};
+    return program_.Program().Pending();
 }
 
 void CncLink::ReplaceLastHeld(const std::string& line) {
-    if (!p_.program) return;
-    p_.program->Program().RemoveLastPending();
-    p_.program->Program().AppendPending(line);
+    program_.Program().RemoveLastPending();
+    program_.Program().AppendPending(line);
 }
 
 void CncLink::RemoveLastHeld() {
-    if (p_.program) p_.program->Program().RemoveLastPending();
+    program_.Program().RemoveLastPending();
 }
 
 void CncLink::AppendHeld(const std::string& line) {
-    if (p_.program) p_.program->Program().AppendPending(line);
+    program_.Program().AppendPending(line);
 }
 
 bool CncLink::ToolRecInWCS() {
@@ -284,7 +281,7 @@ void CncLink::StageToWork(float& x, float& y, float& z) {
 }
 
 bool CncLink::MotionHeld() {
-    return p_.dxf && p_.dxf->DxfSimulate();
+    return dxf_.DxfSimulate();
 }
 
 } // namespace app

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/seams/CncSeam.h"
+#include "app/seams/CoordSeam.h"
+#include "app/seams/DxfSeam.h"
+#include "app/seams/ProgramSeam.h"
 #include "counters/CounterContext.h"
 #include "motion/cncbox/CncDriver.h"
 #include "motion/cncbox/frmCNCWindow.h"
@@ -15,15 +19,15 @@ namespace app {
 
 struct AppParts;
 
-class CncLink : public motion::cncbox::CncHost, public counters::CncTickLink {
+class CncLink : public motion::cncbox::CncHost, public counters::CncTickLink, public CncSeam {
 public:
-    explicit CncLink(AppParts& parts);
-    motion::cncbox::frmCNC& Driver() { return *driver_; }
+    CncLink(AppParts& parts, CoordSeam& coord, DxfSeam& dxf, ProgramSeam& program);
+    motion::cncbox::frmCNC& Driver() override { return *driver_; }
     // The interface set-up of "W": the driver's load step.
-    void LoadCncWindow();
-    std::array<int32_t, 3> CncCounts(int16_t readMode) const;
+    void LoadCncWindow() override;
+    std::array<int32_t, 3> CncCounts(int16_t readMode) const override;
     // The box's driver for the tick: once loaded with letter "W".
-    bool Active() const;
+    bool Active() const override;
     // The machine menu's console item.
     void WireMenu();
     void mnuCNCConsole_Click();
@@ -86,6 +90,9 @@ private:
     // A driver command outside the load step; a closed port does nothing.
     bool Command(int16_t no, int16_t sendType);
     AppParts& p_;
+    CoordSeam& coord_;
+    DxfSeam& dxf_;
+    ProgramSeam& program_;
     std::unique_ptr<motion::cncbox::frmCNC> driver_;
     QPointer<motion::cncbox::frmCNCWindow> console_;
     std::string wcncg03_;

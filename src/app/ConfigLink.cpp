@@ -7,8 +7,6 @@
 #include <cmath>
 
 #include "app/AppParts.h"
-#include "app/ProgramLink.h"
-#include "app/View3DLink.h"
 #include "image/EdgeSensorLink.h"
 
 namespace app {
@@ -85,8 +83,8 @@ void ConfigLink::ApplySwitches(const config::DisplaySwitches& s) {
 }
 
 void ConfigLink::AfterConfig() {
-    if (p_.view) p_.view->ReDraw();
-    if (p_.program) p_.program->UnloadRecallDialog();
+    view3d_.ReDraw();
+    program_.UnloadRecallDialog();
 }
 
 void ConfigLink::SelectCounterUnit(bool inch) {

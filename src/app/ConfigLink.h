@@ -3,6 +3,8 @@
 // the counter runtime, the measuring window's polling timer and decimals,
 // the image window's place and reticle, and the counter window's unit and
 // angle options.
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "config/ConfigHost.h"
 
 namespace app {
@@ -11,7 +13,8 @@ struct AppParts;
 
 class ConfigLink : public config::ConfigHost {
 public:
-    explicit ConfigLink(AppParts& parts) : p_(parts) {}
+    ConfigLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d)
+        : p_(parts), program_(program), view3d_(view3d) {}
     counters::CounterContext& Counters() override;
     platform::UserPrompt& Prompt() override;
     std::string Msg(int16_t number) const override;
@@ -31,6 +34,8 @@ public:
 
 private:
     AppParts& p_;
+    ProgramSeam& program_;
+    View3DSeam& view3d_;
 };
 
 } // namespace app

@@ -10,10 +10,6 @@
 #include <QRadioButton>
 
 #include "app/AppParts.h"
-#include "app/ProbeHeadLink.h"
-#include "app/ProgramLink.h"
-#include "app/ReportLink.h"
-#include "app/View3DLink.h"
 #include "coordsys/CoordAddressDialog.h"
 #include "coordsys/CoordChoiceDialog.h"
 #include "coordsys/CoordCommands.h"
@@ -79,7 +75,9 @@ const Item* ItemNamed(const std::string& name) {
 
 } // namespace
 
-CoordLink::CoordLink(AppParts& parts) : p_(parts) {}
+CoordLink::CoordLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d,
+                     ProbeHeadSeam& probeHead, ReportSeam& report)
+    : p_(parts), program_(program), view3d_(view3d), probeHead_(probeHead), report_(report) {}
 CoordLink::~CoordLink() = default;
 
 std::string CoordLink::Msg(int16_t n) const {
@@ -102,11 +100,11 @@ void CoordLink::Run(const std::string& name) {
         StartElementCommand(code, item->flag);
         if (item->newestOfStack) {
             coordsys::RecallFromStack(*p_.cycle, 3);
-        } else if (std::string_view(item->name).starts_with("mnu") && p_.program &&
+        } else if (std::string_view(item->name).starts_with("mnu") &&
                    p_.cycle->State().CurMeasuCode == code) {
             // From the menu the element may also be one already measured:
             // the recall window offers memory and stack while the command waits.
-            p_.program->ShowRecallDialog(true);
+            program_.ShowRecallDialog(true);
         }
     } else if (code == codes::kRotateAbout) {
         StartCoordRotate();
@@ -135,9 +133,9 @@ void CoordLink::Run(const std::string& name) {
     if (item->showWork && p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
     // These items walk the element table and redraw a drawing that is open.
     const std::string n = name;
-    if (p_.view && (n == "mnuSTRFPL" || n == "mnuSTORG" || n == "mnuCSSAVE" || n == "mnuCSRECALL" ||
-                    n == "mnuPRG514"))
-        p_.view->RedrawAfterCoordCommand();
+    if ((n == "mnuSTRFPL" || n == "mnuSTORG" || n == "mnuCSSAVE" || n == "mnuCSRECALL" ||
+         n == "mnuPRG514"))
+        view3d_.RedrawAfterCoordCommand();
 }
 
 bool CoordLink::StartProbeStep(const std::string& code) {
@@ -310,9 +308,7 @@ void CoordLink::SwitchMcsWcs() {
 
 coordsys::ProbeCalContext CoordLink::ProbeContext() {
     return {&p_.coord, this, [this] { return Tips(); }, [this] { return SphereDiameter(); },
-            [this] {
-                if (p_.probeHead) p_.probeHead->StoreCalibration();
-            }};
+            [this] { probeHead_.StoreCalibration(); }};
 }
 
 coordsys::TipTable* CoordLink::Tips() {
@@ -433,11 +429,11 @@ void CoordLink::StartAddress(bool store) {
 // --- coordsys::CoordHost
 
 void CoordLink::AddResultText(const std::string& text) {
-    if (p_.report) p_.report->AddResultText(text);
+    report_.AddResultText(text);
 }
 
 void CoordLink::PrintResultLine(const std::string& text) {
-    if (p_.report) report::PrintResultLine(*p_.report, text);
+    report_.PrintResultLine(text);
 }
 
 void CoordLink::ShowMachineCoordinates() {
@@ -449,11 +445,11 @@ bool CoordLink::Teaching() {
 }
 
 int CoordLink::PendingLineCount() {
-    return p_.program ? static_cast<int>(p_.program->Program().Pending().size()) : 0;
+    return static_cast<int>(program_.Program().Pending().size());
 }
 
 void CoordLink::ClearPendingLines() {
-    if (p_.program) p_.program->Program().ClearPending(false);
+    program_.Program().ClearPending(false);
 }
 
 } // namespace app

@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "app/seams/CoordSeam.h"
+#include "app/seams/ProbeHeadSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/ReportSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "coordsys/CoordSystem.h"
 #include "coordsys/ProbeCal.h"
 
@@ -25,36 +30,37 @@ namespace app {
 
 struct AppParts;
 
-class CoordLink : public coordsys::CoordHost {
+class CoordLink : public coordsys::CoordHost, public CoordSeam {
 public:
-    explicit CoordLink(AppParts& parts);
+    CoordLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d, ProbeHeadSeam& probeHead,
+              ReportSeam& report);
     ~CoordLink() override;
 
     // Menu items and toolbar keys of these commands, by name.
     static bool IsCoordItem(const std::string& name);
-    bool CanRun(const std::string& name);
-    void Run(const std::string& name);
+    bool CanRun(const std::string& name) override;
+    void Run(const std::string& name) override;
 
     // The element commands 521 to 544 with their start flag.
-    void StartElementCommand(const std::string& code, int16_t flag);
+    void StartElementCommand(const std::string& code, int16_t flag) override;
     void StartCoordRotate();
-    void SelWorkPlane(int16_t flag);
+    void SelWorkPlane(int16_t flag) override;
     void ResetCoordSys();
-    void SwitchMcsWcs();
-    void SetProbeDia();
-    void SelProbeTip(int16_t flag);
+    void SwitchMcsWcs() override;
+    void SetProbeDia() override;
+    void SelProbeTip(int16_t flag) override;
     // Loads a tip (the tip dialog's OK, a replayed tip step).
     bool LoadTip(const std::string& tipText);
     // A replayed probe step: the calibrations 415 and 431 and the cross-line
     // alignment 416, armed for their touches. False for other codes.
-    bool StartProbeStep(const std::string& code);
+    bool StartProbeStep(const std::string& code) override;
     // Commands 561 and 562: the store or recall dialog, not modal.
-    void StartAddress(bool store);
+    void StartAddress(bool store) override;
 
     // The probe-tip table, opened on first use; null when it cannot be.
     coordsys::TipTable* Tips();
     // What the probe finishes need of the program.
-    coordsys::ProbeCalContext ProbeContext();
+    coordsys::ProbeCalContext ProbeContext() override;
 
     // --- coordsys::CoordHost
     void AddResultText(const std::string& text) override;
@@ -78,6 +84,10 @@ private:
     void ShowTipNumber(bool modal);
 
     AppParts& p_;
+    ProgramSeam& program_;
+    View3DSeam& view3d_;
+    ProbeHeadSeam& probeHead_;
+    ReportSeam& report_;
     std::unique_ptr<coordsys::TipTable> tips_;
     std::unique_ptr<coordsys::CoordTable> coordTable_;
     QPointer<coordsys::CoordAddressDialog> coordStore_, coordRecall_;

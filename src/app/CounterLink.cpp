@@ -1,6 +1,4 @@
 #include "app/CounterLink.h"
-#include "app/CoordLink.h"
-#include "app/DxfLink.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -9,9 +7,6 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "app/CncLink.h"
-#include "app/MotionLink.h"
-#include "app/View3DLink.h"
 #include "counters/frmUset.h"
 #include "image/frmIMAGE.h"
 #include "motion/controller/Channel.h"
@@ -90,7 +85,7 @@ void ReaderLink::ShowFBoxButton() {
 }
 
 void CounterLink::SwitchMcsWcs() {
-    if (p_.coordLink) p_.coordLink->SwitchMcsWcs();
+    coord_.SwitchMcsWcs();
 }
 
 bool ReaderLink::RunStateTeaching() const {
@@ -98,59 +93,57 @@ bool ReaderLink::RunStateTeaching() const {
 }
 
 std::array<int32_t, 3> ReaderLink::CncCounts(int16_t readMode) const {
-    return p_.cnc ? p_.cnc->CncCounts(readMode) : std::array<int32_t, 3>{0, 0, 0};
+    return cnc_.CncCounts(readMode);
 }
 
 void ReaderLink::LoadCncWindow() {
-    if (p_.cnc) p_.cnc->LoadCncWindow();
+    cnc_.LoadCncWindow();
 }
 
 counters::CncTickLink* ReaderLink::Cnc() {
-    return p_.cnc && p_.cnc->Active() ? p_.cnc : nullptr;
+    return cnc_.Active() ? &cncTick_ : nullptr;
 }
 
 bool ReaderLink::GalilCommand(const std::string& command, std::string& reply) {
-    return motion_ && motion_->GalilCommand(command, reply);
+    return motion_.GalilCommand(command, reply);
 }
 
 std::array<float, 3> ReaderLink::GalilZero() const {
-    if (!motion_) return {0, 0, 0};
-    const motion::MotionState& ms = motion_->State();
+    const motion::MotionState& ms = motion_.State();
     return {ms.GalilZeroX, ms.GalilZeroY, ms.GalilZeroZ};
 }
 
 std::array<float, 3> ReaderLink::GalilMagEC() const {
-    if (!motion_) return {1, 1, 1};
-    const motion::MotionState& ms = motion_->State();
+    const motion::MotionState& ms = motion_.State();
     return {ms.XMagEC, ms.YMagEC, ms.ZMagEC};
 }
 
 int16_t ReaderLink::ManualMoveState() const {
-    return motion_ ? motion_->State().ManualMoveState : 0;
+    return motion_.State().ManualMoveState;
 }
 
 int16_t ReaderLink::MGLTSTAT() const {
-    return motion_ ? motion_->State().MGLTSTAT : 0;
+    return motion_.State().MGLTSTAT;
 }
 
 void ReaderLink::ZeroGalilAxis(const std::string& axis) {
-    if (motion_) motion::ZeroGalilAxis(motion_->Context(), axis);
+    motion::ZeroGalilAxis(motion_.Context(), axis);
 }
 
 void ReaderLink::SetMotionAbort() {
-    if (motion_) motion_->State().MotionAbort = -1;
+    motion_.State().MotionAbort = -1;
 }
 
 void ReaderLink::BoxBytesIn(const std::string& bytes) {
-    if (motion_) motion_->BoxBytesIn(bytes);
+    motion_.BoxBytesIn(bytes);
 }
 
 void ReaderLink::BoxRequestOut(const std::string& frame) {
-    if (motion_) motion_->BoxRequestOut(frame);
+    motion_.BoxRequestOut(frame);
 }
 
 void ReaderLink::SetupMotionStage() {
-    if (motion_) motion_->SetupStage();
+    motion_.SetupStage();
 }
 
 void ReaderLink::SetImageRepeatAuto(int16_t value) {
@@ -158,7 +151,7 @@ void ReaderLink::SetImageRepeatAuto(int16_t value) {
 }
 
 bool ReaderLink::ControllerTouchTick() {
-    return motion_ && motion_->ControllerTouchTick();
+    return motion_.ControllerTouchTick();
 }
 
 void ReaderLink::SendFBoxReset() {
@@ -178,28 +171,27 @@ void ReaderLink::SendFBoxReset() {
 namespace app {
 
 void CounterLink::View3DToWcs() {
-    if (!p_.view) return;
-    p_.view->WorkSystemChanged();
+    view3d_.WorkSystemChanged();
 }
 
 void CounterLink::View3DZoomAll() {
-    if (p_.view) p_.view->ZoomAll();
+    view3d_.ZoomAll();
 }
 
 bool CounterLink::DxfSimulate() const {
-    return p_.dxf && p_.dxf->DxfSimulate();
+    return dxf_.DxfSimulate();
 }
 
 void CounterLink::DxfShowWcs(bool wcs) {
-    if (p_.dxf) p_.dxf->DxfShowWcs(wcs);
+    dxf_.DxfShowWcs(wcs);
 }
 
 bool ReaderLink::DxfSimulate() const {
-    return p_.dxf && p_.dxf->DxfSimulate();
+    return dxf_.DxfSimulate();
 }
 
 void ReaderLink::DxfCentre(float& x, float& y, float& z) const {
-    if (p_.dxf) p_.dxf->DxfCentre(x, y, z);
+    dxf_.DxfCentre(x, y, z);
 }
 
 } // namespace app

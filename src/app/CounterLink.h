@@ -2,6 +2,12 @@
 // What the counter windows and the unit switch touch of the other windows:
 // the option mirrors (they convert nothing), the probe diameters that a unit
 // switch converts, the decimals setting and the measuring window's panels.
+#include "app/seams/CncSeam.h"
+#include "app/seams/CoordSeam.h"
+#include "app/seams/DxfSeam.h"
+#include "app/seams/MotionSeam.h"
+#include "app/seams/ReaderSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
 
@@ -11,7 +17,8 @@ struct AppParts;
 
 class CounterLink : public counters::CounterWindowHooks {
 public:
-    explicit CounterLink(AppParts& parts) : p_(parts) {}
+    CounterLink(AppParts& parts, CoordSeam& coord, View3DSeam& view3d, DxfSeam& dxf)
+        : p_(parts), coord_(coord), view3d_(view3d), dxf_(dxf) {}
     void SelectSystemUnitOption(bool inch) override;
     void SelectSystemAngleOption(bool dms) override;
     void SelectSystemDecimalsOption(int decimals) override;
@@ -27,6 +34,9 @@ public:
 
 private:
     AppParts& p_;
+    CoordSeam& coord_;
+    View3DSeam& view3d_;
+    DxfSeam& dxf_;
 };
 
 // What the position reader and the interface set-up need of the other
@@ -34,13 +44,13 @@ private:
 // dialog, the main window's button of box "F", the run mode and the motion
 // controller of the motorised stage. The part-program replay is not part of
 // the program yet: no replay runs, so there is nothing to end.
-class MotionLink;
 
-class ReaderLink : public counters::ReaderNeighbours {
+class ReaderLink : public counters::ReaderNeighbours, public ReaderSeam {
 public:
-    explicit ReaderLink(AppParts& parts) : p_(parts) {}
+    ReaderLink(AppParts& parts, MotionSeam& motion, CncSeam& cnc, counters::CncTickLink& cncTick,
+               DxfSeam& dxf)
+        : p_(parts), motion_(motion), cnc_(cnc), cncTick_(cncTick), dxf_(dxf) {}
     // The motorised stage answers the controller's commands.
-    void SetMotion(MotionLink* motion) { motion_ = motion; }
     bool GalilCommand(const std::string& command, std::string& reply) override;
     std::array<float, 3> GalilZero() const override;
     std::array<float, 3> GalilMagEC() const override;
@@ -63,14 +73,17 @@ public:
     counters::CncTickLink* Cnc() override;
     // "CS" and "SXY" to the box on Comm1, and "CS" and "SZ" on Comm2 with a
     // third axis (the main window's button of box "F").
-    void SendFBoxReset();
+    void SendFBoxReset() override;
     // While the DXF view is open its centre is the stage.
     bool DxfSimulate() const override;
     void DxfCentre(float& x, float& y, float& z) const override;
 
 private:
     AppParts& p_;
-    MotionLink* motion_ = nullptr;
+    MotionSeam& motion_;
+    CncSeam& cnc_;
+    counters::CncTickLink& cncTick_;
+    DxfSeam& dxf_;
 };
 
 } // namespace app

@@ -1,7 +1,6 @@
 #include "app/DevCurveLink.h"
 
 #include "app/AppParts.h"
-#include "app/ReportLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "shell/MDIFormType.h"
@@ -10,7 +9,7 @@ namespace app {
 
 void DevCurveLink::WireMenus(shell::MDIFormType& main) {
     main.WireItem("mnuDevCurve", [this] { mnuDevCurve_Click(); });
-    p_.report->DevCurveMenu = [&main](bool enabled) { main.EnableDevCurveMenu(enabled); };
+    report_.SetDevCurveMenu([&main](bool enabled) { main.EnableDevCurveMenu(enabled); });
     // The window refers to the curve's state: it goes with the main window.
     QObject::connect(&main, &QObject::destroyed, [this] { delete window_; });
 }
@@ -52,7 +51,7 @@ int16_t DevCurveLink::WorkPlane() {
 }
 
 const resultdoc::ResultDocState& DevCurveLink::Document() {
-    return p_.report->Document();
+    return report_.Document();
 }
 
 std::optional<preview::DevGraphRecord> DevCurveLink::GraphRecord(int16_t no) {

@@ -4,6 +4,7 @@
 // document and the 3-D view's graph records.
 #include <QPointer>
 
+#include "app/seams/ReportSeam.h"
 #include "preview/devcurve/DevCurve.h"
 #include "preview/devcurve/DevPage.h"
 #include "preview/devcurve/frmDevCu.h"
@@ -18,7 +19,7 @@ struct AppParts;
 
 class DevCurveLink : public preview::DevCurveSource {
 public:
-    explicit DevCurveLink(AppParts& p) : p_(p) {}
+    DevCurveLink(AppParts& p, ReportSeam& report) : p_(p), report_(report) {}
     void WireMenus(shell::MDIFormType& main);
     // The menu command: message 1437 after a construction or a coordinate
     // command, else the window (brought forward when it is open).
@@ -36,6 +37,7 @@ public:
 
 private:
     AppParts& p_;
+    ReportSeam& report_;
     preview::DevCurve curve_;
     preview::DevTitleBlock title_;
     QPointer<preview::frmDevCu> window_;

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/DxfSeam.h"
+#include "app/seams/ProgramSeam.h"
 #include "drawfiles/view/glDxfDisplay.h"
 
 namespace shell {
@@ -18,9 +21,10 @@ namespace app {
 
 struct AppParts;
 
-class DxfLink {
+class DxfLink : public DxfSeam {
 public:
-    explicit DxfLink(AppParts& parts) : p_(parts) {}
+    DxfLink(AppParts& parts, AutoToolsSeam& autoTools, ProgramSeam& program)
+        : p_(parts), autoTools_(autoTools), program_(program) {}
     void WireMenus(shell::MDIFormType& main);
 
     // The image menu's command: a file asked for, read and shown.
@@ -30,10 +34,10 @@ public:
     bool OpenDrawing(const std::string& path);
 
     // True while the view is open: the drawing stands in for the machine.
-    bool DxfSimulate() const { return simulate_; }
-    void DxfCentre(float& x, float& y, float& z) const;
+    bool DxfSimulate() const override { return simulate_; }
+    void DxfCentre(float& x, float& y, float& z) const override;
     // The counter window's machine / work coordinates switch.
-    void DxfShowWcs(bool wcs);
+    void DxfShowWcs(bool wcs) override;
     // A replayed move line: the simulated stage goes to the target at once.
     void MoveCentreTo(float x, float y, float z);
     // A replayed motion line while the view is open: a move ("G01", "G13",
@@ -63,6 +67,8 @@ private:
     std::string Msg(int16_t n) const;
 
     AppParts& p_;
+    AutoToolsSeam& autoTools_;
+    ProgramSeam& program_;
     QPointer<drawfiles::glDxfDisplay> view_;
     bool simulate_ = false;
     std::string path_;

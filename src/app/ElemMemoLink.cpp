@@ -4,9 +4,6 @@
 #include <QListWidget>
 
 #include "app/AppParts.h"
-#include "app/DxfLink.h"
-#include "app/ProgramLink.h"
-#include "app/View3DLink.h"
 
 namespace app {
 
@@ -23,7 +20,7 @@ bool ElemMemoLink::Teaching() {
 }
 
 void ElemMemoLink::AddTeachStep(const std::string& line) {
-    if (p_.program) p_.program->Program().Append(line);
+    program_.Program().Append(line);
 }
 
 void ElemMemoLink::AppendResultLog(const std::string& text) {
@@ -33,15 +30,15 @@ void ElemMemoLink::AppendResultLog(const std::string& text) {
 
 void ElemMemoLink::DrawElemByKind(const std::string& type, int16_t no,
                                   const std::array<float, 12>& d) {
-    if (p_.view) p_.view->DrawElemByKind(type, no, d);
+    view3d_.DrawElemByKind(type, no, d);
 }
 
 void ElemMemoLink::AfterCoordSaved(bool refreshViews) {
     // The drawing standing in for the machine shows the new work system.
-    if (refreshViews && p_.dxf && p_.dxf->DxfSimulate()) p_.dxf->DxfShowWcs(true);
-    if (!p_.view || !refreshViews) return;
-    p_.view->WorkSystemChanged();
-    p_.view->ReDraw();
+    if (refreshViews && dxf_.DxfSimulate()) dxf_.DxfShowWcs(true);
+    if (!refreshViews) return;
+    view3d_.WorkSystemChanged();
+    view3d_.ReDraw();
 }
 
 } // namespace app

@@ -1,6 +1,9 @@
 #pragma once
 // What the element store needs of the windows around it: the measuring
 // window's element number and result log, the run mode and the taught steps.
+#include "app/seams/DxfSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "kernel/ElementMemory.h"
 
 namespace app {
@@ -9,7 +12,8 @@ struct AppParts;
 
 class ElemMemoLink : public kernel::ElemMemoHost {
 public:
-    explicit ElemMemoLink(AppParts& parts) : p_(parts) {}
+    ElemMemoLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d, DxfSeam& dxf)
+        : p_(parts), program_(program), view3d_(view3d), dxf_(dxf) {}
     std::string MNoText() override;
     void SetMNoText(const std::string& text) override;
     bool Teaching() override;
@@ -21,6 +25,9 @@ public:
 
 private:
     AppParts& p_;
+    ProgramSeam& program_;
+    View3DSeam& view3d_;
+    DxfSeam& dxf_;
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/ImageLink.h"
 #include "app/MarksLink.h"
+#include "imagetools/ElementSearch.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -11,10 +12,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/AutoToolsLink.h"
-#include "app/CncLink.h"
-#include "app/OpticsLink.h"
-#include "app/View3DLink.h"
 #include "counters/PositionReader.h"
 #include "image/EdgeSensorLink.h"
 #include "kernel/Transforms.h"
@@ -27,7 +24,10 @@
 
 namespace app {
 
-ImageLink::ImageLink(AppParts& parts) : p_(parts) {
+ImageLink::ImageLink(AppParts& parts, imagetools::ElementSearchHost& search,
+                     AutoToolsSeam& autoTools, CncSeam& cnc, View3DSeam& view3d, OpticsSeam& optics)
+    : p_(parts), search_(search), autoTools_(autoTools), cnc_(cnc), view3d_(view3d),
+      optics_(optics) {
     camera_ = std::make_unique<platform::sim::SimCamera>(p_.counters.Machine());
     iv4_ = std::make_unique<platform::devices::SimIv4>(*camera_);
     flashPoint_ = std::make_unique<platform::devices::SimFlashPoint>(*camera_);
@@ -67,7 +67,7 @@ void ImageLink::Load() {
     w->IniFileName = p_.state.IniFileName;
     w->DecimalMark = p_.state.DecimalMark;
     w->Form_Load();
-    if (optics_) optics_->TakeImageCalibration();
+    optics_.TakeImageCalibration();
     delete videoInput_.data();
     if (w->GrabCard == 2) {
         // The card's input and adjustments set once more through the
@@ -151,9 +151,8 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     // page, 28 without the calculation at 1000.
     for (int index : {36, 28})
         if (QPushButton* run = quick.cmdRepeat(index))
-            QObject::connect(run, &QPushButton::clicked, &quick, [this, index] {
-                if (p_.autoTools) p_.autoTools->RunButton(index == 36);
-            });
+            QObject::connect(run, &QPushButton::clicked, &quick,
+                             [this, index] { autoTools_.RunButton(index == 36); });
     for (int index : {37, 29})
         if (QPushButton* cal = quick.cmdRepeat(index))
             QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
@@ -165,7 +164,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
         QObject::connect(focus, &QPushButton::clicked, &quick, [this, &quick] {
             const counters::CounterState& c = p_.counters.State();
             if (c.LinearCard == "O" && c.GalilDMC == 1) {
-                if (p_.autoTools) p_.autoTools->FocusButton();
+                autoTools_.FocusButton();
                 return;
             }
             image::frmIMAGE* w = p_.w.image;
@@ -208,15 +207,12 @@ void ImageLink::AutoToolsSub(int16_t command) {
     // kind for drawing; without them only the drawing is armed. The focus
     // indicator window is theirs to open (12), and another command ends the
     // image window's focus indicator first.
-    if (p_.autoTools && p_.autoTools->FocusCommand(command)) return;
-    if (p_.autoTools)
-        p_.autoTools->AutoToolsSub(command);
-    else if (p_.w.image)
-        p_.w.image->ArmTool(command);
+    if (autoTools_.FocusCommand(command)) return;
+    autoTools_.AutoToolsSub(command);
 }
 
 void ImageLink::ShowSetScale(float pixelDistance) {
-    if (optics_) optics_->Scale().ThreeClicks(pixelDistance);
+    optics_.Scale().ThreeClicks(pixelDistance);
 }
 
 int32_t ImageLink::AutoToolKind() {
@@ -235,24 +231,11 @@ int16_t ImageLink::AutoToolCalType() {
 
 imagetools::ElementSearchHost* ImageLink::SearchHost() {
     // Without the automatic tools a found element could not be measured.
-    return p_.autoTools && p_.cycle ? &search_ : nullptr;
-}
-
-std::string ImageLink::LinearCard() {
-    return p_.counters.State().LinearCard;
-}
-
-int16_t ImageLink::GalilDMC() {
-    return p_.counters.State().GalilDMC;
+    return p_.cycle ? &search_ : nullptr;
 }
 
 int16_t ImageLink::MotorType() {
     return static_cast<int16_t>(ReadWhole("SYSTEM", "MotorType", "1", p_.state.IniFileName));
-}
-
-void ImageLink::SendGalilCmd(const std::string& command) {
-    std::string reply;
-    p_.counters.Context().Neighbours().GalilCommand(command, reply);
 }
 
 std::array<int32_t, 3> ImageLink::MaxJoyStickSpeed() {
@@ -269,99 +252,6 @@ std::array<int16_t, 3> ImageLink::MouseMoveDirect() {
         return static_cast<int16_t>(ReadWhole("CNC", key, "1", ini) == 1 ? 1 : -1);
     };
     return {sign("MouseMoveDirectX"), sign("MouseMoveDirectY"), sign("MouseMoveDirectZ")};
-}
-
-void ImageLink::SetJoystickTimerEnabled(bool enabled) {
-    if (!p_.w.vemm) return;
-    if (enabled)
-        p_.w.vemm->Timer2->start();
-    else
-        p_.w.vemm->Timer2->stop();
-}
-
-bool ImageLink::MoveXY(float x, float y) {
-    return MoveStage && MoveStage(x, y, 1);
-}
-
-bool ImageLink::MoveXYZCorrected(float x, float y) {
-    return MoveStage && MoveStage(x, y, 2);
-}
-
-bool ImageLink::GetScalePosi(float& x, float& y, float& z) {
-    try {
-        counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void ImageLink::FocusBoxStatus() {
-    if (!p_.cnc || !p_.cnc->Active()) return;
-    try {
-        p_.cnc->Driver().R_STAT();
-    } catch (const std::exception&) {
-        // A failed port: the driver's reader has nothing more to report.
-    }
-}
-
-void ImageLink::FocusBoxClimb() {
-    if (!p_.cnc || !p_.cnc->Active()) return;
-    motion::cncbox::frmCNC& box = p_.cnc->Driver();
-    try {
-        box.DoCMD(3, 0);
-        box.DoCMD(7, 0);
-        auto pause = [this] {
-            const double until = p_.cnc->Monotonic() + 0.2;
-            while (p_.cnc->Monotonic() <= until)
-                p_.cnc->WaitRound(false);
-        };
-        // 10 mm up from where the stage stands: the target is a machine
-        // position, sent in the box's own frame (its Z may count downward).
-        float x = 0, y = 0, z = 0;
-        counters::GetScalePosi(p_.counters.Context(), x, y, z, 0, 0);
-        z += 10;
-        motion::MachToStagePoint(p_.counters.Context(), x, y, z);
-        box.C_ABSS(x, y, z);
-        pause();
-        box.C_STAT();
-        pause();
-    } catch (const std::exception&) {
-        // As above.
-    }
-}
-
-void ImageLink::FocusBoxStop() {
-    if (!p_.cnc || !p_.cnc->Active()) return;
-    try {
-        p_.cnc->Driver().DoCMD(11, 0);
-        p_.cnc->Driver().DoCMD(2, 1);
-    } catch (const std::exception&) {
-        // As above.
-    }
-}
-
-void ImageLink::FocusBetweenLimits(const std::function<double()>& read,
-                                   optics::focus::FocusReadingState& s) {
-    if (p_.autoTools) p_.autoTools->FocusBetweenLimits(read, s);
-}
-
-std::array<float, 3> ImageLink::PosiOffsets() {
-    const counters::CounterState& cs = p_.counters.State();
-    return {cs.PosiOffsetX, cs.PosiOffsetY, cs.PosiOffsetZ};
-}
-
-std::array<float, 2> ImageLink::AxisFactors() {
-    const counters::CounterState& cs = p_.counters.State();
-    return {cs.Xoffset, cs.Yoffset};
-}
-
-void ImageLink::Beep() {
-    p_.ui.Beep();
-}
-
-void ImageLink::SetProbeTouched(bool touched) {
-    p_.counters.State().ProbeTouched = touched;
 }
 
 int32_t ImageLink::RemainingPoints() {
@@ -431,11 +321,11 @@ void ImageLink::TurnWorkAxes(double angle) {
     k.WcsXN = z - k.WcsOrgZ;
     if (p_.w.counter) p_.w.counter->OptWCS->setChecked(true);
     // The 3-D view shows work coordinates: its points follow the turn.
-    if (p_.view) {
-        p_.view->WorkSystemChanged();
+    {
+        view3d_.WorkSystemChanged();
         if (p_.graph.view.DrawingOpen == -1) {
-            p_.view->ReDraw();
-            p_.view->ZoomAll();
+            view3d_.ReDraw();
+            view3d_.ZoomAll();
         }
     }
 }

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/AppParts.h"
-#include "app/SearchLink.h"
 #include "image/ImageHost.h"
 #include "optics/VideoFreeze.h"
 #include "optics/frmVideo.h"
@@ -16,25 +15,29 @@
 #include "platform/devices/SimCaptureLibs.h"
 #include "platform/sim/SimCamera.h"
 
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/CncSeam.h"
+#include "app/seams/ImageSeam.h"
+#include "app/seams/OpticsSeam.h"
+#include "app/seams/View3DSeam.h"
 #include <QPushButton>
 
 namespace app {
 
 class MarksLink;
-class OpticsLink;
 
-class ImageLink : public image::ImageHost {
+class ImageLink : public image::ImageHost, public ImageSeam {
 public:
-    explicit ImageLink(AppParts& parts);
-    void SetOptics(OpticsLink& optics) { optics_ = &optics; }
+    ImageLink(AppParts& parts, imagetools::ElementSearchHost& search, AutoToolsSeam& autoTools,
+              CncSeam& cnc, View3DSeam& view3d, OpticsSeam& optics);
     ~ImageLink() override;
 
-    void Create(); // the window, not loaded yet
-    void Load();   // its load step, ending with the capture set-up
-    void Unload(); // releases the capture source
+    void Create() override; // the window, not loaded yet
+    void Load() override;   // its load step, ending with the capture set-up
+    void Unload() override; // releases the capture source
 
-    platform::sim::SimCamera& Camera() { return *camera_; }
-    platform::devices::SimIv4& Iv4() { return *iv4_; }
+    platform::sim::SimCamera& Camera() override { return *camera_; }
+    platform::devices::SimIv4& Iv4() override { return *iv4_; }
     platform::devices::SimVcmd& Vcmd() { return *vcmd_; }
     // The annotation marks of the frozen picture; null before Create.
     MarksLink* Marks() { return marks_.get(); }
@@ -51,7 +54,7 @@ public:
     void DisableProbeButton() override;
 
     // The quick panel's tool buttons and mouse boxes.
-    void AttachQuickPanel(quickpanel::frmVEQUICK& quick);
+    void AttachQuickPanel(quickpanel::frmVEQUICK& quick) override;
     // A line held for the next taught step (the taught-steps window's).
     std::function<void(const std::string&)> AppendHeld;
     // The stage move of click-to-move, when the motion control offers one;
@@ -111,7 +114,7 @@ public:
     platform::devices::SimFlashPoint& FlashPoint() { return *flashPoint_; }
     // The tick's step for a frozen picture: the title ends with the frozen
     // suffix again when another window has set it anew.
-    void KeepFrozenTitle();
+    void KeepFrozenTitle() override;
     // The image menu's picture files: open a still picture into the card's
     // frame, save the frame, load and clear the grid picture.
     void mnuImageOpen_Click();
@@ -138,8 +141,11 @@ private:
     std::unique_ptr<platform::devices::SimScanner> scanner_ =
         std::make_unique<platform::devices::SimScanner>();
     QPointer<QPushButton> probe_;
-    OpticsLink* optics_ = nullptr;
-    SearchLink search_{p_};
+    imagetools::ElementSearchHost& search_;
+    AutoToolsSeam& autoTools_;
+    CncSeam& cnc_;
+    View3DSeam& view3d_;
+    OpticsSeam& optics_;
     optics::VideoFreeze freeze_;
     QPointer<optics::frmVideo> videoInput_;
     std::unique_ptr<MarksLink> marks_; // made with the window

@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QImage>
 
-#include "app/AutoToolsLink.h"
 #include "app/ImageLink.h"
 #include "app/MarksLink.h"
 #include "image/frmIMAGE.h"
@@ -61,7 +60,7 @@ void ImageLink::TellPictureFailure(int32_t code, int16_t message) {
 void ImageLink::mnuImageOpen_Click() {
     image::frmIMAGE* w = p_.w.image;
     if (!w || w->GrabCard != 1) return;
-    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+    autoTools_.ClearAutoTools();
     const std::string name = ChooseFile(false, optics::kIv4OpenFilter, "Open");
     if (name.empty()) return;
     platform::devices::Iv4Lib* iv4 = w->Iv4();

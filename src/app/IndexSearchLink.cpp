@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "app/MotionLink.h"
 #include "motion/controller/Moves.h"
 #include "motion/windows/frmEdgeIndex.h"
 
@@ -12,7 +11,7 @@ namespace app {
 void IndexSearchLink::RunHomeSearch() {
     // The search starts from the home window, which is loaded but not shown;
     // it returns once the controller's index routine runs.
-    if (motion_) motion_->HomeWindow().cmdGo_Click();
+    motion_.HomeWindow().cmdGo_Click();
 }
 
 void IndexSearchLink::EnableMeasuringTimers() {
@@ -22,7 +21,7 @@ void IndexSearchLink::EnableMeasuringTimers() {
 }
 
 void IndexSearchLink::WaitForHome() {
-    if (motion_) motion::WaitForHome(motion_->Context());
+    motion::WaitForHome(motion_.Context());
 }
 
 } // namespace app

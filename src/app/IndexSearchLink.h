@@ -1,24 +1,23 @@
 #pragma once
 // The index search offered at start on a motorised stage.
+#include "app/seams/MotionSeam.h"
 #include "shell/StartUp.h"
 
 namespace app {
 
 struct AppParts;
-class MotionLink;
 
 class IndexSearchLink : public shell::IndexSearchSteps {
 public:
-    explicit IndexSearchLink(AppParts& parts) : p_(parts) {}
+    IndexSearchLink(AppParts& parts, MotionSeam& motion) : p_(parts), motion_(motion) {}
     // The home search runs in the motion control's home window.
-    void SetMotion(MotionLink* motion) { motion_ = motion; }
     void RunHomeSearch() override;
     void EnableMeasuringTimers() override;
     void WaitForHome() override;
 
 private:
     AppParts& p_;
-    MotionLink* motion_ = nullptr;
+    MotionSeam& motion_;
 };
 
 } // namespace app

@@ -3,9 +3,6 @@
 #include <exception>
 
 #include "app/AppParts.h"
-#include "app/ProgramLink.h"
-#include "app/ReportLink.h"
-#include "app/View3DLink.h"
 #include "keyin/dialogs/frmVEKEYIN.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
@@ -40,11 +37,11 @@ bool KeyinLink::Start(const std::string& code) {
                 return false;
             }
             for (const std::string& line : lines)
-                p_.report->AddResultText(line);
+                report_.AddResultText(line);
             // Taught once, in millimetres with "." whatever the decimal mark.
-            if (p_.program && p_.program->Teaching())
-                p_.program->Program().RecordStep(std::string("#") + kind->code,
-                                                 {keyin::KeyinParameterLine(*kind, *values)});
+            if (program_.Teaching())
+                program_.Program().RecordStep(std::string("#") + kind->code,
+                                              {keyin::KeyinParameterLine(*kind, *values)});
             typed = values;
             return true;
         } catch (const std::exception& e) {
@@ -65,7 +62,7 @@ bool KeyinLink::Start(const std::string& code) {
         dialog.exec();
     }
     const bool ok = state_.KeyinOK == 1 && typed.has_value();
-    if (ok && kind->code == std::string("119") && p_.view) p_.view->ChangeToPick();
+    if (ok && kind->code == std::string("119")) view3d_.ChangeToPick();
     keyin::FinishKeyin(c, state_, *kind, ok ? typed : std::nullopt);
     return true;
 }

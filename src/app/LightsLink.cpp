@@ -1,7 +1,6 @@
 #include "app/LightsLink.h"
 
 #include "app/AppParts.h"
-#include "app/ImageLink.h"
 #include "lights/control/LightProtocol.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
@@ -20,7 +19,7 @@ namespace app {
 
 namespace b = platform::basic;
 
-LightsLink::LightsLink(AppParts& p, ImageLink& image)
+LightsLink::LightsLink(AppParts& p, ImageSeam& image)
     : p_(p), image_(image), ctrl_(p.state.IniFileName) {
     ctrl_.service = [this] {
         if (sim_) sim_->Service();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/seams/ImageSeam.h"
+#include "app/seams/LightsSeam.h"
 #include "lights/LEDSerial.h"
 #include "lights/LEDSet.h"
 #include "lights/LightHost.h"
@@ -17,17 +19,18 @@
 namespace app {
 
 struct AppParts;
-class ImageLink;
 
-class LightsLink : public measuring::LightControllerLink, public lights::LightHost {
+class LightsLink : public measuring::LightControllerLink,
+                   public lights::LightHost,
+                   public LightsSeam {
 public:
-    LightsLink(AppParts& p, ImageLink& image);
+    LightsLink(AppParts& p, ImageSeam& image);
     ~LightsLink() override;
 
     // Before the measuring window's load: the link in place and, unless
     // [SERIAL] SimulatedLights is "0", the simulated controller of the
     // configured type on the light ports.
-    void Attach(measuring::frmVEMM& vemm);
+    void Attach(measuring::frmVEMM& vemm) override;
     // The toolbar's "Light" key.
     void Connect();
     // "Light": the light window, modal; with type 4 the outside program.
@@ -40,7 +43,7 @@ public:
     // the controller is on (`anyOn`) or its levels changed while teaching,
     // another with [SYSTEM] UseLightControlOnOff 1; the controller is then
     // back at 1.
-    std::vector<std::string> TaughtLightSteps(bool anyOn);
+    std::vector<std::string> TaughtLightSteps(bool anyOn) override;
 
     lights::LightController& Controller() { return ctrl_; }
     platform::simdevices::LightSim* Sim() { return sim_.get(); }
@@ -73,7 +76,7 @@ private:
     void ErrorBox(int number, const std::string& description);
 
     AppParts& p_;
-    ImageLink& image_;
+    ImageSeam& image_;
     measuring::frmVEMM* vemm_ = nullptr;
     lights::LightController ctrl_;
     std::unique_ptr<platform::simdevices::LightSim> sim_;

@@ -1,8 +1,4 @@
 #include "app/MainWindowLink.h"
-#include "app/CoordLink.h"
-#include "app/LightsLink.h"
-
-#include "app/ImageLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,15 +22,6 @@
 #include <algorithm>
 
 #include "app/AppParts.h"
-#include "app/ConfigLink.h"
-#include "app/CounterLink.h"
-#include "app/MeasuringLink.h"
-#include "app/OpticsLink.h"
-#include "app/ProbeHeadLink.h"
-#include "app/ProgramLink.h"
-#include "app/QuickPanelLink.h"
-#include "app/ReportLink.h"
-#include "app/View3DLink.h"
 #include "commands/StepLine.h"
 #include "counters/PollingTick.h"
 #include "measuring/StartupTexts.h"
@@ -75,17 +62,13 @@ namespace {
 
 // The configuration and system-settings dialogs live from the measuring
 // window's load to the program's end; OK and Cancel only hide them.
-void MakeConfigDialogs(AppParts& p) {
+void MakeConfigDialogs(AppParts& p, config::ConfigHost& link) {
     if (!p.w.config) {
-        auto* link = new ConfigLink(p);
-        p.w.config = new config::frmVECONFIG(*link, p.w.main);
-        QObject::connect(p.w.config, &QObject::destroyed, [link] { delete link; });
+        p.w.config = new config::frmVECONFIG(link, p.w.main);
         p.w.config->SetCounterErrorChoice(p.counters.State().DispLinearErr);
     }
     if (!p.w.sysSettings) {
-        auto* link = new ConfigLink(p);
-        p.w.sysSettings = new config::frmVESYSST(*link, p.w.main);
-        QObject::connect(p.w.sysSettings, &QObject::destroyed, [link] { delete link; });
+        p.w.sysSettings = new config::frmVESYSST(link, p.w.main);
         // The stored directions give the factors their signs.
         p.w.sysSettings->LoadStored();
         p.w.sysSettings->ShowUnit(p.kernel.IsInchDisplay());
@@ -94,9 +77,14 @@ void MakeConfigDialogs(AppParts& p) {
 
 } // namespace
 
-MainWindowLink::MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
-                               ImageLink& image)
-    : p_(parts), counterHooks_(counterHooks), reader_(reader), image_(image) {}
+MainWindowLink::MainWindowLink(AppParts& parts, counters::CounterWindowHooks& counterHooks,
+                               ReaderSeam& reader, ImageSeam& image, config::ConfigHost& config,
+                               MeasuringSeam& measuring, OpticsSeam& optics, QuickPanelSeam& quick,
+                               ProgramSeam& program, View3DSeam& view3d, CoordSeam& coord,
+                               ReportSeam& report, LightsSeam& lights, ProbeHeadSeam& probeHead)
+    : p_(parts), counterHooks_(counterHooks), reader_(reader), image_(image), config_(config),
+      measuring_(measuring), optics_(optics), quickLink_(quick), program_(program), view3d_(view3d),
+      coord_(coord), report_(report), lights_(lights), probeHead_(probeHead) {}
 
 // --- load step ---------------------------------------------------------------
 
@@ -114,8 +102,8 @@ void MainWindowLink::ShowImageWindow() {
 void MainWindowLink::ShowQuickPanel() {
     p_.w.quick = new quickpanel::frmVEQUICK;
     image_.AttachQuickPanel(*p_.w.quick);
-    if (optics_) optics_->AttachQuickPanel(*p_.w.quick);
-    if (quickLink_) quickLink_->Attach(*p_.w.quick);
+    optics_.AttachQuickPanel(*p_.w.quick);
+    quickLink_.Attach(*p_.w.quick);
     p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
     KeepOpen(p_.w.quick);
     // Tall enough for every row of its controls: squeezed, the last row
@@ -127,10 +115,10 @@ void MainWindowLink::ShowQuickPanel() {
 void MainWindowLink::ShowMeasuringWindow() {
     auto* vemm = new measuring::frmVEMM(p_.statusBar, p_.state.IniFileName);
     p_.w.vemm = vemm;
-    if (measuring_) measuring_->Attach(*vemm);
-    if (p_.lights) p_.lights->Attach(*vemm);
+    measuring_.Attach(*vemm);
+    lights_.Attach(*vemm);
     vemm->Form_Load();
-    if (p_.probeHead) p_.probeHead->AtMeasuringLoad();
+    probeHead_.AtMeasuringLoad();
     // Its load also captions the main window's menus and hides what this
     // machine does not offer.
     if (shell::MDIFormType* main = p_.w.main) {
@@ -149,8 +137,8 @@ void MainWindowLink::ShowMeasuringWindow() {
     // timer is the polling loop.
     p_.counters.Context().decimalMark = p_.state.DecimalMark;
     p_.counters.Load();
-    if (optics_) optics_->OpenLensChanger();
-    MakeConfigDialogs(p_);
+    optics_.OpenLensChanger();
+    MakeConfigDialogs(p_, config_);
     QObject::connect(vemm->Timer1, &QTimer::timeout, vemm, [this] { PollOnce(); });
     vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
     vemm->Timer1->start();
@@ -179,7 +167,7 @@ void MainWindowLink::ShowMeasuringWindow() {
 }
 
 void MainWindowLink::PollOnce() {
-    if (optics_) optics_->BeforeTrigger();
+    optics_.BeforeTrigger();
     counters::RunPollingTick(p_.counters.Context(), *p_.cycle, p_.w.counter.data());
 }
 
@@ -222,12 +210,8 @@ void MainWindowLink::HideResultWindow() {
     result->Prompt = &p_.ui;
     result->Form_Load(p_.msg(777));
     // A double click ends a part program that runs and opens the output items.
-    result->EndReplay = [this] {
-        if (p_.program) p_.program->EndRepeatRun();
-    };
-    result->ShowOutputItems = [this] {
-        if (measuring_) measuring_->ShowMeasuPanelAs(Qt::ApplicationModal);
-    };
+    result->EndReplay = [this] { program_.EndRepeatRun(); };
+    result->ShowOutputItems = [this] { measuring_.ShowMeasuPanelAs(Qt::ApplicationModal); };
     result->SetLogBackColor = [this](const QColor& c) {
         if (!p_.w.vemm) return;
         QPalette pal = p_.w.vemm->Text1->palette();
@@ -254,12 +238,10 @@ void MainWindowLink::ShowResultDocument() {
         }
         return;
     }
-    auto* edit = new resultdoc::frmEdit(p_.report->Document());
+    auto* edit = new resultdoc::frmEdit(report_.Document());
     p_.w.edit = edit;
     // A double click on a block hands its element to the armed command.
-    edit->RecallElement = [this](int16_t ownerSlot) {
-        if (p_.view) p_.view->RecallGraphElem(ownerSlot);
-    };
+    edit->RecallElement = [this](int16_t ownerSlot) { view3d_.RecallGraphElem(ownerSlot); };
     edit->Prompt = &p_.ui;
     edit->MeasuNo = [this] { return p_.cycle->Get_MeasuNo(); };
     edit->PopupNodeMenu = [this](const QPoint& at) {
@@ -297,7 +279,7 @@ void MainWindowLink::ShowResultDocument() {
             if (owner) owner->cmdok_Click();
         };
     };
-    p_.report->SetWindow(edit, p_.w.vemm);
+    report_.SetWindow(edit, p_.w.vemm);
     p_.w.ShowChild(edit, QRect(0, 520, 660, 260));
 }
 
@@ -341,7 +323,7 @@ void MainWindowLink::ShowEdgeOffsetFrame(bool visible) {
     // Touching the frame loads the dialog without showing it.
     if (!p_.w.edgeSet) {
         p_.w.edgeSet = new optics::frmSet(p_.w.main);
-        if (optics_) p_.w.edgeSet->SetHost(optics_->EdgeSetHost());
+        p_.w.edgeSet->SetHost(optics_.EdgeSetHost());
     }
     p_.w.edgeSet->fraOffset->setVisible(visible);
 }
@@ -379,11 +361,11 @@ void MainWindowLink::SetFolderPanels(const std::string& appPath,
 }
 
 void MainWindowLink::StartNewDrawing() {
-    if (p_.view) p_.view->NewGraph();
+    view3d_.NewGraph();
 }
 
 void MainWindowLink::GreetProbeHead() {
-    if (p_.probeHead) p_.probeHead->Greet();
+    probeHead_.Greet();
 }
 
 int16_t MainWindowLink::UCardType() {
@@ -418,14 +400,14 @@ void MainWindowLink::ZeroSetAxis(int axis) {
 }
 
 void MainWindowLink::ShowConfig() {
-    MakeConfigDialogs(p_);
+    MakeConfigDialogs(p_, config_);
     p_.w.config->show();
     p_.w.config->raise();
     p_.w.config->activateWindow();
 }
 
 void MainWindowLink::ShowSystemSettings() {
-    MakeConfigDialogs(p_);
+    MakeConfigDialogs(p_, config_);
     p_.w.sysSettings->show();
     p_.w.sysSettings->raise();
     p_.w.sysSettings->activateWindow();
@@ -445,189 +427,6 @@ void MainWindowLink::ShowExcelOrientation() {
 
 void MainWindowLink::SendFBoxReset() {
     reader_.SendFBoxReset();
-}
-
-// --- exit steps ------------------------------------------------------------
-
-shell::RunMode MainWindowLink::RunMode() {
-    return p_.statusBar.GetRunMode();
-}
-std::string MainWindowLink::LinearCard() {
-    return p_.counters.State().LinearCard;
-}
-int16_t MainWindowLink::BCardType() {
-    return p_.counters.State().BCardType;
-}
-int16_t MainWindowLink::GalilDMC() {
-    return p_.counters.State().GalilDMC;
-}
-
-bool MainWindowLink::IsCommOpen(int port) {
-    const counters::CounterState& cs = p_.counters.State();
-    return port == 1 ? cs.Comm1.PortOpen : port == 2 ? cs.Comm2.PortOpen : false;
-}
-
-void MainWindowLink::CloseComm(int port) {
-    counters::CounterState& cs = p_.counters.State();
-    if (port == 1) cs.Comm1.PortOpen = false;
-    if (port == 2) cs.Comm2.PortOpen = false;
-}
-
-void MainWindowLink::SendGalilCmd(const std::string& command) {
-    // The motion controller is opened by its own subsystem; through the
-    // counter side's link when it is there.
-    std::string reply;
-    p_.counters.Context().Neighbours().GalilCommand(command, reply);
-}
-
-void MainWindowLink::CloseLsiCard() {
-    if (platform::devices::Lsi3113Lib* card = p_.counters.Context().libs.lsi3113)
-        card->lsi3113_close(p_.counters.State().LsiHandle);
-}
-
-void MainWindowLink::UnloadResultDocument() {
-    AppWindows::UnloadChild(p_.w.edit);
-}
-void MainWindowLink::UnloadImageWindow() {
-    image_.Unload();
-    AppWindows::UnloadChild(p_.w.image);
-}
-void MainWindowLink::UnloadCounterWindow() {
-    AppWindows::UnloadChild(p_.w.counter);
-}
-void MainWindowLink::UnloadView3D() {
-    AppWindows::UnloadChild(p_.w.canvas);
-}
-
-void MainWindowLink::UnloadMeasuringWindow() {
-    if (p_.w.vemm) p_.w.vemm->Form_Unload();
-    AppWindows::UnloadChild(p_.w.vemm);
-}
-
-void MainWindowLink::UnloadQuickPanel() {
-    AppWindows::UnloadChild(p_.w.quick);
-}
-
-void MainWindowLink::RestoreStartFolder() {
-    if (!p_.state.StartDir.empty()) QDir::setCurrent(QString::fromStdString(p_.state.StartDir));
-}
-
-void MainWindowLink::EndProgram() {
-    p_.ended = true;
-    QCoreApplication::exit(0);
-}
-
-// --- status panels -----------------------------------------------------------
-
-int16_t MainWindowLink::ProbeType() {
-    return shell::TextToInt16(platform::profile::GetPrivateProfileString("Probe", "ProbeType", "0",
-                                                                         10, p_.state.IniFileName),
-                              "0");
-}
-
-void MainWindowLink::SelProbeTip(int16_t flag) {
-    p_.coordLink->SelProbeTip(flag);
-}
-
-void MainWindowLink::ShowProbeHeadWindow() {
-    if (p_.probeHead) p_.probeHead->ShowWindow();
-}
-
-int16_t MainWindowLink::AutoZoom() {
-    return shell::ReadSystemInt("AutoZoom", "0", 10, p_.state.IniFileName);
-}
-
-void MainWindowLink::ShowLensList() {
-    if (optics_) optics_->ShowLensList(p_.state.SelectMag, true);
-}
-
-void MainWindowLink::StartScaleCalibration() {
-    if (p_.w.quick) {
-        if (QPushButton* b = p_.w.quick->cmdRepeat(36)) b->setEnabled(false);
-        if (QPushButton* b = p_.w.quick->cmdRepeat(37)) b->setEnabled(true);
-    }
-    if (optics_) optics_->StartScaleCalibration();
-}
-
-void MainWindowLink::ShowLensListReadOnly() {
-    if (optics_) optics_->ShowLensList(false, false);
-}
-
-void MainWindowLink::ShowMeasuNoKeypad() {
-    if (measuring_) measuring_->ShowNumberKeypad(1);
-}
-
-void MainWindowLink::SelWorkPlane(int16_t flag) {
-    p_.coordLink->SelWorkPlane(flag);
-}
-
-int16_t MainWindowLink::Get_TOL() {
-    return p_.cycle->Get_TOL();
-}
-
-void MainWindowLink::Set_TOL(int16_t value) {
-    p_.cycle->Set_TOL(value);
-}
-
-void MainWindowLink::ShowResultLayout(int16_t resultViewType) {
-    resultdoc::frmEdit* edit = p_.w.edit;
-    if (!edit) return;
-    edit->ResultViewType = resultViewType;
-    if (resultViewType == 1)
-        edit->ChangeINTolOFF();
-    else
-        edit->ChangeInTolON();
-}
-
-int32_t MainWindowLink::TaughtLineCount() {
-    return p_.program ? p_.program->Program().Count() : 0;
-}
-int16_t MainWindowLink::EdgeGroupCount() {
-    return p_.w.image ? p_.w.image->num_group_SP : 0;
-}
-int16_t MainWindowLink::RepeatLineNo() {
-    return p_.repeatLineNo;
-}
-
-void MainWindowLink::SetRepeatStopFlag(int16_t value) {
-    if (p_.w.image) p_.w.image->RepeatStopFlag = value;
-}
-
-void MainWindowLink::RunRepeatLine(const std::string& line) {
-    p_.program->RunRepeatLine(line);
-}
-
-void MainWindowLink::EndTeachAndReplay() {
-    p_.program->Command3D5_Click();
-}
-
-void MainWindowLink::ShowTaughtSteps() {
-    p_.program->ShowTaughtSteps();
-}
-
-void MainWindowLink::SetCircleReticle(int16_t diameter) {
-    if (p_.w.image) p_.w.image->SetCircleReticle(diameter);
-}
-
-void MainWindowLink::SetImageMeasyType(int16_t type) {
-    if (p_.w.image) p_.w.image->MeasyType = type;
-}
-
-void MainWindowLink::ShowCrossLines() {
-    if (p_.w.image) p_.w.image->ShowCrossLines();
-}
-
-void MainWindowLink::PlaceCrossLines(int16_t x, int16_t y) {
-    if (p_.w.image) p_.w.image->PlaceCrossLines(x, y);
-}
-
-void MainWindowLink::SetArrowPointer() {
-    QApplication::restoreOverrideCursor();
-}
-
-void MainWindowLink::EnableQuickButton37(bool enabled) {
-    if (p_.w.quick)
-        if (QPushButton* b = p_.w.quick->cmdRepeat(37)) b->setEnabled(enabled);
 }
 
 } // namespace app

@@ -2,28 +2,35 @@
 // What the main window needs of the other subsystems: the child windows of
 // its load step, its status panels' actions and the steps of the program's
 // end.
+#include "app/seams/CoordSeam.h"
+#include "app/seams/ImageSeam.h"
+#include "app/seams/LightsSeam.h"
+#include "app/seams/MainWindowSeam.h"
+#include "app/seams/MeasuringSeam.h"
+#include "app/seams/OpticsSeam.h"
+#include "app/seams/ProbeHeadSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/QuickPanelSeam.h"
+#include "app/seams/ReaderSeam.h"
+#include "app/seams/ReportSeam.h"
+#include "app/seams/View3DSeam.h"
+#include "config/ConfigHost.h"
+#include "counters/CounterWindowHooks.h"
 #include "shell/MainWindowHost.h"
 
 namespace app {
 
 struct AppParts;
-class MeasuringLink;
-class CounterLink;
-class ReaderLink;
-class ImageLink;
-class OpticsLink;
-class QuickPanelLink;
 
-class MainWindowLink : public shell::MainWindowHost {
+class MainWindowLink : public shell::MainWindowHost, public MainWindowSeam {
 public:
-    MainWindowLink(AppParts& parts, CounterLink& counterHooks, ReaderLink& reader,
-                   ImageLink& image);
-    // The measuring window's link, connected before the load step runs.
-    void SetMeasuring(MeasuringLink& measuring) { measuring_ = &measuring; }
-    void SetOptics(OpticsLink& optics) { optics_ = &optics; }
-    void SetQuickPanel(QuickPanelLink& quick) { quickLink_ = &quick; }
+    MainWindowLink(AppParts& parts, counters::CounterWindowHooks& counterHooks, ReaderSeam& reader,
+                   ImageSeam& image, config::ConfigHost& config, MeasuringSeam& measuring,
+                   OpticsSeam& optics, QuickPanelSeam& quick, ProgramSeam& program,
+                   View3DSeam& view3d, CoordSeam& coord, ReportSeam& report, LightsSeam& lights,
+                   ProbeHeadSeam& probeHead);
     // One tick of the polling loop (the measuring window's first timer).
-    void PollOnce();
+    void PollOnce() override;
 
     // --- shell::ExitSteps
     shell::RunMode RunMode() override;
@@ -97,12 +104,19 @@ public:
 
 private:
     AppParts& p_;
-    CounterLink& counterHooks_;
-    ReaderLink& reader_;
-    ImageLink& image_;
-    MeasuringLink* measuring_ = nullptr;
-    OpticsLink* optics_ = nullptr;
-    QuickPanelLink* quickLink_ = nullptr;
+    counters::CounterWindowHooks& counterHooks_;
+    ReaderSeam& reader_;
+    ImageSeam& image_;
+    config::ConfigHost& config_;
+    MeasuringSeam& measuring_;
+    OpticsSeam& optics_;
+    QuickPanelSeam& quickLink_;
+    ProgramSeam& program_;
+    View3DSeam& view3d_;
+    CoordSeam& coord_;
+    ReportSeam& report_;
+    LightsSeam& lights_;
+    ProbeHeadSeam& probeHead_;
 };
 
 } // namespace app

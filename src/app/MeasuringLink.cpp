@@ -1,7 +1,5 @@
 #include "app/MeasuringLink.h"
 
-#include "app/AutoToolsLink.h"
-
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -16,12 +14,6 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "app/CoordLink.h"
-#include "app/ElemMemoLink.h"
-#include "app/KeyinLink.h"
-#include "app/ProgramLink.h"
-#include "app/ReportLink.h"
-#include "app/View3DLink.h"
 #include "commands/Arming.h"
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
@@ -65,7 +57,8 @@ private:
 // window's status bar.
 class StatusUnitHost : public measuring::UnitSwitchHost {
 public:
-    StatusUnitHost(QMainWindow* main, AppParts& parts) : p_(parts) {
+    StatusUnitHost(QMainWindow* main, AppParts& parts, View3DSeam& view3d)
+        : p_(parts), view3d_(view3d) {
         if (!main) return;
         label_ = new QLabel("mm", main);
         label_->setObjectName("UnitPanel");
@@ -76,19 +69,22 @@ public:
         if (label_) label_->setText(QString::fromStdString(unit));
     }
     bool DrawingOpen() override { return p_.graph.view.DrawingOpen == -1; }
-    void ResetPlotAndRedraw() override {
-        if (p_.view) p_.view->ResetPlotAndRedraw();
-    }
+    void ResetPlotAndRedraw() override { view3d_.ResetPlotAndRedraw(); }
 
 private:
     AppParts& p_;
+    View3DSeam& view3d_;
     QPointer<QLabel> label_;
 };
 } // namespace
 
 MeasuringLink::MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
-                             counters::CounterWindowHooks& unitHooks)
-    : p_(parts), panels_(panels), unitHooks_(unitHooks) {}
+                             counters::CounterWindowHooks& unitHooks,
+                             kernel::ElemMemoHost& memoHost, ProgramSeam& program,
+                             View3DSeam& view3d, AutoToolsSeam& autoTools, CoordSeam& coord,
+                             KeyinSeam& keyin, ReportSeam& report)
+    : p_(parts), panels_(panels), unitHooks_(unitHooks), program_(program), view3d_(view3d),
+      autoTools_(autoTools), coord_(coord), keyin_(keyin), report_(report), memoHost_(memoHost) {}
 
 MeasuringLink::~MeasuringLink() = default;
 
@@ -116,15 +112,15 @@ void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
 // --- command cycle -------------------------------------------------------------
 
 void MeasuringLink::ZoomAll() {
-    if (p_.view) p_.view->ZoomAll();
+    view3d_.ZoomAll();
 }
 
 void MeasuringLink::ReDrawDx7() {
-    if (p_.view) p_.view->ReDraw();
+    view3d_.ReDraw();
 }
 
 void MeasuringLink::DrawCrossLine(float x, float y, float z) {
-    if (p_.view) p_.view->DrawCrossLine(x, y, z);
+    view3d_.DrawCrossLine(x, y, z);
 }
 
 void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
@@ -163,19 +159,19 @@ void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
 }
 
 void MeasuringLink::ReportMeasuResult(int16_t) {
-    p_.report->Report();
+    report_.Report();
 }
 
 void MeasuringLink::OpenResultBlock(int16_t ringNo, int32_t measureNo, const std::string& code) {
-    p_.report->OpenResultBlock(ringNo, measureNo, code);
+    report_.OpenResultBlock(ringNo, measureNo, code);
 }
 
 void MeasuringLink::MarkProbedResult(float x, float y) {
-    p_.report->MarkProbed(x, y);
+    report_.MarkProbed(x, y);
 }
 
 void MeasuringLink::ClearAutoTools() {
-    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+    autoTools_.ClearAutoTools();
 }
 
 void MeasuringLink::EnableToolCalculate() {
@@ -226,11 +222,11 @@ void MeasuringLink::ShowPlaneOffsetDialog() {
 }
 
 void MeasuringLink::MarkResultProbed() {
-    p_.report->MarkProbedBlock();
+    report_.MarkProbedBlock();
 }
 
 void MeasuringLink::SetResultExtraValues(const std::vector<float>& values) {
-    p_.report->SetExtraValues(values);
+    report_.SetExtraValues(values);
 }
 
 void MeasuringLink::ShowMeasuPanel() {
@@ -290,7 +286,6 @@ bool MeasuringLink::OpenElementMemory() {
                      platform::vbExclamation, p_.state.AppTitle);
         return false;
     }
-    if (!memoHost_) memoHost_ = std::make_unique<ElemMemoLink>(p_);
     return true;
 }
 
@@ -300,7 +295,7 @@ bool MeasuringLink::SaveElemToMemo() {
 
 bool MeasuringLink::StoreElemToMemo(int16_t noTeach) {
     if (!OpenElementMemory()) return false;
-    return kernel::SaveElemToMemo(p_.kernel, *memo_, *memoHost_, noTeach);
+    return kernel::SaveElemToMemo(p_.kernel, *memo_, memoHost_, noTeach);
 }
 
 kernel::ElementMemory* MeasuringLink::Memory() {
@@ -308,11 +303,11 @@ kernel::ElementMemory* MeasuringLink::Memory() {
 }
 
 void MeasuringLink::UnloadRecallWindow() {
-    if (p_.program) p_.program->UnloadRecallDialog();
+    program_.UnloadRecallDialog();
 }
 
 void MeasuringLink::ShowRecallDialog() {
-    if (p_.program) p_.program->ShowRecallDialog(true);
+    program_.ShowRecallDialog(true);
 }
 
 bool MeasuringLink::DrawingOpen() {
@@ -320,7 +315,7 @@ bool MeasuringLink::DrawingOpen() {
 }
 
 bool MeasuringLink::KeyinStoring() {
-    return p_.keyin && p_.keyin->State().KeyinStoring == 1;
+    return keyin_.State().KeyinStoring == 1;
 }
 
 // --- curve capture -------------------------------------------------------------
@@ -352,16 +347,16 @@ int16_t MeasuringLink::CurveInterpolation() {
 }
 
 void MeasuringLink::BeginCurveRecord(int16_t no) {
-    if (p_.view) p_.view->BeginCurve(no);
+    view3d_.BeginCurve(no);
 }
 
 void MeasuringLink::ShowCurveRecord(const constructions::CurveShape& s,
                                     const std::array<float, 12>* values) {
-    if (p_.view) p_.view->ShowCurve(s, values);
+    view3d_.ShowCurve(s, values);
 }
 
 void MeasuringLink::CurvePointTakenBack(int16_t no) {
-    if (p_.view) p_.view->CurvePointTakenBack(no);
+    view3d_.CurvePointTakenBack(no);
 }
 
 // --- curve point by angle -----------------------------------------------------------
@@ -395,15 +390,15 @@ void MeasuringLink::ShowCurvePointDialog() {
 }
 
 void MeasuringLink::RecordLearnStep() {
-    if (p_.program) p_.program->RecordLearnStep();
+    program_.RecordLearnStep();
 }
 
 void MeasuringLink::AutoStoreElem() {
-    if (p_.program) p_.program->AutoStoreElem();
+    program_.AutoStoreElem();
 }
 
 void MeasuringLink::SaveCoordToMemo(int16_t flag) {
-    if (OpenElementMemory()) kernel::SaveCoordToMemo(p_.kernel, *memo_, *memoHost_, flag);
+    if (OpenElementMemory()) kernel::SaveCoordToMemo(p_.kernel, *memo_, memoHost_, flag);
 }
 
 void MeasuringLink::ShowWorkCoordinates() {
@@ -452,7 +447,7 @@ void MeasuringLink::ShowFunctionPlot(double startSeconds) {
 
 void MeasuringLink::WireButtons() {
     measuring::frmVEMM* vemm = p_.w.vemm;
-    if (!unitHost_) unitHost_ = std::make_unique<StatusUnitHost>(p_.w.main, p_);
+    if (!unitHost_) unitHost_ = std::make_unique<StatusUnitHost>(p_.w.main, p_, view3d_);
     vemm->UnitHost = unitHost_.get();
     measuring::WindowServices s;
     s.ShowNumberKeypad = [this](int16_t mode) { ShowNumberKeypad(mode); };
@@ -462,26 +457,22 @@ void MeasuringLink::WireButtons() {
     s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
     s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { panels_.PlaceCrossLines(x, y); };
     for (const char* code : {"521", "522", "531", "541"})
-        s.Commands[code] = [this, code](int16_t flag) {
-            p_.coordLink->StartElementCommand(code, flag);
-        };
+        s.Commands[code] = [this, code](int16_t flag) { coord_.StartElementCommand(code, flag); };
     // The "Probe" button: the probe calibration on the reference sphere.
     const std::string probeCal(partprogram::codes::kProbeCal);
-    s.Commands[probeCal] = [this, probeCal](int16_t) { p_.coordLink->StartProbeStep(probeCal); };
-    s.Commands["561"] = [this](int16_t) { p_.coordLink->StartAddress(true); };
-    s.Commands["562"] = [this](int16_t) { p_.coordLink->StartAddress(false); };
-    s.SwitchMcsWcs = [this] { p_.coordLink->SwitchMcsWcs(); };
-    s.SetProbeDia = [this] { p_.coordLink->SetProbeDia(); };
+    s.Commands[probeCal] = [this, probeCal](int16_t) { coord_.StartProbeStep(probeCal); };
+    s.Commands["561"] = [this](int16_t) { coord_.StartAddress(true); };
+    s.Commands["562"] = [this](int16_t) { coord_.StartAddress(false); };
+    s.SwitchMcsWcs = [this] { coord_.SwitchMcsWcs(); };
+    s.SetProbeDia = [this] { coord_.SetProbeDia(); };
     // The tip keypad empties its number when it comes up.
-    s.ShowProbeTipKeypad = [this](const std::string&) { p_.coordLink->Run("mnuPrg421"); };
-    s.SelWorkPlane = [this](int16_t flag) { p_.coordLink->SelWorkPlane(flag); };
+    s.ShowProbeTipKeypad = [this](const std::string&) { coord_.Run("mnuPrg421"); };
+    s.SelWorkPlane = [this](int16_t flag) { coord_.SelWorkPlane(flag); };
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
-    s.ShowRecallDialog = [this](bool withButtons) { p_.program->ShowRecallDialog(withButtons); };
-    s.ShowRepeatWindow = [this] { p_.program->ShowRepeatWindow(); };
-    s.StartPointKeyin = [this] {
-        if (p_.keyin) p_.keyin->Start("119");
-    };
-    s.TeachPanel = [this] { p_.program->TeachPanel_Click(); };
+    s.ShowRecallDialog = [this](bool withButtons) { program_.ShowRecallDialog(withButtons); };
+    s.ShowRepeatWindow = [this] { program_.ShowRepeatWindow(); };
+    s.StartPointKeyin = [this] { keyin_.Start("119"); };
+    s.TeachPanel = [this] { program_.TeachPanel_Click(); };
     for (const char* code : {"211", "212", "221", "291"})
         s.Commands[code] = [this, code](int16_t flag) {
             constructions::StartByCode(*p_.cycle, code, flag);

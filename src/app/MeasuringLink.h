@@ -19,6 +19,13 @@
 #include "measuring/Periphery.h"
 #include "measuring/UnitSwitch.h"
 
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/CoordSeam.h"
+#include "app/seams/KeyinSeam.h"
+#include "app/seams/MeasuringSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/ReportSeam.h"
+#include "app/seams/View3DSeam.h"
 #include <Qt>
 
 namespace shell {
@@ -43,23 +50,26 @@ class MeasuringLink : public measuring::MeasuringHost,
                       public commands::EdgeGroupHost,
                       public commands::SurfaceGroupHost,
                       public constructions::CurveCaptureHost,
-                      public constructions::CurvePointHost {
+                      public constructions::CurvePointHost,
+                      public MeasuringSeam {
 public:
     MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
-                  counters::CounterWindowHooks& unitHooks);
+                  counters::CounterWindowHooks& unitHooks, kernel::ElemMemoHost& memoHost,
+                  ProgramSeam& program, View3DSeam& view3d, AutoToolsSeam& autoTools,
+                  CoordSeam& coord, KeyinSeam& keyin, ReportSeam& report);
     ~MeasuringLink() override;
 
     // Connects a newly created measuring window and runs its load.
-    void Attach(measuring::frmVEMM& vemm);
+    void Attach(measuring::frmVEMM& vemm) override;
     // The measuring window's quit: the command, the point counts and the
     // image-tool state back to idle.
     void EndMeasuringMode();
     // What the last automatic recognition started from (the refit reads it).
     commands::AutoRecogState& AutoRecog() { return autoRecog_; }
     // The number keypad in its mode (1 measure number, 4 element memory).
-    void ShowNumberKeypad(int16_t noInputMode);
+    void ShowNumberKeypad(int16_t noInputMode) override;
     // The output-item panel, modeless from the starts, modal from the log.
-    void ShowMeasuPanelAs(Qt::WindowModality modality);
+    void ShowMeasuPanelAs(Qt::WindowModality modality) override;
 
     // --- measuring::MeasuringHost
     void ZoomAll() override;
@@ -121,6 +131,12 @@ private:
     AppParts& p_;
     shell::StatusPanelServices& panels_;
     counters::CounterWindowHooks& unitHooks_;
+    ProgramSeam& program_;
+    View3DSeam& view3d_;
+    AutoToolsSeam& autoTools_;
+    CoordSeam& coord_;
+    KeyinSeam& keyin_;
+    ReportSeam& report_;
     commands::AutoRecogState autoRecog_;
     // The curve being captured (command 124).
     constructions::CurveShape curve_;
@@ -129,7 +145,7 @@ private:
     std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
     // Element memory, opened on the first store.
     std::unique_ptr<kernel::ElementMemory> memo_;
-    std::unique_ptr<kernel::ElemMemoHost> memoHost_;
+    kernel::ElemMemoHost& memoHost_;
 };
 
 } // namespace app

@@ -9,8 +9,7 @@
 #include <cmath>
 
 #include "app/AppParts.h"
-#include "app/MainWindowLink.h"
-#include "app/ProgramLink.h"
+#include "app/RunState.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "motion/controller/Coordinates.h"
@@ -27,8 +26,8 @@
 
 namespace app {
 
-MotionLink::MotionLink(AppParts& parts, MainWindowLink& main)
-    : p_(parts), main_(main),
+MotionLink::MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program)
+    : p_(parts), main_(main), program_(program),
       lib_(parts.counters.Machine()), mc_{ms_, parts.counters.Context(), *this} {}
 
 bool MotionLink::ControllerOpen() const {
@@ -361,11 +360,11 @@ void MotionLink::InformText(const std::string& text) {
 
 void MotionLink::SetRepeatAutoStep(int16_t value) {
     ms_.RepeatAutoStep = value;
-    if (p_.program) p_.program->Run().RepeatAutoStep = value;
+    program_.Run().RepeatAutoStep = value;
 }
 
 void MotionLink::EndRepeatRun() {
-    if (p_.program) p_.program->EndRepeatRun();
+    program_.EndRepeatRun();
 }
 
 void MotionLink::Beep() {
@@ -430,8 +429,7 @@ bool MotionLink::Teaching() {
 }
 
 void MotionLink::TeachLine(const std::string& line) {
-    if (!p_.program) return;
-    auto& program = p_.program->Program();
+    auto& program = program_.Program();
     if (program.Pending().empty())
         program.Append(line);
     else

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/seams/MainWindowSeam.h"
+#include "app/seams/MotionSeam.h"
+#include "app/seams/ProgramSeam.h"
 #include "motion/controller/Channel.h"
 #include "motion/serialbox/frmOcardSet.h"
 #include "motion/serialbox/frmRs232Test.h"
@@ -19,30 +22,30 @@
 namespace app {
 
 struct AppParts;
-class MainWindowLink;
 
 class MotionLink : public motion::MotionHost,
                    public motion::OcardSetHost,
-                   public motion::Rs232TestHost {
+                   public motion::Rs232TestHost,
+                   public MotionSeam {
 public:
-    MotionLink(AppParts& parts, MainWindowLink& main);
+    MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program);
 
-    motion::MotionState& State() { return ms_; }
-    motion::MotionContext& Context() { return mc_; }
+    motion::MotionState& State() override { return ms_; }
+    motion::MotionContext& Context() override { return mc_; }
     platform::devices::SimMotionLib& Controller() { return lib_; }
-    bool ControllerOpen() const;
+    bool ControllerOpen() const override;
 
     // The interface set-up of "O": its menu, and with GalilDMC 1 the controller.
-    void SetupStage();
+    void SetupStage() override;
     // One command text; false when no controller is open. The image
     // window's mouse jog sends its jog and stop texts through it.
-    bool GalilCommand(const std::string& command, std::string& reply);
+    bool GalilCommand(const std::string& command, std::string& reply) override;
     // The image window's click-to-move: to stage units (x, y) with the move
     // of `motorType` (1 the stepper move, 2 the corrected servo move); false
     // when no controller is open or the type has no move.
     bool MoveStageTo(float x, float y, int16_t motorType);
     // The main loop's probe-touch step; true when it took a touch.
-    bool ControllerTouchTick();
+    bool ControllerTouchTick() override;
     // The measuring window's joystick timer: the stop check and the joystick jog.
     void Timer2_Timer();
     // The joystick: the simulated machine's stick (moved on the simulator
@@ -61,20 +64,23 @@ public:
     // The menu items of the stage, connected once the main window is there.
     void WireMenus();
     // The home window, loaded (not shown) on first use.
-    motion::frmEdgeIndex& HomeWindow();
+    motion::frmEdgeIndex& HomeWindow() override;
     void mnuFIX_Click();
     // The machine settings, loaded (not shown) on first use; the menu item
     // asks the access code first.
     motion::frmMachineSetting& MachineSettings();
     // Run after the machine settings' OK has stored them: the quick panel's load.
     std::function<void()> quickPanelLoad;
+    void SetQuickPanelLoad(std::function<void()> load) override {
+        quickPanelLoad = std::move(load);
+    }
     void mnuMachineSetting_Click();
     // The box test window: shown, or closed when it is open.
     void mnuOcardRs232Test_Click();
     motion::frmRs232Test* Rs232Test() { return rs232_; }
     // The main loop's box bytes for the test window's echo.
-    void BoxBytesIn(const std::string& bytes);
-    void BoxRequestOut(const std::string& frame);
+    void BoxBytesIn(const std::string& bytes) override;
+    void BoxRequestOut(const std::string& frame) override;
 
     // --- MotionHost ---
     platform::devices::MotionLib* Lib() override { return &lib_; }
@@ -123,7 +129,8 @@ public:
 private:
     void EnableQuickMotionBoxes();
     AppParts& p_;
-    MainWindowLink& main_;
+    MainWindowSeam& main_;
+    ProgramSeam& program_;
     platform::devices::SimMotionLib lib_;
     motion::MotionState ms_;
     motion::MotionContext mc_;

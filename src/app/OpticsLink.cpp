@@ -8,10 +8,6 @@
 #include <chrono>
 
 #include "app/AppParts.h"
-#include "app/AutoToolsLink.h"
-#include "app/ImageLink.h"
-#include "app/ProgramLink.h"
-#include "app/ReportLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "counters/PositionReader.h"
@@ -30,7 +26,9 @@ namespace codes = partprogram::codes;
 
 namespace app {
 
-OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(image) {
+OpticsLink::OpticsLink(AppParts& parts, ImageSeam& image, AutoToolsSeam& autoTools,
+                       ProgramSeam& program, ReportSeam& report)
+    : p_(parts), image_(image), autoTools_(autoTools), program_(program), report_(report) {
     optics::ScaleCommandHost h;
     // The calibration picks its magnification in the edit layout, whatever
     // a "Mag" panel click under AutoZoom left in SelectMag.
@@ -76,7 +74,7 @@ OpticsLink::OpticsLink(AppParts& parts, ImageLink& image) : p_(parts), image_(im
     };
     e.InputBox = [this](const std::string& prompt) { return p_.ui.InputBox(prompt, "", " "); };
     e.MeasureNewestDistance = [this] { return MeasureNewestDistance(); };
-    e.LastMeasuDist = [this] { return p_.report ? p_.report->State().LastMeasuDist : 0.0f; };
+    e.LastMeasuDist = [this] { return report_.State().LastMeasuDist; };
     e.SetRectangleGray = [this](int16_t gray) {
         if (p_.w.image) p_.w.image->Settings.RT_Gray = gray;
     };
@@ -90,9 +88,9 @@ bool OpticsLink::MeasureNewestDistance() {
     // distance. A recall that stops at an empty record (it says so) leaves
     // the stack as it was and nothing measured: the command is ended.
     measuring::CommandCycle& c = *p_.cycle;
-    if (!p_.program || !constructions::StartByCode(c, "215", 1)) return false;
+    if (!constructions::StartByCode(c, "215", 1)) return false;
     if (c.State().CurMeasuCode != codes::kElemDistance) return false; // refused while a finish runs
-    p_.program->RecallElement(3);
+    program_.RecallElement(3);
     const auto& stack = p_.kernel.ElemStack;
     if (!stack[1].Type.empty() && !stack[2].Type.empty()) return true;
     commands::EndMeasuCmd(c);
@@ -259,13 +257,7 @@ void OpticsLink::StartScaleCalibration() {
     // The tools' calibration command 8: tool kind 8, no clicked points and
     // no drawn tools, then the arming.
     if (p_.w.image) p_.w.image->CalPtCount = 0;
-    if (p_.autoTools) {
-        p_.autoTools->AutoToolsSub(8);
-        return;
-    }
-    if (p_.w.image) p_.w.image->ClearTools(0);
-    p_.state.AutoToolKind = 8;
-    scale_->EnterCalibrationMode(*p_.cycle);
+    autoTools_.AutoToolsSub(8);
 }
 
 void OpticsLink::SetLensScale(double length, double lengthX, double lengthY, double angle) {

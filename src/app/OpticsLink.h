@@ -6,6 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/ImageSeam.h"
+#include "app/seams/OpticsSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/ReportSeam.h"
 #include "optics/EdgeOffsetCalibration.h"
 #include "optics/LensChanger.h"
 #include "optics/ScaleCommand.h"
@@ -24,11 +29,11 @@ class frmVEQUICK;
 namespace app {
 
 struct AppParts;
-class ImageLink;
 
-class OpticsLink {
+class OpticsLink : public OpticsSeam {
 public:
-    OpticsLink(AppParts& parts, ImageLink& image);
+    OpticsLink(AppParts& parts, ImageSeam& image, AutoToolsSeam& autoTools, ProgramSeam& program,
+               ReportSeam& report);
 
     // Connects the calibration's finish and its watch to the command cycle.
     void Connect();
@@ -36,30 +41,30 @@ public:
     void WireMenus(shell::MDIFormType& main);
     // After the image window's load: the calibration of the current
     // magnification and its rescaling table.
-    void TakeImageCalibration();
+    void TakeImageCalibration() override;
 
     // The lens list, modal: the select layout for the "Mag" panel, else the
     // edit layout with or without its editing buttons.
-    void ShowLensList(bool selectLayout, bool editing);
+    void ShowLensList(bool selectLayout, bool editing) override;
     // The scale command behind its access code.
-    void StartScaleCalibration();
-    void LoadRescaleTable(int16_t n);
+    void StartScaleCalibration() override;
+    void LoadRescaleTable(int16_t n) override;
     // The scale values the tools and the image window convert with, the
     // lens number unchanged (the gauge calibration measures each
     // magnification with its own).
-    void SetLensScale(double length, double lengthX, double lengthY, double angle);
+    void SetLensScale(double length, double lengthX, double lengthY, double angle) override;
 
-    optics::ScaleCommand& Scale() { return *scale_; }
+    optics::ScaleCommand& Scale() override { return *scale_; }
     optics::EdgeOffsetCalibration& EdgeOffsets() { return *offsets_; }
     optics::OpticsState& State();
     // What the edge-detection settings dialog stores into and reads from.
-    optics::EdgeSetHost EdgeSetHost();
+    optics::EdgeSetHost EdgeSetHost() override;
     // The tool-button editor's call: the dialog for a tool type (1 line ..
     // 5 point) in the full or the reduced layout, modal.
     int ShowEdgeSettings(int16_t toolType, bool fullLayout);
     // The quick panel's tool-button editor: the right button released over
     // a tool button asks for the code and opens that tool's settings.
-    void AttachQuickPanel(quickpanel::frmVEQUICK& quick);
+    void AttachQuickPanel(quickpanel::frmVEQUICK& quick) override;
     void EditToolButton(int index);
     // The video adjustment of the capture card, modeless; the one shown is
     // brought to the front.
@@ -69,16 +74,16 @@ public:
     // The measuring window's load with a lens changer fitted: its port
     // opened from NCNTPortNo and NCNTCommSet (the simulated changer stands
     // behind it unless [SERIAL] SimulatedLensChanger is "0").
-    void OpenLensChanger();
+    void OpenLensChanger() override;
     // The tick's steps before its trigger poll: the frozen picture's title
     // and the lens changer's status query.
-    void BeforeTrigger();
+    void BeforeTrigger() override;
     void PollLensChanger();
     bool LensChangerFitted() const;
     // The quick panel's lens buttons: the lens position the changer last
     // reported, and a change to position `n` (1..5), waited for.
-    int LensNow() const;
-    void ChangeLens(int16_t n);
+    int LensNow() const override;
+    void ChangeLens(int16_t n) override;
     // The simulated changer, when one runs.
     platform::simdevices::LensChangerSim* LensChangerSim() { return lensSim_.get(); }
     platform::serial::SerialPort& LensChangerPort() { return lensComm4_; }
@@ -92,7 +97,10 @@ private:
     void SyncLens();
 
     AppParts& p_;
-    ImageLink& image_;
+    ImageSeam& image_;
+    AutoToolsSeam& autoTools_;
+    ProgramSeam& program_;
+    ReportSeam& report_;
     std::unique_ptr<optics::ScaleCommand> scale_;
     std::unique_ptr<optics::EdgeOffsetCalibration> offsets_;
     QPointer<optics::frmSetting> videoSettings_;

@@ -1,9 +1,6 @@
 #include "app/ProbeHeadLink.h"
 
 #include "app/AppParts.h"
-#include "app/CoordLink.h"
-#include "app/DxfLink.h"
-#include "app/ProgramLink.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -46,7 +43,8 @@ void UseMeasuringWindowLabels(QWidget* vemm, lights::frmPHD10& w) {
 constexpr int kMsgBadG10 = 1762;
 } // namespace
 
-ProbeHeadLink::ProbeHeadLink(AppParts& p) : p_(p) {}
+ProbeHeadLink::ProbeHeadLink(AppParts& p, CoordSeam& coord, DxfSeam& dxf, ProgramSeam& program)
+    : p_(p), coord_(coord), dxf_(dxf), program_(program) {}
 
 ProbeHeadLink::~ProbeHeadLink() {
     delete window_.data();
@@ -99,8 +97,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
     };
     h.teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     h.appendTeachLine = [this](const std::string& line) {
-        if (!p_.program) return;
-        partprogram::ProgramList& list = p_.program->Program();
+        partprogram::ProgramList& list = program_.Program();
         if (list.Pending().empty())
             list.Append(line);
         else
@@ -112,12 +109,10 @@ lights::frmPHD10& ProbeHeadLink::Window() {
         // The OK gives the quick panel's probe-head preset back.
         if (p_.w.quick) p_.w.quick->MouseMove[3]->setEnabled(true);
     };
-    h.startProbeCal = [this] {
-        if (p_.coordLink) p_.coordLink->StartProbeStep("415");
-    };
+    h.startProbeCal = [this] { coord_.StartProbeStep("415"); };
     window_ = new lights::frmPHD10(std::move(h), p_.w.main);
     UseMeasuringWindowLabels(p_.w.vemm, *window_);
-    window_->Head().motionHeld = [this] { return p_.dxf && p_.dxf->DxfSimulate(); };
+    window_->Head().motionHeld = [this] { return dxf_.DxfSimulate(); };
     window_->Form_Load();
     return *window_;
 }
@@ -171,10 +166,10 @@ bool ProbeHeadLink::ReplayG10(const std::string& line, std::string& why) {
 
 bool ProbeHeadLink::TurnEnded(bool reached, const std::string& why) {
     // Only a replayed step waits for the head; other turns leave the run alone.
-    if (waitingLine_.empty() || !p_.program) return false;
+    if (waitingLine_.empty()) return false;
     const std::string line = waitingLine_;
     waitingLine_.clear();
-    ProgramLink& program = *p_.program;
+    ProgramSeam& program = program_;
     if (reached) {
         ++program.RepeatLineNo();
         program.Run().RepeatAutoStep = -1;

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "app/seams/CoordSeam.h"
+#include "app/seams/DxfSeam.h"
+#include "app/seams/ProbeHeadSeam.h"
+#include "app/seams/ProgramSeam.h"
 #include "lights/frmPHD10.h"
 #include "platform/simdevices/ProbeHeadSim.h"
 
@@ -16,20 +20,20 @@ namespace app {
 
 struct AppParts;
 
-class ProbeHeadLink {
+class ProbeHeadLink : public ProbeHeadSeam {
 public:
-    explicit ProbeHeadLink(AppParts& p);
+    ProbeHeadLink(AppParts& p, CoordSeam& coord, DxfSeam& dxf, ProgramSeam& program);
     ~ProbeHeadLink();
 
     // The Machine menu's "Probe Head...", usable with a head present.
     void Connect();
     // The measuring window's load: with a head the window loads hidden and
     // opens the head's port.
-    void AtMeasuringLoad();
+    void AtMeasuringLoad() override;
     // The main window's load: "S" + CR when the head's port is open.
-    void Greet();
+    void Greet() override;
     // The window, modal (status panel "Tip").
-    void ShowWindow();
+    void ShowWindow() override;
     // The window, loaded (not shown) when it is not yet.
     lights::frmPHD10& Window();
     // A replayed "G10" line. True: the head turns and the run waits for it;
@@ -39,7 +43,7 @@ public:
     bool Fitted() const { return window_ && window_->ProbeType() == 1; }
     // A probe calibration done: its offsets and diameter into the row of the
     // shown orientation; at A 0, B 0 they are also the reference tip's.
-    void StoreCalibration();
+    void StoreCalibration() override;
 
     platform::simdevices::ProbeHeadSim* Sim() { return sim_.get(); }
 
@@ -48,6 +52,9 @@ private:
     bool TurnEnded(bool reached, const std::string& why);
 
     AppParts& p_;
+    CoordSeam& coord_;
+    DxfSeam& dxf_;
+    ProgramSeam& program_;
     std::unique_ptr<platform::simdevices::ProbeHeadSim> sim_;
     QPointer<lights::frmPHD10> window_;
     // The replayed "G10" line that waits for the head's reply.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/RunState.h"
+#include "app/seams/ProgramSeam.h"
 #include "partprogram/ProgramList.h"
 #include "partprogram/lines/ReplayHold.h"
 
@@ -29,16 +31,7 @@ class MainWindowLink;
 class MotionLink;
 class OpticsLink;
 
-// The run state the tick, the interpreter, the dispatcher and the report share.
-struct RunState {
-    int16_t StepDone = 0;         // -1: the current step has been reported
-    int16_t RepeatAutoStep = 0;   // -1: the tick may go on without a measurement
-    int64_t RepeatChunkStart = 0; // file lines consumed by chunked loading
-    std::filesystem::path RepeatFilePath;
-    std::string TolItemCode;
-};
-
-class ProgramLink : public QObject {
+class ProgramLink : public QObject, public ProgramSeam {
     Q_OBJECT
 public:
     ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring);

@@ -11,10 +11,6 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
-#include "app/AutoToolsLink.h"
-#include "app/MotionLink.h"
-#include "app/ProbeHeadLink.h"
-#include "app/ProgramLink.h"
 #include "app/ZoomRequest.h"
 #include "counters/PositionReader.h"
 #include "image/frmIMAGE.h"
@@ -38,7 +34,7 @@ constexpr int16_t kMsgPanel = 774, kMsgNoProgram = 1390, kMsgNotNow = 373, kMsgL
 // The move page's moves on the machine.
 class PanelMoves : public quickpanel::MovePort {
 public:
-    PanelMoves(AppParts& p, MotionLink& m) : p_(p), m_(m) {}
+    PanelMoves(AppParts& p, MotionSeam& m) : p_(p), m_(m) {}
     void Send(const std::string& command) override {
         if (m_.ControllerOpen()) motion::SendGalilCmd(m_.Context(), command);
     }
@@ -63,12 +59,15 @@ public:
 
 private:
     AppParts& p_;
-    MotionLink& m_;
+    MotionSeam& m_;
 };
 } // namespace
 
-QuickPanelLink::QuickPanelLink(AppParts& parts, ProgramLink& program, MotionLink& motion)
-    : p_(parts), program_(program), motion_(motion) {}
+QuickPanelLink::QuickPanelLink(AppParts& parts, ProgramSeam& program, MotionSeam& motion,
+                               OpticsSeam& optics, AutoToolsSeam& autoTools,
+                               ProbeHeadSeam& probeHead)
+    : p_(parts), program_(program), motion_(motion), optics_(optics), autoTools_(autoTools),
+      probeHead_(probeHead) {}
 
 std::string QuickPanelLink::Msg(int16_t n) const {
     return p_.msg(n);
@@ -104,14 +103,12 @@ void QuickPanelLink::Attach(quickpanel::frmVEQUICK& quick) {
     QObject::connect(quick.Option2, &QRadioButton::clicked, &quick, [this] {
         if (p_.w.quick) p_.w.quick->Option2_Click(motion_.ControllerOpen());
     });
-    QObject::connect(&quick, &Q::ProbeHeadClicked, &quick, [this] {
-        if (p_.probeHead) p_.probeHead->ShowWindow();
-    });
+    QObject::connect(&quick, &Q::ProbeHeadClicked, &quick, [this] { probeHead_.ShowWindow(); });
     QObject::connect(&quick, &Q::StartTestClicked, &quick, [this] { StartTest(true); });
     QObject::connect(&quick, &Q::EndTestClicked, &quick, [this] { StartTest(false); });
     QObject::connect(&quick, &Q::TestTick, &quick, [this] { TestTick(); });
     // The machine settings' OK loads the panel again.
-    motion_.quickPanelLoad = [this] { Reload(); };
+    motion_.SetQuickPanelLoad([this] { Reload(); });
     QObject::connect(&quick, &Q::SpeedSliderChanged, &quick, [this](int value) {
         const std::string s = quickpanel::WholeText(value * 1000.0);
         if (motion_.ControllerOpen()) motion::SendGalilCmd(motion_.Context(), "SP" + s + "," + s);
@@ -132,13 +129,13 @@ void QuickPanelLink::StartTest(bool start) {
 
 void QuickPanelLink::TestTick() {
     quickpanel::frmVEQUICK* q = p_.w.quick;
-    if (!q || !p_.autoTools || !p_.cycle) return;
+    if (!q || !p_.cycle) return;
     // One calculation at a time; one that gives no result (its message
     // shown once) ends the loop, so no box follows another every tick and
     // the measuring window polls again.
     q->Timer1->stop();
     const int32_t before = p_.cycle->Get_MeasuNo();
-    p_.autoTools->AutoToolsSub(7);
+    autoTools_.AutoToolsSub(7);
     if (!testRunning_) return;
     if (p_.cycle->Get_MeasuNo() == before)
         StartTest(false);
@@ -197,7 +194,7 @@ void QuickPanelLink::ProgramButton_Click(int index) {
                  {double(ms.MoveSPX), double(ms.MoveSPY), double(ms.MoveSPZ)}))
             motion::SendGalilCmd(motion_.Context(), c);
     }
-    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+    autoTools_.ClearAutoTools();
     program_.RunButtonRepeat(keys.RepFile);
 }
 
@@ -270,7 +267,7 @@ void QuickPanelLink::cmdMove_Press(int index, bool down) {
 }
 
 void QuickPanelLink::cmdZoom_Click(int index) {
-    RequestZoom(p_, &motion_, optics_, index);
+    RequestZoom(p_, &motion_, &optics_, index);
 }
 
 } // namespace app

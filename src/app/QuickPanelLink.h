@@ -1,6 +1,12 @@
 #pragma once
 // The quick panel in the running program: its load, the program buttons
 // (run, edit), the tab names, and the move page's steps and jogs.
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/MotionSeam.h"
+#include "app/seams/OpticsSeam.h"
+#include "app/seams/ProbeHeadSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/QuickPanelSeam.h"
 #include <cstdint>
 #include <string>
 
@@ -11,15 +17,12 @@ class frmVEQUICK;
 namespace app {
 
 struct AppParts;
-class MotionLink;
-class OpticsLink;
-class ProgramLink;
 
-class QuickPanelLink {
+class QuickPanelLink : public QuickPanelSeam {
 public:
-    QuickPanelLink(AppParts& parts, ProgramLink& program, MotionLink& motion);
-    void SetOptics(OpticsLink* optics) { optics_ = optics; }
-    void Attach(quickpanel::frmVEQUICK& quick);
+    QuickPanelLink(AppParts& parts, ProgramSeam& program, MotionSeam& motion, OpticsSeam& optics,
+                   AutoToolsSeam& autoTools, ProbeHeadSeam& probeHead);
+    void Attach(quickpanel::frmVEQUICK& quick) override;
     // The panel's load again (after the machine settings' OK).
     void Reload();
 
@@ -44,9 +47,11 @@ public:
 private:
     std::string Msg(int16_t n) const;
     AppParts& p_;
-    ProgramLink& program_;
-    MotionLink& motion_;
-    OpticsLink* optics_ = nullptr;
+    ProgramSeam& program_;
+    MotionSeam& motion_;
+    OpticsSeam& optics_;
+    AutoToolsSeam& autoTools_;
+    ProbeHeadSeam& probeHead_;
     bool testRunning_ = false;
 };
 

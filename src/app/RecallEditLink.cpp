@@ -3,16 +3,15 @@
 #include <exception>
 
 #include "app/AppParts.h"
-#include "app/ProgramLink.h"
-#include "app/View3DLink.h"
 #include "keyin/dialogs/frmVERECALLedit.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 
 namespace app {
 
-RecallEditLink::RecallEditLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory)
-    : p_(parts), memory_(std::move(memory)) {}
+RecallEditLink::RecallEditLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory,
+                               ProgramSeam& program, View3DSeam& view3d)
+    : p_(parts), program_(program), view3d_(view3d), memory_(std::move(memory)) {}
 
 keyin::frmVERECALLedit* RecallEditLink::Editor() const {
     return editor_;
@@ -57,11 +56,11 @@ kernel::ElementMemory* RecallEditLink::Memory() {
 
 void RecallEditLink::UpdateGraph(int16_t no, const std::string& type,
                                  const std::array<float, 12>& d, bool inPlace) {
-    if (p_.view) p_.view->UpdateElemGraph(type, no, d, inPlace);
+    view3d_.UpdateElemGraph(type, no, d, inPlace);
 }
 
 void RecallEditLink::ReDrawDx7() {
-    if (p_.view) p_.view->ReDraw();
+    view3d_.ReDraw();
 }
 
 int16_t RecallEditLink::TakeRingSlot() {
@@ -71,7 +70,7 @@ int16_t RecallEditLink::TakeRingSlot() {
 }
 
 void RecallEditLink::RecordStep(const std::string& header, const std::string& line) {
-    if (p_.program && p_.program->Teaching()) p_.program->Program().RecordStep(header, {line});
+    if (program_.Teaching()) program_.Program().RecordStep(header, {line});
 }
 
 } // namespace app

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "keyin/RecallEdit.h"
 
 namespace keyin {
@@ -19,7 +21,8 @@ struct AppParts;
 
 class RecallEditLink : public keyin::ElementEditHost {
 public:
-    RecallEditLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory);
+    RecallEditLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory,
+                   ProgramSeam& program, View3DSeam& view3d);
 
     // The canvas's double click: the editor shown, modeless, on the element
     // last picked; a second double click shows the newly picked one.
@@ -39,6 +42,8 @@ public:
 
 private:
     AppParts& p_;
+    ProgramSeam& program_;
+    View3DSeam& view3d_;
     std::function<kernel::ElementMemory*()> memory_;
     QPointer<keyin::frmVERECALLedit> editor_;
 };

@@ -21,8 +21,8 @@ namespace codes = partprogram::codes;
 
 namespace app {
 
-ReportLink::ReportLink(measuring::CommandCycle& cycle, platform::UserPrompt& ui,
-                       shell::MessageText msg, std::string appTitle)
+ReportLink::ReportLink(const std::unique_ptr<measuring::CommandCycle>& cycle,
+                       platform::UserPrompt& ui, shell::MessageText msg, std::string appTitle)
     : cycle_(cycle), ui_(ui), msg_(std::move(msg)), appTitle_(std::move(appTitle)) {}
 
 void ReportLink::SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm) {
@@ -42,7 +42,7 @@ void ReportLink::ShowNominalPosModal(report::NominalPosDialog& dlg) {
 }
 
 int16_t ReportLink::GraphKindOfRing(int16_t) {
-    return kernel::ElemKindOfType(cycle_.Kernel().ElemStack[1].Type);
+    return kernel::ElemKindOfType(cycle_->Kernel().ElemStack[1].Type);
 }
 
 kernel::MeasuPanelState ReportLink::OutputTicks() {
@@ -52,9 +52,9 @@ kernel::MeasuPanelState ReportLink::OutputTicks() {
 void ReportLink::Report() {
     // With the inclined working plane the report goes back to the work
     // system the dispatcher saved.
-    auto& ks = cycle_.Kernel();
-    if (cycle_.InclinedInForce()) {
-        const auto w = cycle_.SavedWorkSystem();
+    auto& ks = cycle_->Kernel();
+    if (cycle_->InclinedInForce()) {
+        const auto w = cycle_->SavedWorkSystem();
         st_.InclinedSaved = {w[3], w[4], w[5], w[0], w[1], w[2], w[6], w[7], w[8]};
     } else {
         st_.InclinedSaved = {ks.WcsZL,   ks.WcsZM, ks.WcsZN, ks.WcsOrgX, ks.WcsOrgY,
@@ -67,8 +67,8 @@ void ReportLink::Report() {
 void ReportLink::ReplayTolerance(const std::string& itemCode, const std::string& nominal,
                                  const std::string& upper, const std::string& lower,
                                  bool firstOfStep, bool lastOfStep) {
-    auto& ks = cycle_.Kernel();
-    auto& panel = cycle_.State().Panel;
+    auto& ks = cycle_->Kernel();
+    auto& panel = cycle_->State().Panel;
     const int16_t cur = store_.CurResultTextNo();
     // The details are written into the document itself: the report's handed
     // copies of a record carry only the fields the report changed.
@@ -79,7 +79,7 @@ void ReportLink::ReplayTolerance(const std::string& itemCode, const std::string&
     kernel::ParseMeasuSetting(ks, panel, itemCode);
     report::ReportContext cx{ks, st_, *this, store_};
     report::ReportElemResult(cx, 1);
-    if (cycle_.Get_TOL() == 1) {
+    if (cycle_->Get_TOL() == 1) {
         tol_.txtNominal = nominal;
         tol_.UpperTol = upper;
         tol_.LowerTol = lower;
@@ -114,7 +114,7 @@ void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::str
     rec.ProbeFlag = 0;
     if (code == codes::kSimpleCombination)
         return; // the recalled element's block: with the combination
-    const auto& ks = cycle_.Kernel();
+    const auto& ks = cycle_->Kernel();
     const int n = std::clamp<int>(ks.MeasuPtCount, 0, kernel::kPointBufLast);
     rec.PtCount = static_cast<int16_t>(n);
     rec.Pts.assign(static_cast<size_t>(n + 1), {});
@@ -150,15 +150,15 @@ report::ReportSettings ReportLink::Settings() {
         s.SetABS = vemm_->Settings().SetABS;
         s.DecimalDegrees = vemm_->Settings().AngleUnit != 0;
     }
-    s.DecimalFmt = cycle_.Counters().cs.DecimalFmt;
-    s.DecimalSeparator = cycle_.Shell().DecimalMark;
+    s.DecimalFmt = cycle_->Counters().cs.DecimalFmt;
+    s.DecimalSeparator = cycle_->Shell().DecimalMark;
     return s;
 }
 
 kernel::ToleranceSettings ReportLink::TolSettings() {
     const report::ReportSettings rs = Settings();
     kernel::ToleranceSettings t;
-    t.DecimalMark = cycle_.Shell().DecimalMark;
+    t.DecimalMark = cycle_->Shell().DecimalMark;
     t.SetABS = rs.SetABS;
     t.Numbers.DecimalFmt = rs.DecimalFmt;
     t.Numbers.DecimalSeparator = rs.DecimalSeparator;
@@ -191,53 +191,57 @@ void ReportLink::ShowTolDialogModal() {
 
 void ReportLink::AppendReportLog(const std::string& lines) {
     if (lines.empty()) return;
-    cycle_.Model().Text1 += lines;
+    cycle_->Model().Text1 += lines;
     if (vemm_) vemm_->Text1_Change();
 }
 
 int32_t ReportLink::Get_MeasuNo() {
-    return cycle_.Get_MeasuNo();
+    return cycle_->Get_MeasuNo();
 }
 void ReportLink::Set_MeasuNo(int32_t no) {
-    cycle_.Set_MeasuNo(no);
+    cycle_->Set_MeasuNo(no);
 }
 int16_t ReportLink::Get_TOL() {
-    return cycle_.Get_TOL();
+    return cycle_->Get_TOL();
 }
 bool ReportLink::RepeatActive() {
-    return cycle_.State().RepeatActive;
+    return cycle_->State().RepeatActive;
 }
 std::string ReportLink::CurMeasuCode() {
-    return cycle_.State().CurMeasuCode;
+    return cycle_->State().CurMeasuCode;
 }
 std::string ReportLink::CommandCaption() {
-    return cycle_.Panel3D12Text();
+    return cycle_->Panel3D12Text();
 }
 void ReportLink::SetCommandCaption(const std::string& caption) {
-    cycle_.Model().Panel3D12 = {measuring::CommandName::Literal, 0, caption};
-    cycle_.Changed();
+    cycle_->Model().Panel3D12 = {measuring::CommandName::Literal, 0, caption};
+    cycle_->Changed();
 }
 bool ReportLink::PrintingOn() {
-    return cycle_.Model().Printing == measuring::PrintSwitch::On;
+    return cycle_->Model().Printing == measuring::PrintSwitch::On;
 }
+void ReportLink::PrintResultLine(const std::string& text) {
+    report::PrintResultLine(*this, text);
+}
+
 void ReportLink::AddResultText(const std::string& text) {
     int16_t flag = 0;
     store_.AddResultText(store_.CurResultTextNo(), text, flag);
 }
 void ReportLink::PrintText(const std::string& text) {
     // One printed block: the text and a new line after it.
-    cycle_.Model().PrintDoc += text + "\r\n";
+    cycle_->Model().PrintDoc += text + "\r\n";
 }
 void ReportLink::SetEleTypeText(const std::string& text) {
     if (vemm_) vemm_->cboEleType->setCurrentText(QString::fromStdString(text));
 }
 const kernel::MeasuPanelState& ReportLink::Panel() {
-    return cycle_.State().Panel;
+    return cycle_->State().Panel;
 }
 report::AxisChoice ReportLink::EndFaceAxis() {
     report::AxisChoice a;
     // X until an edge measurement with an approach point chooses.
-    const auto* edge = dynamic_cast<const commands::EdgeGroupHost*>(&cycle_.Host());
+    const auto* edge = dynamic_cast<const commands::EdgeGroupHost*>(&cycle_->Host());
     const int16_t axis = edge ? edge->CompensationAxis : 1;
     a.Option3D1 = axis != 2 && axis != 3;
     a.Option3D2 = axis == 2;

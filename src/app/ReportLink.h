@@ -4,9 +4,11 @@
 // result blocks the dispatcher opens before each finish.
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/seams/ReportSeam.h"
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/Tolerance.h"
 #include "measuring/frmVEMM.h"
@@ -25,18 +27,20 @@ class UserPrompt;
 
 namespace app {
 
-class ReportLink : public report::ReportHost {
+class ReportLink : public report::ReportHost, public ReportSeam {
 public:
-    ReportLink(measuring::CommandCycle& cycle, platform::UserPrompt& ui, shell::MessageText msg,
-               std::string appTitle);
+    // The command cycle is made after the links; the report reaches it
+    // through its owner.
+    ReportLink(const std::unique_ptr<measuring::CommandCycle>& cycle, platform::UserPrompt& ui,
+               shell::MessageText msg, std::string appTitle);
 
-    resultdoc::ResultDocState& Document() { return doc_; }
-    report::ReportState& State() { return st_; }
+    resultdoc::ResultDocState& Document() override { return doc_; }
+    report::ReportState& State() override { return st_; }
     // The result window that shows the document (null while there is none).
-    void SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm);
+    void SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm) override;
 
     // The report of a finished command.
-    void Report();
+    void Report() override;
     // A replayed tolerance line: the newest element reported for the one
     // output item `itemCode` under the current record and, with tolerance
     // on, judged against the three values, the judgement added to the
@@ -45,16 +49,17 @@ public:
                          const std::string& upper, const std::string& lower, bool firstOfStep,
                          bool lastOfStep);
     // A line for the current record of the result document.
-    void AddResultText(const std::string& text);
+    void AddResultText(const std::string& text) override;
+    void PrintResultLine(const std::string& text) override;
     // The ticks the spreadsheet output writes: those of the panel.
     kernel::MeasuPanelState OutputTicks();
     // The block of the coming measurement in ring slot `ring` (dispatcher).
-    void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code);
+    void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code) override;
     // The current block holds a probed element with its uncompensated X, Y.
-    void MarkProbed(float x, float y);
+    void MarkProbed(float x, float y) override;
     // The current block is probed / holds these extra values (index 1 on).
-    void MarkProbedBlock();
-    void SetExtraValues(const std::vector<float>& values);
+    void MarkProbedBlock() override;
+    void SetExtraValues(const std::vector<float>& values) override;
 
     // --- report::ReportHost
     report::ReportSettings Settings() override;
@@ -91,6 +96,9 @@ public:
     }
     // The main window's deviation-curve item (set by the application).
     std::function<void(bool)> DevCurveMenu;
+    void SetDevCurveMenu(std::function<void(bool)> enable) override {
+        DevCurveMenu = std::move(enable);
+    }
     // Into the printer document of the result lines, which the print switch
     // sends as one job when it is switched off.
     void PrintText(const std::string& text) override;
@@ -113,7 +121,7 @@ public:
 
 private:
     dialogs::TolDialogHooks TolHooks();
-    measuring::CommandCycle& cycle_;
+    const std::unique_ptr<measuring::CommandCycle>& cycle_;
     platform::UserPrompt& ui_;
     shell::MessageText msg_;
     std::string appTitle_;

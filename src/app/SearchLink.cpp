@@ -1,7 +1,6 @@
 #include "app/SearchLink.h"
 
 #include "app/AppParts.h"
-#include "app/AutoToolsLink.h"
 #include "commands/Arming.h"
 #include "commands/ElementArming.h"
 
@@ -43,13 +42,12 @@ void SearchLink::EnableQuickButton(int index) {
 }
 
 int16_t SearchLink::AutoToolCalType() {
-    autotools::AutoTools* e = p_.autoTools ? p_.autoTools->Engine() : nullptr;
+    autotools::AutoTools* e = autoTools_.Engine();
     return e ? e->State().AutoToolCalType : 0;
 }
 
 void SearchLink::SetAutoToolCalType(int16_t type) {
-    if (autotools::AutoTools* e = p_.autoTools ? p_.autoTools->Engine() : nullptr)
-        e->State().AutoToolCalType = type;
+    if (autotools::AutoTools* e = autoTools_.Engine()) e->State().AutoToolCalType = type;
 }
 
 } // namespace app

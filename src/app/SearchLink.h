@@ -2,6 +2,7 @@
 // The element search's seam: the measuring commands a found line, circle or
 // arc starts, the command-name panel, the quick panel's run button and the
 // automatic tools' pending calculation type.
+#include "app/seams/AutoToolsSeam.h"
 #include "imagetools/ElementSearch.h"
 
 namespace app {
@@ -10,7 +11,7 @@ struct AppParts;
 
 class SearchLink final : public imagetools::ElementSearchHost {
 public:
-    explicit SearchLink(AppParts& parts) : p_(parts) {}
+    SearchLink(AppParts& parts, AutoToolsSeam& autoTools) : p_(parts), autoTools_(autoTools) {}
 
     void StartLineMeasu() override;
     void StartCircleMeasu() override;
@@ -23,6 +24,7 @@ public:
 
 private:
     AppParts& p_;
+    AutoToolsSeam& autoTools_;
 };
 
 } // namespace app

@@ -1,22 +1,16 @@
 #include "app/TeachLink.h"
-#include "app/CncLink.h"
 #include "partprogram/lines/ToolKinds.h"
 
-#include "app/AutoToolsLink.h"
-#include "app/CoordLink.h"
 #include "motion/controller/Coordinates.h"
 
 #include <cmath>
 
 #include "app/AppParts.h"
-#include "app/KeyinLink.h"
-#include "app/MeasuringLink.h"
-#include "app/ProgramLink.h"
-#include "app/View3DLink.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
+#include "keyin/KeyinTable.h"
 #include "shell/MainWindowHost.h"
 
 namespace app {
@@ -58,31 +52,31 @@ std::string TeachLink::CurMeasuCode() {
 }
 
 void TeachLink::AppendTaught(const std::string& line) {
-    p_.program->Program().Append(line);
+    program_.Program().Append(line);
 }
 
 std::vector<std::string> TeachLink::HeldLines() {
-    return p_.program->Program().Pending();
+    return program_.Program().Pending();
 }
 
 void TeachLink::AppendHeld(const std::string& line) {
-    p_.program->Program().AppendPending(line);
+    program_.Program().AppendPending(line);
 }
 
 void TeachLink::RemoveLastHeld() {
-    p_.program->Program().RemoveLastPending();
+    program_.Program().RemoveLastPending();
 }
 
 void TeachLink::ClearHeld() {
-    p_.program->Program().ClearPending(false);
+    program_.Program().ClearPending(false);
 }
 
 void TeachLink::OpenRepeat() {
-    p_.program->OpenRepeat();
+    program_.OpenRepeat();
 }
 
 void TeachLink::SwitchTeaching() {
-    p_.program->learn_Click();
+    program_.learn_Click();
 }
 
 void TeachLink::NewGraph() {
@@ -94,11 +88,11 @@ void TeachLink::ResetCrossAngle() {
 }
 
 int16_t TeachLink::ManualMoveState() {
-    return p_.program ? p_.program->ManualMoveState() : 0;
+    return program_.ManualMoveState();
 }
 
 bool CommandStartLink::CanStart(const std::string& code) {
-    if (keyin::IsKeyinCode(code)) return p_.keyin != nullptr;
+    if (keyin::IsKeyinCode(code)) return true;
     return commands::HasStart(code) || constructions::HasStart(code);
 }
 
@@ -108,55 +102,55 @@ bool CommandStartLink::ShowOutputItems() {
 }
 
 bool CommandStartLink::CanRunCoordItem(const std::string& name) {
-    return p_.coordLink && p_.coordLink->CanRun(name);
+    return coord_.CanRun(name);
 }
 
 void CommandStartLink::RunCoordItem(const std::string& name) {
-    if (p_.coordLink) p_.coordLink->Run(name);
+    coord_.Run(name);
 }
 
 bool CommandStartLink::StartCommand(const std::string& code, int16_t hidePanel) {
-    if (keyin::IsKeyinCode(code)) return p_.keyin && p_.keyin->Start(code);
+    if (keyin::IsKeyinCode(code)) return keyin_.Start(code);
     if (constructions::HasStart(code))
         return constructions::StartByCode(*p_.cycle, code, hidePanel);
     return commands::StartByCode(*p_.cycle, code, hidePanel);
 }
 
 int16_t TeachLink::CNCSource() {
-    return p_.cnc ? p_.cnc->Driver().CNCSource : 0;
+    return cnc_.Driver().CNCSource;
 }
 
 void TeachLink::SetMemoMeasurePT(const std::string& text) {
-    if (p_.cnc) p_.cnc->Driver().MemoMeasurePT = text;
+    cnc_.Driver().MemoMeasurePT = text;
 }
 
 void TeachLink::SetWCNCG03(const std::string& text) {
-    if (p_.cnc) p_.cnc->WCNCG03() = text;
+    cnc_.WCNCG03() = text;
 }
 
 void TeachLink::ClearAutoTools() {
-    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+    autoTools_.ClearAutoTools();
 }
 
 void TeachLink::AutoFocusCal() {
-    if (p_.autoTools) p_.autoTools->AutoFocus();
+    autoTools_.AutoFocus();
 }
 
 void TeachLink::SaveFocusArea() {
-    if (p_.autoTools) p_.autoTools->SaveFocusArea();
+    autoTools_.SaveFocusArea();
 }
 
 void TeachLink::AutoToolsResult(int16_t calType) {
-    if (calType == partprogram::calc::kFocusWindow && p_.autoTools && p_.autoTools->Engine())
-        p_.autoTools->Engine()->FocusRecord();
+    if (calType == partprogram::calc::kFocusWindow && autoTools_.Engine())
+        autoTools_.Engine()->FocusRecord();
 }
 
 void CommandStartLink::ClearAutoTools() {
-    if (p_.autoTools) p_.autoTools->ClearAutoTools();
+    autoTools_.ClearAutoTools();
 }
 
 void CommandStartLink::ClearfrmVELNTempList() {
-    if (p_.autoTools) p_.autoTools->ClearfrmVELNTempList();
+    autoTools_.ClearfrmVELNTempList();
 }
 
 } // namespace app
@@ -164,7 +158,7 @@ void CommandStartLink::ClearfrmVELNTempList() {
 namespace app {
 
 void CommandStartLink::ChangeToPick() {
-    if (p_.view) p_.view->ChangeToPick();
+    view3d_.ChangeToPick();
 }
 
 } // namespace app

@@ -2,6 +2,13 @@
 // What the main window's teaching and command menus need: the stage position
 // in work coordinates, the armed command's counts, the taught and held step
 // lists, the new drawing; and the command starts by code.
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/CncSeam.h"
+#include "app/seams/CoordSeam.h"
+#include "app/seams/KeyinSeam.h"
+#include "app/seams/MeasuringSeam.h"
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "shell/CommandMenus.h"
 #include "shell/MainCommands.h"
 
@@ -12,11 +19,13 @@ class MainWindowHost;
 namespace app {
 
 struct AppParts;
-class MeasuringLink;
 
 class TeachLink : public shell::TeachCommandHost {
 public:
-    TeachLink(AppParts& parts, shell::MainWindowHost& windows) : p_(parts), windows_(windows) {}
+    TeachLink(AppParts& parts, shell::MainWindowHost& windows, ProgramSeam& program,
+              AutoToolsSeam& autoTools, CncSeam& cnc, View3DSeam& view3d)
+        : p_(parts), windows_(windows), program_(program), autoTools_(autoTools), cnc_(cnc),
+          view3d_(view3d) {}
     void MotionPosition(float& x, float& y, float& z) override;
     std::string ArcPositionText(float x, float y, float z) override;
     int32_t RemainingPoints() override;
@@ -43,13 +52,19 @@ public:
 private:
     AppParts& p_;
     shell::MainWindowHost& windows_;
+    ProgramSeam& program_;
+    AutoToolsSeam& autoTools_;
+    CncSeam& cnc_;
+    View3DSeam& view3d_;
 };
 
 // The menus' command starts go to the command library's dispatcher.
 class CommandStartLink : public shell::CommandStarts {
 public:
-    CommandStartLink(AppParts& parts, MeasuringLink& measuring)
-        : p_(parts), measuring_(measuring) {}
+    CommandStartLink(AppParts& parts, MeasuringSeam& measuring, AutoToolsSeam& autoTools,
+                     CoordSeam& coord, KeyinSeam& keyin, View3DSeam& view3d)
+        : p_(parts), measuring_(measuring), autoTools_(autoTools), coord_(coord), keyin_(keyin),
+          view3d_(view3d) {}
     bool StartCommand(const std::string& code, int16_t hidePanel) override;
     bool CanStart(const std::string& code) override;
     bool ShowOutputItems() override;
@@ -61,7 +76,11 @@ public:
 
 private:
     AppParts& p_;
-    MeasuringLink& measuring_;
+    MeasuringSeam& measuring_;
+    AutoToolsSeam& autoTools_;
+    CoordSeam& coord_;
+    KeyinSeam& keyin_;
+    View3DSeam& view3d_;
 };
 
 } // namespace app

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "app/seams/ProgramSeam.h"
+#include "app/seams/ReportSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "drawfiles/Drawing.h"
 #include "view3d/Dx7Canvas.h"
 #include "view3d/ElementTablePass.h"
@@ -25,9 +28,10 @@ namespace app {
 
 struct AppParts;
 
-class View3DLink : public view3d::Dx7Host, public view3d::GraphOpenHost {
+class View3DLink : public view3d::Dx7Host, public view3d::GraphOpenHost, public View3DSeam {
 public:
-    View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory);
+    View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory,
+               ProgramSeam& program, ReportSeam& report);
 
     // The window, created and placed on first use.
     view3d::Dx7Canvas& Window();
@@ -35,28 +39,28 @@ public:
     void WireMenus(shell::MDIFormType& main);
 
     // A new drawing: empty view, machine coordinates, measure number 1.
-    void NewGraph();
+    void NewGraph() override;
     // The element's mesh from its values (millimetres, machine coordinates).
-    void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d);
+    void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d) override;
     // An edited element: its record takes the values and its mesh is built
     // again, in place for points, circles and arcs when `inPlace`.
     void UpdateElemGraph(const std::string& kind, int no, const std::array<float, 12>& d,
-                         bool inPlace);
+                         bool inPlace) override;
     // The canvas's double click opens the element editor through this.
     std::function<void()> OpenEditor;
     // The work coordinate system changed: the work vertices follow.
-    void WorkSystemChanged();
-    void ReDraw();
-    void ZoomAll();
-    void ChangeToPick();
+    void WorkSystemChanged() override;
+    void ReDraw() override;
+    void ZoomAll() override;
+    void ChangeToPick() override;
     // The element-table pass over the graph-mode list (`lastOnly` 0: the
     // whole list); a failing element table is reported.
     void RedrawElementTable(int16_t lastOnly);
     // After a coordinate-system command, while a drawing is open: the pass
     // and a redraw.
-    void RedrawAfterCoordCommand();
+    void RedrawAfterCoordCommand() override;
     // The unit switch: plot extents and window reset, the pass, a redraw.
-    void ResetPlotAndRedraw();
+    void ResetPlotAndRedraw() override;
     // The element number of the element table's current row.
     int16_t ElemTableRow() const { return tableRow_; }
     // The element numbered `elemNo` becomes the view's selection (the
@@ -65,18 +69,19 @@ public:
     // The element numbered `elemNo` selected and, while the armed command
     // still takes elements, handed to it as its next input (a double click
     // on a block of the result document's outline).
-    void RecallGraphElem(int16_t elemNo);
+    void RecallGraphElem(int16_t elemNo) override;
     // The element number selected in the view (0: none).
     int16_t SelectedGraph() const;
     // Curve capture: element `no` gets a fresh record (and, with a drawing
     // open, becomes its newest element); the record follows the captured
     // shape, and at the end (`values` given) becomes the selected curve;
     // a point taken back moves the curve to the end of the drawing's list.
-    void BeginCurve(int16_t no);
-    void ShowCurve(const constructions::CurveShape& s, const std::array<float, 12>* values);
-    void CurvePointTakenBack(int16_t no);
+    void BeginCurve(int16_t no) override;
+    void ShowCurve(const constructions::CurveShape& s,
+                   const std::array<float, 12>* values) override;
+    void CurvePointTakenBack(int16_t no) override;
     // The polling tick's cross (work coordinates) while a drawing is open.
-    void DrawCrossLine(float x, float y, float z);
+    void DrawCrossLine(float x, float y, float z) override;
 
     // Open and save of drawing files; the file dialogs can be replaced.
     std::function<std::string(bool save)> ChooseFile;
@@ -143,6 +148,8 @@ private:
     void ExportFrom(const char* kind);
 
     AppParts& p_;
+    ProgramSeam& program_;
+    ReportSeam& report_;
     std::function<kernel::ElementMemory*()> memory_;
     shell::MDIFormType* main_ = nullptr;
     view3d::SphereMeshData sphere_;

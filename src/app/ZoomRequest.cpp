@@ -6,8 +6,8 @@
 #include <QSlider>
 
 #include "app/AppParts.h"
-#include "app/MotionLink.h"
-#include "app/OpticsLink.h"
+#include "app/seams/MotionSeam.h"
+#include "app/seams/OpticsSeam.h"
 #include "motion/controller/Moves.h"
 #include "motion/windows/SwitchStatus.h"
 #include "motion/windows/frmEdgeIndex.h"
@@ -26,7 +26,7 @@ constexpr double kZoomWait = 10.0; // s
 
 class MachineZoom : public quickpanel::ZoomPort {
 public:
-    MachineZoom(AppParts& p, MotionLink* m, OpticsLink* o, quickpanel::frmVEQUICK& q)
+    MachineZoom(AppParts& p, MotionSeam* m, OpticsSeam* o, quickpanel::frmVEQUICK& q)
         : p_(p), m_(m), o_(o), q_(q) {}
     bool Open() const { return m_ && m_->ControllerOpen(); }
     void Send(const std::string& command) override {
@@ -102,14 +102,14 @@ public:
 
 private:
     AppParts& p_;
-    MotionLink* m_;
-    OpticsLink* o_;
+    MotionSeam* m_;
+    OpticsSeam* o_;
     quickpanel::frmVEQUICK& q_;
 };
 
 } // namespace
 
-quickpanel::ZoomOutcome RequestZoom(AppParts& p, MotionLink* motion, OpticsLink* optics,
+quickpanel::ZoomOutcome RequestZoom(AppParts& p, MotionSeam* motion, OpticsSeam* optics,
                                     int index) {
     quickpanel::frmVEQUICK* q = p.w.quick;
     if (!q) return quickpanel::ZoomOutcome::Nothing;

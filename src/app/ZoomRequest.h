@@ -6,9 +6,9 @@
 namespace app {
 
 struct AppParts;
-class MotionLink;
-class OpticsLink;
+class MotionSeam;
+class OpticsSeam;
 
-quickpanel::ZoomOutcome RequestZoom(AppParts& p, MotionLink* motion, OpticsLink* optics, int index);
+quickpanel::ZoomOutcome RequestZoom(AppParts& p, MotionSeam* motion, OpticsSeam* optics, int index);
 
 } // namespace app

@@ -347,11 +347,10 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
                            [this] { Main().MenuItem("mnuEditShow")->trigger(); }};
     // The camera's offset put back to none: its row in the tip table.
     rows["mnuClearOffset"].before = [this] {
-        application->Parts().coordLink->Tips()->Put(coordsys::kOpticalTipNo, {0.5, -0.25, 1, 0});
+        application->Coord().Tips()->Put(coordsys::kOpticalTipNo, {0.5, -0.25, 1, 0});
     };
     rows["mnuClearOffset"].done = [this] {
-        return application->Parts().coordLink->Tips()->Row(coordsys::kOpticalTipNo) ==
-               coordsys::TipRow{};
+        return application->Coord().Tips()->Row(coordsys::kOpticalTipNo) == coordsys::TipRow{};
     };
     // The point key after the node section's own point, which left the
     // point command armed: another command first.

@@ -1,0 +1,48 @@
+#pragma once
+// What the other links ask of the automatic image tools.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "autotools/AutoTools.h"
+#include "optics/focus/FocusMeasure.h"
+
+namespace app {
+
+class AutoToolsSeam {
+public:
+    virtual ~AutoToolsSeam() = default;
+    // The tool engine; null until the tools are made.
+    virtual autotools::AutoTools* Engine() = 0;
+    // The image tools' command buttons and menu items.
+    virtual void AutoToolsSub(int16_t command) = 0;
+    // The run button of the tools placed on the image.
+    virtual void RunButton(bool groupCheck = true) = 0;
+    // Removes the tools from the image.
+    virtual void ClearAutoTools() = 0;
+    // Drops the lines the tools held for teaching.
+    virtual void ClearfrmVELNTempList() = 0;
+    // Focuses by the last focus record; false when it failed.
+    virtual bool AutoFocus() = 0;
+    // The image window's focus button.
+    virtual void FocusButton() = 0;
+    // A focus sweep between the stage's limits.
+    virtual void FocusBetweenLimits(const std::function<double()>& read,
+                                    optics::focus::FocusReadingState& s) = 0;
+    // Keeps the focus area for teaching.
+    virtual void SaveFocusArea() = 0;
+    // A focus command of the image window; false when refused.
+    virtual bool FocusCommand(int16_t command) = 0;
+    // The armed tool's kind.
+    virtual int32_t AutoToolKind() const = 0;
+    // Starts a measuring command by its code.
+    virtual void StartCommand(const std::string& code) = 0;
+    // The stage position in work coordinates.
+    virtual void StagePosition(float& x, float& y, float& z) = 0;
+    // The image calibration of the lens in use.
+    virtual autotools::ImageCalibration Calibration() = 0;
+    // The tools placed on the image.
+    virtual imagetools::ToolSet& Tools() = 0;
+};
+
+} // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// What the other links ask of the coordinate-system and probe commands.
+#include <cstdint>
+#include <string>
+
+#include "coordsys/ProbeCal.h"
+
+namespace app {
+
+class CoordSeam {
+public:
+    virtual ~CoordSeam() = default;
+    // A coordinate-system menu item: whether it may run, and running it.
+    virtual bool CanRun(const std::string& name) = 0;
+    virtual void Run(const std::string& name) = 0;
+    // A command on elements chosen by their numbers.
+    virtual void StartElementCommand(const std::string& code, int16_t flag) = 0;
+    virtual void SelWorkPlane(int16_t flag) = 0;
+    virtual void SwitchMcsWcs() = 0;
+    virtual void SetProbeDia() = 0;
+    virtual void SelProbeTip(int16_t flag) = 0;
+    // A probe calibration step; false when it did not start.
+    virtual bool StartProbeStep(const std::string& code) = 0;
+    // The coordinate store (true) or recall dialog.
+    virtual void StartAddress(bool store) = 0;
+    // What the probe calibration finishes need.
+    virtual coordsys::ProbeCalContext ProbeContext() = 0;
+};
+
+} // namespace app

@@ -1,0 +1,17 @@
+#pragma once
+// What the other links ask of the elements typed by their values.
+#include <string>
+
+#include "keyin/Keyin.h"
+
+namespace app {
+
+class KeyinSeam {
+public:
+    virtual ~KeyinSeam() = default;
+    virtual keyin::KeyinState& State() = 0;
+    // Starts typing an element for a command code; false when it is none.
+    virtual bool Start(const std::string& code) = 0;
+};
+
+} // namespace app
