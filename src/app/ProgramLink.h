@@ -1,8 +1,9 @@
 #pragma once
 // Part programs in the running program: teaching (the teach switch, the
 // recorder every finish calls, saving), the program list and its window,
-// the element recall dialog, and the replay: the line interpreter, the step
-// parameters, the replay tick and the end of a run.
+// the element recall dialog, and the replay: the files a run opens, the
+// replay tick's timer, and the running program's answers to the interpreter
+// (ReplayLink.cpp).
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -17,7 +18,7 @@
 #include "app/RunState.h"
 #include "app/seams/ProgramSeam.h"
 #include "partprogram/ProgramList.h"
-#include "partprogram/lines/ReplayHold.h"
+#include "partprogram/Replay.h"
 
 namespace keyin {
 class frmVERECALL;
@@ -31,7 +32,7 @@ class MainWindowLink;
 class MotionLink;
 class OpticsLink;
 
-class ProgramLink : public QObject, public ProgramSeam {
+class ProgramLink : public QObject, public ProgramSeam, public partprogram::ReplayHost {
     Q_OBJECT
 public:
     ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring);
@@ -45,7 +46,7 @@ public:
     void SetOptics(OpticsLink* optics) { optics_ = optics; }
 
     partprogram::ProgramList& Program() { return program_; }
-    RunState& Run() { return run_; }
+    partprogram::RunState& Run() override { return replay_.Run(); }
     int16_t& RepeatLineNo();
 
     // --- teaching
@@ -92,78 +93,102 @@ public:
     // when it cannot be read.
     bool RunButtonRepeat(const std::filesystem::path& path);
     // The next chunk of RepeatFilePath; false (reported) on a read error.
-    bool OpenRepeatFile();
-    void RunRepeatLine(const std::string& line);
-    void EndRepeatRun();
+    bool OpenRepeatFile() { return replay_.OpenRepeatFile(); }
+    void RunRepeatLine(const std::string& line) { replay_.RunRepeatLine(line); }
+    void EndRepeatRun() { replay_.EndRepeatRun(); }
     // One replay tick (the timer's slot).
-    void Timer1_Timer();
+    void Timer1_Timer() { replay_.Tick(); }
     // The tick's interval; 0 means stopped.
     int TickInterval() const { return tickInterval_; }
     // Tests fire the tick themselves: the timer never starts.
     void SetHandTicks(bool on);
 
+    // --- the replay's host (ReplayLink.cpp)
+    measuring::CommandCycle& Cycle() override;
+    coordsys::CoordState& Coord() override;
+    void SetRunMode(shell::RunMode mode) override;
+    void SetTickInterval(int ms) override;
+    void RunStarts() override;
+    void RunEnds() override;
+    void ReleaseCncBox() override;
+    void Ticked() override;
+    void ShowLine(int index) override;
+    void ShowCursor(const std::string& text) override;
+    void ShowResultLayout(int layout) override;
+    void StartNewDrawing() override;
+    std::string Msg(int16_t n) const override;
+    int Ask(const std::string& text, int buttons) override;
+    void Beep() override;
+    void ShowLensList() override;
+    bool AutoStoring() override;
+    kernel::ElementMemory* Memory() override;
+    bool StoreElement(int number) override;
+    void RecallNewest() override;
+    bool RecallNumber(int number) override;
+    void HideRecall() override;
+    void ShowProbeDiameter(const std::string& text) override;
+    bool HasImageWindow() override;
+    void ClearTools() override;
+    bool ToolsInWork() override;
+    partprogram::ToolPlacing Placing() override;
+    std::optional<partprogram::ReplayReference> Reference() override;
+    void SetReference(const partprogram::ReplayReference& r) override;
+    void MoveReached() override;
+    bool ToolsBusy() override;
+    bool HasTools() override;
+    void CalculatePendingTool() override;
+    bool TakeToolFocused() override;
+    int16_t ToolGroups() override;
+    partprogram::ToolAsks Asks() override;
+    bool ReplayTool(const std::string& record, partprogram::ToolPlace place) override;
+    void SetToolReference(const partprogram::ReplayReference& r) override;
+    void StagePosition(float& x, float& y, float& z) override;
+    void OfferNoToolRun() override;
+    void SetFocusSweep(int16_t method, int16_t speed, int16_t fine, float dist,
+                       float fineDist) override;
+    void AutoFocus() override;
+    bool MachToDrive(float& x, float& y, float& z, bool counts) override;
+    bool ControllerOpen() override;
+    bool MoveUnderway() override;
+    void PrepareController() override;
+    void ControllerMove(float x, float y, float z, bool setSpeed) override;
+    std::optional<std::string> ControllerTouch(const partprogram::LinePoint& approach,
+                                               const partprogram::LinePoint& target) override;
+    bool BoxOpen() override;
+    bool BoxMove(float x, float y, float z, bool withZ) override;
+    void Pause(double seconds) override;
+    bool CncActive() override;
+    bool CncBusy() override;
+    partprogram::LineStart CncLine(const std::string& code, const partprogram::LinePoint& g1,
+                                   const partprogram::LinePoint& g3) override;
+    bool DrawingTakesMove(const std::string& line, const std::string& code) override;
+    bool ProbeHeadFitted() override;
+    bool ProbeHeadLine(const std::string& line, std::string& refused) override;
+    void Zoom(const std::string& line) override;
+    std::string Lights(const std::string& line) override;
+    bool HasCoordSystem() override;
+    bool LoadTip(int tip) override;
+    void SelectWorkPlane(int16_t flag) override;
+    void SetWorkPlane() override;
+    void ApplyRotation() override;
+    void ResetCoordSys() override;
+    void SwitchMcsWcs() override;
+    bool StartProbeStep(const std::string& code) override;
+    bool IsTypedElement(const std::string& code) override;
+    partprogram::TypedStep TypeElement(const std::string& code, const std::string& values) override;
+    bool CanReEdit() override;
+    partprogram::TypedStep ReEdit(const std::string& values, std::string& why) override;
+    void StartImageElement(const std::string& code, int16_t flag) override;
+    void SetStepLineHeights(const std::vector<std::string>& heights) override;
+    bool ToleranceValueReads(const std::string& value) override;
+    void Tolerance(const std::string& item, const std::string& nominal, const std::string& upper,
+                   const std::string& lower, bool first, bool last) override;
+
 private:
-    void SetRunMode(int mode);
-    // The next chunk of RepeatFilePath appended to the list; a boundary load
-    // keeps the run's state, a first load starts the run.
-    bool LoadRepeatChunk(bool boundary);
-    // The list is a full chunk and the file goes on past it.
-    bool ChunkGoesOn() const;
-    // A step header whose parameter lines reach the chunk's end goes into the
-    // next chunk with them; true when it did (the tick then ends).
-    bool CarryStepAcrossChunk();
-    // The motion controller made ready for a run chosen in the file dialog.
-    void PrepareController();
     // [SYSTEM] ProgStartClear 1: a run starts on a new drawing.
     void StartClear();
-    void StartRun();
-    void SetTickInterval(int ms);
-    void RunHeader(std::string line);
-    void ReplayStepParams(const std::string& code);
-    void RunMemoLine(const std::string& line);
-    // "G" lines: moves, probe touches and the pending image tool's calculation.
-    void RunMotionLine(const std::string& line);
-    // "R" lines: the reference position of relative tool lines, lights, focus.
-    void RunRelativeLine(const std::string& line);
-    // "[" lines: image-tool records.
-    void RunToolRecord(const std::string& line);
-    // Tolerance on for a step exactly when tolerance lines follow it.
-    void SwitchTolerance(bool tolLines);
-    // The tick's part of a tool placed for the operator: true while the run
-    // holds on the tool's record.
-    bool HoldForTool();
-    // Whether a replayed reference to element `no` names an element of this
-    // run's own numbers that the run has stored, or one from before the run.
-    bool MeasuredInRun(int no) const;
-    // A tool placed about the replay reference placed again as the stage
-    // moves, and offered for its run once the stage stands still.
-    void FollowStage();
-    // The run or calculate buttons of the quick panel off while the tool
-    // waits for the stage.
-    void OfferNoToolRun();
-    // A replayed step that could not be measured (the tool has said why):
-    // the operator stops the run, measures the step again or skips it.
-    void StepFailed(const std::string& line);
-    // The skipped step's element numbers hold no element, so that a later
-    // reference to one ends the run instead of taking an older element.
-    void LeaveSkippedElementsEmpty(int header, int next);
     // The motion controller, when it is open; null otherwise.
     MotionLink* Controller() const;
-    // A "G01" line on the serial motion box: X and Y, then Z when the line
-    // has it, each awaited until the stage arrives.
-    void RunBoxMove(const std::string& line);
-    // "G01", "G03" and "G09" on the serial CNC box.
-    void RunCncLine(const std::string& line, const std::string& code);
-    // After a replayed plain move: the controller watches the probe again.
-    void WatchProbeAfterMove(MotionLink& m);
-    // Work coordinates of a replayed line into the moves' stage units when the
-    // image window records tools in work coordinates.
-    bool LineToStage(float& x, float& y, float& z, bool viaCounts);
-    void RunToleranceLine(const std::string& line);
-    // A line the program cannot execute: message 1405 naming it; the run ends.
-    void RefuseLine(const std::string& line, const std::string& why);
-    bool RecallNumber(int number);
-    std::string Msg(int16_t n) const;
 
     AppParts& p_;
     MainWindowLink& windows_;
@@ -171,42 +196,14 @@ private:
     MotionLink* motion_ = nullptr;
     OpticsLink* optics_ = nullptr;
     partprogram::ProgramList program_;
-    RunState run_;
+    partprogram::Replay replay_;
     QTimer tick_;
     int tickInterval_ = 0;
     bool handTicks_ = false;
-    // Lines of the last chunk's final step carried to the front of the list.
-    int chunkCarry_ = 0;
     // [SYSTEM] RepeatAsk, read at the first run chosen in the file dialog.
     bool repeatAskRead_ = false;
     bool repeatAsk_ = false;
-    // The last typed point of a replayed point key-in (a line with fewer
-    // values keeps the missing middle one).
-    std::array<double, 3> keyinPoint_{};
     QPointer<keyin::frmVERECALL> recall_;
-    // A replayed tool left to the operator (placed about the replay
-    // reference, or a point to take): the run holds on its record until the
-    // tool's pass is taken or its step finishes.
-    struct ToolWait {
-        bool on = false;
-        bool follows = false; // placed about the reference: placed again while out of view
-        int16_t line = 0;
-        int16_t groups = 0;
-        int32_t measuNo = 0;
-        double remaining = 0;
-        int32_t passes = 0, calculations = 0; // asked of the tools before placing
-        partprogram::StageFollow follow;
-    } toolWait_;
-    // The last "G01" line the run executed: a re-centred tool record after
-    // one without Z is placed about the stage position it reached.
-    enum class LastMove : uint8_t { None, XY, XYZ } lastMove_ = LastMove::None;
-    // The element numbers of the run: the first it measures, and the memory
-    // rows it has stored. A reference to one of its own numbers that it has
-    // not stored would take what an earlier run or the teaching left there.
-    struct RunElements {
-        int32_t first = 0;
-        std::set<int> stored;
-    } runElements_;
 };
 
 } // namespace app

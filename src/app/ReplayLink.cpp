@@ -1,0 +1,480 @@
+#include <QCoreApplication>
+#include <cmath>
+
+#include "app/AppParts.h"
+#include "app/AutoToolsLink.h"
+#include "app/CncLink.h"
+#include "app/CoordLink.h"
+#include "app/DxfLink.h"
+#include "app/KeyinLink.h"
+#include "app/LightsLink.h"
+#include "app/MainWindowLink.h"
+#include "app/MeasuringLink.h"
+#include "app/MotionLink.h"
+#include "app/OpticsLink.h"
+#include "app/ProbeHeadLink.h"
+#include "app/ProgramLink.h"
+#include "app/RecallEditLink.h"
+#include "app/ReportLink.h"
+#include "app/ZoomRequest.h"
+#include "coordsys/CoordSystem.h"
+#include "counters/CounterContext.h"
+#include "dialogs/StepValueDialogs.h"
+#include "dialogs/frmVETOLIN.h"
+#include "image/frmIMAGE.h"
+#include "keyin/ImageElements.h"
+#include "keyin/KeyinTable.h"
+#include "keyin/dialogs/frmVERECALL.h"
+#include "motion/controller/Coordinates.h"
+#include "motion/controller/Moves.h"
+#include "partprogram/frmVELNDATA.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/ProgramLines.h"
+#include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
+#include "platform/profile/Profile.h"
+#include "platform/prompt/UserPrompt.h"
+#include "quickpanel/frmVEQUICK.h"
+#include "shell/MainWindowHost.h"
+
+// The running program's answers to the replay of a part program.
+namespace app {
+namespace b = platform::basic;
+namespace pp = partprogram;
+
+namespace {
+constexpr int16_t kMsgRunning = 388;
+} // namespace
+
+measuring::CommandCycle& ProgramLink::Cycle() {
+    return *p_.cycle;
+}
+
+coordsys::CoordState& ProgramLink::Coord() {
+    return p_.coord;
+}
+
+void ProgramLink::RunStarts() {
+    if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
+    p_.state.FixedPointCount = true;
+    // The serial CNC box takes its moves from the program now.
+    if (p_.cnc) p_.cnc->RunStarts();
+}
+
+void ProgramLink::RunEnds() {
+    if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
+    p_.statusBar.Set_StatusBar("Cross_L", "Cross");
+    if (MotionLink* m = Controller(); m && p_.counters.State().GalilDMC == 1) {
+        // A move under way ends; the controller goes back to watching the probe.
+        motion::MotionState& ms = m->State();
+        ms.MotionAbort = -1;
+        ms.ManualMoveState = 0;
+        motion::SendGalilCmd(m->Context(), "ST");
+        motion::SendGalilCmd(m->Context(), "XQ#BBB");
+        m->SetTimers(true);
+        ms.QAP_Speed = 1;
+        m->SetSpeedHigh();
+    }
+}
+
+void ProgramLink::ReleaseCncBox() {
+    if (p_.cnc) p_.cnc->RunEnds();
+}
+
+void ProgramLink::Ticked() {
+    if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
+}
+
+void ProgramLink::ShowLine(int index) {
+    if (p_.w.steps) p_.w.steps->SelectLine(index);
+}
+
+void ProgramLink::ShowCursor(const std::string& text) {
+    p_.statusBar.Set_StatusBar("Cross_L", text);
+}
+
+void ProgramLink::ShowResultLayout(int layout) {
+    windows_.ShowResultLayout(static_cast<int16_t>(layout));
+}
+
+void ProgramLink::StartNewDrawing() {
+    windows_.StartNewDrawing();
+}
+
+int ProgramLink::Ask(const std::string& text, int buttons) {
+    return p_.ui.MsgBox(text, buttons, p_.state.AppTitle);
+}
+
+void ProgramLink::Beep() {
+    p_.ui.Beep();
+}
+
+void ProgramLink::ShowLensList() {
+    if (optics_) optics_->ShowLensList(false, false);
+}
+
+// --- element memory and recall
+
+bool ProgramLink::AutoStoring() {
+    return p_.w.vemm && p_.w.vemm->Settings().AdMEMO == 1;
+}
+
+kernel::ElementMemory* ProgramLink::Memory() {
+    return measuring_.Memory();
+}
+
+bool ProgramLink::StoreElement(int number) {
+    if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(pp::SignedText(number)));
+    return measuring_.StoreElemToMemo(0);
+}
+
+void ProgramLink::RecallNewest() {
+    RecallElement(3);
+}
+
+void ProgramLink::HideRecall() {
+    if (recall_) recall_->hide();
+}
+
+void ProgramLink::ShowProbeDiameter(const std::string& text) {
+    if (p_.w.vemm) p_.w.vemm->pnlProbeDimeter->setText(QString::fromStdString(text));
+}
+
+// --- the image window and its tools
+
+bool ProgramLink::HasImageWindow() {
+    return p_.w.image != nullptr;
+}
+
+void ProgramLink::ClearTools() {
+    if (p_.w.image) p_.w.image->ClearTools(0);
+}
+
+bool ProgramLink::ToolsInWork() {
+    return !p_.w.image || p_.w.image->ToolRecInWCS != 0;
+}
+
+pp::ToolPlacing ProgramLink::Placing() {
+    const image::frmIMAGE* w = p_.w.image;
+    if (!w || w->RepeatMode == 0) return pp::ToolPlacing::Calculate;
+    return w->RepeatAuto == 1 ? pp::ToolPlacing::AtMove : pp::ToolPlacing::AboutReference;
+}
+
+std::optional<pp::ReplayReference> ProgramLink::Reference() {
+    const image::frmIMAGE* w = p_.w.image;
+    if (!w || w->R01_Start == 0) return std::nullopt;
+    return pp::ReplayReference{w->R01_X, w->R01_Y, w->R01_Z, w->R01_R};
+}
+
+void ProgramLink::SetReference(const pp::ReplayReference& r) {
+    image::frmIMAGE* w = p_.w.image;
+    if (!w) return;
+    w->R01_R = r.r;
+    w->R01_X = r.x;
+    w->R01_Y = r.y;
+    w->R01_Z = r.z;
+    w->R01_Start = -1;
+}
+
+void ProgramLink::MoveReached() {
+    if (p_.w.image) p_.w.image->R01_Start = -1;
+}
+
+bool ProgramLink::ToolsBusy() {
+    return p_.autoTools && p_.autoTools->Busy();
+}
+
+bool ProgramLink::HasTools() {
+    return p_.autoTools && p_.autoTools->Engine();
+}
+
+void ProgramLink::CalculatePendingTool() {
+    if (!HasTools()) return;
+    const int32_t kind = p_.autoTools->AutoToolKind();
+    if (kind == 3 || kind == 6) p_.autoTools->Engine()->AutoToolsCAL(static_cast<int16_t>(kind));
+}
+
+bool ProgramLink::TakeToolFocused() {
+    if (!HasTools() || !p_.autoTools->Engine()->State().ToolFocusDone) return false;
+    p_.autoTools->Engine()->State().ToolFocusDone = 0;
+    return true;
+}
+
+int16_t ProgramLink::ToolGroups() {
+    return p_.autoTools->GroupCount();
+}
+
+pp::ToolAsks ProgramLink::Asks() {
+    const auto& s = p_.autoTools->Engine()->State();
+    return {s.ToolPassesAsked, s.ToolCalculationsAsked};
+}
+
+bool ProgramLink::ReplayTool(const std::string& record, pp::ToolPlace place) {
+    return p_.autoTools->AutoToolsReplay(record, static_cast<int16_t>(place));
+}
+
+void ProgramLink::SetToolReference(const pp::ReplayReference& r) {
+    p_.autoTools->SetReplayReference(r.x, r.y, r.z, r.r);
+}
+
+void ProgramLink::StagePosition(float& x, float& y, float& z) {
+    p_.autoTools->StagePosition(x, y, z);
+}
+
+void ProgramLink::OfferNoToolRun() {
+    if (!p_.autoTools) return;
+    for (int i : {36, 37, 28, 29})
+        p_.autoTools->EnableQuickButton(i, false);
+}
+
+void ProgramLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fine, float dist,
+                                float fineDist) {
+    p_.autoTools->SetFocusSweep(method, speed, fine, dist, fineDist);
+}
+
+void ProgramLink::AutoFocus() {
+    if (p_.autoTools) p_.autoTools->AutoFocus();
+}
+
+// --- the stage
+
+MotionLink* ProgramLink::Controller() const {
+    return motion_ && motion_->ControllerOpen() ? motion_ : nullptr;
+}
+
+bool ProgramLink::MachToDrive(float& x, float& y, float& z, bool counts) {
+    if (counts)
+        motion::PosToCounts(p_.counters.Context(), x, y, z);
+    else
+        motion::MachToStagePoint(p_.counters.Context(), x, y, z);
+    return true;
+}
+
+bool ProgramLink::ControllerOpen() {
+    return Controller() != nullptr;
+}
+
+bool ProgramLink::MoveUnderway() {
+    return motion_ && motion_->State().MotionBusy == -1;
+}
+
+void ProgramLink::PrepareController() {
+    MotionLink* m = Controller();
+    if (!m || p_.counters.State().GalilDMC != 1) return;
+    if (!repeatAskRead_) {
+        // Read once: a later change takes effect with the next start of the program.
+        repeatAskRead_ = true;
+        repeatAsk_ = b::ValOr(platform::profile::GetPrivateProfileString("SYSTEM", "RepeatAsk", "0",
+                                                                         256, p_.state.IniFileName),
+                              0) == 1;
+    }
+    if (repeatAsk_) p_.ui.MsgBox("Start Running Repeat ?", platform::vbOKOnly, p_.state.AppTitle);
+    motion::MotionState& ms = m->State();
+    motion::MotionContext& mc = m->Context();
+    motion::SendGalilCmd(mc, "ST");
+    if (ms.MotorType == 1) {
+        // The stage holds where it stands.
+        motion::SendGalilCmd(mc, "M1=_TPX;M2=_TPY;M3=_TPZ");
+        motion::SendGalilCmd(mc, "XQ#AAA");
+    }
+    ms.ManualMoveState = 1;
+    motion::SendGalilCmd(mc, "AC" + motion::CmdInt(ms.MoveACX) + "," + motion::CmdInt(ms.MoveACY) +
+                                 "," + motion::CmdInt(ms.MoveACZ));
+    motion::SendGalilCmd(mc, "DC" + motion::CmdInt(ms.MoveDCX) + "," + motion::CmdInt(ms.MoveDCY) +
+                                 "," + motion::CmdInt(ms.MoveDCZ));
+    motion::SendGalilCmd(mc, "SP" + motion::CmdInt(ms.MoveSPX) + "," + motion::CmdInt(ms.MoveSPY) +
+                                 "," + motion::CmdInt(ms.MoveSPZ));
+    // The idle routine watches the probe, so that a first step probed by
+    // the operator takes its touches.
+    motion::SendGalilCmd(mc, "XQ#BBB");
+}
+
+void ProgramLink::ControllerMove(float x, float y, float z, bool setSpeed) {
+    MotionLink* m = Controller();
+    if (!m) return;
+    motion::MotionState& ms = m->State();
+    if (setSpeed)
+        motion::SendGalilCmd(m->Context(), "SP" + motion::CmdInt(ms.MoveSPX) + "," +
+                                               motion::CmdInt(ms.MoveSPY) + "," +
+                                               motion::CmdInt(ms.MoveSPZ));
+    motion::MoveXYZProbePair(m->Context(), x, y, z, ms.DMC_SPEED, motion::kPlainMove);
+    // The move routine ends on arrival; the idle routine watches the probe,
+    // so that the step after the move takes the operator's touches.
+    if (ms.MotionAbort != -1) motion::SendGalilCmd(m->Context(), "XQ#BBB");
+}
+
+std::optional<std::string> ProgramLink::ControllerTouch(const pp::LinePoint& approach,
+                                                        const pp::LinePoint& target) {
+    MotionLink* m = Controller();
+    if (!m) return "probe touches need the motion controller";
+    motion::MotionState& ms = m->State();
+    int32_t speed = 0;
+    if (!motion::ParseSpeed(ms.MeasureSpeedText, speed))
+        return "the measuring speed is no whole number";
+    motion::MotionContext& mc = m->Context();
+    ms.G03return = 0;
+    ms.ReturnPointX = ms.ReturnPointY = ms.ReturnPointZ = 0;
+    motion::SendGalilCmd(mc, "ST;WT50");
+    motion::SendGalilCmd(mc, "XQ#AAA");
+    motion::SendGalilCmd(mc, "WT50");
+    auto pause = [&] {
+        const double t0 = m->Monotonic();
+        while (m->Monotonic() - t0 < 0.05) {
+        }
+    };
+    pause();
+    const pp::LinePoint& a = approach;
+    motion::MoveXYZProbePair(mc, a.x, a.y, a.z, ms.DMC_SPEED, motion::kPlainMove);
+    if (ms.MotionAbort == -1) return std::nullopt;
+    ms.ReturnPointX = a.x, ms.ReturnPointY = a.y, ms.ReturnPointZ = a.z;
+    pause();
+    motion::MoveXYZProbePair(mc, target.x, target.y, target.z, speed, motion::kProbingMove);
+    return std::nullopt;
+}
+
+bool ProgramLink::BoxOpen() {
+    return motion_ && p_.counters.State().Comm1.PortOpen;
+}
+
+bool ProgramLink::BoxMove(float x, float y, float z, bool withZ) {
+    motion::MotionState& ms = motion_->State();
+    motion_->MoveXY(x, y);
+    if (withZ && ms.MotionAbort != -1) motion_->MoveXYZ(x, y, z);
+    return ms.MotionAbort != -1;
+}
+
+void ProgramLink::Pause(double seconds) {
+    const double t0 = p_.counters.Context().Monotonic();
+    while (p_.counters.Context().Monotonic() - t0 < seconds)
+        QCoreApplication::processEvents();
+}
+
+bool ProgramLink::CncActive() {
+    return p_.cnc && p_.cnc->Active();
+}
+
+bool ProgramLink::CncBusy() {
+    return CncActive() && (p_.cnc->Driver().TouchPts > 0 || p_.cnc->Driver().RepCMDNow);
+}
+
+pp::LineStart ProgramLink::CncLine(const std::string& code, const pp::LinePoint& g1,
+                                   const pp::LinePoint& g3) {
+    switch (p_.cnc->RunLine(code, g1.x, g1.y, g1.z, g3.x, g3.y, g3.z)) {
+    case CncLink::LineStart::Later:
+        return pp::LineStart::Later;
+    case CncLink::LineStart::Refused:
+        return pp::LineStart::Refused;
+    case CncLink::LineStart::Started:
+        break;
+    }
+    return pp::LineStart::Started;
+}
+
+bool ProgramLink::DrawingTakesMove(const std::string& line, const std::string& code) {
+    return p_.dxf && p_.dxf->DxfSimulate() && p_.dxf->ReplayMoveLine(line, code);
+}
+
+bool ProgramLink::ProbeHeadFitted() {
+    return p_.probeHead && p_.probeHead->Fitted();
+}
+
+bool ProgramLink::ProbeHeadLine(const std::string& line, std::string& refused) {
+    return p_.probeHead->ReplayG10(line, refused);
+}
+
+void ProgramLink::Zoom(const std::string& line) {
+    RequestZoom(p_, motion_, optics_, quickpanel::ZoomLineIndex(line));
+}
+
+std::string ProgramLink::Lights(const std::string& line) {
+    // Only with the controller on; otherwise the levels stay as they are.
+    if (!p_.w.vemm || p_.w.vemm->Settings().UseLightControl != 1 || !p_.lights) return {};
+    return p_.lights->Replay(line);
+}
+
+// --- steps the later windows finish
+
+bool ProgramLink::HasCoordSystem() {
+    return p_.coordLink != nullptr;
+}
+
+bool ProgramLink::LoadTip(int tip) {
+    return p_.coordLink && p_.coordLink->LoadTip(std::to_string(tip));
+}
+
+void ProgramLink::SelectWorkPlane(int16_t flag) {
+    p_.coordLink->SelWorkPlane(flag);
+}
+
+void ProgramLink::SetWorkPlane() {
+    coordsys::SetWorkPlane(*p_.cycle, p_.coord, *p_.coordLink);
+}
+
+void ProgramLink::ApplyRotation() {
+    coordsys::ApplyCoordRotate(*p_.cycle, p_.coord, *p_.coordLink, 1);
+}
+
+void ProgramLink::ResetCoordSys() {
+    p_.coordLink->ResetCoordSys();
+}
+
+void ProgramLink::SwitchMcsWcs() {
+    p_.coordLink->SwitchMcsWcs();
+}
+
+bool ProgramLink::StartProbeStep(const std::string& code) {
+    return p_.coordLink->StartProbeStep(code);
+}
+
+bool ProgramLink::IsTypedElement(const std::string& code) {
+    return p_.keyin && keyin::IsKeyinCode(code);
+}
+
+pp::TypedStep ProgramLink::TypeElement(const std::string& code, const std::string& values) {
+    switch (p_.keyin->ReplayStep(code, values)) {
+    case keyin::ReplayResult::Done:
+        return pp::TypedStep::Done;
+    case keyin::ReplayResult::BadLine:
+        return pp::TypedStep::BadLine;
+    default:
+        return pp::TypedStep::Failed;
+    }
+}
+
+bool ProgramLink::CanReEdit() {
+    return p_.recallEdit != nullptr;
+}
+
+pp::TypedStep ProgramLink::ReEdit(const std::string& values, std::string& why) {
+    switch (p_.recallEdit->ReplayStep(values, why)) {
+    case keyin::ReEditResult::BadLine:
+        return pp::TypedStep::BadLine;
+    case keyin::ReEditResult::Failed:
+        return pp::TypedStep::Failed;
+    default:
+        return pp::TypedStep::Done; // an element number without a stored element writes nothing
+    }
+}
+
+void ProgramLink::StartImageElement(const std::string& code, int16_t flag) {
+    if (code == pp::codes::kImageLineTool)
+        keyin::StartImgLineMeasu(*p_.cycle, flag);
+    else
+        keyin::StartImgArcMeasu(*p_.cycle, flag);
+}
+
+void ProgramLink::SetStepLineHeights(const std::vector<std::string>& heights) {
+    dialogs::ReplayStepLine(measuring_.StepValues, heights);
+}
+
+bool ProgramLink::ToleranceValueReads(const std::string& value) {
+    return dialogs::ToleranceValueReads(value, '.');
+}
+
+void ProgramLink::Tolerance(const std::string& item, const std::string& nominal,
+                            const std::string& upper, const std::string& lower, bool first,
+                            bool last) {
+    p_.report->ReplayTolerance(item, nominal, upper, lower, first, last);
+}
+
+} // namespace app

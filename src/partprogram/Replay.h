@@ -1,0 +1,136 @@
+#pragma once
+// The replay of a part program: the run's state, the chunked loading of long
+// programs, the line interpreter and the tick that hands the run its next
+// line. Everything beyond the command cycle goes through the ReplayHost.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "partprogram/ProgramList.h"
+#include "partprogram/ReplayHost.h"
+#include "partprogram/lines/ReplayHold.h"
+
+namespace partprogram {
+
+// The run state the tick, the interpreter, the dispatcher and the report share.
+struct RunState {
+    int16_t StepDone = 0;         // -1: the current step has been reported
+    int16_t RepeatAutoStep = 0;   // -1: the tick may go on without a measurement
+    int64_t RepeatChunkStart = 0; // file lines consumed by chunked loading
+    std::filesystem::path RepeatFilePath;
+    std::string TolItemCode;
+};
+
+class Replay {
+public:
+    // `lineNo` is the run's line number, which the measuring window shows.
+    Replay(ReplayHost& host, ProgramList& program, int16_t& lineNo);
+
+    RunState& Run() { return run_; }
+    int16_t& LineNo() { return no_; }
+
+    // Starts the run of the lines in the list.
+    void StartRun();
+    // The next chunk of RepeatFilePath; false (reported) on a read error.
+    bool OpenRepeatFile();
+    void RunRepeatLine(const std::string& line);
+    void EndRepeatRun();
+    // One replay tick.
+    void Tick();
+    // Automatic storing put the newest element under `slot` during the run.
+    void NoteStored(int slot) { runElements_.stored.insert(slot); }
+
+private:
+    // The next chunk of RepeatFilePath appended to the list; a boundary load
+    // keeps the run's state, a first load starts the run.
+    bool LoadRepeatChunk(bool boundary);
+    // The list is a full chunk and the file goes on past it.
+    bool ChunkGoesOn() const;
+    // A step header whose parameter lines reach the chunk's end goes into the
+    // next chunk with them; true when it did (the tick then ends).
+    bool CarryStepAcrossChunk();
+    void RunHeader(std::string line);
+    void ReplayStepParams(const std::string& code);
+    void RunMemoLine(const std::string& line);
+    // "G" lines: moves, probe touches and the pending image tool's calculation.
+    void RunMotionLine(const std::string& line);
+    // "G01": the stage brought to the line's position by whatever drives it.
+    void RunMove(const std::string& line);
+    // "G03": a probe touch of the motion controller.
+    void RunTouch(const std::string& line);
+    // "G02": the focus record.
+    void RunFocusLine(const std::string& line);
+    // "R" lines: the reference position of relative tool lines, lights, focus.
+    void RunRelativeLine(const std::string& line);
+    // "[" lines: image-tool records.
+    void RunToolRecord(const std::string& line);
+    // Tolerance on for a step exactly when tolerance lines follow it.
+    void SwitchTolerance(bool tolLines);
+    // The tick's part of a tool placed for the operator: true while the run
+    // holds on the tool's record.
+    bool HoldForTool();
+    // Whether a replayed reference to element `no` names an element of this
+    // run's own numbers that the run has stored, or one from before the run.
+    bool MeasuredInRun(int no) const;
+    // A tool placed about the replay reference placed again as the stage
+    // moves, and offered for its run once the stage stands still.
+    void FollowStage();
+    // A replayed step that could not be measured (the tool has said why):
+    // the operator stops the run, measures the step again or skips it.
+    void StepFailed(const std::string& line);
+    // The skipped step's element numbers hold no element, so that a later
+    // reference to one ends the run instead of taking an older element.
+    void LeaveSkippedElementsEmpty(int header, int next);
+    // A "G01" line on the serial motion box: X and Y, then Z when the line
+    // has it, each awaited until the stage arrives.
+    void RunBoxMove(const std::string& line);
+    // "G01", "G03" and "G09" on the serial CNC box.
+    void RunCncLine(const std::string& line, const std::string& code);
+    // Work coordinates of a replayed line into the drives' units when the
+    // image window records tools in work coordinates.
+    bool LineToStage(float& x, float& y, float& z, bool viaCounts);
+    void RunToleranceLine(const std::string& line);
+    // A line the program cannot execute: message 1405 naming it; the run ends.
+    void RefuseLine(const std::string& line, const std::string& why);
+    // The line is done: the run goes on after it, unless it ended meanwhile.
+    void Passed(bool running);
+    int Tell(const std::string& text, int buttons);
+
+    ReplayHost& host_;
+    ProgramList& program_;
+    int16_t& no_;
+    RunState run_;
+    // Lines of the last chunk's final step carried to the front of the list.
+    int chunkCarry_ = 0;
+    // The last typed point of a replayed point key-in (a line with fewer
+    // values keeps the missing middle one).
+    std::array<double, 3> keyinPoint_{};
+    // A replayed tool left to the operator (placed about the replay
+    // reference, or a point to take): the run holds on its record until the
+    // tool's pass is taken or its step finishes.
+    struct ToolWait {
+        bool on = false;
+        bool follows = false; // placed about the reference: placed again while out of view
+        int16_t line = 0;
+        int16_t groups = 0;
+        int32_t measuNo = 0;
+        double remaining = 0;
+        ToolAsks asks; // asked of the tools before placing
+        StageFollow follow;
+    } toolWait_;
+    // The last "G01" line the run executed: a re-centred tool record after
+    // one without Z is placed about the stage position it reached.
+    enum class LastMove : uint8_t { None, XY, XYZ } lastMove_ = LastMove::None;
+    // The element numbers of the run: the first it measures, and the memory
+    // rows it has stored. A reference to one of its own numbers that it has
+    // not stored would take what an earlier run or the teaching left there.
+    struct RunElements {
+        int32_t first = 0;
+        std::set<int> stored;
+    } runElements_;
+};
+
+} // namespace partprogram

@@ -1,0 +1,426 @@
+#include <algorithm>
+
+#include "commands/Arming.h"
+#include "constructions/Constructions.h"
+#include "coordsys/CoordCommands.h"
+#include "coordsys/CoordSystem.h"
+#include "counters/CounterContext.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "measuring/CommandCycle.h"
+#include "partprogram/Replay.h"
+#include "partprogram/lines/CommandCodes.h"
+#include "partprogram/lines/DeviceLines.h"
+#include "partprogram/lines/ProgramLines.h"
+#include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
+#include "platform/prompt/UserPrompt.h"
+#include "shell/ShellState.h"
+
+// The step headers of a run and the parameter lines after them.
+namespace partprogram {
+namespace b = platform::basic;
+
+namespace {
+constexpr int16_t kMsgRunAgain = 941;
+constexpr int16_t kMsgSelectLens = 1470;
+
+// Codes whose start takes no quiet flag of 1: the origin commands would
+// recall from the stack or show their dialog with it.
+int16_t QuietFlag(const std::string& code) {
+    if (code == codes::kArcAsCircle) return 10;
+    if (code == codes::kOrgSet || code == codes::kArbitraryOrgSet) return 0;
+    return 1;
+}
+// Codes that arm nothing on replay: the step passes over.
+bool ArmsNothing(const std::string& code) {
+    static const char* const codes[] = {"124", "411", "421", "592", "621", "622", "661"};
+    for (const char* c : codes)
+        if (code == c) return true;
+    // A code the program's command set does not know arms nothing either.
+    const double v = b::Val(code);
+    return !(v >= 111 && v <= 189) && !(v >= 199 && v <= 299) && !(v >= 411 && v <= 431) &&
+           !(v >= 511 && v <= 562) && code != codes::kRestart && code != codes::kAskRunAgain &&
+           code != codes::kNewDrawing && code != codes::kIdle;
+}
+} // namespace
+
+void Replay::RunHeader(std::string line) {
+    auto& c = host_.Cycle();
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    const bool running = st.RepeatActive;
+    int16_t& no = no_;
+    run_.RepeatAutoStep = 0;
+    c.Shell().FixedPointCount = commands::FixedCountFromLimitPoint(c.Counters().iniFile);
+    // Tolerance on exactly when the step has tolerance lines.
+    if (running) SwitchTolerance(program_.Line(no + 1).starts_with("*"));
+    run_.StepDone = 0;
+    const partprogram::StepHeader h = partprogram::ParseStepHeader(line);
+    const std::string& code = h.code;
+    st.AutoToolCalType = 0;
+    // A count no number holds refuses the line before anything is armed.
+    if (h.count && !b::ValChecked(*h.count)) {
+        RefuseLine(line, "the point count is too large");
+        return;
+    }
+
+    if (code == codes::kRestart) {
+        no = 0;
+        st.StepReady = -1;
+        return;
+    }
+    if (code == codes::kAskRunAgain) {
+        if (Tell(host_.Msg(kMsgRunAgain), platform::vbYesNo) == platform::vbYes) {
+            no = 0;
+            st.StepReady = -1;
+        } else {
+            ++no;
+            EndRepeatRun();
+        }
+        return;
+    }
+    if (code == codes::kIdle) {
+        EndRepeatRun();
+        return;
+    }
+    if (code == codes::kTipSelect) {
+        // A probe-tip change: the tip named after ".", then on at once.
+        const auto tip = partprogram::ReadTipNumber(line);
+        if (!tip) {
+            RefuseLine(line, "the probe tip is no whole number");
+            return;
+        }
+        if (!host_.LoadTip(*tip)) {
+            // The tip table has said why; the run cannot go on with another tip.
+            host_.Beep();
+            if (running) EndRepeatRun();
+            return;
+        }
+        ++no;
+        st.StepReady = -1;
+        return;
+    }
+    if ((code == codes::kWorkPlane || code == codes::kRotate || code == codes::kRotateAbout) &&
+        host_.HasCoordSystem()) {
+        // The working plane and the rotation take their choices from the
+        // parameter lines and finish at once.
+        if (code == codes::kWorkPlane)
+            host_.SelectWorkPlane(1);
+        else
+            coordsys::StartCoordRotate(c);
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
+        if (!st.RepeatActive && running) return;
+        st.StepReady = -1;
+        return;
+    }
+    if (code == codes::kEdgeOffsetCal) {
+        // A lens check taught on the drawing: the operator selects the lens
+        // it names in the lens list (which edits nothing here). It arms
+        // nothing.
+        if (line.size() > 5 && line[5] == 'S') {
+            Tell(host_.Msg(kMsgSelectLens) + line.substr(6), platform::vbOKOnly);
+            host_.ShowLensList();
+        }
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
+        st.StepReady = -1;
+        return;
+    }
+    if (code == codes::kNewDrawing) {
+        host_.StartNewDrawing();
+        // The run's numbers start again with the drawing.
+        if (running) runElements_ = {c.Get_MeasuNo(), {}};
+        ++no;
+        st.StepReady = -1;
+        return;
+    }
+    if ((code == codes::kMachineCoordSys || code == codes::kDisplaySwitch) &&
+        host_.HasCoordSystem()) {
+        // The reset and the display switch finish at once; the switch keeps
+        // the display as the operator has it.
+        if (code == codes::kMachineCoordSys)
+            host_.ResetCoordSys();
+        else
+            host_.SwitchMcsWcs();
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
+        st.StepReady = -1;
+        return;
+    }
+    if (ArmsNothing(code)) {
+        // Nothing armed: the step passes over, leaving the command that is
+        // armed as it is.
+        if (running) {
+            ++no;
+            ReplayStepParams(code);
+        }
+        st.StepReady = -1;
+        return;
+    }
+    if (code == "199" && host_.CanReEdit()) {
+        // An element re-edit: its values are on the line after the header.
+        const std::string params = program_.Line(no + 1);
+        std::string why;
+        const TypedStep r = host_.ReEdit(params, why);
+        if (r == TypedStep::BadLine) {
+            RefuseLine(params, "a re-edit line holds twelve values and an element number "
+                               "1 to 1000, thirteen numbers in all");
+            return;
+        }
+        if (r == TypedStep::Failed) {
+            RefuseLine(params, why);
+            return;
+        }
+        // An element number without a stored element wrote nothing; the run goes on.
+        if (running) {
+            no = static_cast<int16_t>(std::min<int>(no + 2, 32767));
+            ReplayStepParams(code);
+        }
+        st.StepReady = -1;
+        return;
+    }
+    if (host_.IsTypedElement(code)) {
+        // A typed element: its values are on the parameter line.
+        const std::string params = program_.Line(no + 1);
+        const TypedStep r = host_.TypeElement(code, params);
+        if (r != TypedStep::Done) {
+            RefuseLine(params, r == TypedStep::BadLine
+                                   ? "more than twelve values, or a value out of range"
+                                   : "the work axes cannot be inverted");
+            return;
+        }
+        if (running) {
+            // Past the value line the key-in took.
+            no = static_cast<int16_t>(std::min<int>(no + 2, 32767));
+            ReplayStepParams(code);
+        }
+        return;
+    }
+    // The start, quiet.
+    int16_t flag = QuietFlag(code);
+    bool started = false;
+    if (constructions::HasStart(code))
+        started = constructions::StartByCode(c, code, flag);
+    else if (commands::HasStart(code))
+        started = commands::StartByCode(c, code, flag);
+    else if (coordsys::HasCoordStart(code))
+        started = coordsys::StartCoordCommand(c, code, flag);
+    else if (host_.HasCoordSystem() &&
+             (code == codes::kProbeCal || code == codes::kCrossLineAlign ||
+              code == codes::kOrgBallCal))
+        started = host_.StartProbeStep(code);
+    else if (code == codes::kImageLineTool || code == codes::kImageArcTool) {
+        // The image elements of the double rectangle and the field tool.
+        host_.StartImageElement(code, flag);
+        started = true;
+    }
+    if (!started) {
+        RefuseLine(line, "the command " + code + " is not part of this program yet");
+        return;
+    }
+    if (st.CurMeasuCode != code) return; // a finish was still running: refused with a beep
+    // The origin and axis choices are set before the references complete
+    // the command, whose finish reads them; the step's lines are then done.
+    int afterChoice = -1;
+    if (running && (code == codes::kArbitraryOrgSet || code == codes::kArbitraryAxisAlign ||
+                    code == codes::kArbitraryAxisAlign2)) {
+        const int16_t header = no;
+        ++no;
+        ReplayStepParams(code);
+        afterChoice = no;
+        no = header;
+    }
+
+    // The count.
+    if (h.count) {
+        int most = commands::MostPointCount(code);
+        if (most <= 0) most = kernel::kPointBufLast - 1;
+        if (b::ValChecked(*h.count).value_or(1e300) > most) {
+            c.ShowMessage(372, platform::vbCritical);
+            return;
+        }
+    }
+    const int n = partprogram::PointCountFromHeader(
+        h.count, ks.MinPointCount, std::max<int>(commands::MostPointCount(code), ks.MinPointCount));
+    ks.MeasuPtCount = static_cast<int16_t>(n);
+    st.Panel.Panel3D1 = b::CStr(n);
+    c.Model().pnlPointCount = n;
+    c.Changed();
+    c.SetPointCountLabel(n);
+    // The output items.
+    if (h.items)
+        kernel::ParseMeasuSetting(ks, st.Panel, *h.items, &c);
+    else
+        kernel::ClearMeasuChecks(ks, st.Panel);
+    c.Changed();
+    // The references.
+    const partprogram::References& r = h.references;
+    if (r.message != 0) {
+        host_.Beep();
+        Tell(host_.Msg(static_cast<int16_t>(r.message)) + "\r\n\"" + line + "\"",
+             platform::vbInformation);
+        // The run cannot go on past a step it cannot arm.
+        if (running) EndRepeatRun();
+        return;
+    }
+    if (r.present) {
+        if (r.numbers.empty()) {
+            host_.RecallNewest();
+        } else {
+            for (int e : r.numbers) {
+                if (running && !MeasuredInRun(e)) {
+                    host_.HideRecall();
+                    RefuseLine(line,
+                               "element " + std::to_string(e) + " was not measured in this run");
+                    return;
+                }
+                if (!host_.RecallNumber(e)) {
+                    host_.HideRecall();
+                    RefuseLine(line, "element " + std::to_string(e) + " is not stored");
+                    return;
+                }
+            }
+        }
+        host_.HideRecall();
+    }
+    if (running) {
+        if (afterChoice >= 0) {
+            no = static_cast<int16_t>(afterChoice);
+        } else {
+            ++no;
+            ReplayStepParams(code);
+        }
+    }
+}
+
+void Replay::ReplayStepParams(const std::string& code) {
+    auto& c = host_.Cycle();
+    auto& st = c.State();
+    int16_t& no = no_;
+    int n = 0;
+    std::string local = code; // "000" once a point key-in stored its point
+    std::vector<std::string> stepHeights;
+    auto& coord = host_.Coord();
+    auto done = [&] {
+        if (local == codes::kStepLine && !stepHeights.empty())
+            host_.SetStepLineHeights(stepHeights);
+    };
+    while (no <= program_.Count()) {
+        const std::string stored = program_.Line(no);
+        if ((!stored.empty() &&
+             (stored[0] == 'R' || stored[0] == 'G' || stored[0] == '*' || stored[0] == '#')) ||
+            stored.starts_with("MEMO")) {
+            done();
+            return;
+        }
+        const std::string text = b::LTrim(stored);
+        ++n;
+        if (local == codes::kWorkPlane && host_.HasCoordSystem()) {
+            if (const auto plane = partprogram::ReadWorkPlane(text)) {
+                coord.PlaneOption = static_cast<int16_t>(*plane);
+                host_.SetWorkPlane();
+            } else {
+                // Another text: the operator chooses in the plane dialog.
+                host_.SelectWorkPlane(0);
+            }
+            run_.StepDone = -1;
+            st.StepReady = -1;
+        } else if (local == codes::kProbeDiameter) {
+            if (!coordsys::ReplayProbeDia(c, text)) {
+                RefuseLine(stored, "no probe diameter");
+                return;
+            }
+            host_.ShowProbeDiameter(b::Trim(text));
+            st.StepReady = -1;
+        } else if (local == codes::kProbeTip) {
+            const auto tip = partprogram::ReadTipNumber("#512." + text);
+            if (!tip) {
+                RefuseLine(stored, "the probe tip is no whole number");
+                return;
+            }
+            if (!host_.LoadTip(*tip)) {
+                host_.Beep();
+                if (st.RepeatActive) EndRepeatRun();
+                return;
+            }
+            st.StepReady = -1;
+        } else if (local == codes::kArbitraryOrgSet) {
+            static const char* const options[] = {"1", "2", "3", "4", "5"};
+            for (int16_t i = 0; i < 5; ++i)
+                if (text == options[i]) coord.OriginOption = static_cast<int16_t>(i + 1);
+        } else if (local == codes::kArbitraryAxisAlign || local == codes::kArbitraryAxisAlign2) {
+            const std::string axis = b::UCase(text);
+            if (axis == "X") coord.AxisOption = coordsys::AxisChoice::X;
+            if (axis == "Y") coord.AxisOption = coordsys::AxisChoice::Y;
+            if (axis == "Z") coord.AxisOption = coordsys::AxisChoice::Z;
+        } else if ((local == codes::kRotate || (local == codes::kRotateAbout && n == 2)) &&
+                   host_.HasCoordSystem()) {
+            if (local == codes::kRotate) coord.RotateOption = coordsys::Axis::Z;
+            const auto degrees = b::ValChecked(text, b::kCoordinateRange);
+            if (!degrees) {
+                RefuseLine(stored, "the angle is no number a turn can be");
+                return;
+            }
+            coord.RotateAngle = partprogram::PlainText(*degrees);
+            host_.ApplyRotation();
+            st.StepReady = -1;
+            run_.StepDone = -1;
+        } else if (local == codes::kRotateAbout && n == 1) {
+            if (text == "1") coord.RotateOption = coordsys::Axis::X;
+            if (text == "2") coord.RotateOption = coordsys::Axis::Y;
+            if (text == "3") coord.RotateOption = coordsys::Axis::Z;
+        } else if (local == codes::kStepLine && n <= 2) {
+            if (!b::ValChecked(text, b::kCoordinateRange)) {
+                RefuseLine(stored, "a height beyond the stage's reach");
+                return;
+            }
+            stepHeights.push_back(text);
+        } else if (local == codes::kPointKeyin &&
+                   host_.IsTypedElement(std::string(codes::kPointKeyin))) {
+            // A further typed point of the step.
+            const auto v = partprogram::SplitPointKeyIn(text, keyinPoint_);
+            if (!v) {
+                RefuseLine(stored, "more than three values, or one beyond reach");
+                return;
+            }
+            keyinPoint_ = *v;
+            const std::string values = partprogram::PlainText((*v)[0]) + "," +
+                                       partprogram::PlainText((*v)[1]) + "," +
+                                       partprogram::PlainText((*v)[2]);
+            if (host_.TypeElement(std::string(codes::kPointKeyin), values) != TypedStep::Done) {
+                RefuseLine(stored, "a value out of range");
+                return;
+            }
+            local = "000";
+            st.StepReady = -1;
+        }
+        if (text.starts_with("RECALL")) {
+            const std::string number = text.size() > 7 ? text.substr(7) : std::string();
+            const auto value = partprogram::ReadMemoLine("MEMO " + number);
+            if (!number.empty() && !value) {
+                RefuseLine(stored, "no element number");
+                return;
+            }
+            if (!value || *value == 0) {
+                host_.RecallNewest();
+            } else if (!host_.RecallNumber(*value)) {
+                RefuseLine(stored, "element " + std::to_string(*value) + " is not stored");
+                return;
+            }
+            host_.HideRecall();
+            run_.StepDone = -1;
+        }
+        ++no;
+    }
+    done();
+}
+
+} // namespace partprogram
