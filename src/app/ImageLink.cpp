@@ -46,9 +46,10 @@ void ImageLink::Create() {
         marks_->DelMarkSave(); // a failure is told by the marks
         return true;
     };
-    // The image-probe button of the main window, "Ima" while the probe is off.
+    // The image-probe button of the main window, "Ima" while the probe is off,
+    // at the end of the shown toolbar (the second toolbar stays hidden).
     if (p_.w.main && !probe_) {
-        if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar2")) {
+        if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar1")) {
             probe_ = new QPushButton("Ima", bar);
             probe_->setObjectName("Command3D5");
             bar->addWidget(probe_);
@@ -431,7 +432,7 @@ void ImageLink::mnuFREEZE_Click() {
         }
     }
     // Freezing ends the measuring mode.
-    if (freeze && p_.w.vemm) p_.w.vemm->cmdQuitClick();
+    if (freeze && p_.w.vemm) p_.w.vemm->Pub_cmdQuit_Click();
 }
 
 void ImageLink::ShowCrossLineMenu() {

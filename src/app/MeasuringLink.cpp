@@ -96,6 +96,9 @@ void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
     };
     vemm.PointInput = [this] { commands::TakeStagePoint(*p_.cycle); };
     vemm.EndCommand = [this] { EndMeasuringMode(); };
+    vemm.EraseImageTools = [this] {
+        if (p_.w.image) p_.w.image->DelToolElem(0, 0);
+    };
     // The operator's pick of another element kind refits the last automatic
     // measurement (the report setting the combo's text is no pick).
     QObject::connect(vemm.cboEleType, &QComboBox::activated, &vemm, [this](int index) {
@@ -183,6 +186,7 @@ void MeasuringLink::EndMeasuringMode() {
     measuring::CommandCycle& cycle = *p_.cycle;
     commands::EndMeasuCmd(cycle);
     cycle.Model().pnlNonLimitPointCount = 0;
+    autoTools_.ClearfrmVELNTempList();
     p_.state.AutoToolKind = 0;
     cycle.State().AutoToolCalType = 0;
     ClearAutoTools();

@@ -77,10 +77,12 @@ TEST_F(ImageProgram, ReticleAndEdgeRectangleAtTheCross) {
 TEST_F(ImageProgram, ImageProbeShowsTheIndicatorAtTheThirdHitAndHidesItAtTheFourthMiss) {
     Start(kLensIni);
     // The main window's button (the measuring window has one of that name too).
-    auto* bar = application->MainWindow()->findChild<QToolBar*>("Toolbar2");
+    auto* bar = application->MainWindow()->findChild<QToolBar*>("Toolbar1");
     ASSERT_NE(bar, nullptr);
     auto* button = bar->findChild<QPushButton*>("Command3D5");
     ASSERT_NE(button, nullptr);
+    application->MainWindow()->show();
+    ASSERT_TRUE(button->isVisible()) << "the operator cannot reach the image probe";
     EXPECT_EQ(button->text(), "Ima");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(button->text(), "ON");

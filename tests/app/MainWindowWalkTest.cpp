@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
@@ -352,6 +353,12 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     rows["mnuClearOffset"].done = [this] {
         return application->Coord().Tips()->Row(coordsys::kOpticalTipNo) == coordsys::TipRow{};
     };
+    // The image probe switched on ("ON"), then off again.
+    auto probeKey = [this] {
+        return Main().findChild<QToolBar*>("Toolbar1")->findChild<QPushButton*>("Command3D5");
+    };
+    rows["Command3D5"].done = [probeKey] { return probeKey()->text() == "ON"; };
+    rows["Command3D5"].after = [probeKey] { QTest::mouseClick(probeKey(), Qt::LeftButton); };
     // The point key after the node section's own point, which left the
     // point command armed: another command first.
     rows["Point"] = {is("armed:111"), [this] { Main().ToolbarButton("Line")->trigger(); }};

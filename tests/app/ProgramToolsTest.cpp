@@ -441,3 +441,29 @@ TEST_F(ProgramTools, OutOfViewToolShowsTheWayAndTheNavigatorRecentresIt) {
     EXPECT_NEAR((t.BoxToolY1 + t.BoxToolY3) / 2, 240, 2);
     Program().Command3D5_Click();
 }
+
+// The measuring window's Quit takes a placed tool off the camera image as it
+// ends the mode; the image freeze ends the mode and leaves the tool drawn.
+TEST_F(ProgramTools, QuitTakesThePlacedToolOffTheImage) {
+    StartCalibrated("");
+    image::frmIMAGE& w = Window();
+    const QPoint edge(340, 300); // on the box's top side
+    const int32_t clear = w.DrawSurface().Point(edge.x(), edge.y());
+    auto placeBox = [&] {
+        QuickClick(20);
+        DragOnImage({300, 300}, {380, 420});
+        ASSERT_EQ(w.Tools.BoxToolState, 0);
+        ASSERT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
+    };
+    placeBox();
+    QTest::mouseClick(application->MeasuringWindow()->cmdQuit, Qt::LeftButton);
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_EQ(w.Tools.BoxToolState, -1);
+    EXPECT_EQ(w.DrawSurface().Point(edge.x(), edge.y()), clear);
+
+    placeBox();
+    application->MeasuringWindow()->Pub_cmdQuit_Click();
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    EXPECT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
+    EXPECT_EQ(Boxes(), "");
+}
