@@ -16,9 +16,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
