@@ -131,7 +131,8 @@ void frmIViewP1::cmdSize_Click() {
     preset.setPointSize(m_.MarkTextSize > 0 ? m_.MarkTextSize : 9);
     preset.setBold(m_.MarkTextBold);
     preset.setItalic(m_.MarkTextItalic);
-    preset = platform::forms::FontDialogStart(preset);
+    const QString style = platform::forms::PlainStyleOf(preset);
+    if (!style.isEmpty()) preset.setStyleName(style);
     QFont font = preset;
     double points = m_.MarkTextSize;
     {
