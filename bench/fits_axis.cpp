@@ -20,6 +20,7 @@
 #ifdef TAV_HAVE_EIGEN
 #include <Eigen/Core>
 #include <Eigen/Geometry>
+#include <numbers>
 #include <unsupported/Eigen/NonLinearOptimization>
 #include <unsupported/Eigen/NumericalDiff>
 #endif
@@ -29,7 +30,6 @@ using namespace kernel;
 namespace {
 
 constexpr double kNoise = 0.001;
-constexpr double kPi = 3.14159265358979323846;
 
 // The truth: axis through (40, -25, 10) along a tilted direction; a cylinder
 // of radius 12 or a cone of half angle 20 degrees, radius 6 at the axis
@@ -38,7 +38,7 @@ struct Truth {
     std::array<double, 3> c{40, -25, 10}, d{0.48, 0.6, 0.64}, e1{}, e2{};
     double r0 = 12, k = 0;
     explicit Truth(bool cone) {
-        if (cone) r0 = 6, k = std::tan(20 * kPi / 180);
+        if (cone) r0 = 6, k = std::tan(20 * std::numbers::pi / 180);
         const double l = std::hypot(d[0], d[1]);
         e1 = {d[1] / l, -d[0] / l, 0};
         e2 = {d[1] * e1[2] - d[2] * e1[1], d[2] * e1[0] - d[0] * e1[2],
@@ -57,7 +57,7 @@ Cloud Scatter(const Truth& t, int n) {
     c.x.assign(static_cast<size_t>(n + 1), 0);
     c.y = c.z = c.x;
     for (int i = 1; i <= n; ++i) {
-        const double h = 30 * u(rng), a = 2 * kPi * u(rng), r = t.r0 + t.k * h;
+        const double h = 30 * u(rng), a = 2 * std::numbers::pi * u(rng), r = t.r0 + t.k * h;
         double p[3];
         for (int j = 0; j < 3; ++j)
             p[j] =
@@ -141,7 +141,7 @@ void BM_EigenLevenbergMarquardt(benchmark::State& state) {
     const Cloud c = Scatter(t, n);
     // The start: the truth's axis turned by 2 degrees and moved by 1 mm.
     const Eigen::Vector3d d(t.d[0], t.d[1], t.d[2]), e1(t.e1[0], t.e1[1], t.e1[2]);
-    const double tilt = 2 * kPi / 180;
+    const double tilt = 2 * std::numbers::pi / 180;
     AxisFunctor f{&c,
                   n,
                   cone,

@@ -1,11 +1,12 @@
 #include "drawfiles/DrawMath.h"
 
+#include "platform/basic/Pi.h"
 #include <cmath>
 
 namespace drawfiles {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 }
 
 double CalPolarAngle(float x, float y) {

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "drawfiles/NumberForms.h"
+#include "platform/basic/Pi.h"
+#include "platform/basic/Vec3.h"
 
 namespace drawfiles {
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
+using V3 = platform::basic::Vec3T<float>;
 
 class Dxf {
 public:

@@ -4,6 +4,7 @@
 
 #include "drawfiles/NumberForms.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Vec3.h"
 
 namespace drawfiles {
 
@@ -11,9 +12,7 @@ namespace pb = platform::basic;
 
 namespace {
 
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
+using V3 = platform::basic::Vec3T<float>;
 
 V3 WorkPoint(const WorkSystem& w, const DrawElem& e, int first = 0) {
     V3 p{e.D[first], e.D[first + 1], e.D[first + 2]};

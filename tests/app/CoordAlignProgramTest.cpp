@@ -21,11 +21,11 @@
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
+#include "platform/basic/Pi.h"
 #include "shell/MDIFormType.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct CoordAlignProgram : ProgramFixture {
     kernel::KernelState& Ks() { return application->Kernel(); }

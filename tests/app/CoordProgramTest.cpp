@@ -28,11 +28,13 @@
 #include "keyin/dialogs/frmVEPBNO.h"
 #include "partprogram/lines/DeviceLines.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "platform/basic/Pi.h"
 #include "platform/files/Files.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
 namespace {
+using platform::basic::kPi;
 
 struct CoordProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -66,8 +68,6 @@ struct CoordProgram : ProgramFixture {
     }
     void CalibrateOnSphere();
 };
-
-constexpr double kPi = 3.14159265358979;
 
 std::string Trimmed(const std::string& s) {
     const size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');

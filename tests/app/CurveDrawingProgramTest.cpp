@@ -22,13 +22,13 @@
 #include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
+#include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct CurveDrawing : ProgramFixture {
     const platform::sim::VCylinder* bore = nullptr;

@@ -23,6 +23,7 @@
 #include "ProgramFixture.h"
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Pi.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "preview/devcurve/DevDialogs.h"
@@ -31,8 +32,7 @@
 #include "shell/messages/Messages.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct DevCurveProgram : ProgramFixture {
     using Touches = std::vector<std::pair<Vec3, Vec3>>;

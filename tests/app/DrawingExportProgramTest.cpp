@@ -20,13 +20,13 @@
 #include "WindowHand.h"
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
+#include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct DrawingExport : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }

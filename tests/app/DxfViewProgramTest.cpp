@@ -32,6 +32,7 @@
 #include "image/frmIMAGE.h"
 #include "imagetools/ToolSet.h"
 #include "motion/windows/frmEdgeIndex.h"
+#include "platform/basic/Pi.h"
 #include "platform/devices/MotionGate.h"
 #include "platform/files/Files.h"
 #include "platform/simdevices/SerialBoxSim.h"
@@ -39,10 +40,9 @@
 #include "shell/MDIFormType.h"
 
 namespace {
+using platform::basic::kPi;
 
 using platform::sim::Vec3;
-
-constexpr double kPi = 3.14159265358979;
 constexpr int kRimPoints = 6;
 
 // A DXF text from group-code / value pairs.

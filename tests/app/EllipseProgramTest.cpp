@@ -8,11 +8,11 @@
 #include "DrawnText.h"
 #include "ProgramFixture.h"
 #include "kernel/KernelState.h"
+#include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct EllipseProgram : ProgramFixture {};
 

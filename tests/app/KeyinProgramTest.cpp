@@ -44,10 +44,9 @@
 #include "shell/StartUp.h"
 #include <QLabel>
 #include <QTreeWidget>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct TypedElements : ProgramFixture {
     void SetUp() override {
@@ -58,16 +57,16 @@ struct TypedElements : ProgramFixture {
         // The work system: origin (10, 20, 0), X axis turned 30 degrees.
         auto& ks = application->Kernel();
         ks.WcsOrgX = 10, ks.WcsOrgY = 20, ks.WcsOrgZ = 0;
-        ks.WcsXL = static_cast<float>(std::cos(kPi / 6));
-        ks.WcsXM = static_cast<float>(std::sin(kPi / 6));
+        ks.WcsXL = static_cast<float>(std::cos(std::numbers::pi / 6));
+        ks.WcsXM = static_cast<float>(std::sin(std::numbers::pi / 6));
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
     kernel::KernelState& Ks() { return application->Kernel(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     static std::array<double, 2> Mach(double x, double y) {
-        return {10 + x * std::cos(kPi / 6) - y * std::sin(kPi / 6),
-                20 + x * std::sin(kPi / 6) + y * std::cos(kPi / 6)};
+        return {10 + x * std::cos(std::numbers::pi / 6) - y * std::sin(std::numbers::pi / 6),
+                20 + x * std::sin(std::numbers::pi / 6) + y * std::cos(std::numbers::pi / 6)};
     }
     // Types the texts into the key-in dialog's fields in order and presses OK.
     static void Fill(std::vector<const char*> texts) { FillKeyin(texts); }
@@ -482,8 +481,9 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     const double m1[] = {b1.cx - zero.x, b1.cy - zero.y}, m2[] = {b2.cx - zero.x, b2.cy - zero.y};
     auto work = [](const double* m) {
         const double dx = m[0] - 10, dy = m[1] - 20;
-        return std::array<double, 2>{dx * std::cos(kPi / 6) + dy * std::sin(kPi / 6),
-                                     -dx * std::sin(kPi / 6) + dy * std::cos(kPi / 6)};
+        return std::array<double, 2>{
+            dx * std::cos(std::numbers::pi / 6) + dy * std::sin(std::numbers::pi / 6),
+            -dx * std::sin(std::numbers::pi / 6) + dy * std::cos(std::numbers::pi / 6)};
     };
     auto expectMidpoint = [&] {
         const kernel::ElemRecord& mid = Ks().ElemStack[1];

@@ -36,11 +36,13 @@
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ProgramFile.h"
+#include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 
 namespace {
+using platform::basic::kPi;
 
 using Vec3 = platform::sim::Vec3;
 // The two bores of the simulated part, touched 5 mm down.
@@ -481,7 +483,6 @@ TEST_F(ReplayedLines, CoordinateStepsTakeTheirChoicesFromTheirLines) {
         std::function<void()> check;
         int message; // a box of this message, the run ended there
     };
-    const double kPi = 3.14159265358979;
     const std::vector<Case> cases = {
         {"origin on axis 1 only, chosen before the reference completes it",
          {"#514", "#532R402/XYZ", "2", "MEMO 20"},
@@ -561,7 +562,6 @@ TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
 TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
     auto& cycle = application->Cycle();
     const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
-    const double kPi = 3.14159265358979;
     // Touches on the sphere from the given azimuths and elevations, 20 mm out.
     auto touchSphere = [&](std::initializer_list<std::pair<double, double>> at) {
         for (auto [az, el] : at) {

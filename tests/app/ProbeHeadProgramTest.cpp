@@ -28,6 +28,7 @@
 #include "lights/frmPHD10.h"
 #include "lights/probehead/PositionTable.h"
 #include "measuring/frmVEMM.h"
+#include "platform/basic/Pi.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/simdevices/ProbeHeadSim.h"
@@ -36,8 +37,7 @@
 #include "shell/messages/Messages.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct ProbeHeadProgram : ProgramFixture {
     void BeforeStart() override {

@@ -6,6 +6,7 @@
 #include "TouchHand.h"
 #include "commands/CircleGroup.h"
 #include "kernel/Solver.h"
+#include "platform/basic/Pi.h"
 
 #include <cmath>
 
@@ -13,8 +14,7 @@ using namespace cycletest;
 using platform::sim::Vec3;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct CircleOnMachine : CycleFixture {
     CircleOnMachine() {

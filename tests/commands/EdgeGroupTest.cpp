@@ -6,6 +6,7 @@
 
 #include "commands/EdgeGroup.h"
 #include "counters/PositionReader.h"
+#include "platform/basic/Pi.h"
 
 #include <cmath>
 
@@ -13,8 +14,7 @@ using namespace cycletest;
 using platform::sim::Vec3;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct EdgeHost : RecordingHost, commands::EdgeGroupHost {};
 

@@ -15,8 +15,6 @@ using platform::sim::Vec3;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // One host for every command here: the surface dialogs (the step values as
 // the step-line dialog's OK button stores them, the negatives of the typed
 // values) and the automatic recognition run by the calculate button.
@@ -71,7 +69,8 @@ struct ShapesOnMachine : CycleFixture {
     // Horizontal touch at height z towards the vertical axis through (cx, cy),
     // from `far` out at `deg` degrees.
     void TowardsAxis(double cx, double cy, double far, double z, double deg) {
-        const double c = std::cos(deg * kPi / 180), s = std::sin(deg * kPi / 180);
+        const double c = std::cos(deg * std::numbers::pi / 180),
+                     s = std::sin(deg * std::numbers::pi / 180);
         TouchFrom({cx + far * c, cy + far * s, z}, {-c, -s, 0});
     }
 };
@@ -95,7 +94,7 @@ TEST_F(ShapesOnMachine, EllipseOfTheEllipticBossFromEightTouches) {
     // scales' 1 um steps and single-precision sums leave a few micrometres.
     EXPECT_NEAR(r.V1, MX(e.cx), 3e-3);
     EXPECT_NEAR(r.V2, MY(e.cy), 3e-3);
-    const double t = e.angleDeg * kPi / 180;
+    const double t = e.angleDeg * std::numbers::pi / 180;
     EXPECT_NEAR(std::fabs(r.V7 * std::cos(t) + r.V8 * std::sin(t)), 1, 1e-5);
     EXPECT_EQ(r.V9, 0);
     EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6);
@@ -111,7 +110,7 @@ TEST_F(ShapesOnMachine, EllipseOfTheEllipticBossFromEightTouches) {
 
 TEST_F(ShapesOnMachine, ConeOfTheFrustumFromTwoSectionsOfThreeTouches) {
     const auto& c = *machine.Workpiece().ConeNamed("cone1");
-    const double half = c.apexAngleDeg / 2 * kPi / 180;
+    const double half = c.apexAngleDeg / 2 * std::numbers::pi / 180;
     auto dia = [&](double z) { return c.bottomDiameter - 2 * (z - c.zBottom) * std::tan(half); };
     Start("181");
     ASSERT_EQ(ks.MeasuPtCount, 6);

@@ -5,6 +5,7 @@
 #include "CycleFixture.h"
 #include "TouchHand.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Pi.h"
 
 #include <cmath>
 
@@ -12,6 +13,7 @@ using namespace cycletest;
 using platform::sim::Vec3;
 
 namespace {
+using platform::basic::kPi;
 
 // Tolerance of a probed result against the part's truth: the scales count
 // 1 um, so each touch is within 0.5 um per axis, the tip diameter is known
@@ -19,7 +21,6 @@ namespace {
 // points (single-precision sums at coordinates near 200 mm) stays within a
 // few micrometres.
 constexpr double kTol = 3e-3;
-constexpr double kPi = 3.14159265358979;
 
 struct SurfaceHost : RecordingHost, commands::SurfaceGroupHost {
     std::vector<std::vector<float>> extras;

@@ -1,4 +1,5 @@
 #include "coordsys/Alignment.h"
+#include "platform/basic/Vec3.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@ namespace {
 
 using kernel::ElemRecord;
 
-struct V3 {
-    double x, y, z;
-};
+using V3 = platform::basic::Vec3;
 
 V3 Z(const Frame& f) {
     return {f.ZL, f.ZM, f.ZN};

@@ -15,14 +15,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 using namespace imagetools;
 namespace sim = platform::sim;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kW = 320, kH = 320;
 
 // Area of the pixel [x - 0.5, x + 0.5] x [y - 0.5, y + 0.5] inside the disc.
@@ -149,7 +148,7 @@ Circle Fit(const std::vector<std::array<double, 2>>& p) {
 bool ScanCircle(EdgeFinder& f, double tx, double ty, double rIn, double rOut, int n, Circle& c) {
     std::vector<std::array<double, 2>> pts;
     for (int i = 0; i < n; ++i) {
-        const double th = i * 2 * kPi / n;
+        const double th = i * 2 * std::numbers::pi / n;
         auto at = [](double v) { return static_cast<int16_t>(std::floor(v + 0.5)); };
         f.FindEdgeOnScanLine(at(tx + rIn * std::cos(th)), at(ty + rIn * std::sin(th)),
                              at(tx + rOut * std::cos(th)), at(ty + rOut * std::sin(th)));

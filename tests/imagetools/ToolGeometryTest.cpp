@@ -2,28 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/basic/Pi.h"
 #include <cmath>
 
 using namespace imagetools;
 
-namespace {
-constexpr double kPiD = 3.14159265358979;
-}
+namespace {}
 
 TEST(ToolGeometry, AnglesOfDirections) {
     struct Case {
         float x1, y1, x2, y2;
         double atnExp, dirAngle;
     } cases[] = {
-        {0, 0, 0, 5, kPiD / 2, kPiD / 2},
-        {0, 0, 0, -5, 3 * kPiD / 2, -kPiD / 2},
+        {0, 0, 0, 5, platform::basic::kPi / 2, platform::basic::kPi / 2},
+        {0, 0, 0, -5, 3 * platform::basic::kPi / 2, -platform::basic::kPi / 2},
         {0, 0, 5, 0, 0, 0},
-        {0, 0, -5, 0, kPiD, kPiD},
-        {0, 0, 5, 5, kPiD / 4, kPiD / 4},
-        {0, 0, -5, 5, 3 * kPiD / 4, 3 * kPiD / 4},
-        {0, 0, -5, -5, 5 * kPiD / 4, -3 * kPiD / 4},
-        {0, 0, 5, -5, 7 * kPiD / 4, -kPiD / 4},
-        {3, 3, 3, 3, kPiD / 2, -kPiD / 2}, // equal points
+        {0, 0, -5, 0, platform::basic::kPi, platform::basic::kPi},
+        {0, 0, 5, 5, platform::basic::kPi / 4, platform::basic::kPi / 4},
+        {0, 0, -5, 5, 3 * platform::basic::kPi / 4, 3 * platform::basic::kPi / 4},
+        {0, 0, -5, -5, 5 * platform::basic::kPi / 4, -3 * platform::basic::kPi / 4},
+        {0, 0, 5, -5, 7 * platform::basic::kPi / 4, -platform::basic::kPi / 4},
+        {3, 3, 3, 3, platform::basic::kPi / 2, -platform::basic::kPi / 2}, // equal points
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(AtnExp(c.x1, c.y1, c.x2, c.y2), c.atnExp, 1e-6) << c.x2 << "," << c.y2;
@@ -35,9 +34,12 @@ TEST(ToolGeometry, AnglesOfDirections) {
     struct Acos {
         float x, y;
         double expected;
-    } acos[] = {
-        {0, 0, 0},        {-1, 0, kPiD},         {1, -1, 7 * kPiD / 4}, {0, -1, 3 * kPiD / 2},
-        {0, 2, kPiD / 2}, {-1, -1, 5 * kPiD / 4}};
+    } acos[] = {{0, 0, 0},
+                {-1, 0, platform::basic::kPi},
+                {1, -1, 7 * platform::basic::kPi / 4},
+                {0, -1, 3 * platform::basic::kPi / 2},
+                {0, 2, platform::basic::kPi / 2},
+                {-1, -1, 5 * platform::basic::kPi / 4}};
     for (const Acos& c : acos)
         EXPECT_NEAR(Arccos(c.x, c.y), c.expected, 1e-6) << c.x << "," << c.y;
 }

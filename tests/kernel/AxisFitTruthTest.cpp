@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,10 +32,8 @@
 using namespace truth;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNoise = 0.001;
-constexpr double kDeg = kPi / 180;
+constexpr double kDeg = std::numbers::pi / 180;
 constexpr double kArcSec = kDeg / 3600;
 
 struct Bounds {
@@ -203,11 +202,11 @@ TEST_F(AxisFitTruth, Cones) {
         EXPECT_LE(ang, b.dir) << name;
         // Included angle, or its complement to 360 degrees when the
         // cone narrows from points 1..3 towards 4..6; a 32-bit value.
-        const double inc = std::min<double>(st.ConeAngle, 2 * kPi - st.ConeAngle);
+        const double inc = std::min<double>(st.ConeAngle, 2 * std::numbers::pi - st.ConeAngle);
         const float grid = std::nextafter(st.ConeAngle, 10.0f) - st.ConeAngle;
         EXPECT_NEAR(inc / 2, half, b.dir + grid) << name;
         // The narrowing side follows the direction's turn.
-        EXPECT_EQ(st.ConeAngle<kPi, Dot(dir, ax.d)> 0) << name;
+        EXPECT_EQ(st.ConeAngle<std::numbers::pi, Dot(dir, ax.d)> 0) << name;
         // Point 1's distance from the axis.
         const Vec3D p1{s.x[1], s.y[1], s.z[1]};
         EXPECT_NEAR(st.ConeDia1, 2 * LineDist(p1, ax), 2 * b.pos) << name;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,14 +43,12 @@ using namespace truth;
 using kernel::KernelState;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kArcSec = kPi / (180 * 3600);
+constexpr double kArcSec = std::numbers::pi / (180 * 3600);
 constexpr double kNoise = 0.001;   // 1 um
 constexpr double kExactPos = 1e-5; // 0.01 um
 constexpr double kExactDir = 0.1 * kArcSec;
 constexpr double kNoisyPos = 0.010; // 10 um
-constexpr double kNoisyDir = 0.01 * kPi / 180;
+constexpr double kNoisyDir = 0.01 * std::numbers::pi / 180;
 
 // One step of the 32-bit grid at v: what rounding the result to its record
 // may add.
@@ -76,7 +75,8 @@ struct Tally {
     void Print() const {
         std::printf("[truth] %-9s %4d cases, %3d failed (%d noise-free); worst against the truth "
                     "%.3g mm, %.3g deg\n",
-                    name, cases, failures, exactFailures, truthPos, truthDir * 180 / kPi);
+                    name, cases, failures, exactFailures, truthPos,
+                    truthDir * 180 / std::numbers::pi);
     }
 };
 
@@ -124,8 +124,8 @@ TEST_F(FitTruth, Circles) {
                         std::uniform_real_distribution<double> e(-kNoise, kNoise);
                         std::vector<Vec3D> pts;
                         for (int i = 0; i < n; ++i) {
-                            const double a =
-                                (17 + span * i / (span >= 360 ? n : n - 1)) * kPi / 180;
+                            const double a = (17 + span * i / (span >= 360 ? n : n - 1)) *
+                                             std::numbers::pi / 180;
                             const double r = D / 2;
                             pts.push_back({c.x + r * std::cos(a) + (noisy ? e(rng) : 0),
                                            c.y + r * std::sin(a) + (noisy ? e(rng) : 0), c.z});
@@ -179,7 +179,7 @@ TEST_F(FitTruth, Planes) {
                 for (bool noisy : {false, true}) {
                     std::mt19937 rng(seed++);
                     std::uniform_real_distribution<double> u(-10, 10), e(-kNoise, kNoise);
-                    const double tl = tiltDeg * kPi / 180;
+                    const double tl = tiltDeg * std::numbers::pi / 180;
                     const Vec3D nrm = Unit({std::sin(tl) * 0.6, std::sin(tl) * 0.8, std::cos(tl)});
                     Vec3D e1, e2;
                     Basis(nrm, e1, e2);
@@ -215,7 +215,7 @@ std::vector<Vec3D> CapPoints(Vec3D c, double r, Vec3D pole, double capDeg, int n
     Vec3D e1, e2;
     Basis(pole, e1, e2);
     std::vector<Vec3D> pts;
-    const double cosCap = std::cos(capDeg * kPi / 180);
+    const double cosCap = std::cos(capDeg * std::numbers::pi / 180);
     for (int i = 0; i < n; ++i) {
         const double z = 1 - (1 - cosCap) * (i + 0.5) / n, s = std::sqrt(1 - z * z);
         const double phi = i * 2.399963229728653;
@@ -286,11 +286,11 @@ TEST_F(FitTruth, Ellipses) {
                         if (n == 60 && c.x != 0) continue;
                         std::mt19937 rng(seed++);
                         std::uniform_real_distribution<double> e(-kNoise, kNoise);
-                        const double th = s.thDeg * kPi / 180;
+                        const double th = s.thDeg * std::numbers::pi / 180;
                         std::vector<Vec3D> pts;
                         for (int i = 0; i < n; ++i) {
-                            const double a =
-                                (23 + span * i / (span >= 360 ? n : n - 1)) * kPi / 180;
+                            const double a = (23 + span * i / (span >= 360 ? n : n - 1)) *
+                                             std::numbers::pi / 180;
                             const double p = s.a * std::cos(a), q = s.b * std::sin(a);
                             pts.push_back(
                                 {c.x + p * std::cos(th) - q * std::sin(th) + (noisy ? e(rng) : 0),
@@ -368,7 +368,7 @@ std::vector<Vec3D> AxisPoints(const Axis& ax, double r0, double k, double h1, do
             h = h1 + (h2 - h1) * u(rng);
             a = span * u(rng);
         }
-        a *= kPi / 180;
+        a *= std::numbers::pi / 180;
         const double r = r0 + k * h;
         Vec3D p =
             Add(ax.c, Add(Mul(ax.d, h), Add(Mul(e1, r * std::cos(a)), Mul(e2, r * std::sin(a)))));
@@ -465,7 +465,7 @@ TEST_F(FitTruth, Cones) {
                         if (n == 60 && (halfDeg != 20 || span != 360)) continue;
                         std::mt19937 rng(seed++);
                         const Axis ax{c, Unit(d)};
-                        const double k = std::tan(halfDeg * kPi / 180);
+                        const double k = std::tan(halfDeg * std::numbers::pi / 180);
                         // Radius 4 at the lower section, 10 mm high.
                         const auto pts = AxisPoints(ax, 4, k, 0, 10, span, n, sections, noisy, rng);
                         const auto stored = StoredPts(pts);
@@ -507,8 +507,9 @@ TEST_F(FitTruth, Cones) {
                         // Included angle, or its complement to 360 deg when the
                         // cone narrows towards the second section.
                         const double inc = 2 * std::atan(std::fabs(ref.k));
-                        const double ang = std::min(std::fabs(st.ConeAngle - inc),
-                                                    std::fabs(st.ConeAngle - (2 * kPi - inc)));
+                        const double ang =
+                            std::min(std::fabs(st.ConeAngle - inc),
+                                     std::fabs(st.ConeAngle - (2 * std::numbers::pi - inc)));
                         EXPECT_LE(ang, noisy ? kNoisyDir : kExactDir + Ulp(st.ConeAngle)) << name;
                         // Six shuffled points may have been put in section order:
                         // the diameters and the height then belong to the points

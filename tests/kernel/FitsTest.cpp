@@ -10,13 +10,13 @@
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
 #include "kernel/fits/PlaneCircleSphere.h"
+#include "platform/basic/Pi.h"
 #include "platform/prompt/UserPrompt.h"
 
 using namespace kernel;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct Pt {
     double x, y, z;

@@ -6,6 +6,7 @@
 #include "kernel/items/AngleDistItems.h"
 #include "kernel/items/ExtentItems.h"
 #include "kernel/items/LinePairDist.h"
+#include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ using namespace kernel;
 using namespace kernel::items;
 
 namespace {
-
-constexpr double kPiD = 3.14159265358979;
 constexpr float kTol = 2e-6f;
 
 ElemRecord Rec(const char* type, float x, float y, float z, float l = 0, float m = 0, float n = 0) {
@@ -67,14 +66,14 @@ TEST_F(ItemsFixture, PositionAngleOfItemsAAndBInEveryPlane) {
         float u, v;
         double expected;
     } cases[] = {
-        {"on negative u axis", -1, 0, kPiD},
-        {"on negative v axis", 0, -2, 3 * kPiD / 2},
+        {"on negative u axis", -1, 0, platform::basic::kPi},
+        {"on negative v axis", 0, -2, 3 * platform::basic::kPi / 2},
         {"at the origin", 0, 0, 0},
-        {"fourth quadrant", 1, -1, 7 * kPiD / 4},
-        {"first quadrant", 1, 1, kPiD / 4},
-        {"on positive v axis", 0, 3, kPiD / 2},
-        {"third quadrant", -1, -1, 5 * kPiD / 4},
-        {"just below the u axis stays below 2pi", 1, -1e-7f, 2 * kPiD - 1e-7},
+        {"fourth quadrant", 1, -1, 7 * platform::basic::kPi / 4},
+        {"first quadrant", 1, 1, platform::basic::kPi / 4},
+        {"on positive v axis", 0, 3, platform::basic::kPi / 2},
+        {"third quadrant", -1, -1, 5 * platform::basic::kPi / 4},
+        {"just below the u axis stays below 2pi", 1, -1e-7f, 2 * platform::basic::kPi - 1e-7},
     };
     for (int16_t plane : {1, 2, 3, 4}) {
         ks.WorkPlane = plane;
@@ -99,12 +98,12 @@ TEST_F(ItemsFixture, ItemAOfALineAndItemBLeavesItAlone) {
     struct Case {
         float du, dv;
         double expected;
-    } cases[] = {{1, 1, kPiD / 4},
-                 {-1, 1, 3 * kPiD / 4},
-                 {-1, -1, 5 * kPiD / 4},
-                 {1, -1, 7 * kPiD / 4},
-                 {0, 1, kPiD / 2},
-                 {0, -1, 3 * kPiD / 2},
+    } cases[] = {{1, 1, platform::basic::kPi / 4},
+                 {-1, 1, 3 * platform::basic::kPi / 4},
+                 {-1, -1, 5 * platform::basic::kPi / 4},
+                 {1, -1, 7 * platform::basic::kPi / 4},
+                 {0, 1, platform::basic::kPi / 2},
+                 {0, -1, 3 * platform::basic::kPi / 2},
                  {1, 0, 0}};
     for (const char* type : {"LI", "CY"}) {
         for (const auto& c : cases) {
@@ -158,7 +157,7 @@ TEST_F(ItemsFixture, WorkCoordinateSystemIsApplied) {
     EXPECT_NEAR(l, 3, kTol);
     Set(Rec("CI", 96, 50, 0)); // work (0, 4)
     CalItemA(ks, a);
-    EXPECT_NEAR(a, kPiD / 2, kTol);
+    EXPECT_NEAR(a, platform::basic::kPi / 2, kTol);
 }
 
 TEST_F(ItemsFixture, AngleDifferenceAD) {
@@ -168,15 +167,17 @@ TEST_F(ItemsFixture, AngleDifferenceAD) {
         double expected;
     } cases[] = {
         {"crossing lines", InPlaneRec(1, "LI", 0, 0, 1, 1), InPlaneRec(1, "LI", 0, 0, 1, -1),
-         kPiD / 2},
+         platform::basic::kPi / 2},
         {"line along v against line along u", InPlaneRec(1, "LI", 0, 0, 0, 1),
-         InPlaneRec(1, "LI", 0, 0, 1, 0), kPiD},
+         InPlaneRec(1, "LI", 0, 0, 1, 0), platform::basic::kPi},
         {"2pi added when negative", InPlaneRec(1, "CI", std::cos(0.1f), std::sin(0.1f)),
-         InPlaneRec(1, "CI", std::cos(0.3f), std::sin(0.3f)), 2 * kPiD - 0.2},
+         InPlaneRec(1, "CI", std::cos(0.3f), std::sin(0.3f)), 2 * platform::basic::kPi - 0.2},
         {"2pi added only once", InPlaneRec(1, "LI", 0, 0, 1, -1),
-         InPlaneRec(1, "CI", std::cos(15 * kPiD / 8), std::sin(15 * kPiD / 8)), -kPiD / 8},
+         InPlaneRec(1, "CI", std::cos(15 * platform::basic::kPi / 8),
+                    std::sin(15 * platform::basic::kPi / 8)),
+         -platform::basic::kPi / 8},
         {"axis types use the slope", InPlaneRec(1, "CO", 0, 0, 1, 1),
-         InPlaneRec(1, "CS", 0, 0, 1, 0), kPiD / 4},
+         InPlaneRec(1, "CS", 0, 0, 1, 0), platform::basic::kPi / 4},
     };
     for (const auto& c : cases) {
         Set(c.r1, c.r2);
@@ -191,8 +192,8 @@ TEST_F(ItemsFixture, PairItemsFillElementsOneAndTwo) {
     float out[4] = {-7, -7, -7, -7};
     CalItemBD(ks, out);
     EXPECT_EQ(out[0], -7.0f);
-    EXPECT_NEAR(out[1], kPiD / 4, kTol);     // a line: its slope
-    EXPECT_NEAR(out[2], 3 * kPiD / 2, kTol); // a step cylinder: its position
+    EXPECT_NEAR(out[1], platform::basic::kPi / 4, kTol);     // a line: its slope
+    EXPECT_NEAR(out[2], 3 * platform::basic::kPi / 2, kTol); // a step cylinder: its position
     EXPECT_EQ(out[3], -7.0f);
     EXPECT_THROW(CalItemBD(ks, std::span<float>(out, 2)), SubscriptError);
 
@@ -200,11 +201,11 @@ TEST_F(ItemsFixture, PairItemsFillElementsOneAndTwo) {
     Set(Rec("PT", 0, 0, 7), Rec("PT", 4, 0, 0));
     CalItemCD(ks, out);
     EXPECT_NEAR(out[1], 0, kTol);
-    EXPECT_NEAR(out[2], kPiD / 2, kTol);
+    EXPECT_NEAR(out[2], platform::basic::kPi / 2, kTol);
     Set(Rec("PT", 0, 0, 0), Rec("PT", 1, 0, -1));
     CalItemCD(ks, out);
     EXPECT_EQ(out[1], 0.0f);
-    EXPECT_NEAR(out[2], 3 * kPiD / 4, kTol);
+    EXPECT_NEAR(out[2], 3 * platform::basic::kPi / 4, kTol);
     EXPECT_EQ(ks.WorkPtX, 1.0f); // record 2's work position stays in the work point
     EXPECT_EQ(ks.WorkPtZ, -1.0f);
 
@@ -378,12 +379,13 @@ TEST_F(ItemsFixture, ItemsVAndPOfLinesAndAxes) {
     EXPECT_NEAR(v, 20, 1e-5);
     EXPECT_NEAR(p, 0.25, 1e-6); // the second line value along v
     // A line at 30 degrees in X-Y, length 10.
-    ElemRecord slant = Rec("LI", 0, 0, 0, std::cos(kPiD / 6), std::sin(kPiD / 6), 0);
+    ElemRecord slant = Rec("LI", 0, 0, 0, std::cos(platform::basic::kPi / 6),
+                           std::sin(platform::basic::kPi / 6), 0);
     slant.V7 = 10, slant.V8 = 0;
     Set(slant);
     CalItemV(ks, panel, v);
     CalItemP(ks, panel, p);
-    EXPECT_NEAR(v, 10 * std::cos(kPiD / 6), 1e-4);
+    EXPECT_NEAR(v, 10 * std::cos(platform::basic::kPi / 6), 1e-4);
     EXPECT_NEAR(p, 5, 1e-4);
     // A cylinder whose axis rises out of the plane: only the in-plane part counts.
     ElemRecord cy = Rec("CY", 0, 0, 0, 0.6f, 0, 0.8f);

@@ -8,13 +8,12 @@
 #include "TempHome.h"
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
+#include "platform/basic/Pi.h"
 #include "platform/prompt/UserPrompt.h"
 
 using namespace kernel;
 
 namespace {
-
-constexpr double kPiD = 3.14159265358979;
 
 void Fill(KernelState& ks, const std::vector<std::vector<float>>& rows) {
     for (size_t r = 0; r < rows.size(); ++r)
@@ -157,11 +156,16 @@ TEST(VectorRoutines, CalVecAngle) {
         float x, y;
         double angle;
     } cases[] = {
-        {0, 0, 4.712389},       {-1, 0, kPiD},
-        {1, -1, 7 * kPiD / 4},  {1, 0, 0},
-        {0, 2, kPiD / 2},       {0, -2, 4.712389},
-        {1, 1, kPiD / 4},       {-1, 1, 3 * kPiD / 4},
-        {-1, -1, 5 * kPiD / 4}, {1, -1e-30f, 2 * kPiD}, // just below the axis: rounds to 2 pi
+        {0, 0, 4.712389},
+        {-1, 0, platform::basic::kPi},
+        {1, -1, 7 * platform::basic::kPi / 4},
+        {1, 0, 0},
+        {0, 2, platform::basic::kPi / 2},
+        {0, -2, 4.712389},
+        {1, 1, platform::basic::kPi / 4},
+        {-1, 1, 3 * platform::basic::kPi / 4},
+        {-1, -1, 5 * platform::basic::kPi / 4},
+        {1, -1e-30f, 2 * platform::basic::kPi}, // just below the axis: rounds to 2 pi
     };
     for (const auto& c : cases)
         EXPECT_NEAR(CalVecAngle(c.x, c.y), c.angle, 1e-6) << c.x << ',' << c.y;
@@ -173,13 +177,13 @@ TEST(VectorRoutines, ArcCosRound) {
         float result;
     } cases[] = {
         {0.99999995, 1.0, 0.0f},
-        {0.5, 0.5, static_cast<float>(kPiD / 3)},
+        {0.5, 0.5, static_cast<float>(platform::basic::kPi / 3)},
         {-1.0, -1.0, 3.1415927f},
-        {0.0, 0.0, static_cast<float>(kPiD / 2)},
+        {0.0, 0.0, static_cast<float>(platform::basic::kPi / 2)},
         // Beyond 1 and not rounded: the abs under the root keeps it finite.
         {1.0000001, 1.0000001, 4.4721353e-4f},
         {-0.4999996, -0.4999996, static_cast<float>(std::acos(-0.4999996))}, // negatives untouched
-        {0.4999996, 0.5, static_cast<float>(kPiD / 3)},                      // rounded up
+        {0.4999996, 0.5, static_cast<float>(platform::basic::kPi / 3)},      // rounded up
     };
     for (const auto& c : cases) {
         double x = c.x;

@@ -6,6 +6,7 @@
 
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
+#include "platform/basic/Vec3.h"
 
 using namespace kernel;
 
@@ -21,9 +22,7 @@ void SetWcs(KernelState& ks, const Wcs& w) {
     ks.WcsXL = w.xl, ks.WcsXM = w.xm, ks.WcsXN = w.xn;
 }
 
-struct P3 {
-    float x, y, z;
-};
+using P3 = platform::basic::Vec3T<float>;
 
 P3 MachToWork(KernelState& ks, P3 p) {
     MachToWorkPoint(ks, p.x, p.y, p.z);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "CycleParts.h"
 #include "commands/FinishTable.h"
@@ -27,13 +28,11 @@ struct Host : measuring::MeasuringHost {
     }
 };
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct Keyin : ::testing::Test, CycleParts<Host> {
     commands::CommandFinishTable table;
     keyin::KeyinState s;
     // The work system: origin (10, 20, 5), X axis turned 30 degrees about Z.
-    const double a = 30 * kPi / 180;
+    const double a = 30 * std::numbers::pi / 180;
     void SetUp() override {
         cycle.SetFinishTable(&table);
         host.ks = &ks;

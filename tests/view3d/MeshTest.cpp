@@ -3,12 +3,13 @@
 
 #include <cmath>
 
+#include "platform/basic/Pi.h"
 #include "view3d/GraphScene.h"
 
 using namespace view3d;
 
 namespace {
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 struct Scene : ::testing::Test {
     GraphScene g;

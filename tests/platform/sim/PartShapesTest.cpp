@@ -12,8 +12,6 @@ using namespace platform::sim;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 Part Only(const EllipticBoss& e) {
     Part p;
     p.ellipticBosses.push_back(e);
@@ -27,11 +25,11 @@ Part Only(const ConeBoss& c) {
 
 // Distance in the section plane from (x, y) to the ellipse, by dense sampling.
 double SampledEllipseDistance(const EllipticBoss& e, double x, double y) {
-    const double t = e.angleDeg * kPi / 180;
+    const double t = e.angleDeg * std::numbers::pi / 180;
     double best = 1e300;
     const int n = 200000;
     for (int i = 0; i < n; ++i) {
-        const double a = 2 * kPi * i / n;
+        const double a = 2 * std::numbers::pi * i / n;
         const double u = e.semiMajor * std::cos(a), v = e.semiMinor * std::sin(a);
         const double px = e.cx + u * std::cos(t) - v * std::sin(t);
         const double py = e.cy + u * std::sin(t) + v * std::cos(t);
@@ -57,26 +55,28 @@ TEST(PartShapes, EllipticBossDistanceMatchesTheSampledSectionInsideAndOutside) {
         if (sampled > 3.9) continue;
         // The sampling's chord error is far below 1e-6 mm at 200000 points.
         EXPECT_NEAR(std::abs(d), sampled, 1e-6);
-        const double t = e.angleDeg * kPi / 180, dx = q[0] - e.cx, dy = q[1] - e.cy;
+        const double t = e.angleDeg * std::numbers::pi / 180, dx = q[0] - e.cx, dy = q[1] - e.cy;
         const double u = dx * std::cos(t) + dy * std::sin(t),
                      v = -dx * std::sin(t) + dy * std::cos(t);
         const bool inside = u * u / 144 + v * v / 49 < 1;
         EXPECT_EQ(d < 0, inside);
     }
     // Vertices of the section and the faces.
-    EXPECT_NEAR(part.Distance({215 + 15 * std::cos(kPi / 6), 95 + 15 * std::sin(kPi / 6), 4}), 3,
-                1e-9);
+    EXPECT_NEAR(part.Distance({215 + 15 * std::cos(std::numbers::pi / 6),
+                               95 + 15 * std::sin(std::numbers::pi / 6), 4}),
+                3, 1e-9);
     EXPECT_NEAR(part.Distance({215, 95, 11}), 3, 1e-12);
     EXPECT_NEAR(part.Distance({215, 95, -2}), 2, 1e-12);
     EXPECT_NEAR(part.Distance({215, 95, 7}), -1, 1e-12);
     // Beyond a rim: distance to the top edge at the end of the minor axis.
-    EXPECT_NEAR(part.Distance({215 - 10 * std::sin(kPi / 6), 95 + 10 * std::cos(kPi / 6), 12}), 5,
-                1e-9);
+    EXPECT_NEAR(part.Distance({215 - 10 * std::sin(std::numbers::pi / 6),
+                               95 + 10 * std::cos(std::numbers::pi / 6), 12}),
+                5, 1e-9);
 }
 
 TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
     const ConeBoss c{"c", 120, 135, 20, 40, 0, 10};
-    const double half = 20 * kPi / 180;
+    const double half = 20 * std::numbers::pi / 180;
     EXPECT_NEAR(c.TopDiameter(), 20 - 20 * std::tan(half), 1e-12);
     EXPECT_NEAR(c.ApexZ(), 10 / std::tan(half), 1e-12);
     const Part part = Only(c);
@@ -87,8 +87,8 @@ TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
         for (double q : {rAt(z) + 1, rAt(z) - 0.5}) {
             SCOPED_TRACE(testing::Message() << "z=" << z << " q=" << q);
             for (double a : {0.0, 100.0, 250.0}) {
-                const Vec3 p{120 + q * std::cos(a * kPi / 180), 135 + q * std::sin(a * kPi / 180),
-                             z};
+                const Vec3 p{120 + q * std::cos(a * std::numbers::pi / 180),
+                             135 + q * std::sin(a * std::numbers::pi / 180), z};
                 EXPECT_NEAR(part.Distance(p), (q - rAt(z)) * std::cos(half), 1e-9);
             }
         }
@@ -98,7 +98,8 @@ TEST(PartShapes, ConeFrustumDistanceToSideFacesAndRims) {
     // Beyond the top rim, in the wedge between the face's and the side's
     // normals: distance to the rim itself.
     const double rt = c.TopDiameter() / 2;
-    const Vec3 p{120 + rt + 2 * std::sin(kPi / 4), 135, 10 + 2 * std::cos(kPi / 4)};
+    const Vec3 p{120 + rt + 2 * std::sin(std::numbers::pi / 4), 135,
+                 10 + 2 * std::cos(std::numbers::pi / 4)};
     EXPECT_NEAR(part.Distance(p), 2, 1e-9);
     // Outside below the bottom rim.
     EXPECT_NEAR(part.Distance({120 + 13, 135, -4}), 5, 1e-9);

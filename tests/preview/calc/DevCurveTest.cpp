@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "DevSource.h"
+#include "platform/basic/Pi.h"
 #include "preview/devcurve/DevPage.h"
 
 using namespace preview;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
+using platform::basic::kPi;
 
 // Points on a circle of radius r about (cx, cy) at `deg` degrees, with a
 // radial offset per point.
