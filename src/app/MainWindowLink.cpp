@@ -242,6 +242,10 @@ void MainWindowLink::ShowResultDocument() {
     p_.w.edit = edit;
     // A double click on a block hands its element to the armed command.
     edit->RecallElement = [this](int16_t ownerSlot) { view3d_.RecallGraphElem(ownerSlot); };
+    // [SYSTEM] SynchroDel 1: a removed block takes its element out of the drawing.
+    edit->DelGraphOfSlot = [this](int16_t ownerSlot) {
+        if (p_.state.SynchroDel == 1) view3d_.DelGraphOfSlot(ownerSlot);
+    };
     edit->Prompt = &p_.ui;
     edit->MeasuNo = [this] { return p_.cycle->Get_MeasuNo(); };
     edit->PopupNodeMenu = [this](const QPoint& at) {

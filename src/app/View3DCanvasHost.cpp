@@ -139,6 +139,12 @@ void View3DLink::ElementPicked(int elemNo) {
     kernel::RecallElement(p_.kernel, host, mode);
 }
 
+void View3DLink::DelGraphOfSlot(int16_t slot) {
+    if (!p_.graph.store.IsGraphed(slot)) return;
+    p_.graph.store.DeleteElem(slot);
+    ReDraw();
+}
+
 void View3DLink::AfterDelete(int elemNo) {
     // [SYSTEM] SynchroDel 1: the element's block leaves the result document.
     if (p_.state.SynchroDel != 1 || !p_.w.edit) return;

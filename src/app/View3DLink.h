@@ -70,6 +70,7 @@ public:
     // still takes elements, handed to it as its next input (a double click
     // on a block of the result document's outline).
     void RecallGraphElem(int16_t elemNo) override;
+    void DelGraphOfSlot(int16_t slot) override;
     // The element number selected in the view (0: none).
     int16_t SelectedGraph() const;
     // Curve capture: element `no` gets a fresh record (and, with a drawing

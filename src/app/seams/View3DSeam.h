@@ -31,6 +31,8 @@ public:
     virtual void ResetPlotAndRedraw() = 0;
     // Selects an element of the drawing by its number.
     virtual void RecallGraphElem(int16_t elemNo) = 0;
+    // Takes an element slot's figure out of the drawing and redraws.
+    virtual void DelGraphOfSlot(int16_t slot) = 0;
     // A curve being measured: begun, shown, a point taken back.
     virtual void BeginCurve(int16_t no) = 0;
     virtual void ShowCurve(const constructions::CurveShape& s,
