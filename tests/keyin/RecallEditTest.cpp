@@ -60,6 +60,7 @@ struct RecallEdit : ::testing::Test {
     std::vector<std::string> refused;
     char mark = '.';
     int16_t editIdx = 7;
+    int beeps = 0;
     std::unique_ptr<keyin::frmVERECALLedit> dialog;
 
     // Element 7: a circle at (10.5, -3, 0), normal along Z, diameter 12.02,
@@ -82,6 +83,7 @@ struct RecallEdit : ::testing::Test {
         h.DecimalMark = [this] { return mark; };
         h.EditElemIdx = [this] { return editIdx; };
         h.Refuse = [this](const std::string& text) { refused.push_back(text); };
+        h.Beep = [this] { ++beeps; };
         dialog = std::make_unique<keyin::frmVERECALLedit>(ks, host, std::move(h));
     }
     void Store(int16_t no, const char* type, Values d) {
@@ -167,6 +169,17 @@ TEST_F(RecallEdit, NumberBoxLooksUpOnlyWholeNumbersInRange) {
     EXPECT_TRUE(dialog->Text3->text().isEmpty());
     for (QLineEdit* f : dialog->DD)
         EXPECT_TRUE(f->isHidden());
+}
+
+// The number box and the buttons sound as in the recall window.
+TEST_F(RecallEdit, KeysBeepInTheNumberBoxAndOnTheButtons) {
+    Open();
+    QTest::keyClick(dialog->Text1, Qt::Key_7);
+    EXPECT_EQ(beeps, 1);
+    QTest::keyClick(dialog->Text1, Qt::Key_X);
+    EXPECT_EQ(beeps, 3);
+    QTest::keyClick(dialog->Command2, Qt::Key_Period);
+    EXPECT_EQ(beeps, 4);
 }
 
 // Inches: the stored millimetres divided for the display, the edit

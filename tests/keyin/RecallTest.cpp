@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "kernel/KernelState.h"
 #include "keyin/RecallDisplay.h"
@@ -19,28 +20,29 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct Recall : ::testing::Test {
     kernel::KernelState ks;
     std::map<int16_t, kernel::ElemMemoRecord> table;
     std::vector<int16_t> looked;
     int16_t remaining = 2;
     bool teaching = false;
+    int beeps = 0;
     std::unique_ptr<keyin::frmVERECALL> dialog;
 
     void SetUp() override {
         // The work system: origin (10, 20, 0), X axis turned 30 degrees.
         ks.WcsOrgX = 10, ks.WcsOrgY = 20;
-        ks.WcsXL = static_cast<float>(std::cos(kPi / 6));
-        ks.WcsXM = static_cast<float>(std::sin(kPi / 6));
+        ks.WcsXL = static_cast<float>(std::cos(std::numbers::pi / 6));
+        ks.WcsXM = static_cast<float>(std::sin(std::numbers::pi / 6));
         ks.MeasuPtCount = 2;
         kernel::ElemMemoRecord circle;
         circle.ADDRESSNO = 7;
         circle.Symbol = "CI";
         // Centre at work (1, 2, 0), normal along Z, diameter 25.4 mm.
-        circle.D = {static_cast<float>(10 + std::cos(kPi / 6) - 2 * std::sin(kPi / 6)),
-                    static_cast<float>(20 + std::sin(kPi / 6) + 2 * std::cos(kPi / 6)),
+        circle.D = {static_cast<float>(10 + std::cos(std::numbers::pi / 6) -
+                                       2 * std::sin(std::numbers::pi / 6)),
+                    static_cast<float>(20 + std::sin(std::numbers::pi / 6) +
+                                       2 * std::cos(std::numbers::pi / 6)),
                     0,
                     0,
                     0,
@@ -61,6 +63,7 @@ struct Recall : ::testing::Test {
         h.Remaining = [this] { return remaining; };
         h.SetRemaining = [this](int16_t n) { remaining = n; };
         h.Teaching = [this] { return teaching; };
+        h.Beep = [this] { ++beeps; };
         dialog = std::make_unique<keyin::frmVERECALL>(ks, std::move(h));
     }
     void Key(int n) {
@@ -84,6 +87,31 @@ struct Recall : ::testing::Test {
         return s;
     }
 };
+
+// Every key going down in the number box beeps; a typed character that is no
+// digit (nor backspace) beeps once more, there and on the buttons.
+TEST_F(Recall, KeysBeepInTheNumberBoxAndOnTheButtons) {
+    const struct {
+        const char* where;
+        Qt::Key key;
+        char typed;
+        int beeps;
+    } cases[] = {
+        {"box", Qt::Key_5, '5', 1},        {"box", Qt::Key_A, 'a', 2},
+        {"box", Qt::Key_Backspace, 0, 1},  {"box", Qt::Key_Shift, 0, 1},
+        {"ok", Qt::Key_5, '5', 0},         {"ok", Qt::Key_A, 'a', 1},
+        {"cancel", Qt::Key_Minus, '-', 1}, {"cancel", Qt::Key_Shift, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + (c.typed ? std::string(1, c.typed) : "-"));
+        QWidget* target = std::string(c.where) == "box"  ? static_cast<QWidget*>(dialog->Text1)
+                          : std::string(c.where) == "ok" ? dialog->Command1
+                                                         : dialog->Command2;
+        beeps = 0;
+        QTest::keyClick(target, c.key);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+}
 
 TEST_F(Recall, EveryDigitLooksUpAndNumbersAbove1000LockTheKeys) {
     Digits("123");

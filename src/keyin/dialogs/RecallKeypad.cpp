@@ -1,6 +1,10 @@
 #include "keyin/dialogs/RecallKeypad.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -16,7 +20,37 @@ QPushButton* Key(QWidget* parent, const char* caption, int number) {
     key->setFocusPolicy(Qt::NoFocus);
     return key;
 }
+
+class KeyBeeps : public QObject {
+public:
+    KeyBeeps(QLineEdit* number, std::function<void()> beep)
+        : QObject(number), number_(number), beep_(std::move(beep)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (watched == number_) beep_(); // the key going down
+        const QString typed = key->text();
+        const bool digit = typed.size() == 1 && typed[0] >= '0' && typed[0] <= '9';
+        if (!typed.isEmpty() && !digit && key->key() != Qt::Key_Backspace) beep_();
+        return false;
+    }
+
+private:
+    QLineEdit* number_;
+    std::function<void()> beep_;
+};
 } // namespace
+
+void AddRecallKeyBeeps(QLineEdit* number, std::initializer_list<QWidget*> buttons,
+                       std::function<void()> beep) {
+    if (!beep) beep = [] { QApplication::beep(); };
+    auto* filter = new KeyBeeps(number, std::move(beep));
+    number->installEventFilter(filter);
+    for (QWidget* b : buttons)
+        if (b) b->installEventFilter(filter);
+}
 
 QGridLayout* AddRecallKeypad(QWidget* parent, std::array<QPushButton*, 13>& keys,
                              std::function<void(const char*)> digit, std::function<void()> clear) {

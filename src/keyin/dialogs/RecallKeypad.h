@@ -3,8 +3,10 @@
 // table's row steps.
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QGridLayout;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -19,6 +21,11 @@ QGridLayout* AddRecallKeypad(QWidget* parent, std::array<QPushButton*, 13>& keys
                              std::function<void(const char*)> digit, std::function<void()> clear);
 // The ten digit keys off (a number beyond the range) or on again.
 void LockDigitKeys(const std::array<QPushButton*, 13>& keys, bool lock);
+// The windows' key sounds: a key pressed down in the number box beeps, and a
+// typed character other than a digit (or backspace) beeps once more, in the
+// box as on the windows' buttons; what is typed is left as it is.
+void AddRecallKeyBeeps(QLineEdit* number, std::initializer_list<QWidget*> buttons,
+                       std::function<void()> beep);
 // The row step buttons of the element table, Data1Prev and Data1Next.
 void AddRowSteps(QWidget* parent, QToolButton*& prev, QToolButton*& next);
 

@@ -142,6 +142,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     connect(Option3D2, &QRadioButton::clicked, this, [this] { OptionChanged(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    AddRecallKeyBeeps(Text1, {Command1, Command2, Command3D[11]}, hooks_.Beep);
     FillRecallValueLabels("", hooks_.msg, Labels[0].label, Labels);
     // Sized from the first opening for an element's twelve values: the rows
     // an element on view does not use are hidden, and the window keeps its

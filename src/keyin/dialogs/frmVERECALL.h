@@ -47,6 +47,8 @@ public:
         // While teaching the stack option is not offered: a stack position
         // would be taught, and replayed, as an element number.
         std::function<bool()> Teaching;
+        // The warning beep (the system's when not set).
+        std::function<void()> Beep;
     };
     frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent = nullptr);
 

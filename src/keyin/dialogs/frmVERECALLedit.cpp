@@ -160,6 +160,7 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     connect(Command2, &QPushButton::clicked, this, [this] { close(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3D[11], &QPushButton::clicked, this, [this] { Command3D11_Click(); });
+    AddRecallKeyBeeps(Text1, {Command1, Command2, Command3D[11]}, hooks_.Beep);
     for (FieldCaption& c : Labels)
         c.shown = false;
     Text2_Change();

@@ -41,6 +41,8 @@ public:
         std::function<int16_t()> EditElemIdx;
         // Shows why an edit was not written (a message box).
         std::function<void(const std::string&)> Refuse;
+        // The warning beep (the system's when not set).
+        std::function<void()> Beep;
     };
     frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host, Hooks hooks,
                     QWidget* parent = nullptr);
