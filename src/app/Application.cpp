@@ -75,6 +75,8 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     programLink_.SetOptics(&opticsLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
+    p_.cycle->SetEdgeHost(&measuringLink_);
+    p_.cycle->SetSurfaceHost(&measuringLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
     constructions::RegisterConstructionFinishes(p_.finishTable);
     constructions::RegisterCurvePointFinish(p_.finishTable, measuringLink_,
