@@ -11,8 +11,11 @@
 #include "app/ConfigLink.h"
 #include "app/CoordLink.h"
 #include "app/CounterLink.h"
+#include "app/CurveCaptureLink.h"
+#include "app/CurvePointLink.h"
 #include "app/DevCurveLink.h"
 #include "app/DxfLink.h"
+#include "app/EdgeGroupLink.h"
 #include "app/ElemMemoLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
@@ -29,6 +32,7 @@
 #include "app/ReportLink.h"
 #include "app/SaveFailures.h"
 #include "app/SearchLink.h"
+#include "app/SurfaceGroupLink.h"
 #include "app/TeachLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmSimulator.h"
@@ -87,6 +91,7 @@ public:
     ReportLink& Reports() { return reportLink_; }
     CoordLink& Coord() { return coordLink_; }
     MeasuringLink& Measuring() { return measuringLink_; }
+    SurfaceGroupLink& SurfaceGroup() { return surfaceGroupLink_; }
     View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
     ProgramLink& Program() { return programLink_; }
@@ -109,7 +114,9 @@ private:
     SaveFailures saveFailures_{p_.ui, p_.msg, p_.state.AppTitle};
     // Each link receives the seams of the links it calls; a link declared
     // further down is made by the time anything calls it.
-    ReportLink reportLink_{p_.cycle, p_.ui, p_.msg, p_.state.AppTitle};
+    EdgeGroupLink edgeGroupLink_;
+    ReportLink reportLink_{p_.cycle, edgeGroupLink_, p_.ui, p_.msg, p_.state.AppTitle};
+    SurfaceGroupLink surfaceGroupLink_{p_, reportLink_};
     CoordLink coordLink_{p_, programLink_, view3dLink_, probeHeadLink_, reportLink_};
     CounterLink counterLink_{p_, coordLink_, view3dLink_, dxfLink_};
     ReaderLink readerLink_{p_, motionLink_, cncLink_, cncLink_, dxfLink_};
@@ -122,9 +129,21 @@ private:
                              configLink_,  measuringLink_, opticsLink_, quickLink_,
                              programLink_, view3dLink_,    coordLink_,  reportLink_,
                              lightsLink_,  probeHeadLink_};
-    MeasuringLink measuringLink_{p_,           mainLink_,   counterLink_,   elemMemoLink_,
-                                 programLink_, view3dLink_, autoToolsLink_, coordLink_,
-                                 keyinLink_,   reportLink_};
+    MeasuringLink measuringLink_{p_,
+                                 mainLink_,
+                                 counterLink_,
+                                 elemMemoLink_,
+                                 programLink_,
+                                 view3dLink_,
+                                 autoToolsLink_,
+                                 coordLink_,
+                                 keyinLink_,
+                                 reportLink_,
+                                 curveCaptureLink_,
+                                 curvePointLink_,
+                                 surfaceGroupLink_.StepValues};
+    CurveCaptureLink curveCaptureLink_{p_, measuringLink_, view3dLink_};
+    CurvePointLink curvePointLink_{p_, measuringLink_};
     ProgramLink programLink_{p_, mainLink_, measuringLink_};
     TeachLink teachLink_{p_, mainLink_, programLink_, autoToolsLink_, cncLink_, view3dLink_};
     CommandStartLink commandLink_{p_,         measuringLink_, autoToolsLink_,
