@@ -200,6 +200,8 @@ void Application::LoadChildWindows() {
     main_->LoadChildWindows();
     if (hide) area->show();
     motionLink_.WireMenus();
+    ocardSetLink_.WireMenus();
+    rs232TestLink_.WireMenus();
     cncLink_.WireMenu();
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);

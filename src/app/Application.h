@@ -24,12 +24,14 @@
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
+#include "app/OcardSetLink.h"
 #include "app/OpticsLink.h"
 #include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/QuickPanelLink.h"
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
+#include "app/Rs232TestLink.h"
 #include "app/SaveFailures.h"
 #include "app/SearchLink.h"
 #include "app/SurfaceGroupLink.h"
@@ -98,6 +100,7 @@ public:
     RecallEditLink& RecallEdit() { return recallEditLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
+    Rs232TestLink& Rs232Test() { return rs232TestLink_; }
     OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
@@ -119,7 +122,7 @@ private:
     SurfaceGroupLink surfaceGroupLink_{p_, reportLink_};
     CoordLink coordLink_{p_, programLink_, view3dLink_, probeHeadLink_, reportLink_};
     CounterLink counterLink_{p_, coordLink_, view3dLink_, dxfLink_};
-    ReaderLink readerLink_{p_, motionLink_, cncLink_, cncLink_, dxfLink_};
+    ReaderLink readerLink_{p_, motionLink_, rs232TestLink_, cncLink_, cncLink_, dxfLink_};
     SearchLink searchLink_{p_, autoToolsLink_};
     ImageLink imageLink_{p_, searchLink_, autoToolsLink_, cncLink_, view3dLink_, opticsLink_};
     OpticsLink opticsLink_{p_, imageLink_, autoToolsLink_, programLink_, reportLink_};
@@ -151,7 +154,9 @@ private:
     AutoToolsLink autoToolsLink_{p_,          imageLink_,  teachLink_, opticsLink_,
                                  motionLink_, lightsLink_, view3dLink_};
     IndexSearchLink indexLink_{p_, motionLink_};
-    MotionLink motionLink_{p_, mainLink_, programLink_};
+    MotionLink motionLink_{p_, mainLink_, programLink_, rs232TestLink_};
+    OcardSetLink ocardSetLink_{p_, motionLink_, programLink_};
+    Rs232TestLink rs232TestLink_{p_, motionLink_};
     View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
                            reportLink_};
     KeyinLink keyinLink_{p_, programLink_, reportLink_, view3dLink_};
