@@ -1,8 +1,8 @@
 #pragma once
 // The measuring window and its command cycle in the program: what the cycle
-// and the command groups ask of the later subsystems, and everything the
-// measuring window's buttons start elsewhere. The window calls back into the
-// program only through this object.
+// asks of the later subsystems (the curve commands answered by their own
+// links), and everything the measuring window's buttons start elsewhere. The
+// window calls back into the program only through this object.
 #include <memory>
 
 #include <QPointer>
