@@ -75,10 +75,12 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     programLink_.SetOptics(&opticsLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
+    p_.cycle->SetEdgeHost(&edgeGroupLink_);
+    p_.cycle->SetSurfaceHost(&surfaceGroupLink_);
     coordsys::RegisterCoordFinishes(p_.finishTable, p_.coord);
     constructions::RegisterConstructionFinishes(p_.finishTable);
-    constructions::RegisterCurvePointFinish(p_.finishTable, measuringLink_,
-                                            measuringLink_.CurvePoints());
+    constructions::RegisterCurvePointFinish(p_.finishTable, curvePointLink_,
+                                            curvePointLink_.CurvePoints());
     opticsLink_.Connect();
     p_.cycle->SetFinishTable(&p_.finishTable);
     autoToolsLink_.Create();
@@ -198,6 +200,8 @@ void Application::LoadChildWindows() {
     main_->LoadChildWindows();
     if (hide) area->show();
     motionLink_.WireMenus();
+    ocardSetLink_.WireMenus();
+    rs232TestLink_.WireMenus();
     cncLink_.WireMenu();
     autoToolsLink_.WireMenus(*main_);
     opticsLink_.WireMenus(*main_);

@@ -11,8 +11,11 @@
 #include "app/ConfigLink.h"
 #include "app/CoordLink.h"
 #include "app/CounterLink.h"
+#include "app/CurveCaptureLink.h"
+#include "app/CurvePointLink.h"
 #include "app/DevCurveLink.h"
 #include "app/DxfLink.h"
+#include "app/EdgeGroupLink.h"
 #include "app/ElemMemoLink.h"
 #include "app/ImageLink.h"
 #include "app/IndexSearchLink.h"
@@ -21,14 +24,17 @@
 #include "app/MainWindowLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
+#include "app/OcardSetLink.h"
 #include "app/OpticsLink.h"
 #include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
 #include "app/QuickPanelLink.h"
 #include "app/RecallEditLink.h"
 #include "app/ReportLink.h"
+#include "app/Rs232TestLink.h"
 #include "app/SaveFailures.h"
 #include "app/SearchLink.h"
+#include "app/SurfaceGroupLink.h"
 #include "app/TeachLink.h"
 #include "app/View3DLink.h"
 #include "counters/frmSimulator.h"
@@ -87,12 +93,14 @@ public:
     ReportLink& Reports() { return reportLink_; }
     CoordLink& Coord() { return coordLink_; }
     MeasuringLink& Measuring() { return measuringLink_; }
+    SurfaceGroupLink& SurfaceGroup() { return surfaceGroupLink_; }
     View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
     ProgramLink& Program() { return programLink_; }
     RecallEditLink& RecallEdit() { return recallEditLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
     MotionLink& Motion() { return motionLink_; }
+    Rs232TestLink& Rs232Test() { return rs232TestLink_; }
     OpticsLink& Optics() { return opticsLink_; }
     DevCurveLink& DevCurve() { return devCurveLink_; }
     LightsLink& Lights() { return lightsLink_; }
@@ -109,10 +117,12 @@ private:
     SaveFailures saveFailures_{p_.ui, p_.msg, p_.state.AppTitle};
     // Each link receives the seams of the links it calls; a link declared
     // further down is made by the time anything calls it.
-    ReportLink reportLink_{p_.cycle, p_.ui, p_.msg, p_.state.AppTitle};
+    EdgeGroupLink edgeGroupLink_;
+    ReportLink reportLink_{p_.cycle, edgeGroupLink_, p_.ui, p_.msg, p_.state.AppTitle};
+    SurfaceGroupLink surfaceGroupLink_{p_, reportLink_};
     CoordLink coordLink_{p_, programLink_, view3dLink_, probeHeadLink_, reportLink_};
     CounterLink counterLink_{p_, coordLink_, view3dLink_, dxfLink_};
-    ReaderLink readerLink_{p_, motionLink_, cncLink_, cncLink_, dxfLink_};
+    ReaderLink readerLink_{p_, motionLink_, rs232TestLink_, cncLink_, cncLink_, dxfLink_};
     SearchLink searchLink_{p_, autoToolsLink_};
     ImageLink imageLink_{p_, searchLink_, autoToolsLink_, cncLink_, view3dLink_, opticsLink_};
     OpticsLink opticsLink_{p_, imageLink_, autoToolsLink_, programLink_, reportLink_};
@@ -122,9 +132,21 @@ private:
                              configLink_,  measuringLink_, opticsLink_, quickLink_,
                              programLink_, view3dLink_,    coordLink_,  reportLink_,
                              lightsLink_,  probeHeadLink_};
-    MeasuringLink measuringLink_{p_,           mainLink_,   counterLink_,   elemMemoLink_,
-                                 programLink_, view3dLink_, autoToolsLink_, coordLink_,
-                                 keyinLink_,   reportLink_};
+    MeasuringLink measuringLink_{p_,
+                                 mainLink_,
+                                 counterLink_,
+                                 elemMemoLink_,
+                                 programLink_,
+                                 view3dLink_,
+                                 autoToolsLink_,
+                                 coordLink_,
+                                 keyinLink_,
+                                 reportLink_,
+                                 curveCaptureLink_,
+                                 curvePointLink_,
+                                 surfaceGroupLink_.StepValues};
+    CurveCaptureLink curveCaptureLink_{p_, measuringLink_, view3dLink_};
+    CurvePointLink curvePointLink_{p_, measuringLink_};
     ProgramLink programLink_{p_, mainLink_, measuringLink_};
     TeachLink teachLink_{p_, mainLink_, programLink_, autoToolsLink_, cncLink_, view3dLink_};
     CommandStartLink commandLink_{p_,         measuringLink_, autoToolsLink_,
@@ -132,7 +154,9 @@ private:
     AutoToolsLink autoToolsLink_{p_,          imageLink_,  teachLink_, opticsLink_,
                                  motionLink_, lightsLink_, view3dLink_};
     IndexSearchLink indexLink_{p_, motionLink_};
-    MotionLink motionLink_{p_, mainLink_, programLink_};
+    MotionLink motionLink_{p_, mainLink_, programLink_, rs232TestLink_};
+    OcardSetLink ocardSetLink_{p_, motionLink_, programLink_};
+    Rs232TestLink rs232TestLink_{p_, motionLink_};
     View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
                            reportLink_};
     KeyinLink keyinLink_{p_, programLink_, reportLink_, view3dLink_};

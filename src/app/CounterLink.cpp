@@ -135,11 +135,11 @@ void ReaderLink::SetMotionAbort() {
 }
 
 void ReaderLink::BoxBytesIn(const std::string& bytes) {
-    motion_.BoxBytesIn(bytes);
+    boxTest_.BoxBytesIn(bytes);
 }
 
 void ReaderLink::BoxRequestOut(const std::string& frame) {
-    motion_.BoxRequestOut(frame);
+    boxTest_.BoxRequestOut(frame);
 }
 
 void ReaderLink::SetupMotionStage() {

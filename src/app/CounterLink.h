@@ -7,6 +7,7 @@
 #include "app/seams/DxfSeam.h"
 #include "app/seams/MotionSeam.h"
 #include "app/seams/ReaderSeam.h"
+#include "app/seams/Rs232TestSeam.h"
 #include "app/seams/View3DSeam.h"
 #include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
@@ -47,9 +48,9 @@ private:
 
 class ReaderLink : public counters::ReaderNeighbours, public ReaderSeam {
 public:
-    ReaderLink(AppParts& parts, MotionSeam& motion, CncSeam& cnc, counters::CncTickLink& cncTick,
-               DxfSeam& dxf)
-        : p_(parts), motion_(motion), cnc_(cnc), cncTick_(cncTick), dxf_(dxf) {}
+    ReaderLink(AppParts& parts, MotionSeam& motion, Rs232TestSeam& boxTest, CncSeam& cnc,
+               counters::CncTickLink& cncTick, DxfSeam& dxf)
+        : p_(parts), motion_(motion), boxTest_(boxTest), cnc_(cnc), cncTick_(cncTick), dxf_(dxf) {}
     // The motorised stage answers the controller's commands.
     bool GalilCommand(const std::string& command, std::string& reply) override;
     std::array<float, 3> GalilZero() const override;
@@ -81,6 +82,7 @@ public:
 private:
     AppParts& p_;
     MotionSeam& motion_;
+    Rs232TestSeam& boxTest_;
     CncSeam& cnc_;
     counters::CncTickLink& cncTick_;
     DxfSeam& dxf_;

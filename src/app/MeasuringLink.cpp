@@ -18,14 +18,12 @@
 #include "commands/Refit.h"
 #include "commands/StepLine.h"
 #include "constructions/Constructions.h"
-#include "constructions/CurveMeasureDialog.h"
 #include "coordsys/CoordCommands.h"
 #include "counters/PointWait.h"
 #include "counters/frmCounter.h"
 #include "counters/frmSimulator.h"
 #include "counters/frmUset.h"
 #include "dialogs/Form10.h"
-#include "dialogs/StepValueDialogs.h"
 #include "measuring/frmVEDUMMY.h"
 #include "partprogram/lines/CommandCodes.h"
 #include "platform/files/Files.h"
@@ -82,9 +80,11 @@ MeasuringLink::MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels
                              counters::CounterWindowHooks& unitHooks,
                              kernel::ElemMemoHost& memoHost, ProgramSeam& program,
                              View3DSeam& view3d, AutoToolsSeam& autoTools, CoordSeam& coord,
-                             KeyinSeam& keyin, ReportSeam& report)
-    : p_(parts), panels_(panels), unitHooks_(unitHooks), program_(program), view3d_(view3d),
-      autoTools_(autoTools), coord_(coord), keyin_(keyin), report_(report), memoHost_(memoHost) {}
+                             KeyinSeam& keyin, ReportSeam& report, CurveCaptureSeam& curveCapture,
+                             CurvePointSeam& curvePoint, commands::StepValueTexts& stepValues)
+    : StepValues(stepValues), p_(parts), panels_(panels), unitHooks_(unitHooks), program_(program),
+      view3d_(view3d), autoTools_(autoTools), coord_(coord), keyin_(keyin), report_(report),
+      curveCapture_(curveCapture), curvePoint_(curvePoint), memoHost_(memoHost) {}
 
 MeasuringLink::~MeasuringLink() = default;
 
@@ -202,37 +202,6 @@ void MeasuringLink::AutoRecognize() {
     commands::AutoRecognize(*p_.cycle, autoRecog_);
 }
 
-void MeasuringLink::ShowStepLineDialog() {
-    dialogs::StepValueDialog::Hooks hooks;
-    hooks.msg = p_.msg;
-    hooks.prompt = &p_.ui;
-    hooks.endPointTaking = [this] {
-        p_.cycle->Model().pnlPointCount = 0;
-        p_.cycle->Model().Panel3D12 = {};
-        p_.cycle->Changed();
-    };
-    dialogs::StepValueDialog dialog(dialogs::StepValueDialog::Kind::StepLine, StepValues, hooks,
-                                    p_.w.main);
-    dialog.exec();
-}
-
-void MeasuringLink::ShowPlaneOffsetDialog() {
-    dialogs::StepValueDialog::Hooks hooks;
-    hooks.msg = p_.msg;
-    hooks.prompt = &p_.ui;
-    dialogs::StepValueDialog dialog(dialogs::StepValueDialog::Kind::StepPlane, StepValues, hooks,
-                                    p_.w.main);
-    dialog.exec();
-}
-
-void MeasuringLink::MarkResultProbed() {
-    report_.MarkProbedBlock();
-}
-
-void MeasuringLink::SetResultExtraValues(const std::vector<float>& values) {
-    report_.SetExtraValues(values);
-}
-
 void MeasuringLink::ShowMeasuPanel() {
     ShowMeasuPanelAs(Qt::NonModal);
 }
@@ -322,75 +291,18 @@ bool MeasuringLink::KeyinStoring() {
     return keyin_.State().KeyinStoring == 1;
 }
 
-// --- curve capture -------------------------------------------------------------
+// --- curves ----------------------------------------------------------------------
 
 void MeasuringLink::CalCurveMeasu(const std::string& what) {
-    if (what != "InputPoint") {
-        // The end runs inside the finish, whose error report covers it.
-        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
-        return;
-    }
-    try {
-        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
-    } catch (const std::exception& e) {
-        // A point the curve could not take is reported; the capture goes on.
-        p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
-    }
+    curveCapture_.CalCurveMeasu(what);
 }
 
 void MeasuringLink::TakeBackCurvePoint() {
-    try {
-        constructions::TakeBackCurvePoint(*p_.cycle, *this);
-    } catch (const std::exception& e) {
-        p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
-    }
-}
-
-int16_t MeasuringLink::CurveInterpolation() {
-    return p_.w.vemm ? p_.w.vemm->Settings().CurveType : 0;
-}
-
-void MeasuringLink::BeginCurveRecord(int16_t no) {
-    view3d_.BeginCurve(no);
-}
-
-void MeasuringLink::ShowCurveRecord(const constructions::CurveShape& s,
-                                    const std::array<float, 12>* values) {
-    view3d_.ShowCurve(s, values);
-}
-
-void MeasuringLink::CurvePointTakenBack(int16_t no) {
-    view3d_.CurvePointTakenBack(no);
-}
-
-// --- curve point by angle -----------------------------------------------------------
-
-std::vector<int16_t> MeasuringLink::DrawingElements() {
-    const view3d::GraphStore& s = p_.graph.store;
-    std::vector<int16_t> list;
-    for (int i = 1; i <= s.GraphStepNo; ++i)
-        list.push_back(s.GraphStepList[static_cast<size_t>(i)]);
-    return list;
+    curveCapture_.TakeBackCurvePoint();
 }
 
 void MeasuringLink::ShowCurvePointDialog() {
-    constructions::frmCurveMeasu::Hooks hooks;
-    hooks.msg = p_.msg;
-    hooks.refuse = [this](const std::string& text) {
-        p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
-    };
-    hooks.setProbeR = [this](float r) { curvePoints_.CurveProbeR = r; };
-    hooks.takePoint = [this](float angle) {
-        curvePoints_.CurveAngle = angle;
-        auto& st = p_.cycle->State();
-        st.StepReady = 0;
-        // The count written as done runs the completion for this angle.
-        p_.cycle->SetPointCountLabel(0);
-        return st.StepReady == -1;
-    };
-    hooks.decimalMark = p_.state.DecimalMark;
-    constructions::frmCurveMeasu dialog(hooks, p_.w.main);
-    dialog.exec();
+    curvePoint_.ShowCurvePointDialog();
 }
 
 void MeasuringLink::RecordLearnStep() {

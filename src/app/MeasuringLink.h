@@ -1,8 +1,8 @@
 #pragma once
 // The measuring window and its command cycle in the program: what the cycle
-// and the command groups ask of the later subsystems, and everything the
-// measuring window's buttons start elsewhere. The window calls back into the
-// program only through this object.
+// asks of the later subsystems (the curve commands answered by their own
+// links), and everything the measuring window's buttons start elsewhere. The
+// window calls back into the program only through this object.
 #include <memory>
 
 #include <QPointer>
@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "commands/CircleGroup.h"
-#include "commands/EdgeGroup.h"
 #include "commands/SurfaceGroup.h"
-#include "constructions/CurveByAngle.h"
-#include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/MeasuringHost.h"
 #include "measuring/Periphery.h"
@@ -21,6 +18,8 @@
 
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/CoordSeam.h"
+#include "app/seams/CurveCaptureSeam.h"
+#include "app/seams/CurvePointSeam.h"
 #include "app/seams/KeyinSeam.h"
 #include "app/seams/MeasuringSeam.h"
 #include "app/seams/ProgramSeam.h"
@@ -46,17 +45,14 @@ namespace app {
 
 struct AppParts;
 
-class MeasuringLink : public measuring::MeasuringHost,
-                      public commands::EdgeGroupHost,
-                      public commands::SurfaceGroupHost,
-                      public constructions::CurveCaptureHost,
-                      public constructions::CurvePointHost,
-                      public MeasuringSeam {
+class MeasuringLink : public measuring::MeasuringHost, public MeasuringSeam {
 public:
     MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels,
                   counters::CounterWindowHooks& unitHooks, kernel::ElemMemoHost& memoHost,
                   ProgramSeam& program, View3DSeam& view3d, AutoToolsSeam& autoTools,
-                  CoordSeam& coord, KeyinSeam& keyin, ReportSeam& report);
+                  CoordSeam& coord, KeyinSeam& keyin, ReportSeam& report,
+                  CurveCaptureSeam& curveCapture, CurvePointSeam& curvePoint,
+                  commands::StepValueTexts& stepValues);
     ~MeasuringLink() override;
 
     // Connects a newly created measuring window and runs its load.
@@ -95,29 +91,14 @@ public:
     void TakeBackCurvePoint() override;
     void ShowCurvePointDialog() override;
 
-    // --- constructions::CurveCaptureHost
-    int16_t CurveInterpolation() override;
-    void BeginCurveRecord(int16_t no) override;
-    void ShowCurveRecord(const constructions::CurveShape& s,
-                         const std::array<float, 12>* values) override;
-    void CurvePointTakenBack(int16_t no) override;
-
-    // --- constructions::CurvePointHost
-    std::vector<int16_t> DrawingElements() override;
-    // The angle and probe radius of the curve-point series (command 118).
-    constructions::CurvePointState& CurvePoints() { return curvePoints_; }
-
     // Element memory, opened on first use; nullptr (reported) when it cannot be.
     kernel::ElementMemory* Memory() override;
     // Stores the newest element under the number in txtMNo; `noTeach` 1
     // writes no taught line.
     bool StoreElemToMemo(int16_t noTeach);
-
-    // --- commands::SurfaceGroupHost
-    void ShowStepLineDialog() override;
-    void ShowPlaneOffsetDialog() override;
-    void MarkResultProbed() override;
-    void SetResultExtraValues(const std::vector<float>& values) override;
+    // The step dialogs' values, kept by the surface commands' link; the
+    // part-program link reads and writes them here.
+    commands::StepValueTexts& StepValues;
 
 private:
     bool SaveElemToMemo();
@@ -137,10 +118,9 @@ private:
     CoordSeam& coord_;
     KeyinSeam& keyin_;
     ReportSeam& report_;
+    CurveCaptureSeam& curveCapture_;
+    CurvePointSeam& curvePoint_;
     commands::AutoRecogState autoRecog_;
-    // The curve being captured (command 124).
-    constructions::CurveShape curve_;
-    constructions::CurvePointState curvePoints_;
     std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
     std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
     // Element memory, opened on the first store.

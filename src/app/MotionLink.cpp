@@ -10,15 +10,11 @@
 
 #include "app/AppParts.h"
 #include "app/RunState.h"
-#include "counters/PositionReader.h"
-#include "kernel/Transforms.h"
-#include "motion/controller/Coordinates.h"
 #include "motion/controller/Joystick.h"
 #include "motion/controller/Moves.h"
 #include "motion/controller/Setup.h"
 #include "motion/serialbox/BoxFrames.h"
 #include "platform/files/Files.h"
-#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "quickpanel/frmVEQUICK.h"
 #include "shell/AccessCode.h"
@@ -26,9 +22,14 @@
 
 namespace app {
 
-MotionLink::MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program)
-    : p_(parts), main_(main), program_(program),
+MotionLink::MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program,
+                       Rs232TestSeam& boxTest)
+    : p_(parts), main_(main), program_(program), boxTest_(boxTest),
       lib_(parts.counters.Machine()), mc_{ms_, parts.counters.Context(), *this} {}
+
+bool MotionLink::MotorisedStage() const {
+    return p_.counters.State().LinearCard == "O";
+}
 
 bool MotionLink::ControllerOpen() const {
     return p_.counters.State().LinearCard == "O" && p_.counters.State().GalilDMC == 1 &&
@@ -157,29 +158,19 @@ void MotionLink::mnuOcardStop_Click() {
     ms_.MotionAbort = -1;
 }
 
-void MotionLink::ShowMotionDialog(int16_t mode) {
-    motion::frmOcardSet dialog(*this, mode, p_.w.main);
-    dialog.Form_Load();
-    dialog.exec();
-}
-
 void MotionLink::WireMenus() {
     shell::MDIFormType* main = p_.w.main;
     if (!main) return;
-    main->WireItem("mnuOcardMove2", [this] { ShowMotionDialog(1); });
-    main->WireItem("mnuOcardMoveZ", [this] { ShowMotionDialog(3); });
-    main->WireItem("mnuOcardSpeed2", [this] { ShowMotionDialog(2); });
     main->WireItem("mnuOcardStop2", [this] { mnuOcardStop_Click(); });
-    main->WireItem("mnuOcardRs232Test", [this] { mnuOcardRs232Test_Click(); });
     main->WireItem("mnuOcardHome2", [this] { mnuOcardHome2_Click(); });
     main->WireItem("mnuFIX", [this] { mnuFIX_Click(); });
     main->WireItem("mnuMachineSetting", [this] { mnuMachineSetting_Click(); });
     // The box's origin, its way back there, and its Z origin.
     main->WireItem("mnuOcardOrgSet2", [this] {
-        if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 193));
+        if (MotorisedStage()) motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 193));
     });
     main->WireItem("mnuOcardGotoOrg2", [this] {
-        if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 194));
+        if (MotorisedStage()) motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 194));
     });
     main->WireItem("mnuOcradZOrgSet", [this] { motion::BoxZOriginSet(mc_, 1); });
     if (QAction* machine = main->MenuItem("mnuMachine"))
@@ -194,13 +185,13 @@ void MotionLink::ShowStageMenuState() {
     // The reference-mark search drives the axes through the motion controller:
     // offered where the settings name one, greyed while it is not open.
     if (QAction* home = p_.w.main ? p_.w.main->MenuItem("mnuFIX") : nullptr) {
-        home->setVisible(LinearCard() == "O" && p_.counters.State().GalilDMC == 1);
+        home->setVisible(MotorisedStage() && p_.counters.State().GalilDMC == 1);
         home->setEnabled(ControllerOpen());
         home->setToolTip(ControllerOpen() ? QString() : QString::fromStdString(p_.msg(1627)));
     }
     QAction* ocard = p_.w.main ? p_.w.main->MenuItem("mnuOcard2") : nullptr;
     if (!ocard) return;
-    if (LinearCard() == "O") {
+    if (MotorisedStage()) {
         ocard->setEnabled(true);
         ocard->setToolTip({});
         return; // the set-up shows it
@@ -213,7 +204,7 @@ void MotionLink::mnuOcardHome2_Click() {
     // Nothing homes while the DXF view stands in for the machine: the work
     // system set up on the drawing stays.
     if (mc_.cc.neighbours && mc_.cc.neighbours->DxfSimulate()) return mc_.host.Warn(1868);
-    if (LinearCard() == "O") motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 192));
+    if (MotorisedStage()) motion::SendBoxFrame(mc_, motion::BoxFrame(mc_, 192));
     kernel::KernelState& k = p_.kernel;
     k.WcsOrgX = k.WcsOrgY = k.WcsOrgZ = 0;
     k.WcsZL = 0, k.WcsZM = 0, k.WcsZN = 1;
@@ -264,27 +255,6 @@ void MotionLink::mnuFIX_Click() {
     w.Form_Load(); // it reads its settings again
 }
 
-void MotionLink::mnuOcardRs232Test_Click() {
-    if (ms_.Rs232TestOpen == -1 && rs232_) {
-        rs232_->close();
-        return;
-    }
-    if (!rs232_) {
-        rs232_ = new motion::frmRs232Test(*this, p_.w.main);
-        rs232_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    rs232_->Form_Load();
-    rs232_->show();
-}
-
-void MotionLink::BoxBytesIn(const std::string& bytes) {
-    if (ms_.Rs232TestOpen == -1 && rs232_ && !bytes.empty()) rs232_->CommOnComm(bytes);
-}
-
-void MotionLink::BoxRequestOut(const std::string& frame) {
-    if (ms_.Rs232TestOpen == -1 && rs232_ && !rs232_->IgnoreRequests()) rs232_->CommOutData(frame);
-}
-
 bool MotionLink::WriteBox(const std::string& frame) {
     counters::CommPort& c1 = p_.counters.State().Comm1;
     if (!c1.PortOpen) return false;
@@ -294,10 +264,6 @@ bool MotionLink::WriteBox(const std::string& frame) {
         return false;
     }
     return true;
-}
-
-void MotionLink::EchoBoxFrame(const std::string& frame) {
-    if (rs232_) rs232_->CommOutData(frame);
 }
 
 // ---- host of the moves -------------------------------------------------------
@@ -371,41 +337,10 @@ void MotionLink::Beep() {
     p_.ui.Beep();
 }
 
-// ---- host of the motion dialog -----------------------------------------------
-
-std::string MotionLink::LinearCard() {
-    return p_.counters.State().LinearCard;
-}
-
-int16_t MotionLink::GalilDMC() {
-    return p_.counters.State().GalilDMC;
-}
-
-void MotionLink::CurrentWorkPosition(float& x, float& y, float& z) {
-    counters::CounterContext& ctx = p_.counters.Context();
-    counters::GetScalePosi(ctx, x, y, z, 0, -1);
-    const counters::CounterState& cs = ctx.cs;
-    if (cs.LinearCard == "O" && cs.GalilDMC == 1) {
-        if (cs.Xoffset != 0) x /= std::fabs(cs.Xoffset);
-        if (cs.Yoffset != 0) y /= std::fabs(cs.Yoffset);
-        if (cs.Zoffset != 0) z /= std::fabs(cs.Zoffset);
-    }
-    motion::StageToMachPoint(ctx, x, y, z);
-    kernel::MachToWorkPoint(p_.kernel, x, y, z);
-}
-
-bool MotionLink::WorkToStage(float& x, float& y, float& z) {
-    try {
-        kernel::WorkToMachPoint(p_.kernel, x, y, z);
-    } catch (const std::exception&) {
-        return false;
-    }
-    motion::PosToCounts(p_.counters.Context(), x, y, z);
-    return true;
-}
+// ---- moves of the motion dialog and the replay -------------------------------
 
 void MotionLink::MoveXY(float x, float y) {
-    if (GalilDMC() == 1) {
+    if (p_.counters.State().GalilDMC == 1) {
         motion::MoveXYPair(mc_, x, y);
         return;
     }
@@ -415,52 +350,13 @@ void MotionLink::MoveXY(float x, float y) {
 }
 
 void MotionLink::MoveXYZ(float x, float y, float z) {
-    if (GalilDMC() == 1) {
+    if (p_.counters.State().GalilDMC == 1) {
         motion::MoveXYZProbePair(mc_, x, y, z, ms_.DMC_SPEED, motion::kPlainMove);
         return;
     }
     // The serial motion box moves Z alone; its arrival is awaited.
     float settle = 0.1f;
     motion::MoveZ(mc_, z, settle);
-}
-
-bool MotionLink::Teaching() {
-    return p_.statusBar.GetRunMode() == shell::RunMode::Teaching;
-}
-
-void MotionLink::TeachLine(const std::string& line) {
-    auto& program = program_.Program();
-    if (program.Pending().empty())
-        program.Append(line);
-    else
-        program.AppendPending(line);
-}
-
-bool MotionLink::SendSpeedFrame(const std::string& frame) {
-    return WriteBox(frame);
-}
-
-std::string MotionLink::ReadSaveSpeed() {
-    return platform::profile::GetPrivateProfileString("SYSTEM", "SaveSpeed", "4", 256,
-                                                      p_.counters.Context().iniFile);
-}
-
-void MotionLink::WriteSaveSpeed(const std::string& text) {
-    platform::profile::WritePrivateProfileString("SYSTEM", "SaveSpeed", text,
-                                                 p_.counters.Context().iniFile);
-}
-
-void MotionLink::CancelMotion() {
-    ms_.MotionAbort = -1;
-    if (p_.counters.State().GalilDMC == 1) {
-        ms_.ManualMoveState = 0;
-        motion::SendGalilCmd(mc_, "ST");
-        motion::SendGalilCmd(mc_, "XQ#BBB");
-    }
-}
-
-void MotionLink::Message(int16_t number) {
-    p_.ui.MsgBox(p_.msg(number), platform::vbOKOnly, p_.state.AppTitle);
 }
 
 } // namespace app

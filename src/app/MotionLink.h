@@ -2,7 +2,7 @@
 // The motorised stage in the program: the motion controller (the simulated
 // one on the simulated machine) behind the command channel, the waits of the
 // moves running the measuring window's tick, the main window's stop, the
-// motion dialog and the controller's set-up at the interface set-up.
+// machine menu and the controller's set-up at the interface set-up.
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -11,9 +11,8 @@
 #include "app/seams/MainWindowSeam.h"
 #include "app/seams/MotionSeam.h"
 #include "app/seams/ProgramSeam.h"
+#include "app/seams/Rs232TestSeam.h"
 #include "motion/controller/Channel.h"
-#include "motion/serialbox/frmOcardSet.h"
-#include "motion/serialbox/frmRs232Test.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "motion/windows/frmMachineSetting.h"
 #include "platform/devices/Joystick.h"
@@ -23,12 +22,9 @@ namespace app {
 
 struct AppParts;
 
-class MotionLink : public motion::MotionHost,
-                   public motion::OcardSetHost,
-                   public motion::Rs232TestHost,
-                   public MotionSeam {
+class MotionLink : public motion::MotionHost, public MotionSeam {
 public:
-    MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program);
+    MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program, Rs232TestSeam& boxTest);
 
     motion::MotionState& State() override { return ms_; }
     motion::MotionContext& Context() override { return mc_; }
@@ -60,7 +56,6 @@ public:
     // The machine menu on an interface without a motorised stage: the motion
     // items stand there greyed, so the menu never opens empty.
     void ShowStageMenuState();
-    void ShowMotionDialog(int16_t mode);
     // The menu items of the stage, connected once the main window is there.
     void WireMenus();
     // The home window, loaded (not shown) on first use.
@@ -75,12 +70,9 @@ public:
         quickPanelLoad = std::move(load);
     }
     void mnuMachineSetting_Click();
-    // The box test window: shown, or closed when it is open.
-    void mnuOcardRs232Test_Click();
-    motion::frmRs232Test* Rs232Test() { return rs232_; }
-    // The main loop's box bytes for the test window's echo.
-    void BoxBytesIn(const std::string& bytes) override;
-    void BoxRequestOut(const std::string& frame) override;
+    // The moves of the motion dialog and of the replay's box lines.
+    void MoveXY(float x, float y) override;
+    void MoveXYZ(float x, float y, float z) override;
 
     // --- MotionHost ---
     platform::devices::MotionLib* Lib() override { return &lib_; }
@@ -92,7 +84,7 @@ public:
     void SetTimer1(bool enabled) override;
     void SetTimer2(bool enabled) override;
     bool WriteBox(const std::string& frame) override;
-    void EchoBoxFrame(const std::string& frame) override;
+    void EchoBoxFrame(const std::string& frame) override { boxTest_.EchoBoxFrame(frame); }
     bool Comm2Waiting() override;
     void ClearComm2() override;
     void StopHandler() override { mnuOcardStop_Click(); }
@@ -107,35 +99,18 @@ public:
     void RecordPositionLine() override;
     void SetSpeedHigh() override;
 
-    // --- OcardSetHost ---
-    std::string LinearCard() override;
-    int16_t GalilDMC() override;
-    void CurrentWorkPosition(float& x, float& y, float& z) override;
-    bool WorkToStage(float& x, float& y, float& z) override;
-    void MoveXY(float x, float y) override;
-    void MoveXYZ(float x, float y, float z) override;
-    bool Teaching() override;
-    void TeachLine(const std::string& line) override;
-    bool SendSpeedFrame(const std::string& frame) override;
-    std::string ReadSaveSpeed() override;
-    void WriteSaveSpeed(const std::string& text) override;
-    void CancelMotion() override;
-    void Message(int16_t number) override;
-
-    // --- Rs232TestHost ---
-    bool WriteBoxPort(const std::string& bytes) override { return WriteBox(bytes); }
-    void SetTestOpen(int16_t open) override { ms_.Rs232TestOpen = open; }
-
 private:
     void EnableQuickMotionBoxes();
+    // The interface set-up is "O", the motorised stage.
+    bool MotorisedStage() const;
     AppParts& p_;
     MainWindowSeam& main_;
     ProgramSeam& program_;
+    Rs232TestSeam& boxTest_;
     platform::devices::SimMotionLib lib_;
     motion::MotionState ms_;
     motion::MotionContext mc_;
     bool timer2Wired_ = false;
-    QPointer<motion::frmRs232Test> rs232_;
     QPointer<motion::frmEdgeIndex> home_;
     QPointer<motion::frmMachineSetting> settings_;
     platform::devices::SimJoystick simStick_;

@@ -22,8 +22,9 @@ namespace codes = partprogram::codes;
 namespace app {
 
 ReportLink::ReportLink(const std::unique_ptr<measuring::CommandCycle>& cycle,
-                       platform::UserPrompt& ui, shell::MessageText msg, std::string appTitle)
-    : cycle_(cycle), ui_(ui), msg_(std::move(msg)), appTitle_(std::move(appTitle)) {}
+                       const commands::EdgeGroupHost& edge, platform::UserPrompt& ui,
+                       shell::MessageText msg, std::string appTitle)
+    : cycle_(cycle), edge_(edge), ui_(ui), msg_(std::move(msg)), appTitle_(std::move(appTitle)) {}
 
 void ReportLink::SetWindow(resultdoc::frmEdit* edit, measuring::frmVEMM* vemm) {
     edit_ = edit;
@@ -241,8 +242,7 @@ const kernel::MeasuPanelState& ReportLink::Panel() {
 report::AxisChoice ReportLink::EndFaceAxis() {
     report::AxisChoice a;
     // X until an edge measurement with an approach point chooses.
-    const auto* edge = dynamic_cast<const commands::EdgeGroupHost*>(&cycle_->Host());
-    const int16_t axis = edge ? edge->CompensationAxis : 1;
+    const int16_t axis = edge_.CompensationAxis;
     a.Option3D1 = axis != 2 && axis != 3;
     a.Option3D2 = axis == 2;
     a.Option3D3 = axis == 3;

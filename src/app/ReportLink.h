@@ -24,14 +24,19 @@ class CommandCycle;
 namespace platform {
 class UserPrompt;
 }
+namespace commands {
+class EdgeGroupHost;
+}
 
 namespace app {
 
 class ReportLink : public report::ReportHost, public ReportSeam {
 public:
     // The command cycle is made after the links; the report reaches it
-    // through its owner.
-    ReportLink(const std::unique_ptr<measuring::CommandCycle>& cycle, platform::UserPrompt& ui,
+    // through its owner. The end-face items read the edge commands'
+    // compensation axis.
+    ReportLink(const std::unique_ptr<measuring::CommandCycle>& cycle,
+               const commands::EdgeGroupHost& edge, platform::UserPrompt& ui,
                shell::MessageText msg, std::string appTitle);
 
     resultdoc::ResultDocState& Document() override { return doc_; }
@@ -122,6 +127,7 @@ public:
 private:
     dialogs::TolDialogHooks TolHooks();
     const std::unique_ptr<measuring::CommandCycle>& cycle_;
+    const commands::EdgeGroupHost& edge_;
     platform::UserPrompt& ui_;
     shell::MessageText msg_;
     std::string appTitle_;

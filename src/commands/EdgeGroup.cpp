@@ -118,10 +118,10 @@ void MeanOnAxis(kernel::KernelState& ks, int n, int16_t axis, float& mean, float
     spread = static_cast<float>(std::fabs(lo - hi));
 }
 
-// The host's compensation axis, or `fallback` when the host keeps none.
+// The edge host's compensation axis, or `fallback` when the cycle has none.
 int16_t& AxisOf(CommandCycle& c, int16_t& fallback) {
     int16_t* axis = &fallback;
-    if (auto* h = dynamic_cast<EdgeGroupHost*>(&c.Host())) axis = &h->CompensationAxis;
+    if (EdgeGroupHost* h = c.EdgeHost()) axis = &h->CompensationAxis;
     if (*axis < 1 || *axis > 3) *axis = 1;
     return *axis;
 }

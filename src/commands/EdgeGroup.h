@@ -17,8 +17,8 @@ class CommandFinishTable;
 // The compensation axis of the edge command: 1 X, 2 Y, 3 Z (exactly one
 // option of the hidden axis dialog is selected; X until an edge measurement
 // with an approach point chooses). The projected end face and the report's
-// end-face items read it. The application's host implements this alongside
-// MeasuringHost; a host without it runs the edge commands with X, and the
+// end-face items read it. The application hands it to the command cycle
+// (SetEdgeHost); a cycle without it runs the edge commands with X, and the
 // choice is not kept.
 class EdgeGroupHost {
 public:

@@ -111,10 +111,6 @@ V3 DirToMach(const KernelState& ks, V3 d) {
     return d;
 }
 
-SurfaceGroupHost* Surfaces(CommandCycle& c) {
-    return dynamic_cast<SurfaceGroupHost*>(&c.Host());
-}
-
 // Record 1 after the push, with its ring slot.
 ElemRecord& PushNew(CommandCycle& c) {
     kernel::PushElemStack(c.Kernel());
@@ -139,10 +135,10 @@ bool TakeApproach(CommandCycle& c, int n) {
     return true;
 }
 void MarkProbed(CommandCycle& c) {
-    if (auto* s = Surfaces(c)) s->MarkResultProbed();
+    if (auto* s = c.SurfaceHost()) s->MarkResultProbed();
 }
 void ExtraValues(CommandCycle& c, std::vector<float> v) {
-    if (auto* s = Surfaces(c)) s->SetResultExtraValues(v);
+    if (auto* s = c.SurfaceHost()) s->SetResultExtraValues(v);
 }
 
 int ErrorNumber(const std::exception& e) {
@@ -498,7 +494,7 @@ template <class Body> void Guarded(CommandCycle& c, int16_t& flag, Body body, bo
 
 bool StartSurfaceCommand(CommandCycle& c, const std::string& code, int16_t HidePanel) {
     if (!IsSurfaceCode(code)) return false;
-    SurfaceGroupHost* dialogs = Surfaces(c);
+    SurfaceGroupHost* dialogs = c.SurfaceHost();
     std::function<void()> afterCode, afterArming;
     if (code == codes::kStepPlane && dialogs) {
         // The depths below the step plane are asked before the points, also
@@ -550,7 +546,7 @@ void CalStepLineMeasu(CommandCycle& c, int16_t& flag) {
         flag = -1;
         return;
     }
-    SurfaceGroupHost* host = Surfaces(c);
+    SurfaceGroupHost* host = c.SurfaceHost();
     StepValueTexts none;
     StepValueTexts& box = host ? host->StepValues : none;
     const ElemRecord keep1 = ks.PointBuf[1], keep2 = ks.PointBuf[2];
@@ -637,7 +633,7 @@ void CalStepPlaneMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& cs = c.Counters().cs;
-    SurfaceGroupHost* host = Surfaces(c);
+    SurfaceGroupHost* host = c.SurfaceHost();
     Guarded(c, flag, [&] {
         if (TakeApproach(c, 3))
             cs.ProbeTouched = false;

@@ -27,8 +27,9 @@ struct StepValueTexts {
 };
 
 // What the surface commands need of the windows beyond MeasuringHost. The
-// application's host implements it alongside MeasuringHost; a host without
-// it runs the step commands with all values 0 and keeps no extra values.
+// application hands it to the command cycle (SetSurfaceHost); a cycle
+// without it runs the step commands with all values 0 and keeps no extra
+// values.
 class SurfaceGroupHost {
 public:
     virtual ~SurfaceGroupHost() = default;

@@ -25,6 +25,10 @@ namespace shell {
 struct ShellState;
 class StatusBarModel;
 } // namespace shell
+namespace commands {
+class EdgeGroupHost;
+class SurfaceGroupHost;
+} // namespace commands
 
 namespace measuring {
 
@@ -148,6 +152,14 @@ public:
     shell::StatusBarModel& StatusBar() { return bar_; }
     MeasuringHost& Host() { return *host_; }
     void SetHost(MeasuringHost& host) { host_ = &host; }
+    // The hosts of the edge and the surface command groups, declared by the
+    // commands library and handed over by the application; the cycle keeps
+    // them for those groups and never calls them. Without one, its group
+    // runs with its defaults.
+    void SetEdgeHost(commands::EdgeGroupHost* host) { edgeHost_ = host; }
+    void SetSurfaceHost(commands::SurfaceGroupHost* host) { surfaceHost_ = host; }
+    commands::EdgeGroupHost* EdgeHost() const { return edgeHost_; }
+    commands::SurfaceGroupHost* SurfaceHost() const { return surfaceHost_; }
     void SetFinishTable(FinishTable* table) { table_ = table; }
     void SetToolHandOver(ToolHandOver* tools) { tools_ = tools; }
     WindowModel& Model() { return model_; }
@@ -242,6 +254,8 @@ private:
     shell::ShellState& shell_;
     shell::StatusBarModel& bar_;
     MeasuringHost* host_;
+    commands::EdgeGroupHost* edgeHost_ = nullptr;
+    commands::SurfaceGroupHost* surfaceHost_ = nullptr;
     FinishTable* table_ = nullptr;
     ToolHandOver* tools_ = nullptr;
     WindowModel model_;

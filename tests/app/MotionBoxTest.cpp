@@ -89,7 +89,7 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     ASSERT_NE(application->Counters().Box(), nullptr);
     ASSERT_TRUE(Item("mnuOcardRs232Test")->isVisible());
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
-    motion::frmRs232Test* w = application->Motion().Rs232Test();
+    motion::frmRs232Test* w = application->Rs232Test().Window();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(application->Motion().State().Rs232TestOpen, -1);
@@ -135,7 +135,7 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
     QTest::qWait(1);
     EXPECT_EQ(application->Motion().State().Rs232TestOpen, 0);
-    EXPECT_EQ(application->Motion().Rs232Test(), nullptr);
+    EXPECT_EQ(application->Rs232Test().Window(), nullptr);
 }
 
 TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
@@ -189,7 +189,7 @@ TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) 
 TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
     Machine().SetPosition({120, 90, 30});
     ChooseMenuItem(*application->MainWindow(), Item("mnuOcardRs232Test"));
-    motion::frmRs232Test* test = application->Motion().Rs232Test();
+    motion::frmRs232Test* test = application->Rs232Test().Window();
     ASSERT_NE(test, nullptr);
     QTest::keyClick(test->Check1, Qt::Key_Space); // the position requests not shown
     Ticks(3);

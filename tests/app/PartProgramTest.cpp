@@ -548,8 +548,8 @@ TEST_F(ReplayedLines, StepLineHeightsGoToItsDialog) {
     Open({"#123/XYZ", "-0.500", " 1.25", "#999"});
     Program().Timer1_Timer();
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "123");
-    EXPECT_DOUBLE_EQ(std::stod(application->Measuring().StepValues.txth1Value), 0.5);
-    EXPECT_DOUBLE_EQ(std::stod(application->Measuring().StepValues.txth2Value), -1.25);
+    EXPECT_DOUBLE_EQ(std::stod(application->SurfaceGroup().StepValues.txth1Value), 0.5);
+    EXPECT_DOUBLE_EQ(std::stod(application->SurfaceGroup().StepValues.txth2Value), -1.25);
     EXPECT_EQ(Program().RepeatLineNo(), 3);
     Program().Command3D5_Click();
     EXPECT_TRUE(Boxes().empty());

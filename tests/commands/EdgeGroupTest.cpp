@@ -20,7 +20,10 @@ struct EdgeHost : RecordingHost, commands::EdgeGroupHost {};
 
 struct EdgeFixture : CycleFixture {
     EdgeHost edgeHost;
-    EdgeFixture() { cycle.SetHost(edgeHost); }
+    EdgeFixture() {
+        cycle.SetHost(edgeHost);
+        cycle.SetEdgeHost(&edgeHost);
+    }
     // Points 1..n in the buffer, the command current; `approach` (when
     // given) is what the wait window takes after a probe touch.
     void Put(const std::string& code, std::initializer_list<Vec3> pts) {
@@ -146,7 +149,8 @@ TEST_F(EdgeFixture, EdgeApproachOnTheTouchPointFailsAndStoresNothing) {
 }
 
 TEST_F(EdgeFixture, EdgeChoiceIsKeptOnlyByAHostThatHoldsIt) {
-    cycle.SetHost(host); // no axis dialog: X every time
+    cycle.SetHost(host);
+    cycle.SetEdgeHost(nullptr); // no axis dialog: X every time
     cycle.State().ProbeDia = 2;
     Put("112", {{10, 4, 5}});
     ApproachAt({10, 4, 9});

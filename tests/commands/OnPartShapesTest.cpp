@@ -41,6 +41,7 @@ struct ShapesOnMachine : CycleFixture {
     ShapesOnMachine() {
         sh.cycle = &cycle;
         cycle.SetHost(sh);
+        cycle.SetSurfaceHost(&sh);
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);
@@ -54,7 +55,10 @@ struct ShapesOnMachine : CycleFixture {
             cs.ProbeTouched = false;
         };
     }
-    ~ShapesOnMachine() override { cycle.SetHost(host); }
+    ~ShapesOnMachine() override {
+        cycle.SetHost(host);
+        cycle.SetSurfaceHost(nullptr);
+    }
     double MX(double x) const { return x - 1.5; }
     double MY(double y) const { return y + 2.0; }
     double MZ(double z) const { return z - 0.25; }

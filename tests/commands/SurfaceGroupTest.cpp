@@ -40,6 +40,7 @@ struct Surfaces : CycleFixture {
     SurfaceHost sh;
     Surfaces() {
         cycle.SetHost(sh);
+        cycle.SetSurfaceHost(&sh);
         UseWordCard();
         cs.PosiOffsetX = 1.5f, cs.PosiOffsetY = -2.0f, cs.PosiOffsetZ = 0.25f;
         cycle.State().ProbeDia = static_cast<float>(machine.Probe().tipDiameter);

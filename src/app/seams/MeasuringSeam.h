@@ -3,6 +3,9 @@
 #include <Qt>
 #include <cstdint>
 
+namespace kernel {
+class ElementMemory;
+}
 namespace measuring {
 class frmVEMM;
 }
@@ -18,6 +21,8 @@ public:
     virtual void ShowNumberKeypad(int16_t noInputMode) = 0;
     // The measuring panel, modal or not.
     virtual void ShowMeasuPanelAs(Qt::WindowModality modality) = 0;
+    // Element memory, opened on first use; nullptr (reported) when it cannot be.
+    virtual kernel::ElementMemory* Memory() = 0;
 };
 
 } // namespace app

@@ -27,9 +27,12 @@ public:
     virtual bool GalilCommand(const std::string& command, std::string& reply) = 0;
     // One tick of the controller's touch watch.
     virtual bool ControllerTouchTick() = 0;
-    // Bytes from and frames to the serial box.
-    virtual void BoxBytesIn(const std::string& bytes) = 0;
-    virtual void BoxRequestOut(const std::string& frame) = 0;
+    // A move to a position in stage units: the controller's pair of moves,
+    // or the serial box's move awaited until the stage arrives.
+    virtual void MoveXY(float x, float y) = 0;
+    virtual void MoveXYZ(float x, float y, float z) = 0;
+    // A frame written to the serial box's port; false when that failed.
+    virtual bool WriteBox(const std::string& frame) = 0;
     // The home search window.
     virtual motion::frmEdgeIndex& HomeWindow() = 0;
     // The replay's step flag.

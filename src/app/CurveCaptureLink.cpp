@@ -1,0 +1,34 @@
+#include "app/CurveCaptureLink.h"
+
+#include "app/AppParts.h"
+#include "platform/prompt/UserPrompt.h"
+
+namespace app {
+
+void CurveCaptureLink::CalCurveMeasu(const std::string& what) {
+    if (what != "InputPoint") {
+        // The end runs inside the finish, whose error report covers it.
+        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
+        return;
+    }
+    try {
+        constructions::CalCurveMeasu(*p_.cycle, curve_, *this, what);
+    } catch (const std::exception& e) {
+        // A point the curve could not take is reported; the capture goes on.
+        p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
+    }
+}
+
+void CurveCaptureLink::TakeBackCurvePoint() {
+    try {
+        constructions::TakeBackCurvePoint(*p_.cycle, *this);
+    } catch (const std::exception& e) {
+        p_.ui.MsgBox(e.what(), platform::vbExclamation, p_.state.AppTitle);
+    }
+}
+
+int16_t CurveCaptureLink::CurveInterpolation() {
+    return p_.w.vemm ? p_.w.vemm->Settings().CurveType : 0;
+}
+
+} // namespace app
