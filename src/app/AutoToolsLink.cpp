@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "app/AppParts.h"
 #include "autotools/FocusSweep.h"
@@ -64,7 +65,9 @@ AutoToolsLink::AutoToolsLink(AppParts& parts, ImageSeam& image, shell::TeachComm
     });
 }
 
-AutoToolsLink::~AutoToolsLink() = default;
+AutoToolsLink::~AutoToolsLink() {
+    if (screenCheckWatch_ && p_.cycle) p_.cycle->RemoveChangeListener(*screenCheckWatch_);
+}
 
 void AutoToolsLink::Create() {
     if (!p_.cycle || tools_) return;
@@ -91,11 +94,31 @@ void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
     // The auto focus: refused with its reason where there is no motorised Z.
     main.WireItem("mnuAutoFocus", [&main] { main.mnuAutoFocus_Click(); });
     main.WireItem("mnuGuageConcircle", [this] { mnuGuageConcircle_Click(); });
-    main.WireItem("mnuImageScreenCalibration", [this] {
-        EnableQuickButton(36, false);
-        EnableQuickButton(37, false);
-        AutoToolsSub(22);
-    });
+    main.WireItem("mnuImageScreenCalibration", [this] { StartScreenCalibration(); });
+}
+
+void AutoToolsLink::StartScreenCalibration() {
+    // The run and calculate keys wait for the check's first circle and its
+    // eighth. However the check is left (its calculation, Quit, another
+    // command), a key that was available before it is available again; a
+    // check started again keeps what the first start found.
+    if (!p_.cycle) return;
+    if (screenCheckWatch_)
+        p_.cycle->RemoveChangeListener(*std::exchange(screenCheckWatch_, {}));
+    else
+        heldKeys_ = {QuickEnabled(36), QuickEnabled(37)};
+    EnableQuickButton(36, false);
+    EnableQuickButton(37, false);
+    AutoToolsSub(22);
+    screenCheckWatch_ = p_.cycle->AddChangeListener([this] { GiveBackQuickKeys(); });
+    GiveBackQuickKeys();
+}
+
+void AutoToolsLink::GiveBackQuickKeys() {
+    if (!screenCheckWatch_ || p_.cycle->State().CurMeasuCode == codes::kScaleCheck) return;
+    p_.cycle->RemoveChangeListener(*std::exchange(screenCheckWatch_, {}));
+    if (heldKeys_.first) EnableQuickButton(36, true);
+    if (heldKeys_.second) EnableQuickButton(37, true);
 }
 
 void AutoToolsLink::AutoToolsSub(int16_t command) {

@@ -9,6 +9,8 @@
 // armed tool), the quick panel's run and calculate buttons and the menus'
 // clearing of the tool mode.
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QLabel>
 #include <QPointer>
@@ -49,6 +51,9 @@ public:
     void Create();
     // The main window's items of the tools (the screen calibration).
     void WireMenus(shell::MDIFormType& main);
+    // Image > Screen Calibration: the rescaling check armed, the quick
+    // panel's run and calculate keys held until it is left.
+    void StartScreenCalibration();
     // The stage-follow timer of the rescaling check (200 ms).
     QTimer& TimeTools() { return timeTools_; }
     autotools::AutoTools* Engine() override { return tools_.get(); }
@@ -198,6 +203,11 @@ private:
     QTimer timeTools_;
     QPointer<QLabel> direction_; // the direction arrow over the image
     autotools::GaugeCalibration gauge_;
+    // The command cycle's listener while the screen calibration is armed,
+    // and the run and calculate keys' states from before it.
+    std::optional<int> screenCheckWatch_;
+    std::pair<bool, bool> heldKeys_;
+    void GiveBackQuickKeys();
     int16_t numberOfConcircles_ = 0;
     QPointer<QWidget> gaugeTable_, scaleConcentric_; // the gauge dialogs while shown
     QPointer<marks::frmAFSelCalType> afSel_;         // the rating choice while loaded

@@ -143,6 +143,14 @@ void frmVECONFIG::BuildAccessPanel() {
     txtPassword->setEchoMode(QLineEdit::Password);
     Place(txtPassword, 3000, 1800, 2655, 375);
     txtPassword->installEventFilter(this);
+    // Without it a window manager's close box is the only visible way out,
+    // and the dialog stands over the measuring window and the quick panel.
+    cmdPasswordCancel = Button(this, "cmdPasswordCancel", "Cancel", 5760, 1800, 1200, 375);
+    cmdPasswordCancel->setAutoDefault(false);
+    connect(cmdPasswordCancel, &QPushButton::clicked, this, [this] {
+        txtPassword->clear();
+        hide();
+    });
 }
 
 void frmVECONFIG::BuildSettingsPanel() {
@@ -377,6 +385,7 @@ void frmVECONFIG::Form_Activate() {
     pnl3dStriSet->hide();
     pnlPassword->show();
     txtPassword->show();
+    cmdPasswordCancel->show();
     txtPassword->clear();
     txtPassword->setFocus();
     adMemo_ = s.adMemo;
@@ -403,6 +412,7 @@ void frmVECONFIG::EnterAccessCode() {
     pnlConfig->show();
     txtPassword->hide();
     pnlPassword->hide();
+    cmdPasswordCancel->hide();
 }
 
 void frmVECONFIG::ShowLetterRows(const LetterRows& r) {

@@ -30,6 +30,9 @@ public:
     // Access panel
     QLabel* pnlPassword = nullptr;
     QLineEdit* txtPassword = nullptr;
+    // Leaves the code unasked for: the dialog goes as on a wrong code, without
+    // its box (Escape does the same).
+    QPushButton* cmdPasswordCancel = nullptr;
     // Settings panel
     QWidget* pnlConfig = nullptr;
     QComboBox *cboXADDRESS, *cboYADDRESS, *cboZADDRESS, *cboComPortNo, *cboBaudRate;

@@ -36,8 +36,10 @@ bool EdgeProbeTick(EdgeProbeState& p, ReticleControls& r, platform::devices::Vcm
         const bool hit = maximum - minimum > imageThreshold && p.EdgeProbeNearMax >= 6 &&
                          p.EdgeProbeNearMax <= 19;
         if (hit) {
-            if (p.EdgeProbeHits == 32767) throw std::overflow_error("hit count");
-            ++p.EdgeProbeHits;
+            // Resting on an edge, 1 ms ticks would carry the count past 16 bits
+            // in half a minute and stop the probe for good: it wraps as on a
+            // miss, and the indicator stays.
+            if (++p.EdgeProbeHits > 30000) p.EdgeProbeHits = 10;
             if (p.EdgeProbeHits > 2) {
                 r.ConCircle[0].Visible = true;
                 p.EdgeProbeMisses = 0;

@@ -138,6 +138,24 @@ TEST_F(ConfigProgram, AccessCodesOpenTheirLevels) {
     EXPECT_FALSE(d->pnlConfig->isVisible());
 }
 
+// The code prompt has a way out of its own: Cancel puts the dialog away
+// without a box, so it no longer stands over the measuring window; the next
+// opening asks again, and past the code the button goes with the prompt.
+TEST_F(ConfigProgram, CodePromptCancelledPutsTheDialogAway) {
+    ShowFrame();
+    ChooseMenuItem(Main(), Main().MenuItem("mnuSYS_SETUP"));
+    config::frmVECONFIG* d = Config();
+    ASSERT_TRUE(d && d->isVisible());
+    ASSERT_TRUE(d->cmdPasswordCancel->isVisible());
+    QTest::keyClicks(d->txtPassword, "pl");
+    QTest::mouseClick(d->cmdPasswordCancel, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(ui.shown.empty());
+    d = OpenConfig("plux");
+    EXPECT_TRUE(d->pnlConfig->isVisible());
+    EXPECT_FALSE(d->cmdPasswordCancel->isVisible());
+}
+
 TEST_F(ConfigProgram, BoxThatDoesNotConvertIsNamedAndNothingIsWritten) {
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);

@@ -197,3 +197,42 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
     EXPECT_NEAR(after.z, before.z, 1e-4);
     ExpectNoBox();
 }
+
+// The toolbar's axis key right after its origin key takes the same newest
+// element, a bore whose centre is now the origin: it defines no axis. The
+// failure is told once and changes nothing: not the work system, not the
+// counters' display, not the system kept in element memory.
+TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) {
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    std::vector<std::pair<Vec3, Vec3>> inside;
+    for (double deg : {10.0, 130.0, 250.0}) {
+        const double a = deg * kPi / 180;
+        inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
+    }
+    Probe("mPRG141", inside);
+    ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
+    shell::MDIFormType& main = *application->MainWindow();
+    main.ToolbarButton("org")->trigger();
+    ASSERT_TRUE(application->CounterWindow()->OptWCS->isChecked());
+    ExpectNoBox();
+    // The operator looks at machine coordinates before the next key.
+    application->CounterWindow()->OptMCS->click();
+    const coordsys::Frame before = coordsys::WorkFrame(Ks());
+    const Vec3 over{bore.cx + 20, bore.cy + 5, 10};
+    const Vec3 shown = CountersAt(over);
+    kernel::ElementMemory memo;
+    const auto kept = memo.Read(993);
+    ASSERT_TRUE(kept);
+
+    main.ToolbarButton("Axis")->trigger();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(372));
+    EXPECT_EQ(coordsys::WorkFrame(Ks()), before);
+    EXPECT_TRUE(application->CounterWindow()->OptMCS->isChecked());
+    const Vec3 after = CountersAt(over);
+    EXPECT_NEAR(after.x, shown.x, 1e-4);
+    EXPECT_NEAR(after.y, shown.y, 1e-4);
+    const auto keptAfter = memo.Read(993);
+    ASSERT_TRUE(keptAfter);
+    EXPECT_EQ(keptAfter->D, kept->D);
+}

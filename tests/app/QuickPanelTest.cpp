@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
+#include "measuring/frmVEMM.h"
 #include "motion/windows/frmMachineSetting.h"
 #include "optics/frmSet.h"
 #include "platform/profile/Profile.h"
@@ -248,4 +251,37 @@ TEST_F(QuickToolEditor, CodesOpenTheCompactOrFullSettingsOfTheButtonsTool) {
         const bool refused = ui.shown.size() == 2 && ui.shown[1].text == shell::GetMsgText(361);
         EXPECT_EQ(refused, c.outcome == Refused);
     }
+}
+
+// Image > Screen Calibration holds the run and calculate keys while it waits
+// for its circles. Left without its calculation, by Quit, by another command
+// or after a second start, it gives both keys back.
+TEST_F(QuickPanel, ScreenCalibrationLeftGivesTheRunAndCalculateKeysBack) {
+    shell::MDIFormType& main = *application->MainWindow();
+    auto* quick = main.findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    QPushButton* run = quick->cmdRepeat(36);
+    QPushButton* calculate = quick->cmdRepeat(37);
+    auto quit = [this] {
+        QTest::mouseClick(application->MeasuringWindow()->findChild<QPushButton*>("cmdQuit"),
+                          Qt::LeftButton);
+    };
+    auto calibrate = [&main] { main.MenuItem("mnuImageScreenCalibration")->trigger(); };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Quit", quit},
+        {"another command", [&main] { main.MenuItem("mPRG111")->trigger(); }},
+        {"started twice, then Quit", [&] { calibrate(), quit(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        ASSERT_TRUE(run->isEnabled() && calculate->isEnabled()) << way;
+        calibrate();
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "117") << way;
+        EXPECT_FALSE(run->isEnabled()) << way;
+        EXPECT_FALSE(calculate->isEnabled()) << way;
+        leave();
+        EXPECT_NE(application->Cycle().State().CurMeasuCode, "117") << way;
+        EXPECT_TRUE(run->isEnabled()) << way;
+        EXPECT_TRUE(calculate->isEnabled()) << way;
+    }
+    EXPECT_TRUE(ui.shown.empty());
 }

@@ -165,6 +165,13 @@ TEST(EdgeProbe, HitsAndMisses) {
         EXPECT_EQ(r.ConCircle[0].Visible, i < 4) << i;
     }
     EXPECT_EQ(p.EdgeProbeHits, 0);
+    // Resting on an edge for longer than the count holds keeps the probe
+    // going and the indicator shown.
+    v.Fill(200, 40, 2);
+    for (int i = 0; i < 40000; ++i)
+        ASSERT_TRUE(EdgeProbeTick(p, r, &v, 30, 0, 0)) << i;
+    EXPECT_TRUE(r.ConCircle[0].Visible);
+    EXPECT_GT(p.EdgeProbeHits, 2);
     // Offsets move the block read; a failing read ends the tick with false.
     v.fail = true;
     EXPECT_FALSE(EdgeProbeTick(p, r, &v, 30, 0, 0));
