@@ -111,7 +111,8 @@ public:
     kernel::ElementMemory* Memory() override;
     // Stores the newest element under the number in txtMNo; `noTeach` 1
     // writes no taught line.
-    bool StoreElemToMemo(int16_t noTeach);
+    bool StoreElemToMemo(int16_t noTeach) override;
+    commands::StepValueTexts& StepLineValues() override { return StepValues; }
 
     // --- commands::SurfaceGroupHost
     void ShowStepLineDialog() override;
