@@ -45,17 +45,6 @@ struct AutoRecogState;
 
 namespace app {
 
-class ReportLink;
-class AutoToolsLink;
-class CoordLink;
-class View3DLink;
-class KeyinLink;
-class RecallEditLink;
-class LightsLink;
-class CncLink;
-class ProbeHeadLink;
-class DxfLink;
-
 // The child windows; QPointer because closing a frame deletes its window.
 struct AppWindows {
     shell::MDIFormType* main = nullptr;
@@ -117,18 +106,6 @@ struct AppParts {
     AppWindows w;
     // The 3-D view's scene (store, meshes, view).
     view3d::GraphScene graph;
-    // The links the part-program link still reaches through the shared
-    // state; every other link receives the seams it calls when it is made.
-    ReportLink* report = nullptr;
-    CoordLink* coordLink = nullptr;
-    AutoToolsLink* autoTools = nullptr;
-    View3DLink* view = nullptr;
-    KeyinLink* keyin = nullptr;
-    RecallEditLink* recallEdit = nullptr;
-    LightsLink* lights = nullptr;
-    CncLink* cnc = nullptr;
-    ProbeHeadLink* probeHead = nullptr;
-    DxfLink* dxf = nullptr;
     // Line number of the part-program replay.
     int16_t repeatLineNo = 0;
     // Set when EndProgram ran.

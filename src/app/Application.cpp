@@ -46,16 +46,19 @@ protected:
 } // namespace
 
 Application::Application(platform::UserPrompt& ui) : p_(ui) {
-    p_.view = &view3dLink_;
-    p_.keyin = &keyinLink_;
-    p_.recallEdit = &recallEditLink_;
-    p_.lights = &lightsLink_;
-    p_.cnc = &cncLink_;
-    p_.report = &reportLink_;
-    p_.coordLink = &coordLink_;
+    // The seams handed late, now that every link stands.
+    programLink_.Bind({mainLink_, measuringLink_, motionLink_, opticsLink_, autoToolsLink_,
+                       coordLink_, view3dLink_, reportLink_, keyinLink_, recallEditLink_,
+                       lightsLink_, cncLink_, probeHeadLink_, dxfLink_});
+    dxfLink_.Bind(autoToolsLink_);
+    coordLink_.Bind(probeHeadLink_);
+    imageLink_.Bind(searchLink_, autoToolsLink_, opticsLink_);
+    opticsLink_.Bind(autoToolsLink_);
+    mainLink_.Bind(readerLink_, measuringLink_, quickLink_);
+    autoToolsLink_.Bind(teachLink_);
+    motionLink_.Bind(rs232TestLink_);
+    measuringLink_.Bind(curveCaptureLink_, curvePointLink_);
     cncLink_.stepDone = [this] { programLink_.Run().RepeatAutoStep = -1; };
-    p_.probeHead = &probeHeadLink_;
-    p_.dxf = &dxfLink_;
     dxfLink_.ShowLensList = [this] { mainLink_.ShowLensListReadOnly(); };
     view3dLink_.OpenEditor = [this] { recallEditLink_.OpenEditor(); };
     // The simulated zoom: the camera's magnification follows the W axis to
@@ -71,8 +74,6 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
         }
     };
     p_.counters.Context().neighbours = &readerLink_;
-    programLink_.SetMotion(&motionLink_);
-    programLink_.SetOptics(&opticsLink_);
     p_.cycle = std::make_unique<measuring::CommandCycle>(p_.counters.Context(), p_.state,
                                                          p_.statusBar, measuringLink_);
     p_.cycle->SetEdgeHost(&edgeGroupLink_);
@@ -84,7 +85,6 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     opticsLink_.Connect();
     p_.cycle->SetFinishTable(&p_.finishTable);
     autoToolsLink_.Create();
-    p_.autoTools = &autoToolsLink_;
     coordsys::RegisterProbeFinishes(p_.finishTable, coordLink_.ProbeContext());
     reportLink_.Teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     reportLink_.AppendTaught = [this](const std::string& line) { teachLink_.AppendTaught(line); };

@@ -22,6 +22,7 @@
 #include "app/KeyinLink.h"
 #include "app/LightsLink.h"
 #include "app/MainWindowLink.h"
+#include "app/MarksLink.h"
 #include "app/MeasuringLink.h"
 #include "app/MotionLink.h"
 #include "app/OcardSetLink.h"
@@ -96,6 +97,7 @@ public:
     SurfaceGroupLink& SurfaceGroup() { return surfaceGroupLink_; }
     View3DLink& View3D() { return view3dLink_; }
     ImageLink& Image() { return imageLink_; }
+    MarksLink& Marks() { return marksLink_; }
     ProgramLink& Program() { return programLink_; }
     RecallEditLink& RecallEdit() { return recallEditLink_; }
     AutoToolsLink& AutoTools() { return autoToolsLink_; }
@@ -115,23 +117,51 @@ private:
     AppParts p_;
     // Failed settings writes told to the operator.
     SaveFailures saveFailures_{p_.ui, p_.msg, p_.state.AppTitle};
-    // Each link receives the seams of the links it calls; a link declared
-    // further down is made by the time anything calls it.
+    // Each link receives the seams of the links it calls, all declared above
+    // it. Where two links call each other, the one declared first receives
+    // the other's seam late (its Bind, in the constructor), as noted below.
+    // The part programs' link: nearly every link calls it and it calls
+    // nearly every link; it receives all its seams late.
+    ProgramLink programLink_{p_};
+    // The edge commands' compensation axis, shared by the cycle and the report.
     EdgeGroupLink edgeGroupLink_;
     ReportLink reportLink_{p_.cycle, edgeGroupLink_, p_.ui, p_.msg, p_.state.AppTitle};
     SurfaceGroupLink surfaceGroupLink_{p_, reportLink_};
-    CoordLink coordLink_{p_, programLink_, view3dLink_, probeHeadLink_, reportLink_};
-    CounterLink counterLink_{p_, coordLink_, view3dLink_, dxfLink_};
-    ReaderLink readerLink_{p_, motionLink_, rs232TestLink_, cncLink_, cncLink_, dxfLink_};
-    SearchLink searchLink_{p_, autoToolsLink_};
-    ImageLink imageLink_{p_, searchLink_, autoToolsLink_, cncLink_, view3dLink_, opticsLink_};
-    OpticsLink opticsLink_{p_, imageLink_, autoToolsLink_, programLink_, reportLink_};
+    MarksLink marksLink_{p_};
+    View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
+                           reportLink_};
+    KeyinLink keyinLink_{p_, programLink_, reportLink_, view3dLink_};
+    RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
+                                   view3dLink_};
+    DevCurveLink devCurveLink_{p_, reportLink_};
     ConfigLink configLink_{p_, programLink_, view3dLink_};
+    // Late: the tools (they call the drawing's view too).
+    DxfLink dxfLink_{p_, programLink_};
+    // Late: the probe head (it calls the coordinate commands too).
+    CoordLink coordLink_{p_, programLink_, view3dLink_, reportLink_};
+    CncLink cncLink_{p_, coordLink_, dxfLink_, programLink_};
+    // Late: the element search, the tools and the lenses (they call the image window too).
+    ImageLink imageLink_{p_, cncLink_, view3dLink_, marksLink_};
+    LightsLink lightsLink_{p_, imageLink_};
+    CounterLink counterLink_{p_, coordLink_, view3dLink_, dxfLink_};
+    // Late: the tools (they call the lenses too).
+    OpticsLink opticsLink_{p_, imageLink_, programLink_, reportLink_};
+    ProbeHeadLink probeHeadLink_{p_, coordLink_, dxfLink_, programLink_};
+    // Late: the reader, the measuring window and the quick panel (they call it too).
+    MainWindowLink mainLink_{p_,          counterLink_, imageLink_,    configLink_,
+                             opticsLink_, programLink_, view3dLink_,   coordLink_,
+                             reportLink_, lightsLink_,  probeHeadLink_};
+    // Late: the serial box's test window (it calls the stage too).
+    MotionLink motionLink_{p_, mainLink_, programLink_};
+    Rs232TestLink rs232TestLink_{p_, motionLink_};
+    OcardSetLink ocardSetLink_{p_, motionLink_, programLink_};
+    // Late: the teaching commands (they call the tools too).
+    AutoToolsLink autoToolsLink_{p_,          imageLink_,  opticsLink_,
+                                 motionLink_, lightsLink_, view3dLink_};
+    QuickPanelLink quickLink_{p_,          programLink_,   motionLink_,
+                              opticsLink_, autoToolsLink_, probeHeadLink_};
     ElemMemoLink elemMemoLink_{p_, programLink_, view3dLink_, dxfLink_};
-    MainWindowLink mainLink_{p_,           counterLink_,   readerLink_, imageLink_,
-                             configLink_,  measuringLink_, opticsLink_, quickLink_,
-                             programLink_, view3dLink_,    coordLink_,  reportLink_,
-                             lightsLink_,  probeHeadLink_};
+    // Late: the curve capture and the curve point (they call it too).
     MeasuringLink measuringLink_{p_,
                                  mainLink_,
                                  counterLink_,
@@ -142,33 +172,15 @@ private:
                                  coordLink_,
                                  keyinLink_,
                                  reportLink_,
-                                 curveCaptureLink_,
-                                 curvePointLink_,
                                  surfaceGroupLink_.StepValues};
     CurveCaptureLink curveCaptureLink_{p_, measuringLink_, view3dLink_};
     CurvePointLink curvePointLink_{p_, measuringLink_};
-    ProgramLink programLink_{p_, mainLink_, measuringLink_};
+    ReaderLink readerLink_{p_, motionLink_, rs232TestLink_, cncLink_, cncLink_, dxfLink_};
     TeachLink teachLink_{p_, mainLink_, programLink_, autoToolsLink_, cncLink_, view3dLink_};
+    SearchLink searchLink_{p_, autoToolsLink_};
     CommandStartLink commandLink_{p_,         measuringLink_, autoToolsLink_,
                                   coordLink_, keyinLink_,     view3dLink_};
-    AutoToolsLink autoToolsLink_{p_,          imageLink_,  teachLink_, opticsLink_,
-                                 motionLink_, lightsLink_, view3dLink_};
     IndexSearchLink indexLink_{p_, motionLink_};
-    MotionLink motionLink_{p_, mainLink_, programLink_, rs232TestLink_};
-    OcardSetLink ocardSetLink_{p_, motionLink_, programLink_};
-    Rs232TestLink rs232TestLink_{p_, motionLink_};
-    View3DLink view3dLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
-                           reportLink_};
-    KeyinLink keyinLink_{p_, programLink_, reportLink_, view3dLink_};
-    RecallEditLink recallEditLink_{p_, [this] { return measuringLink_.Memory(); }, programLink_,
-                                   view3dLink_};
-    DevCurveLink devCurveLink_{p_, reportLink_};
-    LightsLink lightsLink_{p_, imageLink_};
-    CncLink cncLink_{p_, coordLink_, dxfLink_, programLink_};
-    ProbeHeadLink probeHeadLink_{p_, coordLink_, dxfLink_, programLink_};
-    QuickPanelLink quickLink_{p_,          programLink_,   motionLink_,
-                              opticsLink_, autoToolsLink_, probeHeadLink_};
-    DxfLink dxfLink_{p_, autoToolsLink_, programLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
     std::unique_ptr<shell::MDIFormType> main_;

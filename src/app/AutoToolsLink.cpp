@@ -54,11 +54,9 @@ struct BusyScope {
 };
 } // namespace
 
-AutoToolsLink::AutoToolsLink(AppParts& parts, ImageSeam& image, shell::TeachCommandHost& teach,
-                             OpticsSeam& optics, MotionSeam& motion, LightsSeam& lights,
-                             View3DSeam& view3d)
-    : p_(parts), image_(image), teach_(teach), optics_(optics), motion_(motion), lights_(lights),
-      view3d_(view3d) {
+AutoToolsLink::AutoToolsLink(AppParts& parts, ImageSeam& image, OpticsSeam& optics,
+                             MotionSeam& motion, LightsSeam& lights, View3DSeam& view3d)
+    : p_(parts), image_(image), optics_(optics), motion_(motion), lights_(lights), view3d_(view3d) {
     timeTools_.setInterval(200);
     QObject::connect(&timeTools_, &QTimer::timeout, [this] {
         if (tools_) tools_->TimeTools_Timer();
@@ -237,7 +235,7 @@ autotools::RunState AutoToolsLink::RunMode() {
 }
 
 void AutoToolsLink::AppendTaught(const std::string& line) {
-    teach_.AppendHeld(line);
+    teach_->AppendHeld(line);
 }
 
 std::vector<std::string> AutoToolsLink::TaughtLightSteps(bool anyOn) {
@@ -256,7 +254,7 @@ std::string AutoToolsLink::PendingZoomLine() {
 }
 
 void AutoToolsLink::ClearTaught() {
-    teach_.ClearHeld();
+    teach_->ClearHeld();
 }
 
 autotools::ImageCalibration AutoToolsLink::Calibration() {

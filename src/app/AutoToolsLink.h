@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/LateSeam.h"
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/ImageSeam.h"
 #include "app/seams/LightsSeam.h"
@@ -43,8 +44,10 @@ class AutoToolsLink : public autotools::AutoToolsHost,
                       public measuring::ToolHandOver,
                       public AutoToolsSeam {
 public:
-    AutoToolsLink(AppParts& parts, ImageSeam& image, shell::TeachCommandHost& teach,
-                  OpticsSeam& optics, MotionSeam& motion, LightsSeam& lights, View3DSeam& view3d);
+    AutoToolsLink(AppParts& parts, ImageSeam& image, OpticsSeam& optics, MotionSeam& motion,
+                  LightsSeam& lights, View3DSeam& view3d);
+    // The teaching commands, which call the tools too.
+    void Bind(shell::TeachCommandHost& teach) { teach_.Bind(teach); }
     ~AutoToolsLink() override;
 
     // Once the command cycle exists.
@@ -77,10 +80,10 @@ public:
     // the work positions it holds and calculates it at once; 1 places it
     // about the replay reference and leaves the run to the operator. False,
     // with the reason shown, when the record or its run failed.
-    bool AutoToolsReplay(const std::string& line, int16_t calType);
+    bool AutoToolsReplay(const std::string& line, int16_t calType) override;
     // The replay reference a re-centred record is placed about: the centre
     // (machine coordinates) and the margin of the record's move line.
-    void SetReplayReference(float x, float y, float z, float r);
+    void SetReplayReference(float x, float y, float z, float r) override;
     // The auto focus on the image window's focus window: Z swept through the
     // motion controller and left where the picture is sharpest. False, with
     // the reason shown, when there is no motorised Z or live picture, or no
@@ -95,7 +98,7 @@ public:
     // coarse and fine speeds and distances); the next sweep and the next
     // taught focus record use them.
     void SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
-                       float fineDist);
+                       float fineDist) override;
     // Focus between two Z limits the operator types, on the serial motion
     // box: Z runs between them while `read` rates the focus window, the
     // limits close in on the sharp place and Z ends there; the outcome is
@@ -118,10 +121,10 @@ public:
     optics::frmFocus* FocusIndicatorWindow() { return focusWin_; }
     // The focus value of a rectangle of the live picture (clipped to it).
     float LiveFocusValue(int left, int top, int w, int h);
-    int16_t GroupCount() const;
+    int16_t GroupCount() const override;
     // A tool command or a replayed record is running (its messages may let
     // the run's timer in meanwhile).
-    bool Busy() const { return busy_ > 0; }
+    bool Busy() const override { return busy_ > 0; }
 
     // --- measuring::ToolHandOver
     int32_t AutoToolKind() const override;
@@ -187,7 +190,7 @@ private:
 
     AppParts& p_;
     ImageSeam& image_;
-    shell::TeachCommandHost& teach_;
+    LateSeam<shell::TeachCommandHost> teach_;
     OpticsSeam& optics_;
     MotionSeam& motion_;
     LightsSeam& lights_;

@@ -33,15 +33,14 @@ public:
     void mnuCNCConsole_Click();
     motion::cncbox::frmCNCWindow* Console() { return console_; }
     // Start of a part-program run, its end, and the end of teaching.
-    void RunStarts();
-    void RunEnds();
-    void TeachingEnds();
+    void RunStarts() override;
+    void RunEnds() override;
+    void TeachingEnds() override;
     // A replayed motion line ("G01", "G03", "G09"); false when it has not
     // started yet (the box is busy or touches are outstanding): the replay
     // tries it again.
-    enum class LineStart { Started, Later, Refused };
     LineStart RunLine(const std::string& code, float g1x, float g1y, float g1z, float g3x,
-                      float g3y, float g3z);
+                      float g3y, float g3z) override;
     // A part-program step is done: the replay's RepeatAutoStep.
     std::function<void()> stepDone;
 

@@ -75,9 +75,8 @@ const Item* ItemNamed(const std::string& name) {
 
 } // namespace
 
-CoordLink::CoordLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d,
-                     ProbeHeadSeam& probeHead, ReportSeam& report)
-    : p_(parts), program_(program), view3d_(view3d), probeHead_(probeHead), report_(report) {}
+CoordLink::CoordLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d, ReportSeam& report)
+    : p_(parts), program_(program), view3d_(view3d), report_(report) {}
 CoordLink::~CoordLink() = default;
 
 std::string CoordLink::Msg(int16_t n) const {
@@ -308,7 +307,7 @@ void CoordLink::SwitchMcsWcs() {
 
 coordsys::ProbeCalContext CoordLink::ProbeContext() {
     return {&p_.coord, this, [this] { return Tips(); }, [this] { return SphereDiameter(); },
-            [this] { probeHead_.StoreCalibration(); }};
+            [this] { probeHead_->StoreCalibration(); }};
 }
 
 coordsys::TipTable* CoordLink::Tips() {
@@ -349,6 +348,14 @@ bool CoordLink::LoadTip(const std::string& tipText) {
     if (p_.w.vemm) p_.w.vemm->Panel3D32->setText(Q(tipText));
     p_.statusBar.Set_StatusBar("Tip_V", tipText);
     return true;
+}
+
+void CoordLink::SetWorkPlane() {
+    coordsys::SetWorkPlane(*p_.cycle, p_.coord, *this);
+}
+
+void CoordLink::ApplyRotation() {
+    coordsys::ApplyCoordRotate(*p_.cycle, p_.coord, *this, 1);
 }
 
 void CoordLink::ShowTipNumber(bool modal) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LateSeam.h"
 #include "app/seams/CoordSeam.h"
 #include "app/seams/ProbeHeadSeam.h"
 #include "app/seams/ProgramSeam.h"
@@ -32,8 +33,9 @@ struct AppParts;
 
 class CoordLink : public coordsys::CoordHost, public CoordSeam {
 public:
-    CoordLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d, ProbeHeadSeam& probeHead,
-              ReportSeam& report);
+    CoordLink(AppParts& parts, ProgramSeam& program, View3DSeam& view3d, ReportSeam& report);
+    // The probe head, which calls these commands too.
+    void Bind(ProbeHeadSeam& probeHead) { probeHead_.Bind(probeHead); }
     ~CoordLink() override;
 
     // Menu items and toolbar keys of these commands, by name.
@@ -45,12 +47,15 @@ public:
     void StartElementCommand(const std::string& code, int16_t flag) override;
     void StartCoordRotate();
     void SelWorkPlane(int16_t flag) override;
-    void ResetCoordSys();
+    void ResetCoordSys() override;
     void SwitchMcsWcs() override;
     void SetProbeDia() override;
     void SelProbeTip(int16_t flag) override;
     // Loads a tip (the tip dialog's OK, a replayed tip step).
-    bool LoadTip(const std::string& tipText);
+    bool LoadTip(const std::string& tipText) override;
+    // The work plane and the rotation of a replayed step.
+    void SetWorkPlane() override;
+    void ApplyRotation() override;
     // A replayed probe step: the calibrations 415 and 431 and the cross-line
     // alignment 416, armed for their touches. False for other codes.
     bool StartProbeStep(const std::string& code) override;
@@ -86,7 +91,7 @@ private:
     AppParts& p_;
     ProgramSeam& program_;
     View3DSeam& view3d_;
-    ProbeHeadSeam& probeHead_;
+    LateSeam<ProbeHeadSeam> probeHead_;
     ReportSeam& report_;
     std::unique_ptr<coordsys::TipTable> tips_;
     std::unique_ptr<coordsys::CoordTable> coordTable_;

@@ -79,7 +79,7 @@ bool DxfLink::OpenDrawing(const std::string& path) {
         view_->onBeforeMouse = [this] {
             drawfiles::DxfScene& s = view_->Scene();
             s.FixedPointCount = p_.state.FixedPointCount;
-            s.AutoToolKind = autoTools_.AutoToolKind();
+            s.AutoToolKind = autoTools_->AutoToolKind();
         };
         view_->onFixedCountCleared = [this] { p_.state.FixedPointCount = false; };
         view_->onDoubleClick = [this] { DoubleClicked(); };
@@ -119,7 +119,7 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     simulate_ = true;
     p_.statusBar.Set_StatusBar("RUN_V", "Simulate");
     if (p_.w.counter && p_.w.counter->OptMCS) p_.w.counter->OptMCS->setChecked(true);
-    scene.AutoToolKind = autoTools_.AutoToolKind();
+    scene.AutoToolKind = autoTools_->AutoToolKind();
     view_->ShowDrawing(read.Entities);
     return true;
 }
@@ -208,9 +208,9 @@ void DxfLink::TakeDxfEntityAsPoint(int entity) {
 }
 
 void DxfLink::DoubleClicked() {
-    if (!view_ || !p_.cycle || !autoTools_.Engine()) return;
+    if (!view_ || !p_.cycle || !autoTools_->Engine()) return;
     drawfiles::DxfScene& scene = view_->Scene();
-    const bool lineTool = autoTools_.AutoToolKind() == 1;
+    const bool lineTool = autoTools_->AutoToolKind() == 1;
     if (!scene.PickValid || p_.state.FixedPointCount) {
         if (lineTool) p_.ui.MsgBox(Msg(kMsgNoEntity), platform::vbOKOnly, p_.state.AppTitle);
         return;
@@ -220,15 +220,15 @@ void DxfLink::DoubleClicked() {
     if (n < 1 || n > static_cast<int>(sim.size())) return;
     const drawfiles::DxfEntityRecord& S = sim[static_cast<size_t>(n - 1)];
     if (S.Type != "LI" && S.Type != "CI" && S.Type != "AR") return;
-    autotools::AutoTools& engine = *autoTools_.Engine();
-    const autotools::ImageCalibration cal = autoTools_.Calibration();
+    autotools::AutoTools& engine = *autoTools_->Engine();
+    const autotools::ImageCalibration cal = autoTools_->Calibration();
     if (!cal.Calibrated()) {
         p_.ui.MsgBox(Msg(kMsgCannotComplete), platform::vbExclamation, p_.state.AppTitle);
         return;
     }
     // The camera stands on the simulated stage: tools in its pixels.
     float x0 = 0, y0 = 0, z0 = 0;
-    autoTools_.StagePosition(x0, y0, z0);
+    autoTools_->StagePosition(x0, y0, z0);
     autotools::ImageCalibration at = cal;
     at.SaveROx = x0, at.SaveROy = y0;
     auto pixel = [&](double x, double y, float& px, float& py) {
@@ -238,13 +238,13 @@ void DxfLink::DoubleClicked() {
     // Half the width of the band the tool searches, pixels and millimetres.
     const double minDis = p_.w.image ? p_.w.image->Settings.Text_minDis_max : 5;
     const double b = 1.2 * 2 * minDis, bmm = b / cal.ScaleLength;
-    imagetools::ToolSet& t = autoTools_.Tools();
+    imagetools::ToolSet& t = autoTools_->Tools();
     autotools::AutoToolState& st = engine.State();
     autotools::ImageResults& r = st.Results;
     const std::string& code = p_.cycle->State().CurMeasuCode;
     int16_t item = 0;
     if (S.Type == "LI") {
-        autoTools_.StartCommand("121");
+        autoTools_->StartCommand("121");
         const double L = S.V_(4), M = S.V_(5), len = S.V_(7);
         const double ax = S.V_(1) - bmm * M, ay = S.V_(2) + bmm * L;
         const double bx = S.V_(1) + bmm * M, by = S.V_(2) - bmm * L;
@@ -257,7 +257,7 @@ void DxfLink::DoubleClicked() {
         r.ImgLineLen = S.V_(7), r.ImgLineStraight = 0;
         item = 2;
     } else if (S.Type == "CI") {
-        if (code != "116" && code != "117") autoTools_.StartCommand("141");
+        if (code != "116" && code != "117") autoTools_->StartCommand("141");
         pixel(S.V_(1), S.V_(2), t.CircleToolCX, t.CircleToolCY);
         const double R = S.V_(7) / 2 * cal.ScaleLength;
         t.CircleToolR1 = static_cast<float>(R - b), t.CircleToolR2 = static_cast<float>(R + b);
@@ -265,7 +265,7 @@ void DxfLink::DoubleClicked() {
         r.ImgCirCX = S.V_(1), r.ImgCirCY = S.V_(2), r.ImgCirR = S.V_(7) / 2, r.ImgCirForm = 0;
         item = 3;
     } else {
-        autoTools_.StartCommand("145");
+        autoTools_->StartCommand("145");
         pixel(S.V_(1), S.V_(2), t.ArcToolCX, t.ArcToolCY);
         const double R = S.V_(10) / 2 * cal.ScaleLength;
         t.ArcToolR1 = static_cast<float>(R - b), t.ArcToolR2 = static_cast<float>(R + b);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/LateSeam.h"
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/DxfSeam.h"
 #include "app/seams/ProgramSeam.h"
@@ -23,8 +24,9 @@ struct AppParts;
 
 class DxfLink : public DxfSeam {
 public:
-    DxfLink(AppParts& parts, AutoToolsSeam& autoTools, ProgramSeam& program)
-        : p_(parts), autoTools_(autoTools), program_(program) {}
+    DxfLink(AppParts& parts, ProgramSeam& program) : p_(parts), program_(program) {}
+    // The tools, which call this view too.
+    void Bind(AutoToolsSeam& autoTools) { autoTools_.Bind(autoTools); }
     void WireMenus(shell::MDIFormType& main);
 
     // The image menu's command: a file asked for, read and shown.
@@ -43,10 +45,10 @@ public:
     // A replayed motion line while the view is open: a move ("G01", "G13",
     // "G09") sets the view centre to its target, a touch ("G03") is skipped
     // with a message. False for any other line.
-    bool ReplayMoveLine(const std::string& line, const std::string& code);
+    bool ReplayMoveLine(const std::string& line, const std::string& code) override;
     // Teaching switched while the view is open: the drawing is read again,
     // in camera pixels while teaching.
-    void TeachingSwitched(bool teaching);
+    void TeachingSwitched(bool teaching) override;
 
     drawfiles::glDxfDisplay* View() { return view_; }
     // The lens list dialog, modal, to choose a lens from.
@@ -67,7 +69,7 @@ private:
     std::string Msg(int16_t n) const;
 
     AppParts& p_;
-    AutoToolsSeam& autoTools_;
+    LateSeam<AutoToolsSeam> autoTools_;
     ProgramSeam& program_;
     QPointer<drawfiles::glDxfDisplay> view_;
     bool simulate_ = false;

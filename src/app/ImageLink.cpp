@@ -1,5 +1,4 @@
 #include "app/ImageLink.h"
-#include "app/MarksLink.h"
 #include "imagetools/ElementSearch.h"
 
 #include <QAction>
@@ -24,10 +23,8 @@
 
 namespace app {
 
-ImageLink::ImageLink(AppParts& parts, imagetools::ElementSearchHost& search,
-                     AutoToolsSeam& autoTools, CncSeam& cnc, View3DSeam& view3d, OpticsSeam& optics)
-    : p_(parts), search_(search), autoTools_(autoTools), cnc_(cnc), view3d_(view3d),
-      optics_(optics) {
+ImageLink::ImageLink(AppParts& parts, CncSeam& cnc, View3DSeam& view3d, MarksSeam& marks)
+    : p_(parts), cnc_(cnc), view3d_(view3d), marks_(marks) {
     camera_ = std::make_unique<platform::sim::SimCamera>(p_.counters.Machine());
     iv4_ = std::make_unique<platform::devices::SimIv4>(*camera_);
     flashPoint_ = std::make_unique<platform::devices::SimFlashPoint>(*camera_);
@@ -41,9 +38,9 @@ void ImageLink::Create() {
     p_.w.image = w;
     w->SetHost(this);
     w->SetCaptureLibs({iv4_.get(), flashPoint_.get(), vcmd_.get()});
-    marks_ = std::make_unique<MarksLink>(p_, *w);
+    marks_.Attach(*w);
     w->DelMarkSave = [this](std::string&) {
-        marks_->DelMarkSave(); // a failure is told by the marks
+        marks_.DelMarkSave(); // a failure is told by the marks
         return true;
     };
     // The image-probe button of the main window, "Ima" while the probe is off,
@@ -68,7 +65,7 @@ void ImageLink::Load() {
     w->IniFileName = p_.state.IniFileName;
     w->DecimalMark = p_.state.DecimalMark;
     w->Form_Load();
-    optics_.TakeImageCalibration();
+    optics_->TakeImageCalibration();
     delete videoInput_.data();
     if (w->GrabCard == 2) {
         // The card's input and adjustments set once more through the
@@ -153,7 +150,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     for (int index : {36, 28})
         if (QPushButton* run = quick.cmdRepeat(index))
             QObject::connect(run, &QPushButton::clicked, &quick,
-                             [this, index] { autoTools_.RunButton(index == 36); });
+                             [this, index] { autoTools_->RunButton(index == 36); });
     for (int index : {37, 29})
         if (QPushButton* cal = quick.cmdRepeat(index))
             QObject::connect(cal, &QPushButton::clicked, &quick, [this] { AutoToolsSub(7); });
@@ -165,7 +162,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
         QObject::connect(focus, &QPushButton::clicked, &quick, [this, &quick] {
             const counters::CounterState& c = p_.counters.State();
             if (c.LinearCard == "O" && c.GalilDMC == 1) {
-                autoTools_.FocusButton();
+                autoTools_->FocusButton();
                 return;
             }
             image::frmIMAGE* w = p_.w.image;
@@ -208,12 +205,12 @@ void ImageLink::AutoToolsSub(int16_t command) {
     // kind for drawing; without them only the drawing is armed. The focus
     // indicator window is theirs to open (12), and another command ends the
     // image window's focus indicator first.
-    if (autoTools_.FocusCommand(command)) return;
-    autoTools_.AutoToolsSub(command);
+    if (autoTools_->FocusCommand(command)) return;
+    autoTools_->AutoToolsSub(command);
 }
 
 void ImageLink::ShowSetScale(float pixelDistance) {
-    optics_.Scale().ThreeClicks(pixelDistance);
+    optics_->Scale().ThreeClicks(pixelDistance);
 }
 
 int32_t ImageLink::AutoToolKind() {
@@ -227,12 +224,12 @@ void ImageLink::SetAutoToolKind(int32_t kind) {
 int16_t ImageLink::AutoToolCalType() {
     // The automatic tools' pending calculation (the cycle's copy lives only
     // while a result is handed over).
-    return search_.AutoToolCalType();
+    return search_->AutoToolCalType();
 }
 
 imagetools::ElementSearchHost* ImageLink::SearchHost() {
     // Without the automatic tools a found element could not be measured.
-    return p_.cycle ? &search_ : nullptr;
+    return p_.cycle ? &*search_ : nullptr;
 }
 
 int16_t ImageLink::MotorType() {
@@ -371,7 +368,7 @@ void ImageLink::WireMenus(shell::MDIFormType& main) {
     main.WireItem("mnuFREEZE", [this] { mnuFREEZE_Click(); });
     FollowFreeze();
     WirePictureFiles(main);
-    if (marks_) marks_->WireMenus(main);
+    marks_.WireMenus(main);
 }
 
 void ImageLink::FollowFreeze() {
@@ -423,9 +420,9 @@ void ImageLink::mnuFREEZE_Click() {
         if (freeze) {
             const bool overlay =
                 ReadWhole("SYSTEM", "ShowFuncControl", "0", p_.state.IniFileName) == 1;
-            if (marks_) marks_->Frozen(overlay);
+            marks_.Frozen(overlay);
         } else {
-            if (marks_) marks_->WentLive();
+            marks_.WentLive();
             w->DrawSurface().Cls();
             w->MarkType = 0;
             w->update();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppParts.h"
+#include "app/LateSeam.h"
 #include "image/ImageHost.h"
 #include "optics/VideoFreeze.h"
 #include "optics/frmVideo.h"
@@ -18,18 +19,23 @@
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/CncSeam.h"
 #include "app/seams/ImageSeam.h"
+#include "app/seams/MarksSeam.h"
 #include "app/seams/OpticsSeam.h"
 #include "app/seams/View3DSeam.h"
 #include <QPushButton>
 
 namespace app {
 
-class MarksLink;
-
 class ImageLink : public image::ImageHost, public ImageSeam {
 public:
-    ImageLink(AppParts& parts, imagetools::ElementSearchHost& search, AutoToolsSeam& autoTools,
-              CncSeam& cnc, View3DSeam& view3d, OpticsSeam& optics);
+    ImageLink(AppParts& parts, CncSeam& cnc, View3DSeam& view3d, MarksSeam& marks);
+    // The element search, the tools and the lenses, which call the image
+    // window too.
+    void Bind(imagetools::ElementSearchHost& search, AutoToolsSeam& autoTools, OpticsSeam& optics) {
+        search_.Bind(search);
+        autoTools_.Bind(autoTools);
+        optics_.Bind(optics);
+    }
     ~ImageLink() override;
 
     void Create() override; // the window, not loaded yet
@@ -39,8 +45,6 @@ public:
     platform::sim::SimCamera& Camera() override { return *camera_; }
     platform::devices::SimIv4& Iv4() override { return *iv4_; }
     platform::devices::SimVcmd& Vcmd() { return *vcmd_; }
-    // The annotation marks of the frozen picture; null before Create.
-    MarksLink* Marks() { return marks_.get(); }
     QPushButton* ProbeButton() { return probe_; }
 
     // --- image::ImageHost
@@ -141,14 +145,15 @@ private:
     std::unique_ptr<platform::devices::SimScanner> scanner_ =
         std::make_unique<platform::devices::SimScanner>();
     QPointer<QPushButton> probe_;
-    imagetools::ElementSearchHost& search_;
-    AutoToolsSeam& autoTools_;
+    LateSeam<imagetools::ElementSearchHost> search_;
+    LateSeam<AutoToolsSeam> autoTools_;
     CncSeam& cnc_;
     View3DSeam& view3d_;
-    OpticsSeam& optics_;
+    LateSeam<OpticsSeam> optics_;
     optics::VideoFreeze freeze_;
     QPointer<optics::frmVideo> videoInput_;
-    std::unique_ptr<MarksLink> marks_; // made with the window
+    // The annotation marks of the frozen picture, attached to each window made.
+    MarksSeam& marks_;
     void FollowFreeze();
     void WirePictureFiles(shell::MDIFormType& main);
     // The file dialog; the empty name when it is cancelled.

@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include "app/ImageLink.h"
-#include "app/MarksLink.h"
 #include "image/frmIMAGE.h"
 #include "optics/ImageFiles.h"
 #include "platform/files/Files.h"
@@ -60,7 +59,7 @@ void ImageLink::TellPictureFailure(int32_t code, int16_t message) {
 void ImageLink::mnuImageOpen_Click() {
     image::frmIMAGE* w = p_.w.image;
     if (!w || w->GrabCard != 1) return;
-    autoTools_.ClearAutoTools();
+    autoTools_->ClearAutoTools();
     const std::string name = ChooseFile(false, optics::kIv4OpenFilter, "Open");
     if (name.empty()) return;
     platform::devices::Iv4Lib* iv4 = w->Iv4();
@@ -119,12 +118,9 @@ void ImageLink::mnuImageSave_Click() {
         switch (optics::SaveKindOf(name)) {
         case optics::PictureFile::Bmp:
             // A bitmap takes the stored marks.
-            if (marks_)
-                code = marks_->SaveMarkedBitmap(name, [&](const std::string& frame) {
-                    return iv4->IV4BMPSave(frame, 0, 0, width, height, 4);
-                });
-            else
-                code = iv4->IV4BMPSave(name, 0, 0, width, height, 4);
+            code = marks_.SaveMarkedBitmap(name, [&](const std::string& frame) {
+                return iv4->IV4BMPSave(frame, 0, 0, width, height, 4);
+            });
             break;
         case optics::PictureFile::Tga:
             code = iv4->IV4TGASave(name, 0, 0, width, height, 4);

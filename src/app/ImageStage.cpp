@@ -110,7 +110,7 @@ void ImageLink::FocusBoxStop() {
 
 void ImageLink::FocusBetweenLimits(const std::function<double()>& read,
                                    optics::focus::FocusReadingState& s) {
-    autoTools_.FocusBetweenLimits(read, s);
+    autoTools_->FocusBetweenLimits(read, s);
 }
 
 std::array<float, 3> ImageLink::PosiOffsets() {

@@ -27,7 +27,8 @@ public:
     bool Start(const std::string& code) override;
     // A taught key-in step: `code` from its header, `parameterLine` the line
     // after it. Anything but Done changed nothing.
-    keyin::ReplayResult ReplayStep(const std::string& code, const std::string& parameterLine);
+    keyin::ReplayResult ReplayStep(const std::string& code,
+                                   const std::string& parameterLine) override;
 
 private:
     AppParts& p_;

@@ -36,7 +36,7 @@ public:
     // "Light": the light window, modal; with type 4 the outside program.
     void ShowLightWindow();
     // A replayed "R02" line; empty when done, else why it failed.
-    std::string Replay(const std::string& line);
+    std::string Replay(const std::string& line) override;
     // The step line of the current levels (teaching).
     std::string SaveControlData();
     // The light-step lines of a tool taught now (see autotools): one when

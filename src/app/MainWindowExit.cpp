@@ -146,7 +146,7 @@ void MainWindowLink::ShowLensListReadOnly() {
 }
 
 void MainWindowLink::ShowMeasuNoKeypad() {
-    measuring_.ShowNumberKeypad(1);
+    measuring_->ShowNumberKeypad(1);
 }
 
 void MainWindowLink::SelWorkPlane(int16_t flag) {

@@ -78,13 +78,12 @@ void MakeConfigDialogs(AppParts& p, config::ConfigHost& link) {
 } // namespace
 
 MainWindowLink::MainWindowLink(AppParts& parts, counters::CounterWindowHooks& counterHooks,
-                               ReaderSeam& reader, ImageSeam& image, config::ConfigHost& config,
-                               MeasuringSeam& measuring, OpticsSeam& optics, QuickPanelSeam& quick,
+                               ImageSeam& image, config::ConfigHost& config, OpticsSeam& optics,
                                ProgramSeam& program, View3DSeam& view3d, CoordSeam& coord,
                                ReportSeam& report, LightsSeam& lights, ProbeHeadSeam& probeHead)
-    : p_(parts), counterHooks_(counterHooks), reader_(reader), image_(image), config_(config),
-      measuring_(measuring), optics_(optics), quickLink_(quick), program_(program), view3d_(view3d),
-      coord_(coord), report_(report), lights_(lights), probeHead_(probeHead) {}
+    : p_(parts), counterHooks_(counterHooks), image_(image), config_(config), optics_(optics),
+      program_(program), view3d_(view3d), coord_(coord), report_(report), lights_(lights),
+      probeHead_(probeHead) {}
 
 // --- load step ---------------------------------------------------------------
 
@@ -103,7 +102,7 @@ void MainWindowLink::ShowQuickPanel() {
     p_.w.quick = new quickpanel::frmVEQUICK;
     image_.AttachQuickPanel(*p_.w.quick);
     optics_.AttachQuickPanel(*p_.w.quick);
-    quickLink_.Attach(*p_.w.quick);
+    quickLink_->Attach(*p_.w.quick);
     p_.w.ShowChild(p_.w.quick, QRect(660, 0, 380, 110));
     KeepOpen(p_.w.quick);
     // Tall enough for every row of its controls: squeezed, the last row
@@ -115,7 +114,7 @@ void MainWindowLink::ShowQuickPanel() {
 void MainWindowLink::ShowMeasuringWindow() {
     auto* vemm = new measuring::frmVEMM(p_.statusBar, p_.state.IniFileName);
     p_.w.vemm = vemm;
-    measuring_.Attach(*vemm);
+    measuring_->Attach(*vemm);
     lights_.Attach(*vemm);
     vemm->Form_Load();
     probeHead_.AtMeasuringLoad();
@@ -211,7 +210,7 @@ void MainWindowLink::HideResultWindow() {
     result->Form_Load(p_.msg(777));
     // A double click ends a part program that runs and opens the output items.
     result->EndReplay = [this] { program_.EndRepeatRun(); };
-    result->ShowOutputItems = [this] { measuring_.ShowMeasuPanelAs(Qt::ApplicationModal); };
+    result->ShowOutputItems = [this] { measuring_->ShowMeasuPanelAs(Qt::ApplicationModal); };
     result->SetLogBackColor = [this](const QColor& c) {
         if (!p_.w.vemm) return;
         QPalette pal = p_.w.vemm->Text1->palette();
@@ -430,7 +429,7 @@ void MainWindowLink::ShowExcelOrientation() {
 }
 
 void MainWindowLink::SendFBoxReset() {
-    reader_.SendFBoxReset();
+    reader_->SendFBoxReset();
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 // What the main window needs of the other subsystems: the child windows of
 // its load step, its status panels' actions and the steps of the program's
 // end.
+#include "app/LateSeam.h"
 #include "app/seams/CoordSeam.h"
 #include "app/seams/ImageSeam.h"
 #include "app/seams/LightsSeam.h"
@@ -24,11 +25,17 @@ struct AppParts;
 
 class MainWindowLink : public shell::MainWindowHost, public MainWindowSeam {
 public:
-    MainWindowLink(AppParts& parts, counters::CounterWindowHooks& counterHooks, ReaderSeam& reader,
-                   ImageSeam& image, config::ConfigHost& config, MeasuringSeam& measuring,
-                   OpticsSeam& optics, QuickPanelSeam& quick, ProgramSeam& program,
+    MainWindowLink(AppParts& parts, counters::CounterWindowHooks& counterHooks, ImageSeam& image,
+                   config::ConfigHost& config, OpticsSeam& optics, ProgramSeam& program,
                    View3DSeam& view3d, CoordSeam& coord, ReportSeam& report, LightsSeam& lights,
                    ProbeHeadSeam& probeHead);
+    // The counter reader, the measuring window and the quick panel, which
+    // call the main window too.
+    void Bind(ReaderSeam& reader, MeasuringSeam& measuring, QuickPanelSeam& quick) {
+        reader_.Bind(reader);
+        measuring_.Bind(measuring);
+        quickLink_.Bind(quick);
+    }
     // One tick of the polling loop (the measuring window's first timer).
     void PollOnce() override;
 
@@ -105,12 +112,12 @@ public:
 private:
     AppParts& p_;
     counters::CounterWindowHooks& counterHooks_;
-    ReaderSeam& reader_;
+    LateSeam<ReaderSeam> reader_;
     ImageSeam& image_;
     config::ConfigHost& config_;
-    MeasuringSeam& measuring_;
+    LateSeam<MeasuringSeam> measuring_;
     OpticsSeam& optics_;
-    QuickPanelSeam& quickLink_;
+    LateSeam<QuickPanelSeam> quickLink_;
     ProgramSeam& program_;
     View3DSeam& view3d_;
     CoordSeam& coord_;

@@ -20,32 +20,46 @@ constexpr int16_t kMsgMarkFont = 800;
 
 } // namespace
 
-MarksLink::MarksLink(AppParts& parts, image::frmIMAGE& window)
-    : p_(parts), w_(window), db_(platform::files::ProgramFolder() / "marker.db"),
-      editor_(window.DrawSurface(), db_), view_(window, editor_) {
-    db_.Report = [this](int16_t message, const std::string& details) { Tell(message, details); };
-    editor_.Tell = [this](int16_t message) { Tell(message); };
-    editor_.Settings.MarkTextFont = p_.msg ? p_.msg(kMsgMarkFont) : std::string();
-    w_.SetMarkMouse(&view_);
-    view_.LensScale = [this] {
+MarksLink::MarksLink(AppParts& parts) : p_(parts) {}
+
+MarksLink::~MarksLink() {
+    Detach();
+}
+
+void MarksLink::Detach() {
+    // The frame may have taken the window down already.
+    if (window_) window_->SetMarkMouse(nullptr);
+    view_.reset();
+    editor_.reset();
+    db_.reset();
+    w_ = nullptr;
+}
+
+void MarksLink::Attach(image::frmIMAGE& window) {
+    Detach();
+    w_ = &window;
+    window_ = &window;
+    db_ = std::make_unique<marks::MarkDatabase>(platform::files::ProgramFolder() / "marker.db");
+    editor_ = std::make_unique<marks::MarkEditor>(window.DrawSurface(), *db_);
+    view_ = std::make_unique<marks::MarksOnImage>(window, *editor_);
+    db_->Report = [this](int16_t message, const std::string& details) { Tell(message, details); };
+    editor_->Tell = [this](int16_t message) { Tell(message); };
+    editor_->Settings.MarkTextFont = p_.msg ? p_.msg(kMsgMarkFont) : std::string();
+    w_->SetMarkMouse(view_.get());
+    view_->LensScale = [this] {
         const double s = p_.optics.Lens.ScaleLength;
-        return s != 0 ? std::abs(s) : w_.ScaleLength;
+        return s != 0 ? std::abs(s) : w_->ScaleLength;
     };
     AskMarkText = [this] {
         // Modal; whichever button closes it, the stored looks are in use.
-        marks::frmIViewP1 d(editor_.Settings, p_.state.IniFileName, p_.msg, p_.w.main);
+        marks::frmIViewP1 d(editor_->Settings, p_.state.IniFileName, p_.msg, p_.w.main);
         d.Tell = [this](int16_t message) { Tell(message); };
         d.exec();
     };
     AskMarkLine = [this] {
-        marks::frmIViewP2 d(editor_.Settings, p_.state.IniFileName, p_.msg, p_.w.main);
+        marks::frmIViewP2 d(editor_->Settings, p_.state.IniFileName, p_.msg, p_.w.main);
         d.exec();
     };
-}
-
-MarksLink::~MarksLink() {
-    // The frame may have taken the window down already.
-    if (window_) window_->SetMarkMouse(nullptr);
 }
 
 void MarksLink::Tell(int16_t message, const std::string& details) {
@@ -55,6 +69,7 @@ void MarksLink::Tell(int16_t message, const std::string& details) {
 }
 
 void MarksLink::WireMenus(shell::MDIFormType& main) {
+    if (!w_) return;
     main.WireItem("mnuLabelChar", [this] {
         if (AskMarkText) AskMarkText();
         StartMarkKind(marks::kTextMarks, 3);
@@ -72,52 +87,56 @@ void MarksLink::WireMenus(shell::MDIFormType& main) {
 void MarksLink::StartMarkKind(int16_t kind, int16_t pointer) {
     // The cross-axis lines go back to the window's corner, unturned.
     p_.state.CrossAxisAngle = 0;
-    w_.HideSearchMarker();
-    w_.DelToolElem2(0);
-    w_.MarkType = kind;
-    editor_.MarkType = kind;
-    if (pointer != 0) editor_.WindowPointer = pointer;
-    w_.ApplyPointer();
-    view_.Sync();
+    w_->HideSearchMarker();
+    w_->DelToolElem2(0);
+    w_->MarkType = kind;
+    editor_->MarkType = kind;
+    if (pointer != 0) editor_->WindowPointer = pointer;
+    w_->ApplyPointer();
+    view_->Sync();
 }
 
 std::vector<marks::OverlayEntry> MarksLink::Overlay() const {
     std::vector<marks::OverlayEntry> out;
-    for (const image::frmIMAGE::EditElement& e : w_.EditEleArray)
+    for (const image::frmIMAGE::EditElement& e : w_->EditEleArray)
         out.push_back({e.kind, e.v});
     return out;
 }
 
 void MarksLink::ClearAllCommand() {
-    editor_.ShowEditEleArray(Overlay());
-    w_.DrawSurface().Cls();
+    editor_->ShowEditEleArray(Overlay());
+    w_->DrawSurface().Cls();
     DelMarkSave();
-    w_.EditEleArray.clear();
-    view_.Sync();
+    w_->EditEleArray.clear();
+    view_->Sync();
 }
 
 void MarksLink::DelMarkSave() {
-    editor_.DelMarkSave();
+    if (!editor_) return;
+    editor_->DelMarkSave();
 }
 
 void MarksLink::Frozen(bool redrawOverlay) {
-    if (redrawOverlay) editor_.ShowEditEleArray(Overlay());
+    if (!w_) return;
+    if (redrawOverlay) editor_->ShowEditEleArray(Overlay());
     DelMarkSave();
-    view_.Sync();
+    view_->Sync();
 }
 
 void MarksLink::WentLive() {
-    editor_.ClearAll();
-    w_.DrawSurface().Cls();
-    w_.MarkType = 0;
-    editor_.MarkType = 0;
-    editor_.WindowPointer = 0;
-    editor_.ScreenPointer = 0;
-    view_.Sync();
+    if (!w_) return;
+    editor_->ClearAll();
+    w_->DrawSurface().Cls();
+    w_->MarkType = 0;
+    editor_->MarkType = 0;
+    editor_->WindowPointer = 0;
+    editor_->ScreenPointer = 0;
+    view_->Sync();
 }
 
 int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
                                     const std::function<int32_t(const std::string&)>& cardSave) {
+    if (!w_) return cardSave(name); // no marks without their window
     // The card writes the frame beside the program, never over the chosen
     // file: that is replaced only by the finished marked picture.
     QTemporaryDir dir;
@@ -138,8 +157,8 @@ int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
     }
     std::vector<marks::WordRow> words;
     std::vector<marks::ShapeRow> lines, rects, dists;
-    if (!db_.Words(words) || !db_.Shapes(marks::MarkTable::Line, lines) ||
-        !db_.Shapes(marks::MarkTable::Rect, rects) || !db_.Shapes(marks::MarkTable::Dist, dists))
+    if (!db_->Words(words) || !db_->Shapes(marks::MarkTable::Line, lines) ||
+        !db_->Shapes(marks::MarkTable::Rect, rects) || !db_->Shapes(marks::MarkTable::Dist, dists))
         return 0; // told by the database; the frame is not saved without its marks
     double show = 0;
     try {
@@ -157,9 +176,9 @@ int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
         saved = platform::files::ReplaceFile(name, *bytes, &why);
     } else {
         QImage marked = picture.convertToFormat(QImage::Format_RGB32);
-        editor_.ScaleLength = view_.LensScale();
-        editor_.PaintStoredMarks(marked, words, lines, rects, dists,
-                                 drawOverlay ? &overlay : nullptr);
+        editor_->ScaleLength = view_->LensScale();
+        editor_->PaintStoredMarks(marked, words, lines, rects, dists,
+                                  drawOverlay ? &overlay : nullptr);
         saved = platform::files::ProduceFile(
             name,
             [&marked](const std::filesystem::path& temp, std::string& reason) {
@@ -172,14 +191,14 @@ int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
     if (!saved) {
         // The old file and the stored marks stay as they were.
         Tell(kMsgMarkedPictureFailed, name + ": " + why);
-        view_.Sync();
+        view_->Sync();
         return 0;
     }
-    w_.EditEleArray.clear();
+    w_->EditEleArray.clear();
     DelMarkSave();
-    editor_.ForgetExported();
-    w_.DrawSurface().Cls();
-    view_.Sync();
+    editor_->ForgetExported();
+    w_->DrawSurface().Cls();
+    view_->Sync();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AppParts.h"
+#include "app/seams/MarksSeam.h"
 #include "marks/MarkDatabase.h"
 #include "marks/MarkEditor.h"
 #include "marks/MarksOnImage.h"
@@ -19,18 +20,20 @@ class MDIFormType;
 
 namespace app {
 
-class MarksLink {
+class MarksLink : public MarksSeam {
 public:
-    MarksLink(AppParts& parts, image::frmIMAGE& window);
-    ~MarksLink();
+    explicit MarksLink(AppParts& parts);
+    ~MarksLink() override;
 
-    void WireMenus(shell::MDIFormType& main);
+    // Made again on each image window; until the first, the marks do nothing.
+    void Attach(image::frmIMAGE& window) override;
+    void WireMenus(shell::MDIFormType& main) override;
     // Empties the marks database (a failure is told by the database).
-    void DelMarkSave();
+    void DelMarkSave() override;
     // The freeze into mark mode: the overlay first when asked, then an empty
     // database. Going live hides the marks and leaves the mark kinds.
-    void Frozen(bool redrawOverlay);
-    void WentLive();
+    void Frozen(bool redrawOverlay) override;
+    void WentLive() override;
     // Saves the frame as the bitmap `name` with the stored marks (and the
     // overlay when [SYSTEM] ShowFuncControl is not 0) drawn on it:
     // `cardSave` writes the frame to the file it is given and returns the
@@ -38,11 +41,12 @@ public:
     // through a temporary file; the rows go only once it is saved. A failure
     // after the card is told here and 0 is returned.
     int32_t SaveMarkedBitmap(const std::string& name,
-                             const std::function<int32_t(const std::string&)>& cardSave);
+                             const std::function<int32_t(const std::string&)>& cardSave) override;
 
-    marks::MarkEditor& Editor() { return editor_; }
-    marks::MarkDatabase& Database() { return db_; }
-    marks::MarksOnImage& OnImage() { return view_; }
+    // Once attached to a window.
+    marks::MarkEditor& Editor() { return *editor_; }
+    marks::MarkDatabase& Database() { return *db_; }
+    marks::MarksOnImage& OnImage() { return *view_; }
     // The text-mark and line-mark settings dialogs, shown before the mark
     // mode starts: they set the caption and looks of new marks.
     std::function<void()> AskMarkText;
@@ -53,12 +57,14 @@ private:
     void ClearAllCommand();
     std::vector<marks::OverlayEntry> Overlay() const;
     void Tell(int16_t message, const std::string& details = {});
+    // Takes the marks off the window they are on, if it still stands.
+    void Detach();
     AppParts& p_;
-    image::frmIMAGE& w_;
-    QPointer<image::frmIMAGE> window_{&w_};
-    marks::MarkDatabase db_;
-    marks::MarkEditor editor_;
-    marks::MarksOnImage view_;
+    image::frmIMAGE* w_ = nullptr;
+    QPointer<image::frmIMAGE> window_;
+    std::unique_ptr<marks::MarkDatabase> db_;
+    std::unique_ptr<marks::MarkEditor> editor_;
+    std::unique_ptr<marks::MarksOnImage> view_;
 };
 
 } // namespace app

@@ -80,11 +80,11 @@ MeasuringLink::MeasuringLink(AppParts& parts, shell::StatusPanelServices& panels
                              counters::CounterWindowHooks& unitHooks,
                              kernel::ElemMemoHost& memoHost, ProgramSeam& program,
                              View3DSeam& view3d, AutoToolsSeam& autoTools, CoordSeam& coord,
-                             KeyinSeam& keyin, ReportSeam& report, CurveCaptureSeam& curveCapture,
-                             CurvePointSeam& curvePoint, commands::StepValueTexts& stepValues)
+                             KeyinSeam& keyin, ReportSeam& report,
+                             commands::StepValueTexts& stepValues)
     : StepValues(stepValues), p_(parts), panels_(panels), unitHooks_(unitHooks), program_(program),
       view3d_(view3d), autoTools_(autoTools), coord_(coord), keyin_(keyin), report_(report),
-      curveCapture_(curveCapture), curvePoint_(curvePoint), memoHost_(memoHost) {}
+      memoHost_(memoHost) {}
 
 MeasuringLink::~MeasuringLink() = default;
 
@@ -294,15 +294,15 @@ bool MeasuringLink::KeyinStoring() {
 // --- curves ----------------------------------------------------------------------
 
 void MeasuringLink::CalCurveMeasu(const std::string& what) {
-    curveCapture_.CalCurveMeasu(what);
+    curveCapture_->CalCurveMeasu(what);
 }
 
 void MeasuringLink::TakeBackCurvePoint() {
-    curveCapture_.TakeBackCurvePoint();
+    curveCapture_->TakeBackCurvePoint();
 }
 
 void MeasuringLink::ShowCurvePointDialog() {
-    curvePoint_.ShowCurvePointDialog();
+    curvePoint_->ShowCurvePointDialog();
 }
 
 void MeasuringLink::RecordLearnStep() {

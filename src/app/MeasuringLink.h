@@ -16,6 +16,7 @@
 #include "measuring/Periphery.h"
 #include "measuring/UnitSwitch.h"
 
+#include "app/LateSeam.h"
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/CoordSeam.h"
 #include "app/seams/CurveCaptureSeam.h"
@@ -51,9 +52,13 @@ public:
                   counters::CounterWindowHooks& unitHooks, kernel::ElemMemoHost& memoHost,
                   ProgramSeam& program, View3DSeam& view3d, AutoToolsSeam& autoTools,
                   CoordSeam& coord, KeyinSeam& keyin, ReportSeam& report,
-                  CurveCaptureSeam& curveCapture, CurvePointSeam& curvePoint,
                   commands::StepValueTexts& stepValues);
     ~MeasuringLink() override;
+    // The curve links, made after this one (they call it too).
+    void Bind(CurveCaptureSeam& curveCapture, CurvePointSeam& curvePoint) {
+        curveCapture_.Bind(curveCapture);
+        curvePoint_.Bind(curvePoint);
+    }
 
     // Connects a newly created measuring window and runs its load.
     void Attach(measuring::frmVEMM& vemm) override;
@@ -95,7 +100,8 @@ public:
     kernel::ElementMemory* Memory() override;
     // Stores the newest element under the number in txtMNo; `noTeach` 1
     // writes no taught line.
-    bool StoreElemToMemo(int16_t noTeach);
+    bool StoreElemToMemo(int16_t noTeach) override;
+    commands::StepValueTexts& StepLineValues() override { return StepValues; }
     // The step dialogs' values, kept by the surface commands' link; the
     // part-program link reads and writes them here.
     commands::StepValueTexts& StepValues;
@@ -118,8 +124,8 @@ private:
     CoordSeam& coord_;
     KeyinSeam& keyin_;
     ReportSeam& report_;
-    CurveCaptureSeam& curveCapture_;
-    CurvePointSeam& curvePoint_;
+    LateSeam<CurveCaptureSeam> curveCapture_;
+    LateSeam<CurvePointSeam> curvePoint_;
     commands::AutoRecogState autoRecog_;
     std::unique_ptr<measuring::RepeatLineRunner> lineRunner_;
     std::unique_ptr<measuring::UnitSwitchHost> unitHost_;

@@ -22,9 +22,8 @@
 
 namespace app {
 
-MotionLink::MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program,
-                       Rs232TestSeam& boxTest)
-    : p_(parts), main_(main), program_(program), boxTest_(boxTest),
+MotionLink::MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program)
+    : p_(parts), main_(main), program_(program),
       lib_(parts.counters.Machine()), mc_{ms_, parts.counters.Context(), *this} {}
 
 bool MotionLink::MotorisedStage() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LateSeam.h"
 #include "app/seams/MainWindowSeam.h"
 #include "app/seams/MotionSeam.h"
 #include "app/seams/ProgramSeam.h"
@@ -24,7 +25,9 @@ struct AppParts;
 
 class MotionLink : public motion::MotionHost, public MotionSeam {
 public:
-    MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program, Rs232TestSeam& boxTest);
+    MotionLink(AppParts& parts, MainWindowSeam& main, ProgramSeam& program);
+    // The serial box's test window, made after this link (it calls it too).
+    void Bind(Rs232TestSeam& boxTest) { boxTest_.Bind(boxTest); }
 
     motion::MotionState& State() override { return ms_; }
     motion::MotionContext& Context() override { return mc_; }
@@ -84,7 +87,7 @@ public:
     void SetTimer1(bool enabled) override;
     void SetTimer2(bool enabled) override;
     bool WriteBox(const std::string& frame) override;
-    void EchoBoxFrame(const std::string& frame) override { boxTest_.EchoBoxFrame(frame); }
+    void EchoBoxFrame(const std::string& frame) override { boxTest_->EchoBoxFrame(frame); }
     bool Comm2Waiting() override;
     void ClearComm2() override;
     void StopHandler() override { mnuOcardStop_Click(); }
@@ -106,7 +109,7 @@ private:
     AppParts& p_;
     MainWindowSeam& main_;
     ProgramSeam& program_;
-    Rs232TestSeam& boxTest_;
+    LateSeam<Rs232TestSeam> boxTest_;
     platform::devices::SimMotionLib lib_;
     motion::MotionState ms_;
     motion::MotionContext mc_;

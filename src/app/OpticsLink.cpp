@@ -26,9 +26,8 @@ namespace codes = partprogram::codes;
 
 namespace app {
 
-OpticsLink::OpticsLink(AppParts& parts, ImageSeam& image, AutoToolsSeam& autoTools,
-                       ProgramSeam& program, ReportSeam& report)
-    : p_(parts), image_(image), autoTools_(autoTools), program_(program), report_(report) {
+OpticsLink::OpticsLink(AppParts& parts, ImageSeam& image, ProgramSeam& program, ReportSeam& report)
+    : p_(parts), image_(image), program_(program), report_(report) {
     optics::ScaleCommandHost h;
     // The calibration picks its magnification in the edit layout, whatever
     // a "Mag" panel click under AutoZoom left in SelectMag.
@@ -257,7 +256,7 @@ void OpticsLink::StartScaleCalibration() {
     // The tools' calibration command 8: tool kind 8, no clicked points and
     // no drawn tools, then the arming.
     if (p_.w.image) p_.w.image->CalPtCount = 0;
-    autoTools_.AutoToolsSub(8);
+    autoTools_->AutoToolsSub(8);
 }
 
 void OpticsLink::SetLensScale(double length, double lengthX, double lengthY, double angle) {

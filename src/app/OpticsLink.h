@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/LateSeam.h"
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/ImageSeam.h"
 #include "app/seams/OpticsSeam.h"
@@ -32,8 +33,9 @@ struct AppParts;
 
 class OpticsLink : public OpticsSeam {
 public:
-    OpticsLink(AppParts& parts, ImageSeam& image, AutoToolsSeam& autoTools, ProgramSeam& program,
-               ReportSeam& report);
+    OpticsLink(AppParts& parts, ImageSeam& image, ProgramSeam& program, ReportSeam& report);
+    // The tools, which call the lenses too.
+    void Bind(AutoToolsSeam& autoTools) { autoTools_.Bind(autoTools); }
 
     // Connects the calibration's finish and its watch to the command cycle.
     void Connect();
@@ -98,7 +100,7 @@ private:
 
     AppParts& p_;
     ImageSeam& image_;
-    AutoToolsSeam& autoTools_;
+    LateSeam<AutoToolsSeam> autoTools_;
     ProgramSeam& program_;
     ReportSeam& report_;
     std::unique_ptr<optics::ScaleCommand> scale_;

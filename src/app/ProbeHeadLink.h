@@ -38,9 +38,9 @@ public:
     lights::frmPHD10& Window();
     // A replayed "G10" line. True: the head turns and the run waits for it;
     // false: the step is done at once (`why` says why when it was refused).
-    bool ReplayG10(const std::string& line, std::string& why);
+    bool ReplayG10(const std::string& line, std::string& why) override;
     // A head is fitted: [Probe] ProbeType 1 loaded its window.
-    bool Fitted() const { return window_ && window_->ProbeType() == 1; }
+    bool Fitted() const override { return window_ && window_->ProbeType() == 1; }
     // A probe calibration done: its offsets and diameter into the row of the
     // shown orientation; at A 0, B 0 they are also the reference tip's.
     void StoreCalibration() override;

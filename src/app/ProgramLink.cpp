@@ -1,9 +1,5 @@
 #include "app/ProgramLink.h"
-#include "app/CncLink.h"
-#include "app/RecallEditLink.h"
 #include "partprogram/lines/CommandCodes.h"
-
-#include "app/ReportLink.h"
 
 #include "shell/MDIFormType.h"
 #include <QApplication>
@@ -13,19 +9,9 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <algorithm>
+#include <cassert>
 
 #include "app/AppParts.h"
-#include "app/AutoToolsLink.h"
-#include "app/CoordLink.h"
-#include "app/DxfLink.h"
-#include "app/KeyinLink.h"
-#include "app/LightsLink.h"
-#include "app/MainWindowLink.h"
-#include "app/MeasuringLink.h"
-#include "app/MotionLink.h"
-#include "app/OpticsLink.h"
-#include "app/ProbeHeadLink.h"
-#include "app/View3DLink.h"
 #include "app/ZoomRequest.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
@@ -43,6 +29,7 @@
 #include "kernel/Transforms.h"
 #include "keyin/ImageElements.h"
 #include "keyin/dialogs/frmVERECALL.h"
+#include "measuring/MeasuringHost.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
 #include "partprogram/ProgramWindows.h"
@@ -78,10 +65,19 @@ constexpr int16_t kMsgCannotOpen = 379;
 
 } // namespace
 
-ProgramLink::ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring)
-    : p_(parts), windows_(windows), measuring_(measuring),
-      replay_(*this, program_, parts.repeatLineNo) {
+ProgramLink::ProgramLink(AppParts& parts)
+    : p_(parts), replay_(*this, program_, parts.repeatLineNo) {
     connect(&tick_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void ProgramLink::Bind(const Seams& seams) {
+    assert(!s_);
+    s_.emplace(seams);
+}
+
+const ProgramLink::Seams& ProgramLink::S() const {
+    assert(s_);
+    return *s_;
 }
 
 ProgramLink::~ProgramLink() {
@@ -89,7 +85,7 @@ ProgramLink::~ProgramLink() {
 }
 
 int16_t ProgramLink::ManualMoveState() const {
-    return motion_ ? motion_->State().ManualMoveState : 0;
+    return s_ ? s_->motion.State().ManualMoveState : 0;
 }
 
 int16_t& ProgramLink::RepeatLineNo() {
@@ -128,13 +124,12 @@ void ProgramLink::learn_Click() {
         } else {
             SetRunMode(RunMode::Ended);
         }
-        if (p_.dxf && p_.statusBar.GetRunMode() != RunMode::Teaching)
-            p_.dxf->TeachingSwitched(false);
+        if (p_.statusBar.GetRunMode() != RunMode::Teaching) S().dxf.TeachingSwitched(false);
         return;
     }
     program_.Clear();
     SetRunMode(RunMode::Teaching);
-    if (p_.dxf) p_.dxf->TeachingSwitched(true);
+    S().dxf.TeachingSwitched(true);
 }
 
 bool ProgramLink::SaveLearn() {
@@ -163,7 +158,7 @@ void ProgramLink::TeachPanel_Click() {
     if (shell::IsNormalRunMode(mode)) {
         program_.Clear();
         SetRunMode(RunMode::Teaching);
-        if (p_.dxf) p_.dxf->TeachingSwitched(true);
+        S().dxf.TeachingSwitched(true);
         return;
     }
     if (mode != RunMode::Teaching) {
@@ -182,7 +177,7 @@ void ProgramLink::TeachPanel_Click() {
     using Outcome = partprogram::frmVEREPSV::Outcome;
     const Outcome o = window.State().Result();
     if (o == Outcome::Saved || o == Outcome::NotSaved) SetRunMode(RunMode::Ended);
-    if (p_.dxf && p_.statusBar.GetRunMode() != RunMode::Teaching) p_.dxf->TeachingSwitched(false);
+    if (p_.statusBar.GetRunMode() != RunMode::Teaching) S().dxf.TeachingSwitched(false);
 }
 
 void ProgramLink::RecordLearnStep() {
@@ -202,7 +197,7 @@ void ProgramLink::RecordLearnStep() {
     } else if (code == codes::kRotate) {
         params = {p_.coord.RotateAngle};
     } else if (code == codes::kStepLine) {
-        params = dialogs::StepLineParameterLines(measuring_.StepValues);
+        params = dialogs::StepLineParameterLines(S().measuring.StepLineValues());
     }
     program_.RecordStep(*header, params);
 }
@@ -213,7 +208,7 @@ void ProgramLink::AutoStoreElem() {
     c.State().MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
     p_.w.vemm->txtMNo->setText(QString::number(c.State().MeasuRingNo));
     const std::string log = c.Model().Text1;
-    if (measuring_.StoreElemToMemo(1) && c.State().RepeatActive)
+    if (S().measuring.StoreElemToMemo(1) && c.State().RepeatActive)
         replay_.NoteStored(c.State().MeasuRingNo);
     c.Model().Text1 = log;
     c.Changed();
@@ -254,7 +249,7 @@ void ProgramLink::Command3D5_Click() {
     replay_.Run().StepDone = -1;
     p_.cycle->State().StepReady = -1;
     if (Teaching()) SetRunMode(RunMode::Ended);
-    if (p_.cnc) p_.cnc->TeachingEnds();
+    S().cnc.TeachingEnds();
 }
 
 // --- recall ------------------------------------------------------------------------
@@ -264,7 +259,7 @@ keyin::frmVERECALL& ProgramLink::RecallDialog() {
         keyin::frmVERECALL::Hooks hooks;
         hooks.msg = p_.msg;
         hooks.Lookup = [this](int16_t no) -> std::optional<kernel::ElemMemoRecord> {
-            kernel::ElementMemory* memo = measuring_.Memory();
+            kernel::ElementMemory* memo = S().measuring.Memory();
             if (!memo) return std::nullopt;
             try {
                 return memo->Read(no);
@@ -284,9 +279,7 @@ keyin::frmVERECALL& ProgramLink::RecallDialog() {
         hooks.ClearProbeTouched = [this] { p_.cycle->Counters().cs.ProbeTouched = false; };
         hooks.ReDraw = [this] { p_.cycle->Host().ReDrawDx7(); };
         hooks.Teaching = [this] { return Teaching(); };
-        hooks.SelectGraph = [this](int16_t no) {
-            if (p_.view) p_.view->SelectGraph(no);
-        };
+        hooks.SelectGraph = [this](int16_t no) { S().view3d.SelectGraph(no); };
         recall_ = new keyin::frmVERECALL(p_.kernel, std::move(hooks), p_.w.main);
     }
     return *recall_;
@@ -355,7 +348,7 @@ void ProgramLink::StartClear() {
     const std::string clear = platform::profile::GetPrivateProfileString(
         "SYSTEM", "ProgStartClear", "0", 256, p_.state.IniFileName);
     if (b::ValOr(clear, 0) != 1) return;
-    windows_.StartNewDrawing();
+    S().main.StartNewDrawing();
     if (p_.w.image) p_.w.image->CrossAngle = 0;
 }
 

@@ -11,12 +11,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/RunState.h"
+#include "app/seams/AutoToolsSeam.h"
+#include "app/seams/CncSeam.h"
+#include "app/seams/CoordSeam.h"
+#include "app/seams/DxfSeam.h"
+#include "app/seams/KeyinSeam.h"
+#include "app/seams/LightsSeam.h"
+#include "app/seams/MainWindowSeam.h"
+#include "app/seams/MeasuringSeam.h"
+#include "app/seams/MotionSeam.h"
+#include "app/seams/OpticsSeam.h"
+#include "app/seams/ProbeHeadSeam.h"
 #include "app/seams/ProgramSeam.h"
+#include "app/seams/RecallEditSeam.h"
+#include "app/seams/ReportSeam.h"
+#include "app/seams/View3DSeam.h"
 #include "partprogram/ProgramList.h"
 #include "partprogram/Replay.h"
 
@@ -27,23 +42,35 @@ class frmVERECALL;
 namespace app {
 
 struct AppParts;
-class MeasuringLink;
-class MainWindowLink;
-class MotionLink;
-class OpticsLink;
 
 class ProgramLink : public QObject, public ProgramSeam, public partprogram::ReplayHost {
     Q_OBJECT
 public:
-    ProgramLink(AppParts& parts, MainWindowLink& windows, MeasuringLink& measuring);
+    // The seams teaching and the replay call. Nearly every other link calls
+    // the part programs too, so these are handed over once all are made.
+    struct Seams {
+        MainWindowSeam& main;
+        MeasuringSeam& measuring;
+        MotionSeam& motion;
+        OpticsSeam& optics;
+        AutoToolsSeam& autoTools;
+        CoordSeam& coord;
+        View3DSeam& view3d;
+        ReportSeam& report;
+        KeyinSeam& keyin;
+        RecallEditSeam& recallEdit;
+        LightsSeam& lights;
+        CncSeam& cnc;
+        ProbeHeadSeam& probeHead;
+        DxfSeam& dxf;
+    };
+    explicit ProgramLink(AppParts& parts);
     ~ProgramLink() override;
-    // The motorised stage that replayed moves drive (none: moves are refused).
-    void SetMotion(MotionLink* motion) { motion_ = motion; }
+    // Once, before anything runs.
+    void Bind(const Seams& seams);
     // The motion controller's manual-move state (3: the joystick has stopped
     // its program); 0 without a controller.
-    int16_t ManualMoveState() const;
-    // The lens list a taught lens check opens.
-    void SetOptics(OpticsLink* optics) { optics_ = optics; }
+    int16_t ManualMoveState() const override;
 
     partprogram::ProgramList& Program() { return program_; }
     partprogram::RunState& Run() override { return replay_.Run(); }
@@ -188,13 +215,11 @@ private:
     // [SYSTEM] ProgStartClear 1: a run starts on a new drawing.
     void StartClear();
     // The motion controller, when it is open; null otherwise.
-    MotionLink* Controller() const;
+    MotionSeam* Controller() const;
+    const Seams& S() const;
 
     AppParts& p_;
-    MainWindowLink& windows_;
-    MeasuringLink& measuring_;
-    MotionLink* motion_ = nullptr;
-    OpticsLink* optics_ = nullptr;
+    std::optional<Seams> s_;
     partprogram::ProgramList program_;
     partprogram::Replay replay_;
     QTimer tick_;

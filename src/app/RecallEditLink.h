@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/seams/ProgramSeam.h"
+#include "app/seams/RecallEditSeam.h"
 #include "app/seams/View3DSeam.h"
 #include "keyin/RecallEdit.h"
 
@@ -19,7 +20,7 @@ namespace app {
 
 struct AppParts;
 
-class RecallEditLink : public keyin::ElementEditHost {
+class RecallEditLink : public keyin::ElementEditHost, public RecallEditSeam {
 public:
     RecallEditLink(AppParts& parts, std::function<kernel::ElementMemory*()> memory,
                    ProgramSeam& program, View3DSeam& view3d);
@@ -30,7 +31,7 @@ public:
     // The open editor (null when it is closed).
     keyin::frmVERECALLedit* Editor() const;
     // A taught re-edit step: `line` the value line after its header.
-    keyin::ReEditResult ReplayStep(const std::string& line, std::string& why);
+    keyin::ReEditResult ReplayStep(const std::string& line, std::string& why) override;
 
     // --- keyin::ElementEditHost
     kernel::ElementMemory* Memory() override;

@@ -1,21 +1,10 @@
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <cmath>
 
 #include "app/AppParts.h"
-#include "app/AutoToolsLink.h"
-#include "app/CncLink.h"
-#include "app/CoordLink.h"
-#include "app/DxfLink.h"
-#include "app/KeyinLink.h"
-#include "app/LightsLink.h"
-#include "app/MainWindowLink.h"
-#include "app/MeasuringLink.h"
-#include "app/MotionLink.h"
-#include "app/OpticsLink.h"
-#include "app/ProbeHeadLink.h"
 #include "app/ProgramLink.h"
-#include "app/RecallEditLink.h"
-#include "app/ReportLink.h"
 #include "app/ZoomRequest.h"
 #include "coordsys/CoordSystem.h"
 #include "counters/CounterContext.h"
@@ -58,13 +47,13 @@ void ProgramLink::RunStarts() {
     if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
     p_.state.FixedPointCount = true;
     // The serial CNC box takes its moves from the program now.
-    if (p_.cnc) p_.cnc->RunStarts();
+    S().cnc.RunStarts();
 }
 
 void ProgramLink::RunEnds() {
     if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
-    if (MotionLink* m = Controller(); m && p_.counters.State().GalilDMC == 1) {
+    if (MotionSeam* m = Controller(); m && p_.counters.State().GalilDMC == 1) {
         // A move under way ends; the controller goes back to watching the probe.
         motion::MotionState& ms = m->State();
         ms.MotionAbort = -1;
@@ -78,7 +67,7 @@ void ProgramLink::RunEnds() {
 }
 
 void ProgramLink::ReleaseCncBox() {
-    if (p_.cnc) p_.cnc->RunEnds();
+    S().cnc.RunEnds();
 }
 
 void ProgramLink::Ticked() {
@@ -94,11 +83,11 @@ void ProgramLink::ShowCursor(const std::string& text) {
 }
 
 void ProgramLink::ShowResultLayout(int layout) {
-    windows_.ShowResultLayout(static_cast<int16_t>(layout));
+    S().main.ShowResultLayout(static_cast<int16_t>(layout));
 }
 
 void ProgramLink::StartNewDrawing() {
-    windows_.StartNewDrawing();
+    S().main.StartNewDrawing();
 }
 
 int ProgramLink::Ask(const std::string& text, int buttons) {
@@ -110,7 +99,7 @@ void ProgramLink::Beep() {
 }
 
 void ProgramLink::ShowLensList() {
-    if (optics_) optics_->ShowLensList(false, false);
+    S().optics.ShowLensList(false, false);
 }
 
 // --- element memory and recall
@@ -120,12 +109,12 @@ bool ProgramLink::AutoStoring() {
 }
 
 kernel::ElementMemory* ProgramLink::Memory() {
-    return measuring_.Memory();
+    return S().measuring.Memory();
 }
 
 bool ProgramLink::StoreElement(int number) {
     if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(pp::SignedText(number)));
-    return measuring_.StoreElemToMemo(0);
+    return S().measuring.StoreElemToMemo(0);
 }
 
 void ProgramLink::RecallNewest() {
@@ -181,65 +170,64 @@ void ProgramLink::MoveReached() {
 }
 
 bool ProgramLink::ToolsBusy() {
-    return p_.autoTools && p_.autoTools->Busy();
+    return S().autoTools.Busy();
 }
 
 bool ProgramLink::HasTools() {
-    return p_.autoTools && p_.autoTools->Engine();
+    return S().autoTools.Engine() != nullptr;
 }
 
 void ProgramLink::CalculatePendingTool() {
     if (!HasTools()) return;
-    const int32_t kind = p_.autoTools->AutoToolKind();
-    if (kind == 3 || kind == 6) p_.autoTools->Engine()->AutoToolsCAL(static_cast<int16_t>(kind));
+    const int32_t kind = S().autoTools.AutoToolKind();
+    if (kind == 3 || kind == 6) S().autoTools.Engine()->AutoToolsCAL(static_cast<int16_t>(kind));
 }
 
 bool ProgramLink::TakeToolFocused() {
-    if (!HasTools() || !p_.autoTools->Engine()->State().ToolFocusDone) return false;
-    p_.autoTools->Engine()->State().ToolFocusDone = 0;
+    if (!HasTools() || !S().autoTools.Engine()->State().ToolFocusDone) return false;
+    S().autoTools.Engine()->State().ToolFocusDone = 0;
     return true;
 }
 
 int16_t ProgramLink::ToolGroups() {
-    return p_.autoTools->GroupCount();
+    return S().autoTools.GroupCount();
 }
 
 pp::ToolAsks ProgramLink::Asks() {
-    const auto& s = p_.autoTools->Engine()->State();
+    const auto& s = S().autoTools.Engine()->State();
     return {s.ToolPassesAsked, s.ToolCalculationsAsked};
 }
 
 bool ProgramLink::ReplayTool(const std::string& record, pp::ToolPlace place) {
-    return p_.autoTools->AutoToolsReplay(record, static_cast<int16_t>(place));
+    return S().autoTools.AutoToolsReplay(record, static_cast<int16_t>(place));
 }
 
 void ProgramLink::SetToolReference(const pp::ReplayReference& r) {
-    p_.autoTools->SetReplayReference(r.x, r.y, r.z, r.r);
+    S().autoTools.SetReplayReference(r.x, r.y, r.z, r.r);
 }
 
 void ProgramLink::StagePosition(float& x, float& y, float& z) {
-    p_.autoTools->StagePosition(x, y, z);
+    S().autoTools.StagePosition(x, y, z);
 }
 
 void ProgramLink::OfferNoToolRun() {
-    if (!p_.autoTools) return;
     for (int i : {36, 37, 28, 29})
-        p_.autoTools->EnableQuickButton(i, false);
+        S().autoTools.EnableQuickButton(i, false);
 }
 
 void ProgramLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fine, float dist,
                                 float fineDist) {
-    p_.autoTools->SetFocusSweep(method, speed, fine, dist, fineDist);
+    S().autoTools.SetFocusSweep(method, speed, fine, dist, fineDist);
 }
 
 void ProgramLink::AutoFocus() {
-    if (p_.autoTools) p_.autoTools->AutoFocus();
+    S().autoTools.AutoFocus();
 }
 
 // --- the stage
 
-MotionLink* ProgramLink::Controller() const {
-    return motion_ && motion_->ControllerOpen() ? motion_ : nullptr;
+MotionSeam* ProgramLink::Controller() const {
+    return S().motion.ControllerOpen() ? &S().motion : nullptr;
 }
 
 bool ProgramLink::MachToDrive(float& x, float& y, float& z, bool counts) {
@@ -255,11 +243,11 @@ bool ProgramLink::ControllerOpen() {
 }
 
 bool ProgramLink::MoveUnderway() {
-    return motion_ && motion_->State().MotionBusy == -1;
+    return S().motion.State().MotionBusy == -1;
 }
 
 void ProgramLink::PrepareController() {
-    MotionLink* m = Controller();
+    MotionSeam* m = Controller();
     if (!m || p_.counters.State().GalilDMC != 1) return;
     if (!repeatAskRead_) {
         // Read once: a later change takes effect with the next start of the program.
@@ -290,7 +278,7 @@ void ProgramLink::PrepareController() {
 }
 
 void ProgramLink::ControllerMove(float x, float y, float z, bool setSpeed) {
-    MotionLink* m = Controller();
+    MotionSeam* m = Controller();
     if (!m) return;
     motion::MotionState& ms = m->State();
     if (setSpeed)
@@ -305,7 +293,7 @@ void ProgramLink::ControllerMove(float x, float y, float z, bool setSpeed) {
 
 std::optional<std::string> ProgramLink::ControllerTouch(const pp::LinePoint& approach,
                                                         const pp::LinePoint& target) {
-    MotionLink* m = Controller();
+    MotionSeam* m = Controller();
     if (!m) return "probe touches need the motion controller";
     motion::MotionState& ms = m->State();
     int32_t speed = 0;
@@ -333,13 +321,14 @@ std::optional<std::string> ProgramLink::ControllerTouch(const pp::LinePoint& app
 }
 
 bool ProgramLink::BoxOpen() {
-    return motion_ && p_.counters.State().Comm1.PortOpen;
+    return p_.counters.State().Comm1.PortOpen;
 }
 
 bool ProgramLink::BoxMove(float x, float y, float z, bool withZ) {
-    motion::MotionState& ms = motion_->State();
-    motion_->MoveXY(x, y);
-    if (withZ && ms.MotionAbort != -1) motion_->MoveXYZ(x, y, z);
+    MotionSeam& motion = S().motion;
+    motion::MotionState& ms = motion.State();
+    motion.MoveXY(x, y);
+    if (withZ && ms.MotionAbort != -1) motion.MoveXYZ(x, y, z);
     return ms.MotionAbort != -1;
 }
 
@@ -350,88 +339,88 @@ void ProgramLink::Pause(double seconds) {
 }
 
 bool ProgramLink::CncActive() {
-    return p_.cnc && p_.cnc->Active();
+    return S().cnc.Active();
 }
 
 bool ProgramLink::CncBusy() {
-    return CncActive() && (p_.cnc->Driver().TouchPts > 0 || p_.cnc->Driver().RepCMDNow);
+    return CncActive() && (S().cnc.Driver().TouchPts > 0 || S().cnc.Driver().RepCMDNow);
 }
 
 pp::LineStart ProgramLink::CncLine(const std::string& code, const pp::LinePoint& g1,
                                    const pp::LinePoint& g3) {
-    switch (p_.cnc->RunLine(code, g1.x, g1.y, g1.z, g3.x, g3.y, g3.z)) {
-    case CncLink::LineStart::Later:
+    switch (S().cnc.RunLine(code, g1.x, g1.y, g1.z, g3.x, g3.y, g3.z)) {
+    case CncSeam::LineStart::Later:
         return pp::LineStart::Later;
-    case CncLink::LineStart::Refused:
+    case CncSeam::LineStart::Refused:
         return pp::LineStart::Refused;
-    case CncLink::LineStart::Started:
+    case CncSeam::LineStart::Started:
         break;
     }
     return pp::LineStart::Started;
 }
 
 bool ProgramLink::DrawingTakesMove(const std::string& line, const std::string& code) {
-    return p_.dxf && p_.dxf->DxfSimulate() && p_.dxf->ReplayMoveLine(line, code);
+    return S().dxf.DxfSimulate() && S().dxf.ReplayMoveLine(line, code);
 }
 
 bool ProgramLink::ProbeHeadFitted() {
-    return p_.probeHead && p_.probeHead->Fitted();
+    return S().probeHead.Fitted();
 }
 
 bool ProgramLink::ProbeHeadLine(const std::string& line, std::string& refused) {
-    return p_.probeHead->ReplayG10(line, refused);
+    return S().probeHead.ReplayG10(line, refused);
 }
 
 void ProgramLink::Zoom(const std::string& line) {
-    RequestZoom(p_, motion_, optics_, quickpanel::ZoomLineIndex(line));
+    RequestZoom(p_, &S().motion, &S().optics, quickpanel::ZoomLineIndex(line));
 }
 
 std::string ProgramLink::Lights(const std::string& line) {
     // Only with the controller on; otherwise the levels stay as they are.
-    if (!p_.w.vemm || p_.w.vemm->Settings().UseLightControl != 1 || !p_.lights) return {};
-    return p_.lights->Replay(line);
+    if (!p_.w.vemm || p_.w.vemm->Settings().UseLightControl != 1) return {};
+    return S().lights.Replay(line);
 }
 
 // --- steps the later windows finish
 
 bool ProgramLink::HasCoordSystem() {
-    return p_.coordLink != nullptr;
+    return true;
 }
 
 bool ProgramLink::LoadTip(int tip) {
-    return p_.coordLink && p_.coordLink->LoadTip(std::to_string(tip));
+    return S().coord.LoadTip(std::to_string(tip));
 }
 
 void ProgramLink::SelectWorkPlane(int16_t flag) {
-    p_.coordLink->SelWorkPlane(flag);
+    S().coord.SelWorkPlane(flag);
 }
 
 void ProgramLink::SetWorkPlane() {
-    coordsys::SetWorkPlane(*p_.cycle, p_.coord, *p_.coordLink);
+    S().coord.SetWorkPlane();
 }
 
 void ProgramLink::ApplyRotation() {
-    coordsys::ApplyCoordRotate(*p_.cycle, p_.coord, *p_.coordLink, 1);
+    S().coord.ApplyRotation();
 }
 
 void ProgramLink::ResetCoordSys() {
-    p_.coordLink->ResetCoordSys();
+    S().coord.ResetCoordSys();
 }
 
 void ProgramLink::SwitchMcsWcs() {
-    p_.coordLink->SwitchMcsWcs();
+    S().coord.SwitchMcsWcs();
 }
 
 bool ProgramLink::StartProbeStep(const std::string& code) {
-    return p_.coordLink->StartProbeStep(code);
+    return S().coord.StartProbeStep(code);
 }
 
 bool ProgramLink::IsTypedElement(const std::string& code) {
-    return p_.keyin && keyin::IsKeyinCode(code);
+    return keyin::IsKeyinCode(code);
 }
 
 pp::TypedStep ProgramLink::TypeElement(const std::string& code, const std::string& values) {
-    switch (p_.keyin->ReplayStep(code, values)) {
+    switch (S().keyin.ReplayStep(code, values)) {
     case keyin::ReplayResult::Done:
         return pp::TypedStep::Done;
     case keyin::ReplayResult::BadLine:
@@ -442,11 +431,11 @@ pp::TypedStep ProgramLink::TypeElement(const std::string& code, const std::strin
 }
 
 bool ProgramLink::CanReEdit() {
-    return p_.recallEdit != nullptr;
+    return true;
 }
 
 pp::TypedStep ProgramLink::ReEdit(const std::string& values, std::string& why) {
-    switch (p_.recallEdit->ReplayStep(values, why)) {
+    switch (S().recallEdit.ReplayStep(values, why)) {
     case keyin::ReEditResult::BadLine:
         return pp::TypedStep::BadLine;
     case keyin::ReEditResult::Failed:
@@ -464,7 +453,7 @@ void ProgramLink::StartImageElement(const std::string& code, int16_t flag) {
 }
 
 void ProgramLink::SetStepLineHeights(const std::vector<std::string>& heights) {
-    dialogs::ReplayStepLine(measuring_.StepValues, heights);
+    dialogs::ReplayStepLine(S().measuring.StepLineValues(), heights);
 }
 
 bool ProgramLink::ToleranceValueReads(const std::string& value) {
@@ -474,7 +463,7 @@ bool ProgramLink::ToleranceValueReads(const std::string& value) {
 void ProgramLink::Tolerance(const std::string& item, const std::string& nominal,
                             const std::string& upper, const std::string& lower, bool first,
                             bool last) {
-    p_.report->ReplayTolerance(item, nominal, upper, lower, first, last);
+    S().report.ReplayTolerance(item, nominal, upper, lower, first, last);
 }
 
 } // namespace app

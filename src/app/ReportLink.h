@@ -52,7 +52,7 @@ public:
     // record's details; the step's last line closes the details.
     void ReplayTolerance(const std::string& itemCode, const std::string& nominal,
                          const std::string& upper, const std::string& lower, bool firstOfStep,
-                         bool lastOfStep);
+                         bool lastOfStep) override;
     // A line for the current record of the result document.
     void AddResultText(const std::string& text) override;
     void PrintResultLine(const std::string& text) override;

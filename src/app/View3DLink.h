@@ -65,7 +65,7 @@ public:
     int16_t ElemTableRow() const { return tableRow_; }
     // The element numbered `elemNo` becomes the view's selection (the
     // recall dialog's OK); numbers outside the view's index select nothing.
-    void SelectGraph(int16_t elemNo);
+    void SelectGraph(int16_t elemNo) override;
     // The element numbered `elemNo` selected and, while the armed command
     // still takes elements, handed to it as its next input (a double click
     // on a block of the result document's outline).

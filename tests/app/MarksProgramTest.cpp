@@ -42,7 +42,7 @@ struct MarksProgram : ImageProgramFixture {
         WhenModal("frmIViewP2", [](QWidget& w) { Click(w.findChild<QPushButton*>("cmdCancel")); });
         Choose("mnuLabelLine");
     }
-    app::MarksLink& Marks() { return *application->Image().Marks(); }
+    app::MarksLink& Marks() { return application->Marks(); }
     marks::MarkEditor& Editor() { return Marks().Editor(); }
     size_t RowsOf(marks::MarkTable t) {
         std::vector<marks::ShapeRow> rows;

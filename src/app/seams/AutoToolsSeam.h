@@ -43,6 +43,19 @@ public:
     virtual autotools::ImageCalibration Calibration() = 0;
     // The tools placed on the image.
     virtual imagetools::ToolSet& Tools() = 0;
+    // A tool command or a replayed record is running.
+    virtual bool Busy() const = 0;
+    // The tool groups placed.
+    virtual int16_t GroupCount() const = 0;
+    // One tool line of a replayed program; false, with the reason shown, when
+    // the record or its run failed.
+    virtual bool AutoToolsReplay(const std::string& line, int16_t calType) = 0;
+    // The replay reference a re-centred record is placed about.
+    virtual void SetReplayReference(float x, float y, float z, float r) = 0;
+    virtual void EnableQuickButton(int index, bool enabled) = 0;
+    // The sweep settings a replayed focus record brings.
+    virtual void SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
+                               float fineDist) = 0;
 };
 
 } // namespace app

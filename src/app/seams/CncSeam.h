@@ -25,6 +25,15 @@ public:
     virtual double Monotonic() = 0;
     // One wait round of the box's driver.
     virtual void WaitRound(bool events) = 0;
+    // Start of a part-program run, its end, and the end of teaching.
+    virtual void RunStarts() = 0;
+    virtual void RunEnds() = 0;
+    virtual void TeachingEnds() = 0;
+    // A replayed motion line ("G01", "G03", "G09"); Later while the box is
+    // busy or touches are outstanding: the replay tries it again.
+    enum class LineStart { Started, Later, Refused };
+    virtual LineStart RunLine(const std::string& code, float g1x, float g1y, float g1z, float g3x,
+                              float g3y, float g3z) = 0;
 };
 
 } // namespace app

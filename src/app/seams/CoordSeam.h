@@ -25,6 +25,12 @@ public:
     virtual void StartAddress(bool store) = 0;
     // What the probe calibration finishes need.
     virtual coordsys::ProbeCalContext ProbeContext() = 0;
+    // Loads a tip by its text; false when it cannot be.
+    virtual bool LoadTip(const std::string& tipText) = 0;
+    virtual void ResetCoordSys() = 0;
+    // The work plane and the rotation of a replayed step.
+    virtual void SetWorkPlane() = 0;
+    virtual void ApplyRotation() = 0;
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 // What the other links ask of the DXF view.
+#include <string>
 
 namespace app {
 
@@ -12,6 +13,11 @@ public:
     virtual void DxfCentre(float& x, float& y, float& z) const = 0;
     // The drawing shown in work (true) or machine coordinates.
     virtual void DxfShowWcs(bool wcs) = 0;
+    // A replayed motion line while the view is open; false for any other
+    // line.
+    virtual bool ReplayMoveLine(const std::string& line, const std::string& code) = 0;
+    // Teaching switched while the view is open.
+    virtual void TeachingSwitched(bool teaching) = 0;
 };
 
 } // namespace app

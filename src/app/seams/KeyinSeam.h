@@ -12,6 +12,9 @@ public:
     virtual keyin::KeyinState& State() = 0;
     // Starts typing an element for a command code; false when it is none.
     virtual bool Start(const std::string& code) = 0;
+    // A taught key-in step; anything but Done changed nothing.
+    virtual keyin::ReplayResult ReplayStep(const std::string& code,
+                                           const std::string& parameterLine) = 0;
 };
 
 } // namespace app

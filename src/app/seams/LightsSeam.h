@@ -16,6 +16,8 @@ public:
     virtual void Attach(measuring::frmVEMM& vemm) = 0;
     // The light lines taught before an image tool.
     virtual std::vector<std::string> TaughtLightSteps(bool anyOn) = 0;
+    // A replayed "R02" line; empty when done, else why it failed.
+    virtual std::string Replay(const std::string& line) = 0;
 };
 
 } // namespace app

@@ -3,6 +3,9 @@
 #include <Qt>
 #include <cstdint>
 
+namespace commands {
+struct StepValueTexts;
+}
 namespace kernel {
 class ElementMemory;
 }
@@ -21,8 +24,13 @@ public:
     virtual void ShowNumberKeypad(int16_t noInputMode) = 0;
     // The measuring panel, modal or not.
     virtual void ShowMeasuPanelAs(Qt::WindowModality modality) = 0;
-    // Element memory, opened on first use; nullptr (reported) when it cannot be.
+    // Element memory; null when it cannot be opened.
     virtual kernel::ElementMemory* Memory() = 0;
+    // The newest element into element memory under the number shown;
+    // `noTeach` 1 keeps the store out of the taught program.
+    virtual bool StoreElemToMemo(int16_t noTeach) = 0;
+    // The step line's heights as its dialog holds them.
+    virtual commands::StepValueTexts& StepLineValues() = 0;
 };
 
 } // namespace app

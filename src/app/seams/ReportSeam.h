@@ -43,6 +43,10 @@ public:
     virtual void SetExtraValues(const std::vector<float>& values) = 0;
     // Enables or greys the deviation-curve menu as reports come.
     virtual void SetDevCurveMenu(std::function<void(bool)> enable) = 0;
+    // A replayed tolerance line for the newest element.
+    virtual void ReplayTolerance(const std::string& itemCode, const std::string& nominal,
+                                 const std::string& upper, const std::string& lower,
+                                 bool firstOfStep, bool lastOfStep) = 0;
 };
 
 } // namespace app

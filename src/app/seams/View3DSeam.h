@@ -40,6 +40,8 @@ public:
     virtual void CurvePointTakenBack(int16_t no) = 0;
     // The cross lines at a point.
     virtual void DrawCrossLine(float x, float y, float z) = 0;
+    // The element numbered `elemNo` becomes the view's selection.
+    virtual void SelectGraph(int16_t elemNo) = 0;
 };
 
 } // namespace app
