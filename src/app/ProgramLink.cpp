@@ -44,6 +44,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "quickpanel/frmVEQUICK.h"
+#include "shell/ErrorReports.h"
 #include "shell/MainWindowHost.h"
 #include "shell/StatusStore.h"
 #include <QPushButton>
@@ -62,6 +63,8 @@ constexpr int16_t kMsgAskSave = 1434;
 constexpr int16_t kMsgSaved = 1435;
 constexpr int16_t kMsgRunning = 388;
 constexpr int16_t kMsgCannotOpen = 379;
+// The runtime's number for a folder that cannot be read.
+constexpr int16_t kErrFolderAccess = 76;
 
 } // namespace
 
@@ -170,6 +173,9 @@ void ProgramLink::TeachPanel_Click() {
         platform::files::ProgramFolder(), p_.msg, [this] { return program_.Lines(); },
         [this](const std::string& text) {
             p_.ui.MsgBox(text, platform::vbOKOnly, p_.state.AppTitle);
+        },
+        [this](const std::string& why) {
+            shell::ShowErrReport(kErrFolderAccess, why, p_.ui, p_.msg, p_.state.AppTitle);
         },
         p_.w.main);
     window.setWindowModality(Qt::ApplicationModal);
@@ -356,9 +362,16 @@ void ProgramLink::ShowRepeatWindow() {
     // A run that starts with a new drawing numbers its elements from 1, as
     // the teaching did from a new drawing.
     StartClear();
-    partprogram::RepeatOpenWindow window(platform::files::ProgramFolder(), p_.msg, p_.w.main);
+    partprogram::RepeatOpenWindow window(
+        repeatFolder_.empty() ? platform::files::ProgramFolder() : repeatFolder_, p_.msg,
+        [this](const std::string& why) {
+            shell::ShowErrReport(kErrFolderAccess, why, p_.ui, p_.msg, p_.state.AppTitle);
+        },
+        p_.w.main);
     window.setWindowModality(Qt::ApplicationModal);
-    if (window.exec() != QDialog::Accepted || window.Chosen().empty()) {
+    const int answer = window.exec();
+    repeatFolder_ = window.Folder();
+    if (answer != QDialog::Accepted || window.Chosen().empty()) {
         SetTickInterval(0);
         return;
     }

@@ -228,6 +228,8 @@ private:
     // [SYSTEM] RepeatAsk, read at the first run chosen in the file dialog.
     bool repeatAskRead_ = false;
     bool repeatAsk_ = false;
+    // The folder the open window was left at: it opens there again.
+    std::filesystem::path repeatFolder_;
     QPointer<keyin::frmVERECALL> recall_;
 };
 

@@ -1,5 +1,7 @@
 #include "partprogram/ProgramWindows.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,33 +11,55 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "partprogram/lines/ProgramFile.h"
+namespace fs = std::filesystem;
 
 namespace partprogram {
 
 namespace {
 const QString kFilter = QStringLiteral("*.REP");
+constexpr int kPathRole = Qt::UserRole;
+
+QString Q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+// The wait cursor while a folder is read.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 } // namespace
 
-ProgramFileWindow::ProgramFileWindow(std::filesystem::path folder,
-                                     std::function<std::string(int16_t)> msg, QWidget* parent)
-    : QDialog(parent), folder_(std::move(folder)), msg_(std::move(msg)) {
+ProgramFileWindow::ProgramFileWindow(fs::path folder, std::function<std::string(int16_t)> msg,
+                                     std::function<void(const std::string&)> report,
+                                     QWidget* parent)
+    : QDialog(parent), folder_(WholeFolder(folder)), msg_(std::move(msg)),
+      report_(std::move(report)), drives_(Drives()) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto label = [this](int16_t n) {
-        return new QLabel(QString::fromStdString(msg_ ? msg_(n) : std::to_string(n)), this);
-    };
-    DirPath = new QLabel(QString::fromStdString(folder_.string()), this);
+    auto label = [this](int16_t n) { return new QLabel(Text(n), this); };
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName("Drive1");
+    for (const fs::path& d : drives_)
+        Drive1->addItem(Q(d));
+    Dir1 = new QListWidget(this);
+    Dir1->setObjectName("Dir1");
+    DirPath = new QLabel(this);
     DirPath->setObjectName("DirPath");
     File1 = new QListWidget(this);
     File1->setObjectName("File1");
     Text1 = new QLineEdit(kFilter, this);
     Text1->setObjectName("Text1");
-    grid->addWidget(label(305), 0, 0);
-    grid->addWidget(DirPath, 0, 1);
-    grid->addWidget(File1, 1, 0, 1, 2);
-    grid->addWidget(label(357), 2, 0);
-    grid->addWidget(Text1, 2, 1);
+    grid->addWidget(label(304), 0, 0);
+    grid->addWidget(Drive1, 0, 1);
+    grid->addWidget(label(305), 1, 0);
+    grid->addWidget(DirPath, 1, 1);
+    grid->addWidget(Dir1, 2, 0);
+    grid->addWidget(File1, 2, 1);
+    grid->addWidget(label(357), 3, 0);
+    grid->addWidget(Text1, 3, 1);
     layout->addLayout(grid);
     Command1 = new QPushButton(this);
     Command1->setObjectName("Command1");
@@ -57,37 +81,95 @@ ProgramFileWindow::ProgramFileWindow(std::filesystem::path folder,
     });
     connect(File1, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Text1->setText(item->text()); });
+    connect(Dir1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ChangeFolder(EntryPath(item)); });
+    connect(Drive1, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < int(drives_.size())) ChangeFolder(drives_[size_t(index)]);
+    });
+    std::string why;
+    if (auto listing = ListFolder(folder_, &why)) {
+        ShowFolder(*listing);
+    } else {
+        ShowFolder({});
+        if (report_) report_(why);
+    }
 }
 
-void ProgramFileWindow::Fill(const std::vector<std::string>& names) {
-    File1->clear();
-    for (const std::string& n : names)
-        File1->addItem(QString::fromStdString(n));
+QString ProgramFileWindow::Text(int16_t n) const {
+    return QString::fromStdString(msg_ ? msg_(n) : std::to_string(n));
 }
 
-RepeatSaveWindow::RepeatSaveWindow(std::filesystem::path folder,
-                                   std::function<std::string(int16_t)> msg,
-                                   std::function<std::vector<std::string>()> lines,
-                                   std::function<void(const std::string&)> error, QWidget* parent)
-    : ProgramFileWindow(folder, std::move(msg), parent), state_(folder) {
-    setObjectName("frmVEREPSV");
-    auto text = [this](int16_t n) {
-        return QString::fromStdString(msg_ ? msg_(n) : std::to_string(n));
+fs::path ProgramFileWindow::EntryPath(const QListWidgetItem* item) {
+    return item ? fs::path(item->data(kPathRole).toString().toStdString()) : fs::path();
+}
+
+bool ProgramFileWindow::ChangeFolder(const fs::path& folder) {
+    std::optional<FolderListing> listing;
+    std::string why;
+    {
+        WaitCursor wait;
+        listing = ListFolder(folder, &why);
+    }
+    if (!listing) {
+        // The lists stay on the folder they showed, the drive list with them.
+        Drive1->setCurrentIndex(Drive1->findText(Q(DriveOf(folder_, drives_))));
+        if (report_) report_(why);
+        return false;
+    }
+    folder_ = WholeFolder(folder);
+    ShowFolder(*listing);
+    return true;
+}
+
+void ProgramFileWindow::ShowFolder(const FolderListing& listing) {
+    const fs::path drive = DriveOf(folder_, drives_);
+    Drive1->setCurrentIndex(Drive1->findText(Q(drive)));
+    // The path from the drive down, one step further in per folder, then
+    // the folder's own sub-folders one step further still.
+    Dir1->clear();
+    auto add = [this](const QString& text, const fs::path& path, int depth) {
+        auto* item = new QListWidgetItem(QString(depth * 2, ' ') + text, Dir1);
+        item->setData(kPathRole, Q(path));
+        return item;
     };
-    setWindowTitle(text(90));
-    Command1->setText(text(92));
-    Command2 = new QPushButton(text(91), this);
+    fs::path at = drive;
+    int depth = 0;
+    QListWidgetItem* current = add(Q(drive), drive, depth);
+    for (const fs::path& part : folder_.lexically_relative(drive)) {
+        if (part.empty() || part == ".") continue;
+        at /= part;
+        current = add(Q(part), at, ++depth);
+    }
+    for (const std::string& name : listing.folders)
+        add(QString::fromStdString(name), folder_ / name, depth + 1);
+    Dir1->setCurrentItem(current);
+    File1->clear();
+    for (const std::string& n : listing.programs)
+        File1->addItem(QString::fromStdString(n));
+    DirPath->setText(Q(folder_));
+}
+
+RepeatSaveWindow::RepeatSaveWindow(fs::path folder, std::function<std::string(int16_t)> msg,
+                                   std::function<std::vector<std::string>()> lines,
+                                   std::function<void(const std::string&)> error,
+                                   std::function<void(const std::string&)> report, QWidget* parent)
+    : ProgramFileWindow(std::move(folder), std::move(msg), std::move(report), parent),
+      state_(folder_) {
+    setObjectName("frmVEREPSV");
+    setWindowTitle(Text(90));
+    Command1->setText(Text(92));
+    Command2 = new QPushButton(Text(91), this);
     Command2->setObjectName("Command2");
-    Command3D1 = new QPushButton(text(18), this);
+    Command3D1 = new QPushButton(Text(18), this);
     Command3D1->setObjectName("Command3D1");
     auto* row = new QHBoxLayout;
     row->addWidget(Command1);
     row->addWidget(Command2);
     row->addWidget(Command3D1);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
-    Fill(state_.File1());
     Command1->setEnabled(false);
     connect(Command1, &QPushButton::clicked, this, [this, lines, error] {
+        state_.DirPath = folder_;
         state_.Text1 = Text1->text().toStdString();
         if (state_.Command1_Click(lines()))
             accept();
@@ -104,23 +186,18 @@ RepeatSaveWindow::RepeatSaveWindow(std::filesystem::path folder,
     });
 }
 
-RepeatOpenWindow::RepeatOpenWindow(std::filesystem::path folder,
-                                   std::function<std::string(int16_t)> msg, QWidget* parent)
-    : ProgramFileWindow(folder, std::move(msg), parent) {
+RepeatOpenWindow::RepeatOpenWindow(fs::path folder, std::function<std::string(int16_t)> msg,
+                                   std::function<void(const std::string&)> report, QWidget* parent)
+    : ProgramFileWindow(std::move(folder), std::move(msg), std::move(report), parent) {
     setObjectName("frmVEREPEAT");
-    auto text = [this](int16_t n) {
-        return QString::fromStdString(msg_ ? msg_(n) : std::to_string(n));
-    };
-    setWindowTitle(text(358));
-    Command1->setText(text(10));
-    Command2 = new QPushButton(text(11), this);
+    setWindowTitle(Text(358));
+    Command1->setText(Text(10));
+    Command2 = new QPushButton(Text(11), this);
     Command2->setObjectName("Command2");
     auto* row = new QHBoxLayout;
     row->addWidget(Command1);
     row->addWidget(Command2);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
-    frmVEREPSV listing(folder_);
-    Fill(listing.File1());
     Command1->setEnabled(false);
     auto open = [this] {
         chosen_ = folder_ / Text1->text().toUpper().toStdString();

@@ -1,8 +1,6 @@
 #include "partprogram/frmVEREPSV.h"
 
-#include <algorithm>
-#include <system_error>
-
+#include "partprogram/FolderLists.h"
 #include "partprogram/lines/ProgramFile.h"
 
 namespace partprogram {
@@ -13,15 +11,8 @@ constexpr int kErrPathFileAccess = 75;
 } // namespace
 
 std::vector<std::string> frmVEREPSV::File1() const {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(DirPath, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (it->is_regular_file(ec) && HasProgramExtension(name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    auto listing = ListFolder(DirPath);
+    return listing ? listing->programs : std::vector<std::string>{};
 }
 
 bool frmVEREPSV::Command1_Click(const std::vector<std::string>& lines) {
