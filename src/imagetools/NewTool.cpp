@@ -3,6 +3,8 @@
 #include "imagetools/ToolFigures.h"
 #include "imagetools/ToolGeometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace imagetools {
@@ -288,28 +290,37 @@ void InitDrawNewElementSec(ToolSet& t, DrawSurface& s, float x, float y) {
 
 bool CalArcThreePts(const PtF& p1, const PtF& p2, const PtF& p3, PtF& centre, float& radius,
                     double& start, double& end) {
-    const double ax = p1.x, ay = p1.y, bx = p2.x, by = p2.y, cx = p3.x, cy = p3.y;
-    const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
-    if (d == 0) return false;
-    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-    const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
-    const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+    // Three clicks on one upright or one level line make no circle: the
+    // third is taken a pixel aside.
+    PtF q = p3;
+    if (p1.x == p2.x && p2.x == p3.x) q.x += 1;
+    if (p1.y == p2.y && p2.y == p3.y) q.y += 1;
+    // The centre about the first point, in a form that holds also when the
+    // first two points stand one above the other.
+    const double bx = static_cast<double>(p2.x) - p1.x, by = static_cast<double>(p2.y) - p1.y;
+    const double cx = static_cast<double>(q.x) - p1.x, cy = static_cast<double>(q.y) - p1.y;
+    const double d = 2 * (bx * cy - by * cx);
+    if (d == 0) return false; // still on one line, or two points the same
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
     if (!std::isfinite(ux) || !std::isfinite(uy)) return false;
-    centre = {F(ux), F(uy)};
-    radius = F(Len(ax - ux, ay - uy));
-    // The arc runs counter-clockwise on the screen from one end to the other
-    // through the middle point.
-    const double s1 = ScreenAngle(ux, uy, ax, ay), s2 = ScreenAngle(ux, uy, bx, by);
-    const double s3 = ScreenAngle(ux, uy, cx, cy);
-    auto sweep = [](double from, double to) {
-        double v = to - from;
-        if (v < 0) v += kTwoPi;
-        return v;
-    };
-    if (sweep(s1, s2) <= sweep(s1, s3))
-        start = s1, end = s3;
+    const double xc = p1.x + ux, yc = p1.y + uy;
+    centre = {F(xc), F(yc)};
+    radius = F(Len(ux, uy));
+    // The arc runs counter-clockwise on the screen and leaves out the widest
+    // gap between neighbouring points; on a tie the first gap in the order
+    // below is left out.
+    std::array<double, 3> a = {ScreenAngle(xc, yc, p1.x, p1.y), ScreenAngle(xc, yc, p2.x, p2.y),
+                               ScreenAngle(xc, yc, q.x, q.y)};
+    std::sort(a.begin(), a.end());
+    const double lo = a[0], mid = a[1], hi = a[2];
+    const double g1 = hi - mid, g2 = mid - lo, g3 = kTwoPi - (hi - lo);
+    if (g1 >= g2 && g1 >= g3)
+        start = hi, end = mid;
+    else if (g2 >= g1 && g2 >= g3)
+        start = mid, end = lo;
     else
-        start = s3, end = s1;
+        start = lo, end = hi;
     return true;
 }
 

@@ -20,8 +20,10 @@ void InitDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y);
 void InitDrawNewElementSec(ToolSet& t, DrawSurface& s, float x, float y);
 
 // Centre, radius and the counter-clockwise figure angles from `start` to
-// `end` of the arc through three points in the order given; false for three
-// points on one line (no circle).
+// `end` of the arc through three points that holds all three and leaves out
+// the widest gap between them. Three points on one upright or one level line
+// count with the third a pixel aside; false for points still on one line, or
+// two of them the same (no circle).
 bool CalArcThreePts(const PtF& p1, const PtF& p2, const PtF& p3, PtF& centre, float& radius,
                     double& start, double& end);
 

@@ -14,7 +14,21 @@ FreezeStep NextFreezeStep(int16_t grabCard, int16_t edgeSensorLinked, bool froze
 }
 
 std::string FrozenTitleSuffix(const std::string& liveCaption) {
-    return liveCaption.size() > 2 ? liveCaption.substr(2) : std::string();
+    // The caption as the menu shows it: "&" marks the key letter and "&&"
+    // stands for one "&".
+    std::string shown;
+    for (size_t i = 0; i < liveCaption.size(); ++i) {
+        if (liveCaption[i] == '&') {
+            if (i + 1 < liveCaption.size() && liveCaption[i + 1] == '&') shown += '&', ++i;
+            continue;
+        }
+        shown += liveCaption[i];
+    }
+    const size_t first = shown.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    shown = shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+    // Set off from the version as the title sets off its own parts.
+    return "   " + shown;
 }
 
 std::string TitleFor(const std::string& title, const std::string& suffix, bool frozen) {

@@ -20,8 +20,8 @@ enum class FreezeStep {
 // IV4 card), `frozen` the present state.
 FreezeStep NextFreezeStep(int16_t grabCard, int16_t edgeSensorLinked, bool frozen);
 
-// The title suffix: the live caption's text (message 731) from its third
-// character on.
+// The title suffix: the live caption (message 731) as the menu shows it,
+// after three blanks; empty for a caption without text.
 std::string FrozenTitleSuffix(const std::string& liveCaption);
 // The title with the suffix at its end once (frozen) or without it (live);
 // a title that already is as asked stays as it is.

@@ -31,7 +31,8 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     Main().show();
     platform::sim::SimCamera& camera = application->Image().Camera();
     const std::string live = shell::GetMsgText(731), frozen = shell::GetMsgText(730);
-    const std::string suffix = live.substr(2);
+    // The caption as the menu shows it, set off from the version.
+    const std::string suffix = "   " + QString::fromStdString(live).remove('&').toStdString();
     ASSERT_EQ(Caption(), live);
     const std::string title = Title();
     EXPECT_FALSE(MarksShown());
@@ -55,6 +56,14 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     EXPECT_FALSE(MarksShown());
     EXPECT_EQ(application->ImageWindow()->MarkMode, 0);
     EXPECT_NE(camera.Frame(), held);
+
+    // Frozen again: the title carries the caption once more, and only once
+    // while the polling goes on.
+    Choose("mnuFREEZE");
+    QTest::qWait(100);
+    EXPECT_EQ(Title(), title + suffix);
+    Choose("mnuFREEZE");
+    EXPECT_EQ(Title(), title);
 }
 
 TEST_F(FreezeProgram, WithoutMarkFunctionsTheMarksMenuStaysHiddenAndAFailedStopIsTold) {

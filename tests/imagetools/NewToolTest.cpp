@@ -261,15 +261,89 @@ TEST_F(Gesture, ThreePointArcAndItsScanDirection) {
         EXPECT_EQ(t.ArcByCentre, -1);
         EXPECT_EQ(t.SelToolKind, 5);
     }
-    // Three points on one line: no arc, the clicks start again.
+    // Clicks round three quarters of a circle: the sector leaves out the
+    // widest gap (the left half) and runs from the lowest click through the
+    // first to the middle one, and is drawn so.
+    SetUp();
+    t = ToolSet{};
+    t.plIsDrawElement = 23;
+    t.ArcThreePts = {PtF{}, {300, 200}, {200, 100}, {200, 300}};
+    ClickDot(s, 300, 200);
+    ClickDot(s, 200, 100);
+    EndDrawNewElement(t, s, 200, 300, true);
+    EXPECT_NEAR(t.ArcToolA1, 1.5 * kPi, 1e-6);
+    EXPECT_NEAR(t.ArcToolA2, 0.5 * kPi, 1e-6);
+    EXPECT_EQ(Differing(Fresh(5)), 0);
+    // Three points on one slanted line: no arc, the clicks start again.
     t = ToolSet{};
     t.plIsDrawElement = 23;
     t.ArcThreeStage = 3;
-    t.ArcThreePts = {PtF{}, {100, 200}, {200, 200}, {300, 200}};
-    EndDrawNewElement(t, s, 300, 200, true);
+    t.ArcThreePts = {PtF{}, {100, 100}, {200, 200}, {300, 300}};
+    EndDrawNewElement(t, s, 300, 300, true);
     EXPECT_EQ(t.ArcToolState, -1);
     EXPECT_EQ(t.ArcThreeStage, 0);
     EXPECT_EQ(t.plIsDrawElement, 23);
+}
+
+// Expected values: the circle through the points worked by hand; angles
+// counter-clockwise on the screen (Y down), so straight up is pi / 2.
+TEST(ArcThroughThreePoints, CentreRadiusAndTheArcThatLeavesOutTheWidestGap) {
+    const double half = kPi / 2;
+    struct Case {
+        const char* name;
+        PtF p1, p2, p3;
+        bool made;
+        double xc, yc, r, start, end;
+    } cases[] = {
+        {"upper half", {0, 5}, {2, 1}, {10, 5}, true, 5, 5, 5, 0, kPi},
+        // The third point is taken as (10, 1).
+        {"one level line",
+         {0, 0},
+         {5, 0},
+         {10, 0},
+         true,
+         2.5,
+         25.5,
+         std::sqrt(656.5),
+         std::atan(24.5 / 7.5),
+         kPi - std::atan(10.2)},
+        // The third point is taken as (6, 10); the first two stand one above
+        // the other.
+        {"one upright line",
+         {5, 0},
+         {5, 5},
+         {5, 10},
+         true,
+         30.5,
+         2.5,
+         std::sqrt(656.5),
+         kPi - std::atan(2.5 / 25.5),
+         kPi + std::atan(7.5 / 24.5)},
+        {"first two upright", {0, 0}, {0, 10}, {5, 5}, true, 0, 5, 5, 3 * half, half},
+        // Three quarters from the first through the second to the third:
+        // the widest gap lies between the second and the third.
+        {"three quarters", {10, 0}, {0, -10}, {0, 10}, true, 0, 0, 10, 3 * half, half},
+        {"lower half", {-10, 0}, {0, 10}, {10, 0}, true, 0, 0, 10, kPi, 0},
+        {"one slanted line", {0, 0}, {5, 5}, {10, 10}, false, 0, 0, 0, 0, 0},
+        {"first two the same", {3, 4}, {3, 4}, {8, 1}, false, 0, 0, 0, 0, 0},
+        {"all three the same", {2, 2}, {2, 2}, {2, 2}, false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PtF centre{-1, -1};
+        float r = -1;
+        double start = -1, end = -1;
+        ASSERT_EQ(CalArcThreePts(c.p1, c.p2, c.p3, centre, r, start, end), c.made) << c.name;
+        if (!c.made) {
+            EXPECT_EQ(r, -1) << c.name;
+            EXPECT_EQ(start, -1) << c.name;
+            continue;
+        }
+        EXPECT_NEAR(centre.x, c.xc, 1e-4) << c.name;
+        EXPECT_NEAR(centre.y, c.yc, 1e-4) << c.name;
+        EXPECT_NEAR(r, c.r, 1e-4) << c.name;
+        EXPECT_NEAR(start, c.start, 1e-5) << c.name;
+        EXPECT_NEAR(end, c.end, 1e-5) << c.name;
+    }
 }
 
 TEST_F(Gesture, FieldSecondRadiusNearTheFirstIsPushedAway) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "TempHome.h"
-#include "imagetools/NewTool.h"
 #include "marks/MarkEditor.h"
 
 namespace {
@@ -417,7 +416,7 @@ TEST(MarkGeometry, DistanceValuePlacesAndTexts) {
     EXPECT_EQ(marks::PrintDistValueText(3), " 3");
 }
 
-TEST(MarkGeometry, CrossAxisLinesAndArcThroughThreePoints) {
+TEST(MarkGeometry, CrossAxisLines) {
     auto lines = marks::SetCrossAxisLines(640, 480, 0, 0, 0);
     EXPECT_EQ(lines[0].y1, -480);
     EXPECT_EQ(lines[0].y2, 960);
@@ -428,15 +427,4 @@ TEST(MarkGeometry, CrossAxisLinesAndArcThroughThreePoints) {
     EXPECT_NEAR(lines[0].y2, 100, 1e-3);
     EXPECT_NEAR(lines[1].x1, 100, 1e-3); // the X line upright
     EXPECT_NEAR(lines[1].x2, 100, 1e-3);
-
-    imagetools::PtF c;
-    float r = 0;
-    double start = 0, end = 0;
-    ASSERT_TRUE(imagetools::CalArcThreePts({0, 5}, {2, 1}, {10, 5}, c, r, start, end));
-    EXPECT_NEAR(c.x, 5, 1e-5);
-    EXPECT_NEAR(c.y, 5, 1e-5);
-    EXPECT_NEAR(r, 5, 1e-5);
-    EXPECT_NEAR(start, 0, 1e-6);
-    EXPECT_NEAR(end, M_PI, 1e-6);
-    EXPECT_FALSE(imagetools::CalArcThreePts({0, 0}, {5, 0}, {10, 0}, c, r, start, end));
 }

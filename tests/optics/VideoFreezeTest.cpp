@@ -20,22 +20,39 @@ TEST(VideoFreeze, StepsBySourceAndState) {
             << c.grabCard << " " << c.linked << " " << c.frozen;
 }
 
-TEST(VideoFreeze, TitleCarriesTheSuffixOnceWhileFrozen) {
-    const std::string suffix = FrozenTitleSuffix("&Freeze Video");
-    EXPECT_EQ(suffix, "reeze Video");
-    EXPECT_EQ(FrozenTitleSuffix("&F"), "");
-    struct Case {
-        const char* title;
-        bool frozen;
-        const char* result;
-    } cases[] = {
-        {"Tav", true, "Tavreeze Video"},  {"Tavreeze Video", true, "Tavreeze Video"},
-        {"Tavreeze Video", false, "Tav"}, {"Tav", false, "Tav"},
-        {"", true, "reeze Video"},
+TEST(VideoFreeze, TitleCarriesTheCaptionOnceWhileFrozen) {
+    struct Caption {
+        const char* live;
+        const char* suffix;
+    } captions[] = {
+        {"&Freeze Video", "   Freeze Video"},
+        {"Save && F&reeze", "   Save & Freeze"},
+        {" &Freeze ", "   Freeze"},
+        {"&", ""},
+        {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TitleFor(c.title, suffix, c.frozen), c.result) << c.title;
-    EXPECT_EQ(TitleFor("Tav", "", true), "Tav");
+    for (const Caption& c : captions)
+        EXPECT_EQ(FrozenTitleSuffix(c.live), c.suffix) << c.live;
+
+    // Freeze, live and freeze again, with a use that finds the title already
+    // as asked between them.
+    const std::string title = "Tav25D 3-Axis   Version 01.00";
+    const std::string suffix = FrozenTitleSuffix("&Freeze Video");
+    const std::string frozen = title + "   Freeze Video";
+    struct Step {
+        bool frozen;
+        std::string result;
+    } steps[] = {
+        {true, frozen}, {true, frozen}, {false, title},
+        {false, title}, {true, frozen}, {false, title},
+    };
+    std::string now = title;
+    for (const Step& s : steps) {
+        now = TitleFor(now, suffix, s.frozen);
+        EXPECT_EQ(now, s.result) << s.frozen;
+    }
+    EXPECT_EQ(TitleFor("", suffix, true), suffix);
+    EXPECT_EQ(TitleFor(title, "", true), title);
 }
 
 TEST(VideoFreeze, FollowersHearEveryChange) {
