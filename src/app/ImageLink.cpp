@@ -176,8 +176,10 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
     // controller only.
     const counters::CounterState& cs = p_.counters.State();
     const bool motorised = cs.LinearCard == "O";
-    for (QCheckBox* c : {quick.MouseMoveCheck, quick.XCheck, quick.YCheck, quick.ZCheck})
-        c->setEnabled(motorised && cs.GalilDMC == 1);
+    quick.MouseMoveCheck->setEnabled(motorised && cs.GalilDMC == 1);
+    // The jog's axes are offered while the jog is ticked.
+    for (QCheckBox* c : {quick.XCheck, quick.YCheck, quick.ZCheck})
+        c->setEnabled(motorised && cs.GalilDMC == 1 && quick.MouseMoveCheck->isChecked());
     quick.ImageClickMoveCheck->setEnabled(motorised && cs.GalilDMC == 1 && MoveStage != nullptr);
 }
 

@@ -89,8 +89,11 @@ void MotionLink::EnableQuickMotionBoxes() {
     // a controller that failed to open) they stay greyed.
     if (!p_.w.quick) return;
     quickpanel::frmVEQUICK& q = *p_.w.quick;
-    for (QCheckBox* c : {q.MouseMoveCheck, q.XCheck, q.YCheck, q.ZCheck, q.ImageClickMoveCheck})
+    for (QCheckBox* c : {q.MouseMoveCheck, q.ImageClickMoveCheck})
         c->setEnabled(ControllerOpen());
+    // The jog's axes are offered while the jog is ticked.
+    for (QCheckBox* c : {q.XCheck, q.YCheck, q.ZCheck})
+        c->setEnabled(ControllerOpen() && q.MouseMoveCheck->isChecked());
 }
 
 bool MotionLink::GalilCommand(const std::string& command, std::string& reply) {

@@ -228,6 +228,8 @@ TEST_F(ControllerStage, JogAndClickToMoveBoxesExcludeEachOther) {
         }
         return s;
     };
+    // The jog's axes are offered only while the jog is ticked.
+    EXPECT_EQ(boxes(), "m(x)(y)(z)i");
     click(quick->MouseMoveCheck);
     click(quick->XCheck);
     EXPECT_EQ(boxes(), "MXyzi");

@@ -48,9 +48,6 @@ public:
     virtual void JoystickTick() = 0;
     // Called when the quick panel should load again.
     virtual void SetQuickPanelLoad(std::function<void()> load) = 0;
-    // Stage moves through the serial box, in work coordinates.
-    virtual void MoveXY(float x, float y) = 0;
-    virtual void MoveXYZ(float x, float y, float z) = 0;
     // The controller's moves at the high speed.
     virtual void SetSpeedHigh() = 0;
 };
