@@ -32,6 +32,18 @@ struct CoordAlignProgram : ProgramFixture {
     void Probe(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches) {
         ProbeFromMenu(item, touches);
     }
+    // Bore 1 probed as a circle from the element menu, 5 mm down, touching
+    // its wall at the given angles; returns the bore.
+    const platform::sim::VCylinder& ProbeBore1(std::initializer_list<double> degrees) {
+        const auto& bore = *Machine().Workpiece().Bore("bore1");
+        std::vector<std::pair<Vec3, Vec3>> inside;
+        for (double deg : degrees) {
+            const double a = deg * kPi / 180;
+            inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
+        }
+        Probe("mPRG141", inside);
+        return bore;
+    }
     void Button(const char* name) {
         auto* b = application->MeasuringWindow()->findChild<QPushButton*>(name);
         ASSERT_TRUE(b && b->isEnabled()) << name;
@@ -118,13 +130,7 @@ TEST_F(CoordAlignProgram, AxisAlignmentOnAnEdgeThenOriginOnABore) {
     for (double x : {60.0, 150.0, 240.0}) // the true face
         EXPECT_NEAR(Work({x, plate.min.y, -7}).y, 0, 1e-3) << x;
 
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
-    std::vector<std::pair<Vec3, Vec3>> inside;
-    for (double deg : {10.0, 130.0, 250.0}) {
-        const double a = deg * kPi / 180;
-        inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
-    }
-    Probe("mPRG141", inside);
+    const auto& bore = ProbeBore1({10.0, 130.0, 250.0});
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
     Button("Command3D6");
     const Vec3 centre = Work({bore.cx, bore.cy, -5});
@@ -143,13 +149,7 @@ TEST_F(CoordAlignProgram, AxisAlignmentOnAnEdgeThenOriginOnABore) {
 // Store 3, reset, recall 3 through the measuring window's buttons and the
 // address window's keys: the counters read as before the reset.
 TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
-    std::vector<std::pair<Vec3, Vec3>> inside;
-    for (double deg : {0.0, 120.0, 240.0}) {
-        const double a = deg * kPi / 180;
-        inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
-    }
-    Probe("mPRG141", inside);
+    const auto& bore = ProbeBore1({0.0, 120.0, 240.0});
     Button("Command3D6");
     application->MainWindow()->MenuItem("mnuROTATEAXIS")->trigger();
     auto* rotate = application->MainWindow()->findChild<QWidget*>("frmVECDRT");
@@ -203,13 +203,7 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
 // failure is told once and changes nothing: not the work system, not the
 // counters' display, not the system kept in element memory.
 TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) {
-    const auto& bore = *Machine().Workpiece().Bore("bore1");
-    std::vector<std::pair<Vec3, Vec3>> inside;
-    for (double deg : {10.0, 130.0, 250.0}) {
-        const double a = deg * kPi / 180;
-        inside.push_back({{bore.cx, bore.cy, -5}, {std::cos(a), std::sin(a), 0}});
-    }
-    Probe("mPRG141", inside);
+    const auto& bore = ProbeBore1({10.0, 130.0, 250.0});
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");
     shell::MDIFormType& main = *application->MainWindow();
     main.ToolbarButton("org")->trigger();
