@@ -256,7 +256,10 @@ bool View3DLink::PrintCanvas() {
         QPainter painter(&pdf);
         draw(pdf, painter);
     }
-    const std::string file = (platform::files::ProgramFolder() / "Graph.pdf").string();
+    // Without a printer the page becomes a PDF beside the earlier ones, and the
+    // operator is told where it went.
+    const std::string file =
+        platform::files::FreeFileName(platform::files::ProgramFolder() / "Graph.pdf").string();
     std::string error = "the picture could not be drawn";
     if (bytes.isEmpty() ||
         !platform::files::ReplaceFile(
@@ -264,6 +267,8 @@ bool View3DLink::PrintCanvas() {
         Report("The picture could not be printed to \"" + file + "\": " + error);
         return false;
     }
+    p_.ui.MsgBox("There is no printer: the drawing was printed to \"" + file + "\".",
+                 platform::vbInformation, p_.state.AppTitle);
     return true;
 }
 

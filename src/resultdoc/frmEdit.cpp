@@ -1224,7 +1224,13 @@ bool frmEdit::cmdPrn(const PrintRequest& request) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintResultDocument(doc_, request, fonts, header, measuNo, services, error);
     QApplication::restoreOverrideCursor();
-    if (!ok) PromptOrOwn().MsgBox(Msg(1634) + "\n" + error, platform::vbExclamation);
+    if (!ok)
+        PromptOrOwn().MsgBox(Msg(1634) + "\n" + error, platform::vbExclamation);
+    else if (!printer)
+        PromptOrOwn().MsgBox("There is no printer: the result document was printed to \"" +
+                                 PrintFile(1).string() + "\"" +
+                                 (request.Copies > 1 ? " and its numbered copies." : "."),
+                             platform::vbInformation);
     return ok;
 }
 

@@ -202,6 +202,21 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
 // element, a bore whose centre is now the origin: it defines no axis. The
 // failure is told once and changes nothing: not the work system, not the
 // counters' display, not the system kept in element memory.
+// On a fresh start the alignment keys of the toolbar find the element stack
+// empty: they say so, once, and leave the work system as it was.
+TEST_F(CoordAlignProgram, AlignmentKeysOnAnEmptyStackSaySoAndChangeNothing) {
+    shell::MDIFormType& main = *application->MainWindow();
+    const coordsys::Frame before = coordsys::WorkFrame(Ks());
+    for (const char* key : {"Axis", "PlanALN"}) {
+        ui.shown.clear();
+        main.ToolbarButton(key)->trigger();
+        ASSERT_EQ(ui.shown.size(), 1u) << key;
+        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(566)) << key;
+        EXPECT_EQ(coordsys::WorkFrame(Ks()), before) << key;
+        application->MeasuringWindow()->cmdQuitClick();
+    }
+}
+
 TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) {
     const auto& bore = ProbeBore1({10.0, 130.0, 250.0});
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");

@@ -413,7 +413,16 @@ TEST_F(DrawingExport, PrintGraphPrintsTheViewAndTheDirectItemsStayHidden) {
     const std::string pdf = InFolder("Graph.pdf");
     std::filesystem::remove(pdf);
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphEditPrint"));
-    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
     EXPECT_NE(application->View3D().Window().Canvas(), nullptr);
+    EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
+    // The operator is told where the page went; a second print keeps the first.
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find(pdf), std::string::npos) << ui.shown[0].text;
+    const std::string second = InFolder("Graph (2).pdf");
+    std::filesystem::remove(second);
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphEditPrint"));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_NE(ui.shown[1].text.find(second), std::string::npos) << ui.shown[1].text;
+    EXPECT_EQ(Read(second).substr(0, 5), "%PDF-");
     EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
 }

@@ -305,9 +305,10 @@ TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
     ASSERT_FALSE(picture.isNull()) << "the view's picture was not written";
     EXPECT_GT(picture.width(), 50);
     Click(application->ResultDocument()->PrintSetup->cmdOk);
-    for (const auto& box : ui.shown)
-        ADD_FAILURE() << box.text;
+    // Without a printer the operator is told where the page went, and only that.
     const auto pdf = folder / "ResultPrint.pdf";
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find(pdf.string()), std::string::npos) << ui.shown[0].text;
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find(platform::basic::Trim(Catalogue(1106))), std::string::npos) << text;

@@ -128,6 +128,7 @@ TEST_F(ProgramFigures, ProbedBoreGetsItsFiguresAndLeavesTheDocumentWhenDeleted) 
 
     // The picture prints; without a printer into a PDF in the program folder.
     const auto pdf = platform::files::ProgramFolder() / "Graph.pdf";
+    std::filesystem::remove(pdf);
     Click("Print");
     std::ifstream f(pdf, std::ios::binary);
     std::string head(5, '\0');
