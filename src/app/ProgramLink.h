@@ -72,57 +72,57 @@ public:
     // its program); 0 without a controller.
     int16_t ManualMoveState() const override;
 
-    partprogram::ProgramList& Program() { return program_; }
+    partprogram::ProgramList& Program() override { return program_; }
     partprogram::RunState& Run() override { return replay_.Run(); }
-    int16_t& RepeatLineNo();
+    int16_t& RepeatLineNo() override;
 
     // --- teaching
-    bool Teaching() const;
+    bool Teaching() const override;
     // The teach switch of the main window (`learn`).
-    void learn_Click();
+    void learn_Click() override;
     // The program written to a file the operator chooses; false when
     // cancelled or not written.
     bool SaveLearn();
     // The measuring window's teach panel: starts teaching, or ends it with
     // the save window.
-    void TeachPanel_Click();
+    void TeachPanel_Click() override;
     // Every finish: the step's lines while teaching.
-    void RecordLearnStep();
+    void RecordLearnStep() override;
     // After every finish: the newest element into element memory under its
     // ring slot when automatic storing is on.
-    void AutoStoreElem();
+    void AutoStoreElem() override;
     // A command abandoned while teaching: its waiting lines.
     void ClearTempList();
 
     // --- the list window
-    void ShowTaughtSteps();
+    void ShowTaughtSteps() override;
     // The list window's stop: ends a run or teaching.
-    void Command3D5_Click();
+    void Command3D5_Click() override;
 
     // --- recall dialog (the measuring window's recall buttons)
-    void ShowRecallDialog(bool withButtons);
+    void ShowRecallDialog(bool withButtons) override;
     keyin::frmVERECALL& RecallDialog();
-    void RecallElement(int16_t mode);
+    void RecallElement(int16_t mode) override;
     // The dispatcher's close of the recall dialog (the instance is kept hidden).
-    void UnloadRecallDialog();
+    void UnloadRecallDialog() override;
 
     // --- replay
     // The main window's repeat command: a file chosen in the file dialog,
     // loaded in chunks.
-    void OpenRepeat();
+    void OpenRepeat() override;
     // The measuring window's run button: the open window, whole file.
-    void ShowRepeatWindow();
+    void ShowRepeatWindow() override;
     // Loads `path` whole and starts the run; false (reported) when it
     // cannot be read.
     bool OpenSelectedRepeat(const std::filesystem::path& path);
     // A quick-panel program button's file: loaded whole and run; once it
     // runs, [SYSTEM] ProgStartClear 1 starts a new drawing. False (reported)
     // when it cannot be read.
-    bool RunButtonRepeat(const std::filesystem::path& path);
+    bool RunButtonRepeat(const std::filesystem::path& path) override;
     // The next chunk of RepeatFilePath; false (reported) on a read error.
     bool OpenRepeatFile() { return replay_.OpenRepeatFile(); }
-    void RunRepeatLine(const std::string& line) { replay_.RunRepeatLine(line); }
-    void EndRepeatRun() { replay_.EndRepeatRun(); }
+    void RunRepeatLine(const std::string& line) override { replay_.RunRepeatLine(line); }
+    void EndRepeatRun() override { replay_.EndRepeatRun(); }
     // One replay tick (the timer's slot).
     void Timer1_Timer() { replay_.Tick(); }
     // The tick's interval; 0 means stopped.
