@@ -211,6 +211,8 @@ void EndMeasuCmd(CommandCycle& c) {
     model.pnlPointCount = 0;
     c.SetPointCountLabel(0);
     model.Panel3D12 = {};
+    // Idle: no point of a command is left to take back.
+    model.Command3D4Enabled = false;
     kernel::ClearMeasuChecks(c.Kernel(), st.Panel);
     st.KeypadEnabled = false;
     c.Host().EnableToolCalculate();

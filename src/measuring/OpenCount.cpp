@@ -13,6 +13,13 @@ void TakeBackLastPoint(CommandCycle& c, bool forgetRecall) {
     auto& ks = c.Kernel();
     auto& model = c.Model();
     if (forgetRecall && ks.RecallCount > 0) --ks.RecallCount;
+    // With no command armed there is no point to give back; the count of the
+    // last command must not climb on the idle window.
+    if (c.State().CurMeasuCode == codes::kIdle) {
+        model.Command3D4Enabled = false;
+        c.Changed();
+        return;
+    }
     if (model.pnlPointCount < ks.MeasuPtCount) {
         auto& busy = c.State().PointUndoBusy;
         busy = -1;

@@ -19,6 +19,7 @@
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
 #include "kernel/ElementMemory.h"
+#include "measuring/frmVEMM.h"
 #include "platform/basic/Basic.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -84,6 +85,21 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
     EXPECT_EQ(rec.ProbeFlag, -1);
     ASSERT_EQ(rec.RefValues.size(), 3u);
     EXPECT_NEAR(rec.RefValues[2], 39 - zero.y, 2e-3);
+}
+
+// One point of a line touched, then the mode left with Quit: Delete Last
+// has nothing to give back, so it is greyed, and the idle count stays 0.
+TEST_F(RunningProgram, QuitLeavesNothingForDeleteLast) {
+    application->Cycle().State().ProbeDia = 2;
+    application->MainWindow()->ToolbarButton("Line")->trigger();
+    const auto operatorHand = AnswerWaitWindow({200, 35, -10});
+    Touch({80, 35, -10}, {0, 1, 0});
+    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    ASSERT_TRUE(vemm->Command3D4->isEnabled());
+    QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
+    EXPECT_FALSE(vemm->Command3D4->isEnabled());
+    EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
 }
 
 namespace {

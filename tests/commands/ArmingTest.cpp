@@ -141,6 +141,7 @@ TEST_F(CycleFixture, EndMeasuCmdReturnsToIdleAndKeepsTheRest) {
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
     EXPECT_EQ(cycle.Model().lblPointCount, 0);
     EXPECT_EQ(cycle.Model().Panel3D12, CommandName{});
+    EXPECT_FALSE(cycle.Model().Command3D4Enabled);
     EXPECT_FALSE(cycle.State().KeypadEnabled);
     EXPECT_TRUE(cycle.State().ItemEnabled[kernel::item::LC]);
     EXPECT_EQ(ks.PointBuf[1].V1, 1);

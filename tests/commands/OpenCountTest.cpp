@@ -1,6 +1,7 @@
 // Giving back the last point of a running count (cancel, delete-last).
 #include "CycleFixture.h"
 
+#include "commands/Arming.h"
 #include "measuring/OpenCount.h"
 
 using namespace cycletest;
@@ -48,4 +49,20 @@ TEST_F(TakeBack, NoPointTakenLeavesTheCountAndDisablesDeleteLast) {
     measuring::TakeBackLastPoint(cycle, true);
     EXPECT_EQ(cycle.Model().pnlPointCount, remaining);
     EXPECT_FALSE(cycle.Model().Command3D4Enabled);
+}
+
+// After the command is left, delete-last has nothing to give back: pressed
+// anyway (the box's keypad can), it leaves the idle counts at 0.
+TEST_F(TakeBack, NothingIsGivenBackOnceTheCommandIsLeft) {
+    Start("121");
+    Feed(1, 2, 3);
+    ASSERT_TRUE(cycle.Model().Command3D4Enabled);
+    commands::EndMeasuCmd(cycle);
+    EXPECT_FALSE(cycle.Model().Command3D4Enabled);
+    for (int press = 0; press < 3; ++press)
+        measuring::TakeBackLastPoint(cycle, true);
+    EXPECT_EQ(cycle.Model().pnlPointCount, 0);
+    EXPECT_EQ(cycle.Model().lblPointCount, 0);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "999");
+    EXPECT_EQ(host.Count("Report"), 0);
 }
