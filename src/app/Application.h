@@ -176,7 +176,7 @@ private:
     CurveCaptureLink curveCaptureLink_{p_, measuringLink_, view3dLink_};
     CurvePointLink curvePointLink_{p_, measuringLink_};
     ReaderLink readerLink_{p_, motionLink_, rs232TestLink_, cncLink_, cncLink_, dxfLink_};
-    TeachLink teachLink_{p_, mainLink_, programLink_, autoToolsLink_, cncLink_, view3dLink_};
+    TeachLink teachLink_{p_, programLink_, autoToolsLink_, cncLink_, view3dLink_};
     SearchLink searchLink_{p_, autoToolsLink_};
     CommandStartLink commandLink_{p_,         measuringLink_, autoToolsLink_,
                                   coordLink_, keyinLink_,     view3dLink_};

@@ -398,6 +398,10 @@ void CoordLink::StartAddress(bool store) {
     c.State().CurMeasuCode = "999";
     c.Model().pnlPointCount = 0;
     c.Model().Panel3D12 = {};
+    // Storing and recalling take no points: the points of the command this
+    // one replaces are not there to be given back.
+    p_.kernel.MeasuPtCount = 0;
+    c.Model().Command3D4Enabled = false;
     c.Changed();
     QPointer<coordsys::CoordAddressDialog>& dialog = store ? coordStore_ : coordRecall_;
     if (!dialog) {

@@ -344,6 +344,7 @@ void ProgramLink::OpenRepeat() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    StartClear();
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     replay_.Run().RepeatFilePath = dialog.selectedFiles().front().toStdString();
     PrepareController();
@@ -359,9 +360,6 @@ void ProgramLink::StartClear() {
 }
 
 void ProgramLink::ShowRepeatWindow() {
-    // A run that starts with a new drawing numbers its elements from 1, as
-    // the teaching did from a new drawing.
-    StartClear();
     partprogram::RepeatOpenWindow window(
         repeatFolder_.empty() ? platform::files::ProgramFolder() : repeatFolder_, p_.msg,
         [this](const std::string& why) {
@@ -375,6 +373,9 @@ void ProgramLink::ShowRepeatWindow() {
         SetTickInterval(0);
         return;
     }
+    // A run that starts with a new drawing numbers its elements from 1, as
+    // the teaching did from a new drawing; only once a program is chosen.
+    StartClear();
     OpenSelectedRepeat(window.Chosen());
 }
 

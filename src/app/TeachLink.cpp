@@ -11,7 +11,6 @@
 #include "counters/PositionReader.h"
 #include "kernel/Transforms.h"
 #include "keyin/KeyinTable.h"
-#include "shell/MainWindowHost.h"
 
 namespace app {
 
@@ -77,14 +76,6 @@ void TeachLink::OpenRepeat() {
 
 void TeachLink::SwitchTeaching() {
     program_.learn_Click();
-}
-
-void TeachLink::NewGraph() {
-    windows_.StartNewDrawing();
-}
-
-void TeachLink::ResetCrossAngle() {
-    if (p_.w.image) p_.w.image->CrossAngle = 0;
 }
 
 int16_t TeachLink::ManualMoveState() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the main window's teaching and command menus need: the stage position
 // in work coordinates, the armed command's counts, the taught and held step
-// lists, the new drawing; and the command starts by code.
+// lists; and the command starts by code.
 #include "app/seams/AutoToolsSeam.h"
 #include "app/seams/CncSeam.h"
 #include "app/seams/CoordSeam.h"
@@ -12,20 +12,15 @@
 #include "shell/CommandMenus.h"
 #include "shell/MainCommands.h"
 
-namespace shell {
-class MainWindowHost;
-}
-
 namespace app {
 
 struct AppParts;
 
 class TeachLink : public shell::TeachCommandHost {
 public:
-    TeachLink(AppParts& parts, shell::MainWindowHost& windows, ProgramSeam& program,
-              AutoToolsSeam& autoTools, CncSeam& cnc, View3DSeam& view3d)
-        : p_(parts), windows_(windows), program_(program), autoTools_(autoTools), cnc_(cnc),
-          view3d_(view3d) {}
+    TeachLink(AppParts& parts, ProgramSeam& program, AutoToolsSeam& autoTools, CncSeam& cnc,
+              View3DSeam& view3d)
+        : p_(parts), program_(program), autoTools_(autoTools), cnc_(cnc), view3d_(view3d) {}
     void MotionPosition(float& x, float& y, float& z) override;
     std::string ArcPositionText(float x, float y, float z) override;
     int32_t RemainingPoints() override;
@@ -36,8 +31,6 @@ public:
     void AppendHeld(const std::string& line) override;
     void RemoveLastHeld() override;
     void ClearHeld() override;
-    void NewGraph() override;
-    void ResetCrossAngle() override;
     int16_t ManualMoveState() override;
     void OpenRepeat() override;
     void SwitchTeaching() override;
@@ -51,7 +44,6 @@ public:
 
 private:
     AppParts& p_;
-    shell::MainWindowHost& windows_;
     ProgramSeam& program_;
     AutoToolsSeam& autoTools_;
     CncSeam& cnc_;

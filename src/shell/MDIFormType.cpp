@@ -774,7 +774,7 @@ void MDIFormType::cmdAUTO_RightButton() {
 
 void MDIFormType::repeat_Click() {
     if (!teach_) return;
-    if (!shell::repeat_Click(state_, bar_, *teach_))
+    if (!shell::repeat_Click(bar_, *teach_))
         ui_.MsgBox(msg_(373), platform::vbExclamation, state_.AppTitle);
 }
 

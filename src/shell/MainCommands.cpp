@@ -2,7 +2,6 @@
 #include "partprogram/lines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
-#include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
 
@@ -69,15 +68,11 @@ void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host) {
     }
 }
 
-bool repeat_Click(const ShellState& state, const StatusBarModel& bar, TeachCommandHost& host) {
+bool repeat_Click(const StatusBarModel& bar, TeachCommandHost& host) {
     if (host.ManualMoveState() == 3) return true;
     if (!IsNormalRunMode(bar.GetRunMode())) return false;
-    const std::string clear = platform::profile::GetPrivateProfileString(
-        "SYSTEM", "ProgStartClear", "0", 256, state.IniFileName);
-    if (b::Val(clear) == 1) {
-        host.NewGraph();
-        host.ResetCrossAngle();
-    }
+    // The new drawing that [SYSTEM] ProgStartClear asks for comes with the
+    // chosen program: a cancelled choice leaves the measured elements alone.
     host.ClearAutoTools();
     host.OpenRepeat();
     return true;

@@ -41,8 +41,6 @@ public:
     virtual void AutoToolsResult(int16_t calType) {}
     // Replay start.
     virtual int16_t ManualMoveState() { return 0; }
-    virtual void NewGraph() {}
-    virtual void ResetCrossAngle() {}
     virtual void ClearAutoTools() {}
     virtual void OpenRepeat() {}
     // The teach switch (`learn`): teaching on, or off with the save question.
@@ -63,6 +61,6 @@ void mnuAutoFocus_Click(bool teaching, TeachCommandHost& host);
 
 // The replay's start; false when refused because a part program is taught
 // or replayed (the caller shows message 373).
-bool repeat_Click(const ShellState& state, const StatusBarModel& bar, TeachCommandHost& host);
+bool repeat_Click(const StatusBarModel& bar, TeachCommandHost& host);
 
 } // namespace shell

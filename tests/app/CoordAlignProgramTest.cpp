@@ -21,6 +21,7 @@
 #include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
+#include "measuring/frmVEMM.h"
 #include "platform/basic/Pi.h"
 #include "shell/MDIFormType.h"
 
@@ -202,6 +203,28 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
 // element, a bore whose centre is now the origin: it defines no axis. The
 // failure is told once and changes nothing: not the work system, not the
 // counters' display, not the system kept in element memory.
+// The recall of a stored system takes the place of a line with one point
+// touched: that point is not there to be given back, so Delete Last greys
+// and Cancel Point leaves the count at 0.
+TEST_F(CoordAlignProgram, RecallWindowLeavesNoPointOfTheCommandBefore) {
+    application->Cycle().State().ProbeDia = 2;
+    application->MainWindow()->ToolbarButton("Line")->trigger();
+    const auto operatorHand = AnswerWaitWindow({200, 35, -10});
+    Touch({80, 35, -10}, {0, 1, 0});
+    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    ASSERT_TRUE(vemm->Command3D4->isEnabled());
+    Button("Command3D10");
+    coordsys::CoordAddressDialog* recall = nullptr;
+    for (auto* d : application->MainWindow()->findChildren<coordsys::CoordAddressDialog*>())
+        if (d->isVisible()) recall = d;
+    ASSERT_NE(recall, nullptr);
+    QTest::mouseClick(recall->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    EXPECT_FALSE(vemm->Command3D4->isEnabled());
+    for (int press = 0; press < 2; ++press)
+        QTest::mouseClick(vemm->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
+}
+
 // On a fresh start the alignment keys of the toolbar find the element stack
 // empty: they say so, once, and leave the work system as it was.
 TEST_F(CoordAlignProgram, AlignmentKeysOnAnEmptyStackSaySoAndChangeNothing) {

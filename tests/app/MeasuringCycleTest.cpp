@@ -4,23 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
 #include <cmath>
 #include <fstream>
 
 #include "PdfText.h"
 #include "ProgramFixture.h"
+#include "RunButtonFile.h"
 #include "WorkbookReader.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
+#include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
+#include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -100,6 +109,44 @@ TEST_F(RunningProgram, QuitLeavesNothingForDeleteLast) {
     EXPECT_FALSE(vemm->Command3D4->isEnabled());
     EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+}
+
+// With ProgStartClear the new drawing comes with a chosen program: opening
+// the program window and cancelling, from the toolbar or the measuring
+// window, leaves the measured point, its block and the measure number.
+TEST_F(RunningProgram, ProgramChoiceCancelledKeepsTheMeasurement) {
+    platform::profile::WritePrivateProfileString("SYSTEM", "ProgStartClear", "1", "Tav25D.INI");
+    application->MainWindow()->MenuItem("mPRG111")->trigger();
+    Touch({120, 100, 10}, {0, 0, -1});
+    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
+    auto& cycle = application->Cycle();
+    ASSERT_EQ(cycle.Get_MeasuNo(), 2);
+    const auto* outline = application->ResultDocument()->tvOutLine;
+    const int nodes = outline->topLevelItemCount();
+    ASSERT_GE(nodes, 1);
+    std::vector<std::string> cancelled;
+    QTimer hand;
+    hand.setInterval(5);
+    QObject::connect(&hand, &QTimer::timeout, [&cancelled] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        cancelled.push_back(d->objectName().toStdString());
+        d->reject();
+    });
+    hand.start();
+    application->MainWindow()->ToolbarButton("Repeat")->trigger();
+    QTest::mouseClick(vemm->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
+    hand.stop();
+    EXPECT_EQ(cancelled, (std::vector<std::string>{"CMDialog1", "frmVEREPEAT"}));
+    EXPECT_EQ(cycle.Get_MeasuNo(), 2);
+    EXPECT_EQ(outline->topLevelItemCount(), nodes);
+    // A program chosen starts on the new drawing.
+    ASSERT_TRUE(
+        partprogram::SaveProgram(platform::files::ProgramFolder() / "ONE.REP", {"#111", "#999"}));
+    OpenFromRunButton(vemm, "one.rep");
+    EXPECT_EQ(cycle.Get_MeasuNo(), 1);
+    EXPECT_EQ(outline->topLevelItemCount(), 0);
 }
 
 namespace {

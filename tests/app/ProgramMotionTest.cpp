@@ -206,11 +206,10 @@ TEST_F(ReplayOnControllerStage, TickDuringAMoveHandsOverNothing) {
     ASSERT_TRUE(RunToEnd());
 }
 
-// The main window's Re-run command: the file chosen in its file dialog, the
-// controller is made ready (stopped, held where it stands, the run's
-// accelerations and speeds, the idle routine watching the probe, with the
-// start question of the settings); the run's end stops it and leaves it
-// watching the probe again.
+// The main window's Re-run command: the file chosen in its file dialog (a
+// new drawing once it is chosen), the controller is made ready (stopped, held where it stands, the
+// run's accelerations and speeds, the idle routine watching the probe, with the start question of
+// the settings); the run's end stops it and leaves it watching the probe again.
 TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle) {
     Set("SYSTEM", "RepeatAsk", "1");
     Set("SYSTEM", "ProgStartClear", "1");
@@ -225,9 +224,10 @@ TEST_F(ReplayOnControllerStage, RerunPreparesTheControllerAndTheEndLeavesItIdle)
     EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
     for (const std::string& c : controller.Received())
         EXPECT_NE(c, "XQ#AAA");
-    // A new drawing every time the command starts a run.
-    EXPECT_EQ(application->ImageWindow()->CrossAngle, 0);
-    application->ImageWindow()->CrossAngle = 0.25f;
+    // The new drawing comes with a chosen program: a cancelled choice keeps
+    // the drawing and its measure number.
+    EXPECT_EQ(application->ImageWindow()->CrossAngle, 0.25f);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 9);
 
     RerunFile(*application->MainWindow(), "PREP.REP");
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);

@@ -34,8 +34,6 @@ struct Teach : shell::TeachCommandHost {
     void SetMemoMeasurePT(const std::string& t) override { memo = t; }
     void AutoFocusCal() override { calls.push_back("focus"); }
     void AutoToolsResult(int16_t t) override { calls.push_back("result" + std::to_string(t)); }
-    void NewGraph() override { calls.push_back("NewGraph"); }
-    void ResetCrossAngle() override { calls.push_back("cross0"); }
     void ClearAutoTools() override { calls.push_back("clear"); }
     void OpenRepeat() override { calls.push_back("OpenRepeat"); }
 };
@@ -87,25 +85,24 @@ TEST(MainCommands, FocusStepCommitsHeldLinesOnlyWhenNoCommandWaits) {
     EXPECT_EQ(t.calls, (std::vector<std::string>{"focus", "result995", "focus", "result995"}));
 }
 
-TEST(MainCommands, ReplayStartIsRefusedWhileTeachingAndClearsTheDrawingWhenAsked) {
+TEST(MainCommands, ReplayStartIsRefusedWhileTeachingAndLeavesTheDrawingToTheChosenProgram) {
     TempHome home;
-    shell::ShellState state;
     shell::StatusBarModel bar;
     Teach t;
     bar.SetRunMode(shell::RunMode::Teaching, "teach");
-    EXPECT_FALSE(shell::repeat_Click(state, bar, t));
+    EXPECT_FALSE(shell::repeat_Click(bar, t));
     bar.SetRunMode(shell::RunMode::Replaying, "replay");
-    EXPECT_FALSE(shell::repeat_Click(state, bar, t));
+    EXPECT_FALSE(shell::repeat_Click(bar, t));
     EXPECT_TRUE(t.calls.empty());
     // At load and after a replay: both normal, whatever their texts.
     bar.SetRunMode(shell::RunMode::Loaded, "load");
-    EXPECT_TRUE(shell::repeat_Click(state, bar, t));
+    EXPECT_TRUE(shell::repeat_Click(bar, t));
     t.calls.clear();
     bar.SetRunMode(shell::RunMode::Ended, "idle");
-    EXPECT_TRUE(shell::repeat_Click(state, bar, t));
+    EXPECT_TRUE(shell::repeat_Click(bar, t));
     EXPECT_EQ(t.calls, (std::vector<std::string>{"clear", "OpenRepeat"}));
     platform::profile::WritePrivateProfileString("SYSTEM", "ProgStartClear", "1", "Tav25D.INI");
     t.calls.clear();
-    shell::repeat_Click(state, bar, t);
-    EXPECT_EQ(t.calls, (std::vector<std::string>{"NewGraph", "cross0", "clear", "OpenRepeat"}));
+    shell::repeat_Click(bar, t);
+    EXPECT_EQ(t.calls, (std::vector<std::string>{"clear", "OpenRepeat"}));
 }
