@@ -199,18 +199,11 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
     ExpectNoBox();
 }
 
-// The toolbar's axis key right after its origin key takes the same newest
-// element, a bore whose centre is now the origin: it defines no axis. The
-// failure is told once and changes nothing: not the work system, not the
-// counters' display, not the system kept in element memory.
 // The recall of a stored system takes the place of a line with one point
 // touched: that point is not there to be given back, so Delete Last greys
 // and Cancel Point leaves the count at 0.
 TEST_F(CoordAlignProgram, RecallWindowLeavesNoPointOfTheCommandBefore) {
-    application->Cycle().State().ProbeDia = 2;
-    application->MainWindow()->ToolbarButton("Line")->trigger();
-    const auto operatorHand = AnswerWaitWindow({200, 35, -10});
-    Touch({80, 35, -10}, {0, 1, 0});
+    const auto operatorHand = TouchOnePointOfALine();
     measuring::frmVEMM* vemm = application->MeasuringWindow();
     ASSERT_TRUE(vemm->Command3D4->isEnabled());
     Button("Command3D10");
@@ -240,6 +233,10 @@ TEST_F(CoordAlignProgram, AlignmentKeysOnAnEmptyStackSaySoAndChangeNothing) {
     }
 }
 
+// The toolbar's axis key right after its origin key takes the same newest
+// element, a bore whose centre is now the origin: it defines no axis. The
+// failure is told once and changes nothing: not the work system, not the
+// counters' display, not the system kept in element memory.
 TEST_F(CoordAlignProgram, AxisKeyOnTheElementOfTheOriginFailsAndChangesNothing) {
     const auto& bore = ProbeBore1({10.0, 130.0, 250.0});
     ASSERT_EQ(Ks().ElemStack[1].Type, "CI");

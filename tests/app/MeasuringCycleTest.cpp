@@ -99,10 +99,7 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
 // One point of a line touched, then the mode left with Quit: Delete Last
 // has nothing to give back, so it is greyed, and the idle count stays 0.
 TEST_F(RunningProgram, QuitLeavesNothingForDeleteLast) {
-    application->Cycle().State().ProbeDia = 2;
-    application->MainWindow()->ToolbarButton("Line")->trigger();
-    const auto operatorHand = AnswerWaitWindow({200, 35, -10});
-    Touch({80, 35, -10}, {0, 1, 0});
+    const auto operatorHand = TouchOnePointOfALine();
     measuring::frmVEMM* vemm = application->MeasuringWindow();
     ASSERT_TRUE(vemm->Command3D4->isEnabled());
     QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);

@@ -123,6 +123,15 @@ struct ProgramFixture : ::testing::Test {
     std::unique_ptr<QTimer> AnswerWaitWindowAtBackOff() {
         return AnswerWaitWindowWith([this] { return backOff; });
     }
+    // The toolbar's line armed with a 2 mm tip and its first point touched on
+    // the plate's front face; the returned hand answers the wait window.
+    std::unique_ptr<QTimer> TouchOnePointOfALine() {
+        application->Cycle().State().ProbeDia = 2;
+        application->MainWindow()->ToolbarButton("Line")->trigger();
+        auto hand = AnswerWaitWindow({200, 35, -10});
+        Touch({80, 35, -10}, {0, 1, 0});
+        return hand;
+    }
     // The command of a main-window menu item measured with a 2 mm tip by
     // touches `from` -> `dir`. When the wait window asks for the approach
     // point, the stage goes to `approach`; without one, the probe backs off
