@@ -45,6 +45,33 @@ constexpr ToolButton kToolButtons[] = {
     {35, 21, "Find Arc+"}, {40, 1021, "Find Arc C"}, {25, 421, "Count"},
 };
 
+// What a tool key does to the first page's run and calculate keys (28, 29)
+// and the second page's run key (36): +1 enables, -1 disables, 0 leaves.
+struct RunSwitch {
+    int run1, cal1, run2;
+};
+RunSwitch RunSwitchOf(int tool) {
+    switch (tool) {
+    case 20:
+    case 22:
+    case 23:
+        return {-1, 1, 0};
+    case 21:
+    case 24:
+        return {1, 1, 0};
+    case 25:
+        return {-1, 1, -1};
+    case 26:
+        return {0, 0, 0};
+    case 32:
+    case 35:
+    case 40:
+        return {0, 0, 1};
+    default: // 27, and the other tools of the second page
+        return {0, 0, -1};
+    }
+}
+
 enum Tab { kP1, kP2, kTool1, kTool2, kMove, kJY, kZoom, kTabs };
 constexpr const char* kCaptions[kTabs] = {"P1", "P2", "Tool1", "Tool2", "Move", "JY", "Zoom"};
 
@@ -115,16 +142,12 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
         const int16_t command = t.command;
         const int index = t.index;
         connect(b, &QPushButton::clicked, this, [this, command, index] {
-            // The run buttons go with the tools of several passes; every
-            // tool button makes the calculate buttons available.
-            for (int run : {28, 36})
-                if (QPushButton* r = cmdRepeat(run)) {
-                    if (index == 21 || index == 24 || index == 32 || index == 35 || index == 40)
-                        r->setEnabled(true);
-                    if (index == 25 || index == 27 || index == 30 || index == 31 || index == 33 ||
-                        index == 34 || index == 39 || (index >= 41 && index <= 43))
-                        r->setEnabled(false);
-                }
+            // The tools of several passes offer their page's run key, the
+            // others take it away; every tool key offers the second page's
+            // calculate key.
+            const RunSwitch sw = RunSwitchOf(index);
+            for (const auto& [key, on] : {std::pair{28, sw.run1}, {29, sw.cal1}, {36, sw.run2}})
+                if (QPushButton* k = cmdRepeat(key); k && on != 0) k->setEnabled(on > 0);
             if (QPushButton* cal = cmdRepeat(37)) cal->setEnabled(true);
             ShowToolActive(index);
             emit ToolCommand(command);

@@ -129,13 +129,20 @@ void AllocResultTextNo(ResultDocState& doc, int16_t slot) {
     doc.ResultTextNos[static_cast<size_t>(slot)] = no;
 }
 
+void MeasuDataAdded(ResultDocState& doc, ResultWindowLink* window, int16_t no, int16_t position) {
+    if (window)
+        window->AddMeasuDataN(no, position);
+    else
+        NoteMeasuData(doc, no);
+}
+
 void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
                    const std::string& text, const int16_t& flag, ResultSound* sound) {
     if (no == 0) {
         AllocResultTextNo(doc, 0);
         doc.CurResultTextNo = doc.ResultTextNos[0];
         doc.Record(doc.CurResultTextNo).OwnerSlot = kTextOnlyOwner;
-        if (window) window->AddMeasuDataN(doc.CurResultTextNo, 0);
+        MeasuDataAdded(doc, window, doc.CurResultTextNo, 0);
         no = doc.CurResultTextNo;
     }
     if (no < 1) SubscriptOutOfRange();
@@ -144,7 +151,7 @@ void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
     ++record.LineCount;
     record.Lines.resize(static_cast<size_t>(record.LineCount) + 1);
     record.Lines[static_cast<size_t>(record.LineCount)] = text;
-    if (window) window->AddMeasuDataN(no, record.LineCount);
+    MeasuDataAdded(doc, window, no, record.LineCount);
     if (flag == 1 && sound) {
         const std::string fallback = (platform::files::ProgramFolder() / "DING.WAV").string();
         const std::string name = platform::profile::GetPrivateProfileString(
@@ -215,6 +222,13 @@ void RecountResultLines(ResultDocState& doc) {
 void EnterDocOrder(ResultDocState& doc, int16_t no) {
     if (std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no) == doc.DocOrder.end())
         doc.DocOrder.push_back(no);
+}
+
+void NoteMeasuData(ResultDocState& doc, int16_t no) {
+    doc.Record(no); // no record: an error for the caller
+    if (doc.plModified == 0) doc.plModified = -1;
+    EnterDocOrder(doc, no);
+    RecountResultLines(doc);
 }
 
 std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v) {

@@ -134,6 +134,10 @@ void AllocResultTextNo(ResultDocState& doc, int16_t slot);
 void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
                    const std::string& text, const int16_t& flag, ResultSound* sound = nullptr);
 
+// Tells the window of a block or line added to record `no`; with the window
+// unloaded the document takes it alone and the window shows it when it opens.
+void MeasuDataAdded(ResultDocState& doc, ResultWindowLink* window, int16_t no, int16_t position);
+
 } // namespace TextDecaler
 
 // ---------------------------------------------------------------- line bookkeeping
@@ -150,6 +154,9 @@ std::array<int32_t, 4> RecordLineCounts(const ResultRecord& record);
 void RecountResultLines(ResultDocState& doc);
 // Puts record `no` at the end of the document order unless it is there.
 void EnterDocOrder(ResultDocState& doc, int16_t no);
+// A line or block the report added to record `no`: the document holds it,
+// counts its lines and is marked changed, whether a window shows it or not.
+void NoteMeasuData(ResultDocState& doc, int16_t no);
 // Line v (1-based, view `view`) as (record, line of that record); record 0
 // when v lies beyond the document.
 std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v);

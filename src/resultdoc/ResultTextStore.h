@@ -40,7 +40,7 @@ public:
 
     void AddMeasuDataN(int16_t recordNo, int16_t position) override {
         CarryFields();
-        if (window_) window_->AddMeasuDataN(recordNo, position);
+        TextDecaler::MeasuDataAdded(doc_, window_, recordNo, position);
     }
 
     void AddResultText(int16_t recordNo, const std::string& text, int16_t& flag) override {

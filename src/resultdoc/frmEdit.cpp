@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -464,8 +465,13 @@ void frmEdit::Toolbar1_ButtonClick(const QString& key) {
         Format->ShowPage("Font");
     else if (key == "tlbtnColor")
         Format->ShowPage("Color");
-    else if (key == "tlbtnExit")
-        close();
+    else if (key == "tlbtnExit") {
+        // Unloaded with its frame; the document stays with its owner.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    }
 }
 
 void frmEdit::cmdNew_Click() {
@@ -505,10 +511,8 @@ void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
 // ---------------------------------------------------------------- document changes
 
 void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
-    const ResultRecord& record = doc_.Record(no); // no record: an error for the caller
-    if (doc_.plModified == 0) doc_.plModified = -1;
-    EnterDocOrder(doc_, no);
-    RecountResultLines(doc_);
+    NoteMeasuData(doc_, no);
+    const ResultRecord& record = doc_.Record(no);
     if (pos == 0) {
         int32_t nodeIndex = 0;
         AddOutlineNode(no, nodeIndex);

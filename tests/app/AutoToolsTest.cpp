@@ -329,10 +329,10 @@ TEST_F(ToolProgram, SpecksOnTheEdgeLeaveTheResultsInTolerance) {
     EXPECT_NEAR(Newest().V7, 20, 0.3 * kPx);
 
     Machine().SetPosition({150, 130, 30});
-    // After the point tool, the arc of several passes makes the run button
-    // usable again.
+    // After the point tool, the arc of several passes makes its page's run
+    // key usable.
     QuickClick(24);
-    EXPECT_TRUE(Quick(36)->isEnabled());
+    EXPECT_TRUE(Quick(28)->isEnabled());
     imagetools::ToolSet& t = Window().Tools;
     for (double a : {0.0, imagetools::kPi}) {
         DragOnImage({224, 240}, {416, 240}); // round the boss's rim, 64 px out
@@ -340,7 +340,7 @@ TEST_F(ToolProgram, SpecksOnTheEdgeLeaveTheResultsInTolerance) {
         const double rm = (t.ArcToolR1 + t.ArcToolR2) / 2;
         DragAlong(AlongCircle(c, rm, t.ArcToolA2, a + imagetools::kPi / 2));
         DragAlong(AlongCircle(c, rm, t.ArcToolA1 - 2 * imagetools::kPi, a));
-        QuickClick(36);
+        QuickClick(28);
     }
     QuickClick(37);
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;

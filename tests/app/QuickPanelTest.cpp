@@ -285,3 +285,35 @@ TEST_F(QuickPanel, ScreenCalibrationLeftGivesTheRunAndCalculateKeysBack) {
     }
     EXPECT_TRUE(ui.shown.empty());
 }
+
+// Each tool key switches the run key of its own page as the tool needs it:
+// the tools of several passes offer it, the others take it away.
+TEST_F(QuickPanel, ToolKeysSwitchTheRunKeyOfTheirOwnPage) {
+    application->MainWindow()->show();
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    QTabWidget* tabs = quick->SSTab1;
+    struct Step {
+        int key;
+        bool run1, run2; // Tool1's and Tool2's run keys afterwards
+    } steps[] = {
+        {20, false, true}, // Box
+        {21, true, true},  // Box+
+        {27, true, false}, // ArcC
+        {32, true, true},  // Find Box+
+        {22, false, true}, // Circle
+        {35, false, true}, // Find Arc+
+        {24, true, true},  // Arc+
+        {25, false, false} // Count
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        tabs->setCurrentIndex(s.key < 30 ? 2 : 3);
+        QPushButton* key = quick->cmdRepeat(s.key);
+        ASSERT_TRUE(key && key->isEnabled());
+        QTest::mouseClick(key, Qt::LeftButton);
+        EXPECT_EQ(quick->cmdRepeat(28)->isEnabled(), s.run1);
+        EXPECT_EQ(quick->cmdRepeat(36)->isEnabled(), s.run2);
+        EXPECT_TRUE(quick->cmdRepeat(29)->isEnabled());
+    }
+}

@@ -15,6 +15,7 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -230,6 +231,25 @@ TEST_F(ResultDocProgram, NewDrawingAsksAboutUnsavedResults) {
     const size_t boxes = ui.shown.size();
     application->MainWindow()->MenuItem("mnuStartDrawing")->trigger();
     EXPECT_EQ(ui.shown.size(), boxes);
+}
+
+// Exit unloads the window, frame and all; the window menu brings it back with
+// the blocks measured meanwhile.
+TEST_F(ResultDocProgram, ExitUnloadsTheWindowAndTheMenuBringsItBack) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    const std::vector<std::string> names = NodeNames();
+    QMdiArea* area = application->MainWindow()->MdiArea();
+    const auto frames = area->subWindowList().size();
+    Tool("tlbtnExit");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(application->ResultDocument(), nullptr);
+    EXPECT_EQ(area->subWindowList().size(), frames - 1);
+    ProbeBore(180, 70, -5);
+    application->MainWindow()->MenuItem("mnuEditShow")->trigger();
+    ASSERT_NE(application->ResultDocument(), nullptr);
+    ASSERT_EQ(NodeNames().size(), 2u);
+    EXPECT_EQ(NodeNames()[0], names[0]);
 }
 
 TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
