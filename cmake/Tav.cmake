@@ -49,13 +49,17 @@ function(tav_library name)
   endif()
 endfunction()
 
-# tav_test(<name> [WIDGET_FREE] DEPS <targets>...)
+# tav_test(<name> [WIDGET_FREE] [PLATFORM <qpa>] DEPS <targets>...)
 # One GoogleTest program per test folder, every .cpp in it. Each test case is
-# registered with CTest; Qt runs on the offscreen platform. A WIDGET_FREE
+# registered with CTest; Qt runs on the offscreen platform, or on the platform
+# PLATFORM names (the offscreen one with a screen of its own, say). A WIDGET_FREE
 # program tests widget-free libraries: it starts no QApplication and must not
 # link Qt Widgets (scripts/check-layers holds it to that).
 function(tav_test name)
-  cmake_parse_arguments(ARG "WIDGET_FREE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGET_FREE" "PLATFORM" "DEPS" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with a CMakeLists.txt of its own is a test program of its own.
   file(GLOB_RECURSE subLists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -74,5 +78,5 @@ function(tav_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}" TIMEOUT 300)
 endfunction()

@@ -226,7 +226,7 @@ TEST_F(SlowBoxReplay, StoppedMoveEndsTheRun) {
             application->PollOnce();
             return !Machine().Moving();
         },
-        5000));
+        60000));
     EXPECT_LT(Machine().Position().x, 100);
 }
 

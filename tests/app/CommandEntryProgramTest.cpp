@@ -53,7 +53,7 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
             const Vec3 p = Machine().Position();
             return std::hypot(p.x - to.x, p.y - to.y, p.z - to.z) < 0.002 && !Machine().Moving();
         },
-        10000))
+        60000))
         << Machine().Position().x << " " << Machine().Position().y << " " << Machine().Position().z;
     // The counters read what was typed.
     EXPECT_NEAR(counter->DispX_Axis->text().toDouble(), x, 0.002);

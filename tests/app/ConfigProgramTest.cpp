@@ -239,7 +239,7 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
     }
     // The reticle stands where the measuring window's activation lays it out.
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return application->ImageWindow()->Reticle.Line2.X1 == 300; }, 5000));
+        [this] { return application->ImageWindow()->Reticle.Line2.X1 == 300; }, 60000));
 }
 
 // The record layout panel stores only a layout whose three fields lie

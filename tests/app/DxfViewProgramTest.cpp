@@ -737,8 +737,8 @@ TEST_F(DxfViewOnBox, AJogHeldWhenTheViewOpensStopsAtItsRelease) {
     QTest::mousePress(quick->cmdMove[0], Qt::LeftButton);
     for (int i = 0; i < 3; ++i)
         application->PollOnce();
-    QTest::qWait(50);
-    ASSERT_GT(Machine().Position().x, start.x); // the stage jogs
+    // The stage jogs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().x > start.x; }, 60000));
 
     ChooseFileFromMenu(main, main.MenuItem("mnuOpenDXFOn"), "L.DXF", false);
     ASSERT_TRUE(application->Dxf().DxfSimulate());

@@ -178,7 +178,7 @@ TEST_F(HandFocus, FocusIndicatorWindowPeaksAtTheTrueFocus) {
     // OK closes it and saves the stable count.
     f->cmdEnd->click();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return application->AutoTools().FocusIndicatorWindow() == nullptr; }));
+        [&] { return application->AutoTools().FocusIndicatorWindow() == nullptr; }, 60000));
     EXPECT_EQ(
         platform::profile::GetPrivateProfileString("AUTOFOCUS", "stable", "", 256, "Tav25D.INI"),
         "10");
@@ -290,7 +290,7 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
             return std::fabs(counter->DispX_Axis->text().toDouble() - 140) < 1e-3 &&
                    std::fabs(counter->DispZ_Axis->text().toDouble() - start) < 1e-3;
         },
-        10000));
+        60000));
     image::frmIMAGE& w = Window();
     const size_t sent = box.Lines().size();
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);

@@ -92,7 +92,7 @@ TEST_F(FreezeProgram, WithTheEdgeSensorLinkedFreezeRaisesItAndTheCrossPointReach
     const std::string caption = Caption();
     Choose("mnuFREEZE");
     EXPECT_EQ(Caption(), caption);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server->Received() == "SHOW\n"; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->Received() == "SHOW\n"; }, 60000))
         << server->Received();
 
     Choose("mnuSYS_SETUP");
@@ -109,7 +109,7 @@ TEST_F(FreezeProgram, WithTheEdgeSensorLinkedFreezeRaisesItAndTheCrossPointReach
     QTest::mouseClick(d->Command3D1, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return server->Received() == "SHOW\nPOKE lblXposi\t300\nPOKE lblYposi\t250\n"; },
-        5000))
+        60000))
         << server->Received();
     EXPECT_EQ(application->ImageWindow()->lblXposi->Caption(), "300");
 
@@ -120,6 +120,6 @@ TEST_F(FreezeProgram, WithTheEdgeSensorLinkedFreezeRaisesItAndTheCrossPointReach
             Choose("mnuFREEZE");
             return !ui.shown.empty();
         },
-        5000));
+        60000));
     EXPECT_EQ(ui.shown.back().text, shell::GetMsgText(1669));
 }

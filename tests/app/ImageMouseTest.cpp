@@ -238,7 +238,7 @@ TEST_F(ImageMouse, DefocusedPictureIsBlurredOnceWhileTheStageStands) {
                 Window().repaint();
                 return Camera().FrameIndex() != period;
             },
-            5000));
+            60000));
     }
     EXPECT_EQ(Camera().PictureRenderCount(), pictures);
     EXPECT_GE(Camera().RenderCount(), frames + 3);
@@ -345,7 +345,7 @@ TEST_F(ImageMouse, CrossLinePopupTurnsAndColoursTheCross) {
 
     // Turned by 10 degrees from the dialog.
     rightPress({200, 150});
-    ASSERT_TRUE(QTest::qWaitFor([] { return CrossLinePopup() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return CrossLinePopup() != nullptr; }, 60000));
     EXPECT_EQ(PopupItem(CrossLinePopup(), "mnuCrossLineColor")->text(), "Color");
     EXPECT_EQ(PopupItem(CrossLinePopup(), "mnuRotateAngel")->text(), "Rotating crossline");
     {

@@ -72,12 +72,12 @@ TEST_F(JoystickStage, StickJogsTheStageAndTheCountersFollow) {
     FireJoystickTimer();
     EXPECT_TRUE(Received("JG147500"));
     EXPECT_TRUE(Received("BGX"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().x > start.x + 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Position().x > start.x + 2; }, 60000));
     LetGo(x);
     EXPECT_EQ(x->value(), 32768);
     FireJoystickTimer();
     EXPECT_TRUE(Received("STX"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Machine().Moving(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Machine().Moving(); }, 60000));
     const Vec3 p = Machine().Position();
     EXPECT_NEAR(p.y, start.y, 0.0005);
     EXPECT_NEAR(p.z, start.z, 0.0005);
@@ -91,7 +91,7 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     QSlider* y = Sim<QSlider>("StickY");
     QTest::keyClick(y, Qt::Key_End);
     FireJoystickTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Moving(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Machine().Moving(); }, 60000));
     QPushButton* two = Sim<QPushButton>("JoyButton2");
     QTest::mousePress(two, Qt::LeftButton);
     FireJoystickTimer();

@@ -50,15 +50,16 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
     camera.frozen = true;
     PaintCount count;
     image->installEventFilter(&count);
-    QTest::qWait(2000);
+    // The window follows the camera: fifty paints come, however slowly a
+    // loaded machine runs. It paints no faster than the camera gives frames
+    // (a frame each video period of the machine's clock), give or take a few
+    // paints of the window's own.
+    const double t0 = Machine().GetClock().Now();
+    const bool followed = QTest::qWaitFor([&] { return count.paints >= 50; }, 120000);
+    const double periods = (Machine().GetClock().Now() - t0) / camera.videoPeriod;
     image->removeEventFilter(&count);
-    // 50 frames at 25 a second. A sanitised build on a loaded machine shows
-    // fewer (a paint there can take two periods); a window that stopped
-    // following the camera shows none, one repainted beyond the camera's
-    // rate more.
-    const int rate = static_cast<int>(2.0 / camera.videoPeriod);
-    EXPECT_GE(count.paints, rate / 5) << "of " << rate;
-    EXPECT_LE(count.paints, rate + 5) << "of " << rate;
+    EXPECT_TRUE(followed) << count.paints << " paints";
+    EXPECT_LE(count.paints, periods + 5) << "in " << periods << " video periods";
     EXPECT_EQ(frame->windowHandle()->surfaceType(), QSurface::RasterSurface);
     // The 3-D view still shows its picture.
     EXPECT_GT(view.Surface().ScenePaints, 0);

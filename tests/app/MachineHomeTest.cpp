@@ -2,7 +2,6 @@
 // index search at start, the window from its menu item with the simulated
 // switches, its Stop, and software limits that stop the simulated stage.
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -114,8 +113,7 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     application->Motion().State().HomeSP[0] = 5000;
     const Vec3 start = Machine().Position();
     Vec3 atStop{};
-    QElapsedTimer sinceStop;
-    qint64 stopTookMs = 0;
+    double stopTook = 0; // seconds on the machine's own clock
     bool goDisabled = false, moving = false;
     // Stop once X has left by half a millimetre, however long that took.
     QTimer watch;
@@ -126,9 +124,9 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
         goDisabled = !w.cmdGo->isEnabled();
         moving = Machine().Moving();
         atStop = Machine().Position();
-        sinceStop.start();
+        const double t0 = Machine().GetClock().Now();
         QTest::mouseClick(w.cmdStop, Qt::LeftButton);
-        stopTookMs = sinceStop.elapsed();
+        stopTook = Machine().GetClock().Now() - t0;
     });
     watch.start();
     Controller().ClearReceived();
@@ -140,7 +138,7 @@ TEST_F(HomeStage, WindowShowsTheSwitchesAndItsStopEndsASearch) {
     // It stopped where Stop found it (5 mm/s brakes within 0.1 mm, plus the
     // way it went on while a loaded machine handled the click), far from the
     // limit switch it was heading for.
-    EXPECT_NEAR(Machine().Position().x, atStop.x, 0.1 + 5.0 * stopTookMs / 1000.0);
+    EXPECT_NEAR(Machine().Position().x, atStop.x, 0.1 + 5.0 * stopTook);
     EXPECT_GT(Machine().Position().x, Machine().Axis(0).travelMin + 1);
     EXPECT_NE(Index("JG-5000"), std::string::npos);
     EXPECT_NE(Index("BGX"), std::string::npos);

@@ -39,7 +39,7 @@ TEST_F(MotionBoxMenu, ShowsTheMotionMenuEnabledAndNoReferenceMarkSearch) {
     ASSERT_TRUE(machine->menuAction()->isVisible());
     QTest::mouseClick(main->menuBar(), Qt::LeftButton, {},
                       main->menuBar()->actionGeometry(machine->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return machine->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return machine->isVisible(); }, 60000));
     QAction* ocard = main->MenuItem("mnuOcard2");
     EXPECT_TRUE(ocard->isVisible());
     EXPECT_TRUE(ocard->isEnabled());

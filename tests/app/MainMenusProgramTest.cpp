@@ -162,7 +162,7 @@ TEST_F(MainMenus, NodeMenuAsksBeforeNewAndRemoveAndPrintStopsWithoutItsPicture) 
         SCOPED_TRACE(a.item);
         ui.answers.push_back(platform::vbCancel);
         ChooseNodeItem(*application, a.item);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !ui.shown.empty(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !ui.shown.empty(); }, 60000));
         EXPECT_EQ(ui.shown.back().text, Catalogue(a.question));
         EXPECT_EQ(outline->topLevelItemCount(), nodes);
         ui.shown.clear();
@@ -174,7 +174,7 @@ TEST_F(MainMenus, NodeMenuAsksBeforeNewAndRemoveAndPrintStopsWithoutItsPicture) 
     std::filesystem::remove(folder / "corva.bmp");
     std::filesystem::create_directory(folder / "corva.bmp");
     ChooseNodeItem(*application, "cmdPrintText");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !ui.shown.empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ui.shown.empty(); }, 60000));
     EXPECT_EQ(ui.shown.back().title, folder.string());
     EXPECT_FALSE(ui.shown.back().text.empty());
     EXPECT_EQ(Shown("frmPrint"), nullptr);
@@ -300,7 +300,7 @@ TEST_F(MainMenus, NodeMenuPrintPutsTheViewAndTheResultsOnThePage) {
     ui.shown.clear();
 
     ChooseNodeItem(*application, "cmdPrintText");
-    ASSERT_TRUE(QTest::qWaitFor([] { return Shown("frmPrint") != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Shown("frmPrint") != nullptr; }, 60000));
     const QImage picture(QString::fromStdString((folder / "corva.bmp").string()));
     ASSERT_FALSE(picture.isNull()) << "the view's picture was not written";
     EXPECT_GT(picture.width(), 50);
@@ -348,7 +348,7 @@ TEST_P(FBoxKey, SendsTheSetUpToTheLinesOfItsAxes) {
             return got.size() >= setUp.size() &&
                    got.compare(got.size() - setUp.size(), setUp.size(), setUp) == 0;
         },
-        5000))
+        60000))
         << box->Received();
     std::vector<std::string> second(cs.Comm2.Sent.begin() +
                                         static_cast<std::ptrdiff_t>(secondBefore.size()),

@@ -122,25 +122,69 @@ struct MainWindowWalk : ProgramFixture {
         return edit ? edit->tvOutLine->topLevelItemCount() : -1;
     }
 
+    // What the window showed before an item was chosen.
+    struct Before {
+        std::set<std::string> inView;
+        std::vector<std::string> panels;
+        std::string view;
+        std::map<std::string, fs::file_time_type> files;
+        int nodes = 0;
+        QString clip, points, caption;
+        bool ticked = false;
+        std::string armed;
+        size_t boxes = 0;
+    };
+    Before Now(QAction* item) {
+        return {InView(),
+                Panels(),
+                ViewState(),
+                Files(),
+                OutlineNodes(),
+                QGuiApplication::clipboard()->text(),
+                application->MeasuringWindow()->pnlPointCount->text(),
+                item->text(),
+                item->isChecked(),
+                application->Cycle().State().CurMeasuCode,
+                ui.shown.size()};
+    }
+    // What changed since `b`, in the walk's words; changes nothing itself.
+    std::vector<std::string> Changes(const Before& b, QAction* item) {
+        std::vector<std::string> what;
+        for (size_t i = b.boxes; i < ui.shown.size(); ++i)
+            what.push_back("box:" + ui.shown[i].text);
+        for (const std::string& name : InView())
+            if (!b.inView.count(name)) what.push_back("window:" + name);
+        const std::vector<std::string> panelsNow = Panels();
+        for (size_t i = 0; i < b.panels.size(); ++i)
+            if (panelsNow[i] != b.panels[i]) what.push_back("status:" + panelsNow[i]);
+        if (ViewState() != b.view) what.push_back("view:" + b.view + " -> " + ViewState());
+        for (const auto& [name, time] : Files())
+            if (!b.files.count(name) || b.files.at(name) != time) what.push_back("file:" + name);
+        if (OutlineNodes() != b.nodes) what.push_back("outline:" + std::to_string(OutlineNodes()));
+        if (QGuiApplication::clipboard()->text() != b.clip) what.push_back("clipboard:");
+        if (application->MeasuringWindow()->pnlPointCount->text() != b.points)
+            what.push_back("points:" +
+                           application->MeasuringWindow()->pnlPointCount->text().toStdString());
+        if (item->text() != b.caption || item->isChecked() != b.ticked) what.push_back("item:");
+        const std::string now = application->Cycle().State().CurMeasuCode;
+        if (now != b.armed) what.push_back("armed:" + now);
+        return what;
+    }
+
     // Runs `choose` and gathers what it did. A hand closes each modal window
     // as it comes up; windows it brought into view are closed after; a
-    // command it armed is ended.
-    Seen Observe(QAction* item, const std::function<void()>& choose) {
+    // command it armed is ended. With `enough`, the walk waits until what it
+    // saw satisfies it (or a bound generous for a loaded machine passes);
+    // without, until the hand has looked twice after `choose` returned.
+    Seen Observe(QAction* item, const std::function<void()>& choose,
+                 const std::function<bool(const Seen&)>& enough = {}) {
         Seen seen;
-        const std::set<std::string> before = InView();
-        const std::vector<std::string> panels = Panels();
-        const std::string view = ViewState();
-        const auto files = Files();
-        const int nodes = OutlineNodes();
-        const QString clip = QGuiApplication::clipboard()->text();
-        const QString points = application->MeasuringWindow()->pnlPointCount->text();
-        const QString caption = item->text();
-        const bool ticked = item->isChecked();
-        const std::string armed = application->Cycle().State().CurMeasuCode;
-        const size_t boxes = ui.shown.size();
+        const Before b = Now(item);
+        int looks = 0;
         QTimer hand;
         hand.setInterval(5);
-        QObject::connect(&hand, &QTimer::timeout, [&seen] {
+        QObject::connect(&hand, &QTimer::timeout, [&seen, &looks] {
+            ++looks;
             QWidget* w = QApplication::activeModalWidget();
             if (!w || !w->isVisible()) return;
             seen.what.push_back("modal:" + w->objectName().toStdString());
@@ -151,32 +195,22 @@ struct MainWindowWalk : ProgramFixture {
         });
         hand.start();
         choose();
-        QTest::qWait(20);
+        const int looked = looks;
+        QTest::qWaitFor([&] { return looks >= looked + 2; }, 60000);
+        if (enough)
+            QTest::qWaitFor(
+                [&] {
+                    Seen now = seen;
+                    for (const std::string& w : Changes(b, item))
+                        now.what.push_back(w);
+                    return enough(now);
+                },
+                60000);
         hand.stop();
-        for (size_t i = boxes; i < ui.shown.size(); ++i)
-            seen.what.push_back("box:" + ui.shown[i].text);
-        for (const std::string& name : InView())
-            if (!before.count(name)) {
-                seen.what.push_back("window:" + name);
-                CloseByName(name);
-            }
-        const std::vector<std::string> panelsNow = Panels();
-        for (size_t i = 0; i < panels.size(); ++i)
-            if (panelsNow[i] != panels[i]) seen.what.push_back("status:" + panelsNow[i]);
-        if (ViewState() != view) seen.what.push_back("view:" + view + " -> " + ViewState());
-        for (const auto& [name, time] : Files())
-            if (!files.count(name) || files.at(name) != time) seen.what.push_back("file:" + name);
-        if (OutlineNodes() != nodes)
-            seen.what.push_back("outline:" + std::to_string(OutlineNodes()));
-        if (QGuiApplication::clipboard()->text() != clip) seen.what.push_back("clipboard:");
-        if (application->MeasuringWindow()->pnlPointCount->text() != points)
-            seen.what.push_back(
-                "points:" + application->MeasuringWindow()->pnlPointCount->text().toStdString());
-        if (item->text() != caption || item->isChecked() != ticked) seen.what.push_back("item:");
-        const std::string now = application->Cycle().State().CurMeasuCode;
-        if (now != armed) {
-            seen.what.push_back("armed:" + now);
-            application->MeasuringWindow()->cmdQuitClick();
+        for (const std::string& w : Changes(b, item)) {
+            seen.what.push_back(w);
+            if (w.rfind("window:", 0) == 0) CloseByName(w.substr(7));
+            if (w.rfind("armed:", 0) == 0) application->MeasuringWindow()->cmdQuitClick();
         }
         return seen;
     }
@@ -195,7 +229,9 @@ struct MainWindowWalk : ProgramFixture {
             return;
         }
         if (row->second.answer) ui.answers.push_back(row->second.answer);
-        const Seen seen = Observe(item, choose);
+        const Row& r = row->second;
+        const Seen seen = Observe(
+            item, choose, [&r](const Seen& s) { return r.done ? r.done() : s.Has(r.expected()); });
         if (row->second.done) {
             EXPECT_TRUE(row->second.done()) << name << " did not do its work";
         } else {

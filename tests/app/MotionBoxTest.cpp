@@ -149,7 +149,7 @@ TEST_F(BoxStage, OriginItemsSetTheBoxOriginAndMoveTheStageBackToIt) {
             application->PollOnce();
             return !Box().BoxMoving();
         },
-        10000));
+        60000));
     const Vec3 p = Machine().Position();
     EXPECT_NEAR(p.x, 120, 0.0005);
     EXPECT_NEAR(p.y, 90, 0.0005);
@@ -168,7 +168,7 @@ TEST_F(BoxStage, HomeReturnSendsTheBoxHomeAndPutsTheWorkSystemBackOnTheMachine) 
             application->PollOnce();
             return !Box().BoxMoving();
         },
-        10000));
+        60000));
     // The simulated box homes at the travel's lower ends.
     const Vec3 p = Machine().Position();
     EXPECT_NEAR(p.x, Machine().Axis(0).travelMin, 0.0005);
@@ -227,7 +227,7 @@ TEST_F(BoxStage, MotionDialogMovesTheBoxStageAndCancelStopsIt) {
             application->PollOnce();
             return !Machine().Moving();
         },
-        5000));
+        60000));
     p = Machine().Position();
     EXPECT_LT(p.x, 160.5);
     EXPECT_GT(p.x, 40 + 1);

@@ -134,7 +134,7 @@ struct NewUserWalk : ProgramFixture {
         ASSERT_TRUE(kinds->isEnabled());
         QTest::mouseClick(kinds, Qt::LeftButton);
         QAbstractItemView* list = kinds->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 60000));
         if (list->currentIndex().row() > row) QTest::keyClick(list, Qt::Key_Home);
         for (int i = 0; i < kinds->count() && list->currentIndex().row() != row; ++i)
             QTest::keyClick(list, Qt::Key_Down);
@@ -184,7 +184,7 @@ TEST_F(NewUserWalk, CircleFromTheElementMenuOnTheBore) {
             return std::fabs(application->CounterWindow()->DispX_Axis->text().toDouble() -
                              (kBore.x - zero.x)) < 1e-3;
         },
-        2000));
+        60000));
     ExpectShown(shown, "X", application->CounterWindow()->DispX_Axis->text().toDouble());
     ExpectShown(shown, "Y", application->CounterWindow()->DispY_Axis->text().toDouble());
     ExpectNoBox();
@@ -211,7 +211,7 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
     // approach point, so no wait window opens.
     hand->SetPosition(kBore);
     QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewestNode().caption.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewestNode().caption.empty(); }, 60000));
     EXPECT_EQ(WaitWindow(), nullptr);
     {
         const Shown shown = NewestNode();
@@ -236,7 +236,7 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
                {{200, 30, -10}, "+Y"}});
     hand->SetPosition({200, 30, -10});
     QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewestNode().caption.rfind("No. 2", 0) == 0; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewestNode().caption.rfind("No. 2", 0) == 0; }, 60000))
         << Dump(NewestNode());
     const auto& stack = application->Kernel().ElemStack;
     EXPECT_EQ(stack[1].Type, "LI");
@@ -250,7 +250,7 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
     // The operator picks "Point" in the element list: the same touches as
     // one point, their mean (X 140), under the same measure number.
     PickKind("Point");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stack[1].Type == "PT"; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack[1].Type == "PT"; }, 60000));
     EXPECT_EQ(stack[2].Type, "LI");
     EXPECT_NEAR(stack[1].V1, 140 - zero.x, 3e-3);
     ExpectNoBox();

@@ -80,7 +80,7 @@ struct ProbeHeadProgram : ProgramFixture {
     }
     // Waits for the head's reply as the window's timer takes it.
     static bool TurnDone(lights::frmPHD10& w) {
-        return QTest::qWaitFor([&] { return !w.Turning(); }, 8000);
+        return QTest::qWaitFor([&] { return !w.Turning(); }, 60000);
     }
     // Turns to (a, b) from the lists and waits for the head.
     void TurnTo(lights::frmPHD10& w, const char* a, const char* b) {
@@ -208,7 +208,7 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     const int16_t waitingOn = application->Program().RepeatLineNo();
     application->Program().Timer1_Timer();
     EXPECT_EQ(application->Program().RepeatLineNo(), waitingOn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().Turning(); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window().Turning(); }, 60000));
     EXPECT_EQ(Sim().A(), 7.5);
     EXPECT_EQ(Sim().B(), -90);
     EXPECT_TRUE(TickToEnd(*application, 10)) << TakeBoxes(ui);
@@ -261,7 +261,7 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
     Window().Head().replyTimeout = 1;
     OpenSaved(*application, {"G10 A7.5 B-90.0", "#999"}, "SILENT.REP");
     application->Program().Timer1_Timer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Replaying(*application); }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Replaying(*application); }, 60000));
     ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
     EXPECT_EQ(ui.shown[0].text.substr(0, Msg(1755).size()), Msg(1755));
     ui.shown.clear();
@@ -335,14 +335,14 @@ void EditCell(QTableWidget* g, int row, int column, const QString& text) {
                 if (e->isVisible()) editor = e;
             return editor != nullptr;
         },
-        2000));
+        60000));
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The view takes the entry once the key's handling is through.
     const QPointer<QLineEdit> open = editor;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 60000));
 }
 std::string Cell(QTableWidget* g, int row, int column) {
     return g->item(row, column) ? g->item(row, column)->text().toStdString() : std::string();

@@ -257,7 +257,7 @@ TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     EXPECT_FALSE(polling->isActive());
     EXPECT_TRUE(Quick()->Timer1->isActive());
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return application->Cycle().Get_MeasuNo() >= before + 3; }, 10000));
+        QTest::qWaitFor([&] { return application->Cycle().Get_MeasuNo() >= before + 3; }, 60000));
     ExpectBore1();
     UserClick(Quick()->cmdEndTest);
     EXPECT_FALSE(Quick()->Timer1->isActive());
@@ -271,7 +271,7 @@ TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     // and the loop ends by itself with the polling back.
     Machine().SetPosition({200, 60, 30});
     UserClick(Quick()->cmdStartTest);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Quick()->Timer1->isActive(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Quick()->Timer1->isActive(); }, 60000));
     EXPECT_TRUE(polling->isActive());
     EXPECT_NE(TakeBoxes(ui), "");
     QTest::qWait(350);

@@ -45,7 +45,7 @@ TEST_P(ResultBlockRemoval, RemovedBlockFollowsTheSetting) {
     ui.answers.push_back(platform::vbOK);
     ChooseNodeItem(*application, "cmdRmvNodeNode");
     ASSERT_TRUE(
-        QTest::qWaitFor([edit] { return edit->tvOutLine->topLevelItemCount() == 1; }, 20000));
+        QTest::qWaitFor([edit] { return edit->tvOutLine->topLevelItemCount() == 1; }, 60000));
     EXPECT_EQ(Store().IsGraphed(1), !synchro);
     EXPECT_TRUE(Store().IsGraphed(2));
 }

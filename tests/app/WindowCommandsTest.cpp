@@ -157,7 +157,7 @@ TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(549));
     EXPECT_FALSE(application->ProgramEnded()); // not from inside the reading
     EXPECT_FALSE(application->MeasuringWindow()->Timer1->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return application->ProgramEnded(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return application->ProgramEnded(); }, 60000));
 }
 
 // Item H ticked: the position-tolerance dialog opens over the measured

@@ -4,7 +4,6 @@
 // on its time-out) and the serial lens changer.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
@@ -228,13 +227,20 @@ TEST_F(ZoomReplay, StopEndsTheWaitForALostLatch) {
         Controller().wLatchLost = true;
         Controller().ClearReceived();
         bool stopped = false;
-        QElapsedTimer clock;
+        // The latch questions asked once Stop was chosen: a wait that ends
+        // at once asks no more than the one in hand; one that ran on to its
+        // bound would ask on for seconds.
+        size_t askedAtStop = 0;
+        auto asked = [&] {
+            const std::vector<std::string>& sent = Controller().Received();
+            return static_cast<size_t>(std::count(sent.begin(), sent.end(), "WLR=?"));
+        };
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (stopped || !Sent("WLR=?")) return;
             stopped = true;
-            clock.start();
+            askedAtStop = asked();
             ChooseMenuItem(*main, main->MenuItem("mnuOcardStop2"));
         });
         watch.start();
@@ -247,7 +253,7 @@ TEST_F(ZoomReplay, StopEndsTheWaitForALostLatch) {
         }
         watch.stop();
         ASSERT_TRUE(stopped);
-        EXPECT_LT(clock.elapsed(), 3000); // the wait would last 10 s
+        EXPECT_LE(asked(), askedAtStop + 2); // the wait would last 10 s
         EXPECT_EQ(TakeBoxes(ui), "");
         const double w = Controller().WPosition();
         QTest::qWait(200);

@@ -239,7 +239,7 @@ TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator)
     EXPECT_EQ(w->EdgeSensorLinked, -1);
     EXPECT_EQ(w->GrabCard, 0);
     // The values arrive as label changes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lblXposi->Caption() == "42"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->lblXposi->Caption() == "42"; }, 60000));
     EXPECT_EQ(w->lblYedge->Caption(), "101");
     EXPECT_TRUE(w->Reticle.ConCircle[0].Visible);
     EXPECT_EQ(w->Reticle.Line5.X1, 270);
@@ -262,7 +262,7 @@ TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator)
     EXPECT_EQ(w->lblYposi->Caption(), "200");
     EXPECT_TRUE(BringEdgeSensorToFront(*w));
     const std::string sent = "POKE lblXposi\t300.5\nPOKE lblYposi\t200\nSHOW\n";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received() == sent; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received() == sent; }, 60000))
         << server.Received();
 }
 

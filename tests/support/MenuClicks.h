@@ -35,7 +35,7 @@ inline void ChooseMenuItem(QMainWindow& main, QAction* item) {
         QMenu* m = path[i];
         // A loaded machine can take seconds to show a popup; the wait ends as
         // soon as it is up.
-        ASSERT_TRUE(QTest::qWaitFor([m] { return m->isVisible(); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([m] { return m->isVisible(); }, 60000))
             << m->title().toStdString();
         QAction* next = i + 1 < path.size() ? path[i + 1]->menuAction() : item;
         ASSERT_TRUE(next->isEnabled()) << next->text().toStdString();

@@ -24,7 +24,7 @@ inline void ChooseNodeItem(app::Application& a, const char* name) {
                               outline->mapToGlobal(QPoint(10, 10)));
     if (!a.MainWindow()->NodeMenu()->isVisible()) QApplication::sendEvent(outline, &request);
     QMenu* menu = a.MainWindow()->NodeMenu();
-    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 60000));
     QAction* item = a.MainWindow()->MenuItem(name);
     ASSERT_TRUE(item && item->isEnabled()) << name;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

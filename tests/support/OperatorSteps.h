@@ -41,7 +41,7 @@ public:
     // When the time is up inside a modal window of the program, that window
     // is closed, so that a stuck run ends instead of waiting there.
     bool Run(
-        std::function<bool()> finally = [] { return true; }, int timeoutMs = 20000) {
+        std::function<bool()> finally = [] { return true; }, int timeoutMs = 120000) {
         timeoutMs_ = timeoutMs;
         clock_.start();
         timer_.start();

@@ -45,7 +45,7 @@ public:
     void MoveTo(Vec3 p) {
         TypePosition(p);
         Click("MoveTo");
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_.Moving(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_.Moving(); }, 60000));
     }
     // Types the position into the X, Y, Z boxes.
     void TypePosition(Vec3 p) {

@@ -96,7 +96,7 @@ TEST_F(ShownView, BandOverTheEntityOpensThePointCount) {
         for (int tries = 0; tries < 10; ++tries) {
             QTest::mouseMove(view.picGLctl, away);
             QTest::mouseMove(view.picGLctl, p);
-            if (QTest::qWaitFor([&] { return view.Scene().PickedEnt == 1; }, 200)) return true;
+            if (QTest::qWaitFor([&] { return view.Scene().PickedEnt == 1; }, 2000)) return true;
         }
         return false;
     };
