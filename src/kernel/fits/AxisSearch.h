@@ -17,13 +17,20 @@
 //   (what a user would still accept as form error of a turned or bored part
 //   of that size, about a tolerance grade IT9), does not follow its points:
 //   FloatError, message 372 at the finish;
-// - ill-conditioned: points taken anywhere (not on two sections) that do not
-//   pin the shape down: fewer than two more points than the shape has
-//   parameters (a cylinder from 5 or 6 points, a cone from 6 or 7), two
-//   shapes that the points cannot tell apart within the noise floor, or a
-//   shape whose standard errors at that noise, kConditionSigmas of them,
-//   reach the bounds of a measured axis (kPosBound for its place and
-//   radius, kDirBound for its direction and half angle): IllConditionedFit.
+// - sections: points taken section after section (runs of three or more
+//   points in the order taken, each run on one plane, the planes parallel)
+//   mean the shape whose axis crosses the sections, as do points 1..3 and
+//   4..6 of the six-point command;
+// - ill-conditioned: points taken anywhere (not on sections) that do not
+//   pin the shape down: no point more than the shape has parameters (a
+//   cylinder from 5 points, a cone from 6), two shapes that the points
+//   cannot tell apart within their scatter, or a shape whose standard
+//   errors at that scatter, kConditionSigmas of them, reach the bounds of a
+//   measured axis (kPosBound for its place and radius, kDirBound for its
+//   direction and half angle): IllConditionedFit. Measured points scatter by
+//   the noise floor; exact points (deviations far below it) by what
+//   rounding leaves, so only points that truly leave the shape open are
+//   refused.
 #include <array>
 #include <functional>
 #include <span>
