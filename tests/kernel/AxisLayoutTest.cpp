@@ -159,6 +159,14 @@ TEST_P(AxisLayouts, ConeFromExactPoints) {
                                      : double(st.ConeAngle);
                 EXPECT_NEAR(a / 2, half * kDeg, kDirTol);
                 EXPECT_NEAR(st.ConeDia1, 2 * LineDist(p.At(1), s), kPosTol);
+                if (k.layout == Layout::Sections) {
+                    // From the first section towards the second, the height
+                    // between them, the axis point at the second.
+                    EXPECT_GT(Dot({st.ConeDirL, st.ConeDirM, st.ConeDirN}, s.d), 0);
+                    EXPECT_NEAR(st.ConeHeight, 16.0 / (k.sections - 1), kPosTol);
+                    EXPECT_NEAR(Dot(Sub({st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ}, s.c), s.d),
+                                2 + 16.0 / (k.sections - 1), kPosTol);
+                }
             }
 }
 

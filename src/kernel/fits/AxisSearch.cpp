@@ -627,7 +627,7 @@ double Flatness(const Points& P, size_t first, size_t last, Vec3D& normal) {
 // plane, the planes parallel and apart. True with the mean normal of the
 // planes when the points are so taken, in at least two sections and not
 // only as the two triples of a six-point command (SectionScore's case).
-bool RingAxis(const Points& P, Vec3D& axis) {
+bool RingAxis(const Points& P, Vec3D& axis, int* second = nullptr) {
     const size_t n = P.p.size();
     if (n < 7) return false;
     std::vector<std::pair<size_t, size_t>> runs;
@@ -654,6 +654,7 @@ bool RingAxis(const Points& P, Vec3D& axis) {
         sum = Add(sum, Dot(v, normals[0]) < 0 ? Mul(v, -1) : v);
     }
     axis = Unit(sum);
+    if (second) *second = static_cast<int>(runs[1].first) + 1;
     // The sections stand apart along the axis: points on one plane are no
     // sections of an axis at all.
     double lo = 0, hi = 0;
@@ -714,11 +715,16 @@ std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<con
 }
 
 void OrientAxisShape(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2) {
+                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2,
+                     int second) {
     auto T = [&](int i) { return Dot(Sub({x[i], y[i], z[i]}, s.c), s.d); };
     double t13 = 0, t46 = 0;
-    for (int i = 1; i <= 3 && i + 3 <= n; ++i)
-        t13 += T(i), t46 += T(i + 3);
+    if (second != 4 && second > 1 && second <= n) {
+        t13 = T(1), t46 = T(second);
+    } else {
+        for (int i = 1; i <= 3 && i + 3 <= n; ++i)
+            t13 += T(i), t46 += T(i + 3);
+    }
     if (t46 < t13) s.d = Mul(s.d, -1), s.k = -s.k;
     double lo = 0, hi = 0;
     for (int i = 1; i <= n; ++i) {
@@ -745,7 +751,8 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     // Points taken section after section (four or more a section, or more
     // than two sections) are seen as such whatever their triples look like.
     Vec3D ringAxis;
-    const bool rings = RingAxis(P, ringAxis);
+    int second = 4;
+    const bool rings = RingAxis(P, ringAxis, &second);
     const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
     const bool sections =
         !rings && (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
@@ -758,6 +765,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
         sx = ox, sy = oy, sz = oz;
     }
     AxisFitChoice choice;
+    if (rings) choice.secondSection = second;
     bool settled = false;
     Vec3D P1, P2;
     const bool haveSection = sections && descent(sx, sy, sz, P1, P2);

@@ -81,6 +81,10 @@ using SectionDescent = std::function<bool(std::span<const double>, std::span<con
 struct AxisFitChoice {
     bool fromSections = false; // the section descent's own result is kept
     AxisShape shape;           // the kept shape
+    // The first point of the second section: 4 for the six-point layout,
+    // the first point of the second run of points taken section after
+    // section.
+    int secondSection = 4;
 };
 
 // Fits a cylinder (or a cone) to points 1..n of x, y, z. When points 1..6
@@ -116,8 +120,11 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
 
 // The axis point at the level of the lowest point along d and at the
 // highest; d turned so that points 4..6 lie further along it than points
-// 1..3 (k follows the turn). Points 1..n.
+// 1..3 (k follows the turn), or, for points taken section after section,
+// the first point of the second section (`second`) further than point 1.
+// Points 1..n.
 void OrientAxisShape(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2);
+                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2,
+                     int second = 4);
 
 } // namespace kernel
