@@ -78,8 +78,11 @@ void BM_FitCylinderScattered(benchmark::State& state) {
     double dia = 0;
     for (auto _ : state) {
         FitCylinder(st, c.x, c.y, c.z, 1e-6, nullptr, static_cast<int16_t>(n));
+        // The whole state kept, not one double of it: a double held in a
+        // general register by the keep's asm came back garbled here.
+        benchmark::DoNotOptimize(&st);
+        benchmark::ClobberMemory();
         dia = st.CylOutDia;
-        benchmark::DoNotOptimize(dia);
     }
     // The radius, as the yardstick reports its own.
     state.counters["result"] = dia / 2;
@@ -94,8 +97,9 @@ void BM_FitConeScattered(benchmark::State& state) {
     for (auto _ : state) {
         FitCone(st, c.x, c.y, c.z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
                 static_cast<int16_t>(n));
+        benchmark::DoNotOptimize(&st);
+        benchmark::ClobberMemory();
         angle = st.ConeAngle;
-        benchmark::DoNotOptimize(angle);
     }
     // The half angle in degrees (the included angle, or its complement to
     // 360 degrees when the cone narrows from the first points on).

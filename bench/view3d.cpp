@@ -43,8 +43,13 @@ view3d::GraphScene& Scene500() {
 
 static void BM_Render500(benchmark::State& state) {
     auto& g = Scene500();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g.Render());
+    size_t lines = 0;
+    for (auto _ : state) {
+        const view3d::RenderList picture = g.Render();
+        lines = picture.lines.size();
+        benchmark::DoNotOptimize(picture.lines.data());
+    }
+    state.counters["result"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Render500);
 
@@ -56,6 +61,7 @@ static void BM_Render500IntoKeptLists(benchmark::State& state) {
         g.Render(picture);
         benchmark::DoNotOptimize(picture.lines.data());
     }
+    state.counters["result"] = static_cast<double>(picture.lines.size());
 }
 BENCHMARK(BM_Render500IntoKeptLists);
 
@@ -85,7 +91,7 @@ static void BM_PlainProjection500(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(lines.data());
     }
-    state.counters["segments"] = static_cast<double>(segs.size());
+    state.counters["result"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_PlainProjection500);
 
@@ -98,6 +104,8 @@ static void BM_PaintPicture500(benchmark::State& state) {
         QPainter p(&image);
         view3d::PaintPicture(p, picture, picture.background, image.size());
     }
+    // The picture's lines and texts, as the yardstick draws them.
+    state.counters["result"] = static_cast<double>(picture.lines.size() + picture.texts.size());
 }
 BENCHMARK(BM_PaintPicture500)->Unit(benchmark::kMillisecond);
 
@@ -107,9 +115,11 @@ static void BM_QPainterLoop500(benchmark::State& state) {
     App();
     const view3d::RenderList picture = Scene500().Render();
     QImage image(600, 600, QImage::Format_RGB32);
+    size_t drawn = 0;
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(image.rect(), Qt::white);
+        drawn = 0;
         uint32_t pen = ~0u;
         for (const view3d::CanvasLine& l : picture.lines) {
             if (l.rgb != pen) {
@@ -117,10 +127,14 @@ static void BM_QPainterLoop500(benchmark::State& state) {
                 p.setPen(QColor(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF));
             }
             p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+            ++drawn;
         }
-        for (const view3d::CanvasText& t : picture.texts)
+        for (const view3d::CanvasText& t : picture.texts) {
             p.drawText(QPointF(t.x, t.y), QString::fromStdString(t.text));
+            ++drawn;
+        }
     }
+    state.counters["result"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_QPainterLoop500)->Unit(benchmark::kMillisecond);
 

@@ -37,10 +37,11 @@ ROWS = [
      "BM_OpenCvLaplacianVariance/640/480", 2.0, None),
     ("bench_focus", "focus-area analysis, 100 x 100", "BM_FocusAreaAnalysis",
      "BM_OpenCvEdgeGroupsAndLine", 3.0, None),
+    # The render's lines: the elements' segments and the axis symbol's few.
     ("bench_view3d", "3-D render, 500 elements, fresh lists", "BM_Render500",
-     "BM_PlainProjection500", 1.5, 0),
+     "BM_PlainProjection500", 1.5, 20),
     ("bench_view3d", "3-D render, 500 elements, kept lists", "BM_Render500IntoKeptLists",
-     "BM_PlainProjection500", 1.5, 0),
+     "BM_PlainProjection500", 1.5, 20),
     ("bench_view3d", "3-D picture painted, 500 elements", "BM_PaintPicture500",
      "BM_QPainterLoop500", 1.5, 0),
     # The result: segments drawn per element, over circles (40) and
