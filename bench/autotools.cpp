@@ -3,8 +3,10 @@
 // camera (grab, scan lines, edges, fit), and the circle tool's own work on a
 // frame already grabbed; the arc's start centre from 1000 groups. Beside
 // them, where the libraries are installed, their yardsticks: one geometric
-// Gauss-Newton circle fit of the same points (Eigen) and OpenCV's Canny and
-// contour search on the same frame.
+// Gauss-Newton circle fit of the same points (Eigen) and the same circle
+// found by OpenCV on the same frame (edges in the tool's ring, a fitted
+// ellipse). Each pair reports the radius it found, for the check that both
+// agree.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,9 +56,12 @@ BENCHMARK(BM_TrimmedLineFit)->Arg(100)->Arg(1000)->Arg(2000);
 
 void BM_TrimmedCircleFit(benchmark::State& state) {
     const auto p = NoisyCircle(static_cast<int>(state.range(0)), 0, 6.283185307179586);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            autotools::FitCircleTrimmed(p, 0.67, {100.5, 79.5}, autotools::CircleTest::Relative).R);
+    double r = 0;
+    for (auto _ : state) {
+        r = autotools::FitCircleTrimmed(p, 0.67, {100.5, 79.5}, autotools::CircleTest::Relative).R;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["result"] = r;
 }
 BENCHMARK(BM_TrimmedCircleFit)->Arg(100)->Arg(1000)->Arg(2000);
 
@@ -129,16 +134,18 @@ struct CircleRig : Rig {
         int16_t inward = 0;
         autotools::CircleScanLines(tools, 20, lines, inward);
     }
-    static void Fit(const std::vector<Pt>& p) {
-        benchmark::DoNotOptimize(
-            autotools::FitCircleTrimmed(p, 0.67, {320, 240}, autotools::CircleTest::Relative).R);
+    double radius = 0;
+    void Fit(const std::vector<Pt>& p) {
+        radius =
+            autotools::FitCircleTrimmed(p, 0.67, {320, 240}, autotools::CircleTest::Relative).R;
+        benchmark::DoNotOptimize(radius);
     }
 };
 
 void BM_CircleRunOnCameraFrame(benchmark::State& state) {
     CircleRig r;
     for (auto _ : state)
-        r.Run(r.lines, 4, CircleRig::Fit);
+        r.Run(r.lines, 4, [&r](const std::vector<Pt>& p) { r.Fit(p); });
 }
 BENCHMARK(BM_CircleRunOnCameraFrame)->Unit(benchmark::kMillisecond);
 
@@ -147,13 +154,18 @@ void BM_CircleToolOnFrame(benchmark::State& state) {
     CircleRig r;
     const auto frame = r.Grab();
     for (auto _ : state)
-        r.Scan(*frame, r.lines, 4, CircleRig::Fit);
+        r.Scan(*frame, r.lines, 4, [&r](const std::vector<Pt>& p) { r.Fit(p); });
+    // The radius found, pixels: the yardstick finds the same circle.
+    state.counters["result"] = r.radius;
 }
 BENCHMARK(BM_CircleToolOnFrame)->Unit(benchmark::kMillisecond);
 
 #ifdef TAV_BENCH_OPENCV
-// Yardstick: OpenCV's Canny and contour search over the same grabbed frame.
-void BM_OpenCvCannyContoursOnFrame(benchmark::State& state) {
+// Yardstick: the same task done with OpenCV on the same grabbed frame: the
+// edge pixels (Canny) of the tool's ring between its two radii, and the
+// circle through them (the ellipse OpenCV fits, its mean semi-axis as the
+// radius).
+void BM_OpenCvCircleInAnnulusOnFrame(benchmark::State& state) {
     CircleRig r;
     const auto frame = r.Grab();
     cv::Mat gray(480, 640, CV_8U);
@@ -161,15 +173,38 @@ void BM_OpenCvCannyContoursOnFrame(benchmark::State& state) {
         for (int x = 0; x < 640; ++x)
             gray.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(
                 frame->colorY(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    const double cx = r.tools.CircleToolCX, cy = r.tools.CircleToolCY;
+    const double r1 = r.tools.CircleToolR1, r2 = r.tools.CircleToolR2;
+    const cv::Rect box = cv::Rect(static_cast<int>(cx - r2), static_cast<int>(cy - r2),
+                                  static_cast<int>(2 * r2 + 1), static_cast<int>(2 * r2 + 1)) &
+                         cv::Rect(0, 0, 640, 480);
     cv::Mat edges;
-    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Point2f> ring;
+    double radius = 0;
     for (auto _ : state) {
-        cv::Canny(gray, edges, 50, 150);
-        cv::findContours(edges, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
-        benchmark::DoNotOptimize(contours.size());
+        cv::Canny(gray(box), edges, 50, 150);
+        ring.clear();
+        for (int y = 0; y < edges.rows; ++y) {
+            const uint8_t* row = edges.ptr<uint8_t>(y);
+            for (int x = 0; x < edges.cols; ++x) {
+                if (!row[x]) continue;
+                const double px = box.x + x, py = box.y + y;
+                const double d = std::hypot(px - cx, py - cy);
+                if (d >= r1 && d <= r2)
+                    ring.push_back(cv::Point2f(static_cast<float>(px), static_cast<float>(py)));
+            }
+        }
+        if (ring.size() < 5) {
+            state.SkipWithError("no ring of edges");
+            break;
+        }
+        const cv::RotatedRect e = cv::fitEllipse(ring);
+        radius = (e.size.width + e.size.height) / 4;
+        benchmark::DoNotOptimize(radius);
     }
+    state.counters["result"] = radius;
 }
-BENCHMARK(BM_OpenCvCannyContoursOnFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvCircleInAnnulusOnFrame)->Unit(benchmark::kMillisecond);
 #endif
 
 #ifdef TAV_BENCH_EIGEN
@@ -177,6 +212,7 @@ BENCHMARK(BM_OpenCvCannyContoursOnFrame)->Unit(benchmark::kMillisecond);
 // started at the centroid) of the points of BM_TrimmedCircleFit.
 void BM_EigenGaussNewtonCircleFit(benchmark::State& state) {
     const auto p = NoisyCircle(static_cast<int>(state.range(0)), 0, 6.283185307179586);
+    double r = 0;
     for (auto _ : state) {
         Eigen::Vector3d c(0, 0, 0);
         for (const Pt& q : p)
@@ -199,7 +235,9 @@ void BM_EigenGaussNewtonCircleFit(benchmark::State& state) {
             if (step.norm() < 1e-12) break;
         }
         benchmark::DoNotOptimize(c);
+        r = c[2];
     }
+    state.counters["result"] = r;
 }
 BENCHMARK(BM_EigenGaussNewtonCircleFit)->Arg(100)->Arg(1000)->Arg(2000);
 #endif

@@ -4,11 +4,14 @@
 // (several starts, each refined, the best kept and judged); the plain fit
 // refines one start given to it, 1 mm and 2 degrees off the truth. Both
 // minimise the orthogonal distances. The fits take at most 119 points; at
-// 200 points the search alone runs.
+// 200 points the search alone runs. Each pair reports what it found (the
+// radius, the half angle) as its result, for the check that both agree.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -72,10 +75,17 @@ void BM_FitCylinderScattered(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Cloud c = Scatter(Truth(false), n);
     CylinderState st;
+    double dia = 0;
     for (auto _ : state) {
         FitCylinder(st, c.x, c.y, c.z, 1e-6, nullptr, static_cast<int16_t>(n));
-        benchmark::DoNotOptimize(st.CylOutDia);
+        // The whole state kept, not one double of it: a double held in a
+        // general register by the keep's asm came back garbled here.
+        benchmark::DoNotOptimize(&st);
+        benchmark::ClobberMemory();
+        dia = st.CylOutDia;
     }
+    // The radius, as the yardstick reports its own.
+    state.counters["result"] = dia / 2;
 }
 BENCHMARK(BM_FitCylinderScattered)->Arg(30)->Arg(119);
 
@@ -83,11 +93,18 @@ void BM_FitConeScattered(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Cloud c = Scatter(Truth(true), n);
     ConeState st;
+    double angle = 0;
     for (auto _ : state) {
         FitCone(st, c.x, c.y, c.z, kConeTolerance, kConeCycleLimit, kConeLineSearchLimit,
                 static_cast<int16_t>(n));
-        benchmark::DoNotOptimize(st.ConeAngle);
+        benchmark::DoNotOptimize(&st);
+        benchmark::ClobberMemory();
+        angle = st.ConeAngle;
     }
+    // The half angle in degrees (the included angle, or its complement to
+    // 360 degrees when the cone narrows from the first points on).
+    const double a = std::min<double>(angle, 2 * std::numbers::pi - angle);
+    state.counters["result"] = a / 2 * 180 / std::numbers::pi;
 }
 BENCHMARK(BM_FitConeScattered)->Arg(30)->Arg(119);
 
@@ -151,8 +168,9 @@ void BM_EigenLevenbergMarquardt(benchmark::State& state) {
                   {}};
     f.e1 = f.d0.unitOrthogonal();
     f.e2 = f.d0.cross(f.e1);
+    Eigen::VectorXd q;
     for (auto _ : state) {
-        Eigen::VectorXd q = Eigen::VectorXd::Zero(f.inputs());
+        q = Eigen::VectorXd::Zero(f.inputs());
         q[4] = t.r0;
         if (cone) q[5] = t.k;
         Eigen::NumericalDiff<AxisFunctor> nd(f);
@@ -160,6 +178,8 @@ void BM_EigenLevenbergMarquardt(benchmark::State& state) {
         lm.minimize(q);
         benchmark::DoNotOptimize(q.data());
     }
+    // A cylinder's radius, a cone's half angle in degrees.
+    state.counters["result"] = cone ? std::atan(std::fabs(q[5])) * 180 / std::numbers::pi : q[4];
 }
 BENCHMARK(BM_EigenLevenbergMarquardt)
     ->Args({30, 0})

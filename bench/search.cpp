@@ -1,10 +1,12 @@
 // The element search and the silhouette count on frames of the simulated
 // camera: one click-mode search on a bore of radius 60 px, one trace of a
 // rim of about 1000 points in steps of 1 px, one silhouette count over the
-// whole frame, beside OpenCV doing the same where it is installed: the
-// threshold with a count of the object pixels, and the threshold with a
-// labelling of the connected objects.
+// whole frame, beside OpenCV doing the same work where it is installed: the
+// region's mask, the threshold, the labelling of the connected objects and
+// the choice of the largest; both report the object's pixels.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <QImage>
 
@@ -102,48 +104,59 @@ void BM_SilhouetteCountOfTheFrame(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(
             s.BinaryAndCount(host, imagetools::Silhouette::Polarity::Black, box));
+    // The pixels of the object chosen: the yardstick finds the same object.
+    state.counters["result"] = s.ObjectPixels;
+    state.counters["objects"] = s.Objects;
 }
 BENCHMARK(BM_SilhouetteCountOfTheFrame)->Unit(benchmark::kMillisecond);
 
 #ifdef TAV_BENCH_OPENCV
-// The grays of the silhouette's region over the whole frame, as OpenCV holds them.
-cv::Mat SilhouetteFrame(Rig& r, double& threshold) {
-    r.Look(150, 130);
-    imagetools::Silhouette s;
-    s.CalProjectileRegion(r.gray, 0, 0, 0, 479, 639, 479, 639, 0, false);
-    cv::Mat gray(480, 640, CV_32F);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            gray.at<float>(y, x) = s.GrayAt(x, y);
-    threshold = s.colorY_threshold;
-    return gray;
-}
-
-void BM_OpenCvThresholdCount(benchmark::State& state) {
-    Rig r(8);
+// The silhouette's region over the whole frame as OpenCV holds it: its
+// grays, and its mask (1 inside the region, the frame's border outside).
+struct SilhouetteFrame {
+    cv::Mat gray = cv::Mat(480, 640, CV_32F), mask = cv::Mat(480, 640, CV_8U);
     double threshold = 0;
-    const cv::Mat gray = SilhouetteFrame(r, threshold);
-    cv::Mat binary;
-    for (auto _ : state) {
-        cv::threshold(gray, binary, threshold, 1, cv::THRESH_BINARY_INV);
-        benchmark::DoNotOptimize(cv::countNonZero(binary));
+    explicit SilhouetteFrame(Rig& r) {
+        r.Look(150, 130);
+        imagetools::Silhouette s;
+        s.CalProjectileRegion(r.gray, 0, 0, 0, 479, 639, 479, 639, 0, false);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                gray.at<float>(y, x) = s.GrayAt(x, y);
+                mask.at<uint8_t>(y, x) = s.Mask(x, y) == 1 ? 255 : 0;
+            }
+        threshold = s.colorY_threshold;
     }
-}
-BENCHMARK(BM_OpenCvThresholdCount)->Unit(benchmark::kMillisecond);
+};
 
-void BM_OpenCvThresholdLabels(benchmark::State& state) {
+// Yardstick: the silhouette count's work done with OpenCV: the dark pixels
+// inside the region's mask (a gray is bright when gray - threshold + 0.0001
+// > 0), their 8-connected objects labelled, the largest of 10 pixels or
+// more chosen.
+void BM_OpenCvMaskedLabelsLargest(benchmark::State& state) {
     Rig r(8);
-    double threshold = 0;
-    const cv::Mat gray = SilhouetteFrame(r, threshold);
-    cv::Mat binary, binary8, labels, stats, centroids;
+    const SilhouetteFrame f(r);
+    cv::Mat bright, dark, object, labels, stats, centroids;
+    int largest = 0, objects = 0;
     for (auto _ : state) {
-        cv::threshold(gray, binary, threshold, 255, cv::THRESH_BINARY_INV);
-        binary.convertTo(binary8, CV_8U);
-        benchmark::DoNotOptimize(
-            cv::connectedComponentsWithStats(binary8, labels, stats, centroids, 8, CV_32S));
+        cv::threshold(f.gray, bright, f.threshold - 0.0001, 255, cv::THRESH_BINARY);
+        bright.convertTo(dark, CV_8U);
+        cv::bitwise_not(dark, dark);
+        cv::bitwise_and(dark, f.mask, object);
+        const int n = cv::connectedComponentsWithStats(object, labels, stats, centroids, 8, CV_32S);
+        largest = 0, objects = 0;
+        for (int k = 1; k < n; ++k) {
+            const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+            if (area < 10) continue;
+            ++objects;
+            largest = std::max(largest, area);
+        }
+        benchmark::DoNotOptimize(largest);
     }
+    state.counters["result"] = largest;
+    state.counters["objects"] = objects;
 }
-BENCHMARK(BM_OpenCvThresholdLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvMaskedLabelsLargest)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -1,5 +1,6 @@
 // The 3-D view with 500 elements: the render's lists and one pick; the
-// dimension figures of a report relating two circles, every item ticked.
+// dimension figures of a report relating two circles, every item ticked;
+// adding elements to a view that shows 100, 1000 and 1900 of them.
 // Beside the render and the painting of its picture, their yardsticks: the
 // same segments projected into kept lists by a plain loop, and a plain
 // QPainter loop drawing the same primitives on the same image.
@@ -42,8 +43,13 @@ view3d::GraphScene& Scene500() {
 
 static void BM_Render500(benchmark::State& state) {
     auto& g = Scene500();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g.Render());
+    size_t lines = 0;
+    for (auto _ : state) {
+        const view3d::RenderList picture = g.Render();
+        lines = picture.lines.size();
+        benchmark::DoNotOptimize(picture.lines.data());
+    }
+    state.counters["result"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Render500);
 
@@ -55,6 +61,7 @@ static void BM_Render500IntoKeptLists(benchmark::State& state) {
         g.Render(picture);
         benchmark::DoNotOptimize(picture.lines.data());
     }
+    state.counters["result"] = static_cast<double>(picture.lines.size());
 }
 BENCHMARK(BM_Render500IntoKeptLists);
 
@@ -84,7 +91,7 @@ static void BM_PlainProjection500(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(lines.data());
     }
-    state.counters["segments"] = static_cast<double>(segs.size());
+    state.counters["result"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_PlainProjection500);
 
@@ -97,6 +104,8 @@ static void BM_PaintPicture500(benchmark::State& state) {
         QPainter p(&image);
         view3d::PaintPicture(p, picture, picture.background, image.size());
     }
+    // The picture's lines and texts, as the yardstick draws them.
+    state.counters["result"] = static_cast<double>(picture.lines.size() + picture.texts.size());
 }
 BENCHMARK(BM_PaintPicture500)->Unit(benchmark::kMillisecond);
 
@@ -106,9 +115,11 @@ static void BM_QPainterLoop500(benchmark::State& state) {
     App();
     const view3d::RenderList picture = Scene500().Render();
     QImage image(600, 600, QImage::Format_RGB32);
+    size_t drawn = 0;
     for (auto _ : state) {
         QPainter p(&image);
         p.fillRect(image.rect(), Qt::white);
+        drawn = 0;
         uint32_t pen = ~0u;
         for (const view3d::CanvasLine& l : picture.lines) {
             if (l.rgb != pen) {
@@ -116,12 +127,112 @@ static void BM_QPainterLoop500(benchmark::State& state) {
                 p.setPen(QColor(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF));
             }
             p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+            ++drawn;
         }
-        for (const view3d::CanvasText& t : picture.texts)
+        for (const view3d::CanvasText& t : picture.texts) {
             p.drawText(QPointF(t.x, t.y), QString::fromStdString(t.text));
+            ++drawn;
+        }
     }
+    state.counters["result"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_QPainterLoop500)->Unit(benchmark::kMillisecond);
+
+// Adding elements to a view that already shows `live` of them (circles and
+// cylinders by turns), the vertex space long past its first wrap: each
+// element is measured again, so its mesh is built anew and painted. The
+// cost per element must not grow with the number of elements shown.
+namespace {
+struct LiveScene {
+    view3d::GraphScene g;
+    int live = 0, next = 1;
+    QImage image{600, 600, QImage::Format_RGB32};
+    void Values(int n) {
+        const float x = static_cast<float>((n % 50) * 20), y = static_cast<float>((n / 50) * 20);
+        g.store.DrawD = {x, y, 0, 0, 0, 1, 8, 0, 10, 0, 0, 0};
+    }
+    // Builds element n's mesh again and returns its segments as drawn.
+    void Add(int n) {
+        Values(n);
+        g.builder.DrawElemByKind(n % 2 ? "CI" : "CY", n);
+    }
+    explicit LiveScene(int count) : live(count) {
+        g.view.SurfaceWidth = g.view.SurfaceHeight = 600;
+        for (int n = 1; n <= live; ++n)
+            Add(n);
+        g.ZoomAll();
+        // Past the first wrap, and once round the space after it.
+        while (g.store.VertexWrapNo == 0)
+            Step();
+        for (int k = 0; k < 2 * live; ++k)
+            Step();
+    }
+    int Step() {
+        const int n = next;
+        next = next % live + 1;
+        Add(n);
+        return n;
+    }
+};
+
+// The segments of element n projected as the view projects them.
+std::vector<view3d::CanvasLine> LinesOf(view3d::GraphScene& g, int n) {
+    std::vector<view3d::CanvasLine> lines;
+    const view3d::GraphElemRecord* r = g.store.Rec(n);
+    if (!r) return lines;
+    const auto& v = g.store.VertsMC;
+    for (int32_t j = 1; j <= r->SegCount; ++j) {
+        const view3d::GraphVertex& a = v[r->Segs[j].V1];
+        const view3d::GraphVertex& b = v[r->Segs[j].V2];
+        view3d::CanvasLine l{a.X, a.Y, b.X, b.Y, 0};
+        l.z1 = a.Z, l.z2 = b.Z;
+        g.view.ProjectPtToCanvas(l.x1, l.y1, l.z1);
+        g.view.ProjectPtToCanvas(l.x2, l.y2, l.z2);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+void PaintLines(QPainter& p, const std::vector<view3d::CanvasLine>& lines) {
+    for (const view3d::CanvasLine& l : lines)
+        p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+}
+} // namespace
+
+static void BM_AddElementLive(benchmark::State& state) {
+    App();
+    LiveScene s(static_cast<int>(state.range(0)));
+    QPainter p(&s.image);
+    int64_t segments = 0;
+    for (auto _ : state) {
+        const int n = s.Step();
+        const auto lines = LinesOf(s.g, n);
+        PaintLines(p, lines);
+        segments += static_cast<int64_t>(lines.size());
+    }
+    // The same lines as the yardstick draws: segments per element.
+    state.counters["result"] = static_cast<double>(segments) / state.iterations();
+    state.counters["live"] = s.g.store.GraphedCount();
+}
+BENCHMARK(BM_AddElementLive)->Arg(100)->Arg(1000)->Arg(1900)->Unit(benchmark::kMicrosecond);
+
+// Yardstick: the same lines of the same elements, already built, projected
+// and drawn by a plain QPainter loop.
+static void BM_QPainterElementLines(benchmark::State& state) {
+    App();
+    LiveScene s(static_cast<int>(state.range(0)));
+    QPainter p(&s.image);
+    int64_t segments = 0;
+    for (auto _ : state) {
+        const int n = s.next;
+        s.next = s.next % s.live + 1;
+        const auto lines = LinesOf(s.g, n);
+        PaintLines(p, lines);
+        segments += static_cast<int64_t>(lines.size());
+    }
+    state.counters["result"] = static_cast<double>(segments) / state.iterations();
+}
+BENCHMARK(BM_QPainterElementLines)->Arg(100)->Arg(1900)->Unit(benchmark::kMicrosecond);
 
 static void BM_Pick500(benchmark::State& state) {
     auto& g = Scene500();

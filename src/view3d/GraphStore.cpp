@@ -100,7 +100,22 @@ void GraphStore::GrowVertices(int32_t last) {
         VertsMC.resize(static_cast<size_t>(last) + 1);
         VertsWC.resize(static_cast<size_t>(last) + 1);
     }
+    if (static_cast<int32_t>(VertexOwner.size()) <= last)
+        VertexOwner.resize(static_cast<size_t>(last) + 1, 0);
 }
+
+void GraphStore::ClaimVertices(int32_t first, int32_t count, int n) {
+    if (count <= 0) return;
+    GrowVertices(first + count - 1);
+    std::fill(VertexOwner.begin() + first, VertexOwner.begin() + first + count,
+              static_cast<int16_t>(n));
+}
+
+namespace {
+// Steps past graphed meshes a placement tries before it goes to the end of
+// the space.
+constexpr int kPlacementTries = 8;
+} // namespace
 
 int32_t GraphStore::TakeVertices(int32_t roomN, int32_t countT, int owner) {
     int32_t first = 0;
@@ -108,23 +123,46 @@ int32_t GraphStore::TakeVertices(int32_t roomN, int32_t countT, int owner) {
         first = VertexCount + 1;
         VertexCount += countT;
     } else {
+        // The last vertex of a graphed mesh (not the owner's) within
+        // a..b, or 0 when none is there.
+        auto liveEnd = [&](int32_t a, int32_t b) -> int32_t {
+            const int32_t hi = std::min<int32_t>(b, static_cast<int32_t>(VertexOwner.size()) - 1);
+            for (int32_t i = a; i <= hi; ++i) {
+                const int e = VertexOwner[i];
+                if (e <= 0 || e == owner) continue;
+                const GraphElemRecord* r = Rec(e);
+                if (!r || r->VertexNum <= 0) continue;
+                const int32_t rl = r->FirstVertex + r->VertexNum - 1;
+                if (r->FirstVertex <= i && i <= rl) return rl;
+            }
+            return 0;
+        };
+        const int32_t top = std::max(kVertexSpace, VertexCount);
         int32_t s = VertexWrapNo;
-        if (s + roomN > kVertexSpace) s = 0;
-        first = s + 1;
-        VertexWrapNo = s + countT;
-        if (VertexCount < VertexWrapNo) VertexCount = VertexWrapNo;
-        // The meshes whose vertices the new range takes over.
-        const int32_t last = first + countT - 1;
-        for (int e = 1; e <= kGraphElemLast; ++e) {
-            const GraphElemRecord* r = Rec(e);
-            if (!r || e == owner || r->VertexNum <= 0) continue;
-            const int32_t rf = r->FirstVertex, rl = r->FirstVertex + r->VertexNum - 1;
-            if (rf <= last && rl >= first &&
-                std::find(Overwritten.begin(), Overwritten.end(), e) == Overwritten.end())
-                Overwritten.push_back(e);
+        bool wrapped = false;
+        for (int tries = 0; tries < kPlacementTries && first == 0; ++tries) {
+            if (s + std::max(roomN, countT) > top) {
+                if (wrapped) break;
+                s = 0;
+                wrapped = true;
+            }
+            const int32_t end = liveEnd(s + 1, s + countT);
+            if (end == 0)
+                first = s + 1;
+            else
+                s = end;
+        }
+        if (first > 0) {
+            VertexWrapNo = first + countT - 1;
+            if (VertexCount < VertexWrapNo) VertexCount = VertexWrapNo;
+        } else {
+            // Every place tried holds shown meshes: the space grows.
+            first = VertexCount + 1;
+            VertexCount += countT;
         }
     }
     GrowVertices(VertexCount);
+    ClaimVertices(first, countT, owner);
     return first;
 }
 
@@ -159,9 +197,14 @@ bool GraphStore::DelSelGraphElem(const std::function<int(int)>& newestOwner) {
 }
 
 void GraphStore::ConvertPtsToWC(int32_t first) {
+    ConvertRangeToWC(first, VertexCount);
+}
+
+void GraphStore::ConvertRangeToWC(int32_t first, int32_t last) {
     if (first < 1) first = 1;
     GrowVertices(VertexCount);
-    for (int32_t i = first; i <= VertexCount; ++i) {
+    last = std::min(last, VertexCount);
+    for (int32_t i = first; i <= last; ++i) {
         const GraphVertex& m = VertsMC[i];
         GraphVertex& w = VertsWC[i];
         float x = m.X, y = -m.Y, z = m.Z;

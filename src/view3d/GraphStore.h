@@ -83,6 +83,9 @@ public:
     std::vector<GraphVertex> VertsWC;
     int32_t VertexCount = 0;
     int32_t VertexWrapNo = 0;
+    // The element whose mesh last took each vertex (0: none); a mark counts
+    // only while that element is graphed and its range still holds the vertex.
+    std::vector<int16_t> VertexOwner;
 
     int16_t SelGraphIdx = 0;
     int16_t PrevSelGraphIdx = 1;
@@ -127,12 +130,18 @@ public:
     const GraphElemRecord* Rec(int n) const;
     bool IsGraphed(int n) const { return n >= 1 && n <= kGraphElemLast && IdxOfElem[n] > 0; }
     int GraphedCount() const;
-    // Takes T vertices from the vertex space after checking room for N, by the
-    // ring rule; returns the first index. Graphed elements (other than
-    // `owner`) whose vertices the new range overlaps are added to
-    // `Overwritten`, for the mesh layer to rebuild.
+    // Takes T vertices for element `owner` after checking room for N;
+    // returns the first index. Until the space first runs full the meshes
+    // follow one another; then the space is reused from its start, past the
+    // meshes still graphed: a mesh never takes the vertices of another that
+    // is shown. When a few steps past graphed meshes find no room, the mesh
+    // goes to the end of the space, which then holds more than
+    // kVertexSpace vertices; the reuse runs over that end too. The work is
+    // bounded by the mesh's size, whatever the number of graphed meshes.
     int32_t TakeVertices(int32_t roomN, int32_t countT, int owner);
-    std::vector<int> Overwritten;
+    // Marks vertices first..first + count - 1 as element n's (a mesh that
+    // places its vertices itself, as the curve does).
+    void ClaimVertices(int32_t first, int32_t count, int n);
     // Grows both vertex arrays so that they hold index `last`.
     void GrowVertices(int32_t last);
     // Deletes the selected element. `newestOwner` gives the owning
@@ -141,6 +150,8 @@ public:
     bool DelSelGraphElem(const std::function<int(int)>& newestOwner);
     // Converts vertices first..VertexCount from MC into WC with Wcs.
     void ConvertPtsToWC(int32_t first);
+    // Converts vertices first..last only (one mesh just built).
+    void ConvertRangeToWC(int32_t first, int32_t last);
     void SetDispNoAll(int16_t flag) { DispNoFlag.fill(flag); }
     // Moves the selection to element n (the builders' and the pick's rule).
     void SelectElem(int n);

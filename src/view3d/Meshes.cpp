@@ -209,7 +209,8 @@ void MeshBuilder::Finish(GraphElemRecord& r, int n, int32_t first, bool rebuild)
     r.Deleted = 0;
     s_.SelectElem(rebuild ? s_.LastGraphIdx : n);
     if (rebuild) r.Selected = (s_.SelGraphIdx == n) ? -1 : 0;
-    s_.ConvertPtsToWC(first);
+    // Only this mesh's vertices changed: the others are converted already.
+    s_.ConvertRangeToWC(first, r.FirstVertex + r.VertexNum - 1);
 }
 
 namespace {
@@ -274,7 +275,7 @@ void MeshBuilder::BuildPtMesh(int n, int16_t mode) {
         r.BuiltAs = kPT;
         Finish(r, n, f, false);
     } else {
-        s_.ConvertPtsToWC(f);
+        s_.ConvertRangeToWC(f, f + 5);
     }
 }
 
@@ -659,6 +660,7 @@ void MeshBuilder::BuildCuMesh(int n) {
         r.TriCount = base;
     }
     s_.GrowVertices(s_.VertexCount);
+    s_.ClaimVertices(base + 1, count, n);
     for (int32_t k = 0; k < count; ++k)
         SetVertex(s_.VertsMC[base + 1 + k], static_cast<float>(chain[k].x),
                   static_cast<float>(chain[k].y), static_cast<float>(chain[k].z), 0, 0, 1);
@@ -668,7 +670,7 @@ void MeshBuilder::BuildCuMesh(int n) {
         for (int32_t j = 1; j < count; ++j)
             r.Segs.push_back({base + j, base + j + 1});
     }
-    s_.ConvertPtsToWC(base + 1);
+    s_.ConvertRangeToWC(base + 1, base + count);
 }
 
 // --- dispatch -------------------------------------------------------------------
@@ -678,7 +680,6 @@ bool MeshBuilder::Dispatch(const std::string& kindIn, int n, bool redraw) {
     const std::string kind =
         b == std::string::npos ? "" : kindIn.substr(b, kindIn.find_last_not_of(' ') - b + 1);
     const int16_t inPlace = redraw ? -1 : 0;
-    ++depth_;
     bool built = true;
     if (kind == "PT")
         BuildPtMesh(n, s_.IsGraphed(n) ? inPlace : 0);
@@ -702,8 +703,6 @@ bool MeshBuilder::Dispatch(const std::string& kindIn, int n, bool redraw) {
         BuildArMesh(n, s_.IsGraphed(n) ? inPlace : 0);
     else
         built = false;
-    --depth_;
-    if (depth_ == 0) RebuildOverwritten();
     return built;
 }
 
@@ -712,40 +711,6 @@ bool MeshBuilder::DrawElemByKind(const std::string& kind, int n) {
 }
 bool MeshBuilder::ReDrawElemByKind(const std::string& kind, int n) {
     return Dispatch(kind, n, true);
-}
-
-void MeshBuilder::RebuildOverwritten() {
-    // Meshes whose vertices a wrap of the vertex space took over are built
-    // again from their values; when the live meshes no longer fit the space,
-    // the ones left over leave the view rather than show another's vertices.
-    if (s_.Overwritten.empty()) return;
-    int budget = s_.GraphedCount();
-    const int16_t sel = s_.SelGraphIdx, prev = s_.PrevSelGraphIdx, last = s_.LastGraphIdx;
-    const auto drawD = s_.DrawD;
-    ++depth_;
-    while (!s_.Overwritten.empty()) {
-        const int e = s_.Overwritten.front();
-        s_.Overwritten.erase(s_.Overwritten.begin());
-        GraphElemRecord* r = s_.Rec(e);
-        if (!r) continue;
-        if (budget-- <= 0) {
-            s_.DeleteElem(e);
-            continue;
-        }
-        s_.DrawD = r->D;
-        const int16_t builtAs = r->BuiltAs;
-        if (builtAs == kCU) {
-            r->VertexNum = 0; // takes a fresh range
-            BuildCuMesh(e);
-        } else if (!Dispatch(KindCode(builtAs), e, false)) {
-            s_.DeleteElem(e);
-        }
-    }
-    --depth_;
-    s_.DrawD = drawD;
-    s_.LastGraphIdx = last;
-    s_.SelectElem(sel);
-    s_.PrevSelGraphIdx = prev;
 }
 
 void MeshBuilder::ChangeDynamicGp() {

@@ -80,11 +80,9 @@ private:
     void Finish(GraphElemRecord& r, int n, int32_t first, bool rebuild);
     void BuildCyCoMesh(int n, bool cone);
     bool Dispatch(const std::string& kind, int n, bool redraw);
-    void RebuildOverwritten();
 
     GraphStore& s_;
     const ViewState& v_;
-    int depth_ = 0;
 };
 
 } // namespace view3d

@@ -143,6 +143,32 @@ TEST_F(ShapesOnMachine, ConeOfTheFrustumFromTwoSectionsOfThreeTouches) {
     EXPECT_FALSE(cs.ProbeTouched);
 }
 
+// Eight touches, four on each of two sections at the same angles: the
+// points also lie on cylinders across the sections, but an operator who
+// probes section after section means the cone whose axis crosses them.
+TEST_F(ShapesOnMachine, ConeOfTheFrustumFromTwoSectionsOfFourTouches) {
+    const auto& c = *machine.Workpiece().ConeNamed("cone1");
+    const double half = c.apexAngleDeg / 2 * std::numbers::pi / 180;
+    auto dia = [&](double z) { return c.bottomDiameter - 2 * (z - c.zBottom) * std::tan(half); };
+    Ini("SETMEASU", "181", "8");
+    Start("181");
+    ASSERT_EQ(ks.MeasuPtCount, 8);
+    for (double z : {2.0, 7.0})
+        for (double deg : {0.0, 90.0, 180.0, 270.0})
+            TowardsAxis(c.cx, c.cy, c.bottomDiameter / 2 + 6, z, deg);
+    ASSERT_EQ(sh.Count("Report"), 1);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CO");
+    constexpr double kTol = 3e-3;
+    EXPECT_NEAR(std::fabs(r.V6), 1, 1e-5);
+    EXPECT_NEAR(r.V1, MX(c.cx), kTol); // the axis point on the second section
+    EXPECT_NEAR(r.V2, MY(c.cy), kTol);
+    EXPECT_NEAR(r.V3, MZ(7), kTol);
+    EXPECT_NEAR(std::fabs(std::tan(r.V8 / 2)), std::tan(half), 1e-4);
+    EXPECT_NEAR(r.V9, 5, kTol); // axial distance of the two sections
+    EXPECT_NEAR(r.V7, dia(7), kTol);
+}
+
 TEST_F(ShapesOnMachine, StepLineAcrossThePlatesStepInTheZXPlane) {
     // From the plate's top face at X 200 up onto the step at X 230, both
     // touched from above at Y 140: the tip centres stand one tip radius above

@@ -282,7 +282,6 @@ struct BadCase {
 // clang-format off
 const BadCase kBadCases[] = {
     {"first_triple_on_a_line", {0, 0, 1, 2, 10, 0, -10}, {0, 0, 1, 2, 0, 10, 0}, {0, 0, 0, 0, 30, 30, 30}},
-    {"second_triple_on_a_line", {0, 10, 0, -10, 0, 1, 2}, {0, 0, 10, 0, 0, 1, 2}, {0, 0, 0, 0, 30, 30, 30}},
     {"both_sections_the_same", {0, 10, 0, -10, 10, 0, -10}, {0, 0, 10, 0, 0, 10, 0}, {0, 5, 5, 5, 5, 5, 5}},
     {"all_points_equal", {0, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1}},
 };
@@ -298,6 +297,20 @@ TEST_P(CylinderFitFailures, ThrowTheArithmeticError) {
 
 INSTANTIATE_TEST_SUITE_P(Kernel, CylinderFitFailures, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A circle's triple and a triple on one line: no two sections, but the six
+// points lie on the one cylinder whose rulings run along that line (seen
+// along (1, 1, 0) the points are three, on one circle), and the fit finds it.
+TEST(CylinderFit, ATripleOnALineCanBeARuling) {
+    const std::array<double, 7> x{0, 10, 0, -10, 0, 1, 2}, y{0, 0, 10, 0, 0, 1, 2},
+        z{0, 0, 0, 0, 30, 30, 30};
+    CylinderState st;
+    FitCylinder(st, x, y, z, 1e-6, nullptr);
+    EXPECT_NEAR(std::fabs(st.CylOutDirL), M_SQRT1_2, 1e-9);
+    EXPECT_NEAR(std::fabs(st.CylOutDirM), M_SQRT1_2, 1e-9);
+    EXPECT_NEAR(st.CylOutDirN, 0, 1e-9);
+    EXPECT_LT(st.CylOutForm, 1e-7);
+}
 
 TEST(CylinderFit, ShortArraysAreASubscriptError) {
     std::array<double, 6> shortArr{};

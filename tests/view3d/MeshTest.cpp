@@ -66,27 +66,61 @@ TEST_F(Scene, DeletingTheOlderOfTwoTakesBothAndTheNewestOnlyItself) {
     EXPECT_TRUE(s.IsGraphed(2));
 }
 
-TEST_F(Scene, TheVertexRingWrapsAndRebuildsTheMeshesItOverwrites) {
+TEST_F(Scene, TheVertexRingWrapsPastTheMeshesStillShown) {
     Values({10, 20, 0, 0, 0, 1, 8});
     b.DrawElemByKind("CI", 1); // vertices 1..41
     s.VertexCount = 119998;
     s.GrowVertices(s.VertexCount);
     Values({5, 5, 5});
     b.DrawElemByKind("PT", 2);
-    EXPECT_EQ(s.Rec(2)->FirstVertex, 1);
-    EXPECT_EQ(s.VertexCount, 119998);
-    // The circle took new vertices behind the point, from its own values.
-    const GraphElemRecord& ci = *s.Rec(1);
-    EXPECT_EQ(ci.FirstVertex, 7);
+    // The point goes past the circle, which keeps its vertices and values.
+    EXPECT_EQ(s.Rec(2)->FirstVertex, 42);
     EXPECT_EQ(s.VertexWrapNo, 47);
+    EXPECT_EQ(s.VertexCount, 119998);
+    const GraphElemRecord& ci = *s.Rec(1);
+    EXPECT_EQ(ci.FirstVertex, 1);
     for (int k = 1; k <= 40; ++k) {
         const auto p = Vtx(1, k);
         EXPECT_NEAR(std::hypot(p[0] - 10, p[1] - 20), 4, 1e-4);
     }
-    EXPECT_EQ(ci.Segs[1].V1, 7);
-    // The selection stays on the element built last.
-    EXPECT_EQ(s.SelGraphIdx, 2);
-    EXPECT_EQ(s.LastGraphIdx, 2);
+    // A mesh drawn again gives up its range: the next one may take it.
+    Values({10, 20, 0, 0, 0, 1, 8});
+    b.DrawElemByKind("CI", 3);
+    EXPECT_EQ(s.Rec(3)->FirstVertex, 48);
+    EXPECT_EQ(s.SelGraphIdx, 3);
+    EXPECT_EQ(s.LastGraphIdx, 3);
+}
+
+// Live meshes that hold more vertices than the space: every one stays
+// shown with its own vertices, the space grows past its end.
+TEST_F(Scene, MoreLiveMeshesThanTheSpaceHoldsAllStayShown) {
+    const int count = 1900;
+    for (int n = 1; n <= count; ++n) {
+        Values({static_cast<float>(n), 0, 10, 0, 0, 1, 8, 0, 10});
+        b.DrawElemByKind(n % 2 ? "CY" : "CI", n);
+    }
+    ASSERT_EQ(s.GraphedCount(), count);
+    EXPECT_GT(s.VertexCount, kVertexSpace);
+    for (int n = 1; n <= count; ++n) {
+        const GraphElemRecord& r = *s.Rec(n);
+        // Vertex 1 of either mesh lies on the circle about the element's centre.
+        const auto p = Vtx(n, 1);
+        EXPECT_NEAR(std::hypot(p[0] - n, p[1]), 4, 1e-3) << n;
+        for (int m = n + 1; m <= std::min(count, n + 40); ++m) {
+            const GraphElemRecord& o = *s.Rec(m);
+            EXPECT_TRUE(o.FirstVertex > r.FirstVertex + r.VertexNum - 1 ||
+                        r.FirstVertex > o.FirstVertex + o.VertexNum - 1)
+                << n << " and " << m << " share vertices";
+        }
+    }
+    // Drawn again, the oldest meshes take places the space already has.
+    const int32_t top = s.VertexCount;
+    for (int n = 1; n <= 200; ++n) {
+        Values({static_cast<float>(n), 0, 10, 0, 0, 1, 8, 0, 10});
+        b.DrawElemByKind(n % 2 ? "CY" : "CI", n);
+    }
+    EXPECT_LE(s.VertexCount, top + 200 * 86);
+    EXPECT_NEAR(std::hypot(Vtx(count, 1)[0] - count, Vtx(count, 1)[1]), 4, 1e-3);
 }
 
 TEST(MeshHelpers, ArcCosineAndPolarAngle) {

@@ -497,3 +497,48 @@ TEST_F(ProgramView, OpenDrawingChoosesAmongTextDrawingsFirst) {
     EXPECT_EQ(filter.toStdString(), "VGR File (*.vgr)");
     EXPECT_EQ(Store().GraphFileLoaded, 0);
 }
+
+// A long session's cylinders holding more vertices than the vertex space,
+// then a circle measured: every element keeps its own mesh, none is rebuilt
+// over another, and the new circle is shown with them.
+TEST_F(ProgramView, ManyShownElementsKeepTheirMeshesWhenOneIsAdded) {
+    constexpr int kFirst = 501, kCylinders = 1450; // 86 vertices each: past 120000
+    view3d::GraphScene& g = View().Scene();
+    for (int n = kFirst; n < kFirst + kCylinders; ++n) {
+        g.store.DrawD = {static_cast<float>((n % 40) * 20),
+                         static_cast<float>((n / 40) * 20),
+                         -30,
+                         0,
+                         0,
+                         1,
+                         8,
+                         0,
+                         10,
+                         0,
+                         0,
+                         0};
+        g.builder.DrawElemByKind("CY", n);
+    }
+    view3d::GraphStore& st = Store();
+    ASSERT_EQ(st.GraphedCount(), kCylinders);
+
+    const Vec3 bore{100, 80, -5};
+    Measure("mPRG141",
+            {{bore, {1, 0, 0}}, {bore, {0, 1, 0}}, {bore, {-1, 0, 0}}, {bore, {0, -1, 0}}}, bore);
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    ASSERT_EQ(st.GraphedCount(), kCylinders + 1);
+    const int ci = Newest(view3d::kCI);
+    ASSERT_GT(ci, 0);
+    auto onRing = [&](int n, float radius) {
+        const auto* r = st.Rec(n);
+        const auto& v = st.VertsMC[r->FirstVertex];
+        return std::fabs(std::hypot(v.X - r->D[0], -v.Y - r->D[1]) - radius) < 3e-3f;
+    };
+    EXPECT_TRUE(onRing(ci, 10));
+    int kept = 0;
+    for (int n = kFirst; n < kFirst + kCylinders; ++n)
+        kept += st.IsGraphed(n) && onRing(n, 4) ? 1 : 0;
+    EXPECT_EQ(kept, kCylinders);
+}

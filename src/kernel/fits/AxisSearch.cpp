@@ -80,7 +80,23 @@ double SectionFit(const Points& P, Vec3D d, bool cone, AxisShape* out) {
             b[j] += row[j] * rhs;
         }
     }
-    if (!fitmath::SolveDense(a, b, np)) return -1;
+    // Points on two sections only (a cone probed at two heights) leave t^2
+    // tied to 1 and t: r^2 linear in t passes through both sections exactly.
+    int used = np;
+    if (!fitmath::SolveDense(a, b, used)) {
+        if (!cone) return -1;
+        used = 4;
+        for (int j = 0; j < 5; ++j)
+            b[j] = 0;
+        for (const Vec3D& q : P.p) {
+            const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
+            const double row[4] = {u, v, 1, t};
+            for (int j = 0; j < 4; ++j)
+                b[j] += row[j] * (u * u + v * v);
+        }
+        if (!fitmath::SolveDense(a, b, used)) return -1;
+        b[4] = 0;
+    }
     // u^2 + v^2 = 2 u0 u + 2 v0 v + g + e t + f t^2.
     const double u0 = b[0] / 2, v0 = b[1] / 2;
     double ss = 0;
@@ -88,7 +104,7 @@ double SectionFit(const Points& P, Vec3D d, bool cone, AxisShape* out) {
         const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
         const double row[5] = {u, v, 1, t, t * t};
         double fit = 0;
-        for (int j = 0; j < np; ++j)
+        for (int j = 0; j < used; ++j)
             fit += row[j] * b[j];
         const double e = u * u + v * v - fit;
         ss += e * e;
@@ -506,8 +522,8 @@ AxisShape ToCaller(AxisShape s, const Points& P) {
 }
 
 std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::span<const double> y,
-                              std::span<const double> z, bool cone, bool stopAtFloor,
-                              bool sections) {
+                              std::span<const double> z, bool cone, bool stopAtFloor, bool sections,
+                              const Vec3D* ringAxis) {
     std::vector<AxisShape> found;
     auto tryFrom = [&](Vec3D d) {
         AxisShape s;
@@ -523,6 +539,7 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
     // local normals (its neighbour search costs n^2).
     Vec3D sd;
     if (sections && SectionAxis(x, y, z, sd) && tryFrom(sd)) return found;
+    if (ringAxis && tryFrom(*ringAxis)) return found;
     // The principal axes in the order of how well the points seen along
     // them lie on a circle (cone: its section): on a part about as long as
     // it is wide they say little by their spread alone, and a refinement
@@ -562,8 +579,9 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
 
 std::vector<AxisShape> SortedSearch(const Points& P, std::span<const double> x,
                                     std::span<const double> y, std::span<const double> z, bool cone,
-                                    bool stopAtFloor, bool sections) {
-    auto found = Search(P, x, y, z, cone, stopAtFloor, sections);
+                                    bool stopAtFloor, bool sections,
+                                    const Vec3D* ringAxis = nullptr) {
+    auto found = Search(P, x, y, z, cone, stopAtFloor, sections, ringAxis);
     std::sort(found.begin(), found.end(),
               [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
     return found;
@@ -578,6 +596,86 @@ bool Follows(const Points& P, const AxisShape& s) {
     const double floor = fitmath::kResolution;
     const double formBound = std::fmax(kFormSteps * floor, kFormShare * 2 * rhoMax);
     return s.rms <= kRmsFloors * floor && s.maxDev <= formBound;
+}
+
+// Points of one section lie on one plane within this, mm: the form a
+// turned or bored face shows to a probe, far below the distance between
+// sections.
+constexpr double kRingFlatness = fitmath::kResidualSteps * fitmath::kResolution;
+
+// Section planes are parallel within this, radians.
+constexpr double kRingParallel = 0.05;
+
+// Largest distance of points first..last - 1 from their own best plane, and
+// that plane's unit normal.
+double Flatness(const Points& P, size_t first, size_t last, Vec3D& normal) {
+    Vec3D m;
+    const double k = 1.0 / static_cast<double>(last - first);
+    for (size_t i = first; i < last; ++i)
+        m = Add(m, Mul(P.p[i], k));
+    std::vector<Vec3D> local(P.p.begin() + static_cast<long>(first),
+                             P.p.begin() + static_cast<long>(last));
+    normal = ScatterAxes(local, m)[0];
+    double worst = 0;
+    for (const Vec3D& q : local)
+        worst = std::fmax(worst, std::fabs(Dot(Sub(q, m), normal)));
+    return worst;
+}
+
+// Points taken section after section, as an operator probes a bore or a
+// shaft: runs of three or more points in the order taken, each run on one
+// plane, the planes parallel and apart. True with the mean normal of the
+// planes when the points are so taken, in at least two sections and not
+// only as the two triples of a six-point command (SectionScore's case).
+bool RingAxis(const Points& P, Vec3D& axis, int* second = nullptr) {
+    const size_t n = P.p.size();
+    if (n < 7) return false;
+    std::vector<std::pair<size_t, size_t>> runs;
+    std::vector<Vec3D> normals;
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 3;
+        if (j > n) return false;
+        Vec3D nrm;
+        if (!(Flatness(P, i, j, nrm) <= kRingFlatness)) return false;
+        while (j < n) {
+            Vec3D wider;
+            if (!(Flatness(P, i, j + 1, wider) <= kRingFlatness)) break;
+            nrm = wider;
+            ++j;
+        }
+        runs.push_back({i, j});
+        normals.push_back(nrm);
+        i = j;
+    }
+    if (runs.size() < 2) return false;
+    Vec3D sum;
+    for (Vec3D v : normals) {
+        if (LineAngle(v, normals[0]) > kRingParallel) return false;
+        sum = Add(sum, Dot(v, normals[0]) < 0 ? Mul(v, -1) : v);
+    }
+    axis = Unit(sum);
+    if (second) *second = static_cast<int>(runs[1].first) + 1;
+    // The sections stand apart along the axis: points on one plane are no
+    // sections of an axis at all.
+    double lo = 0, hi = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const double t = Dot(P.p[runs[r].first], axis);
+        lo = r == 0 ? t : std::fmin(lo, t);
+        hi = r == 0 ? t : std::fmax(hi, t);
+    }
+    return hi - lo > 2 * kRingFlatness;
+}
+
+// The scatter of measured points about the shape fitted to them: its RMS
+// deviation over the degrees of freedom the points leave. Points whose
+// deviations stay far below the scale resolution are exact (keyed in, or
+// from the simulated machine): their scatter is what rounding leaves, and
+// only a shape they do not pin down at all shows large errors with it.
+// Measured points are judged at the resolution.
+double ScatterOf(const AxisShape& s, int n, int np) {
+    const double sigma = s.rms * std::sqrt(static_cast<double>(n) / std::max(1, n - np));
+    const double floor = fitmath::kResolution;
+    return sigma >= 0.1 * floor ? floor : std::fmax(sigma, 1e-9);
 }
 
 } // namespace
@@ -606,20 +704,27 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> z, int n, bool cone) {
     const Points P = Load(x, y, z, n);
+    Vec3D ringAxis;
+    const bool rings = RingAxis(P, ringAxis);
     const bool sections =
-        n >= 6 && SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone) < kSectionTaken;
-    auto found = SortedSearch(P, x, y, z, cone, false, sections);
+        !rings && n >= 6 && SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone) < kSectionTaken;
+    auto found = SortedSearch(P, x, y, z, cone, false, sections, rings ? &ringAxis : nullptr);
     for (AxisShape& s : found)
         s = ToCaller(s, P);
     return found;
 }
 
 void OrientAxisShape(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2) {
+                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2,
+                     int second) {
     auto T = [&](int i) { return Dot(Sub({x[i], y[i], z[i]}, s.c), s.d); };
     double t13 = 0, t46 = 0;
-    for (int i = 1; i <= 3 && i + 3 <= n; ++i)
-        t13 += T(i), t46 += T(i + 3);
+    if (second != 4 && second > 1 && second <= n) {
+        t13 = T(1), t46 = T(second);
+    } else {
+        for (int i = 1; i <= 3 && i + 3 <= n; ++i)
+            t13 += T(i), t46 += T(i + 3);
+    }
     if (t46 < t13) s.d = Mul(s.d, -1), s.k = -s.k;
     double lo = 0, hi = 0;
     for (int i = 1; i <= n; ++i) {
@@ -643,10 +748,15 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     std::array<int, 7> order{0, 1, 2, 3, 4, 5, 6};
     // Sections taken exactly come first: six points whose own order mixes
     // them may still look like two sections taken by hand.
+    // Points taken section after section (four or more a section, or more
+    // than two sections) are seen as such whatever their triples look like.
+    Vec3D ringAxis;
+    int second = 4;
+    const bool rings = RingAxis(P, ringAxis, &second);
     const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
-    const bool sections = score < kSectionScore ||
-                          (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
-                          score < kSectionTaken;
+    const bool sections =
+        !rings && (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
+                   score < kSectionTaken);
     std::array<double, 7> ox{}, oy{}, oz{};
     std::span<const double> sx = x, sy = y, sz = z;
     if (order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
@@ -655,6 +765,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
         sx = ox, sy = oy, sz = oz;
     }
     AxisFitChoice choice;
+    if (rings) choice.secondSection = second;
     bool settled = false;
     Vec3D P1, P2;
     const bool haveSection = sections && descent(sx, sy, sz, P1, P2);
@@ -662,36 +773,46 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
 
     // The search; with enough points to rule out a second shape through
     // them it may stop at the first shape within the noise floor.
-    const auto found = SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections);
-    // On two sections the operator meant a shape whose axis crosses them:
-    // other shapes through the points do not count.
+    const auto found =
+        SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections, rings ? &ringAxis : nullptr);
+    // On sections the operator meant a shape whose axis crosses them: other
+    // shapes through the points do not count.
     std::vector<AxisShape> near = found;
     Vec3D axis;
-    if (sections && SectionAxis(sx, sy, sz, axis))
+    if ((sections && SectionAxis(sx, sy, sz, axis)) || (rings && (axis = ringAxis, true)))
         std::erase_if(near,
                       [&](const AxisShape& s) { return LineAngle(s.d, axis) > kSectionTilt; });
     if (haveSection && settled && (near.empty() || choice.shape.rms <= 1.01 * near[0].rms + 1e-6)) {
         choice.fromSections = true;
     } else {
         StdErrors e;
-        if (sections && !near.empty() && Follows(P, near[0])) {
+        if ((sections || rings) && !near.empty() && Follows(P, near[0])) {
             choice.shape = near[0];
         } else {
-            // Points taken anywhere: they must pin the shape down.
+            // Points taken anywhere: they must pin the shape down. One point
+            // more than the shape has parameters rules out the other shapes
+            // through np points; a second shape that fits them as well as the
+            // best, within their scatter, leaves the shape open.
             if (found.empty()) throw FloatError("no axis fits the points");
-            if (n < np + 2) throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            // A best shape that does not follow its points is refused as
+            // such below, whatever else might fit them.
+            const bool follows = Follows(P, found[0]);
+            if (n < np + 1) throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            const double sigma = ScatterOf(found[0], n, np);
+            const double band = sigma >= floor ? floor : std::fmax(10 * sigma, 1e-6);
             for (size_t i = 1; i < found.size(); ++i)
-                if (found[i].rms <= found[0].rms + floor &&
+                if (follows && found[i].rms <= found[0].rms + band &&
                     !SameShape(found[0], found[i], kPosBound, kDirBound))
                     throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
             const double m = kConditionSigmas;
-            if (!ErrorsOf(P, found[0], cone, floor, e) || m * e.pos > kPosBound ||
-                m * e.dir > kDirBound || m * e.radius > kPosBound || m * e.angle > kDirBound)
+            if (follows &&
+                (!ErrorsOf(P, found[0], cone, sigma, e) || m * e.pos > kPosBound ||
+                 m * e.dir > kDirBound || m * e.radius > kPosBound || m * e.angle > kDirBound))
                 throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
             choice.shape = found[0];
         }
         // A cone whose angle the points cannot tell from zero is a cylinder.
-        if (cone && !(ErrorsOf(P, choice.shape, cone, floor, e) &&
+        if (cone && !(ErrorsOf(P, choice.shape, cone, ScatterOf(choice.shape, n, np), e) &&
                       std::fabs(std::atan(choice.shape.k)) > kConditionSigmas * e.angle))
             throw FloatError("division by zero: equal radial distances");
     }

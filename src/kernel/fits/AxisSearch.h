@@ -17,13 +17,20 @@
 //   (what a user would still accept as form error of a turned or bored part
 //   of that size, about a tolerance grade IT9), does not follow its points:
 //   FloatError, message 372 at the finish;
-// - ill-conditioned: points taken anywhere (not on two sections) that do not
-//   pin the shape down: fewer than two more points than the shape has
-//   parameters (a cylinder from 5 or 6 points, a cone from 6 or 7), two
-//   shapes that the points cannot tell apart within the noise floor, or a
-//   shape whose standard errors at that noise, kConditionSigmas of them,
-//   reach the bounds of a measured axis (kPosBound for its place and
-//   radius, kDirBound for its direction and half angle): IllConditionedFit.
+// - sections: points taken section after section (runs of three or more
+//   points in the order taken, each run on one plane, the planes parallel)
+//   mean the shape whose axis crosses the sections, as do points 1..3 and
+//   4..6 of the six-point command;
+// - ill-conditioned: points taken anywhere (not on sections) that do not
+//   pin the shape down: no point more than the shape has parameters (a
+//   cylinder from 5 points, a cone from 6), two shapes that the points
+//   cannot tell apart within their scatter, or a shape whose standard
+//   errors at that scatter, kConditionSigmas of them, reach the bounds of a
+//   measured axis (kPosBound for its place and radius, kDirBound for its
+//   direction and half angle): IllConditionedFit. Measured points scatter by
+//   the noise floor; exact points (deviations far below it) by what
+//   rounding leaves, so only points that truly leave the shape open are
+//   refused.
 #include <array>
 #include <functional>
 #include <span>
@@ -74,6 +81,10 @@ using SectionDescent = std::function<bool(std::span<const double>, std::span<con
 struct AxisFitChoice {
     bool fromSections = false; // the section descent's own result is kept
     AxisShape shape;           // the kept shape
+    // The first point of the second section: 4 for the six-point layout,
+    // the first point of the second run of points taken section after
+    // section.
+    int secondSection = 4;
 };
 
 // Fits a cylinder (or a cone) to points 1..n of x, y, z. When points 1..6
@@ -109,8 +120,11 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
 
 // The axis point at the level of the lowest point along d and at the
 // highest; d turned so that points 4..6 lie further along it than points
-// 1..3 (k follows the turn). Points 1..n.
+// 1..3 (k follows the turn), or, for points taken section after section,
+// the first point of the second section (`second`) further than point 1.
+// Points 1..n.
 void OrientAxisShape(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2);
+                     std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2,
+                     int second = 4);
 
 } // namespace kernel

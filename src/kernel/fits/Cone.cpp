@@ -375,11 +375,13 @@ void FitFromSections(ConeState& st, std::span<const double> x, std::span<const d
 // The results of a shape the search found, in the terms of the section
 // fit: the direction from points 1..3 towards 4..6, the height between the
 // feet of points 1 and 4, the axis point at the level of point 4, the
-// diameters at points 1 and 6, the residual sum of the profile line.
+// diameters at points 1 and 6, the residual sum of the profile line. For
+// points taken section after section, the first point of the second
+// section (`second`) stands for point 4.
 void StoreShape(ConeState& st, std::span<const double> x, std::span<const double> y,
-                std::span<const double> z, int16_t n, AxisShape s) {
+                std::span<const double> z, int16_t n, AxisShape s, int second) {
     AxisFitFrame& f = st.frame;
-    OrientAxisShape(x, y, z, n, s, f.P1, f.P2);
+    OrientAxisShape(x, y, z, n, s, f.P1, f.P2, second);
     const Vec3D d = s.d;
     double sr = 0, stt = 0, sr2 = 0, str = 0;
     for (int i = 1; i <= n; ++i) {
@@ -400,7 +402,7 @@ void StoreShape(ConeState& st, std::span<const double> x, std::span<const double
     }
     st.ConeAxisLen = Dist(f.P1, f.P2);
     st.ConeDirL = d.x, st.ConeDirM = d.y, st.ConeDirN = d.z;
-    st.ConeHeight = std::fabs(st.ConeT[1] - st.ConeT[4]);
+    st.ConeHeight = std::fabs(st.ConeT[1] - st.ConeT[second]);
     const Vec3D foot1{s.c.x + d.x * st.ConeT[1], s.c.y + d.y * st.ConeT[1],
                       s.c.z + d.z * st.ConeT[1]};
     st.ConeAxisX = foot1.x + st.ConeHeight * d.x;
@@ -438,7 +440,7 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
         return true;
     };
     const AxisFitChoice c = ChooseAxisFit(x, y, z, n, true, descent, nullptr);
-    if (!c.fromSections) StoreShape(st, x, y, z, n, c.shape);
+    if (!c.fromSections) StoreShape(st, x, y, z, n, c.shape, c.secondSection);
 }
 
 } // namespace kernel

@@ -466,9 +466,9 @@ void FitFromSections(CylinderState& st, std::span<const double> x, std::span<con
 // of the lowest and the highest point, the distances of points 1..n from
 // the axis.
 void StoreShape(CylinderState& st, std::span<const double> x, std::span<const double> y,
-                std::span<const double> z, int16_t n, AxisShape s) {
+                std::span<const double> z, int16_t n, AxisShape s, int second) {
     AxisFitFrame& f = st.frame;
-    OrientAxisShape(x, y, z, n, s, f.P1, f.P2);
+    OrientAxisShape(x, y, z, n, s, f.P1, f.P2, second);
     const Vec3D d = s.d;
     double lo = 0, hi = 0, sum = 0;
     for (int i = 1; i <= n; ++i) {
@@ -516,7 +516,7 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
         if (!message.empty()) ShowMessage(prompt, message);
         return;
     }
-    StoreShape(st, x, y, z, n, c.shape);
+    StoreShape(st, x, y, z, n, c.shape, c.secondSection);
 }
 
 } // namespace kernel
