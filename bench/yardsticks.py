@@ -37,6 +37,16 @@ ROWS = [
      "BM_PlainProjection500", 1.5),
     ("bench_view3d", "3-D picture painted, 500 elements", "BM_PaintPicture500",
      "BM_QPainterLoop500", 1.5),
+    ("bench_result_document", "adding 10^4 result blocks against 10^3", "BM_AddBlocks/10000",
+     "BM_AddBlocks/1000", 20.0),
+    ("bench_result_document", "adding 10^4 result blocks", "BM_AddBlocks/10000",
+     "BM_VectorAppendJoin/10000", None),
+    ("bench_result_document", "saving 10^4 result blocks", "BM_SaveBlocks/10000",
+     "BM_VectorAppendJoin/10000", None),
+    ("bench_result_document", "opening 10^4 result blocks", "BM_OpenBlocks/10000",
+     "BM_VectorAppendJoin/10000", None),
+    ("bench_result_document", "10^4 curve points", "BM_AppendCurvePoints/10000",
+     "BM_SqliteOneTransaction/10000", 20.0),
 ]
 
 
