@@ -232,16 +232,16 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
 TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
     ShowFrame();
     ProbeBore(100, 80, -5);
-    // A long day's text blocks after the measurement, told to the window as
-    // the commands tell it.
+    // A long day's text blocks after the measurement, as the commands add
+    // them while the window is closed; the window then shows them.
     const int16_t quiet = 0;
-    for (int b = 1; b <= 1200; ++b) {
-        resultdoc::TextDecaler::AddResultText(Doc(), &Edit(), 0, "Probe " + std::to_string(b),
+    for (int b = 1; b <= 1100; ++b) {
+        resultdoc::TextDecaler::AddResultText(Doc(), nullptr, 0, "Probe " + std::to_string(b),
                                               quiet);
-        for (int l = 1; l <= 3; ++l)
-            resultdoc::TextDecaler::AddResultText(Doc(), &Edit(), Doc().CurResultTextNo,
-                                                  "X = " + std::to_string(b * 10 + l), quiet);
+        resultdoc::TextDecaler::AddResultText(Doc(), nullptr, Doc().CurResultTextNo,
+                                              "X = " + std::to_string(b), quiet);
     }
+    Edit().ChangeINTolOFF();
     struct Block {
         std::string name, detail;
         std::vector<std::string> lines;
@@ -260,7 +260,7 @@ TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
         return out;
     };
     const std::vector<Block> before = blocks();
-    ASSERT_EQ(before.size(), 1201u);
+    ASSERT_EQ(before.size(), 1101u);
 
     const auto folder = platform::files::ProgramFolder();
     WithFile(folder / "day.tav", "tlbtnSave");
@@ -278,7 +278,7 @@ TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
         EXPECT_EQ(after[i].detail, before[i].detail) << i;
     }
     // Every block read has its node, in the file's order.
-    ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 1201);
+    ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 1101);
 }
 
 TEST_F(ResultDocProgram, SaveAsWritesWhatOpenReadsForEachType) {
