@@ -55,6 +55,16 @@ ROWS = [
      "BM_AddElementLive/100", 3.0, 0.05),
     ("bench_view3d", "element added, 1000 against 100 shown", "BM_AddElementLive/1000",
      "BM_AddElementLive/100", 3.0, 0.05),
+    ("bench_result_document", "adding 10^4 result blocks against 10^3", "BM_AddBlocks/10000",
+     "BM_AddBlocks/1000", 20.0, None),
+    ("bench_result_document", "adding 10^4 result blocks", "BM_AddBlocks/10000",
+     "BM_VectorAppendJoin/10000", None, None),
+    ("bench_result_document", "saving 10^4 result blocks", "BM_SaveBlocks/10000",
+     "BM_VectorAppendJoin/10000", None, None),
+    ("bench_result_document", "opening 10^4 result blocks", "BM_OpenBlocks/10000",
+     "BM_VectorAppendJoin/10000", None, None),
+    ("bench_result_document", "10^4 curve points", "BM_AppendCurvePoints/10000",
+     "BM_SqliteOneTransaction/10000", 20.0, None),
 ]
 
 

@@ -36,8 +36,8 @@ bool KeyinLink::Start(const std::string& code) {
                 if (shown && failed >= 0) shown->FocusField(failed + 1);
                 return false;
             }
-            for (const std::string& line : lines)
-                report_.AddResultText(line);
+            // The typed element's own block opens with them when it is reported.
+            report_.HoldBlockLines({lines.begin(), lines.end()});
             // Taught once, in millimetres with "." whatever the decimal mark.
             if (program_.Teaching())
                 program_.Program().RecordStep(std::string("#") + kind->code,
@@ -64,6 +64,7 @@ bool KeyinLink::Start(const std::string& code) {
     const bool ok = state_.KeyinOK == 1 && typed.has_value();
     if (ok && kind->code == std::string("119")) view3d_.ChangeToPick();
     keyin::FinishKeyin(c, state_, *kind, ok ? typed : std::nullopt);
+    report_.HoldBlockLines({}); // a key-in that reported nothing leaves no lines waiting
     return true;
 }
 

@@ -253,7 +253,21 @@ void MeasuringLink::ShowMeasuPanelAs(Qt::WindowModality modality) {
 
 bool MeasuringLink::OpenElementMemory() {
     try {
-        if (!memo_) memo_ = std::make_unique<kernel::ElementMemory>();
+        if (!memo_) {
+            memo_ = std::make_unique<kernel::ElementMemory>();
+            memoFlush_ = std::make_unique<QTimer>();
+            memoFlush_->setSingleShot(true);
+            memoFlush_->setInterval(0);
+            QObject::connect(memoFlush_.get(), &QTimer::timeout, [this] {
+                try {
+                    if (memo_) memo_->Flush();
+                } catch (const std::exception& e) {
+                    p_.ui.MsgBox(std::string("Element memory cannot be written: ") + e.what(),
+                                 platform::vbExclamation, p_.state.AppTitle);
+                }
+            });
+            memo_->OnQueued = [this] { memoFlush_->start(); };
+        }
     } catch (const std::exception& e) {
         p_.ui.MsgBox(std::string("Element memory cannot be opened: ") + e.what(),
                      platform::vbExclamation, p_.state.AppTitle);

@@ -42,6 +42,8 @@ namespace dialogs {
 class Form15;
 }
 
+class QTimer;
+
 namespace app {
 
 struct AppParts;
@@ -131,6 +133,9 @@ private:
     std::unique_ptr<measuring::UnitSwitchHost> unitHost_;
     // Element memory, opened on the first store.
     std::unique_ptr<kernel::ElementMemory> memo_;
+    // Writes the rows the element memory queued once the event loop is free
+    // again: the operator's action is done by then.
+    std::unique_ptr<QTimer> memoFlush_;
     kernel::ElemMemoHost& memoHost_;
 };
 

@@ -111,6 +111,13 @@ void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::str
                                               quiet);
     }
     if (cur < 1 || cur > doc_.HighestRecord()) return;
+    // A key-in's lines of what was typed open the typed element's block.
+    std::vector<std::string> held = std::move(heldLines_);
+    heldLines_.clear();
+    for (const std::string& line : held) {
+        int16_t quiet = 0;
+        store_.AddResultText(cur, line, quiet);
+    }
     resultdoc::ResultRecord& rec = doc_.ResultRecords[static_cast<size_t>(cur)];
     rec.ProbeFlag = 0;
     if (code == codes::kSimpleCombination)

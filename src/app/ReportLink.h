@@ -60,6 +60,7 @@ public:
     kernel::MeasuPanelState OutputTicks();
     // The block of the coming measurement in ring slot `ring` (dispatcher).
     void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code) override;
+    void HoldBlockLines(std::vector<std::string> lines) override { heldLines_ = std::move(lines); }
     // The current block holds a probed element with its uncompensated X, Y.
     void MarkProbed(float x, float y) override;
     // The current block is probed / holds these extra values (index 1 on).
@@ -126,6 +127,7 @@ public:
 
 private:
     dialogs::TolDialogHooks TolHooks();
+    std::vector<std::string> heldLines_;
     const std::unique_ptr<measuring::CommandCycle>& cycle_;
     const commands::EdgeGroupHost& edge_;
     platform::UserPrompt& ui_;

@@ -59,7 +59,17 @@ void View3DLink::OpenDrawingCommand() {
     view3d::Dx7Canvas& w = Window();
     PrepareBuilder();
     const bool binary = view3d::IsBinaryDrawingName(path);
-    if (!view3d::OpenDrawing(p_.graph, *this, *drawing, dialog.Add(), binary, path, error)) {
+    const bool opened =
+        view3d::OpenDrawing(p_.graph, *this, *drawing, dialog.Add(), binary, path, error);
+    // The drawing's element rows were queued: they reach the file together.
+    if (kernel::ElementMemory* m = memory_ ? memory_() : nullptr) {
+        try {
+            m->Flush();
+        } catch (const std::exception& e) {
+            Report(std::string("The element memory cannot be written: ") + e.what());
+        }
+    }
+    if (!opened) {
         Report("The drawing " + path + " cannot be opened: " + error);
         return;
     }
@@ -306,7 +316,8 @@ void View3DLink::WriteElemRow(int no, const view3d::DrawingElem& e) {
     rec.ADDRESSNO = static_cast<int16_t>(no);
     rec.Symbol = e.Symbol;
     rec.D = e.D;
-    m->Write(rec);
+    // Queued: a drawing's rows reach the file in one transaction.
+    m->QueueWrite(rec);
 }
 
 void View3DLink::WriteCurvePoints(int key, const std::vector<view3d::GraphCurvePt>& pts) {

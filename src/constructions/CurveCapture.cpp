@@ -53,7 +53,14 @@ int64_t CurvePointRows::DeleteCurve(int16_t no) {
     return db_.Changes();
 }
 
+CurvePointRows::CurvePointRows(kernel::ElementMemory& memo) : db_(memo.db()), memo_(&memo) {}
+
 void CurvePointRows::Append(int16_t no, const CurvePoint& p) {
+    if (memo_) {
+        memo_->QueueCurvePoint(no, p.X, p.Y, p.Z);
+        return;
+    }
+    // The index on (SegmentNo, PointNo) makes the last number a lookup.
     auto last = db_.Prepare("SELECT COALESCE(MAX(PointNo), 0) FROM SPLINE WHERE SegmentNo = ?1");
     last.Bind(1, static_cast<int64_t>(no));
     const int64_t pointNo = last.Step() ? last.ColumnInt(0) + 1 : 1;
@@ -202,13 +209,16 @@ void CalCurveMeasu(CommandCycle& c, CurveShape& shape, CurveCaptureHost& host,
         const CurvePoint p{taken.V1 * toMm, taken.V2 * toMm, taken.V3 * toMm};
         shape.PlacePoint(n, p);
         host.ShowCurveRecord(shape, nullptr);
-        if (memo) CurvePointRows(memo->db()).Append(no, p);
+        // Queued: the points of one capture reach the file together.
+        if (memo) CurvePointRows(*memo).Append(no, p);
         WriteCurveElement(ks.ElemStack[1], shape, n, type, toMm, no);
         c.Host().RecordLearnStep();
         return;
     }
 
-    // The end: the curve keeps the points taken, those given back dropped.
+    // The end: the curve keeps the points taken, those given back dropped,
+    // and its queued rows are written.
+    if (memo) memo->Flush();
     if (static_cast<int32_t>(shape.Points.size()) > n) shape.Points.resize(static_cast<size_t>(n));
     WriteCurveElement(ks.ElemStack[1], shape, n, type, toMm, no);
     std::array<float, 12> values = CurveValues(shape, type);

@@ -32,6 +32,9 @@ struct CurvePoint {
 class CurvePointRows {
 public:
     explicit CurvePointRows(platform::db::Database& db) : db_(db) {}
+    // Through the element memory: appends are queued there and written in
+    // one transaction when the capture ends (ElementMemory::Flush).
+    explicit CurvePointRows(kernel::ElementMemory& memo);
     // Removes every row of curve `no`; returns how many there were.
     int64_t DeleteCurve(int16_t no);
     // Appends a point after the curve's last row.
@@ -43,6 +46,7 @@ public:
 
 private:
     platform::db::Database& db_;
+    kernel::ElementMemory* memo_ = nullptr;
 };
 
 // The curve captured so far: its points (point k at Points[k - 1]), its box

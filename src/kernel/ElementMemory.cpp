@@ -27,6 +27,7 @@ CREATE INDEX IF NOT EXISTS ELEMMEMO_ADDRESSNO ON ELEMMEMO (ADDRESSNO);
 CREATE TABLE IF NOT EXISTS SPLINE (
     SegmentNo INTEGER, PointNo INTEGER, PointX REAL, PointY REAL, PointZ REAL);
 CREATE INDEX IF NOT EXISTS SPLINE_SegmentNo ON SPLINE (SegmentNo);
+CREATE INDEX IF NOT EXISTS SPLINE_SegmentPoint ON SPLINE (SegmentNo, PointNo);
 WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000)
 INSERT INTO ELEMMEMO (ADDRESSNO, NAME, Symbol, D1, D2, D3, D4, D5, D6, D7, D8, D9, D10, D11, D12)
 SELECT x, '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM n
@@ -93,7 +94,70 @@ ElementMemory::ElementMemory(const std::filesystem::path& file)
     tx.Commit();
 }
 
+ElementMemory::~ElementMemory() {
+    try {
+        Flush();
+    } catch (const std::exception&) {
+        // Closing: nobody is left to tell; the file keeps what it had.
+    }
+}
+
+void ElementMemory::Queue() {
+    if (Queued() == 1 && OnQueued) OnQueued();
+    if (Queued() >= kQueueRows) Flush();
+}
+
+void ElementMemory::QueueWrite(const ElemMemoRecord& rec) {
+    rows_.push_back(rec);
+    Queue();
+}
+
+int64_t ElementMemory::QueueCurvePoint(int16_t no, double x, double y, double z) {
+    int64_t pointNo = 0;
+    for (auto it = points_.rbegin(); it != points_.rend(); ++it)
+        if (it->no == no) {
+            pointNo = it->pointNo;
+            break;
+        }
+    if (pointNo == 0) {
+        // The index on (SegmentNo, PointNo) makes this a lookup.
+        auto last =
+            db_.Prepare("SELECT COALESCE(MAX(PointNo), 0) FROM SPLINE WHERE SegmentNo = ?1");
+        last.Bind(1, static_cast<int64_t>(no));
+        pointNo = last.Step() ? last.ColumnInt(0) : 0;
+    }
+    points_.push_back({no, pointNo + 1, x, y, z});
+    Queue();
+    return pointNo + 1;
+}
+
+void ElementMemory::Flush() {
+    if (points_.empty() && rows_.empty()) return;
+    std::vector<QueuedPoint> points = std::move(points_);
+    std::vector<ElemMemoRecord> rows = std::move(rows_);
+    points_.clear();
+    rows_.clear();
+    platform::db::Transaction tx(db_);
+    if (!points.empty()) {
+        auto insert = db_.Prepare("INSERT INTO SPLINE (SegmentNo, PointNo, PointX, PointY, PointZ) "
+                                  "VALUES (?1, ?2, ?3, ?4, ?5)");
+        for (const QueuedPoint& p : points) {
+            insert.Reset();
+            insert.Bind(1, static_cast<int64_t>(p.no))
+                .Bind(2, p.pointNo)
+                .Bind(3, p.x)
+                .Bind(4, p.y)
+                .Bind(5, p.z)
+                .Run();
+        }
+    }
+    for (const ElemMemoRecord& rec : rows)
+        if (FindRow(db_, rec.ADDRESSNO)) UpdateFields(db_, rec.ADDRESSNO, rec.Symbol, rec.D, 1, 12);
+    tx.Commit();
+}
+
 std::optional<ElemMemoRecord> ElementMemory::Read(int16_t no) {
+    Flush();
     auto q = db_.Prepare(
         "SELECT ADDRESSNO, NAME, Symbol, D1, D2, D3, D4, D5, D6, D7, D8, D9, D10, D11, D12 "
         "FROM ELEMMEMO WHERE ADDRESSNO = ?1 ORDER BY rowid LIMIT 1");
@@ -115,6 +179,7 @@ std::optional<ElemMemoRecord> ElementMemory::Read(int16_t no) {
 }
 
 bool ElementMemory::Write(const ElemMemoRecord& rec) {
+    Flush();
     if (!FindRow(db_, rec.ADDRESSNO)) return false;
     UpdateFields(db_, rec.ADDRESSNO, rec.Symbol, rec.D, 1, 12);
     return true;

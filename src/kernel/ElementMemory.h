@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kernel/ElemRecord.h"
 #include "platform/db/Database.h"
@@ -41,6 +43,10 @@ class ElementMemory {
 public:
     static std::filesystem::path DefaultFile(); // ProgramFolder() / "Elemmemo.db"
     explicit ElementMemory(const std::filesystem::path& file = DefaultFile());
+    // Writes what is still queued.
+    ~ElementMemory();
+    ElementMemory(const ElementMemory&) = delete;
+    ElementMemory& operator=(const ElementMemory&) = delete;
 
     // The row of number `no`; nullopt when there is none.
     std::optional<ElemMemoRecord> Read(int16_t no);
@@ -48,10 +54,40 @@ public:
     // Returns false, changing nothing, when no row carries the number.
     bool Write(const ElemMemoRecord& rec);
 
-    platform::db::Database& db() { return db_; }
+    // Rows written in runs (a drawing's elements, a curve's points) are
+    // queued and written together in one transaction: when the run ends
+    // (Flush), when kQueueRows rows wait, when anything else reads or
+    // writes the file (every use of db() writes the queue first), and when
+    // the memory closes. `OnQueued` runs when the first row of a queue
+    // waits, so that the owner can write it once the operator's action is
+    // done.
+    static constexpr size_t kQueueRows = 4096;
+    // As Write, queued; a number without a row is left out when written.
+    void QueueWrite(const ElemMemoRecord& rec);
+    // Appends a point after the last one of curve `no` (table SPLINE), queued;
+    // returns its point number.
+    int64_t QueueCurvePoint(int16_t no, double x, double y, double z);
+    // Writes the queue in one transaction. Throws DbError (the queue is then
+    // dropped, the file as before it).
+    void Flush();
+    size_t Queued() const { return points_.size() + rows_.size(); }
+    std::function<void()> OnQueued;
+
+    platform::db::Database& db() {
+        Flush();
+        return db_;
+    }
 
 private:
+    struct QueuedPoint {
+        int16_t no;
+        int64_t pointNo;
+        double x, y, z;
+    };
+    void Queue();
     platform::db::Database db_;
+    std::vector<QueuedPoint> points_;
+    std::vector<ElemMemoRecord> rows_;
 };
 
 // Element number typed in the measuring window: the blank-trimmed text must

@@ -80,11 +80,16 @@ void ResultDocState::NewDocument() {
     ReadRecordCount = 0;
     DocOrder.clear();
     ResultLinePos.assign(2, {});
+    RecordLines.assign(2, {});
+    OrderIndex.assign(2, -1);
+    KeptOrderSize = 0;
+    FreeSearchFrom = 1;
     ResultLineTotals = {0, 0, 0, 1, 1};
 }
 
 void ResultDocState::ClearSlots() {
     std::fill(ResultTextNos.begin() + 1, ResultTextNos.end(), int16_t{0});
+    FreeSearchFrom = 1;
 }
 
 ResultRecord& ResultDocState::Record(int no) {
@@ -103,15 +108,28 @@ namespace TextDecaler {
 
 void AllocResultTextNo(ResultDocState& doc, int16_t slot) {
     if (slot < 0 || slot > kLastSlot) SubscriptOutOfRange();
-    std::vector<char> held(32768, 0);
-    for (int16_t no : doc.ResultTextNos)
-        if (no > 0) held[static_cast<size_t>(no)] = 1;
     // A number is free only when no slot holds it and its block is empty: a
     // text-only block that slot 0 no longer leads to, or a measurement block
     // whose slot was given a new number, still stands in the document.
+    // Numbers below FreeSearchFrom were all held or in use when last looked
+    // at, and each change that can free one lowers it again, so the search
+    // starts there and a document that only grows finds its number at once.
+    for (size_t i = 0; i < doc.ResultTextNos.size(); ++i) {
+        const int16_t seen = doc.SlotsSeen[i];
+        if (seen > 0 && seen != doc.ResultTextNos[i] && seen < doc.FreeSearchFrom)
+            doc.FreeSearchFrom = seen;
+    }
+    const int32_t from = std::max<int32_t>(1, doc.FreeSearchFrom);
+    std::vector<int16_t> held;
+    for (int16_t no : doc.ResultTextNos)
+        if (no >= from) held.push_back(no);
+    std::sort(held.begin(), held.end());
+    auto h = held.begin();
     int32_t chosen = 0;
-    for (int32_t a = 1; a <= 32767; ++a) {
-        if (held[static_cast<size_t>(a)]) continue;
+    for (int32_t a = from; a <= 32767; ++a) {
+        while (h != held.end() && *h < a)
+            ++h;
+        if (h != held.end() && *h == a) continue;
         if (a < static_cast<int32_t>(doc.ResultRecords.size()) &&
             doc.ResultRecords[static_cast<size_t>(a)].Live())
             continue;
@@ -123,17 +141,20 @@ void AllocResultTextNo(ResultDocState& doc, int16_t slot) {
         doc.ResultRecords.resize(static_cast<size_t>(chosen) + 1);
     const auto no = static_cast<int16_t>(chosen);
     // An emptied block taken again starts a new place in the document.
-    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
-    if (it != doc.DocOrder.end()) doc.DocOrder.erase(it);
-    if (doc.ResultLinePos.size() < doc.ResultRecords.size()) RecountResultLines(doc);
+    LeaveDocOrder(doc, no);
+    const int16_t before = doc.ResultTextNos[static_cast<size_t>(slot)];
     doc.ResultTextNos[static_cast<size_t>(slot)] = no;
+    doc.SlotsSeen = doc.ResultTextNos;
+    doc.FreeSearchFrom = chosen;
+    // The number the slot led to before may now be free.
+    if (before > 0 && before < doc.FreeSearchFrom) doc.FreeSearchFrom = before;
 }
 
 void MeasuDataAdded(ResultDocState& doc, ResultWindowLink* window, int16_t no, int16_t position) {
     if (window)
         window->AddMeasuDataN(no, position);
     else
-        NoteMeasuData(doc, no);
+        NoteMeasuData(doc, no, position);
 }
 
 void AddResultText(ResultDocState& doc, ResultWindowLink* window, int16_t no,
@@ -202,33 +223,137 @@ int32_t RecordLineCount(const ResultRecord& record, int16_t view) {
     return RecordLineCounts(record)[static_cast<size_t>(view)];
 }
 
+namespace {
+
+// The kept tables reach every record number and follow DocOrder.
+void SizeKeptTables(ResultDocState& doc) {
+    if (doc.KeptOrderSize != doc.DocOrder.size()) return RecountResultLines(doc);
+    const size_t n = doc.ResultRecords.size();
+    if (doc.ResultLinePos.size() < n) doc.ResultLinePos.resize(n, {});
+    if (doc.RecordLines.size() < n) doc.RecordLines.resize(n, {});
+    if (doc.OrderIndex.size() < n) doc.OrderIndex.resize(n, -1);
+}
+
+// Adds `delta` lines per view to the records from place `from` of DocOrder
+// on and to the totals.
+void ShiftLinePositions(ResultDocState& doc, size_t from, const std::array<int32_t, 4>& delta) {
+    for (size_t i = from; i < doc.DocOrder.size(); ++i) {
+        const auto row = static_cast<size_t>(doc.DocOrder[i]);
+        if (row >= doc.ResultLinePos.size()) continue;
+        for (size_t k = 1; k <= 3; ++k)
+            doc.ResultLinePos[row][k] += delta[k];
+    }
+    for (size_t k = 0; k < 3; ++k)
+        doc.ResultLineTotals[k] += delta[k + 1];
+}
+
+} // namespace
+
 void RecountResultLines(ResultDocState& doc) {
     doc.ResultLinePos.assign(doc.ResultRecords.size(), {});
+    doc.RecordLines.assign(doc.ResultRecords.size(), {});
+    doc.OrderIndex.assign(doc.ResultRecords.size(), -1);
     std::array<int32_t, 4> totals{};
-    for (int16_t no : doc.DocOrder) {
+    for (size_t i = 0; i < doc.DocOrder.size(); ++i) {
+        const int16_t no = doc.DocOrder[i];
         if (no < 1 || no >= static_cast<int16_t>(doc.ResultRecords.size())) continue;
-        const std::array<int32_t, 4> lines =
-            RecordLineCounts(doc.ResultRecords[static_cast<size_t>(no)]);
-        for (int16_t k = 1; k <= 3; ++k) {
-            totals[static_cast<size_t>(k)] += lines[static_cast<size_t>(k)];
-            doc.ResultLinePos[static_cast<size_t>(no)][static_cast<size_t>(k)] =
-                totals[static_cast<size_t>(k)];
+        const auto row = static_cast<size_t>(no);
+        doc.OrderIndex[row] = static_cast<int32_t>(i);
+        const std::array<int32_t, 4> lines = RecordLineCounts(doc.ResultRecords[row]);
+        doc.RecordLines[row] = lines;
+        for (size_t k = 1; k <= 3; ++k) {
+            totals[k] += lines[k];
+            doc.ResultLinePos[row][k] = totals[k];
         }
     }
-    for (int k = 0; k < 3; ++k)
-        doc.ResultLineTotals[static_cast<size_t>(k)] = totals[static_cast<size_t>(k) + 1];
+    for (size_t k = 0; k < 3; ++k)
+        doc.ResultLineTotals[k] = totals[k + 1];
+    doc.KeptOrderSize = doc.DocOrder.size();
+}
+
+int32_t DocOrderIndex(const ResultDocState& doc, int16_t no) {
+    if (no >= 0 && static_cast<size_t>(no) < doc.OrderIndex.size()) {
+        const int32_t i = doc.OrderIndex[static_cast<size_t>(no)];
+        if (i >= 0 && static_cast<size_t>(i) < doc.DocOrder.size() &&
+            doc.DocOrder[static_cast<size_t>(i)] == no)
+            return i;
+        // Kept as absent while the tables follow DocOrder.
+        if (i < 0 && doc.KeptOrderSize == doc.DocOrder.size()) return -1;
+    }
+    // Not kept (the order was changed without a recount): look it up.
+    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
+    return it == doc.DocOrder.end() ? -1 : static_cast<int32_t>(it - doc.DocOrder.begin());
+}
+
+void RecountRecord(ResultDocState& doc, int16_t no) {
+    SizeKeptTables(doc);
+    const int32_t at = DocOrderIndex(doc, no);
+    if (at < 0) return;
+    if (doc.OrderIndex[static_cast<size_t>(no)] != at) return RecountResultLines(doc);
+    const auto row = static_cast<size_t>(no);
+    const std::array<int32_t, 4> lines = RecordLineCounts(doc.ResultRecords[row]);
+    std::array<int32_t, 4> delta{};
+    for (size_t k = 1; k <= 3; ++k)
+        delta[k] = lines[k] - doc.RecordLines[row][k];
+    doc.RecordLines[row] = lines;
+    if (delta != std::array<int32_t, 4>{}) ShiftLinePositions(doc, static_cast<size_t>(at), delta);
 }
 
 void EnterDocOrder(ResultDocState& doc, int16_t no) {
-    if (std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no) == doc.DocOrder.end())
-        doc.DocOrder.push_back(no);
+    SizeKeptTables(doc);
+    if (DocOrderIndex(doc, no) >= 0) return;
+    const auto row = static_cast<size_t>(no);
+    doc.OrderIndex[row] = static_cast<int32_t>(doc.DocOrder.size());
+    doc.DocOrder.push_back(no);
+    doc.KeptOrderSize = doc.DocOrder.size();
+    const std::array<int32_t, 4> lines = RecordLineCounts(doc.ResultRecords[row]);
+    doc.RecordLines[row] = lines;
+    for (size_t k = 1; k <= 3; ++k) {
+        doc.ResultLinePos[row][k] = doc.ResultLineTotals[k - 1] + lines[k];
+        doc.ResultLineTotals[k - 1] += lines[k];
+    }
 }
 
-void NoteMeasuData(ResultDocState& doc, int16_t no) {
-    doc.Record(no); // no record: an error for the caller
+void LeaveDocOrder(ResultDocState& doc, int16_t no) {
+    SizeKeptTables(doc);
+    const int32_t at = DocOrderIndex(doc, no);
+    if (at < 0) return;
+    const auto row = static_cast<size_t>(no);
+    std::array<int32_t, 4> delta{};
+    for (size_t k = 1; k <= 3; ++k)
+        delta[k] = -doc.RecordLines[row][k];
+    doc.DocOrder.erase(doc.DocOrder.begin() + at);
+    doc.KeptOrderSize = doc.DocOrder.size();
+    doc.OrderIndex[row] = -1;
+    doc.RecordLines[row] = {};
+    doc.ResultLinePos[row] = {};
+    for (size_t i = static_cast<size_t>(at); i < doc.DocOrder.size(); ++i) {
+        const auto other = static_cast<size_t>(doc.DocOrder[i]);
+        if (other < doc.OrderIndex.size()) doc.OrderIndex[other] = static_cast<int32_t>(i);
+    }
+    ShiftLinePositions(doc, static_cast<size_t>(at), delta);
+}
+
+void NoteMeasuData(ResultDocState& doc, int16_t no, int16_t pos) {
+    const ResultRecord& record = doc.Record(no); // no record: an error for the caller
     if (doc.plModified == 0) doc.plModified = -1;
+    SizeKeptTables(doc);
+    const bool entered = DocOrderIndex(doc, no) >= 0;
     EnterDocOrder(doc, no);
-    RecountResultLines(doc);
+    if (!entered) return; // counted whole as it entered
+    // An ordinary line appended last adds one line to "Tolerance OFF" and
+    // "Tolerance ON"; anything else is counted afresh.
+    const auto row = static_cast<size_t>(no);
+    if (pos > 0 && pos == record.LineCount && static_cast<size_t>(pos) < record.Lines.size() &&
+        record.Lines[static_cast<size_t>(pos)] != kSectionMarker && record.OwnerSlot >= 1 &&
+        doc.OrderIndex[row] >= 0 && doc.RecordLines[row][1] > 0) {
+        const std::array<int32_t, 4> delta{0, 1, 0, 1};
+        for (size_t k = 1; k <= 3; ++k)
+            doc.RecordLines[row][k] += delta[k];
+        ShiftLinePositions(doc, static_cast<size_t>(doc.OrderIndex[row]), delta);
+        return;
+    }
+    RecountRecord(doc, no);
 }
 
 std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v) {
@@ -244,9 +369,9 @@ std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view
 }
 
 int16_t BlockBefore(const ResultDocState& doc, int16_t no) {
-    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
-    if (it == doc.DocOrder.begin()) return 0;
-    return *std::prev(it);
+    int32_t at = DocOrderIndex(doc, no);
+    if (at < 0) at = static_cast<int32_t>(doc.DocOrder.size());
+    return at == 0 ? int16_t{0} : doc.DocOrder[static_cast<size_t>(at - 1)];
 }
 
 int16_t RemoveRingRecord(ResultDocState& doc, int16_t no) {
@@ -260,10 +385,9 @@ int16_t RemoveRingRecord(ResultDocState& doc, int16_t no) {
         doc.ResultRingFirst = ring == kRingSize ? 1 : static_cast<int16_t>(ring + 1);
         doc.ResultRingLast = ring;
     }
+    LeaveDocOrder(doc, no);
     record.Clear();
-    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), no);
-    if (it != doc.DocOrder.end()) doc.DocOrder.erase(it);
-    RecountResultLines(doc);
+    if (no < doc.FreeSearchFrom) doc.FreeSearchFrom = no;
     return owner;
 }
 

@@ -106,6 +106,21 @@ struct ResultDocState {
     // For record r and view k (1..3): the number of lines records up to and
     // including r take in view k, in document order. Row 0 is 0.
     std::vector<std::array<int32_t, 4>> ResultLinePos = std::vector<std::array<int32_t, 4>>(2);
+    // Kept with DocOrder and ResultLinePos so that a block or line added to
+    // the document costs the same at any size: the place of each record in
+    // DocOrder (-1 when it has none) and the lines each record takes in each
+    // view. Rebuilt by RecountResultLines.
+    std::vector<int32_t> OrderIndex;
+    std::vector<std::array<int32_t, 4>> RecordLines;
+    // DocOrder's length when the kept tables last followed it: a different
+    // length means DocOrder was changed directly and the tables are rebuilt.
+    size_t KeptOrderSize = 0;
+    // Every number below this one was held or in use when last looked at:
+    // the allocation starts its search here. SlotsSeen is the slot table as
+    // the last allocation left it: a number a slot has let go since then may
+    // be free again.
+    int32_t FreeSearchFrom = 1;
+    std::array<int16_t, kLastSlot + 1> SlotsSeen{};
     // 0..2 the line totals of the three views, 3 the top record, 4 its top line.
     std::array<int32_t, 5> ResultLineTotals{0, 0, 0, 1, 1};
 
@@ -150,13 +165,21 @@ int32_t DetailRowCount(const DetailSplit& split, int16_t detailKind, int16_t vie
 int32_t RecordLineCount(const ResultRecord& record, int16_t view);
 // The same for views 1..3 at once (index 0 unused).
 std::array<int32_t, 4> RecordLineCounts(const ResultRecord& record);
-// Rebuilds ResultLinePos and the totals 0..2 from DocOrder.
+// Rebuilds ResultLinePos, the kept counts and the totals 0..2 from DocOrder.
 void RecountResultLines(ResultDocState& doc);
+// Counts record `no` afresh after its lines changed: its own counts, its
+// place's line positions, those of the records after it and the totals.
+void RecountRecord(ResultDocState& doc, int16_t no);
+// Place of record `no` in DocOrder, -1 when it is not in the document.
+int32_t DocOrderIndex(const ResultDocState& doc, int16_t no);
 // Puts record `no` at the end of the document order unless it is there.
 void EnterDocOrder(ResultDocState& doc, int16_t no);
-// A line or block the report added to record `no`: the document holds it,
-// counts its lines and is marked changed, whether a window shows it or not.
-void NoteMeasuData(ResultDocState& doc, int16_t no);
+// Takes record `no` out of the document order; the records after it move up.
+void LeaveDocOrder(ResultDocState& doc, int16_t no);
+// A line or block the report added to record `no` (pos 0: the block, pos >
+// 0: its line pos): the document holds it, counts its lines and is marked
+// changed, whether a window shows it or not.
+void NoteMeasuData(ResultDocState& doc, int16_t no, int16_t pos = -1);
 // Line v (1-based, view `view`) as (record, line of that record); record 0
 // when v lies beyond the document.
 std::pair<int16_t, int32_t> RecordOfLine(const ResultDocState& doc, int16_t view, int32_t v);

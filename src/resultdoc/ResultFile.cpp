@@ -25,8 +25,17 @@ std::string ResultFileText(const ResultDocState& doc) {
                 out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
             const DetailSplit split = SplitDetailText(rec);
             const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";
-            for (int i = 1; i <= split.DetailItemCount; ++i)
+            for (int i = 1; i < split.DetailItemCount; ++i)
                 out += kCrLf + (tag + split.DetailItems[static_cast<size_t>(i)]);
+            if (split.DetailItemCount > 0) {
+                // The piece after the last line end: empty for a detail whose
+                // lines all end with CR LF, else its last line, kept.
+                const std::string& text = rec.DetailText;
+                size_t tail = text.rfind('\r');
+                tail = tail == std::string::npos ? 0 : tail + 1;
+                if (tail > 0 && tail < text.size() && text[tail] == '\n') ++tail;
+                out += kCrLf + (tag + text.substr(tail));
+            }
         }
         out += kCrLf;
     }
@@ -46,6 +55,20 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
     enum class At { None, Heading, Lines, Detail } at = At::None;
     int16_t detailKind = 0;
     int32_t lineNo = 0;
+    int32_t detailBreaks = 0; // line ends in the current block's detail
+    // The detail's last line read keeps its line end, so that the split
+    // that shows and saves the detail keeps it too.
+    auto closeDetail = [&]() {
+        if (at != At::Detail) return true;
+        ResultRecord& rec = read.records.back();
+        const std::string& text = rec.DetailText;
+        if (text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2, kCrLf) == 0))
+            return true;
+        if (++detailBreaks >= kMaxBlockLines) return false;
+        rec.DetailText += kCrLf;
+        return true;
+    };
+    if (bytes.empty()) return refuse(0, kMsgEmptyFile);
     size_t start = 0;
     while (start < bytes.size()) {
         const size_t lf = bytes.find('\n', start);
@@ -60,6 +83,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
         ResultRecord* rec = read.records.size() > 1 ? &read.records.back() : nullptr;
         if (line.empty()) {
             if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
+            if (!closeDetail()) return refuse(lineNo - 1, kMsgFileTooLong);
             at = At::None; // a removed block, or the end of one
             continue;
         }
@@ -67,8 +91,10 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
         const std::string value = platform::basic::RTrim(line.size() > 3 ? line.substr(3) : "");
         if (line[0] == 'N') {
             if (at == At::Heading) return refuse(lineNo - 1, kMsgCutOff);
+            if (!closeDetail()) return refuse(lineNo - 1, kMsgFileTooLong);
             if (static_cast<int>(read.records.size()) > kMaxFileRecords)
                 return refuse(lineNo, kMsgFileTooLong);
+            detailBreaks = 0;
             ResultRecord block;
             block.OwnerSlot = static_cast<int16_t>(read.records.size());
             block.Name = line.substr(1); // the name keeps its blanks
@@ -78,13 +104,17 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
             rec->Heading = value;
             at = At::Lines;
         } else if (tag == "#%%" && at == At::Lines) {
-            if (rec->LineCount == 32767) return refuse(lineNo, kMsgUnknownLine);
+            if (rec->LineCount == kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
             ++rec->LineCount;
             rec->Lines.push_back(value);
         } else if ((tag == "#$$" || tag == "#@@") && (at == At::Lines || at == At::Detail)) {
             const int16_t kind = tag == "#$$" ? 2 : 1;
             if (at == At::Detail && kind != detailKind) return refuse(lineNo, kMsgUnknownLine);
-            if (at == At::Detail) rec->DetailText += kCrLf;
+            if (at == At::Detail) {
+                // The split of a detail counts its line ends in 16 bits.
+                if (++detailBreaks >= kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
+                rec->DetailText += kCrLf;
+            }
             rec->DetailText += value;
             rec->DetailKind = kind;
             detailKind = kind;
@@ -94,6 +124,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
         }
     }
     if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
+    if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
     return read;
 }
 
@@ -110,6 +141,7 @@ void InstallReadDocument(ResultDocState& doc, std::vector<ResultRecord>&& record
         if (no <= kRingSize) doc.ResultTextNos[static_cast<size_t>(no)] = no;
     }
     doc.CurResultTextNo = 0;
+    doc.FreeSearchFrom = 1;
     doc.ReadRecordCount = doc.HighestRecord();
     doc.ResultLineTotals[3] = doc.DocOrder.empty() ? 1 : doc.DocOrder.front();
     doc.ResultLineTotals[4] = 1;

@@ -16,7 +16,10 @@
 
 namespace resultdoc {
 
-inline constexpr int kMaxFileRecords = 1000;
+// Record numbers and line counts are 16-bit: a document holds at most this
+// many blocks, a block this many text lines and one line less of detail.
+inline constexpr int kMaxFileRecords = 32767;
+inline constexpr int kMaxBlockLines = 32767;
 
 // The whole file as written.
 std::string ResultFileText(const ResultDocState& doc);
@@ -32,13 +35,16 @@ struct ResultFileRead {
 };
 
 // Message numbers of a refused file.
-inline constexpr int16_t kMsgFileTooLong = 1630; // more than 1000 blocks
+inline constexpr int16_t kMsgFileTooLong = 1630; // more blocks or lines than a document holds
 inline constexpr int16_t kMsgUnknownLine = 1631; // a line no result file holds
 inline constexpr int16_t kMsgCutOff = 1632;      // ends inside a block or a line
+inline constexpr int16_t kMsgEmptyFile = 1956;   // holds nothing at all
 
-// Reads the bytes of a result file. A file cut off inside a line or a block,
-// a line out of its place or with an unknown tag, or more than 1000 blocks is
-// refused as a whole.
+// Reads the bytes of a result file. An empty file, a file cut off inside a
+// line or a block, a line out of its place or with an unknown tag, or more
+// blocks, lines or detail lines than a document holds is refused as a whole.
+// Every detail line read is kept: a detail whose last line is not followed
+// by an empty one gets its line end, so it shows and saves that line.
 ResultFileRead ParseResultFile(std::string_view bytes);
 
 // The document becomes the blocks read (index 0 empty): the blocks in their

@@ -107,10 +107,16 @@ std::array<std::string, 7> TolRowCells(const std::string& detailLine) {
     const std::string text = platform::basic::Trim(detailLine);
     std::array<std::string, 7> cells;
     size_t q = 0;
-    for (size_t c = 1; c <= 5 && q <= text.size(); ++c) {
+    for (size_t c = 1; c <= 5 && q <= text.size();) {
+        // A TAB where a cell would start closes none: two TABs in a row
+        // give no empty cell.
+        if (q < text.size() && text[q] == '\t') {
+            ++q;
+            continue;
+        }
         size_t e = text.find('\t', q);
         if (e == std::string::npos) e = text.size();
-        cells[c] = platform::basic::Trim(std::string_view(text).substr(q, e - q));
+        cells[c++] = platform::basic::Trim(std::string_view(text).substr(q, e - q));
         q = e + 1;
     }
     // The judgement is the last two characters of the line, "OK" or "NG".
@@ -220,9 +226,9 @@ LayoutPage ResultLayout::Lay(const ResultDocState& doc, int16_t view, int16_t to
     page.topRecord = topRecord;
     page.topLine = topLine;
     if (view < ViewTolOff || view > ViewTolOn) return page;
-    auto it = std::find(doc.DocOrder.begin(), doc.DocOrder.end(), topRecord);
-    const bool startsAtTop = it != doc.DocOrder.end();
-    if (!startsAtTop) it = doc.DocOrder.begin();
+    const int32_t topAt = DocOrderIndex(doc, topRecord);
+    const bool startsAtTop = topAt >= 0;
+    auto it = doc.DocOrder.begin() + (startsAtTop ? topAt : 0);
     int32_t y = 0;
     bool first = startsAtTop;
     for (; it != doc.DocOrder.end(); ++it) {

@@ -11,6 +11,7 @@
 // replaced meanwhile is not written back with old values.
 //
 // Header only: the program that links the report includes it.
+#include <deque>
 #include <map>
 
 #include "report/ReportTypes.h"
@@ -31,6 +32,17 @@ public:
 
     report::ResultRecordFields& Record(int16_t recordNo) override {
         const ResultRecord& rec = doc_.Record(recordNo); // subscript error for no record
+        if (handed_.find(recordNo) == handed_.end()) {
+            // The report works on the newest blocks only: the oldest handed
+            // records are written back and forgotten, so that carrying the
+            // fields costs the same however long the document grows.
+            CarryFields();
+            order_.push_back(recordNo);
+            while (order_.size() > kKeptHanded) {
+                handed_.erase(order_.front());
+                order_.pop_front();
+            }
+        }
         Handed& h = handed_[recordNo];
         h.seen = report::ResultRecordFields{rec.OwnerSlot, rec.ElemKind, rec.Name, rec.DetailText,
                                             rec.DetailKind};
@@ -67,11 +79,13 @@ private:
         }
     }
 
+    static constexpr size_t kKeptHanded = 8;
     ResultDocState& doc_;
     ResultWindowLink* window_;
     ResultSound* sound_;
     // Fields handed to the report; map nodes keep the references valid.
     std::map<int16_t, Handed> handed_;
+    std::deque<int16_t> order_; // the numbers of handed_, oldest first
 };
 
 } // namespace resultdoc

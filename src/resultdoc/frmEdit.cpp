@@ -511,7 +511,7 @@ void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
 // ---------------------------------------------------------------- document changes
 
 void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
-    NoteMeasuData(doc_, no);
+    NoteMeasuData(doc_, no, pos);
     const ResultRecord& record = doc_.Record(no);
     if (pos == 0) {
         int32_t nodeIndex = 0;
@@ -601,6 +601,10 @@ void frmEdit::AddDetailNodes(int16_t no, QTreeWidgetItem* node) {
 
 int32_t frmEdit::FindNodeOfRecord(int32_t no) const {
     const QString key = QString("D%1").arg(no);
+    // Lines are nearly always added to the newest block: its node is the last.
+    const int count = tvOutLine->topLevelItemCount();
+    if (count > 0 && tvOutLine->topLevelItem(count - 1)->data(0, kKeyRole).toString() == key)
+        return count;
     for (int i = 0; i < tvOutLine->topLevelItemCount(); ++i)
         if (tvOutLine->topLevelItem(i)->data(0, kKeyRole).toString() == key) return i + 1;
     return 0;
@@ -900,11 +904,11 @@ QString frmEdit::ChooseFile(bool save, const QString& title, const QString& filt
     return dialog.selectedFiles().front();
 }
 
-bool frmEdit::WriteResultFile(const std::filesystem::path& file) {
+bool frmEdit::WriteResultFile(const std::filesystem::path& file, bool plainTextByName) {
     const std::string name = file.filename().string();
     std::string bytes;
     // Only a name ending in "txt" exactly is the plain text; ".TXT" is a result file.
-    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "txt") == 0) {
+    if (plainTextByName && name.size() >= 3 && name.compare(name.size() - 3, 3, "txt") == 0) {
         mnucpnd_Click();
         bytes = DocText + "\r\n";
     } else {
@@ -931,14 +935,15 @@ bool frmEdit::SaveResultAs() {
     const QString caption = windowTitle();
     const QString prefix = "Result and Edit-";
     const QString current = caption.startsWith(prefix) ? caption.mid(prefix.size()) : QString();
+    // Either type holds the result-file lines, which Open reads back.
     const QString file = ChooseFile(true, "Save Result Text File",
-                                    "Text Files (*.txt);;Result File (*.tav)", "txt", current);
+                                    "Result File (*.tav);;Text Files (*.txt)", "tav", current);
     if (file.isEmpty()) return false;
     if (file.trimmed().isEmpty()) {
         PromptOrOwn().MsgBox(Msg(1499));
         return false;
     }
-    return WriteResultFile(file.toStdString());
+    return WriteResultFile(file.toStdString(), false);
 }
 
 bool frmEdit::OfferSave() {
@@ -953,7 +958,9 @@ bool frmEdit::OfferSave() {
 
 void frmEdit::cmdOpen_Click() {
     if (!OfferSave()) return;
-    const QString file = ChooseFile(false, "Open Result file(*.tav)", "Result File (*.tav)", {});
+    // Save As may have written the result-file lines under a ".txt" name.
+    const QString file =
+        ChooseFile(false, "Open Result file(*.tav)", "Result File (*.tav);;Text Files (*.txt)", {});
     if (file.isEmpty()) return;
     OpenResultFile(file.toStdString());
 }
@@ -968,8 +975,10 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
     }
     ResultFileRead read = ParseResultFile(*bytes);
     if (!read.ok()) {
-        PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + ":" +
-                                 std::to_string(read.errorLine) + ": " + Msg(read.errorMessage),
+        const std::string where =
+            read.errorLine > 0 ? ":" + std::to_string(read.errorLine) : std::string();
+        PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + where + ": " +
+                                 Msg(read.errorMessage),
                              platform::vbExclamation);
         return false;
     }
@@ -1213,9 +1222,13 @@ bool frmEdit::cmdPrn(const PrintRequest& request) {
         QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat).toStdString()};
     PrintServices services;
     const bool printer = !QPrinterInfo::defaultPrinter().isNull();
-    services.OpenJob = [printer](int copy, std::string& error) {
-        return printer ? OpenPrinterJob("Result and Edit", error)
-                       : OpenPdfJob(PrintFile(copy), error);
+    LastPrintFiles.clear();
+    services.OpenJob = [this, printer](int copy, std::string& error) {
+        if (printer) return OpenPrinterJob("Result and Edit", error);
+        // Each print keeps the earlier ones: a name no file has yet.
+        const std::filesystem::path file = platform::files::FreeFileName(PrintFile(copy));
+        LastPrintFiles.push_back(file);
+        return OpenPdfJob(file, error);
     };
     services.logoFile = platform::files::ProgramFolder() / "corva.bmp";
     services.monoLogoFile = platform::files::ProgramFolder() / "corvaCtoM.bmp";
@@ -1230,11 +1243,14 @@ bool frmEdit::cmdPrn(const PrintRequest& request) {
     QApplication::restoreOverrideCursor();
     if (!ok)
         PromptOrOwn().MsgBox(Msg(1634) + "\n" + error, platform::vbExclamation);
-    else if (!printer)
-        PromptOrOwn().MsgBox("There is no printer: the result document was printed to \"" +
-                                 PrintFile(1).string() + "\"" +
-                                 (request.Copies > 1 ? " and its numbered copies." : "."),
+    else if (!printer && !LastPrintFiles.empty()) {
+        std::string names;
+        for (const std::filesystem::path& f : LastPrintFiles)
+            names += (names.empty() ? "\"" : ", \"") + f.string() + "\"";
+        PromptOrOwn().MsgBox("There is no printer: the result document was printed to " + names +
+                                 ".",
                              platform::vbInformation);
+    }
     return ok;
 }
 

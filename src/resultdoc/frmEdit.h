@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <filesystem>
 
@@ -93,8 +94,9 @@ public:
     // A changed document is offered for saving (message 1496): false when
     // the operator cancels or the save did not happen, the document kept.
     bool OfferSave();
-    // Writes `file` as Save does; false (reported) when it failed.
-    bool WriteResultFile(const std::filesystem::path& file);
+    // Writes `file` as Save does (the plain text for a name ending in "txt"
+    // unless `plainTextByName` is false); false (reported) when it failed.
+    bool WriteResultFile(const std::filesystem::path& file, bool plainTextByName = true);
     // Reads `file` into the window; false (reported) when it was refused.
     bool OpenResultFile(const std::filesystem::path& file);
 
@@ -112,8 +114,11 @@ public:
     // The print setup dialog; its OK prints through cmdPrn.
     void cmdPrint_Click();
     bool cmdPrn(const PrintRequest& request);
-    // Where a copy goes when the system has no printer.
+    // The name a copy takes when the system has no printer; a file of that
+    // name already there is kept and the copy takes the next free name.
     static std::filesystem::path PrintFile(int copy);
+    // The files the last print without a printer wrote, one per copy.
+    std::vector<std::filesystem::path> LastPrintFiles;
 
     // Controls' handlers.
     void cmbViewType_Click();

@@ -254,3 +254,38 @@ TEST(DetailSplit, PiecesAndCells) {
     crOnly.DetailText = "A = 1\r\nB = 2\r\n";
     EXPECT_EQ(SplitDetailText(crOnly, true).DetailItems[2], "\nB = 2");
 }
+
+TEST(ResultRecords, KeptLineCountsFollowEveryChange) {
+    // Text-only blocks, measurements with details, lines added to an older
+    // block, the ring wrap and a number taken again: the counts kept as the
+    // document changes are those a count from scratch gives.
+    ResultDocState doc;
+    auto expectRecounted = [&doc](int step) {
+        ResultDocState fresh = doc;
+        RecountResultLines(fresh);
+        EXPECT_EQ(doc.ResultLineTotals, fresh.ResultLineTotals) << step;
+        for (int16_t no : doc.DocOrder)
+            EXPECT_EQ(doc.ResultLinePos[static_cast<size_t>(no)],
+                      fresh.ResultLinePos[static_cast<size_t>(no)])
+                << step << " record " << no;
+        for (size_t i = 0; i < doc.DocOrder.size(); ++i)
+            EXPECT_EQ(DocOrderIndex(doc, doc.DocOrder[i]), static_cast<int32_t>(i)) << step;
+    };
+    AddResultText(doc, nullptr, 0, "Work system", kNoSound);
+    AddResultText(doc, nullptr, doc.CurResultTextNo, "X = 0", kNoSound);
+    expectRecounted(0);
+    for (int m = 1; m <= 520; ++m) {
+        if (doc.CurResultTextNo > 0)
+            AddResultText(doc, nullptr, doc.CurResultTextNo, " ", kNoSound);
+        const int16_t no = StoreMeasurement(doc, m);
+        AddResultText(doc, nullptr, no, "CIRCLE", kNoSound);
+        doc.Record(no).DetailText = "D=1\r\nX=2\r\nY=3\r\nZ=4\r\n";
+        doc.Record(no).DetailKind = m % 2 ? 1 : 2;
+        AddResultText(doc, nullptr, no, kSectionMarker, kNoSound);
+        if (m % 97 == 0) AddResultText(doc, nullptr, 0, "Probe 2", kNoSound);
+        if (m % 37 == 0) // a line for a block in the middle of the document
+            AddResultText(doc, nullptr, doc.DocOrder[doc.DocOrder.size() / 2], "late", kNoSound);
+        if (m % 50 == 0 || m > 498) expectRecounted(m);
+    }
+    EXPECT_EQ(doc.ResultRingFirst, 21);
+}

@@ -78,16 +78,20 @@ TEST(ResultFiles, LeadingBlanksAndTrailingBlanksOfValues) {
 }
 
 TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
-    std::string thousandOne;
-    for (int i = 0; i < 1001; ++i)
-        thousandOne += "NNo. " + std::to_string(i + 1) + "\r\n#**   \r\n";
-    std::string thousand = thousandOne.substr(0, thousandOne.rfind("NNo."));
+    // A block whose detail has one line end more than a 16-bit split counts.
+    std::string longDetail = "NNo. 1\r\n#**   \r\n";
+    for (int i = 0; i < kMaxBlockLines; ++i)
+        longDetail += "#@@X=1\r\n";
+    std::string longLines = "NNo. 1\r\n#**   \r\n";
+    for (int i = 0; i <= kMaxBlockLines; ++i)
+        longLines += "#%%a\r\n";
     struct Case {
         const char* what;
         std::string bytes;
         int32_t line;
         int16_t message;
     } cases[] = {
+        {"empty", "", 0, kMsgEmptyFile},
         {"cut inside a line", "NNo. 1\r\n#**   \r\n#%%CIRC", 3, kMsgCutOff},
         {"cut after a name", "NNo. 1\r\n#**   \r\nNNo. 2\r\n", 3, kMsgCutOff},
         {"a name without heading", "NNo. 1\r\nNNo. 2\r\n#**   \r\n", 1, kMsgCutOff},
@@ -96,7 +100,8 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         {"a line before any block", "#%%x\r\n", 1, kMsgUnknownLine},
         {"text after the detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#%%b\r\n", 4, kMsgUnknownLine},
         {"two kinds of detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#$$b\r\n", 4, kMsgUnknownLine},
-        {"1001 blocks", thousandOne, 2001, kMsgFileTooLong},
+        {"32767 detail lines", longDetail, kMaxBlockLines + 2, kMsgFileTooLong},
+        {"32768 text lines", longLines, kMaxBlockLines + 3, kMsgFileTooLong},
     };
     for (const Case& c : cases) {
         const ResultFileRead read = ParseResultFile(c.bytes);
@@ -104,10 +109,56 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         EXPECT_EQ(read.errorLine, c.line) << c.what;
         EXPECT_EQ(read.records.size(), 1u) << c.what;
     }
-    const ResultFileRead read = ParseResultFile(thousand);
-    EXPECT_TRUE(read.ok());
-    EXPECT_EQ(read.records.size(), 1001u);
-    EXPECT_TRUE(ParseResultFile("").ok());
+    // What an empty document saves reads back as an empty document.
+    EXPECT_TRUE(ParseResultFile(ResultFileText(ResultDocState{})).ok());
+}
+
+TEST(ResultFiles, EveryBlockAndDetailLineWrittenIsReadBack) {
+    // More blocks than a file of old held, and a detail of the most lines a
+    // block can show.
+    ResultDocState doc;
+    const int16_t quiet = 0;
+    for (int i = 1; i <= 1500; ++i) {
+        TextDecaler::AddResultText(doc, nullptr, 0, "Block " + std::to_string(i), quiet);
+        TextDecaler::AddResultText(doc, nullptr, doc.CurResultTextNo, "line", quiet);
+    }
+    std::string big;
+    for (int i = 1; i < kMaxBlockLines; ++i)
+        big += "D" + std::to_string(i) + "=1\r\n";
+    doc.Record(doc.CurResultTextNo).DetailText = big;
+    doc.Record(doc.CurResultTextNo).DetailKind = 1;
+    TextDecaler::AddResultText(doc, nullptr, doc.CurResultTextNo, kSectionMarker, quiet);
+    const std::string bytes = ResultFileText(doc);
+    ResultFileRead read = ParseResultFile(bytes);
+    ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+    ASSERT_EQ(read.records.size(), 1501u);
+    EXPECT_EQ(read.records[1500].DetailText, big);
+    ResultDocState back;
+    InstallReadDocument(back, std::move(read.records));
+    EXPECT_EQ(ResultFileText(back), bytes);
+    EXPECT_EQ(SplitDetailText(back.Record(1500)).LineTotal(), kMaxBlockLines - 1);
+}
+
+TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
+    // Written by hand or by another program: no empty detail line at the end.
+    ResultFileRead read = ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\n#@@Y=2\r\n"
+                                          "\r\nNNo. 2\r\n#**   \r\n#%%###\r\n#$$A\tB\r\n");
+    ASSERT_TRUE(read.ok()) << read.errorLine;
+    EXPECT_EQ(read.records[1].DetailText, "X=1\r\nY=2\r\n");
+    EXPECT_EQ(read.records[2].DetailText, "A\tB\r\n");
+    const DetailSplit split = SplitDetailText(read.records[1]);
+    ASSERT_EQ(split.LineTotal(), 2);
+    EXPECT_EQ(split.DetailItems[2], "Y=2");
+
+    // A detail held without its last line end is saved with that line.
+    ResultDocState doc;
+    InstallReadDocument(doc, std::move(read.records));
+    doc.Record(1).DetailText = "X=1\r\nY=2";
+    const std::string saved = ResultFileText(doc);
+    EXPECT_NE(saved.find("#@@X=1\r\n#@@Y=2\r\n"), std::string::npos) << saved;
+    ResultFileRead again = ParseResultFile(saved);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.records[1].DetailText, "X=1\r\nY=2\r\n");
 }
 
 // ---------------------------------------------------------------- undo

@@ -244,3 +244,20 @@ TEST(ResultLines, ColumnsWidenToTheWidestText) {
     EXPECT_EQ(layout.Geometry().TolColWidth[1], 86);
     EXPECT_EQ(layout.Geometry().TolTableWidth, 447);
 }
+
+TEST(ResultLines, TwoTabsInARowGiveNoEmptyCell) {
+    struct Case {
+        const char* line;
+        std::array<const char*, 7> cells;
+    } cases[] = {
+        {"A\t\tB", {"", "A", "B", "", "", "", "\tB"}},
+        {"X = 1.0\t\t1.0\t0.1\t\t-0.1\t0.0\tOK",
+         {"", "X = 1.0", "1.0", "0.1", "-0.1", "0.0", "OK"}},
+        {"X = 1.0\t1.0\t0.1\t-0.1\t0.0\tNG", {"", "X = 1.0", "1.0", "0.1", "-0.1", "0.0", "NG"}},
+    };
+    for (const Case& c : cases) {
+        const std::array<std::string, 7> cells = TolRowCells(c.line);
+        for (size_t i = 1; i <= 6; ++i)
+            EXPECT_EQ(cells[i], c.cells[i]) << c.line << " cell " << i;
+    }
+}

@@ -36,6 +36,10 @@ public:
     virtual void PrintResultLine(const std::string& text) = 0;
     // A result block opened before its values.
     virtual void OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code) = 0;
+    // Lines the next result block opens with (what a key-in typed), in its
+    // own block rather than the block before it; an empty list drops any
+    // held lines.
+    virtual void HoldBlockLines(std::vector<std::string> lines) = 0;
     // Probed points marked in the result.
     virtual void MarkProbed(float x, float y) = 0;
     virtual void MarkProbedBlock() = 0;

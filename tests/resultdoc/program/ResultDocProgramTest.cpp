@@ -25,11 +25,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <regex>
 
 #include "FileFaults.h"
+#include "KeyinHand.h"
+#include "MenuClicks.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -179,12 +182,12 @@ TEST_F(ResultDocProgram, ThreeBoresRemovedRestoredSavedOpenedAndExported) {
     WithFile(folder / "c.tav", "tlbtnSave");
     EXPECT_EQ(Bytes(folder / "b.tav"), Bytes(folder / "c.tav"));
 
-    // "Save As" a .txt: the text "Copy Node" puts on the clipboard, and CR LF.
+    // "Save" as a .txt: the text "Copy Node" puts on the clipboard, and CR LF.
     application->MainWindow()->MenuItem("mnucpnd")->trigger();
     const std::string copied = QGuiApplication::clipboard()->text().toStdString();
     ASSERT_FALSE(copied.empty());
     EXPECT_NE(copied.find(names[1]), std::string::npos);
-    WithFile(folder / "d.txt", "tlbtnSaveAs");
+    WithFile(folder / "d.txt", "tlbtnSave");
     EXPECT_EQ(Bytes(folder / "d.txt"), copied + "\r\n");
 }
 
@@ -193,26 +196,194 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
     ProbeBore(100, 80, -5);
     const std::vector<std::string> names = NodeNames();
     const auto folder = platform::files::ProgramFolder();
-    std::string many;
-    for (int i = 1; i <= 1001; ++i)
-        many += "NNo. " + std::to_string(i) + "\r\n#**   \r\n";
-    const std::pair<const char*, std::string> files[] = {
-        {"cut.tav", "NNo. 1\r\n#**   \r\n#%%CIR"},
-        {"tag.tav", "NNo. 1\r\n#**   \r\n#!!odd\r\n"},
-        {"many.tav", many},
+    // One block's detail with more line ends than the document can count.
+    std::string longDetail = "NNo. 1\r\n#**   \r\n#%%###\r\n";
+    for (int i = 0; i <= 32767; ++i)
+        longDetail += "#@@X=1\r\n";
+    struct File {
+        const char* name;
+        std::string bytes;
+        int16_t why;
+    } files[] = {
+        {"cut.tav", "NNo. 1\r\n#**   \r\n#%%CIR", resultdoc::kMsgCutOff},
+        {"tag.tav", "NNo. 1\r\n#**   \r\n#!!odd\r\n", resultdoc::kMsgUnknownLine},
+        {"empty.tav", "", resultdoc::kMsgEmptyFile},
+        {"long.tav", longDetail, resultdoc::kMsgFileTooLong},
     };
-    for (const auto& [name, bytes] : files) {
-        ASSERT_TRUE(platform::files::ReplaceFile(folder / name, bytes));
+    const QString title = Edit().windowTitle();
+    for (const File& f : files) {
+        ASSERT_TRUE(platform::files::ReplaceFile(folder / f.name, f.bytes));
         ui.answers.push_back(platform::vbNo); // the changed document is not saved first
         const size_t boxes = ui.shown.size();
-        WithFile(folder / name, "tlbtnOpen");
-        ASSERT_EQ(ui.shown.size(), boxes + 2) << name;
+        WithFile(folder / f.name, "tlbtnOpen");
+        ASSERT_EQ(ui.shown.size(), boxes + 2) << f.name;
         const std::string& refusal = ui.shown.back().text;
         EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
-        EXPECT_NE(refusal.find(name), std::string::npos) << refusal;
-        EXPECT_EQ(NodeNames(), names) << name;
+        EXPECT_NE(refusal.find(f.name), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(Msg(f.why)), std::string::npos) << refusal;
+        // Title, outline and document stay those of the document kept.
+        EXPECT_EQ(Edit().windowTitle(), title) << f.name;
+        EXPECT_EQ(NodeNames(), names) << f.name;
         EXPECT_EQ(Doc().plModified, -1);
     }
+    EXPECT_FALSE(Msg(resultdoc::kMsgEmptyFile).empty());
+}
+
+TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    // A long day's text blocks after the measurement, as the commands add
+    // them while the window is closed; the window then shows them.
+    const int16_t quiet = 0;
+    for (int b = 1; b <= 1100; ++b) {
+        resultdoc::TextDecaler::AddResultText(Doc(), nullptr, 0, "Probe " + std::to_string(b),
+                                              quiet);
+        resultdoc::TextDecaler::AddResultText(Doc(), nullptr, Doc().CurResultTextNo,
+                                              "X = " + std::to_string(b), quiet);
+    }
+    Edit().ChangeINTolOFF();
+    struct Block {
+        std::string name, detail;
+        std::vector<std::string> lines;
+    };
+    auto blocks = [this] {
+        std::vector<Block> out;
+        for (int16_t no : Doc().DocOrder) {
+            const resultdoc::ResultRecord& r = Doc().Record(no);
+            if (r.OwnerSlot < 1) continue;
+            // A file keeps no blanks at the ends of lines.
+            Block b{r.Name, std::regex_replace(r.DetailText, std::regex(" +\r\n"), "\r\n"), {}};
+            for (int j = 1; j <= r.LineCount; ++j)
+                b.lines.push_back(platform::basic::RTrim(r.Lines[static_cast<size_t>(j)]));
+            out.push_back(std::move(b));
+        }
+        return out;
+    };
+    const std::vector<Block> before = blocks();
+    ASSERT_EQ(before.size(), 1101u);
+
+    const auto folder = platform::files::ProgramFolder();
+    WithFile(folder / "day.tav", "tlbtnSave");
+    Tool("tlbtnNew");
+    ASSERT_EQ(Doc().DocOrder.size(), 0u);
+    const size_t boxes = ui.shown.size();
+    WithFile(folder / "day.tav", "tlbtnOpen");
+    EXPECT_EQ(ui.shown.size(), boxes); // opened without a word
+    EXPECT_TRUE(Edit().windowTitle().endsWith("day.tav"));
+    const std::vector<Block> after = blocks();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].name, before[i].name) << i;
+        EXPECT_EQ(after[i].lines, before[i].lines) << i;
+        EXPECT_EQ(after[i].detail, before[i].detail) << i;
+    }
+    // Every block read has its node, in the file's order.
+    ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 1101);
+}
+
+TEST_F(ResultDocProgram, SaveAsWritesWhatOpenReadsForEachType) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    ProbeBore(180, 70, -5);
+    const std::vector<std::string> names = NodeNames();
+    const auto folder = platform::files::ProgramFolder();
+    QStringList offered;
+    // The operator types a name without extension and picks the type: the
+    // type adds its extension.
+    struct Type {
+        int index;
+        const char* name;
+        const char* file;
+    } types[] = {{0, "saved", "saved.tav"}, {1, "kept", "kept.txt"}};
+    for (const Type& t : types) {
+        const std::string lines = resultdoc::ResultFileText(Doc());
+        {
+            const auto hand = AnswerShown<QFileDialog>([&offered, t](QFileDialog& d) {
+                if (d.objectName() != "cmDialog") return;
+                offered = d.nameFilters();
+                auto* combo = d.findChild<QComboBox*>("fileTypeCombo");
+                auto* edit = d.findChild<QLineEdit*>("fileNameEdit");
+                if (!combo || !edit) return;
+                for (int i = combo->currentIndex(); i < t.index; ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+                edit->clear();
+                QTest::keyClicks(edit, t.name);
+                static_cast<QDialog&>(d).accept();
+            });
+            Tool("tlbtnSaveAs");
+        }
+        ASSERT_FALSE(offered.isEmpty());
+        EXPECT_TRUE(offered.front().startsWith("Result File")) << offered.join(";").toStdString();
+        ASSERT_TRUE(std::filesystem::exists(folder / t.file)) << t.file;
+        EXPECT_EQ(Bytes(folder / t.file), lines) << t.file;
+
+        Tool("tlbtnNew");
+        ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+        const size_t boxes = ui.shown.size();
+        WithFile(folder / t.file, "tlbtnOpen");
+        EXPECT_EQ(ui.shown.size(), boxes) << t.file; // opened without a word
+        EXPECT_EQ(NodeNames(), names) << t.file;
+        EXPECT_TRUE(Edit().windowTitle().endsWith(t.file));
+    }
+}
+
+TEST_F(ResultDocProgram, EachPrintWithoutAPrinterIsKept) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    const auto folder = platform::files::ProgramFolder();
+    auto printed = [&folder] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("ResultPrint", 0) == 0 && e.path().extension() == ".pdf")
+                files.push_back(name);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    std::vector<std::string> told;
+    for (const char* who : {"Ann", "Ben"}) {
+        Tool("tlbtnPrint");
+        resultdoc::frmPrint* dialog = Edit().PrintSetup;
+        ASSERT_TRUE(dialog && dialog->isVisible())
+            << (ui.shown.empty() ? std::string() : ui.shown.back().text);
+        dialog->NameText->clear();
+        QTest::keyClicks(dialog->NameText, who);
+        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+        told.push_back(ui.shown.back().text);
+        // The closed dialog goes, as it does before the operator's next click.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const std::vector<std::string> files = printed();
+    ASSERT_EQ(files.size(), 2u);
+    // Each print is its own file, and the operator is told which.
+    const std::string first = PdfText(folder / files[0]);
+    const std::string second = PdfText(folder / files[1]);
+    EXPECT_NE(first.find("Ann") == std::string::npos, second.find("Ann") == std::string::npos);
+    EXPECT_NE(first.find("Ben") == std::string::npos, second.find("Ben") == std::string::npos);
+    EXPECT_NE(told[0], told[1]);
+    for (const std::string& t : told)
+        EXPECT_NE(t.find("ResultPrint"), std::string::npos) << t;
+    EXPECT_TRUE(told[0].find(files[0]) != std::string::npos ||
+                told[0].find(files[1]) != std::string::npos)
+        << told[0];
+}
+
+TEST_F(ResultDocProgram, TwoTabsInARowGiveNoEmptyToleranceCell) {
+    ShowFrame();
+    const auto folder = platform::files::ProgramFolder();
+    ASSERT_TRUE(platform::files::ReplaceFile(
+        folder / "tabs.tav", "NNo. 1    Circle\r\n#**   \r\n#%%Circle\r\n#%%###\r\n"
+                             "#$$D = 20.0012\t\t20.0000\t0.0100\t-0.0100\t0.0012\tOK\r\n#$$\r\n"));
+    WithFile(folder / "tabs.tav", "tlbtnOpen");
+    ASSERT_EQ(NodeNames().size(), 1u);
+    Edit().cmbViewType->setCurrentIndex(2); // "Tolerance On"
+    std::vector<std::string> texts;
+    for (const resultdoc::DrawOp& op : Edit().LastPage().ops)
+        if (op.kind == resultdoc::DrawOp::Kind::Text && op.font == 3) texts.push_back(op.text);
+    // The row: label, measured value, nominal, upper, lower, deviation, judgement.
+    EXPECT_EQ(texts, (std::vector<std::string>{"D =", "20.0012", "20.0000", "0.0100", "-0.0100",
+                                               "0.0012", "OK"}));
 }
 
 TEST_F(ResultDocProgram, NewDrawingAsksAboutUnsavedResults) {
@@ -571,3 +742,39 @@ TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromOneAndAcrossTheRingWrap, AlternatingBores, ::testing::Values(1, 480));
+
+TEST_F(ResultDocProgram, AKeyInsLinesOpenItsOwnBlock) {
+    ShowFrame();
+    ProbeBore(100, 80, -5);
+    const int16_t bore = Doc().DocOrder.back();
+    const std::vector<std::string> boreLines(Doc().Record(bore).Lines.begin() + 1,
+                                             Doc().Record(bore).Lines.end());
+    KeyInElement(
+        [this] {
+            ChooseMenuItem(*application->MainWindow(),
+                           application->MainWindow()->MenuItem("mPRG119"));
+        },
+        {"10", "20", "0"});
+    const int16_t typed = Doc().DocOrder.back();
+    ASSERT_NE(typed, bore);
+    const resultdoc::ResultRecord& block = Doc().Record(typed);
+    ASSERT_GE(block.LineCount, 2);
+    EXPECT_EQ(block.Lines[1], Msg(570));
+    EXPECT_EQ(block.Lines[2], "X =10     Y = 20     Z = 0");
+    // The bore's block has only gained the blank line that closes it.
+    const resultdoc::ResultRecord& before = Doc().Record(bore);
+    std::vector<std::string> closed = boreLines;
+    closed.push_back(" ");
+    EXPECT_EQ(std::vector<std::string>(before.Lines.begin() + 1, before.Lines.end()), closed);
+
+    // The saved file has them under the typed point's name, and so has the
+    // printout.
+    const auto folder = platform::files::ProgramFolder();
+    WithFile(folder / "typed.tav", "tlbtnSave");
+    const std::string bytes = Bytes(folder / "typed.tav");
+    const size_t name = bytes.find("N" + block.Name + "\r\n");
+    const size_t echo = bytes.find("#%%" + Msg(570) + "\r\n#%%X =10");
+    ASSERT_NE(name, std::string::npos) << bytes;
+    EXPECT_GT(echo, name) << bytes;
+    EXPECT_EQ(bytes.find("#%%X =10"), echo + 3 + Msg(570).size() + 2) << bytes;
+}
