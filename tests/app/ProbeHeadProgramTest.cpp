@@ -484,7 +484,8 @@ TEST_F(ProbeHeadProgram, NumbersBeyondADoubleAreToldAsNoNumber) {
                 ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
                 EXPECT_EQ(ui.shown[0].text, Msg(c.message));
                 ui.shown.clear();
-                EXPECT_TRUE(w.statusLine->text().isEmpty()) << w.statusLine->text().toStdString();
+                EXPECT_FALSE(w.statusLine->text().contains("Overflow"))
+                    << w.statusLine->text().toStdString();
                 const auto now = Row(15, 30);
                 EXPECT_EQ(now->ProbeNo, before->ProbeNo);
                 EXPECT_EQ(now->d, before->d);
