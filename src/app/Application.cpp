@@ -17,6 +17,7 @@
 #include "constructions/CurveByAngle.h"
 #include "coordsys/CoordCommands.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -67,7 +68,9 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
         for (int n = 1; n <= 5; ++n) {
             const std::string at = platform::profile::GetPrivateProfileString(
                 "ZOOM", "Zoom" + std::to_string(n), "", 256, p_.state.IniFileName);
-            if (!at.empty() && std::fabs(platform::basic::Val(at) - w) < 0.5 && w != 0) {
+            // A position that is no count of the axis matches no place.
+            const auto place = platform::basic::ValChecked(at);
+            if (!at.empty() && place && std::fabs(*place - w) < 0.5 && w != 0) {
                 imageLink_.Camera().SetStep(n - 1);
                 return;
             }

@@ -61,11 +61,8 @@ void AutoToolsLink::mnuGuageConcircle_Click() {
     for (;;) {
         const std::string answer =
             p_.ui.InputBox("Please input the number of the concircles ", "", "2");
-        double n = 1; // a number beyond any range is asked again
-        try {
-            n = platform::basic::RoundHalfEven(platform::basic::Val(answer));
-        } catch (const std::exception&) {
-        }
+        // A number beyond any range is asked again.
+        const double n = platform::basic::RoundHalfEven(platform::basic::ValOr(answer, 1));
         numberOfConcircles_ = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
         if (numberOfConcircles_ == 0) return;
         if (numberOfConcircles_ >= 2) break;

@@ -2,6 +2,7 @@
 
 #include "app/AppParts.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "shell/MDIFormType.h"
 
@@ -15,7 +16,7 @@ void DevCurveLink::WireMenus(shell::MDIFormType& main) {
 }
 
 void DevCurveLink::mnuDevCurve_Click() {
-    const double code = platform::basic::Val(p_.cycle->State().CurMeasuCode);
+    const double code = platform::basic::ValOr(p_.cycle->State().CurMeasuCode, 0);
     if (code >= 200 && code != 291) {
         p_.ui.MsgBox(p_.msg(1437), platform::vbInformation, p_.state.AppTitle);
         return;

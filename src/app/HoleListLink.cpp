@@ -26,7 +26,8 @@ namespace {
 constexpr int16_t kMsgConverted = 1448;
 constexpr int16_t kMsgNoToolTableEnd = 1644, kMsgNoEndLine = 1645, kMsgBadHole = 1646,
                   kMsgBadToolNumber = 1647, kMsgTooManyGroups = 1648, kMsgCannotRead = 1649,
-                  kMsgCannotWrite = 1650, kMsgLine = 1651, kMsgNothingWritten = 1652;
+                  kMsgCannotWrite = 1650, kMsgLine = 1651, kMsgNothingWritten = 1652,
+                  kMsgBeyondReach = 1613;
 
 // The wait cursor while the conversion works, the normal one after it.
 struct WaitCursor {
@@ -54,8 +55,11 @@ std::string ProblemText(const pp::HoleListProblem& p, const shell::MessageText& 
     case pp::HoleListFault::TooManyGroups:
         n = kMsgTooManyGroups;
         break;
+    case pp::HoleListFault::BeyondReach:
+        n = kMsgBeyondReach;
+        break;
     }
-    std::string text = msg(n);
+    std::string text = b::Replace(msg(n), "%1", b::CStr(b::kMaxCoordinate));
     if (p.lineNo > 0) text += "\n" + msg(kMsgLine) + " " + std::to_string(p.lineNo) + ": " + p.line;
     return text;
 }
@@ -111,13 +115,17 @@ bool ConvertHoleListFile(AppParts& p, const std::filesystem::path& in) {
             refuse(p.msg(kMsgCannotRead) + " " + in.string() + "\n" + why);
             return false;
         }
+        // The unit is known before the list is read: its holes are checked
+        // against the stage's reach in millimetres.
+        const pp::HoleProgramSettings settings = ConversionSettings(p);
         pp::HoleListProblem problem{};
-        const std::optional<pp::HoleList> list = pp::ReadHoleList(*text, &problem);
+        const std::optional<pp::HoleList> list =
+            pp::ReadHoleList(*text, &problem, settings.unitFactor);
         if (!list) {
             refuse(ProblemText(problem, p.msg) + "\n" + in.string());
             return false;
         }
-        program = pp::ConvertHoleList(*list, ConversionSettings(p));
+        program = pp::ConvertHoleList(*list, settings);
     }
     // Groups whose circle tool would not fit the image are left out; the
     // rest of the list is converted.

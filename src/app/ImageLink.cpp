@@ -17,6 +17,7 @@
 #include "measuring/frmVEMM.h"
 #include "motion/controller/Coordinates.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
@@ -129,14 +130,14 @@ void ImageLink::DisableProbeButton() {
 namespace app {
 namespace {
 
-int32_t ReadWhole(const std::string& section, const std::string& key, const char* def,
-                  const std::string& file) {
-    try {
-        return platform::basic::CLng(platform::basic::Val(
-            platform::profile::GetPrivateProfileString(section, key, def, 256, file)));
-    } catch (const std::exception&) {
-        return platform::basic::CLng(platform::basic::Val(def));
-    }
+// A whole-number setting within `range` (a 16-bit switch or type unless
+// said otherwise); anything else reads as the default.
+int32_t ReadWhole(const std::string& section, const std::string& key, int32_t def,
+                  const std::string& file,
+                  platform::basic::NumberRange range = {-32768.0, 32767.0}) {
+    return platform::basic::ValOrInt32(
+        platform::profile::GetPrivateProfileString(section, key, std::to_string(def), 256, file),
+        def, range);
 }
 
 } // namespace
@@ -235,13 +236,16 @@ imagetools::ElementSearchHost* ImageLink::SearchHost() {
 }
 
 int16_t ImageLink::MotorType() {
-    return static_cast<int16_t>(ReadWhole("SYSTEM", "MotorType", "1", p_.state.IniFileName));
+    return static_cast<int16_t>(ReadWhole("SYSTEM", "MotorType", 1, p_.state.IniFileName));
 }
 
 std::array<int32_t, 3> ImageLink::MaxJoyStickSpeed() {
     const std::string& ini = p_.state.IniFileName;
-    return {ReadWhole("CNC", "MaxJoyX", "2500", ini), ReadWhole("CNC", "MaxJoyY", "2500", ini),
-            ReadWhole("CNC", "MaxJoyZ", "1500", ini)};
+    // Joystick speeds in counts per second of the controller's 32-bit field.
+    constexpr platform::basic::NumberRange kSpeed{0, 2147483647.0};
+    return {ReadWhole("CNC", "MaxJoyX", 2500, ini, kSpeed),
+            ReadWhole("CNC", "MaxJoyY", 2500, ini, kSpeed),
+            ReadWhole("CNC", "MaxJoyZ", 1500, ini, kSpeed)};
 }
 
 std::array<int16_t, 3> ImageLink::MouseMoveDirect() {
@@ -249,7 +253,7 @@ std::array<int16_t, 3> ImageLink::MouseMoveDirect() {
     // value turns it.
     const std::string& ini = p_.state.IniFileName;
     auto sign = [&](const char* key) {
-        return static_cast<int16_t>(ReadWhole("CNC", key, "1", ini) == 1 ? 1 : -1);
+        return static_cast<int16_t>(ReadWhole("CNC", key, 1, ini) == 1 ? 1 : -1);
     };
     return {sign("MouseMoveDirectX"), sign("MouseMoveDirectY"), sign("MouseMoveDirectZ")};
 }
@@ -414,14 +418,14 @@ void ImageLink::mnuFREEZE_Click() {
         }
     }
     freeze_.Set(freeze);
-    const bool marks = ReadWhole("SYSTEM", "MarkFuncControl", "0", p_.state.IniFileName) == 1;
+    const bool marks = ReadWhole("SYSTEM", "MarkFuncControl", 0, p_.state.IniFileName) == 1;
     if (marks) {
         SetMenuVisible("mnuMark", freeze);
         w->MarkMode = freeze ? -1 : 0;
         p_.state.MarkMode = w->MarkMode;
         if (freeze) {
             const bool overlay =
-                ReadWhole("SYSTEM", "ShowFuncControl", "0", p_.state.IniFileName) == 1;
+                ReadWhole("SYSTEM", "ShowFuncControl", 0, p_.state.IniFileName) == 1;
             marks_.Frozen(overlay);
         } else {
             marks_.WentLive();

@@ -3,6 +3,7 @@
 #include "app/AppParts.h"
 #include "lights/control/LightProtocol.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -18,6 +19,11 @@
 namespace app {
 
 namespace b = platform::basic;
+
+namespace {
+// A light step's level or mask that no light takes.
+constexpr int16_t kMsgBadLevel = 1765;
+} // namespace
 
 LightsLink::LightsLink(AppParts& p, ImageSeam& image)
     : p_(p), image_(image), ctrl_(p.state.IniFileName) {
@@ -41,8 +47,10 @@ void LightsLink::Attach(measuring::frmVEMM& vemm) {
     sim_.reset();
     if (!simulate) return;
     try {
-        const int type = static_cast<int>(b::Val(
-            platform::profile::GetPrivateProfileString("SYSTEM", "LC_ControlType", "1", 10, ini)));
+        // The controller type the measuring window reads, with its default.
+        const int type = b::ValOrInt16(
+            platform::profile::GetPrivateProfileString("SYSTEM", "LC_ControlType", "1", 10, ini),
+            1);
         sim_ = std::make_unique<platform::simdevices::LightSim>(&image_.Camera(), type);
         ctrl_.Comm3.SetDeviceOverride(sim_->MainDevice());
         ctrl_.Comm4.SetDeviceOverride(sim_->SecondDevice());
@@ -113,6 +121,11 @@ std::string LightsLink::Replay(const std::string& line) {
     if (!vemm_) return "no measuring window";
     const int16_t type = ControlType();
     const lights::ReplayPlan plan = lights::RepeatControlData(type, line);
+    // A level no light takes reaches neither the controller nor the stored
+    // levels: the line is refused with the field named.
+    if (plan.badField > 0)
+        return p_.msg(kMsgBadLevel) + " " + std::to_string(plan.badField) + " \"" + plan.badText +
+               "\"";
     for (const lights::ReplayStep& s : plan.steps) {
         if (s.viaSlider) {
             QScrollBar* slider = Window().HScroll[static_cast<size_t>(s.channel - 1)];
@@ -147,8 +160,9 @@ std::vector<std::string> LightsLink::TaughtLightSteps(bool anyOn) {
         lines.push_back(SaveControlData());
         SetUseLightControl(1);
     }
-    const bool everyTool = b::Val(platform::profile::GetPrivateProfileString(
-                               "SYSTEM", "UseLightControlOnOff", "0", 3, IniFile())) == 1;
+    const bool everyTool = b::ValOr(platform::profile::GetPrivateProfileString(
+                                        "SYSTEM", "UseLightControlOnOff", "0", 3, IniFile()),
+                                    0) == 1;
     if (everyTool && (anyOn ? due() : UseLightControl() == 1)) {
         lines.push_back(SaveControlData());
         SetUseLightControl(1);

@@ -8,6 +8,7 @@
 #include "image/frmIMAGE.h"
 #include "marks/frmIViewP.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
@@ -160,12 +161,10 @@ int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
     if (!db_->Words(words) || !db_->Shapes(marks::MarkTable::Line, lines) ||
         !db_->Shapes(marks::MarkTable::Rect, rects) || !db_->Shapes(marks::MarkTable::Dist, dists))
         return 0; // told by the database; the frame is not saved without its marks
-    double show = 0;
-    try {
-        show = platform::basic::Val(platform::profile::GetPrivateProfileString(
-            "SYSTEM", "ShowFuncControl", "0", 10, p_.state.IniFileName));
-    } catch (const std::exception&) {
-    }
+    const double show =
+        platform::basic::ValOr(platform::profile::GetPrivateProfileString(
+                                   "SYSTEM", "ShowFuncControl", "0", 10, p_.state.IniFileName),
+                               0);
     const std::vector<marks::OverlayEntry> overlay = Overlay();
     const bool drawOverlay = show != 0 && !overlay.empty();
     const bool anything =

@@ -205,8 +205,9 @@ void View3DLink::WriteProfile(const std::string& section, const std::string& key
 void View3DLink::AddOverlay(view3d::RenderList& list) {
     if (drawMeasuResult_ == 0)
         drawMeasuResult_ =
-            platform::basic::Val(Profile("SYSTEM", "DrawMeasuResult", "1").substr(0, 4)) == 1 ? 1
-                                                                                              : -1;
+            platform::basic::ValOr(Profile("SYSTEM", "DrawMeasuResult", "1").substr(0, 4), 1) == 1
+                ? 1
+                : -1;
     if (drawMeasuResult_ < 0) return;
     const report::ReportState& rs = report_.State();
     const report::ReportValues& v = rs.Values;

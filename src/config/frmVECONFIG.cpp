@@ -18,6 +18,7 @@
 #include "counters/CounterContext.h"
 #include "counters/RecordWatch.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -457,12 +458,10 @@ void frmVECONFIG::OffsetChanged(QLineEdit* box) {
     // On the motorised stage a factor must not reverse its axis.
     if (checkingOffset_ || host_.Counters().cs.LinearCard != "O") return;
     const std::string text = DecimalMarkText(S(box->text()), '.');
-    double v = 0;
-    try {
-        v = b::Val(text);
-    } catch (const b::RuntimeError&) {
-        return;
-    }
+    // A factor beyond a float is left for the OK's check to refuse.
+    const auto checked = b::ValChecked(text, b::kFloatRange);
+    if (!checked) return;
+    const double v = *checked;
     if (!(v < 0)) return;
     host_.Prompt().MsgBox(host_.Msg(1409),
                           platform::vbOKCancel | platform::vbExclamation |
@@ -552,12 +551,10 @@ void frmVECONFIG::cmd3dStriSetOK_Click() {
                            "YLeng",   "ZLeng",   "ComInStriLeng"};
     int16_t values[7] = {};
     for (int i = 0; i < 7; ++i) {
-        try {
-            const double v = b::RoundHalfEven(b::Val(S(boxes[i]->text())));
-            values[i] = v >= 0 && v <= 32767 ? static_cast<int16_t>(v) : -1;
-        } catch (const b::RuntimeError&) {
-            values[i] = -1;
-        }
+        // A column or length is a whole count 0..32767; anything else is -1,
+        // which the checks below refuse.
+        const auto v = b::ValChecked(S(boxes[i]->text()));
+        values[i] = v ? b::CheckedInt16(*v, {0, 32767}).value_or(-1) : -1;
     }
     // Every field must lie inside the record: a start column from 1 and its
     // last column within the record's length.

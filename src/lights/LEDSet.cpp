@@ -252,11 +252,8 @@ void LEDSet::HScroll_Change(int n) {
     if (type_ == 2 && n <= 2) return;
     // Off: back to the level in the box; the nested change shows the message
     // once for the move.
-    int back = value;
-    try {
-        back = b::CInt(b::Val(CH[i]->text().toStdString()));
-    } catch (const b::RuntimeError&) {
-    }
+    // A box text beyond a 16-bit level leaves the slider where it is.
+    const int back = b::ValOrInt16(CH[i]->text().toStdString(), static_cast<int16_t>(value));
     SetSlider(n, back);
     if (OffMsgToggle) {
         OffMessage();
@@ -280,11 +277,11 @@ void LEDSet::CH_Change(int n) {
         CH[i]->setText(variantA ? "0" : slider);
         return;
     }
-    const double v = b::Val(text);
     const int lo = variantA ? 0 : s->minimum();
     const int hi = variantA ? 255 : s->maximum();
-    if (v >= lo && v <= hi)
-        SetSlider(n, b::CInt(v));
+    // A level outside the slider's range (or beyond a number) is not taken.
+    if (const auto v = b::ValChecked(text, {static_cast<double>(lo), static_cast<double>(hi)}))
+        SetSlider(n, b::CInt(*v));
     else
         CH[i]->setText(slider);
 }
@@ -323,12 +320,10 @@ void LEDSet::CH_KeyUp(int n, int key) {
         return;
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        double v = 0;
-        try {
-            v = b::Int(b::Val(CH[i]->text().toStdString()));
-        } catch (const b::RuntimeError&) {
-            v = HScroll[i]->value();
-        }
+        // The whole part of the typed level; beyond a 16-bit level the
+        // slider's own.
+        const double v =
+            b::Int(b::ValOr(CH[i]->text().toStdString(), HScroll[i]->value(), {-32768, 32767}));
         CH[i]->setText(QString::number(static_cast<long long>(v)));
     } else {
         CH[i]->setText(slider);

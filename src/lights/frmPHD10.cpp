@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <ctime>
 
 namespace lights {
@@ -41,6 +42,8 @@ constexpr int kMsgProbeNoNumber = 1760;
 constexpr int kMsgProbeNoTaken = 1761;
 constexpr int kMsgNotNumber = 1763;
 constexpr int kMsgSettingsRefused = 1764;
+// Any angle a list text may be read as; the grid itself takes 7.5-degree steps.
+constexpr b::NumberRange kAnyAngle{-1e6, 1e6};
 
 enum Column { colNo, colA, colB, colD, colDate, colTime, colRemark, kColumns };
 
@@ -296,7 +299,7 @@ void frmPHD10::ShowRow() {
     for (int i = 0; i < 2; ++i) {
         const auto v = ph::AngleValue(ListText(i), i == 0);
         lblPHD10[static_cast<size_t>(i + 1)]->setText(
-            Q(b::Format(v ? *v : b::Val(ListText(i)), "##,##0.0")));
+            Q(b::Format(v ? *v : b::ValOr(ListText(i), 0, kAnyAngle), "##,##0.0")));
     }
 }
 
@@ -416,12 +419,12 @@ void frmPHD10::txtNo_Enter() {
         txtNo->setText(lblPHD10[0]->text());
         return;
     }
-    const auto n = b::IsNumeric(t) ? b::CheckedInt16(b::ToNumber(t), {1, 32767}) : std::nullopt;
-    if (!n || *n != b::ToNumber(t)) {
+    const auto n = b::NumberChecked(t, '.', {1, 32767});
+    if (!n || *n != std::floor(*n)) {
         Box(Msg(kMsgProbeNoNumber), platform::vbInformation, "Message");
         return;
     }
-    const auto row = table_ ? table_->FindProbeNo(*n) : std::nullopt;
+    const auto row = table_ ? table_->FindProbeNo(static_cast<int>(*n)) : std::nullopt;
     if (!row || !row->Anglea || !row->Angleb) {
         Box(Msg(kMsgNoRow), platform::vbInformation, "Message");
         return;
@@ -603,9 +606,12 @@ void frmPHD10::Ph10sr(double a, double bAngle, double x, double y, double z, dou
 }
 
 bool frmPHD10::StoreCalibration(double x, double y, double z, double d) {
-    const double a = b::Val(lblPHD10[1]->text().toStdString());
-    const double bAngle = b::Val(lblPHD10[2]->text().toStdString());
-    Ph10sr(a, bAngle, x, y, z, b::Val(lblPHD10[0]->text().toStdString()), d, " ", 0);
+    // The labels show the lists' texts, which the operator may have typed: a
+    // text that is no angle finds no row, and the store is refused there.
+    const double a = b::ValOr(lblPHD10[1]->text().toStdString(), 0, kAnyAngle);
+    const double bAngle = b::ValOr(lblPHD10[2]->text().toStdString(), 0, kAnyAngle);
+    const double no = b::ValOr(lblPHD10[0]->text().toStdString(), 0, {0, 32767});
+    Ph10sr(a, bAngle, x, y, z, no, d, " ", 0);
     return a == 0 && bAngle == 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 
 namespace marks {
@@ -38,14 +39,10 @@ int16_t WholePoints(double points) {
 }
 
 int32_t TypedLineSize(const std::string& text, int32_t old) {
-    double v = 0;
-    try {
-        v = pb::Val(text);
-    } catch (const std::exception&) {
-        return old; // beyond any number: nothing to take
-    }
-    if (v == 0 || std::isnan(v)) return old;
-    return static_cast<int32_t>(Whole(v, 1, 32767));
+    // Beyond any number: nothing to take.
+    const auto v = pb::ValChecked(text);
+    if (!v || *v == 0) return old;
+    return static_cast<int32_t>(Whole(*v, 1, 32767));
 }
 
 bool MarkCaptionOf(const std::string& typed, std::string& caption) {

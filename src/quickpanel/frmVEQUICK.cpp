@@ -435,8 +435,10 @@ void frmVEQUICK::Form_Load(const std::string& iniFile,
     GalilDMC = Whole("SYSTEM", "GalilDMC", "0", iniFile);
     if (GalilDMC == 1 && AutoZoom != 0) {
         PreZoomNo = Whole("ZOOM", "PreZoomNo", "100", iniFile);
-        PreZoomStep = platform::basic::Trim(platform::basic::Str(platform::basic::Val(
-            platform::profile::GetPrivateProfileString("ZOOM", "PreZoomStep", "0", 256, iniFile))));
+        // A last zoom position that is no count of the axis reads 0.
+        PreZoomStep = platform::basic::Trim(platform::basic::Str(platform::basic::ValOr(
+            platform::profile::GetPrivateProfileString("ZOOM", "PreZoomStep", "0", 256, iniFile), 0,
+            {-2147483648.0, 2147483647.0})));
         for (int n = 1; n <= 5; ++n)
             ZoomPos[static_cast<size_t>(n - 1)] =
                 platform::basic::Trim(platform::profile::GetPrivateProfileString(

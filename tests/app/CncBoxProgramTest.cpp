@@ -498,6 +498,48 @@ TEST_F(CncBoxProgram, AFrameWithABadChecksumIsDroppedAloneAndTheCountersGoOnFoll
 
 namespace {
 
+// Box settings that no count or field of the box can hold.
+struct CncBoxDamagedSettings : CncBoxProgram {
+    void BeforeStart() override {
+        CncBoxProgram::BeforeStart();
+        using platform::profile::WritePrivateProfileString;
+        for (auto [key, value] : {std::pair{"JosSpeed", "1E999"},
+                                  {"ACCTime", "-5"},
+                                  {"LimitXp", "1E300"},
+                                  {"ReturnDist", "1E999"}})
+            WritePrivateProfileString("CNC", key, value, "Tav25D.INI");
+    }
+};
+
+} // namespace
+
+// The box starts on the keys' defaults; the keys replaced are told once,
+// with the settings file, and the box's start-up commands still go out.
+TEST_F(CncBoxDamagedSettings, KeysKeepTheirDefaultsAndAreToldOnceWithTheFile) {
+    int told = 0;
+    std::string box;
+    for (const auto& s : ui.shown)
+        if (s.text.rfind(Msg(1766), 0) == 0) ++told, box = s.text;
+    ASSERT_EQ(told, 1) << TakeBoxes(ui);
+    EXPECT_NE(box.find(platform::profile::ResolveProfilePath("Tav25D.INI").string()),
+              std::string::npos)
+        << box;
+    for (const char* line : {"[CNC] JosSpeed=1E999 -> 150", "[CNC] ACCTime=-5 -> 100",
+                             "[CNC] LimitXp=1E300 -> 999999", "[CNC] ReturnDist=1E999 -> 3"})
+        EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
+    for (const auto& s : ui.shown)
+        EXPECT_EQ(s.text.find("Overflow"), std::string::npos) << s.text;
+    const motion::cncbox::frmCNC& d = application->Cnc().Driver();
+    EXPECT_EQ(d.JosSpeed, 150);
+    EXPECT_EQ(d.ACCTime, 100);
+    EXPECT_EQ(d.LimitXp, 999999);
+    EXPECT_EQ(d.ReturnDist, 3);
+    for (const char* code : {"VCMD", "REVD", "SFLS", "VACC", "HSFT"})
+        EXPECT_EQ(Box().Count(code), 1) << code;
+}
+
+namespace {
+
 // Another program holds the box's line when this one starts.
 struct CncBoxLineHeld : ProgramFixture {
     std::unique_ptr<platform::serial::PtyPair> line;

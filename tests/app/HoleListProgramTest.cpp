@@ -199,6 +199,39 @@ TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {
     EXPECT_EQ(Bytes(out), converted);
 }
 
+// An inch list whose hole lies beyond the stage's reach once in millimetres
+// is refused at reading, naming the reach, the line and the file; no program
+// is written. Within the reach the same list converts.
+TEST_F(HoleListProgram, InchHolesBeyondTheStagesReachAreRefused) {
+    Set("SYSTEM", "TransferUnit", "1");
+    const std::string head = "M48\r\nINCH\r\n;\r\nT01C0.5\r\n%\r\nT1\r\n";
+    const fs::path list = Folder() / "INCH.TXT", out = Folder() / "INCH.rep";
+    for (const char* hole : {"X999999Y1", "X1Y-39371", "X1E999Y1"}) {
+        SCOPED_TRACE(hole);
+        const std::string text = head + hole + "\r\nM30\r\n";
+        ASSERT_TRUE(platform::files::ReplaceFile(list, text));
+        Convert("INCH.TXT");
+        ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+        const std::string box = ui.shown[0].text;
+        ui.shown.clear();
+        std::string reach = Message(1613);
+        reach.replace(reach.find("%1"), 2, "999999");
+        EXPECT_EQ(box.rfind(reach, 0), 0u) << box;
+        EXPECT_NE(box.find(Message(1651) + " 7: " + hole), std::string::npos) << box;
+        EXPECT_NE(box.find(list.string()), std::string::npos) << box;
+        EXPECT_NE(box.find(Message(1652)), std::string::npos) << box;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(Bytes(list), text);
+    }
+    ASSERT_TRUE(platform::files::ReplaceFile(list, head + "X39370Y-1.5\r\nM30\r\n"));
+    Convert("INCH.TXT");
+    EXPECT_EQ(TakeBoxes(ui), Message(1448) + "\n");
+    const auto program = partprogram::LoadWholeProgram(out);
+    ASSERT_TRUE(program);
+    ASSERT_EQ(program->size(), 4u);
+    EXPECT_EQ((*program)[1].rfind("R01 X999998.000 Y", 0), 0u) << (*program)[1];
+}
+
 // Killed right after the new program was renamed into place, the folder
 // holds the old program or the whole new one, never a part. (The conversion
 // of the file the dialog chose: a dialog's threads do not survive the fork.)

@@ -230,6 +230,43 @@ TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefuse
     EXPECT_NE(boxes.find("field 4"), std::string::npos) << boxes;
 }
 
+// A step with a level no light takes is refused whole, naming the line and
+// the field: the controller gets no frame, the stored levels and the
+// controller's switch stay, and the run goes no further.
+TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
+    StartCalibrated("[SYSTEM]\nUseLightControl=1\n[LIGHT]\nPortOpen=1\nCH1=100\n");
+    ASSERT_EQ(Sim().Levels()[0], 100);
+    const struct {
+        const char* line;
+        const char* field;
+    } cases[] = {{"R02 1 999 0 0 0 0 0", "2 \"999\""},
+                 {"R02 1 1E999 0 0 0 0 0", "2 \"1E999\""},
+                 {"R02 5 120 0 -1 0 0 0", "4 \"-1\""},
+                 {"R02 1E999 1 1 1 1 1 1", "1 \"1E999\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ui.shown.clear();
+        const size_t sent = Sim().Received().size();
+        OpenSaved(*application, {c.line, "#999"}, "LEVEL.REP");
+        TickToEnd(*application, 20);
+        EXPECT_FALSE(Replaying(*application));
+        ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+        const std::string& box = ui.shown[0].text;
+        EXPECT_NE(box.find(std::string("\"") + c.line + "\""), std::string::npos) << box;
+        EXPECT_NE(box.find(shell::GetMsgText(1765) + " " + c.field), std::string::npos) << box;
+        EXPECT_EQ(Sim().Received().size(), sent);
+        EXPECT_EQ(Sim().Levels()[0], 100);
+        EXPECT_EQ(application->MeasuringWindow()->LightControl[0], 100);
+        EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 1);
+    }
+    // A good step still replays afterwards.
+    ui.shown.clear();
+    OpenSaved(*application, {"R02 1 200 0 0 0 0 0", "#999"}, "LEVEL.REP");
+    TickToEnd(*application, 20);
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    EXPECT_EQ(Sim().Levels()[0], 200);
+}
+
 // Type 4: the key starts the outside light program from its place below the
 // program folder; without it the operator is told where it was looked for.
 TEST_F(TaughtLights, TypeFourStartsTheOutsideProgramOrSaysItIsMissing) {

@@ -458,6 +458,52 @@ TEST_F(ProbeHeadProgram, GridEditsSortingAndClearsInTheHeadWindow) {
         false);
 }
 
+// Numbers beyond a double typed into the grid or the probe-number box: each
+// told as no number, once, and the row keeps what it held.
+TEST_F(ProbeHeadProgram, NumbersBeyondADoubleAreToldAsNoNumber) {
+    ShowFrame();
+    ui.shown.clear();
+    WithHeadWindow(
+        [&](lights::frmPHD10& w) {
+            QTableWidget* g = w.TDBGrid3;
+            TurnTo(w, "15.0", "30.0");
+            const auto before = Row(15, 30);
+            ASSERT_TRUE(before);
+            const struct {
+                int column;
+                const char* text;
+                int message;
+            } cases[] = {{3, "1E999", 1763},
+                         {3, "-1E999", 1763},
+                         {0, "1E999", 1760},
+                         {0, "1E4000", 1760},
+                         {3, "5000", 1763}};
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::to_string(c.column) + " " + c.text);
+                EditCell(g, GridRow(g, "15.0", "30.0"), c.column, c.text);
+                ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+                EXPECT_EQ(ui.shown[0].text, Msg(c.message));
+                ui.shown.clear();
+                EXPECT_FALSE(w.statusLine->text().contains("Overflow"))
+                    << w.statusLine->text().toStdString();
+                const auto now = Row(15, 30);
+                EXPECT_EQ(now->ProbeNo, before->ProbeNo);
+                EXPECT_EQ(now->d, before->d);
+            }
+            // The probe-number box: told, and the head is not turned.
+            const int turns = Sim().Turns();
+            w.txtNo->setFocus();
+            w.txtNo->selectAll();
+            QTest::keyClicks(w.txtNo, "1E999");
+            QTest::keyClick(w.txtNo, Qt::Key_Return);
+            ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+            EXPECT_EQ(ui.shown[0].text, Msg(1760));
+            ui.shown.clear();
+            EXPECT_EQ(Sim().Turns(), turns);
+        },
+        false);
+}
+
 // The quick panel's probe-head preset, enabled because a head is fitted:
 // its click greys it and opens the head window; the window's OK gives it
 // back, a window left by Escape does not.

@@ -29,6 +29,9 @@ TEST(SwitchStatus, DecodeTable) {
         {"negative", "-4,12,140,2\r\n", false, {}, {}, {}, 0, 0},
         {"fraction", "4.5,12,140,2\r\n", false, {}, {}, {}, 0, 0},
         {"error reply", "?\r\n", false, {}, {}, {}, 0, 0},
+        {"a field without digits", "44,,140,2\r\n", false, {}, {}, {}, 0, 0},
+        {"garbled", "44,x,140,2\r\n", false, {}, {}, {}, 0, 0},
+        {"beyond a double", "44,12,1E999,2\r\n", false, {}, {}, {}, 0, 0},
     };
     for (const Case& c : cases) {
         motion::MotionState ms;

@@ -92,6 +92,14 @@ TEST(ZoomTargets, PositionsLinesAndReplayedIndexes) {
     EXPECT_EQ(ZoomLine(-1), "");
     EXPECT_EQ(ZoomLineIndex("G05 012"), 12);
     EXPECT_EQ(ZoomLineIndex("G05"), 0);
+    // A stored position beyond the axis's counts, and a replayed index that
+    // is no button, give no position.
+    const std::array<std::string, 5> damaged{"1E999", "3E9", "-1E300", "400", "1E999"};
+    for (int i : {10, 11, 12, kZoomSlider})
+        EXPECT_FALSE(ZoomTarget(i, damaged, 40).has_value()) << i;
+    EXPECT_EQ(ZoomTarget(13, damaged, 0), 400);
+    EXPECT_EQ(ZoomLineIndex("G05 9E9"), -1);
+    EXPECT_FALSE(ZoomTarget(ZoomLineIndex("G05 9E9"), pos, 0).has_value());
 }
 
 // Lens-table zoom, button 12: home, move to Zoom3's position, its scale.

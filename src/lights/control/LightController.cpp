@@ -59,12 +59,13 @@ void LightController::WaitReply() {
     }
 }
 
-void LightController::Setup(s::SerialPort& port, const char* portKey, const char* portDefault,
+void LightController::Setup(s::SerialPort& port, const char* portKey, int16_t portDefault,
                             const char* baudKey, const char* baudDefault) {
     namespace p = platform::profile;
-    port.SetCommPort(
-        b::ValOrInt16(p::GetPrivateProfileString("LIGHT", portKey, portDefault, 3, iniFile_),
-                      b::CInt(b::Val(portDefault))));
+    // A port number that is none (or no number) keeps the default.
+    port.SetCommPort(b::ValOrInt16(
+        p::GetPrivateProfileString("LIGHT", portKey, std::to_string(portDefault), 3, iniFile_),
+        portDefault, {0, 99}));
     port.SetSettings(p::GetPrivateProfileString("LIGHT", baudKey, baudDefault, 10, iniFile_) +
                      ",N,8,1");
     port.binaryInput = true;
@@ -79,16 +80,16 @@ void LightController::Initial(int16_t type, const std::function<void()>& touchWi
     switch (type) {
     case 1:
     case 3:
-        Setup(Comm3, "PortNo", "2", "BaudRate", "9600");
+        Setup(Comm3, "PortNo", 2, "BaudRate", "9600");
         if (touchWindow) touchWindow();
         break;
     case 5:
-        Setup(Comm3, "PortNo", "2", "BaudRate", "9600");
+        Setup(Comm3, "PortNo", 2, "BaudRate", "9600");
         break;
     case 2: {
-        Setup(Comm3, "PortNo", "1", "BaudRate", "4800");
+        Setup(Comm3, "PortNo", 1, "BaudRate", "4800");
         OpenSkippingOpen(Comm3);
-        Setup(Comm4, "PortNo2", "2", "BaudRate2", "4800");
+        Setup(Comm4, "PortNo2", 2, "BaudRate2", "4800");
         OpenSkippingOpen(Comm4);
         if (touchWindow) touchWindow();
         Comm3.SetPortOpen(false);

@@ -42,7 +42,7 @@ public:
 
 private:
     void WaitReply();
-    void Setup(platform::serial::SerialPort& port, const char* portKey, const char* portDefault,
+    void Setup(platform::serial::SerialPort& port, const char* portKey, int16_t portDefault,
                const char* baudKey, const char* baudDefault);
     static void OpenSkippingOpen(platform::serial::SerialPort& port);
 

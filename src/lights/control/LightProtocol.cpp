@@ -1,6 +1,7 @@
 #include "lights/control/LightProtocol.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 #include <cctype>
 
@@ -89,26 +90,29 @@ std::vector<std::string> Fields(const std::string& line) {
 ReplayPlan RepeatControlData(int16_t type, const std::string& line) {
     ReplayPlan plan;
     const std::vector<std::string> fields = Fields(line);
-    // Field n as a whole number; false (and the plan failed) when it is missing
-    // or does not fit.
-    auto field = [&](int n, int16_t& out) {
+    // Field n as a whole number within `range`; false when it is missing
+    // (the plan fails there) or holds no such number (the line is refused).
+    auto field = [&](int n, int16_t& out, b::NumberRange range) {
         if (n >= static_cast<int>(fields.size())) {
             plan.shortLine = true;
             plan.missingField = n;
             return false;
         }
-        try {
-            out = b::CInt(b::Val(fields[static_cast<size_t>(n)]));
-        } catch (const b::RuntimeError&) {
-            plan.shortLine = true;
-            plan.missingField = n;
+        const std::string& text = fields[static_cast<size_t>(n)];
+        const auto v = b::ValChecked(text);
+        const auto whole = v ? b::CheckedInt16(*v, range) : std::nullopt;
+        if (!whole) {
+            plan.badField = n;
+            plan.badText = text;
+            plan.steps.clear();
             return false;
         }
+        out = *whole;
         return true;
     };
     auto take = [&](int16_t channel, bool viaSlider) {
         int16_t level = 0;
-        if (!field(channel + 1, level)) return false;
+        if (!field(channel + 1, level, {kMinLevel, kMaxLevel})) return false;
         plan.steps.push_back({channel, level, viaSlider});
         return true;
     };
@@ -119,7 +123,7 @@ ReplayPlan RepeatControlData(int16_t type, const std::string& line) {
     }
     if (type != 1 && type != 2 && type != 3) return plan;
     int16_t m = 0;
-    if (!field(1, m)) return plan;
+    if (!field(1, m, {0, 63})) return plan;
     if (type == 2) {
         if (m / 2 == 1) {
             if (!take(2, false)) return plan;

@@ -41,12 +41,19 @@ struct ReplayStep {
     int16_t level = 0;
     bool viaSlider = false;
 };
+// The levels a frame carries: one byte.
+inline constexpr int16_t kMinLevel = 0, kMaxLevel = 255;
+
 struct ReplayPlan {
     std::vector<ReplayStep> steps; // highest channel first
     // The line ends before a field the mask needs: the steps above are
     // those taken before it; the replay then fails.
     bool shortLine = false;
     int missingField = 0;
+    // A field the mask needs holds no level 0..255 (or the mask is no whole
+    // number 0..63): the line is refused whole, no channel is set.
+    int badField = 0;
+    std::string badText;
     // Type 1: afterwards all six sliders show the levels.
     bool syncSliders = false;
 };

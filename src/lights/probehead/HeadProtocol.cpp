@@ -30,7 +30,8 @@ std::optional<double> PlainNumber(std::string_view text) {
             return std::nullopt;
     }
     if (!digits) return std::nullopt;
-    return b::CheckedDouble(b::ToNumber(text));
+    // Hundreds of digits read beyond a double: no angle.
+    return b::NumberChecked(text);
 }
 
 bool OnGrid(double v) {
@@ -76,7 +77,8 @@ std::optional<double> AngleValue(std::string_view text, bool axisA) {
 ProbeSettings ReadProbeSettings(const std::string& iniFile) {
     ProbeSettings s;
     const std::string type = b::Trim(ReadProbeSetting("ProbeType", "0", iniFile));
-    const auto t = b::IsNumeric(type) ? b::CheckedInt16(b::Fix(b::ToNumber(type))) : std::nullopt;
+    const auto n = b::NumberChecked(type);
+    const auto t = n ? b::CheckedInt16(b::Fix(*n)) : std::nullopt;
     if (t)
         s.ProbeType = *t;
     else
@@ -100,8 +102,12 @@ TurnCommand PlanTurn(std::string_view a, std::string_view bText, std::string_vie
     TurnCommand t;
     if (!a.empty() && a != headA) t.want = 1;
     if (!bText.empty() && bText != headB) t.want += 2;
-    const std::string ta = t.want & 1 ? "A" + AngleText(b::Val(a)) : "";
-    const std::string tb = t.want & 2 ? "B" + AngleText(b::Val(bText)) : "";
+    // An axis whose text is no angle within the head's reach is not sent.
+    const auto va = b::ValChecked(a, {kMinA, kMaxA}), vb = b::ValChecked(bText, {kMinB, kMaxB});
+    if (!va) t.want &= ~1;
+    if (!vb) t.want &= ~2;
+    const std::string ta = t.want & 1 ? "A" + AngleText(*va) : "";
+    const std::string tb = t.want & 2 ? "B" + AngleText(*vb) : "";
     if (t.want != 0) t.text = ta + tb + kCR + "U" + kCR;
     return t;
 }

@@ -201,10 +201,12 @@ EditResult PositionTable::Edit(int64_t rowid, Field field, const std::string& te
     switch (field) {
     case Field::ProbeNo: {
         if (t.empty()) return EditResult::Beep;
-        const auto n = b::IsNumeric(t) ? b::CheckedInt16(b::ToNumber(t), {1, 32767}) : std::nullopt;
-        if (!n || *n != b::ToNumber(t)) return EditResult::NotANumber;
-        if (FindProbeNo(*n)) return EditResult::Taken;
-        return set("ProbeNo", static_cast<int>(*n));
+        // A whole number 1..32767; one beyond a double ("1E999") is no number.
+        const auto v = b::NumberChecked(t, '.', {1, 32767});
+        if (!v || *v != std::floor(*v)) return EditResult::NotANumber;
+        const int16_t n = static_cast<int16_t>(*v);
+        if (FindProbeNo(n)) return EditResult::Taken;
+        return set("ProbeNo", static_cast<int>(n));
     }
     case Field::Anglea:
     case Field::Angleb: {
@@ -229,7 +231,7 @@ EditResult PositionTable::Edit(int64_t rowid, Field field, const std::string& te
             st.Run();
             return EditResult::Stored;
         }
-        const auto v = b::IsNumeric(t) ? b::CheckedDouble(b::ToNumber(t), {0, 1000}) : std::nullopt;
+        const auto v = b::NumberChecked(t, '.', {0, 1000});
         if (!v) return EditResult::NotANumber;
         return set("d", *v);
     }

@@ -1,6 +1,7 @@
 #include "motion/cncbox/CncDriver.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/devices/MotionGate.h"
 #include "platform/profile/Profile.h"
 
@@ -28,6 +29,9 @@ const char* ReplyCodeOf(int16_t no) {
     return no >= 1 && no <= 13 ? codes[no] : "";
 }
 
+// Settings of the box that could not be used, each keeping its default.
+constexpr int16_t kMsgKeysRefused = 1766;
+
 } // namespace
 
 frmCNC::frmCNC(CncHost& host, platform::UserPrompt& ui, std::string iniFile)
@@ -35,6 +39,28 @@ frmCNC::frmCNC(CncHost& host, platform::UserPrompt& ui, std::string iniFile)
 
 std::string frmCNC::Ini(const char* section, const char* key, const char* def, int len) {
     return platform::profile::GetPrivateProfileString(section, key, def, len, iniFile_);
+}
+
+int32_t frmCNC::IniWhole(const char* section, const char* key, int32_t def, b::NumberRange range,
+                         int len) {
+    const std::string text = Ini(section, key, std::to_string(def).c_str(), len);
+    const auto v = b::ValChecked(text);
+    const auto whole = v ? b::CheckedInt32(*v, range) : std::nullopt;
+    if (whole) return *whole;
+    refusedKeys_.push_back("[" + std::string(section) + "] " + key + "=" + text + " -> " +
+                           std::to_string(def));
+    return def;
+}
+
+void frmCNC::TellRefusedKeys() {
+    if (refusedKeys_.empty()) return;
+    std::string list;
+    for (const std::string& k : refusedKeys_)
+        list += "\n" + k;
+    refusedKeys_.clear();
+    ui_.MsgBox(host_.Msg(kMsgKeysRefused) + "\n" +
+                   platform::profile::ResolveProfilePath(iniFile_).string() + list,
+               platform::vbExclamation, host_.AppTitle());
 }
 
 int frmCNC::SendCount(const std::string& code) const {
@@ -49,10 +75,11 @@ void frmCNC::Form_Load() {
         CNC_Open = false;
         const std::string letter = host_.LinearCard();
         const int16_t galil = host_.GalilDMC();
-        if (galil == 0) Comm1.SetCommPort(b::CInt(b::Val(Ini("SYSTEM", "PortNo", "1", 2))));
+        if (galil == 0)
+            Comm1.SetCommPort(static_cast<int16_t>(IniWhole("SYSTEM", "PortNo", 1, {1, 99}, 2)));
         std::string settings = "9600,n,8,1";
         if (letter != "O") {
-            CNCSource = b::CInt(b::Val(Ini("SYSTEM", "CNCSource", "2", 2)));
+            CNCSource = static_cast<int16_t>(IniWhole("SYSTEM", "CNCSource", 2, {0, 9}, 2));
             switch (CNCSource) {
             case 0:
                 settings = "115200,n,8,1";
@@ -73,25 +100,37 @@ void frmCNC::Form_Load() {
         Comm1.SetDeviceOverride(host_.PortDevice());
         if (galil == 0) Comm1.SetPortOpen(true);
         LATFflag = false, Return_flag = false, TouchPts = 0, CommandNow = false, LATFEable = false;
-        auto lng = [&](const char* key, const char* def) {
-            return b::CLng(b::Val(Ini("CNC", key, def)));
+        // Speeds in pulses per second and times in milliseconds are positive
+        // counts; limits and zero places are counts of the box's 32-bit
+        // fields. The acceleration time and joystick speed go out in
+        // 4-digit hexadecimal fields.
+        constexpr b::NumberRange kCount{0, 2147483647.0}, kAny32{-2147483648.0, 2147483647.0};
+        auto speed = [&](const char* key, int32_t def) {
+            return IniWhole("CNC", key, def, kCount);
         };
-        HSpeedSTP = lng("HSpeedSTP", "1200"), HSpeedHSP = lng("HSpeedHSP", "12000");
-        HSpeedACT = lng("HSpeedACT", "1000");
-        LSpeedSTP = lng("LSpeedSTP", "400"), LSpeedHSP = lng("LSpeedHSP", "4000");
-        LSpeedACT = lng("LSpeedACT", "1000");
-        RSpeedSTP = lng("RSpeedSTP", "400"), RSpeedHSP = lng("RSpeedHSP", "4000");
-        RSpeedACT = lng("RSpeedACT", "1000");
-        LimitXp = lng("LimitXp", "999999"), LimitXm = lng("LimitXm", "-99999");
-        LimitYp = lng("LimitYp", "999999"), LimitYm = lng("LimitYm", "-99999");
-        LimitZp = lng("LimitZp", "999999"), LimitZm = lng("LimitZm", "-99999");
-        // A return distance the box cannot take (not a finite length of a
-        // few metres at most) keeps the default.
-        const double dist = b::Val(Ini("CNC", "ReturnDist", "3"));
-        ReturnDist = std::isfinite(dist) && std::fabs(dist) < 1000 ? static_cast<float>(dist) : 3;
-        VZeroX = lng("VZeroX", "0"), VZeroY = lng("VZeroY", "0"), VZeroZ = lng("VZeroZ", "0");
-        ACCTime = static_cast<float>(b::Val(Ini("CNC", "ACCTime", "100")));
-        JosSpeed = b::CInt(b::Val(Ini("CNC", "JosSpeed", "150")));
+        auto counts = [&](const char* key, int32_t def) {
+            return IniWhole("CNC", key, def, kAny32);
+        };
+        HSpeedSTP = speed("HSpeedSTP", 1200), HSpeedHSP = speed("HSpeedHSP", 12000);
+        HSpeedACT = speed("HSpeedACT", 1000);
+        LSpeedSTP = speed("LSpeedSTP", 400), LSpeedHSP = speed("LSpeedHSP", 4000);
+        LSpeedACT = speed("LSpeedACT", 1000);
+        RSpeedSTP = speed("RSpeedSTP", 400), RSpeedHSP = speed("RSpeedHSP", 4000);
+        RSpeedACT = speed("RSpeedACT", 1000);
+        LimitXp = counts("LimitXp", 999999), LimitXm = counts("LimitXm", -99999);
+        LimitYp = counts("LimitYp", 999999), LimitYm = counts("LimitYm", -99999);
+        LimitZp = counts("LimitZp", 999999), LimitZm = counts("LimitZm", -99999);
+        // A return distance the box cannot take (not a finite length below a
+        // metre) keeps the default.
+        const std::string dist = Ini("CNC", "ReturnDist", "3");
+        if (const auto d = b::ValCheckedFloat(dist, {-999.999, 999.999}))
+            ReturnDist = *d;
+        else
+            ReturnDist = 3, refusedKeys_.push_back("[CNC] ReturnDist=" + dist + " -> 3");
+        VZeroX = counts("VZeroX", 0), VZeroY = counts("VZeroY", 0), VZeroZ = counts("VZeroZ", 0);
+        ACCTime = static_cast<float>(IniWhole("CNC", "ACCTime", 100, {0, 65535}));
+        JosSpeed = static_cast<int16_t>(IniWhole("CNC", "JosSpeed", 150, {0, 32767}));
+        TellRefusedKeys();
         loaded_ = true;
         if (letter == "W")
             for (int16_t no : {2, 4, 5, 8, 10, 9, 13, 12})
@@ -159,8 +198,10 @@ void frmCNC::C_SPDL() {
 }
 void frmCNC::C_HOME() {
     ReplyOK = false;
-    auto speed = [&](const char* key) { return b::CLng(b::Val(Ini("CNC", key, "1500"))); };
-    Send(TextHOME(speed("HomeSpeedX"), speed("HomeSpeedY"), speed("HomeSpeedZ")));
+    auto speed = [&](const char* key) { return IniWhole("CNC", key, 1500, {0, 2147483647.0}); };
+    const int32_t x = speed("HomeSpeedX"), y = speed("HomeSpeedY"), z = speed("HomeSpeedZ");
+    TellRefusedKeys();
+    Send(TextHOME(x, y, z));
 }
 void frmCNC::C_REVD(float x, float y, float z) {
     ReplyOK = false;

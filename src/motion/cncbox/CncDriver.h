@@ -6,6 +6,7 @@
 // window is a view over it. Nothing here opens the port but the load step,
 // and only reading its variables never does.
 #include "motion/cncbox/CncFrames.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace motion::cncbox {
 
@@ -163,6 +165,13 @@ private:
     void HandleStat(const StatFrame& f);
     void StatMessage(int16_t number, bool once);
     std::string Ini(const char* section, const char* key, const char* def, int len = 256);
+    // A whole-number setting within `range`; one that is no such number
+    // keeps `def` and is noted among the refused keys.
+    int32_t IniWhole(const char* section, const char* key, int32_t def,
+                     platform::basic::NumberRange range, int len = 256);
+    // Tells the operator once of the keys refused since the last call.
+    void TellRefusedKeys();
+    std::vector<std::string> refusedKeys_;
 
     CncHost& host_;
     platform::UserPrompt& ui_;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace motion::cncbox {
 namespace b = platform::basic;
@@ -22,8 +23,12 @@ QLineEdit* Box(const QString& name, const char* text, QWidget* parent) {
     e->setObjectName(name);
     return e;
 }
+// A typed position or speed; one beyond the stage's reach (or beyond a
+// number) goes out as nothing and is reported as an overflow.
 float Number(const QLineEdit* e) {
-    return static_cast<float>(b::Val(e->text().toStdString()));
+    const auto v = b::ValCheckedFloat(e->text().toStdString(), b::kCoordinateRange);
+    if (!v) throw b::OverflowError();
+    return *v;
 }
 } // namespace
 

@@ -160,12 +160,9 @@ void frmOcardSet::cmdOK_Click() {
     }
     if (mode_ == 2 && host_.LinearCard() == "O") {
         const std::string text = cboSpeed->currentText().toStdString();
-        double level = -1;
-        try {
-            level = b::RoundHalfEven(b::Val(text));
-        } catch (const b::RuntimeError&) {
-            level = -1;
-        }
+        // A speed level is one byte of the box's speed frame.
+        const auto checked = b::ValChecked(text);
+        const double level = checked ? b::RoundHalfEven(*checked) : -1;
         if (!(level >= 0 && level <= 255)) {
             host_.Message(1469);
             return;

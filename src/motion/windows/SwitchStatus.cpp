@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace motion {
 namespace b = platform::basic;
@@ -23,12 +24,12 @@ bool DecodeSwitchStatus(const std::string& reply, MotionState& ms) {
     field[3] = s.substr(start);
     std::array<int, 4> v{};
     for (size_t i = 0; i < 4; ++i) {
-        double d = 0;
-        try {
-            d = b::Val(field[i]);
-        } catch (const b::RuntimeError&) {
-            return false;
-        }
+        // A field without a digit or beyond a double is no status: the
+        // reply is dropped.
+        if (field[i].find_first_of("0123456789") == std::string::npos) return false;
+        const auto checked = b::ValChecked(field[i]);
+        if (!checked) return false;
+        double d = *checked;
         if (i == 3) d = b::RoundHalfEven(d);
         if (!(d >= 0 && d <= 255) || d != std::floor(d)) return false;
         v[i] = static_cast<int>(d);

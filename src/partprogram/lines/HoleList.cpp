@@ -37,13 +37,22 @@ bool ReadTool(const std::string& line, int lineNo, HoleList& list, HoleListProbl
     return true;
 }
 
-bool ReadHole(const std::string& line, int lineNo, HoleList& list, HoleListProblem* problem) {
+// A hole's coordinate as kept (single precision), when it lies within the
+// stage's reach once turned into millimetres as the program line writes it.
+std::optional<float> HoleCoordinate(std::string_view text, double unitFactor) {
+    const auto v = b::ValCheckedFloat(b::Trim(text));
+    if (!v || !(std::fabs(unitFactor * *v) <= b::kMaxCoordinate)) return std::nullopt;
+    return v;
+}
+
+bool ReadHole(const std::string& line, int lineNo, double unitFactor, HoleList& list,
+              HoleListProblem* problem) {
     const size_t x = line.find('X'), y = line.find('Y');
     if (x == std::string::npos || y == std::string::npos || y < x)
         return Fail(problem, HoleListFault::BadHole, lineNo, line);
-    const auto hx = LeadingNumber(std::string_view(line).substr(x + 1, y - x - 1));
-    const auto hy = LeadingNumber(std::string_view(line).substr(y + 1));
-    if (!hx || !hy) return Fail(problem, HoleListFault::BadHole, lineNo, line);
+    const auto hx = HoleCoordinate(std::string_view(line).substr(x + 1, y - x - 1), unitFactor);
+    const auto hy = HoleCoordinate(std::string_view(line).substr(y + 1), unitFactor);
+    if (!hx || !hy) return Fail(problem, HoleListFault::BeyondReach, lineNo, line);
     list.holes.push_back({*hx, *hy});
     return true;
 }
@@ -54,7 +63,8 @@ std::string Fixed(double v, std::string_view pattern) {
 
 } // namespace
 
-std::optional<HoleList> ReadHoleList(std::string_view text, HoleListProblem* problem) {
+std::optional<HoleList> ReadHoleList(std::string_view text, HoleListProblem* problem,
+                                     double unitFactor) {
     const std::vector<std::string> lines = SplitLines(text);
     HoleList list;
     size_t i = 3; // three lines ignored
@@ -91,7 +101,7 @@ std::optional<HoleList> ReadHoleList(std::string_view text, HoleListProblem* pro
             }
             continue;
         }
-        if (!ReadHole(line, lineNo, list, problem)) return std::nullopt;
+        if (!ReadHole(line, lineNo, unitFactor, list, problem)) return std::nullopt;
         ++count;
     }
     if (selects > 0) list.holeCount[static_cast<size_t>(selects)] = count;

@@ -46,6 +46,7 @@ enum class HoleListFault {
     BadHole,        // a hole line without "X" or "Y", or with "Y" before "X"
     BadToolNumber,  // characters 2 and 3 of a tool line are no number 0..100
     TooManyGroups,  // more than 100 tool selects
+    BeyondReach,    // a hole whose X or Y, in millimetres, lies beyond the stage's reach
 };
 struct HoleListProblem {
     HoleListFault fault;
@@ -54,8 +55,12 @@ struct HoleListProblem {
 };
 
 // The hole list in `text` (lines ended by CR LF, LF or CR); the problem with
-// the line it lies in when the list cannot be read whole.
-std::optional<HoleList> ReadHoleList(std::string_view text, HoleListProblem* problem = nullptr);
+// the line it lies in when the list cannot be read whole. `unitFactor` turns
+// the list's unit into millimetres (1, or 25.4 for inches): every hole must
+// lie within platform::basic::kMaxCoordinate mm, as the program's reference
+// lines carry it.
+std::optional<HoleList> ReadHoleList(std::string_view text, HoleListProblem* problem = nullptr,
+                                     double unitFactor = 1);
 
 struct HoleProgramSettings {
     double ringWidth = 20;  // [SYSTEM] CircleR: the circle tool's ring width in pixels

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace b = platform::basic;
 
@@ -347,17 +348,14 @@ std::string RatioText(double devScale, double magni, char decimalMark) {
 }
 
 double RatioValue(const std::string& ratioText, char decimalMark, bool inch) {
-    const double v = b::Val(b::Replace(ratioText, std::string(1, decimalMark), "."));
+    // A ratio beyond a double reads 0, which the legend refuses.
+    const double v = b::ValOr(b::Replace(ratioText, std::string(1, decimalMark), "."), 0);
     return inch ? v / 25.4 : v;
 }
 
 double MagnificationInput(const std::string& text) {
-    try {
-        const double v = b::Val(text);
-        return std::isfinite(v) ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    // A typed magnification beyond a double reads 0, which is refused.
+    return b::ValOr(text, 0);
 }
 
 std::string ReadoutText(int mode, const std::array<float, 3>& point,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace b = platform::basic;
 
@@ -160,7 +161,7 @@ void preORprn(DevCurve& dc, const DevTitleBlock& title, const DevPageTexts& text
 
     const double saved = s.FontSize;
     s.FontSize = printer ? 10 : 6;
-    const double r = b::Val(dc.RatioFactor);
+    const double r = b::ValOr(dc.RatioFactor, 0);
     if (r == 0 || !std::isfinite(r)) throw DevCalcError("Division by zero");
     const std::string f = b::Trim(dc.DecimalFmt);
     const std::string length = b::Format((inch ? 1 : 10) / r, f, dc.DecimalMark) + " " + unitWord;

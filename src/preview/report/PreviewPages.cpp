@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "resultdoc/ResultLayout.h"
@@ -97,13 +98,14 @@ PreviewStyle ReadPreviewStyle(const std::string& ini, const QString& face) {
         const std::string v =
             Setting(ini, "VEMOEditor/Color", "prvhColor(" + std::to_string(i) + ")");
         if (!IsNumber(v)) continue;
-        const double n = platform::basic::Val(v);
-        if (n >= 0 && n <= 0xFFFFFF) style.PrvColor[static_cast<size_t>(i)] = Whole(n);
+        // A colour is an RGB value; anything else keeps the default.
+        if (const auto n = platform::basic::ValChecked(v, {0, 0xFFFFFF}))
+            style.PrvColor[static_cast<size_t>(i)] = Whole(*n);
     }
     const auto flag = [&ini](const std::string& key) {
         const std::string v = Setting(ini, "VEMOEditor/Font/Print", key);
         if (v == "True" || v == "true") return true;
-        return IsNumber(v) && platform::basic::Val(v) != 0;
+        return IsNumber(v) && platform::basic::ValChecked(v).value_or(0) != 0;
     };
     for (int i = 1; i <= 3; ++i) {
         const std::string idx = "(" + std::to_string(i) + ")";
@@ -112,8 +114,9 @@ PreviewStyle ReadPreviewStyle(const std::string& ini, const QString& face) {
         f.italic = flag("prvftItalic" + idx);
         f.name = face;
         const std::string size = Setting(ini, "VEMOEditor/Font/Print", "prvftSize" + idx);
-        if (IsNumber(size) && platform::basic::Val(size) >= 1 && platform::basic::Val(size) <= 200)
-            f.size = static_cast<float>(Whole(platform::basic::Val(size)));
+        const auto points =
+            IsNumber(size) ? platform::basic::ValChecked(size, {1, 200}) : std::nullopt;
+        if (points) f.size = static_cast<float>(Whole(*points));
     }
     return style;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace preview::report {
 
@@ -82,10 +83,11 @@ std::string PanelNumber(int n) {
 std::string PageBoxKeyUp(const std::string& text, const std::string& saved, PageKey key) {
     switch (key) {
     case PageKey::Digit: {
-        const double v = platform::basic::Int(platform::basic::Val(platform::basic::Trim(text)));
         // The box holds a page number: more digits than a page count can
-        // have are taken as the largest.
-        return std::to_string(static_cast<long long>(std::min(v, 32767.0)));
+        // have (even beyond a double) are taken as the largest.
+        const auto typed = platform::basic::ValChecked(platform::basic::Trim(text));
+        const double v = typed ? platform::basic::Int(*typed) : 32767.0;
+        return std::to_string(static_cast<long long>(std::clamp(v, -32768.0, 32767.0)));
     }
     case PageKey::Erase:
         return text;
@@ -98,7 +100,8 @@ std::string PageBoxKeyUp(const std::string& text, const std::string& saved, Page
 std::string PageBoxChanged(const std::string& text, int max) {
     const std::string t = platform::basic::Trim(text);
     if (t.empty()) return "1";
-    if (platform::basic::Val(t) > max) return std::to_string(max);
+    const auto v = platform::basic::ValChecked(t);
+    if (!v || *v > max) return std::to_string(max);
     return text;
 }
 
@@ -111,7 +114,9 @@ void PageNav::Previous() {
 }
 
 bool PageNav::Go(const std::string& boxText) {
-    const double n = platform::basic::Val(platform::basic::Trim(boxText));
+    const auto typed = platform::basic::ValChecked(platform::basic::Trim(boxText));
+    if (!typed) return false; // beyond a double: no page
+    const double n = *typed;
     const int page = static_cast<int>(std::clamp(Whole(n), 1.0, static_cast<double>(count)));
     if (n == current || page == current) return false;
     current = page;

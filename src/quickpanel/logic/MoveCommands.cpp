@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 namespace quickpanel {
 
@@ -34,9 +35,8 @@ std::vector<std::string> ProgramStartCommands(int16_t motorType, const std::arra
 }
 
 int32_t JogSpeed(std::string_view text) {
-    const double v = b::RoundHalfEven(b::Val(text));
-    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
-    return static_cast<int32_t>(v);
+    // A speed beyond the controller's 32-bit field (or beyond a number) is 0.
+    return b::CheckedInt32(b::ValOr(text, 0)).value_or(0);
 }
 
 std::string JogCommand(int index, int32_t v, int16_t xDirection, int16_t yDirection) {

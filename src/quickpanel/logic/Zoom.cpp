@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "quickpanel/logic/MoveCommands.h"
 
 namespace quickpanel {
@@ -12,7 +13,9 @@ namespace b = platform::basic;
 
 namespace {
 
-constexpr const char* kFixed[] = {"920", "710", "500", "340", "165", "0", "-100"};
+constexpr double kFixed[] = {920, 710, 500, 340, 165, 0, -100};
+// A W position is a count of the controller's 32-bit axis.
+constexpr b::NumberRange kCountRange{-2147483648.0, 2147483647.0};
 
 std::string NumberText(double v) {
     char buf[48];
@@ -77,16 +80,26 @@ bool Home(ZoomPort& port, const ZoomSettings& s, int speed, ZoomOutcome& failed)
 void AskLatch(ZoomPort& port, double& latch) {
     const std::string reply = port.Ask("WLR=?");
     const size_t cr = reply.find('\r');
-    if (cr != std::string::npos && cr >= 1) latch = b::Val(reply.substr(0, cr));
+    if (cr == std::string::npos || cr < 1) return;
+    // A reply without a digit, or with a count no axis has, is dropped.
+    const std::string text = reply.substr(0, cr);
+    if (text.find_first_of("0123456789") == std::string::npos) return;
+    if (const auto v = b::ValChecked(text, kCountRange)) latch = *v;
 }
 
 } // namespace
 
 std::optional<double> ZoomTarget(int index, const std::array<std::string, 5>& zoomPos,
                                  int sliderValue) {
-    if (index >= 0 && index <= 6) return b::Val(kFixed[index]);
-    if (index >= 10 && index <= 14) return b::Val(zoomPos[static_cast<size_t>(index - 10)]);
-    if (index == kZoomSlider) return b::Val(zoomPos[4]) / 100 * sliderValue;
+    // A stored position that is no count of the axis is no position.
+    if (index >= 0 && index <= 6) return kFixed[index];
+    if (index >= 10 && index <= 14)
+        return b::ValChecked(zoomPos[static_cast<size_t>(index - 10)], kCountRange);
+    if (index == kZoomSlider) {
+        const auto top = b::ValChecked(zoomPos[4], kCountRange);
+        if (!top) return std::nullopt;
+        return *top / 100 * sliderValue;
+    }
     if (index == kZoomHome) return 0.0;
     return std::nullopt;
 }
@@ -100,7 +113,10 @@ std::string ZoomLine(int index) {
 
 int ZoomLineIndex(const std::string& line) {
     if (line.size() <= 4) return 0;
-    return static_cast<int>(b::Val(line.substr(4, 3)));
+    // Three characters hold at most "999"; "9E9" is no button and asks for
+    // no position.
+    const auto v = b::ValChecked(line.substr(4, 3), {-99, 999});
+    return v ? static_cast<int>(*v) : -1;
 }
 
 ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int index) {
@@ -142,7 +158,7 @@ ZoomOutcome RequestZoom(ZoomPort& port, const ZoomSettings& s, ZoomState& z, int
     // After a failed move the W position is not known (empty): the zoom
     // moves again even to the position it was asked for before.
     if (s.replaying && !z.PreZoomStep.empty() &&
-        t - static_cast<float>(b::Val(z.PreZoomStep)) == 0.0f) {
+        t - b::ValOrFloat(z.PreZoomStep, std::nanf(""), kCountRange) == 0.0f) {
         port.SetFramesEnabled(true);
         return ZoomOutcome::AlreadyThere;
     }

@@ -94,6 +94,22 @@ TEST(LightSteps, ReplayGoesFromTheHighestChannelDown) {
     const ReplayPlan six = RepeatControlData(3, "R02 48 1 2 3 4");
     EXPECT_EQ(six.missingField, 7);
     EXPECT_TRUE(RepeatControlData(1, "R02 5 120 0 85 0 0 0").syncSliders);
+    // A level no frame can carry, or a mask beyond the six channels, refuses
+    // the whole line: no channel is taken, not even those above it.
+    const struct {
+        int16_t type;
+        const char* line;
+        int field;
+    } refused[] = {{1, "R02 1 999 0 0 0 0 0", 2}, {1, "R02 5 120 0 256 0 0 0", 4},
+                   {3, "R02 3 -1 0 0 0 0 0", 2},  {2, "R02 1 1E999 0 0 0 0 0", 2},
+                   {5, "R02 0 10 20 30 4000", 5}, {1, "R02 1E999 1 2 3 4 0 0", 1},
+                   {1, "R02 64 1 2 3 4 0 0", 1}};
+    for (const auto& r : refused) {
+        const ReplayPlan p = RepeatControlData(r.type, r.line);
+        EXPECT_TRUE(p.steps.empty()) << r.line;
+        EXPECT_EQ(p.badField, r.field) << r.line;
+        EXPECT_FALSE(p.shortLine) << r.line;
+    }
     EXPECT_TRUE(IsLightStep("r02 1 2"));
     EXPECT_FALSE(IsLightStep("R0"));
 }

@@ -31,6 +31,9 @@ TEST(HeadProtocol, TurnCommandsSendOnlyTheAxesThatDifferAsText) {
         {"", "90.0", "7.5", "0.0", 2, "B90.0\rU\r"},
         {"105.0", "", "7.5", "0.0", 1, "A105.0\rU\r"},
         {"", "", "", "", 0, ""},
+        // A typed text beyond a double or beyond the head's reach is not sent.
+        {"1E999", "30", "", "", 2, "B30.0\rU\r"},
+        {"112.5", "-1E999", "", "", 0, ""},
     };
     for (const Case& c : cases) {
         const TurnCommand t = PlanTurn(c.a, c.b, c.headA, c.headB);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,41 @@ TEST(HoleList, DamagedListsNameTheFaultAndTheLine) {
     EXPECT_EQ(list.groups, 100);
     EXPECT_FLOAT_EQ(list.toolDia[0], 1);
     EXPECT_FLOAT_EQ(list.toolDia[10], 3); // characters 2 and 3 of "T100C3"
+}
+
+// Every hole lies within the stage's reach once turned into millimetres, so
+// that the reference lines written for it are ones the replay takes.
+TEST(HoleList, HolesBeyondTheStagesReachAreRefusedWithTheirLine) {
+    const struct {
+        const char* hole;
+        double unit;
+        bool taken;
+    } cases[] = {
+        {"X999999Y-999999", 1, true},  {"X1000000Y0", 1, false},   {"X0Y-999999.5", 1, false},
+        {"X39370Y-39370", 25.4, true}, {"X39371Y0", 25.4, false},  {"X999999Y1", 25.4, false},
+        {"X1E999Y0", 1, false},        {"X0Y-1E999", 25.4, false}, {"X-39370.039Y0", 25.4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hole);
+        pp::HoleListProblem problem{};
+        const auto list =
+            pp::ReadHoleList(List({"T01C0.1"}, {"T1", "X1Y1", c.hole}), &problem, c.unit);
+        ASSERT_EQ(list.has_value(), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(problem.fault, pp::HoleListFault::BeyondReach);
+            EXPECT_EQ(problem.lineNo, 8);
+            EXPECT_EQ(problem.line, c.hole);
+            continue;
+        }
+        // What is taken is written as a reference within the reach.
+        pp::HoleProgramSettings s = Settings();
+        s.unitFactor = c.unit;
+        s.ringWidth = 0;
+        const auto lines = Lines(pp::ConvertHoleList(*list, s));
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_LE(std::abs(list->holes[1].x * c.unit), 999999.0);
+        EXPECT_LE(std::abs(list->holes[1].y * c.unit), 999999.0);
+    }
 }
 
 TEST(HoleList, OutputNameNeverTheInput) {
