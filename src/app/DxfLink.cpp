@@ -28,6 +28,12 @@ constexpr int16_t kMsgCannotRead = 1863;
 constexpr int16_t kMsgDamaged = 1864;
 constexpr int16_t kMsgNotANumber = 1865;
 constexpr int16_t kMsgTooMany = 1866;
+constexpr int16_t kMsgLeftOut = 1869;
+constexpr int16_t kMsgBlocks = 1870;
+constexpr int16_t kMsgEmpty = 1871;
+constexpr int16_t kMsgUnit = 1872;
+constexpr int16_t kMsgUnitTakenAsMm = 1873;
+constexpr int16_t kMsgOutOfRange = 1874;
 constexpr int16_t kMsgTouchSkipped = 1867;
 constexpr int16_t kMsgLearnOff = 420;
 constexpr int16_t kMsgLoaded = 279;
@@ -36,6 +42,48 @@ constexpr int16_t kMsgNoEntity = 10;
 
 std::string DxfLink::Msg(int16_t n) const {
     return p_.msg(n);
+}
+
+// Why a drawing was refused, with the file and the place in it.
+std::string DxfLink::RefusalText(const drawfiles::DxfReadResult& read,
+                                 const std::string& path) const {
+    using F = drawfiles::DxfReadFault;
+    const int16_t why = read.Fault == F::CannotOpen        ? kMsgCannotRead
+                        : read.Fault == F::NotANumber      ? kMsgNotANumber
+                        : read.Fault == F::OutOfRange      ? kMsgOutOfRange
+                        : read.Fault == F::TooManyEntities ? kMsgTooMany
+                                                           : kMsgDamaged;
+    return Msg(kMsgCannotComplete) + "\n" + Msg(why) + "\n" + path + "\n" + read.Detail;
+}
+
+// What the view leaves out of the drawing just opened, and the unit its
+// header names when that is not the millimetre the view takes: one message,
+// or none for a drawing the view shows whole.
+std::string DxfLink::OpeningNotes(const drawfiles::DxfReadResult& read) const {
+    auto list = [](const drawfiles::DxfKindCounts& counts) {
+        std::string t;
+        for (const auto& [kind, n] : counts)
+            t += (t.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+        return t;
+    };
+    std::string notes;
+    if (read.Entities.empty()) notes = Msg(kMsgEmpty);
+    if (!read.LeftOut.empty() || read.Blocks > 0) {
+        if (!notes.empty()) notes += "\n";
+        notes += Msg(kMsgLeftOut);
+        if (!read.LeftOut.empty()) notes += "\n" + list(read.LeftOut);
+        if (read.Blocks > 0)
+            notes += "\n" + Msg(kMsgBlocks) + " " + std::to_string(read.Blocks) + " (" +
+                     list(read.BlockContents) + ")";
+    }
+    // 0 is a drawing without a unit, 4 the millimetre.
+    if (read.InsUnits > 0 && read.InsUnits != 4) {
+        if (!notes.empty()) notes += "\n";
+        const std::string name = drawfiles::DxfUnitName(read.InsUnits);
+        notes += Msg(kMsgUnit) + " " + (name.empty() ? "" : name + " ") + "($INSUNITS " +
+                 std::to_string(read.InsUnits) + ")" + Msg(kMsgUnitTakenAsMm);
+    }
+    return notes;
 }
 
 void DxfLink::WireMenus(shell::MDIFormType& main) {
@@ -62,12 +110,7 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     // camera window and the machine as they were.
     const drawfiles::DxfReadResult read = drawfiles::ReadDxfFile(path);
     if (!read.Ok()) {
-        const int16_t why = read.Fault == drawfiles::DxfReadFault::CannotOpen   ? kMsgCannotRead
-                            : read.Fault == drawfiles::DxfReadFault::NotANumber ? kMsgNotANumber
-                            : read.Fault == drawfiles::DxfReadFault::TooManyEntities ? kMsgTooMany
-                                                                                     : kMsgDamaged;
-        p_.ui.MsgBox(Msg(kMsgCannotComplete) + "\n" + Msg(why) + "\n" + path + "\n" + read.Detail,
-                     platform::vbExclamation, p_.state.AppTitle);
+        p_.ui.MsgBox(RefusalText(read, path), platform::vbExclamation, p_.state.AppTitle);
         return false;
     }
     path_ = path;
@@ -121,6 +164,8 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     if (p_.w.counter && p_.w.counter->OptMCS) p_.w.counter->OptMCS->setChecked(true);
     scene.AutoToolKind = autoTools_->AutoToolKind();
     view_->ShowDrawing(read.Entities);
+    if (const std::string notes = OpeningNotes(read); !notes.empty())
+        p_.ui.MsgBox(notes, platform::vbInformation, p_.state.AppTitle);
     return true;
 }
 
@@ -325,8 +370,7 @@ bool DxfLink::ReadDrawing(drawfiles::DxfReadMode mode) {
     const drawfiles::DxfReadResult read = drawfiles::ReadDxfFile(path_, mode, &frame);
     if (!read.Ok()) {
         // The drawing shown stays.
-        p_.ui.MsgBox(Msg(kMsgCannotComplete) + "\n" + path_ + "\n" + read.Detail,
-                     platform::vbExclamation, p_.state.AppTitle);
+        p_.ui.MsgBox(RefusalText(read, path_), platform::vbExclamation, p_.state.AppTitle);
         return false;
     }
     view_->ShowDrawing(read.Entities);

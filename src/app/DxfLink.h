@@ -67,6 +67,8 @@ private:
     void DoubleClicked();
     void Closed();
     std::string Msg(int16_t n) const;
+    std::string RefusalText(const drawfiles::DxfReadResult& read, const std::string& path) const;
+    std::string OpeningNotes(const drawfiles::DxfReadResult& read) const;
 
     AppParts& p_;
     LateSeam<AutoToolsSeam> autoTools_;

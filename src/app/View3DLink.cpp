@@ -90,10 +90,32 @@ View3DLink::View3DLink(AppParts& parts, std::function<kernel::ElementMemory*()> 
         QString saveTypes =
             "Graph File (*.vgr);;DXF File (*.DXF);;IGES file (*.IGS);;BMP File (*.BMP)";
         if (GerberAllowed()) saveTypes += ";;Gerber File (*.gbr)";
-        const QString name =
-            save ? QFileDialog::getSaveFileName(parent, "Save Graph File", {}, saveTypes)
-                 : QFileDialog::getOpenFileName(parent, "Open Graph", {},
-                                                "VGP File (*.vgp);;" + textDrawings, &textDrawings);
+        if (!save)
+            return QFileDialog::getOpenFileName(parent, "Open Graph", {},
+                                                "VGP File (*.vgp);;" + textDrawings, &textDrawings)
+                .toStdString();
+        // The save starts in the program folder, where the program's own
+        // files are.
+        QFileDialog dialog(parent, "Save Graph File",
+                           QString::fromStdString(platform::files::ProgramFolder().string()),
+                           saveTypes);
+        dialog.setObjectName("CMDialog1");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // A name typed without an ending takes the one of the chosen type,
+        // which then decides what is written.
+        auto endingOf = [](const QString& filter) {
+            const qsizetype at = filter.indexOf("(*.");
+            return at < 0 ? QString() : filter.mid(at + 3).section(')', 0, 0);
+        };
+        dialog.setDefaultSuffix(endingOf(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected,
+                         [&dialog, endingOf](const QString& filter) {
+                             dialog.setDefaultSuffix(endingOf(filter));
+                         });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::string();
+        const QString name = dialog.selectedFiles().front();
         return name.toStdString();
     };
 }

@@ -1,6 +1,7 @@
 #include "drawfiles/DxfReader.h"
 
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "drawfiles/DrawMath.h"
@@ -82,99 +83,189 @@ bool NextPair(Lines& lines, Pair& p) {
     return true;
 }
 
-float Number(const Pair& p) {
-    const auto v = b::NumberChecked(TrimBlanks(p.Value), '.', b::kFloatRange);
-    const auto f = v ? b::CheckedFloat(*v) : std::nullopt;
-    if (!f)
-        throw Fail{DxfReadFault::NotANumber, "line " + std::to_string(p.Line + 1) + ": \"" +
-                                                 std::string(TrimBlanks(p.Value)) + "\""};
-    return *f;
+// The ranges each value may have: positions and radii within the drawing's
+// reach, angles in degrees within a thousand turns (enough for any drawing,
+// and small enough that the turn arithmetic stays exact), extrusion
+// components within the same reach as positions (only their direction is
+// used), the header's unit one of the DXF unit numbers.
+constexpr b::NumberRange kPositionRange{-kMaxDrawingCoordinate, kMaxDrawingCoordinate};
+constexpr b::NumberRange kRadiusRange{0, kMaxDrawingCoordinate};
+constexpr b::NumberRange kAngleRange{-360000, 360000};
+constexpr b::NumberRange kUnitRange{0, 24};
+
+double Number(const Pair& p, b::NumberRange range) {
+    const std::string_view text = TrimBlanks(p.Value);
+    const auto any = b::NumberChecked(text, '.', b::kFloatRange);
+    const auto v = any ? b::CheckedDouble(*any, range) : std::nullopt;
+    if (!v)
+        throw Fail{any ? DxfReadFault::OutOfRange : DxfReadFault::NotANumber,
+                   "line " + std::to_string(p.Line + 1) + ": \"" + std::string(text) + "\""};
+    return *v;
 }
 
 // The codes of one entity that the reader takes; the first of each counts.
 struct Codes {
     std::map<int, Pair> Found;
-    float Take(int code, std::string_view kind, int line) const {
+    double Take(int code, std::string_view kind, int line, b::NumberRange range) const {
         const auto it = Found.find(code);
         if (it == Found.end())
             throw Fail{DxfReadFault::Damaged, std::string(kind) + " at line " +
                                                   std::to_string(line) + " lacks group code " +
                                                   std::to_string(code)};
-        return Number(it->second);
+        return Number(it->second, range);
+    }
+    double TakeOr(int code, double fallback, b::NumberRange range) const {
+        const auto it = Found.find(code);
+        return it == Found.end() ? fallback : Number(it->second, range);
     }
 };
+
+struct V3d {
+    double x = 0, y = 0, z = 0;
+};
+V3d operator*(double k, V3d a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
+V3d operator+(V3d a, V3d b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3d Cross(V3d a, V3d b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(V3d a) {
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
+
+// The object coordinate system of an extrusion direction (DXF's
+// arbitrary-axis rule): its X and Y axes in world coordinates.
+struct Ocs {
+    V3d Ax, Ay, N;
+    V3d ToWorld(V3d p) const { return p.x * Ax + p.y * Ay + p.z * N; }
+};
+Ocs OcsOf(V3d n) {
+    const double len = Length(n);
+    Ocs o;
+    o.N = (1 / len) * n;
+    const V3d w =
+        std::fabs(o.N.x) < 1.0 / 64 && std::fabs(o.N.y) < 1.0 / 64 ? V3d{0, 1, 0} : V3d{0, 0, 1};
+    o.Ax = Cross(w, o.N);
+    o.Ax = (1 / Length(o.Ax)) * o.Ax;
+    o.Ay = Cross(o.N, o.Ax);
+    return o;
+}
+
+// A normal that stands on the drawing's plane, up or down.
+bool Upright(V3d n) {
+    return std::fabs(n.x) < 1e-9 && std::fabs(n.y) < 1e-9;
+}
+
+float Stored(double v, std::string_view kind, int line) {
+    const auto f = b::CheckedFloat(v, b::kFloatRange);
+    if (!f)
+        throw Fail{DxfReadFault::OutOfRange,
+                   std::string(kind) + " at line " + std::to_string(line) + " lies out of reach"};
+    return *f;
+}
 
 DxfEntityRecord Build(std::string_view kind, const Codes& c, int line, DxfReadMode mode,
                       const DxfPixelFrame* frame) {
     const bool learn = mode == DxfReadMode::SimLearn && frame && frame->PosiToPixelMirY;
     auto toPixel = [&](float& x, float& y) {
         if (learn) frame->PosiToPixelMirY(x, y);
+        Stored(x, kind, line), Stored(y, kind, line);
     };
     const double scale = learn ? frame->ScaleLength : 1.0;
     DxfEntityRecord e;
-    float x = c.Take(10, kind, line), y = c.Take(20, kind, line);
-    if (kind == "POINT") {
-        toPixel(x, y);
-        e.Type = "PT";
-        e.V_(1) = x, e.V_(2) = y;
-    } else if (kind == "LINE") {
-        float x2 = c.Take(11, kind, line), y2 = c.Take(21, kind, line);
+    const V3d at{c.Take(10, kind, line, kPositionRange), c.Take(20, kind, line, kPositionRange),
+                 c.TakeOr(30, 0, kPositionRange)};
+    if (kind == "POINT" || kind == "LINE") {
+        // Points and lines are given in world coordinates; their extrusion
+        // only sets the direction of a thickness, which a flat view has not.
+        float x = static_cast<float>(at.x), y = static_cast<float>(at.y);
+        if (kind == "POINT") {
+            toPixel(x, y);
+            e.Type = "PT";
+            e.V_(1) = x, e.V_(2) = y;
+            return e;
+        }
+        float x2 = static_cast<float>(c.Take(11, kind, line, kPositionRange));
+        float y2 = static_cast<float>(c.Take(21, kind, line, kPositionRange));
         toPixel(x, y);
         toPixel(x2, y2);
         e.Type = "LI";
         e.V_(1) = x, e.V_(2) = y;
         const double dx = double(x2) - x, dy = double(y2) - y;
-        const auto len = b::CheckedFloat(std::sqrt(dx * dx + dy * dy));
-        if (!len) throw Fail{DxfReadFault::NotANumber, "LINE at line " + std::to_string(line)};
         e.V_(4) = static_cast<float>(dx), e.V_(5) = static_cast<float>(dy);
-        e.V_(7) = *len;
+        e.V_(7) = Stored(std::sqrt(dx * dx + dy * dy), kind, line);
         NormalizeVec(e.V_(4), e.V_(5), e.V_(6));
-    } else if (kind == "CIRCLE") {
-        const float r = c.Take(40, kind, line);
-        toPixel(x, y);
-        e.Type = "CI";
-        e.V_(1) = x, e.V_(2) = y;
-        const auto d = b::CheckedFloat(2.0 * r * scale);
-        if (!d) throw Fail{DxfReadFault::NotANumber, "CIRCLE at line " + std::to_string(line)};
-        e.V_(6) = 1, e.V_(7) = *d;
-    } else { // ARC
-        const float r = c.Take(40, kind, line);
-        const double a0 = c.Take(50, kind, line), a1 = c.Take(51, kind, line);
-        double s = a0 / 180 * b::kPi, t = a1 / 180 * b::kPi;
-        const float mmX = x, mmY = y;
-        // Equal start and end angles: a full turn, whatever the turning does.
-        const bool fullTurn = std::fmod(t - s, b::kTwoPi) == 0;
-        toPixel(x, y);
-        if (learn) {
-            // The arc turns with the picture: its ends' directions through
-            // the same conversion (a half turn on a camera whose picture is
-            // turned half a turn); a mirrored picture runs it the other way.
-            auto turned = [&](double a) {
-                float px = mmX + float(std::cos(a)), py = mmY + float(std::sin(a));
-                toPixel(px, py);
-                return std::atan2(double(py) - y, double(px) - x);
-            };
-            const double ux = std::cos(turned(0)), uy = std::sin(turned(0));
-            const double vx = std::cos(turned(b::kPi / 2)), vy = std::sin(turned(b::kPi / 2));
-            const double ts = turned(s), tt = turned(t);
-            if (ux * vy - uy * vx >= 0)
-                s = ts, t = tt;
-            else
-                s = tt, t = ts;
-        }
-        e.Type = "AR";
-        e.V_(1) = x, e.V_(2) = y;
-        const auto d = b::CheckedFloat(2.0 * r * scale);
-        if (!d) throw Fail{DxfReadFault::NotANumber, "ARC at line " + std::to_string(line)};
-        e.V_(10) = *d;
-        e.V_(7) = static_cast<float>(e.V_(10) / 2.0 * std::cos(s));
-        e.V_(8) = static_cast<float>(e.V_(10) / 2.0 * std::sin(s));
-        // The sweep counter-clockwise from start to end: above 0, at most a turn.
-        double sweep = std::fmod(t - s, b::kTwoPi);
-        if (sweep <= 0 || fullTurn) sweep = fullTurn ? b::kTwoPi : sweep + b::kTwoPi;
-        e.V_(11) = static_cast<float>(sweep);
-        e.V_(6) = 1;
+        return e;
     }
+    const V3d extrusion{c.TakeOr(210, 0, kPositionRange), c.TakeOr(220, 0, kPositionRange),
+                        c.TakeOr(230, 1, kPositionRange)};
+    if (!(Length(extrusion) > 1e-12))
+        throw Fail{DxfReadFault::Damaged, std::string(kind) + " at line " + std::to_string(line) +
+                                              ": its extrusion direction has no length"};
+    const Ocs ocs = OcsOf(extrusion);
+    const V3d centre = ocs.ToWorld(at);
+    const double r = c.Take(40, kind, line, kRadiusRange);
+    // The circle's plane in world coordinates: normal n, the unit start
+    // direction u of an arc and its counter-clockwise sweep about n.
+    V3d n = ocs.N, u = ocs.Ax;
+    double sweep = b::kTwoPi;
+    if (kind == "ARC") {
+        const double a0 = c.Take(50, kind, line, kAngleRange);
+        const double a1 = c.Take(51, kind, line, kAngleRange);
+        const double s = a0 / 180 * b::kPi, t = a1 / 180 * b::kPi;
+        u = std::cos(s) * ocs.Ax + std::sin(s) * ocs.Ay;
+        // The sweep from start to end: above 0, at most a turn; equal start
+        // and end angles are a full turn.
+        sweep = std::fmod(t - s, b::kTwoPi);
+        if (sweep == 0) sweep = b::kTwoPi;
+        if (sweep < 0) sweep += b::kTwoPi;
+    }
+    float x = Stored(centre.x, kind, line), y = Stored(centre.y, kind, line);
+    if (learn) {
+        // The picture's turn (and mirror) applied to the directions: the
+        // images of the X and Y unit steps at the centre.
+        const float mmX = x, mmY = y;
+        toPixel(x, y);
+        auto image = [&](double dx, double dy) {
+            float px = mmX + float(dx), py = mmY + float(dy);
+            toPixel(px, py);
+            const double a = std::atan2(double(py) - y, double(px) - x);
+            return V3d{std::cos(a), std::sin(a), 0};
+        };
+        const V3d mx = image(1, 0), my = image(0, 1);
+        auto map = [&](V3d d) { return d.x * mx + d.y * my + V3d{0, 0, d.z}; };
+        u = map(u);
+        // A mirrored picture runs the arc the other way round.
+        n = mx.x * my.y - mx.y * my.x >= 0 ? map(n) : -1.0 * map(n);
+    }
+    // A circle seen from below is the same circle seen from above; an arc
+    // seen from below runs from its end to its start.
+    if (Upright(n)) {
+        if (n.z < 0) {
+            const double a = std::atan2(u.y, u.x) - sweep;
+            u = {std::cos(a), std::sin(a), 0};
+        }
+        n = {0, 0, 1};
+        u.z = 0;
+    }
+    const double d = 2.0 * r * scale;
+    e.V_(1) = x, e.V_(2) = y;
+    e.V_(4) = static_cast<float>(n.x), e.V_(5) = static_cast<float>(n.y);
+    e.V_(6) = static_cast<float>(n.z);
+    if (kind == "CIRCLE") {
+        e.Type = "CI";
+        e.V_(7) = Stored(d, kind, line);
+        return e;
+    }
+    e.Type = "AR";
+    e.V_(10) = Stored(d, kind, line);
+    e.V_(7) = static_cast<float>(e.V_(10) / 2.0 * u.x);
+    e.V_(8) = static_cast<float>(e.V_(10) / 2.0 * u.y);
+    e.V_(9) = static_cast<float>(e.V_(10) / 2.0 * u.z);
+    e.V_(11) = static_cast<float>(sweep);
     return e;
 }
 
@@ -182,22 +273,97 @@ bool IsKind(std::string_view v) {
     return v == "POINT" || v == "LINE" || v == "CIRCLE" || v == "ARC";
 }
 
+// Parts of an entity that are written as entities of their own: a
+// polyline's vertices, an insert's attributes, their end marker.
+bool IsSubEntity(std::string_view v) {
+    return v == "VERTEX" || v == "SEQEND" || v == "ATTRIB";
+}
+
+void Count(DxfKindCounts& counts, std::string_view kind) {
+    for (auto& [k, n] : counts)
+        if (k == kind) {
+            ++n;
+            return;
+        }
+    counts.emplace_back(std::string(kind), 1);
+}
+
+// The sections before ENTITIES: the header's unit, the blocks and what
+// they hold. Returns with `p` on the pair that names the ENTITIES section,
+// or false at the end of the file.
+bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out) {
+    std::string_view section;
+    bool sectionStart = false, inBlock = false;
+    int blockEntities = 0;
+    bool wantUnits = false;
+    while (NextPair(lines, p)) {
+        const std::string_view v = TrimBlanks(p.Value);
+        if (sectionStart && p.Code == 2) {
+            section = v;
+            sectionStart = false;
+            if (section == "ENTITIES") return true;
+            continue;
+        }
+        sectionStart = p.Code == 0 && v == "SECTION";
+        if (section == "HEADER") {
+            if (wantUnits && p.Code == 70) {
+                const auto unit = b::CheckedInt16(Number(p, kUnitRange), kUnitRange);
+                out.InsUnits = unit ? *unit : -1;
+            }
+            if (p.Code == 9) wantUnits = v == "$INSUNITS";
+        } else if (section == "BLOCKS" && p.Code == 0) {
+            if (v == "BLOCK") {
+                inBlock = true, blockEntities = 0;
+            } else if (v == "ENDBLK") {
+                if (inBlock && blockEntities > 0) ++out.Blocks;
+                inBlock = false;
+            } else if (inBlock && !IsSubEntity(v)) {
+                ++blockEntities;
+                Count(out.BlockContents, v);
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+std::string DxfUnitName(int u) {
+    static const char* const names[] = {"unitless",
+                                        "inches",
+                                        "feet",
+                                        "miles",
+                                        "millimetres",
+                                        "centimetres",
+                                        "metres",
+                                        "kilometres",
+                                        "microinches",
+                                        "mils",
+                                        "yards",
+                                        "angstroms",
+                                        "nanometres",
+                                        "microns",
+                                        "decimetres",
+                                        "decametres",
+                                        "hectometres",
+                                        "gigametres",
+                                        "astronomical units",
+                                        "light years",
+                                        "parsecs",
+                                        "US survey feet",
+                                        "US survey inches",
+                                        "US survey yards",
+                                        "US survey miles"};
+    return u >= 0 && u < static_cast<int>(std::size(names)) ? names[u] : "";
+}
 
 DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixelFrame* frame) {
     DxfReadResult out;
     try {
         Lines lines(text);
         Pair p;
-        bool inEntities = false;
-        // Up to the ENTITIES section: nothing before it is taken.
-        while (NextPair(lines, p)) {
-            if (p.Code == 2 && TrimBlanks(p.Value) == "ENTITIES") {
-                inEntities = true;
-                break;
-            }
-        }
-        if (!inEntities) return out; // no entities: an empty drawing
+        // Up to the ENTITIES section; a file without one is an empty drawing.
+        if (!ReadUpToEntities(lines, p, out)) return out;
         bool have = NextPair(lines, p);
         while (true) {
             if (!have)
@@ -212,7 +378,10 @@ DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixe
             Codes codes;
             while ((have = NextPair(lines, p)) && p.Code != 0)
                 codes.Found.emplace(p.Code, p);
-            if (!IsKind(kind)) continue;
+            if (!IsKind(kind)) {
+                if (!IsSubEntity(kind)) Count(out.LeftOut, kind);
+                continue;
+            }
             // An entity ends at the next code 0; one cut off by the file's end is refused.
             if (!have)
                 throw Fail{DxfReadFault::Damaged, "the file ends inside the " + std::string(kind) +

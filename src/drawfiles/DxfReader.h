@@ -1,16 +1,25 @@
 #pragma once
 // Reading a DXF drawing for the DXF view: the points, lines, circles and
-// arcs of its ENTITIES section, X and Y only (every entity lies in Z = 0).
+// arcs of its ENTITIES section, seen from above (every entity is drawn in
+// Z = 0; a circle or arc in a tilted plane keeps its normal and shows as the
+// ellipse it looks like from above). Circles and arcs are given in their
+// object coordinate system (extrusion, codes 210..230); they are turned into
+// world coordinates by the arbitrary-axis rule, so a mirrored circle lies
+// where CAD shows it.
 // The file is outside input: it is read as group-code / value pairs, every
-// value taken is a finite number, at most 10000 entities are held, and a
-// file that is damaged, cut short or too large is refused whole, so the
-// drawing held before stays as it was.
+// value taken is a finite number within the range its use allows (positions
+// within kMaxDrawingCoordinate), at most 10000 entities are held, and a file
+// that is damaged, cut short, too large or holds a value out of range is
+// refused whole with the line named, so the drawing held before stays as it
+// was. What the view does not draw (other entity kinds, the blocks with
+// their contents) is counted, and the header's unit ($INSUNITS) reported.
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace drawfiles {
@@ -27,6 +36,11 @@ struct DxfEntityRecord {
 
 inline constexpr int kMaxDxfEntities = 10000;
 
+// The largest position a drawing may hold, in millimetres: drawings in site
+// coordinates lie a kilometre or more from their origin, and up to 10 km a
+// 32-bit position still holds the millimetre.
+inline constexpr double kMaxDrawingCoordinate = 1e7;
+
 // "Simulate": values as read (millimetres, stage coordinates). "SimLearn":
 // positions in camera-image pixels with Y mirrored about the cross line,
 // diameters times the lens scale, arc angles turned by 180 degrees.
@@ -41,14 +55,27 @@ struct DxfPixelFrame {
     double ScaleLength = 1;
 };
 
-enum class DxfReadFault { None, CannotOpen, Damaged, NotANumber, TooManyEntities };
+enum class DxfReadFault { None, CannotOpen, Damaged, NotANumber, OutOfRange, TooManyEntities };
+
+// Entity kinds and how many of each, in the order first met.
+using DxfKindCounts = std::vector<std::pair<std::string, int>>;
 
 struct DxfReadResult {
     DxfReadFault Fault = DxfReadFault::None;
     std::string Detail; // what and where, for the operator
     std::vector<DxfEntityRecord> Entities;
+    // Entities of the ENTITIES section the view does not draw.
+    DxfKindCounts LeftOut;
+    // Blocks that hold entities, and what they hold.
+    int Blocks = 0;
+    DxfKindCounts BlockContents;
+    // The header's $INSUNITS, -1 when the file names none.
+    int InsUnits = -1;
     bool Ok() const { return Fault == DxfReadFault::None; }
 };
+
+// The name of a $INSUNITS value ("inches", "metres"); empty for one not known.
+std::string DxfUnitName(int insUnits);
 
 // The entities of a DXF text. `frame` is used in mode SimLearn only.
 DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode = DxfReadMode::Simulate,

@@ -154,14 +154,31 @@ void DxfScene::BuildEntity(int n, bool redo) {
             rec->Segments.push_back({first + k, first + (k + 1) % 40});
     } else if (e.Type == "AR") {
         first = AllocVertices(41), rec->Kind = kDxfArc, rec->Count = 41;
-        const double a0 = CalPolarAngle(V[6], V[7]);
-        // The sweep as read (above 0, at most a turn): a full-turn arc shows
-        // its whole circle.
+        // The arc runs counter-clockwise about its normal from the start
+        // vector (V7..V9); one in the drawing's plane has the normal
+        // (0, 0, 1). The sweep as read (above 0, at most a turn): a
+        // full-turn arc shows its whole circle.
         const double w = V[10];
         const double r = V[9] / 2.0;
-        for (int k = 0; k <= 40; ++k)
-            SetVertex(first + k, float(V[0] + r * std::cos(a0 + w * k / 40)),
-                      float(V[1] + r * std::sin(a0 + w * k / 40)), 0);
+        double nx = V[3], ny = V[4], nz = V[5];
+        double nl = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(nl > 0)) nx = ny = 0, nz = nl = 1;
+        nx /= nl, ny /= nl, nz /= nl;
+        double ux = V[6], uy = V[7], uz = V[8];
+        // The start direction within the arc's plane, of unit length.
+        const double along = ux * nx + uy * ny + uz * nz;
+        ux -= along * nx, uy -= along * ny, uz -= along * nz;
+        const double ul = std::sqrt(ux * ux + uy * uy + uz * uz);
+        if (ul > 0)
+            ux /= ul, uy /= ul, uz /= ul;
+        else
+            ux = 1, uy = uz = 0;
+        const double vx = ny * uz - nz * uy, vy = nz * ux - nx * uz, vz = nx * uy - ny * ux;
+        for (int k = 0; k <= 40; ++k) {
+            const double c = std::cos(w * k / 40), s = std::sin(w * k / 40);
+            SetVertex(first + k, float(V[0] + r * (c * ux + s * vx)),
+                      float(V[1] + r * (c * uy + s * vy)), float(r * (c * uz + s * vz)));
+        }
         rec->Segments.clear();
         for (int k = 0; k < 40; ++k)
             rec->Segments.push_back({first + k, first + k + 1});

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +27,11 @@ enum DxfGraphKind : int16_t { kDxfPoint = 1, kDxfLine = 2, kDxfCircle = 4, kDxfA
 
 struct DxfGraphRecord {
     int16_t Kind = 0;
-    float MaxX = -1e6f, MaxY = -1e6f, MaxZ = -1e6f;
-    float MinX = 1e6f, MinY = 1e6f, MinZ = 1e6f;
+    // The box starts empty: any vertex, however far out, widens it.
+    float MaxX = -std::numeric_limits<float>::max(), MaxY = -std::numeric_limits<float>::max(),
+          MaxZ = -std::numeric_limits<float>::max();
+    float MinX = std::numeric_limits<float>::max(), MinY = std::numeric_limits<float>::max(),
+          MinZ = std::numeric_limits<float>::max();
     int32_t First = 0, Count = 0;
     std::vector<std::pair<int32_t, int32_t>> Segments; // vertex numbers
     std::array<float, 12> V{};

@@ -1,6 +1,7 @@
 #include "drawfiles/DxfWriter.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "drawfiles/NumberForms.h"
 #include "platform/basic/Pi.h"
@@ -17,8 +18,14 @@ class Dxf {
 public:
     explicit Dxf(const WorkSystem& w) : w_(w) {}
     std::string out;
+    int elemNo = 0; // the element being written, for a refusal
 
     void Pair(const char* code, const std::string& value) {
+        // Codes from 10 on carry numbers: a value that is not finite would
+        // come out as "nan" or "inf", which no reader takes.
+        if (std::atoi(code) >= 10 && value.find_first_of("nNiI") != std::string::npos)
+            throw DrawingFileError("element " + std::to_string(elemNo) +
+                                   " has a value that is not a number");
         out += code;
         out += "\r\n";
         out += value;
@@ -128,13 +135,18 @@ void Dxf::ArcElem(const DrawElem& e) {
     Pair(" 51", Fixed4(end * 180.0 / kPi));
 }
 
+// The face the 3-D view draws for the plane: the rectangle centred on the
+// plane's point with the half extents D10 along its in-plane direction U and
+// D11 across it (V = N x U), the area its points were taken in.
 void Dxf::PlaneElem(const DrawElem& e) {
     const V3 c = Point(At(e, 0));
-    const V3 n = Dir(At(e, 3));
-    const V3 u = Dir(At(e, 6));
+    V3 n = Dir(At(e, 3));
+    V3 u = Dir(At(e, 6));
+    NormalizeVec(n.x, n.y, n.z);
+    NormalizeVec(u.x, u.y, u.z);
     V3 v{n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x};
     NormalizeVec(v.x, v.y, v.z);
-    const float hv = e.D[9] / 2, hu = e.D[10] / 2;
+    const float hu = e.D[9], hv = e.D[10];
     auto corner = [&](float sv, float su) {
         return V3{c.x + sv * hv * v.x + su * hu * u.x, c.y + sv * hv * v.y + su * hu * u.y,
                   c.z + sv * hv * v.z + su * hu * u.z};
@@ -201,6 +213,8 @@ void Dxf::EllipseElem(const DrawElem& e) {
     NormalizeVec(n.x, n.y, n.z);
     NormalizeVec(u.x, u.y, u.z);
     const double a = e.D[9] / 2.0, bb = e.D[10] / 2.0;
+    if (!std::isfinite(a) || !std::isfinite(bb))
+        throw DrawingFileError("ellipse " + std::to_string(e.No) + " has no valid axes");
     const double phi = u.x != 0 ? -std::atan(static_cast<double>(u.y) / u.x) : DegToRad(90);
     const float azimuth = CalPolarAngleV(n.x, n.y);
     double nz = n.z;
@@ -212,8 +226,16 @@ void Dxf::EllipseElem(const DrawElem& e) {
     for (int i = 0; i <= 40; ++i) {
         const double theta = 2 * i * kPi / 40;
         const double ct = std::cos(theta), st = std::sin(theta);
-        const double rho = 1 / std::sqrt(ct * ct / (a * a) + st * st / (bb * bb));
-        const float x = static_cast<float>(ct * rho), y = static_cast<float>(st * rho);
+        float x = 0, y = 0;
+        if (a != 0 && bb != 0) {
+            const double rho = 1 / std::sqrt(ct * ct / (a * a) + st * st / (bb * bb));
+            x = static_cast<float>(ct * rho), y = static_cast<float>(st * rho);
+        } else {
+            // An axis of length 0: the ellipse is the segment of the other
+            // axis, gone over there and back (the distance from the centre
+            // in direction theta has no value there).
+            x = static_cast<float>(a * ct), y = static_cast<float>(bb * st);
+        }
         // The offset in the ellipse's plane is turned; the centre is added
         // after the turn, so the ellipse stays about its own centre.
         V3 q;
@@ -355,6 +377,7 @@ std::string WriteDxf(const Drawing& drawing) {
     f.Pair(" 0", "SECTION");
     f.Pair(" 2", "ENTITIES");
     for (const DrawElem& e : drawing.Elems) {
+        f.elemNo = e.No;
         switch (e.Kind) {
         case kPT:
             f.PointElem(e);

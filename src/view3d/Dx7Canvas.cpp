@@ -160,7 +160,9 @@ void Dx7Canvas::InitD3D() {
     scene_.view.SurfaceWidth = static_cast<float>(std::max(canvas_->width(), 1));
     scene_.view.SurfaceHeight = static_cast<float>(std::max(canvas_->height(), 1));
     scene_.view.InitD3D(scene_.store.GraphMarkSize);
-    ClearColor = 0xFFFFFF;
+    // The background is the one chosen (BACKColor), at load and after
+    // every resize alike.
+    ClearColor = scene_.view.GraphColor[21] & 0xFFFFFF;
 }
 
 void Dx7Canvas::resizeEvent(QResizeEvent*) {

@@ -4,21 +4,31 @@
 // the part's true geometry, in millimetres whatever the display unit.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "DrawingFiles.h"
+#include "FileDialogHand.h"
 #include "FileFaults.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
+#include "UserClicks.h"
 #include "WindowHand.h"
+#include "app/DxfLink.h"
 #include "counters/frmCounter.h"
+#include "drawfiles/view/glDxfDisplay.h"
+#include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
@@ -327,6 +337,46 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     EXPECT_NE(exported.find("%MOIN*%"), std::string::npos);
     EXPECT_NEAR(gx / 1e6 * 25.4, D(1)[0], 1e-3);
     EXPECT_NEAR(gy / 1e6 * 25.4, 140 - zero.y, 2e-3);
+
+    // The DXF opened in the program's own DXF view: the point, the line, the
+    // bore, the sphere's ten great circles about its centre (seen from
+    // above), the cylinder's and the cone's lines and circles; the plane's
+    // face is told as left out.
+    ui.shown.clear();
+    ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "part.DXF", false);
+    ASSERT_NE(application->Dxf().View(), nullptr);
+    const drawfiles::DxfScene& scene = application->Dxf().View()->Scene();
+    ASSERT_EQ(scene.EntityCount(), 1 + 1 + 1 + 10 + 6 + 6);
+    const auto& seen = scene.Entities();
+    EXPECT_EQ(seen[0].Type, "PT");
+    EXPECT_NEAR(seen[1].V_(2), plateFront, tol);
+    EXPECT_NEAR(seen[2].V_(1), bore->cx - zero.x, tol);
+    EXPECT_NEAR(seen[2].V_(2), bore->cy - zero.y, tol);
+    for (size_t k = 3; k < 13; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(seen[k].Type, "CI");
+        EXPECT_NEAR(seen[k].V_(1), sphere->centre.x - zero.x, tol);
+        EXPECT_NEAR(seen[k].V_(2), sphere->centre.y - zero.y, tol);
+        EXPECT_NEAR(seen[k].V_(7), sphere->diameter, 2 * tol);
+        // Seen from above, the drawn great circle reaches the sphere's rim
+        // and no further.
+        const drawfiles::DxfGraphRecord* r = scene.RecordOf(static_cast<int>(k + 1));
+        ASSERT_NE(r, nullptr);
+        double reach = 0;
+        for (int32_t v = r->First; v < r->First + r->Count; ++v) {
+            const drawfiles::DxfVertex& p = scene.VertsMC()[static_cast<size_t>(v)];
+            reach = std::max(reach,
+                             std::hypot(double(p.x) - seen[k].V_(1), double(p.y) - seen[k].V_(2)));
+        }
+        EXPECT_NEAR(reach, sphere->diameter / 2, 0.01);
+    }
+    for (size_t k : {17u, 18u}) {
+        EXPECT_NEAR(seen[k].V_(1), boss->cx - zero.x, tol) << k;
+        EXPECT_NEAR(seen[k].V_(2), boss->cy - zero.y, tol) << k;
+    }
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find(Message(1869) + "\n3DFACE 1"), std::string::npos)
+        << ui.shown[0].text;
 }
 
 TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {
@@ -425,4 +475,149 @@ TEST_F(DrawingExport, PrintGraphPrintsTheViewAndTheDirectItemsStayHidden) {
     EXPECT_NE(ui.shown[1].text.find(second), std::string::npos) << ui.shown[1].text;
     EXPECT_EQ(Read(second).substr(0, 5), "%PDF-");
     EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
+}
+
+// A plane, a circle, a line and the distance of two circles measured on the
+// simulated part, saved as DXF through the save dialog with its DXF type
+// chosen and the name typed without an ending; an outside reader finds each
+// entity at the part's true geometry within 5 um, the distance adds none,
+// and the program's own DXF view shows them where they were measured.
+TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
+    ShowFrame();
+    NewDrawing();
+    const auto& part = Machine().Workpiece();
+    const auto* bore1 = part.Bore("bore1");
+    const auto* bore2 = part.Bore("bore2");
+    const double plateTop = 0 - zero.z, plateFront = part.BlockNamed("plate")->min.y - zero.y;
+    const double tol = 5e-3;
+    ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
+    ProbeFromMenu("mPRG141", Around(bore1->cx, bore1->cy, 0, -5, {0, 120, 240}));
+    const std::vector<Vec3> touched = {{60, 50, 5}, {200, 50, 5}, {60, 150, 5}};
+    ProbeFromMenu("mPRG131",
+                  {{touched[0], {0, 0, -1}}, {touched[1], {0, 0, -1}}, {touched[2], {0, 0, -1}}});
+    ProbeFromMenu("mPRG141", Around(bore2->cx, bore2->cy, 0, -5, {0, 120, 240}));
+    // The distance of the two bores, recalled by their numbers.
+    auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
+    UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
+    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
+    Click(application->MeasuringWindow()->cmdRecall);
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    Click(recall->Option3D1);
+    for (const char* number : {"2", "4"}) {
+        Type(recall->Text1, number);
+        ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << number;
+        Click(recall->Command1);
+    }
+    const double trueDistance = std::hypot(bore1->cx - bore2->cx, bore1->cy - bore2->cy);
+    EXPECT_NEAR(application->Reports().State().LastMeasuDist, trueDistance, tol);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(Store().IsGraphed(n)) << n;
+    EXPECT_FALSE(Store().IsGraphed(5)); // the distance is no element of the drawing
+    ui.shown.clear();
+
+    // The save dialog, in the program folder: the DXF type chosen, the name
+    // typed without an ending.
+    const std::string name = InFolder("measured");
+    auto dialog = [] { return qobject_cast<QFileDialog*>(Shown("CMDialog1")); };
+    OperatorSteps steps;
+    steps.Then(
+        "the save dialog",
+        [&] { return dialog() && dialog()->findChild<QComboBox*>("fileTypeCombo"); },
+        [&] {
+            auto* types = dialog()->findChild<QComboBox*>("fileTypeCombo");
+            types->setFocus();
+            while (!types->currentText().startsWith("DXF"))
+                QTest::keyClick(types, Qt::Key_Down);
+            Type(dialog()->findChild<QLineEdit*>("fileNameEdit"), "measured");
+        });
+    steps.Then(
+        "the name taken",
+        [&] {
+            auto* buttons = dialog()->findChild<QDialogButtonBox*>("buttonBox");
+            return buttons && buttons->button(QDialogButtonBox::Save)->isEnabled();
+        },
+        [&] {
+            Click(dialog()
+                      ->findChild<QDialogButtonBox*>("buttonBox")
+                      ->button(QDialogButtonBox::Save));
+        });
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphfile"));
+        chosen = true;
+    });
+    ASSERT_TRUE(steps.Run([&] { return chosen && !dialog(); })) << steps.Waiting();
+    const std::string dxf = name + ".DXF";
+    ASSERT_TRUE(std::filesystem::exists(dxf));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, Message(1460));
+
+    // An outside reader: each entity with its world values.
+    const std::string script = "import sys, ezdxf\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "for e in doc.modelspace():\n"
+                               "    t = e.dxftype()\n"
+                               "    if t == 'LINE':\n"
+                               "        v = [*e.dxf.start, *e.dxf.end]\n"
+                               "    elif t == 'CIRCLE':\n"
+                               "        v = [*e.ocs().to_wcs(e.dxf.center), e.dxf.radius]\n"
+                               "    elif t == '3DFACE':\n"
+                               "        v = [c for p in e.wcs_vertices() for c in p]\n"
+                               "    else:\n"
+                               "        v = []\n"
+                               "    print(t, len(v), *v)\n";
+    std::istringstream out(Run(
+        "/usr/bin/python3", {"-c", QString::fromStdString(script), QString::fromStdString(dxf)}));
+    std::vector<std::pair<std::string, std::vector<double>>> ents;
+    std::string type;
+    size_t count = 0;
+    while (out >> type >> count) {
+        std::vector<double> v(count);
+        for (double& x : v)
+            out >> x;
+        ents.push_back({type, v});
+    }
+    ASSERT_EQ(ents.size(), 4u);
+    const auto& line = ents[0].second;
+    ASSERT_EQ(ents[0].first, "LINE");
+    EXPECT_NEAR(line[1], plateFront, tol);
+    EXPECT_NEAR(line[4], plateFront, tol);
+    EXPECT_NEAR(std::fabs(line[3] - line[0]), 70, tol); // the touches were 70 mm apart
+    for (auto [k, bore] : {std::pair{1, bore1}, std::pair{3, bore2}}) {
+        ASSERT_EQ(ents[k].first, "CIRCLE") << k;
+        const auto& c = ents[k].second;
+        EXPECT_NEAR(c[0], bore->cx - zero.x, tol) << k;
+        EXPECT_NEAR(c[1], bore->cy - zero.y, tol) << k;
+        EXPECT_NEAR(c[3], bore->diameter / 2, tol) << k;
+    }
+    // The face lies on the plate top and covers the touched points.
+    ASSERT_EQ(ents[2].first, "3DFACE");
+    const auto& face = ents[2].second;
+    ASSERT_EQ(face.size(), 12u);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(face[size_t(3 * k + 2)], plateTop, tol) << k;
+        minX = std::min(minX, face[size_t(3 * k)]), maxX = std::max(maxX, face[size_t(3 * k)]);
+        minY = std::min(minY, face[size_t(3 * k + 1)]),
+        maxY = std::max(maxY, face[size_t(3 * k + 1)]);
+    }
+    for (const Vec3& t : touched) {
+        EXPECT_GE(t.x - zero.x, minX - tol);
+        EXPECT_LE(t.x - zero.x, maxX + tol);
+        EXPECT_GE(t.y - zero.y, minY - tol);
+        EXPECT_LE(t.y - zero.y, maxY + tol);
+    }
+
+    // In the program's own DXF view: the line and the two bores where they
+    // were measured, the face told as left out.
+    ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "measured.DXF", false);
+    ASSERT_NE(application->Dxf().View(), nullptr);
+    const auto& seen = application->Dxf().View()->Scene().Entities();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[0].V_(2), plateFront, tol);
+    EXPECT_NEAR(seen[1].V_(1), bore1->cx - zero.x, tol);
+    EXPECT_NEAR(seen[2].V_(2), bore2->cy - zero.y, tol);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_NE(ui.shown[1].text.find("3DFACE 1"), std::string::npos) << ui.shown[1].text;
 }

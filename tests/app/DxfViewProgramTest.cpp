@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -139,6 +140,50 @@ struct DxfView : MotorisedStageFixture {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     double ShownValue(QLabel* l) { return l->text().toDouble(); }
+    // A drawing written by an independent DXF library (ezdxf) in `version`,
+    // in millimetres, into the program folder; `body` adds to its model
+    // space `msp`.
+    std::string WrittenByEzdxf(const std::string& name, const std::string& version,
+                               const std::string& body) {
+        const auto path = platform::files::ProgramFolder() / name;
+        const std::string script = "import sys, ezdxf\n"
+                                   "doc = ezdxf.new('" +
+                                   version + "', units=4)\nmsp = doc.modelspace()\n" + body +
+                                   "doc.saveas(sys.argv[1])\n";
+        QProcess p;
+        p.start("/usr/bin/python3",
+                {"-c", QString::fromStdString(script), QString::fromStdString(path.string())});
+        EXPECT_TRUE(p.waitForFinished(60000)) << "python3 with ezdxf (scripts/setup installs it)";
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return path.string();
+    }
+    // Every vertex of the drawing lies in the view, and the drawing spans
+    // most of it.
+    void ExpectFitted() {
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (int n = 1; n <= Scene().EntityCount(); ++n) {
+            const drawfiles::DxfGraphRecord* r = Scene().RecordOf(n);
+            ASSERT_NE(r, nullptr);
+            for (int32_t v = r->First; v < r->First + r->Count; ++v) {
+                const drawfiles::DxfVertex& p = Scene().ShownVerts()[static_cast<size_t>(v)];
+                const drawfiles::DxfWindowPoint w = Scene().ToWindow(p.x, p.y, 0);
+                minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+                minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+            }
+        }
+        EXPECT_GE(minX, -0.5);
+        EXPECT_LE(maxX, Surface().width() + 0.5);
+        EXPECT_GE(minY, -0.5);
+        EXPECT_LE(maxY, Surface().height() + 0.5);
+        EXPECT_GT(std::max((maxX - minX) / Surface().width(), (maxY - minY) / Surface().height()),
+                  0.8);
+    }
+    std::string Msg(int n) { return application->Parts().msg(static_cast<int16_t>(n)); }
+    // The view's "Exit": the camera window is back, another drawing can be opened.
+    void CloseView() {
+        ClickButton("Exit");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return application->Dxf().View() == nullptr; }));
+    }
     void QuickPanelButton(int index) { UserClickQuickButton(&Main(), index); }
 };
 
@@ -307,6 +352,126 @@ TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
     EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1388)), std::string::npos);
     EXPECT_NE(ui.shown[0].text.find(application->Parts().msg(1865)), std::string::npos);
     EXPECT_TRUE(application->ImageWindow()->parentWidget()->isVisible());
+}
+
+// Drawings that other programs wrote, in R12 and R2000 form: a circle and
+// an arc mirrored in CAD (extrusion down) lie where CAD shows them; a
+// drawing a kilometre out opens fitted and zoom-all finds it again; what
+// the view leaves out is told once, by kind and count, blocks with their
+// contents, and so is a header unit other than the millimetre; an empty
+// drawing says so.
+TEST_F(DxfView, OpensDrawingsOfOtherProgramsAndTellsWhatItLeavesOut) {
+    const std::string mirrored = "down = {'extrusion': (0, 0, -1)}\n"
+                                 "msp.add_circle((-50, 20), 5, dxfattribs=down)\n"
+                                 "msp.add_arc((-30, 10), 4, 0, 90, dxfattribs=down)\n";
+    const std::string far = "msp.add_circle((1000000, 2000000), 10)\n"
+                            "msp.add_line((999990, 2000000), (1000010, 2000000))\n";
+    const std::string blocks = "b = doc.blocks.new('HOLES')\n"
+                               "b.add_circle((0, 0), 1)\n"
+                               "b.add_circle((5, 0), 1)\n"
+                               "b.add_line((0, 0), (5, 0))\n"
+                               "msp.add_blockref('HOLES', (10, 10))\n"
+                               "msp.add_point((1, 1))\n"
+                               "msp.add_polyline2d([(0, 0), (8, 8), (16, 0)])\n";
+    for (const std::string version : {"R12", "R2000"}) {
+        SCOPED_TRACE(version);
+        ui.shown.clear();
+        Open(WrittenByEzdxf("MIRROR.DXF", version, mirrored));
+        ASSERT_EQ(Scene().EntityCount(), 2);
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const drawfiles::DxfEntityRecord &circle = Scene().Entities()[0],
+                                         &arc = Scene().Entities()[1];
+        EXPECT_NEAR(circle.V_(1), 50, 1e-4);
+        EXPECT_NEAR(circle.V_(2), 20, 1e-4);
+        // The arc from 90 to 180 degrees about (30, 10): its drawn ends.
+        const drawfiles::DxfGraphRecord* r = Scene().RecordOf(2);
+        ASSERT_NE(r, nullptr);
+        const auto& v = Scene().VertsMC();
+        const drawfiles::DxfVertex a = v[size_t(r->First)], b = v[size_t(r->First + 40)];
+        EXPECT_NEAR(a.x, 30, 1e-4);
+        EXPECT_NEAR(a.y, 14, 1e-4);
+        EXPECT_NEAR(b.x, 26, 1e-4);
+        EXPECT_NEAR(b.y, 10, 1e-4);
+        EXPECT_NEAR(arc.V_(1), 30, 1e-4);
+        CloseView();
+
+        Open(WrittenByEzdxf("FAR.DXF", version, far));
+        ASSERT_EQ(Scene().EntityCount(), 2);
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        ExpectFitted();
+        EXPECT_NEAR(Scene().glCenterX, 1e6, 0.1);
+        EXPECT_NEAR(Scene().glCenterY, 2e6, 0.2);
+        // Dragged away, then "Zoom All": the drawing fills the view again.
+        ClickButton("Move");
+        QTest::mousePress(&Surface(), Qt::LeftButton, {}, QPoint(20, 20));
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(&Surface(), QPoint(20 + 100 * i, 20 + 80 * i));
+        QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, QPoint(420, 340));
+        EXPECT_GT(std::hypot(Scene().glCenterX - 1e6, Scene().glCenterY - 2e6), 5);
+        ClickButton("ZoomAll");
+        ExpectFitted();
+        CloseView();
+
+        Open(WrittenByEzdxf("BLOCKS.DXF", version,
+                            blocks + (version == "R12" ? ""
+                                                       : "doc.header['$INSUNITS'] = 1\n"
+                                                         "msp.add_lwpolyline([(0, 0), (1, 1)])\n"
+                                                         "msp.add_text('A')\n")));
+        ASSERT_EQ(Scene().EntityCount(), 1);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        const std::string& told = ui.shown[0].text;
+        EXPECT_NE(told.find(Msg(1869)), std::string::npos) << told;
+        EXPECT_NE(told.find("INSERT 1, POLYLINE 1"), std::string::npos) << told;
+        EXPECT_NE(told.find(Msg(1870) + " 1 (CIRCLE 2, LINE 1)"), std::string::npos) << told;
+        if (version == "R2000") {
+            EXPECT_NE(told.find("LWPOLYLINE 1, TEXT 1"), std::string::npos) << told;
+            EXPECT_NE(told.find(Msg(1872) + " inches ($INSUNITS 1)" + Msg(1873)), std::string::npos)
+                << told;
+        } else {
+            EXPECT_EQ(told.find(Msg(1872)), std::string::npos) << told;
+        }
+        EXPECT_EQ(told.find(Msg(1871)), std::string::npos) << told;
+        CloseView();
+
+        ui.shown.clear();
+        Open(WrittenByEzdxf("EMPTY.DXF", version, ""));
+        EXPECT_EQ(Scene().EntityCount(), 0);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, Msg(1871));
+        EXPECT_TRUE(application->Dxf().DxfSimulate());
+        CloseView();
+    }
+}
+
+// A value beyond the drawing's reach refuses the file with the file and
+// its line named, when it is opened and when teaching reads it again; the
+// drawing shown stays.
+TEST_F(DxfView, ValueBeyondReachIsRefusedWithItsLine) {
+    const auto path = platform::files::ProgramFolder() / "FAR.DXF";
+    auto write = [&](const char* x) {
+        std::ofstream(path, std::ios::binary)
+            << "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nPOINT\r\n10\r\n"
+            << x << "\r\n20\r\n0\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    };
+    write("1E37");
+    Open(path.string());
+    EXPECT_FALSE(application->Dxf().DxfSimulate());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    for (const std::string& part : {Msg(1874), path.string(), std::string("line 8: \"1E37\"")})
+        EXPECT_NE(ui.shown[0].text.find(part), std::string::npos) << ui.shown[0].text;
+
+    ui.shown.clear();
+    write("12.5");
+    Open(path.string());
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_EQ(Scene().EntityCount(), 1);
+    write("1E38");
+    ChooseMenuItem(Main(), Main().MenuItem("learn"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    for (const std::string& part : {Msg(1874), path.string(), std::string("line 8: \"1E38\"")})
+        EXPECT_NE(ui.shown[0].text.find(part), std::string::npos) << ui.shown[0].text;
+    ASSERT_EQ(Scene().EntityCount(), 1);
+    EXPECT_FLOAT_EQ(Scene().Entities()[0].V_(1), 12.5f);
 }
 
 // Teaching from the drawing: the teach switch reads the drawing in camera

@@ -293,7 +293,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
         {"mnuPRG514", "armed:517"},
         {"mnuStartDrawing", "view:"},
         {"mnuGraphOpen", "modal:QFileDialog"},
-        {"mnuGraphfile", "modal:QFileDialog"},
+        {"mnuGraphfile", "modal:CMDialog1"},
         {"mnuImageSet", "window:frmSetting"},
         {"mnuImageOpen", "modal:CMDialog1"},
         {"mnuOpenDXFOn", "modal:CMDialog1"},

@@ -180,6 +180,147 @@ TEST(DxfReader, RefusesDamagedFilesWhole) {
     EXPECT_EQ(ReadDxfFile("/nonexistent/part.dxf").Fault, DxfReadFault::CannotOpen);
 }
 
+// Every value within the range its use allows: a drawing kilometres from its
+// origin is read, a position or size beyond the drawing's reach is refused
+// with its line, as is a header unit that names no unit.
+TEST(DxfReader, TakesValuesWithinTheirRangeOnly) {
+    struct Case {
+        const char* what;
+        std::string text;
+        DxfReadFault fault;
+        const char* where;
+    } cases[] = {
+        {"a drawing at 1e6 mm",
+         Entities(Dxf({{"0", "CIRCLE"}, {"10", "1000000"}, {"20", "2000000"}, {"40", "5"}})),
+         DxfReadFault::None, ""},
+        {"a point at X 1E38", Entities(Dxf({{"0", "POINT"}, {"10", "1E38"}, {"20", "0"}})),
+         DxfReadFault::OutOfRange, "line 8: \"1E38\""},
+        {"a point at X -1E37", Entities(Dxf({{"0", "POINT"}, {"10", "0"}, {"20", "-1E37"}})),
+         DxfReadFault::OutOfRange, "line 10"},
+        {"a negative radius",
+         Entities(Dxf({{"0", "CIRCLE"}, {"10", "0"}, {"20", "0"}, {"40", "-2"}})),
+         DxfReadFault::OutOfRange, "line 12"},
+        {"an extrusion of no length",
+         Entities(Dxf({{"0", "CIRCLE"},
+                       {"10", "0"},
+                       {"20", "0"},
+                       {"40", "2"},
+                       {"210", "0"},
+                       {"220", "0"},
+                       {"230", "0"}})),
+         DxfReadFault::Damaged, "CIRCLE at line 5"},
+        {"a header unit beyond the DXF units",
+         Dxf({{"0", "SECTION"},
+              {"2", "HEADER"},
+              {"9", "$INSUNITS"},
+              {"70", "99"},
+              {"0", "ENDSEC"}}) +
+             Entities(""),
+         DxfReadFault::OutOfRange, "line 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DxfReadResult r = ReadDxfText(c.text);
+        EXPECT_EQ(r.Fault, c.fault) << r.Detail;
+        EXPECT_NE(r.Detail.find(c.where), std::string::npos) << r.Detail;
+        EXPECT_EQ(r.Entities.empty(), c.fault != DxfReadFault::None);
+    }
+    // Turned into camera pixels, a far drawing stays finite.
+    DxfPixelFrame frame;
+    frame.PosiToPixelMirY = [](float& x, float& y) { x = 320 + 1e6f * x, y = 240 - 1e6f * y; };
+    frame.ScaleLength = 1e6;
+    const DxfReadResult far = ReadDxfText(Entities(Dxf({{"0", "ARC"},
+                                                        {"10", "9999999"},
+                                                        {"20", "-9999999"},
+                                                        {"40", "9999999"},
+                                                        {"50", "0"},
+                                                        {"51", "90"}})),
+                                          DxfReadMode::SimLearn, &frame);
+    ASSERT_TRUE(far.Ok()) << far.Detail;
+    for (float v : far.Entities[0].V)
+        EXPECT_TRUE(std::isfinite(v));
+}
+
+// Circles and arcs are given in their object coordinate system: mirrored in
+// CAD (extrusion down) they lie at the world position, running the other
+// way round; in a tilted plane they keep their normal.
+TEST(DxfReader, CirclesAndArcsLieWhereTheirObjectCoordinatesPutThem) {
+    const char* body = "down = {'extrusion': (0, 0, -1)}\n"
+                       "msp.add_circle((-50, 20, 0), 5, dxfattribs=down)\n"
+                       "msp.add_arc((-30, 10, 0), 4, 0, 90, dxfattribs=down)\n"
+                       "msp.add_circle((3, 4, 7), 2, dxfattribs={'extrusion': (1, 0, 0)})\n"
+                       "msp.add_arc((0, 0, 0), 2, 0, 90, dxfattribs={'extrusion': (0, 1, 1)})\n";
+    for (const char* version : {"R12", "R2000"}) {
+        SCOPED_TRACE(version);
+        const DxfReadResult r = ReadDxfText(WrittenByEzdxf(version, body));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        ASSERT_EQ(r.Entities.size(), 4u);
+        const DxfEntityRecord &ci = r.Entities[0], &ar = r.Entities[1];
+        EXPECT_FLOAT_EQ(ci.V_(1), 50);
+        EXPECT_FLOAT_EQ(ci.V_(2), 20);
+        EXPECT_FLOAT_EQ(ci.V_(6), 1);
+        EXPECT_FLOAT_EQ(ci.V_(7), 10);
+        // From 90 to 180 degrees seen from above.
+        EXPECT_FLOAT_EQ(ar.V_(1), 30);
+        EXPECT_FLOAT_EQ(ar.V_(2), 10);
+        EXPECT_FLOAT_EQ(ar.V_(6), 1);
+        EXPECT_NEAR(ar.V_(7), 0, 1e-5);
+        EXPECT_NEAR(ar.V_(8), 4, 1e-5);
+        EXPECT_NEAR(ar.V_(11), 90 * kDeg, 1e-6);
+        // Upright in the plane X = 7: the object axes are world Y and Z.
+        const DxfEntityRecord& up = r.Entities[2];
+        EXPECT_FLOAT_EQ(up.V_(1), 7);
+        EXPECT_FLOAT_EQ(up.V_(2), 3);
+        EXPECT_FLOAT_EQ(up.V_(4), 1);
+        EXPECT_FLOAT_EQ(up.V_(6), 0);
+        // Tilted by 45 degrees about X: the arc's start on the object X
+        // axis, which the rule puts along world -X; a quarter turn about its
+        // normal.
+        const DxfEntityRecord& tilted = r.Entities[3];
+        EXPECT_NEAR(tilted.V_(5), std::sqrt(0.5), 1e-6);
+        EXPECT_NEAR(tilted.V_(6), std::sqrt(0.5), 1e-6);
+        EXPECT_NEAR(tilted.V_(7), -2, 1e-5);
+        EXPECT_NEAR(tilted.V_(8), 0, 1e-5);
+        EXPECT_NEAR(tilted.V_(11), 90 * kDeg, 1e-6);
+    }
+}
+
+// What the view does not draw is counted by kind, the blocks with what
+// they hold; the header's unit is handed on.
+TEST(DxfReader, CountsWhatItLeavesOutAndReadsTheUnit) {
+    const std::string blocks = "b = doc.blocks.new('HOLES')\n"
+                               "b.add_circle((0, 0), 1)\n"
+                               "b.add_circle((5, 0), 1)\n"
+                               "b.add_line((0, 0), (5, 0))\n"
+                               "msp.add_blockref('HOLES', (10, 10))\n"
+                               "msp.add_blockref('HOLES', (20, 10))\n"
+                               "msp.add_point((1, 1))\n"
+                               "msp.add_text('A')\n"
+                               "msp.add_polyline2d([(0, 0), (1, 1), (2, 0)])\n";
+    const DxfReadResult r12 = ReadDxfText(WrittenByEzdxf("R12", blocks));
+    ASSERT_TRUE(r12.Ok()) << r12.Detail;
+    EXPECT_EQ(r12.Entities.size(), 1u);
+    EXPECT_EQ(r12.LeftOut, (DxfKindCounts{{"INSERT", 2}, {"TEXT", 1}, {"POLYLINE", 1}}));
+    EXPECT_EQ(r12.Blocks, 1);
+    EXPECT_EQ(r12.BlockContents, (DxfKindCounts{{"CIRCLE", 2}, {"LINE", 1}}));
+    EXPECT_EQ(r12.InsUnits, -1);
+
+    const DxfReadResult r2000 =
+        ReadDxfText(WrittenByEzdxf("R2000", blocks + "doc.header['$INSUNITS'] = 1\n"
+                                                     "msp.add_lwpolyline([(0, 0), (1, 1)])\n"
+                                                     "msp.add_ellipse((0, 0), (4, 0), 0.5)\n"));
+    ASSERT_TRUE(r2000.Ok()) << r2000.Detail;
+    EXPECT_EQ(r2000.Entities.size(), 1u);
+    EXPECT_EQ(r2000.LeftOut,
+              (DxfKindCounts{
+                  {"INSERT", 2}, {"TEXT", 1}, {"POLYLINE", 1}, {"LWPOLYLINE", 1}, {"ELLIPSE", 1}}));
+    EXPECT_EQ(r2000.Blocks, 1);
+    EXPECT_EQ(r2000.BlockContents, (DxfKindCounts{{"CIRCLE", 2}, {"LINE", 1}}));
+    EXPECT_EQ(r2000.InsUnits, 1);
+    EXPECT_EQ(DxfUnitName(1), "inches");
+    EXPECT_EQ(DxfUnitName(99), "");
+}
+
 TEST(DxfReader, HoldsTenThousandEntitiesAndRefusesMore) {
     std::string body;
     for (int i = 0; i < kMaxDxfEntities; ++i)
@@ -285,10 +426,28 @@ TEST(DxfReader, ReadsBackTheProgramsOwnExport) {
     circle.No = 2, circle.Kind = kCI, circle.D = {5, 6, 0, 0, 0, 1, 4};
     DrawElem point;
     point.No = 3, point.Kind = kPT, point.D = {-3, 7.5f, 0};
-    d.Elems = {line, circle, point};
+    // A sphere's ten great circles, written in object coordinates with
+    // tilted normals, all about its centre; the ellipse's polyline and the
+    // plane's face are counted as left out.
+    DrawElem sphere;
+    sphere.No = 4, sphere.Kind = kSP, sphere.D = {40, -30, 12, 16};
+    DrawElem ellipse;
+    ellipse.No = 5, ellipse.Kind = kEL, ellipse.D = {0, 0, 0, 0, 0, 1, 1, 0, 0, 8, 4};
+    DrawElem plane;
+    plane.No = 6, plane.Kind = kPL, plane.D = {0, 0, 0, 0, 0, 1, 1, 0, 0, 4, 6};
+    d.Elems = {line, circle, point, sphere, ellipse, plane};
     const DxfReadResult r = ReadDxfText(WriteDxf(d));
     ASSERT_TRUE(r.Ok()) << r.Detail;
-    ASSERT_EQ(r.Entities.size(), 3u);
+    ASSERT_EQ(r.Entities.size(), 13u);
+    for (size_t k = 3; k < 13; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(r.Entities[k].Type, "CI");
+        EXPECT_NEAR(r.Entities[k].V_(1), 40, 1e-4);
+        EXPECT_NEAR(r.Entities[k].V_(2), -30, 1e-4);
+        EXPECT_NEAR(r.Entities[k].V_(7), 16, 1e-4);
+    }
+    EXPECT_NEAR(r.Entities[3].V_(4), -std::sqrt(0.5), 1e-5); // the first, normal at 135 degrees
+    EXPECT_EQ(r.LeftOut, (DxfKindCounts{{"POLYLINE", 1}, {"3DFACE", 1}}));
     EXPECT_EQ(r.Entities[0].Type, "LI");
     EXPECT_NEAR(r.Entities[0].V_(1), 1, 1e-4);
     EXPECT_NEAR(r.Entities[0].V_(7), 10, 1e-4);

@@ -100,6 +100,58 @@ TEST(DxfScene, ZoomAllFitsTheDrawing) {
     EXPECT_FLOAT_EQ(tall.glCenterY, 25);
 }
 
+// A drawing kilometres from its origin fits the window as one near it does,
+// and zoom-all brings it back after a pan.
+TEST(DxfScene, ZoomAllFitsADrawingFarFromItsOrigin) {
+    for (float x0 : {0.0f, 1e6f, -2e6f, 9e6f}) {
+        SCOPED_TRACE(x0);
+        DxfScene s =
+            View(640, 480, {Circle(x0, 2 * x0, 20), Line(x0 - 50, 2 * x0, x0 + 50, 2 * x0)});
+        s.FitDxfView();
+        EXPECT_NEAR(s.glCenterX, x0, std::fabs(x0) * 1e-6 + 1e-3);
+        EXPECT_NEAR(s.glCenterY, 2 * x0, std::fabs(x0) * 2e-6 + 1e-3);
+        auto inside = [&] {
+            double minX = 1e9, maxX = -1e9;
+            for (int n = 1; n <= s.EntityCount(); ++n) {
+                const DxfGraphRecord* r = s.RecordOf(n);
+                for (int32_t v = r->First; v < r->First + r->Count; ++v) {
+                    const DxfVertex& p = s.VertsMC()[size_t(v)];
+                    const DxfWindowPoint w = s.ToWindow(p.x, p.y, 0);
+                    if (w.y < -1 || w.y > 481) return false;
+                    minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+                }
+            }
+            return minX >= -1 && maxX <= 641 && maxX - minX > 500;
+        };
+        EXPECT_TRUE(inside());
+        s.PanDxfView(5000, 5000);
+        EXPECT_FALSE(inside());
+        s.FitDxfView();
+        EXPECT_TRUE(inside());
+    }
+}
+
+// An arc in a tilted plane runs about its own normal from its start
+// vector: seen from above, a quarter of an ellipse.
+TEST(DxfScene, TiltedArcRunsAboutItsNormal) {
+    DxfEntityRecord a;
+    a.Type = "AR";
+    const float h = std::sqrt(0.5f);
+    a.V_(1) = 10, a.V_(2) = 0, a.V_(5) = h, a.V_(6) = h; // normal (0, 1, 1) / sqrt 2
+    a.V_(7) = 2, a.V_(10) = 4, a.V_(11) = float(3.14159265358979 / 2);
+    DxfScene s = View(640, 480, {a});
+    const DxfGraphRecord* r = s.RecordOf(1);
+    ASSERT_NE(r, nullptr);
+    const auto& v = s.VertsMC();
+    const DxfVertex first = v[size_t(r->First)], last = v[size_t(r->First + 40)];
+    EXPECT_NEAR(first.x, 12, 1e-5);
+    EXPECT_NEAR(first.y, 0, 1e-5);
+    // A quarter turn about the normal: along n x u = (0, h, -h) times 2.
+    EXPECT_NEAR(last.x, 10, 1e-5);
+    EXPECT_NEAR(last.y, 2 * h, 1e-5);
+    EXPECT_NEAR(last.z, -2 * h, 1e-5);
+}
+
 // A horizontal line from window x 200 to 400 at window y 100 (1 unit per pixel).
 TEST(DxfScene, PickReachesFivePixelsBeyondAnEnd) {
     struct Case {

@@ -73,16 +73,17 @@ TEST(DxfWriter, PointLineArcAndPlaneGolden) {
     EXPECT_EQ(Values(arc, " 50"), L{"270.0"});
     EXPECT_EQ(Values(arc, " 51"), L{"90.0"});
     EXPECT_EQ(Values(Entities({Elem(kAR, {0, 0, 0, 0, 0, 1, 0, 0, 0, 8, 1})}), " 50"), L{"0.0"});
+    // The face the 3-D view draws: half extents 4 along U (X) and 6 across.
     const L face = Entities({Elem(kPL, {0, 0, 0, 0, 0, 1, 1, 0, 0, 4, 6})});
     EXPECT_EQ(face[2], "8");
-    EXPECT_EQ(Values(face, " 10"), L{"3.0"});
-    EXPECT_EQ(Values(face, " 20"), L{"2.0"});
-    EXPECT_EQ(Values(face, " 11"), L{"-3.0"});
-    EXPECT_EQ(Values(face, " 21"), L{"2.0"});
-    EXPECT_EQ(Values(face, " 12"), L{"-3.0"});
-    EXPECT_EQ(Values(face, " 22"), L{"-2.0"});
-    EXPECT_EQ(Values(face, " 13"), L{"3.0"});
-    EXPECT_EQ(Values(face, " 23"), L{"-2.0"});
+    EXPECT_EQ(Values(face, " 10"), L{"4.0"});
+    EXPECT_EQ(Values(face, " 20"), L{"6.0"});
+    EXPECT_EQ(Values(face, " 11"), L{"-4.0"});
+    EXPECT_EQ(Values(face, " 21"), L{"6.0"});
+    EXPECT_EQ(Values(face, " 12"), L{"-4.0"});
+    EXPECT_EQ(Values(face, " 22"), L{"-6.0"});
+    EXPECT_EQ(Values(face, " 13"), L{"4.0"});
+    EXPECT_EQ(Values(face, " 23"), L{"-6.0"});
     EXPECT_EQ(Values(face, " 33"), L{"0.0"});
 }
 
@@ -169,6 +170,30 @@ TEST(DxfWriter, EllipsePolylineTurnsAboutItsOwnCentre) {
         EXPECT_NEAR(dx * s + dz * s, 0, 2e-4);
         EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), 4 + 2e-4);
         EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), 2 - 2e-4);
+    }
+}
+
+// An ellipse with an axis of length 0 is the segment of its other axis; a
+// value that is no number is refused, never written as "nan".
+TEST(DxfWriter, DegenerateEllipseIsItsSegmentAndNoValueIsNan) {
+    for (const std::array<float, 2>& axes :
+         {std::array<float, 2>{8, 0}, std::array<float, 2>{0, 4}, std::array<float, 2>{0, 0}}) {
+        SCOPED_TRACE(std::to_string(axes[0]) + " x " + std::to_string(axes[1]));
+        const auto lines = Entities({Elem(kEL, {10, 20, 5, 0, 0, 1, 1, 0, 0, axes[0], axes[1]})});
+        const auto x = Values(lines, " 10"), y = Values(lines, " 20");
+        ASSERT_EQ(x.size(), 42u);
+        for (size_t i = 1; i < x.size(); ++i) {
+            EXPECT_LE(std::fabs(std::stod(x[i]) - 10), axes[0] / 2 + 1e-4) << x[i];
+            EXPECT_LE(std::fabs(std::stod(y[i]) - 20), axes[1] / 2 + 1e-4) << y[i];
+        }
+    }
+    Drawing d;
+    d.Elems = {Elem(kCI, {std::nanf(""), 0, 0, 0, 0, 1, 4}, 7)};
+    try {
+        WriteDxf(d);
+        ADD_FAILURE() << "written";
+    } catch (const DrawingFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("element 7"), std::string::npos) << e.what();
     }
 }
 

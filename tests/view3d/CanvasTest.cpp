@@ -34,8 +34,10 @@ struct FakeHost : Dx7Host {
     QMenu* PlotMenu() override { return nullptr; }
     bool CanRun(const std::string&) override { return false; }
     void Run(const std::string&) override {}
-    std::string Profile(const std::string&, const std::string&, const std::string& def) override {
-        return def;
+    // The shipped settings' white background; every other key its default.
+    std::string Profile(const std::string&, const std::string& key,
+                        const std::string& def) override {
+        return key == "BACKColor" ? "16777215" : def;
     }
     void WriteProfile(const std::string&, const std::string&, const std::string&) override {}
 };

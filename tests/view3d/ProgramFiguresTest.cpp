@@ -23,6 +23,7 @@
 #include "app/ReportLink.h"
 #include "app/View3DLink.h"
 #include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -234,6 +235,33 @@ TEST_F(ProgramFigures, DrawingPlaneAndColourWindowsChangeTheView) {
         for (int x = 0; x < picture.width(); ++x)
             red += picture.pixelColor(x, y) == QColor(Qt::red);
     EXPECT_GT(red, picture.width() * picture.height() / 2);
+    // The chosen background stays when the view is made larger and smaller.
+    auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget());
+    ASSERT_NE(sub, nullptr);
+    for (QSize size : {sub->size() + QSize(80, 60), sub->size() - QSize(40, 30)}) {
+        sub->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(View().ClearColor, 255u);
+        const QImage again = View().Canvas()->grab().toImage();
+        EXPECT_EQ(again.pixelColor(2, again.height() - 3), QColor(Qt::red));
+    }
+}
+
+// The background saved in the settings is the one the view starts with.
+struct SavedBackground : ProgramFigures {
+    void BeforeStart() override {
+        ProgramFigures::BeforeStart();
+        platform::profile::WritePrivateProfileString("COLOR", "BACKColor", "65280", "Tav25D.INI");
+    }
+};
+
+TEST_F(SavedBackground, ViewStartsWithTheSavedBackground) {
+    ShowFrame();
+    EXPECT_EQ(View().ClearColor, 65280u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(View().ClearColor, 65280u);
+    const QImage picture = View().Canvas()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(2, picture.height() - 3), QColor(Qt::green));
 }
 
 // Typed values no length can be, in each typing window of the view: OK says
