@@ -127,7 +127,10 @@ std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& li
             if (ControlByte(static_cast<unsigned char>(ch)))
                 return ProgramFault{no, PrintableLine(line),
                                     "the file holds bytes that are no text: it is no part program"};
-        if (const auto n = NumberOutOfReach(line))
+        // A step header's count stands after the "." of its code: a number of its own.
+        std::string scanned = line;
+        if (scanned.size() > 4 && scanned[0] == '#' && scanned[4] == '.') scanned[4] = ' ';
+        if (const auto n = NumberOutOfReach(scanned))
             return ProgramFault{no, PrintableLine(line),
                                 "the number " + PrintableLine(*n, 20) + " is beyond every value"};
         if (line.find_first_not_of(" \t") != std::string::npos) any = true;
