@@ -582,6 +582,16 @@ struct TeachInWorkSystem : ReplayTwoBores {
         for (const auto& l : taught.lines)
             recalls += l == "#562/";
         EXPECT_EQ(recalls, 2);
+        // Each tool's reference is the centre of the circle it measured, in
+        // the work system (not where the search placed the tool).
+        // (The motorised stage records moves instead.)
+        const std::string r01 = taught.Line("R01");
+        if (!motorised) {
+            ASSERT_EQ(r01.rfind("R01 X", 0), 0u) << r01;
+            const Vec3 c1 = Work(taught.c1.V1, taught.c1.V2, taught.c1.V3);
+            EXPECT_NEAR(std::stod(r01.substr(r01.find('X') + 1)), c1.x, 0.0015) << r01;
+            EXPECT_NEAR(std::stod(r01.substr(r01.find('Y') + 1)), c1.y, 0.0015) << r01;
+        }
         // The recalled elements are named by their steps.
         EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");
         EXPECT_EQ(taught.Line("#221").rfind("#221R1- 2/", 0), 0u) << taught.Line("#221");
