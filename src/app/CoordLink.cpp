@@ -1,5 +1,7 @@
 #include "app/CoordLink.h"
+
 #include "partprogram/lines/CommandCodes.h"
+#include <cmath>
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -384,7 +386,7 @@ void CoordLink::SelProbeTip(int16_t flag) {
     st.CurMeasuCode = saved;
 }
 
-void CoordLink::StartAddress(bool store) {
+bool CoordLink::OpenCoordTable() {
     try {
         if (!coordTable_)
             coordTable_ = std::make_unique<coordsys::CoordTable>(platform::files::ProgramFolder() /
@@ -392,8 +394,52 @@ void CoordLink::StartAddress(bool store) {
     } catch (const std::exception& e) {
         p_.ui.MsgBox(std::string("Coordinate-system table cannot be opened: ") + e.what(),
                      platform::vbExclamation, p_.state.AppTitle);
-        return;
+        return false;
     }
+    return true;
+}
+
+bool CoordLink::AddressDone(bool store, const std::string& text) {
+    const bool done = store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text)
+                            : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
+    if (!done) return false;
+    p_.coord.AddressText = text;
+    AddResultText(Msg(store ? 19 : 67) + text);
+    return true;
+}
+
+bool CoordLink::AddressStep(bool store, const std::string& address) {
+    if (!OpenCoordTable()) return false;
+    return AddressDone(store, address);
+}
+
+bool CoordLink::WorkSystemIsMachine() {
+    const coordsys::Frame f = coordsys::WorkFrame(p_.kernel);
+    return f.OrgX == 0 && f.OrgY == 0 && f.OrgZ == 0 && f.ZL == 0 && f.ZM == 0 && f.ZN == 1 &&
+           f.XL == 1 && f.XM == 0 && f.XN == 0;
+}
+
+std::string CoordLink::StoredAddressOfWorkSystem() {
+    const std::string& address = p_.coord.AddressText;
+    if (address.empty() || !OpenCoordTable()) return {};
+    const auto n = platform::basic::ValChecked(address);
+    if (!n) return {};
+    auto row = coordTable_->Row(*n);
+    if (!row) return {};
+    // The row in the unit the system is held in; a system changed since
+    // (a later alignment or origin) is no longer the row's.
+    if (p_.kernel.WorkUnitIsInch()) row->OrgX /= 25.4f, row->OrgY /= 25.4f, row->OrgZ /= 25.4f;
+    const coordsys::Frame f = coordsys::WorkFrame(p_.kernel);
+    const float a[9] = {f.OrgX, f.OrgY, f.OrgZ, f.ZL, f.ZM, f.ZN, f.XL, f.XM, f.XN};
+    const float b[9] = {row->OrgX, row->OrgY, row->OrgZ, row->ZL, row->ZM,
+                        row->ZN,   row->XL,   row->XM,   row->XN};
+    for (int i = 0; i < 9; ++i)
+        if (std::fabs(a[i] - b[i]) > (i < 3 ? 1e-4f : 1e-6f)) return {};
+    return address;
+}
+
+void CoordLink::StartAddress(bool store) {
+    if (!OpenCoordTable()) return;
     auto& c = *p_.cycle;
     c.State().CurMeasuCode = "999";
     c.Model().pnlPointCount = 0;
@@ -407,13 +453,11 @@ void CoordLink::StartAddress(bool store) {
     if (!dialog) {
         auto msg = [this](int16_t n) { return Msg(n); };
         auto ok = [this, store](const std::string& text) {
-            const bool done = store ? coordsys::StoreWorkSystem(*p_.cycle, *coordTable_, text)
-                                    : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
-            if (done) {
-                p_.coord.AddressText = text;
-                AddResultText(Msg(store ? 19 : 67) + text);
-            }
-            return done;
+            if (!AddressDone(store, text)) return false;
+            // The step is taught with its address, so that the replay
+            // stores or recalls the same system.
+            program_.RecordAddressStep(store ? "561" : "562", text);
+            return true;
         };
         // The boxes show millimetres in the store, the held unit in the recall.
         auto shown = [this, store](const std::string& typed) -> std::optional<coordsys::Frame> {

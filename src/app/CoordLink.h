@@ -61,6 +61,9 @@ public:
     bool StartProbeStep(const std::string& code) override;
     // Commands 561 and 562: the store or recall dialog, not modal.
     void StartAddress(bool store) override;
+    bool AddressStep(bool store, const std::string& address) override;
+    bool WorkSystemIsMachine() override;
+    std::string StoredAddressOfWorkSystem() override;
 
     // The probe-tip table, opened on first use; null when it cannot be.
     coordsys::TipTable* Tips();
@@ -90,6 +93,10 @@ private:
 
     AppParts& p_;
     ProgramSeam& program_;
+    // The coordinate-system table opened on first use; false (shown) when it cannot be.
+    bool OpenCoordTable();
+    // The store or recall of the typed address done, logged and reported.
+    bool AddressDone(bool store, const std::string& text);
     View3DSeam& view3d_;
     LateSeam<ProbeHeadSeam> probeHead_;
     ReportSeam& report_;

@@ -96,6 +96,11 @@ void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
     };
     vemm.PointInput = [this] { commands::TakeStagePoint(*p_.cycle); };
     vemm.EndCommand = [this] { EndMeasuringMode(); };
+    vemm.EndRun = [this] {
+        if (!p_.cycle->State().RepeatActive) return false;
+        program_.EndRepeatRun();
+        return true;
+    };
     vemm.EraseImageTools = [this] {
         if (p_.w.image) p_.w.image->DelToolElem(0, 0);
     };

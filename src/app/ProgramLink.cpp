@@ -38,6 +38,7 @@
 #include "partprogram/lines/DeviceLines.h"
 #include "partprogram/lines/ProgramFile.h"
 #include "partprogram/lines/ProgramLines.h"
+#include "partprogram/lines/ReplayHold.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
@@ -63,6 +64,7 @@ constexpr int16_t kMsgAskSave = 1434;
 constexpr int16_t kMsgSaved = 1435;
 constexpr int16_t kMsgRunning = 388;
 constexpr int16_t kMsgCannotOpen = 379;
+constexpr int16_t kMsgUnstoredWorkSystem = 1597;
 // The runtime's number for a folder that cannot be read.
 constexpr int16_t kErrFolderAccess = 76;
 
@@ -130,9 +132,23 @@ void ProgramLink::learn_Click() {
         if (p_.statusBar.GetRunMode() != RunMode::Teaching) S().dxf.TeachingSwitched(false);
         return;
     }
+    StartTeaching();
+}
+
+void ProgramLink::StartTeaching() {
     program_.Clear();
+    taughtRows_.clear();
     SetRunMode(RunMode::Teaching);
     S().dxf.TeachingSwitched(true);
+    if (S().coord.WorkSystemIsMachine()) return;
+    const std::string address = S().coord.StoredAddressOfWorkSystem();
+    if (!address.empty()) {
+        // The program replays in the system it is taught in: its first
+        // step recalls it.
+        program_.RecordStep("#" + std::string(codes::kCoordSysRecall) + "/", {address});
+        return;
+    }
+    p_.ui.MsgBox(Msg(kMsgUnstoredWorkSystem), platform::vbExclamation, p_.state.AppTitle);
 }
 
 bool ProgramLink::SaveLearn() {
@@ -159,9 +175,7 @@ bool ProgramLink::SaveLearn() {
 void ProgramLink::TeachPanel_Click() {
     const RunMode mode = p_.statusBar.GetRunMode();
     if (shell::IsNormalRunMode(mode)) {
-        program_.Clear();
-        SetRunMode(RunMode::Teaching);
-        S().dxf.TeachingSwitched(true);
+        StartTeaching();
         return;
     }
     if (mode != RunMode::Teaching) {
@@ -189,8 +203,11 @@ void ProgramLink::TeachPanel_Click() {
 void ProgramLink::RecordLearnStep() {
     auto& c = *p_.cycle;
     const std::string code = c.State().CurMeasuCode;
-    auto header = partprogram::LearnStepHeader(c.Kernel(), c.State().Panel, code,
-                                               c.Shell().FixedPointCount, Teaching());
+    auto header = partprogram::LearnStepHeader(
+        c.Kernel(), c.State().Panel, code, c.Shell().FixedPointCount, Teaching(), [this](int no) {
+            const auto step = taughtRows_.find(no);
+            return step == taughtRows_.end() ? no : step->second;
+        });
     if (!header) return;
     std::vector<std::string> params =
         coordsys::CoordStepLines(code, p_.coord, c.Kernel().WorkPlane);
@@ -208,14 +225,32 @@ void ProgramLink::RecordLearnStep() {
     program_.RecordStep(*header, params);
 }
 
+void ProgramLink::RecordAddressStep(const std::string& code, const std::string& address) {
+    if (!Teaching()) return;
+    program_.RecordStep("#" + code + "/", {address});
+}
+
 void ProgramLink::AutoStoreElem() {
     if (!p_.w.vemm || p_.w.vemm->Settings().AdMEMO != 1) return;
     auto& c = *p_.cycle;
     c.State().MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
     p_.w.vemm->txtMNo->setText(QString::number(c.State().MeasuRingNo));
     const std::string log = c.Model().Text1;
-    if (S().measuring.StoreElemToMemo(1) && c.State().RepeatActive)
-        replay_.NoteStored(c.State().MeasuRingNo);
+    const bool stored = S().measuring.StoreElemToMemo(1);
+    if (stored && c.State().RepeatActive) replay_.NoteStored(c.State().MeasuRingNo);
+    if (stored && Teaching()) {
+        // The step just recorded is the program's last; a later recall of
+        // this row is written with the step's place among the element steps.
+        const auto& lines = program_.Lines();
+        int steps = 0, last = -1;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!lines[i].empty() && lines[i][0] == '#') {
+                last = static_cast<int>(i);
+                if (partprogram::StepMakesElement(lines[i])) ++steps;
+            }
+        if (last >= 0 && partprogram::StepMakesElement(lines[static_cast<size_t>(last)]))
+            taughtRows_[c.State().MeasuRingNo] = steps;
+    }
     c.Model().Text1 = log;
     c.Changed();
 }
@@ -344,11 +379,41 @@ void ProgramLink::OpenRepeat() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::filesystem::path path = dialog.selectedFiles().front().toStdString();
+    // Read whole and checked before anything of the run happens; the
+    // chunks are loaded as the run goes.
+    if (!CheckedProgram(path, false)) return;
     StartClear();
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
-    replay_.Run().RepeatFilePath = dialog.selectedFiles().front().toStdString();
+    replay_.Run().RepeatFilePath = path;
     PrepareController();
     OpenRepeatFile();
+}
+
+std::optional<std::vector<std::string>>
+ProgramLink::CheckedProgram(const std::filesystem::path& path, bool whole) {
+    partprogram::ProgramFault fault;
+    auto lines = partprogram::ReadCheckedProgram(path, fault);
+    if (lines && whole && lines->size() > partprogram::kMaxWholeFileLines) {
+        fault = {0, {}, "the file has more than 32767 lines"};
+        lines.reset();
+    }
+    if (lines) return lines;
+    // Refused before the run: the drawing, the results and the measure
+    // number stay as they are.
+    p_.ui.Beep();
+    RepeatLineNo() = 0;
+    p_.ui.MsgBox(Msg(kMsgCannotOpen) + "\r\n" + partprogram::DescribeFault(path, fault),
+                 platform::vbExclamation, p_.state.AppTitle);
+    return std::nullopt;
+}
+
+void ProgramLink::StartLoaded(std::vector<std::string> lines) {
+    if (p_.w.image) p_.w.image->ClearTools(0);
+    program_.Clear();
+    replay_.Run().RepeatChunkStart = 0;
+    program_.Replace(std::move(lines));
+    replay_.StartRun();
 }
 
 void ProgramLink::StartClear() {
@@ -374,32 +439,28 @@ void ProgramLink::ShowRepeatWindow() {
         return;
     }
     // A run that starts with a new drawing numbers its elements from 1, as
-    // the teaching did from a new drawing; only once a program is chosen.
+    // the teaching did from a new drawing; only once a program is chosen
+    // and its file found sound.
+    auto lines = CheckedProgram(window.Chosen(), true);
+    if (!lines) return;
     StartClear();
-    OpenSelectedRepeat(window.Chosen());
+    StartLoaded(std::move(*lines));
 }
 
 bool ProgramLink::OpenSelectedRepeat(const std::filesystem::path& path) {
-    if (p_.w.image) p_.w.image->ClearTools(0);
-    program_.Clear();
-    replay_.Run().RepeatChunkStart = 0;
-    std::string why;
-    auto lines = partprogram::LoadWholeProgram(path, &why);
-    if (!lines) {
-        p_.ui.Beep();
-        RepeatLineNo() = 0;
-        p_.ui.MsgBox(Msg(kMsgCannotOpen) + "\r\n" + why, platform::vbInformation,
-                     p_.state.AppTitle);
-        return false;
-    }
-    program_.Replace(std::move(*lines));
-    replay_.StartRun();
+    auto lines = CheckedProgram(path, true);
+    if (!lines) return false;
+    StartLoaded(std::move(*lines));
     return true;
 }
 
 bool ProgramLink::RunButtonRepeat(const std::filesystem::path& path) {
-    if (!OpenSelectedRepeat(path)) return false;
+    auto lines = CheckedProgram(path, true);
+    if (!lines) return false;
+    // The new drawing before the run, which numbers its elements from the
+    // drawing's first.
     StartClear();
+    StartLoaded(std::move(*lines));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -88,6 +89,7 @@ public:
     void TeachPanel_Click() override;
     // Every finish: the step's lines while teaching.
     void RecordLearnStep() override;
+    void RecordAddressStep(const std::string& code, const std::string& address) override;
     // After every finish: the newest element into element memory under its
     // ring slot when automatic storing is on.
     void AutoStoreElem() override;
@@ -199,6 +201,7 @@ public:
     void SetWorkPlane() override;
     void ApplyRotation() override;
     void ResetCoordSys() override;
+    bool AddressStep(bool store, const std::string& address) override;
     void SwitchMcsWcs() override;
     bool StartProbeStep(const std::string& code) override;
     bool IsTypedElement(const std::string& code) override;
@@ -214,6 +217,13 @@ public:
 private:
     // [SYSTEM] ProgStartClear 1: a run starts on a new drawing.
     void StartClear();
+    // The program file read and checked whole (`whole`: for a whole-file
+    // load, which holds at most 32767 lines); a refusal names the file and
+    // its first bad line, and nothing of a run has happened.
+    std::optional<std::vector<std::string>> CheckedProgram(const std::filesystem::path& path,
+                                                           bool whole);
+    // The checked lines in the list and the run started on them.
+    void StartLoaded(std::vector<std::string> lines);
     // The motion controller, when it is open; null otherwise.
     MotionSeam* Controller() const;
     const Seams& S() const;
@@ -225,6 +235,14 @@ private:
     QTimer tick_;
     int tickInterval_ = 0;
     bool handTicks_ = false;
+    // While teaching: the memory row of each element the teaching measured,
+    // and the place of its step among the program's element steps (1-based),
+    // which a recall of the row is written with.
+    std::map<int, int> taughtRows_;
+    // Teaching starts: an empty program, opened with a recall of the work
+    // system in use when that is stored under an address; a work system
+    // stored under none is named to the operator before the first step.
+    void StartTeaching();
     // [SYSTEM] RepeatAsk, read at the first run chosen in the file dialog.
     bool repeatAskRead_ = false;
     bool repeatAsk_ = false;

@@ -52,6 +52,8 @@ void ProgramLink::RunStarts() {
 
 void ProgramLink::RunEnds() {
     if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
+    // The way to a step's place is shown no longer.
+    S().autoTools.ShowDirection(0);
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     if (MotionSeam* m = Controller(); m && p_.counters.State().GalilDMC == 1) {
         // A move under way ends; the controller goes back to watching the probe.
@@ -401,6 +403,10 @@ void ProgramLink::SetWorkPlane() {
 
 void ProgramLink::ApplyRotation() {
     S().coord.ApplyRotation();
+}
+
+bool ProgramLink::AddressStep(bool store, const std::string& address) {
+    return S().coord.AddressStep(store, address);
 }
 
 void ProgramLink::ResetCoordSys() {

@@ -123,7 +123,13 @@ void FormatAutoToolRecord(RecordKind kind, const imagetools::ToolSet& t, const R
     case RecordKind::Circle: {
         const P centre = Convert(c, t.CircleToolCX, t.CircleToolCY);
         if (recentre) {
-            AppendMove(move, centre, std::max(t.CircleToolR1, t.CircleToolR2), c.cal);
+            P reference = centre;
+            if (c.circleCentre) {
+                float x = (*c.circleCentre)[0], y = (*c.circleCentre)[1], z = 0;
+                if (c.machToWork) c.machToWork(x, y, z);
+                reference = {x, y};
+            }
+            AppendMove(move, reference, std::max(t.CircleToolR1, t.CircleToolR2), c.cal);
             record = Values("[CI", {RecordNumber(320), RecordNumber(240),
                                     RecordNumber(t.CircleToolR1), RecordNumber(t.CircleToolR2)});
         } else {

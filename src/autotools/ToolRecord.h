@@ -4,8 +4,10 @@
 // closing "]". The absolute form holds the tool's points as work positions;
 // the re-centred form holds the tool about its centre and appends the centre
 // and a radius (" X", " Y", " R", "0000.000") to the move text.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "autotools/AutoToolState.h"
@@ -27,6 +29,10 @@ struct RecordContext {
     bool motionController = false;
     int32_t AFCalType = 0, FocusSpeed = 0, FocusSpeedFinesearch = 0;
     float AutoFocusDist = 0, AutoFocusDistFinesearch = 0;
+    // The centre (machine X, Y) of the circle the tool's pass measured: a
+    // re-centred circle record's reference. The tool's own centre is where
+    // the search placed it, up to a pixel off the bore.
+    std::optional<std::array<float, 2>> circleCentre;
 };
 
 // "0.000" with "." as the decimal mark.

@@ -65,6 +65,11 @@ CoordAddressDialog::CoordAddressDialog(Mode mode, std::function<std::string(int1
     Command2->setObjectName("Command2");
     grid->addWidget(Command1, 5, 0, 1, 3);
     grid->addWidget(Command2, 5, 3, 1, 3);
+    // Return presses OK wherever the focus stands, never the keypad key
+    // that was pressed last.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    Command1->setDefault(true);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Command3D12, &QPushButton::clicked, this, [this] { Form_Activate(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -294,6 +294,8 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
     // Cancel and delete-last take back the last point of the running count.
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        // A run is ended, not one of its step's points given back.
+        if (EndRun && EndRun()) return;
         if (cycle_) TakeBackLastPoint(*cycle_, false);
     });
     connect(Command3D4, &QPushButton::clicked, this, [this] {
@@ -723,6 +725,7 @@ void frmVEMM::cmd3dCal_Click() {
 }
 
 void frmVEMM::cmdQuit_Click() {
+    if (EndRun) EndRun();
     if (EndCommand) EndCommand();
     if (EraseImageTools) EraseImageTools();
 }

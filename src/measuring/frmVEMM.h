@@ -141,6 +141,8 @@ public:
     std::function<void(const std::string& code, int16_t hidePanel)> StartCommand;
     std::function<void()> PointInput; // point at the cross line
     std::function<void()> EndCommand; // quit: back to idle
+    // A part-program run ends (Quit and Cancel end any run); false: none ran.
+    std::function<bool()> EndRun;
     // The quit button also takes the measuring tools off the camera image.
     std::function<void()> EraseImageTools;
 

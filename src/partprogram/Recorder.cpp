@@ -14,7 +14,7 @@ namespace partprogram {
 std::optional<std::string> LearnStepHeader(kernel::KernelState& ks,
                                            const kernel::MeasuPanelState& panel,
                                            const std::string& code, bool fixedPointCount,
-                                           bool teaching) {
+                                           bool teaching, const std::function<int(int)>& written) {
     if (code != codes::kCurveCapture && !fixedPointCount) ks.MeasuPtCount = 0;
     if (!teaching) return std::nullopt;
     HeaderFields f;
@@ -25,7 +25,7 @@ std::optional<std::string> LearnStepHeader(kernel::KernelState& ks,
         f.recalled = true;
         const int count = std::min<int>(ks.RecallCount, kernel::kRecallListLast);
         for (int i = 1; i <= count; ++i)
-            f.references.push_back(ks.RecallNoList[i]);
+            f.references.push_back(written ? written(ks.RecallNoList[i]) : ks.RecallNoList[i]);
     } else if (ks.RecallFromStack) {
         f.recalled = true;
     }

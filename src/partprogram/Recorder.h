@@ -1,5 +1,6 @@
 #pragma once
 // The step header a finished command records while teaching.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,10 +16,13 @@ namespace partprogram {
 // while teaching the header is "#" + code, the count when MeasuPtCount differs
 // from MinPointCount, the recalled element numbers (a bare "R" for elements
 // taken from the element stack) and the ticked output items; 514 is "#514"
-// alone.
+// alone. `written` gives the number a recalled element is written with (an
+// element this teaching measured by the place of its step among the
+// program's element steps); without it the number as recalled.
 std::optional<std::string> LearnStepHeader(kernel::KernelState& ks,
                                            const kernel::MeasuPanelState& panel,
                                            const std::string& code, bool fixedPointCount,
-                                           bool teaching);
+                                           bool teaching,
+                                           const std::function<int(int)>& written = {});
 
 } // namespace partprogram

@@ -287,6 +287,23 @@ void Replay::StepFailed(const std::string& line) {
     EndRepeatRun();
 }
 
+void Replay::NoteStored(int slot) {
+    runElements_.stored.insert(slot);
+    const int header = host_.Cycle().State().LastStepLineNo;
+    if (header >= 0 && header < program_.Count() && StepMakesElement(program_.Line(header)))
+        runElements_.byStep[ElementStepsBefore(header) + 1] = slot;
+}
+
+int Replay::ElementStepsBefore(int line) const {
+    int steps = 0;
+    const int end = std::min(line, program_.Count());
+    for (int i = 0; i < end; ++i) {
+        const std::string& l = program_.Lines()[static_cast<size_t>(i)];
+        if (!l.empty() && l[0] == '#' && StepMakesElement(l)) ++steps;
+    }
+    return steps;
+}
+
 bool Replay::MeasuredInRun(int no) const {
     // Without automatic storing the numbers are the program's own choice.
     if (!host_.AutoStoring()) return true;

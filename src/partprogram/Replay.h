@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     // One replay tick.
     void Tick();
     // Automatic storing put the newest element under `slot` during the run.
-    void NoteStored(int slot) { runElements_.stored.insert(slot); }
+    void NoteStored(int slot);
 
 private:
     // The next chunk of RepeatFilePath appended to the list; a boundary load
@@ -75,6 +76,12 @@ private:
     // Whether a replayed reference to element `no` names an element of this
     // run's own numbers that the run has stored, or one from before the run.
     bool MeasuredInRun(int no) const;
+    // Element steps (those that measure or construct an element) among the
+    // program's lines before `line`.
+    int ElementStepsBefore(int line) const;
+    // A taught store or recall of the work system (561, 562) replayed with
+    // the address on its parameter line.
+    void RunAddressStep(const std::string& line, const std::string& code);
     // A tool placed about the replay reference placed again as the stage
     // moves, and offered for its run once the stage stands still.
     void FollowStage();
@@ -127,9 +134,14 @@ private:
     // The element numbers of the run: the first it measures, and the memory
     // rows it has stored. A reference to one of its own numbers that it has
     // not stored would take what an earlier run or the teaching left there.
+    // A recalled number n up to the count of element steps before the
+    // recalling step names the element of the program's n-th element step,
+    // wherever the numbering stood when teaching: the run resolves it to
+    // the memory row its own n-th element step was stored in.
     struct RunElements {
         int32_t first = 0;
         std::set<int> stored;
+        std::map<int, int> byStep; // element step (1-based) -> memory row
     } runElements_;
 };
 

@@ -177,6 +177,9 @@ public:
     // The rotation of the dialogs' choice applied.
     virtual void ApplyRotation() = 0;
     virtual void ResetCoordSys() = 0;
+    // A taught store (true) or recall of the work system under `address`;
+    // false when refused (the refusal was shown).
+    virtual bool AddressStep(bool store, const std::string& address) = 0;
     virtual void SwitchMcsWcs() = 0;
     virtual bool StartProbeStep(const std::string& code) = 0;
     virtual bool IsTypedElement(const std::string& code) = 0;

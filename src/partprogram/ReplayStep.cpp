@@ -155,6 +155,11 @@ void Replay::RunHeader(std::string line) {
         st.StepReady = -1;
         return;
     }
+    if ((code == codes::kCoordSysSave || code == codes::kCoordSysRecall) &&
+        host_.HasCoordSystem()) {
+        RunAddressStep(line, code);
+        return;
+    }
     if (ArmsNothing(code)) {
         // Nothing armed: the step passes over, leaving the command that is
         // armed as it is.
@@ -275,7 +280,27 @@ void Replay::RunHeader(std::string line) {
         if (r.numbers.empty()) {
             host_.RecallNewest();
         } else {
+            const int steps = running ? ElementStepsBefore(no) : 0;
             for (int e : r.numbers) {
+                if (running && host_.AutoStoring() && e >= 1 && e <= steps) {
+                    // The element of the program's e-th element step: the
+                    // row this run stored it in, or none when this run has
+                    // not measured it (never the row's earlier element).
+                    const auto row = runElements_.byStep.find(e);
+                    if (row == runElements_.byStep.end()) {
+                        host_.HideRecall();
+                        RefuseLine(line, "element " + std::to_string(e) +
+                                             " (the program's element step " + std::to_string(e) +
+                                             ") was not measured in this run");
+                        return;
+                    }
+                    if (!host_.RecallNumber(row->second)) {
+                        host_.HideRecall();
+                        RefuseLine(line, "element " + std::to_string(e) + " is not stored");
+                        return;
+                    }
+                    continue;
+                }
                 if (running && !MeasuredInRun(e)) {
                     host_.HideRecall();
                     RefuseLine(line,
@@ -299,6 +324,34 @@ void Replay::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
     }
+}
+
+void Replay::RunAddressStep(const std::string& line, const std::string& code) {
+    auto& st = host_.Cycle().State();
+    const bool running = st.RepeatActive;
+    // The address is the parameter line after the header.
+    const std::string next = program_.Line(no_ + 1);
+    const bool hasAddress =
+        running && !next.empty() && !RunsOnItsOwn(next) && !b::LTrim(next).empty();
+    if (!hasAddress) {
+        if (running) {
+            RefuseLine(line, "no address number follows the step");
+        } else {
+            st.StepReady = -1;
+        }
+        return;
+    }
+    const std::string address = b::Trim(next);
+    if (!host_.AddressStep(code == codes::kCoordSysSave, address)) {
+        // The refusal was shown; the steps after it would be read in
+        // another system.
+        host_.Beep();
+        if (st.RepeatActive) EndRepeatRun();
+        return;
+    }
+    ++no_;
+    ReplayStepParams(code);
+    st.StepReady = -1;
 }
 
 void Replay::ReplayStepParams(const std::string& code) {

@@ -357,51 +357,106 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
     }
 }
 
-// A number no value can be (beyond a double, 400 digits, beyond the stage's
-// reach) in any line that carries one ends the run at that line with 1405
-// naming it: nothing stops, nothing is armed with it, and the work system and
-// the newest element stay finite.
-TEST_F(ReplayedLines, NumbersNoValueCanBeEndTheRunNamingTheLine) {
+// A program file is read and checked whole before its run: a number no
+// value can be (beyond a double, 400 digits, beyond a float) in any line,
+// binary junk, an empty file and a file cut short are refused with 379,
+// naming the file and the first bad line in printable text. Nothing of a
+// run happens: the drawing (its newest element), the result document and
+// the measure number stay as they were, though the shipped settings start
+// each run on a new drawing.
+TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared) {
     StoreTwoPoints();
+    // Something measured first: results, a newest element, measure numbers.
+    Open({"#221R401- 402/XYZ", "#221R401- 402/XYZ"});
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(Boxes().empty());
+    auto& cycle = application->Cycle();
+    const int32_t measuNo = cycle.Get_MeasuNo();
+    ASSERT_GT(measuNo, 1);
+    const auto& doc = application->ResultDocument()->Document();
+    const size_t blocks = doc.DocOrder.size();
+    ASSERT_GT(blocks, 0u);
+    const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
+    ASSERT_EQ(newest.Type, "PT");
+
     const std::string digits(400, '9');
+    std::string random;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random += static_cast<char>((seed >> 16) & 0xFF);
+    }
+    // The taught program of two points and their midpoint, cut at 55 %.
+    std::string whole;
+    for (const char* l : {"#119/XYZ", "10,20,30", "#119/XYZ", "30,40,50", "#221R1- 2/XYZ", "#999"})
+        whole += std::string(l) + "\r\n";
     struct Case {
         const char* what;
-        std::vector<std::string> lines;
-        std::string naming; // the refused line as the box quotes it
+        std::string bytes;
+        std::string line; // "line n: \"text" as the box names it; empty: no line
     };
     const Case cases[] = {
-        {"a point count beyond a double", {"#111.1E999/XYZ"}, "\"#111.1E999/XYZ\""},
-        {"a point count of 400 digits", {"#111." + digits + "/XYZ"}, "\"#111." + digits},
-        {"a rotation beyond a double", {"#514", "#551", "1E999"}, "\"1E999\""},
-        {"a rotation of 400 digits", {"#514", "#551", digits}, "\"" + digits + "\""},
-        {"a rotation beyond reach", {"#514", "#552", "1", "1E300"}, "\"1E300\""},
-        {"a step-line height beyond a double", {"#123/XYZ", "1E999", "0"}, "\"1E999\""},
-        {"a step-line height beyond reach", {"#123/XYZ", "0", "-1E300"}, "\"-1E300\""},
-        {"a probe diameter of 400 digits", {"#411/", digits}, "\"" + digits + "\""},
-        {"a tolerance nominal beyond a double",
-         {"#221R401- 402/X", "*X   1E999;0.1;-0.1*"},
-         "\"*X   1E999;0.1;-0.1*\""},
-        {"a tolerance limit of 400 digits",
-         {"#221R401- 402/X", "*X   5;" + digits + ";-0.1*"},
-         "\"*X   5;" + digits},
-        {"a memo number of 400 digits", {"#221R401- 402/XYZ", "MEMO " + digits}, "\"MEMO 9"},
-        {"a tip number beyond a double", {"#512.1E999"}, "\"#512.1E999\""},
+        {"random bytes", random, "line 1: \""},
+        {"empty", "", ""},
+        {"blank lines", "\r\n  \r\n", ""},
+        {"cut at 55 %", whole.substr(0, whole.size() * 55 / 100), "line 4: \"30,\""},
+        {"a point count beyond a double", "#111.1E999/XYZ\r\n#999\r\n",
+         "line 1: \"#111.1E999/XYZ\""},
+        {"a point count of 400 digits", "#111." + digits + "/XYZ\r\n#999\r\n",
+         "line 1: \"#111.999999"},
+        {"a move beyond a double", "#514\r\nG01 X1E999 Y0 Z0\r\n#999\r\n",
+         "line 2: \"G01 X1E999 Y0 Z0\""},
+        {"a rotation beyond a float", "#514\r\n#552\r\n1\r\n1E300\r\n#999\r\n",
+         "line 4: \"1E300\""},
+        {"a tolerance of 400 digits", "#221R401- 402/X\r\n*X   5;" + digits + ";-0.1*\r\n#999\r\n",
+         "line 2: \"*X   5;9999"},
     };
-    auto& ks = application->Kernel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Open(c.lines);
-        ASSERT_TRUE(RunToEnd());
+        ASSERT_TRUE(
+            platform::files::ReplaceFile(platform::files::ProgramFolder() / "BAD.REP", c.bytes));
+        OpenFromRunButton(Vemm(), "bad.rep");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_FALSE(cycle.State().RepeatActive);
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
-        EXPECT_TRUE(BoxShown(boxes, 1405, c.naming)) << boxes[0];
+        const std::string& box = boxes[0];
+        EXPECT_EQ(box.rfind(Message(379), 0), 0u) << box;
+        EXPECT_NE(box.find("BAD.REP"), std::string::npos) << box;
+        if (!c.line.empty()) {
+            EXPECT_NE(box.find(c.line), std::string::npos) << box;
+        } else {
+            EXPECT_EQ(box.find("line "), std::string::npos) << box;
+        }
+        // Printable text only.
+        for (const char ch : box)
+            EXPECT_TRUE(ch == '\r' || ch == '\n' || (ch >= 0x20 && ch < 0x7f))
+                << static_cast<int>(static_cast<unsigned char>(ch));
+        EXPECT_EQ(cycle.Get_MeasuNo(), measuNo);
+        EXPECT_EQ(doc.DocOrder.size(), blocks);
+        EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest.Type);
+        EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, newest.V1);
+    }
+}
+
+// A run that never ends by itself (it starts again from its first line)
+// ends with the measuring window's Quit, and again with its Cancel.
+TEST_F(ReplayedLines, QuitAndCancelEndARun) {
+    StoreTwoPoints();
+    for (const char* button : {"cmdQuit", "cmdCancel"}) {
+        SCOPED_TRACE(button);
+        Open({"#221R401- 402/XYZ", "#008"});
+        for (int i = 0; i < 6; ++i)
+            Program().Timer1_Timer();
+        ASSERT_TRUE(application->Cycle().State().RepeatActive);
+        Click(Vemm()->findChild<QPushButton*>(button));
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
-        const coordsys::Frame f = coordsys::WorkFrame(ks);
-        for (float v : {f.OrgX, f.OrgY, f.OrgZ, f.XL, f.XM, f.XN, f.ZL, f.ZM, f.ZN})
-            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 999999) << v;
-        const auto& newest = ks.ElemStack[1];
-        for (float v : {newest.V1, newest.V2, newest.V3, newest.V7})
-            EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= 999999) << v;
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_EQ(Program().TickInterval(), 0);
+        Program().Timer1_Timer();
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_TRUE(Boxes().empty());
     }
 }
 
@@ -608,13 +663,12 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-// References name element-memory numbers. A replay's own elements are stored
-// (automatic storing) under the ring numbers of the replay's measure numbers,
-// so a reference takes them when the run numbers its measurements as the
-// teaching did: a program that starts with a new drawing ("#666") restarts
-// at 1 and its "#221R1- 2" takes its own two points; without it the same
-// line takes what memory held under 1 and 2 before.
-TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhenItNumbersFromOne) {
+// References name the program's element steps: "#221R1- 2" names the
+// elements of its first two steps, which the run resolves to the memory
+// rows automatic storing put them in, wherever the numbering stands when
+// it starts: from a new drawing, started on one, or numbered on from 7
+// with other elements under 1 and 2.
+TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhateverTheNumbering) {
     kernel::ElementMemory* memo = application->Measuring().Memory();
     ASSERT_NE(memo, nullptr);
     const std::vector<std::string> steps = {"#119/XYZ", "10,20,30", "#119/XYZ", "30,40,50",
@@ -628,7 +682,7 @@ TEST_F(ReplayedLines, ReferencesTakeTheRunsOwnElementsWhenItNumbersFromOne) {
     const Case cases[] = {
         {"from a new drawing: its own points", true, "0", 20, 30, 40},
         {"started on a new drawing: its own points", false, "1", 20, 30, 40},
-        {"numbered on: the earlier elements 1 and 2", false, "0", 50, 50, 50},
+        {"numbered on: still its own points", false, "0", 20, 30, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
+#include "coordsys/CoordAddressDialog.h"
 #include "image/frmIMAGE.h"
 #include "kernel/ElementMemory.h"
+#include "kernel/Transforms.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ReplayHold.h"
@@ -116,17 +119,18 @@ struct ReplayTwoBores : MotorisedStageFixture {
             &Image(), Qt::LeftButton, {},
             QPoint(static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))));
         Quick(37);
-        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI") << name;
+        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "CI")
+            << name << " " << application->Cycle().State().CurMeasuCode << " " << TakeBoxes(ui);
     }
-    // Elements 1 and 2 recalled by number in the recall dialog.
-    void RecallOneAndTwo() {
+    // Elements `first` and `first` + 1 recalled by number in the recall dialog.
+    void RecallOneAndTwo(int first = 1) {
         Click(application->MeasuringWindow()->cmdRecall);
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         Click(recall->Option3D1);
         const QSize opened = recall->size();
-        for (const char* number : {"1", "2"}) {
-            Type(recall->Text1, number);
+        for (const std::string number : {std::to_string(first), std::to_string(first + 1)}) {
+            Type(recall->Text1, QString::fromStdString(number));
             ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << "element " << number;
             // The dialog as it opened holds the element's values.
             recall->layout()->activate();
@@ -146,14 +150,31 @@ struct ReplayTwoBores : MotorisedStageFixture {
             return {};
         }
     };
-    // From a new drawing: bore 1 and bore 2, the toolbar's distance between
-    // them, their midpoint from the construction menu with X and Y ticked.
-    Taught Teach() {
+    // The work system stored under 5 recalled through its window (the
+    // keypad's "5", OK).
+    void RecallSystemFive() {
+        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D10"));
+        coordsys::CoordAddressDialog* d = nullptr;
+        for (auto* w : Main()->findChildren<coordsys::CoordAddressDialog*>())
+            if (w->isVisible()) d = w;
+        ASSERT_NE(d, nullptr);
+        Click(d->Digit[4]); // "5"
+        Click(d->Command1);
+        EXPECT_FALSE(d->isVisible());
+    }
+    // From a new drawing (or numbering on, from the measure number as it
+    // stands): bore 1 and bore 2, the toolbar's distance between them, their
+    // midpoint from the construction menu with X and Y ticked; with
+    // `recallStep` the stored system 5 recalled as a step before the distance.
+    Taught Teach(bool newDrawing = true, bool recallStep = false) {
         Taught t;
         // Unsaved results are not kept.
-        if (application->ResultDocument()->Document().plModified == -1)
-            ui.answers.push_back(platform::vbNo);
-        ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
+        if (newDrawing) {
+            if (application->ResultDocument()->Document().plModified == -1)
+                ui.answers.push_back(platform::vbNo);
+            ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
+        }
+        const int first = application->Cycle().Get_MeasuNo();
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
         EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
         const auto& stack = application->Kernel().ElemStack;
@@ -163,10 +184,11 @@ struct ReplayTwoBores : MotorisedStageFixture {
         StageTo(Bore("bore2").cx - 0.2, Bore("bore2").cy + 0.3);
         FindCircle("bore2");
         t.c2 = stack[1];
+        if (recallStep) RecallSystemFive();
         auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
         UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
         EXPECT_EQ(application->Cycle().State().CurMeasuCode, "215");
-        RecallOneAndTwo();
+        RecallOneAndTwo(first);
         t.dist = application->Reports().State().LastMeasuDist;
         ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
         EXPECT_EQ(application->Cycle().State().CurMeasuCode, "221");
@@ -174,7 +196,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
             auto* check = application->MeasuPanel()->findChild<QCheckBox*>(box);
             if (check && !check->isChecked()) Click(check);
         }
-        RecallOneAndTwo();
+        RecallOneAndTwo(first);
         t.mid = stack[1];
         ui.answers.push_back(platform::vbNo); // kept in the list, not saved
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
@@ -506,4 +528,176 @@ TEST_F(MotorisedReplayTwoBores, ReplaysUnattendedOnThePartWhereItLies) {
     for (int i = 0; i < 12; ++i)
         c1.V(i + 1) = e1->D[static_cast<size_t>(i)], c2.V(i + 1) = e2->D[static_cast<size_t>(i)];
     ExpectReplayed(c1, c2, application->Kernel().ElemStack[1], dist, truth, taught);
+}
+
+namespace {
+
+// Every replayed value within 5 um of the part's truth.
+constexpr double kWorkTol = 0.005;
+
+// The normal day: the part aligned on the plate's probed front edge, its
+// origin on bore 1 found by the camera, the system stored under 5 (Return
+// in the number box presses OK), then the program taught in that system and
+// replayed from elsewhere on the stage, the part where it lay.
+struct TeachInWorkSystem : ReplayTwoBores {
+    Vec3 start; // the stage where the replay starts
+    void AlignAndStore() {
+        const auto& plate = *Machine().Workpiece().BlockNamed("plate");
+        ProbeFromMenu("mPRG121", {{{70, plate.min.y - 5, -5}, {0, 1, 0}},
+                                  {{220, plate.min.y - 5, -5}, {0, 1, 0}}});
+        ASSERT_EQ(application->Kernel().ElemStack[1].Type, "LI");
+        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D7"));
+        // The probe up off the plate's face, then over bore 1.
+        const Vec3 now = Machine().Position();
+        Machine().SetPosition({now.x, now.y, 30});
+        application->PollOnce();
+        StageTo(Bore("bore1").cx + 0.2, Bore("bore1").cy + 0.1);
+        application->PollOnce();
+        FindCircle("bore1");
+        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D6"));
+        Click(application->MeasuringWindow()->findChild<QPushButton*>("Command3D9"));
+        coordsys::CoordAddressDialog* d = nullptr;
+        for (auto* w : Main()->findChildren<coordsys::CoordAddressDialog*>())
+            if (w->isVisible()) d = w;
+        ASSERT_NE(d, nullptr);
+        Click(d->Digit[4]); // "5", which leaves the focus on its key
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+        EXPECT_EQ(d->Text1->text(), "5");
+        EXPECT_FALSE(d->isVisible());
+        ui.shown.clear();
+    }
+    // A point of the part (stage coordinates) in the work system.
+    Vec3 Work(double x, double y, double z = 0) {
+        float wx = static_cast<float>(x), wy = static_cast<float>(y), wz = static_cast<float>(z);
+        kernel::MachToWorkPoint(application->Kernel(), wx, wy, wz);
+        return {wx, wy, wz};
+    }
+    void ExpectTaughtInTheSystem(const Taught& taught) {
+        // The program opens with the recall of the system it is taught in,
+        // and the operator's recall is a step with its address.
+        ASSERT_GE(taught.lines.size(), 2u);
+        EXPECT_EQ(taught.lines[0], "#562/");
+        EXPECT_EQ(taught.lines[1], "5");
+        int recalls = 0;
+        for (const auto& l : taught.lines)
+            recalls += l == "#562/";
+        EXPECT_EQ(recalls, 2);
+        // Each tool's reference is the centre of the circle it measured, in
+        // the work system (not where the search placed the tool).
+        // (The motorised stage records moves instead.)
+        const std::string r01 = taught.Line("R01");
+        if (!motorised) {
+            ASSERT_EQ(r01.rfind("R01 X", 0), 0u) << r01;
+            const Vec3 c1 = Work(taught.c1.V1, taught.c1.V2, taught.c1.V3);
+            EXPECT_NEAR(std::stod(r01.substr(r01.find('X') + 1)), c1.x, 0.0015) << r01;
+            EXPECT_NEAR(std::stod(r01.substr(r01.find('Y') + 1)), c1.y, 0.0015) << r01;
+        }
+        // The recalled elements are named by their steps.
+        EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");
+        EXPECT_EQ(taught.Line("#221").rfind("#221R1- 2/", 0), 0u) << taught.Line("#221");
+    }
+    // The replayed values against the part's truth, in machine and in work
+    // coordinates (bore 1 is the origin).
+    void ExpectOnTheTruth(const kernel::ElemRecord& c1, const kernel::ElemRecord& c2,
+                          const kernel::ElemRecord& mid, double dist) {
+        const Bores truth = Truth();
+        ASSERT_EQ(c1.Type, "CI");
+        ASSERT_EQ(c2.Type, "CI");
+        ASSERT_EQ(mid.Type, "PT");
+        EXPECT_NEAR(c1.V1, truth.x1, kWorkTol);
+        EXPECT_NEAR(c1.V2, truth.y1, kWorkTol);
+        EXPECT_NEAR(c2.V1, truth.x2, kWorkTol);
+        EXPECT_NEAR(c2.V2, truth.y2, kWorkTol);
+        EXPECT_NEAR(c1.V7, 20, kWorkTol);
+        EXPECT_NEAR(c2.V7, 12, kWorkTol);
+        EXPECT_NEAR(dist, truth.Distance(), kWorkTol);
+        EXPECT_NEAR(mid.V1, (truth.x1 + truth.x2) / 2, kWorkTol);
+        EXPECT_NEAR(mid.V2, (truth.y1 + truth.y2) / 2, kWorkTol);
+        const Vec3 o = Work(c1.V1, c1.V2, c1.V3);
+        EXPECT_NEAR(o.x, 0, kWorkTol);
+        EXPECT_NEAR(o.y, 0, kWorkTol);
+        const Vec3 w2 = Work(truth.x2, truth.y2), r2 = Work(c2.V1, c2.V2, c2.V3);
+        EXPECT_NEAR(r2.x, w2.x, kWorkTol);
+        EXPECT_NEAR(r2.y, w2.y, kWorkTol);
+    }
+    // Taught from measure number `from` (0: as the numbering stands).
+    void TeachAndReplayByHand(int from) {
+        ASSERT_NO_FATAL_FAILURE(AlignAndStore());
+        if (from > 0) application->Cycle().Set_MeasuNo(from);
+        const Taught taught = Teach(false, true);
+        EXPECT_EQ(TakeBoxes(ui), "");
+        ExpectTaughtInTheSystem(taught);
+        // Another system in use when the run starts: the program recalls its own.
+        ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
+        ui.shown.clear();
+        StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+        OpenSaved(*application, taught.lines, "INWORK.REP");
+        ASSERT_TRUE(TickToTool());
+        EXPECT_EQ(Arrow(), 6); // bore 1 lies to the left
+        BringStageTo(Bore("bore1").cx - 0.2, Bore("bore1").cy + 0.25);
+        Quick(37);
+        const kernel::ElemRecord c1 = application->Kernel().ElemStack[1];
+        ASSERT_TRUE(TickToTool());
+        StageTo(Bore("bore2").cx + 50, Bore("bore2").cy);
+        Tick();
+        EXPECT_EQ(Arrow(), 6); // bore 2 lies to the left
+        // From beyond it along Y and from before it: the arrow turns round.
+        StageTo(Bore("bore2").cx, Bore("bore2").cy + 45);
+        Tick();
+        const int beyond = Arrow();
+        StageTo(Bore("bore2").cx, Bore("bore2").cy - 45);
+        Tick();
+        EXPECT_EQ(std::set<int>({beyond, Arrow()}), std::set<int>({4, 8}));
+        BringStageTo(Bore("bore2").cx + 0.25, Bore("bore2").cy - 0.1);
+        Quick(37);
+        const kernel::ElemRecord c2 = application->Kernel().ElemStack[1];
+        const int32_t from1 = application->Cycle().Get_MeasuNo();
+        const double dist = TickPast(from1 + 1);
+        ASSERT_TRUE(TickToEnd(*application, 30));
+        EXPECT_EQ(TakeBoxes(ui), "");
+        // The arrow goes with the run.
+        EXPECT_EQ(Arrow(), 0);
+        ExpectOnTheTruth(c1, c2, application->Kernel().ElemStack[1], dist);
+    }
+};
+
+struct MotorisedTeachInWorkSystem : TeachInWorkSystem {
+    MotorisedTeachInWorkSystem() { motorised = true; }
+};
+
+} // namespace
+
+TEST_F(TeachInWorkSystem, ReplaysInTheSystemItWasTaughtIn) {
+    TeachAndReplayByHand(0);
+}
+
+TEST_F(TeachInWorkSystem, ReplaysInTheSystemItWasTaughtInFromMeasureNumberNine) {
+    TeachAndReplayByHand(9);
+}
+
+TEST_F(MotorisedTeachInWorkSystem, ReplaysUnattendedInTheSystemItWasTaughtIn) {
+    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_NO_FATAL_FAILURE(AlignAndStore());
+    application->Cycle().Set_MeasuNo(9);
+    const Taught taught = Teach(false, true);
+    EXPECT_EQ(TakeBoxes(ui), "");
+    ExpectTaughtInTheSystem(taught);
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
+    ui.shown.clear();
+    Machine().SetPosition({Bore("bore1").cx + 50, Bore("bore1").cy, 30});
+    OpenSaved(*application, taught.lines, "INWORK.REP");
+    const int32_t first = application->Cycle().Get_MeasuNo();
+    const double dist = TickPast(first + 3);
+    ASSERT_TRUE(TickToEnd(*application, 30));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    kernel::ElementMemory* memo = application->Measuring().Memory();
+    ASSERT_NE(memo, nullptr);
+    const auto e1 = memo->Read(static_cast<int16_t>(first)),
+               e2 = memo->Read(static_cast<int16_t>(first + 1));
+    ASSERT_TRUE(e1 && e2);
+    kernel::ElemRecord c1, c2;
+    c1.Type = e1->Symbol, c2.Type = e2->Symbol;
+    for (int i = 0; i < 12; ++i)
+        c1.V(i + 1) = e1->D[static_cast<size_t>(i)], c2.V(i + 1) = e2->D[static_cast<size_t>(i)];
+    ExpectOnTheTruth(c1, c2, application->Kernel().ElemStack[1], dist);
 }

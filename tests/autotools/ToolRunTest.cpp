@@ -229,14 +229,15 @@ TEST(ToolRun, TeachingWritesTheMoveLineAndTheRecord) {
     r.MoveTo(100, 80);
     // A circle tool taught in each move form: absolute, re-centred after a
     // reference line, and with RepeatAuto 1 after a "G01" line cut before
-    // its radius.
+    // its radius. The re-centred reference is the centre the circle measured
+    // (half a micrometre off the nominal one here), not the tool's placing.
     const struct {
         int16_t repeatMode, repeatAuto;
         const char *move, *record;
     } forms[] = {
         {0, 0, "G01 X0100.0000 Y0080.0000 Z0030.0000", "[CI 100.000 80.000 60.000 100.000]"},
-        {1, 0, "R01 X0100.000 Y0080.000 R0012.500", "[CI 320.000 240.000 60.000 100.000]"},
-        {1, 1, "G01 X0100.000 Y0080.000 ", "[CI 320.000 240.000 60.000 100.000]"},
+        {1, 0, "R01 X0100.000 Y0079.999 R0012.500", "[CI 320.000 240.000 60.000 100.000]"},
+        {1, 1, "G01 X0100.000 Y0079.999 ", "[CI 320.000 240.000 60.000 100.000]"},
     };
     for (const auto& f : forms) {
         r.host.settings.RepeatMode = f.repeatMode;

@@ -259,6 +259,9 @@ TEST_F(ReplayRun, ParameterLinesGiveTheHeaderItsChoices) {
         {{"#512.3", "#999"}, {"Tip 3"}, 1},
         // The probe diameter, shown in the measuring window.
         {{"#411", "2.000", "#999"}, {"ProbeDia 2.000"}, 2},
+        // The work system stored and recalled under the address on their line.
+        {{"#562/", "5", "#999"}, {"RecallCoord 5"}, 2},
+        {{"#561/", " 7", "#999"}, {"StoreCoord 7"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[0] + " " + c.lines[1]);
@@ -269,6 +272,20 @@ TEST_F(ReplayRun, ParameterLinesGiveTheHeaderItsChoices) {
         EXPECT_EQ(lineNo, c.lineNoAfter);
         EXPECT_TRUE(Running());
     }
+}
+
+// A store or recall without its address, or one the table refuses, ends
+// the run: the steps after it would be read in another system.
+TEST_F(ReplayRun, CoordinateSystemStepWithoutItsSystemEndsTheRun) {
+    Start({"#562/", "#141/XY", "#999"});
+    replay.Tick();
+    ExpectCalls({"RunEnds", Refusal("#562/", "no address number follows the step")});
+    EXPECT_FALSE(Running());
+    host.addressSteps = false;
+    Start({"#562/", "25", "#141/XY", "#999"});
+    replay.Tick();
+    ExpectCalls({"RecallCoord 25", "RunEnds"});
+    EXPECT_FALSE(Running());
 }
 
 TEST_F(ReplayRun, AngleBeyondAnyTurnIsRefusedNamingItsLine) {

@@ -165,6 +165,11 @@ struct RecordingReplayHost : pp::ReplayHost {
     void SetWorkPlane() override { Note("Plane " + std::to_string(coord.PlaneOption)); }
     void ApplyRotation() override { Note("Rotate " + coord.RotateAngle); }
     void ResetCoordSys() override { Note("ResetCoordSys"); }
+    bool AddressStep(bool store, const std::string& address) override {
+        Note(std::string(store ? "StoreCoord " : "RecallCoord ") + address);
+        return addressSteps;
+    }
+    bool addressSteps = true;
     void SwitchMcsWcs() override { Note("SwitchMcsWcs"); }
     bool StartProbeStep(const std::string& code) override {
         Note("ProbeStep " + code);

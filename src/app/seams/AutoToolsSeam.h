@@ -53,6 +53,8 @@ public:
     // The replay reference a re-centred record is placed about.
     virtual void SetReplayReference(float x, float y, float z, float r) = 0;
     virtual void EnableQuickButton(int index, bool enabled) = 0;
+    // The navigator's arrow on the image (1 to 8), hidden by any other index.
+    virtual void ShowDirection(int index) = 0;
     // The sweep settings a replayed focus record brings.
     virtual void SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,
                                float fineDist) = 0;

@@ -23,6 +23,14 @@ public:
     virtual bool StartProbeStep(const std::string& code) = 0;
     // The coordinate store (true) or recall dialog.
     virtual void StartAddress(bool store) = 0;
+    // A taught store (or recall) of the work system under `address`, replayed
+    // without its dialog; false when refused (the refusal was shown).
+    virtual bool AddressStep(bool store, const std::string& address) = 0;
+    // The work system in use is the machine system.
+    virtual bool WorkSystemIsMachine() = 0;
+    // The address the work system in use was last stored under or recalled
+    // from, when that row still holds it; empty otherwise.
+    virtual std::string StoredAddressOfWorkSystem() = 0;
     // What the probe calibration finishes need.
     virtual coordsys::ProbeCalContext ProbeContext() = 0;
     // Loads a tip by its text; false when it cannot be.

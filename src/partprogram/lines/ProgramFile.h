@@ -38,6 +38,29 @@ bool SaveProgram(const std::filesystem::path& path, const std::vector<std::strin
 std::optional<std::vector<std::string>> LoadWholeProgram(const std::filesystem::path& path,
                                                          std::string* error = nullptr);
 
+// The first fault of a program file that refuses it before a run: the line
+// number (1-based; 0 for a file that cannot be read or holds no line) and
+// that line as printable text.
+struct ProgramFault {
+    int line = 0;
+    std::string text;
+    std::string why;
+};
+
+// The file read and checked whole: text lines only (no control bytes but
+// tabs), not empty, ending in its "#999" line (a file cut short has none),
+// and every number on a line one that a 32-bit float holds. The lines, or
+// nullopt with the first fault.
+std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem::path& path,
+                                                           ProgramFault& fault);
+// The same check of lines already read.
+std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& lines);
+// The fault as the operator reads it: the file, then the line and why.
+std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault);
+// A line cut to what a message shows: printable characters only (others as
+// "?"), at most `most` of them.
+std::string PrintableLine(std::string_view line, size_t most = 80);
+
 // One chunk of a run's load. `chunkStart` is the number of file lines the
 // earlier loads consumed when they stopped at a multiple of kChunkLines (0
 // for a new file). Lines past it are appended to `into` until the line count

@@ -116,3 +116,55 @@ TEST(ProgramFile, ARunLoadsLongFilesInChunks) {
         }
     }
 }
+
+// A file is checked whole before a run: the first fault names its line (as
+// printable text) and why; a sound program, trailing blanks and lines after
+// "#999" included, passes.
+TEST(ProgramFile, CheckedWholeBeforeARun) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int line; // 0: sound
+        const char* text;
+    };
+    const std::string nul("G01 X1\0Y2", 9);
+    const Case cases[] = {
+        {"sound", {"#141/XY", "R01 X0100.000 Y0080.000 R0010.000", "#999", "G01 X1"}, 0, ""},
+        {"sound with blanks", {"#111/XYZ ", "", "#999"}, 0, ""},
+        {"empty", {}, 0, ""},
+        {"blank lines only", {"", "  "}, 0, ""},
+        {"cut short", {"#141/XY", "[CI 320.000 240.000", ""}, 2, "[CI 320.000 240.000"},
+        {"a NUL byte", {"#111/XYZ", nul, "#999"}, 2, "G01 X1?Y2"},
+        {"control bytes", {"\x01\x7f#\x02", "#999"}, 1, "??#?"},
+        {"beyond every value", {"#111/XYZ", "G01 X1E999 Y0", "#999"}, 2, "G01 X1E999 Y0"},
+        {"beyond a float", {"#551", "-4D40", "#999"}, 2, "-4D40"},
+        {"400 digits", {"#411/", std::string(400, '9'), "#999"}, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = pp::CheckProgramLines(c.lines);
+        if (std::string(c.what).rfind("sound", 0) == 0) {
+            EXPECT_FALSE(fault) << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line);
+        EXPECT_FALSE(fault->why.empty());
+        if (c.text) EXPECT_EQ(fault->text, c.text);
+        for (char ch : fault->text)
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7f);
+        EXPECT_LE(fault->text.size(), 83u);
+    }
+    // Read from a file: the file's name in the operator's text.
+    TempDir dir;
+    const fs::path file = dir.path / "JUNK.REP";
+    ASSERT_TRUE(platform::files::ReplaceFile(file, std::string("PK\x03\x04\x14\0\0\0", 8)));
+    pp::ProgramFault fault;
+    EXPECT_FALSE(pp::ReadCheckedProgram(file, fault));
+    EXPECT_EQ(fault.line, 1);
+    const std::string told = pp::DescribeFault(file, fault);
+    EXPECT_NE(told.find("JUNK.REP"), std::string::npos) << told;
+    EXPECT_NE(told.find("line 1"), std::string::npos) << told;
+    EXPECT_FALSE(pp::ReadCheckedProgram(dir.path / "MISSING.REP", fault));
+    EXPECT_EQ(fault.line, 0);
+}
