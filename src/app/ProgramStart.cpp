@@ -75,7 +75,7 @@ int RunProgram(GuardedApplication& qapp, shell::InstanceLock& lock) {
     // First start: the shipped files next to the program, then the
     // catalogue. A new machine starts on the simulated counter card, with a
     // click on an axis display zeroing that axis.
-    PutShippedFiles(prompt, ":/data", ":/settings", ":/data/VEMOE.MSG");
+    if (!PutShippedFiles(prompt, ":/data", ":/settings", ":/data/VEMOE.MSG")) return 1;
 
     shell::StartTrace::Mark("message catalogue ready");
     Application application(prompt);
@@ -149,8 +149,8 @@ bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QS
     for (const Failure& f : failures)
         if (!f.errors.empty() && !failed) failed = &f;
     if (!failed) return true;
-    // Without its catalogue the program speaks with the texts it carries:
-    // one box, never one per text that cannot be read.
+    // Without its catalogue the program tells it with the texts it carries,
+    // in one box, and ends: never a box per text that cannot be read.
     if (!catalogue) {
         QFile source(builtInSource);
         if (source.open(QIODevice::ReadOnly)) {
@@ -160,16 +160,15 @@ bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QS
         }
     }
     std::string text = shell::GetMsgText(kMsgShippedFilesNotCopied);
-    if (text.empty())
-        text = "The program's files could not be copied into its folder; it goes on with its "
-               "built-in texts:";
+    if (text.empty()) text = "The program's files could not be copied into its folder:";
     // The first failure gives the reason; the others have the same cause.
     const std::string box = text + "\n" + failed->folder.string() + "\n" + failed->errors.front();
     for (const Failure& f : failures)
         for (const std::string& e : f.errors)
             std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
-    prompt.MsgBox(box, platform::vbExclamation, shell::MakeAppTitle());
-    return false;
+    prompt.MsgBox(box, catalogue ? platform::vbExclamation : platform::vbCritical,
+                  shell::MakeAppTitle());
+    return catalogue;
 }
 
 bool FoldersUsable(platform::UserPrompt& prompt) {

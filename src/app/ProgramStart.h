@@ -27,8 +27,10 @@ bool FoldersUsable(platform::UserPrompt& prompt);
 // First start: the shipped program files (`data`) into the program folder and
 // the shipped settings (`settings`) into the system folder where they are
 // missing, then the message catalogue. When a copy or the catalogue fails,
-// one box names the folder and the system's reason, and the program goes on
-// with the texts of `builtInSource` (a message source). Returns false then.
+// one box names the folder and the system's reason (in the texts of
+// `builtInSource`, a message source, when there is no catalogue). Returns
+// false when the program cannot go on: without a catalogue every window
+// would be without its texts.
 bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QString& settings,
                      const QString& builtInSource);
 

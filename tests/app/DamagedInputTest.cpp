@@ -208,15 +208,17 @@ TEST_F(CutShortSettings, CircleArmsWithTheShippedOutputItems) {
 }
 
 // A first start on a full disk: the shipped files cannot be copied and the
-// catalogue cannot be built. One box names the folder and the reason, and
-// the program starts with the texts it carries, without a box per text.
-TEST(FirstStart, FullDiskIsToldOnceAndTheProgramGoesOnWithItsOwnTexts) {
+// catalogue cannot be built. One box, in the texts the program carries,
+// names the folder and the reason, and the start ends there instead of
+// showing a box for every text it cannot read.
+TEST(FirstStart, FullDiskIsToldOnceWithTheFolder) {
     TempHome home;
     platform::RecordingPrompt ui;
     filefaults::FailWritesUnder(home.path());
-    const bool put = app::PutShippedFiles(ui, TAV_DATA_DIR, TAV_SETTINGS_DIR,
-                                          QString(TAV_DATA_DIR) + "/VEMOE.MSG");
-    EXPECT_FALSE(put);
+    const bool goOn = app::PutShippedFiles(ui, TAV_DATA_DIR, TAV_SETTINGS_DIR,
+                                           QString(TAV_DATA_DIR) + "/VEMOE.MSG");
+    filefaults::Clear();
+    EXPECT_FALSE(goOn);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string& box = ui.shown[0].text;
     const std::string shipped =
@@ -231,15 +233,8 @@ TEST(FirstStart, FullDiskIsToldOnceAndTheProgramGoesOnWithItsOwnTexts) {
               0u)
         << box;
     EXPECT_NE(box.find("No space left on device"), std::string::npos) << box;
-    {
-        app::Application a(ui);
-        a.CreateMainWindow(1, 0);
-        a.MeasuringWindow()->Timer1->stop();
-        a.PollOnce();
-        // The menus carry the shipped texts.
-        EXPECT_EQ(a.MainWindow()->MenuItem("mnuImageSet")->text().toStdString(), line(1361));
-    }
-    filefaults::Clear();
+    // The texts the program carries answer every message meanwhile.
+    EXPECT_EQ(shell::GetMsgText(1361, &ui), line(1361));
+    EXPECT_EQ(ui.shown.size(), 1u);
     shell::UseBuiltInTexts({});
-    EXPECT_EQ(ui.shown.size(), 1u) << ui.shown.back().text;
 }
