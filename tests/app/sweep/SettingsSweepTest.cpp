@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct Place {
     int line = 0;             // for a table file, from 1
     std::string name;         // the test's name
 };
+
+// How a failure names its place.
+[[maybe_unused]] void PrintTo(const Place& p, std::ostream* os) {
+    *os << p.name;
+}
 
 const std::vector<std::string>& Values() {
     static const std::vector<std::string> values{"",
