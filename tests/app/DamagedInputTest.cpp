@@ -4,6 +4,7 @@
 // typed line with numbers no count or length can be is refused.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
