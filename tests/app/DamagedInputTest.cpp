@@ -61,7 +61,7 @@ const DamagedFile kDamaged[] = {
     {"KorrErrBeyondDouble", "KORR.ERR", KorrErr("0.001 1E999"),
      "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7"},
     {"KorrErrCutShort", "KORR.ERR", KorrErr("0 0").substr(0, 40),
-     "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nKORR.ERR, line 14"},
+     "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nKORR.ERR, line 13"},
     {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n",
      "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP2.SET, line 1"},
     {"SettingsBeyondRange",
