@@ -22,6 +22,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
+#include "shell/SettingsReport.h"
 
 namespace app {
 
@@ -99,6 +100,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
 }
 
 Application::~Application() {
+    shell::StopTellingReplacedSettings();
     // The frame owns the child windows; take it down before the state it refers to.
     main_.reset();
     p_.w.main = nullptr;
@@ -143,6 +145,7 @@ void Application::ShowSimulatorWindow() {
 shell::MDIFormType& Application::CreateMainWindow(int versionMajor, int versionMinor) {
     CreateFrame(versionMajor, versionMinor);
     LoadChildWindows();
+    TellReplacedSettings();
     return *main_;
 }
 
@@ -217,6 +220,10 @@ void Application::LoadChildWindows() {
     dxfLink_.WireMenus(*main_);
     lightsLink_.Connect();
     probeHeadLink_.Connect();
+}
+
+void Application::TellReplacedSettings() {
+    shell::TellReplacedSettings(p_.ui, p_.msg, p_.state.AppTitle);
 }
 
 void Application::OfferIndexSearch() {

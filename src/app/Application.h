@@ -65,6 +65,9 @@ public:
     void LoadChildWindows();
     // Offers the index search on a motorised stage (start-up's last step).
     void OfferIndexSearch();
+    // The end of the start: the settings it could not use are told in one
+    // box; any replaced afterwards are told as they come.
+    void TellReplacedSettings();
     // The window of the simulated machine, where a person moves the stage.
     void ShowSimulatorWindow();
     // One tick of the polling loop (the measuring window's first timer).

@@ -257,12 +257,16 @@ void AutoToolsLink::ClearTaught() {
     teach_->ClearHeld();
 }
 
+// The lens calibration cannot be used; the setting follows.
+constexpr int16_t kMsgLensUnusable = 1959;
+
 autotools::ImageCalibration AutoToolsLink::Calibration() {
     // The program's one lens calibration (pixel units while "116" is armed).
     autotools::ImageCalibration c;
     const optics::LensCalibration& l = p_.optics.Lens;
     c.ScaleLength = l.ScaleLength, c.ScaleLengthX = l.ScaleLengthX, c.ScaleLengthY = l.ScaleLengthY;
     c.ScaleAngle = l.ScaleAngle;
+    if (!l.Unusable.empty()) c.Unusable = p_.msg(kMsgLensUnusable) + "\n" + l.Unusable;
     // The cross-line point: X of the vertical line, Y of the horizontal one.
     if (image::frmIMAGE* w = p_.w.image)
         c.CrossX = w->Reticle.Line2.X1, c.CrossY = w->Reticle.Line1.Y1;

@@ -202,6 +202,7 @@ void OpticsLink::TakeImageCalibration() {
     l.ScaleLengthX = s.ScaleLengthX;
     l.ScaleLengthY = s.ScaleLengthY;
     l.ScaleAngle = s.ScaleAngle;
+    l.Unusable = s.ScaleUnusable;
     l.SaveROx = s.SaveROx;
     l.SaveROy = s.SaveROy;
     p_.optics.Cal_Scalemode = s.Cal_Scalemode;
@@ -263,6 +264,13 @@ void OpticsLink::SetLensScale(double length, double lengthX, double lengthY, dou
     optics::LensCalibration& l = p_.optics.Lens;
     l.ScaleLength = length, l.ScaleLengthX = lengthX, l.ScaleLengthY = lengthY;
     l.ScaleAngle = angle;
+    l.Unusable.clear();
+    SyncLens();
+}
+
+void OpticsLink::TakeLensScale(int16_t n) {
+    // The quick panel's zoom keys have always read an uncalibrated 0 as 1.
+    optics::TakeLensScale(p_.optics.Lens, p_.state.IniFileName, n, p_.state.DecimalMark, true);
     SyncLens();
 }
 

@@ -55,6 +55,7 @@ public:
     // lens number unchanged (the gauge calibration measures each
     // magnification with its own).
     void SetLensScale(double length, double lengthX, double lengthY, double angle) override;
+    void TakeLensScale(int16_t n) override;
 
     optics::ScaleCommand& Scale() override { return *scale_; }
     optics::EdgeOffsetCalibration& EdgeOffsets() { return *offsets_; }

@@ -1,6 +1,7 @@
 #include "app/ProgramStart.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -38,6 +39,8 @@ namespace app {
 constexpr int16_t kMsgFolderUnusable = 1602, kMsgHandlerFailed = 1603;
 // Another copy holds the lock and does not answer.
 constexpr int16_t kMsgRunningCopySilent = 1814;
+// The shipped files could not be copied; the folder and the reason follow.
+constexpr int16_t kMsgShippedFilesNotCopied = 1958;
 
 namespace {
 
@@ -69,19 +72,10 @@ int RunProgram(GuardedApplication& qapp, shell::InstanceLock& lock) {
     // Saves cut short by a crash or a kill left their temporary files.
     platform::files::RemoveStaleTemporaries(platform::files::ProgramFolder());
     platform::files::RemoveStaleTemporaries(platform::files::SystemFolder());
-    // First start: the shipped files next to the program, then the catalogue.
-    std::vector<std::string> copyErrors;
-    shell::CopyShippedFiles(":/data", platform::files::ProgramFolder(), &copyErrors);
-    // A new machine starts on the simulated counter card, with a click on an
-    // axis display zeroing that axis.
-    shell::CopyShippedFiles(":/settings", platform::files::SystemFolder(), &copyErrors);
-    for (const std::string& e : copyErrors)
-        std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
-    shell::StartTrace::Mark("shipped files in place");
-    std::string catalogueError;
-    if (!shell::EnsureMessageCatalogue(&catalogueError))
-        prompt.MsgBox("The message catalogue could not be built: " + catalogueError,
-                      platform::vbExclamation, {});
+    // First start: the shipped files next to the program, then the
+    // catalogue. A new machine starts on the simulated counter card, with a
+    // click on an axis display zeroing that axis.
+    if (!PutShippedFiles(prompt, ":/data", ":/settings", ":/data/VEMOE.MSG")) return 1;
 
     shell::StartTrace::Mark("message catalogue ready");
     Application application(prompt);
@@ -128,6 +122,7 @@ shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
         // person move it and touch the part.
         application.ShowSimulatorWindow();
         shell::StartTrace::Mark("simulator window shown");
+        application.TellReplacedSettings();
         if (loaded) loaded();
     });
     main.setGeometry(area);
@@ -136,6 +131,44 @@ shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
     welcome->show();
     shell::StartTrace::Mark("welcome shown");
     return main;
+}
+
+bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QString& settings,
+                     const QString& builtInSource) {
+    struct Failure {
+        std::filesystem::path folder;
+        std::vector<std::string> errors;
+    } failures[2] = {{platform::files::ProgramFolder(), {}}, {platform::files::SystemFolder(), {}}};
+    shell::CopyShippedFiles(data, failures[0].folder, &failures[0].errors);
+    shell::CopyShippedFiles(settings, failures[1].folder, &failures[1].errors);
+    shell::StartTrace::Mark("shipped files in place");
+    std::string catalogueError;
+    const bool catalogue = shell::EnsureMessageCatalogue(&catalogueError);
+    if (!catalogue) failures[0].errors.push_back(catalogueError);
+    const Failure* failed = nullptr;
+    for (const Failure& f : failures)
+        if (!f.errors.empty() && !failed) failed = &f;
+    if (!failed) return true;
+    // Without its catalogue the program tells it with the texts it carries,
+    // in one box, and ends: never a box per text that cannot be read.
+    if (!catalogue) {
+        QFile source(builtInSource);
+        if (source.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = source.readAll();
+            shell::UseBuiltInTexts(
+                std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+        }
+    }
+    std::string text = shell::GetMsgText(kMsgShippedFilesNotCopied);
+    if (text.empty()) text = "The program's files could not be copied into its folder:";
+    // The first failure gives the reason; the others have the same cause.
+    const std::string box = text + "\n" + failed->folder.string() + "\n" + failed->errors.front();
+    for (const Failure& f : failures)
+        for (const std::string& e : f.errors)
+            std::fprintf(stderr, "Tav25D: %s\n", e.c_str());
+    prompt.MsgBox(box, catalogue ? platform::vbExclamation : platform::vbCritical,
+                  shell::MakeAppTitle());
+    return catalogue;
 }
 
 bool FoldersUsable(platform::UserPrompt& prompt) {

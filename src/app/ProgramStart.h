@@ -5,6 +5,7 @@
 
 class QApplication;
 class QRect;
+class QString;
 
 namespace platform {
 class UserPrompt;
@@ -22,6 +23,16 @@ class Application;
 // one cannot, tells the operator the folder and the system's reason in a box
 // and returns false.
 bool FoldersUsable(platform::UserPrompt& prompt);
+
+// First start: the shipped program files (`data`) into the program folder and
+// the shipped settings (`settings`) into the system folder where they are
+// missing, then the message catalogue. When a copy or the catalogue fails,
+// one box names the folder and the system's reason (in the texts of
+// `builtInSource`, a message source, when there is no catalogue). Returns
+// false when the program cannot go on: without a catalogue every window
+// would be without its texts.
+bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QString& settings,
+                     const QString& builtInSource);
 
 // The main window as the program starts it: its frame, maximised on `area`,
 // goes on the screen first with the welcome window over it; after the

@@ -67,22 +67,11 @@ public:
     }
     void SelectScale(int n) override {
         const std::string& ini = p_.state.IniFileName;
-        auto length = [&](const std::string& key) {
-            // A value that is no number leaves the length at 1.
-            try {
-                const double v = b::Val(platform::profile::GetPrivateProfileString(
-                    "SCALE", key + std::to_string(n), "1", 256, ini));
-                return std::isfinite(v) && v != 0 ? v : 1.0;
-            } catch (const std::exception&) {
-                return 1.0;
-            }
-        };
         p_.optics.Lens.ScaleNo = static_cast<int16_t>(n);
         p_.statusBar.Set_StatusBar("Mag_V",
                                    q_.cmdZoom[static_cast<size_t>(n + 9)]->text().toStdString());
         if (o_) {
-            o_->SetLensScale(length("ScaleLength"), length("ScaleLengthX"), length("ScaleLengthY"),
-                             p_.optics.Lens.ScaleAngle);
+            o_->TakeLensScale(static_cast<int16_t>(n));
             o_->LoadRescaleTable(static_cast<int16_t>(n));
         }
         platform::profile::WritePrivateProfileString("SCALE", "ScaleNo", std::to_string(n), ini);

@@ -563,6 +563,12 @@ void AutoTools::GaugeOffset(double& ox, double& oy) {
 void AutoTools::AutoCalPts(int16_t calType) {
     cal_ = host_.Calibration();
     cal_.SaveROx = SaveROx_, cal_.SaveROy = SaveROy_;
+    // Points in pixels taken for millimetres would be a wrong measurement:
+    // with the lens calibration unusable only the calibration itself runs.
+    if (!cal_.Unusable.empty() && !IsCalibrationCode(cycle_.State().CurMeasuCode)) {
+        host_.ShowError(cal_.Unusable);
+        return;
+    }
     double ox = 0, oy = 0;
     if (!GaugeArmed()) GaugeOffset(ox, oy); // the gauge is being measured
     const double a = cal_.ScaleLengthX * ox, b = cal_.ScaleLengthY * oy, th = cal_.ScaleAngle;

@@ -3,6 +3,8 @@
 // the cross-line point to stage positions about the image reference point and
 // back. With ScaleLength 0 (the lens is not calibrated) every conversion
 // leaves its values as they are, so the tools work in pixels.
+#include <string>
+
 namespace autotools {
 
 struct ImageCalibration {
@@ -11,6 +13,10 @@ struct ImageCalibration {
     double ScaleAngle = 0;                     // image rotation against the stage axes, radians
     float SaveROx = 0, SaveROy = 0;            // stage position of the image reference point
     double CrossX = 320, CrossY = 240;         // the cross-line point, pixels
+    // Set when the lens calibration in the settings could not be used: the
+    // operator's message naming the setting. The tools then measure nothing
+    // but the calibration itself.
+    std::string Unusable;
 
     bool Calibrated() const { return ScaleLength != 0; }
 

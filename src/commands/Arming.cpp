@@ -120,8 +120,10 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
 
     OfferItems(st, m.enabled, m.kept);
 
+    // A key the file has lost arms with the setting the program ships with.
+    const std::string key = std::string(m.code).substr(0, 3);
     const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", std::string(m.code).substr(0, 3), "", 100, c.Counters().iniFile);
+        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused; the items of the
     // setting still apply and the command keeps its count.
     const double count = LeadingCount(stored);

@@ -166,11 +166,11 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
         st.ItemEnabled[static_cast<size_t>(box)] =
             std::find(enabled.begin(), enabled.end(), box) != enabled.end();
 
-    // The circle variant has a key of its own and no default: a missing key
-    // leaves the count and the items as armed.
+    // The circle variant has a key of its own. A key the settings file has
+    // lost arms with the setting the program ships with.
     const std::string key = variant ? std::string("146") : std::string(m.code).substr(0, 3);
-    const std::string stored =
-        platform::profile::GetPrivateProfileString("SETMEASU", key, "", 100, c.Counters().iniFile);
+    const std::string stored = platform::profile::GetPrivateProfileString(
+        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused now rather than after
     // every point is taken; the items of the setting still apply and the
     // command keeps its count. (The step line drops a stored count anyway.)

@@ -62,11 +62,17 @@ float TableNumber(std::string_view field) {
     return static_cast<float>(v);
 }
 
-// The system's error box; for a damaged line the file and line follow.
-void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* file = nullptr) {
-    std::string text =
-        "ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" + f.description + "\"";
-    if (file && f.line > 0) text += "\r\n" + std::string(file) + ", line " + std::to_string(f.line);
+// The file and, for a damaged line, the line, as the boxes name them.
+std::string Where(const char* file, int line) {
+    std::string text = file;
+    if (line > 0) text += ", line " + std::to_string(line);
+    return text;
+}
+
+// The system's error box, naming the file (and the damaged line).
+void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* file) {
+    const std::string text = "ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" +
+                             f.description + "\"\r\n" + Where(file, f.line);
     ctx.prompt.MsgBox(text, platform::vbOKOnly, ctx.appTitle);
 }
 
@@ -121,7 +127,7 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
         ReportLoadFailure(ctx, f, "COMP.SET");
         return false;
     } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()});
+        ReportLoadFailure(ctx, {e.Number(), e.what()}, "COMP.SET");
         return false;
     }
     ctx.comp.CompTable = *table;
@@ -162,7 +168,7 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
         ReportLoadFailure(ctx, f, type == 2 ? "COMP2.SET" : "COMP3.SET");
         return false;
     } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()});
+        ReportLoadFailure(ctx, {e.Number(), e.what()}, type == 2 ? "COMP2.SET" : "COMP3.SET");
         return false;
     }
     target = *table;
@@ -192,17 +198,18 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             if (blank == std::string::npos) continue;
             std::string xs = line.substr(0, blank), ys = b::Trim(line.substr(blank + 1));
             if (!b::IsNumeric(xs, '.') || !b::IsNumeric(ys, '.')) {
-                ctx.prompt.MsgBox(ctx.Msg(1472), platform::vbCritical, ctx.appTitle);
+                ctx.prompt.MsgBox(ctx.Msg(1472) + "\r\n" + Where("KORR.ERR", 6 + k),
+                                  platform::vbCritical, ctx.appTitle);
                 return false;
             }
-            n.DX = TableNumber(xs);
-            n.DY = TableNumber(ys);
+            n.DX = FieldNumber(xs, 6 + k);
+            n.DY = FieldNumber(ys, 6 + k);
         }
     } catch (const LoadFailure& f) {
-        ReportLoadFailure(ctx, f);
+        ReportLoadFailure(ctx, f, "KORR.ERR");
         return false;
     } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()});
+        ReportLoadFailure(ctx, {e.Number(), e.what()}, "KORR.ERR");
         return false;
     }
     ctx.comp.KorrErrGrid = *nodes;

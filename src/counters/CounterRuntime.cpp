@@ -5,6 +5,7 @@
 #include "counters/Setup.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
@@ -18,27 +19,29 @@ void ReadCounterSettings(CounterContext& ctx) {
     auto key = [&](const char* k, const char* def, int len) {
         return platform::profile::GetPrivateProfileString("SYSTEM", k, def, len, ctx.iniFile);
     };
+    // A value that is no number, that the target cannot hold or that lies
+    // outside `range` keeps the default, the key noted as replaced.
     auto number = [&](const char* k, const char* def, int len, auto& target,
                       b::NumberRange range = b::kAnyFinite) {
         using T = std::remove_reference_t<decltype(target)>;
-        try {
-            std::string t =
-                b::Replace(b::Trim(key(k, def, len)), ".", std::string(1, ctx.decimalMark));
-            const double v = b::ToNumber(t, ctx.decimalMark);
-            // A value the target cannot hold keeps the default, as one that is no number.
-            if (!std::isfinite(v) || v < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-                v > static_cast<double>(std::numeric_limits<T>::max()) || !range.Holds(v))
-                return;
-            target = static_cast<T>(v);
-        } catch (const b::RuntimeError&) {
-            // A value that is no number keeps the default.
+        const std::string found = key(k, def, len);
+        const std::string t = b::Replace(b::Trim(found), ".", std::string(1, ctx.decimalMark));
+        const auto v = b::NumberChecked(t, ctx.decimalMark, range);
+        if (v && *v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+            *v <= static_cast<double>(std::numeric_limits<T>::max())) {
+            target = static_cast<T>(*v);
+            return;
         }
+        platform::profile::NoteReplacedSetting(ctx.iniFile, "SYSTEM", k, found, def);
     };
     auto hex = [&](const char* k, const char* def, int len, int16_t& target) {
-        try {
-            target = b::ValOrInt16("&H" + b::Trim(key(k, def, len)), target);
-        } catch (const b::RuntimeError&) {
-        }
+        const std::string found = key(k, def, len);
+        if (const auto v = b::ValChecked("&H" + b::Trim(found)))
+            if (const auto n = b::CheckedInt16(*v)) {
+                target = *n;
+                return;
+            }
+        platform::profile::NoteReplacedSetting(ctx.iniFile, "SYSTEM", k, found, def);
     };
     // The factors from a box's reading to a length: beyond a thousand no
     // reading of any box would stay within the stage's reach.
@@ -46,13 +49,13 @@ void ReadCounterSettings(CounterContext& ctx) {
     number("Xoffset", "1", 256, cs.Xoffset, kReadingFactor);
     number("Yoffset", "1", 256, cs.Yoffset, kReadingFactor);
     number("Zoffset", "1", 256, cs.Zoffset, kReadingFactor);
-    number("LatchWaitTime", "1", 5, cs.LatchWaitTime);
+    number("LatchWaitTime", "1", 5, cs.LatchWaitTime, b::NumberRange{0, 3600});
     std::string comp = key("CompType", "1", 256);
     cs.CompType = comp.empty() ? '1' : comp[0];
     int16_t axes = 3;
-    number("NumAxis", "3", 10, axes);
+    number("NumAxis", "3", 10, axes, b::NumberRange{0, 32767});
     cs.NumAxis = axes == 2 ? 2 : 3;
-    number("GalilDMC", "0", 10, cs.GalilDMC);
+    number("GalilDMC", "0", 10, cs.GalilDMC, b::NumberRange{0, 32767});
     hex("XAxisAddress", "287", 4, cs.XAxisAddress);
     hex("YAxisAddress", "297", 4, cs.YAxisAddress);
     hex("ZAxisAddress", "2A7", 4, cs.ZAxisAddress);

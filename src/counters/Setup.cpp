@@ -6,6 +6,7 @@
 #include "platform/basic/Checksum.h"
 #include "platform/devices/DeviceError.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/serial/SerialPort.h"
 
@@ -19,6 +20,14 @@ using platform::devices::Need;
 
 namespace {
 
+// Counts, ports, flags, record positions and waits: never negative.
+constexpr b::NumberRange kCount{0, 32767};
+// The polling interval in milliseconds: a timer of 0 would never let the
+// windows run.
+constexpr b::NumberRange kInterval{1, 32767};
+// Times in seconds: from nothing to an hour.
+constexpr b::NumberRange kSeconds{0, 3600};
+
 class SetupRun {
 public:
     SetupRun(CounterContext& ctx, std::string& letter) : ctx_(ctx), cs_(ctx.cs), letter_(letter) {}
@@ -31,24 +40,37 @@ private:
         return platform::profile::GetPrivateProfileString("SYSTEM", key, def, longest + 1,
                                                           ctx_.iniFile);
     }
-    // A whole-number setting; a value no 16-bit number can be is reported as
-    // an overflow and reads as the key's default.
-    int16_t IntKey(const char* key, const char* def, int longest) {
-        return IntText(Key(key, def, longest), def);
+    // A whole-number setting: a count, port, flag or time, never negative.
+    // A value no 16-bit number can be, or one outside `range`, reads as the
+    // key's default, the key noted as replaced.
+    int16_t IntKey(const char* key, const char* def, int longest, b::NumberRange range = kCount) {
+        return IntText(key, Key(key, def, longest), def, range);
     }
-    int16_t IntText(const std::string& text, const char* def) {
+    int16_t IntText(const char* key, const std::string& text, const char* def,
+                    b::NumberRange range = kCount) {
         if (const auto v = b::ValChecked(text))
-            if (const auto n = b::CheckedInt16(*v)) return *n;
-        const b::OverflowError overflow;
-        Report(overflow.Number(), overflow.what());
+            if (const auto n = b::CheckedInt16(*v, range)) return *n;
+        platform::profile::NoteReplacedSetting(ctx_.iniFile, "SYSTEM", key, text, def);
         return b::ValOrInt16(def, 0);
     }
-    // A decimal setting: "." becomes the decimal mark before the conversion;
-    // a value that is no finite number reads as the key's default.
-    double DecimalKey(const char* key, const char* def, int longest) {
-        std::string text =
-            b::Replace(Key(key, def, longest), ".", std::string(1, ctx_.decimalMark));
-        return b::NumberChecked(text, ctx_.decimalMark).value_or(b::Val(def));
+    // A port address in hexadecimal digits.
+    int16_t HexKey(const char* key, const char* def, int longest) {
+        const std::string text = Key(key, def, longest);
+        if (const auto v = b::ValChecked("&H" + b::Trim(text)))
+            if (const auto n = b::CheckedInt16(*v)) return *n;
+        platform::profile::NoteReplacedSetting(ctx_.iniFile, "SYSTEM", key, text, def);
+        return b::ValOrInt16("&H" + std::string(def), 0);
+    }
+    // A decimal setting (seconds): "." becomes the decimal mark before the
+    // conversion; a value that is no number or lies outside `range` reads as
+    // the key's default, the key noted as replaced.
+    double DecimalKey(const char* key, const char* def, int longest,
+                      b::NumberRange range = kSeconds) {
+        const std::string found = Key(key, def, longest);
+        std::string text = b::Replace(found, ".", std::string(1, ctx_.decimalMark));
+        if (const auto v = b::NumberChecked(text, ctx_.decimalMark, range)) return *v;
+        platform::profile::NoteReplacedSetting(ctx_.iniFile, "SYSTEM", key, found, def);
+        return b::ValOr(def, 0);
     }
     // One guarded step: a failure is reported and the set-up goes on; a
     // global whose conversion failed keeps its value.
@@ -160,7 +182,7 @@ void SetupRun::RecordKeys(const char* lengDefault) {
     for (int i = 0; i < 7; ++i)
         Step([&] {
             std::string text = Key(keys[i].key, keys[i].def, 4);
-            *keys[i].target = IntText(text, keys[i].def);
+            *keys[i].target = IntText(keys[i].key, text, keys[i].def);
             cs_.ConfigRecordTexts[i] = b::Trim(text);
         });
 }
@@ -173,7 +195,7 @@ void SetupRun::Run() {
     Step([&] { c1.Settings = Key("BaudRate", "9600", 9) + ",N,8,1"; });
     if (letter_ != "O") Step([&] { c1.PortNumber = IntKey("PortNo", "2", 2); });
     Step([&] {
-        cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
+        cs_.TimeInterval = IntKey("TimeInterval", "100", 9, kInterval);
         cs_.Timer1Interval = cs_.TimeInterval;
     });
     Step([&] {
@@ -191,12 +213,12 @@ void SetupRun::Run() {
     if (cs_.UseZMuxIn == 2) {
         Step([&] {
             std::string t = Key("ZStPosi", "1", 4);
-            cs_.ZStPosi = IntText(t, "1");
+            cs_.ZStPosi = IntText("ZStPosi", t, "1");
             cs_.ConfigRecordTexts[3] = b::Trim(t);
         });
         Step([&] {
             std::string t = Key("ZLeng", "10", 4);
-            cs_.ZLeng = IntText(t, "10");
+            cs_.ZLeng = IntText("ZLeng", t, "10");
             cs_.ConfigRecordTexts[6] = b::Trim(t);
         });
         // The record length of the separate Z scale, kept for its reader:
@@ -345,7 +367,7 @@ void SetupRun::SerialRow(const std::string& L) {
             if (p > 0) c2.PortNumber = p, Open(c2);
         });
     } else if (L == "S") {
-        Step([&] { cs_.TimeInterval = IntKey("TimeInterval", "50", 9); });
+        Step([&] { cs_.TimeInterval = IntKey("TimeInterval", "50", 9, kInterval); });
         Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,O,8,1", 11)); });
         c1.PortNumber = 1; // box S is always on the first port
         c1.Binary = true, c1.HandshakeNone = true, c1.KeepNulls = true;
@@ -355,7 +377,7 @@ void SetupRun::SerialRow(const std::string& L) {
         cs_.SRequest = {0x02, 0x32, 0x00, 0x00, 0x03, 0xC9};
         Send(c1, Bytes(cs_.SRequest));
     } else if (L == "T") {
-        Step([&] { cs_.TimeInterval = IntKey("TimeInterval", "150", 9); });
+        Step([&] { cs_.TimeInterval = IntKey("TimeInterval", "150", 9, kInterval); });
         Step([&] { cs_.TCard = IntKey("TCard", "0", 9); });
         Step([&] { c1.Settings = b::Trim(Key("CommSet", "9600,n,8,1", 11)); });
         c1.Binary = true, c1.HandshakeNone = true, c1.KeepNulls = true;
@@ -379,7 +401,7 @@ void SetupRun::SetupF() {
     Step([&] { c1.Settings = b::Trim(Key("CommSet", "4800,n,8,2", 11)); });
     Open(c1);
     Step([&] {
-        cs_.TimeInterval = IntKey("TimeInterval", "50", 9);
+        cs_.TimeInterval = IntKey("TimeInterval", "50", 9, kInterval);
         cs_.Timer1Interval = cs_.TimeInterval;
     });
     // The pause after each command is the serial layer's to keep (the box
@@ -426,7 +448,7 @@ void SetupRun::SetupU() {
         return;
     }
     Step([&] {
-        cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
+        cs_.TimeInterval = IntKey("TimeInterval", "100", 9, kInterval);
         cs_.Timer1Interval = cs_.TimeInterval;
     });
     cs_.SerialInBuf.clear();
@@ -447,7 +469,7 @@ void SetupRun::SetupV() {
     CommPort& c1 = cs_.Comm1;
     CommPort& c2 = cs_.Comm2;
     Step([&] {
-        cs_.TimeInterval = IntKey("TimeInterval", "100", 9);
+        cs_.TimeInterval = IntKey("TimeInterval", "100", 9, kInterval);
         cs_.Timer1Interval = cs_.TimeInterval;
     });
     cs_.SerialInBuf.clear();
@@ -517,10 +539,7 @@ void SetupRun::SetupO() {
 void SetupRun::SetupB() {
     Step([&] { cs_.BCardType = IntKey("BCardType", "0", 2); });
     if (cs_.BCardType == 0)
-        Step([&] {
-            cs_.B_Type_ADDRESS =
-                IntText("&H" + b::Trim(Key("B_Type_ADDRESS", "287", 255)), "&H287");
-        });
+        Step([&] { cs_.B_Type_ADDRESS = HexKey("B_Type_ADDRESS", "287", 255); });
     if (cs_.BCardType == 1) {
         Step([&] {
             auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
@@ -547,7 +566,7 @@ void SetupRun::SetupB() {
         });
         const char* keys[3] = {"Z_Polarity_X", "Z_Polarity_Y", "Z_Polarity_Z"};
         for (int a = 0; a < 3; ++a)
-            Step([&] { cs_.ZPolarity[a] = IntText(b::Trim(Key(keys[a], "0", 9)), "0"); });
+            Step([&] { cs_.ZPolarity[a] = IntText(keys[a], b::Trim(Key(keys[a], "0", 9)), "0"); });
         Step([&] {
             auto& lsi = Need(ctx_.libs.lsi3113, "lsi3113.dll");
             for (int16_t a = 0; a < 3; ++a)

@@ -9,6 +9,7 @@
 #include "counters/frmVECount.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/Twips.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <QButtonGroup>
@@ -162,12 +163,17 @@ void frmCounter::Form_Load() {
     auto key = [&](const char* k, const char* def, int len) {
         return platform::profile::GetPrivateProfileString("SYSTEM", k, def, len, ctx_.iniFile);
     };
-    auto number = [&](const char* k, const char* def, int len) {
-        return platform::profile::GetProfileNumber("SYSTEM", k, def, len, ctx_.iniFile);
+    // A value beyond `range` reads as the key's default, the key told as
+    // replaced.
+    auto number = [&](const char* k, const char* def, int len,
+                      b::NumberRange range = b::kAnyFinite) {
+        return platform::profile::GetCheckedNumber("SYSTEM", k, def, len, ctx_.iniFile, range);
     };
+    // A place in twips on any screen.
+    constexpr b::NumberRange kPlacement{-1e6, 1e6};
     counterZeroSet_ = b::CStr(number("CounterZeroSet", "0", 10));
-    const double top = number("CounterPosiTop", "7890", 256);
-    const double left = number("CounterPosiLeft", "9600", 256);
+    const double top = number("CounterPosiTop", "7890", 256, kPlacement);
+    const double left = number("CounterPosiLeft", "9600", 256, kPlacement);
     try {
         move(platform::forms::TwipsToPixelsX(left), platform::forms::TwipsToPixelsY(top));
     } catch (const b::RuntimeError&) {

@@ -6,6 +6,7 @@
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -51,7 +52,8 @@ void frmUset::Form_Load() {
     const int16_t captions[3] = {1056, 1057, 1058};
     QCheckBox* checks[3] = {chkX, chkY, chkZ};
     QLabel* disp[3] = {DispX_Axis, DispY_Axis, DispZ_Axis};
-    const double size = b::Val(ctx_.Msg(888));
+    // A point size a font can take (the catalogue is a file like any other).
+    const double size = b::ValOr(ctx_.Msg(888), 0, {0, 1000});
     for (int i = 0; i < 3; ++i) {
         checks[i]->setText(QString::fromStdString(ctx_.Msg(captions[i])));
         if (size > 0) {

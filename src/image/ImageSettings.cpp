@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
@@ -39,33 +40,43 @@ struct Reader {
         if (checked) out = *checked;
         return checked.has_value();
     }
-    // A value that does not pass reads as the key's default.
+    // A value that does not pass reads as the key's default, the key noted
+    // as replaced.
     template <class T>
-    static void StoreOrDefault(std::optional<double> v, const char* def, T& out,
-                               basic::NumberRange range) {
-        if (!Store(v, out, range)) Store(basic::ValChecked(def), out, range);
+    void StoreOrDefault(const char* section, const std::string& key, const std::string& found,
+                        std::optional<double> v, const char* def, T& out,
+                        basic::NumberRange range) const {
+        if (Store(v, out, range)) return;
+        Store(basic::ValChecked(def), out, range);
+        platform::profile::NoteReplacedSetting(file, section, key, found, def);
     }
     // The leading number.
     template <class T>
     void Int(const char* section, const std::string& key, const char* def, T& out,
              int size = 256) const {
-        StoreOrDefault(basic::ValChecked(Text(section, key, def, size)), def, out,
-                       basic::kAnyFinite);
+        const std::string found = Text(section, key, def, size);
+        StoreOrDefault(section, key, found, basic::ValChecked(found), def, out, basic::kAnyFinite);
     }
     template <class T>
     void Float(const char* section, const std::string& key, const char* def, T& out,
                basic::NumberRange range = basic::kAnyFinite) const {
-        StoreOrDefault(basic::ValChecked(Text(section, key, def)), def, out, range);
+        const std::string found = Text(section, key, def);
+        StoreOrDefault(section, key, found, basic::ValChecked(found), def, out, range);
     }
     // The whole text as a number in the decimal mark of the system.
     template <class T>
     void Num(const char* section, const std::string& key, const char* def, T& out, int size = 256,
              basic::NumberRange range = basic::kAnyFinite) const {
-        const std::string text =
-            basic::Replace(Text(section, key, def, size), ".", std::string(1, mark));
-        StoreOrDefault(basic::NumberChecked(text, mark), def, out, range);
+        const std::string found = Text(section, key, def, size);
+        const std::string text = basic::Replace(found, ".", std::string(1, mark));
+        StoreOrDefault(section, key, found, basic::NumberChecked(text, mark), def, out, range);
     }
 };
+
+// A place or size in twips or pixels on any screen.
+constexpr basic::NumberRange kPlacement{-1e6, 1e6};
+// The camera's turn against the stage, radians: within a whole turn.
+constexpr basic::NumberRange kTurn{-6.3, 6.3};
 
 bool Outside(double v, double lo, double hi) {
     return v < lo || v > hi;
@@ -75,10 +86,10 @@ bool Outside(double v, double lo, double hi) {
 
 void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decimalMark) {
     const Reader r{iniFile, decimalMark};
-    r.Float("SYSTEM", "ImgTop", "0", s.ImgTop);
-    r.Float("SYSTEM", "ImgLeft", "0", s.ImgLeft);
-    r.Float("SYSTEM", "ImgHeight", "7200", s.ImgHeight);
-    r.Float("SYSTEM", "ImgWidth", "9600", s.ImgWidth);
+    r.Float("SYSTEM", "ImgTop", "0", s.ImgTop, kPlacement);
+    r.Float("SYSTEM", "ImgLeft", "0", s.ImgLeft, kPlacement);
+    r.Float("SYSTEM", "ImgHeight", "7200", s.ImgHeight, kPlacement);
+    r.Float("SYSTEM", "ImgWidth", "9600", s.ImgWidth, kPlacement);
     r.Int("SYSTEM", "UseFocusInd", "1", s.UseFocusInd);
 
     r.Int("SYSTEM", "GrabCard", "1", s.GrabCard);
@@ -130,29 +141,15 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
     r.Num("IMAGE", "min_ave_diffAP", "15", s.minAveDiffAP, 5);
 
     r.Int("SCALE", "ScaleNo", "0", s.ScaleNo);
-    // A scale no lens can have counts as 1, as a missing one does.
-    auto nonZero = [](double& v) {
-        if (!(std::abs(v) >= basic::kMinScaleLength && std::abs(v) <= basic::kMaxScaleLength))
-            v = 1;
-    };
+    const LensScale scale = ReadLensScale(iniFile, s.ScaleNo, decimalMark, true);
+    s.ScaleLength = scale.length, s.ScaleLengthX = scale.lengthX, s.ScaleLengthY = scale.lengthY;
+    s.ScaleUnusable = scale.unusable;
     if (s.ScaleNo == 0) {
-        r.Num("SYSTEM", "ScaleLength", "1", s.ScaleLength);
-        nonZero(s.ScaleLength);
-        r.Num("SYSTEM", "ScaleLengthX", "1", s.ScaleLengthX);
-        nonZero(s.ScaleLengthX);
-        r.Num("SYSTEM", "ScaleLengthY", "1", s.ScaleLengthY);
-        nonZero(s.ScaleLengthY);
         r.Num("SYSTEM", "SaveROx", "0", s.SaveROx, 256, basic::kCoordinateRange);
         r.Num("SYSTEM", "SaveROy", "0", s.SaveROy, 256, basic::kCoordinateRange);
     } else {
         const std::string n = std::to_string(s.ScaleNo);
-        r.Num("SCALE", "ScaleLength" + n, "1", s.ScaleLength);
-        nonZero(s.ScaleLength);
-        r.Num("SCALE", "ScaleLengthX" + n, "1", s.ScaleLengthX);
-        nonZero(s.ScaleLengthX);
-        r.Num("SCALE", "ScaleLengthY" + n, "1", s.ScaleLengthY);
-        nonZero(s.ScaleLengthY);
-        r.Num("SCALE", "ScaleAngle" + n, "0", s.ScaleAngle);
+        r.Num("SCALE", "ScaleAngle" + n, "0", s.ScaleAngle, 256, kTurn);
         r.Num("SCALE", "SaveROx", "0", s.SaveROx, 256, basic::kCoordinateRange);
         r.Num("SCALE", "SaveROy", "0", s.SaveROy, 256, basic::kCoordinateRange);
         // The lens name comes from the same settings file as everything else.
@@ -164,15 +161,46 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
     r.Int("SYSTEM", "FocusType", "0", s.Cal_Focus_Type);
     r.Int("SYSTEM", "ToolSearchType", "0", s.ToolSearchType);
     if (s.ToolSearchType != 1) s.ToolSearchType = 0;
-    r.Float("SYSTEM", "FocusX1", "270", s.FocusX1);
-    r.Float("SYSTEM", "FocusY1", "190", s.FocusY1);
-    r.Float("SYSTEM", "FocusX2", "370", s.FocusX2);
-    r.Float("SYSTEM", "FocusY2", "290", s.FocusY2);
+    r.Float("SYSTEM", "FocusX1", "270", s.FocusX1, kPlacement);
+    r.Float("SYSTEM", "FocusY1", "190", s.FocusY1, kPlacement);
+    r.Float("SYSTEM", "FocusX2", "370", s.FocusX2, kPlacement);
+    r.Float("SYSTEM", "FocusY2", "290", s.FocusY2, kPlacement);
     r.Num("CNC", "AutoFocusDist", "1", s.AutoFocusDist, 256, basic::kCoordinateRange);
     r.Num("CNC", "AutoFocusDistFinesearch", "0.2", s.AutoFocusDistFinesearch, 256,
           basic::kCoordinateRange);
     r.Int("SYSTEM", "CroseLineColor", "0", s.CroseLineColor);
     r.Int("SYSTEM", "CroseHairType", "1", s.CroseHairType, 4);
+}
+
+LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, bool zeroIsOne) {
+    const char* section = n == 0 ? "SYSTEM" : "SCALE";
+    const std::string number = n == 0 ? std::string() : std::to_string(n);
+    LensScale scale;
+    double* values[3] = {&scale.length, &scale.lengthX, &scale.lengthY};
+    const char* keys[3] = {"ScaleLength", "ScaleLengthX", "ScaleLengthY"};
+    for (int a = 0; a < 3; ++a) {
+        const std::string key = keys[a] + number;
+        const std::string found =
+            platform::profile::GetPrivateProfileString(section, key, "1", 256, iniFile);
+        const std::string text = basic::Replace(found, ".", std::string(1, decimalMark));
+        const auto v = basic::NumberChecked(text, decimalMark);
+        // 0 marks a lens not calibrated; any other size must be one a lens
+        // can have, so that dividing by it cannot overflow.
+        if (v && (*v == 0 || (std::abs(*v) >= basic::kMinScaleLength &&
+                              std::abs(*v) <= basic::kMaxScaleLength))) {
+            *values[a] = *v == 0 && zeroIsOne ? 1 : *v;
+            continue;
+        }
+        if (scale.unusable.empty()) {
+            scale.unusable = platform::profile::ResolveProfilePath(iniFile).string() + " [" +
+                             section + "] " + key + " = \"" +
+                             platform::profile::ShownSettingValue(found) + "\"";
+            platform::profile::NoteReplacedSetting(iniFile, section, key, found, "0");
+        }
+    }
+    // A scale wrong in one axis makes every conversion wrong: none is used.
+    if (!scale.unusable.empty()) scale.length = scale.lengthX = scale.lengthY = 0;
+    return scale;
 }
 
 } // namespace image

@@ -41,6 +41,10 @@ struct ImageSettings {
     int16_t ScaleNo = 0;
     double ScaleLength = 0, ScaleLengthX = 0, ScaleLengthY = 0, ScaleAngle = 0;
     float SaveROx = 0, SaveROy = 0;
+    // The setting of the lens in use that could not be used ("file [SCALE]
+    // key = value"), empty when its calibration is whole; the scales are 0
+    // (not calibrated) then.
+    std::string ScaleUnusable;
     bool HasScaleName = false; // read for lens 1 and up only
     std::string ScaleName;
     int16_t RepeatMode = 0, Cal_Focus_Type = 0, ToolSearchType = 0;
@@ -53,5 +57,16 @@ struct ImageSettings {
 // Reads every key of the load step in its order into `s` (whose values stand
 // for the variables before the load). `iniFile` is the settings file's name.
 void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decimalMark);
+
+// The pixel scales of one magnification: [SCALE] ScaleLength<n>,
+// ScaleLengthX<n>, ScaleLengthY<n> (or the [SYSTEM] keys without a number for
+// n = 0), each a size a lens can have, or 0: a lens not calibrated, read as 1
+// when `zeroIsOne`. A value that is no number or beyond that leaves all three
+// 0 and names the setting in `unusable`, noted for the operator as replaced.
+struct LensScale {
+    double length = 0, lengthX = 0, lengthY = 0;
+    std::string unusable;
+};
+LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, bool zeroIsOne);
 
 } // namespace image

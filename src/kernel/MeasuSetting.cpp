@@ -1,5 +1,7 @@
 #include "kernel/MeasuSetting.h"
 
+#include <utility>
+
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 
@@ -231,6 +233,19 @@ void SnapMeasuChecks(const MeasuPanelState& panel, OutputFlags& f) {
     f.OutFlagCA = flag(item::CA);
     f.OutFlagD2 = flag(item::D2);
     f.OutFlagCA2 = flag(item::CA2);
+}
+
+std::string ShippedMeasuSetting(std::string_view code) {
+    // As the settings file of a new machine holds them.
+    static constexpr std::pair<std::string_view, std::string_view> kShipped[] = {
+        {"111", "/XYZ"},  {"112", "/XYZ"},  {"113", "/XYZ"}, {"114", "/XYZ"}, {"115", "/XYZ"},
+        {"121", "/CF"},   {"122", "/CF"},   {"123", "/CF"},  {"131", "/WF"},  {"132", "/WF"},
+        {"141", "/XYDF"}, {"142", "/XYZD"}, {"145", "/XYR"}, {"146", "/XYD"}, {"151", "/XYDG"},
+        {"161", "/XYZD"}, {"171", "/DF"},   {"172", "/DG"},  {"181", "/RT"},  {"215", "/,XY:LC"},
+        {"998", "/XYDC"}};
+    for (const auto& [key, setting] : kShipped)
+        if (key == code) return std::string(setting);
+    return {};
 }
 
 } // namespace kernel

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kernel {
 
@@ -131,5 +132,10 @@ void SnapMeasuChecks(const MeasuPanelState& panel, OutputFlags& flags);
 // refuses anything else before it is stored (a sign, a thousands separator
 // or an exponent would be read back as a different number).
 bool IsStorableItemNumber(const std::string& text);
+
+// The setting a new machine ships with for the command code `code` (its
+// [SETMEASU] key), "" for a command shipped without one: what a command
+// arms with when the settings file has lost its key.
+std::string ShippedMeasuSetting(std::string_view code);
 
 } // namespace kernel

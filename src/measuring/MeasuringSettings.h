@@ -51,9 +51,9 @@ struct MeasuringSettings {
 
 // Reads every key in the load's order; keys read only on a condition
 // (NCNTPortNo, BCardType, AutoDummyLength, the light channels, SaveGouberFile)
-// follow it. `errors` receives "Error <n> : <description>" per failed key.
-void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s,
-                           std::vector<std::string>* errors = nullptr);
+// follow it. A value that cannot be used reads as the key's default and is
+// noted for the operator (platform/profile/CheckedSettings.h).
+void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s);
 
 // The channels of a light-controller type (1: 4, 2: 2, 3: 6, 5: 4, other 0).
 int LightChannels(int16_t controlType);

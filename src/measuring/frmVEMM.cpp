@@ -345,10 +345,7 @@ void frmVEMM::Form_Load() {
     auto& cs = ctx.cs;
     cs.Sts_MCS = true;
 
-    std::vector<std::string> errors;
-    ReadMeasuringSettings(iniFile_, ctx.decimalMark, settings_, &errors);
-    for (const std::string& e : errors)
-        ctx.prompt.MsgBox(e, platform::vbOKOnly, ctx.appTitle);
+    ReadMeasuringSettings(iniFile_, ctx.decimalMark, settings_);
 
     // The light controller comes back with the levels of the last run.
     if (settings_.UseLightControl == 1 && LightChannels(settings_.LC_ControlType) > 0 && Lights)

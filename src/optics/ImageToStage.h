@@ -17,6 +17,7 @@
 // platform::basic::RuntimeError; x may already be replaced then.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace optics {
 
@@ -31,6 +32,10 @@ struct LensCalibration {
     float SaveROy = 0;
     uint8_t LensNo = 0;      // lens position last confirmed by the lens changer
     int16_t ScaleChosen = 0; // -1 while a picked magnification awaits its calibration
+    // The setting of this magnification that could not be used ("file
+    // [SCALE] key = value"); the scales are 0 then and the camera measures
+    // nothing until the magnification is calibrated again.
+    std::string Unusable;
 };
 
 // The image reference point: X of the vertical cross line, Y of the

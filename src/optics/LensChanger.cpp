@@ -133,9 +133,7 @@ bool LensChanger::ApplyLens(int k) {
     }
     table_.Read(ini_, mark_);
     lens_.ScaleNo = static_cast<int16_t>(n);
-    lens_.ScaleLength = table_.Length(n, 0, mark_);
-    lens_.ScaleLengthX = table_.Length(n, 1, mark_);
-    lens_.ScaleLengthY = table_.Length(n, 2, mark_);
+    TakeLensScale(lens_, ini_, n, mark_);
     if (host_.Set_StatusBar)
         host_.Set_StatusBar("Mag_V", table_.Records[static_cast<size_t>(n)].ScaleName);
     if (host_.LoadRescaleTable) host_.LoadRescaleTable(static_cast<int16_t>(n));

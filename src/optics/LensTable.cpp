@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "image/ImageSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
@@ -61,6 +62,15 @@ double ScaleTable::Length(int n, int axis, char mark) const {
     double v = 1;
     if (!LengthOf(LengthTexts[static_cast<size_t>(n)][static_cast<size_t>(axis)], mark, v)) v = 1;
     return v;
+}
+
+void TakeLensScale(LensCalibration& lens, const std::string& iniFile, int n, char decimalMark,
+                   bool zeroIsOne) {
+    const image::LensScale scale = image::ReadLensScale(iniFile, n, decimalMark, zeroIsOne);
+    lens.ScaleLength = scale.length;
+    lens.ScaleLengthX = scale.lengthX;
+    lens.ScaleLengthY = scale.lengthY;
+    lens.Unusable = scale.unusable;
 }
 
 int16_t ReadScaleNum(const std::string& ini) {
@@ -143,11 +153,7 @@ void LensDialogModel::MakeCurrent(int16_t n, bool withLengths) {
     lens_.ScaleNo = n;
     if (host_.Set_StatusBar)
         host_.Set_StatusBar("Mag_V", table_.Records[static_cast<size_t>(n)].ScaleName);
-    if (withLengths) {
-        lens_.ScaleLength = table_.Length(n, 0, mark_);
-        lens_.ScaleLengthX = table_.Length(n, 1, mark_);
-        lens_.ScaleLengthY = table_.Length(n, 2, mark_);
-    }
+    if (withLengths) TakeLensScale(lens_, ini_, n, mark_);
     if (host_.LoadRescaleTable) host_.LoadRescaleTable(n);
     Closed = true;
 }

@@ -35,6 +35,12 @@ struct ScaleTable {
     double Length(int n, int axis, char decimalMark) const;
 };
 
+// Makes magnification n's pixel scales from the settings those of `lens`
+// (0 stays 0 unless `zeroIsOne`); a scale that cannot be used leaves all
+// three 0 and names its setting in lens.Unusable (image::ReadLensScale).
+void TakeLensScale(LensCalibration& lens, const std::string& iniFile, int n, char decimalMark,
+                   bool zeroIsOne = false);
+
 // What the dialog reaches outside itself.
 struct LensDialogHost {
     std::function<std::string(int16_t)> GetMsgText;

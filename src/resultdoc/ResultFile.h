@@ -38,7 +38,7 @@ struct ResultFileRead {
 inline constexpr int16_t kMsgFileTooLong = 1630; // more blocks or lines than a document holds
 inline constexpr int16_t kMsgUnknownLine = 1631; // a line no result file holds
 inline constexpr int16_t kMsgCutOff = 1632;      // ends inside a block or a line
-inline constexpr int16_t kMsgEmptyFile = 1956;   // holds nothing at all
+inline constexpr int16_t kMsgEmptyFile = 1960;   // holds nothing at all
 
 // Reads the bytes of a result file. An empty file, a file cut off inside a
 // line or a block, a line out of its place or with an unknown tag, or more

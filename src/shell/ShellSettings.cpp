@@ -1,5 +1,6 @@
 #include "shell/ShellSettings.h"
 
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/NumberText.h"
 #include "shell/ShellState.h"
@@ -18,7 +19,9 @@ std::string ReadSystemText(std::string_view key, std::string_view defaultText, i
 
 int16_t ReadSystemInt(std::string_view key, std::string_view defaultText, int bufferLength,
                       std::string_view iniFile) {
-    return TextToInt16(ReadSystemText(key, defaultText, bufferLength, iniFile), defaultText);
+    // A value no 16-bit integer holds reads as the default, the key told as
+    // replaced.
+    return platform::profile::GetCheckedInt16(kSystem, key, defaultText, bufferLength, iniFile);
 }
 
 bool ReadFixedPointCount(std::string_view iniFile) {

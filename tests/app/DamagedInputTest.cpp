@@ -4,15 +4,22 @@
 // typed line with numbers no count or length can be is refused.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
+#include "FileFaults.h"
 #include "ProgramFixture.h"
+#include "TempHome.h"
+#include "app/ProgramStart.h"
 #include "counters/frmCounter.h"
+#include "dialogs/frmVEMEASU.h"
+#include "kernel/MeasuSetting.h"
 #include "measuring/frmVEMM.h"
 #include "resultdoc/frmEdit.h"
 
@@ -23,6 +30,8 @@ struct DamagedFile {
     const char* file;
     std::string bytes;
     const char* report; // the error box expected at start, or "" for none
+    // The keys the one box at the end of the start lists as replaced.
+    std::vector<std::string> replaced = {};
 };
 
 std::string CompSet(const std::string& firstLine) {
@@ -48,16 +57,33 @@ const DamagedFile kDamaged[] = {
      "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1"},
     {"CompSetBeyondFloat", "COMP.SET", CompSet("     1.0E+39"),
      "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1"},
-    {"KorrErrBeyondDouble", "KORR.ERR", KorrErr("0.001 1E999"), "ERROR CODE IS 6\r\n\"Overflow\""},
+    // The first node is line 7, after six header lines.
+    {"KorrErrBeyondDouble", "KORR.ERR", KorrErr("0.001 1E999"),
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7"},
+    {"KorrErrCutShort", "KORR.ERR", KorrErr("0 0").substr(0, 40),
+     "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nKORR.ERR, line 13"},
     {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n",
      "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP2.SET, line 1"},
-    {"SettingsBeyondRange", "Tav25D.INI",
+    {"SettingsBeyondRange",
+     "Tav25D.INI",
      "[SYSTEM]\r\nLinearCard=B\r\nCounterZeroSet=1E999\r\nCounterPosiTop=1E999\r\n"
      "CounterPosiLeft=-1E300\r\nUnit=1E999\r\nEditPosiTop=1E999\r\nEditPosiLeft=-1E999\r\n"
      "EditPosiHeight=1E300\r\nEditPosiWidth=4E9\r\nCompSetCols=1E999\r\n"
      "[VEMOEditor/Color]\r\nhColor(1)=1E999\r\nhColor(2)=99999999999\r\n"
      "[VEMOEditor/Font/Print]\r\nftSize(1)=1E999\r\nftSize(2)=1E30\r\nftBold(1)=1E999\r\n",
-     ""},
+     "",
+     {"CounterZeroSet", "CounterPosiTop", "CounterPosiLeft", "Unit", "EditPosiTop", "EditPosiLeft",
+      "CompSetCols"}},
+    // Keys of the counters, the light controller and the motion box that
+    // no 16-bit setting can be: the start goes on with their defaults.
+    {"CounterKeysBeyondDouble",
+     "Tav25D.INI",
+     "[SYSTEM]\r\nLinearCard=B\r\nScaleTimes=1E999\r\nNumAxis=-1E999\r\nAddCheckSum=1E999\r\n"
+     "B_Type_ADDRESS=1E999\r\nLC_ControlType=1E999\r\nN_Type_ADDRESS=1E999\r\n"
+     "ReceiveOK=1E999\r\nWaitGoToOK=1E300\r\n",
+     "",
+     {"ScaleTimes", "NumAxis", "AddCheckSum", "B_Type_ADDRESS", "LC_ControlType", "N_Type_ADDRESS",
+      "ReceiveOK", "WaitGoToOK"}},
 };
 
 struct DamagedStart : ProgramFixture, ::testing::WithParamInterface<DamagedFile> {
@@ -78,8 +104,20 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     if (*c.report)
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), c.report), 1)
             << ::testing::PrintToString(boxes);
-    else
+    else if (c.replaced.empty())
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    if (!c.replaced.empty()) {
+        // One box at the end of the start names the file and each key
+        // replaced, with the value found.
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        const std::string& box = boxes[0];
+        EXPECT_EQ(box.rfind(shell::GetMsgText(1956), 0), 0u) << box;
+        EXPECT_NE(box.find(home.file("Tav25D.INI").string() + " [SYSTEM] "), std::string::npos)
+            << box;
+        for (const std::string& key : c.replaced)
+            EXPECT_NE(box.find("] " + key + " = \""), std::string::npos) << key << "\n" << box;
+        EXPECT_NE(box.find("\"1E999\""), std::string::npos) << box;
+    }
 
     // No table from a damaged file is in force: readings are the stage's own.
     const counters::CompTables& comp = application->Counters().Context().comp;
@@ -132,4 +170,72 @@ TEST_F(CommandEntry, LinesWithHundredsOfDigitsAreRefused) {
     QTest::keyClick(vemm->Text2, Qt::Key_Return);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_TRUE(vemm->Text2->text().isEmpty());
+}
+
+namespace {
+namespace it = kernel::item;
+
+// The shipped settings file cut short just before the circle's output items.
+struct CutShortSettings : ProgramFixture {
+    void BeforeStart() override {
+        CopyShippedSettings();
+        const auto file = home.file("Tav25D.INI");
+        std::string bytes = platform::files::ReadWholeFile(file).value();
+        const size_t at = bytes.find("141=");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_TRUE(platform::files::ReplaceFile(file, bytes.substr(0, at + 2)));
+    }
+};
+} // namespace
+
+// The circle armed from its menu item ticks the output items the program
+// ships with (X, Y, D1 and the roundness), not none at all.
+TEST_F(CutShortSettings, CircleArmsWithTheShippedOutputItems) {
+    application->MainWindow()->MenuItem("mPRG141")->trigger();
+    QCoreApplication::processEvents();
+    dialogs::frmVEMEASU* panel = application->MeasuPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    for (int box = 1; box <= 49; ++box)
+        EXPECT_EQ(panel->Check3D(box)->isChecked(),
+                  box == it::X || box == it::Y || box == it::D1 || box == it::F)
+            << panel->Check3D(box)->text().toStdString();
+    // A key the operator stored empty stays empty.
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("SETMEASU", "141", "/", "Tav25D.INI"));
+    application->MainWindow()->MenuItem("mPRG141")->trigger();
+    QCoreApplication::processEvents();
+    for (int box = 1; box <= 49; ++box)
+        EXPECT_FALSE(panel->Check3D(box)->isChecked()) << box;
+}
+
+// A first start on a full disk: the shipped files cannot be copied and the
+// catalogue cannot be built. One box, in the texts the program carries,
+// names the folder and the reason, and the start ends there instead of
+// showing a box for every text it cannot read.
+TEST(FirstStart, FullDiskIsToldOnceWithTheFolder) {
+    TempHome home;
+    platform::RecordingPrompt ui;
+    filefaults::FailWritesUnder(home.path());
+    const bool goOn = app::PutShippedFiles(ui, TAV_DATA_DIR, TAV_SETTINGS_DIR,
+                                           QString(TAV_DATA_DIR) + "/VEMOE.MSG");
+    filefaults::Clear();
+    EXPECT_FALSE(goOn);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& box = ui.shown[0].text;
+    const std::string shipped =
+        platform::files::ReadWholeFile(std::filesystem::path(TAV_DATA_DIR) / "VEMOE.MSG").value();
+    auto line = [&shipped](int n) {
+        size_t at = 0;
+        for (int i = 1; i < n; ++i)
+            at = shipped.find('\n', at) + 1;
+        return shipped.substr(at, shipped.find('\r', at) - at);
+    };
+    EXPECT_EQ(box.rfind(line(1958) + "\n" + platform::files::ProgramFolder().string() + "\n", 0),
+              0u)
+        << box;
+    EXPECT_NE(box.find("No space left on device"), std::string::npos) << box;
+    // The texts the program carries answer every message meanwhile.
+    EXPECT_EQ(shell::GetMsgText(1361, &ui), line(1361));
+    EXPECT_EQ(ui.shown.size(), 1u);
+    shell::UseBuiltInTexts({});
 }

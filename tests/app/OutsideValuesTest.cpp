@@ -101,14 +101,20 @@ const Damage kDamage[] = {
          Setting("SYSTEM", "FocusX1", "1E39");
      },
      [](app::Application& a, const TempHome&, platform::RecordingPrompt&) {
+         // A scale no lens can have leaves the lens uncalibrated, naming the
+         // first setting that could not be used: the camera measures nothing
+         // with a made-up scale.
          const image::ImageSettings& s = a.ImageWindow()->Settings;
          EXPECT_EQ(s.SaveROx, 0);
-         EXPECT_EQ(s.ScaleLengthX, 1);
-         EXPECT_EQ(s.ScaleLengthY, 1);
+         EXPECT_EQ(s.ScaleLengthX, 0);
+         EXPECT_EQ(s.ScaleLengthY, 0);
          EXPECT_EQ(s.FocusX1, 270);
          const auto& lens = a.Optics().State().Lens;
-         EXPECT_EQ(lens.ScaleLengthX, 1);
-         EXPECT_EQ(lens.ScaleLengthY, 1);
+         EXPECT_EQ(lens.ScaleLength, 0);
+         EXPECT_EQ(lens.ScaleLengthX, 0);
+         EXPECT_EQ(lens.ScaleLengthY, 0);
+         EXPECT_NE(lens.Unusable.find("[SCALE] ScaleLengthX1 = \"1E-300\""), std::string::npos)
+             << lens.Unusable;
          EXPECT_TRUE(WithinReach(lens.SaveROx));
      }},
     {"ProbeTipRowBeyondReach",
@@ -299,9 +305,11 @@ TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
     const image::ImageSettings& s = application->ImageWindow()->Settings;
     EXPECT_TRUE(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
     const auto& lens = application->Optics().State().Lens;
+    // A scale is one a lens can have, or 0 with the setting named.
     for (double scale : {s.ScaleLengthX, s.ScaleLengthY, lens.ScaleLengthX, lens.ScaleLengthY})
-        EXPECT_TRUE(std::isfinite(scale) && std::abs(scale) >= platform::basic::kMinScaleLength &&
-                    std::abs(scale) <= platform::basic::kMaxScaleLength)
+        EXPECT_TRUE((scale == 0 && !lens.Unusable.empty()) ||
+                    (std::isfinite(scale) && std::abs(scale) >= platform::basic::kMinScaleLength &&
+                     std::abs(scale) <= platform::basic::kMaxScaleLength))
             << scale;
     const auto& ms = application->Motion().State();
     EXPECT_TRUE(WithinReach(ms.ReturnDist));

@@ -123,7 +123,7 @@ TEST_F(CounterFixture, CompSetLoadsFromProgramFolderAndABrokenFileKeepsTheTable)
     EXPECT_FLOAT_EQ(comp.CompTable[1][1], 11);
     std::filesystem::remove(platform::files::ProgramFolder() / "COMP.SET");
     EXPECT_FALSE(LoadCompSet(ctx));
-    EXPECT_EQ(prompt.shown.back().text, "ERROR CODE IS 53\r\n\"File not found\"");
+    EXPECT_EQ(prompt.shown.back().text, "ERROR CODE IS 53\r\n\"File not found\"\r\nCOMP.SET");
 }
 
 TEST_F(CounterFixture, CoordTableShortRowKeepsItsRemainingCells) {
@@ -202,7 +202,8 @@ TEST_F(CounterFixture, KorrErrWithAWrongLineKeepsThePreviousGrid) {
     bad.replace(bad.find("  0.010000"), 10, "  x.xxxxxx");
     WriteProgramFile("KORR.ERR", bad);
     EXPECT_FALSE(LoadCompTable(ctx, 4));
-    EXPECT_EQ(prompt.shown.back().text, "M1472");
+    EXPECT_EQ(prompt.shown.back().text.rfind("M1472\r\nKORR.ERR, line ", 0), 0u)
+        << prompt.shown.back().text;
     EXPECT_FLOAT_EQ(comp.KorrErrGrid[1].DX, 0.001f);
     EXPECT_FLOAT_EQ(comp.KorrErrGrid[1225].DX, 1.225f);
 }

@@ -3,6 +3,7 @@
 #include "CounterFixture.h"
 #include "counters/CounterRuntime.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/serial/SerialPort.h"
 
 #include <fstream>
@@ -204,37 +205,38 @@ TEST_F(CounterFixture, HeldLinesAreSaidOnceAndTheSetUpsOwnLineIsLeftOpen) {
     }
 }
 
-// Values no setting can have read as the key's default. A whole number that
-// no 16-bit global holds is reported as an overflow, once per key; a decimal
-// value beyond a float is not reported.
+// Values no setting can have read as the key's default: no box at the set-up,
+// each key noted for the operator's one message at the end of the start. A
+// polling interval of 0 would stop the polling: it reads as the default.
 TEST_F(CounterFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
-    const std::string overflow = "Error 6 : Overflow";
     const struct {
         std::string value;
         int16_t interval, address;
         float limit;
-        size_t overflows;
+        size_t replaced;
     } cases[] = {
-        {"no number", 0, 0, 5, 0},
-        {"1E999", 100, 647, 5, 2}, // &H1E999 is beyond 16 bits as well
-        {std::string(400, '9'), 100, 647, 5, 2},
-        {"-1E300", 100, 0, 5, 1}, // no hexadecimal digit
-        {"3.5E38", 100, 3, 5, 1},
-        {"1E-300", 0, 0x1E, 0, 0},
-        {"nan", 0, 0, 5, 0},
+        {"no number", 100, 0, 5, 2},
+        {"1E999", 100, 647, 5, 3}, // &H1E999 is beyond 16 bits as well
+        {std::string(400, '9'), 100, 647, 5, 3},
+        {"-1E300", 100, 0, 5, 2}, // no hexadecimal digit
+        {"3.5E38", 100, 3, 5, 2},
+        {"1E-300", 100, 0x1E, 0, 1},
+        {"nan", 100, 0, 5, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 12));
         for (const char* key : {"TimeInterval", "TIMER_LIMIT", "B_Type_ADDRESS"})
             Ini(key, c.value.c_str());
         prompt.shown.clear();
+        platform::profile::ResetReplacedSettings();
         cs = counters::CounterState{};
         SetUp("B");
         EXPECT_EQ(cs.TimeInterval, c.interval);
         EXPECT_EQ(cs.Timer1Interval, c.interval);
         EXPECT_FLOAT_EQ(cs.TIMER_LIMIT, c.limit);
         EXPECT_EQ(cs.B_Type_ADDRESS, c.address);
-        EXPECT_EQ(Shown(), std::vector<std::string>(c.overflows, overflow));
+        EXPECT_EQ(Shown(), std::vector<std::string>{});
+        EXPECT_EQ(platform::profile::TakeReplacedSettings().size(), c.replaced);
     }
 }
 
@@ -327,7 +329,7 @@ TEST(CounterRuntimeLoad, DefaultStartsOnTheSimulatedWordCardZeroed) {
     EXPECT_EQ(rt.State().BCardType, 0);
     // No table files yet: one box per missing table, and the program goes on.
     ASSERT_EQ(prompt.shown.size(), 4u);
-    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 53\r\n\"File not found\"");
+    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 53\r\n\"File not found\"\r\nCOMP.SET");
     // Zeroed at load: the stage reads 0 where it stands, and follows it.
     counters::NoCommandLink link;
     countertest::StandInDisplay display;

@@ -41,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               s.CI_Trim_mod_ave, s.ScaleAngle, double(s.Text_scan_rel), double(s.Text_angle_denom),
               double(s.minAveDiffAP), double(s.FocusX1), double(s.FocusY2)})
             FUZZ_CHECK(Finite(v));
-        FUZZ_CHECK(Scale(s.ScaleLength) && Scale(s.ScaleLengthX) && Scale(s.ScaleLengthY));
+        // A scale that cannot be used leaves the lens uncalibrated, named.
+        if (s.ScaleUnusable.empty())
+            FUZZ_CHECK(Scale(s.ScaleLength) && Scale(s.ScaleLengthX) && Scale(s.ScaleLengthY));
+        else
+            FUZZ_CHECK(s.ScaleLength == 0 && s.ScaleLengthX == 0 && s.ScaleLengthY == 0);
         FUZZ_CHECK(WithinReach(s.SaveROx) && WithinReach(s.SaveROy));
         FUZZ_CHECK(WithinReach(s.AutoFocusDist) && WithinReach(s.AutoFocusDistFinesearch));
 

@@ -146,7 +146,8 @@ TEST_F(SettingsFixture, PointsInTheFileReadWhateverTheDecimalMark) {
 // its place (float, 16-bit integer, a coordinate, a lens scale) reads as the
 // key's default, then the key's own check applies; a text without a leading
 // number reads 0 where the leading number is taken, the default where the
-// whole text must be a number.
+// whole text must be a number. A lens scale that cannot be used leaves the
+// lens uncalibrated (0) with the setting named, rather than a made-up scale.
 TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
     const struct {
         std::string value;
@@ -155,14 +156,14 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         double edgeNum, ciDef, scaleX;
         float saveROx, focusX1, autoFocusDist, lineLenMin;
     } cases[] = {
-        {"no number", 0, 0, 20, 0.75, 1, 0, 0, 1, 60},
-        {"1E999", 7200, 1, 10, 0.75, 1, 0, 270, 1, 60}, // "1E99" beyond a float
+        {"no number", 0, 0, 20, 0.75, 0, 0, 0, 1, 60},
+        {"1E999", 7200, 1, 10, 0.75, 0, 0, 270, 1, 60}, // "1E99" beyond a float
         // 255 characters arrive: 1E255, a double beyond Edge_Num's check.
-        {std::string(400, '9'), 7200, 1, 20, 0.75, 1, 0, 270, 1, 9999},
-        {"-1E300", 7200, 1, 20, 0.75, 1, 0, 270, 1, -1000}, // "-1E3"
-        {"3.5E38", 7200, 1, 20, 0.75, 1, 0, 270, 1, 60},
-        {"1E-300", 0, 0, 20, 0.75, 1, 0, 0, 0, 0.001f}, // "1E-3"
-        {"nan", 0, 0, 20, 0.75, 1, 0, 0, 1, 60},
+        {std::string(400, '9'), 7200, 1, 20, 0.75, 0, 0, 270, 1, 9999},
+        {"-1E300", 7200, 1, 20, 0.75, 0, 0, 270, 1, -1000}, // "-1E3"
+        {"3.5E38", 7200, 1, 20, 0.75, 0, 0, 270, 1, 60},
+        {"1E-300", 0, 0, 20, 0.75, 0, 0, 0, 0, 0.001f}, // "1E-3"
+        {"nan", 0, 0, 20, 0.75, 0, 0, 0, 1, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 12));
@@ -176,6 +177,7 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         EXPECT_DOUBLE_EQ(s.EdgeNum, c.edgeNum);
         EXPECT_DOUBLE_EQ(s.CI_para_mod_ave, c.ciDef);
         EXPECT_DOUBLE_EQ(s.ScaleLengthX, c.scaleX);
+        EXPECT_EQ(s.ScaleUnusable.empty(), c.scaleX != 0) << s.ScaleUnusable;
         EXPECT_FLOAT_EQ(s.SaveROx, c.saveROx);
         EXPECT_FLOAT_EQ(s.FocusX1, c.focusX1);
         EXPECT_FLOAT_EQ(s.AutoFocusDist, c.autoFocusDist);

@@ -4,6 +4,7 @@
 
 #include "TempHome.h"
 #include "measuring/MeasuringSettings.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace {
@@ -13,9 +14,14 @@ struct SettingsFixture : ::testing::Test {
     void Ini(const char* key, const char* value, const char* section = "SYSTEM") {
         platform::profile::WritePrivateProfileString(section, key, value, "Tav25D.INI");
     }
-    measuring::MeasuringSettings Read(std::vector<std::string>* errors = nullptr, char mark = '.') {
+    // The settings read; `replaced` receives the keys noted as replaced.
+    measuring::MeasuringSettings Read(std::vector<std::string>* replaced = nullptr,
+                                      char mark = '.') {
+        platform::profile::ResetReplacedSettings();
         measuring::MeasuringSettings s;
-        measuring::ReadMeasuringSettings("Tav25D.INI", mark, s, errors);
+        measuring::ReadMeasuringSettings("Tav25D.INI", mark, s);
+        for (const auto& r : platform::profile::TakeReplacedSettings())
+            if (replaced) replaced->push_back(r.key);
         return s;
     }
 };
@@ -85,7 +91,7 @@ TEST_F(SettingsFixture, FailedConversionKeepsTheValueAndIsReported) {
     EXPECT_FLOAT_EQ(s.Xoffset, 1);
     EXPECT_EQ(s.WaitGoToOK, 1);         // out of the 16-bit range
     EXPECT_FLOAT_EQ(s.Dev_dist, 0.05f); // the user's decimal mark
-    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors, (std::vector<std::string>{"WaitGoToOK", "Xoffset"}));
     // A point is taken for the user's mark before the conversion.
     Ini("Yoffset", "0.5");
     EXPECT_FLOAT_EQ(Read(nullptr, ',').Yoffset, 0.5f);
@@ -110,39 +116,36 @@ TEST_F(SettingsFixture, ConditionalKeys) {
     EXPECT_EQ(Read().SaveGerberFile, 0);
 }
 
-// Values no setting can have read as the key's default. Of the failures,
-// only a whole number beyond 16 bits and a locale number that is no number
-// are reported; a numeric value beyond a float is not.
+// Values no setting can have read as the key's default, and each key so
+// replaced is noted for the operator.
 TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
-    const std::string overflow = "Error 6 : Overflow";
-    const std::string mismatch = "Error 13 : Type mismatch";
     const struct {
         std::string value;
         float xoffset, orgProbe, crossX, top;
         int16_t bAddress, lcType;
-        std::vector<std::string> reported;
+        size_t replaced;
     } cases[] = {
-        {"no number", 1, 25, 0, 0, 0, 0, {mismatch, mismatch}},
-        {"1E999", 1, 25, 320, 6090, 0x287, 1, {overflow, overflow}}, // &H1E999 beyond 16 bits
-        {std::string(400, '9'), 1, 25, 320, 6090, 0x287, 1, {overflow, overflow}},
-        {"-1E300", 1, 25, 320, 6090, 0, 1, {overflow}}, // no hexadecimal digit
-        {"3.5E38", 1, 25, 320, 6090, 3, 1, {overflow}},
-        {"1E-300", 0, 0, 0, 0, 0x1E, 0, {}},
-        {"nan", 1, 25, 0, 0, 0, 0, {mismatch, mismatch}},
+        {"no number", 1, 25, 0, 0, 0, 0, 2},
+        {"1E999", 1, 25, 320, 6090, 0x287, 1, 6}, // &H1E999 beyond 16 bits
+        {std::string(400, '9'), 1, 25, 320, 6090, 0x287, 1, 6},
+        {"-1E300", 1, 25, 320, 6090, 0, 1, 5}, // no hexadecimal digit
+        {"3.5E38", 1, 25, 320, 6090, 3, 1, 5},
+        {"1E-300", 0, 0, 0, 0, 0x1E, 0, 0},
+        {"nan", 1, 25, 0, 0, 0, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 12));
         for (const char* key : {"Xoffset", "OrgProbeDimeter", "CroseLineXPosi", "VEMOPosiTop",
                                 "B_Type_ADDRESS", "LC_ControlType"})
             Ini(key, c.value.c_str());
-        std::vector<std::string> errors;
-        const auto s = Read(&errors);
+        std::vector<std::string> replaced;
+        const auto s = Read(&replaced);
         EXPECT_FLOAT_EQ(s.Xoffset, c.xoffset);
         EXPECT_FLOAT_EQ(s.OrgProbeDimeter, c.orgProbe);
         EXPECT_FLOAT_EQ(s.CroseLineXPosi, c.crossX);
         EXPECT_FLOAT_EQ(s.VEMOPosiTop, c.top);
         EXPECT_EQ(s.B_Type_ADDRESS, c.bAddress);
         EXPECT_EQ(s.LC_ControlType, c.lcType);
-        EXPECT_EQ(errors, c.reported);
+        EXPECT_EQ(replaced.size(), c.replaced) << ::testing::PrintToString(replaced);
     }
 }

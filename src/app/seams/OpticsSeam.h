@@ -16,8 +16,10 @@ class OpticsSeam {
 public:
     virtual ~OpticsSeam() = default;
     virtual optics::ScaleCommand& Scale() = 0;
-    // The lens scale of the lens in use.
+    // The lens scale of the lens in use, as a calibration found it.
     virtual void SetLensScale(double length, double lengthX, double lengthY, double angle) = 0;
+    // The lens scale of magnification `n` as the settings hold it.
+    virtual void TakeLensScale(int16_t n) = 0;
     // The field rescaling table of lens `n`.
     virtual void LoadRescaleTable(int16_t n) = 0;
     virtual void TakeImageCalibration() = 0;

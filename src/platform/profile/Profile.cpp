@@ -2,9 +2,12 @@
 #include "platform/profile/ReadWatch.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -175,16 +178,14 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 double GetProfileNumber(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName) {
-    try {
-        return basic::Val(
-            GetPrivateProfileString(section, key, defaultText, bufferLength, fileName));
-    } catch (const basic::RuntimeError&) {
-    }
-    try {
-        return basic::Val(defaultText);
-    } catch (const basic::RuntimeError&) {
-        return 0;
-    }
+    const std::string text =
+        GetPrivateProfileString(section, key, defaultText, bufferLength, fileName);
+    if (const auto v = basic::ValChecked(text)) return *v;
+    const double used = basic::ValOr(defaultText, 0);
+    char shown[40];
+    std::snprintf(shown, sizeof shown, "%.10g", used);
+    NoteReplacedSetting(fileName, section, key, text, shown);
+    return used;
 }
 
 namespace {

@@ -29,7 +29,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // The number [section] key holds, read as the program's settings readers
 // read numbers: the leading number of the value (platform::basic::Val, 0 for
 // a value without one). A value beyond the range of a double ("1E999") does
-// not convert and counts as the key's default, as a missing key does.
+// not convert and counts as the key's default, the key noted as replaced
+// (CheckedSettings.h).
 double GetProfileNumber(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName);
 

@@ -235,8 +235,25 @@ const char* MessageSourceName(int16_t language) {
     }
 }
 
+namespace {
+std::vector<std::string>& builtInTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+} // namespace
+
+void UseBuiltInTexts(std::string source) {
+    std::vector<std::string>& texts = builtInTexts();
+    texts.clear();
+    for (std::string_view line : SplitLines(source))
+        texts.emplace_back(line);
+}
+
 std::string GetMsgText(int16_t number, platform::UserPrompt* errors) {
     if (number < 1) return {};
+    if (const auto& texts = builtInTexts(); !texts.empty())
+        return static_cast<size_t>(number) <= texts.size() ? texts[static_cast<size_t>(number) - 1]
+                                                           : std::string();
     const fs::path folder = platform::files::ProgramFolder();
     std::optional<int16_t> offset = ReadIndexEntry(folder, number, errors);
     if (!offset || *offset < 0) return {};

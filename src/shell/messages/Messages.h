@@ -36,6 +36,12 @@ bool BuildMessageCatalogue(int16_t language, std::string* error = nullptr);
 // matching pair is present afterwards.
 bool EnsureMessageCatalogue(std::string* error = nullptr);
 
+// The texts the program goes on with when its catalogue cannot be built or
+// read (the bytes of a message source: line N is message N). While they are
+// in use GetMsgText reads them instead of the catalogue files and reports no
+// file error. An empty source ends their use.
+void UseBuiltInTexts(std::string source);
+
 // Source file name of a language: 1 "VEMOC.MSG", 2 "VEMOE.MSG", else "VEMOJ.MSG".
 const char* MessageSourceName(int16_t language);
 

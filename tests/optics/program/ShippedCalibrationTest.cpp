@@ -257,3 +257,54 @@ TEST_F(ExactCalibration, RepeatedCalculationsDifferByTheFramesNoiseAlone) {
         }
     }
 }
+
+namespace {
+
+struct DamagedLensCase {
+    const char* name;
+    const char* key;
+    const char* value;
+};
+
+// The shipped calibration with one scale of the 1X step damaged.
+struct DamagedLensScale : ShippedCalibration, ::testing::WithParamInterface<DamagedLensCase> {
+    void BeforeStart() override {
+        CopyShippedSettings();
+        ASSERT_TRUE(platform::profile::WritePrivateProfileString("SCALE", GetParam().key,
+                                                                 GetParam().value, "Tav25D.INI"));
+    }
+};
+
+const DamagedLensCase kDamagedLens[] = {
+    {"ScaleBeyondDouble", "ScaleLength1", "1E999"},
+    {"ScaleXBeyondDouble", "ScaleLengthX1", "1E999"},
+    {"ScaleYBeyondDouble", "ScaleLengthY1", "-1E999"},
+    {"ScaleXNearlyNothing", "ScaleLengthX1", "1E-300"},
+    {"ScaleXNoNumber", "ScaleLengthX1", "nan"},
+};
+
+} // namespace
+
+// The circle tool on bore 1 with a scale of the lens in use that cannot be
+// used: the start names the setting, and Calculate measures no circle and
+// names it again, instead of reporting pixels as millimetres.
+TEST_P(DamagedLensScale, CircleToolIsRefusedNamingTheSetting) {
+    const std::string setting = home.file("Tav25D.INI").string() + " [SCALE] " + GetParam().key +
+                                " = \"" + GetParam().value + "\"";
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find(setting), std::string::npos) << ui.shown[0].text;
+    ui.shown.clear();
+    Show();
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+    Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
+    application->PollOnce();
+    const QPoint c = Pixel(bore.cx, bore.cy);
+    DrawAndCalculate(22, c - QPoint(112, 0), c + QPoint(112, 0));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1959) + "\n" + setting);
+    EXPECT_NE(application->Kernel().ElemStack[1].Type, "CI");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bore1, DamagedLensScale, ::testing::ValuesIn(kDamagedLens),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,144 @@
+#include "platform/profile/CheckedSettings.h"
+
+#include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
+
+#include <cstdio>
+#include <set>
+#include <tuple>
+#include <utility>
+
+namespace platform::profile {
+namespace {
+
+struct Notes {
+    std::vector<ReplacedSetting> pending;
+    std::set<std::tuple<std::string, std::string, std::string>> told;
+    ReplacedSettingReporter reporter;
+};
+
+Notes& notes() {
+    static Notes n;
+    return n;
+}
+
+std::string NumberText(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// The number of a default text; the readers pass defaults that are numbers.
+double DefaultNumber(std::string_view defaultText) {
+    return basic::ValOr(defaultText, 0);
+}
+
+template <class T, class Check>
+T Checked(std::string_view section, std::string_view key, std::string_view defaultText,
+          int bufferLength, std::string_view fileName, basic::NumberRange range, Check check) {
+    const std::string text =
+        GetPrivateProfileString(section, key, defaultText, bufferLength, fileName);
+    const auto v = basic::ValChecked(text);
+    if (v)
+        if (const std::optional<T> t = check(*v, range)) return *t;
+    const std::optional<T> def = check(DefaultNumber(defaultText), basic::kAnyFinite);
+    const T used = def.value_or(T{});
+    NoteReplacedSetting(fileName, section, key, text, NumberText(static_cast<double>(used)));
+    return used;
+}
+
+} // namespace
+
+void NoteReplacedSetting(ReplacedSetting replaced) {
+    Notes& n = notes();
+    const auto id = std::make_tuple(basic::UCase(replaced.file), basic::UCase(replaced.section),
+                                    basic::UCase(replaced.key));
+    if (!n.told.insert(id).second) return;
+    if (n.reporter)
+        n.reporter(replaced);
+    else
+        n.pending.push_back(std::move(replaced));
+}
+
+void NoteReplacedSetting(std::string_view fileName, std::string_view section, std::string_view key,
+                         std::string_view found, std::string_view used) {
+    NoteReplacedSetting({ResolveProfilePath(fileName).string(), std::string(section),
+                         std::string(key), std::string(found), std::string(used)});
+}
+
+std::vector<ReplacedSetting> TakeReplacedSettings() {
+    return std::exchange(notes().pending, {});
+}
+
+void ResetReplacedSettings() {
+    notes().pending.clear();
+    notes().told.clear();
+}
+
+ReplacedSettingReporter SetReplacedSettingReporter(ReplacedSettingReporter reporter) {
+    return std::exchange(notes().reporter, std::move(reporter));
+}
+
+std::string ShownSettingValue(std::string_view value) {
+    if (value.empty()) return "(empty)";
+    constexpr size_t kShown = 40;
+    std::string out;
+    size_t chars = 0, i = 0;
+    while (i < value.size() && chars < kShown) {
+        const size_t len = basic::Utf8SequenceLength(value.substr(i));
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (len == 0 || !basic::IsValidUtf8(value.substr(i, len))) {
+            out += '?';
+            i += 1;
+        } else if (len == 1 && (c < 0x20 || c == 0x7F)) {
+            out += '?';
+            i += 1;
+        } else {
+            out.append(value.substr(i, len));
+            i += len;
+        }
+        ++chars;
+    }
+    if (i < value.size()) out += "...";
+    return out;
+}
+
+double GetCheckedNumber(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName,
+                        basic::NumberRange range) {
+    return Checked<double>(
+        section, key, defaultText, bufferLength, fileName, range,
+        [](double v, basic::NumberRange r) { return basic::CheckedDouble(v, r); });
+}
+
+float GetCheckedFloat(std::string_view section, std::string_view key, std::string_view defaultText,
+                      int bufferLength, std::string_view fileName, basic::NumberRange range) {
+    return Checked<float>(section, key, defaultText, bufferLength, fileName, range,
+                          [](double v, basic::NumberRange r) { return basic::CheckedFloat(v, r); });
+}
+
+int16_t GetCheckedInt16(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName,
+                        basic::NumberRange range) {
+    return Checked<int16_t>(
+        section, key, defaultText, bufferLength, fileName, range,
+        [](double v, basic::NumberRange r) { return basic::CheckedInt16(v, r); });
+}
+
+int32_t GetCheckedInt32(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName,
+                        basic::NumberRange range) {
+    return Checked<int32_t>(
+        section, key, defaultText, bufferLength, fileName, range,
+        [](double v, basic::NumberRange r) { return basic::CheckedInt32(v, r); });
+}
+
+double CheckedSetting(std::string_view fileName, std::string_view section, std::string_view key,
+                      std::string_view found, std::optional<double> value, double fallback,
+                      basic::NumberRange range) {
+    if (value && basic::CheckedDouble(*value, range)) return *value;
+    NoteReplacedSetting(fileName, section, key, found, NumberText(fallback));
+    return fallback;
+}
+
+} // namespace platform::profile

@@ -1,0 +1,75 @@
+#pragma once
+// Number settings through the checked way in: a value read from a settings
+// file is taken only when it is a number within the range its use allows;
+// otherwise the key's default is used and the replacement is noted, so that
+// the operator is told once which file, section and key held what, and what
+// the program used instead. The start gathers the replacements and lists
+// them in one message at its end; after the start a reporter set by the
+// program tells each one as it happens (once per key).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/basic/CheckedNumber.h"
+
+namespace platform::profile {
+
+struct ReplacedSetting {
+    std::string file; // the settings file as found (its folder included)
+    std::string section, key;
+    std::string found; // the value as the file holds it (cut to the reader's length)
+    std::string used;  // what the program uses instead
+};
+
+// Notes one replacement. The same file, section and key is told once until
+// the notes are taken again.
+void NoteReplacedSetting(ReplacedSetting replaced);
+// The replacement of [section] key of `fileName` (as the readers name the
+// file) by `used`.
+void NoteReplacedSetting(std::string_view fileName, std::string_view section, std::string_view key,
+                         std::string_view found, std::string_view used);
+
+// The replacements noted since the last call, in the order they came.
+std::vector<ReplacedSetting> TakeReplacedSettings();
+// Forgets every note and which keys were told: a new start tells them again.
+void ResetReplacedSettings();
+
+// Told of each replacement as it is noted, instead of keeping it for
+// TakeReplacedSettings. None is set at first; returns the one set before.
+using ReplacedSettingReporter = std::function<void(const ReplacedSetting&)>;
+ReplacedSettingReporter SetReplacedSettingReporter(ReplacedSettingReporter reporter);
+
+// The value of a replaced setting as a line of the operator's message
+// shows it: at most 40 characters, non-printing bytes and bytes that are no
+// UTF-8 as "?", "(empty)" for an empty text.
+std::string ShownSettingValue(std::string_view value);
+
+// The leading number of [section] key (as GetProfileNumber reads it) when
+// it lies within `range`, else the number of `defaultText`, the key noted as
+// replaced.
+double GetCheckedNumber(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName,
+                        basic::NumberRange range = basic::kAnyFinite);
+// The same for a value kept in a 32-bit float, a 16-bit or a 32-bit integer
+// (rounded halves to even): also the target type must hold it.
+float GetCheckedFloat(std::string_view section, std::string_view key, std::string_view defaultText,
+                      int bufferLength, std::string_view fileName,
+                      basic::NumberRange range = basic::kAnyFinite);
+int16_t GetCheckedInt16(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName,
+                        basic::NumberRange range = basic::kAnyFinite);
+int32_t GetCheckedInt32(std::string_view section, std::string_view key,
+                        std::string_view defaultText, int bufferLength, std::string_view fileName,
+                        basic::NumberRange range = basic::kAnyFinite);
+
+// For readers that convert the text themselves: `value` (the converted text)
+// when it is set and lies within `range`, else `fallback`, the key noted as
+// replaced with the text `found`.
+double CheckedSetting(std::string_view fileName, std::string_view section, std::string_view key,
+                      std::string_view found, std::optional<double> value, double fallback,
+                      basic::NumberRange range = basic::kAnyFinite);
+
+} // namespace platform::profile
