@@ -26,6 +26,7 @@
 //   radius, kDirBound for its direction and half angle): IllConditionedFit.
 #include <array>
 #include <functional>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ constexpr double kRmsFloors = 5;
 constexpr double kFormSteps = 20;
 constexpr double kFormShare = 0.001;
 constexpr double kPosBound = 0.010;
-constexpr double kDirBound = 0.01 * 3.14159265358979323846 / 180;
+constexpr double kDirBound = 0.01 * std::numbers::pi / 180;
 constexpr double kConditionSigmas = 2;
 
 // A cylinder or cone in the caller's frame: the axis through c along unit d,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/Sign.h"
 
 namespace b = platform::basic;
 
@@ -31,9 +32,7 @@ double Quot(double a, double b) {
     return q;
 }
 
-double Sgn(double v) {
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
+using platform::basic::Sgn;
 
 } // namespace
 
