@@ -445,7 +445,7 @@ void AutoToolsLink::AutoFocusCal() {
 }
 
 void AutoToolsLink::StartArcCircleVariant() {
-    if (p_.cycle) commands::StartByCode(*p_.cycle, "145", 10);
+    if (p_.cycle) commands::StartByCode(*p_.cycle, std::string(codes::kArc), 10);
 }
 
 void AutoToolsLink::ChangeToPick() {

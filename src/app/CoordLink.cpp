@@ -266,7 +266,7 @@ void CoordLink::StartCoordRotate() {
         rotate_->applied = [this] {
             // The dialog stays open while the operator works on: a display
             // switch in between must not make the taught step a 517.
-            p_.cycle->State().CurMeasuCode = "552";
+            p_.cycle->State().CurMeasuCode = codes::kRotateAbout;
             coordsys::ApplyCoordRotate(*p_.cycle, p_.coord, *this, 1);
             p_.cycle->Host().ReDrawDx7();
             p_.cycle->Host().ZoomAll();
@@ -380,7 +380,7 @@ void CoordLink::ShowTipNumber(bool modal) {
 void CoordLink::SelProbeTip(int16_t flag) {
     auto& st = p_.cycle->State();
     const std::string saved = st.CurMeasuCode;
-    st.CurMeasuCode = "512";
+    st.CurMeasuCode = codes::kTipSelect;
     if (flag != 1) ShowTipNumber(true);
     p_.cycle->Host().RecordLearnStep();
     st.CurMeasuCode = saved;
@@ -441,7 +441,7 @@ std::string CoordLink::StoredAddressOfWorkSystem() {
 void CoordLink::StartAddress(bool store) {
     if (!OpenCoordTable()) return;
     auto& c = *p_.cycle;
-    c.State().CurMeasuCode = "999";
+    c.State().CurMeasuCode = codes::kIdle;
     c.Model().pnlPointCount = 0;
     c.Model().Panel3D12 = {};
     // Storing and recalling take no points: the points of the command this
@@ -478,7 +478,7 @@ void CoordLink::StartAddress(bool store) {
     }
     dialog->show();
     dialog->raise();
-    c.State().CurMeasuCode = store ? "561" : "562";
+    c.State().CurMeasuCode = store ? codes::kCoordSysSave : codes::kCoordSysRecall;
 }
 
 // --- coordsys::CoordHost

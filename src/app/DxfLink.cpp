@@ -1,4 +1,5 @@
 #include "app/DxfLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -19,6 +20,8 @@
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 namespace {
@@ -289,7 +292,7 @@ void DxfLink::DoubleClicked() {
     const std::string& code = p_.cycle->State().CurMeasuCode;
     int16_t item = 0;
     if (S.Type == "LI") {
-        autoTools_->StartCommand("121");
+        autoTools_->StartCommand(std::string(codes::kLine));
         const double L = S.V_(4), M = S.V_(5), len = S.V_(7);
         const double ax = S.V_(1) - bmm * M, ay = S.V_(2) + bmm * L;
         const double bx = S.V_(1) + bmm * M, by = S.V_(2) - bmm * L;
@@ -302,7 +305,8 @@ void DxfLink::DoubleClicked() {
         r.ImgLineLen = S.V_(7), r.ImgLineStraight = 0;
         item = 2;
     } else if (S.Type == "CI") {
-        if (code != "116" && code != "117") autoTools_->StartCommand("141");
+        if (code != codes::kEdgeOffsetCal && code != codes::kScaleCheck)
+            autoTools_->StartCommand(std::string(codes::kCircle));
         pixel(S.V_(1), S.V_(2), t.CircleToolCX, t.CircleToolCY);
         const double R = S.V_(7) / 2 * cal.ScaleLength;
         t.CircleToolR1 = static_cast<float>(R - b), t.CircleToolR2 = static_cast<float>(R + b);
@@ -310,7 +314,7 @@ void DxfLink::DoubleClicked() {
         r.ImgCirCX = S.V_(1), r.ImgCirCY = S.V_(2), r.ImgCirR = S.V_(7) / 2, r.ImgCirForm = 0;
         item = 3;
     } else {
-        autoTools_->StartCommand("145");
+        autoTools_->StartCommand(std::string(codes::kArc));
         pixel(S.V_(1), S.V_(2), t.ArcToolCX, t.ArcToolCY);
         const double R = S.V_(10) / 2 * cal.ScaleLength;
         t.ArcToolR1 = static_cast<float>(R - b), t.ArcToolR2 = static_cast<float>(R + b);

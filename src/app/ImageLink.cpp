@@ -1,5 +1,6 @@
 #include "app/ImageLink.h"
 #include "imagetools/ElementSearch.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -267,7 +270,7 @@ int16_t ImageLink::MeasuPtCount() {
 }
 
 std::string ImageLink::CurMeasuCode() {
-    return p_.cycle ? p_.cycle->State().CurMeasuCode : std::string("999");
+    return p_.cycle ? p_.cycle->State().CurMeasuCode : std::string(codes::kIdle);
 }
 
 int32_t ImageLink::PointCountLabel() {

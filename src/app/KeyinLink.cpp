@@ -1,4 +1,5 @@
 #include "app/KeyinLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <exception>
 
@@ -6,6 +7,8 @@
 #include "keyin/dialogs/frmVEKEYIN.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -62,7 +65,7 @@ bool KeyinLink::Start(const std::string& code) {
         dialog.exec();
     }
     const bool ok = state_.KeyinOK == 1 && typed.has_value();
-    if (ok && kind->code == std::string("119")) view3d_.ChangeToPick();
+    if (ok && kind->code == std::string(codes::kPointKeyin)) view3d_.ChangeToPick();
     keyin::FinishKeyin(c, state_, *kind, ok ? typed : std::nullopt);
     report_.HoldBlockLines({}); // a key-in that reported nothing leaves no lines waiting
     return true;

@@ -31,6 +31,8 @@
 #include "shell/MDIFormType.h"
 #include "shell/StatusPanelClick.h"
 
+namespace codes = partprogram::codes;
+
 namespace app {
 
 namespace {
@@ -391,13 +393,18 @@ void MeasuringLink::WireButtons() {
     s.ShowMeasuPanelModal = [this] { ShowMeasuPanelAs(Qt::ApplicationModal); };
     s.ShowFunctionPlot = [this](double start) { ShowFunctionPlot(start); };
     s.DrawImgCrossLine = [this](int16_t x, int16_t y, float) { panels_.PlaceCrossLines(x, y); };
-    for (const char* code : {"521", "522", "531", "541"})
+    for (std::string_view name :
+         {codes::kPlaneAlign, codes::kInclPlaneAlign, codes::kOrgSet, codes::kAxisAlign}) {
+        const std::string code(name);
         s.Commands[code] = [this, code](int16_t flag) { coord_.StartElementCommand(code, flag); };
+    }
     // The "Probe" button: the probe calibration on the reference sphere.
     const std::string probeCal(partprogram::codes::kProbeCal);
     s.Commands[probeCal] = [this, probeCal](int16_t) { coord_.StartProbeStep(probeCal); };
-    s.Commands["561"] = [this](int16_t) { coord_.StartAddress(true); };
-    s.Commands["562"] = [this](int16_t) { coord_.StartAddress(false); };
+    s.Commands[std::string(codes::kCoordSysSave)] = [this](int16_t) { coord_.StartAddress(true); };
+    s.Commands[std::string(codes::kCoordSysRecall)] = [this](int16_t) {
+        coord_.StartAddress(false);
+    };
     s.SwitchMcsWcs = [this] { coord_.SwitchMcsWcs(); };
     s.SetProbeDia = [this] { coord_.SetProbeDia(); };
     // The tip keypad empties its number when it comes up.
@@ -406,12 +413,15 @@ void MeasuringLink::WireButtons() {
     s.RecallElement = [this](int16_t mode) { coordsys::RecallFromStack(*p_.cycle, mode); };
     s.ShowRecallDialog = [this](bool withButtons) { program_.ShowRecallDialog(withButtons); };
     s.ShowRepeatWindow = [this] { program_.ShowRepeatWindow(); };
-    s.StartPointKeyin = [this] { keyin_.Start("119"); };
+    s.StartPointKeyin = [this] { keyin_.Start(std::string(codes::kPointKeyin)); };
     s.TeachPanel = [this] { program_.TeachPanel_Click(); };
-    for (const char* code : {"211", "212", "221", "291"})
+    for (std::string_view name : {codes::kIntersection, codes::kSpaceIntersection, codes::kMidPoint,
+                                  codes::kSimpleCombination}) {
+        const std::string code(name);
         s.Commands[code] = [this, code](int16_t flag) {
             constructions::StartByCode(*p_.cycle, code, flag);
         };
+    }
     s.LayoutReticle = [this] {
         if (p_.w.image) p_.w.image->LayoutReticle();
     };

@@ -87,7 +87,7 @@ bool OpticsLink::MeasureNewestDistance() {
     // distance. A recall that stops at an empty record (it says so) leaves
     // the stack as it was and nothing measured: the command is ended.
     measuring::CommandCycle& c = *p_.cycle;
-    if (!constructions::StartByCode(c, "215", 1)) return false;
+    if (!constructions::StartByCode(c, std::string(codes::kElemDistance), 1)) return false;
     if (c.State().CurMeasuCode != codes::kElemDistance) return false; // refused while a finish runs
     program_.RecallElement(3);
     const auto& stack = p_.kernel.ElemStack;

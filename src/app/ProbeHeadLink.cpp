@@ -1,4 +1,5 @@
 #include "app/ProbeHeadLink.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "app/AppParts.h"
 #include "platform/basic/Basic.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -109,7 +112,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
         // The OK gives the quick panel's probe-head preset back.
         if (p_.w.quick) p_.w.quick->MouseMove[3]->setEnabled(true);
     };
-    h.startProbeCal = [this] { coord_.StartProbeStep("415"); };
+    h.startProbeCal = [this] { coord_.StartProbeStep(std::string(codes::kProbeCal)); };
     window_ = new lights::frmPHD10(std::move(h), p_.w.main);
     UseMeasuringWindowLabels(p_.w.vemm, *window_);
     window_->Head().motionHeld = [this] { return dxf_.DxfSimulate(); };

@@ -5,6 +5,7 @@
 #include "autotools/ScanLines.h"
 #include "imagetools/ToolFigures.h"
 #include "measuring/CommandCycle.h"
+#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
@@ -12,6 +13,8 @@
 #include <QColor>
 
 #include <stdexcept>
+
+namespace codes = partprogram::codes;
 
 namespace autotools {
 
@@ -67,7 +70,7 @@ void AutoTools::ArmSilhouette(int16_t command) {
     st_.MeasyType = 101;
     t.plIsDrawElement = 2;
     host_.SetFixedPointCount(true);
-    host_.StartCommand("114");
+    host_.StartCommand(std::string(codes::kBallEndPoint));
     host_.ChangeToPick();
 }
 
@@ -89,7 +92,7 @@ void AutoTools::ArmElementSearch() {
     st_.PrevToolKind = 1;
     st_.FixedThresholdMode = 0;
     host_.SetFixedPointCount(true);
-    host_.StartCommand("111");
+    host_.StartCommand(std::string(codes::kPoint));
     host_.ChangeToPick();
     host_.ShowCrossLines();
 }

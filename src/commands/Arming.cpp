@@ -92,7 +92,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
         return;
     }
 
-    st.CurMeasuCode = "999"; // label writes from here on reach an idle dispatcher
+    st.CurMeasuCode = codes::kIdle; // label writes from here on reach an idle dispatcher
     if (m.openCount) {
         if (shell.FixedPointCount) {
             model.pnlPointCount = m.count;
@@ -160,7 +160,9 @@ void OfferItems(measuring::CommandState& st, std::string_view enabled, std::stri
 int16_t MostPointCount(const std::string& code) {
     const Member& m = MemberOf(code);
     // "146" is the arc armed as its circle variant.
-    return *m.code ? m.most : ElementMostCount(code == codes::kArcAsCircle ? "145" : code);
+    return *m.code
+               ? m.most
+               : ElementMostCount(code == codes::kArcAsCircle ? std::string(codes::kArc) : code);
 }
 
 std::vector<int> EnabledItems(const std::string& code) {
@@ -168,25 +170,25 @@ std::vector<int> EnabledItems(const std::string& code) {
 }
 
 void StartPointMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("111"), HidePanel);
+    Arm(c, MemberOf(codes::kPoint), HidePanel);
 }
 void StartEdgeMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("112"), HidePanel);
+    Arm(c, MemberOf(codes::kEdgePoint), HidePanel);
 }
 void StartCircleEndMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("113"), HidePanel);
+    Arm(c, MemberOf(codes::kCircleEndPoint), HidePanel);
 }
 void StartBallEndMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("114"), HidePanel);
+    Arm(c, MemberOf(codes::kBallEndPoint), HidePanel);
 }
 void StartProjEndMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("115"), HidePanel);
+    Arm(c, MemberOf(codes::kProjectedEndPoint), HidePanel);
 }
 void StartLineMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("121"), HidePanel);
+    Arm(c, MemberOf(codes::kLine), HidePanel);
 }
 void StartSpaceLineMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf("122"), HidePanel);
+    Arm(c, MemberOf(codes::kSpaceLine), HidePanel);
 }
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
@@ -200,8 +202,10 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
 bool HasStart(const std::string& code) {
     if (*MemberOf(code).code) return true;
     // The circle group's and the surface group's codes.
-    for (const char* other :
-         {"141", "142", "145", "151", "998", "123", "131", "132", "161", "171", "172", "181"})
+    for (std::string_view other :
+         {codes::kCircle, codes::kSpaceCircle, codes::kArc, codes::kEllipse,
+          codes::kAutoRecognition, codes::kStepLine, codes::kPlane, codes::kStepPlane,
+          codes::kSphere, codes::kCylinder, codes::kStepCylinder, codes::kCone})
         if (code == other) return true;
     return false;
 }
@@ -209,7 +213,7 @@ bool HasStart(const std::string& code) {
 void EndMeasuCmd(CommandCycle& c) {
     auto& st = c.State();
     auto& model = c.Model();
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     model.pnlPointCount = 0;
     c.SetPointCountLabel(0);
     model.Panel3D12 = {};

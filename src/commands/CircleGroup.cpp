@@ -396,9 +396,9 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
             if (variant) {
                 rec.Type = "CI";
                 rec.V7 = dia, rec.V8 = form, rec.V9 = 0, rec.V10 = 0, rec.V11 = 0, rec.V12 = 0;
-                st.CurMeasuCode = "146";
+                st.CurMeasuCode = codes::kArcAsCircle;
                 c.Host().RecordLearnStep();
-                st.CurMeasuCode = "145";
+                st.CurMeasuCode = codes::kArc;
             } else {
                 rec.Type = "AR";
                 rec.V7 = static_cast<float>(std::cos(a)), rec.V8 = static_cast<float>(std::sin(a));
@@ -481,9 +481,9 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
         if (trial) return;
         if (variant) {
             // The taught step carries the variant's own code.
-            st.CurMeasuCode = "146";
+            st.CurMeasuCode = codes::kArcAsCircle;
             c.Host().RecordLearnStep();
-            st.CurMeasuCode = "145";
+            st.CurMeasuCode = codes::kArc;
         } else {
             c.Host().RecordLearnStep();
         }
@@ -651,34 +651,34 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
 
     ks.AutoRecogOn = -1;
     if (ks.MeasuPtCount == 1) {
-        st.CurMeasuCode = "111", saved.AutoElemType = "PT";
+        st.CurMeasuCode = codes::kPoint, saved.AutoElemType = "PT";
     } else if (ks.MeasuPtCount == 2) {
-        st.CurMeasuCode = "121", saved.AutoElemType = "LI";
+        st.CurMeasuCode = codes::kLine, saved.AutoElemType = "LI";
     } else {
         // Each trial starts from a blank record, so nothing of an earlier
         // trial can stand in for a failed one.
         int16_t lineFlag = 0, circleFlag = 0, arcFlag = 0;
         st.AutoRecogRec = {};
-        st.CurMeasuCode = "121";
+        st.CurMeasuCode = codes::kLine;
         CalLineMeasu(c, lineFlag);
         restore();
         st.AutoRecogRec = {};
-        st.CurMeasuCode = "141";
+        st.CurMeasuCode = codes::kCircle;
         CalCircleMeasu(c, circleFlag);
         restore();
         st.AutoRecogRec = {};
-        st.CurMeasuCode = "145";
+        st.CurMeasuCode = codes::kArc;
         CalArcMeasu(c, arcFlag);
         const float angle = st.AutoRecogRec.V11;
         const float lineLimit = static_cast<float>(15 * kDegToRad);
         const float arcLimit = static_cast<float>(190 * kDegToRad);
         if ((circleFlag == -1 && arcFlag == -1) || (arcFlag != -1 && angle < lineLimit)) {
-            st.CurMeasuCode = "121", saved.AutoElemType = "LI";
+            st.CurMeasuCode = codes::kLine, saved.AutoElemType = "LI";
         } else if (arcFlag != -1 && angle < arcLimit) {
-            st.CurMeasuCode = "145", saved.AutoElemType = "AR";
+            st.CurMeasuCode = codes::kArc, saved.AutoElemType = "AR";
         } else {
             // A full circle, or a circle whose arc trial gave no angle.
-            st.CurMeasuCode = "141", saved.AutoElemType = "CI";
+            st.CurMeasuCode = codes::kCircle, saved.AutoElemType = "CI";
         }
     }
     restore();
@@ -689,7 +689,7 @@ bool StartCircleGroup(CommandCycle& c, const std::string& code, int16_t HidePane
     if (code == codes::kArcAsCircle) {
         // The arc stored as a circle (replayed steps carry its own code).
         int16_t variant = 10;
-        return ArmElementCommand(c, "145", variant);
+        return ArmElementCommand(c, std::string(codes::kArc), variant);
     }
     if (code != codes::kCircle && code != codes::kSpaceCircle && code != codes::kArc &&
         code != codes::kEllipse && code != codes::kAutoRecognition)
@@ -698,10 +698,11 @@ bool StartCircleGroup(CommandCycle& c, const std::string& code, int16_t HidePane
 }
 
 void RegisterCircleGroup(CommandFinishTable& table) {
-    table.Register("141", [](CommandCycle& c, int16_t& f) { CalCircleMeasu(c, f); });
-    table.Register("142", [](CommandCycle& c, int16_t& f) { CalSpaceCircleMeasu(c, f); });
-    table.Register("145", [](CommandCycle& c, int16_t& f) { CalArcMeasu(c, f); });
-    table.Register("151", [](CommandCycle& c, int16_t& f) { CalEllipseMeasu(c, f); });
+    table.Register(codes::kCircle, [](CommandCycle& c, int16_t& f) { CalCircleMeasu(c, f); });
+    table.Register(codes::kSpaceCircle,
+                   [](CommandCycle& c, int16_t& f) { CalSpaceCircleMeasu(c, f); });
+    table.Register(codes::kArc, [](CommandCycle& c, int16_t& f) { CalArcMeasu(c, f); });
+    table.Register(codes::kEllipse, [](CommandCycle& c, int16_t& f) { CalEllipseMeasu(c, f); });
 }
 
 } // namespace commands

@@ -553,10 +553,12 @@ void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
 }
 
 void RegisterEdgeGroup(CommandFinishTable& table) {
-    table.Register("112", [](CommandCycle& c, int16_t& f) { CalEdgeMeasu(c, f); });
-    table.Register("113", [](CommandCycle& c, int16_t& f) { CalCircleEndMeasu(c, f); });
-    table.Register("115", [](CommandCycle& c, int16_t& f) { CalProjEndMeasu(c, f); });
-    table.Register("122", [](CommandCycle& c, int16_t& f) { CalSpaceLineMeasu(c, f); });
+    table.Register(codes::kEdgePoint, [](CommandCycle& c, int16_t& f) { CalEdgeMeasu(c, f); });
+    table.Register(codes::kCircleEndPoint,
+                   [](CommandCycle& c, int16_t& f) { CalCircleEndMeasu(c, f); });
+    table.Register(codes::kProjectedEndPoint,
+                   [](CommandCycle& c, int16_t& f) { CalProjEndMeasu(c, f); });
+    table.Register(codes::kSpaceLine, [](CommandCycle& c, int16_t& f) { CalSpaceLineMeasu(c, f); });
 }
 
 } // namespace commands

@@ -126,7 +126,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     }
 
     if (m.open == OpenCount::Always) shell.FixedPointCount = false;
-    st.CurMeasuCode = m.open == OpenCount::Always ? m.code : "999";
+    st.CurMeasuCode = m.open == OpenCount::Always ? m.code : std::string(codes::kIdle);
     model.Command3D4Enabled = false;
     int32_t count = m.count;
     switch (m.open) {
@@ -168,7 +168,8 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
 
     // The circle variant has a key of its own. A key the settings file has
     // lost arms with the setting the program ships with.
-    const std::string key = variant ? std::string("146") : std::string(m.code).substr(0, 3);
+    const std::string key =
+        variant ? std::string(codes::kArcAsCircle) : std::string(m.code).substr(0, 3);
     const std::string stored = platform::profile::GetPrivateProfileString(
         "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused now rather than after
@@ -185,7 +186,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
 
     if (m.countFixedAfterSetting) {
         // Armed once more without the setting: the command keeps its count.
-        st.CurMeasuCode = "999";
+        st.CurMeasuCode = codes::kIdle;
         SetCounts(c, m, m.count);
         model.Command3D4Enabled = false;
         writeLabel();
@@ -230,19 +231,19 @@ int16_t ElementMinimumCount(const std::string& code) {
 }
 
 void StartCircleMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, "141", HidePanel);
+    ArmElementCommand(c, std::string(codes::kCircle), HidePanel);
 }
 void StartSpaceCircleMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, "142", HidePanel);
+    ArmElementCommand(c, std::string(codes::kSpaceCircle), HidePanel);
 }
 void StartArcMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, "145", HidePanel);
+    ArmElementCommand(c, std::string(codes::kArc), HidePanel);
 }
 void StartEllipseMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, "151", HidePanel);
+    ArmElementCommand(c, std::string(codes::kEllipse), HidePanel);
 }
 void StartAutoMeasu(CommandCycle& c, int16_t& HidePanel) {
-    ArmElementCommand(c, "998", HidePanel);
+    ArmElementCommand(c, std::string(codes::kAutoRecognition), HidePanel);
 }
 
 } // namespace commands

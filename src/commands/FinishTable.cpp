@@ -7,6 +7,8 @@
 #include "kernel/KernelState.h"
 #include "measuring/MeasuringHost.h"
 
+#include <vector>
+
 namespace codes = partprogram::codes;
 
 namespace commands {
@@ -15,70 +17,81 @@ using measuring::FinishRun;
 
 CommandFinishTable::CommandFinishTable() {
     constexpr bool finish = true, keyin = false, flag = true, noFlag = false;
-    // Element commands.
-    Add("111", finish, noFlag, After::StoreReport);
-    Add("112", finish, flag, After::StoreReport);
-    Add("113", finish, flag, After::StoreReport);
-    Add("114", finish, noFlag, After::StoreReport);
-    Add("115", finish, flag, After::StoreReport);
-    Add("116", finish, noFlag, After::Nothing); // image scale calibration
-    Add("118", finish, flag, After::StoreReport);
-    Add("121", finish, flag, After::StoreReport);
-    Add("122", finish, flag, After::StoreReport);
-    Add("123", finish, flag, After::StoreReport);
-    Add("124", finish, noFlag, After::StoreReport);
-    Add("131", finish, flag, After::StoreReport);
-    Add("132", finish, flag, After::StoreReport);
-    Add("141", finish, flag, After::StoreReport);
-    entries_["141"].circleSwap = true;
-    for (const char* code : {"142", "145", "151", "161", "171", "172", "181"})
-        Add(code, finish, flag, After::StoreReport);
-    // Key-ins: the typed element is on the stack before the count closes.
-    for (const char* code : {"119", "129", "139", "149", "159", "169", "179", "189"})
-        Add(code, keyin, noFlag, After::StoreReport);
-    // Constructions.
-    Add("210", finish, flag, After::StoreReport);
-    Add("211", finish, flag, After::StoreReport);
-    for (const char* code : {"212", "213", "214", "215", "216", "221", "222", "223"})
-        Add(code, finish, flag, After::StoreReport);
-    Add("291", finish, noFlag, After::StoreReport);
-    // Probe.
-    Add("411", finish, noFlag, After::Nothing);
-    Add("415", finish, flag, After::Nothing);
-    Add("417", finish, flag, After::Nothing);
-    Add("431", finish, flag, After::Nothing);
-    // Coordinate systems. A failed alignment leaves the system it had: the
-    // close (which stores and shows the system) runs only after a success.
-    Add("521", finish, flag, After::CoordClose);
-    entries_["521"].emptyHeadingOnFailure = true;
-    for (const char* code : {"522", "523", "531", "532", "542", "543", "544"})
-        Add(code, finish, noFlag, After::CoordClose);
-    Add("541", finish, flag, After::CoordClose);
+    // Codes alike in whether they run a finish, whether a failed finish
+    // skips what follows, and what follows.
+    const struct {
+        bool needsFinish, flagTest;
+        After after;
+        std::vector<std::string_view> list;
+    } groups[] = {
+        // Element commands; the image scale calibration stores nothing.
+        {finish,
+         noFlag,
+         After::StoreReport,
+         {codes::kPoint, codes::kBallEndPoint, codes::kCurveCapture}},
+        {finish,
+         flag,
+         After::StoreReport,
+         {codes::kEdgePoint, codes::kCircleEndPoint, codes::kProjectedEndPoint, codes::kCurvePoint,
+          codes::kLine, codes::kSpaceLine, codes::kStepLine, codes::kPlane, codes::kStepPlane,
+          codes::kCircle, codes::kSpaceCircle, codes::kArc, codes::kEllipse, codes::kSphere,
+          codes::kCylinder, codes::kStepCylinder, codes::kCone}},
+        {finish, noFlag, After::Nothing, {codes::kEdgeOffsetCal}},
+        // Key-ins: the typed element is on the stack before the count closes.
+        {keyin,
+         noFlag,
+         After::StoreReport,
+         {codes::kPointKeyin, codes::kLineKeyin, codes::kPlaneKeyin, codes::kCircleKeyin,
+          codes::kEllipseKeyin, codes::kSphereKeyin, codes::kCylinderKeyin, codes::kConeKeyin}},
+        // Constructions.
+        {finish,
+         flag,
+         After::StoreReport,
+         {codes::kTwoElemComb, codes::kIntersection, codes::kSpaceIntersection,
+          codes::kIntersectionLine, codes::kIntersectionCircle, codes::kElemDistance,
+          codes::kElemAngle, codes::kMidPoint, codes::kMidLine, codes::kMidPlane}},
+        {finish, noFlag, After::StoreReport, {codes::kSimpleCombination}},
+        // Probe.
+        {finish, noFlag, After::Nothing, {codes::kProbeDiameter}},
+        {finish, flag, After::Nothing, {codes::kProbeCal, codes::kImageOrgSet, codes::kOrgBallCal}},
+        // Coordinate systems. A failed alignment leaves the system it had: the
+        // close (which stores and shows the system) runs only after a success.
+        {finish, flag, After::CoordClose, {codes::kPlaneAlign, codes::kAxisAlign}},
+        {finish,
+         noFlag,
+         After::CoordClose,
+         {codes::kInclPlaneAlign, codes::kPlaneAlign2, codes::kOrgSet, codes::kArbitraryOrgSet,
+          codes::kArbitraryAxisAlign, codes::kAxisAlign2, codes::kArbitraryAxisAlign2}},
+    };
+    for (const auto& g : groups)
+        for (std::string_view code : g.list)
+            Add(code, g.needsFinish, g.flagTest, g.after);
+    entries_[std::string(codes::kCircle)].circleSwap = true;
+    entries_[std::string(codes::kPlaneAlign)].emptyHeadingOnFailure = true;
 
-    Register("111", [](CommandCycle& c, int16_t&) { CalPointMeasu(c); });
-    Register("114", [](CommandCycle& c, int16_t&) { CalBallEndMeasu(c); });
-    Register("121", [](CommandCycle& c, int16_t& f) { CalLineMeasu(c, f); });
+    Register(codes::kPoint, [](CommandCycle& c, int16_t&) { CalPointMeasu(c); });
+    Register(codes::kBallEndPoint, [](CommandCycle& c, int16_t&) { CalBallEndMeasu(c); });
+    Register(codes::kLine, [](CommandCycle& c, int16_t& f) { CalLineMeasu(c, f); });
     RegisterCircleGroup(*this);
     RegisterSurfaceGroup(*this);
     RegisterEdgeGroup(*this);
 }
 
-void CommandFinishTable::Add(const std::string& code, bool needsFinish, bool flagTest,
-                             After after) {
-    Entry& e = entries_[code];
+void CommandFinishTable::Add(std::string_view code, bool needsFinish, bool flagTest, After after) {
+    Entry& e = entries_[std::string(code)];
     e.needsFinish = needsFinish;
     e.flagTest = flagTest;
     e.after = after;
 }
 
-void CommandFinishTable::Register(const std::string& code, Finish finish) {
-    entries_[code].finish = std::move(finish);
+void CommandFinishTable::Register(std::string_view code, Finish finish) {
+    entries_[std::string(code)].finish = std::move(finish);
 }
-void CommandFinishTable::RegisterCount(const std::string& code, CountFinish finish) {
-    entries_[code].countFinish = std::move(finish);
+void CommandFinishTable::RegisterCount(std::string_view code, CountFinish finish) {
+    entries_[std::string(code)].countFinish = std::move(finish);
 }
-void CommandFinishTable::RegisterBranch(const std::string& code, Branch branch) {
-    entries_[code].branch = std::move(branch);
+void CommandFinishTable::RegisterBranch(std::string_view code, Branch branch) {
+    entries_[std::string(code)].branch = std::move(branch);
 }
 
 bool CommandFinishTable::Has(const std::string& code) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "measuring/CommandCycle.h"
 
@@ -28,9 +29,9 @@ public:
     // line registered.
     CommandFinishTable();
 
-    void Register(const std::string& code, Finish finish);
-    void RegisterCount(const std::string& code, CountFinish finish);
-    void RegisterBranch(const std::string& code, Branch branch);
+    void Register(std::string_view code, Finish finish);
+    void RegisterCount(std::string_view code, CountFinish finish);
+    void RegisterBranch(std::string_view code, Branch branch);
 
     // The code has an entry / its finish is part of the program.
     bool Has(const std::string& code) const;
@@ -50,7 +51,7 @@ private:
         CountFinish countFinish;
         Branch branch;
     };
-    void Add(const std::string& code, bool needsFinish, bool flagTest, After after);
+    void Add(std::string_view code, bool needsFinish, bool flagTest, After after);
     void MultiResults(measuring::CommandCycle& cycle, measuring::FinishRun& run);
     std::map<std::string, Entry> entries_;
 };

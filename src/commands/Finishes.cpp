@@ -36,7 +36,7 @@ kernel::ElemRecord& PushNew(CommandCycle& c) {
     return rec;
 }
 
-void PointFinish(CommandCycle& c, const char* code) {
+void PointFinish(CommandCycle& c, std::string_view code) {
     auto& ks = c.Kernel();
     if (c.State().CurMeasuCode != code) return;
     const int n = ks.MeasuPtCount;
@@ -106,11 +106,11 @@ void PutWcs(kernel::KernelState& k, const WcsCopy& w) {
 } // namespace
 
 void CalPointMeasu(CommandCycle& c) {
-    PointFinish(c, "111");
+    PointFinish(c, codes::kPoint);
 }
 
 void CalBallEndMeasu(CommandCycle& c) {
-    PointFinish(c, "114");
+    PointFinish(c, codes::kBallEndPoint);
 }
 
 void CalLineMeasu(CommandCycle& c, int16_t& flag) {

@@ -1,4 +1,5 @@
 #include "commands/Refit.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "counters/CounterContext.h"
 
@@ -9,23 +10,25 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 
+namespace codes = partprogram::codes;
+
 namespace commands {
 using measuring::CommandCycle;
 
 bool RefitAutoElement(CommandCycle& c, AutoRecogState& saved, const std::string& kind) {
     if (!c.IsAutoCommand()) return false;
     const int16_t n = saved.AutoPointCount;
-    const char* code = nullptr;
+    std::string_view code;
     const char* type = nullptr;
     if (kind == "Point" && n >= 1)
-        code = "111", type = "PT";
+        code = codes::kPoint, type = "PT";
     else if (kind == "Line" && n >= 2)
-        code = "121", type = "LI";
+        code = codes::kLine, type = "LI";
     else if (kind == "Circle" && n >= 3)
-        code = "141", type = "CI";
+        code = codes::kCircle, type = "CI";
     else if (kind == "Arc" && n >= 3)
-        code = "145", type = "AR";
-    if (!code || n > static_cast<int16_t>(saved.AutoSavPoints.size() - 1)) return false;
+        code = codes::kArc, type = "AR";
+    if (code.empty() || n > static_cast<int16_t>(saved.AutoSavPoints.size() - 1)) return false;
 
     auto& ks = c.Kernel();
     auto& st = c.State();
@@ -50,7 +53,7 @@ bool RefitAutoElement(CommandCycle& c, AutoRecogState& saved, const std::string&
         // Nothing half-made is left: the measure number and the automatic
         // command as before, and no blank record on the stack.
     }
-    st.CurMeasuCode = "998";
+    st.CurMeasuCode = codes::kAutoRecognition;
     c.Set_MeasuNo(shown);
     c.Host().ReDrawDx7();
     return true;

@@ -162,7 +162,8 @@ void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool alwa
 // Arming: the shared family, with the step commands' dialogs.
 
 bool IsSurfaceCode(std::string_view code) {
-    for (std::string_view c : {"123", "131", "132", "161", "171", "172", "181"})
+    for (std::string_view c : {codes::kStepLine, codes::kPlane, codes::kStepPlane, codes::kSphere,
+                               codes::kCylinder, codes::kStepCylinder, codes::kCone})
         if (code == c) return true;
     return false;
 }
@@ -957,13 +958,14 @@ bool StartSurfaceGroup(CommandCycle& c, const std::string& code, int16_t HidePan
 }
 
 void RegisterSurfaceGroup(CommandFinishTable& table) {
-    table.Register("123", [](CommandCycle& c, int16_t& f) { CalStepLineMeasu(c, f); });
-    table.Register("131", [](CommandCycle& c, int16_t& f) { CalPlaneMeasu(c, f); });
-    table.Register("132", [](CommandCycle& c, int16_t& f) { CalStepPlaneMeasu(c, f); });
-    table.Register("161", [](CommandCycle& c, int16_t& f) { CalSphereMeasu(c, f); });
-    table.Register("171", [](CommandCycle& c, int16_t& f) { CalCylinderMeasu(c, f); });
-    table.Register("172", [](CommandCycle& c, int16_t& f) { CalStepCylinderMeasu(c, f); });
-    table.Register("181", [](CommandCycle& c, int16_t& f) { CalConeMeasu(c, f); });
+    table.Register(codes::kStepLine, [](CommandCycle& c, int16_t& f) { CalStepLineMeasu(c, f); });
+    table.Register(codes::kPlane, [](CommandCycle& c, int16_t& f) { CalPlaneMeasu(c, f); });
+    table.Register(codes::kStepPlane, [](CommandCycle& c, int16_t& f) { CalStepPlaneMeasu(c, f); });
+    table.Register(codes::kSphere, [](CommandCycle& c, int16_t& f) { CalSphereMeasu(c, f); });
+    table.Register(codes::kCylinder, [](CommandCycle& c, int16_t& f) { CalCylinderMeasu(c, f); });
+    table.Register(codes::kStepCylinder,
+                   [](CommandCycle& c, int16_t& f) { CalStepCylinderMeasu(c, f); });
+    table.Register(codes::kCone, [](CommandCycle& c, int16_t& f) { CalConeMeasu(c, f); });
 }
 
 } // namespace commands

@@ -9,7 +9,7 @@
 
 #include "config/ConfigHost.h"
 #include "counters/CounterContext.h"
-#include "counters/DisplayUnit.h"
+#include "kernel/NumberText.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/profile/Profile.h"
@@ -124,7 +124,9 @@ void frmVESYSST::LoadStored() {
     auto number = [&](const char* key, const char* def) {
         return platform::profile::GetProfileNumber("SYSTEM", key, def, 10, ini);
     };
-    ShowDecimals(static_cast<int>(number("Decimals", "4")));
+    // The decimals as the measuring settings hold them (read from the key
+    // at start, kept by every OK here).
+    ShowDecimals(host_.Decimals());
     ShowAngle(number("AngleUnit", "0") == 0);
     (number("AxisX", "0") == 0 ? Option8 : Option9)->setChecked(true);
     (number("AxisY", "0") == 0 ? Option14 : Option15)->setChecked(true);
@@ -161,7 +163,7 @@ void frmVESYSST::Command4_Click() {
     for (int d = 2; d <= 5; ++d)
         if (byDecimals[d - 2]->isChecked()) {
             host_.SetDecimals(static_cast<int16_t>(d));
-            ctx.cs.DecimalFmt = counters::DecimalFmtOf(d);
+            ctx.cs.DecimalFmt = kernel::DecimalFmtFor(d);
             put("Decimals ", std::to_string(d));
         }
     put("Unit ", Option1->isChecked() ? "0" : "1");

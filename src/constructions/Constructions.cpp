@@ -94,7 +94,7 @@ bool ArmInputs(CommandCycle& c, const Construction& k, int16_t count) {
         c.Counters().prompt.Beep();
         return false;
     }
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     model.pnlPointCount = count;
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
@@ -129,8 +129,8 @@ void ArmTwoInputs(CommandCycle& c, const Construction& k, int16_t HidePanel) {
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
 }
 
-void ArmByCode(CommandCycle& c, const char* code, int16_t HidePanel) {
-    ArmTwoInputs(c, *Find(code), HidePanel);
+void ArmByCode(CommandCycle& c, std::string_view code, int16_t HidePanel) {
+    ArmTwoInputs(c, *Find(std::string(code)), HidePanel);
 }
 
 } // namespace
@@ -179,7 +179,7 @@ void Conclude(CommandCycle& c, int16_t& flag, const Outcome& o) {
 }
 
 void StartMidPoint(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "221", HidePanel);
+    ArmByCode(c, codes::kMidPoint, HidePanel);
 }
 
 void CalMidPoint(CommandCycle& c, int16_t& flag) {
@@ -191,27 +191,27 @@ void CalMidPoint(CommandCycle& c, int16_t& flag) {
 }
 
 void StartElemDist(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "215", HidePanel);
+    ArmByCode(c, codes::kElemDistance, HidePanel);
 }
 
 void StartTwoElemComb(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "210", HidePanel);
+    ArmByCode(c, codes::kTwoElemComb, HidePanel);
 }
 void StartProjIntersect(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "211", HidePanel);
+    ArmByCode(c, codes::kIntersection, HidePanel);
 }
 void StartSpaceIntersect(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "212", HidePanel);
+    ArmByCode(c, codes::kSpaceIntersection, HidePanel);
 }
 void StartIntersectLine(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "213", HidePanel);
+    ArmByCode(c, codes::kIntersectionLine, HidePanel);
 }
 void StartIntersectCircle(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "214", HidePanel);
+    ArmByCode(c, codes::kIntersectionCircle, HidePanel);
 }
 void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
-    if (!ArmInputs(c, *Find("216"), 2)) return;
-    OfferStored(c, *Find("216"));
+    if (!ArmInputs(c, *Find(std::string(codes::kElemAngle)), 2)) return;
+    OfferStored(c, *Find(std::string(codes::kElemAngle)));
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
     // The angle items, whatever the stored setting says.
     auto& panel = c.State().Panel;
@@ -220,10 +220,10 @@ void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
     c.Changed();
 }
 void StartMidLine(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "222", HidePanel);
+    ArmByCode(c, codes::kMidLine, HidePanel);
 }
 void StartMidPlane(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, "223", HidePanel);
+    ArmByCode(c, codes::kMidPlane, HidePanel);
 }
 
 void StartSimpleComb(CommandCycle& c, int16_t& HidePanel) {
@@ -284,9 +284,9 @@ bool HasStart(const std::string& code) {
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
     using F = commands::CommandFinishTable;
-    table.RegisterCount("210",
+    table.RegisterCount(codes::kTwoElemComb,
                         [](CommandCycle& c, int16_t& f, int16_t& n) { CalTwoElemComb(c, f, n); });
-    table.RegisterCount("211",
+    table.RegisterCount(codes::kIntersection,
                         [](CommandCycle& c, int16_t& f, int16_t& n) { CalProjIntersect(c, f, n); });
     const std::pair<const char*, void (*)(CommandCycle&, int16_t&)> finishes[] = {
         {"212", CalSpaceIntersect}, {"213", CalIntersectLine}, {"214", CalIntersectCircle},
@@ -295,9 +295,10 @@ void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
     };
     for (const auto& [code, finish] : finishes)
         table.Register(code, F::Finish(finish));
-    table.Register("291", [](CommandCycle& c, int16_t&) { CalSimpleComb(c); });
+    table.Register(codes::kSimpleCombination, [](CommandCycle& c, int16_t&) { CalSimpleComb(c); });
     // The curve's end; its points went into it as they were taken.
-    table.Register("124", [](CommandCycle& c, int16_t&) { c.Host().CalCurveMeasu("CalSegment"); });
+    table.Register(codes::kCurveCapture,
+                   [](CommandCycle& c, int16_t&) { c.Host().CalCurveMeasu("CalSegment"); });
 }
 
 } // namespace constructions

@@ -369,7 +369,7 @@ void StartCurvePt(CommandCycle& c, int16_t& HidePanel) {
 
 void RegisterCurvePointFinish(commands::CommandFinishTable& table, CurvePointHost& host,
                               CurvePointState& st) {
-    table.Register("118", [&host, &st](CommandCycle& c, int16_t& flag) {
+    table.Register(codes::kCurvePoint, [&host, &st](CommandCycle& c, int16_t& flag) {
         float angle = st.CurveAngle;
         CalCurvePt(c, host, st, angle, flag);
     });

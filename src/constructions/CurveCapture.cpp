@@ -1,4 +1,5 @@
 #include "constructions/CurveCapture.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 
@@ -13,6 +14,8 @@
 #include "platform/basic/CheckedNumber.h"
 #include "platform/db/Database.h"
 #include "platform/profile/Profile.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 using measuring::CommandCycle;
@@ -150,7 +153,7 @@ bool ArmCurveCommand(CommandCycle& c, const CurveArming& a, int16_t HidePanel,
         c.Counters().prompt.Beep();
         return false;
     }
-    st.CurMeasuCode = "999"; // the label write below reaches an idle dispatcher
+    st.CurMeasuCode = codes::kIdle; // the label write below reaches an idle dispatcher
     model.pnlNonLimitPointCountVisible = !a.fixedCount;
     model.pnlPointCountVisible = a.fixedCount;
     model.pnlPointCount = a.count;

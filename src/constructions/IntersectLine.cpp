@@ -1,4 +1,5 @@
 #include "constructions/IntersectLine.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
 
@@ -6,6 +7,8 @@
 #include "measuring/CommandCycle.h"
 
 #include "platform/prompt/UserPrompt.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 
@@ -51,7 +54,7 @@ Outcome IntersectLine(const kernel::ElemRecord& first, const kernel::ElemRecord&
 
 void CalIntersectLine(measuring::CommandCycle& c, int16_t& flag) {
     flag = 0;
-    if (c.State().CurMeasuCode != "213") return;
+    if (c.State().CurMeasuCode != codes::kIntersectionLine) return;
     auto& ks = c.Kernel();
     Conclude(c, flag, IntersectLine(ks.PointBuf[1], ks.PointBuf[2]));
 }

@@ -1,4 +1,5 @@
 #include "constructions/ProjIntersect.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
 
@@ -9,6 +10,8 @@
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
 #include "platform/prompt/UserPrompt.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 
@@ -142,7 +145,7 @@ Outcome ProjIntersect(kernel::KernelState& ks, const kernel::ElemRecord& first,
 
 void CalProjIntersect(measuring::CommandCycle& c, int16_t& flag, int16_t& count) {
     flag = 0;
-    if (c.State().CurMeasuCode != "211") return;
+    if (c.State().CurMeasuCode != codes::kIntersection) return;
     auto& ks = c.Kernel();
     const Outcome o = ProjIntersect(ks, ks.PointBuf[1], ks.PointBuf[2]);
     if (o.ok()) count = static_cast<int16_t>(o.push.size());

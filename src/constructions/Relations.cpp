@@ -1,4 +1,5 @@
 #include "constructions/Relations.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "constructions/Constructions.h"
 #include "constructions/ProjIntersect.h"
@@ -6,6 +7,8 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 using measuring::CommandCycle;
@@ -17,11 +20,11 @@ void CalTwoElemComb(CommandCycle& c, int16_t& flag, int16_t& count) {
     const std::string& t2 = ks.PointBuf[2].Type;
     int16_t unused = 0;
     if ((t1 == "PT" && t2 == "PT") || (t1 == "PT" && t2 == "LI") || (t1 == "LI" && t2 == "PT")) {
-        st.CurMeasuCode = "221";
+        st.CurMeasuCode = codes::kMidPoint;
         CalMidPoint(c, flag);
         count = 1;
     } else if (t1 == "LI" && t2 == "LI") {
-        st.CurMeasuCode = "211";
+        st.CurMeasuCode = codes::kIntersection;
         CalProjIntersect(c, flag, unused);
         count = 1;
     } else {
@@ -30,18 +33,18 @@ void CalTwoElemComb(CommandCycle& c, int16_t& flag, int16_t& count) {
         const int16_t recalls = ks.RecallCount;
         count = 0;
         int16_t a = 0, b = 0, points = 0;
-        st.CurMeasuCode = "221";
+        st.CurMeasuCode = codes::kMidPoint;
         CalMidPoint(c, a);
         if (a != -1) ++count;
         ks.RecallCount = recalls;
-        st.CurMeasuCode = "211";
+        st.CurMeasuCode = codes::kIntersection;
         CalProjIntersect(c, b, points);
         // Each point the intersection pushed is a result of its own.
         if (b != -1) count = static_cast<int16_t>(count + points);
         flag = static_cast<int16_t>(a & b);
         ks.RecallCount = flag == -1 ? int16_t{0} : recalls;
     }
-    st.CurMeasuCode = "210";
+    st.CurMeasuCode = codes::kTwoElemComb;
 }
 
 void CalElemDist(CommandCycle& c, int16_t& flag) {
@@ -71,7 +74,7 @@ void CalElemAngle(CommandCycle& c, int16_t& flag) {
 }
 
 void CalSimpleComb(CommandCycle& c) {
-    if (c.State().CurMeasuCode != "291") return;
+    if (c.State().CurMeasuCode != codes::kSimpleCombination) return;
     auto& ks = c.Kernel();
     kernel::PushElemStack(ks);
     kernel::ElemRecord& rec = ks.ElemStack[1];

@@ -1,4 +1,5 @@
 #include "constructions/SpaceIntersect.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
 
@@ -6,6 +7,8 @@
 #include "measuring/CommandCycle.h"
 
 #include "platform/prompt/UserPrompt.h"
+
+namespace codes = partprogram::codes;
 
 namespace constructions {
 
@@ -114,7 +117,7 @@ Outcome SpaceIntersect(const kernel::ElemRecord& first, const kernel::ElemRecord
 
 void CalSpaceIntersect(measuring::CommandCycle& c, int16_t& flag) {
     flag = 0;
-    if (c.State().CurMeasuCode != "212") return;
+    if (c.State().CurMeasuCode != codes::kSpaceIntersection) return;
     auto& ks = c.Kernel();
     Conclude(c, flag, SpaceIntersect(ks.PointBuf[1], ks.PointBuf[2]));
 }

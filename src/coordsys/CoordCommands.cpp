@@ -223,7 +223,7 @@ bool StartCoordCommand(CommandCycle& c, const std::string& code, int16_t flag,
     // The count written below is no point of the command before: a curve
     // capture would take it as its next point and close itself on a full
     // count, so the dispatcher sees the start as every measuring start does.
-    if (!axis) st.CurMeasuCode = "999";
+    if (!axis) st.CurMeasuCode = codes::kIdle;
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
     model.pnlPointCount = 1;

@@ -56,7 +56,7 @@ void MakeIdle(CommandCycle& c) {
     auto& model = c.Model();
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     ks.MeasuPtCount = 0;
     model.pnlPointCount = 0;
     model.Command3D4Enabled = false;
@@ -70,7 +70,7 @@ void MakeIdle(CommandCycle& c) {
 void StartCoordRotate(CommandCycle& c) {
     MakeIdle(c);
     c.Model().Panel3D12 = {};
-    c.State().CurMeasuCode = "552";
+    c.State().CurMeasuCode = codes::kRotateAbout;
     c.Changed();
 }
 
@@ -125,7 +125,7 @@ void SelWorkPlane(CommandCycle& c, CoordState& s, CoordHost& h, int16_t flag,
     }
     MakeIdle(c);
     c.Model().Panel3D12 = {CommandName::Message, 299, {}};
-    c.State().CurMeasuCode = "511";
+    c.State().CurMeasuCode = codes::kWorkPlane;
     c.Changed();
     if (flag != 1 && dialog && dialog()) SetWorkPlane(c, s, h);
     c.Host().RecordLearnStep();
@@ -152,13 +152,13 @@ void ResetCoordSys(CommandCycle& c, CoordState& s, CoordHost& h) {
     auto& cs = c.Counters().cs;
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     model.pnlPointCount = 0;
     ks.WorkPlane = 1;
     s.PlaneOption = 1;
     c.StatusBar().Set_StatusBar("RefPL_V", "X-Y");
     kernel::ClearMeasuChecks(ks, st.Panel);
-    st.CurMeasuCode = "514";
+    st.CurMeasuCode = codes::kMachineCoordSys;
     PutWorkFrame(ks, Frame{});
     cs.PosiOffsetX = cs.PosiOffsetY = cs.PosiOffsetZ = 0;
     cs.ProbeTouched = false;
@@ -176,7 +176,7 @@ void ResetCoordSys(CommandCycle& c, CoordState& s, CoordHost& h) {
 }
 
 void SwitchMcsWcs(CommandCycle& c, CoordState& s) {
-    c.State().CurMeasuCode = "517";
+    c.State().CurMeasuCode = codes::kDisplaySwitch;
     kernel::ClearMeasuChecks(c.Kernel(), c.State().Panel);
     c.Changed();
     if (s.SuppressMcsLearn)
@@ -221,7 +221,7 @@ bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std:
 void SetProbeDia(CommandCycle& c, CoordState& s, TipTable& tips, CoordHost& h,
                  const std::function<std::optional<std::string>(const std::string&)>& ask) {
     MakeIdle(c);
-    c.State().CurMeasuCode = "411";
+    c.State().CurMeasuCode = codes::kProbeDiameter;
     c.Changed();
     const float held = c.State().ProbeDia;
     const bool inchAsMm = InchHeldAsMm(c);

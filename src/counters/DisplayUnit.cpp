@@ -2,23 +2,11 @@
 
 #include "counters/CounterContext.h"
 #include "counters/CounterWindowHooks.h"
+#include "kernel/NumberText.h"
 #include "platform/basic/Basic.h"
 
 namespace counters {
 namespace b = platform::basic;
-
-const char* DecimalFmtOf(int decimals) {
-    switch (decimals) {
-    case 2:
-        return "   0.00     ";
-    case 3:
-        return "   0.000    ";
-    case 5:
-        return "   0.00000  ";
-    default:
-        return "   0.0000   ";
-    }
-}
 
 void RescaleStoredLengths(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
     CounterState& cs = ctx.cs;
@@ -53,7 +41,7 @@ void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch) {
     hooks.ScaleMeasuItemTexts(inch ? 1 / 25.4 : 25.4);
     int16_t d = hooks.Decimals();
     hooks.SelectSystemDecimalsOption(d >= 2 && d <= 5 ? d : 4);
-    cs.DecimalFmt = DecimalFmtOf(d);
+    cs.DecimalFmt = kernel::DecimalFmtFor(d);
 }
 
 } // namespace counters

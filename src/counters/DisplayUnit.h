@@ -17,7 +17,4 @@ void SetDisplayUnit(CounterContext& ctx, CounterWindowHooks& hooks, bool inch);
 // to inches or back; on the motorised stage they stay in millimetres.
 void RescaleStoredLengths(CounterContext& ctx, CounterWindowHooks& hooks, bool inch);
 
-// "   0.00     " .. "   0.00000  " for 2..5 decimals, four otherwise.
-const char* DecimalFmtOf(int decimals);
-
 } // namespace counters

@@ -301,7 +301,8 @@ void frmVEMEASU::Load() {
 std::string frmVEMEASU::SettingsKey() const {
     const auto& code = cycle_.State().CurMeasuCode;
     const measuring::CommandName variant{measuring::CommandName::Message, 561, {}};
-    if (code == codes::kArc && cycle_.Model().Panel3D12 == variant) return "146";
+    if (code == codes::kArc && cycle_.Model().Panel3D12 == variant)
+        return std::string(codes::kArcAsCircle);
     return code.substr(0, 3);
 }
 

@@ -11,12 +11,12 @@ using platform::basic::kPi;
 
 double CalPolarAngle(float x, float y) {
     if (x == 0) {
-        if (y > 0) return 1.570796326794895;
+        if (y > 0) return platform::basic::kHalfPi;
         if (y < 0) return 4.712388980384685;
         return 0;
     }
     const double a = std::atan(static_cast<double>(y) / x);
-    if (x > 0) return y < 0 ? a + 6.28318530717958 : a;
+    if (x > 0) return y < 0 ? a + platform::basic::kTwoPi : a;
     return a + kPi;
 }
 

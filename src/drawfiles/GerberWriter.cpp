@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/Pi.h"
 
 namespace drawfiles {
 
@@ -35,7 +36,7 @@ std::string WriteGerber(const Drawing& drawing) {
             block(xy(x, y) + "D03*");
             const double r = e.D[6] / 2.0;
             for (int k = 0; k <= 36; ++k) {
-                const double t = 2 * k * 3.14159265358979 / 36;
+                const double t = 2 * k * platform::basic::kPi / 36;
                 const double px = r * std::cos(t) + x, py = r * std::sin(t) + y;
                 if (k == 0)
                     block("X" + GerberCoord(px) + "D02*");

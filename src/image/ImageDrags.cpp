@@ -444,7 +444,7 @@ void frmIMAGE::CommitToolDrag(float& X, float& Y) {
             SetBoxCorner(t, h + 3,
                          {static_cast<float>(P.x + t.BoxSideLen * std::cos(th)),
                           static_cast<float>(P.y + t.BoxSideLen * std::sin(th))});
-            const double th2 = th - 1.570796326794895;
+            const double th2 = th - imagetools::kHalfPi;
             SetBoxCorner(t, h + 1,
                          {static_cast<float>(P.x + t.BoxOtherSideLen * std::cos(th2)),
                           static_cast<float>(P.y + t.BoxOtherSideLen * std::sin(th2))});

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "optics/focus/FocusMeasure.h"
+#include "partprogram/lines/CommandCodes.h"
 
 namespace imagetools {
 class ElementSearchHost;
@@ -88,7 +89,7 @@ public:
     // The command cycle: points still needed, points of the command, its code.
     virtual int32_t RemainingPoints() { return 0; }
     virtual int16_t MeasuPtCount() { return 0; }
-    virtual std::string CurMeasuCode() { return "999"; }
+    virtual std::string CurMeasuCode() { return std::string(partprogram::codes::kIdle); }
     virtual int32_t PointCountLabel() { return 0; }
     // PointBuf(index) X and Y; false for an index out of range.
     virtual bool StorePoint(int32_t index, float x, float y) { return false; }

@@ -3,6 +3,7 @@
 
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Sign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,7 @@ namespace {
 
 namespace pb = platform::basic;
 
-int Sgn(double v) {
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
+using platform::basic::Sgn;
 
 float Dist2(float ax, float ay, float bx, float by) {
     const float dx = ax - bx, dy = ay - by;

@@ -1,6 +1,7 @@
 #include "imagetools/SearchGeometry.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/Sign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,7 @@ namespace imagetools {
 
 namespace {
 
-constexpr double kHalfPi = 1.570796326794895;
-
-int Sgn(double v) {
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
+using platform::basic::Sgn;
 
 void Finite(double v, const char* what) {
     if (!std::isfinite(v)) throw SearchError(what);

@@ -2,6 +2,7 @@
 
 #include "imagetools/Sarkar.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Sign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,7 @@ int Whole(double v) {
     return static_cast<int>(pb::RoundHalfEven(v));
 }
 
-int Sgn(double v) {
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
+using platform::basic::Sgn;
 
 } // namespace
 

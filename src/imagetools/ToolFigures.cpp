@@ -119,7 +119,7 @@ void DrawTurnedBox(const ToolSet& t, DrawSurface& s, int16_t colour) {
     // E is the corner before the grabbed one, F the one after it.
     const PtF E{static_cast<float>(P.x + t.BoxSideLen * std::cos(a)),
                 static_cast<float>(P.y + t.BoxSideLen * std::sin(a))};
-    a -= 1.570796326794895;
+    a -= kHalfPi;
     const PtF F{static_cast<float>(P.x + t.BoxOtherSideLen * std::cos(a)),
                 static_cast<float>(P.y + t.BoxOtherSideLen * std::sin(a))};
     // The sides in the order the box's own figure draws them (corner 1 to 2

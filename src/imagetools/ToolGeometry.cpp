@@ -20,7 +20,7 @@ PtF Mid(const PtF& a, const PtF& b) {
 // Image angle in [0, 2 pi) of a vector, the way the box and field routines
 // turn it (a zero vector gives pi / 2).
 double TurnAngle(double dx, double dy) {
-    double m = dx != 0 ? std::atan(dy / dx) : 1.570796326794895;
+    double m = dx != 0 ? std::atan(dy / dx) : kHalfPi;
     if ((m <= 0 && dx < 0) || (m >= 0 && dy < 0)) m += kPi;
     if (m < 0) m += kTwoPi;
     return m;

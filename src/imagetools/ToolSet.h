@@ -22,6 +22,7 @@ struct PtF {
 // Working points P1 .. P16 (index 0 unused).
 using ShapePoints = std::array<PtF, 17>;
 
+using platform::basic::kHalfPi;
 using platform::basic::kPi;
 using platform::basic::kTwoPi;
 

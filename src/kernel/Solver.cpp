@@ -111,7 +111,7 @@ float CalVecAngle(float x, float y) {
             t = kTwoPi - t;
         return static_cast<float>(t);
     }
-    return y > 0 ? static_cast<float>(1.570796326794895) : 4.712389f;
+    return y > 0 ? static_cast<float>(kHalfPi) : 4.712389f;
 }
 
 float ArcCosRound(double& x) {
@@ -122,7 +122,7 @@ float ArcCosRound(double& x) {
     if (scaled - whole >= 0.5) x = (whole + 1) / 1e6;
     if (std::fabs(x - 1) <= 1e-8) return 0.0f;
     if (x == -1.0) return 3.1415927f;
-    return static_cast<float>(std::atan(-x / std::sqrt(std::fabs(1 - x * x))) + 1.570796326794895);
+    return static_cast<float>(std::atan(-x / std::sqrt(std::fabs(1 - x * x))) + kHalfPi);
 }
 
 void RotVecCW90(float& x, float& y, float& /*unused*/) {

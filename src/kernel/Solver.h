@@ -13,6 +13,7 @@ namespace kernel {
 struct KernelState;
 
 // pi and 2 pi as the angle routines use them.
+using platform::basic::kHalfPi;
 using platform::basic::kPi;
 using platform::basic::kTwoPi;
 

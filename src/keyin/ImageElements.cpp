@@ -1,4 +1,5 @@
 #include "keyin/ImageElements.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 
+namespace codes = partprogram::codes;
+
 namespace keyin {
 using measuring::CommandCycle;
 using measuring::CommandName;
@@ -29,7 +32,7 @@ void ArmImage(CommandCycle& c, const char* code, int16_t nameMsg, int16_t flag) 
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     if (c.Shell().FixedPointCount) {
         model.pnlPointCount = 1;
         model.pnlNonLimitPointCountVisible = false;

@@ -281,7 +281,7 @@ bool SplitKeyinLine(std::string_view line, bool point, std::array<float, 12>& va
 void BeginKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind) {
     auto& st = c.State();
     auto& model = c.Model();
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     st.KeyinState = 99;
     c.SetRemainingPoints(0);
     c.SetPointCountLabel(model.pnlPointCount);
@@ -355,7 +355,7 @@ void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kin
         // Cancelled: nothing was typed in, so no key-in is named as done.
         c.Model().Panel3D12 = {};
     }
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     c.Changed();
 }
 
@@ -400,7 +400,7 @@ ReplayResult ReplayKeyInStep(measuring::CommandCycle& c, KeyinState& s, std::str
     c.SetPointCountLabel(500);
     c.SetPointCountLabel(0);
     st.StepReady = -1;
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     c.Changed();
     return ReplayResult::Done;
 }

@@ -294,7 +294,7 @@ void CommandCycle::RunCompletion() {
     if (!shell_.FixedPointCount && ReopensWithOpenCount(st_.CurMeasuCode)) ks.MeasuPtCount = 500;
     if (IsAutoCommand() && st_.CurMeasuCode == codes::kPoint) {
         ks.MeasuPtCount = 500;
-        st_.CurMeasuCode = "998";
+        st_.CurMeasuCode = codes::kAutoRecognition;
     }
     model_.pnlPointCount = ks.MeasuPtCount;
     st_.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);

@@ -16,6 +16,7 @@
 #include "counters/PollingTick.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/MeasuSetting.h"
+#include "partprogram/lines/CommandCodes.h"
 #include "shell/StatusStore.h"
 
 namespace counters {
@@ -70,11 +71,11 @@ struct WindowModel {
 
 // The globals of the command flow.
 struct CommandState {
-    std::string CurMeasuCode = "999"; // "999": no command armed
-    int16_t KeyinState = 0;           // 99 while a key-in dialog is open
-    bool RepeatActive = false;        // a part program runs
-    int16_t StepReady = 0;            // -1: the replay may go on with its next line
-    int16_t PointUndoBusy = 0;        // -1 while an undo button gives a point back
+    std::string CurMeasuCode{partprogram::codes::kIdle}; // kIdle: no command armed
+    int16_t KeyinState = 0;                              // 99 while a key-in dialog is open
+    bool RepeatActive = false;                           // a part program runs
+    int16_t StepReady = 0;     // -1: the replay may go on with its next line
+    int16_t PointUndoBusy = 0; // -1 while an undo button gives a point back
     int16_t LastStepLineNo = 0, RetryLineNo = 0;
     int16_t CollectCount = 0, RetryCollectCount = 0;
     int16_t MeasuRingNo = 0;

@@ -4,6 +4,7 @@
 #include "counters/CounterWindowHooks.h"
 #include "counters/DisplayUnit.h"
 #include "kernel/ElemRecord.h"
+#include "kernel/NumberText.h"
 #include "platform/basic/Basic.h"
 #include <charconv>
 
@@ -27,7 +28,7 @@ UnitFormat FormatForUnit(bool inch, int16_t decimals) {
     // value outside the table).
     int16_t d = inch ? static_cast<int16_t>(decimals + 1) : decimals;
     if (d < 2 || d > 5 || (inch && decimals == 5)) d = 4;
-    return {d, counters::DecimalFmtOf(d)};
+    return {d, kernel::DecimalFmtFor(d)};
 }
 
 void Unit_Click(counters::CounterContext& ctx, counters::CounterWindowHooks& hooks,

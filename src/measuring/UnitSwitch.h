@@ -35,7 +35,7 @@ void Unit_Click(counters::CounterContext& ctx, counters::CounterWindowHooks& hoo
 // The number format and the decimals option chosen for the unit.
 struct UnitFormat {
     int16_t Option; // decimals option selected: 2 (Option12), 3, 4, 5
-    const char* DecimalFmt;
+    std::string DecimalFmt;
 };
 UnitFormat FormatForUnit(bool inch, int16_t decimals);
 

@@ -822,7 +822,7 @@ void frmVEMM::StartToolCommand(const std::string& code) {
     // The origin and the constructions started here show their panel (0);
     // the origin button passes 1 so that it recalls its element itself, the
     // space intersection arms quietly for two picks in the 3-D view.
-    it->second(code == codes::kOrgSet || code == "212" ? 1 : 0);
+    it->second(code == codes::kOrgSet || code == codes::kSpaceIntersection ? 1 : 0);
     // The alignments finish at once with the newest measured elements.
     if (code == codes::kPlaneAlign || code == codes::kAxisAlign) {
         if (services_.RecallElement) services_.RecallElement(3);
@@ -957,7 +957,7 @@ bool frmVEMM::eventFilter(QObject* watched, QEvent* event) {
         // Probe calibration from its mouse event: left starts it, right beeps twice.
         if (name == "Command3D11" && cycle_) {
             if (button == Qt::LeftButton)
-                StartToolCommand("415");
+                StartToolCommand(std::string(codes::kProbeCal));
             else if (button == Qt::RightButton)
                 cycle_->Counters().prompt.Beep(), cycle_->Counters().prompt.Beep();
             return true;

@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/Sign.h"
 
 namespace optics {
 namespace {
 
 namespace basic = platform::basic;
 
-double Sgn(double v) {
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
+using platform::basic::Sgn;
 
 double Checked(double v) {
     if (std::isnan(v)) throw basic::InvalidCallError();

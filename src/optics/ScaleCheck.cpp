@@ -1,9 +1,12 @@
 #include "optics/ScaleCheck.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "shell/ShellState.h"
+
+namespace codes = partprogram::codes;
 
 namespace optics {
 
@@ -11,7 +14,7 @@ void EnterScaleCheckMode(measuring::CommandCycle& c, RescaleState& rescale) {
     auto& st = c.State();
     auto& model = c.Model();
     auto& ks = c.Kernel();
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     c.Shell().FixedPointCount = false;
     model.pnlNonLimitPointCountVisible = true;
     model.pnlPointCountVisible = false;
@@ -22,7 +25,7 @@ void EnterScaleCheckMode(measuring::CommandCycle& c, RescaleState& rescale) {
     model.Command3D4Enabled = false;
     c.SetPointCountLabel(500);
     kernel::ClearMeasuChecks(ks, st.Panel);
-    st.CurMeasuCode = "117";
+    st.CurMeasuCode = codes::kScaleCheck;
     rescale.StartCalibration();
     c.Changed();
 }

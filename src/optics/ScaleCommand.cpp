@@ -2,6 +2,7 @@
 #include "partprogram/lines/CommandCodes.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "commands/Arming.h"
@@ -72,7 +73,7 @@ bool ScaleCommand::EnterCalibrationMode(CommandCycle& c) {
     auto& st = c.State();
     auto& model = c.Model();
     auto& ks = c.Kernel();
-    st.CurMeasuCode = "999";
+    st.CurMeasuCode = codes::kIdle;
     model.pnlNonLimitPointCountVisible = false;
     model.pnlPointCountVisible = true;
     model.pnlPointCount = count;
@@ -82,7 +83,7 @@ bool ScaleCommand::EnterCalibrationMode(CommandCycle& c) {
     model.Command3D4Enabled = false;
     c.SetPointCountLabel(count);
     kernel::ClearMeasuChecks(ks, st.Panel);
-    st.CurMeasuCode = "116";
+    st.CurMeasuCode = codes::kEdgeOffsetCal;
     // Armed only now: the changes of the arming itself pass through the
     // watch while the code is still "999".
     armed_ = true;
@@ -207,8 +208,7 @@ void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& r) {
                                            : std::string());
     text = basic::Replace(text, "%2", Number(l.ScaleLengthX, "0.0000"));
     text = basic::Replace(text, "%3", Number(l.ScaleLengthY, "0.0000"));
-    text =
-        basic::Replace(text, "%4", Number(l.ScaleAngle * 180 / 3.14159265358979323846, "0.0000"));
+    text = basic::Replace(text, "%4", Number(l.ScaleAngle * 180 / std::numbers::pi, "0.0000"));
     Inform(c, text);
 }
 

@@ -1,9 +1,12 @@
 #include "shell/CommandMenus.h"
+#include "partprogram/lines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
+
+namespace codes = partprogram::codes;
 
 namespace shell {
 
@@ -104,39 +107,42 @@ bool IsCoordKey(const std::string& key) {
 void RunAutoCommand(ShellState& state, CommandStarts& starts) {
     starts.ChangeToPick();
     state.FixedPointCount = false;
-    starts.StartCommand("998", 1);
+    starts.StartCommand(std::string(codes::kAutoRecognition), 1);
 }
 
 bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBarModel& bar,
                        CommandStarts& starts) {
-    const char* code = nullptr;
+    std::string_view code;
     PointCountRule rule = PointCountRule::FromLimitPoint;
     if (key == "Point")
-        code = "111", rule = PointCountRule::Fixed;
+        code = codes::kPoint, rule = PointCountRule::Fixed;
     else if (key == "Line")
-        code = "121";
+        code = codes::kLine;
     else if (key == "Circle")
-        code = "141";
+        code = codes::kCircle;
     else if (key == "Arc")
-        code = "145";
+        code = codes::kArc;
     else if (key == "Curve")
-        code = "124";
+        code = codes::kCurveCapture;
     // The relations: the elements may be picked in the 3-D view at once.
     // The re-registration shows its panel; the others arm quietly.
     const struct {
         const char* key;
-        const char* code;
+        std::string_view code;
         int16_t quiet;
-    } relations[] = {{"AB", "210", 1}, {"Dist", "215", 1}, {"Angle", "216", 1}, {"IR", "291", 0}};
+    } relations[] = {{"AB", codes::kTwoElemComb, 1},
+                     {"Dist", codes::kElemDistance, 1},
+                     {"Angle", codes::kElemAngle, 1},
+                     {"IR", codes::kSimpleCombination, 0}};
     for (const auto& r : relations)
         if (key == r.key) {
             starts.ClearfrmVELNTempList();
             starts.ClearAutoTools();
             starts.ChangeToPick();
-            starts.StartCommand(r.code, r.quiet);
+            starts.StartCommand(std::string(r.code), r.quiet);
             return true;
         }
-    if (!code) return false;
+    if (code.empty()) return false;
     starts.ClearfrmVELNTempList();
     starts.ClearAutoTools();
     state.AutoToolKind = 0;
@@ -147,7 +153,7 @@ bool RunToolbarCommand(const std::string& key, ShellState& state, const StatusBa
         state.FixedPointCount = true;
     else
         state.FixedPointCount = FixedCountFromLimitPoint(state);
-    starts.StartCommand(code, 1);
+    starts.StartCommand(std::string(code), 1);
     // A circle reticle: the next click on the image searches an element.
     const std::string cross = bar.Get_StatusBar("Cross_L");
     if (cross == "Circle-1" || cross == "Circle-2") state.AutoToolKind = 15;

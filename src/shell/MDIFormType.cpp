@@ -1,4 +1,5 @@
 #include "shell/MDIFormType.h"
+#include "partprogram/lines/CommandCodes.h"
 #include "shell/StartTrace.h"
 
 #include <QAction>
@@ -33,6 +34,8 @@
 #include "shell/StatusStore.h"
 #include "shell/frmAbout.h"
 #include "shell/messages/Messages.h"
+
+namespace codes = partprogram::codes;
 
 namespace shell {
 
@@ -607,7 +610,9 @@ void MDIFormType::LoadChildWindows() {
 }
 
 void MDIFormType::UpdateEnabling() {
-    auto canStart = [this](const char* code) { return starts_ && starts_->CanStart(code); };
+    auto canStart = [this](std::string_view code) {
+        return starts_ && starts_->CanStart(std::string(code));
+    };
     for (const auto& [name, action] : items_) {
         if (action->menu()) continue;
         bool enabled = wired_.count(name) > 0;
@@ -626,25 +631,25 @@ void MDIFormType::UpdateEnabling() {
     for (const auto& [key, action] : buttons_) {
         bool enabled = false;
         if (key == "Point")
-            enabled = canStart("111");
+            enabled = canStart(codes::kPoint);
         else if (key == "Line")
-            enabled = canStart("121");
+            enabled = canStart(codes::kLine);
         else if (key == "Circle")
-            enabled = canStart("141");
+            enabled = canStart(codes::kCircle);
         else if (key == "Arc")
-            enabled = canStart("145");
+            enabled = canStart(codes::kArc);
         else if (key == "Curve")
-            enabled = canStart("124");
+            enabled = canStart(codes::kCurveCapture);
         else if (key == "Dist")
-            enabled = canStart("215");
+            enabled = canStart(codes::kElemDistance);
         else if (key == "AB")
-            enabled = canStart("210");
+            enabled = canStart(codes::kTwoElemComb);
         else if (key == "Angle")
-            enabled = canStart("216");
+            enabled = canStart(codes::kElemAngle);
         else if (key == "IR")
-            enabled = canStart("291");
+            enabled = canStart(codes::kSimpleCombination);
         else if (key == "auto")
-            enabled = canStart("998");
+            enabled = canStart(codes::kAutoRecognition);
         else if (key == "XYZ")
             enabled = starts_ != nullptr;
         else if (IsCoordKey(key))
@@ -658,7 +663,7 @@ void MDIFormType::UpdateEnabling() {
         if (keys_.count(key)) enabled = true;
         action->setEnabled(enabled);
     }
-    if (cmdAUTO_) cmdAUTO_->setEnabled(canStart("998"));
+    if (cmdAUTO_) cmdAUTO_->setEnabled(canStart(codes::kAutoRecognition));
 }
 
 bool MDIFormType::RunExit(int path) {
@@ -769,7 +774,7 @@ void MDIFormType::cmdAUTO_Click() {
 }
 
 void MDIFormType::cmdAUTO_RightButton() {
-    if (starts_) starts_->StartCommand("998", 0);
+    if (starts_) starts_->StartCommand(std::string(codes::kAutoRecognition), 0);
 }
 
 void MDIFormType::repeat_Click() {

@@ -14,8 +14,8 @@ namespace b = platform::basic;
 
 namespace {
 
+using platform::basic::kHalfPi;
 using platform::basic::kPi;
-constexpr double kHalfPi = 1.570796326794895;
 
 struct V2 {
     double x = 0, y = 0;

@@ -106,7 +106,7 @@ TEST_F(UnitSwitch, DecimalsPerUnitAndOddCaptions) {
     for (const Case& c : cases) {
         const auto f = measuring::FormatForUnit(c.inch, c.decimals);
         EXPECT_EQ(f.Option, c.option) << c.inch << " " << c.decimals;
-        EXPECT_STREQ(f.DecimalFmt, c.fmt) << c.inch << " " << c.decimals;
+        EXPECT_EQ(f.DecimalFmt, c.fmt) << c.inch << " " << c.decimals;
     }
     // A caption other than "mm" counts as inches; a probe caption that is no
     // number stays; the plot is redrawn only while the drawing is open.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "kernel/fits/FitMath.h"
@@ -206,7 +207,7 @@ bool NormalsAxis(const Points& P, Vec3D& d) {
 // Directions spread evenly over the upper hemisphere (a Fibonacci lattice).
 std::vector<Vec3D> HemisphereDirections(int count) {
     std::vector<Vec3D> dirs;
-    const double golden = 3.14159265358979323846 * (3 - std::sqrt(5.0));
+    const double golden = std::numbers::pi * (3 - std::sqrt(5.0));
     for (int i = 0; i < count; ++i) {
         const double z = (i + 0.5) / count;
         const double r = std::sqrt(1 - z * z);

@@ -33,6 +33,7 @@
 //   refused.
 #include <array>
 #include <functional>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ constexpr double kRmsFloors = 5;
 constexpr double kFormSteps = 20;
 constexpr double kFormShare = 0.001;
 constexpr double kPosBound = 0.010;
-constexpr double kDirBound = 0.01 * 3.14159265358979323846 / 180;
+constexpr double kDirBound = 0.01 * std::numbers::pi / 180;
 constexpr double kConditionSigmas = 2;
 
 // A cylinder or cone in the caller's frame: the axis through c along unit d,

@@ -6,6 +6,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/AxisStart.h"
+#include "platform/basic/Pi.h"
 
 namespace kernel {
 
@@ -32,7 +33,7 @@ void RequireFinite(double v, const char* what) {
 
 // Degrees to radians as the 3-D view converts its angles: single precision.
 float DegToRadV(float deg) {
-    const double r = static_cast<double>(deg) / 180 * 3.14159265358979;
+    const double r = static_cast<double>(deg) / 180 * platform::basic::kPi;
     if (!std::isfinite(static_cast<float>(r))) throw FloatError("overflow: angle");
     return static_cast<float>(r);
 }

@@ -11,6 +11,7 @@
 // its own. Arithmetic faults (a triple on one line, coinciding axis points, a
 // point on the axis ...) throw kernel::FloatError to the calling finish,
 // which shows message 372 and stores no element.
+#include "platform/basic/Sign.h"
 #include "platform/basic/Vec3.h"
 
 #include <array>
@@ -33,10 +34,7 @@ inline double MinDbl(double a, double b) {
 
 using Vec3D = platform::basic::Vec3;
 
-// The sign of v: 1, -1, or 0.
-inline double Sgn(double v) {
-    return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0);
-}
+using platform::basic::Sgn;
 
 // z of the point of plane pl.x x + pl.y y + pl.z z = 1 above (x, y).
 inline double PlaneZ(const Vec3D& pl, double x, double y) {

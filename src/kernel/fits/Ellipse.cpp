@@ -70,7 +70,7 @@ LocalPoints ToLocal(const KernelState& ks, int n) {
 // Polar angle of (x, y) in [0, 2 pi), as the 3-D view computes it.
 double CalPolarAngleV(double x, double y) {
     if (x == 0) {
-        if (y > 0) return 1.570796326794895;
+        if (y > 0) return kHalfPi;
         if (y < 0) return 4.712388980384685;
         return 0;
     }

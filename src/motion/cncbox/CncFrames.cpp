@@ -1,6 +1,7 @@
 #include "motion/cncbox/CncFrames.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/Checksum.h"
 
 #include <cmath>
 #include <limits>
@@ -30,19 +31,12 @@ std::optional<uint32_t> HexValue(std::string_view s) {
     return v;
 }
 
-uint8_t Xor(std::string_view text) {
-    uint8_t x = 0;
-    for (char c : text)
-        x ^= static_cast<uint8_t>(c);
-    return x;
-}
-
 } // namespace
 
 std::string CheckSumX(std::string_view text) {
     // The characters' 16-bit codes XORed: for ASCII text the high bytes are
     // zero, so the sum fits one byte.
-    return b::Hex(Xor(text));
+    return b::Hex(b::XorChecksum(text));
 }
 
 std::string HexField(int32_t value, int width) {
@@ -134,7 +128,7 @@ BoxLine DecodeLine(std::string_view line) {
     out.kind = LineKind::BadStat;
     // The checksum is a two-digit hexadecimal value: "0A" stands for 0Ah.
     const auto sum = HexValue(line.substr(39, 2));
-    if (!sum || *sum != Xor(line.substr(0, 39))) return out;
+    if (!sum || *sum != b::XorChecksum(line.substr(0, 39))) return out;
     StatFrame& f = out.stat;
     for (size_t a = 0; a < 3; ++a) {
         const auto v = HexValue(line.substr(5 + 8 * a, 8));

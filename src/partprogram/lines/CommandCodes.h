@@ -31,26 +31,38 @@ inline constexpr std::string_view kCurveCapture = "124";
 inline constexpr std::string_view kImageLineTool = "126";
 inline constexpr std::string_view kImageArcTool = "127";
 inline constexpr std::string_view kImagePointTool = "128";
+inline constexpr std::string_view kLineKeyin = "129";
 inline constexpr std::string_view kPlane = "131";
 inline constexpr std::string_view kStepPlane = "132";
+inline constexpr std::string_view kPlaneKeyin = "139";
 
 // Circles, arcs, ellipses, spheres, cylinders and cones.
 inline constexpr std::string_view kCircle = "141";
 inline constexpr std::string_view kSpaceCircle = "142";
 inline constexpr std::string_view kArc = "145";
 inline constexpr std::string_view kArcAsCircle = "146"; // the arc's circle variant
+inline constexpr std::string_view kCircleKeyin = "149";
 inline constexpr std::string_view kEllipse = "151";
+inline constexpr std::string_view kEllipseKeyin = "159";
 inline constexpr std::string_view kSphere = "161";
+inline constexpr std::string_view kSphereKeyin = "169";
 inline constexpr std::string_view kCylinder = "171";
 inline constexpr std::string_view kStepCylinder = "172";
+inline constexpr std::string_view kCylinderKeyin = "179";
 inline constexpr std::string_view kCone = "181";
 inline constexpr std::string_view kConeKeyin = "189";
 
 // Constructions and relations.
 inline constexpr std::string_view kTwoElemComb = "210";
 inline constexpr std::string_view kIntersection = "211";
+inline constexpr std::string_view kSpaceIntersection = "212";
+inline constexpr std::string_view kIntersectionLine = "213";
+inline constexpr std::string_view kIntersectionCircle = "214";
 inline constexpr std::string_view kElemDistance = "215";
+inline constexpr std::string_view kElemAngle = "216";
 inline constexpr std::string_view kMidPoint = "221";
+inline constexpr std::string_view kMidLine = "222";
+inline constexpr std::string_view kMidPlane = "223";
 inline constexpr std::string_view kSimpleCombination = "291";
 
 // Probe.

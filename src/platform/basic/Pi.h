@@ -6,5 +6,7 @@ namespace platform::basic {
 
 inline constexpr double kPi = 3.14159265358979;
 inline constexpr double kTwoPi = 6.28318530717958;
+// Exactly kPi / 2 (1.570796326794895).
+inline constexpr double kHalfPi = kPi / 2;
 
 } // namespace platform::basic

@@ -1,5 +1,7 @@
 #include "platform/simdevices/BoxEncoders.h"
 
+#include "platform/basic/Checksum.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -161,10 +163,7 @@ std::string MotionTouchFrame(const std::array<int64_t, 3>& c, int fields) {
 
 std::string MotionFrameWithXor(std::string frame, bool addChecksum) {
     if (!addChecksum) return frame;
-    uint8_t x = 0;
-    for (char c : frame)
-        x ^= static_cast<uint8_t>(c);
-    return frame + static_cast<char>(x);
+    return frame + static_cast<char>(platform::basic::XorChecksum(frame));
 }
 
 } // namespace platform::simdevices

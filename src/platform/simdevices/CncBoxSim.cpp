@@ -1,5 +1,6 @@
 #include "platform/simdevices/CncBoxSim.h"
 
+#include "platform/basic/Checksum.h"
 #include "platform/sim/SimMachine.h"
 
 #include <cmath>
@@ -15,12 +16,7 @@ std::string HexOf(uint32_t v, int width) {
     return buf;
 }
 
-uint8_t Xor(const std::string& s) {
-    uint8_t x = 0;
-    for (char c : s)
-        x ^= static_cast<uint8_t>(c);
-    return x;
-}
+using platform::basic::XorChecksum;
 
 // A field of the command frame: a signed 32-bit hex value.
 int32_t Field(const std::string& line, size_t at, size_t width) {
@@ -60,7 +56,7 @@ void CncBoxSim::Queue(std::string text) {
 
 void CncBoxSim::Answer(const std::string& code) {
     const std::string t = "@" + code + "00OK";
-    Queue(t + HexOf(Xor(t), 2) + "\r\n");
+    Queue(t + HexOf(XorChecksum(t), 2) + "\r\n");
 }
 
 void CncBoxSim::Stat() {
@@ -85,7 +81,7 @@ void CncBoxSim::Stat() {
     for (int64_t v : c)
         t += HexOf(static_cast<uint32_t>(static_cast<int32_t>(v)), 8);
     t += latch + key + ret + HexOf(static_cast<uint32_t>(status & 0xFF), 2);
-    uint8_t sum = Xor(t);
+    uint8_t sum = XorChecksum(t);
     if (badSum_) sum ^= 0x5A, badSum_ = false;
     Queue(t + HexOf(sum, 2) + "\r\n");
 }

@@ -4,13 +4,14 @@
 #include "platform/sim/SimMachine.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace platform::simdevices {
 
 namespace b = platform::basic;
 
 namespace {
-constexpr double kDeg = 3.14159265358979323846 / 180;
+constexpr double kDeg = std::numbers::pi / 180;
 
 bool OnGrid(double v, double lo, double hi) {
     const double steps = v / 7.5;

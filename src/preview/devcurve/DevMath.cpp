@@ -5,6 +5,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Sign.h"
 
 namespace b = platform::basic;
 
@@ -32,9 +33,7 @@ double Quot(double a, double b) {
     return q;
 }
 
-double Sgn(double v) {
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
+using platform::basic::Sgn;
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/basic/Pi.h"
+
 namespace preview {
 
 // A degenerate case of a drawing (a zero diameter, a point on an axis, a
@@ -19,8 +21,8 @@ struct DevCalcError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr double kDevPi = 3.14159265358979;
-inline constexpr double kDevTwoPi = 6.28318530717958;
+inline constexpr double kDevPi = platform::basic::kPi;
+inline constexpr double kDevTwoPi = platform::basic::kTwoPi;
 
 // The working points of a drawing: rows 1..3 (flat kinds) or 1..9 (spatial
 // kinds), columns 1..n; row 0 and column 0 are not used.

@@ -3,6 +3,7 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "platform/basic/Pi.h"
 #include "platform/forms/CatalogueFont.h"
 
 namespace preview {
@@ -88,11 +89,11 @@ void PainterSurface::Circle(double x, double y, double r, DevColor color,
     // The radius is the larger semi-axis: horizontal for an aspect below 1.
     const double rx = aspect <= 1 ? r : r / aspect;
     const double ry = aspect <= 1 ? r * aspect : r;
-    double a1 = 0, a2 = 2 * 3.14159265358979;
+    double a1 = 0, a2 = platform::basic::kTwoPi;
     if (start && end) {
         a1 = *start, a2 = *end;
         while (a2 <= a1)
-            a2 += 2 * 3.14159265358979;
+            a2 += platform::basic::kTwoPi;
     }
     QPolygonF poly;
     const int steps = 360;

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""scripts/check-layers: each fault planted in a copy of the sources is
+refused, the copy as it is passes, and so does the checkout itself.
+
+Runs the source checks only (--sources-only): the widget-free target check
+and the layout check need a configured build and clang-format 14, and
+scripts/test runs them on the whole tree.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CHECK = os.path.join(ROOT, "scripts", "check-layers")
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def run_check(root):
+    run = subprocess.run([sys.executable, CHECK, "--root", root, "--sources-only"],
+                         capture_output=True, text=True)
+    return run.returncode, run.stderr
+
+
+class PlantedTree(unittest.TestCase):
+    """A copy of src/ and the top CMakeLists.txt, with one fault planted."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="check-layers-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+        shutil.copytree(os.path.join(ROOT, "src"), os.path.join(self.tmp, "src"))
+        shutil.copy(os.path.join(ROOT, "CMakeLists.txt"), self.tmp)
+
+    def path(self, rel):
+        return os.path.join(self.tmp, rel)
+
+    def add_line_after(self, rel, anchor, line):
+        """Puts `line` after the first line of file `rel` that starts with `anchor`."""
+        text = read(self.path(rel))
+        m = re.search(rf"^{re.escape(anchor)}.*$", text, re.M)
+        self.assertIsNotNone(m, f"{rel} has no line starting with {anchor}")
+        text = text[:m.end()] + "\n" + line + text[m.end():]
+        write(self.path(rel), text)
+        return text[:m.end()].count("\n") + 2
+
+    def replace(self, rel, old, new):
+        text = read(self.path(rel))
+        self.assertIn(old, text)
+        write(self.path(rel), text.replace(old, new, 1))
+
+    def assertRefused(self, *expected):
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 1, err)
+        for e in expected:
+            self.assertRegex(err, e)
+
+    def test_copy_as_it_is_passes(self):
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 0, err)
+
+    def test_include_forms(self):
+        # (file, include line, what the check says); each planted alone.
+        cases = [
+            ("src/counters/CommPort.cpp", '#include "../kernel/ElemRecord.h"',
+             r'includes "\.\./kernel/ElemRecord\.h", a path out of its directory'),
+            ("src/kernel/Solver.cpp", '#include "../kernel/Solver.h"',
+             r'includes "\.\./kernel/Solver\.h", a path out of its directory'),
+            ("src/kernel/Solver.cpp", "#include <measuring/CommandCycle.h>",
+             r"includes <measuring/CommandCycle\.h> from measuring, which stands after kernel"),
+            ("src/kernel/Solver.cpp", '#include "app/AppParts.h"',
+             r'includes "app/AppParts\.h" from app, which stands after kernel'),
+            ("src/partprogram/Recorder.cpp", '#include "lines/ProgramFile.h"',
+             r'includes "lines/ProgramFile\.h", found beside it in '
+             r"src/partprogram/lines/ProgramFile\.h, a header of partprogram/lines"),
+        ]
+        for rel, include, said in cases:
+            with self.subTest(include=include, file=rel):
+                original = read(self.path(rel))
+                line = self.add_line_after(rel, "#include", include)
+                self.assertRefused(rf"{re.escape(rel)}:{line}: " + said)
+                write(self.path(rel), original)
+
+    def test_bare_include_of_own_folder_passes(self):
+        self.add_line_after("src/kernel/Solver.cpp", "#include", '#include "ElemRecord.h"')
+        self.add_line_after("src/kernel/Solver.cpp", "#include", "#include <kernel/Recall.h>")
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 0, err)
+
+    def test_link_in_the_shared_state(self):
+        cases = [
+            ("class ImageLink;", "ImageLink* image = nullptr;",
+             r"AppParts\.h:\d+: declares ImageLink"),
+            ("class CoordLink;", "std::unique_ptr<CoordLink> coordLink;",
+             r"AppParts\.h:\d+: declares CoordLink"),
+            ("", "app::MeasuringLink *measuring, *other;",
+             r"AppParts\.h:\d+: names the link MeasuringLink"),
+        ]
+        rel = "src/app/AppParts.h"
+        original = read(self.path(rel))
+        for declaration, member, said in cases:
+            with self.subTest(member=member):
+                if declaration:
+                    self.replace(rel, "namespace app {\n", f"namespace app {{\n{declaration}\n")
+                self.add_line_after(rel, "    bool ended", "    " + member)
+                self.assertRefused(said)
+                write(self.path(rel), original)
+
+    def test_library_linking_a_later_folder(self):
+        cases = [
+            ("src/kernel/CMakeLists.txt", "DEPS platform_basic", "DEPS measuring_core platform_basic",
+             r"src/kernel/CMakeLists\.txt:1: kernel links measuring_core of measuring, which "
+             r"stands after kernel"),
+            ("src/kernel/CMakeLists.txt", "shell_messages)",
+             "shell_messages)\n# the view\ntarget_link_libraries(kernel PRIVATE view3d)",
+             r"src/kernel/CMakeLists\.txt:3: kernel links view3d of view3d"),
+            ("src/platform/serial/CMakeLists.txt", "platform_profile)",
+             "platform_profile counters_core)", r"platform_serial links counters_core of counters"),
+        ]
+        for rel, old, new, said in cases:
+            with self.subTest(file=rel, new=new):
+                original = read(self.path(rel))
+                self.replace(rel, old, new)
+                self.assertRefused(said)
+                write(self.path(rel), original)
+
+    def test_nested_folder_away_from_its_parent(self):
+        # keyin/dialogs moved above commands: the tree no longer shows where
+        # it stands.
+        self.replace("CMakeLists.txt", "  keyin/dialogs\n", "")
+        self.replace("CMakeLists.txt", "  commands\n", "  keyin/dialogs\n  commands\n")
+        self.assertRefused(r"TAV_FOLDERS puts commands, .* between keyin/dialogs and its "
+                           r"parent keyin")
+
+    def test_exception_for_a_folder_gone_is_refused(self):
+        self.replace("CMakeLists.txt", "  optics/focus\n", "")
+        self.assertRefused(r"NESTED_APART names optics/focus, which is no longer in TAV_FOLDERS")
+
+
+class Checkout(unittest.TestCase):
+    def test_checkout_passes(self):
+        rc, err = run_check(ROOT)
+        self.assertEqual(rc, 0, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
