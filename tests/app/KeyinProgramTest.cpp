@@ -103,7 +103,10 @@ struct TypedElements : ProgramFixture {
         ASSERT_EQ(circle->Type, "CI");
         ui.answers.push_back(platform::vbNo);
         ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
-        ASSERT_EQ(ui.shown.size(), 1u); // the question to save the program
+        // Teaching began in a work system stored under no address, which the
+        // operator was told; then the question to save the program.
+        ASSERT_EQ(ui.shown.size(), 2u);
+        EXPECT_EQ(ui.shown[0].text, Message(1597));
         ui.shown.clear();
         *lines = Program().Program().Lines();
         Replay(*lines);
@@ -147,6 +150,10 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
     auto& cycle = application->Cycle();
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    // The work system is stored under no address: the operator is told.
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, Message(1597));
+    ui.shown.clear();
 
     // A circle from the element menu; OK with its diameter empty is refused.
     const kernel::ElemRecord newest = Ks().ElemStack[1];
@@ -156,7 +163,8 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
                   "the key-in dialog", [] { return Shown("frmVEKEYIN") != nullptr; },
                   [this, &newest] {
                       Fill({"10", "5", "0", "0", "0", "1"});
-                      ASSERT_EQ(ui.shown.size(), 1u);
+                      ASSERT_EQ(ui.shown.size(), 1u)
+                          << ui.shown.front().text << " | " << ui.shown.back().text;
                       // The box names the empty field, which is then current.
                       EXPECT_EQ(ui.shown[0].text, Message(984) + "\r\n" + Message(1043));
                       EXPECT_EQ(Ks().ElemStack[1], newest);             // nothing pushed

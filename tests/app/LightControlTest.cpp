@@ -236,24 +236,33 @@ TEST_F(TaughtLights, ASilentControllerCostsTimeButNoMessageAndAShortStepIsRefuse
 TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
     StartCalibrated("[SYSTEM]\nUseLightControl=1\n[LIGHT]\nPortOpen=1\nCH1=100\n");
     ASSERT_EQ(Sim().Levels()[0], 100);
+    // A number beyond a float is refused with the file, before the run.
     const struct {
         const char* line;
         const char* field;
-    } cases[] = {{"R02 1 999 0 0 0 0 0", "2 \"999\""},
-                 {"R02 1 1E999 0 0 0 0 0", "2 \"1E999\""},
-                 {"R02 5 120 0 -1 0 0 0", "4 \"-1\""},
-                 {"R02 1E999 1 1 1 1 1 1", "1 \"1E999\""}};
+        bool beforeTheRun;
+    } cases[] = {{"R02 1 999 0 0 0 0 0", "2 \"999\"", false},
+                 {"R02 1 1E999 0 0 0 0 0", "2 \"1E999\"", true},
+                 {"R02 5 120 0 -1 0 0 0", "4 \"-1\"", false},
+                 {"R02 1E999 1 1 1 1 1 1", "1 \"1E999\"", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         ui.shown.clear();
         const size_t sent = Sim().Received().size();
-        OpenSaved(*application, {c.line, "#999"}, "LEVEL.REP");
-        TickToEnd(*application, 20);
+        if (c.beforeTheRun) {
+            ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "LEVEL.REP",
+                                                 {c.line, "#999"}));
+            OpenFromRunButton(application->MeasuringWindow(), "level.rep");
+        } else {
+            OpenSaved(*application, {c.line, "#999"}, "LEVEL.REP");
+            TickToEnd(*application, 20);
+        }
         EXPECT_FALSE(Replaying(*application));
         ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
         const std::string& box = ui.shown[0].text;
         EXPECT_NE(box.find(std::string("\"") + c.line + "\""), std::string::npos) << box;
-        EXPECT_NE(box.find(shell::GetMsgText(1765) + " " + c.field), std::string::npos) << box;
+        if (!c.beforeTheRun)
+            EXPECT_NE(box.find(shell::GetMsgText(1765) + " " + c.field), std::string::npos) << box;
         EXPECT_EQ(Sim().Received().size(), sent);
         EXPECT_EQ(Sim().Levels()[0], 100);
         EXPECT_EQ(application->MeasuringWindow()->LightControl[0], 100);

@@ -589,8 +589,10 @@ struct TeachInWorkSystem : ReplayTwoBores {
         if (!motorised) {
             ASSERT_EQ(r01.rfind("R01 X", 0), 0u) << r01;
             const Vec3 c1 = Work(taught.c1.V1, taught.c1.V2, taught.c1.V3);
-            EXPECT_NEAR(std::stod(r01.substr(r01.find('X') + 1)), c1.x, 0.0015) << r01;
-            EXPECT_NEAR(std::stod(r01.substr(r01.find('Y') + 1)), c1.y, 0.0015) << r01;
+            // Within the camera's noise of the circle (a pixel at 1X is
+            // 125 um, the offset this guards against).
+            EXPECT_NEAR(std::stod(r01.substr(r01.find('X') + 1)), c1.x, 0.005) << r01;
+            EXPECT_NEAR(std::stod(r01.substr(r01.find('Y') + 1)), c1.y, 0.005) << r01;
         }
         // The recalled elements are named by their steps.
         EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");

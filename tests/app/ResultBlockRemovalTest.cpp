@@ -41,7 +41,12 @@ TEST_P(ResultBlockRemoval, RemovedBlockFollowsTheSetting) {
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(edit->tvOutLine->topLevelItemCount(), 2);
 
-    // The node menu on the first block (the point), the question answered OK.
+    // The first block (the point) clicked on its caption, then the node
+    // menu on it, the question answered OK.
+    QTreeWidgetItem* point = edit->tvOutLine->topLevelItem(0);
+    QTest::mouseClick(edit->tvOutLine->viewport(), Qt::LeftButton, {},
+                      edit->tvOutLine->visualItemRect(point).center());
+    ASSERT_EQ(edit->tvOutLine->currentItem(), point);
     ui.answers.push_back(platform::vbOK);
     ChooseNodeItem(*application, "cmdRmvNodeNode");
     ASSERT_TRUE(
