@@ -389,7 +389,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     ASSERT_TRUE(Box().HighSpeed());
     console->txtSend->selectAll();
     QTest::keyClicks(console->txtSend, "@SPDL004B");
-    QTest::qWait(500);
+    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->Timer1));
     EXPECT_EQ(console->txtSend->text(), "@SPDL004B");
     QTest::mouseClick(console->CmdSend, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -563,7 +563,7 @@ struct CncBoxLineHeld : ProgramFixture {
 TEST_F(CncBoxLineHeld, TheLineHeldElsewhereIsSaidOnceAndLeftAlone) {
     ShowFrame();
     application->MeasuringWindow()->Timer1->start();
-    QTest::qWait(500); // polling ticks on a box that never opened
+    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->Timer1)); // on a box that never opened
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, "Error 8005 = Port already open");
     EXPECT_FALSE(application->Cnc().Active());

@@ -47,7 +47,10 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     const std::vector<uint8_t> held = camera.Frame();
     const auto at = Machine().Position();
     Machine().SetPosition({at.x + 3, at.y, at.z});
-    QTest::qWait(100);
+    for (int i = 0; i < 3; ++i) {
+        application->ImageWindow()->repaint();
+        application->PollOnce();
+    }
     EXPECT_EQ(camera.Frame(), held);
 
     Choose("mnuFREEZE");
@@ -60,7 +63,8 @@ TEST_F(FreezeProgram, FreezeHoldsThePictureShowsTheMarksMenuAndLiveLetsItGo) {
     // Frozen again: the title carries the caption once more, and only once
     // while the polling goes on.
     Choose("mnuFREEZE");
-    QTest::qWait(100);
+    for (int i = 0; i < 3; ++i)
+        application->PollOnce();
     EXPECT_EQ(Title(), title + suffix);
     Choose("mnuFREEZE");
     EXPECT_EQ(Title(), title);

@@ -116,10 +116,13 @@ TEST_F(BoxStage, TestWindowEchoesTheLineAndSendsItsFrames) {
     QTest::mouseClick(w->send[4], Qt::LeftButton);
     EXPECT_NE(w->SendText().find(" 11 CC 2B 30 30 31 32 2E 35 2D 30 30 30 30 30 33 13\r\n"),
               std::string::npos);
-    QTest::qWait(5);
-    Box().Service();
     const std::string frame{"\x11\xCC+0012.5-000003\x13"};
-    EXPECT_NE(Box().Received().find(frame, before), std::string::npos);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Box().Service();
+            return Box().Received().find(frame, before) != std::string::npos;
+        },
+        60000));
 
     // A value the frame cannot carry: 1405, both boxes blanked, nothing sent.
     w->Text1->setText("1234567");

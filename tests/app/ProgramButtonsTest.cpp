@@ -263,7 +263,7 @@ TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     EXPECT_FALSE(Quick()->Timer1->isActive());
     EXPECT_TRUE(polling->isActive());
     const int32_t ended = application->Cycle().Get_MeasuNo();
-    QTest::qWait(350);
+    ASSERT_TRUE(WaitForTicks(polling));
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), ended);
     EXPECT_EQ(TakeBoxes(ui), "");
 
@@ -274,7 +274,7 @@ TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Quick()->Timer1->isActive(); }, 60000));
     EXPECT_TRUE(polling->isActive());
     EXPECT_NE(TakeBoxes(ui), "");
-    QTest::qWait(350);
+    ASSERT_TRUE(WaitForTicks(polling));
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), ended);
     EXPECT_EQ(TakeBoxes(ui), "");
 }

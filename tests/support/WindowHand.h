@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +17,20 @@ inline QWidget* Shown(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name && w->isVisible()) return w;
     return nullptr;
+}
+
+// Waits until a running timer of the program has ticked `n` more times.
+// "Nothing changes while the program goes on" is checked over ticks of the
+// loop that would change it: a fixed wait on a loaded machine can pass with
+// no tick at all and then proves nothing.
+inline ::testing::AssertionResult WaitForTicks(QTimer* timer, int n = 3) {
+    if (!timer) return ::testing::AssertionFailure() << "no timer";
+    if (!timer->isActive())
+        return ::testing::AssertionFailure() << timer->objectName().toStdString() << " is stopped";
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    if (QTest::qWaitFor([&] { return ticks.count() >= n; }, 120000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ticks.count() << " of " << n << " ticks came";
 }
 
 // A left click on a control that must be there and enabled.
