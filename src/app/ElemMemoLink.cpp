@@ -29,14 +29,15 @@ void ElemMemoLink::AppendResultLog(const std::string& text) {
 }
 
 void ElemMemoLink::DrawElemByKind(const std::string& type, int16_t no,
-                                  const std::array<float, 12>& d) {
+                                  const std::array<float, 12>& d,
+                                  const std::optional<std::array<float, 12>>& face) {
     // The distance and the angle of two elements push no element: record 1
     // is one of the two elements again, already drawn under its own number.
     // Drawn once more it would be a second copy in the view and in every
     // drawing file written from it.
     const std::string& code = p_.cycle->State().CurMeasuCode;
     if (code == "215" || code == "216") return;
-    view3d_.DrawElemByKind(type, no, d);
+    view3d_.DrawElemByKind(type, no, d, face);
 }
 
 void ElemMemoLink::AfterCoordSaved(bool refreshViews) {

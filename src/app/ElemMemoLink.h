@@ -18,8 +18,8 @@ public:
     void SetMNoText(const std::string& text) override;
     bool Teaching() override;
     void AddTeachStep(const std::string& line) override;
-    void DrawElemByKind(const std::string& type, int16_t no,
-                        const std::array<float, 12>& d) override;
+    void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d,
+                        const std::optional<std::array<float, 12>>& face) override;
     void AppendResultLog(const std::string& text) override;
     void AfterCoordSaved(bool refreshViews) override;
 

@@ -96,10 +96,20 @@ void ReportLink::ReplayTolerance(const std::string& itemCode, const std::string&
 }
 
 void ReportLink::OpenResultBlock(int16_t ring, int32_t measureNo, const std::string& code) {
-    if (measureNo > 500 && edit_) {
-        // The ring wraps: the oldest measurement leaves the document.
-        int32_t first = 1;
-        edit_->RmvNodeFirst(first);
+    if (measureNo > 500 && ring >= 1 && ring <= resultdoc::kRingSize) {
+        // The ring wraps: the measurement whose slot this one takes (measure
+        // number 500 lower) leaves the document, wherever its block stands.
+        // Not the first block of the outline: after a block was removed by
+        // hand or the document begun anew, that is a later measurement whose
+        // slot stays in use, or there is none.
+        const int16_t oldest = doc_.ResultTextNos[static_cast<size_t>(ring)];
+        if (oldest >= 1 && oldest <= doc_.HighestRecord() &&
+            doc_.ResultRecords[static_cast<size_t>(oldest)].OwnerSlot == ring) {
+            if (edit_)
+                edit_->RmvRingBlock(oldest);
+            else
+                resultdoc::RemoveRingRecord(doc_, oldest);
+        }
     }
     resultdoc::TextDecaler::AllocResultTextNo(doc_, ring);
     doc_.MeasuRingNo = ring;

@@ -138,6 +138,7 @@ drawfiles::Drawing View3DLink::CurrentDrawing() {
         e.No = n;
         e.Kind = r->Kind;
         e.D = r->D;
+        e.Face = r->Face;
         if (r->Kind == view3d::kCU)
             for (int32_t i = 1;
                  i <= r->CurvePtCount && i < static_cast<int32_t>(r->CurvePts.size()); ++i)

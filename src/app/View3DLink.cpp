@@ -316,14 +316,17 @@ view3d::DrawingFrame View3DLink::CurrentFrame() {
     return f;
 }
 
-void View3DLink::DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d) {
+void View3DLink::DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d,
+                                const std::optional<std::array<float, 12>>& face) {
     PrepareBuilder();
     p_.graph.store.DrawD = d;
+    p_.graph.store.DrawFace = face;
     try {
         p_.graph.builder.DrawElemByKind(kind, no);
     } catch (const std::exception& e) {
         Report(std::string("The element cannot be drawn: ") + e.what());
     }
+    p_.graph.store.DrawFace.reset(); // a kind that built nothing leaves it to no other
 }
 
 void View3DLink::UpdateElemGraph(const std::string& kind, int no, const std::array<float, 12>& d,
@@ -420,7 +423,7 @@ void View3DLink::ShowCurve(const constructions::CurveShape& c,
     r.LabelX = c.LabelX, r.LabelY = c.LabelY, r.LabelZ = c.LabelZ;
     std::array<float, 12> d = r.D;
     if (values) d = *values;
-    DrawElemByKind("CU", c.No, d);
+    DrawElemByKind("CU", c.No, d, std::nullopt);
     if (!values) return;
     view3d::GraphElemRecord& done = *s.Rec(c.No);
     done.Kind = view3d::kCU;

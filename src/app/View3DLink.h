@@ -41,7 +41,8 @@ public:
     // A new drawing: empty view, machine coordinates, measure number 1.
     void NewGraph() override;
     // The element's mesh from its values (millimetres, machine coordinates).
-    void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d) override;
+    void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d,
+                        const std::optional<std::array<float, 12>>& face) override;
     // An edited element: its record takes the values and its mesh is built
     // again, in place for points, circles and arcs when `inPlace`.
     void UpdateElemGraph(const std::string& kind, int no, const std::array<float, 12>& d,

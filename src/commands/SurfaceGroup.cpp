@@ -6,10 +6,12 @@
 #include "platform/basic/Vec3.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
@@ -242,6 +244,78 @@ bool CalPlaneFitWcs(KernelState& ks, V3& P, V3& normal, float& Flat) {
     }
 }
 
+// The face a plane is drawn with: the smallest rectangle in the plane that
+// holds the touched points (one of its sides lies along an edge of their
+// convex hull; `side` is tried first and kept on a tie, so three points
+// touched at a corner and along its two edges give that corner's
+// rectangle). `onPlane` is a point of the plane, `normal` its unit normal,
+// `side` a unit direction in it. Double precision: the face is only drawn.
+std::array<float, 12> TouchedFace(const std::vector<V3>& pts, V3 onPlane, V3 normal, V3 side) {
+    using D3 = platform::basic::Vec3;
+    auto d3 = [](V3 v) { return D3{v.x, v.y, v.z}; };
+    const D3 o = d3(onPlane), n = d3(normal), a = d3(side), bAxis = Cross(n, a);
+    struct Q {
+        double x, y;
+    };
+    std::vector<Q> q;
+    q.reserve(pts.size());
+    for (const V3& p : pts) {
+        const D3 r = d3(p) - o;
+        q.push_back({Dot(r, a), Dot(r, bAxis)});
+    }
+    // Convex hull, monotone chain, counterclockwise.
+    std::sort(q.begin(), q.end(), [](Q l, Q r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });
+    auto turn = [](Q o2, Q p1, Q p2) {
+        return (p1.x - o2.x) * (p2.y - o2.y) - (p1.y - o2.y) * (p2.x - o2.x);
+    };
+    std::vector<Q> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t floor = hull.size();
+        for (size_t k = 0; k < q.size(); ++k) {
+            const Q p = pass == 0 ? q[k] : q[q.size() - 1 - k];
+            while (hull.size() >= floor + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back(); // the first point of the other chain
+    }
+    if (hull.empty()) hull.push_back(q.front());
+    struct Box {
+        double cx, cy, s0, s1, t0, t1;
+        double Area() const { return (s1 - s0) * (t1 - t0); }
+    };
+    auto boxAlong = [&](double cx, double cy) {
+        Box bx{cx, cy, 1e300, -1e300, 1e300, -1e300};
+        for (const Q& p : hull) {
+            const double s = p.x * cx + p.y * cy, t = -p.x * cy + p.y * cx;
+            bx.s0 = std::min(bx.s0, s), bx.s1 = std::max(bx.s1, s);
+            bx.t0 = std::min(bx.t0, t), bx.t1 = std::max(bx.t1, t);
+        }
+        return bx;
+    };
+    Box best = boxAlong(1, 0);
+    for (size_t k = 0; k < hull.size(); ++k) {
+        const Q p = hull[k], r = hull[(k + 1) % hull.size()];
+        const double len = std::hypot(r.x - p.x, r.y - p.y);
+        if (len == 0) continue;
+        const Box bx = boxAlong((r.x - p.x) / len, (r.y - p.y) / len);
+        // Smaller by more than rounding: a tie keeps the earlier direction.
+        if (bx.Area() < best.Area() * (1 - 1e-9) - 1e-12) best = bx;
+    }
+    const D3 u = best.cx * a + best.cy * bAxis, v = Cross(n, u);
+    const D3 c = o + (0.5 * (best.s0 + best.s1)) * u + (0.5 * (best.t0 + best.t1)) * v;
+    std::array<float, 12> face{};
+    const D3 values[] = {c, n, u};
+    for (int k = 0; k < 3; ++k) {
+        face[size_t(3 * k)] = static_cast<float>(values[k].x);
+        face[size_t(3 * k + 1)] = static_cast<float>(values[k].y);
+        face[size_t(3 * k + 2)] = static_cast<float>(values[k].z);
+    }
+    face[9] = static_cast<float>((best.s1 - best.s0) / 2);
+    face[10] = static_cast<float>((best.t1 - best.t0) / 2);
+    return face;
+}
+
 // Three points on one line (or all points so): message 1388 in the failure box.
 struct CollinearPoints : std::runtime_error {
     CollinearPoints() : std::runtime_error("collinear") {}
@@ -274,6 +348,8 @@ void PlaneFinish(CommandCycle& c, int16_t& flag) {
     V3 ref, normal, dir;
     float half1 = 0, half2 = 0, flat = 0;
     std::vector<ElemRecord> saved;
+    // A point of the plane and the side the face is first tried along.
+    V3 onPlane = P1, faceSide;
     if (n == 3) {
         ref = P1;
         const V3 e1 = at(2) - P1, e3 = at(3) - P1;
@@ -284,6 +360,7 @@ void PlaneFinish(CommandCycle& c, int16_t& flag) {
         const float d13 = Dot(e3, e1);
         half2 = Quot(std::sqrt(std::max(0.0f, Dot(e3, e3) * Dot(e1, e1) - d13 * d13)), half1);
         dir = Unit(e1);
+        faceSide = dir;
     } else {
         V3 P0;
         if (!CalPlaneFitWcs(ks, P0, normal, flat)) {
@@ -318,6 +395,7 @@ void PlaneFinish(CommandCycle& c, int16_t& flag) {
             std::copy(saved.begin(), saved.end(), buf.begin() + 1);
         }
         const V3 D = Unit(dir - Dot(dir, normal) * normal);
+        onPlane = P0, faceSide = D;
 
         // Extents in the plane, along D and across it.
         {
@@ -341,9 +419,15 @@ void PlaneFinish(CommandCycle& c, int16_t& flag) {
         std::copy(saved.begin(), saved.end(), buf.begin() + 1);
     }
 
+    std::vector<V3> touched;
+    for (int i = 1; i <= n; ++i)
+        touched.push_back(at(i));
+    std::array<float, 12> face = TouchedFace(touched, onPlane, Unit(normal), faceSide);
     if (st.ProbeDia > 0.01f && cs.ProbeTouched) {
         ExtraValues(c, {ref.x, ref.y, ref.z});
-        ref = ref - (st.ProbeDia / 2) * Unit(normal);
+        const V3 toSurface = (st.ProbeDia / 2) * Unit(normal);
+        ref = ref - toSurface;
+        face[0] -= toSurface.x, face[1] -= toSurface.y, face[2] -= toSurface.z;
         cs.ProbeTouched = false;
     }
     normal = Unit(normal);
@@ -364,6 +448,12 @@ void PlaneFinish(CommandCycle& c, int16_t& flag) {
     rec.V4 = normal.x, rec.V5 = normal.y, rec.V6 = normal.z;
     rec.V7 = dir.x, rec.V8 = dir.y, rec.V9 = dir.z;
     rec.V10 = half1, rec.V11 = half2, rec.V12 = flat;
+    face[11] = flat;
+    // The drawing takes millimetres.
+    if (ks.WorkUnitIsInch())
+        for (size_t k : {0u, 1u, 2u, 9u, 10u, 11u})
+            face[k] *= 25.4f;
+    rec.Face = face;
     c.Host().RecordLearnStep();
 }
 

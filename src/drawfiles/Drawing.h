@@ -5,6 +5,7 @@
 // points, and the work coordinate system the files are written in.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "drawfiles/DrawMath.h"
@@ -21,6 +22,9 @@ struct DrawElem {
     int No = 0;       // element number 1..2000
     int16_t Kind = 0; // DrawKind
     std::array<float, 12> D{};
+    // A measured plane's face in the plane values of D (the rectangle its
+    // touched points cover), written in place of the one D describes.
+    std::optional<std::array<float, 12>> Face;
     // A curve's points in their stored order (machine coordinates); D7 says
     // how many the curve has.
     std::vector<CurvePoint> CurvePts;

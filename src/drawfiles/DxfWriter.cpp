@@ -135,10 +135,13 @@ void Dxf::ArcElem(const DrawElem& e) {
     Pair(" 51", Fixed4(end * 180.0 / kPi));
 }
 
-// The face the 3-D view draws for the plane: the rectangle centred on the
-// plane's point with the half extents D10 along its in-plane direction U and
-// D11 across it (V = N x U), the area its points were taken in.
-void Dxf::PlaneElem(const DrawElem& e) {
+// The face the 3-D view draws for the plane: the rectangle centred on D1..D3
+// with the half extents D10 along the in-plane direction U and D11 across it
+// (V = N x U). A measured plane's face (the rectangle its touched points
+// cover) is written in place of the one its own values describe.
+void Dxf::PlaneElem(const DrawElem& elem) {
+    DrawElem e;
+    e.D = elem.Face ? *elem.Face : elem.D;
     const V3 c = Point(At(e, 0));
     V3 n = Dir(At(e, 3));
     V3 u = Dir(At(e, 6));

@@ -1,7 +1,9 @@
 #pragma once
 // One element or one measured point, and the operations on the element stack
 // and the point buffer that every measuring, construction and recall path uses.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,15 @@ struct ElemRecord {
     float V1 = 0, V2 = 0, V3 = 0, V4 = 0, V5 = 0, V6 = 0;
     float V7 = 0, V8 = 0, V9 = 0, V10 = 0, V11 = 0, V12 = 0;
     int16_t RingNo = 0; // measure number modulo 500, 0 becoming 500
+    // A measured plane's face as the drawing shows it: the rectangle its
+    // touched points cover in the plane, in the drawing's plane values (D1..D3
+    // centre, D4..D6 normal, D7..D9 first side, D10 and D11 half sides, D12
+    // flatness), machine coordinates in millimetres whatever the display
+    // unit. Kept beside V1..V12, which hold the plane's own point and
+    // in-plane direction (origin and X axis of the plane alignments); the
+    // element memory and the drawing files hold V1..V12 only, so a plane
+    // read back from them is drawn from those.
+    std::optional<std::array<float, 12>> Face;
 
     // V(1)..V(12) by number, for code that walks the values in order.
     float& V(int i);

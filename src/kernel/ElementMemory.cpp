@@ -246,7 +246,7 @@ bool SaveElemToMemo(KernelState& ks, ElementMemory& memo, ElemMemoHost& host, in
                               platform::vbOKOnly);
         return false;
     }
-    host.DrawElemByKind(row.Symbol, *no, row.D);
+    host.DrawElemByKind(row.Symbol, *no, row.D, ks.ElemStack[1].Face);
     // "Memory No. 12": the store's line in the result log, in the user's language.
     host.AppendResultLog("\r\n" + shell::GetMsgText(352, ks.Prompt) + " " + noText + "\r\n");
     return true;

@@ -112,9 +112,11 @@ public:
     // Status "RUN_V" shows teaching; adds one line to the taught steps.
     virtual bool Teaching() = 0;
     virtual void AddTeachStep(const std::string& line) = 0;
-    // Builds the element's mesh in the 3-D view from D1..D12 (millimetres).
-    virtual void DrawElemByKind(const std::string& type, int16_t no,
-                                const std::array<float, 12>& d) = 0;
+    // Builds the element's mesh in the 3-D view from D1..D12 (millimetres);
+    // a measured plane's `face` (ElemRecord::Face) is drawn in place of the
+    // rectangle D1..D12 describe.
+    virtual void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d,
+                                const std::optional<std::array<float, 12>>& face) = 0;
     // Appends to the measuring window's result log.
     virtual void AppendResultLog(const std::string& text) = 0;
     // After the coordinate system is stored: converts the views to work

@@ -508,6 +508,14 @@ void frmEdit::RmvNodeFirst(int32_t& NodeIndex) {
     LayOutCurrent();
 }
 
+void frmEdit::RmvRingBlock(int16_t no) {
+    if (no < 1 || no > doc_.HighestRecord()) return;
+    if (int32_t node = FindNodeOfRecord(no); node > 0) return RmvNodeFirst(node);
+    RemoveRingRecord(doc_, no); // a block the outline does not show
+    undo_.Forget(no);
+    LayOutCurrent();
+}
+
 // ---------------------------------------------------------------- document changes
 
 void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
@@ -521,7 +529,7 @@ void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
         if (const int32_t node = FindNodeOfRecord(no); node > 0)
             AddDetailNodes(no, tvOutLine->topLevelItem(node - 1));
     }
-    LayOutCurrent();
+    LayOutSoon();
 }
 
 std::pair<int, int> frmEdit::IconsOf(const ResultRecord& record) const {
@@ -711,6 +719,34 @@ void frmEdit::ChangeInTolON() {
     ChangeInTolON(static_cast<int16_t>(doc_.ResultLineTotals[3]), doc_.ResultLineTotals[4]);
 }
 
+const LayoutPage& frmEdit::LastPage() {
+    LayOutPending();
+    return page_;
+}
+
+const QImage& frmEdit::Surface() {
+    LayOutPending();
+    return surface_;
+}
+
+void frmEdit::LayOutSoon() {
+    // The scroll bar reaches the new lines at once.
+    if (vscEdit && !scrolling_) {
+        scrolling_ = true;
+        vscEdit->setRange(1, std::max(1, LastLine()));
+        scrolling_ = false;
+    }
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    QTimer::singleShot(0, this, [this] { LayOutPending(); });
+}
+
+void frmEdit::LayOutPending() {
+    if (!layoutPending_) return;
+    layoutPending_ = false;
+    LayOutCurrent();
+}
+
 void frmEdit::LayOutCurrent() {
     const int16_t view = doc_.ResultViewType;
     if (view < ViewTolOff || view > ViewTolOn) return;
@@ -718,6 +754,7 @@ void frmEdit::LayOutCurrent() {
 }
 
 void frmEdit::LayOut(int16_t view, int16_t topRecord, int32_t topLine) {
+    layoutPending_ = false;
     page_ = layout_->Lay(doc_, view, topRecord, topLine, surface_.height());
     UpdateScrollRange();
     // The page's width, for the horizontal scroll bar.
@@ -1029,6 +1066,7 @@ int32_t frmEdit::LastLine() const {
 void frmEdit::picText_MouseDown(int32_t y) {
     TimerCopy->stop();
     SelStartLine = SelEndLine = -1;
+    LayOutPending();
     const int32_t r = LineAtY(page_, y);
     // Below the last row: the end of the document; on row r: the boundary
     // below that line; on the top edge: the boundary above the first line.
@@ -1039,6 +1077,7 @@ void frmEdit::picText_MouseDown(int32_t y) {
 
 void frmEdit::picText_MouseMove(int32_t y) {
     if (SelDragging != 1 || SelStartLine < 0) return;
+    LayOutPending();
     const int32_t v = firstLine_, m = LastLine(), n = page_.LineCount();
     if (y < 0) {
         if (v > 1) {

@@ -75,6 +75,9 @@ public:
     // block emptied and its number freed for the new measurement. The index
     // of the node removed is written back.
     void RmvNodeFirst(int32_t& NodeIndex);
+    // The ring wraps onto the slot of block `no`: that block leaves the
+    // document with its node, its number freed for the new measurement.
+    void RmvRingBlock(int16_t no);
 
     // Removal of the selected block, its undo and redo.
     void cmdRmvNode_Click();
@@ -193,9 +196,10 @@ public:
     int16_t OutlineRecallBusy = 0;
     int16_t LastViewIndex = 0;
 
-    // The page last laid out and the surface it was painted on.
-    const LayoutPage& LastPage() const { return page_; }
-    const QImage& Surface() const { return surface_; }
+    // The page last laid out and the surface it was painted on, laid out
+    // first when lines were added since.
+    const LayoutPage& LastPage();
+    const QImage& Surface();
     // Icon pair of a block: (image, selected image) indexes of the image
     // list, (0, 0) for none.
     std::pair<int, int> IconsOf(const ResultRecord& record) const;
@@ -216,6 +220,11 @@ private:
     void AddDetailNodes(int16_t no, QTreeWidgetItem* node);
     void LayOut(int16_t view, int16_t topRecord, int32_t topLine);
     void LayOutCurrent();
+    // Lines added to the document are laid out once the report that adds
+    // them is done (one page for a block, not one per line): at the next
+    // turn of the event loop, or earlier when the page is read.
+    void LayOutSoon();
+    void LayOutPending();
     void PaintPage();
     void UpdateScrollRange();
     void vscEdit_Change(int value);
@@ -236,6 +245,7 @@ private:
     QImage surface_;
     std::map<int, QPixmap> imageList1_;
     bool scrolling_ = false;
+    bool layoutPending_ = false;
     NodeUndoRing undo_;
     int32_t firstLine_ = 1;
     int32_t pageWidth_ = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct GraphElemRecord {
     int16_t Deleted = 0;
     float LabelX = 0, LabelY = 0, LabelZ = 0;
     std::array<float, 12> D{}; // D1..D12 at D[0]..D[11]
+    // A measured plane's face, in the plane values of D: the rectangle its
+    // touched points cover, drawn in place of the one D describes (D stays
+    // the element's own values, as stored and recalled).
+    std::optional<std::array<float, 12>> Face;
     int32_t SilVertex = 0;
     float EndAX = 0, EndAY = 0, EndAZ = 0;
     float EndBX = 0, EndBY = 0, EndBZ = 0;
@@ -96,6 +101,9 @@ public:
     float GraphMarkSize = 0.1f;
     std::array<int16_t, 16> DispNoFlag{}; // 1..15
     std::array<float, 12> DrawD{};        // DrawD1..DrawD12
+    // The face of the plane drawn next from DrawD; taken (and emptied) by
+    // the next mesh started, whatever its kind.
+    std::optional<std::array<float, 12>> DrawFace;
 
     // The current work coordinate system for the WC vertices.
     WorkFrame Wcs;

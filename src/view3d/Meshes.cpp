@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace view3d {
 
@@ -190,6 +191,7 @@ GraphElemRecord& MeshBuilder::Start(int n, int32_t roomN, int32_t countT) {
     r.FirstVertex = first;
     r.VertexNum = countT;
     r.D = s_.DrawD;
+    r.Face = std::exchange(s_.DrawFace, std::nullopt);
     return r;
 }
 
@@ -302,7 +304,7 @@ void MeshBuilder::BuildLiMesh(int n, int16_t mode) {
 
 void MeshBuilder::BuildPlMesh(int n) {
     GraphElemRecord& r = Start(n, 4, 4);
-    const auto& d = s_.DrawD;
+    const auto& d = r.Face ? *r.Face : s_.DrawD;
     float nx = d[3], ny = d[4], nz = d[5], ux = d[6], uy = d[7], uz = d[8];
     NormalizeXYZ(nx, ny, nz);
     NormalizeXYZ(ux, uy, uz);

@@ -621,3 +621,89 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_NE(ui.shown[1].text.find("3DFACE 1"), std::string::npos) << ui.shown[1].text;
 }
+
+namespace {
+// The plate top probed in a field 130 mm along X and 60 mm along Y: with
+// three points (a corner and the ends of its two edges) or with five (the
+// four corners and the middle).
+struct PlaneFaceExport : DrawingExport, ::testing::WithParamInterface<int> {
+    void BeforeStart() override {
+        platform::profile::WritePrivateProfileString(
+            "SETMEASU", "131", std::to_string(GetParam()).c_str(), "Tav25D.INI");
+    }
+};
+} // namespace
+
+// The measured plane's face covers the touched field and no more, on the
+// plate top, in the 3-D view's mesh and in the DXF read by an outside reader.
+TEST_P(PlaneFaceExport, FaceCoversTheTouchedField) {
+    ShowFrame();
+    NewDrawing();
+    const double x0 = 60, y0 = 45, x1 = 190, y1 = 105;
+    std::vector<std::pair<double, double>> field = {{x0, y0}, {x1, y0}, {x0, y1}};
+    if (GetParam() == 5) field = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {125, 75}};
+    std::vector<std::pair<Vec3, Vec3>> touches;
+    for (auto [x, y] : field)
+        touches.push_back({{x, y, 5}, {0, 0, -1}});
+    ProbeFromMenu("mPRG131", touches);
+    ASSERT_TRUE(Store().IsGraphed(1));
+    ASSERT_EQ(Store().Rec(1)->Kind, view3d::kPL);
+    const auto& doc = application->Reports().Document();
+    EXPECT_EQ(doc.Record(doc.CurResultTextNo).PtCount, GetParam()); // one plane of them all
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    const double plateTop = 0 - zero.z, tol = 5e-3;
+    // The corners of the field in work coordinates, the order not minded.
+    auto expectField = [&](const std::vector<Vec3>& corners) {
+        ASSERT_EQ(corners.size(), 4u);
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const Vec3& c : corners) {
+            EXPECT_NEAR(c.z, plateTop, tol);
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+            // Each corner is a corner of the field.
+            EXPECT_TRUE(
+                (std::fabs(c.x - (x0 - zero.x)) < tol || std::fabs(c.x - (x1 - zero.x)) < tol) &&
+                (std::fabs(c.y - (y0 - zero.y)) < tol || std::fabs(c.y - (y1 - zero.y)) < tol))
+                << c.x << " " << c.y;
+        }
+        EXPECT_NEAR(minX, x0 - zero.x, tol);
+        EXPECT_NEAR(maxX, x1 - zero.x, tol);
+        EXPECT_NEAR(minY, y0 - zero.y, tol);
+        EXPECT_NEAR(maxY, y1 - zero.y, tol);
+    };
+
+    // The 3-D view's mesh (its vertices are kept mirrored in Y).
+    const view3d::GraphElemRecord& mesh = *Store().Rec(1);
+    ASSERT_EQ(mesh.VertexNum, 4);
+    std::vector<Vec3> inView;
+    for (int32_t k = mesh.FirstVertex; k < mesh.FirstVertex + 4; ++k) {
+        const view3d::GraphVertex& p = Store().VertsMC[static_cast<size_t>(k)];
+        inView.push_back({p.X, -p.Y, p.Z});
+    }
+    {
+        SCOPED_TRACE("3-D view");
+        expectField(inView);
+    }
+
+    // The DXF, read by an outside reader.
+    const std::string dxf = InFolder("face.DXF");
+    SaveAs(dxf);
+    const std::string script = "import sys, ezdxf\n"
+                               "doc = ezdxf.readfile(sys.argv[1])\n"
+                               "for e in doc.modelspace().query('3DFACE'):\n"
+                               "    for p in e.wcs_vertices():\n"
+                               "        print(p.x, p.y, p.z)\n";
+    std::istringstream out(Run(
+        "/usr/bin/python3", {"-c", QString::fromStdString(script), QString::fromStdString(dxf)}));
+    std::vector<Vec3> inFile;
+    double x = 0, y = 0, z = 0;
+    while (out >> x >> y >> z)
+        inFile.push_back({x, y, z});
+    {
+        SCOPED_TRACE("DXF");
+        expectField(inFile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeAndFivePoints, PlaneFaceExport, ::testing::Values(3, 5));

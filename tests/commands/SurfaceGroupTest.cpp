@@ -166,6 +166,26 @@ TEST_F(Surfaces, PlaneOnThePlateTopIsTheTopFaceAfterCompensation) {
         ASSERT_FALSE(sh.extras.empty());
         EXPECT_NEAR(sh.extras.back()[2], MZ(1), kTol); // the tip centre's height
         EXPECT_FALSE(cs.ProbeTouched);
+        // The face it is drawn with lies on the plate top and is the
+        // rectangle about the touched points: each of its sides passes
+        // through one of them.
+        ASSERT_TRUE(r.Face);
+        const auto& f = *r.Face;
+        EXPECT_NEAR(f[2], MZ(0), kTol);
+        const Vec3 n{f[3], f[4], f[5]}, u{f[6], f[7], f[8]};
+        const Vec3 v{n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x};
+        EXPECT_NEAR(n.z, 1, 1e-6);
+        double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+        for (int i = 0; i < count; ++i) {
+            const double px = MX(xs[i]) - f[0], py = MY(ys[i]) - f[1];
+            const double along[2] = {px * u.x + py * u.y, px * v.x + py * v.y};
+            for (int k = 0; k < 2; ++k)
+                lo[k] = std::min(lo[k], along[k]), hi[k] = std::max(hi[k], along[k]);
+        }
+        EXPECT_NEAR(lo[0], -f[9], kTol);
+        EXPECT_NEAR(hi[0], f[9], kTol);
+        EXPECT_NEAR(lo[1], -f[10], kTol);
+        EXPECT_NEAR(hi[1], f[10], kTol);
     }
     EXPECT_EQ(sh.Count("Report"), 2);
 }

@@ -27,8 +27,8 @@ struct FakeHost : ElemMemoHost {
     void SetMNoText(const std::string& t) override { mno = t; }
     bool Teaching() override { return teaching; }
     void AddTeachStep(const std::string& line) override { steps.push_back(line); }
-    void DrawElemByKind(const std::string& type, int16_t no,
-                        const std::array<float, 12>& d) override {
+    void DrawElemByKind(const std::string& type, int16_t no, const std::array<float, 12>& d,
+                        const std::optional<std::array<float, 12>>&) override {
         drawn.emplace_back(type, no);
         drawnValues = d;
     }

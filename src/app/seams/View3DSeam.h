@@ -2,6 +2,7 @@
 // What the other links ask of the 3-D view.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace constructions {
@@ -15,9 +16,10 @@ public:
     virtual ~View3DSeam() = default;
     // Clears the drawing.
     virtual void NewGraph() = 0;
-    // Draws a stored element by its kind.
-    virtual void DrawElemByKind(const std::string& kind, int no,
-                                const std::array<float, 12>& d) = 0;
+    // Draws a stored element by its kind; a measured plane's `face`
+    // (ElemRecord::Face, millimetres) in place of the rectangle of D1..D12.
+    virtual void DrawElemByKind(const std::string& kind, int no, const std::array<float, 12>& d,
+                                const std::optional<std::array<float, 12>>& face) = 0;
     // Redraws an edited element.
     virtual void UpdateElemGraph(const std::string& kind, int no, const std::array<float, 12>& d,
                                  bool inPlace) = 0;

@@ -128,6 +128,26 @@ struct ResultDocProgram : ProgramFixture {
     std::string Bytes(const std::filesystem::path& file) {
         return platform::files::ReadWholeFile(file).value_or("<none>");
     }
+    // The next measure number, typed on the measuring window's keypad.
+    void SetMeasuNo(int no) {
+        const auto hand = AnswerShown<dialogs::Form10>([no](dialogs::Form10& keypad) {
+            keypad.Text1->setText(QString::number(no));
+            keypad.Command1->click();
+        });
+        QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D22"),
+                          Qt::LeftButton);
+        ASSERT_EQ(application->Cycle().Get_MeasuNo(), no);
+    }
+    // The measure numbers of the outline's blocks, from their names.
+    std::vector<int> NodeNumbers() {
+        std::vector<int> numbers;
+        for (const std::string& name : NodeNames()) {
+            int no = 0;
+            EXPECT_EQ(std::sscanf(name.c_str(), "No. %d ", &no), 1) << name;
+            numbers.push_back(no);
+        }
+        return numbers;
+    }
 };
 
 } // namespace
@@ -659,19 +679,10 @@ std::vector<std::pair<std::string, Centre>> BlocksOnPage(const resultdoc::Layout
 // pages shows the centre of the bore its measurement touched. The second
 // case types a measure number on the measuring window's keypad after the
 // first two circles, so that the numbers run from 482 past 500: the ring
-// wraps, and each oldest block leaves the document and gives its record
-// number to the new measurement.
-struct AlternatingBores : ResultDocProgram, ::testing::WithParamInterface<int> {
-    void SetMeasuNo(int no) {
-        const auto hand = AnswerShown<dialogs::Form10>([no](dialogs::Form10& keypad) {
-            keypad.Text1->setText(QString::number(no));
-            keypad.Command1->click();
-        });
-        QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D22"),
-                          Qt::LeftButton);
-        ASSERT_EQ(application->Cycle().Get_MeasuNo(), no);
-    }
-};
+// wraps, and measurements 501 and 502 take the slots of measurements 1 and
+// 2, whose blocks leave the document and give their record numbers to the
+// new ones; 503 on take slots no block holds, and every other block stays.
+struct AlternatingBores : ResultDocProgram, ::testing::WithParamInterface<int> {};
 
 TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
     ShowFrame();
@@ -692,13 +703,16 @@ TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
         const auto& b = i % 2 == 0 ? b1 : b2;
         ProbeBore(b.cx, b.cy, -5);
     }
-    // Each measure number above 500 takes the oldest block out of the
-    // document: the blocks left are the newest ones.
-    const auto wrapped =
-        std::count_if(numbers.begin(), numbers.end(), [](int n) { return n > 500; });
+    // A measure number above 500 takes the block of the measurement 500
+    // lower (the one in its ring slot) out of the document.
     std::vector<int> kept;
-    for (int i = static_cast<int>(wrapped); i < kCircles; ++i)
-        kept.push_back(i);
+    for (int i = 0; i < kCircles; ++i) {
+        const int n = numbers[static_cast<size_t>(i)];
+        if (std::none_of(numbers.begin() + i + 1, numbers.end(),
+                         [n](int later) { return later > n && (later - n) % 500 == 0; }))
+            kept.push_back(i);
+    }
+    if (first > 1) EXPECT_EQ(kept.size(), size_t{kCircles - 2});
     const auto pageAtEnd = BlocksOnPage(Edit().LastPage());
     std::vector<std::vector<std::pair<std::string, Centre>>> pages;
     QTreeWidget* tree = Edit().tvOutLine;
@@ -777,4 +791,52 @@ TEST_F(ResultDocProgram, AKeyInsLinesOpenItsOwnBlock) {
     ASSERT_NE(name, std::string::npos) << bytes;
     EXPECT_GT(echo, name) << bytes;
     EXPECT_EQ(bytes.find("#%%X =10"), echo + 3 + Msg(570).size() + 2) << bytes;
+}
+
+// Past measure number 500 each measurement takes the ring slot of the one 500
+// before it, and that measurement's block leaves the document, wherever it
+// stands; the new block comes last. A block the operator removed by hand, or
+// a document begun anew, leaves no block of that slot: nothing else goes.
+TEST_F(ResultDocProgram, TheRingWrapRemovesTheBlockOfTheSlotItTakes) {
+    ShowFrame();
+    ThreeBores();
+    ASSERT_EQ(NodeNumbers(), (std::vector<int>{1, 2, 3}));
+    ClickNode(0);
+    Tool("tlbtnDelNode");
+    ASSERT_EQ(NodeNumbers(), (std::vector<int>{2, 3}));
+
+    SetMeasuNo(501); // slot 1, whose block the operator removed
+    ProbeBore(100, 80, -5);
+    EXPECT_EQ(NodeNumbers(), (std::vector<int>{2, 3, 501}));
+    ProbeBore(180, 70, -5); // slot 2: measurement 2 leaves
+    EXPECT_EQ(NodeNumbers(), (std::vector<int>{3, 501, 502}));
+    const int16_t newest = Doc().DocOrder.back();
+    EXPECT_EQ(Doc().ResultTextNos[2], newest);
+    EXPECT_EQ(Doc().Record(newest).Name, NodeNames().back());
+    // The page shows the blocks in the outline's order.
+    ClickNode(0);
+    std::vector<int> onPage;
+    for (const auto& [title, centre] : BlocksOnPage(Edit().LastPage())) {
+        int no = 0;
+        if (std::sscanf(title.c_str(), "No. %d ", &no) == 1) onPage.push_back(no);
+    }
+    // As many as the page holds, from the first.
+    const std::vector<int> order{3, 501, 502};
+    ASSERT_FALSE(onPage.empty());
+    EXPECT_EQ(onPage,
+              std::vector<int>(order.begin(), order.begin() + std::min<size_t>(onPage.size(), 3)));
+
+    ProbeBore(155, 14, -3); // 503, slot 3
+    EXPECT_EQ(NodeNumbers(), (std::vector<int>{501, 502, 503}));
+
+    // A new document: the next measurement opens its block and nothing else
+    // happens.
+    ui.answers.push_back(platform::vbNo);
+    Tool("tlbtnNew");
+    ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    ui.shown.clear();
+    ProbeBore(100, 80, -5); // 504
+    EXPECT_EQ(NodeNumbers(), (std::vector<int>{504}));
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
 }
