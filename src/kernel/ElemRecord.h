@@ -28,7 +28,7 @@ struct ElemRecord {
     // in-plane direction (origin and X axis of the plane alignments); the
     // element memory and the drawing files hold V1..V12 only, so a plane
     // read back from them is drawn from those.
-    std::optional<std::array<float, 12>> Face;
+    std::optional<std::array<float, 12>> Face{};
 
     // V(1)..V(12) by number, for code that walks the values in order.
     float& V(int i);
