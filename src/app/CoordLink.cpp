@@ -1,6 +1,6 @@
 #include "app/CoordLink.h"
 
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 #include <cmath>
 
 #include <QDialogButtonBox>

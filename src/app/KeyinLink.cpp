@@ -1,5 +1,5 @@
 #include "app/KeyinLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <exception>
 

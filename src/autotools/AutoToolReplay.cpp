@@ -10,10 +10,10 @@
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>

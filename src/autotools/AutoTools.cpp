@@ -1,5 +1,5 @@
 #include "autotools/AutoTools.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "autotools/ArcExtent.h"
 #include "autotools/DoubleRect.h"

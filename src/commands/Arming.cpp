@@ -2,7 +2,7 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/Finishes.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>

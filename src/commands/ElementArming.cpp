@@ -1,6 +1,6 @@
 #include "commands/ElementArming.h"
 #include "commands/Arming.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>

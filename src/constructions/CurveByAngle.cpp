@@ -1,6 +1,6 @@
 #include "constructions/CurveByAngle.h"
 #include "constructions/CurveCapture.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>

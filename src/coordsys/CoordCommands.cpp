@@ -1,5 +1,5 @@
 #include "coordsys/CoordCommands.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"

@@ -1,5 +1,5 @@
 #include "dialogs/frmVEMEASU.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -26,6 +26,7 @@ class QPushButton;
 #include <string>
 #include <vector>
 
+#include "focus/FocusMeasure.h"
 #include "image/EdgeProbe.h"
 #include "image/ImageHost.h"
 #include "image/ImageSettings.h"
@@ -37,7 +38,6 @@ class QPushButton;
 #include "imagetools/EdgeSettings.h"
 #include "imagetools/GraySource.h"
 #include "imagetools/ToolSet.h"
-#include "optics/focus/FocusMeasure.h"
 #include "platform/devices/CaptureLibs.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
@@ -222,8 +222,8 @@ public:
     QFrame *LineZero = nullptr, *LineFMax = nullptr;
     QLabel *LabelT1 = nullptr, *LabelT2 = nullptr;
     int16_t FocusScaleOrigin = 0, FocusScaleLength = 100;
-    optics::focus::FocusReadingState FocusRead;
-    optics::focus::FocusAreaState FocusArea; // the mask the focus measures may use
+    focus::FocusReadingState FocusRead;
+    focus::FocusAreaState FocusArea; // the mask the focus measures may use
     float FocusRectLeft = 0, FocusRectTop = 0, FocusRectRight = 0, FocusRectBottom = 0;
     void cmdFocus_MouseDown(Qt::MouseButton button);
     void cmdFocusEnd();

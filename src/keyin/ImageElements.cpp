@@ -1,5 +1,5 @@
 #include "keyin/ImageElements.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "keyin/Keyin.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,5 @@
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"

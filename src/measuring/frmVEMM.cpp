@@ -1,6 +1,6 @@
 #include "measuring/frmVEMM.h"
 #include "measuring/OpenCount.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,5 +1,5 @@
 #include "optics/ScaleCommand.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 #include <numbers>

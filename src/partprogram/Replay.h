@@ -12,7 +12,7 @@
 
 #include "partprogram/ProgramList.h"
 #include "partprogram/ReplayHost.h"
-#include "partprogram/lines/ReplayHold.h"
+#include "programlines/ReplayHold.h"
 
 namespace partprogram {
 

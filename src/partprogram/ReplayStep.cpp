@@ -9,12 +9,12 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "partprogram/Replay.h"
-#include "partprogram/lines/CommandCodes.h"
-#include "partprogram/lines/DeviceLines.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/DeviceLines.h"
+#include "programlines/ProgramLines.h"
 #include "shell/ShellState.h"
 
 // The step headers of a run and the parameter lines after them.

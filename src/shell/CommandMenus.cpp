@@ -1,5 +1,5 @@
 #include "shell/CommandMenus.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"

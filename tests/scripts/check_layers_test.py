@@ -81,9 +81,9 @@ class PlantedTree(unittest.TestCase):
              r"includes <measuring/CommandCycle\.h> from measuring, which stands after kernel"),
             ("src/kernel/Solver.cpp", '#include "app/AppParts.h"',
              r'includes "app/AppParts\.h" from app, which stands after kernel'),
-            ("src/partprogram/Recorder.cpp", '#include "lines/ProgramFile.h"',
-             r'includes "lines/ProgramFile\.h", found beside it in '
-             r"src/partprogram/lines/ProgramFile\.h, a header of partprogram/lines"),
+            ("src/keyin/Keyin.cpp", '#include "dialogs/RecallKeypad.h"',
+             r'includes "dialogs/RecallKeypad\.h", found beside it in '
+             r"src/keyin/dialogs/RecallKeypad\.h, a header of keyin/dialogs"),
         ]
         for rel, include, said in cases:
             with self.subTest(include=include, file=rel):
@@ -136,16 +136,24 @@ class PlantedTree(unittest.TestCase):
                 write(self.path(rel), original)
 
     def test_nested_folder_away_from_its_parent(self):
-        # keyin/dialogs moved above commands: the tree no longer shows where
-        # it stands.
-        self.replace("CMakeLists.txt", "  keyin/dialogs\n", "")
-        self.replace("CMakeLists.txt", "  commands\n", "  keyin/dialogs\n  commands\n")
-        self.assertRefused(r"TAV_FOLDERS puts commands, .* between keyin/dialogs and its "
-                           r"parent keyin")
-
-    def test_exception_for_a_folder_gone_is_refused(self):
-        self.replace("CMakeLists.txt", "  optics/focus\n", "")
-        self.assertRefused(r"NESTED_APART names optics/focus, which is no longer in TAV_FOLDERS")
+        # (folder taken out, the line it goes before, what the check says)
+        cases = [
+            # keyin/dialogs moved above commands: the tree no longer shows
+            # where it stands.
+            ("keyin/dialogs", "commands",
+             r"TAV_FOLDERS puts commands, .* between keyin/dialogs and keyin, both of src/keyin/"),
+            # a folder of its own in the middle of platform/.
+            ("programlines", "platform/sim",
+             r"TAV_FOLDERS puts programlines between platform/basic and platform/devices, "
+             r"both of src/platform/"),
+        ]
+        original = read(self.path("CMakeLists.txt"))
+        for folder, before, said in cases:
+            with self.subTest(folder=folder):
+                self.replace("CMakeLists.txt", f"  {folder}\n", "")
+                self.replace("CMakeLists.txt", f"  {before}\n", f"  {folder}\n  {before}\n")
+                self.assertRefused(said)
+                write(self.path("CMakeLists.txt"), original)
 
 
 class Checkout(unittest.TestCase):

@@ -1,13 +1,13 @@
 // The focus value and its smoothing on small gray fixtures: the worked
 // values of the whole and the masked measure, the trimmed means, the band
 // and the hint table at the band's edges, and the hundredths shown.
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using namespace optics::focus;
+using namespace focus;
 
 namespace {
 

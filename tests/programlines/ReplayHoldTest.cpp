@@ -3,7 +3,7 @@
 // step leaves the run.
 #include <gtest/gtest.h>
 
-#include "partprogram/lines/ReplayHold.h"
+#include "programlines/ReplayHold.h"
 
 using partprogram::StageFollow;
 using Act = StageFollow::Act;

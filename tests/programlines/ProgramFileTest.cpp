@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
+#include "programlines/ProgramFile.h"
 
 namespace pp = partprogram;
 namespace fs = std::filesystem;

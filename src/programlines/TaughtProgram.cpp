@@ -1,8 +1,8 @@
-#include "partprogram/lines/TaughtProgram.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/TaughtProgram.h"
+#include "programlines/CommandCodes.h"
 
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
+#include "programlines/ProgramLines.h"
 
 namespace codes = partprogram::codes;
 

@@ -1,4 +1,4 @@
-#include "partprogram/lines/DeviceLines.h"
+#include "programlines/DeviceLines.h"
 
 #include <cmath>
 

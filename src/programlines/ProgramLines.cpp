@@ -1,5 +1,5 @@
-#include "partprogram/lines/ProgramLines.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/ProgramLines.h"
+#include "programlines/CommandCodes.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace optics::focus {
+namespace focus {
 
 // Sharpness of one gray frame (w x h bytes) by method: 1 mean squared
 // gradient; 2 and 3 the mean squared gradient of the strongest `parameter`
@@ -37,4 +37,4 @@ int32_t AutoSelectCalculateType(const std::string& path);
 // The picture's kind from its gray values, as above (1 texture, 2 profile).
 int32_t PictureKind(const std::vector<uint8_t>& gray, int w, int h);
 
-} // namespace optics::focus
+} // namespace focus

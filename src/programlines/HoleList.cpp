@@ -1,10 +1,10 @@
-#include "partprogram/lines/HoleList.h"
+#include "programlines/HoleList.h"
 
 #include <cmath>
 
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "programlines/ProgramFile.h"
 
 namespace partprogram {
 

@@ -3,7 +3,7 @@
 // lines cross inside the window add the corner area; an L-shaped edge is one
 // group; a uniform window marks its whole inside; speckles leave the whole
 // window measured. And the two geometric helpers.
-#include "optics/focus/FocusArea.h"
+#include "focus/FocusArea.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <functional>
 
-using namespace optics::focus;
+using namespace focus;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "partprogram/lines/HoleList.h"
+#include "programlines/HoleList.h"
 
 #include <gtest/gtest.h>
 

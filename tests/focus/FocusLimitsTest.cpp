@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "optics/focus/FocusLimits.h"
+#include "focus/FocusLimits.h"
 #include "platform/sim/Clock.h"
 #include "platform/sim/SimCamera.h"
 #include "platform/sim/SimMachine.h"
 
-using namespace optics::focus;
+using namespace focus;
 using platform::sim::ManualClock;
 using platform::sim::SimCamera;
 using platform::sim::SimMachine;

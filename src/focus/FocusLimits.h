@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 
-namespace optics::focus {
+namespace focus {
 
 class LimitSearchHost {
 public:
@@ -67,4 +67,4 @@ void StartLimitReadings(FocusReadingState& s, const std::function<double()>& rea
 LimitSearchResult AutoFocusBetweenLimits(LimitSearchHost& host, FocusReadingState& s, float z,
                                          float upper, float lower, double timeout = 120);
 
-} // namespace optics::focus
+} // namespace focus

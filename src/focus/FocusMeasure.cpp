@@ -1,4 +1,4 @@
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/basic/Basic.h"
 
-namespace optics::focus {
+namespace focus {
 
 std::vector<uint8_t> GrayOfPixels(const uint8_t* buffer, int w, int h, int bytesPerPixel) {
     std::vector<uint8_t> gray;
@@ -163,4 +163,4 @@ bool HundredthsText(double value, std::string& text) {
     return true;
 }
 
-} // namespace optics::focus
+} // namespace focus

@@ -1,11 +1,11 @@
-#include "optics/focus/FocusArea.h"
+#include "focus/FocusArea.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/basic/Basic.h"
 
-namespace optics::focus {
+namespace focus {
 
 float s_3(float X1, float Y1, float X2, float Y2, float X3, float Y3) {
     const float a = std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1));
@@ -369,4 +369,4 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
     return r;
 }
 
-} // namespace optics::focus
+} // namespace focus

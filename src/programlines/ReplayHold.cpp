@@ -1,4 +1,4 @@
-#include "partprogram/lines/ReplayHold.h"
+#include "programlines/ReplayHold.h"
 
 #include <cmath>
 

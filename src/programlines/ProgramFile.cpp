@@ -1,4 +1,4 @@
-#include "partprogram/lines/ProgramFile.h"
+#include "programlines/ProgramFile.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"

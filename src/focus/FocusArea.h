@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 
-namespace optics::focus {
+namespace focus {
 
 // Area of the triangle P1 P2 P3 in single precision; 0 when the angle at P1
 // lies within about 0.81 degrees of 0 or 180 degrees, or a side has no
@@ -70,4 +70,4 @@ void PutGrayInCells(std::vector<float>& cells, const uint8_t* gray, int left, in
 FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, int y1, int x2,
                                        int y2, const FocusAnalysisPath& path, FocusAreaState& area);
 
-} // namespace optics::focus
+} // namespace focus

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "partprogram/lines/DeviceLines.h"
+#include "programlines/DeviceLines.h"
 
 using namespace partprogram;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "partprogram/lines/ProgramFile.h"
-#include "partprogram/lines/TaughtProgram.h"
+#include "programlines/ProgramFile.h"
+#include "programlines/TaughtProgram.h"
 
 namespace pp = partprogram;
 using Lines = std::vector<std::string>;

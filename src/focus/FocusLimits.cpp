@@ -1,13 +1,13 @@
-#include "optics/focus/FocusLimits.h"
+#include "focus/FocusLimits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <utility>
 
-#include "optics/focus/FrameRating.h"
+#include "focus/FrameRating.h"
 
-namespace optics::focus {
+namespace focus {
 
 namespace {
 
@@ -125,4 +125,4 @@ LimitSearchResult AutoFocusBetweenLimits(LimitSearchHost& host, FocusReadingStat
     return r;
 }
 
-} // namespace optics::focus
+} // namespace focus

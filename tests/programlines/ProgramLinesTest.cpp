@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "partprogram/lines/ProgramLines.h"
+#include "programlines/ProgramLines.h"
 
 namespace pp = partprogram;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace optics::focus {
+namespace focus {
 
 // The focus code's image-sized arrays: cells (x, y) for x, y in 0..1000.
 inline constexpr int kCells = 1001;
@@ -86,4 +86,4 @@ bool Hundredths(double value, int16_t& hundredths);
 // "12"); false when it cannot be shown.
 bool HundredthsText(double value, std::string& text);
 
-} // namespace optics::focus
+} // namespace focus

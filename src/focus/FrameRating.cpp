@@ -1,4 +1,4 @@
-#include "optics/focus/FrameRating.h"
+#include "focus/FrameRating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/devices/PictureFiles.h"
 #include "platform/files/Files.h"
 
-namespace optics::focus {
+namespace focus {
 
 namespace {
 
@@ -162,4 +162,4 @@ int32_t AutoSelectCalculateType(const std::string& path) {
     return PictureKind(pic.gray, pic.width, pic.height);
 }
 
-} // namespace optics::focus
+} // namespace focus
