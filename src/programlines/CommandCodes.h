@@ -51,6 +51,7 @@ inline constexpr std::string_view kStepCylinder = "172";
 inline constexpr std::string_view kCylinderKeyin = "179";
 inline constexpr std::string_view kCone = "181";
 inline constexpr std::string_view kConeKeyin = "189";
+inline constexpr std::string_view kReEdit = "199"; // a stored element's values changed
 
 // Constructions and relations.
 inline constexpr std::string_view kTwoElemComb = "210";
@@ -91,6 +92,10 @@ inline constexpr std::string_view kRotate = "551";
 inline constexpr std::string_view kRotateAbout = "552";
 inline constexpr std::string_view kCoordSysSave = "561";
 inline constexpr std::string_view kCoordSysRecall = "562";
+
+// Codes of taught lines from machines with more commands: their replay arms
+// nothing and passes over.
+inline constexpr std::string_view kPassedOver[] = {"592", "621", "622", "661"};
 
 // No command armed, and the automatic element recognition.
 inline constexpr std::string_view kAutoRecognition = "998";
