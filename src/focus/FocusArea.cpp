@@ -162,64 +162,67 @@ struct Label {
     bool merged = false;
 };
 
-} // namespace
-
-FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, int y1, int x2,
-                                       int y2, const FocusAnalysisPath& path,
-                                       FocusAreaState& area) {
-    FocusAnalysisResult r;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
-    x2 = std::min(x2, kCells - 1), y2 = std::min(y2, kCells - 1);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            area.FocusMask[static_cast<size_t>(CellIndex(x, y))] = 0;
-    const int ix1 = x1 + 1, iy1 = y1 + 1, ix2 = x2 - 1, iy2 = y2 - 1;
-    if (ix1 > ix2 || iy1 > iy2 || cells.size() < static_cast<size_t>(kCells) * kCells) {
-        r.message = path.noEdgeMessage;
-        return r;
-    }
-    auto P = [&](int x, int y) { return cells[static_cast<size_t>(CellIndex(x, y))]; };
-    // The work arrays cover the inner window only, indexed row by row from
-    // its top-left pixel.
-    const int W = ix2 - ix1 + 1, H = iy2 - iy1 + 1;
-    const size_t inner = static_cast<size_t>(W) * static_cast<size_t>(H);
-    auto at = [&](int x, int y) {
+// The window less its border pixel: the work arrays cover it only, indexed
+// row by row from its top-left pixel.
+struct InnerWindow {
+    int ix1, iy1, ix2, iy2;
+    int W, H;
+    size_t size() const { return static_cast<size_t>(W) * static_cast<size_t>(H); }
+    size_t at(int x, int y) const {
         return static_cast<size_t>(y - iy1) * static_cast<size_t>(W) + static_cast<size_t>(x - ix1);
-    };
-    auto cellOf = [&](int li) { return CellIndex(ix1 + li % W, iy1 + li / W); };
-    // Sobel magnitudes of the inner window, their range and the threshold.
-    std::vector<float> mag(inner, 0.0f);
+    }
+    int cellOf(int li) const { return CellIndex(ix1 + li % W, iy1 + li / W); }
+};
+
+// The pixels whose Sobel magnitude stands above a quarter of the window's
+// range: 1 on an edge, 0 elsewhere.
+std::vector<uint8_t> EdgePixels(const std::vector<float>& cells, const InnerWindow& w) {
+    auto P = [&](int x, int y) { return cells[static_cast<size_t>(CellIndex(x, y))]; };
+    std::vector<float> mag(w.size(), 0.0f);
     float top = 0, bottom = 255;
-    for (int y = iy1; y <= iy2; ++y)
-        for (int x = ix1; x <= ix2; ++x) {
+    for (int y = w.iy1; y <= w.iy2; ++y)
+        for (int x = w.ix1; x <= w.ix2; ++x) {
             const float gx = P(x + 1, y - 1) - P(x - 1, y - 1) + 2 * P(x + 1, y) - 2 * P(x - 1, y) +
                              P(x + 1, y + 1) - P(x - 1, y + 1);
             const float gy = P(x - 1, y + 1) - P(x - 1, y - 1) + 2 * P(x, y + 1) - 2 * P(x, y - 1) +
                              P(x + 1, y + 1) - P(x + 1, y - 1);
             const float g = std::sqrt(gx * gx + gy * gy);
-            mag[at(x, y)] = g;
+            mag[w.at(x, y)] = g;
             if (g > top)
                 top = g;
             else if (g < bottom)
                 bottom = g;
         }
     const float threshold = bottom + (top - bottom) / 4;
-    std::vector<uint8_t> edge(inner, 0);
-    for (size_t i = 0; i < inner; ++i)
+    std::vector<uint8_t> edge(w.size(), 0);
+    for (size_t i = 0; i < w.size(); ++i)
         edge[i] = mag[i] - threshold + 0.0001f > 0 ? 1 : 0;
-    auto isEdge = [&](int x, int y) {
-        return x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2 && edge[at(x, y)] == 1;
-    };
+    return edge;
+}
 
-    // Labelling in one raster pass, each group's pixels chained.
-    std::vector<int32_t> labelOf(inner, 0);
-    std::vector<int32_t> link(inner, -1);
-    std::vector<Label> labels(1); // label 0 unused
-    auto lab = [&](int x, int y) { return labelOf[at(x, y)]; };
+// The connected groups of edge pixels, each group's pixels chained.
+struct EdgeGroups {
+    std::vector<int32_t> labelOf;
+    std::vector<int32_t> link;
+    std::vector<Label> labels = std::vector<Label>(1); // label 0 unused
+};
+
+enum class Labelling { NoEdge, TooManyGroups, Done };
+
+// Labels the edge pixels in one raster pass from the first one.
+Labelling LabelEdges(const InnerWindow& w, const std::vector<uint8_t>& edge, EdgeGroups& g) {
+    const int ix1 = w.ix1, iy1 = w.iy1, ix2 = w.ix2, iy2 = w.iy2;
+    auto isEdge = [&](int x, int y) {
+        return x >= ix1 && x <= ix2 && y >= iy1 && y <= iy2 && edge[w.at(x, y)] == 1;
+    };
+    g.labelOf.assign(w.size(), 0);
+    g.link.assign(w.size(), -1);
+    auto& labels = g.labels;
+    auto& labelOf = g.labelOf;
+    auto& link = g.link;
+    auto lab = [&](int x, int y) { return labelOf[w.at(x, y)]; };
     auto join = [&](int x, int y, int32_t l) {
-        const int i = static_cast<int>(at(x, y));
+        const int i = static_cast<int>(w.at(x, y));
         Label& L = labels[static_cast<size_t>(l)];
         link[static_cast<size_t>(i)] = L.last;
         if (L.first < 0) L.first = i;
@@ -249,24 +252,12 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
                 fx = x, fy = y;
                 break;
             }
-    if (fy < 0) {
-        r.message = path.noEdgeMessage;
-        return r;
-    }
-    auto tooMany = [&] {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                area.FocusMask[static_cast<size_t>(CellIndex(x, y))] = 0;
-        area.FocusMaskCount = 0;
-        area.FocusMeasureType = 1;
-        r.tooManyGroups = true;
-        return r;
-    };
+    if (fy < 0) return Labelling::NoEdge;
     join(fx, fy, fresh());
     for (int x = fx + 1; x <= ix2; ++x) {
         if (!isEdge(x, fy)) continue;
         int32_t l = isEdge(x - 1, fy) ? lab(x - 1, fy) : fresh();
-        if (l == 0) return tooMany();
+        if (l == 0) return Labelling::TooManyGroups;
         join(x, fy, l);
     }
     for (int y = fy + 1; y <= iy2; ++y)
@@ -284,7 +275,7 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
                 l = lab(x - 1, y);
             if (l == 0) {
                 l = fresh();
-                if (l == 0) return tooMany();
+                if (l == 0) return Labelling::TooManyGroups;
             } else if (upperRight && !isEdge(x, y - 1) && x != ix1) {
                 int32_t other = 0;
                 if (isEdge(x - 1, y - 1))
@@ -298,39 +289,13 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
             }
             join(x, y, l);
         }
+    return Labelling::Done;
+}
 
-    // Large groups, their fits and the mask.
-    const int32_t minSize = static_cast<int32_t>(platform::basic::RoundHalfEven(static_cast<double>(
-        path.minShare * static_cast<float>(iy2 - iy1) * static_cast<float>(ix2 - ix1))));
-    int32_t total = 0;
-    std::vector<int32_t> large;
-    for (size_t l = 1; l < labels.size(); ++l)
-        if (!labels[l].merged && labels[l].count >= minSize) {
-            large.push_back(static_cast<int32_t>(l));
-            total += labels[l].count;
-            for (int i = labels[l].last; i >= 0; i = link[static_cast<size_t>(i)])
-                area.FocusMask[static_cast<size_t>(cellOf(i))] = 1;
-        }
-    r.largeGroups = static_cast<int>(large.size());
-    std::vector<EdgePoint> pts;
-    for (int32_t l : large) {
-        pts.clear();
-        for (int i = labels[static_cast<size_t>(l)].last; i >= 0; i = link[static_cast<size_t>(i)])
-            pts.push_back({static_cast<int16_t>(ix1 + i % W), static_cast<int16_t>(iy1 + i / W)});
-        const EdgeLineFit f = FitEdgeLine(pts);
-        if (!f.accepted) continue;
-        if (r.fits.size() == 2) break;
-        r.fits.push_back(f);
-    }
-    if (large.empty()) {
-        area.FocusMeasureType = 1;
-        return r;
-    }
-    area.FocusMeasureType = 2;
-    if (r.fits.empty()) {
-        area.FocusMaskCount = total;
-        return r;
-    }
+// The mask of the fitted lines' bands, and of the corner between two of
+// them when they meet inside the window.
+void MarkFittedBands(FocusAnalysisResult& r, const InnerWindow& w, FocusAreaState& area) {
+    const int ix1 = w.ix1, iy1 = w.iy1, ix2 = w.ix2, iy2 = w.iy2;
     for (int y = iy1; y <= iy2; ++y)
         for (int x = ix1; x <= ix2; ++x)
             area.FocusMask[static_cast<size_t>(CellIndex(x, y))] = 0;
@@ -344,13 +309,13 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
     for (int x = ix1; x <= ix2; ++x)
         for (int y = iy1; y <= iy2; ++y)
             if (InBand(r.fits[0], x, y)) mark(x, y);
-    if (r.fits.size() < 2) return r;
+    if (r.fits.size() < 2) return;
     for (int x = ix1; x <= ix2; ++x)
         for (int y = iy1; y <= iy2; ++y)
             if (InBand(r.fits[1], x, y)) mark(x, y);
     float X = -10000, Y = -10000;
     if (!Intersection(r.fits[0], r.fits[1], X, Y)) X = Y = -10000;
-    if (!(ix1 < X && X < ix2 && iy1 < Y && Y < iy2)) return r;
+    if (!(ix1 < X && X < ix2 && iy1 < Y && Y < iy2)) return;
     r.corner = true;
     const EdgeLineFit& f1 = r.fits[0];
     const EdgeLineFit& f2 = r.fits[1];
@@ -366,6 +331,80 @@ FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, 
                 insideness_4(ax, ay, bx, by, cx, cy, dx, dy, static_cast<float>(x),
                              static_cast<float>(y)) >= 0)
                 mark(x, y);
+}
+
+} // namespace
+
+FocusAnalysisResult AnalyseFocusWindow(const std::vector<float>& cells, int x1, int y1, int x2,
+                                       int y2, const FocusAnalysisPath& path,
+                                       FocusAreaState& area) {
+    FocusAnalysisResult r;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+    x2 = std::min(x2, kCells - 1), y2 = std::min(y2, kCells - 1);
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            area.FocusMask[static_cast<size_t>(CellIndex(x, y))] = 0;
+    const int ix1 = x1 + 1, iy1 = y1 + 1, ix2 = x2 - 1, iy2 = y2 - 1;
+    if (ix1 > ix2 || iy1 > iy2 || cells.size() < static_cast<size_t>(kCells) * kCells) {
+        r.message = path.noEdgeMessage;
+        return r;
+    }
+    const InnerWindow w{ix1, iy1, ix2, iy2, ix2 - ix1 + 1, iy2 - iy1 + 1};
+    EdgeGroups g;
+    switch (LabelEdges(w, EdgePixels(cells, w), g)) {
+    case Labelling::NoEdge:
+        r.message = path.noEdgeMessage;
+        return r;
+    case Labelling::TooManyGroups:
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                area.FocusMask[static_cast<size_t>(CellIndex(x, y))] = 0;
+        area.FocusMaskCount = 0;
+        area.FocusMeasureType = 1;
+        r.tooManyGroups = true;
+        return r;
+    case Labelling::Done:
+        break;
+    }
+
+    // Large groups, their fits and the mask.
+    const int32_t minSize = static_cast<int32_t>(platform::basic::RoundHalfEven(static_cast<double>(
+        path.minShare * static_cast<float>(iy2 - iy1) * static_cast<float>(ix2 - ix1))));
+    const auto& labels = g.labels;
+    const auto& link = g.link;
+    int32_t total = 0;
+    std::vector<int32_t> large;
+    for (size_t l = 1; l < labels.size(); ++l)
+        if (!labels[l].merged && labels[l].count >= minSize) {
+            large.push_back(static_cast<int32_t>(l));
+            total += labels[l].count;
+            for (int i = labels[l].last; i >= 0; i = link[static_cast<size_t>(i)])
+                area.FocusMask[static_cast<size_t>(w.cellOf(i))] = 1;
+        }
+    r.largeGroups = static_cast<int>(large.size());
+    std::vector<EdgePoint> pts;
+    for (int32_t l : large) {
+        pts.clear();
+        for (int i = labels[static_cast<size_t>(l)].last; i >= 0; i = link[static_cast<size_t>(i)])
+            pts.push_back(
+                {static_cast<int16_t>(ix1 + i % w.W), static_cast<int16_t>(iy1 + i / w.W)});
+        const EdgeLineFit f = FitEdgeLine(pts);
+        if (!f.accepted) continue;
+        if (r.fits.size() == 2) break;
+        r.fits.push_back(f);
+    }
+    if (large.empty()) {
+        area.FocusMeasureType = 1;
+        return r;
+    }
+    area.FocusMeasureType = 2;
+    if (r.fits.empty()) {
+        area.FocusMaskCount = total;
+        return r;
+    }
+    MarkFittedBands(r, w, area);
     return r;
 }
 

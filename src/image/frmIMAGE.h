@@ -311,6 +311,17 @@ private:
     // The drag of the selected tool by its handle and its commit.
     void DragSelectedTool(float X, float Y);
     void CommitToolDrag(float& X, float& Y);
+    void EraseAndDrawBand(float X, float Y, const std::function<void(float, float)>& band);
+    // The drag of each tool kind; false when the move leaves the image as it
+    // is (no repaint).
+    bool DragLineTool(float X, float Y);
+    bool DragBoxTool(float X, float Y);
+    bool DragCircleTool(float X, float Y);
+    bool DragArcTool(float X, float Y);
+    void CommitLineTool(float& X, float& Y);
+    void CommitBoxTool(float& X, float& Y);
+    void CommitCircleTool(float& X, float& Y);
+    void CommitArcTool();
     void ArcReshape(float X, float Y);
     void CircleBand(float cx, float cy, int16_t colour);
     void RingBand(float r, int16_t colour);
