@@ -91,7 +91,7 @@ private:
     bool RunTypedStep(const std::string& code);
     bool StartQuietly(const std::string& line, const std::string& code);
     bool ArmCountAndItems(const partprogram::StepHeader& h);
-    bool RecallReferences(const std::string& line, const partprogram::References& r);
+    bool RecallReferences(const std::string& line, const partprogram::References& r, bool running);
     // A tool placed about the replay reference placed again as the stage
     // moves, and offered for its run once the stage stands still.
     void FollowStage();

@@ -77,7 +77,7 @@ void Replay::RunHeader(std::string line) {
         no_ = header;
     }
     if (!ArmCountAndItems(h)) return;
-    if (!RecallReferences(line, h.references)) return;
+    if (!RecallReferences(line, h.references, running)) return;
     if (running) {
         if (afterChoice >= 0) {
             no_ = static_cast<int16_t>(afterChoice);
@@ -316,8 +316,8 @@ bool Replay::ArmCountAndItems(const partprogram::StepHeader& h) {
 }
 
 // The elements the step refers to, recalled; false when the run stops here.
-bool Replay::RecallReferences(const std::string& line, const partprogram::References& r) {
-    const bool running = host_.Cycle().State().RepeatActive;
+bool Replay::RecallReferences(const std::string& line, const partprogram::References& r,
+                              bool running) {
     if (r.message != 0) {
         host_.Beep();
         Tell(host_.Msg(static_cast<int16_t>(r.message)) + "\r\n\"" + line + "\"",

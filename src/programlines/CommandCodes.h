@@ -93,7 +93,7 @@ inline constexpr std::string_view kRotateAbout = "552";
 inline constexpr std::string_view kCoordSysSave = "561";
 inline constexpr std::string_view kCoordSysRecall = "562";
 
-// Codes of taught lines from machines with more commands: their replay arms
+// Codes of taught lines this program has no command for: their replay arms
 // nothing and passes over.
 inline constexpr std::string_view kPassedOver[] = {"592", "621", "622", "661"};
 
