@@ -83,7 +83,7 @@ private:
     // A taught store or recall of the work system (561, 562) replayed with
     // the address on its parameter line.
     void RunAddressStep(const std::string& line, const std::string& code);
-    // The pieces of a step header's run, in their order. The first three
+    // The stages of a step header's run, in their order. The first three
     // return true when the step was theirs (done, refused or run past); the
     // last three false when the step stops there.
     bool RunFlowStep(const std::string& line, const std::string& code);

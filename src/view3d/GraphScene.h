@@ -107,7 +107,7 @@ public:
     // The same picture into `out`, whose lists keep their room from the last
     // picture: a redraw then neither allocates nor touches fresh memory.
     void Render(RenderList& out);
-    // The pieces of the picture, in their order.
+    // The layers of the picture, in the order they are drawn.
     void RenderElements(RenderList& out);
     void RenderLabels(RenderList& out);
     void RenderAxisTriad(RenderList& out);
