@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "optics/focus/FocusArea.h"
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusArea.h"
+#include "focus/FocusMeasure.h"
 #include "platform/sim/SimCamera.h"
 
 #ifdef TAV_BENCH_OPENCV
@@ -45,22 +45,22 @@ std::vector<uint8_t> Centre(const std::vector<uint8_t>& frame, int w, int h) {
 void BM_FocusValue(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const std::vector<uint8_t> gray = Centre(FrameAt(140, 100), w, h);
-    optics::focus::FocusAreaState area;
+    focus::FocusAreaState area;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            optics::focus::FocusValue(gray.data(), (640 - w) / 2, (480 - h) / 2, w, h, area));
+            focus::FocusValue(gray.data(), (640 - w) / 2, (480 - h) / 2, w, h, area));
 }
 BENCHMARK(BM_FocusValue)->Args({160, 120})->Args({640, 480});
 
 void BM_FocusAreaAnalysis(benchmark::State& state) {
     // Bore 1's right wall runs through the window.
     const std::vector<uint8_t> frame = FrameAt(110, 80);
-    std::vector<float> cells(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells);
-    optics::focus::PutGrayInCells(cells, frame.data(), 0, 0, 640, 480);
-    optics::focus::FocusAreaState area;
+    std::vector<float> cells(static_cast<size_t>(focus::kCells) * focus::kCells);
+    focus::PutGrayInCells(cells, frame.data(), 0, 0, 640, 480);
+    focus::FocusAreaState area;
     for (auto _ : state) {
-        auto r = optics::focus::AnalyseFocusWindow(cells, 270, 190, 369, 289,
-                                                   optics::focus::kFocusWindowPath, area);
+        auto r =
+            focus::AnalyseFocusWindow(cells, 270, 190, 369, 289, focus::kFocusWindowPath, area);
         benchmark::DoNotOptimize(r);
     }
 }

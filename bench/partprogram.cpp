@@ -2,8 +2,8 @@
 // ones the run executes and the parameter lines.
 #include <benchmark/benchmark.h>
 
-#include "partprogram/lines/ProgramFile.h"
-#include "partprogram/lines/ProgramLines.h"
+#include "programlines/ProgramFile.h"
+#include "programlines/ProgramLines.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // controller, the search between the limits, the focus area and the focus
 // indicator's live value.
 #include "app/AutoToolsLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -17,14 +17,14 @@
 #include "autotools/FocusSweep.h"
 #include "autotools/FrameSnapshot.h"
 #include "counters/PositionReader.h"
+#include "focus/FocusArea.h"
+#include "focus/FocusLimits.h"
+#include "focus/FrameRating.h"
 #include "keyin/ImageElements.h"
 #include "marks/frmAFSelCalType.h"
 #include "motion/controller/Coordinates.h"
 #include "motion/controller/Moves.h"
 #include "motion/serialbox/BoxFrames.h"
-#include "optics/focus/FocusArea.h"
-#include "optics/focus/FocusLimits.h"
-#include "optics/focus/FrameRating.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
@@ -75,7 +75,7 @@ public:
     void CheckIV4Result(int32_t) override {}
     float Cal_Sharpness(const std::vector<float>& zs, int32_t n, int32_t method, double parameter,
                         const std::string& folder, double minRise) override {
-        return optics::focus::Cal_Sharpness(zs.data(), n, method, parameter, folder, minRise);
+        return focus::Cal_Sharpness(zs.data(), n, method, parameter, folder, minRise);
     }
     double Monotonic() override { return m_.Monotonic(); }
     bool MotionAborted() override { return m_.State().MotionAbort == -1; }
@@ -194,7 +194,7 @@ namespace {
 
 // The serial motion box under the search between limits: moves that return
 // at once, the end-of-move report the measuring window's tick takes in.
-class BoxLimitFocus : public optics::focus::LimitSearchHost {
+class BoxLimitFocus : public focus::LimitSearchHost {
 public:
     BoxLimitFocus(AppParts& p, MotionSeam& m, AutoToolsLink& tools,
                   const std::function<double()>& read)
@@ -241,13 +241,13 @@ private:
 } // namespace
 
 void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
-                                       optics::focus::FocusReadingState& s) {
+                                       focus::FocusReadingState& s) {
     auto say = [this](int16_t n) {
         p_.ui.MsgBox(p_.msg ? p_.msg(n) : std::to_string(n), platform::vbInformation,
                      p_.state.AppTitle);
     };
     if (p_.counters.State().LinearCard != "O" || p_.counters.State().GalilDMC == 1)
-        return say(optics::focus::kLimitSearchNoBox);
+        return say(focus::kLimitSearchNoBox);
     motion::MotionContext& mc = motion_.Context();
     motion_.SetTimer1(false);
     motion_.State().MotionAbort = 0;
@@ -266,7 +266,7 @@ void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
     const std::optional<double> lower = upper ? limit(1810) : std::nullopt;
     if (!upper || !lower) {
         motion_.SetTimers(true);
-        return say(optics::focus::kLimitSearchNoLimit);
+        return say(focus::kLimitSearchNoLimit);
     }
     float zu = static_cast<float>(*upper), zl = static_cast<float>(*lower), xs = x, ys = y;
     motion::PosToCounts(p_.counters.Context(), xs, ys, z);
@@ -275,8 +275,7 @@ void AutoToolsLink::FocusBetweenLimits(const std::function<double()>& read,
     xs = x, ys = y;
     motion::PosToCounts(p_.counters.Context(), xs, ys, zl);
     BoxLimitFocus host(p_, motion_, *this, read);
-    const optics::focus::LimitSearchResult r =
-        optics::focus::AutoFocusBetweenLimits(host, s, z, zu, zl);
+    const focus::LimitSearchResult r = focus::AutoFocusBetweenLimits(host, s, z, zu, zl);
     say(r.done ? 1481 : r.message);
     motion_.SetTimers(true);
     motion_.SetRepeatAutoStep(-1);
@@ -301,7 +300,7 @@ int16_t AutoToolsLink::ChosenFocusMethod() {
         const std::string file = (folder.path / "tmpAFI.BMP").string();
         const bool saved =
             !folder.path.empty() && image_.Iv4().IV4BMPSave(file, 0, 0, 640, 480, 4) == 0;
-        kind = saved && optics::focus::AutoSelectCalculateType(file) != 1 ? 2 : 1;
+        kind = saved && focus::AutoSelectCalculateType(file) != 1 ? 2 : 1;
     }
     const bool fine = p_.optics.Lens.ScaleLength >= 300;
     return static_cast<int16_t>(kind == 2 ? (fine ? 4 : 3) : (fine ? 2 : 1));
@@ -397,7 +396,7 @@ float AutoToolsLink::LiveFocusValue(int left, int top, int w, int h) {
     const std::vector<uint8_t> gray = LiveGray(image_, x1, y1, x2 - x1, y2 - y1);
     image::frmIMAGE* img = p_.w.image;
     if (!img) return 0;
-    return optics::focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusArea);
+    return focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusArea);
 }
 
 bool AutoToolsLink::FocusCommand(int16_t command) {
@@ -470,14 +469,14 @@ void AutoToolsLink::FocusCicle() {
               gx2 = std::clamp(std::max(x1, x2), 0, 639);
     const int gy1 = std::clamp(std::min(y1, y2), 0, 479),
               gy2 = std::clamp(std::max(y1, y2), 0, 479);
-    focusCells_.assign(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells, 0.0f);
+    focusCells_.assign(static_cast<size_t>(focus::kCells) * focus::kCells, 0.0f);
     {
         const int gw = gx2 - gx1 + 1, gh = gy2 - gy1 + 1;
         const std::vector<uint8_t> gray = LiveGray(image_, gx1, gy1, gw, gh);
-        optics::focus::PutGrayInCells(focusCells_, gray.data(), gx1, gy1, gw, gh);
+        focus::PutGrayInCells(focusCells_, gray.data(), gx1, gy1, gw, gh);
     }
-    const optics::focus::FocusAnalysisResult r = optics::focus::AnalyseFocusWindow(
-        focusCells_, gx1, gy1, gx2, gy2, optics::focus::kFocusWindowPath, w->FocusArea);
+    const focus::FocusAnalysisResult r = focus::AnalyseFocusWindow(
+        focusCells_, gx1, gy1, gx2, gy2, focus::kFocusWindowPath, w->FocusArea);
     if (r.message != 0)
         p_.ui.MsgBox(p_.msg ? p_.msg(r.message) : std::to_string(r.message), platform::vbOKOnly,
                      p_.state.AppTitle);

@@ -1,5 +1,5 @@
 #include "app/AutoToolsLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +17,9 @@
 #include "autotools/FrameSnapshot.h"
 #include "commands/Arming.h"
 #include "counters/PositionReader.h"
+#include "focus/FocusArea.h"
+#include "focus/FocusLimits.h"
+#include "focus/FrameRating.h"
 #include "kernel/Transforms.h"
 #include "keyin/ImageElements.h"
 #include "marks/GaugeDialogs.h"
@@ -28,9 +31,6 @@
 #include "optics/LensTable.h"
 #include "optics/ScaleCalibration.h"
 #include "optics/ScaleCheck.h"
-#include "optics/focus/FocusArea.h"
-#include "optics/focus/FocusLimits.h"
-#include "optics/focus/FrameRating.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"

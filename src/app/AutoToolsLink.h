@@ -1,7 +1,7 @@
 #pragma once
 #include <QPointer>
 
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 #include "optics/frmFocus.h"
 // The automatic image tools in the program: their host over the image
 // window, the command cycle, the taught-steps list and the simulated camera,
@@ -104,7 +104,7 @@ public:
     // limits close in on the sharp place and Z ends there; the outcome is
     // said in a message. Nothing moves when a limit typed is no number.
     void FocusBetweenLimits(const std::function<double()>& read,
-                            optics::focus::FocusReadingState& s) override;
+                            focus::FocusReadingState& s) override;
     // Simulated seconds between the auto focus's frames: the machine's time
     // stands during each jog and goes on by this much at each frame (0:
     // the time runs as it does).

@@ -1,6 +1,6 @@
 #include "app/CoordLink.h"
 
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 #include <cmath>
 
 #include <QDialogButtonBox>
@@ -49,24 +49,36 @@ QString Q(const std::string& s) {
 // What a menu item or key starts.
 struct Item {
     const char* name;
-    const char* code;   // the command, or the item's own action
-    int16_t flag;       // the start's flag
-    bool newestOfStack; // the key takes the newest stack element at once
-    bool showWork;      // the counters to work coordinates afterwards
+    std::string_view code; // the command, or the item's own action
+    int16_t flag;          // the start's flag
+    bool newestOfStack;    // the key takes the newest stack element at once
+    bool showWork;         // the counters to work coordinates afterwards
 };
 constexpr Item kItems[] = {
-    {"mnuSTRFPL", "521", 0, false, false},     {"mnuPRG523", "523", 0, false, false},
-    {"mnuSEOBRFPL", "522", 0, false, false},   {"mnuPRG531", "531", 0, false, false},
-    {"mnuSTORG", "532", 1, false, false},      {"mnuSTAXIS", "541", 0, false, false},
-    {"mnuPRG542", "542", 0, false, false},     {"mnuPRG543", "543", 0, false, false},
-    {"mnuPRG544", "544", 0, false, false},     {"mnuROTATEAXIS", "552", 0, false, true},
-    {"mnuCSSAVE", "561", 0, false, false},     {"mnuCSRECALL", "562", 0, false, true},
-    {"mnuPRG514", "514", 0, false, false},     {"PROBE_D", "411", 0, false, false},
-    {"mnuPrg421", "421", 0, false, false},     {"org", "531", 1, false, false},
-    {"PBSET", "431", 0, false, false},         {"mnuPrg415", "415", 0, false, false},
-    {"Probe", "415", 0, false, false},         {"mnuImageOrgSet", "417", 0, false, false},
-    {"OrgDimeter", "sphere", 0, false, false}, {"mnuClearOffset", "camera", 0, false, false},
-    {"Axis", "541", 0, true, false},           {"PlanALN", "521", 0, true, false},
+    {"mnuSTRFPL", codes::kPlaneAlign, 0, false, false},
+    {"mnuPRG523", codes::kPlaneAlign2, 0, false, false},
+    {"mnuSEOBRFPL", codes::kInclPlaneAlign, 0, false, false},
+    {"mnuPRG531", codes::kOrgSet, 0, false, false},
+    {"mnuSTORG", codes::kArbitraryOrgSet, 1, false, false},
+    {"mnuSTAXIS", codes::kAxisAlign, 0, false, false},
+    {"mnuPRG542", codes::kArbitraryAxisAlign, 0, false, false},
+    {"mnuPRG543", codes::kAxisAlign2, 0, false, false},
+    {"mnuPRG544", codes::kArbitraryAxisAlign2, 0, false, false},
+    {"mnuROTATEAXIS", codes::kRotateAbout, 0, false, true},
+    {"mnuCSSAVE", codes::kCoordSysSave, 0, false, false},
+    {"mnuCSRECALL", codes::kCoordSysRecall, 0, false, true},
+    {"mnuPRG514", codes::kMachineCoordSys, 0, false, false},
+    {"PROBE_D", codes::kProbeDiameter, 0, false, false},
+    {"mnuPrg421", codes::kProbeTip, 0, false, false},
+    {"org", codes::kOrgSet, 1, false, false},
+    {"PBSET", codes::kOrgBallCal, 0, false, false},
+    {"mnuPrg415", codes::kProbeCal, 0, false, false},
+    {"Probe", codes::kProbeCal, 0, false, false},
+    {"mnuImageOrgSet", codes::kImageOrgSet, 0, false, false},
+    {"OrgDimeter", "sphere", 0, false, false},
+    {"mnuClearOffset", "camera", 0, false, false},
+    {"Axis", codes::kAxisAlign, 0, true, false},
+    {"PlanALN", codes::kPlaneAlign, 0, true, false},
 };
 
 const Item* ItemNamed(const std::string& name) {
@@ -96,7 +108,7 @@ bool CoordLink::CanRun(const std::string& name) {
 void CoordLink::Run(const std::string& name) {
     const Item* item = ItemNamed(name);
     if (!item || !p_.cycle) return;
-    const std::string code = item->code;
+    const std::string code(item->code);
     if (coordsys::HasCoordStart(code)) {
         StartElementCommand(code, item->flag);
         if (item->newestOfStack) {
@@ -456,7 +468,8 @@ void CoordLink::StartAddress(bool store) {
             if (!AddressDone(store, text)) return false;
             // The step is taught with its address, so that the replay
             // stores or recalls the same system.
-            program_.RecordAddressStep(store ? "561" : "562", text);
+            program_.RecordAddressStep(
+                std::string(store ? codes::kCoordSysSave : codes::kCoordSysRecall), text);
             return true;
         };
         // The boxes show millimetres in the store, the held unit in the recall.

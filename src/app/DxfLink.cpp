@@ -1,5 +1,5 @@
 #include "app/DxfLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -14,11 +14,11 @@
 #include "kernel/ElemRecord.h"
 #include "kernel/Transforms.h"
 #include "optics/ImageToStage.h"
-#include "partprogram/lines/DeviceLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/Pi.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/DeviceLines.h"
 #include "shell/MDIFormType.h"
 
 namespace codes = partprogram::codes;

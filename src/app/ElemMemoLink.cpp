@@ -1,9 +1,12 @@
 #include "app/ElemMemoLink.h"
+#include "programlines/CommandCodes.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "app/AppParts.h"
+
+namespace codes = partprogram::codes;
 
 namespace app {
 
@@ -36,7 +39,7 @@ void ElemMemoLink::DrawElemByKind(const std::string& type, int16_t no,
     // Drawn once more it would be a second copy in the view and in every
     // drawing file written from it.
     const std::string& code = p_.cycle->State().CurMeasuCode;
-    if (code == "215" || code == "216") return;
+    if (code == codes::kElemDistance || code == codes::kElemAngle) return;
     view3d_.DrawElemByKind(type, no, d, face);
 }
 

@@ -8,12 +8,12 @@
 
 #include "app/AppParts.h"
 #include "image/frmIMAGE.h"
-#include "partprogram/lines/HoleList.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
+#include "programlines/HoleList.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/ImageLink.h"
 #include "imagetools/ElementSearch.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QAction>
 #include <QPushButton>

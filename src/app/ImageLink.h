@@ -86,7 +86,7 @@ public:
     void FocusBoxClimb() override;
     void FocusBoxStop() override;
     void FocusBetweenLimits(const std::function<double()>& read,
-                            optics::focus::FocusReadingState& s) override;
+                            focus::FocusReadingState& s) override;
     std::array<float, 3> PosiOffsets() override;
     std::array<float, 2> AxisFactors() override;
     void Beep() override;

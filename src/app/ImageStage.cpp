@@ -109,7 +109,7 @@ void ImageLink::FocusBoxStop() {
 }
 
 void ImageLink::FocusBetweenLimits(const std::function<double()>& read,
-                                   optics::focus::FocusReadingState& s) {
+                                   focus::FocusReadingState& s) {
     autoTools_->FocusBetweenLimits(read, s);
 }
 

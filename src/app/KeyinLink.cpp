@@ -1,5 +1,5 @@
 #include "app/KeyinLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <exception>
 
@@ -43,7 +43,7 @@ bool KeyinLink::Start(const std::string& code) {
             report_.HoldBlockLines({lines.begin(), lines.end()});
             // Taught once, in millimetres with "." whatever the decimal mark.
             if (program_.Teaching())
-                program_.Program().RecordStep(std::string("#") + kind->code,
+                program_.Program().RecordStep("#" + std::string(kind->code),
                                               {keyin::KeyinParameterLine(*kind, *values)});
             typed = values;
             return true;

@@ -25,9 +25,9 @@
 #include "counters/frmUset.h"
 #include "dialogs/Form10.h"
 #include "measuring/frmVEDUMMY.h"
-#include "partprogram/lines/CommandCodes.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandCodes.h"
 #include "shell/MDIFormType.h"
 #include "shell/StatusPanelClick.h"
 

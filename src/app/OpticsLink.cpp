@@ -1,5 +1,5 @@
 #include "app/OpticsLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "app/ProbeHeadLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "app/AppParts.h"
 #include "platform/basic/Basic.h"

@@ -1,5 +1,5 @@
 #include "app/ReportLink.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "commands/EdgeGroup.h"
 #include "measuring/MeasuringHost.h"

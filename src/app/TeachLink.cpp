@@ -1,5 +1,5 @@
 #include "app/TeachLink.h"
-#include "partprogram/lines/ToolKinds.h"
+#include "programlines/ToolKinds.h"
 
 #include "motion/controller/Coordinates.h"
 

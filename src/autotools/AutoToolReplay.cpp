@@ -10,10 +10,10 @@
 #include "kernel/KernelState.h"
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,6 +341,32 @@ std::array<PtF, 4> AutoTools::Corners(bool box) const {
             PtF{t.ParaToolX3, t.ParaToolY3}, PtF{t.ParaToolX4, t.ParaToolY4}};
 }
 
+// The arc tool of a relative step about the reference (work point `ref`,
+// `d` its offset in the image); whether enough of its control points, `cp`,
+// lie in the image.
+bool AutoTools::PlaceRelativeArc(const ToolRecordValues& v, const Replay& rp, PtF ref, PtF d,
+                                 ArcControlPoints& cp) {
+    imagetools::ToolSet& t = host_.Tools();
+    const float rx = ref.x, ry = ref.y;
+    st_.R01_R = static_cast<float>(std::max(v[2], v[3]) / rp.cal.ScaleLength);
+    const PtF e1 =
+        WorkPointInImage(rp, rx + st_.R01_R * std::cos(v[4]), ry + st_.R01_R * std::sin(v[4]));
+    const PtF e2 =
+        WorkPointInImage(rp, rx + st_.R01_R * std::cos(v[5]), ry + st_.R01_R * std::sin(v[5]));
+    t.ArcToolCX = static_cast<float>(v[0] + d.x + rp.GX);
+    t.ArcToolCY = static_cast<float>(v[1] + d.y + rp.GY);
+    t.ArcToolR1 = static_cast<float>(v[2]), t.ArcToolR2 = static_cast<float>(v[3]);
+    t.ArcToolA1 = imagetools::AtnExp(t.ArcToolCX, t.ArcToolCY, e1.x, e1.y);
+    t.ArcToolA2 = imagetools::AtnExp(t.ArcToolCX, t.ArcToolCY, e2.x, e2.y);
+    t.ArcToolState = 0;
+    cp = ArcControls(t);
+    const int16_t needAll =
+        pb::ValOrInt16(platform::profile::GetPrivateProfileString(
+                           "SYSTEM", "min_num_control_pionts", "0", 255, host_.IniFile()),
+                       0);
+    return ArcInView(cp, needAll != 0);
+}
+
 void AutoTools::ReplayRelative(const ToolRecordValues& v, const Replay& rp, bool ballEnd) {
     imagetools::ToolSet& t = host_.Tools();
     imagetools::DrawSurface& s = host_.Surface();
@@ -419,23 +445,8 @@ void AutoTools::ReplayRelative(const ToolRecordValues& v, const Replay& rp, bool
         return;
     }
     if (code == "AR") {
-        st_.R01_R = static_cast<float>(std::max(v[2], v[3]) / rp.cal.ScaleLength);
-        const PtF e1 =
-            WorkPointInImage(rp, rx + st_.R01_R * std::cos(v[4]), ry + st_.R01_R * std::sin(v[4]));
-        const PtF e2 =
-            WorkPointInImage(rp, rx + st_.R01_R * std::cos(v[5]), ry + st_.R01_R * std::sin(v[5]));
-        t.ArcToolCX = static_cast<float>(v[0] + d.x + rp.GX);
-        t.ArcToolCY = static_cast<float>(v[1] + d.y + rp.GY);
-        t.ArcToolR1 = static_cast<float>(v[2]), t.ArcToolR2 = static_cast<float>(v[3]);
-        t.ArcToolA1 = imagetools::AtnExp(t.ArcToolCX, t.ArcToolCY, e1.x, e1.y);
-        t.ArcToolA2 = imagetools::AtnExp(t.ArcToolCX, t.ArcToolCY, e2.x, e2.y);
-        t.ArcToolState = 0;
-        const ArcControlPoints cp = ArcControls(t);
-        const int16_t needAll =
-            pb::ValOrInt16(platform::profile::GetPrivateProfileString(
-                               "SYSTEM", "min_num_control_pionts", "0", 255, host_.IniFile()),
-                           0);
-        const bool pass = ArcInView(cp, needAll != 0);
+        ArcControlPoints cp;
+        const bool pass = PlaceRelativeArc(v, rp, {rx, ry}, d, cp);
         if (pass && nav == 0) {
             draw(kBlack);
             SetRunButtons(true, false);

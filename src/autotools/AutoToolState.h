@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "autotools/TrimmedFits.h"
-#include "partprogram/lines/ToolKinds.h"
+#include "programlines/ToolKinds.h"
 
 namespace autotools {
 

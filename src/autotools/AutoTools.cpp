@@ -1,5 +1,5 @@
 #include "autotools/AutoTools.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "autotools/ArcExtent.h"
 #include "autotools/DoubleRect.h"
@@ -203,60 +203,60 @@ void AutoTools::ArmSearch(int16_t command) {
     st_.SearchToolKind = command;
     st_.MeasyType = static_cast<int16_t>(100 + command);
     t.plIsDrawElement = command;
-    const char* code = command <= 16   ? nullptr
-                       : command <= 18 ? "121"
-                       : command == 19 ? "141"
-                                       : "145";
-    if (command == 19 && calibrating) code = nullptr;
+    std::string_view code = command <= 16   ? std::string_view{}
+                            : command <= 18 ? codes::kLine
+                            : command == 19 ? codes::kCircle
+                                            : codes::kArc;
+    if (command == 19 && calibrating) code = {};
     if (command == 17 || command == 19 || (command == 21 && !variant))
         host_.SetFixedPointCount(false);
     if (variant)
         host_.StartArcCircleVariant();
-    else if (code)
-        host_.StartCommand(code);
+    else if (!code.empty())
+        host_.StartCommand(std::string(code));
     host_.SetFixedPointCount(false);
 }
 
 void AutoTools::Arm(int16_t command) {
     struct Row {
         int16_t kind, calType, toolKind, measyType;
-        const char* code; // measuring command started, null none
+        std::string_view code; // measuring command started, empty none
     };
     imagetools::ToolSet& t = host_.Tools();
     Row r{};
     switch (command) {
     case 0:
-        r = {1, 1, 1, 101, nullptr};
+        r = {1, 1, 1, 101, {}};
         break;
     case 1:
-        r = {2, 2, 2, 102, "121"};
+        r = {2, 2, 2, 102, codes::kLine};
         break;
     case 2:
-        r = {3, 3, 2, 102, "121"};
+        r = {3, 3, 2, 102, codes::kLine};
         break;
     case 3:
-        r = {4, 4, 3, 103, "141"};
+        r = {4, 4, 3, 103, codes::kCircle};
         break;
     case 4:
-        r = {5, 5, 4, 104, "145"};
+        r = {5, 5, 4, 104, codes::kArc};
         break;
     case 5:
-        r = {6, 6, 4, 104, "145"};
+        r = {6, 6, 4, 104, codes::kArc};
         break;
     case 9:
-        r = {9, 9, 6, 106, "121"};
+        r = {9, 9, 6, 106, codes::kLine};
         break;
     case 11:
-        r = {11, 11, 7, 107, "127"};
+        r = {11, 11, 7, 107, codes::kImageArcTool};
         break;
     case 14:
-        r = {14, 14, 8, 108, "126"};
+        r = {14, 14, 8, 108, codes::kImageLineTool};
         break;
     case 10:
-        r = {10, 10, 5, 105, "145"};
+        r = {10, 10, 5, 105, codes::kArc};
         break;
     case 23: // the arc by three points: drawn as a kind of its own
-        r = {10, 10, t.CurToolKind, 109, "145"};
+        r = {10, 10, t.CurToolKind, 109, codes::kArc};
         break;
     default:
         return;
@@ -279,10 +279,10 @@ void AutoTools::Arm(int16_t command) {
     if (command == 9) st_.PrevToolKind = 6;
     if (command == 10) st_.PrevToolKind = 5;
     const bool startsCircle =
-        command == 3 ? !IsCalibrationCode(cycle_.State().CurMeasuCode) : r.code != nullptr;
+        command == 3 ? !IsCalibrationCode(cycle_.State().CurMeasuCode) : !r.code.empty();
     if (startsCircle) {
         host_.SetFixedPointCount(false);
-        host_.StartCommand(r.code);
+        host_.StartCommand(std::string(r.code));
     }
 }
 

@@ -163,6 +163,7 @@ public:
 };
 
 struct ToolRecordValues;
+struct ArcControlPoints;
 
 class AutoTools {
 public:
@@ -300,6 +301,8 @@ private:
     void ReplayAbsolute(const ToolRecordValues& v, const Replay& rp, int16_t calTools,
                         bool ballEnd);
     void ReplayRelative(const ToolRecordValues& v, const Replay& rp, bool ballEnd);
+    bool PlaceRelativeArc(const ToolRecordValues& v, const Replay& rp, imagetools::PtF ref,
+                          imagetools::PtF d, ArcControlPoints& cp);
     ToolRecordValues RecentredAtStage(const ToolRecordValues& v, const Replay& rp);
     void ReplayPoint(const ToolRecordValues& v, const Replay& rp, bool relative);
     void ReplayFocus(const ToolRecordValues& v);

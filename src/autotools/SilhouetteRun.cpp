@@ -5,10 +5,10 @@
 #include "autotools/ScanLines.h"
 #include "imagetools/ToolFigures.h"
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
+#include "programlines/CommandCodes.h"
 
 #include <QColor>
 

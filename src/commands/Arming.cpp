@@ -2,7 +2,7 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/Finishes.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -42,7 +42,7 @@ constexpr std::string_view kPointItems =
 constexpr std::string_view kLineItems = "LC C W L S F P LS LL SC SS SL V CA WA PA VT";
 
 struct Member {
-    const char* code;
+    std::string_view code;
     int16_t count;
     bool openCount; // may take the open count of 500
     int16_t minimum;
@@ -58,13 +58,17 @@ struct Member {
 
 const Member& MemberOf(std::string_view code) {
     static const std::array<Member, 7> members = {{
-        {"111", 1, true, 1, 461, "", std::string(kPointItems) + " Q N NN", "", 1000},
-        {"112", 1, true, 1, 472, "", std::string(kPointItems) + " U Q N UD NN H", "", 999},
-        {"113", 1, false, 1, 473, "", std::string(kPointItems) + " U Q N UD NN H", "", 999},
-        {"114", 1, true, 1, 0, "Point", std::string(kPointItems) + " Q NN", "H D2 E CA2", 1000},
-        {"115", 1, false, 1, 474, "", std::string(kPointItems) + " U Q N NN", "", 999},
-        {"121", 2, true, 2, 557, "", std::string(kLineItems), "", kLineFitLast},
-        {"122", 2, true, 2, 558, "", std::string(kLineItems), "", kLineFitLast},
+        {codes::kPoint, 1, true, 1, 461, "", std::string(kPointItems) + " Q N NN", "", 1000},
+        {codes::kEdgePoint, 1, true, 1, 472, "", std::string(kPointItems) + " U Q N UD NN H", "",
+         999},
+        {codes::kCircleEndPoint, 1, false, 1, 473, "", std::string(kPointItems) + " U Q N UD NN H",
+         "", 999},
+        {codes::kBallEndPoint, 1, true, 1, 0, "Point", std::string(kPointItems) + " Q NN",
+         "H D2 E CA2", 1000},
+        {codes::kProjectedEndPoint, 1, false, 1, 474, "", std::string(kPointItems) + " U Q N NN",
+         "", 999},
+        {codes::kLine, 2, true, 2, 557, "", std::string(kLineItems), "", kLineFitLast},
+        {codes::kSpaceLine, 2, true, 2, 558, "", std::string(kLineItems), "", kLineFitLast},
     }};
     for (const auto& m : members)
         if (code == m.code) return m;
@@ -160,7 +164,7 @@ void OfferItems(measuring::CommandState& st, std::string_view enabled, std::stri
 int16_t MostPointCount(const std::string& code) {
     const Member& m = MemberOf(code);
     // "146" is the arc armed as its circle variant.
-    return *m.code
+    return !m.code.empty()
                ? m.most
                : ElementMostCount(code == codes::kArcAsCircle ? std::string(codes::kArc) : code);
 }
@@ -193,14 +197,14 @@ void StartSpaceLineMeasu(CommandCycle& c, int16_t& HidePanel) {
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
     const Member& m = MemberOf(code);
-    if (!*m.code)
+    if (m.code.empty())
         return StartCircleGroup(c, code, HidePanel) || StartSurfaceGroup(c, code, HidePanel);
     Arm(c, m, HidePanel);
     return true;
 }
 
 bool HasStart(const std::string& code) {
-    if (*MemberOf(code).code) return true;
+    if (!MemberOf(code).code.empty()) return true;
     // The circle group's and the surface group's codes.
     for (std::string_view other :
          {codes::kCircle, codes::kSpaceCircle, codes::kArc, codes::kEllipse,

@@ -4,9 +4,9 @@
 #include "commands/EllipseForm.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
-#include "partprogram/lines/CommandCodes.h"
-#include "partprogram/lines/ToolKinds.h"
 #include "platform/basic/Pi.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/ToolKinds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "commands/EdgeGroup.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
-#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Pi.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>

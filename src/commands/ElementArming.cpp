@@ -1,6 +1,6 @@
 #include "commands/ElementArming.h"
 #include "commands/Arming.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +35,7 @@ enum class OpenCount : uint8_t {
 };
 
 struct Member {
-    const char* code;
+    std::string_view code;
     int16_t count;
     OpenCount open;
     int16_t minimum;
@@ -58,30 +58,31 @@ constexpr const char* kSurfaceItems = "C W L S F P V LC LS LL SC SS SL CA WA PA 
 
 const std::array<Member, 12>& Members() {
     static const std::array<Member, 12> members = {{
-        {"123", 2, OpenCount::None, 2, 559, false, true, true, kSurfaceItems, 2},
-        {"131", 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems, 500},
-        {"132", 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems, kBufferMost},
-        {"141", 3, OpenCount::Open, 3, 561, true, false, false,
+        {codes::kStepLine, 2, OpenCount::None, 2, 559, false, true, true, kSurfaceItems, 2},
+        {codes::kPlane, 3, OpenCount::Open, 3, 475, true, true, false, kSurfaceItems, 500},
+        {codes::kStepPlane, 3, OpenCount::None, 3, 476, false, false, false, kSurfaceItems,
+         kBufferMost},
+        {codes::kCircle, 3, OpenCount::Open, 3, 561, true, false, false,
          "X Y Z I J K H U A B Q L S D1 E R F N XD YD ZD ID JD KD UD AD BD LD SD LC LS LL NN",
          kBufferMost},
-        {"142", 3, OpenCount::Open, 3, 562, true, false, false,
+        {codes::kSpaceCircle, 3, OpenCount::Open, 3, 562, true, false, false,
          "X Y Z I J K A B Q L S D1 E R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL SC NN",
          kBufferMost},
-        {"145", 3, OpenCount::Open, 3, 717, true, false, false,
+        {codes::kArc, 3, OpenCount::Open, 3, 717, true, false, false,
          "X Y Z I J K A B Q L S D1 R F XD YD ZD ID JD KD AD BD CD LD SD LC LS LL NN", kBufferMost},
-        {"151", 5, OpenCount::Open, 5, 619, true, false, false,
+        {codes::kEllipse, 5, OpenCount::Open, 5, 619, true, false, false,
          "X Y Z I J K H A B Q L S D1 D2 R F N XD YD ZD ID JD KD AD BD LD SD LC LS LL NN",
          kBufferMost},
-        {"161", 4, OpenCount::Open, 4, 560, true, false, false,
+        {codes::kSphere, 4, OpenCount::Open, 4, 560, true, false, false,
          "X Y Z I J K A B Q L S D1 R F N XD YD ZD ID JD KD AD BD LD SD LC SC SS SL NN",
          kBufferMost},
-        {"171", 6, OpenCount::Forced, 6, 563, true, false, false,
+        {codes::kCylinder, 6, OpenCount::Forced, 6, 563, true, false, false,
          "C W L S D1 R F P V N LC LS LL SC SS SL CA WA PA VT NN", kAxisFitMost},
-        {"172", 6, OpenCount::Forced, 6, 564, false, false, false,
+        {codes::kStepCylinder, 6, OpenCount::Forced, 6, 564, false, false, false,
          "C W L S D1 D2 R F P V N LC LS LL SC SS SL CA WA PA VT NN", kBufferMost},
-        {"181", 6, OpenCount::Forced, 6, 565, true, false, false,
+        {codes::kCone, 6, OpenCount::Forced, 6, 565, true, false, false,
          "C W L S T F P V N LC LS LL SC SS SL CA WA PA VT NN", kernel::kConeMaxPtCount},
-        {"998", 500, OpenCount::Always, 1, 0, true, false, false,
+        {codes::kAutoRecognition, 500, OpenCount::Always, 1, 0, true, false, false,
          "X XD LC Y Z I J K A B C W L S D1 R T F P YD ZD ID JD KD AD BD CD LD SD LS LL SC SS "
          "SL U Q V N UD CA WA PA VT NN MMC",
          500},
@@ -126,7 +127,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     }
 
     if (m.open == OpenCount::Always) shell.FixedPointCount = false;
-    st.CurMeasuCode = m.open == OpenCount::Always ? m.code : std::string(codes::kIdle);
+    st.CurMeasuCode = m.open == OpenCount::Always ? m.code : codes::kIdle;
     model.Command3D4Enabled = false;
     int32_t count = m.count;
     switch (m.open) {

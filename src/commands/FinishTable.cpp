@@ -1,6 +1,6 @@
 #include "commands/FinishTable.h"
 #include "commands/ElementGroups.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "commands/EdgeGroup.h"
 #include "commands/Finishes.h"

@@ -1,7 +1,7 @@
 #include "commands/Finishes.h"
-#include "partprogram/lines/CommandCodes.h"
-#include "partprogram/lines/ToolKinds.h"
 #include "platform/basic/Pi.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/ToolKinds.h"
 
 #include <cmath>
 #include <string>

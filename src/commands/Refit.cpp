@@ -1,5 +1,5 @@
 #include "commands/Refit.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "counters/CounterContext.h"
 

@@ -1,14 +1,14 @@
 #include "commands/StepLine.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "commands/Arming.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "programlines/ProgramLines.h"
 #include "shell/ShellState.h"
 
 namespace codes = partprogram::codes;

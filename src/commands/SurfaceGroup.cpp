@@ -2,8 +2,8 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
-#include "partprogram/lines/CommandCodes.h"
 #include "platform/basic/Vec3.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <array>

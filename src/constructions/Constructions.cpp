@@ -1,5 +1,5 @@
 #include "constructions/Constructions.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -46,7 +46,7 @@ constexpr const char* kCircleResultItems =
 constexpr const char* kRelationKept = "D2 CA2 H E";
 
 struct Construction {
-    const char* code;
+    std::string_view code;
     int16_t title; // message of the command name
     const char* items;
     const char* kept = ""; // items whose enabled state the start leaves alone
@@ -55,23 +55,24 @@ struct Construction {
 };
 
 const Construction kConstructions[] = {
-    {"210", 720, "X XD LC Y Z I J K A B L S YD ZD ID JD KD AD BD LD SD LS LL SC SS SL Q NN",
-     kRelationKept, "1"},
-    {"211", 555, kPointResultItems},
-    {"212", 555, kPointResultItems, "", "1"},
-    {"213", 567, kLineResultItems},
-    {"214", 568, kCircleResultItems},
+    {codes::kTwoElemComb, 720,
+     "X XD LC Y Z I J K A B L S YD ZD ID JD KD AD BD LD SD LS LL SC SS SL Q NN", kRelationKept,
+     "1"},
+    {codes::kIntersection, 555, kPointResultItems},
+    {codes::kSpaceIntersection, 555, kPointResultItems, "", "1"},
+    {codes::kIntersectionLine, 567, kLineResultItems},
+    {codes::kIntersectionCircle, 568, kCircleResultItems},
     // The distance and the angle of two elements: the report's relation
     // items between the two newest elements.
-    {"215", 718, "XD LC YD", kRelationKept, "1"},
-    {"216", 719, "CA", kRelationKept, "1"},
-    {"221", 470, kPointResultItems},
-    {"222", 591, kLineResultItems},
-    {"223", 477, kLineResultItems},
+    {codes::kElemDistance, 718, "XD LC YD", kRelationKept, "1"},
+    {codes::kElemAngle, 719, "CA", kRelationKept, "1"},
+    {codes::kMidPoint, 470, kPointResultItems},
+    {codes::kMidLine, 591, kLineResultItems},
+    {codes::kMidPlane, 477, kLineResultItems},
 };
 // The re-registration of one element offers every item but MMC.
 const Construction kSimpleComb{
-    "291", 487,
+    codes::kSimpleCombination, 487,
     "X XD LC Y Z I J K A B C W L S D1 R T F P YD ZD ID JD KD AD BD CD LD SD LS LL SC SS SL U Q V "
     "N UD CA WA PA VT NN E",
     "D2 CA2 H", "1"};
@@ -118,7 +119,7 @@ void OfferStored(CommandCycle& c, const Construction& k) {
     if (*k.panelAfter) st.Panel.Panel3D1 = k.panelAfter;
     commands::OfferItems(st, k.items, k.kept);
     const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", k.code, "", 100, c.Counters().iniFile);
+        "SETMEASU", std::string(k.code), "", 100, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
 }
@@ -254,15 +255,23 @@ namespace {
 
 using Start = void (*)(CommandCycle&, int16_t&);
 struct StartEntry {
-    const char* code;
+    std::string_view code;
     Start start;
 };
 constexpr StartEntry kStarts[] = {
-    {"210", StartTwoElemComb},   {"211", StartProjIntersect},   {"212", StartSpaceIntersect},
-    {"213", StartIntersectLine}, {"214", StartIntersectCircle}, {"215", StartElemDist},
-    {"216", StartElemAngle},     {"221", StartMidPoint},        {"222", StartMidLine},
-    {"223", StartMidPlane},      {"291", StartSimpleComb},      {"124", StartCurveMeasu},
-    {"118", StartCurvePt},
+    {codes::kTwoElemComb, StartTwoElemComb},
+    {codes::kIntersection, StartProjIntersect},
+    {codes::kSpaceIntersection, StartSpaceIntersect},
+    {codes::kIntersectionLine, StartIntersectLine},
+    {codes::kIntersectionCircle, StartIntersectCircle},
+    {codes::kElemDistance, StartElemDist},
+    {codes::kElemAngle, StartElemAngle},
+    {codes::kMidPoint, StartMidPoint},
+    {codes::kMidLine, StartMidLine},
+    {codes::kMidPlane, StartMidPlane},
+    {codes::kSimpleCombination, StartSimpleComb},
+    {codes::kCurveCapture, StartCurveMeasu},
+    {codes::kCurvePoint, StartCurvePt},
 };
 
 } // namespace
@@ -288,10 +297,15 @@ void RegisterConstructionFinishes(commands::CommandFinishTable& table) {
                         [](CommandCycle& c, int16_t& f, int16_t& n) { CalTwoElemComb(c, f, n); });
     table.RegisterCount(codes::kIntersection,
                         [](CommandCycle& c, int16_t& f, int16_t& n) { CalProjIntersect(c, f, n); });
-    const std::pair<const char*, void (*)(CommandCycle&, int16_t&)> finishes[] = {
-        {"212", CalSpaceIntersect}, {"213", CalIntersectLine}, {"214", CalIntersectCircle},
-        {"215", CalElemDist},       {"216", CalElemAngle},     {"221", CalMidPoint},
-        {"222", CalMidLine},        {"223", CalMidPlane},
+    const std::pair<std::string_view, void (*)(CommandCycle&, int16_t&)> finishes[] = {
+        {codes::kSpaceIntersection, CalSpaceIntersect},
+        {codes::kIntersectionLine, CalIntersectLine},
+        {codes::kIntersectionCircle, CalIntersectCircle},
+        {codes::kElemDistance, CalElemDist},
+        {codes::kElemAngle, CalElemAngle},
+        {codes::kMidPoint, CalMidPoint},
+        {codes::kMidLine, CalMidLine},
+        {codes::kMidPlane, CalMidPlane},
     };
     for (const auto& [code, finish] : finishes)
         table.Register(code, F::Finish(finish));

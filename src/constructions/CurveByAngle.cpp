@@ -1,6 +1,6 @@
 #include "constructions/CurveByAngle.h"
 #include "constructions/CurveCapture.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +356,7 @@ void CalCurvePt(CommandCycle& c, CurvePointHost& host, const CurvePointState& st
 
 void StartCurvePt(CommandCycle& c, int16_t& HidePanel) {
     const bool fixed = c.Shell().FixedPointCount;
-    const CurveArming a{"118",
+    const CurveArming a{std::string(codes::kCurvePoint),
                         fixed,
                         fixed ? 1 : kOpenCount,
                         1,

@@ -1,5 +1,5 @@
 #include "constructions/CurveCapture.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 
@@ -178,8 +178,13 @@ bool ArmCurveCommand(CommandCycle& c, const CurveArming& a, int16_t HidePanel,
 }
 
 void StartCurveMeasu(CommandCycle& c, int16_t& HidePanel) {
-    const CurveArming a{"124",   false,       kOpenCount,     kCurveLeast,
-                        "Curve", kCurveItems, kCurveKeptItems};
+    const CurveArming a{std::string(codes::kCurveCapture),
+                        false,
+                        kOpenCount,
+                        kCurveLeast,
+                        "Curve",
+                        kCurveItems,
+                        kCurveKeptItems};
     ArmCurveCommand(c, a, HidePanel, [&c] { c.Model().pnlNonLimitPointCount = 0; });
 }
 

@@ -1,5 +1,5 @@
 #include "constructions/Relations.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "constructions/Constructions.h"
 #include "constructions/ProjIntersect.h"

@@ -1,5 +1,5 @@
 #include "constructions/SpaceIntersect.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 

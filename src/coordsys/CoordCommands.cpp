@@ -1,5 +1,5 @@
 #include "coordsys/CoordCommands.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "commands/FinishTable.h"
 #include "coordsys/Alignment.h"
@@ -23,12 +23,15 @@ using measuring::CommandCycle;
 using measuring::CommandName;
 
 struct Start {
-    const char* code;
+    std::string_view code;
     int16_t title;
 };
 constexpr Start kStarts[] = {
-    {"521", 478}, {"522", 479}, {"523", 480}, {"531", 468}, {"532", 469},
-    {"541", 280}, {"542", 254}, {"543", 572}, {"544", 573},
+    {codes::kPlaneAlign, 478},          {codes::kInclPlaneAlign, 479},
+    {codes::kPlaneAlign2, 480},         {codes::kOrgSet, 468},
+    {codes::kArbitraryOrgSet, 469},     {codes::kAxisAlign, 280},
+    {codes::kArbitraryAxisAlign, 254},  {codes::kAxisAlign2, 572},
+    {codes::kArbitraryAxisAlign2, 573},
 };
 
 const Start* StartOf(const std::string& code) {
@@ -293,10 +296,10 @@ int16_t ChoiceMessage(const std::string& code, const CoordState& s) {
     return s.AxisOption == AxisChoice::X ? 419 : s.AxisOption == AxisChoice::Y ? 417 : 418;
 }
 
-void RegisterChoiceBranch(commands::CommandFinishTable& table, const char* code,
+void RegisterChoiceBranch(commands::CommandFinishTable& table, std::string_view code,
                           const CoordState& s) {
     table.RegisterBranch(code, [code, &s](CommandCycle& c, measuring::FinishRun& run) {
-        const std::string own = code;
+        const std::string own(code);
         if (own == codes::kArbitraryOrgSet) {
             CalArbOrgSet(c, s);
         } else {
@@ -311,14 +314,15 @@ void RegisterChoiceBranch(commands::CommandFinishTable& table, const char* code,
 } // namespace
 
 void RegisterCoordFinishes(commands::CommandFinishTable& table, const CoordState& s) {
-    for (const char* code : {"532", "542", "544"})
+    for (std::string_view code :
+         {codes::kArbitraryOrgSet, codes::kArbitraryAxisAlign, codes::kArbitraryAxisAlign2})
         RegisterChoiceBranch(table, code, s);
-    table.Register("521", [](CommandCycle& c, int16_t& f) { CalPlaneAlign(c, f); });
-    table.Register("522", [](CommandCycle& c, int16_t&) { CalInclPlaneAlign(c); });
-    table.Register("523", [](CommandCycle& c, int16_t&) { CalPlaneAlign2(c); });
-    table.Register("531", [](CommandCycle& c, int16_t&) { CalOrgSet(c); });
-    table.Register("541", [](CommandCycle& c, int16_t& f) { CalAxisAlign(c, f, 541); });
-    table.Register("543", [](CommandCycle& c, int16_t& f) {
+    table.Register(codes::kPlaneAlign, [](CommandCycle& c, int16_t& f) { CalPlaneAlign(c, f); });
+    table.Register(codes::kInclPlaneAlign, [](CommandCycle& c, int16_t&) { CalInclPlaneAlign(c); });
+    table.Register(codes::kPlaneAlign2, [](CommandCycle& c, int16_t&) { CalPlaneAlign2(c); });
+    table.Register(codes::kOrgSet, [](CommandCycle& c, int16_t&) { CalOrgSet(c); });
+    table.Register(codes::kAxisAlign, [](CommandCycle& c, int16_t& f) { CalAxisAlign(c, f, 541); });
+    table.Register(codes::kAxisAlign2, [](CommandCycle& c, int16_t& f) {
         int16_t ignored = 0;
         CalAxisAlign(c, ignored, 543);
     });

@@ -1,5 +1,5 @@
 #include "coordsys/CoordSystem.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 #include <exception>

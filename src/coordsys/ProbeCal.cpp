@@ -1,5 +1,5 @@
 #include "coordsys/ProbeCal.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 #include <exception>
@@ -37,7 +37,7 @@ constexpr const char* kCrLf = "\r\n";
 constexpr double kMmPerInch = 25.4;
 
 // Arms a ball or circle command for `count` points.
-void Arm(CommandCycle& c, const std::string& code, int count, CommandName title) {
+void Arm(CommandCycle& c, std::string_view code, int count, CommandName title) {
     auto& ks = c.Kernel();
     auto& model = c.Model();
     model.pnlNonLimitPointCountVisible = false;
@@ -272,16 +272,16 @@ void CalImageOrgSet(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
 } // namespace
 
 void StartProbeCal(CommandCycle& c) {
-    Arm(c, "415", 5, {CommandName::Message, 457, {}});
+    Arm(c, codes::kProbeCal, 5, {CommandName::Message, 457, {}});
     MachineSystemForBox(c);
 }
 
 void StartOrgBallCal(CommandCycle& c) {
-    Arm(c, "431", 4, {CommandName::Message, 467, {}});
+    Arm(c, codes::kOrgBallCal, 4, {CommandName::Message, 467, {}});
 }
 
 void StartCrossLineAlign(CommandCycle& c) {
-    Arm(c, "416", 3, {CommandName::Literal, 0, "Cross Line ALN"});
+    Arm(c, codes::kCrossLineAlign, 3, {CommandName::Literal, 0, "Cross Line ALN"});
     MachineSystemForBox(c);
 }
 
@@ -299,19 +299,22 @@ bool StartImageOrgSet(CommandCycle& c, TipTable* tips) {
             c.Counters().appTitle);
         if (answer != platform::vbYes) return false;
     }
-    Arm(c, "417", 2, {CommandName::Literal, 0, "Image Org Set"});
+    Arm(c, codes::kImageOrgSet, 2, {CommandName::Literal, 0, "Image Org Set"});
     c.State().KeypadEnabled = false;
     MachineSystemForBox(c);
     return true;
 }
 
 void RegisterProbeFinishes(commands::CommandFinishTable& table, ProbeCalContext context) {
-    table.RegisterBranch(
-        "415", [context](CommandCycle& c, FinishRun& run) { CalProbeCal(c, run, context); });
-    table.RegisterBranch(
-        "431", [context](CommandCycle& c, FinishRun& run) { CalOrgBallCal(c, run, context); });
-    table.RegisterBranch(
-        "417", [context](CommandCycle& c, FinishRun& run) { CalImageOrgSet(c, run, context); });
+    table.RegisterBranch(codes::kProbeCal, [context](CommandCycle& c, FinishRun& run) {
+        CalProbeCal(c, run, context);
+    });
+    table.RegisterBranch(codes::kOrgBallCal, [context](CommandCycle& c, FinishRun& run) {
+        CalOrgBallCal(c, run, context);
+    });
+    table.RegisterBranch(codes::kImageOrgSet, [context](CommandCycle& c, FinishRun& run) {
+        CalImageOrgSet(c, run, context);
+    });
 }
 
 } // namespace coordsys

@@ -86,6 +86,120 @@ void Read8133(CounterContext& ctx) {
     }
 }
 
+// The B cards by their type; false when the word card's read was abandoned.
+bool ReadCardB(CounterContext& ctx, int16_t ReadMode) {
+    CounterState& cs = ctx.cs;
+    if (cs.BCardType == 1) {
+        auto& lsi = Need(ctx.libs.lsi3113, "lsi3113.dll");
+        int32_t* counts[3] = {&cs.ScaleCountX, &cs.ScaleCountY, &cs.ScaleCountZ};
+        for (int16_t a = 0; a < 3; ++a) {
+            if (ReadMode == 0)
+                lsi.lsi3113_read_counter(cs.LsiHandle, a, *counts[a]);
+            else if (ReadMode == 1)
+                lsi.lsi3113_read_latched_value(cs.LsiHandle, a, *counts[a]);
+        }
+    }
+    if (cs.BCardType == 0) {
+        bool abandoned = false;
+        ReadWordCard(ctx, abandoned);
+        if (abandoned) return false;
+    }
+    if (cs.BCardType == 2) {
+        ReadCA220(ctx, cs.CA220Counts);
+        cs.ScaleCountX = cs.CA220Counts[0];
+        cs.ScaleCountY = cs.CA220Counts[1];
+        cs.ScaleCountZ = 0;
+    }
+    if (cs.BCardType == 3) Read8133(ctx);
+    return true;
+}
+
+// The N card's three 24-bit counters; false: a raw read, returned in X, Y, Z.
+bool ReadCardN(CounterContext& ctx, float& X, float& Y, float& Z, int16_t RawRead, Path& path) {
+    CounterState& cs = ctx.cs;
+    auto& io = Need(ctx.libs.bufcpy32, "BUFCPY32.DLL");
+    const int16_t base = cs.N_Type_ADDRESS;
+    io.CPUOUT(7, static_cast<int16_t>(base + 2));
+    const int first[3] = {2, 8, 12};
+    int32_t c[3];
+    for (int a = 0; a < 3; ++a) {
+        int32_t b0 = io.CPUIn(0, static_cast<int16_t>(base + first[a])) & 0xFF;
+        int32_t b1 = io.CPUIn(0, static_cast<int16_t>(base + first[a] + 1)) & 0xFF;
+        int32_t b2 = io.CPUIn(0, static_cast<int16_t>(base + first[a] + 2)) & 0xFF;
+        int32_t v = b0 + 256 * b1 + 65536 * b2;
+        c[a] = b2 >= 128 ? v - 16777215 : v;
+    }
+    if (RawRead == -1) {
+        X = static_cast<float>(c[0]), Y = static_cast<float>(c[1]), Z = static_cast<float>(c[2]);
+        return false;
+    }
+    cs.ScaleCountX = c[0], cs.ScaleCountY = c[1], cs.ScaleCountZ = c[2];
+    path = Path::Count;
+    return true;
+}
+
+// The motion controller (O): the serial motion box's counts, or the
+// controller's told or latched position in micrometres.
+bool ReadMotionController(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
+                          Path& path) {
+    CounterState& cs = ctx.cs;
+    if (cs.GalilDMC != 1) {
+        // The serial motion box: its last position, or for a touch
+        // (ReadMode 1) the position latched in its touch frame.
+        if (ReadMode == 1)
+            cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
+            cs.ScaleCountZ = cs.MotionBoxCountZ;
+        else
+            cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY,
+            cs.ScaleCountZ = cs.MotionBoxPosZ;
+        path = Path::Count;
+        return true;
+    }
+    ReaderNeighbours& nb = ctx.Neighbours();
+    std::string reply;
+    bool asked = false;
+    if (ReadMode == 1)
+        asked = nb.GalilCommand("RLXYZW", reply);
+    else if (ReadMode == 0)
+        asked = nb.GalilCommand("TPXYZW", reply);
+    size_t cr = asked ? reply.find('\r') : std::string::npos;
+    // A reply parsed only when its CR stands after the first character.
+    if (cr != std::string::npos && cr + 1 > 1 && nb.ManualMoveState() < 3) {
+        std::string s = reply.substr(0, cr + 1);
+        double f[3] = {0, 0, 0};
+        size_t start = 0;
+        bool valid = true;
+        for (int i = 0; i < 3; ++i) {
+            size_t comma = s.find(',', start);
+            const auto v = b::ValChecked(
+                s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            valid = valid && v.has_value();
+            f[i] = v.value_or(0);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        // Positions in micrometres; a reply that gives none within the
+        // stage's reach is dropped and the last position stays.
+        auto zero = nb.GalilZero();
+        auto mag = nb.GalilMagEC();
+        const b::NumberRange um{-b::kMaxCoordinate * 1000, b::kMaxCoordinate * 1000};
+        const auto x = b::CheckedFloat((f[0] - zero[0]) * mag[0], um);
+        const auto y = b::CheckedFloat((f[1] - zero[1]) * mag[1], um);
+        const auto z = b::CheckedFloat((f[2] - zero[2]) * mag[2], um);
+        if (valid && x && y && z) cs.RecvPosiX = *x, cs.RecvPosiY = *y, cs.RecvPosiZ = *z;
+    }
+    X = static_cast<float>(cs.RecvPosiX / 1000.0);
+    Y = static_cast<float>(cs.RecvPosiY / 1000.0);
+    Z = static_cast<float>(cs.RecvPosiZ / 1000.0);
+    if (ReadMode == 0 && nb.MGLTSTAT() == 1) {
+        cs.PosiHistoryNo = static_cast<int16_t>(cs.PosiHistoryNo % 100 + 1);
+        cs.PosiHistory[cs.PosiHistoryNo] = {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY),
+                                            b::CLng(cs.RecvPosiZ)};
+    }
+    path = Path::Value;
+    return true;
+}
+
 // The source of the interface; false: return with X, Y, Z as they are.
 bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
                 int16_t RawRead, Path& path) {
@@ -107,28 +221,7 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
         return true;
     }
     if (L == "B") {
-        if (cs.BCardType == 1) {
-            auto& lsi = Need(ctx.libs.lsi3113, "lsi3113.dll");
-            int32_t* counts[3] = {&cs.ScaleCountX, &cs.ScaleCountY, &cs.ScaleCountZ};
-            for (int16_t a = 0; a < 3; ++a) {
-                if (ReadMode == 0)
-                    lsi.lsi3113_read_counter(cs.LsiHandle, a, *counts[a]);
-                else if (ReadMode == 1)
-                    lsi.lsi3113_read_latched_value(cs.LsiHandle, a, *counts[a]);
-            }
-        }
-        if (cs.BCardType == 0) {
-            bool abandoned = false;
-            ReadWordCard(ctx, abandoned);
-            if (abandoned) return false;
-        }
-        if (cs.BCardType == 2) {
-            ReadCA220(ctx, cs.CA220Counts);
-            cs.ScaleCountX = cs.CA220Counts[0];
-            cs.ScaleCountY = cs.CA220Counts[1];
-            cs.ScaleCountZ = 0;
-        }
-        if (cs.BCardType == 3) Read8133(ctx);
+        if (!ReadCardB(ctx, ReadMode)) return false;
         path = Path::Count;
         return true;
     }
@@ -137,85 +230,8 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
         path = Path::Value;
         return true;
     }
-    if (L == "N") {
-        auto& io = Need(ctx.libs.bufcpy32, "BUFCPY32.DLL");
-        const int16_t base = cs.N_Type_ADDRESS;
-        io.CPUOUT(7, static_cast<int16_t>(base + 2));
-        const int first[3] = {2, 8, 12};
-        int32_t c[3];
-        for (int a = 0; a < 3; ++a) {
-            int32_t b0 = io.CPUIn(0, static_cast<int16_t>(base + first[a])) & 0xFF;
-            int32_t b1 = io.CPUIn(0, static_cast<int16_t>(base + first[a] + 1)) & 0xFF;
-            int32_t b2 = io.CPUIn(0, static_cast<int16_t>(base + first[a] + 2)) & 0xFF;
-            int32_t v = b0 + 256 * b1 + 65536 * b2;
-            c[a] = b2 >= 128 ? v - 16777215 : v;
-        }
-        if (RawRead == -1) {
-            X = static_cast<float>(c[0]), Y = static_cast<float>(c[1]),
-            Z = static_cast<float>(c[2]);
-            return false;
-        }
-        cs.ScaleCountX = c[0], cs.ScaleCountY = c[1], cs.ScaleCountZ = c[2];
-        path = Path::Count;
-        return true;
-    }
-    if (L == "O") {
-        if (cs.GalilDMC != 1) {
-            // The serial motion box: its last position, or for a touch
-            // (ReadMode 1) the position latched in its touch frame.
-            if (ReadMode == 1)
-                cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
-                cs.ScaleCountZ = cs.MotionBoxCountZ;
-            else
-                cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY,
-                cs.ScaleCountZ = cs.MotionBoxPosZ;
-            path = Path::Count;
-            return true;
-        }
-        ReaderNeighbours& nb = ctx.Neighbours();
-        std::string reply;
-        bool asked = false;
-        if (ReadMode == 1)
-            asked = nb.GalilCommand("RLXYZW", reply);
-        else if (ReadMode == 0)
-            asked = nb.GalilCommand("TPXYZW", reply);
-        size_t cr = asked ? reply.find('\r') : std::string::npos;
-        // A reply parsed only when its CR stands after the first character.
-        if (cr != std::string::npos && cr + 1 > 1 && nb.ManualMoveState() < 3) {
-            std::string s = reply.substr(0, cr + 1);
-            double f[3] = {0, 0, 0};
-            size_t start = 0;
-            bool valid = true;
-            for (int i = 0; i < 3; ++i) {
-                size_t comma = s.find(',', start);
-                const auto v = b::ValChecked(s.substr(
-                    start, comma == std::string::npos ? std::string::npos : comma - start));
-                valid = valid && v.has_value();
-                f[i] = v.value_or(0);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-            // Positions in micrometres; a reply that gives none within the
-            // stage's reach is dropped and the last position stays.
-            auto zero = nb.GalilZero();
-            auto mag = nb.GalilMagEC();
-            const b::NumberRange um{-b::kMaxCoordinate * 1000, b::kMaxCoordinate * 1000};
-            const auto x = b::CheckedFloat((f[0] - zero[0]) * mag[0], um);
-            const auto y = b::CheckedFloat((f[1] - zero[1]) * mag[1], um);
-            const auto z = b::CheckedFloat((f[2] - zero[2]) * mag[2], um);
-            if (valid && x && y && z) cs.RecvPosiX = *x, cs.RecvPosiY = *y, cs.RecvPosiZ = *z;
-        }
-        X = static_cast<float>(cs.RecvPosiX / 1000.0);
-        Y = static_cast<float>(cs.RecvPosiY / 1000.0);
-        Z = static_cast<float>(cs.RecvPosiZ / 1000.0);
-        if (ReadMode == 0 && nb.MGLTSTAT() == 1) {
-            cs.PosiHistoryNo = static_cast<int16_t>(cs.PosiHistoryNo % 100 + 1);
-            cs.PosiHistory[cs.PosiHistoryNo] = {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY),
-                                                b::CLng(cs.RecvPosiZ)};
-        }
-        path = Path::Value;
-        return true;
-    }
+    if (L == "N") return ReadCardN(ctx, X, Y, Z, RawRead, path);
+    if (L == "O") return ReadMotionController(ctx, X, Y, Z, ReadMode, path);
     if (L == "P") {
         cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
         cs.ScaleCountZ = cs.MotionBoxCountZ;

@@ -54,7 +54,46 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     state->addWidget(hint_);
     state->addStretch();
     top->addLayout(state);
+    top->addWidget(BuildJogGroup());
+    top->addWidget(BuildPositionGroup());
+    top->addWidget(BuildTouchGroup());
+    top->addWidget(BuildJoystickGroup());
 
+    lens_ = new QGroupBox("Lens changer", this);
+    auto* ll = new QGridLayout(lens_);
+    lensPosition_ = new QComboBox(lens_);
+    lensPosition_->setObjectName("LensPosition");
+    lensPosition_->setFocusPolicy(Qt::NoFocus);
+    lensOn_ = new QCheckBox("Switched on", lens_);
+    lensOn_->setObjectName("LensChangerOn");
+    lensOn_->setFocusPolicy(Qt::NoFocus);
+    ll->addWidget(new QLabel("Lens", lens_), 0, 0);
+    ll->addWidget(lensPosition_, 0, 1);
+    ll->addWidget(lensOn_, 1, 0, 1, 2);
+    connect(lensPosition_, &QComboBox::activated, this, [this](int index) {
+        if (changer_) changer_->Turn(index + 1);
+    });
+    connect(lensOn_, &QCheckBox::toggled, this, [this](bool on) {
+        if (changer_) changer_->silent = !on;
+    });
+    lens_->hide();
+    top->addWidget(lens_);
+    BuildCncKeypad();
+    // Beside the stage's position, where the hand finds it without scrolling
+    // along the strip; it stands in for the joystick, which only a motion
+    // controller has.
+    top->insertWidget(1, keypad_);
+
+    refresh_ = new QTimer(this);
+    connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);
+    refresh_->start(100);
+    auto p = m_.Position();
+    target_[0]->setValue(p.x), target_[1]->setValue(p.y), target_[2]->setValue(p.z);
+    Refresh();
+}
+
+// The step jog keys and the hand-wheel.
+QGroupBox* frmSimulator::BuildJogGroup() {
     auto* jog = new QGroupBox("Move (arrow keys X/Y, Page Up/Down Z)", this);
     auto* jg = new QGridLayout(jog);
     step_ = new QComboBox(jog);
@@ -90,8 +129,11 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
         wheelLast_ = v;
         Jog(wheelAxis_->currentIndex(), d);
     });
-    top->addWidget(jog);
+    return jog;
+}
 
+// A position typed in: moved to, or taken as the stage's.
+QGroupBox* frmSimulator::BuildPositionGroup() {
     auto* go = new QGroupBox("Position", this);
     auto* gl = new QGridLayout(go);
     for (int a = 0; a < 3; ++a) {
@@ -116,8 +158,11 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
         m_.SetPosition(target());
         Refresh();
     });
-    top->addWidget(go);
+    return go;
+}
 
+// Touches of the part in each axis direction, and the foot switch.
+QGroupBox* frmSimulator::BuildTouchGroup() {
     auto* touch = new QGroupBox("Touch the part", this);
     auto* tl = new QGridLayout(touch);
     const struct {
@@ -139,8 +184,11 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     connect(foot, &QPushButton::pressed, this, [this] { m_.SetFootSwitch(true); });
     connect(foot, &QPushButton::released, this, [this] { m_.SetFootSwitch(false); });
     tl->addWidget(foot, 2, 0, 1, 3);
-    top->addWidget(touch);
+    return touch;
+}
 
+// The joystick: connected or not, its three axes and four buttons.
+QGroupBox* frmSimulator::BuildJoystickGroup() {
     auto* joy = new QGroupBox("Joystick", this);
     joy->setObjectName("JoystickGroup");
     auto* jl = new QGridLayout(joy);
@@ -182,29 +230,12 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
         joyButtons_[i] = b;
     }
     qApp->installEventFilter(this);
-    top->addWidget(joy);
+    return joy;
+}
 
-    lens_ = new QGroupBox("Lens changer", this);
-    auto* ll = new QGridLayout(lens_);
-    lensPosition_ = new QComboBox(lens_);
-    lensPosition_->setObjectName("LensPosition");
-    lensPosition_->setFocusPolicy(Qt::NoFocus);
-    lensOn_ = new QCheckBox("Switched on", lens_);
-    lensOn_->setObjectName("LensChangerOn");
-    lensOn_->setFocusPolicy(Qt::NoFocus);
-    ll->addWidget(new QLabel("Lens", lens_), 0, 0);
-    ll->addWidget(lensPosition_, 0, 1);
-    ll->addWidget(lensOn_, 1, 0, 1, 2);
-    connect(lensPosition_, &QComboBox::activated, this, [this](int index) {
-        if (changer_) changer_->Turn(index + 1);
-    });
-    connect(lensOn_, &QCheckBox::toggled, this, [this](bool on) {
-        if (changer_) changer_->silent = !on;
-    });
-    lens_->hide();
-    top->addWidget(lens_);
-    // The serial CNC box's keypad: its command keys (code sent with the
-    // box's next status frame) and its jog keys (the box moves the stage).
+// The serial CNC box's keypad: its command keys (code sent with the box's
+// next status frame) and its jog keys (the box moves the stage).
+void frmSimulator::BuildCncKeypad() {
     keypad_ = new QGroupBox("CNC box keypad", this);
     keypad_->setObjectName("CncKeypad");
     auto* kl = new QGridLayout(keypad_);
@@ -246,17 +277,6 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
         kl->addWidget(b, 3, i);
     }
     keypad_->hide();
-    // Beside the stage's position, where the hand finds it without scrolling
-    // along the strip; it stands in for the joystick, which only a motion
-    // controller has.
-    top->insertWidget(1, keypad_);
-
-    refresh_ = new QTimer(this);
-    connect(refresh_, &QTimer::timeout, this, &frmSimulator::Refresh);
-    refresh_->start(100);
-    auto p = m_.Position();
-    target_[0]->setValue(p.x), target_[1]->setValue(p.y), target_[2]->setValue(p.z);
-    Refresh();
 }
 
 void frmSimulator::SetLensChanger(platform::simdevices::LensChangerSim* changer) {

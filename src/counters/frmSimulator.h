@@ -73,6 +73,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The strip's groups, left to right.
+    QGroupBox* BuildJogGroup();
+    QGroupBox* BuildPositionGroup();
+    QGroupBox* BuildTouchGroup();
+    QGroupBox* BuildJoystickGroup();
+    void BuildCncKeypad();
     platform::sim::SimMachine& m_;
     QLabel* position_;
     QLabel* probe_;

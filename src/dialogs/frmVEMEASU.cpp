@@ -1,5 +1,5 @@
 #include "dialogs/frmVEMEASU.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -173,6 +173,35 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     // and the counts free.
     grid->addLayout(countRow, 16, 3, 1, 3);
 
+    BuildKeypad();
+    grid->addWidget(Panel3D3, 17, 3, 6, 3, Qt::AlignTop);
+
+    auto* buttons = new QHBoxLayout;
+    Command35 = new QPushButton(Q(cycle_.Msg(10)), this);
+    Command35->setObjectName("Command35");
+    Command1 = new QPushButton(Q(cycle_.Msg(81)), this);
+    Command1->setObjectName("Command1");
+    Command2 = new QPushButton("HELP", this);
+    Command2->setObjectName("Command2");
+    Command2->setEnabled(false); // until the help file is named
+    buttons->addWidget(Command35);
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    connect(Command2, &QPushButton::clicked, this, [this] { ShowItemHelp({}); });
+    outer->addLayout(buttons);
+    connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    // Each time the panel becomes active; a click that activates it counts
+    // after that, not before it.
+    (new ClickActivation(*this, [this] { Form_Activate(); }))->Watch();
+
+    Load();
+    listener_ = cycle_.AddChangeListener([this] { Load(); });
+}
+
+// The keypad of the point count: digits, and C to clear the count.
+void frmVEMEASU::BuildKeypad() {
     Panel3D3 = new QFrame(this);
     Panel3D3->setObjectName("Panel3D3");
     auto* pad = new QGridLayout(Panel3D3);
@@ -206,30 +235,6 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     });
     pad->addWidget(clear, 3, 2);
     pad->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(Panel3D3, 17, 3, 6, 3, Qt::AlignTop);
-
-    auto* buttons = new QHBoxLayout;
-    Command35 = new QPushButton(Q(cycle_.Msg(10)), this);
-    Command35->setObjectName("Command35");
-    Command1 = new QPushButton(Q(cycle_.Msg(81)), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton("HELP", this);
-    Command2->setObjectName("Command2");
-    Command2->setEnabled(false); // until the help file is named
-    buttons->addWidget(Command35);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    connect(Command2, &QPushButton::clicked, this, [this] { ShowItemHelp({}); });
-    outer->addLayout(buttons);
-    connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-
-    // Each time the panel becomes active; a click that activates it counts
-    // after that, not before it.
-    (new ClickActivation(*this, [this] { Form_Activate(); }))->Watch();
-
-    Load();
-    listener_ = cycle_.AddChangeListener([this] { Load(); });
 }
 
 frmVEMEASU::~frmVEMEASU() {

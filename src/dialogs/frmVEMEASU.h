@@ -69,6 +69,7 @@ protected:
 private:
     bool Confirm();
     void ApplyHRule();
+    void BuildKeypad();
     std::string* ValueText(int box) const;
     QLineEdit* ValueField(int box) const;
 

@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "kernel/NumberText.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramLines.h"
 
 namespace dialogs {
 

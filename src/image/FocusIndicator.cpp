@@ -13,9 +13,9 @@
 #include <functional>
 #include <vector>
 
+#include "focus/FocusArea.h"
+#include "focus/FocusLimits.h"
 #include "image/frmIMAGE.h"
-#include "optics/focus/FocusArea.h"
-#include "optics/focus/FocusLimits.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
 
@@ -185,7 +185,7 @@ double frmIMAGE::Cal_Image_Now(int16_t left, int16_t top, int16_t width, int16_t
     // The card's rectangle starts three pixels right and one down of the
     // window's.
     const std::vector<uint8_t> gray = FocusGray(left + 3, top + 1, left, top, width, height);
-    return optics::focus::Cal_Image_Now(gray.data(), left, top, width, height, FocusArea);
+    return focus::Cal_Image_Now(gray.data(), left, top, width, height, FocusArea);
 }
 
 bool frmIMAGE::TakeFocusReadings(std::string& list) {
@@ -198,7 +198,7 @@ bool frmIMAGE::TakeFocusReadings(std::string& list) {
         const float v = static_cast<float>(Cal_Image_Now(l, t, w, h));
         FocusRead.FocusReadings[static_cast<size_t>(i)] = v;
         std::string text;
-        if (!optics::focus::HundredthsText(v, text)) return false;
+        if (!focus::HundredthsText(v, text)) return false;
         list += text + " ";
     }
     return true;
@@ -213,13 +213,12 @@ void frmIMAGE::AnalyseWholeFrameFocus() {
     // The whole picture into the cells, then the analysis of the focus
     // window over it: the mask the readings may average over.
     using platform::basic::CInt;
-    std::vector<float> cells(static_cast<size_t>(optics::focus::kCells) * optics::focus::kCells,
-                             0.0f);
+    std::vector<float> cells(static_cast<size_t>(focus::kCells) * focus::kCells, 0.0f);
     const std::vector<uint8_t> frame = FocusGray(0, 0, 0, 0, 640, 480);
-    optics::focus::PutGrayInCells(cells, frame.data(), 0, 0, 640, 480);
-    const optics::focus::FocusAnalysisResult r = optics::focus::AnalyseFocusWindow(
+    focus::PutGrayInCells(cells, frame.data(), 0, 0, 640, 480);
+    const focus::FocusAnalysisResult r = focus::AnalyseFocusWindow(
         cells, CInt(FocusRectLeft), CInt(FocusRectTop), CInt(FocusRectRight), CInt(FocusRectBottom),
-        optics::focus::kWholeFramePath, FocusArea);
+        focus::kWholeFramePath, FocusArea);
     if (r.message != 0 && host_) host_->ShowMessage(Caption(host_, r.message, "No edge found."));
 }
 
@@ -252,11 +251,11 @@ void frmIMAGE::StartFocusIndicator(bool analysed) {
     std::string list;
     if (!TakeFocusReadings(list)) return FocusValueTooLarge();
     Text_indicator->setText(QString::fromStdString(list));
-    FocusRead.FocusBestValue = optics::focus::get_mid_values(FocusRead.FocusReadings, 5, 3);
-    FocusRead.FocusLowValue = optics::focus::get_mid_values(FocusRead.FocusReadings, 5, 3);
+    FocusRead.FocusBestValue = focus::get_mid_values(FocusRead.FocusReadings, 5, 3);
+    FocusRead.FocusLowValue = focus::get_mid_values(FocusRead.FocusReadings, 5, 3);
     FocusRead.FocusStartValue = FocusRead.FocusBestValue;
     std::string best;
-    if (!optics::focus::HundredthsText(FocusRead.FocusBestValue, best)) return FocusValueTooLarge();
+    if (!focus::HundredthsText(FocusRead.FocusBestValue, best)) return FocusValueTooLarge();
     Text_max_F_value->setText(QString::fromStdString(best));
     LineF->move(kScaleMargin + FocusScaleOrigin + FocusScaleLength, LineF->y());
     LineF->show();
@@ -307,7 +306,7 @@ void frmIMAGE::cmdAutoFocusStart() {
                              CInt(FocusRectRight - FocusRectLeft),
                              CInt(FocusRectBottom - FocusRectTop));
     };
-    optics::focus::StartLimitReadings(FocusRead, read);
+    focus::StartLimitReadings(FocusRead, read);
     Tools.CheckEdit = 0;
     if (host_) host_->FocusBetweenLimits(read, FocusRead);
     // The search is over: the button is the indicator's again.
@@ -356,7 +355,7 @@ void frmIMAGE::StopFocusIndicator(bool box) {
 
 void frmIMAGE::FocusTimer_Tick() {
     if (FocusIndicate != -1) return;
-    using namespace optics::focus;
+    using namespace focus;
     FocusReadingState& s = FocusRead;
     Text_F_value->clear();
     std::string list;

@@ -151,200 +151,34 @@ void frmIMAGE::ArcReshape(float X, float Y) {
     imagetools::DrawArcFigure(surface_, now, kBand);
 }
 
-void frmIMAGE::DragSelectedTool(float X, float Y) {
+// Erases the band of the previous move (none after the press) and draws the
+// band for (X, Y) with `band`.
+void frmIMAGE::EraseAndDrawBand(float X, float Y, const std::function<void(float, float)>& band) {
     imagetools::ToolSet& t = Tools;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    const bool sizing = p >= 6 && p <= 9;
-    // Erase the band of the previous move (none after the press) and draw
-    // the band for (X, Y) with `band`.
-    auto eraseAndDraw = [&](const std::function<void(float, float)>& band) {
-        if (t.FirstDragMove == -1)
-            t.FirstDragMove = 0;
-        else
-            band(PrevDragX, PrevDragY);
-        band(X, Y);
-        PrevDragX = X, PrevDragY = Y;
-    };
-    switch (t.SelToolKind) {
-    case 1: {
-        const float dx1 = t.LineToolX1 - MX, dy1 = t.LineToolY1 - MY;
-        const float dx2 = t.LineToolX2 - MX, dy2 = t.LineToolY2 - MY;
-        if (p == imagetools::kPointerMove) {
-            eraseAndDraw([&](float x, float y) {
-                surface_.Line(x + dx1, y + dy1, x + dx2, y + dy2, kBand);
-                imagetools::LineArrowHead(surface_, x + dx1, y + dy1, x + dx2, y + dy2, kBand);
-            });
-        } else if (p == imagetools::kPointerCross) {
-            const int16_t h = t.SelHandleNo;
-            const PtF F =
-                h == 1 ? PtF{t.LineToolX1, t.LineToolY1} : PtF{t.LineToolX2, t.LineToolY2};
-            const double d = Dist(X, Y, F.x, F.y);
-            if (d == 0) return; // no direction on the fixed end
-            if (d < 10) {
-                X = static_cast<float>(F.x + (X - F.x) * 10 / d);
-                Y = static_cast<float>(F.y + (Y - F.y) * 10 / d);
-            }
-            eraseAndDraw([&](float x, float y) {
-                surface_.Line(F.x, F.y, x, y, kBand);
-                if (h == 1) imagetools::LineArrowHead(surface_, F.x, F.y, x, y, kBand);
-            });
-        }
+    if (t.FirstDragMove == -1)
+        t.FirstDragMove = 0;
+    else
+        band(PrevDragX, PrevDragY);
+    band(X, Y);
+    PrevDragX = X, PrevDragY = Y;
+}
+
+void frmIMAGE::DragSelectedTool(float X, float Y) {
+    bool shown = true;
+    switch (Tools.SelToolKind) {
+    case 1:
+        shown = DragLineTool(X, Y);
         break;
-    }
     case 2:
-        if (p == imagetools::kPointerCross) {
-            const PtF P = t.BoxFixedCorner;
-            const double d = Dist(X, Y, P.x, P.y);
-            if (d == 0) return;
-            if (t.FirstDragMove == -1)
-                t.FirstDragMove = 0;
-            else
-                imagetools::DrawTurnedBox(t, surface_, kBand);
-            t.BoxGrabCorner = {static_cast<float>(P.x + (X - P.x) * BoxDiagLen / d),
-                               static_cast<float>(P.y + (Y - P.y) * BoxDiagLen / d)};
-            imagetools::DrawTurnedBox(t, surface_, kBand);
-        } else if (p == imagetools::kPointerMove) {
-            eraseAndDraw(
-                [&](float x, float y) { imagetools::DrawMovedRect(t, surface_, x, y, kBand); });
-        } else if (sizing) {
-            if (!SizingRule(MX, MY, t.BoxEdgeSlope, X, Y)) {
-                // Back on the press point: the release leaves the box as it
-                // was, and the band shows it there.
-                DragEndX = X, DragEndY = Y;
-                if (t.FirstDragMove != 0) return;
-                imagetools::DrawShiftedSide(t, surface_, PrevDragX, PrevDragY, kBand);
-                imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
-                PrevDragX = X, PrevDragY = Y;
-                update();
-                return;
-            }
-            if (t.FirstDragMove != 0) {
-                t.FirstDragMove = 0;
-                PrevDragX = X, PrevDragY = Y;
-            } else {
-                imagetools::DrawShiftedSide(t, surface_, PrevDragX, PrevDragY, kBand);
-            }
-            imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
-            PrevDragX = X, PrevDragY = Y;
-            DragEndX = X, DragEndY = Y;
-        }
+        shown = DragBoxTool(X, Y);
         break;
     case 3:
-        if (p == imagetools::kPointerMove) {
-            const float ox = t.CircleToolCX - MX, oy = t.CircleToolCY - MY;
-            eraseAndDraw([&](float x, float y) { CircleBand(x + ox, y + oy, kBand); });
-        } else if (sizing) {
-            const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-            if (t.FirstDragMove == -1) {
-                t.FirstDragMove = 0;
-                CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
-                RingBand(CircleDragRadius, kBand);
-                PrevDragX = X, PrevDragY = Y;
-                return;
-            }
-            double d = Dist(X, Y, cx, cy);
-            if (d == 0 && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2)) return; // on the centre
-            RingBand(static_cast<float>(Dist(PrevDragX, PrevDragY, cx, cy)), kBand);
-            if (t.CircleGrabRing == 1 || t.CircleGrabRing == 2) {
-                const float F = t.CircleGrabRing == 1 ? t.CircleToolR1 : t.CircleToolR2;
-                if (d < 5) {
-                    X = static_cast<float>(cx + (X - cx) * 5 / d);
-                    Y = static_cast<float>(cy + (Y - cy) * 5 / d);
-                }
-                d = Dist(X, Y, cx, cy);
-                if (std::abs(d - F) < 5) {
-                    const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
-                    X = static_cast<float>(cx + (X - cx) * to / d);
-                    Y = static_cast<float>(cy + (Y - cy) * to / d);
-                }
-            }
-            CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
-            RingBand(CircleDragRadius, kBand);
-            PrevDragX = X, PrevDragY = Y;
-        }
+        shown = DragCircleTool(X, Y);
         break;
     case 4:
-    case 5: {
-        auto band = [&] {
-            const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
-                                  ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
-            imagetools::DrawArcFigure(surface_, rec, kBand);
-        };
-        if (t.EditHandleCode == 6) {
-            if (t.FirstDragMove != 0)
-                t.FirstDragMove = 0;
-            else
-                band();
-            ArcToolSave[0] = t.ArcToolCX + X - MX;
-            ArcToolSave[1] = t.ArcToolCY + Y - MY;
-            band();
-        } else if (p == imagetools::kPointerCross && t.ArcCornerInner == 0) {
-            float a = 0;
-            imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
-            double delta;
-            if (t.FirstDragMove != 0) {
-                PrevDragAngle = a;
-                t.FirstDragMove = 0;
-                delta = static_cast<double>(a) - ArcGrabAngle;
-            } else {
-                band();
-                delta = static_cast<double>(a) - PrevDragAngle;
-                PrevDragAngle = a;
-            }
-            for (int i : {4, 5}) {
-                double v = ArcToolSave[i] + delta;
-                if (v >= imagetools::kTwoPi)
-                    v -= imagetools::kTwoPi;
-                else if (v < 0)
-                    v += imagetools::kTwoPi;
-                ArcToolSave[i] = static_cast<float>(v);
-            }
-            band();
-        } else if (p == imagetools::kPointerCross && t.ArcCornerInner == -1) {
-            ArcReshape(X, Y);
-        } else if (t.EditHandleCode == 4 || t.EditHandleCode == 5) {
-            // A rim: 5 px from the centre at least, and 5 px off the other
-            // rim (inside it only when that one is above 20 px).
-            const float cx = t.ArcToolCX, cy = t.ArcToolCY;
-            const float F = t.EditHandleCode == 4 ? t.ArcToolR2 : t.ArcToolR1;
-            double d = Dist(X, Y, cx, cy);
-            if (d == 0) return; // no direction on the centre
-            if (d < 5) {
-                X = static_cast<float>(cx + (X - cx) * 5 / d);
-                Y = static_cast<float>(cy + (Y - cy) * 5 / d);
-                d = Dist(X, Y, cx, cy);
-            }
-            if (std::abs(d - F) < 5) {
-                const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
-                X = static_cast<float>(cx + (X - cx) * to / d);
-                Y = static_cast<float>(cy + (Y - cy) * to / d);
-            }
-            const double r = Dist(X, Y, ArcToolSave[0], ArcToolSave[1]);
-            if (t.FirstDragMove != 0)
-                t.FirstDragMove = 0;
-            else
-                band();
-            ArcToolSave[t.EditHandleCode == 4 ? 2 : 3] = static_cast<float>(r);
-            band();
-        } else if (t.EditHandleCode == 2 || t.EditHandleCode == 3) {
-            // An end edge, as long as the arc keeps more than 0.5 rad.
-            float a = 0;
-            imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
-            if (a < 0) a = static_cast<float>(a + imagetools::kTwoPi);
-            const bool small = t.EditHandleCode == 2
-                                   ? imagetools::ArcSpanTooSmall(a, ArcToolSave[5])
-                                   : imagetools::ArcSpanTooSmall(ArcToolSave[4], a);
-            if (small) return;
-            if (t.FirstDragMove != 0)
-                t.FirstDragMove = 0;
-            else
-                band();
-            ArcToolSave[t.EditHandleCode == 2 ? 4 : 5] = a;
-            band();
-        }
+    case 5:
+        shown = DragArcTool(X, Y);
         break;
-    }
     case 6:
     case 7:
     case 8:
@@ -353,14 +187,212 @@ void frmIMAGE::DragSelectedTool(float X, float Y) {
     default:
         break;
     }
-    update();
+    if (shown) update();
+}
+
+// The line tool moved whole or turned about the end that stays.
+bool frmIMAGE::DragLineTool(float X, float Y) {
+    imagetools::ToolSet& t = Tools;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const float dx1 = t.LineToolX1 - MX, dy1 = t.LineToolY1 - MY;
+    const float dx2 = t.LineToolX2 - MX, dy2 = t.LineToolY2 - MY;
+    if (p == imagetools::kPointerMove) {
+        EraseAndDrawBand(X, Y, [&](float x, float y) {
+            surface_.Line(x + dx1, y + dy1, x + dx2, y + dy2, kBand);
+            imagetools::LineArrowHead(surface_, x + dx1, y + dy1, x + dx2, y + dy2, kBand);
+        });
+    } else if (p == imagetools::kPointerCross) {
+        const int16_t h = t.SelHandleNo;
+        const PtF F = h == 1 ? PtF{t.LineToolX1, t.LineToolY1} : PtF{t.LineToolX2, t.LineToolY2};
+        const double d = Dist(X, Y, F.x, F.y);
+        if (d == 0) return false; // no direction on the fixed end
+        if (d < 10) {
+            X = static_cast<float>(F.x + (X - F.x) * 10 / d);
+            Y = static_cast<float>(F.y + (Y - F.y) * 10 / d);
+        }
+        EraseAndDrawBand(X, Y, [&](float x, float y) {
+            surface_.Line(F.x, F.y, x, y, kBand);
+            if (h == 1) imagetools::LineArrowHead(surface_, F.x, F.y, x, y, kBand);
+        });
+    }
+    return true;
+}
+
+// The box tool turned by a corner, moved whole or sized by a side.
+bool frmIMAGE::DragBoxTool(float X, float Y) {
+    imagetools::ToolSet& t = Tools;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const bool sizing = p >= 6 && p <= 9;
+    if (p == imagetools::kPointerCross) {
+        const PtF P = t.BoxFixedCorner;
+        const double d = Dist(X, Y, P.x, P.y);
+        if (d == 0) return false;
+        if (t.FirstDragMove == -1)
+            t.FirstDragMove = 0;
+        else
+            imagetools::DrawTurnedBox(t, surface_, kBand);
+        t.BoxGrabCorner = {static_cast<float>(P.x + (X - P.x) * BoxDiagLen / d),
+                           static_cast<float>(P.y + (Y - P.y) * BoxDiagLen / d)};
+        imagetools::DrawTurnedBox(t, surface_, kBand);
+    } else if (p == imagetools::kPointerMove) {
+        EraseAndDrawBand(
+            X, Y, [&](float x, float y) { imagetools::DrawMovedRect(t, surface_, x, y, kBand); });
+    } else if (sizing) {
+        if (!SizingRule(MX, MY, t.BoxEdgeSlope, X, Y)) {
+            // Back on the press point: the release leaves the box as it
+            // was, and the band shows it there.
+            DragEndX = X, DragEndY = Y;
+            if (t.FirstDragMove != 0) return false;
+            imagetools::DrawShiftedSide(t, surface_, PrevDragX, PrevDragY, kBand);
+            imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
+            PrevDragX = X, PrevDragY = Y;
+            update();
+            return false;
+        }
+        if (t.FirstDragMove != 0) {
+            t.FirstDragMove = 0;
+            PrevDragX = X, PrevDragY = Y;
+        } else {
+            imagetools::DrawShiftedSide(t, surface_, PrevDragX, PrevDragY, kBand);
+        }
+        imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
+        PrevDragX = X, PrevDragY = Y;
+        DragEndX = X, DragEndY = Y;
+    }
+    return true;
+}
+
+// The circle tool moved whole or one of its rings sized.
+bool frmIMAGE::DragCircleTool(float X, float Y) {
+    imagetools::ToolSet& t = Tools;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const bool sizing = p >= 6 && p <= 9;
+    if (p == imagetools::kPointerMove) {
+        const float ox = t.CircleToolCX - MX, oy = t.CircleToolCY - MY;
+        EraseAndDrawBand(X, Y, [&](float x, float y) { CircleBand(x + ox, y + oy, kBand); });
+    } else if (sizing) {
+        const float cx = t.CircleToolCX, cy = t.CircleToolCY;
+        if (t.FirstDragMove == -1) {
+            t.FirstDragMove = 0;
+            CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
+            RingBand(CircleDragRadius, kBand);
+            PrevDragX = X, PrevDragY = Y;
+            return false;
+        }
+        double d = Dist(X, Y, cx, cy);
+        if (d == 0 && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2))
+            return false; // on the centre
+        RingBand(static_cast<float>(Dist(PrevDragX, PrevDragY, cx, cy)), kBand);
+        if (t.CircleGrabRing == 1 || t.CircleGrabRing == 2) {
+            const float F = t.CircleGrabRing == 1 ? t.CircleToolR1 : t.CircleToolR2;
+            if (d < 5) {
+                X = static_cast<float>(cx + (X - cx) * 5 / d);
+                Y = static_cast<float>(cy + (Y - cy) * 5 / d);
+            }
+            d = Dist(X, Y, cx, cy);
+            if (std::abs(d - F) < 5) {
+                const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
+                X = static_cast<float>(cx + (X - cx) * to / d);
+                Y = static_cast<float>(cy + (Y - cy) * to / d);
+            }
+        }
+        CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
+        RingBand(CircleDragRadius, kBand);
+        PrevDragX = X, PrevDragY = Y;
+    }
+    return true;
+}
+
+// The arc tool moved, turned, reshaped, or a rim or an end edge dragged.
+bool frmIMAGE::DragArcTool(float X, float Y) {
+    imagetools::ToolSet& t = Tools;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    auto band = [&] {
+        const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
+                              ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
+        imagetools::DrawArcFigure(surface_, rec, kBand);
+    };
+    if (t.EditHandleCode == 6) {
+        if (t.FirstDragMove != 0)
+            t.FirstDragMove = 0;
+        else
+            band();
+        ArcToolSave[0] = t.ArcToolCX + X - MX;
+        ArcToolSave[1] = t.ArcToolCY + Y - MY;
+        band();
+    } else if (p == imagetools::kPointerCross && t.ArcCornerInner == 0) {
+        float a = 0;
+        imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
+        double delta;
+        if (t.FirstDragMove != 0) {
+            PrevDragAngle = a;
+            t.FirstDragMove = 0;
+            delta = static_cast<double>(a) - ArcGrabAngle;
+        } else {
+            band();
+            delta = static_cast<double>(a) - PrevDragAngle;
+            PrevDragAngle = a;
+        }
+        for (int i : {4, 5}) {
+            double v = ArcToolSave[i] + delta;
+            if (v >= imagetools::kTwoPi)
+                v -= imagetools::kTwoPi;
+            else if (v < 0)
+                v += imagetools::kTwoPi;
+            ArcToolSave[i] = static_cast<float>(v);
+        }
+        band();
+    } else if (p == imagetools::kPointerCross && t.ArcCornerInner == -1) {
+        ArcReshape(X, Y);
+    } else if (t.EditHandleCode == 4 || t.EditHandleCode == 5) {
+        // A rim: 5 px from the centre at least, and 5 px off the other
+        // rim (inside it only when that one is above 20 px).
+        const float cx = t.ArcToolCX, cy = t.ArcToolCY;
+        const float F = t.EditHandleCode == 4 ? t.ArcToolR2 : t.ArcToolR1;
+        double d = Dist(X, Y, cx, cy);
+        if (d == 0) return false; // no direction on the centre
+        if (d < 5) {
+            X = static_cast<float>(cx + (X - cx) * 5 / d);
+            Y = static_cast<float>(cy + (Y - cy) * 5 / d);
+            d = Dist(X, Y, cx, cy);
+        }
+        if (std::abs(d - F) < 5) {
+            const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
+            X = static_cast<float>(cx + (X - cx) * to / d);
+            Y = static_cast<float>(cy + (Y - cy) * to / d);
+        }
+        const double r = Dist(X, Y, ArcToolSave[0], ArcToolSave[1]);
+        if (t.FirstDragMove != 0)
+            t.FirstDragMove = 0;
+        else
+            band();
+        ArcToolSave[t.EditHandleCode == 4 ? 2 : 3] = static_cast<float>(r);
+        band();
+    } else if (t.EditHandleCode == 2 || t.EditHandleCode == 3) {
+        // An end edge, as long as the arc keeps more than 0.5 rad.
+        float a = 0;
+        imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
+        if (a < 0) a = static_cast<float>(a + imagetools::kTwoPi);
+        const bool small = t.EditHandleCode == 2 ? imagetools::ArcSpanTooSmall(a, ArcToolSave[5])
+                                                 : imagetools::ArcSpanTooSmall(ArcToolSave[4], a);
+        if (small) return false;
+        if (t.FirstDragMove != 0)
+            t.FirstDragMove = 0;
+        else
+            band();
+        ArcToolSave[t.EditHandleCode == 2 ? 4 : 5] = a;
+        band();
+    }
+    return true;
 }
 
 void frmIMAGE::CommitToolDrag(float& X, float& Y) {
     imagetools::ToolSet& t = Tools;
-    imagetools::DrawSurface& s = surface_;
     const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
     const bool sizing = p >= 6 && p <= 9;
     // The tool lands where its last band stands: the band's point stands for
     // the release point (they differ only when the release came without a
@@ -370,208 +402,18 @@ void frmIMAGE::CommitToolDrag(float& X, float& Y) {
         ((kind == 2 || kind == 3) && p == imagetools::kPointerMove) || (kind == 3 && sizing))
         X = PrevDragX, Y = PrevDragY;
     switch (t.SelToolKind) {
-    case 1: {
-        const float x1 = t.LineToolX1, y1 = t.LineToolY1, x2 = t.LineToolX2, y2 = t.LineToolY2;
-        if (p == imagetools::kPointerMove) {
-            const float dx = X - MX, dy = Y - MY;
-            s.Line(x1, y1, x2, y2);
-            s.Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy, kBand);
-            s.Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
-            imagetools::LineArrowHead(s, x1, y1, x2, y2, 0);
-            imagetools::LineArrowHead(s, x1 + dx, y1 + dy, x2 + dx, y2 + dy, kBand);
-            imagetools::LineArrowHead(s, x1 + dx, y1 + dy, x2 + dx, y2 + dy, 0);
-            imagetools::DrawPointOfSelElem(t, s, 1);
-            t.LineToolX1 += dx, t.LineToolY1 += dy, t.LineToolX2 += dx, t.LineToolY2 += dy;
-            imagetools::DrawPointOfSelElem(t, s, 1);
-            t.FirstDragMove = -1;
-        } else if (p == imagetools::kPointerCross) {
-            const int16_t h = t.SelHandleNo;
-            const PtF F = h == 1 ? PtF{x1, y1} : PtF{x2, y2};
-            const double r = Dist(X, Y, F.x, F.y);
-            if (r == 0) {
-                // Released on the end that stays: only the band goes.
-                s.Line(F.x, F.y, PrevDragX, PrevDragY, kBand);
-                if (h == 1) imagetools::LineArrowHead(s, F.x, F.y, PrevDragX, PrevDragY, kBand);
-                break;
-            }
-            if (r < 10) {
-                X = static_cast<float>(F.x + (X - F.x) * 10 / r);
-                Y = static_cast<float>(F.y + (Y - F.y) * 10 / r);
-            }
-            // Old figure off (drawn as the tool draws it, from point 1 to 2),
-            // the band off, the new line on.
-            s.Line(x1, y1, x2, y2);
-            s.Line(F.x, F.y, X, Y, kBand);
-            const PtF n1 = h == 1 ? F : PtF{X, Y}, n2 = h == 1 ? PtF{X, Y} : F;
-            s.Line(n1.x, n1.y, n2.x, n2.y);
-            imagetools::LineArrowHead(s, x1, y1, x2, y2, 0);
-            if (h == 1) imagetools::LineArrowHead(s, F.x, F.y, X, Y, kBand);
-            imagetools::LineArrowHead(s, n1.x, n1.y, n2.x, n2.y, 0);
-            imagetools::DrawPointOfSelElem(t, s, 1);
-            t.LineToolX1 = n1.x, t.LineToolY1 = n1.y, t.LineToolX2 = n2.x, t.LineToolY2 = n2.y;
-            imagetools::DrawPointOfSelElem(t, s, 1);
-        }
+    case 1:
+        CommitLineTool(X, Y);
         break;
-    }
     case 2:
-        if (p == imagetools::kPointerMove) {
-            const float dx = X - MX, dy = Y - MY;
-            imagetools::DrawPointOfSelElem(t, s, 2);
-            imagetools::DrawMovedRect(t, s, MX, MY, 0);
-            imagetools::DrawMovedRect(t, s, X, Y, kBand);
-            imagetools::DrawMovedRect(t, s, X, Y, 0);
-            for (int k = 1; k <= 4; ++k) {
-                const PtF c = BoxCorner(t, k);
-                SetBoxCorner(t, k, {c.x + dx, c.y + dy});
-            }
-            imagetools::DrawPointOfSelElem(t, s, 2);
-            t.FirstDragMove = -1;
-        } else if (p == imagetools::kPointerCross) {
-            const int h = t.SelHandleNo;
-            imagetools::DrawPointOfSelElem(t, s, 2);
-            imagetools::DrawTurnedBox(t, s, kBand);
-            imagetools::DrawTurnedBox(t, s, 0);
-            const PtF N = t.BoxGrabCorner;
-            t.BoxGrabCorner = BoxCorner(t, h);
-            // The old box off as it stands (its own corners, not recomputed
-            // from the turn, so it is the same pixels).
-            imagetools::DrawMovedRect(t, s, MX, MY, 0);
-            SetBoxCorner(t, h, N);
-            float dir = 0;
-            imagetools::CalPtAngle(t.BoxFixedCorner, N, dir);
-            const double th = static_cast<double>(dir) + t.BoxCornerAngle;
-            const PtF P = t.BoxFixedCorner;
-            SetBoxCorner(t, h + 3,
-                         {static_cast<float>(P.x + t.BoxSideLen * std::cos(th)),
-                          static_cast<float>(P.y + t.BoxSideLen * std::sin(th))});
-            const double th2 = th - imagetools::kHalfPi;
-            SetBoxCorner(t, h + 1,
-                         {static_cast<float>(P.x + t.BoxOtherSideLen * std::cos(th2)),
-                          static_cast<float>(P.y + t.BoxOtherSideLen * std::sin(th2))});
-            imagetools::DrawPointOfSelElem(t, s, 2);
-            t.SelHandleNo = static_cast<int16_t>(h + 1);
-        } else if (sizing) {
-            X = DragEndX, Y = DragEndY;
-            const int a = t.BoxEdgeFrom, b = t.BoxEdgeTo, c = b % 4 + 1, e = c % 4 + 1;
-            const int k = (a + 2) % 4 + 1;
-            const PtF A = t.EdgeGrabPt1, B = t.EdgeGrabPt2, C = t.EdgeGrabPt3;
-            const double dx = X - MX, dy = Y - MY;
-            const double wx = 2 * dx - (C.x - B.x), wy = 2 * dy - (C.y - B.y);
-            const double W = std::hypot(wx, wy);
-            const PtF ca = BoxCorner(t, a), ck = BoxCorner(t, k);
-            const double ak = Dist(ca.x, ca.y, ck.x, ck.y);
-            if (W == 0 && ak == 0) {
-                imagetools::DrawShiftedSide(t, s, X, Y, kBand); // only the band goes
-                break;
-            }
-            imagetools::DrawShiftedSide(t, s, X, Y, kBand);
-            imagetools::DrawMovedRect(t, s, MX, MY, 0);
-            imagetools::DrawPointOfSelElem(t, s, 2);
-            const PtF O = ca;
-            if (W < 10) {
-                double vx, vy;
-                if (W == 0)
-                    vx = (ca.x - ck.x) * 10 / ak, vy = (ca.y - ck.y) * 10 / ak;
-                else
-                    vx = wx * 5 / W, vy = wy * 5 / W;
-                const PtF cb = BoxCorner(t, b), cc = BoxCorner(t, c);
-                const double m1x = (ca.x + ck.x) / 2.0, m1y = (ca.y + ck.y) / 2.0;
-                const double m2x = (cb.x + cc.x) / 2.0, m2y = (cb.y + cc.y) / 2.0;
-                SetBoxCorner(t, a, {static_cast<float>(m1x + vx), static_cast<float>(m1y + vy)});
-                SetBoxCorner(t, k, {static_cast<float>(m1x - vx), static_cast<float>(m1y - vy)});
-                SetBoxCorner(t, b, {static_cast<float>(m2x + vx), static_cast<float>(m2y + vy)});
-                SetBoxCorner(t, c, {static_cast<float>(m2x - vx), static_cast<float>(m2y - vy)});
-            } else {
-                const PtF na{static_cast<float>(A.x + dx), static_cast<float>(A.y + dy)};
-                const PtF nb{static_cast<float>(B.x + dx), static_cast<float>(B.y + dy)};
-                const PtF nc{static_cast<float>(C.x - dx), static_cast<float>(C.y - dy)};
-                SetBoxCorner(t, a, na);
-                SetBoxCorner(t, b, nb);
-                SetBoxCorner(t, c, nc);
-                SetBoxCorner(t, e, {nc.x + na.x - nb.x, nc.y + na.y - nb.y});
-            }
-            const PtF na = BoxCorner(t, a), nk = BoxCorner(t, k);
-            auto swap14_23 = [&] {
-                const PtF c1 = BoxCorner(t, 1), c2 = BoxCorner(t, 2), c3 = BoxCorner(t, 3),
-                          c4 = BoxCorner(t, 4);
-                SetBoxCorner(t, 1, c4), SetBoxCorner(t, 4, c1);
-                SetBoxCorner(t, 2, c3), SetBoxCorner(t, 3, c2);
-            };
-            if ((na.x - nk.x) * (O.x - nk.x) < 0 || (na.y - nk.y) * (O.y - nk.y) < 0) swap14_23();
-            int16_t right = 0;
-            imagetools::IsClockwiseTurn(t.BoxToolX1, t.BoxToolY1, t.BoxToolX2, t.BoxToolY2,
-                                        t.BoxToolX3, t.BoxToolY3, right);
-            if (right) swap14_23();
-            imagetools::DrawMovedRect(t, s, MX, MY, 0);
-            imagetools::DrawPointOfSelElem(t, s, 2);
-        }
+        CommitBoxTool(X, Y);
         break;
     case 3:
-        if (p == imagetools::kPointerMove) {
-            const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-            const float nx = cx + X - MX, ny = cy + Y - MY;
-            CircleBand(cx, cy, 0);
-            CircleBand(nx, ny, kBand);
-            CircleBand(nx, ny, 0);
-            imagetools::DrawPointOfSelElem(t, s, 3);
-            t.CircleToolCX = nx, t.CircleToolCY = ny;
-            imagetools::DrawPointOfSelElem(t, s, 3);
-            t.FirstDragMove = -1;
-        } else if (sizing && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2)) {
-            t.FirstDragMove = -1;
-            const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-            const bool outer = t.CircleGrabRing == 1;
-            const float F = outer ? t.CircleToolR1 : t.CircleToolR2;
-            double r = Dist(X, Y, cx, cy);
-            if (r == 0) {
-                RingBand(CircleDragRadius, kBand); // only the band goes
-                break;
-            }
-            if (r < 5) {
-                X = static_cast<float>(cx + (X - cx) * 5 / r);
-                Y = static_cast<float>(cy + (Y - cy) * 5 / r);
-                r = Dist(X, Y, cx, cy);
-            }
-            if (std::abs(r - F) < 5) {
-                const double to = F > 20 && r <= F ? F - 5.0 : F + 5.0;
-                X = static_cast<float>(cx + (X - cx) * to / r);
-                Y = static_cast<float>(cy + (Y - cy) * to / r);
-            }
-            const float n = static_cast<float>(Dist(X, Y, cx, cy));
-            const float R1 = t.CircleToolR1, R2 = t.CircleToolR2;
-            // The old ring, arrows and cross off; the band off; the new ones on.
-            s.Circle(cx, cy, outer ? R2 : R1);
-            imagetools::CircleDrawArrowHead(s, cx, cy, R1, R2, 0);
-            const float L = R1 > R2 ? R1 : R2;
-            s.Line(cx - L, cy, cx + L, cy);
-            s.Line(cx, cy - L, cx, cy + L);
-            RingBand(CircleDragRadius, kBand);
-            s.Circle(cx, cy, n);
-            imagetools::CircleDrawArrowHead(s, cx, cy, outer ? R1 : n, outer ? n : R2, 0);
-            const float L2 = n > F ? n : F;
-            s.Line(cx - L2, cy, cx + L2, cy);
-            s.Line(cx, cy - L2, cx, cy + L2);
-            imagetools::DrawPointOfSelElem(t, s, 3);
-            (outer ? t.CircleToolR2 : t.CircleToolR1) = n;
-            imagetools::DrawPointOfSelElem(t, s, 3);
-        }
+        CommitCircleTool(X, Y);
         break;
     case 4:
     case 5:
-        if ((t.EditHandleCode >= 2 && t.EditHandleCode <= 6) || p == imagetools::kPointerCross) {
-            const float old[6] = {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1,
-                                  t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
-            const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
-                                  ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
-            imagetools::DrawArcFigure(s, old, 0);
-            imagetools::DrawPointOfSelElem(t, s, 4);
-            imagetools::DrawArcFigure(s, rec, kBand);
-            imagetools::DrawArcFigure(s, rec, 0);
-            t.ArcToolCX = rec[0], t.ArcToolCY = rec[1], t.ArcToolR1 = rec[2];
-            t.ArcToolR2 = rec[3], t.ArcToolA1 = rec[4], t.ArcToolA2 = rec[5];
-            t.ArcToolState = static_cast<int16_t>(ArcToolSave[6]);
-            imagetools::DrawPointOfSelElem(t, s, 4);
-        }
+        CommitArcTool();
         break;
     case 6:
     case 7:
@@ -582,6 +424,232 @@ void frmIMAGE::CommitToolDrag(float& X, float& Y) {
         break;
     }
     update();
+}
+
+// The line tool: the band off, the line at its new place on.
+void frmIMAGE::CommitLineTool(float& X, float& Y) {
+    imagetools::ToolSet& t = Tools;
+    imagetools::DrawSurface& s = surface_;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const float x1 = t.LineToolX1, y1 = t.LineToolY1, x2 = t.LineToolX2, y2 = t.LineToolY2;
+    if (p == imagetools::kPointerMove) {
+        const float dx = X - MX, dy = Y - MY;
+        s.Line(x1, y1, x2, y2);
+        s.Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy, kBand);
+        s.Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+        imagetools::LineArrowHead(s, x1, y1, x2, y2, 0);
+        imagetools::LineArrowHead(s, x1 + dx, y1 + dy, x2 + dx, y2 + dy, kBand);
+        imagetools::LineArrowHead(s, x1 + dx, y1 + dy, x2 + dx, y2 + dy, 0);
+        imagetools::DrawPointOfSelElem(t, s, 1);
+        t.LineToolX1 += dx, t.LineToolY1 += dy, t.LineToolX2 += dx, t.LineToolY2 += dy;
+        imagetools::DrawPointOfSelElem(t, s, 1);
+        t.FirstDragMove = -1;
+    } else if (p == imagetools::kPointerCross) {
+        const int16_t h = t.SelHandleNo;
+        const PtF F = h == 1 ? PtF{x1, y1} : PtF{x2, y2};
+        const double r = Dist(X, Y, F.x, F.y);
+        if (r == 0) {
+            // Released on the end that stays: only the band goes.
+            s.Line(F.x, F.y, PrevDragX, PrevDragY, kBand);
+            if (h == 1) imagetools::LineArrowHead(s, F.x, F.y, PrevDragX, PrevDragY, kBand);
+            return;
+        }
+        if (r < 10) {
+            X = static_cast<float>(F.x + (X - F.x) * 10 / r);
+            Y = static_cast<float>(F.y + (Y - F.y) * 10 / r);
+        }
+        // Old figure off (drawn as the tool draws it, from point 1 to 2),
+        // the band off, the new line on.
+        s.Line(x1, y1, x2, y2);
+        s.Line(F.x, F.y, X, Y, kBand);
+        const PtF n1 = h == 1 ? F : PtF{X, Y}, n2 = h == 1 ? PtF{X, Y} : F;
+        s.Line(n1.x, n1.y, n2.x, n2.y);
+        imagetools::LineArrowHead(s, x1, y1, x2, y2, 0);
+        if (h == 1) imagetools::LineArrowHead(s, F.x, F.y, X, Y, kBand);
+        imagetools::LineArrowHead(s, n1.x, n1.y, n2.x, n2.y, 0);
+        imagetools::DrawPointOfSelElem(t, s, 1);
+        t.LineToolX1 = n1.x, t.LineToolY1 = n1.y, t.LineToolX2 = n2.x, t.LineToolY2 = n2.y;
+        imagetools::DrawPointOfSelElem(t, s, 1);
+    }
+}
+
+// The box tool: moved, turned or sized as its band showed.
+void frmIMAGE::CommitBoxTool(float& X, float& Y) {
+    imagetools::ToolSet& t = Tools;
+    imagetools::DrawSurface& s = surface_;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const bool sizing = p >= 6 && p <= 9;
+    if (p == imagetools::kPointerMove) {
+        const float dx = X - MX, dy = Y - MY;
+        imagetools::DrawPointOfSelElem(t, s, 2);
+        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawMovedRect(t, s, X, Y, kBand);
+        imagetools::DrawMovedRect(t, s, X, Y, 0);
+        for (int k = 1; k <= 4; ++k) {
+            const PtF c = BoxCorner(t, k);
+            SetBoxCorner(t, k, {c.x + dx, c.y + dy});
+        }
+        imagetools::DrawPointOfSelElem(t, s, 2);
+        t.FirstDragMove = -1;
+    } else if (p == imagetools::kPointerCross) {
+        const int h = t.SelHandleNo;
+        imagetools::DrawPointOfSelElem(t, s, 2);
+        imagetools::DrawTurnedBox(t, s, kBand);
+        imagetools::DrawTurnedBox(t, s, 0);
+        const PtF N = t.BoxGrabCorner;
+        t.BoxGrabCorner = BoxCorner(t, h);
+        // The old box off as it stands (its own corners, not recomputed
+        // from the turn, so it is the same pixels).
+        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        SetBoxCorner(t, h, N);
+        float dir = 0;
+        imagetools::CalPtAngle(t.BoxFixedCorner, N, dir);
+        const double th = static_cast<double>(dir) + t.BoxCornerAngle;
+        const PtF P = t.BoxFixedCorner;
+        SetBoxCorner(t, h + 3,
+                     {static_cast<float>(P.x + t.BoxSideLen * std::cos(th)),
+                      static_cast<float>(P.y + t.BoxSideLen * std::sin(th))});
+        const double th2 = th - imagetools::kHalfPi;
+        SetBoxCorner(t, h + 1,
+                     {static_cast<float>(P.x + t.BoxOtherSideLen * std::cos(th2)),
+                      static_cast<float>(P.y + t.BoxOtherSideLen * std::sin(th2))});
+        imagetools::DrawPointOfSelElem(t, s, 2);
+        t.SelHandleNo = static_cast<int16_t>(h + 1);
+    } else if (sizing) {
+        X = DragEndX, Y = DragEndY;
+        const int a = t.BoxEdgeFrom, b = t.BoxEdgeTo, c = b % 4 + 1, e = c % 4 + 1;
+        const int k = (a + 2) % 4 + 1;
+        const PtF A = t.EdgeGrabPt1, B = t.EdgeGrabPt2, C = t.EdgeGrabPt3;
+        const double dx = X - MX, dy = Y - MY;
+        const double wx = 2 * dx - (C.x - B.x), wy = 2 * dy - (C.y - B.y);
+        const double W = std::hypot(wx, wy);
+        const PtF ca = BoxCorner(t, a), ck = BoxCorner(t, k);
+        const double ak = Dist(ca.x, ca.y, ck.x, ck.y);
+        if (W == 0 && ak == 0) {
+            imagetools::DrawShiftedSide(t, s, X, Y, kBand); // only the band goes
+            return;
+        }
+        imagetools::DrawShiftedSide(t, s, X, Y, kBand);
+        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawPointOfSelElem(t, s, 2);
+        const PtF O = ca;
+        if (W < 10) {
+            double vx, vy;
+            if (W == 0)
+                vx = (ca.x - ck.x) * 10 / ak, vy = (ca.y - ck.y) * 10 / ak;
+            else
+                vx = wx * 5 / W, vy = wy * 5 / W;
+            const PtF cb = BoxCorner(t, b), cc = BoxCorner(t, c);
+            const double m1x = (ca.x + ck.x) / 2.0, m1y = (ca.y + ck.y) / 2.0;
+            const double m2x = (cb.x + cc.x) / 2.0, m2y = (cb.y + cc.y) / 2.0;
+            SetBoxCorner(t, a, {static_cast<float>(m1x + vx), static_cast<float>(m1y + vy)});
+            SetBoxCorner(t, k, {static_cast<float>(m1x - vx), static_cast<float>(m1y - vy)});
+            SetBoxCorner(t, b, {static_cast<float>(m2x + vx), static_cast<float>(m2y + vy)});
+            SetBoxCorner(t, c, {static_cast<float>(m2x - vx), static_cast<float>(m2y - vy)});
+        } else {
+            const PtF na{static_cast<float>(A.x + dx), static_cast<float>(A.y + dy)};
+            const PtF nb{static_cast<float>(B.x + dx), static_cast<float>(B.y + dy)};
+            const PtF nc{static_cast<float>(C.x - dx), static_cast<float>(C.y - dy)};
+            SetBoxCorner(t, a, na);
+            SetBoxCorner(t, b, nb);
+            SetBoxCorner(t, c, nc);
+            SetBoxCorner(t, e, {nc.x + na.x - nb.x, nc.y + na.y - nb.y});
+        }
+        const PtF na = BoxCorner(t, a), nk = BoxCorner(t, k);
+        auto swap14_23 = [&] {
+            const PtF c1 = BoxCorner(t, 1), c2 = BoxCorner(t, 2), c3 = BoxCorner(t, 3),
+                      c4 = BoxCorner(t, 4);
+            SetBoxCorner(t, 1, c4), SetBoxCorner(t, 4, c1);
+            SetBoxCorner(t, 2, c3), SetBoxCorner(t, 3, c2);
+        };
+        if ((na.x - nk.x) * (O.x - nk.x) < 0 || (na.y - nk.y) * (O.y - nk.y) < 0) swap14_23();
+        int16_t right = 0;
+        imagetools::IsClockwiseTurn(t.BoxToolX1, t.BoxToolY1, t.BoxToolX2, t.BoxToolY2, t.BoxToolX3,
+                                    t.BoxToolY3, right);
+        if (right) swap14_23();
+        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawPointOfSelElem(t, s, 2);
+    }
+}
+
+// The circle tool: moved, or the grabbed ring at its new radius.
+void frmIMAGE::CommitCircleTool(float& X, float& Y) {
+    imagetools::ToolSet& t = Tools;
+    imagetools::DrawSurface& s = surface_;
+    const int16_t p = t.ScreenMousePointer;
+    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const bool sizing = p >= 6 && p <= 9;
+    if (p == imagetools::kPointerMove) {
+        const float cx = t.CircleToolCX, cy = t.CircleToolCY;
+        const float nx = cx + X - MX, ny = cy + Y - MY;
+        CircleBand(cx, cy, 0);
+        CircleBand(nx, ny, kBand);
+        CircleBand(nx, ny, 0);
+        imagetools::DrawPointOfSelElem(t, s, 3);
+        t.CircleToolCX = nx, t.CircleToolCY = ny;
+        imagetools::DrawPointOfSelElem(t, s, 3);
+        t.FirstDragMove = -1;
+    } else if (sizing && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2)) {
+        t.FirstDragMove = -1;
+        const float cx = t.CircleToolCX, cy = t.CircleToolCY;
+        const bool outer = t.CircleGrabRing == 1;
+        const float F = outer ? t.CircleToolR1 : t.CircleToolR2;
+        double r = Dist(X, Y, cx, cy);
+        if (r == 0) {
+            RingBand(CircleDragRadius, kBand); // only the band goes
+            return;
+        }
+        if (r < 5) {
+            X = static_cast<float>(cx + (X - cx) * 5 / r);
+            Y = static_cast<float>(cy + (Y - cy) * 5 / r);
+            r = Dist(X, Y, cx, cy);
+        }
+        if (std::abs(r - F) < 5) {
+            const double to = F > 20 && r <= F ? F - 5.0 : F + 5.0;
+            X = static_cast<float>(cx + (X - cx) * to / r);
+            Y = static_cast<float>(cy + (Y - cy) * to / r);
+        }
+        const float n = static_cast<float>(Dist(X, Y, cx, cy));
+        const float R1 = t.CircleToolR1, R2 = t.CircleToolR2;
+        // The old ring, arrows and cross off; the band off; the new ones on.
+        s.Circle(cx, cy, outer ? R2 : R1);
+        imagetools::CircleDrawArrowHead(s, cx, cy, R1, R2, 0);
+        const float L = R1 > R2 ? R1 : R2;
+        s.Line(cx - L, cy, cx + L, cy);
+        s.Line(cx, cy - L, cx, cy + L);
+        RingBand(CircleDragRadius, kBand);
+        s.Circle(cx, cy, n);
+        imagetools::CircleDrawArrowHead(s, cx, cy, outer ? R1 : n, outer ? n : R2, 0);
+        const float L2 = n > F ? n : F;
+        s.Line(cx - L2, cy, cx + L2, cy);
+        s.Line(cx, cy - L2, cx, cy + L2);
+        imagetools::DrawPointOfSelElem(t, s, 3);
+        (outer ? t.CircleToolR2 : t.CircleToolR1) = n;
+        imagetools::DrawPointOfSelElem(t, s, 3);
+    }
+}
+
+// The arc tool takes the figure its band showed.
+void frmIMAGE::CommitArcTool() {
+    imagetools::ToolSet& t = Tools;
+    imagetools::DrawSurface& s = surface_;
+    const int16_t p = t.ScreenMousePointer;
+    if ((t.EditHandleCode >= 2 && t.EditHandleCode <= 6) || p == imagetools::kPointerCross) {
+        const float old[6] = {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1,
+                              t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
+        const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
+                              ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
+        imagetools::DrawArcFigure(s, old, 0);
+        imagetools::DrawPointOfSelElem(t, s, 4);
+        imagetools::DrawArcFigure(s, rec, kBand);
+        imagetools::DrawArcFigure(s, rec, 0);
+        t.ArcToolCX = rec[0], t.ArcToolCY = rec[1], t.ArcToolR1 = rec[2];
+        t.ArcToolR2 = rec[3], t.ArcToolA1 = rec[4], t.ArcToolA2 = rec[5];
+        t.ArcToolState = static_cast<int16_t>(ArcToolSave[6]);
+        imagetools::DrawPointOfSelElem(t, s, 4);
+    }
 }
 
 } // namespace image

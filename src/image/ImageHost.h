@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "optics/focus/FocusMeasure.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "focus/FocusMeasure.h"
+#include "programlines/CommandCodes.h"
 
 namespace imagetools {
 class ElementSearchHost;
@@ -67,7 +67,7 @@ public:
     // Focus between two Z limits the operator types, on the serial motion
     // box, rated by `read` from the reading state `s` has at its start.
     virtual void FocusBetweenLimits(const std::function<double()>& read,
-                                    optics::focus::FocusReadingState& s) {}
+                                    focus::FocusReadingState& s) {}
     // Maximum joystick speeds and the mouse jog's axis signs (X, Y, Z).
     virtual std::array<int32_t, 3> MaxJoyStickSpeed() { return {0, 0, 0}; }
     virtual std::array<int16_t, 3> MouseMoveDirect() { return {0, 0, 0}; }

@@ -4,7 +4,7 @@
 // hover test leaves (Tools.ScreenMousePointer) tells the press and the
 // release what lies under the mouse.
 #include "image/frmIMAGE.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "image/frmRotatingCross.h"
 

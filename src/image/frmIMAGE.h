@@ -26,6 +26,7 @@ class QPushButton;
 #include <string>
 #include <vector>
 
+#include "focus/FocusMeasure.h"
 #include "image/EdgeProbe.h"
 #include "image/ImageHost.h"
 #include "image/ImageSettings.h"
@@ -37,7 +38,6 @@ class QPushButton;
 #include "imagetools/EdgeSettings.h"
 #include "imagetools/GraySource.h"
 #include "imagetools/ToolSet.h"
-#include "optics/focus/FocusMeasure.h"
 #include "platform/devices/CaptureLibs.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/Timer.h"
@@ -222,8 +222,8 @@ public:
     QFrame *LineZero = nullptr, *LineFMax = nullptr;
     QLabel *LabelT1 = nullptr, *LabelT2 = nullptr;
     int16_t FocusScaleOrigin = 0, FocusScaleLength = 100;
-    optics::focus::FocusReadingState FocusRead;
-    optics::focus::FocusAreaState FocusArea; // the mask the focus measures may use
+    focus::FocusReadingState FocusRead;
+    focus::FocusAreaState FocusArea; // the mask the focus measures may use
     float FocusRectLeft = 0, FocusRectTop = 0, FocusRectRight = 0, FocusRectBottom = 0;
     void cmdFocus_MouseDown(Qt::MouseButton button);
     void cmdFocusEnd();
@@ -311,6 +311,17 @@ private:
     // The drag of the selected tool by its handle and its commit.
     void DragSelectedTool(float X, float Y);
     void CommitToolDrag(float& X, float& Y);
+    void EraseAndDrawBand(float X, float Y, const std::function<void(float, float)>& band);
+    // The drag of each tool kind; false when the move leaves the image as it
+    // is (no repaint).
+    bool DragLineTool(float X, float Y);
+    bool DragBoxTool(float X, float Y);
+    bool DragCircleTool(float X, float Y);
+    bool DragArcTool(float X, float Y);
+    void CommitLineTool(float& X, float& Y);
+    void CommitBoxTool(float& X, float& Y);
+    void CommitCircleTool(float& X, float& Y);
+    void CommitArcTool();
     void ArcReshape(float X, float Y);
     void CircleBand(float cx, float cy, int16_t colour);
     void RingBand(float r, int16_t colour);

@@ -1,6 +1,6 @@
 #include "imagetools/EdgeFinder.h"
-#include "partprogram/lines/CommandCodes.h"
-#include "partprogram/lines/ToolKinds.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/ToolKinds.h"
 
 #include "platform/basic/Basic.h"
 

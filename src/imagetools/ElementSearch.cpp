@@ -1,5 +1,5 @@
 #include "imagetools/ElementSearch.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"

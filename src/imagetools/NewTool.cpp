@@ -324,6 +324,93 @@ bool CalArcThreePts(const PtF& p1, const PtF& p2, const PtF& p3, PtF& centre, fl
     return true;
 }
 
+namespace {
+
+// The box drawn from P to m: its corners turning clockwise from the longer side.
+void EndNewBox(ToolSet& t, DrawSurface& s, PtF P, PtF m) {
+    t.BoxToolState = 0;
+    PtF a, b;
+    DrawnBox(P, m, a, b);
+    const float ax = std::abs(b.x - a.x), ay = std::abs(b.y - a.y);
+    PtF c1, c2, c3, c4;
+    if (ax >= ay)
+        c1 = a, c2 = {a.x, b.y}, c3 = b, c4 = {b.x, a.y};
+    else
+        c1 = {a.x, b.y}, c2 = b, c3 = {b.x, a.y}, c4 = a;
+    int16_t right = 0;
+    IsClockwiseTurn(c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, right);
+    if (right) {
+        std::swap(c1, c4);
+        std::swap(c2, c3);
+    }
+    LineArrowHead(s, c1.x, c1.y, c2.x, c2.y, 0);
+    LineArrowHead(s, c4.x, c4.y, c3.x, c3.y, 0);
+    t.BoxToolX1 = c1.x, t.BoxToolY1 = c1.y, t.BoxToolX2 = c2.x, t.BoxToolY2 = c2.y;
+    t.BoxToolX3 = c3.x, t.BoxToolY3 = c3.y, t.BoxToolX4 = c4.x, t.BoxToolY4 = c4.y;
+    Select(t, s, 2);
+}
+
+// The parallel from its three clicks; false when the last one fell on the
+// second (the parallel is drawn again from there).
+bool EndNewParallel(ToolSet& t, DrawSurface& s, PtF m) {
+    auto& p = t.ShapePts;
+    if (Dist(m, p[2]) < 0.5) {
+        s.Line(p[1].x, p[1].y, p[2].x, p[2].y);
+        t.TwoStepStage = 0;
+        return false;
+    }
+    LineArrowHead(s, p[2].x, p[2].y, m.x, m.y, 0);
+    const PtF e = Plus(m, p[1], p[2]);
+    LineArrowHead(s, p[1].x, p[1].y, e.x, e.y, 0);
+    t.ParaToolState = 0;
+    int16_t right = 0;
+    IsClockwiseTurn(p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, right);
+    const PtF q = Plus(p[1], p[3], p[2]);
+    PtF c[4];
+    if (right)
+        c[0] = p[2], c[1] = p[1], c[2] = q, c[3] = p[3];
+    else
+        c[0] = p[1], c[1] = p[2], c[2] = p[3], c[3] = q;
+    t.ParaToolX1 = c[0].x, t.ParaToolY1 = c[0].y, t.ParaToolX2 = c[1].x, t.ParaToolY2 = c[1].y;
+    t.ParaToolX3 = c[2].x, t.ParaToolY3 = c[2].y, t.ParaToolX4 = c[3].x, t.ParaToolY4 = c[3].y;
+    Select(t, s, 6);
+    return true;
+}
+
+// The arc through its three clicks; false when they make no arc.
+bool EndNewThreePointArc(ToolSet& t, DrawSurface& s, bool arcToCentre) {
+    PtF c;
+    float r = 0;
+    double from = 0, to = 0;
+    const auto& a = t.ArcThreePts;
+    if (!CalArcThreePts(a[1], a[2], a[3], c, r, from, to)) {
+        // Three points on one line make no arc: the clicks are taken off
+        // and the arc starts again from its first click.
+        ClickDot(s, a[1].x, a[1].y);
+        ClickDot(s, a[2].x, a[2].y);
+        t.ArcThreeStage = 0;
+        return false;
+    }
+    t.ArcToolR2 = arcToCentre ? r - 12 : r + 12;
+    t.ArcToolR1 = arcToCentre ? r + 12 : r - 12;
+    t.ArcToolCX = c.x, t.ArcToolCY = c.y;
+    t.ArcToolState = 0;
+    t.ArcByCentre = -1;
+    t.ArcToolA1 = F(kTwoPi - to);
+    t.ArcToolA2 = F(kTwoPi - from);
+    const float arc[6] = {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1,
+                          t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
+    DrawArcFigure(s, arc, 0);
+    DrawPointOfSelElem(t, s, 9);
+    t.SelToolKind = 5;
+    t.AngleWarned = 0;
+    ClickDot(s, a[1].x, a[1].y);
+    ClickDot(s, a[2].x, a[2].y);
+    return true;
+}
+
+} // namespace
+
 void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToCentre) {
     const PtF P = t.ClickPt, m{x, y};
     auto& p = t.ShapePts;
@@ -335,29 +422,9 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         t.LineToolX2 = m.x, t.LineToolY2 = m.y;
         Select(t, s, 1);
         break;
-    case 2: {
-        t.BoxToolState = 0;
-        PtF a, b;
-        DrawnBox(P, m, a, b);
-        const float ax = std::abs(b.x - a.x), ay = std::abs(b.y - a.y);
-        PtF c1, c2, c3, c4;
-        if (ax >= ay)
-            c1 = a, c2 = {a.x, b.y}, c3 = b, c4 = {b.x, a.y};
-        else
-            c1 = {a.x, b.y}, c2 = b, c3 = {b.x, a.y}, c4 = a;
-        int16_t right = 0;
-        IsClockwiseTurn(c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, right);
-        if (right) {
-            std::swap(c1, c4);
-            std::swap(c2, c3);
-        }
-        LineArrowHead(s, c1.x, c1.y, c2.x, c2.y, 0);
-        LineArrowHead(s, c4.x, c4.y, c3.x, c3.y, 0);
-        t.BoxToolX1 = c1.x, t.BoxToolY1 = c1.y, t.BoxToolX2 = c2.x, t.BoxToolY2 = c2.y;
-        t.BoxToolX3 = c3.x, t.BoxToolY3 = c3.y, t.BoxToolX4 = c4.x, t.BoxToolY4 = c4.y;
-        Select(t, s, 2);
+    case 2:
+        EndNewBox(t, s, P, m);
         break;
-    }
     case 3: {
         t.CircleToolState = 0;
         t.CircleToolCX = F((static_cast<double>(m.x) + P.x) / 2);
@@ -394,29 +461,9 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         DrawPointOfSelElem(t, s, 5);
         break;
     }
-    case 6: {
-        if (Dist(m, p[2]) < 0.5) {
-            s.Line(p[1].x, p[1].y, p[2].x, p[2].y);
-            t.TwoStepStage = 0;
-            return;
-        }
-        LineArrowHead(s, p[2].x, p[2].y, m.x, m.y, 0);
-        const PtF e = Plus(m, p[1], p[2]);
-        LineArrowHead(s, p[1].x, p[1].y, e.x, e.y, 0);
-        t.ParaToolState = 0;
-        int16_t right = 0;
-        IsClockwiseTurn(p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y, right);
-        const PtF q = Plus(p[1], p[3], p[2]);
-        PtF c[4];
-        if (right)
-            c[0] = p[2], c[1] = p[1], c[2] = q, c[3] = p[3];
-        else
-            c[0] = p[1], c[1] = p[2], c[2] = p[3], c[3] = q;
-        t.ParaToolX1 = c[0].x, t.ParaToolY1 = c[0].y, t.ParaToolX2 = c[1].x, t.ParaToolY2 = c[1].y;
-        t.ParaToolX3 = c[2].x, t.ParaToolY3 = c[2].y, t.ParaToolX4 = c[3].x, t.ParaToolY4 = c[3].y;
-        Select(t, s, 6);
+    case 6:
+        if (!EndNewParallel(t, s, m)) return;
         break;
-    }
     case 7: {
         if (Dist(m, p[2]) < 0.5) {
             t.TwoStepStage = 0;
@@ -440,36 +487,9 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         t.DoubleRectToolPts = {p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y};
         Select(t, s, 8);
         break;
-    case 23: {
-        PtF c;
-        float r = 0;
-        double from = 0, to = 0;
-        const auto& a = t.ArcThreePts;
-        if (!CalArcThreePts(a[1], a[2], a[3], c, r, from, to)) {
-            // Three points on one line make no arc: the clicks are taken off
-            // and the arc starts again from its first click.
-            ClickDot(s, a[1].x, a[1].y);
-            ClickDot(s, a[2].x, a[2].y);
-            t.ArcThreeStage = 0;
-            return;
-        }
-        t.ArcToolR2 = arcToCentre ? r - 12 : r + 12;
-        t.ArcToolR1 = arcToCentre ? r + 12 : r - 12;
-        t.ArcToolCX = c.x, t.ArcToolCY = c.y;
-        t.ArcToolState = 0;
-        t.ArcByCentre = -1;
-        t.ArcToolA1 = F(kTwoPi - to);
-        t.ArcToolA2 = F(kTwoPi - from);
-        const float arc[6] = {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1,
-                              t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
-        DrawArcFigure(s, arc, 0);
-        DrawPointOfSelElem(t, s, 9);
-        t.SelToolKind = 5;
-        t.AngleWarned = 0;
-        ClickDot(s, a[1].x, a[1].y);
-        ClickDot(s, a[2].x, a[2].y);
+    case 23:
+        if (!EndNewThreePointArc(t, s, arcToCentre)) return;
         break;
-    }
     default:
         break;
     }

@@ -420,183 +420,222 @@ int16_t QueryMousePos(ToolSet& t, DrawSurface& s, float x, float y) {
     return -1;
 }
 
-void EditToolHover(ToolSet& t, float x, float y, const MessageShow& warn) {
+namespace {
+
+// The line tool: an end to turn it by, the line to move it.
+void HoverLineTool(ToolSet& t, float x, float y) {
     auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
-    if (t.CheckEdit == -1) {
-        if (LineDDASub(t, x, y)) return;
-        const auto& f = t.FocusWinPts;
-        set(PtInToolRect(f[1], f[2], f[3], f[4], x, y) ? kPointerMove : kPointerArrow);
+    if (t.LineToolState == -1) return;
+    const PtF ends[2] = {{t.LineToolX1, t.LineToolY1}, {t.LineToolX2, t.LineToolY2}};
+    for (int j = 1; j <= 2; ++j)
+        if (Dist2(ends[j - 1].x, ends[j - 1].y, x, y) < 120) {
+            set(kPointerCross);
+            t.SelHandleNo = static_cast<int16_t>(3 - j);
+            t.FirstDragMove = -1;
+            return;
+        }
+    if (WalkPassesNear(ends[0].x, ends[0].y, ends[1].x, ends[1].y, x, y, 7)) {
+        set(kPointerMove);
+        t.FirstDragMove = -1;
         return;
     }
-    switch (t.SelToolKind) {
-    case 1: {
-        if (t.LineToolState == -1) return;
-        const PtF ends[2] = {{t.LineToolX1, t.LineToolY1}, {t.LineToolX2, t.LineToolY2}};
-        for (int j = 1; j <= 2; ++j)
-            if (Dist2(ends[j - 1].x, ends[j - 1].y, x, y) < 120) {
-                set(kPointerCross);
-                t.SelHandleNo = static_cast<int16_t>(3 - j);
-                t.FirstDragMove = -1;
-                return;
-            }
-        if (WalkPassesNear(ends[0].x, ends[0].y, ends[1].x, ends[1].y, x, y, 7)) {
-            set(kPointerMove);
-            t.FirstDragMove = -1;
-            return;
-        }
-        set(kPointerArrow);
-        return;
-    }
-    case 2: {
-        if (t.BoxToolState == -1) return;
-        if (t.AutoToolKind == 2 || t.AutoToolKind == 3)
-            for (int h = 1; h <= 4; ++h) {
-                const PtF c = BoxCorner(t, h);
-                if (Dist2(c.x, c.y, x, y) < 120) {
-                    set(kPointerCross);
-                    t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
-                    return;
-                }
-                t.GrabbedPointNo = 0;
-            }
-        if (LineDDASub(t, x, y)) return;
-        set(PtInToolRect(BoxCorner(t, 1), BoxCorner(t, 2), BoxCorner(t, 3), BoxCorner(t, 4), x, y)
-                ? kPointerMove
-                : kPointerArrow);
-        return;
-    }
-    case 3: {
-        if (t.CircleToolState == -1) return;
-        const float r1 = t.CircleToolR1, r2 = t.CircleToolR2;
-        const float rmax = r2 >= r1 ? r2 : r1;
-        const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-        const float d = static_cast<float>(Dist({cx, cy}, x, y));
-        if (r2 - 7 <= d && d <= r2 + 7) {
-            RimRule(t, cx, cy, x, y);
-            t.CircleGrabRing = 1;
-            t.FirstDragMove = -1;
-            return;
-        }
-        if (r1 - 7 <= d && d <= r1 + 7) {
-            RimRule(t, cx, cy, x, y);
-            t.CircleGrabRing = 2;
-            t.FirstDragMove = -1;
-            return;
-        }
-        if (d < rmax) {
-            set(kPointerMove);
-            t.FirstDragMove = -1;
-            return;
-        }
-        t.CircleGrabRing = 0;
-        set(kPointerArrow);
-        return;
-    }
-    case 4:
-    case 5: {
-        if (t.ArcToolState == -1) return;
-        const float cx = t.ArcToolCX, cy = t.ArcToolCY;
-        const float rmax = t.ArcToolR2 >= t.ArcToolR1 ? t.ArcToolR2 : t.ArcToolR1;
-        const float rmin = t.ArcToolR2 >= t.ArcToolR1 ? t.ArcToolR1 : t.ArcToolR2;
-        const float a1 = t.ArcToolA1, a2 = t.ArcToolA2;
-        auto at = [&](double r, double a) {
-            return PtF{static_cast<float>(cx + r * std::cos(a)),
-                       static_cast<float>(cy + r * std::sin(a))};
-        };
-        for (int inner = 0; inner <= 1; ++inner) {
-            const float r = inner ? rmin : rmax;
-            for (float a : {a1, a2}) {
-                const PtF c = at(r, a);
-                if (Dist2(c.x, c.y, x, y) < 80) {
-                    set(kPointerCross);
-                    t.EditHandleCode = 1;
-                    t.ArcCornerInner = inner ? -1 : 0;
-                    t.FirstDragMove = -1;
-                    return;
-                }
-            }
-        }
-        for (int e = 0; e < 2; ++e) {
-            const float a = e == 0 ? a1 : a2;
-            const PtF pin = at(rmin, a), pout = at(rmax, a);
-            if (WalkPassesNear(pin.x, pin.y, pout.x, pout.y, x, y, 7)) {
-                EdgeRule(t, cx, cy, rmin, rmax, a);
-                t.EditHandleCode = static_cast<int16_t>(2 + e);
-                t.FirstDragMove = -1;
-                return;
-            }
-        }
-        const float twoPi = static_cast<float>(kTwoPi);
-        WarnAngle(t, warn, t.SelToolKind == 4 && (a1 < 0 || a2 < 0), a1 > twoPi || a2 > twoPi);
-        const float a = Arccos(x - cx, y - cy);
-        const bool within = a1 <= a2 ? (a1 < a && a < a2) : (a > a1 || a < a2);
-        const float d = static_cast<float>(Dist({cx, cy}, x, y));
-        if (within && t.ArcToolR1 - 7 < d && d < t.ArcToolR1 + 7) {
-            RimRule(t, cx, cy, x, y);
-            t.EditHandleCode = 4;
-            t.FirstDragMove = -1;
-            return;
-        }
-        if (within && t.ArcToolR2 - 7 < d && d < t.ArcToolR2 + 7) {
-            RimRule(t, cx, cy, x, y);
-            t.EditHandleCode = 5;
-            t.FirstDragMove = -1;
-            return;
-        }
-        if (within && rmin < d && d < rmax) {
-            set(kPointerMove);
-            t.EditHandleCode = 6;
-            t.FirstDragMove = -1;
-            return;
-        }
-        t.EditHandleCode = 0;
-        set(kPointerArrow);
-        return;
-    }
-    case 6: {
-        if (t.ParaToolState == -1) return;
+    set(kPointerArrow);
+}
+
+// The box tool: a corner to turn it by, a side to size it, the inside to move it.
+void HoverBoxTool(ToolSet& t, float x, float y) {
+    auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
+    if (t.BoxToolState == -1) return;
+    if (t.AutoToolKind == 2 || t.AutoToolKind == 3)
         for (int h = 1; h <= 4; ++h) {
-            const PtF c = ParaCorner(t, h);
-            if (Dist2(c.x, c.y, x, y) < 100) {
+            const PtF c = BoxCorner(t, h);
+            if (Dist2(c.x, c.y, x, y) < 120) {
                 set(kPointerCross);
                 t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
                 return;
             }
             t.GrabbedPointNo = 0;
         }
-        if (LineDDAParallSub(t, x, y)) return;
-        set(PtInParaTool(t, x, y) ? kPointerMove : kPointerArrow);
+    if (LineDDASub(t, x, y)) return;
+    set(PtInToolRect(BoxCorner(t, 1), BoxCorner(t, 2), BoxCorner(t, 3), BoxCorner(t, 4), x, y)
+            ? kPointerMove
+            : kPointerArrow);
+}
+
+// The circle tool: a ring to size, the inside to move it.
+void HoverCircleTool(ToolSet& t, float x, float y) {
+    auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
+    if (t.CircleToolState == -1) return;
+    const float r1 = t.CircleToolR1, r2 = t.CircleToolR2;
+    const float rmax = r2 >= r1 ? r2 : r1;
+    const float cx = t.CircleToolCX, cy = t.CircleToolCY;
+    const float d = static_cast<float>(Dist({cx, cy}, x, y));
+    if (r2 - 7 <= d && d <= r2 + 7) {
+        RimRule(t, cx, cy, x, y);
+        t.CircleGrabRing = 1;
+        t.FirstDragMove = -1;
         return;
     }
-    case 7: {
-        if (t.FieldToolState == -1) return;
-        if (LineDDAFieldSub(t, x, y, warn)) return;
-        CopyField(t);
-        set(InFieldStraight(t, x, y) ? kPointerMove : kPointerArrow);
+    if (r1 - 7 <= d && d <= r1 + 7) {
+        RimRule(t, cx, cy, x, y);
+        t.CircleGrabRing = 2;
+        t.FirstDragMove = -1;
         return;
     }
-    case 8: {
-        if (t.DoubleRectToolState == -1) return;
-        CopyDoubleRect(t);
-        for (int h : {1, 7, 3, 4, 5, 6, 2, 8}) {
-            const PtF c = t.ShapePts[h];
-            if (Dist2(c.x, c.y, x, y) < 100) {
+    if (d < rmax) {
+        set(kPointerMove);
+        t.FirstDragMove = -1;
+        return;
+    }
+    t.CircleGrabRing = 0;
+    set(kPointerArrow);
+}
+
+// The arc tool: a corner, an end edge, a rim, or the band between the rims.
+void HoverArcTool(ToolSet& t, float x, float y, const MessageShow& warn) {
+    auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
+    if (t.ArcToolState == -1) return;
+    const float cx = t.ArcToolCX, cy = t.ArcToolCY;
+    const float rmax = t.ArcToolR2 >= t.ArcToolR1 ? t.ArcToolR2 : t.ArcToolR1;
+    const float rmin = t.ArcToolR2 >= t.ArcToolR1 ? t.ArcToolR1 : t.ArcToolR2;
+    const float a1 = t.ArcToolA1, a2 = t.ArcToolA2;
+    auto at = [&](double r, double a) {
+        return PtF{static_cast<float>(cx + r * std::cos(a)),
+                   static_cast<float>(cy + r * std::sin(a))};
+    };
+    for (int inner = 0; inner <= 1; ++inner) {
+        const float r = inner ? rmin : rmax;
+        for (float a : {a1, a2}) {
+            const PtF c = at(r, a);
+            if (Dist2(c.x, c.y, x, y) < 80) {
                 set(kPointerCross);
-                t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
+                t.EditHandleCode = 1;
+                t.ArcCornerInner = inner ? -1 : 0;
+                t.FirstDragMove = -1;
                 return;
             }
         }
-        t.GrabbedPointNo = 0;
-        if (LineDDADoubleRectSub(t, x, y)) return;
-        const auto& p = t.ShapePts;
-        if (PtInQuadRect(p[1], p[7], p[3], p[4], x, y)) {
-            set(kPointerMove);
+    }
+    for (int e = 0; e < 2; ++e) {
+        const float a = e == 0 ? a1 : a2;
+        const PtF pin = at(rmin, a), pout = at(rmax, a);
+        if (WalkPassesNear(pin.x, pin.y, pout.x, pout.y, x, y, 7)) {
+            EdgeRule(t, cx, cy, rmin, rmax, a);
+            t.EditHandleCode = static_cast<int16_t>(2 + e);
+            t.FirstDragMove = -1;
             return;
         }
-        CopyDoubleRect(t);
-        set(PtInQuadRect(p[2], p[6], p[5], p[8], x, y) ? kPointerMove : kPointerArrow);
+    }
+    const float twoPi = static_cast<float>(kTwoPi);
+    WarnAngle(t, warn, t.SelToolKind == 4 && (a1 < 0 || a2 < 0), a1 > twoPi || a2 > twoPi);
+    const float a = Arccos(x - cx, y - cy);
+    const bool within = a1 <= a2 ? (a1 < a && a < a2) : (a > a1 || a < a2);
+    const float d = static_cast<float>(Dist({cx, cy}, x, y));
+    if (within && t.ArcToolR1 - 7 < d && d < t.ArcToolR1 + 7) {
+        RimRule(t, cx, cy, x, y);
+        t.EditHandleCode = 4;
+        t.FirstDragMove = -1;
         return;
     }
+    if (within && t.ArcToolR2 - 7 < d && d < t.ArcToolR2 + 7) {
+        RimRule(t, cx, cy, x, y);
+        t.EditHandleCode = 5;
+        t.FirstDragMove = -1;
+        return;
+    }
+    if (within && rmin < d && d < rmax) {
+        set(kPointerMove);
+        t.EditHandleCode = 6;
+        t.FirstDragMove = -1;
+        return;
+    }
+    t.EditHandleCode = 0;
+    set(kPointerArrow);
+}
+
+// The parallel tool: a corner, a side, or the inside.
+void HoverParallelTool(ToolSet& t, float x, float y) {
+    auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
+    if (t.ParaToolState == -1) return;
+    for (int h = 1; h <= 4; ++h) {
+        const PtF c = ParaCorner(t, h);
+        if (Dist2(c.x, c.y, x, y) < 100) {
+            set(kPointerCross);
+            t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
+            return;
+        }
+        t.GrabbedPointNo = 0;
+    }
+    if (LineDDAParallSub(t, x, y)) return;
+    set(PtInParaTool(t, x, y) ? kPointerMove : kPointerArrow);
+}
+
+// The field tool: its sides, or the inside.
+void HoverFieldTool(ToolSet& t, float x, float y, const MessageShow& warn) {
+    auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
+    if (t.FieldToolState == -1) return;
+    if (LineDDAFieldSub(t, x, y, warn)) return;
+    CopyField(t);
+    set(InFieldStraight(t, x, y) ? kPointerMove : kPointerArrow);
+}
+
+// The double rectangle: a corner, a side, or the inside of either box.
+void HoverDoubleRectTool(ToolSet& t, float x, float y) {
+    auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
+    if (t.DoubleRectToolState == -1) return;
+    CopyDoubleRect(t);
+    for (int h : {1, 7, 3, 4, 5, 6, 2, 8}) {
+        const PtF c = t.ShapePts[h];
+        if (Dist2(c.x, c.y, x, y) < 100) {
+            set(kPointerCross);
+            t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
+            return;
+        }
+    }
+    t.GrabbedPointNo = 0;
+    if (LineDDADoubleRectSub(t, x, y)) return;
+    const auto& p = t.ShapePts;
+    if (PtInQuadRect(p[1], p[7], p[3], p[4], x, y)) {
+        set(kPointerMove);
+        return;
+    }
+    CopyDoubleRect(t);
+    set(PtInQuadRect(p[2], p[6], p[5], p[8], x, y) ? kPointerMove : kPointerArrow);
+}
+
+} // namespace
+
+void EditToolHover(ToolSet& t, float x, float y, const MessageShow& warn) {
+    if (t.CheckEdit == -1) {
+        if (LineDDASub(t, x, y)) return;
+        const auto& f = t.FocusWinPts;
+        t.ScreenMousePointer =
+            PtInToolRect(f[1], f[2], f[3], f[4], x, y) ? kPointerMove : kPointerArrow;
+        return;
+    }
+    switch (t.SelToolKind) {
+    case 1:
+        HoverLineTool(t, x, y);
+        return;
+    case 2:
+        HoverBoxTool(t, x, y);
+        return;
+    case 3:
+        HoverCircleTool(t, x, y);
+        return;
+    case 4:
+    case 5:
+        HoverArcTool(t, x, y, warn);
+        return;
+    case 6:
+        HoverParallelTool(t, x, y);
+        return;
+    case 7:
+        HoverFieldTool(t, x, y, warn);
+        return;
+    case 8:
+        HoverDoubleRectTool(t, x, y);
+        return;
     default:
         return;
     }

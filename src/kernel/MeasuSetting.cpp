@@ -1,9 +1,12 @@
 #include "kernel/MeasuSetting.h"
+#include "programlines/CommandCodes.h"
 
 #include <utility>
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+
+namespace codes = partprogram::codes;
 
 namespace kernel {
 
@@ -238,11 +241,27 @@ void SnapMeasuChecks(const MeasuPanelState& panel, OutputFlags& f) {
 std::string ShippedMeasuSetting(std::string_view code) {
     // As the settings file of a new machine holds them.
     static constexpr std::pair<std::string_view, std::string_view> kShipped[] = {
-        {"111", "/XYZ"},  {"112", "/XYZ"},  {"113", "/XYZ"}, {"114", "/XYZ"}, {"115", "/XYZ"},
-        {"121", "/CF"},   {"122", "/CF"},   {"123", "/CF"},  {"131", "/WF"},  {"132", "/WF"},
-        {"141", "/XYDF"}, {"142", "/XYZD"}, {"145", "/XYR"}, {"146", "/XYD"}, {"151", "/XYDG"},
-        {"161", "/XYZD"}, {"171", "/DF"},   {"172", "/DG"},  {"181", "/RT"},  {"215", "/,XY:LC"},
-        {"998", "/XYDC"}};
+        {codes::kPoint, "/XYZ"},
+        {codes::kEdgePoint, "/XYZ"},
+        {codes::kCircleEndPoint, "/XYZ"},
+        {codes::kBallEndPoint, "/XYZ"},
+        {codes::kProjectedEndPoint, "/XYZ"},
+        {codes::kLine, "/CF"},
+        {codes::kSpaceLine, "/CF"},
+        {codes::kStepLine, "/CF"},
+        {codes::kPlane, "/WF"},
+        {codes::kStepPlane, "/WF"},
+        {codes::kCircle, "/XYDF"},
+        {codes::kSpaceCircle, "/XYZD"},
+        {codes::kArc, "/XYR"},
+        {codes::kArcAsCircle, "/XYD"},
+        {codes::kEllipse, "/XYDG"},
+        {codes::kSphere, "/XYZD"},
+        {codes::kCylinder, "/DF"},
+        {codes::kStepCylinder, "/DG"},
+        {codes::kCone, "/RT"},
+        {codes::kElemDistance, "/,XY:LC"},
+        {codes::kAutoRecognition, "/XYDC"}};
     for (const auto& [key, setting] : kShipped)
         if (key == code) return std::string(setting);
     return {};

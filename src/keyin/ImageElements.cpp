@@ -1,5 +1,5 @@
 #include "keyin/ImageElements.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ constexpr const char* kEnabled = "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD 
                                  "SS SL Q NN";
 constexpr const char* kDisabled = "C W D1 R T P CD U V N UD CA WA PA VT MMC";
 
-void ArmImage(CommandCycle& c, const char* code, int16_t nameMsg, int16_t flag) {
+void ArmImage(CommandCycle& c, std::string_view code, int16_t nameMsg, int16_t flag) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
@@ -65,7 +65,7 @@ void ArmImage(CommandCycle& c, const char* code, int16_t nameMsg, int16_t flag) 
 }
 
 // Steps common to the three stores around the record itself.
-template <class Fill> void StoreFound(CommandCycle& c, const char* reportCode, Fill fill) {
+template <class Fill> void StoreFound(CommandCycle& c, std::string_view reportCode, Fill fill) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     st.MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
@@ -88,15 +88,15 @@ template <class Fill> void StoreFound(CommandCycle& c, const char* reportCode, F
 } // namespace
 
 void StartImgLineMeasu(CommandCycle& c, int16_t flag) {
-    ArmImage(c, "126", 1060, flag);
+    ArmImage(c, codes::kImageLineTool, 1060, flag);
 }
 
 void StartImgArcMeasu(CommandCycle& c, int16_t flag) {
-    ArmImage(c, "127", 1061, flag);
+    ArmImage(c, codes::kImageArcTool, 1061, flag);
 }
 
 void StoreImgLine(CommandCycle& c, const ImgLineRecord& line) {
-    StoreFound(c, "126", [&line](kernel::ElemRecord& r) {
+    StoreFound(c, codes::kImageLineTool, [&line](kernel::ElemRecord& r) {
         r.Type = "LI";
         r.V1 = line[0], r.V2 = line[1], r.V3 = 0;
         r.V4 = line[2], r.V5 = line[3], r.V6 = 0;
@@ -106,7 +106,7 @@ void StoreImgLine(CommandCycle& c, const ImgLineRecord& line) {
 }
 
 void StoreImgArc(CommandCycle& c, const ImgArcRecord& arc) {
-    StoreFound(c, "127", [&arc](kernel::ElemRecord& r) {
+    StoreFound(c, codes::kImageArcTool, [&arc](kernel::ElemRecord& r) {
         const double start = arc[4];
         r.Type = "AR";
         r.V1 = arc[0], r.V2 = arc[1], r.V3 = 0;
@@ -122,7 +122,7 @@ void StoreImgArc(CommandCycle& c, const ImgArcRecord& arc) {
 
 void StoreImgPoint(CommandCycle& c) {
     const kernel::ElemRecord found = c.Kernel().PointBuf[1];
-    StoreFound(c, "128", [&found](kernel::ElemRecord& r) {
+    StoreFound(c, codes::kImagePointTool, [&found](kernel::ElemRecord& r) {
         r.Type = "PT";
         r.V1 = found.V1, r.V2 = found.V2, r.V3 = found.V3;
     });

@@ -1,5 +1,5 @@
 #include "keyin/Keyin.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -341,7 +341,7 @@ void FinishKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kin
             // The cone arms its measuring command quietly: its finish's
             // output items and six points stand while the typed cone is stored.
             if (std::string_view(kind.code) == codes::kConeKeyin)
-                commands::StartByCode(c, "181", 1);
+                commands::StartByCode(c, std::string(codes::kCone), 1);
             shell.AutoToolKind = 99;
         }
         s.KeyinRepMode = 0;

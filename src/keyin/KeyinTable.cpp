@@ -1,4 +1,7 @@
 #include "keyin/KeyinTable.h"
+#include "programlines/CommandCodes.h"
+
+namespace codes = partprogram::codes;
 
 namespace keyin {
 
@@ -38,14 +41,14 @@ const std::vector<KeyinKind>& KeyinKinds() {
     // element messages, value fields, their captions and tool tips, items.
     // clang-format off
     static const std::vector<KeyinKind> kinds = {
-        {"119", "PT",  "PT", "291", 845, 570, 802, 0, {}, {}, kPointItems},
-        {"129", "LI",  "LI", "121", 846, 846, 803, 4, {"L", "M", "N", "H"}, {1031, 1032, 1033, 1040}, kLinePlaneItems},
-        {"139", "PL",  "PL", "131", 847, 847, 804, 8, {"L1", "M1", "N1", "L2", "M2", "N2", "H1", "H2"}, {1034, 1035, 1036, 1037, 1038, 1039, 1041, 1042}, kLinePlaneItems},
-        {"149", "CI",  "CI", "141", 848, 848, 805, 4, {"L", "M", "N", "D"}, {1031, 1032, 1033, 1043}, kCircleItems},
-        {"159", "EP",  "EL", "151", 849, 849, 809, 8, {"L1", "M1", "N1", "L2", "M2", "N2", "D1", "D2"}, {1034, 1035, 1036, 1037, 1038, 1039, 1044, 1045}, kEllipseItems},
-        {"169", "SP",  "SP", "161", 851, 851, 806, 1, {"D"}, {1043}, kSphereItems},
-        {"179", "CY",  "CY", "171", 852, 852, 807, 5, {"L", "M", "N", "D", "H"}, {1031, 1032, 1033, 1043, 1040}, kCylinderItems},
-        {"189", "CY2", "CO", "181", 853, 853, 808, 6, {"L", "M", "N", "D1", "T", "H"}, {1031, 1032, 1033, 1044, 1046, 1040}, kConeItems},
+        {codes::kPointKeyin, "PT",  "PT", codes::kSimpleCombination, 845, 570, 802, 0, {}, {}, kPointItems},
+        {codes::kLineKeyin, "LI",  "LI", codes::kLine, 846, 846, 803, 4, {"L", "M", "N", "H"}, {1031, 1032, 1033, 1040}, kLinePlaneItems},
+        {codes::kPlaneKeyin, "PL",  "PL", codes::kPlane, 847, 847, 804, 8, {"L1", "M1", "N1", "L2", "M2", "N2", "H1", "H2"}, {1034, 1035, 1036, 1037, 1038, 1039, 1041, 1042}, kLinePlaneItems},
+        {codes::kCircleKeyin, "CI",  "CI", codes::kCircle, 848, 848, 805, 4, {"L", "M", "N", "D"}, {1031, 1032, 1033, 1043}, kCircleItems},
+        {codes::kEllipseKeyin, "EP",  "EL", codes::kEllipse, 849, 849, 809, 8, {"L1", "M1", "N1", "L2", "M2", "N2", "D1", "D2"}, {1034, 1035, 1036, 1037, 1038, 1039, 1044, 1045}, kEllipseItems},
+        {codes::kSphereKeyin, "SP",  "SP", codes::kSphere, 851, 851, 806, 1, {"D"}, {1043}, kSphereItems},
+        {codes::kCylinderKeyin, "CY",  "CY", codes::kCylinder, 852, 852, 807, 5, {"L", "M", "N", "D", "H"}, {1031, 1032, 1033, 1043, 1040}, kCylinderItems},
+        {codes::kConeKeyin, "CY2", "CO", codes::kCone, 853, 853, 808, 6, {"L", "M", "N", "D1", "T", "H"}, {1031, 1032, 1033, 1044, 1046, 1040}, kConeItems},
     };
     // clang-format on
     return kinds;

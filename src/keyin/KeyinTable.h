@@ -25,14 +25,14 @@ enum class FieldKind : uint8_t {
 };
 
 struct KeyinKind {
-    const char* code;       // "119" .. "189"
-    const char* typeWord;   // KeyinElemType: "PT", "LI", "PL", "CI", "EP", "SP", "CY", "CY2"
-    const char* recordType; // type code of the element record
-    const char* storeCode;  // the command whose output items and [SETMEASU] it takes
-    int16_t titleMsg;       // command title and the store's name (845 ..)
-    int16_t logMsg;         // heads the log lines of the typed position (570, 846 ..)
-    int16_t elementMsg;     // element word of the dialog's prompt (802 ..)
-    int valueFields;        // txt8 .. txt(7 + valueFields) are shown and needed
+    std::string_view code;      // "119" .. "189"
+    const char* typeWord;       // KeyinElemType: "PT", "LI", "PL", "CI", "EP", "SP", "CY", "CY2"
+    const char* recordType;     // type code of the element record
+    std::string_view storeCode; // the command whose output items and [SETMEASU] it takes
+    int16_t titleMsg;           // command title and the store's name (845 ..)
+    int16_t logMsg;             // heads the log lines of the typed position (570, 846 ..)
+    int16_t elementMsg;         // element word of the dialog's prompt (802 ..)
+    int valueFields;            // txt8 .. txt(7 + valueFields) are shown and needed
     std::array<const char*, kValueFieldCount> captions; // txt8..txt15 captions
     std::array<int16_t, kValueFieldCount> tips;         // their tool-tip messages
     // The output items the store enables (the others it sets are disabled).

@@ -1,5 +1,5 @@
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
@@ -22,8 +22,9 @@ constexpr char kCrLf[] = "\r\n";
 
 // Codes whose open count survives a finish as 500 points (tail step 24).
 bool ReopensWithOpenCount(const std::string& code) {
-    for (const char* c :
-         {"111", "112", "121", "122", "124", "131", "141", "142", "145", "151", "161"})
+    for (std::string_view c : {codes::kPoint, codes::kEdgePoint, codes::kLine, codes::kSpaceLine,
+                               codes::kCurveCapture, codes::kPlane, codes::kCircle,
+                               codes::kSpaceCircle, codes::kArc, codes::kEllipse, codes::kSphere})
         if (code == c) return true;
     return false;
 }

@@ -16,7 +16,7 @@
 #include "counters/PollingTick.h"
 #include "kernel/ElemRecord.h"
 #include "kernel/MeasuSetting.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 #include "shell/StatusStore.h"
 
 namespace counters {

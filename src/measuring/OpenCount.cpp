@@ -1,5 +1,5 @@
 #include "measuring/OpenCount.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"

@@ -1,6 +1,6 @@
 #include "measuring/frmVEMM.h"
 #include "measuring/OpenCount.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -58,7 +58,7 @@ QString Q(const std::string& s) {
 // point. The line's icons live in the folder "v25d-img".
 struct PictureButton {
     const char* name;
-    const char* code;
+    std::string_view code;
     const char* downIcon;
     const char* upIcon;
     bool spaceTakesPoint;
@@ -66,31 +66,41 @@ struct PictureButton {
     const char* tip;
 };
 constexpr PictureButton kPictures[] = {
-    {"Picture1", "112", "SDDOWN.ICO", "SDUP.ICO", false, "SDUP.ICO", "Edge point"},
-    {"Picture2", "111", nullptr, nullptr, true, "PT.ICO", "Point"},
-    {"Picture3", "121", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO", true, "v25d-img/LNUP.ICO",
-     "Line"},
-    {"Picture4", "123", "LNOSDOWN.ICO", "LNOSUP.ICO", true, "LNOSUP.ICO", "Step line"},
-    {"Picture5", "131", "PLDOWN.ICO", "PLUP.ICO", false, "PLUP.ICO", "Plane"},
-    {"Picture6", "132", "PlosDOWN.ICO", "Plosup.ICO", false, "Plosup.ICO", "Step plane"},
-    {"Picture7", "119", "keyindn.ICO", "keyinup.ICO", false, "keyinup.ICO", "Point key-in"},
-    {"Picture8", "141", "ciDOWN.ICO", "ciup.ICO", true, "ciup.ICO", "Circle"},
-    {"Picture9", "161", "SPDOWN.ICO", "SPUP.ICO", false, "SPUP.ICO", "Sphere"},
-    {"Picture10", "171", "CYDOWN.ICO", "CYUP.ICO", false, "CYUP.ICO", "Cylinder"},
+    {"Picture1", codes::kEdgePoint, "SDDOWN.ICO", "SDUP.ICO", false, "SDUP.ICO", "Edge point"},
+    {"Picture2", codes::kPoint, nullptr, nullptr, true, "PT.ICO", "Point"},
+    {"Picture3", codes::kLine, "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO", true,
+     "v25d-img/LNUP.ICO", "Line"},
+    {"Picture4", codes::kStepLine, "LNOSDOWN.ICO", "LNOSUP.ICO", true, "LNOSUP.ICO", "Step line"},
+    {"Picture5", codes::kPlane, "PLDOWN.ICO", "PLUP.ICO", false, "PLUP.ICO", "Plane"},
+    {"Picture6", codes::kStepPlane, "PlosDOWN.ICO", "Plosup.ICO", false, "Plosup.ICO",
+     "Step plane"},
+    {"Picture7", codes::kPointKeyin, "keyindn.ICO", "keyinup.ICO", false, "keyinup.ICO",
+     "Point key-in"},
+    {"Picture8", codes::kCircle, "ciDOWN.ICO", "ciup.ICO", true, "ciup.ICO", "Circle"},
+    {"Picture9", codes::kSphere, "SPDOWN.ICO", "SPUP.ICO", false, "SPUP.ICO", "Sphere"},
+    {"Picture10", codes::kCylinder, "CYDOWN.ICO", "CYUP.ICO", false, "CYUP.ICO", "Cylinder"},
 };
 
 // Buttons that start a command of another group; the mouse-driven ones
 // (probe calibration) have no click action.
 struct ToolButton {
     const char* name;
-    const char* code;
+    std::string_view code;
     bool onClick;
 };
 constexpr ToolButton kToolButtons[] = {
-    {"Command3D2", "521", true},  {"Command3D5", "522", true},   {"Command3D6", "531", true},
-    {"Command3D7", "541", true},  {"Command3D9", "561", true},   {"Command3D10", "562", true},
-    {"Command3D33", "562", true}, {"Command3D11", "415", false}, {"Command3D12", "212", true},
-    {"Command3D14", "291", true}, {"Command3D16", "211", true},  {"Command3D17", "221", true},
+    {"Command3D2", codes::kPlaneAlign, true},
+    {"Command3D5", codes::kInclPlaneAlign, true},
+    {"Command3D6", codes::kOrgSet, true},
+    {"Command3D7", codes::kAxisAlign, true},
+    {"Command3D9", codes::kCoordSysSave, true},
+    {"Command3D10", codes::kCoordSysRecall, true},
+    {"Command3D33", codes::kCoordSysRecall, true},
+    {"Command3D11", codes::kProbeCal, false},
+    {"Command3D12", codes::kSpaceIntersection, true},
+    {"Command3D14", codes::kSimpleCombination, true},
+    {"Command3D16", codes::kIntersection, true},
+    {"Command3D17", codes::kMidPoint, true},
 };
 
 // Buttons on which the space bar takes a point instead of pressing them.
@@ -763,7 +773,7 @@ void frmVEMM::EnableServedControls() {
     enable("Command3D8", bool(s.ShowRepeatWindow));
     enable("Picture7", bool(s.StartPointKeyin));
     for (const ToolButton& t : kToolButtons)
-        enable(t.name, s.Commands.count(t.code) > 0);
+        enable(t.name, s.Commands.count(std::string(t.code)) > 0);
     enable("Panel3D23", bool(s.SwitchMcsWcs));
     enable("Panel3D26", bool(s.SetProbeDia));
     enable("Panel3D27", bool(s.ShowProbeTipKeypad));
@@ -854,17 +864,17 @@ void frmVEMM::Form_Activate() {
 
 void frmVEMM::Picture_Click(int n) {
     const PictureButton& p = kPictures[n - 1];
-    if (std::string(p.code) == codes::kPointKeyin) {
+    if (p.code == codes::kPointKeyin) {
         if (services_.StartPointKeyin) services_.StartPointKeyin();
         return;
     }
-    if (StartCommand) StartCommand(p.code, 1);
+    if (StartCommand) StartCommand(std::string(p.code), 1);
 }
 
 void frmVEMM::Picture_DblClick(int n) {
     const PictureButton& p = kPictures[n - 1];
-    if (std::string(p.code) == codes::kPointKeyin) return; // the key-in has no double click
-    if (StartCommand) StartCommand(p.code, 0);
+    if (p.code == codes::kPointKeyin) return; // the key-in has no double click
+    if (StartCommand) StartCommand(std::string(p.code), 0);
 }
 
 void frmVEMM::SetPictureIcon(int n, const std::string& file) {

@@ -1,5 +1,5 @@
 #include "optics/ScaleCheck.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"

@@ -1,5 +1,5 @@
 #include "optics/ScaleCommand.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <cmath>
 #include <numbers>
@@ -373,7 +373,8 @@ void ScaleCommand::Watch(const CommandCycle& c) {
 }
 
 void ScaleCommand::Register(commands::CommandFinishTable& table) {
-    table.Register("116", [this](CommandCycle& c, int16_t&) { SaveScaleCalibration(c); });
+    table.Register(codes::kEdgeOffsetCal,
+                   [this](CommandCycle& c, int16_t&) { SaveScaleCalibration(c); });
 }
 
 } // namespace optics

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "partprogram/lines/ProgramFile.h"
+#include "programlines/ProgramFile.h"
 
 namespace fs = std::filesystem;
 

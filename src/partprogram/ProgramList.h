@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "partprogram/lines/TaughtProgram.h"
+#include "programlines/TaughtProgram.h"
 
 namespace partprogram {
 

@@ -1,11 +1,11 @@
 #include "partprogram/Recorder.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <algorithm>
 
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
-#include "partprogram/lines/ProgramLines.h"
+#include "programlines/ProgramLines.h"
 
 namespace codes = partprogram::codes;
 

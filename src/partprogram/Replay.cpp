@@ -6,11 +6,11 @@
 
 #include "commands/Arming.h"
 #include "measuring/CommandCycle.h"
-#include "partprogram/lines/ProgramFile.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramFile.h"
+#include "programlines/ProgramLines.h"
 
 namespace partprogram {
 namespace b = platform::basic;

@@ -12,7 +12,8 @@
 
 #include "partprogram/ProgramList.h"
 #include "partprogram/ReplayHost.h"
-#include "partprogram/lines/ReplayHold.h"
+#include "programlines/ProgramLines.h"
+#include "programlines/ReplayHold.h"
 
 namespace partprogram {
 
@@ -82,6 +83,15 @@ private:
     // A taught store or recall of the work system (561, 562) replayed with
     // the address on its parameter line.
     void RunAddressStep(const std::string& line, const std::string& code);
+    // The stages of a step header's run, in their order. The first three
+    // return true when the step was theirs (done, refused or run past); the
+    // last three false when the step stops there.
+    bool RunFlowStep(const std::string& line, const std::string& code);
+    bool RunImmediateStep(const std::string& line, const std::string& code);
+    bool RunTypedStep(const std::string& code);
+    bool StartQuietly(const std::string& line, const std::string& code);
+    bool ArmCountAndItems(const partprogram::StepHeader& h);
+    bool RecallReferences(const std::string& line, const partprogram::References& r, bool running);
     // A tool placed about the replay reference placed again as the stage
     // moves, and offered for its run once the stage stands still.
     void FollowStage();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "partprogram/lines/DeviceLines.h"
+#include "programlines/DeviceLines.h"
 #include "shell/StatusStore.h"
 
 namespace measuring {

@@ -6,12 +6,12 @@
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "partprogram/Replay.h"
-#include "partprogram/lines/DeviceLines.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/DeviceLines.h"
+#include "programlines/ProgramLines.h"
 #include "shell/ShellState.h"
 
 // The machine lines of a run ("G", "R") and its image-tool records.

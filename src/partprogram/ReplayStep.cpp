@@ -9,12 +9,12 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/CommandCycle.h"
 #include "partprogram/Replay.h"
-#include "partprogram/lines/CommandCodes.h"
-#include "partprogram/lines/DeviceLines.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/DeviceLines.h"
+#include "programlines/ProgramLines.h"
 #include "shell/ShellState.h"
 
 // The step headers of a run and the parameter lines after them.
@@ -34,8 +34,9 @@ int16_t QuietFlag(const std::string& code) {
 }
 // Codes that arm nothing on replay: the step passes over.
 bool ArmsNothing(const std::string& code) {
-    static const char* const codes[] = {"124", "411", "421", "592", "621", "622", "661"};
-    for (const char* c : codes)
+    if (code == codes::kCurveCapture || code == codes::kProbeDiameter || code == codes::kProbeTip)
+        return true;
+    for (std::string_view c : codes::kPassedOver)
         if (code == c) return true;
     // A code the program's command set does not know arms nothing either.
     const double v = b::Val(code);
@@ -48,13 +49,11 @@ bool ArmsNothing(const std::string& code) {
 void Replay::RunHeader(std::string line) {
     auto& c = host_.Cycle();
     auto& st = c.State();
-    auto& ks = c.Kernel();
     const bool running = st.RepeatActive;
-    int16_t& no = no_;
     run_.RepeatAutoStep = 0;
     c.Shell().FixedPointCount = commands::FixedCountFromLimitPoint(c.Counters().iniFile);
     // Tolerance on exactly when the step has tolerance lines.
-    if (running) SwitchTolerance(program_.Line(no + 1).starts_with("*"));
+    if (running) SwitchTolerance(program_.Line(no_ + 1).starts_with("*"));
     run_.StepDone = 0;
     const partprogram::StepHeader h = partprogram::ParseStepHeader(line);
     const std::string& code = h.code;
@@ -64,11 +63,40 @@ void Replay::RunHeader(std::string line) {
         RefuseLine(line, "the point count is too large");
         return;
     }
+    if (RunFlowStep(line, code) || RunImmediateStep(line, code) || RunTypedStep(code)) return;
+    if (!StartQuietly(line, code)) return;
+    // The origin and axis choices are set before the references complete
+    // the command, whose finish reads them; the step's lines are then done.
+    int afterChoice = -1;
+    if (running && (code == codes::kArbitraryOrgSet || code == codes::kArbitraryAxisAlign ||
+                    code == codes::kArbitraryAxisAlign2)) {
+        const int16_t header = no_;
+        ++no_;
+        ReplayStepParams(code);
+        afterChoice = no_;
+        no_ = header;
+    }
+    if (!ArmCountAndItems(h)) return;
+    if (!RecallReferences(line, h.references, running)) return;
+    if (running) {
+        if (afterChoice >= 0) {
+            no_ = static_cast<int16_t>(afterChoice);
+        } else {
+            ++no_;
+            ReplayStepParams(code);
+        }
+    }
+}
 
+// Program flow and the probe tip: the run's own lines.
+bool Replay::RunFlowStep(const std::string& line, const std::string& code) {
+    auto& st = host_.Cycle().State();
+    const bool running = st.RepeatActive;
+    int16_t& no = no_;
     if (code == codes::kRestart) {
         no = 0;
         st.StepReady = -1;
-        return;
+        return true;
     }
     if (code == codes::kAskRunAgain) {
         if (Tell(host_.Msg(kMsgRunAgain), platform::vbYesNo) == platform::vbYes) {
@@ -78,29 +106,38 @@ void Replay::RunHeader(std::string line) {
             ++no;
             EndRepeatRun();
         }
-        return;
+        return true;
     }
     if (code == codes::kIdle) {
         EndRepeatRun();
-        return;
+        return true;
     }
     if (code == codes::kTipSelect) {
         // A probe-tip change: the tip named after ".", then on at once.
         const auto tip = partprogram::ReadTipNumber(line);
         if (!tip) {
             RefuseLine(line, "the probe tip is no whole number");
-            return;
+            return true;
         }
         if (!host_.LoadTip(*tip)) {
             // The tip table has said why; the run cannot go on with another tip.
             host_.Beep();
             if (running) EndRepeatRun();
-            return;
+            return true;
         }
         ++no;
         st.StepReady = -1;
-        return;
+        return true;
     }
+    return false;
+}
+
+// Steps that finish at once or arm nothing: the run goes past their lines.
+bool Replay::RunImmediateStep(const std::string& line, const std::string& code) {
+    auto& c = host_.Cycle();
+    auto& st = c.State();
+    const bool running = st.RepeatActive;
+    int16_t& no = no_;
     if ((code == codes::kWorkPlane || code == codes::kRotate || code == codes::kRotateAbout) &&
         host_.HasCoordSystem()) {
         // The working plane and the rotation take their choices from the
@@ -113,9 +150,9 @@ void Replay::RunHeader(std::string line) {
             ++no;
             ReplayStepParams(code);
         }
-        if (!st.RepeatActive && running) return;
+        if (!st.RepeatActive && running) return true;
         st.StepReady = -1;
-        return;
+        return true;
     }
     if (code == codes::kEdgeOffsetCal) {
         // A lens check taught on the drawing: the operator selects the lens
@@ -130,7 +167,7 @@ void Replay::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
         st.StepReady = -1;
-        return;
+        return true;
     }
     if (code == codes::kNewDrawing) {
         host_.StartNewDrawing();
@@ -138,7 +175,7 @@ void Replay::RunHeader(std::string line) {
         if (running) runElements_ = {c.Get_MeasuNo(), {}};
         ++no;
         st.StepReady = -1;
-        return;
+        return true;
     }
     if ((code == codes::kMachineCoordSys || code == codes::kDisplaySwitch) &&
         host_.HasCoordSystem()) {
@@ -153,12 +190,12 @@ void Replay::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
         st.StepReady = -1;
-        return;
+        return true;
     }
     if ((code == codes::kCoordSysSave || code == codes::kCoordSysRecall) &&
         host_.HasCoordSystem()) {
         RunAddressStep(line, code);
-        return;
+        return true;
     }
     if (ArmsNothing(code)) {
         // Nothing armed: the step passes over, leaving the command that is
@@ -168,9 +205,17 @@ void Replay::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
         st.StepReady = -1;
-        return;
+        return true;
     }
-    if (code == "199" && host_.CanReEdit()) {
+    return false;
+}
+
+// A re-edited or typed element: its values are on the line after the header.
+bool Replay::RunTypedStep(const std::string& code) {
+    auto& st = host_.Cycle().State();
+    const bool running = st.RepeatActive;
+    int16_t& no = no_;
+    if (code == codes::kReEdit && host_.CanReEdit()) {
         // An element re-edit: its values are on the line after the header.
         const std::string params = program_.Line(no + 1);
         std::string why;
@@ -178,11 +223,11 @@ void Replay::RunHeader(std::string line) {
         if (r == TypedStep::BadLine) {
             RefuseLine(params, "a re-edit line holds twelve values and an element number "
                                "1 to 1000, thirteen numbers in all");
-            return;
+            return true;
         }
         if (r == TypedStep::Failed) {
             RefuseLine(params, why);
-            return;
+            return true;
         }
         // An element number without a stored element wrote nothing; the run goes on.
         if (running) {
@@ -190,7 +235,7 @@ void Replay::RunHeader(std::string line) {
             ReplayStepParams(code);
         }
         st.StepReady = -1;
-        return;
+        return true;
     }
     if (host_.IsTypedElement(code)) {
         // A typed element: its values are on the parameter line.
@@ -200,16 +245,21 @@ void Replay::RunHeader(std::string line) {
             RefuseLine(params, r == TypedStep::BadLine
                                    ? "more than twelve values, or a value out of range"
                                    : "the work axes cannot be inverted");
-            return;
+            return true;
         }
         if (running) {
             // Past the value line the key-in took.
             no = static_cast<int16_t>(std::min<int>(no + 2, 32767));
             ReplayStepParams(code);
         }
-        return;
+        return true;
     }
-    // The start, quiet.
+    return false;
+}
+
+// The measuring command started quietly; false when the step stops here.
+bool Replay::StartQuietly(const std::string& line, const std::string& code) {
+    auto& c = host_.Cycle();
     int16_t flag = QuietFlag(code);
     bool started = false;
     if (constructions::HasStart(code))
@@ -229,28 +279,24 @@ void Replay::RunHeader(std::string line) {
     }
     if (!started) {
         RefuseLine(line, "the command " + code + " is not part of this program yet");
-        return;
+        return false;
     }
-    if (st.CurMeasuCode != code) return; // a finish was still running: refused with a beep
-    // The origin and axis choices are set before the references complete
-    // the command, whose finish reads them; the step's lines are then done.
-    int afterChoice = -1;
-    if (running && (code == codes::kArbitraryOrgSet || code == codes::kArbitraryAxisAlign ||
-                    code == codes::kArbitraryAxisAlign2)) {
-        const int16_t header = no;
-        ++no;
-        ReplayStepParams(code);
-        afterChoice = no;
-        no = header;
-    }
+    // A finish was still running: refused with a beep.
+    return c.State().CurMeasuCode == code;
+}
 
-    // The count.
+// The step's point count and output items; false when the count is refused.
+bool Replay::ArmCountAndItems(const partprogram::StepHeader& h) {
+    auto& c = host_.Cycle();
+    auto& st = c.State();
+    auto& ks = c.Kernel();
+    const std::string& code = h.code;
     if (h.count) {
         int most = commands::MostPointCount(code);
         if (most <= 0) most = kernel::kPointBufLast - 1;
         if (b::ValChecked(*h.count).value_or(1e300) > most) {
             c.ShowMessage(372, platform::vbCritical);
-            return;
+            return false;
         }
     }
     const int n = partprogram::PointCountFromHeader(
@@ -266,21 +312,25 @@ void Replay::RunHeader(std::string line) {
     else
         kernel::ClearMeasuChecks(ks, st.Panel);
     c.Changed();
-    // The references.
-    const partprogram::References& r = h.references;
+    return true;
+}
+
+// The elements the step refers to, recalled; false when the run stops here.
+bool Replay::RecallReferences(const std::string& line, const partprogram::References& r,
+                              bool running) {
     if (r.message != 0) {
         host_.Beep();
         Tell(host_.Msg(static_cast<int16_t>(r.message)) + "\r\n\"" + line + "\"",
              platform::vbInformation);
         // The run cannot go on past a step it cannot arm.
         if (running) EndRepeatRun();
-        return;
+        return false;
     }
     if (r.present) {
         if (r.numbers.empty()) {
             host_.RecallNewest();
         } else {
-            const int steps = running ? ElementStepsBefore(no) : 0;
+            const int steps = running ? ElementStepsBefore(no_) : 0;
             for (int e : r.numbers) {
                 if (running && host_.AutoStoring() && e >= 1 && e <= steps) {
                     // The element of the program's e-th element step: the
@@ -292,12 +342,12 @@ void Replay::RunHeader(std::string line) {
                         RefuseLine(line, "element " + std::to_string(e) +
                                              " (the program's element step " + std::to_string(e) +
                                              ") was not measured in this run");
-                        return;
+                        return false;
                     }
                     if (!host_.RecallNumber(row->second)) {
                         host_.HideRecall();
                         RefuseLine(line, "element " + std::to_string(e) + " is not stored");
-                        return;
+                        return false;
                     }
                     continue;
                 }
@@ -305,25 +355,18 @@ void Replay::RunHeader(std::string line) {
                     host_.HideRecall();
                     RefuseLine(line,
                                "element " + std::to_string(e) + " was not measured in this run");
-                    return;
+                    return false;
                 }
                 if (!host_.RecallNumber(e)) {
                     host_.HideRecall();
                     RefuseLine(line, "element " + std::to_string(e) + " is not stored");
-                    return;
+                    return false;
                 }
             }
         }
         host_.HideRecall();
     }
-    if (running) {
-        if (afterChoice >= 0) {
-            no = static_cast<int16_t>(afterChoice);
-        } else {
-            ++no;
-            ReplayStepParams(code);
-        }
-    }
+    return true;
 }
 
 void Replay::RunAddressStep(const std::string& line, const std::string& code) {

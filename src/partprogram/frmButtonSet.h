@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "partprogram/lines/ButtonSetState.h"
+#include "programlines/ButtonSetState.h"
 
 class QLabel;
 class QLineEdit;

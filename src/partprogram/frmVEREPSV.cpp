@@ -1,7 +1,7 @@
 #include "partprogram/frmVEREPSV.h"
 
 #include "partprogram/FolderLists.h"
-#include "partprogram/lines/ProgramFile.h"
+#include "programlines/ProgramFile.h"
 
 namespace partprogram {
 

@@ -1,5 +1,5 @@
 #include "report/ResultReport.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,5 +1,5 @@
 #include "shell/CommandMenus.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
@@ -13,42 +13,42 @@ namespace shell {
 const std::vector<MenuCommand>& ElementMenuCommands() {
     using R = PointCountRule;
     static const std::vector<MenuCommand> items = {
-        {"mPRG111", "111", "Point", true, R::Fixed},
-        {"mPRG112", "112", "Edge Point", false, R::Unchanged},
-        {"mPRG113", "113", "Circle End Point", true, R::Fixed},
-        {"mPRG115", "115", "Projected End Point", true, R::Fixed},
-        {"mPRG118", "118", "Curve Point", false, R::Fixed},
-        {"mPRG119", "119", "Point Key-in", true, R::Unchanged},
-        {"mPRG121", "121", "Line", true, R::FromLimitPoint},
-        {"mPRG122", "122", "Space Line", true, R::FromLimitPoint},
-        {"mPRG123", "123", "Step Line", true, R::Fixed},
-        {"mPRG129", "129", "Line Key-in", true, R::Unchanged},
-        {"mPRG131", "131", "Plane", true, R::FromLimitPoint},
-        {"mPRG132", "132", "Step Plane", true, R::Fixed},
-        {"mPRG139", "139", "Plane Key-in", true, R::Unchanged},
-        {"mPRG141", "141", "Circle", true, R::FromLimitPoint},
-        {"mPRG142", "142", "Space Circle", true, R::FromLimitPoint},
-        {"mnuPrg145", "145", "Arc", true, R::FromLimitPoint},
-        {"mPRG149", "149", "Circle Key-in", true, R::Unchanged},
-        {"mPRG151", "151", "Ellipse", true, R::FromLimitPoint},
-        {"mPRG159", "159", "Ellipse Key-in", true, R::Unchanged},
-        {"mPRG161", "161", "Sphere", true, R::FromLimitPoint},
-        {"mPRG169", "169", "Sphere Key-in", true, R::Unchanged},
-        {"mPRG171", "171", "Cylinder", true, R::Fixed},
-        {"mPRG172", "172", "Step Cylinder", true, R::Fixed},
-        {"mPRG179", "179", "Cylinder Key-in", true, R::Unchanged},
-        {"mPRG181", "181", "Cone", true, R::Unchanged},
-        {"mPRG189", "189", "Cone Key-in", true, R::Unchanged},
-        {"BISECTION", "221", "Midpoint", true, R::Unchanged},
-        {"mnuPRG211_1", "211", "Intersection Line-Line", true, R::Unchanged},
-        {"mnuPRG211_2", "211", "Intersection Line-Circle", true, R::Unchanged},
-        {"mnuPRG211_3", "211", "Intersection Circle-Circle", true, R::Unchanged},
-        {"mPRG212", "212", "Space Intersection Point", true, R::Unchanged},
-        {"mPRG213", "213", "Intersection Line", true, R::Unchanged},
-        {"mPRG214", "214", "Intersection Circle", true, R::Unchanged},
-        {"mPRG222", "222", "Mid-Line", true, R::Unchanged},
-        {"mPRG223", "223", "Mid-Plane", true, R::Unchanged},
-        {"mPrg291", "291", "Simple Combination", true, R::Unchanged},
+        {"mPRG111", codes::kPoint, "Point", true, R::Fixed},
+        {"mPRG112", codes::kEdgePoint, "Edge Point", false, R::Unchanged},
+        {"mPRG113", codes::kCircleEndPoint, "Circle End Point", true, R::Fixed},
+        {"mPRG115", codes::kProjectedEndPoint, "Projected End Point", true, R::Fixed},
+        {"mPRG118", codes::kCurvePoint, "Curve Point", false, R::Fixed},
+        {"mPRG119", codes::kPointKeyin, "Point Key-in", true, R::Unchanged},
+        {"mPRG121", codes::kLine, "Line", true, R::FromLimitPoint},
+        {"mPRG122", codes::kSpaceLine, "Space Line", true, R::FromLimitPoint},
+        {"mPRG123", codes::kStepLine, "Step Line", true, R::Fixed},
+        {"mPRG129", codes::kLineKeyin, "Line Key-in", true, R::Unchanged},
+        {"mPRG131", codes::kPlane, "Plane", true, R::FromLimitPoint},
+        {"mPRG132", codes::kStepPlane, "Step Plane", true, R::Fixed},
+        {"mPRG139", codes::kPlaneKeyin, "Plane Key-in", true, R::Unchanged},
+        {"mPRG141", codes::kCircle, "Circle", true, R::FromLimitPoint},
+        {"mPRG142", codes::kSpaceCircle, "Space Circle", true, R::FromLimitPoint},
+        {"mnuPrg145", codes::kArc, "Arc", true, R::FromLimitPoint},
+        {"mPRG149", codes::kCircleKeyin, "Circle Key-in", true, R::Unchanged},
+        {"mPRG151", codes::kEllipse, "Ellipse", true, R::FromLimitPoint},
+        {"mPRG159", codes::kEllipseKeyin, "Ellipse Key-in", true, R::Unchanged},
+        {"mPRG161", codes::kSphere, "Sphere", true, R::FromLimitPoint},
+        {"mPRG169", codes::kSphereKeyin, "Sphere Key-in", true, R::Unchanged},
+        {"mPRG171", codes::kCylinder, "Cylinder", true, R::Fixed},
+        {"mPRG172", codes::kStepCylinder, "Step Cylinder", true, R::Fixed},
+        {"mPRG179", codes::kCylinderKeyin, "Cylinder Key-in", true, R::Unchanged},
+        {"mPRG181", codes::kCone, "Cone", true, R::Unchanged},
+        {"mPRG189", codes::kConeKeyin, "Cone Key-in", true, R::Unchanged},
+        {"BISECTION", codes::kMidPoint, "Midpoint", true, R::Unchanged},
+        {"mnuPRG211_1", codes::kIntersection, "Intersection Line-Line", true, R::Unchanged},
+        {"mnuPRG211_2", codes::kIntersection, "Intersection Line-Circle", true, R::Unchanged},
+        {"mnuPRG211_3", codes::kIntersection, "Intersection Circle-Circle", true, R::Unchanged},
+        {"mPRG212", codes::kSpaceIntersection, "Space Intersection Point", true, R::Unchanged},
+        {"mPRG213", codes::kIntersectionLine, "Intersection Line", true, R::Unchanged},
+        {"mPRG214", codes::kIntersectionCircle, "Intersection Circle", true, R::Unchanged},
+        {"mPRG222", codes::kMidLine, "Mid-Line", true, R::Unchanged},
+        {"mPRG223", codes::kMidPlane, "Mid-Plane", true, R::Unchanged},
+        {"mPrg291", codes::kSimpleCombination, "Simple Combination", true, R::Unchanged},
     };
     return items;
 }
@@ -65,7 +65,7 @@ void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& star
         state.FixedPointCount = FixedCountFromLimitPoint(state);
     if (m.clearTools) starts.ClearAutoTools();
     if (m.rule == PointCountRule::Fixed) state.FixedPointCount = true;
-    starts.StartCommand(m.code, 0);
+    starts.StartCommand(std::string(m.code), 0);
 }
 
 const std::vector<CoordMenuItem>& ProbeMenuItems() {

@@ -5,6 +5,7 @@
 // procedure. Widget-free, so the rules test without a window.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -53,10 +54,10 @@ bool IsCoordKey(const std::string& key);
 enum class PointCountRule : uint8_t { Fixed, Unchanged, FromLimitPoint };
 
 struct MenuCommand {
-    const char* item;    // menu item name; carries the command code
-    const char* code;    // command code
-    const char* caption; // designed caption
-    bool clearTools;     // ClearAutoTools first
+    const char* item;      // menu item name; carries the command code
+    std::string_view code; // command code
+    const char* caption;   // designed caption
+    bool clearTools;       // ClearAutoTools first
     PointCountRule rule;
 };
 

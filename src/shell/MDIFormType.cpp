@@ -1,5 +1,5 @@
 #include "shell/MDIFormType.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 #include "shell/StartTrace.h"
 
 #include <QAction>

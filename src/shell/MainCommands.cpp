@@ -1,5 +1,5 @@
 #include "shell/MainCommands.h"
-#include "partprogram/lines/CommandCodes.h"
+#include "programlines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
 #include "shell/ShellState.h"

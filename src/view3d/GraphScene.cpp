@@ -286,9 +286,18 @@ void GraphScene::Render(RenderList& out) {
     out.background = RenderList{}.background;
     out.elementsDrawn = 0;
     out.drawCalls = 0;
+    RenderElements(out);
+    RenderLabels(out);
+    RenderAxisTriad(out);
+    // The work axes across the whole picture.
+    if (ShowAxisSymbol) RenderWorkAxes(out);
+}
+
+// The shown elements: lit triangles of the solids (far ones first), the
+// segments of the rest.
+void GraphScene::RenderElements(RenderList& out) {
     std::vector<GraphVertex>& v = Shown();
     const WorkFrame* toWork = McsDisplay ? nullptr : &store.Wcs;
-    const float W = view.SurfaceWidth, H = view.SurfaceHeight;
     auto project = [&](const GraphVertex& g, float& x, float& y, float& z) {
         x = g.X, y = g.Y, z = g.Z;
         view.ProjectPtToCanvas(x, y, z);
@@ -360,7 +369,11 @@ void GraphScene::Render(RenderList& out) {
     out.sceneLines = out.lines.size();
     std::stable_sort(out.tris.begin(), out.tris.end(),
                      [](const CanvasTri& a, const CanvasTri& b) { return a.depth > b.depth; });
+}
 
+// The element numbers, or the name of the element under the mouse.
+void GraphScene::RenderLabels(RenderList& out) {
+    const WorkFrame* toWork = McsDisplay ? nullptr : &store.Wcs;
     auto label = [&](const GraphElemRecord& r, const std::string& text, uint32_t rgb) {
         float x = r.LabelX, y = r.LabelY, z = r.LabelZ;
         if (toWork) toWork->PointToWork(x, y, z);
@@ -384,55 +397,55 @@ void GraphScene::Render(RenderList& out) {
             }
         }
     }
+}
 
-    // Axis triad in the lower left corner.
-    {
-        float ox = view.ViewTargetX, oy = view.ViewTargetY, oz = view.ViewTargetZ;
-        view.ProjectPtToCanvas(ox, oy, oz);
-        const float bx = ox - W / 2.4f, by = oy + H / 2.4f;
-        const float ends[3][3] = {{100, 0, 0}, {0, -100, 0}, {0, 0, 100}};
-        float px[3], py[3], len = 0;
-        for (int k = 0; k < 3; ++k) {
-            float x = view.ViewTargetX + ends[k][0], y = view.ViewTargetY + ends[k][1],
-                  z = view.ViewTargetZ + ends[k][2];
-            view.ProjectPtToCanvas(x, y, z);
-            px[k] = x - ox, py[k] = y - oy;
-            len = std::max(len, std::hypot(px[k], py[k]));
-        }
-        static const char* const names[3] = {"X", "Y", "Z"};
-        for (int k = 0; k < 3 && len > 0; ++k) {
-            const float ex = bx + 0.06f * W * px[k] / len, ey = by + 0.06f * W * py[k] / len;
-            out.lines.push_back({bx, by, ex, ey, view.GraphColor[23]});
-            out.texts.push_back({ex, ey, names[k], view.GraphColor[24]});
-        }
+// Axis triad in the lower left corner.
+void GraphScene::RenderAxisTriad(RenderList& out) {
+    const float W = view.SurfaceWidth, H = view.SurfaceHeight;
+    float ox = view.ViewTargetX, oy = view.ViewTargetY, oz = view.ViewTargetZ;
+    view.ProjectPtToCanvas(ox, oy, oz);
+    const float bx = ox - W / 2.4f, by = oy + H / 2.4f;
+    const float ends[3][3] = {{100, 0, 0}, {0, -100, 0}, {0, 0, 100}};
+    float px[3], py[3], len = 0;
+    for (int k = 0; k < 3; ++k) {
+        float x = view.ViewTargetX + ends[k][0], y = view.ViewTargetY + ends[k][1],
+              z = view.ViewTargetZ + ends[k][2];
+        view.ProjectPtToCanvas(x, y, z);
+        px[k] = x - ox, py[k] = y - oy;
+        len = std::max(len, std::hypot(px[k], py[k]));
     }
+    static const char* const names[3] = {"X", "Y", "Z"};
+    for (int k = 0; k < 3 && len > 0; ++k) {
+        const float ex = bx + 0.06f * W * px[k] / len, ey = by + 0.06f * W * py[k] / len;
+        out.lines.push_back({bx, by, ex, ey, view.GraphColor[23]});
+        out.texts.push_back({ex, ey, names[k], view.GraphColor[24]});
+    }
+}
 
-    // The work axes across the whole picture.
-    if (ShowAxisSymbol) {
-        float x0 = 0, y0 = 0, z0 = 0;
-        view.ProjectPtToCanvas(x0, y0, z0);
-        x0 = std::round(x0), y0 = std::round(y0);
-        const uint32_t red = kRed;
-        out.lines.push_back({0, y0, W - 1, y0, red});
-        out.lines.push_back({x0, 0, x0, H - 1, red});
-        auto arrow = [&](float x, float y, float dx, float dy) {
-            const double L = 0.05 * W, u = dx * L, w = dy * L;
-            for (double t : {15.0, 8.0, 4.0})
-                for (double sgn : {1.0, -1.0}) {
-                    const double tr = Rad(t * sgn);
-                    out.lines.push_back(
-                        {x, y,
-                         static_cast<float>(std::round(x + u * std::cos(tr) + w * std::sin(tr))),
-                         static_cast<float>(std::round(y - u * std::sin(tr) + w * std::cos(tr))),
-                         red, 2});
-                }
-        };
-        arrow(W - 1, y0, -1, 0);
-        arrow(x0, 0, 0, 1);
-        const uint32_t teal = 0x808000; // RGB(0, 128, 128)
-        out.texts.push_back({std::round(0.97f * W), std::round(y0 + 0.01f * H), "X", teal});
-        out.texts.push_back({std::round(x0 + 0.02f * W), std::round(0.01f * H), "Y", teal});
-    }
+void GraphScene::RenderWorkAxes(RenderList& out) {
+    const float W = view.SurfaceWidth, H = view.SurfaceHeight;
+    float x0 = 0, y0 = 0, z0 = 0;
+    view.ProjectPtToCanvas(x0, y0, z0);
+    x0 = std::round(x0), y0 = std::round(y0);
+    const uint32_t red = kRed;
+    out.lines.push_back({0, y0, W - 1, y0, red});
+    out.lines.push_back({x0, 0, x0, H - 1, red});
+    auto arrow = [&](float x, float y, float dx, float dy) {
+        const double L = 0.05 * W, u = dx * L, w = dy * L;
+        for (double t : {15.0, 8.0, 4.0})
+            for (double sgn : {1.0, -1.0}) {
+                const double tr = Rad(t * sgn);
+                out.lines.push_back(
+                    {x, y, static_cast<float>(std::round(x + u * std::cos(tr) + w * std::sin(tr))),
+                     static_cast<float>(std::round(y - u * std::sin(tr) + w * std::cos(tr))), red,
+                     2});
+            }
+    };
+    arrow(W - 1, y0, -1, 0);
+    arrow(x0, 0, 0, 1);
+    const uint32_t teal = 0x808000; // RGB(0, 128, 128)
+    out.texts.push_back({std::round(0.97f * W), std::round(y0 + 0.01f * H), "X", teal});
+    out.texts.push_back({std::round(x0 + 0.02f * W), std::round(0.01f * H), "Y", teal});
 }
 
 } // namespace view3d

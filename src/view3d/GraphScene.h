@@ -107,6 +107,11 @@ public:
     // The same picture into `out`, whose lists keep their room from the last
     // picture: a redraw then neither allocates nor touches fresh memory.
     void Render(RenderList& out);
+    // The layers of the picture, in the order they are drawn.
+    void RenderElements(RenderList& out);
+    void RenderLabels(RenderList& out);
+    void RenderAxisTriad(RenderList& out);
+    void RenderWorkAxes(RenderList& out);
     bool DrawMeasuResultOn = true;
     bool ShowAxisSymbol = true;
     // The stage position's cursor cross (machine coordinates).

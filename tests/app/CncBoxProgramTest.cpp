@@ -37,12 +37,12 @@
 #include "measuring/frmVEMM.h"
 #include "motion/cncbox/CncFrames.h"
 #include "motion/cncbox/frmCNCWindow.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/serial/Pty.h"
 #include "platform/serial/SerialPort.h"
 #include "platform/simdevices/CncBoxSim.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace {

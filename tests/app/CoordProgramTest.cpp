@@ -26,10 +26,10 @@
 #include "image/frmIMAGE.h"
 #include "kernel/KernelState.h"
 #include "keyin/dialogs/frmVEPBNO.h"
-#include "partprogram/lines/DeviceLines.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Pi.h"
 #include "platform/files/Files.h"
+#include "programlines/DeviceLines.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 

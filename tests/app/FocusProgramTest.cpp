@@ -213,7 +213,7 @@ TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
     EXPECT_TRUE(climbing.count("New F_max!")) << ::testing::PrintToString(climbing);
     EXPECT_TRUE(climbing.count("Area Found!")) << ::testing::PrintToString(climbing);
     // The scale at the last tick.
-    const optics::focus::FocusReadingState& s = w.FocusRead;
+    const focus::FocusReadingState& s = w.FocusRead;
     const int o = w.LineZero->x(), l = w.LineFMax->x() - w.LineZero->x();
     EXPECT_EQ(l, w.FocusScaleLength);
     EXPECT_NEAR(w.LineF->x(), o + l * s.FocusLastValue / s.FocusBestValue, 1);
@@ -250,7 +250,7 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
     w.cmdFocusStart();
     ASSERT_EQ(w.FocusIndicate, -1);
     EXPECT_FLOAT_EQ(w.FocusRead.FocusBandRatio, 0.01f);
-    const optics::focus::FocusAreaState& a = w.FocusArea;
+    const focus::FocusAreaState& a = w.FocusArea;
     ASSERT_EQ(a.FocusMeasureType, 2);
     ASSERT_GT(a.FocusMaskCount, 100);
     const double pxPerMm = std::fabs(Camera().CurrentStep().scaleX);

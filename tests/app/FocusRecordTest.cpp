@@ -22,8 +22,8 @@
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/profile/Profile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "app/AutoToolsLink.h"
 #include "app/HoleListLink.h"
 #include "app/ProgramLink.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "platform/sim/Part.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 

@@ -266,7 +266,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     // The element and construction commands arm their command; the key-in
     // ones open the key-in dialog.
     for (const shell::MenuCommand& m : shell::ElementMenuCommands()) {
-        const std::string code = m.code;
+        const std::string code(m.code);
         rows[m.item].expected = [code] {
             return code.back() == '9' ? std::string("modal:frmVEKEYIN") : "armed:" + code;
         };

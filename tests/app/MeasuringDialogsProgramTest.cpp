@@ -34,7 +34,7 @@
 #include "kernel/Transforms.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ProgramFile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 

@@ -35,9 +35,9 @@
 #include "kernel/ElementMemory.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 

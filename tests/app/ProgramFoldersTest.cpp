@@ -20,7 +20,7 @@
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/ProgramWindows.h"
-#include "partprogram/lines/ProgramFile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace fs = std::filesystem;

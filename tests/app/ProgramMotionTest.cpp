@@ -21,8 +21,8 @@
 #include "app/ProgramLink.h"
 #include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/profile/Profile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
 #include "motion/serialbox/frmOcardSet.h"
-#include "partprogram/lines/ProgramFile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace {

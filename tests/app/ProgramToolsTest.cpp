@@ -24,9 +24,9 @@
 #include "app/AutoToolsLink.h"
 #include "app/ProgramLink.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "programlines/ProgramFile.h"
 #include "shell/MDIFormType.h"
 
 namespace {

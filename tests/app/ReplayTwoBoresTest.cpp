@@ -35,8 +35,8 @@
 #include "kernel/Transforms.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ReplayHold.h"
 #include "platform/sim/SimCamera.h"
+#include "programlines/ReplayHold.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 

@@ -12,8 +12,8 @@
 #include "dialogs/frmVETOLIN.h"
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramLines.h"
 
 namespace {
 

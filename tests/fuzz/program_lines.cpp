@@ -3,10 +3,10 @@
 // kind. Nothing escapes as an exception, and each coordinate a reader gives
 // for a move, touch or key-in is finite and within the stage's reach.
 #include "FuzzCheck.h"
-#include "partprogram/lines/DeviceLines.h"
-#include "partprogram/lines/ProgramFile.h"
-#include "partprogram/lines/ProgramLines.h"
 #include "platform/basic/CheckedNumber.h"
+#include "programlines/DeviceLines.h"
+#include "programlines/ProgramFile.h"
+#include "programlines/ProgramLines.h"
 
 #include <cmath>
 #include <string>

@@ -12,9 +12,9 @@
 #include "coordsys/Alignment.h"
 #include "kernel/ElementMemory.h"
 #include "measuring/frmVEMM.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramFile.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -12,8 +12,8 @@
 #include "commands/Arming.h"
 #include "coordsys/CoordSystem.h"
 #include "partprogram/Replay.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramFile.h"
 
 namespace {
 

@@ -6,6 +6,8 @@ Runs the source checks only (--sources-only): the widget-free target check
 and the layout check need a configured build and clang-format 14, and
 scripts/test runs them on the whole tree.
 """
+import importlib.machinery
+import importlib.util
 import os
 import re
 import shutil
@@ -81,9 +83,9 @@ class PlantedTree(unittest.TestCase):
              r"includes <measuring/CommandCycle\.h> from measuring, which stands after kernel"),
             ("src/kernel/Solver.cpp", '#include "app/AppParts.h"',
              r'includes "app/AppParts\.h" from app, which stands after kernel'),
-            ("src/partprogram/Recorder.cpp", '#include "lines/ProgramFile.h"',
-             r'includes "lines/ProgramFile\.h", found beside it in '
-             r"src/partprogram/lines/ProgramFile\.h, a header of partprogram/lines"),
+            ("src/keyin/Keyin.cpp", '#include "dialogs/RecallKeypad.h"',
+             r'includes "dialogs/RecallKeypad\.h", found beside it in '
+             r"src/keyin/dialogs/RecallKeypad\.h, a header of keyin/dialogs"),
         ]
         for rel, include, said in cases:
             with self.subTest(include=include, file=rel):
@@ -136,16 +138,78 @@ class PlantedTree(unittest.TestCase):
                 write(self.path(rel), original)
 
     def test_nested_folder_away_from_its_parent(self):
-        # keyin/dialogs moved above commands: the tree no longer shows where
-        # it stands.
-        self.replace("CMakeLists.txt", "  keyin/dialogs\n", "")
-        self.replace("CMakeLists.txt", "  commands\n", "  keyin/dialogs\n  commands\n")
-        self.assertRefused(r"TAV_FOLDERS puts commands, .* between keyin/dialogs and its "
-                           r"parent keyin")
+        # (folder taken out, the line it goes before, what the check says)
+        cases = [
+            # keyin/dialogs moved above commands: the tree no longer shows
+            # where it stands.
+            ("keyin/dialogs", "commands",
+             r"TAV_FOLDERS puts commands, .* between keyin/dialogs and keyin, both of src/keyin/"),
+            # a folder of its own in the middle of platform/.
+            ("programlines", "platform/sim",
+             r"TAV_FOLDERS puts programlines between platform/basic and platform/devices, "
+             r"both of src/platform/"),
+        ]
+        original = read(self.path("CMakeLists.txt"))
+        for folder, before, said in cases:
+            with self.subTest(folder=folder):
+                self.replace("CMakeLists.txt", f"  {folder}\n", "")
+                self.replace("CMakeLists.txt", f"  {before}\n", f"  {folder}\n  {before}\n")
+                self.assertRefused(said)
+                write(self.path("CMakeLists.txt"), original)
 
-    def test_exception_for_a_folder_gone_is_refused(self):
-        self.replace("CMakeLists.txt", "  optics/focus\n", "")
-        self.assertRefused(r"NESTED_APART names optics/focus, which is no longer in TAV_FOLDERS")
+    def test_command_code_literal(self):
+        rel = "src/kernel/Solver.cpp"
+        # (line, refused), all planted at once.
+        cases = [
+            ('static const char* const kCode = "141";', True),
+            ('static const char* const kCodes[] = {"512", "998"};', True),
+            ('// "141" named in a comment', False),
+            ('static const char* const kNotACode = "140";', False),
+        ]
+        for line, _ in cases:
+            self.add_line_after(rel, "namespace", line)
+        text = read(self.path(rel)).splitlines()
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 1, err)
+        for line, refused in cases:
+            at = text.index(line) + 1
+            said = re.findall(rf"{re.escape(rel)}:{at}: the literal \"(\d{{3}})\" is a command code",
+                              err)
+            with self.subTest(line=line):
+                self.assertEqual(len(said), line.count('"') // 2 if refused else 0, err)
+
+    def test_function_over_the_most_lines(self):
+        def function(name, lines, indent=""):
+            # `lines` from the opening brace to the closing one, with braces
+            # in strings, characters and comments, which do not count.
+            body = [f'{indent}    const char* s{i} = "}}{{"; // }} {{' if i % 2 else
+                    f"{indent}    char c{i} = '}}'; /* {{ */" for i in range(lines - 3)]
+            return "\n".join([f"{indent}int {name}() {{", *body, f"{indent}    return 0;",
+                              f"{indent}}}"])
+
+        rel = "src/kernel/Solver.cpp"
+        planted = [function("PlantedAtNamespaceScope", 151),
+                   function("PlantedAtTheMost", 150),
+                   "struct PlantedClass {\n" + function("PlantedInline", 151, "    ") + "\n};"]
+        write(self.path(rel), read(self.path(rel)) + "\n" + "\n".join(planted) + "\n")
+        rc, err = run_check(self.tmp)
+        self.assertEqual(rc, 1, err)
+        self.assertRegex(err, rf"{re.escape(rel)}:\d+: PlantedAtNamespaceScope runs 151 lines, "
+                              r"over 150")
+        self.assertRegex(err, rf"{re.escape(rel)}:\d+: PlantedInline runs 151 lines, over 150")
+        self.assertNotIn("PlantedAtTheMost", err)
+
+    def test_long_function_split_leaves_its_entry_behind(self):
+        loader = importlib.machinery.SourceFileLoader("check_layers", CHECK)
+        module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+        loader.exec_module(module)
+        listed = module.LONG_FUNCTIONS
+        if not listed:
+            self.skipTest("no function waits to be split")
+        rel, name = sorted(listed)[0]
+        write(self.path(os.path.join("src", rel)), "// split\n")
+        self.assertRefused(rf"LONG_FUNCTIONS names {re.escape(name)} in src/{re.escape(rel)}, "
+                           r"which is no longer over 150 lines")
 
 
 class Checkout(unittest.TestCase):

@@ -11,9 +11,9 @@
 #include "RunButtonFile.h"
 #include "app/Application.h"
 #include "app/ProgramLink.h"
-#include "partprogram/lines/ProgramFile.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/ProgramFile.h"
 
 // The motion controller with stepper moves on a quick stage, and the focus
 // sweep's settings as a machine's settings window writes them (a coarse jog

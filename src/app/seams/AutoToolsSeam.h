@@ -5,7 +5,7 @@
 #include <string>
 
 #include "autotools/AutoTools.h"
-#include "optics/focus/FocusMeasure.h"
+#include "focus/FocusMeasure.h"
 
 namespace app {
 
@@ -28,7 +28,7 @@ public:
     virtual void FocusButton() = 0;
     // A focus sweep between the stage's limits.
     virtual void FocusBetweenLimits(const std::function<double()>& read,
-                                    optics::focus::FocusReadingState& s) = 0;
+                                    focus::FocusReadingState& s) = 0;
     // Keeps the focus area for teaching.
     virtual void SaveFocusArea() = 0;
     // A focus command of the image window; false when refused.

@@ -79,30 +79,48 @@ int32_t ToLong(double v) {
                                : static_cast<int32_t>(v);
 }
 
+QLineEdit* NamedEdit(QWidget* parent, const QString& name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLabel* NamedLabel(const char* name, const char* text) {
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    return l;
+}
+
 } // namespace
 
 frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     : QDialog(parent), mc_(mc) {
     setObjectName("frmMachineSetting");
     setModal(false);
-    auto edit = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
+    QTabWidget* tabs1 = BuildMotionTabs();
+    QTabWidget* tabs2 = BuildDriveTabs();
+    QTabWidget* tabs3 = BuildProbeTabs();
+    QTabWidget* tabs4 = BuildOtherTabs();
+    cmdok = new QPushButton("OK", this);
+    cmdok->setObjectName("cmdok");
+    cmdok->setAutoDefault(false);
+    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
+    auto* g = new QGridLayout(this);
+    g->addWidget(tabs1, 0, 0), g->addWidget(tabs2, 0, 1);
+    g->addWidget(tabs3, 1, 0), g->addWidget(tabs4, 1, 1);
+    g->addWidget(cmdok, 2, 1, Qt::AlignRight);
+}
+
+// Joystick, run, per-axis values and the mouse jog directions.
+QTabWidget* frmMachineSetting::BuildMotionTabs() {
     auto* tabs1 = new QTabWidget(this);
     // Joystick.
     auto* joy = new QWidget;
     auto* gj = new QGridLayout(joy);
-    auto named = [](const char* name, const char* text) {
-        auto* l = new QLabel(text);
-        l->setObjectName(name);
-        return l;
-    };
     gj->addWidget(new QLabel("Direction"), 0, 0);
-    gj->addWidget(named("FraJoySpeed", "MAX - MIN Speed"), 0, 2, 1, 2);
+    gj->addWidget(NamedLabel("FraJoySpeed", "MAX - MIN Speed"), 0, 2, 1, 2);
     gj->addWidget(new QLabel("Freeze  Zone"), 0, 4);
-    gj->addWidget(named("lblHigh", ""), 1, 2), gj->addWidget(named("lblLow", ""), 1, 3);
+    gj->addWidget(NamedLabel("lblHigh", ""), 1, 2), gj->addWidget(NamedLabel("lblLow", ""), 1, 3);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
         auto* frame = new QGroupBox(kXYZ[a]);
@@ -117,8 +135,8 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
         }
         Option1[i * 2 + 1]->setChecked(true);
         gj->addWidget(frame, a + 2, 0, 1, 2);
-        txtMaxJoy[i] = edit(QString("txtMaxJoy%1").arg(kXYZ[a]));
-        txtLowJoy[i] = edit(QString("txtLowJoy%1").arg(kXYZ[a]));
+        txtMaxJoy[i] = NamedEdit(this, QString("txtMaxJoy%1").arg(kXYZ[a]));
+        txtLowJoy[i] = NamedEdit(this, QString("txtLowJoy%1").arg(kXYZ[a]));
         gj->addWidget(txtMaxJoy[i], a + 2, 2), gj->addWidget(txtLowJoy[i], a + 2, 3);
         Slider1[i] = new QSlider(Qt::Horizontal);
         Slider1[i]->setObjectName(QString("Slider1_%1").arg(a));
@@ -129,11 +147,12 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     // Run: vector speed and accelerations, the W axis.
     auto* run = new QWidget;
     auto* fr = new QFormLayout(run);
-    txtDMC_SP = edit("txtDMC_SP"), txtVAC = edit("txtVAC"), txtVDC = edit("txtVDC");
-    txtACW = edit("txtACW"), txtDCW = edit("txtDCW");
-    fr->addRow(named("JSP0", "Vector Speed"), txtDMC_SP);
-    fr->addRow(named("lblVAC", "Vector Acceleration"), txtVAC);
-    fr->addRow(named("lblVDC", "Vector Deceleration"), txtVDC);
+    txtDMC_SP = NamedEdit(this, "txtDMC_SP"), txtVAC = NamedEdit(this, "txtVAC"),
+    txtVDC = NamedEdit(this, "txtVDC");
+    txtACW = NamedEdit(this, "txtACW"), txtDCW = NamedEdit(this, "txtDCW");
+    fr->addRow(NamedLabel("JSP0", "Vector Speed"), txtDMC_SP);
+    fr->addRow(NamedLabel("lblVAC", "Vector Acceleration"), txtVAC);
+    fr->addRow(NamedLabel("lblVDC", "Vector Deceleration"), txtVDC);
     auto* fraJog = new QGroupBox("W");
     fraJog->setObjectName("FraJog");
     auto* fw = new QFormLayout(fraJog);
@@ -144,14 +163,14 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     // All: per-axis values.
     auto* all = new QWidget;
     auto* ga = new QGridLayout(all);
-    ga->addWidget(named("JAC3", "Acceleration"), 0, 1),
-        ga->addWidget(named("JDC4", "Deceleration"), 0, 2);
+    ga->addWidget(NamedLabel("JAC3", "Acceleration"), 0, 1),
+        ga->addWidget(NamedLabel("JDC4", "Deceleration"), 0, 2);
     ga->addWidget(new QLabel("Smooth Factor ( S-curve )"), 0, 3);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
-        txtAC[i] = edit(QString("txtAC%1").arg(kXYZ[a]));
-        txtDC[i] = edit(QString("txtDC%1").arg(kXYZ[a]));
-        txtSmoothV[i] = edit(QString("txtSmoothV%1").arg(kXYZ[a]));
+        txtAC[i] = NamedEdit(this, QString("txtAC%1").arg(kXYZ[a]));
+        txtDC[i] = NamedEdit(this, QString("txtDC%1").arg(kXYZ[a]));
+        txtSmoothV[i] = NamedEdit(this, QString("txtSmoothV%1").arg(kXYZ[a]));
         ga->addWidget(new QLabel(kXYZ[a]), a + 1, 0);
         ga->addWidget(txtAC[i], a + 1, 1), ga->addWidget(txtDC[i], a + 1, 2);
         ga->addWidget(txtSmoothV[i], a + 1, 3);
@@ -179,6 +198,10 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
         gm->addWidget(frame, a + 1, 0);
     }
     tabs1->addTab(mouse, "Mouse ");
+    return tabs1;
+}
+
+QTabWidget* frmMachineSetting::BuildDriveTabs() {
     // Servo gains and the stepper gear ratios.
     auto* tabs2 = tabs2_ = new QTabWidget(this);
     frmMotorPID = new QGroupBox("PID");
@@ -194,7 +217,8 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
         connect(o, &QRadioButton::clicked, this, [this] { ReadAxisPID(); });
     }
     opnPID[0]->setChecked(true);
-    txtMotorP = edit("txtMotorP"), txtMotorI = edit("txtMotorI"), txtMotorD = edit("txtMotorD");
+    txtMotorP = NamedEdit(this, "txtMotorP"), txtMotorI = NamedEdit(this, "txtMotorI"),
+    txtMotorD = NamedEdit(this, "txtMotorD");
     const char* gainNames[3] = {"P", "I", "D"};
     QLineEdit* gainFields[3] = {txtMotorP, txtMotorI, txtMotorD};
     for (int k = 0; k < 3; ++k) {
@@ -213,13 +237,15 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     fraMotor = new QGroupBox("Motor");
     fraMotor->setObjectName("fraMotor");
     auto* fm = new QFormLayout(fraMotor);
-    txtPulse = edit("txtPulse"), txtGearTestMotionSpeed = edit("txtGearTestMotionSpeed");
+    txtPulse = NamedEdit(this, "txtPulse"),
+    txtGearTestMotionSpeed = NamedEdit(this, "txtGearTestMotionSpeed");
     txtPulse->setText("10000"), txtGearTestMotionSpeed->setText("5000");
-    fm->addRow(named("lblMotorPulse", "Pulse count"), txtPulse);
-    fm->addRow(named("lblcheckpulsespeed", "Test speed"), txtGearTestMotionSpeed);
+    fm->addRow(NamedLabel("lblMotorPulse", "Pulse count"), txtPulse);
+    fm->addRow(NamedLabel("lblcheckpulsespeed", "Test speed"), txtGearTestMotionSpeed);
     gg->addRow(fraMotor);
     for (int a = 0; a < 3; ++a) {
-        txtGearRatio[static_cast<size_t>(a)] = edit(QString("txtGearRatio%1").arg(kXYZ[a]));
+        txtGearRatio[static_cast<size_t>(a)] =
+            NamedEdit(this, QString("txtGearRatio%1").arg(kXYZ[a]));
         txtGearRatio[static_cast<size_t>(a)]->setText("0");
         gg->addRow(QString("Gear Ratio %1").arg(kXYZ[a]), txtGearRatio[static_cast<size_t>(a)]);
     }
@@ -230,37 +256,50 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     connect(cmdCheckPGearRatio, &QPushButton::clicked, this,
             [this] { cmdCheckPGearRatio_Click(); });
     tabs2->addTab(FraGear, "Stepper");
+    return tabs2;
+}
+
+QTabWidget* frmMachineSetting::BuildProbeTabs() {
     // Probe, focus, zoom.
     auto* tabs3 = new QTabWidget(this);
     FraProbe = new QGroupBox("Probe");
     FraProbe->setObjectName("FraProbe");
     auto* fp = new QFormLayout(FraProbe);
-    txtReturnSpeed = edit("txtReturnSpeed"), txtReturnDist = edit("txtReturnDist");
-    txtSearchDist = edit("txtSearchDist"), txtMeasureSpeed = edit("txtMeasureSpeed");
+    txtReturnSpeed = NamedEdit(this, "txtReturnSpeed"),
+    txtReturnDist = NamedEdit(this, "txtReturnDist");
+    txtSearchDist = NamedEdit(this, "txtSearchDist"),
+    txtMeasureSpeed = NamedEdit(this, "txtMeasureSpeed");
     fp->addRow("Return Speed", txtReturnSpeed), fp->addRow("Return Distance", txtReturnDist);
     fp->addRow("Search Distance", txtSearchDist), fp->addRow("Measure Speed", txtMeasureSpeed);
     tabs3->addTab(FraProbe, "Probe");
     auto* focus = new QGroupBox("Auto Focus");
     focus->setObjectName("fraAutoFocus");
     auto* gf = new QGridLayout(focus);
-    txtFDirection = edit("txtFDirection");
-    txtAutoFocusDist = edit("txtAutoFocusDist"), txtFocusSpeed = edit("txtFocusSpeed");
-    txtAutoFocusDist1 = edit("txtAutoFocusDist1"), txtFocusSpeed1 = edit("txtFocusSpeed1");
+    txtFDirection = NamedEdit(this, "txtFDirection");
+    txtAutoFocusDist = NamedEdit(this, "txtAutoFocusDist"),
+    txtFocusSpeed = NamedEdit(this, "txtFocusSpeed");
+    txtAutoFocusDist1 = NamedEdit(this, "txtAutoFocusDist1"),
+    txtFocusSpeed1 = NamedEdit(this, "txtFocusSpeed1");
     gf->addWidget(new QLabel("F Direction"), 0, 0), gf->addWidget(txtFDirection, 0, 1);
     gf->addWidget(new QLabel("CoarseSearch"), 1, 1), gf->addWidget(new QLabel("FineSearch"), 1, 2);
-    gf->addWidget(named("lblAutoFocusDist", "Range"), 2, 0);
+    gf->addWidget(NamedLabel("lblAutoFocusDist", "Range"), 2, 0);
     gf->addWidget(txtAutoFocusDist, 2, 1), gf->addWidget(txtAutoFocusDist1, 2, 2);
-    gf->addWidget(named("lblFocusSpeed", "Speed"), 3, 0);
+    gf->addWidget(NamedLabel("lblFocusSpeed", "Speed"), 3, 0);
     gf->addWidget(txtFocusSpeed, 3, 1), gf->addWidget(txtFocusSpeed1, 3, 2);
     tabs3->addTab(focus, "Focus");
     auto* zoom = new QWidget;
     auto* fz = new QFormLayout(zoom);
     for (int n = 0; n < 5; ++n) {
-        txtZoomPosition[static_cast<size_t>(n)] = edit(QString("txtZoomPosition%1").arg(n));
+        txtZoomPosition[static_cast<size_t>(n)] =
+            NamedEdit(this, QString("txtZoomPosition%1").arg(n));
         fz->addRow(QString("No. %1").arg(n + 1), txtZoomPosition[static_cast<size_t>(n)]);
     }
     tabs3->addTab(zoom, "Zoom");
-    // Other.
+    return tabs3;
+}
+
+// The motor state lamps and the other settings.
+QTabWidget* frmMachineSetting::BuildOtherTabs() {
     auto* tabs4 = new QTabWidget(this);
     auto* other = new QWidget;
     auto* fo = new QFormLayout(other);
@@ -302,14 +341,7 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     connect(cmdMotorType, &QPushButton::clicked, this, [this] { cmdMotorType_Click(); });
     connect(CmdGoHomeChk, &QPushButton::clicked, this, [this] { CmdGoHomeChk_Click(); });
     connect(CmbAutoZoomModel, &QComboBox::activated, this, [this] { CmbAutoZoomModel_Click(); });
-    cmdok = new QPushButton("OK", this);
-    cmdok->setObjectName("cmdok");
-    cmdok->setAutoDefault(false);
-    connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
-    auto* g = new QGridLayout(this);
-    g->addWidget(tabs1, 0, 0), g->addWidget(tabs2, 0, 1);
-    g->addWidget(tabs3, 1, 0), g->addWidget(tabs4, 1, 1);
-    g->addWidget(cmdok, 2, 1, Qt::AlignRight);
+    return tabs4;
 }
 
 std::string frmMachineSetting::Field(const QLineEdit* e) const {

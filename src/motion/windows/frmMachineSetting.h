@@ -70,6 +70,11 @@ public:
     QGroupBox *FraGear, *frmMotorPID, *FraProbe;
 
 private:
+    // The window's four tab groups.
+    QTabWidget* BuildMotionTabs();
+    QTabWidget* BuildDriveTabs();
+    QTabWidget* BuildProbeTabs();
+    QTabWidget* BuildOtherTabs();
     void SetLamps(int axis, bool on);
     void SetCaptions();
     char PidAxis() const;

@@ -291,84 +291,14 @@ double SimMotionLib::Operand(const std::string& name, bool& ok) {
 bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
     if (c.empty()) return true;
     const size_t eq = c.find('=');
-    if (eq != std::string::npos) {
-        const std::string name = Trim(c.substr(0, eq)), value = Trim(c.substr(eq + 1));
-        if (value == "?" || value.empty()) {
-            bool ok = false;
-            const double v = Operand(name, ok);
-            if (!ok) return false;
-            reply += Value4(v) + "\r\n";
-            return true;
-        }
-        if (!Identifier(name)) return false;
-        bool ok = false;
-        const double v = Operand(value, ok);
-        if (!ok) return false;
-        vars_[name] = v;
-        if (name == "LFLAG") touchesSeen_ = m_.TouchCount();
-        return true;
-    }
+    if (eq != std::string::npos)
+        return Assign(Trim(c.substr(0, eq)), Trim(c.substr(eq + 1)), reply);
     const std::string op = c.substr(0, 2), rest = Trim(c.substr(std::min<size_t>(2, c.size())));
     std::array<bool, 4> axes{};
-    if (op == "XQ") {
-        if (rest.size() < 2 || rest[0] != '#') return false;
-        std::string label = rest.substr(
-            1, rest.find(',') == std::string::npos ? std::string::npos : rest.find(',') - 1);
-        if (!labels_.count(label)) return false;
-        StartRoutine(label);
-        return true;
-    }
-    if (op == "ST") {
-        if (!Axes(rest, axes)) return false;
-        if (rest.empty()) {
-            StopAll(true);
-            return true;
-        }
-        bool stage = false;
-        for (int a = 0; a < 3; ++a)
-            if (axes[static_cast<size_t>(a)]) {
-                jogging_[static_cast<size_t>(a)] = false;
-                stopCode_[static_cast<size_t>(a)] = 4;
-                stage = true;
-            }
-        if (axes[3]) {
-            wTo_ = WPosition(), wMoving_ = false;
-            if (wStopped) wStopped(wTo_);
-        }
-        if (stage) {
-            if (moveRunning_) {
-                m_.Stop();
-                moveRunning_ = false;
-            } else {
-                ApplyJog();
-            }
-        }
-        return true;
-    }
-    if (op == "MO" || op == "SH") {
-        if (!Axes(rest, axes)) return false;
-        bool stage = false;
-        for (int a = 0; a < 4; ++a)
-            if (axes[static_cast<size_t>(a)]) {
-                motorOff_[static_cast<size_t>(a)] = op == "MO";
-                if (op == "MO" && a < 3) jogging_[static_cast<size_t>(a)] = false, stage = true;
-            }
-        if (stage) {
-            if (moveRunning_) m_.Stop(), moveRunning_ = false;
-            ApplyJog();
-        }
-        return true;
-    }
-    if (op == "DE") {
-        std::array<double, 4> f{};
-        for (int a = 0; a < 3; ++a)
-            f[static_cast<size_t>(a)] = Encoder(a);
-        std::array<double, 4> want = f;
-        if (!Fields(rest, want)) return false;
-        for (size_t a = 0; a < 3; ++a)
-            encoderZero_[a] += f[a] - want[a];
-        return true;
-    }
+    if (op == "XQ") return RunRoutine(rest);
+    if (op == "ST") return Axes(rest, axes) && StopAxes(rest.empty(), axes);
+    if (op == "MO" || op == "SH") return Axes(rest, axes) && SwitchMotors(op == "MO", axes);
+    if (op == "DE") return DefineEncoders(rest);
     if (op == "PR") {
         std::array<double, 4> f{};
         if (!Fields(rest, f)) return false;
@@ -382,24 +312,7 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
         StartPulses(axes);
         return true;
     }
-    if (op == "BG") {
-        if (!Axes(rest, axes)) return false;
-        for (int a = 0; a < 3; ++a)
-            if (axes[static_cast<size_t>(a)] && jg_[static_cast<size_t>(a)] != 0)
-                jogging_[static_cast<size_t>(a)] = true, stopCode_[static_cast<size_t>(a)] = 0;
-        if (!moveRunning_) ApplyJog();
-        if (axes[3] && jg_[3] != 0) {
-            // The zoom axis jogs towards its home switch, where it stops, or
-            // away from it to the end of its travel.
-            wFrom_ = WPosition();
-            const bool towardsHome = std::fabs(wFrom_) <= 0.5 || (jg_[3] < 0) == (wFrom_ > 0);
-            wTo_ = towardsHome && !wHomeBroken ? 0.0 : (jg_[3] < 0 ? -kWTravel : kWTravel);
-            wDur_ = std::abs(wTo_ - wFrom_) / std::abs(jg_[3]);
-            wT0_ = m_.GetClock().Now();
-            wMoving_ = true;
-        }
-        return true;
-    }
+    if (op == "BG") return Axes(rest, axes) && Begin(axes);
     if (op == "JG") {
         if (!Fields(rest, jg_)) return false;
         if (!moveRunning_) ApplyJog();
@@ -408,18 +321,7 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
     if (op == "SP") return Fields(rest, sp_);
     if (op == "AC") return Fields(rest, ac_);
     if (op == "DC") return Fields(rest, dc_);
-    if (op == "TP" || op == "RL") {
-        if (!Axes(rest, axes)) return false;
-        std::string line;
-        for (int a = 0; a < 4; ++a) {
-            if (!axes[static_cast<size_t>(a)]) continue;
-            double v = a == 3 ? (op == "TP" ? std::round(WPosition()) : 0)
-                              : (op == "TP" ? Encoder(a) : Latched(a));
-            line += (line.empty() ? "" : ",") + Count(v);
-        }
-        reply += line + "\r\n";
-        return true;
-    }
+    if (op == "TP" || op == "RL") return Axes(rest, axes) && TellAxes(op == "TP", axes, reply);
     if (c == "TI" || c == "TI0") {
         reply += Count(inputs) + "\r\n";
         return true;
@@ -463,6 +365,120 @@ bool SimMotionLib::Execute(const std::string& c, std::string& reply) {
     }
     if (c == "BP") return true;
     return false;
+}
+
+// A variable set ("name=value") or asked ("name=?").
+bool SimMotionLib::Assign(const std::string& name, const std::string& value, std::string& reply) {
+    if (value == "?" || value.empty()) {
+        bool ok = false;
+        const double v = Operand(name, ok);
+        if (!ok) return false;
+        reply += Value4(v) + "\r\n";
+        return true;
+    }
+    if (!Identifier(name)) return false;
+    bool ok = false;
+    const double v = Operand(value, ok);
+    if (!ok) return false;
+    vars_[name] = v;
+    if (name == "LFLAG") touchesSeen_ = m_.TouchCount();
+    return true;
+}
+
+// XQ #label: the program routine started.
+bool SimMotionLib::RunRoutine(const std::string& rest) {
+    if (rest.size() < 2 || rest[0] != '#') return false;
+    std::string label = rest.substr(1, rest.find(',') == std::string::npos ? std::string::npos
+                                                                           : rest.find(',') - 1);
+    if (!labels_.count(label)) return false;
+    StartRoutine(label);
+    return true;
+}
+
+// ST: every motion stopped (no axes named, the program too) or the named axes.
+bool SimMotionLib::StopAxes(bool all, const std::array<bool, 4>& axes) {
+    if (all) {
+        StopAll(true);
+        return true;
+    }
+    bool stage = false;
+    for (int a = 0; a < 3; ++a)
+        if (axes[static_cast<size_t>(a)]) {
+            jogging_[static_cast<size_t>(a)] = false;
+            stopCode_[static_cast<size_t>(a)] = 4;
+            stage = true;
+        }
+    if (axes[3]) {
+        wTo_ = WPosition(), wMoving_ = false;
+        if (wStopped) wStopped(wTo_);
+    }
+    if (stage) {
+        if (moveRunning_) {
+            m_.Stop();
+            moveRunning_ = false;
+        } else {
+            ApplyJog();
+        }
+    }
+    return true;
+}
+
+// MO (motor off) or SH (servo here) on the named axes.
+bool SimMotionLib::SwitchMotors(bool off, const std::array<bool, 4>& axes) {
+    bool stage = false;
+    for (int a = 0; a < 4; ++a)
+        if (axes[static_cast<size_t>(a)]) {
+            motorOff_[static_cast<size_t>(a)] = off;
+            if (off && a < 3) jogging_[static_cast<size_t>(a)] = false, stage = true;
+        }
+    if (stage) {
+        if (moveRunning_) m_.Stop(), moveRunning_ = false;
+        ApplyJog();
+    }
+    return true;
+}
+
+// DE: the encoders set to the given counts.
+bool SimMotionLib::DefineEncoders(const std::string& rest) {
+    std::array<double, 4> f{};
+    for (int a = 0; a < 3; ++a)
+        f[static_cast<size_t>(a)] = Encoder(a);
+    std::array<double, 4> want = f;
+    if (!Fields(rest, want)) return false;
+    for (size_t a = 0; a < 3; ++a)
+        encoderZero_[a] += f[a] - want[a];
+    return true;
+}
+
+// BG without a relative move pending: the jogs of the named axes begin.
+bool SimMotionLib::Begin(const std::array<bool, 4>& axes) {
+    for (int a = 0; a < 3; ++a)
+        if (axes[static_cast<size_t>(a)] && jg_[static_cast<size_t>(a)] != 0)
+            jogging_[static_cast<size_t>(a)] = true, stopCode_[static_cast<size_t>(a)] = 0;
+    if (!moveRunning_) ApplyJog();
+    if (axes[3] && jg_[3] != 0) {
+        // The zoom axis jogs towards its home switch, where it stops, or
+        // away from it to the end of its travel.
+        wFrom_ = WPosition();
+        const bool towardsHome = std::fabs(wFrom_) <= 0.5 || (jg_[3] < 0) == (wFrom_ > 0);
+        wTo_ = towardsHome && !wHomeBroken ? 0.0 : (jg_[3] < 0 ? -kWTravel : kWTravel);
+        wDur_ = std::abs(wTo_ - wFrom_) / std::abs(jg_[3]);
+        wT0_ = m_.GetClock().Now();
+        wMoving_ = true;
+    }
+    return true;
+}
+
+// TP (told position) or RL (latched position) of the named axes.
+bool SimMotionLib::TellAxes(bool told, const std::array<bool, 4>& axes, std::string& reply) {
+    std::string line;
+    for (int a = 0; a < 4; ++a) {
+        if (!axes[static_cast<size_t>(a)]) continue;
+        double v = a == 3 ? (told ? std::round(WPosition()) : 0) : (told ? Encoder(a) : Latched(a));
+        line += (line.empty() ? "" : ",") + Count(v);
+    }
+    reply += line + "\r\n";
+    return true;
 }
 
 void SimMotionLib::StopAll(bool program) {

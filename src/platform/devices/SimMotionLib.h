@@ -103,6 +103,14 @@ public:
 private:
     // One command; false with `reply` holding "?" when the controller refuses it.
     bool Execute(const std::string& command, std::string& reply);
+    // The commands of Execute that take more than a line.
+    bool Assign(const std::string& name, const std::string& value, std::string& reply);
+    bool RunRoutine(const std::string& rest);
+    bool StopAxes(bool all, const std::array<bool, 4>& axes);
+    bool SwitchMotors(bool off, const std::array<bool, 4>& axes);
+    bool DefineEncoders(const std::string& rest);
+    bool Begin(const std::array<bool, 4>& axes);
+    bool TellAxes(bool told, const std::array<bool, 4>& axes, std::string& reply);
     void Update(); // routines and the touch watch at this instant
     void StartRoutine(const std::string& label);
     void StartRelative();

@@ -5,7 +5,7 @@
 // stops moving, a failed save or a stop end the sweep with Z back where it
 // started, the timers on and no frame left.
 #include "autotools/FocusSweep.h"
-#include "optics/focus/FrameRating.h"
+#include "focus/FrameRating.h"
 #include "platform/devices/PictureFiles.h"
 #include "platform/files/Files.h"
 #include "platform/sim/SimCamera.h"
@@ -91,7 +91,7 @@ struct SimSweep : autotools::FocusSweepHost {
     float Cal_Sharpness(const std::vector<float>& zs, int32_t n, int32_t method, double parameter,
                         const std::string& folder, double minRise) override {
         log.push_back("rate " + std::to_string(method));
-        return optics::focus::Cal_Sharpness(zs.data(), n, method, parameter, folder, minRise);
+        return focus::Cal_Sharpness(zs.data(), n, method, parameter, folder, minRise);
     }
     double Monotonic() override { return clock.Now(); }
     bool MotionAborted() override { return aborted; }

@@ -1,0 +1,186 @@
+#include "programlines/ProgramFile.h"
+
+#include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
+
+#include "platform/files/Files.h"
+#include <cstring>
+
+namespace partprogram {
+
+bool HasProgramExtension(std::string_view name) {
+    return name.size() >= 4 && platform::basic::UCase(name.substr(name.size() - 4)) == ".REP";
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+std::string JoinProgram(const std::vector<std::string>& lines) {
+    std::string out;
+    size_t size = kEndLine.size() + 2;
+    for (const auto& l : lines)
+        size += l.size() + 2;
+    out.reserve(size);
+    for (const auto& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    out += kEndLine;
+    out += "\r\n";
+    return out;
+}
+
+bool SaveProgram(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                 std::string* error) {
+    if (lines.size() + 1 > kMaxWholeFileLines) {
+        if (error) *error = "the program has more than 32767 lines";
+        return false;
+    }
+    return platform::files::ReplaceFile(path, JoinProgram(lines), error);
+}
+
+std::optional<std::vector<std::string>> LoadWholeProgram(const std::filesystem::path& path,
+                                                         std::string* error) {
+    const auto bytes = platform::files::ReadWholeFile(path, error);
+    if (!bytes) return std::nullopt;
+    auto lines = SplitLines(*bytes);
+    if (lines.size() > kMaxWholeFileLines) {
+        if (error) *error = "the file has more than 32767 lines";
+        return std::nullopt;
+    }
+    return lines;
+}
+
+std::string PrintableLine(std::string_view line, size_t most) {
+    std::string out;
+    for (const char ch : line) {
+        if (out.size() >= most) {
+            out += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(ch);
+        out += u >= 0x20 && u < 0x7F ? ch : '?';
+    }
+    return out;
+}
+
+namespace {
+
+bool ControlByte(unsigned char u) {
+    return (u < 0x20 && u != '\t') || u == 0x7F;
+}
+
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// The first number written on the line that no 32-bit float holds (a
+// mantissa with its exponent, "1E999" or "-4D40"), or none.
+std::optional<std::string> NumberOutOfReach(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (!IsDigit(line[i]) && !(line[i] == '.' && i + 1 < line.size() && IsDigit(line[i + 1]))) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        if (start > 0 && (line[start - 1] == '-' || line[start - 1] == '+')) --start;
+        while (i < line.size() && (IsDigit(line[i]) || line[i] == '.'))
+            ++i;
+        if (i + 1 < line.size() && std::strchr("EeDd", line[i])) {
+            size_t e = i + 1;
+            if (e < line.size() && (line[e] == '+' || line[e] == '-')) ++e;
+            if (e < line.size() && IsDigit(line[e])) {
+                i = e;
+                while (i < line.size() && IsDigit(line[i]))
+                    ++i;
+            }
+        }
+        const std::string_view number = line.substr(start, i - start);
+        if (!platform::basic::ValChecked(number, platform::basic::kFloatRange))
+            return std::string(number);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& lines) {
+    bool any = false, ended = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const int no = static_cast<int>(i + 1);
+        for (const char ch : line)
+            if (ControlByte(static_cast<unsigned char>(ch)))
+                return ProgramFault{no, PrintableLine(line),
+                                    "the file holds bytes that are no text: it is no part program"};
+        // A step header's count stands after the "." of its code: a number of its own.
+        std::string scanned = line;
+        if (scanned.size() > 4 && scanned[0] == '#' && scanned[4] == '.') scanned[4] = ' ';
+        if (const auto n = NumberOutOfReach(scanned))
+            return ProgramFault{no, PrintableLine(line),
+                                "the number " + PrintableLine(*n, 20) + " is beyond every value"};
+        if (line.find_first_not_of(" \t") != std::string::npos) any = true;
+        if (line == kEndLine) ended = true;
+    }
+    if (!any) return ProgramFault{0, {}, "the file is empty"};
+    if (!ended) {
+        // The last line that holds something is where the file was cut.
+        size_t last = lines.size();
+        while (last > 0 && lines[last - 1].find_first_not_of(" \t") == std::string::npos)
+            --last;
+        return ProgramFault{static_cast<int>(last), PrintableLine(lines[last - 1]),
+                            "the file ends here without its end line \"#999\": it was cut short"};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem::path& path,
+                                                           ProgramFault& fault) {
+    std::string why;
+    const auto bytes = platform::files::ReadWholeFile(path, &why);
+    if (!bytes) {
+        fault = {0, {}, why.empty() ? "the file cannot be read" : why};
+        return std::nullopt;
+    }
+    // A NUL ends no line: a binary file is refused by its first line that holds one.
+    auto lines = SplitLines(*bytes);
+    if (const auto f = CheckProgramLines(lines)) {
+        fault = *f;
+        return std::nullopt;
+    }
+    return lines;
+}
+
+std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault) {
+    std::string text = PrintableLine(path.string(), 200);
+    if (fault.line > 0)
+        text += "\r\nline " + std::to_string(fault.line) + ": \"" + fault.text + "\"";
+    return text + "\r\n" + fault.why;
+}
+
+int64_t LoadChunk(const std::vector<std::string>& fileLines, int64_t chunkStart,
+                  std::vector<std::string>& into) {
+    for (int64_t i = chunkStart + 1; i <= static_cast<int64_t>(fileLines.size()); ++i) {
+        const std::string& line = fileLines[static_cast<size_t>(i - 1)];
+        into.push_back(line);
+        if (i % kChunkLines == 0) return i;
+        if (line == kEndLine) chunkStart = 0;
+    }
+    return chunkStart;
+}
+
+} // namespace partprogram

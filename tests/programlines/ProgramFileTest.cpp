@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files/Files.h"
+#include "programlines/ProgramFile.h"
+
+namespace pp = partprogram;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "tav-rep-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::vector<std::string> Numbered(size_t count, const std::string& last) {
+    std::vector<std::string> lines;
+    for (size_t i = 1; i < count; ++i)
+        lines.push_back("G01 X" + std::to_string(i));
+    lines.push_back(last);
+    return lines;
+}
+
+} // namespace
+
+TEST(ProgramFile, SavedAsStandingWithCrLfAndEndLineAndLoadedBack) {
+    TempDir dir;
+    const fs::path file = dir.path / "Part.rep";
+    // Lines are neither trimmed nor upper-cased; an empty item stays an empty
+    // line; a byte above 127 (the code page's degree sign) passes unchanged.
+    const std::vector<std::string> lines = {"#141.5/XY", "1,2,3,4,5,6,7,8,9,10,11,12,1 ",
+                                            "",          "*An  10\xB0;0.1;-0.1*",
+                                            "MEMO 12",   "g01 lower"};
+    std::string error;
+    ASSERT_TRUE(pp::SaveProgram(file, lines, &error)) << error;
+    const auto bytes = platform::files::ReadWholeFile(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, "#141.5/XY\r\n1,2,3,4,5,6,7,8,9,10,11,12,1 \r\n\r\n*An  10\xB0;0.1;-0.1*\r\n"
+                      "MEMO 12\r\ng01 lower\r\n#999\r\n");
+    auto back = pp::LoadWholeProgram(file, &error);
+    ASSERT_TRUE(back) << error;
+    auto expected = lines;
+    expected.push_back("#999");
+    EXPECT_EQ(*back, expected);
+
+    // Saving again replaces the file whole.
+    ASSERT_TRUE(pp::SaveProgram(file, {}, &error)) << error;
+    EXPECT_EQ(*platform::files::ReadWholeFile(file), "#999\r\n");
+}
+
+TEST(ProgramFile, LineEndsAndNames) {
+    EXPECT_EQ(pp::SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(pp::SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(pp::SplitLines(""), (std::vector<std::string>{}));
+    for (const char* name : {"A.REP", "part.rep", "x.Rep"})
+        EXPECT_TRUE(pp::HasProgramExtension(name));
+    for (const char* name : {"A.REPX", "rep", "A.RE", "AREP"})
+        EXPECT_FALSE(pp::HasProgramExtension(name)) << name;
+}
+
+TEST(ProgramFile, WholeFileLoadsAndSavesRefuseMoreThan32767Lines) {
+    TempDir dir;
+    const fs::path file = dir.path / "LONG.REP";
+    std::string error;
+    EXPECT_FALSE(pp::SaveProgram(file, Numbered(32767, "G01 X0"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_TRUE(pp::SaveProgram(file, Numbered(32766, "G01 X0"), &error)) << error;
+    ASSERT_TRUE(pp::LoadWholeProgram(file));
+    EXPECT_EQ(pp::LoadWholeProgram(file)->size(), 32767u);
+
+    std::string bytes;
+    for (const auto& l : Numbered(32768, "#999"))
+        bytes += l + "\r\n";
+    ASSERT_TRUE(platform::files::ReplaceFile(file, bytes));
+    error.clear();
+    EXPECT_FALSE(pp::LoadWholeProgram(file, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(pp::LoadWholeProgram(dir.path / "MISSING.REP", &error));
+}
+
+TEST(ProgramFile, ARunLoadsLongFilesInChunks) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> file;
+        std::vector<size_t> chunks;
+        std::vector<int64_t> starts; // chunk start after each load
+    };
+    auto endAt30000 = Numbered(30000, "#999");
+    endAt30000.push_back("G01 after the end");
+    const Case cases[] = {
+        {"70000 lines", Numbered(70000, "#999"), {30000, 30000, 10000}, {30000, 60000, 0}},
+        {"30000 lines", Numbered(30000, "#999"), {30000}, {30000}},
+        {"short", Numbered(12, "#999"), {12}, {0}},
+        {"#999 then more", endAt30000, {30000, 1}, {30000, 30000}},
+        {"no end line", Numbered(30001, "G01 X0"), {30000, 1}, {30000, 30000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t start = 0;
+        for (size_t k = 0; k < c.chunks.size(); ++k) {
+            std::vector<std::string> list;
+            start = pp::LoadChunk(c.file, start, list);
+            EXPECT_EQ(list.size(), c.chunks[k]);
+            EXPECT_EQ(start, c.starts[k]);
+            if (!list.empty()) {
+                EXPECT_EQ(list.front(), c.file[k * 30000]);
+            }
+        }
+    }
+}
+
+// A file is checked whole before a run: the first fault names its line (as
+// printable text) and why; a sound program, trailing blanks and lines after
+// "#999" included, passes.
+TEST(ProgramFile, CheckedWholeBeforeARun) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int line; // 0: sound
+        const char* text;
+    };
+    const std::string nul("G01 X1\0Y2", 9);
+    const Case cases[] = {
+        {"sound", {"#141/XY", "R01 X0100.000 Y0080.000 R0010.000", "#999", "G01 X1"}, 0, ""},
+        {"sound with blanks", {"#111/XYZ ", "", "#999"}, 0, ""},
+        {"empty", {}, 0, ""},
+        {"blank lines only", {"", "  "}, 0, ""},
+        {"cut short", {"#141/XY", "[CI 320.000 240.000", ""}, 2, "[CI 320.000 240.000"},
+        {"a NUL byte", {"#111/XYZ", nul, "#999"}, 2, "G01 X1?Y2"},
+        {"control bytes", {"\x01\x7f#\x02", "#999"}, 1, "??#?"},
+        {"beyond every value", {"#111/XYZ", "G01 X1E999 Y0", "#999"}, 2, "G01 X1E999 Y0"},
+        {"beyond a float", {"#551", "-4D40", "#999"}, 2, "-4D40"},
+        {"400 digits", {"#411/", std::string(400, '9'), "#999"}, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = pp::CheckProgramLines(c.lines);
+        if (std::string(c.what).rfind("sound", 0) == 0) {
+            EXPECT_FALSE(fault) << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line);
+        EXPECT_FALSE(fault->why.empty());
+        if (c.text) EXPECT_EQ(fault->text, c.text);
+        for (char ch : fault->text)
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7f);
+        EXPECT_LE(fault->text.size(), 83u);
+    }
+    // Read from a file: the file's name in the operator's text.
+    TempDir dir;
+    const fs::path file = dir.path / "JUNK.REP";
+    ASSERT_TRUE(platform::files::ReplaceFile(file, std::string("PK\x03\x04\x14\0\0\0", 8)));
+    pp::ProgramFault fault;
+    EXPECT_FALSE(pp::ReadCheckedProgram(file, fault));
+    EXPECT_EQ(fault.line, 1);
+    const std::string told = pp::DescribeFault(file, fault);
+    EXPECT_NE(told.find("JUNK.REP"), std::string::npos) << told;
+    EXPECT_NE(told.find("line 1"), std::string::npos) << told;
+    EXPECT_FALSE(pp::ReadCheckedProgram(dir.path / "MISSING.REP", fault));
+    EXPECT_EQ(fault.line, 0);
+}
