@@ -249,9 +249,7 @@ void DxfLink::TakeDxfEntityAsPoint(int entity) {
         p.V(i) = e.V_(i);
     kernel::BufElemToInch(ks, static_cast<int16_t>(slot));
     if (remaining > 0) {
-        const int32_t left = static_cast<int32_t>(platform::basic::RoundHalfEven(remaining)) - 1;
-        cycle.SetRemainingPoints(left);
-        cycle.SetPointCountLabel(left);
+        cycle.CountDownTo(static_cast<int32_t>(platform::basic::RoundHalfEven(remaining)) - 1);
     }
 }
 

@@ -287,9 +287,7 @@ bool ImageLink::StorePoint(int32_t index, float x, float y) {
 
 void ImageLink::CountDownPoint() {
     if (!p_.cycle) return;
-    const int32_t left = p_.cycle->Model().pnlPointCount - 1;
-    p_.cycle->SetRemainingPoints(left);
-    p_.cycle->SetPointCountLabel(left);
+    p_.cycle->CountDownTo(p_.cycle->Model().pnlPointCount - 1);
 }
 
 bool ImageLink::NewestElement(Element& e) {

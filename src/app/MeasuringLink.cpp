@@ -195,7 +195,6 @@ void MeasuringLink::EndMeasuringMode() {
     cycle.Model().pnlNonLimitPointCount = 0;
     autoTools_.ClearfrmVELNTempList();
     p_.state.AutoToolKind = 0;
-    cycle.State().AutoToolCalType = 0;
     ClearAutoTools();
     if (p_.w.image) p_.w.image->MeasyType = 0;
     // The quick panel's tool buttons are available again.

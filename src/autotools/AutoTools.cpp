@@ -1048,8 +1048,7 @@ void AutoTools::ScaleCalibrationRow() {
     const ImageResults& r = st_.Results;
     p.V1 = cal_.SaveROx, p.V2 = cal_.SaveROy;
     p.V4 = r.ImgCirCX, p.V5 = r.ImgCirCY, p.V6 = r.ImgCirR;
-    cycle_.SetRemainingPoints(remaining - 1);
-    cycle_.SetPointCountLabel(remaining - 1);
+    cycle_.CountDownTo(remaining - 1);
 }
 
 void AutoTools::RescaleCalibrationRow() {
@@ -1227,7 +1226,6 @@ void AutoTools::AutoToolsResult(int16_t item) {
     if (host_.RunMode() != RunState::Replaying && st_.SearchToolKind == 0) WriteLastTool();
 
     // 3. The result.
-    measuring::CommandState& cs = cycle_.State();
     if (item == 1) {
         double x = st_.Results.ImgPtX, y = st_.Results.ImgPtY;
         cal_.PixelToPosiD(x, y);
@@ -1244,8 +1242,7 @@ void AutoTools::AutoToolsResult(int16_t item) {
                 throw std::out_of_range("point index beyond the point buffer");
             kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(index)];
             p.V1 = st_.Results.ImgPtX, p.V2 = st_.Results.ImgPtY, p.V3 = sz;
-            cycle_.SetRemainingPoints(remaining - 1);
-            cycle_.SetPointCountLabel(remaining - 1);
+            cycle_.CountDownTo(remaining - 1);
         }
         return;
     }
@@ -1255,19 +1252,14 @@ void AutoTools::AutoToolsResult(int16_t item) {
     }
     if (item < 2 || item > 4) return;
     const ImageResults& r = st_.Results;
-    cs.ImgLineX = r.ImgLineX, cs.ImgLineY = r.ImgLineY, cs.ImgLineL = r.ImgLineL,
-    cs.ImgLineM = r.ImgLineM;
-    cs.ImgLineLen = r.ImgLineLen, cs.ImgLineStraight = r.ImgLineStraight;
-    cs.ImgCirCX = r.ImgCirCX, cs.ImgCirCY = r.ImgCirCY, cs.ImgCirR = r.ImgCirR,
-    cs.ImgCirForm = r.ImgCirForm;
-    cs.ImgArcCX = r.ImgArcCX, cs.ImgArcCY = r.ImgArcCY, cs.ImgArcR = r.ImgArcR,
-    cs.ImgArcForm = r.ImgArcForm;
-    cs.ImgArcStartAng = r.ImgArcStartAng, cs.ImgArcEndAng = r.ImgArcEndAng,
-    cs.ImgArcSweep = r.ImgArcSweep;
-    cs.AutoToolCalType = type;
-    CalElement();
-    // A later finish from taken points must not take the tool's element.
-    cs.AutoToolCalType = 0;
+    measuring::ToolElement element;
+    element.calType = type;
+    element.line = {r.ImgLineX, r.ImgLineY,   r.ImgLineL,
+                    r.ImgLineM, r.ImgLineLen, r.ImgLineStraight};
+    element.circle = {r.ImgCirCX, r.ImgCirCY, r.ImgCirR, r.ImgCirForm};
+    element.arc = {r.ImgArcCX,       r.ImgArcCY,     r.ImgArcR,    r.ImgArcForm,
+                   r.ImgArcStartAng, r.ImgArcEndAng, r.ImgArcSweep};
+    CalElement(element);
 }
 
 void AutoTools::ResultAtStage(int16_t item, float x, float y) {
@@ -1364,12 +1356,11 @@ void AutoTools::AutoToolsCAL(int16_t toolsType) {
     }
 }
 
-void AutoTools::CalElement() {
+void AutoTools::CalElement(const measuring::ToolElement& element) {
     auto& counters = cycle_.Counters().cs;
     counters.DummyActive = 0;
     counters.ProbeTouched = false;
-    cycle_.SetRemainingPoints(0);
-    cycle_.SetPointCountLabel(0);
+    cycle_.FinishWith(measuring::Measurement::FromTool(element));
 }
 
 } // namespace autotools

@@ -23,7 +23,8 @@
 
 namespace measuring {
 class CommandCycle;
-}
+struct ToolElement;
+} // namespace measuring
 
 namespace autotools {
 
@@ -191,7 +192,8 @@ public:
     // entity): the caller has set the tool geometry, the calculation type and
     // the results; the calibration is taken about the stage point (x, y).
     void ResultAtStage(int16_t item, float x, float y);
-    void CalElement();
+    // The tool's element to the command's finish, which runs before this returns.
+    void CalElement(const measuring::ToolElement& element);
     // After the main window's auto focus: the focus window's record ("G02")
     // taught, the pending calculation type left as it was.
     void FocusRecord();

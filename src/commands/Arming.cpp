@@ -2,6 +2,7 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/Finishes.h"
+#include "commands/GroupSteps.h"
 #include "programlines/CommandCodes.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 namespace codes = partprogram::codes;
 
 namespace commands {
-namespace b = platform::basic;
 using measuring::CommandCycle;
 using measuring::CommandName;
 
@@ -76,37 +76,19 @@ const Member& MemberOf(std::string_view code) {
     return none;
 }
 
-// The leading digits of a stored setting as a count; -1 when there are none.
-double LeadingCount(const std::string& text) {
-    size_t n = 0;
-    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
-        ++n;
-    return n == 0 ? -1 : b::ValChecked(text.substr(0, n)).value_or(-1);
-}
-
 void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
     auto& shell = c.Shell();
-    if (c.FinishRunning()) {
-        // A finish and its dialogs own the point buffer and the counts until
-        // they are done; a start now would change them under it.
-        c.Counters().prompt.Beep();
-        return;
-    }
+    if (steps::FinishOwnsTheCounts(c)) return;
 
     st.CurMeasuCode = codes::kIdle; // label writes from here on reach an idle dispatcher
     if (m.openCount) {
-        if (shell.FixedPointCount) {
-            model.pnlPointCount = m.count;
-            model.pnlNonLimitPointCountVisible = false;
-            model.pnlPointCountVisible = true;
-        } else {
-            model.pnlNonLimitPointCountVisible = true;
-            model.pnlPointCountVisible = false;
-            model.pnlPointCount = 500;
-        }
+        if (shell.FixedPointCount)
+            model.ShowFixedCount(m.count);
+        else
+            model.ShowOpenCount();
     } else {
         model.pnlPointCount = m.count;
     }
@@ -124,19 +106,9 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
 
     OfferItems(st, m.enabled, m.kept);
 
-    // A key the file has lost arms with the setting the program ships with.
-    const std::string key = std::string(m.code).substr(0, 3);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused; the items of the
     // setting still apply and the command keeps its count.
-    const double count = LeadingCount(stored);
-    std::string setting = stored;
-    if (count > ks.MeasuPtCount && count != 500 && count > m.most) {
-        c.ShowMessage(372, platform::vbCritical);
-        setting.erase(0, setting.find_first_not_of("0123456789"));
-    }
-    kernel::ParseMeasuSetting(ks, st.Panel, setting, &c);
+    steps::ApplyStoredSetting(c, std::string(m.code).substr(0, 3), m.most, true);
     c.Changed();
     if (HidePanel == 0) c.Host().ShowMeasuPanel();
 }
@@ -176,23 +148,8 @@ std::vector<int> EnabledItems(const std::string& code) {
 void StartPointMeasu(CommandCycle& c, int16_t& HidePanel) {
     Arm(c, MemberOf(codes::kPoint), HidePanel);
 }
-void StartEdgeMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf(codes::kEdgePoint), HidePanel);
-}
-void StartCircleEndMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf(codes::kCircleEndPoint), HidePanel);
-}
-void StartBallEndMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf(codes::kBallEndPoint), HidePanel);
-}
-void StartProjEndMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf(codes::kProjectedEndPoint), HidePanel);
-}
 void StartLineMeasu(CommandCycle& c, int16_t& HidePanel) {
     Arm(c, MemberOf(codes::kLine), HidePanel);
-}
-void StartSpaceLineMeasu(CommandCycle& c, int16_t& HidePanel) {
-    Arm(c, MemberOf(codes::kSpaceLine), HidePanel);
 }
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
@@ -244,14 +201,15 @@ void TakeStagePoint(CommandCycle& c) {
 
     float X = 0, Y = 0, Z = 0;
     counters::GetScalePosi(ctx, X, Y, Z, 0, 0);
-    const std::string lens = b::CStr(c.State().ScaleNo);
+    const std::string lens = platform::basic::CStr(c.State().ScaleNo);
     auto offset = [&](const char* key) {
         std::string text = platform::profile::GetPrivateProfileString(
             "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile);
-        text = b::Replace(text, ".", std::string(1, ctx.decimalMark));
+        text = platform::basic::Replace(text, ".", std::string(1, ctx.decimalMark));
         // An offset that is not a number counts as none.
-        const auto v = b::NumberChecked(text, ctx.decimalMark, b::kCoordinateRange);
-        return v ? b::CheckedFloat(*v).value_or(0.0f) : 0.0f;
+        const auto v = platform::basic::NumberChecked(text, ctx.decimalMark,
+                                                      platform::basic::kCoordinateRange);
+        return v ? platform::basic::CheckedFloat(*v).value_or(0.0f) : 0.0f;
     };
     X -= offset("GaugeConcircleOffsetX");
     Y -= offset("GaugeConcircleOffsetY");
@@ -267,7 +225,7 @@ void TakeStagePoint(CommandCycle& c) {
 bool FixedCountFromLimitPoint(const std::string& iniFile) {
     const std::string v =
         platform::profile::GetPrivateProfileString("SYSTEM", "LimitPoint", "0", 2, iniFile);
-    return b::ValChecked(v).value_or(0) == 0;
+    return platform::basic::ValChecked(v).value_or(0) == 0;
 }
 
 } // namespace commands

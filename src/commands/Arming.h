@@ -18,12 +18,7 @@ namespace commands {
 // HidePanel: 0 shows the output-item panel after arming, any other value
 // arms without showing it. A start while a finish runs is refused (beep).
 void StartPointMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartEdgeMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartCircleEndMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartBallEndMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartProjEndMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 void StartLineMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartSpaceLineMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 
 // The start procedure of a command code ("111" ...); false for a code that
 // has no start here.

@@ -4,6 +4,7 @@
 #include "commands/EllipseForm.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "commands/GroupSteps.h"
 #include "platform/basic/Pi.h"
 #include "programlines/CommandCodes.h"
 #include "programlines/ToolKinds.h"
@@ -24,23 +25,20 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 
-namespace calc = partprogram::calc;
 namespace codes = partprogram::codes;
 
 namespace commands {
-namespace b = platform::basic;
 using measuring::CommandCycle;
 
 namespace {
 
 constexpr double kDegToRad = platform::basic::kPi / 180;
 
-void Check(bool ok, const char* what) {
-    if (!ok) throw kernel::FloatError(what);
-}
-
 using kernel::FromPlane;
 using kernel::ToPlane;
+using steps::Check;
+using steps::Finite;
+using steps::PushNew;
 
 // The working plane's normal in machine coordinates.
 void PlaneNormal(kernel::KernelState& ks, float& L, float& M, float& N) {
@@ -66,7 +64,7 @@ void CentreToMach(kernel::KernelState& ks, float u, float v, float h, float& X, 
 void CheckCount(const kernel::KernelState& ks, int least) {
     const int n = ks.MeasuPtCount;
     if (n < least || n + 1 > kernel::kPointBufLast)
-        throw b::RuntimeError(9, "Subscript out of range");
+        throw platform::basic::RuntimeError(9, "Subscript out of range");
 }
 
 // Step F3: the approach point after a probe touch, in the slot after the
@@ -79,13 +77,17 @@ void TakeApproachPoint(CommandCycle& c) {
     cs.ProbeTouched = true;
 }
 
-// The common failure exit: flag -1, beep and message 372 (silent in a
-// trial). The work origin is put back when the fit had moved it.
-void FailureExit(CommandCycle& c, int16_t& flag) {
-    flag = -1;
-    c.Counters().prompt.Beep();
-    if (c.Kernel().AutoRecogOn == -1) return;
-    c.Counters().prompt.MsgBox(c.Msg(372), platform::vbInformation, c.Counters().appTitle);
+// The frame of a finish from at least `least` taken points: the count
+// checked, the approach point taken, then `fit` on the n points.
+template <class Fit>
+void FromPoints(CommandCycle& c, int16_t& flag, std::string_view code, int least, Fit&& fit) {
+    steps::RunFinish(c, flag, code, true, [&] {
+        auto& ks = c.Kernel();
+        CheckCount(ks, least);
+        const int n = ks.MeasuPtCount;
+        TakeApproachPoint(c);
+        fit(n, ks, c.State());
+    });
 }
 
 // Moves the work origin for a fit and puts it back on every exit.
@@ -132,6 +134,19 @@ bool FitCircleAt(kernel::KernelState& ks, float ox, float oy, float oz, float& X
     return true;
 }
 
+// Least-squares circle about point 1, then the points (and the approach
+// point) onto the working plane: the centre in plane coordinates and the
+// diameter. False when the fit failed.
+bool PlaneCircleAboutFirst(kernel::KernelState& ks, int n, float& uc, float& vc, double& D) {
+    float X = 0, Y = 0, Z = 0;
+    const auto& p1 = ks.PointBuf[1];
+    if (!FitCircleAt(ks, p1.V1, p1.V2, p1.V3, X, Y, Z, D)) return false;
+    kernel::ProjectBufPtsOnPlane(ks, n + 1);
+    ToPlane(ks.WorkPlane, X, Y, Z);
+    uc = X, vc = Y;
+    return true;
+}
+
 // Circle through three plane points by the solver: centre and diameter.
 bool SolveThreePoints(kernel::KernelState& ks, float& uc, float& vc, double& D) {
     auto& w = ks.WorkMatrix;
@@ -166,52 +181,102 @@ float ApproachDistance(const kernel::KernelState& ks, float uc, float vc) {
         std::hypot(static_cast<double>(a.V1) - uc, static_cast<double>(a.V2) - vc));
 }
 
-kernel::ElemRecord& PushNew(CommandCycle& c) {
-    kernel::PushElemStack(c.Kernel());
-    kernel::ElemRecord& rec = c.Kernel().ElemStack[1];
-    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
-    rec.RingNo = c.State().MeasuRingNo;
-    return rec;
+// After a probe touch the diameter grows by the tip when half of it is at
+// least the approach point's distance from the centre (a bore), else it
+// shrinks by the tip (a boss); the touch is used up.
+void CompensateDiameter(CommandCycle& c, float uc, float vc, double& D) {
+    auto& cs = c.Counters().cs;
+    if (!cs.ProbeTouched) return;
+    if (ApproachDistance(c.Kernel(), uc, vc) > D / 2)
+        D -= c.State().ProbeDia;
+    else
+        D += c.State().ProbeDia;
+    cs.ProbeTouched = false;
 }
 
-bool Finite(std::initializer_list<float> values) {
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
+// The image tool's circle, in stage coordinates: no points, no approach
+// point, the work Z axis straight up.
+void ToolCircleFinish(CommandCycle& c, const measuring::ToolCircle& tool, int16_t& flag) {
+    auto& ks = c.Kernel();
+    steps::RunFinish(c, flag, codes::kCircle, true, [&] {
+        const float X = tool.CX, Y = tool.CY, dia = 2 * tool.R;
+        const float form = std::fabs(tool.Form);
+        Check(Finite({X, Y, dia, form}), "Overflow");
+        ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
+        c.State().CurFormErr = form;
+        kernel::ElemRecord& rec = PushNew(c);
+        rec.Type = "CI";
+        rec.V1 = X, rec.V2 = Y, rec.V3 = 0, rec.V4 = 0, rec.V5 = 0, rec.V6 = 1;
+        rec.V7 = dia, rec.V8 = form;
+        c.Host().RecordLearnStep();
+    });
+}
+
+// The image tool's arc, in stage coordinates; the circle variant (title 561)
+// stores it as a circle.
+void ToolArcFinish(CommandCycle& c, const measuring::ToolArc& tool, int16_t& flag) {
+    auto& ks = c.Kernel();
+    auto& st = c.State();
+    const auto& title = c.Model().Panel3D12;
+    const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
+    steps::RunFinish(c, flag, codes::kArc, true, [&] {
+        const float X = tool.CX, Y = tool.CY, dia = 2 * tool.R;
+        const float form = std::fabs(tool.Form), W = tool.Sweep;
+        Check(Finite({X, Y, dia, form, W, tool.StartAng, tool.EndAng}), "Overflow");
+        ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
+        st.CurFormErr = form;
+        // The reference is the angle from which a counter-clockwise
+        // sweep of W reaches the other one.
+        const double d = static_cast<double>(tool.StartAng) - tool.EndAng;
+        bool useEnd = false;
+        if (d > 0)
+            useEnd = std::fabs(d - W) < std::fabs(kernel::kTwoPi - d - W);
+        else
+            useEnd = std::fabs(-d - W) > std::fabs(kernel::kTwoPi + d - W);
+        const double a = useEnd ? tool.EndAng : tool.StartAng;
+        kernel::ElemRecord& rec = PushNew(c);
+        rec.V1 = X, rec.V2 = Y, rec.V3 = 0, rec.V4 = 0, rec.V5 = 0, rec.V6 = 1;
+        if (variant) {
+            rec.Type = "CI";
+            rec.V7 = dia, rec.V8 = form, rec.V9 = 0, rec.V10 = 0, rec.V11 = 0, rec.V12 = 0;
+            st.CurMeasuCode = codes::kArcAsCircle;
+            c.Host().RecordLearnStep();
+            st.CurMeasuCode = codes::kArc;
+        } else {
+            rec.Type = "AR";
+            rec.V7 = static_cast<float>(std::cos(a)), rec.V8 = static_cast<float>(std::sin(a));
+            rec.V9 = 0, rec.V10 = dia, rec.V11 = W, rec.V12 = form;
+            c.Host().RecordLearnStep();
+        }
+    });
+}
+
+// The tool's element is taken by the command it belongs to, outside the
+// recognition's trials.
+bool TakesTool(CommandCycle& c, std::string_view code, bool toolGave) {
+    return toolGave && c.State().CurMeasuCode == code && c.Kernel().AutoRecogOn != -1;
 }
 
 } // namespace
 
+void CalCircleMeasu(CommandCycle& c, const measuring::Measurement& m, int16_t& flag) {
+    if (TakesTool(c, codes::kCircle, m.tool.IsCircle()))
+        ToolCircleFinish(c, m.tool.circle, flag);
+    else
+        CalCircleMeasu(c, flag);
+}
+
+void CalArcMeasu(CommandCycle& c, const measuring::Measurement& m, int16_t& flag) {
+    if (TakesTool(c, codes::kArc, m.tool.IsArc()))
+        ToolArcFinish(c, m.tool.arc, flag);
+    else
+        CalArcMeasu(c, flag);
+}
+
 void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
-    auto& ks = c.Kernel();
-    auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != codes::kCircle) return;
-    const bool trial = ks.AutoRecogOn == -1;
-    if (st.AutoToolCalType == calc::kCircle && !trial) {
-        // The image tool's circle, in stage coordinates: no points, no
-        // approach point, the work Z axis straight up.
-        try {
-            const float X = st.ImgCirCX, Y = st.ImgCirCY, dia = 2 * st.ImgCirR;
-            const float form = std::fabs(st.ImgCirForm);
-            Check(Finite({X, Y, dia, form}), "Overflow");
-            ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
-            st.CurFormErr = form;
-            kernel::ElemRecord& rec = PushNew(c);
-            rec.Type = "CI";
-            rec.V1 = X, rec.V2 = Y, rec.V3 = 0, rec.V4 = 0, rec.V5 = 0, rec.V6 = 1;
-            rec.V7 = dia, rec.V8 = form;
-            c.Host().RecordLearnStep();
-        } catch (const std::exception&) {
-            FailureExit(c, flag);
-        }
-        return;
-    }
-    try {
-        CheckCount(ks, 3);
-        const int n = ks.MeasuPtCount;
-        TakeApproachPoint(c);
+    FromPoints(c, flag, codes::kCircle, 3, [&](const int n, auto& ks, auto& st) {
+        const bool trial = ks.AutoRecogOn == -1;
         float uc = 0, vc = 0;
         double D = 0;
         float form = 0;
@@ -253,26 +318,14 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
             D = 2.0 * r;
             if (trial && r > kTrialCircleLimit) flag = -1;
         } else {
-            float X = 0, Y = 0, Z = 0;
-            const auto& p1 = ks.PointBuf[1];
-            if (!FitCircleAt(ks, p1.V1, p1.V2, p1.V3, X, Y, Z, D)) {
+            if (!PlaneCircleAboutFirst(ks, n, uc, vc, D)) {
                 flag = -1;
                 return;
             }
-            kernel::ProjectBufPtsOnPlane(ks, n + 1);
-            ToPlane(ks.WorkPlane, X, Y, Z);
-            uc = X, vc = Y;
             if (trial && D > kTrialCircleLimit) flag = -1;
         }
-        if (cs.ProbeTouched) {
-            c.Host().MarkProbedResult(static_cast<float>(D), 0);
-            // Half the size at least the approach distance: a bore.
-            if (D / 2 >= ApproachDistance(ks, uc, vc))
-                D += st.ProbeDia;
-            else
-                D -= st.ProbeDia;
-            cs.ProbeTouched = false;
-        }
+        if (cs.ProbeTouched) c.Host().MarkProbedResult(static_cast<float>(D), 0);
+        CompensateDiameter(c, uc, vc, D);
         if (n > 3) form = Roundness(ks, uc, vc);
 
         float X = 0, Y = 0, Z = 0, L = 0, M = 0, N = 0;
@@ -287,21 +340,12 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
         rec.V7 = dia, rec.V8 = form;
         if (trial) return;
         c.Host().RecordLearnStep();
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
-    auto& ks = c.Kernel();
-    auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != codes::kSpaceCircle) return;
-    try {
-        CheckCount(ks, 3);
-        const int n = ks.MeasuPtCount;
-        TakeApproachPoint(c);
+    FromPoints(c, flag, codes::kSpaceCircle, 3, [&](const int n, auto& ks, auto& st) {
         float uc = 0, vc = 0, h = 0, form = 0;
         double D = 0;
         if (n == 3) {
@@ -329,13 +373,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
             uc = X, vc = Y;
             form = Roundness(ks, uc, vc);
         }
-        if (cs.ProbeTouched) {
-            if (ApproachDistance(ks, uc, vc) > D / 2)
-                D -= st.ProbeDia;
-            else
-                D += st.ProbeDia;
-            cs.ProbeTouched = false;
-        }
+        CompensateDiameter(c, uc, vc, D);
         float X = 0, Y = 0, Z = 0, L = 0, M = 0, N = 0;
         CentreToMach(ks, uc, vc, h, X, Y, Z);
         PlaneNormal(ks, L, M, N);
@@ -347,9 +385,7 @@ void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
         rec.V1 = X, rec.V2 = Y, rec.V3 = Z, rec.V4 = L, rec.V5 = M, rec.V6 = N;
         rec.V7 = dia, rec.V8 = form;
         c.Host().RecordLearnStep();
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void ArcExtent(float a1, float am, float a2, bool& startAtLast, float& W) {
@@ -364,56 +400,11 @@ void ArcExtent(float a1, float am, float a2, bool& startAtLast, float& W) {
 }
 
 void CalArcMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
-    auto& ks = c.Kernel();
-    auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != codes::kArc) return;
-    const bool trial = ks.AutoRecogOn == -1;
-    const auto& title = c.Model().Panel3D12;
-    const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
-    if ((st.AutoToolCalType == calc::kArc || st.AutoToolCalType == calc::kArcPasses ||
-         st.AutoToolCalType == calc::kArcDrawn) &&
-        !trial) {
-        // The image tool's arc, in stage coordinates.
-        try {
-            const float X = st.ImgArcCX, Y = st.ImgArcCY, dia = 2 * st.ImgArcR;
-            const float form = std::fabs(st.ImgArcForm), W = st.ImgArcSweep;
-            Check(Finite({X, Y, dia, form, W, st.ImgArcStartAng, st.ImgArcEndAng}), "Overflow");
-            ks.WcsZL = 0, ks.WcsZM = 0, ks.WcsZN = 1;
-            st.CurFormErr = form;
-            // The reference is the angle from which a counter-clockwise
-            // sweep of W reaches the other one.
-            const double d = static_cast<double>(st.ImgArcStartAng) - st.ImgArcEndAng;
-            bool useEnd = false;
-            if (d > 0)
-                useEnd = std::fabs(d - W) < std::fabs(kernel::kTwoPi - d - W);
-            else
-                useEnd = std::fabs(-d - W) > std::fabs(kernel::kTwoPi + d - W);
-            const double a = useEnd ? st.ImgArcEndAng : st.ImgArcStartAng;
-            kernel::ElemRecord& rec = PushNew(c);
-            rec.V1 = X, rec.V2 = Y, rec.V3 = 0, rec.V4 = 0, rec.V5 = 0, rec.V6 = 1;
-            if (variant) {
-                rec.Type = "CI";
-                rec.V7 = dia, rec.V8 = form, rec.V9 = 0, rec.V10 = 0, rec.V11 = 0, rec.V12 = 0;
-                st.CurMeasuCode = codes::kArcAsCircle;
-                c.Host().RecordLearnStep();
-                st.CurMeasuCode = codes::kArc;
-            } else {
-                rec.Type = "AR";
-                rec.V7 = static_cast<float>(std::cos(a)), rec.V8 = static_cast<float>(std::sin(a));
-                rec.V9 = 0, rec.V10 = dia, rec.V11 = W, rec.V12 = form;
-                c.Host().RecordLearnStep();
-            }
-        } catch (const std::exception&) {
-            FailureExit(c, flag);
-        }
-        return;
-    }
-    try {
-        CheckCount(ks, 3);
-        const int n = ks.MeasuPtCount;
-        TakeApproachPoint(c);
+    FromPoints(c, flag, codes::kArc, 3, [&](const int n, auto& ks, auto& st) {
+        const bool trial = ks.AutoRecogOn == -1;
+        const auto& title = c.Model().Panel3D12;
+        const bool variant = title.kind == measuring::CommandName::Message && title.message == 561;
         float uc = 0, vc = 0, form = 0;
         double D = 0;
         if (n == 3) {
@@ -423,24 +414,13 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
                 return;
             }
         } else {
-            float X = 0, Y = 0, Z = 0;
-            const auto& p1 = ks.PointBuf[1];
-            if (!FitCircleAt(ks, p1.V1, p1.V2, p1.V3, X, Y, Z, D)) {
+            if (!PlaneCircleAboutFirst(ks, n, uc, vc, D)) {
                 flag = -1;
                 return;
             }
-            kernel::ProjectBufPtsOnPlane(ks, n + 1);
-            ToPlane(ks.WorkPlane, X, Y, Z);
-            uc = X, vc = Y;
             form = Roundness(ks, uc, vc);
         }
-        if (cs.ProbeTouched) {
-            if (ApproachDistance(ks, uc, vc) > D / 2)
-                D -= st.ProbeDia;
-            else
-                D += st.ProbeDia;
-            cs.ProbeTouched = false;
-        }
+        CompensateDiameter(c, uc, vc, D);
 
         // Angles of the first, middle and last point about the centre.
         auto angle = [&](int i, float& du, float& dv) {
@@ -487,21 +467,12 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
         } else {
             c.Host().RecordLearnStep();
         }
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
-    auto& ks = c.Kernel();
-    auto& st = c.State();
     auto& cs = c.Counters().cs;
-    if (st.CurMeasuCode != codes::kEllipse) return;
-    try {
-        CheckCount(ks, 5);
-        const int n = ks.MeasuPtCount;
-        TakeApproachPoint(c);
+    FromPoints(c, flag, codes::kEllipse, 5, [&](const int n, auto& ks, auto& st) {
         float uc = 0, vc = 0, A = 0, B = 0, Su = 1, Sv = 0;
         if (n == 5) {
             kernel::ProjectBufPtsOnPlane(ks, n + 1);
@@ -620,9 +591,7 @@ void CalEllipseMeasu(CommandCycle& c, int16_t& flag) {
         rec.V1 = X, rec.V2 = Y, rec.V3 = Z, rec.V4 = L, rec.V5 = M, rec.V6 = N;
         rec.V7 = Su, rec.V8 = Sv, rec.V9 = Sw, rec.V10 = A, rec.V11 = B, rec.V12 = form;
         c.Host().RecordLearnStep();
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
@@ -631,8 +600,7 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
     const int n = std::clamp<int>(ks.MeasuPtCount, 0, 500);
     saved.AutoPointCount = ks.MeasuPtCount;
     saved.AutoSavMeasuNo = c.Get_MeasuNo();
-    saved.AutoSavWcs = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
-                        ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+    saved.AutoSavWcs = steps::SaveWorkSystem(ks);
     for (int i = 1; i <= n; ++i)
         saved.AutoSavPoints[static_cast<size_t>(i)] = ks.PointBuf[static_cast<size_t>(i)];
     auto& touched = c.Counters().cs.ProbeTouched;
@@ -641,10 +609,7 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
     auto restore = [&] {
         ks.PointBuf[static_cast<size_t>(n + 1)] = saved.AutoSavApproach;
         touched = saved.AutoSavProbeTouched;
-        const auto& w = saved.AutoSavWcs;
-        ks.WcsOrgX = w[0], ks.WcsOrgY = w[1], ks.WcsOrgZ = w[2];
-        ks.WcsZL = w[3], ks.WcsZM = w[4], ks.WcsZN = w[5];
-        ks.WcsXL = w[6], ks.WcsXM = w[7], ks.WcsXN = w[8];
+        steps::PutWorkSystem(ks, saved.AutoSavWcs);
         for (int i = 1; i <= n; ++i)
             ks.PointBuf[static_cast<size_t>(i)] = saved.AutoSavPoints[static_cast<size_t>(i)];
     };
@@ -698,10 +663,12 @@ bool StartCircleGroup(CommandCycle& c, const std::string& code, int16_t HidePane
 }
 
 void RegisterCircleGroup(CommandFinishTable& table) {
-    table.Register(codes::kCircle, [](CommandCycle& c, int16_t& f) { CalCircleMeasu(c, f); });
+    table.RegisterMeasured(codes::kCircle, [](CommandCycle& c, const measuring::Measurement& m,
+                                              int16_t& f) { CalCircleMeasu(c, m, f); });
     table.Register(codes::kSpaceCircle,
                    [](CommandCycle& c, int16_t& f) { CalSpaceCircleMeasu(c, f); });
-    table.Register(codes::kArc, [](CommandCycle& c, int16_t& f) { CalArcMeasu(c, f); });
+    table.RegisterMeasured(codes::kArc, [](CommandCycle& c, const measuring::Measurement& m,
+                                           int16_t& f) { CalArcMeasu(c, m, f); });
     table.Register(codes::kEllipse, [](CommandCycle& c, int16_t& f) { CalEllipseMeasu(c, f); });
 }
 

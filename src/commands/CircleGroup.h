@@ -14,7 +14,8 @@
 
 namespace measuring {
 class CommandCycle;
-}
+struct Measurement;
+} // namespace measuring
 
 namespace commands {
 
@@ -22,9 +23,14 @@ namespace commands {
 // above this are no circle for the recognition.
 constexpr float kTrialCircleLimit = 5000;
 
+// From the taken points.
 void CalCircleMeasu(measuring::CommandCycle& c, int16_t& flag);
 void CalSpaceCircleMeasu(measuring::CommandCycle& c, int16_t& flag);
 void CalArcMeasu(measuring::CommandCycle& c, int16_t& flag);
+// From the measurement: the circle (arc) tool's element when it gave one,
+// else the taken points.
+void CalCircleMeasu(measuring::CommandCycle& c, const measuring::Measurement& m, int16_t& flag);
+void CalArcMeasu(measuring::CommandCycle& c, const measuring::Measurement& m, int16_t& flag);
 void CalEllipseMeasu(measuring::CommandCycle& c, int16_t& flag);
 
 // What the recognition started from, kept for a later refit of the same

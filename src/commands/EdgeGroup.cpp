@@ -1,6 +1,7 @@
 #include "commands/EdgeGroup.h"
 #include "commands/FinishTable.h"
 #include "commands/Finishes.h"
+#include "commands/GroupSteps.h"
 #include "platform/basic/Pi.h"
 #include "programlines/CommandCodes.h"
 
@@ -29,21 +30,12 @@ using measuring::CommandCycle;
 namespace {
 
 using platform::basic::kPi;
-
-void Check(bool ok, const char* what) {
-    if (!ok) throw kernel::FloatError(what);
-}
+using steps::Check;
+using steps::PushNew;
 
 void CheckCount(const kernel::KernelState& ks, int least, int most) {
     const int n = ks.MeasuPtCount;
     if (n < least || n > most) throw b::RuntimeError(9, "Subscript out of range");
-}
-
-// The common failure exit: flag -1, beep, message 372.
-void FailureExit(CommandCycle& c, int16_t& flag) {
-    flag = -1;
-    c.Counters().prompt.Beep();
-    c.Counters().prompt.MsgBox(c.Msg(372), platform::vbInformation, c.Counters().appTitle);
 }
 
 // The approach point into slot `slot` after a probe touch; the touch is
@@ -54,15 +46,6 @@ bool TakeApproachPoint(CommandCycle& c, int slot) {
     c.WaitApproachPoint(c.Kernel().PointBuf[static_cast<size_t>(slot)]);
     cs.ProbeTouched = false;
     return true;
-}
-
-// Push of the finished element as record 1 with its ring slot.
-kernel::ElemRecord& PushNew(CommandCycle& c) {
-    kernel::PushElemStack(c.Kernel());
-    kernel::ElemRecord& rec = c.Kernel().ElemStack[1];
-    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
-    rec.RingNo = c.State().MeasuRingNo;
-    return rec;
 }
 
 void StorePoint(CommandCycle& c, float X, float Y, float Z) {
@@ -80,22 +63,15 @@ float& On(float& x, float& y, float& z, int16_t axis) {
     return axis == 2 ? y : axis == 3 ? z : x;
 }
 
-// Work (x, y, z) to the working plane's pair (a, b), and (a, b) back.
+// Work (x, y, z) to the working plane's pair (a, b), and (a, b) back (on
+// the plane through the origin).
 void PlanePair(int16_t plane, float x, float y, float z, float& a, float& bb) {
-    if (plane == 2)
-        a = y, bb = z;
-    else if (plane == 3)
-        a = z, bb = x;
-    else
-        a = x, bb = y;
+    kernel::ToPlane(plane, x, y, z);
+    a = x, bb = y;
 }
 void FromPair(int16_t plane, float a, float bb, float& x, float& y, float& z) {
-    if (plane == 2)
-        x = 0, y = a, z = bb;
-    else if (plane == 3)
-        x = bb, y = 0, z = a;
-    else
-        x = a, y = bb, z = 0;
+    x = a, y = bb, z = 0;
+    kernel::FromPlane(plane, x, y, z);
 }
 // The coordinate normal to the working plane.
 float& Normal(kernel::ElemRecord& p, int16_t plane) {
@@ -216,13 +192,11 @@ int16_t ChooseCompensationAxis(float t, float a, int16_t axis) {
 }
 
 void CalEdgeMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != codes::kEdgePoint) return;
-    int16_t fallback = 1;
-    int16_t& axis = AxisOf(c, fallback);
-    try {
+    steps::RunFinish(c, flag, codes::kEdgePoint, false, [&] {
+        int16_t fallback = 1;
+        int16_t& axis = AxisOf(c, fallback);
         st.CurFormErr = 0;
         CheckCount(ks, 1, kernel::kPointBufLast - 1);
         const int n = ks.MeasuPtCount;
@@ -287,24 +261,20 @@ void CalEdgeMeasu(CommandCycle& c, int16_t& flag) {
         kernel::WorkToMachPoint(ks, X, Y, Z);
         Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
         StorePoint(c, X, Y, Z);
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != codes::kCircleEndPoint) return;
-    if (ks.MeasuPtCount != 1) {
-        // One point makes the contact on the face; any other count was
-        // changed after the start and defines no point.
-        flag = -1;
-        c.Counters().prompt.MsgBox(c.Msg(569), platform::vbOKOnly, c.Counters().appTitle);
-        return;
-    }
-    try {
+    steps::RunFinish(c, flag, codes::kCircleEndPoint, false, [&] {
+        if (ks.MeasuPtCount != 1) {
+            // One point makes the contact on the face; any other count was
+            // changed after the start and defines no point.
+            flag = -1;
+            c.Counters().prompt.MsgBox(c.Msg(569), platform::vbOKOnly, c.Counters().appTitle);
+            return;
+        }
         st.CurFormErr = 0;
         const int16_t plane = ks.WorkPlane;
         const bool approach = TakeApproachPoint(c, 2);
@@ -355,25 +325,21 @@ void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
         kernel::WorkToMachPoint(ks, x, y, z);
         Check(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "Overflow");
         StorePoint(c, x, y, z);
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
-    flag = 0;
     auto& st = c.State();
     auto& ks = c.Kernel();
-    if (st.CurMeasuCode != codes::kProjectedEndPoint) return;
-    const float r = st.ProbeDia / 2;
-    const int16_t plane = ks.WorkPlane;
-    const kernel::ElemRecord prev = ks.ElemStack[1];
-    const bool axisElem = kernel::IsAxisElem(prev.Type) != 0;
-    auto refuse = [&] {
-        flag = -1;
-        c.Counters().prompt.MsgBox(c.Msg(485), platform::vbExclamation, c.Counters().appTitle);
-    };
-    try {
+    steps::RunFinish(c, flag, codes::kProjectedEndPoint, false, [&] {
+        const float r = st.ProbeDia / 2;
+        const int16_t plane = ks.WorkPlane;
+        const kernel::ElemRecord prev = ks.ElemStack[1];
+        const bool axisElem = kernel::IsAxisElem(prev.Type) != 0;
+        auto refuse = [&] {
+            flag = -1;
+            c.Counters().prompt.MsgBox(c.Msg(485), platform::vbExclamation, c.Counters().appTitle);
+        };
         st.CurFormErr = 0;
         CheckCount(ks, 1, kernel::kPointBufLast - 1);
         const int n = ks.MeasuPtCount;
@@ -461,9 +427,7 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
         kernel::WorkToMachPoint(ks, X, Y, Z);
         Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
         StorePoint(c, X, Y, Z);
-    } catch (const std::exception&) {
-        FailureExit(c, flag);
-    }
+    });
 }
 
 void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
@@ -472,31 +436,20 @@ void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
     auto& ks = c.Kernel();
     if (st.CurMeasuCode != codes::kSpaceLine) return;
     const int n = ks.MeasuPtCount;
-    const std::array<float, 9> wcs = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
-                                      ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+    const steps::WorkSystem wcs = steps::SaveWorkSystem(ks);
     bool saved = false;
     auto putBack = [&] {
         for (int i = 1; i <= n; ++i)
             ks.PointBuf[static_cast<size_t>(i)] = st.FitSavPoints[static_cast<size_t>(i)];
-        ks.WcsOrgX = wcs[0], ks.WcsOrgY = wcs[1], ks.WcsOrgZ = wcs[2];
-        ks.WcsZL = wcs[3], ks.WcsZM = wcs[4], ks.WcsZN = wcs[5];
-        ks.WcsXL = wcs[6], ks.WcsXM = wcs[7], ks.WcsXN = wcs[8];
+        steps::PutWorkSystem(ks, wcs);
     };
     try {
         CheckCount(ks, 2, kLineFitLast);
         float Px = 0, Py = 0, Pz = 0, L = 0, M = 0, N = 0, length = 0, straight = 0;
         const auto p1 = ks.PointBuf[1];
         if (n == 2) {
-            const auto& p2 = ks.PointBuf[2];
-            const double dx = static_cast<double>(p2.V1) - p1.V1;
-            const double dy = static_cast<double>(p2.V2) - p1.V2;
-            const double dz = static_cast<double>(p2.V3) - p1.V3;
-            const double s = std::sqrt(dx * dx + dy * dy + dz * dz);
-            Check(s != 0, "Division by zero");
             Px = p1.V1, Py = p1.V2, Pz = p1.V3;
-            L = static_cast<float>(dx / s), M = static_cast<float>(dy / s),
-            N = static_cast<float>(dz / s);
-            length = static_cast<float>(std::pow(dx * dx + dy * dy + dz * dz, 0.5));
+            length = static_cast<float>(steps::UnitDirection(p1, ks.PointBuf[2], L, M, N));
         } else {
             // Least-squares line in space: the direction of largest spread
             // of the points about their centroid, from the first toward the
@@ -540,15 +493,11 @@ void CalSpaceLineMeasu(CommandCycle& c, int16_t& flag) {
         rec.Type = "LI";
         rec.V1 = Px, rec.V2 = Py, rec.V3 = Pz, rec.V4 = L, rec.V5 = M, rec.V6 = N;
         rec.V7 = length, rec.V8 = straight;
-        // Armed again for the next line, then the teach step.
-        c.Model().pnlPointCount = ks.MeasuPtCount;
-        st.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
-        c.Changed();
-        c.SetPointCountLabel(ks.MeasuPtCount);
+        c.ArmAgain(); // for the next line, then the teach step
         c.Host().RecordLearnStep();
     } catch (const std::exception&) {
         if (saved) putBack();
-        FailureExit(c, flag);
+        steps::FailureExit(c, flag, false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "commands/ElementArming.h"
 #include "commands/Arming.h"
+#include "commands/GroupSteps.h"
 #include "programlines/CommandCodes.h"
 
 #include <algorithm>
@@ -14,14 +15,11 @@
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
-#include "platform/basic/CheckedNumber.h"
-#include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 
 namespace codes = partprogram::codes;
 
 namespace commands {
-namespace b = platform::basic;
 using measuring::CommandCycle;
 using measuring::CommandName;
 
@@ -96,19 +94,11 @@ const Member* MemberOf(std::string_view code) {
     return nullptr;
 }
 
-// The leading digits of a stored setting as a count; -1 when there are none.
-double LeadingCount(const std::string& text) {
-    size_t n = 0;
-    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
-        ++n;
-    return n == 0 ? -1 : b::ValChecked(text.substr(0, n)).value_or(-1);
-}
-
 // The count panels, the counts and Panel3D1 for the member's fixed count.
 void SetCounts(CommandCycle& c, const Member& m, int32_t count) {
     auto& ks = c.Kernel();
     c.Model().pnlPointCount = count;
-    c.State().Panel.Panel3D1 = b::CStr(count);
+    c.State().Panel.Panel3D1 = platform::basic::CStr(count);
     ks.MeasuPtCount = static_cast<int16_t>(count);
     ks.MinPointCount = m.minimum;
 }
@@ -119,12 +109,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     auto& st = c.State();
     auto& model = c.Model();
     auto& shell = c.Shell();
-    if (c.FinishRunning()) {
-        // A finish and its dialogs own the point buffer and the counts until
-        // they are done; a start now would change them under it.
-        c.Counters().prompt.Beep();
-        return;
-    }
+    if (steps::FinishOwnsTheCounts(c)) return;
 
     if (m.open == OpenCount::Always) shell.FixedPointCount = false;
     st.CurMeasuCode = m.open == OpenCount::Always ? m.code : codes::kIdle;
@@ -134,12 +119,11 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     case OpenCount::Open:
     case OpenCount::Forced:
     case OpenCount::Always:
+        // The panels switch here; the count follows with SetCounts.
         if (shell.FixedPointCount) {
-            model.pnlNonLimitPointCountVisible = false;
-            model.pnlPointCountVisible = true;
+            model.ShowFixedCount(count);
         } else {
-            model.pnlNonLimitPointCountVisible = true;
-            model.pnlPointCountVisible = false;
+            model.ShowOpenCount();
             if (m.open != OpenCount::Forced) count = 500;
         }
         break;
@@ -169,21 +153,12 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
 
     // The circle variant has a key of its own. A key the settings file has
     // lost arms with the setting the program ships with.
-    const std::string key =
-        variant ? std::string(codes::kArcAsCircle) : std::string(m.code).substr(0, 3);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused now rather than after
     // every point is taken; the items of the setting still apply and the
     // command keeps its count. (The step line drops a stored count anyway.)
-    const double stCount = LeadingCount(stored);
-    std::string setting = stored;
-    if (!m.countFixedAfterSetting && stCount > ks.MeasuPtCount && stCount != 500 &&
-        stCount > m.most) {
-        c.ShowMessage(372, platform::vbCritical);
-        setting.erase(0, setting.find_first_not_of("0123456789"));
-    }
-    kernel::ParseMeasuSetting(ks, st.Panel, setting, &c);
+    const std::string key =
+        variant ? std::string(codes::kArcAsCircle) : std::string(m.code).substr(0, 3);
+    steps::ApplyStoredSetting(c, key, m.most, !m.countFixedAfterSetting);
 
     if (m.countFixedAfterSetting) {
         // Armed once more without the setting: the command keeps its count.

@@ -71,7 +71,8 @@ CommandFinishTable::CommandFinishTable() {
 
     Register(codes::kPoint, [](CommandCycle& c, int16_t&) { CalPointMeasu(c); });
     Register(codes::kBallEndPoint, [](CommandCycle& c, int16_t&) { CalBallEndMeasu(c); });
-    Register(codes::kLine, [](CommandCycle& c, int16_t& f) { CalLineMeasu(c, f); });
+    RegisterMeasured(codes::kLine, [](CommandCycle& c, const measuring::Measurement& m,
+                                      int16_t& f) { CalLineMeasu(c, m, f); });
     RegisterCircleGroup(*this);
     RegisterSurfaceGroup(*this);
     RegisterEdgeGroup(*this);
@@ -85,6 +86,14 @@ void CommandFinishTable::Add(std::string_view code, bool needsFinish, bool flagT
 }
 
 void CommandFinishTable::Register(std::string_view code, Finish finish) {
+    MeasuredFinish& f = entries_[std::string(code)].finish;
+    f = nullptr; // an empty finish: the code is not built yet
+    if (finish)
+        f = [g = std::move(finish)](CommandCycle& c, const measuring::Measurement&, int16_t& flag) {
+            g(c, flag);
+        };
+}
+void CommandFinishTable::RegisterMeasured(std::string_view code, MeasuredFinish finish) {
     entries_[std::string(code)].finish = std::move(finish);
 }
 void CommandFinishTable::RegisterCount(std::string_view code, CountFinish finish) {
@@ -122,7 +131,7 @@ void CommandFinishTable::RunBranch(CommandCycle& cycle, FinishRun& run) {
     if (e.needsFinish) {
         // Built by a later command group: the tail re-arms the command.
         if (!e.finish) return;
-        e.finish(cycle, run.flag);
+        e.finish(cycle, run.measured, run.flag);
         if (run.flag == -1 && (e.flagTest || e.after == After::CoordClose)) {
             if (e.emptyHeadingOnFailure) run.heading.clear();
             return;

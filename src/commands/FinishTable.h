@@ -18,6 +18,9 @@ class CommandFinishTable : public measuring::FinishTable {
 public:
     // A finish with the failure flag (finishes without one leave it at 0).
     using Finish = std::function<void(measuring::CommandCycle&, int16_t& flag)>;
+    // A finish that takes an image tool's element as well as taken points.
+    using MeasuredFinish =
+        std::function<void(measuring::CommandCycle&, const measuring::Measurement&, int16_t& flag)>;
     // A finish that builds several results (codes 210 and 211).
     using CountFinish =
         std::function<void(measuring::CommandCycle&, int16_t& flag, int16_t& count)>;
@@ -30,6 +33,7 @@ public:
     CommandFinishTable();
 
     void Register(std::string_view code, Finish finish);
+    void RegisterMeasured(std::string_view code, MeasuredFinish finish);
     void RegisterCount(std::string_view code, CountFinish finish);
     void RegisterBranch(std::string_view code, Branch branch);
 
@@ -47,7 +51,7 @@ private:
         After after = After::StoreReport;
         bool circleSwap = false; // code 141: store in the work system, report in the inclined one
         bool emptyHeadingOnFailure = false;
-        Finish finish;
+        MeasuredFinish finish;
         CountFinish countFinish;
         Branch branch;
     };

@@ -5,9 +5,7 @@
 // command code is current.
 #include <cstdint>
 
-namespace measuring {
-class CommandCycle;
-}
+#include "measuring/CommandCycle.h"
 
 namespace commands {
 
@@ -22,7 +20,10 @@ void CalBallEndMeasu(measuring::CommandCycle& c);
 // probe radius away from the approach point after a probe touch. flag -1
 // when no line could be made (message 372 shown, points and work system as
 // before the fit, nothing stored).
+// From the measurement: the line tool's line when the tool gave one, else
+// the taken points.
 void CalLineMeasu(measuring::CommandCycle& c, int16_t& flag);
+void CalLineMeasu(measuring::CommandCycle& c, const measuring::Measurement& m, int16_t& flag);
 
 // The most points a line fit holds (its copy of the points has slots 0..500).
 constexpr int kLineFitLast = 500;

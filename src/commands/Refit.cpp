@@ -1,4 +1,5 @@
 #include "commands/Refit.h"
+#include "commands/GroupSteps.h"
 #include "programlines/CommandCodes.h"
 
 #include "counters/CounterContext.h"
@@ -38,17 +39,13 @@ bool RefitAutoElement(CommandCycle& c, AutoRecogState& saved, const std::string&
         saved.AutoElemType = type;
         c.Set_MeasuNo(saved.AutoSavMeasuNo);
         ks.MeasuPtCount = n;
-        const auto& w = saved.AutoSavWcs;
-        ks.WcsOrgX = w[0], ks.WcsOrgY = w[1], ks.WcsOrgZ = w[2];
-        ks.WcsZL = w[3], ks.WcsZM = w[4], ks.WcsZN = w[5];
-        ks.WcsXL = w[6], ks.WcsXM = w[7], ks.WcsXN = w[8];
+        steps::PutWorkSystem(ks, saved.AutoSavWcs);
         for (int i = 1; i <= n; ++i)
             ks.PointBuf[static_cast<size_t>(i)] = saved.AutoSavPoints[static_cast<size_t>(i)];
         ks.PointBuf[static_cast<size_t>(n + 1)] = saved.AutoSavApproach;
         c.Counters().cs.ProbeTouched = saved.AutoSavProbeTouched;
-        // The count reaching 0 runs the dispatcher: finish, store, report.
-        c.SetRemainingPoints(0);
-        c.SetPointCountLabel(0);
+        // The saved points measured again: finish, store, report.
+        c.FinishWith(measuring::Measurement::TakenPoints());
     } catch (const std::exception&) {
         // Nothing half-made is left: the measure number and the automatic
         // command as before, and no blank record on the stack.

@@ -2,6 +2,7 @@
 #include "commands/ElementArming.h"
 #include "commands/ElementGroups.h"
 #include "commands/FinishTable.h"
+#include "commands/GroupSteps.h"
 #include "platform/basic/Vec3.h"
 #include "programlines/CommandCodes.h"
 
@@ -54,9 +55,7 @@ V3 Pt(const ElemRecord& r) {
 void Put(ElemRecord& r, V3 p) {
     r.V1 = p.x, r.V2 = p.y, r.V3 = p.z;
 }
-void Check(bool ok, const char* what) {
-    if (!ok) throw kernel::FloatError(what);
-}
+using steps::Check;
 float Quot(float num, float den) {
     Check(den != 0, "Division by zero");
     const float q = num / den;
@@ -72,16 +71,10 @@ V3 Unit(V3 a) {
 // The work coordinate system, saved on entry and put back on every exit.
 struct WcsGuard {
     KernelState& k;
-    float v[9];
-    explicit WcsGuard(KernelState& ks)
-        : k(ks), v{ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
-                   ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN} {}
+    steps::WorkSystem v;
+    explicit WcsGuard(KernelState& ks) : k(ks), v(steps::SaveWorkSystem(ks)) {}
     ~WcsGuard() { Restore(); }
-    void Restore() {
-        k.WcsOrgX = v[0], k.WcsOrgY = v[1], k.WcsOrgZ = v[2];
-        k.WcsZL = v[3], k.WcsZM = v[4], k.WcsZN = v[5];
-        k.WcsXL = v[6], k.WcsXM = v[7], k.WcsXN = v[8];
-    }
+    void Restore() { steps::PutWorkSystem(k, v); }
 };
 void SetAxes(KernelState& ks, V3 z, V3 x) {
     ks.WcsZL = z.x, ks.WcsZM = z.y, ks.WcsZN = z.z;
@@ -113,14 +106,7 @@ V3 DirToMach(const KernelState& ks, V3 d) {
     return d;
 }
 
-// Record 1 after the push, with its ring slot.
-ElemRecord& PushNew(CommandCycle& c) {
-    kernel::PushElemStack(c.Kernel());
-    ElemRecord& rec = c.Kernel().ElemStack[1];
-    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
-    rec.RingNo = c.State().MeasuRingNo;
-    return rec;
-}
+using steps::PushNew;
 
 // The points and the approach point slot after them must fit the buffer.
 void CheckCount(int n, int least, int most) {
@@ -561,6 +547,20 @@ void CopyToFitArrays(const KernelState& ks, int n, FitArray& x, FitArray& y, Fit
     }
 }
 
+// The points of an axis fit (cylinder, cone) after the count check, with
+// the approach point taken and the result marked as probed after a touch.
+int AxisFitPoints(CommandCycle& c, int least, FitArray& x, FitArray& y, FitArray& z) {
+    auto& ks = c.Kernel();
+    const int n = ks.MeasuPtCount;
+    CheckCount(n, least, kernel::kFitPtLast);
+    if (TakeApproach(c, n)) {
+        c.Counters().cs.ProbeTouched = true;
+        MarkProbed(c);
+    }
+    CopyToFitArrays(ks, n, x, y, z);
+    return n;
+}
+
 // A step height or depth as typed: its leading number, within the stage's
 // reach (so it stays finite in single precision).
 std::optional<double> StepValue(const std::string& text) {
@@ -577,6 +577,17 @@ template <class Body> void Guarded(CommandCycle& c, int16_t& flag, Body body, bo
     } catch (const std::exception& e) {
         FailExit(c, flag, e, always);
     }
+}
+
+// The frame of the axis fits: the work system kept, the points in the fit
+// arrays, a fault ends in the failure exit.
+template <class Fit> void AxisFinish(CommandCycle& c, int16_t& flag, int least, Fit&& fit) {
+    WcsGuard wcs(c.Kernel());
+    Guarded(c, flag, [&] {
+        FitArray x{}, y{}, z{};
+        const int n = AxisFitPoints(c, least, x, y, z);
+        fit(n, x, y, z, c.Kernel(), c.State(), c.Counters().cs);
+    });
 }
 
 } // namespace
@@ -884,58 +895,48 @@ void CalSphereMeasu(CommandCycle& c, int16_t& flag) {
 }
 
 void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
-    auto& ks = c.Kernel();
-    auto& st = c.State();
-    auto& cs = c.Counters().cs;
-    WcsGuard wcs(ks);
-    Guarded(c, flag, [&] {
-        const int n = ks.MeasuPtCount;
-        CheckCount(n, 6, kernel::kFitPtLast);
-        if (TakeApproach(c, n)) {
-            cs.ProbeTouched = true;
-            MarkProbed(c);
-        }
-        FitArray x{}, y{}, z{};
-        CopyToFitArrays(ks, n, x, y, z);
-        kernel::CylinderState fit;
-        kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt);
+    AxisFinish(
+        c, flag, 6,
+        [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
+            kernel::CylinderState fit;
+            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt);
 
-        V3 C1, C2, axis;
-        V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
-        float D1 = 0, D2 = 0;
-        if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {
-            flag = -1;
-            return;
-        }
-        const float form = static_cast<float>(fit.CylOutForm);
-        if (ks.AutoRecogOn == -1) {
-            st.AutoRecogRec.Type = "CY";
-            st.AutoRecogRec.V8 = form;
-            return;
-        }
-        float dia = static_cast<float>(fit.CylOutDia);
-        if (cs.ProbeTouched) {
-            const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-            dia = D1 / 2 >= dist ? dia + st.ProbeDia : dia - st.ProbeDia;
-        }
-        const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
-                   static_cast<float>(fit.CylOutPtZ)};
-        const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
-                   static_cast<float>(fit.CylOutDirN)};
-        const float len = static_cast<float>(fit.CylOutLen);
-        Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
-                  std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
-                  std::isfinite(dia) && std::isfinite(form) && std::isfinite(len),
-              "Overflow");
-        ExtraValues(c, {(D1 + D2) / 2});
-        cs.ProbeTouched = false;
-        ElemRecord& rec = PushNew(c);
-        rec.Type = "CY";
-        Put(rec, P);
-        rec.V4 = L.x, rec.V5 = L.y, rec.V6 = L.z;
-        rec.V7 = dia, rec.V8 = form, rec.V9 = len;
-        c.Host().RecordLearnStep();
-    });
+            V3 C1, C2, axis;
+            V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
+            float D1 = 0, D2 = 0;
+            if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {
+                flag = -1;
+                return;
+            }
+            const float form = static_cast<float>(fit.CylOutForm);
+            if (ks.AutoRecogOn == -1) {
+                st.AutoRecogRec.Type = "CY";
+                st.AutoRecogRec.V8 = form;
+                return;
+            }
+            float dia = static_cast<float>(fit.CylOutDia);
+            if (cs.ProbeTouched) {
+                const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+                dia = D1 / 2 >= dist ? dia + st.ProbeDia : dia - st.ProbeDia;
+            }
+            const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
+                       static_cast<float>(fit.CylOutPtZ)};
+            const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
+                       static_cast<float>(fit.CylOutDirN)};
+            const float len = static_cast<float>(fit.CylOutLen);
+            Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
+                      std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
+                      std::isfinite(dia) && std::isfinite(form) && std::isfinite(len),
+                  "Overflow");
+            ExtraValues(c, {(D1 + D2) / 2});
+            cs.ProbeTouched = false;
+            ElemRecord& rec = PushNew(c);
+            rec.Type = "CY";
+            Put(rec, P);
+            rec.V4 = L.x, rec.V5 = L.y, rec.V6 = L.z;
+            rec.V7 = dia, rec.V8 = form, rec.V9 = len;
+            c.Host().RecordLearnStep();
+        });
 }
 
 void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
@@ -979,66 +980,56 @@ void CalStepCylinderMeasu(CommandCycle& c, int16_t& flag) {
 }
 
 void CalConeMeasu(CommandCycle& c, int16_t& flag) {
-    auto& ks = c.Kernel();
-    auto& st = c.State();
-    auto& cs = c.Counters().cs;
-    WcsGuard wcs(ks);
-    Guarded(c, flag, [&] {
-        const int n = ks.MeasuPtCount;
-        CheckCount(n, kernel::kConeMinPtCount, kernel::kFitPtLast);
-        if (TakeApproach(c, n)) {
-            cs.ProbeTouched = true;
-            MarkProbed(c);
-        }
-        FitArray x{}, y{}, z{};
-        CopyToFitArrays(ks, n, x, y, z);
-        kernel::ConeState fit;
-        kernel::FitCone(fit, x, y, z, kernel::kConeTolerance, kernel::kConeCycleLimit,
-                        kernel::kConeLineSearchLimit, static_cast<int16_t>(n));
-        const float residual = static_cast<float>(fit.ConeSqSum);
-        if (ks.AutoRecogOn == -1) {
-            st.AutoRecogRec.Type = "CO";
-            st.AutoRecogRec.V10 = residual;
-            return;
-        }
-        const V3 P{static_cast<float>(fit.ConeAxisX), static_cast<float>(fit.ConeAxisY),
-                   static_cast<float>(fit.ConeAxisZ)};
-        V3 L{static_cast<float>(fit.ConeDirL), static_cast<float>(fit.ConeDirM),
-             static_cast<float>(fit.ConeDirN)};
-        const float angle = static_cast<float>(fit.ConeAngle);
-        const float height = static_cast<float>(fit.ConeHeight);
-        float dia = static_cast<float>(fit.ConeDia2);
+    AxisFinish(
+        c, flag, kernel::kConeMinPtCount,
+        [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
+            kernel::ConeState fit;
+            kernel::FitCone(fit, x, y, z, kernel::kConeTolerance, kernel::kConeCycleLimit,
+                            kernel::kConeLineSearchLimit, static_cast<int16_t>(n));
+            const float residual = static_cast<float>(fit.ConeSqSum);
+            if (ks.AutoRecogOn == -1) {
+                st.AutoRecogRec.Type = "CO";
+                st.AutoRecogRec.V10 = residual;
+                return;
+            }
+            const V3 P{static_cast<float>(fit.ConeAxisX), static_cast<float>(fit.ConeAxisY),
+                       static_cast<float>(fit.ConeAxisZ)};
+            V3 L{static_cast<float>(fit.ConeDirL), static_cast<float>(fit.ConeDirM),
+                 static_cast<float>(fit.ConeDirN)};
+            const float angle = static_cast<float>(fit.ConeAngle);
+            const float height = static_cast<float>(fit.ConeHeight);
+            float dia = static_cast<float>(fit.ConeDia2);
 
-        // The cone's own frame: origin at the axis point, Z along the axis.
-        V3 Zc = L;
-        kernel::NormalizeVec(Zc.x, Zc.y, Zc.z);
-        SetOrigin(ks, P);
-        SetAxes(ks, Zc, Perp(Zc));
-        const V3 a3 = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
-        const float a = 2 * std::sqrt(a3.x * a3.x + a3.y * a3.y);
-        const float sgn = angle >= 0 ? 1.0f : -1.0f;
-        const float cdia = static_cast<float>(fit.ConeDia1) +
-                           sgn * 2 * std::fabs(a3.z + height) * std::tan(std::fabs(angle) / 2);
-        const float uncompensated = dia;
-        if (cs.ProbeTouched) {
-            const float cosHalf = std::cos(angle / 2);
-            const float offset = std::fabs(Quot(st.ProbeDia / 2, cosHalf));
-            dia = a > cdia ? dia - 2 * offset : dia + 2 * offset;
-        }
-        Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
-                  std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
-                  std::isfinite(dia) && std::isfinite(angle) && std::isfinite(height) &&
-                  std::isfinite(residual),
-              "Overflow");
-        ExtraValues(c, {uncompensated});
-        cs.ProbeTouched = false;
-        ElemRecord& rec = PushNew(c);
-        rec.Type = "CO";
-        Put(rec, P);
-        rec.V4 = L.x, rec.V5 = L.y, rec.V6 = L.z;
-        rec.V7 = dia, rec.V8 = angle, rec.V9 = height, rec.V10 = residual;
-        c.Host().RecordLearnStep();
-    });
+            // The cone's own frame: origin at the axis point, Z along the axis.
+            V3 Zc = L;
+            kernel::NormalizeVec(Zc.x, Zc.y, Zc.z);
+            SetOrigin(ks, P);
+            SetAxes(ks, Zc, Perp(Zc));
+            const V3 a3 = ToWork(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
+            const float a = 2 * std::sqrt(a3.x * a3.x + a3.y * a3.y);
+            const float sgn = angle >= 0 ? 1.0f : -1.0f;
+            const float cdia = static_cast<float>(fit.ConeDia1) +
+                               sgn * 2 * std::fabs(a3.z + height) * std::tan(std::fabs(angle) / 2);
+            const float uncompensated = dia;
+            if (cs.ProbeTouched) {
+                const float cosHalf = std::cos(angle / 2);
+                const float offset = std::fabs(Quot(st.ProbeDia / 2, cosHalf));
+                dia = a > cdia ? dia - 2 * offset : dia + 2 * offset;
+            }
+            Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
+                      std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&
+                      std::isfinite(dia) && std::isfinite(angle) && std::isfinite(height) &&
+                      std::isfinite(residual),
+                  "Overflow");
+            ExtraValues(c, {uncompensated});
+            cs.ProbeTouched = false;
+            ElemRecord& rec = PushNew(c);
+            rec.Type = "CO";
+            Put(rec, P);
+            rec.V4 = L.x, rec.V5 = L.y, rec.V6 = L.z;
+            rec.V7 = dia, rec.V8 = angle, rec.V9 = height, rec.V10 = residual;
+            c.Host().RecordLearnStep();
+        });
 }
 
 // ---------------------------------------------------------------------------

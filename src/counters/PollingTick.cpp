@@ -385,11 +385,9 @@ bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link) {
     return true;
 }
 
-// Steps 3 and 4: count down; the label write runs the dispatcher.
+// Steps 3 and 4: count down; the last point runs the finish.
 void CountDown(MeasuringWindowLink& link) {
-    const int32_t left = static_cast<int32_t>(b::RoundHalfEven(link.RemainingPoints())) - 1;
-    link.SetRemainingPoints(left);
-    link.SetPointCountLabel(left);
+    link.CountDownTo(static_cast<int32_t>(b::RoundHalfEven(link.RemainingPoints())) - 1);
 }
 
 } // namespace

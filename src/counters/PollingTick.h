@@ -22,6 +22,12 @@ public:
     // lblPointCount's caption := n; its change runs the measuring dispatcher
     // at once, which finishes the command when n is 0.
     virtual void SetPointCountLabel(int32_t n) = 0;
+    // A point was taken and `left` remain: both captions count down, and the
+    // last point finishes the command.
+    virtual void CountDownTo(int32_t left) {
+        SetRemainingPoints(left);
+        SetPointCountLabel(left);
+    }
     // The message number whose text Panel3D17 shows (451 waiting for points,
     // 907, 908 the other states the switch line knows), 0 for another text.
     virtual int16_t CommandStateMessage() const { return WaitingForPoints() ? 451 : 0; }

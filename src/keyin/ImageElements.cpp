@@ -33,15 +33,10 @@ void ArmImage(CommandCycle& c, std::string_view code, int16_t nameMsg, int16_t f
     auto& st = c.State();
     auto& model = c.Model();
     st.CurMeasuCode = codes::kIdle;
-    if (c.Shell().FixedPointCount) {
-        model.pnlPointCount = 1;
-        model.pnlNonLimitPointCountVisible = false;
-        model.pnlPointCountVisible = true;
-    } else {
-        model.pnlNonLimitPointCountVisible = true;
-        model.pnlPointCountVisible = false;
-        model.pnlPointCount = 500;
-    }
+    if (c.Shell().FixedPointCount)
+        model.ShowFixedCount(1);
+    else
+        model.ShowOpenCount();
     model.Panel3D12 = {CommandName::Message, nameMsg, {}};
     model.Command3D4Enabled = false;
     st.Panel.Panel3D1 = platform::basic::CStr(model.pnlPointCount);

@@ -98,7 +98,24 @@ void CommandCycle::SetPointCountLabel(int32_t n) {
     if (n == model_.lblPointCount) return;
     model_.lblPointCount = n;
     Changed();
-    lblPointCount_Change();
+    Dispatch(Measurement::TakenPoints());
+}
+
+void CommandCycle::CountDownTo(int32_t left) {
+    if (left == 0) {
+        FinishWith(Measurement::TakenPoints());
+        return;
+    }
+    SetRemainingPoints(left);
+    SetPointCountLabel(left);
+}
+
+void CommandCycle::FinishWith(const Measurement& m) {
+    SetRemainingPoints(0);
+    if (model_.lblPointCount == 0) return;
+    model_.lblPointCount = 0;
+    Changed();
+    Dispatch(m);
 }
 
 void CommandCycle::SetPointCount(int16_t count) {
@@ -158,6 +175,14 @@ void CommandCycle::StoreAndReport() {
     host_->ReportMeasuResult(0);
 }
 
+void CommandCycle::ArmAgain() {
+    const int16_t count = ctx_.ks.MeasuPtCount;
+    model_.pnlPointCount = count;
+    st_.Panel.Panel3D1 = b::CStr(count);
+    Changed();
+    SetPointCountLabel(count);
+}
+
 void CommandCycle::FurtherResult() {
     st_.MeasuRingNo = RingSlot(measuNo_);
     host_->OpenResultBlock(st_.MeasuRingNo, measuNo_, st_.CurMeasuCode);
@@ -173,7 +198,7 @@ void CommandCycle::RestoreLog(const std::string& saved) {
     model_.Text1 = b::Replace(saved, ".", std::string(1, shell_.DecimalMark));
 }
 
-void CommandCycle::lblPointCount_Change() {
+void CommandCycle::Dispatch(const Measurement& m) {
     auto& ks = ctx_.ks;
     // A write while arming or ending a command, or while a key-in dialog is open.
     if (st_.CurMeasuCode == codes::kIdle || st_.KeyinState == 99) return;
@@ -206,13 +231,13 @@ void CommandCycle::lblPointCount_Change() {
         // One finish per completion: a count that reaches 0 again while a
         // finish runs (from a dialog of that finish) starts no second one.
         if (finishDepth_ > 0) return;
-        RunCompletion();
+        RunCompletion(m);
         return;
     }
     host_->UnloadRecallWindow();
 }
 
-void CommandCycle::RunCompletion() {
+void CommandCycle::RunCompletion(const Measurement& m) {
     auto& ks = ctx_.ks;
     DepthGuard running(finishDepth_);
 
@@ -221,9 +246,7 @@ void CommandCycle::RunCompletion() {
     const double codeValue = b::Val(st_.CurMeasuCode);
     if ((codeValue > 119 && codeValue < 200 && !shell_.FixedPointCount) || IsAutoCommand()) {
         shell_.FixedPointCount = false;
-        model_.pnlNonLimitPointCountVisible = true;
-        model_.pnlPointCountVisible = false;
-        model_.pnlPointCount = 500;
+        model_.ShowOpenCount();
     } else {
         shell_.FixedPointCount = true;
     }
@@ -233,6 +256,7 @@ void CommandCycle::RunCompletion() {
 
     FinishRun run;
     run.code = st_.CurMeasuCode;
+    run.measured = m;
     const std::string savedLog = model_.Text1;
     const bool savedInput = model_.PointInputOn;
     model_.PointInputOn = false; // no point is taken while the finish runs
@@ -297,10 +321,7 @@ void CommandCycle::RunCompletion() {
         ks.MeasuPtCount = 500;
         st_.CurMeasuCode = codes::kAutoRecognition;
     }
-    model_.pnlPointCount = ks.MeasuPtCount;
-    st_.Panel.Panel3D1 = b::CStr(ks.MeasuPtCount);
-    Changed();
-    SetPointCountLabel(ks.MeasuPtCount); // armed again
+    ArmAgain();
     st_.StepReady = -1;
     const double after = b::Val(st_.CurMeasuCode);
     if (!(after >= 200 && after <= 300)) host_->ZoomAll();
@@ -358,8 +379,7 @@ void CommandCycle::cmd3dCal_Click() {
         }
     }
     if (IsAutoCommand()) host_->AutoRecognize();
-    SetRemainingPoints(0);
-    SetPointCountLabel(0);
+    FinishWith(Measurement::TakenPoints());
 }
 
 bool CommandCycle::StillAtLastTouch(int32_t taken) const {

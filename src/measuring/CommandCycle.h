@@ -17,6 +17,7 @@
 #include "kernel/ElemRecord.h"
 #include "kernel/MeasuSetting.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/ToolKinds.h"
 #include "shell/StatusStore.h"
 
 namespace counters {
@@ -67,6 +68,19 @@ struct WindowModel {
     std::string PrintDoc; // result lines printed since the printer document began
     // Panel3D2: the run mode as this window shows it (teach and replay set it).
     shell::RunMode RunMode = shell::RunMode::Loaded;
+
+    // The count panels of a command: the open count (500 points, the taken
+    // points shown) or the fixed `count` (the remaining points shown).
+    void ShowOpenCount() {
+        pnlNonLimitPointCountVisible = true;
+        pnlPointCountVisible = false;
+        pnlPointCount = 500;
+    }
+    void ShowFixedCount(int32_t count) {
+        pnlNonLimitPointCountVisible = false;
+        pnlPointCountVisible = true;
+        pnlPointCount = count;
+    }
 };
 
 // The globals of the command flow.
@@ -91,16 +105,6 @@ struct CommandState {
     bool AutoDummy = true;
     float AutoDummyLength = 0.5f;
     float CurFormErr = 0; // form error of the last element
-    // Line of the last image line tool, taken by the line finish when
-    // AutoToolCalType is 2, 3 or 9.
-    int16_t AutoToolCalType = 0;
-    float ImgLineX = 0, ImgLineY = 0, ImgLineL = 0, ImgLineM = 0, ImgLineLen = 0,
-          ImgLineStraight = 0;
-    // Circle (AutoToolCalType 4) and arc (5, 6, 10) of the image tools, stage
-    // units and radians.
-    float ImgCirCX = 0, ImgCirCY = 0, ImgCirR = 0, ImgCirForm = 0;
-    float ImgArcCX = 0, ImgArcCY = 0, ImgArcR = 0, ImgArcForm = 0, ImgArcStartAng = 0,
-          ImgArcEndAng = 0, ImgArcSweep = 0;
 
     // The output-item panel frmVEMEASU: ticks and value boxes, which items
     // the armed command offers, and its point-count keypad.
@@ -115,6 +119,59 @@ struct CommandState {
     kernel::ElemRecord AutoRecogRec;
 };
 
+// --- what a finish measures from ------------------------------------------
+// One value handed to the finish: the points taken and, from an image tool,
+// the element the tool has already calculated. The points themselves stay
+// where the counters and the tools put them (the kernel's PointBuf
+// 1..MeasuPtCount, machine coordinates, the approach point after the last).
+
+// The straight line of the box, box-of-passes and parallel tools: a point
+// on it, its unit direction in the stage plane, its length and straightness.
+struct ToolLine {
+    float X = 0, Y = 0, L = 0, M = 0, Len = 0, Straight = 0;
+};
+
+// The circle tool's circle: centre, radius and roundness.
+struct ToolCircle {
+    float CX = 0, CY = 0, R = 0, Form = 0;
+};
+
+// The arc tools' arc: centre, radius, form, start and end angle and the
+// counter-clockwise sweep between them (radians).
+struct ToolArc {
+    float CX = 0, CY = 0, R = 0, Form = 0, StartAng = 0, EndAng = 0, Sweep = 0;
+};
+
+// An element an image tool calculated, stage units: which one (the tool's
+// calculation type, partprogram::calc) and its geometry. A finish takes it in
+// place of fitting the taken points.
+struct ToolElement {
+    int16_t calType = partprogram::calc::kNone;
+    ToolLine line;
+    ToolCircle circle;
+    ToolArc arc;
+
+    bool IsLine() const {
+        return calType == partprogram::calc::kBox || calType == partprogram::calc::kBoxPasses ||
+               calType == partprogram::calc::kParallel;
+    }
+    bool IsCircle() const { return calType == partprogram::calc::kCircle; }
+    bool IsArc() const {
+        return calType == partprogram::calc::kArc || calType == partprogram::calc::kArcPasses ||
+               calType == partprogram::calc::kArcDrawn;
+    }
+};
+
+// One measurement handed to the finish: the taken points, or an image tool's
+// element.
+struct Measurement {
+    ToolElement tool;
+
+    // The points taken (the probe, a card, the image points): the finish fits them.
+    static Measurement TakenPoints() { return {}; }
+    static Measurement FromTool(const ToolElement& element) { return {element}; }
+};
+
 // One run of the finish table.
 struct FinishRun {
     std::string code;        // copy of CurMeasuCode taken before the finish
@@ -122,6 +179,7 @@ struct FinishRun {
     int16_t resultCount = 0; // codes 210 and 211
     std::string heading;     // appended to the log at the tail
     bool ownEnd = false;     // the branch ended the run itself (code 431)
+    Measurement measured;    // the taken points, or an image tool's element
 };
 
 // The image tools as the polling tick reaches them: the active tool's kind,
@@ -185,9 +243,17 @@ public:
     bool FinishRunning() const { return finishDepth_ > 0; }
 
     // --- point-count captions ---------------------------------------------
-    // lblPointCount := n; a change runs the dispatcher before this returns.
+    // lblPointCount := n (arming, counting back); a change runs the
+    // dispatcher before this returns, which finishes the taken points at 0.
     void SetPointCountLabel(int32_t n) override;
     void SetRemainingPoints(int32_t n) override;
+    // A point was taken and `left` remain: both captions count down; the
+    // last point finishes the command with the taken points.
+    void CountDownTo(int32_t left) override;
+    // The measurement is complete: no point remains and the command's finish
+    // runs on `m` (the taken points, or the element an image tool gave)
+    // before this returns. Nothing runs while the count already stood at 0.
+    void FinishWith(const Measurement& m);
     double RemainingPoints() const override { return model_.pnlPointCount; }
     bool WaitingForPoints() const override { return model_.PointInputOn; }
     void UnloadRecallWindow() override;
@@ -204,8 +270,8 @@ public:
     // lblPointCount and pnlPointCount.
     void SetPointCount(int16_t count) override;
 
-    // The dispatcher (change handler of lblPointCount).
-    void lblPointCount_Change();
+    // The dispatcher (change handler of lblPointCount): the taken points.
+    void lblPointCount_Change() { Dispatch(Measurement::TakenPoints()); }
 
     // Calculate button of an open count: the points taken are final.
     void cmd3dCal_Click();
@@ -225,6 +291,9 @@ public:
     // --- pieces of the finish table ----------------------------------------
     // AutoStoreElem, then ReportMeasuResult with 0.
     void StoreAndReport();
+    // The command armed again with its count (MeasuPtCount) for the next
+    // measurement: both count captions and the panel's count.
+    void ArmAgain();
     // A further result of one run: its own ring slot and result block.
     void FurtherResult();
     // SaveCoordToMemo(0), counters to work coordinates, MeasuPtCount 0.
@@ -246,7 +315,9 @@ private:
     };
     WorkSystem CurrentWorkSystem() const;
     void PutWorkSystem(const WorkSystem& w);
-    void RunCompletion();
+    // The dispatcher on the new caption; at 0 the finish runs on `m`.
+    void Dispatch(const Measurement& m);
+    void RunCompletion(const Measurement& m);
     void RestoreLog(const std::string& saved);
     // The reading after the last of `taken` points equals that point.
     bool StillAtLastTouch(int32_t taken) const;

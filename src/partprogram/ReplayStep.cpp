@@ -57,7 +57,6 @@ void Replay::RunHeader(std::string line) {
     run_.StepDone = 0;
     const partprogram::StepHeader h = partprogram::ParseStepHeader(line);
     const std::string& code = h.code;
-    st.AutoToolCalType = 0;
     // A count no number holds refuses the line before anything is armed.
     if (h.count && !b::ValChecked(*h.count)) {
         RefuseLine(line, "the point count is too large");

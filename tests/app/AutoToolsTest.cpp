@@ -97,7 +97,7 @@ TEST_F(ToolProgram, TriggersOfTheCountersRunPassesOfTheBoxOfSeveralPasses) {
     ASSERT_EQ(Newest().Type, "LI");
     EXPECT_NEAR(Newest().V1, 50 - zero.x, 0.1 * kPx);
     // The line covers both passes: 15 mm apart plus a box's height.
-    EXPECT_GT(application->Cycle().State().ImgLineLen, 15);
+    EXPECT_GT(Newest().V7, 15);
     EXPECT_EQ(application->AutoTools().GroupCount(), 0); // the fit took them
 }
 

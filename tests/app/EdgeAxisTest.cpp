@@ -39,7 +39,6 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     ASSERT_TRUE(application->StartCommand("141", 1));
     auto& cycle = application->Cycle();
     cycle.Model().pnlNonLimitPointCount = 4;
-    cycle.State().AutoToolCalType = 2;
     application->State().AutoToolKind = 1;
     if (application->ImageWindow()) application->ImageWindow()->MeasyType = 3;
     application->MeasuringWindow()->cmdQuit->click();
@@ -47,7 +46,6 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 0);
     EXPECT_EQ(cycle.Panel3D12Text(), "");
-    EXPECT_EQ(cycle.State().AutoToolCalType, 0);
     EXPECT_EQ(application->State().AutoToolKind, 0);
     if (application->ImageWindow()) {
         EXPECT_EQ(application->ImageWindow()->MeasyType, 0);

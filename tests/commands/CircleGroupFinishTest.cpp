@@ -665,3 +665,40 @@ TEST_F(AutoOnMachine, TouchesOverAQuarterOfABossBecomeAnArcAndAlongAFaceALine) {
     ASSERT_EQ(ks.ElemStack[1].Type, "LI");
     EXPECT_NEAR(ks.ElemStack[1].V4, 1, 1e-6);
 }
+
+TEST_F(CircleFed, AToolsCircleIsTakenByItsOwnFinishOnly) {
+    // The circle tool hands its circle in with the measurement; the next
+    // circle of the same command, from taken points, is the points' circle.
+    Arm("141", 3);
+    measuring::ToolElement tool;
+    tool.calType = partprogram::calc::kCircle;
+    tool.circle = {12.5f, -4, 3, 0.002f};
+    cycle.FinishWith(measuring::Measurement::FromTool(tool));
+    ASSERT_EQ(host.Count("Report"), 1);
+    {
+        const auto& r = ks.ElemStack[1];
+        ASSERT_EQ(r.Type, "CI");
+        EXPECT_FLOAT_EQ(r.V1, 12.5f);
+        EXPECT_FLOAT_EQ(r.V2, -4);
+        EXPECT_FLOAT_EQ(r.V7, 6);
+        EXPECT_FLOAT_EQ(r.V8, 0.002f);
+    }
+    ASSERT_EQ(ks.MeasuPtCount, 3); // armed again
+    for (auto [x, y] : std::vector<std::pair<float, float>>{{10, 0}, {0, 10}, {-10, 0}})
+        Feed(x, y, 0);
+    ASSERT_EQ(host.Count("Report"), 2);
+    const auto& r = ks.ElemStack[1];
+    ASSERT_EQ(r.Type, "CI");
+    EXPECT_NEAR(r.V1, 0, 1e-4);
+    EXPECT_NEAR(r.V2, 0, 1e-4);
+    EXPECT_NEAR(r.V7, 20, 1e-4);
+
+    // A tool's element of another kind is no circle: the taken points are.
+    tool.calType = partprogram::calc::kBox;
+    Feed(12, 0, 0);
+    Feed(0, 12, 0);
+    ks.PointBuf[3].V1 = -12, ks.PointBuf[3].V2 = 0, ks.PointBuf[3].V3 = 0;
+    cycle.FinishWith(measuring::Measurement::FromTool(tool));
+    ASSERT_EQ(host.Count("Report"), 3);
+    EXPECT_NEAR(ks.ElemStack[1].V7, 24, 1e-4);
+}

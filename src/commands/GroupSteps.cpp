@@ -1,0 +1,90 @@
+#include "commands/GroupSteps.h"
+
+#include <cmath>
+
+#include "counters/CounterContext.h"
+#include "kernel/KernelState.h"
+#include "kernel/MeasuSetting.h"
+#include "kernel/Transforms.h"
+#include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
+#include "platform/profile/Profile.h"
+
+namespace commands::steps {
+namespace b = platform::basic;
+using measuring::CommandCycle;
+
+bool FinishOwnsTheCounts(CommandCycle& c) {
+    if (!c.FinishRunning()) return false;
+    c.Counters().prompt.Beep();
+    return true;
+}
+
+double LeadingCount(const std::string& text) {
+    size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n == 0 ? -1 : b::ValChecked(text.substr(0, n)).value_or(-1);
+}
+
+void ApplyStoredSetting(CommandCycle& c, const std::string& key, int16_t most, bool refuseCount) {
+    auto& ks = c.Kernel();
+    const std::string stored = platform::profile::GetPrivateProfileString(
+        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
+    const double count = LeadingCount(stored);
+    std::string setting = stored;
+    if (refuseCount && count > ks.MeasuPtCount && count != 500 && count > most) {
+        c.ShowMessage(372, platform::vbCritical);
+        setting.erase(0, setting.find_first_not_of("0123456789"));
+    }
+    kernel::ParseMeasuSetting(ks, c.State().Panel, setting, &c);
+}
+
+void Check(bool ok, const char* what) {
+    if (!ok) throw kernel::FloatError(what);
+}
+
+bool Finite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+double UnitDirection(const kernel::ElemRecord& a, const kernel::ElemRecord& b, float& L, float& M,
+                     float& N) {
+    const double dx = static_cast<double>(b.V1) - a.V1;
+    const double dy = static_cast<double>(b.V2) - a.V2;
+    const double dz = static_cast<double>(b.V3) - a.V3;
+    const double s = std::sqrt(dx * dx + dy * dy + dz * dz);
+    Check(s != 0, "Division by zero");
+    L = static_cast<float>(dx / s), M = static_cast<float>(dy / s), N = static_cast<float>(dz / s);
+    return s;
+}
+
+WorkSystem SaveWorkSystem(const kernel::KernelState& ks) {
+    return {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
+            ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+}
+
+void PutWorkSystem(kernel::KernelState& ks, const WorkSystem& w) {
+    ks.WcsOrgX = w[0], ks.WcsOrgY = w[1], ks.WcsOrgZ = w[2];
+    ks.WcsZL = w[3], ks.WcsZM = w[4], ks.WcsZN = w[5];
+    ks.WcsXL = w[6], ks.WcsXM = w[7], ks.WcsXN = w[8];
+}
+
+kernel::ElemRecord& PushNew(CommandCycle& c) {
+    kernel::PushElemStack(c.Kernel());
+    kernel::ElemRecord& rec = c.Kernel().ElemStack[1];
+    c.State().MeasuRingNo = CommandCycle::RingSlot(c.Get_MeasuNo());
+    rec.RingNo = c.State().MeasuRingNo;
+    return rec;
+}
+
+void FailureExit(CommandCycle& c, int16_t& flag, bool quietInTrial) {
+    flag = -1;
+    c.Counters().prompt.Beep();
+    if (quietInTrial && c.Kernel().AutoRecogOn == -1) return;
+    c.Counters().prompt.MsgBox(c.Msg(372), platform::vbInformation, c.Counters().appTitle);
+}
+
+} // namespace commands::steps

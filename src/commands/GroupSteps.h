@@ -1,0 +1,74 @@
+#pragma once
+// Steps the command groups share: arming a command from its stored setting,
+// and the frame of an element finish (its own code current, the new record
+// on the element stack, the failure exit).
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "kernel/ElemRecord.h"
+#include "measuring/CommandCycle.h"
+
+namespace kernel {
+struct KernelState;
+}
+
+namespace commands::steps {
+
+// --- arming ----------------------------------------------------------------
+
+// A finish and its dialogs own the point buffer and the counts until they
+// are done: a start now would change them under it. Beeps and says so.
+bool FinishOwnsTheCounts(measuring::CommandCycle& c);
+
+// The leading digits of a stored setting as a count; -1 when there are none.
+double LeadingCount(const std::string& text);
+
+// The [SETMEASU] setting of `key` parsed into the output-item panel; a key
+// the file has lost arms with the setting the program ships with. With
+// `refuseCount`, a stored count the finish cannot hold (more than `most`)
+// is refused with message 372 and only the items of the setting apply.
+void ApplyStoredSetting(measuring::CommandCycle& c, const std::string& key, int16_t most,
+                        bool refuseCount);
+
+// --- finishes --------------------------------------------------------------
+
+// A fault in single precision: overflow, division by zero.
+void Check(bool ok, const char* what);
+bool Finite(std::initializer_list<float> values);
+
+// The unit direction from a to b; returns their distance. A division by
+// zero when they coincide.
+double UnitDirection(const kernel::ElemRecord& a, const kernel::ElemRecord& b, float& L, float& M,
+                     float& N);
+
+// The work system as the kernel holds it: origin X, Y, Z, Z axis, X axis.
+using WorkSystem = std::array<float, 9>;
+WorkSystem SaveWorkSystem(const kernel::KernelState& ks);
+void PutWorkSystem(kernel::KernelState& ks, const WorkSystem& w);
+
+// Push of the finished element as record 1 with its ring slot.
+kernel::ElemRecord& PushNew(measuring::CommandCycle& c);
+
+// The common failure exit: flag -1, beep and message 372; silent in a
+// recognition trial when `quietInTrial`.
+void FailureExit(measuring::CommandCycle& c, int16_t& flag, bool quietInTrial);
+
+// The frame of a finish: the flag at 0, nothing done unless `code` is
+// current, and a fault of `body` ends in the failure exit.
+template <class Body>
+void RunFinish(measuring::CommandCycle& c, int16_t& flag, std::string_view code, bool quietInTrial,
+               Body&& body) {
+    flag = 0;
+    if (c.State().CurMeasuCode != code) return;
+    try {
+        body();
+    } catch (const std::exception&) {
+        FailureExit(c, flag, quietInTrial);
+    }
+}
+
+} // namespace commands::steps
