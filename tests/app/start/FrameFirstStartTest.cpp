@@ -132,8 +132,8 @@ Started Start(bool frameFirst) {
         // the welcome window, which comes after its first paint.
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
-        ASSERT_NE(main.MenuItem("mnuFile"), nullptr);
-        EXPECT_TRUE(main.MenuItem("mnuFile")->isVisible());
+        const QAction* file = main.MenuItem("mnuFile");
+        EXPECT_TRUE(file && file->isVisible());
         EXPECT_EQ(main.MenuItem("OVER"), nullptr);
         EXPECT_FALSE(WelcomeOnScreen());
         const QDeadlineTimer deadline(20000);
