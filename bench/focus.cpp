@@ -2,11 +2,13 @@
 // in focus: the focus value of the indicator's largest region (160 x 120)
 // and of the whole picture (640 x 480), and the focus-area analysis of a
 // 100 x 100 window over a bore's wall. Beside them, where OpenCV is
-// installed, its yardsticks: the variance of the Laplacian (a common focus
-// measure) over the same regions, and a Sobel edge map labelled into
-// groups with the largest one's line fitted on the same window.
+// installed, its yardsticks: the same focus value (the mean Roberts-cross
+// gradient over the region's interior) from OpenCV's filters, and a Sobel
+// edge map labelled into groups with the largest one's line fitted on the
+// same window. Each reports what it computed as the counter "result".
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "focus/FocusArea.h"
@@ -46,9 +48,12 @@ void BM_FocusValue(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const std::vector<uint8_t> gray = Centre(FrameAt(140, 100), w, h);
     focus::FocusAreaState area;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            focus::FocusValue(gray.data(), (640 - w) / 2, (480 - h) / 2, w, h, area));
+    float value = 0;
+    for (auto _ : state) {
+        value = focus::FocusValue(gray.data(), (640 - w) / 2, (480 - h) / 2, w, h, area);
+        benchmark::DoNotOptimize(value);
+    }
+    state.counters["result"] = value;
 }
 BENCHMARK(BM_FocusValue)->Args({160, 120})->Args({640, 480});
 
@@ -58,49 +63,74 @@ void BM_FocusAreaAnalysis(benchmark::State& state) {
     std::vector<float> cells(static_cast<size_t>(focus::kCells) * focus::kCells);
     focus::PutGrayInCells(cells, frame.data(), 0, 0, 640, 480);
     focus::FocusAreaState area;
+    int groups = 0;
     for (auto _ : state) {
         auto r =
             focus::AnalyseFocusWindow(cells, 270, 190, 369, 289, focus::kFocusWindowPath, area);
+        groups = r.largeGroups;
         benchmark::DoNotOptimize(r);
     }
+    state.counters["result"] = groups;
 }
 BENCHMARK(BM_FocusAreaAnalysis)->Unit(benchmark::kMicrosecond);
 
 #ifdef TAV_BENCH_OPENCV
-void BM_OpenCvLaplacianVariance(benchmark::State& state) {
+// The focus value from OpenCV: the two Roberts-cross differences of each
+// pixel (y, x) of the interior 1 .. h-2, 1 .. w-2 with its lower and right
+// neighbours, their absolute sum averaged over the interior.
+void BM_OpenCvRobertsFocusValue(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     std::vector<uint8_t> gray = Centre(FrameAt(140, 100), w, h);
     const cv::Mat img(h, w, CV_8UC1, gray.data());
-    cv::Mat lap;
-    cv::Scalar mean, dev;
+    const cv::Mat inner = img(cv::Rect(1, 1, w - 1, h - 1));
+    const cv::Mat fall = (cv::Mat_<float>(2, 2) << -1, 0, 0, 1);
+    const cv::Mat rise = (cv::Mat_<float>(2, 2) << 0, 1, -1, 0);
+    const cv::Rect valid(0, 0, w - 2, h - 2);
+    cv::Mat d1, d2;
+    double value = 0;
     for (auto _ : state) {
-        cv::Laplacian(img, lap, CV_16S);
-        cv::meanStdDev(lap, mean, dev);
-        benchmark::DoNotOptimize(dev[0]);
+        cv::filter2D(inner, d1, CV_16S, fall, cv::Point(0, 0));
+        cv::filter2D(inner, d2, CV_16S, rise, cv::Point(0, 0));
+        const double sum = cv::norm(d1(valid), cv::NORM_L1) + cv::norm(d2(valid), cv::NORM_L1);
+        value = sum / (w - 2) / (h - 2);
+        benchmark::DoNotOptimize(value);
     }
+    state.counters["result"] = value;
 }
-BENCHMARK(BM_OpenCvLaplacianVariance)->Args({160, 120})->Args({640, 480});
+BENCHMARK(BM_OpenCvRobertsFocusValue)->Args({160, 120})->Args({640, 480});
 
+// The same analysis from OpenCV: the Sobel magnitude of the window's inner
+// pixels (their neighbours all inside the window), thresholded at a quarter
+// of its range, labelled into 8-connected groups; the groups covering at
+// least 3 % of the inner area are the large ones, and the largest gets its
+// line. The result is the number of large groups.
 void BM_OpenCvEdgeGroupsAndLine(benchmark::State& state) {
     const std::vector<uint8_t> frame = FrameAt(110, 80);
     std::vector<uint8_t> gray(frame);
     const cv::Mat whole(480, 640, CV_8UC1, gray.data());
     const cv::Mat img = whole(cv::Rect(270, 190, 100, 100));
+    // 3 % of the inner window's 97 x 97 spans, rounded.
+    const int minSize = static_cast<int>(std::lround(0.03 * 97 * 97));
     cv::Mat gx, gy, mag, edges, labels, stats, centroids;
+    int groups = 0;
     for (auto _ : state) {
         cv::Sobel(img, gx, CV_32F, 1, 0);
         cv::Sobel(img, gy, CV_32F, 0, 1);
         cv::magnitude(gx, gy, mag);
+        const cv::Mat inner = mag(cv::Rect(1, 1, 98, 98));
         double lo = 0, hi = 0;
-        cv::minMaxLoc(mag, &lo, &hi);
-        cv::threshold(mag, edges, lo + (hi - lo) / 4, 255, cv::THRESH_BINARY);
+        cv::minMaxLoc(inner, &lo, &hi);
+        cv::threshold(inner, edges, lo + (hi - lo) / 4 - 0.0001, 255, cv::THRESH_BINARY);
         edges.convertTo(edges, CV_8U);
         const int n = cv::connectedComponentsWithStats(edges, labels, stats, centroids, 8);
         int largest = 0;
-        for (int i = 1; i < n; ++i)
+        groups = 0;
+        for (int i = 1; i < n; ++i) {
+            if (stats.at<int>(i, cv::CC_STAT_AREA) >= minSize) ++groups;
             if (largest == 0 ||
                 stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
                 largest = i;
+        }
         std::vector<cv::Point> pts;
         for (int y = 0; y < labels.rows; ++y)
             for (int x = 0; x < labels.cols; ++x)
@@ -109,6 +139,7 @@ void BM_OpenCvEdgeGroupsAndLine(benchmark::State& state) {
         if (pts.size() >= 2) cv::fitLine(pts, line, cv::DIST_L2, 0, 0.01, 0.01);
         benchmark::DoNotOptimize(line);
     }
+    state.counters["result"] = groups;
 }
 BENCHMARK(BM_OpenCvEdgeGroupsAndLine)->Unit(benchmark::kMicrosecond);
 #endif

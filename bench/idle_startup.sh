@@ -5,10 +5,14 @@
 #    with the live camera on, with Qt's OpenGL integration on (software
 #    OpenGL under Xvfb) against the same program with it off
 #    (QT_XCB_GL_INTEGRATION=none);
-#  - start-up: start of the process to its main window mapped, against a
-#    minimal Qt main window.
+#  - start-up: start of the process to its main window mapped, and to the
+#    window's whole area painted on the screen (the frame and what the
+#    program puts over it), each against a minimal Qt main window of the
+#    same size (bench/minimal_window); both read from the X server's map and
+#    damage events by shown_after.py.
 # Usage: bench/idle_startup.sh BUILD_DIR [RUNS] [DISPLAY_NUMBER]
-# Prints each run and the medians. Needs Xvfb and python3 (scripts/setup).
+# Prints each run and the medians; with START_ONLY=1 it measures the start
+# alone. Needs Xvfb, libXdamage and python3 (scripts/setup).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: idle_startup.sh BUILD_DIR [RUNS] [DISPLAY_NUMBER]}
@@ -35,14 +39,14 @@ trap cleanup EXIT
 export DISPLAY=":$disp" TAV25D_HOME="$work/home" DBUS_SESSION_BUS_ADDRESS=disabled:
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Starts a program and sets $ms to the milliseconds until a window whose
-# name matches $1 is mapped, $child to its process id.
+# Starts a program and sets $ms and $painted to the milliseconds until a
+# window whose name matches $1 is mapped and wholly painted, $cpu to the
+# processor milliseconds it had used by then, $child to its process id.
 start_and_time() {
   local pattern=$1 out
   shift
-  out=$("$here/mapped_after.py" "$pattern" "$work/out.log" "$@") || { cat "$work/out.log" >&2; exit 1; }
-  ms=${out% *}
-  child=${out#* }
+  out=$("$here/shown_after.py" "$pattern" "$work/out.log" "$@") || { cat "$work/out.log" >&2; exit 1; }
+  read -r ms painted cpu child <<<"$out"
 }
 
 stop_child() {
@@ -72,21 +76,39 @@ sleep "$settle"
 stop_child
 
 : >"$work/start" ; : >"$work/minimal" ; : >"$work/ratio" ; : >"$work/glon" ; : >"$work/gloff"
-printf '%-4s %12s %12s %8s %12s %12s\n' run start_ms minimal_ms ratio idle_gl_% idle_nogl_%
+: >"$work/paint" ; : >"$work/minpaint" ; : >"$work/pratio" ; : >"$work/cpu" ; : >"$work/mincpu"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", (b > 0 ? a / b : 0) }'; }
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+printf '%-4s %9s %9s %7s %11s %11s %7s %8s %8s %10s %10s\n' run mapped_ms minimal ratio painted_ms minimal ratio cpu_ms minimal idle_gl_% idle_nogl_%
 for r in $(seq "$runs"); do
-  start_and_time "$title" "$program"; s=$ms; sleep "$settle"; on=$(cpu_share); stop_child
-  start_and_time '^Minimal main window$' "$minimal"; m=$ms; stop_child
-  start_and_time "$title" env QT_XCB_GL_INTEGRATION=none "$program"; sleep "$settle"
-  off=$(cpu_share); stop_child
-  echo "$s" >>"$work/start"; echo "$m" >>"$work/minimal"
-  awk -v a="$s" -v b="$m" 'BEGIN { printf "%.3f\n", a / b }' >>"$work/ratio"
+  start_and_time "$title" "$program"; s=$ms; p=$painted; c=$cpu
+  on=-
+  if [ "${START_ONLY:-0}" != 1 ]; then sleep "$settle"; on=$(cpu_share); fi
+  stop_child
+  start_and_time '^Minimal main window$' "$minimal"; m=$ms; mp=$painted; mc=$cpu; stop_child
+  off=-
+  if [ "${START_ONLY:-0}" != 1 ]; then
+    start_and_time "$title" env QT_XCB_GL_INTEGRATION=none "$program"; sleep "$settle"
+    off=$(cpu_share); stop_child
+  fi
+  echo "$s" >>"$work/start"; echo "$m" >>"$work/minimal"; ratio "$s" "$m" >>"$work/ratio"
+  echo "$p" >>"$work/paint"; echo "$mp" >>"$work/minpaint"; ratio "$p" "$mp" >>"$work/pratio"
+  echo "$c" >>"$work/cpu"; echo "$mc" >>"$work/mincpu"
   echo "$on" >>"$work/glon"; echo "$off" >>"$work/gloff"
-  printf '%-4s %12s %12s %8s %12s %12s\n' "$r" "$s" "$m" "$(tail -1 "$work/ratio")" "$on" "$off"
+  printf '%-4s %9s %9s %7s %11s %11s %7s %8s %8s %10s %10s\n' "$r" "$s" "$m" "$(tail -1 "$work/ratio")" \
+    "$p" "$mp" "$(tail -1 "$work/pratio")" "$c" "$mc" "$on" "$off"
 done
 med_s=$(median <"$work/start"); mm=$(median <"$work/minimal")
-gon=$(median <"$work/glon"); goff=$(median <"$work/gloff")
-echo "median start to main window: $med_s ms; minimal Qt main window: $mm ms; ratio $(awk -v a="$med_s" -v b="$mm" 'BEGIN { printf "%.2f", a / b }') (goal <= 1.5)"
+med_p=$(median <"$work/paint"); mp=$(median <"$work/minpaint")
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "median start to main window mapped: $med_s ms; minimal Qt main window: $mm ms; ratio $(ratio "$med_s" "$mm") (goal <= 1.5)"
+echo "median start to main window painted: $med_p ms; minimal Qt main window: $mp ms; ratio $(ratio "$med_p" "$mp") (goal <= 3)"
+med_c=$(median <"$work/cpu"); mc=$(median <"$work/mincpu")
+echo "median processor time to painted: $med_c ms; minimal Qt main window: $mc ms; ratio $(ratio "$med_c" "$mc")"
 # Each start beside the minimal window's start right after it: on a loaded
 # machine the pairs' ratios scatter less than the two medians.
-echo "median of the runs' start ratios: $(median <"$work/ratio") (goal <= 1.5)"
-echo "median idle with the live camera: GL on $gon %, GL off $goff % of a core; ratio $(awk -v a="$gon" -v b="$goff" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') (goal <= 1.5 and GL on < 30 %)"
+echo "median of the runs' ratios: mapped $(median <"$work/ratio") (goal <= 1.5), painted $(median <"$work/pratio") (goal <= 3)"
+if [ "${START_ONLY:-0}" != 1 ]; then
+  gon=$(median <"$work/glon"); goff=$(median <"$work/gloff")
+  echo "median idle with the live camera: GL on $gon %, GL off $goff % of a core; ratio $(ratio "$gon" "$goff") (goal <= 1.5 and GL on < 30 %)"
+fi

@@ -31,12 +31,14 @@ ROWS = [
      "BM_EigenLevenbergMarquardt/119/0", 2.0, 0.002),
     ("bench_fits_axis", "cone fit, 119 points", "BM_FitConeScattered/119",
      "BM_EigenLevenbergMarquardt/119/1", 2.0, 0.01),
+    # The mean Roberts-cross gradient; the project sums in single precision.
     ("bench_focus", "focus value, 160 x 120", "BM_FocusValue/160/120",
-     "BM_OpenCvLaplacianVariance/160/120", 2.0, None),
+     "BM_OpenCvRobertsFocusValue/160/120", 2.0, 0.001),
     ("bench_focus", "focus value, 640 x 480", "BM_FocusValue/640/480",
-     "BM_OpenCvLaplacianVariance/640/480", 2.0, None),
+     "BM_OpenCvRobertsFocusValue/640/480", 2.0, 0.001),
+    # The number of large edge groups of the window.
     ("bench_focus", "focus-area analysis, 100 x 100", "BM_FocusAreaAnalysis",
-     "BM_OpenCvEdgeGroupsAndLine", 3.0, None),
+     "BM_OpenCvEdgeGroupsAndLine", 3.0, 0),
     # The render's lines: the elements' segments and the axis symbol's few.
     ("bench_view3d", "3-D render, 500 elements, fresh lists", "BM_Render500",
      "BM_PlainProjection500", 1.5, 20),

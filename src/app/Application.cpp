@@ -188,7 +188,6 @@ shell::MDIFormType& Application::CreateFrame(int versionMajor, int versionMinor)
                                          platform::vbExclamation, p_.state.AppTitle);
                         });
     };
-    view3dLink_.WireMenus(*main_);
     main_->resize(1280, 900);
     main_->LoadFrame(versionMajor, versionMinor);
     return *main_;
@@ -196,6 +195,12 @@ shell::MDIFormType& Application::CreateFrame(int versionMajor, int versionMinor)
 
 void Application::LoadChildWindows() {
     if (!main_) return;
+    // The menus' items, left out of the frame's first look: before the
+    // child windows, which show and wire them.
+    if (!main_->MenusLoaded()) {
+        main_->LoadMenus();
+        view3dLink_.WireMenus(*main_);
+    }
     // In a frame already on the screen the child windows come up in a
     // hidden area, as in a frame not shown yet: each is placed and sized the
     // same either way, and the frame is painted once with all of them

@@ -59,8 +59,8 @@ public:
     // up inside it); the window is not shown yet.
     shell::MDIFormType& CreateMainWindow(int versionMajor, int versionMinor);
     // The same in two halves, for a start that shows the frame first: the
-    // frame with its menus, bars and settings, then its child windows and the
-    // commands wired to them.
+    // frame with its bars, settings and the menu bar's titles, then the
+    // menus' items, the child windows and the commands wired to them.
     shell::MDIFormType& CreateFrame(int versionMajor, int versionMinor);
     void LoadChildWindows();
     // Offers the index search on a motorised stage (start-up's last step).

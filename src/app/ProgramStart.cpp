@@ -105,31 +105,36 @@ shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
     shell::MDIFormType& main = application.CreateFrame(TAV_VERSION_MAJOR, TAV_VERSION_MINOR);
     shell::StartTrace::Mark("main frame loaded");
     shell::StartTrace::MarkFirstPaint(&main, "main window first painted");
-    // The welcome window stands over the frame while its child windows are
-    // made.
-    const QString version =
-        QString::fromStdString(shell::MakeVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR));
-    QPointer<QWidget> welcome = new shell::frmWelcome(version);
-    // A frame closed before its first paint takes the welcome window along.
-    QObject::connect(&main, &QObject::destroyed, welcome, [welcome] { delete welcome.data(); });
     // Watched from before it is shown: some platforms paint a window within
     // its show.
-    AfterFirstPaint(main, [&application, welcome, loaded = std::move(loaded)] {
-        application.LoadChildWindows();
-        shell::StartTrace::Mark("child windows loaded");
-        delete welcome.data();
-        // The simulated machine stands in for the stage: its window lets a
-        // person move it and touch the part.
-        application.ShowSimulatorWindow();
-        shell::StartTrace::Mark("simulator window shown");
-        application.TellReplacedSettings();
-        if (loaded) loaded();
+    AfterFirstPaint(main, [&application, &main, loaded = std::move(loaded)]() mutable {
+        // The welcome window stands over the frame while the menus and the
+        // child windows are made; its picture is drawn once the frame is on
+        // the screen.
+        const QString version =
+            QString::fromStdString(shell::MakeVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR));
+        QPointer<QWidget> welcome = new shell::frmWelcome(version);
+        // A frame closed before the rest is made takes the welcome window along.
+        QObject::connect(&main, &QObject::destroyed, welcome, [welcome] { delete welcome.data(); });
+        // The rest follows the welcome window's first paint, so that it is
+        // seen while the child windows are made.
+        AfterFirstPaint(*welcome, [&application, welcome, loaded = std::move(loaded)] {
+            application.LoadChildWindows();
+            shell::StartTrace::Mark("child windows loaded");
+            delete welcome.data();
+            // The simulated machine stands in for the stage: its window lets
+            // a person move it and touch the part.
+            application.ShowSimulatorWindow();
+            shell::StartTrace::Mark("simulator window shown");
+            application.TellReplacedSettings();
+            if (loaded) loaded();
+        });
+        welcome->show();
+        shell::StartTrace::Mark("welcome shown");
     });
     main.setGeometry(area);
     main.showMaximized();
     shell::StartTrace::Mark("main window shown");
-    welcome->show();
-    shell::StartTrace::Mark("welcome shown");
     return main;
 }
 

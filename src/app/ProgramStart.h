@@ -34,10 +34,11 @@ bool FoldersUsable(platform::UserPrompt& prompt);
 bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QString& settings,
                      const QString& builtInSource);
 
-// The main window as the program starts it: its frame, maximised on `area`,
-// goes on the screen first with the welcome window over it; after the
-// frame's first paint come the child windows, the simulated machine's window
-// and then `loaded`.
+// The main window as the program starts it: its frame (menu bar, toolbar,
+// status bar), maximised on `area`, goes on the screen first; after its
+// first paint comes the welcome window over it, after the welcome window's
+// first paint the menus' items, the child windows, the simulated machine's
+// window and then `loaded`.
 shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
                                    std::function<void()> loaded);
 

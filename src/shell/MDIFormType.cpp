@@ -72,16 +72,21 @@ constexpr const char* kToolbarButtons[][2] = {
 // A menu of the menu bar none of whose items shows stays out of the bar
 // rather than open empty; it comes back once one of them shows. Menus hidden
 // on purpose are left as they are.
+constexpr const char* kHiddenEmpty = "hiddenEmpty";
+
+void HideWhileEmpty(QAction* top) {
+    top->setProperty(kHiddenEmpty, true);
+    top->setVisible(false);
+}
+
 void HideEmptyMenus(QMenuBar* bar) {
-    constexpr const char* kHiddenEmpty = "hiddenEmpty";
     for (QAction* top : bar->actions()) {
         if (!top->menu()) continue;
         bool shown = false;
         for (QAction* a : top->menu()->actions())
             shown = shown || (a->isVisible() && !a->isSeparator());
         if (!shown && top->isVisible()) {
-            top->setProperty(kHiddenEmpty, true);
-            top->setVisible(false);
+            HideWhileEmpty(top);
         } else if (shown && top->property(kHiddenEmpty).toBool()) {
             top->setProperty(kHiddenEmpty, false);
             top->setVisible(true);
@@ -112,7 +117,7 @@ MDIFormType::MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindo
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
-    BuildMenus();
+    BuildMenuBar();
     BuildToolbar();
     BuildStatusBar();
     bar_.SetChangeHandler([this](int index) { ShowPanel(index); });
@@ -146,54 +151,96 @@ void MDIFormType::Wire(const std::string& name, std::function<void()> action) {
     wired_.insert(name);
 }
 
-void MDIFormType::BuildMenus() {
+void MDIFormType::BuildMenuBar() {
+    // The bar's menus in their order, with designed captions; their items
+    // come with FillMenus.
+    const std::pair<const char*, QString> bar[] = {
+        {"mnuFile", tr("&File")},       {"mnuImage", tr("&Image")},
+        {"mnuElement", tr("&Element")}, {"mnuConstruct", tr("&Construction")},
+        {"PROBE", tr("&Probe")},        {"COORDINATE", tr("C&oordinate")},
+        {"mnuMachine", tr("&Machine")}, {"mnuResult", tr("&Result")},
+        {"mnuPLOT", tr("&Drawing")},    {"mnuWindowShow", tr("&Window")},
+        {"mnuSystem", tr("&System")},   {"mnuCrossLine", tr("CrossLine")},
+        {"mnuTest", tr("&Test")},       {"mnuHelp", tr("&Help")},
+    };
+    for (const auto& [name, caption] : bar)
+        AddMenu(nullptr, name, caption);
+    // The result commands come with the result document's own menu; until
+    // one of its items shows, the menu stays out of the bar.
+    HideWhileEmpty(items_["mnuResult"]);
+    // Popped up by the camera image on a right press; never in the menu bar.
+    items_["mnuCrossLine"]->setVisible(false);
+}
+
+QMenu* MDIFormType::BarMenu(const std::string& name) const {
+    QAction* top = MenuItem(name);
+    return top ? top->menu() : nullptr;
+}
+
+void MDIFormType::FillMenus() {
+    menusFilled_ = true;
     // Designed captions; the items captioned from the catalogue get their
     // texts in the load step.
-    QMenu* file = AddMenu(nullptr, "mnuFile", tr("&File"));
-    AddItem(file, "mnuStartDrawing", tr("&New Drawing"));
+    FillFileMenu(*BarMenu("mnuFile"));
+    FillImageMenu(*BarMenu("mnuImage"));
+    FillCommandMenus();
+    FillMachineMenu(*BarMenu("mnuMachine"));
+    FillDrawingMenu(*BarMenu("mnuPLOT"));
+    FillWindowMenu(*BarMenu("mnuWindowShow"));
+    BuildNodeMenu();
+    FillSystemMenu(*BarMenu("mnuSystem"));
+    QMenu* cross = BarMenu("mnuCrossLine");
+    AddItem(cross, "mnuCrossLineColor", tr("Color"));
+    AddItem(cross, "mnuRotateAngel", tr("Rotating crossline"));
+    FillTestAndHelpMenus();
+}
+
+void MDIFormType::FillFileMenu(QMenu& file) {
+    AddItem(&file, "mnuStartDrawing", tr("&New Drawing"));
     // Unsaved results are offered for saving first; Cancel keeps them and the drawing.
     Wire("mnuStartDrawing", [this] {
         if (host_.OfferResultSave()) host_.StartNewDrawing();
     });
-    AddItem(file, "mnuGraphOpen", tr("&Open Drawing..."));
-    AddItem(file, "mnuGraphfile", tr("&Drawing File..."));
+    AddItem(&file, "mnuGraphOpen", tr("&Open Drawing..."));
+    AddItem(&file, "mnuGraphfile", tr("&Drawing File..."));
     // The exports are reached through the save command's file names
     // (".DXF", ".igs", ".gbr"); their own items stay hidden as designed.
-    AddItem(file, "mnuDXFfile", tr("D&XF File..."))->setVisible(false);
-    AddItem(file, "mnuSaveIGES", tr("Save as &IGES..."))->setVisible(false);
-    AddItem(file, "mnuSaveRs274", tr("Save &RS-274..."))->setVisible(false);
-    file->addSeparator();
-    AddItem(file, "OVER", tr("E&xit"));
+    AddItem(&file, "mnuDXFfile", tr("D&XF File..."))->setVisible(false);
+    AddItem(&file, "mnuSaveIGES", tr("Save as &IGES..."))->setVisible(false);
+    AddItem(&file, "mnuSaveRs274", tr("Save &RS-274..."))->setVisible(false);
+    file.addSeparator();
+    AddItem(&file, "OVER", tr("E&xit"));
     Wire("OVER", [this] { OVER_Click(); });
+}
 
-    QMenu* image = AddMenu(nullptr, "mnuImage", tr("&Image"));
-    AddItem(image, "mnuImageSet", tr("Image &Settings"));
-    AddItem(image, "mnuFREEZE", tr("&Freeze Video"));
-    AddItem(image, "mnuImageOpen", tr("Open"));
-    AddItem(image, "mnuOpenDXFOn", tr("&O Open DXF File"));
-    AddItem(image, "mnuImageSave", tr("Save"));
-    AddItem(image, "mnuCapture", tr("&7 Twain Capture"));
-    AddItem(image, "mnuTwainSelect", tr("&8 Twain Select"));
-    AddItem(image, "mnuImageScreenCalibration", tr("Screen Calibration"));
-    QMenu* lineCal = AddMenu(image, "mnuImageLineCalibration", tr("Line Calibration"));
+void MDIFormType::FillImageMenu(QMenu& image) {
+    AddItem(&image, "mnuImageSet", tr("Image &Settings"));
+    AddItem(&image, "mnuFREEZE", tr("&Freeze Video"));
+    AddItem(&image, "mnuImageOpen", tr("Open"));
+    AddItem(&image, "mnuOpenDXFOn", tr("&O Open DXF File"));
+    AddItem(&image, "mnuImageSave", tr("Save"));
+    AddItem(&image, "mnuCapture", tr("&7 Twain Capture"));
+    AddItem(&image, "mnuTwainSelect", tr("&8 Twain Select"));
+    AddItem(&image, "mnuImageScreenCalibration", tr("Screen Calibration"));
+    QMenu* lineCal = AddMenu(&image, "mnuImageLineCalibration", tr("Line Calibration"));
     AddItem(lineCal, "mnuImageLineCalibrationXDir", tr("X Direction"));
     AddItem(lineCal, "mnuImageLineCalibrationYDir", tr("Y Direction"));
-    QMenu* roundCal = AddMenu(image, "mnuImageRoundCalibration", tr("Round Calibration"));
+    QMenu* roundCal = AddMenu(&image, "mnuImageRoundCalibration", tr("Round Calibration"));
     AddItem(roundCal, "mnuImageRoundCalibrationXDir", tr("X Direction"));
     AddItem(roundCal, "mnuImageRoundCalibrationYDir", tr("Y Direction"));
-    AddItem(image, "mnuGuageConcircle", tr("Concentric Gauge"));
-    AddItem(image, "mnuImageScale", tr("Image Scale"));
+    AddItem(&image, "mnuGuageConcircle", tr("Concentric Gauge"));
+    AddItem(&image, "mnuImageScale", tr("Image Scale"));
     Wire("mnuImageScale", [this] { mnuScale_Click(); });
     // Captioned by the load step; it has no command of its own and stays
     // hidden rather than greyed.
-    AddItem(image, "mnuImageScaleInit", tr("Image Scale Reset"))->setVisible(false);
-    image->addSeparator();
-    AddItem(image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
-    AddItem(image, "ClearGridPicture", tr("Clear Grid Picture"));
-    image->addSeparator();
+    AddItem(&image, "mnuImageScaleInit", tr("Image Scale Reset"))->setVisible(false);
+    image.addSeparator();
+    AddItem(&image, "mnuLoadGridPicture", tr("Load Grid Picture..."));
+    AddItem(&image, "ClearGridPicture", tr("Clear Grid Picture"));
+    image.addSeparator();
     // Hidden: the auto focus is run by the quick panel's focus key.
-    AddItem(image, "mnuAutoFocus", tr("Auto Focus"))->setVisible(false);
-    QMenu* mark = AddMenu(image, "mnuMark", tr("Marks"));
+    AddItem(&image, "mnuAutoFocus", tr("Auto Focus"))->setVisible(false);
+    QMenu* mark = AddMenu(&image, "mnuMark", tr("Marks"));
     AddItem(mark, "mnuLabelChar", tr("Text Mark"));
     AddItem(mark, "mnuLabelLine", tr("Line Mark"));
     AddItem(mark, "mnuSelect", tr("Select"));
@@ -202,10 +249,12 @@ void MDIFormType::BuildMenus() {
     AddItem(mark, "mnuClearAll", tr("Clear All"));
     // The mark menu appears while the video is frozen.
     mark->menuAction()->setVisible(false);
+}
 
+void MDIFormType::FillCommandMenus() {
     // Element and construction commands: the item name carries the code.
-    QMenu* element = AddMenu(nullptr, "mnuElement", tr("&Element"));
-    QMenu* construct = AddMenu(nullptr, "mnuConstruct", tr("&Construction"));
+    QMenu* element = BarMenu("mnuElement");
+    QMenu* construct = BarMenu("mnuConstruct");
     for (const MenuCommand& m : ElementMenuCommands()) {
         QMenu* into = std::string(m.code) < "200" ? element : construct;
         const MenuCommand* cmd = &m;
@@ -218,9 +267,7 @@ void MDIFormType::BuildMenus() {
     AddItem(element, "mnuDevCurve", tr("&Deviation Curve"));
 
     // Probe and coordinate-system commands; the program decides which it has.
-    auto coordMenu = [this](const std::string& name, const QString& caption,
-                            const std::vector<CoordMenuItem>& items) {
-        QMenu* menu = AddMenu(nullptr, name, caption);
+    auto coordMenu = [this](QMenu* menu, const std::vector<CoordMenuItem>& items) {
         for (const CoordMenuItem& i : items) {
             const std::string item = i.item;
             AddItem(menu, item, Q(i.caption));
@@ -228,22 +275,23 @@ void MDIFormType::BuildMenus() {
                 if (starts_) starts_->RunCoordItem(item);
             });
         }
-        return menu;
     };
-    coordMenu("PROBE", tr("&Probe"), ProbeMenuItems());
-    QMenu* coordinate = coordMenu("COORDINATE", tr("C&oordinate"), CoordinateMenuItems());
+    coordMenu(BarMenu("PROBE"), ProbeMenuItems());
+    QMenu* coordinate = BarMenu("COORDINATE");
+    coordMenu(coordinate, CoordinateMenuItems());
     // Opening the menu drops a pending image tool's kind.
     connect(coordinate, &QMenu::aboutToShow, this, [this] { state_.AutoToolKind = 0; });
     items_["mnuSTORG"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+}
 
-    QMenu* machine = AddMenu(nullptr, "mnuMachine", tr("&Machine"));
-    AddItem(machine, "mnuMachineSetting", tr("Machine Settings"));
+void MDIFormType::FillMachineMenu(QMenu& machine) {
+    AddItem(&machine, "mnuMachineSetting", tr("Machine Settings"));
     // The motorised probe head's window; shown by the measuring window's
     // load when the settings fit a head.
-    AddItem(machine, "mnuProbeHead", tr("Probe Head..."))->setVisible(false);
+    AddItem(&machine, "mnuProbeHead", tr("Probe Head..."))->setVisible(false);
     // The scales' reference-mark (home) search of the motorised stage.
-    AddItem(machine, "mnuFIX", tr("Reference Mark Search"));
-    QMenu* ocard = AddMenu(machine, "mnuOcard2", tr("Motion Box"));
+    AddItem(&machine, "mnuFIX", tr("Reference Mark Search"));
+    QMenu* ocard = AddMenu(&machine, "mnuOcard2", tr("Motion Box"));
     AddItem(ocard, "mnuOcardHome2", tr("Home Return"));
     AddItem(ocard, "mnuOcardMove2", tr("Move X Y"));
     AddItem(ocard, "mnuOcardMoveZ", tr("Move Z"));
@@ -257,52 +305,52 @@ void MDIFormType::BuildMenus() {
     ocard->menuAction()->setVisible(false);
     // The serial CNC box's console: shown with that box as the counter
     // interface, enabled once its driver has its port.
-    QAction* console = AddItem(machine, "mnuCNCConsole", tr("CNC Box Console"));
+    QAction* console = AddItem(&machine, "mnuCNCConsole", tr("CNC Box Console"));
     console->setEnabled(false);
     console->setVisible(false);
+}
 
-    // The result commands come with the result document's own menu; until
-    // one of its items shows, the load step hides the menu.
-    AddMenu(nullptr, "mnuResult", tr("&Result"));
-
+void MDIFormType::FillDrawingMenu(QMenu& plot) {
     // The 3-D view's drawing commands (also its pop-up menu).
-    QMenu* plot = AddMenu(nullptr, "mnuPLOT", tr("&Drawing"));
-    AddItem(plot, "mnuZoomAll", tr("Zoom &All"));
-    AddItem(plot, "mnuMousePick", tr("&Pick"));
-    AddItem(plot, "mnuMouseZoom", tr("&Zoom"));
-    AddItem(plot, "mnuMouseRotate", tr("&Rotate"));
-    AddItem(plot, "mnuMouseMove", tr("&Move"));
-    AddItem(plot, "mnuMouseSelect", tr("Zoom &Window"));
-    plot->addSeparator();
-    AddItem(plot, "mnuFullShape", tr("&Full Shape"));
-    AddItem(plot, "mnuOutLine", tr("&Outline"));
-    AddItem(plot, "mnuElemColor", tr("&Colours..."));
-    AddItem(plot, "mnuDrawPlantSet", tr("Drawing &Plane..."));
-    AddItem(plot, "mnuInputDraw", tr("&Element Values..."));
-    AddItem(plot, "mnuLightSet", tr("&Light Direction..."));
-    AddItem(plot, "mnuProcesStep", tr("Drag &Steps..."));
-    AddItem(plot, "mnuDispNo", tr("&5 Disp No"));
-    plot->addSeparator();
-    AddItem(plot, "mnuDelElem", tr("&Delete Element"));
+    AddItem(&plot, "mnuZoomAll", tr("Zoom &All"));
+    AddItem(&plot, "mnuMousePick", tr("&Pick"));
+    AddItem(&plot, "mnuMouseZoom", tr("&Zoom"));
+    AddItem(&plot, "mnuMouseRotate", tr("&Rotate"));
+    AddItem(&plot, "mnuMouseMove", tr("&Move"));
+    AddItem(&plot, "mnuMouseSelect", tr("Zoom &Window"));
+    plot.addSeparator();
+    AddItem(&plot, "mnuFullShape", tr("&Full Shape"));
+    AddItem(&plot, "mnuOutLine", tr("&Outline"));
+    AddItem(&plot, "mnuElemColor", tr("&Colours..."));
+    AddItem(&plot, "mnuDrawPlantSet", tr("Drawing &Plane..."));
+    AddItem(&plot, "mnuInputDraw", tr("&Element Values..."));
+    AddItem(&plot, "mnuLightSet", tr("&Light Direction..."));
+    AddItem(&plot, "mnuProcesStep", tr("Drag &Steps..."));
+    AddItem(&plot, "mnuDispNo", tr("&5 Disp No"));
+    plot.addSeparator();
+    AddItem(&plot, "mnuDelElem", tr("&Delete Element"));
     // The view's picture and print: the save command writes the picture by
     // its file name, "Print Graph" and the view's toolbar print it; the
     // direct items stay hidden as designed.
-    AddItem(plot, "mnuGraphEditPrint", tr("Print Graph"));
-    AddItem(plot, "mnuGraphEditSaveBmp", tr("Save Bmp File"))->setVisible(false);
-    AddItem(plot, "mnuSaveBmp", tr("Save Picture..."))->setVisible(false);
-    AddItem(plot, "mnuCanvasPrint", tr("Print Picture"))->setVisible(false);
+    AddItem(&plot, "mnuGraphEditPrint", tr("Print Graph"));
+    AddItem(&plot, "mnuGraphEditSaveBmp", tr("Save Bmp File"))->setVisible(false);
+    AddItem(&plot, "mnuSaveBmp", tr("Save Picture..."))->setVisible(false);
+    AddItem(&plot, "mnuCanvasPrint", tr("Print Picture"))->setVisible(false);
+}
 
-    QMenu* window = AddMenu(nullptr, "mnuWindowShow", tr("&Window"));
-    AddItem(window, "mnuVEMOShow", tr("Measuring Window"));
-    AddItem(window, "mnuResultShow", tr("Result Window"));
-    AddItem(window, "mnuCounterShow", tr("Counter Window"));
+void MDIFormType::FillWindowMenu(QMenu& window) {
+    AddItem(&window, "mnuVEMOShow", tr("Measuring Window"));
+    AddItem(&window, "mnuResultShow", tr("Result Window"));
+    AddItem(&window, "mnuCounterShow", tr("Counter Window"));
     Wire("mnuResultShow", [this] { host_.ShowResultWindow(); });
     // The result document, opened again once closed.
-    AddItem(window, "mnuEditShow", tr("Result and Edit"));
+    AddItem(&window, "mnuEditShow", tr("Result and Edit"));
     Wire("mnuEditShow", [this] { host_.ShowResultDocument(); });
     items_["mnuVEMOShow"]->setVisible(false);
     items_["mnuCounterShow"]->setVisible(false);
+}
 
+void MDIFormType::BuildNodeMenu() {
     // The result outline's node menu, popped up by its right button; not
     // in the menu bar.
     nodeMenu_ = new QMenu(tr("NodeMenu"), this);
@@ -319,21 +367,23 @@ void MDIFormType::BuildMenus() {
         AddItem(nodeMenu_, name, caption);
         Wire(name, [this, item = std::string(name)] { host_.ResultNodeCommand(item); });
     }
+}
 
-    QMenu* system = AddMenu(nullptr, "mnuSystem", tr("&System"));
-    AddItem(system, "SYS_SET", tr("&1 SYSTEM"));
+void MDIFormType::FillSystemMenu(QMenu& system) {
+    AddItem(&system, "SYS_SET", tr("&1 SYSTEM"));
     Wire("SYS_SET", [this] { SYS_SET_Click(); });
-    AddItem(system, "mnuSYS_SETUP", tr("&2 CONFIG"));
+    AddItem(&system, "mnuSYS_SETUP", tr("&2 CONFIG"));
     Wire("mnuSYS_SETUP", [this] { mnuSYS_SETUP_Click(); });
-    AddItem(system, "repeat", tr("&Re-run"));
+    AddItem(&system, "repeat", tr("&Re-run"));
     Wire("repeat", [this] { repeat_Click(); });
-    AddItem(system, "learn", Q(msg_(420)));
+    // "End teaching" exactly while teaching is on.
+    AddItem(&system, "learn", Q(msg_(IsTeaching(bar_) ? 421 : 420)));
     Wire("learn", [this] { mnuLearn_Click(); });
     // Shown by the settings (the conversion of a hole list into a program).
-    AddItem(system, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
+    AddItem(&system, "mnuTransferToRef", tr("Result To Part Program..."))->setVisible(false);
     // The counter cards' zero set, one item per axis; the load step shows
     // the submenu and its items per card.
-    QMenu* zeroSet = AddMenu(system, "mnu_ZeroSet", tr("Zero Set"));
+    QMenu* zeroSet = AddMenu(&system, "mnu_ZeroSet", tr("Zero Set"));
     AddItem(zeroSet, "mnu_ZeroSetX", tr("Zero Set X"));
     AddItem(zeroSet, "mnu_ZeroSetY", tr("Zero Set Y"));
     AddItem(zeroSet, "mnu_ZeroSetZ", tr("Zero Set Z"));
@@ -341,21 +391,17 @@ void MDIFormType::BuildMenus() {
     Wire("mnu_ZeroSetX", [this] { host_.ZeroSetAxis(0); });
     Wire("mnu_ZeroSetY", [this] { host_.ZeroSetAxis(1); });
     Wire("mnu_ZeroSetZ", [this] { host_.ZeroSetAxis(2); });
-    QMenu* language = AddMenu(system, "mnuLanguage", tr("&Language"));
+    QMenu* language = AddMenu(&system, "mnuLanguage", tr("&Language"));
     AddItem(language, "mnuTriChinese", "&1 Traditional Chinese");
     Wire("mnuTriChinese", [this] { mnuTriChinese_Click(); });
     AddItem(language, "mnuLangEnglish", "&2 Endlish");
     Wire("mnuLangEnglish", [this] { mnuLangEnglish_Click(); });
     AddItem(language, "mnuLangOthers", "&3 Others");
     Wire("mnuLangOthers", [this] { mnuLangOthers_Click(); });
+}
 
-    // Popped up by the camera image on a right press; never in the menu bar.
-    QMenu* cross = AddMenu(nullptr, "mnuCrossLine", tr("CrossLine"));
-    AddItem(cross, "mnuCrossLineColor", tr("Color"));
-    AddItem(cross, "mnuRotateAngel", tr("Rotating crossline"));
-    cross->menuAction()->setVisible(false);
-
-    QMenu* test = AddMenu(nullptr, "mnuTest", tr("&Test"));
+void MDIFormType::FillTestAndHelpMenus() {
+    QMenu* test = BarMenu("mnuTest");
     AddItem(test, "mnuTestInputXYZ", tr("Input XYZ"));
     AddItem(test, "mnuTestTemp", tr("Temperature"));
     AddItem(test, "mnuTestCrossLine", tr("Cross Line"));
@@ -363,7 +409,7 @@ void MDIFormType::BuildMenus() {
     Wire("mnuTestPixels", [this] { host_.ShowPixelsWindow(); });
 
     // The help files of the design have no pages here and stay hidden.
-    QMenu* help = AddMenu(nullptr, "mnuHelp", tr("&Help"));
+    QMenu* help = BarMenu("mnuHelp");
     for (const char* name : {"HelpFileCon", "HelpFileSer", "HelpFileUse"})
         AddItem(help, name, Q(name))->setVisible(false);
     AddItem(help, "ABOUT_VEMO1", tr("&About TAV25D..."));
@@ -484,6 +530,7 @@ std::string MDIFormType::Get_StatusBar(const std::string& key) const {
 
 void MDIFormType::MDIForm_Load(int versionMajor, int versionMinor) {
     LoadFrame(versionMajor, versionMinor);
+    LoadMenus();
     LoadChildWindows();
 }
 
@@ -497,9 +544,7 @@ void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
     for (const char* name : {"txtPicx", "txtPicy", "txtencx", "txtency"}) {
         if (auto* w = findChild<QWidget*>(name)) w->hide();
     }
-    for (const char* name : {"mnuTestInputXYZ", "mnuTestTemp", "mnuTestCrossLine", "mnuTestPixels"})
-        SetVisible(name, false);
-    // With all of its items hidden the test menu would show empty.
+    // With all of its items hidden (LoadMenus) the test menu would show empty.
     SetVisible("mnuTest", false);
 
     state_.AppVariant = 2;
@@ -516,26 +561,14 @@ void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
     const LoadTimeSettings& s = loaded_;
     state_.DecimalMark = s.DecimalMark;
     state_.MachineSetting = s.MachineSetting;
-    if (s.MachineSetting == 1) SetVisible("mnuMachineSetting", true);
-    if (s.MachineSetting == 0) SetVisible("mnuMachineSetting", false);
-    SetCaption("mnuAutoFocus", msg_(1255));
-    SetCaption("mnuFIX", msg_(1256));
-    SetCaption("mnuMachineSetting", msg_(1257));
-
     state_.Edgeoffset = s.Edgeoffset;
-    const bool offsets = s.Edgeoffset != 0;
-    SetVisible("mnuImageLineCalibration", offsets);
-    SetVisible("mnuImageRoundCalibration", offsets);
-    host_.ShowEdgeOffsetFrame(offsets);
+    host_.ShowEdgeOffsetFrame(s.Edgeoffset != 0);
 
     for (const KeyedMessage& p : StatusLoadMessages())
         Set_StatusBar(p.name, msg_(p.message));
     for (const auto& [key, action] : buttons_) {
         if (std::optional<std::string> tip = ToolbarTip(key, msg_)) action->setToolTip(Q(*tip));
     }
-    for (const KeyedMessage& m : ImageMenuCaptions())
-        SetCaption(m.name, msg_(m.message));
-
     QFont font = statusBar()->font();
     const std::string family = msg_(2);
     platform::forms::SetCatalogueFamily(font, Q(family));
@@ -544,6 +577,25 @@ void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
     statusBar()->setFont(font);
 
     StartTrace::Mark("load: settings read");
+}
+
+void MDIFormType::LoadMenus() {
+    if (menusFilled_) return;
+    FillMenus();
+    const LoadTimeSettings& s = loaded_;
+    for (const char* name : {"mnuTestInputXYZ", "mnuTestTemp", "mnuTestCrossLine", "mnuTestPixels"})
+        SetVisible(name, false);
+    if (s.MachineSetting == 1) SetVisible("mnuMachineSetting", true);
+    if (s.MachineSetting == 0) SetVisible("mnuMachineSetting", false);
+    SetCaption("mnuAutoFocus", msg_(1255));
+    SetCaption("mnuFIX", msg_(1256));
+    SetCaption("mnuMachineSetting", msg_(1257));
+    const bool offsets = s.Edgeoffset != 0;
+    SetVisible("mnuImageLineCalibration", offsets);
+    SetVisible("mnuImageRoundCalibration", offsets);
+    for (const KeyedMessage& m : ImageMenuCaptions())
+        SetCaption(m.name, msg_(m.message));
+    StartTrace::Mark("load: menus filled");
 }
 
 void MDIFormType::LoadChildWindows() {

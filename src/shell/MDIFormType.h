@@ -41,10 +41,14 @@ public:
     // The set-up sequence: caption, settings, texts from the catalogue and the
     // child windows in their order. Run once, before the window is shown.
     void MDIForm_Load(int versionMajor, int versionMinor);
-    // The same sequence in two halves, so that the frame can be on the screen
-    // while its child windows are made: first the frame's caption, settings,
-    // texts and bars, then the child windows and what depends on them.
+    // The same sequence in three steps, so that the frame can be on the
+    // screen while the rest is made: first the frame's caption, settings,
+    // texts and bars (the menu bar with its menus' titles), then the menus'
+    // items with their captions from the settings, then the child windows
+    // and what depends on them.
     void LoadFrame(int versionMajor, int versionMinor);
+    void LoadMenus();
+    bool MenusLoaded() const { return menusFilled_; }
     void LoadChildWindows();
 
     // Mode store (the status bar's panels).
@@ -75,7 +79,8 @@ public:
     // Help > About: the about box, modal.
     void ABOUT_VEMO1_Click();
 
-    // A menu item (or submenu) by its name; null for an unknown name.
+    // A menu item (or submenu) by its name; null for an unknown name (and
+    // for every item before LoadMenus).
     QAction* MenuItem(const std::string& name) const;
     // A toolbar button by its key; null for an unknown key.
     QAction* ToolbarButton(const std::string& key) const;
@@ -131,7 +136,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenus();
+    // The menu bar's menus, empty; FillMenus adds their items (once).
+    void BuildMenuBar();
+    void FillMenus();
+    QMenu* BarMenu(const std::string& name) const;
+    void FillFileMenu(QMenu& file);
+    void FillImageMenu(QMenu& image);
+    void FillCommandMenus();
+    void FillMachineMenu(QMenu& machine);
+    void FillDrawingMenu(QMenu& plot);
+    void FillWindowMenu(QMenu& window);
+    void BuildNodeMenu();
+    void FillSystemMenu(QMenu& system);
+    void FillTestAndHelpMenus();
     void BuildToolbar();
     void BuildStatusBar();
     QMenu* AddMenu(QMenu* parent, const std::string& name, const QString& caption);
@@ -170,6 +187,7 @@ private:
     std::map<std::string, std::function<bool()>> conditions_;
     QWidget* cmdAUTO_ = nullptr;
     bool ended_ = false;
+    bool menusFilled_ = false;
     // The settings the frame's half of the load read for the child windows' half.
     LoadTimeSettings loaded_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -66,6 +67,31 @@ Started Look(app::Application& a, const platform::RecordingPrompt& ui) {
     return s;
 }
 
+// Notes the welcome window's show: how far the start had come by then.
+class WelcomeWatch : public QObject {
+public:
+    shell::MDIFormType* main = nullptr;
+    int shown = 0;
+    int childWindowsThen = -1;
+    bool menuItemsThen = true;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == "frmWelcome" && main) {
+            ++shown;
+            childWindowsThen = static_cast<int>(main->MdiArea()->subWindowList().size());
+            menuItemsThen = main->MenuItem("OVER") != nullptr;
+        }
+        return false;
+    }
+};
+
+bool WelcomeOnScreen() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmWelcome" && w->isVisible()) return true;
+    return false;
+}
+
 // The frame as the program starts it: maximised on the screen.
 QRect Screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -96,15 +122,31 @@ Started Start(bool frameFirst) {
         application.ShowSimulatorWindow();
     } else {
         bool loaded = false;
+        WelcomeWatch welcome;
+        QCoreApplication::instance()->installEventFilter(&welcome);
         shell::MDIFormType& main =
             app::ShowFrameFirst(application, Screen(), [&loaded] { loaded = true; });
-        // The frame is on the screen before any child window is made.
+        welcome.main = &main;
+        // The frame is on the screen before any child window is made, with
+        // the menu bar's titles but not yet the menus' items, and without
+        // the welcome window, which comes after its first paint.
         EXPECT_TRUE(main.isVisible());
         EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
+        const QAction* file = main.MenuItem("mnuFile");
+        EXPECT_TRUE(file && file->isVisible());
+        EXPECT_EQ(main.MenuItem("OVER"), nullptr);
+        EXPECT_FALSE(WelcomeOnScreen());
         const QDeadlineTimer deadline(20000);
         while (!loaded && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::instance()->removeEventFilter(&welcome);
         EXPECT_TRUE(loaded) << "the child windows were not made after the first paint";
+        // The welcome window stood over the frame before its menus' items
+        // and child windows were made, and is gone at the end.
+        EXPECT_EQ(welcome.shown, 1);
+        EXPECT_EQ(welcome.childWindowsThen, 0);
+        EXPECT_FALSE(welcome.menuItemsThen);
+        EXPECT_FALSE(WelcomeOnScreen());
     }
     EXPECT_TRUE(QTest::qWaitForWindowExposed(application.MainWindow()));
     for (int i = 0; i < 3; ++i)
