@@ -17,6 +17,7 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -122,8 +123,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel) {
 
     // A key the file has lost arms with the setting the program ships with.
     const std::string key = std::string(m.code).substr(0, 3);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
+    const std::string stored = kernel::StoredMeasuSetting(key, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused; the items of the
     // setting still apply and the command keeps its count.
     const double count = LeadingCount(stored);
@@ -241,13 +241,12 @@ void TakeStagePoint(CommandCycle& c) {
     float X = 0, Y = 0, Z = 0;
     counters::GetScalePosi(ctx, X, Y, Z, 0, 0);
     const std::string lens = b::CStr(c.State().ScaleNo);
+    // An offset that is no number, or one beyond the stage's reach, counts as
+    // none and is told once.
     auto offset = [&](const char* key) {
-        std::string text = platform::profile::GetPrivateProfileString(
-            "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile);
-        text = b::Replace(text, ".", std::string(1, ctx.decimalMark));
-        // An offset that is not a number counts as none.
-        const auto v = b::NumberChecked(text, ctx.decimalMark, b::kCoordinateRange);
-        return v ? b::CheckedFloat(*v).value_or(0.0f) : 0.0f;
+        return static_cast<float>(platform::profile::GetCheckedMarkedNumber(
+            "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile, ctx.decimalMark,
+            b::kCoordinateRange));
     };
     X -= offset("GaugeConcircleOffsetX");
     Y -= offset("GaugeConcircleOffsetY");

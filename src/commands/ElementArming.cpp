@@ -170,8 +170,7 @@ void Arm(CommandCycle& c, const Member& m, int16_t HidePanel, bool variant,
     // lost arms with the setting the program ships with.
     const std::string key =
         variant ? std::string(codes::kArcAsCircle) : std::string(m.code).substr(0, 3);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
+    const std::string stored = kernel::StoredMeasuSetting(key, c.Counters().iniFile);
     // A stored count the finish cannot hold is refused now rather than after
     // every point is taken; the items of the setting still apply and the
     // command keeps its count. (The step line drops a stored count anyway.)
