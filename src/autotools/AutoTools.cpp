@@ -12,6 +12,7 @@
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -547,14 +548,12 @@ void AutoTools::GuardedTrim(int16_t trimType) {
 
 void AutoTools::GaugeOffset(double& ox, double& oy) {
     const std::string no = std::to_string(host_.ScaleNo());
+    // Millimetres within the stage's reach; anything else reads as none and
+    // is told once.
     auto read = [&](const std::string& key) {
-        std::string text = platform::profile::GetPrivateProfileString("SCALE", key + no, "0", 255,
-                                                                      host_.IniFile());
-        const char mark = host_.DecimalMark();
-        for (char& ch : text)
-            if (ch == '.') ch = mark;
-        const auto v = pb::NumberChecked(text, mark);
-        return v ? pb::CheckedFloat(*v).value_or(0) : 0.0f;
+        return static_cast<float>(
+            platform::profile::GetCheckedMarkedNumber("SCALE", key + no, "0", 255, host_.IniFile(),
+                                                      host_.DecimalMark(), pb::kCoordinateRange));
     };
     ox = read("GaugeConcircleOffsetX");
     oy = read("GaugeConcircleOffsetY");

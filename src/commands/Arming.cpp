@@ -18,6 +18,7 @@
 #include "measuring/MeasuringHost.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -25,6 +26,7 @@
 namespace codes = partprogram::codes;
 
 namespace commands {
+namespace b = platform::basic;
 using measuring::CommandCycle;
 using measuring::CommandName;
 
@@ -201,15 +203,13 @@ void TakeStagePoint(CommandCycle& c) {
 
     float X = 0, Y = 0, Z = 0;
     counters::GetScalePosi(ctx, X, Y, Z, 0, 0);
-    const std::string lens = platform::basic::CStr(c.State().ScaleNo);
+    const std::string lens = b::CStr(c.State().ScaleNo);
+    // An offset that is no number, or one beyond the stage's reach, counts as
+    // none and is told once.
     auto offset = [&](const char* key) {
-        std::string text = platform::profile::GetPrivateProfileString(
-            "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile);
-        text = platform::basic::Replace(text, ".", std::string(1, ctx.decimalMark));
-        // An offset that is not a number counts as none.
-        const auto v = platform::basic::NumberChecked(text, ctx.decimalMark,
-                                                      platform::basic::kCoordinateRange);
-        return v ? platform::basic::CheckedFloat(*v).value_or(0.0f) : 0.0f;
+        return static_cast<float>(platform::profile::GetCheckedMarkedNumber(
+            "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile, ctx.decimalMark,
+            b::kCoordinateRange));
     };
     X -= offset("GaugeConcircleOffsetX");
     Y -= offset("GaugeConcircleOffsetY");

@@ -29,8 +29,7 @@ double LeadingCount(const std::string& text) {
 
 void ApplyStoredSetting(CommandCycle& c, const std::string& key, int16_t most, bool refuseCount) {
     auto& ks = c.Kernel();
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, kernel::ShippedMeasuSetting(key), 100, c.Counters().iniFile);
+    const std::string stored = kernel::StoredMeasuSetting(key, c.Counters().iniFile);
     const double count = LeadingCount(stored);
     std::string setting = stored;
     if (refuseCount && count > ks.MeasuPtCount && count != 500 && count > most) {

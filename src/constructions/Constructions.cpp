@@ -118,8 +118,8 @@ void OfferStored(CommandCycle& c, const Construction& k) {
     kernel::ClearMeasuChecks(ks, st.Panel);
     if (*k.panelAfter) st.Panel.Panel3D1 = k.panelAfter;
     commands::OfferItems(st, k.items, k.kept);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", std::string(k.code), "", 100, c.Counters().iniFile);
+    // A key the file has lost offers the shipped setting.
+    const std::string stored = kernel::StoredMeasuSetting(k.code, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
 }

@@ -169,8 +169,8 @@ bool ArmCurveCommand(CommandCycle& c, const CurveArming& a, int16_t HidePanel,
     st.CurMeasuCode = a.code;
     if (afterCode) afterCode();
     commands::OfferItems(st, a.items, a.kept);
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", a.code, "", 100, c.Counters().iniFile);
+    // A key the file has lost offers the shipped setting.
+    const std::string stored = kernel::StoredMeasuSetting(a.code, c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
     if (HidePanel == 0) c.Host().ShowMeasuPanel();

@@ -323,10 +323,9 @@ void frmVEMEASU::Form_Activate() {
 
     // The stored choice as it is now, for the toolbar's restore.
     const std::string key = SettingsKey();
-    // A missing entry reads empty (also the arc's circle variant: a stored
-    // "145" would be taken as a count of 145 points at the restore).
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", key, "", 256, cycle_.Counters().iniFile);
+    // A missing entry reads as the shipped setting, as the command armed
+    // with it (empty for a code shipped without one).
+    const std::string stored = kernel::StoredMeasuSetting(key, cycle_.Counters().iniFile, 256);
     cycle_.Shell().PendingMeasuSet = key + stored;
 }
 

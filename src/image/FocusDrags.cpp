@@ -10,6 +10,7 @@
 #include "imagetools/ToolFigures.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -21,11 +22,10 @@ namespace {
 using imagetools::PtF;
 constexpr int16_t kBand = 7;
 
+// A corner of the focus frame in picture pixels; one beyond a million reads
+// as the key's default and is told once.
 float SettingOf(const char* key, const char* def, const std::string& file) {
-    return platform::basic::ValOrFloat(
-        platform::basic::Trim(
-            platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, file)),
-        static_cast<float>(platform::basic::Val(def)));
+    return platform::profile::GetCheckedFloat("SYSTEM", key, def, 256, file, {-1e6, 1e6});
 }
 
 } // namespace

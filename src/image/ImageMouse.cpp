@@ -15,6 +15,7 @@
 #include "imagetools/ToolHitTests.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <QFocusEvent>
@@ -50,17 +51,16 @@ bool PointToolClick(const imagetools::PtF& press, float X, float Y) {
     return std::sqrt(dx * dx + dy * dy) < 5;
 }
 
-// Reads a [section] key as a number with the leading-number rule; the
-// default when the text is no number or one beyond single precision.
+// Reads a [section] key as a number, with the operator's decimal mark or a
+// point; a value that is no number or lies beyond `range` reads as the
+// default, and the operator is told of it once.
 double ReadNumber(const std::string& section, const std::string& key, const char* def,
-                  const std::string& file, char decimalMark = '.') {
-    std::string text =
-        b::Trim(platform::profile::GetPrivateProfileString(section, key, def, 256, file));
-    if (decimalMark != '.') text = b::Replace(text, ".", std::string(1, decimalMark));
-    const auto v = decimalMark == '.' ? b::ValChecked(text, b::kFloatRange)
-                                      : b::NumberChecked(text, decimalMark, b::kFloatRange);
-    return v ? *v : b::ValOr(def, 0);
+                  const std::string& file, b::NumberRange range, char decimalMark = '.') {
+    return platform::profile::GetCheckedMarkedNumber(section, key, def, 256, file, decimalMark,
+                                                     range);
 }
+
+constexpr b::NumberRange kColour{-2147483648.0, 2147483647.0};
 
 // A jog axis speed: the fraction of the drag across the picture times the
 // axis' maximum joystick speed and its sign, rounded to a whole speed and
@@ -126,7 +126,7 @@ constexpr int32_t kFoundMarkerColour = 0x00FFFF;
 
 // The search marker's border from the settings, as the reticle's.
 int32_t frmIMAGE::MarkerColour() const {
-    const double v = ReadNumber("SYSTEM", "CroseLineColor", "0", IniFileName);
+    const double v = ReadNumber("SYSTEM", "CroseLineColor", "0", IniFileName, kColour);
     return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
@@ -428,14 +428,14 @@ void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
     const float keepX = Reticle.Line2.X1, keepX2 = Reticle.Line2.X2;
     const float keepY = Reticle.Line1.Y1, keepY2 = Reticle.Line1.Y2;
     const float cx =
-        static_cast<float>(Whole16(ReadNumber("SYSTEM", "CroseLineXPosi", "320", IniFileName)));
+        static_cast<float>(Whole16(CrossLineSetting("CroseLineXPosi", "320", IniFileName)));
     const float cy =
-        static_cast<float>(Whole16(ReadNumber("SYSTEM", "CroseLineYPosi", "240", IniFileName)));
+        static_cast<float>(Whole16(CrossLineSetting("CroseLineYPosi", "240", IniFileName)));
     const std::string lens = std::to_string(ScaleNo);
     const double gx0 = ScaleLengthX * ReadNumber("SCALE", lens + "GaugeConcircleOffsetX", "0",
-                                                 IniFileName, DecimalMark);
+                                                 IniFileName, b::kCoordinateRange, DecimalMark);
     const double gy0 = ScaleLengthY * ReadNumber("SCALE", lens + "GaugeConcircleOffsetY", "0",
-                                                 IniFileName, DecimalMark);
+                                                 IniFileName, b::kCoordinateRange, DecimalMark);
     const double a = ScaleAngle;
     const float GX = static_cast<float>(gx0 * std::cos(a) + gy0 * std::sin(a));
     const float GY = static_cast<float>(gy0 * std::cos(a) - gx0 * std::sin(a));
@@ -472,7 +472,8 @@ void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
 void frmIMAGE::AddLearnLines(float PX, float PY, float PZ) {
     R01_X = ImgPtX, R01_Y = ImgPtY, R01_Z = PZ;
     if (ToolRecInWCS) host_->MachToWorkPoint(R01_X, R01_Y, R01_Z);
-    R01_R = static_cast<float>(ReadNumber("SYSTEM", "PointSquareRep", "10", IniFileName));
+    R01_R = static_cast<float>(
+        ReadNumber("SYSTEM", "PointSquareRep", "10", IniFileName, b::kFloatRange));
     auto f = [](double v, const char* pattern) { return b::Format(v, pattern); };
     if (RepeatMode == 0) {
         if (ToolRecInWCS) host_->MachToWorkPoint(PX, PY, PZ);
@@ -768,7 +769,8 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     CrossPivotX = X, CrossPivotY = Y;
     if (t.AutoToolKind == 15) {
         DrawImgCrossLine(X, Y, CrossAngle);
-        const double index = ReadNumber("SYSTEM", "CrossLineDrawIndex", "1", IniFileName);
+        const double index =
+            ReadNumber("SYSTEM", "CrossLineDrawIndex", "1", IniFileName, b::kAnyFinite);
         Reticle.Line1.Visible = Reticle.Line2.Visible = index != 1;
         ShowSearchMarker(X, Y);
         return;
@@ -888,7 +890,7 @@ void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
         } else {
             t.ScreenMousePointer = kPointerArrow;
             const bool toCentre =
-                ReadNumber("SYSTEM", "NewThreeArcToCentre", "1", IniFileName) == 1;
+                ReadNumber("SYSTEM", "NewThreeArcToCentre", "1", IniFileName, b::kAnyFinite) == 1;
             imagetools::EndDrawNewElement(t, surface_, X, Y, toCentre);
         }
     };
@@ -967,8 +969,8 @@ void frmIMAGE::Form_Click() {
     if (MarkType > 300) return;
     LayoutReticle();
     if (host_ && host_->Get_StatusBar("Cross_L") == "Cross") {
-        PressPtX = Whole16(ReadNumber("SYSTEM", "CroseLineXPosi", "320", IniFileName));
-        PressPtY = Whole16(ReadNumber("SYSTEM", "CroseLineYPosi", "240", IniFileName));
+        PressPtX = Whole16(CrossLineSetting("CroseLineXPosi", "320", IniFileName));
+        PressPtY = Whole16(CrossLineSetting("CroseLineYPosi", "240", IniFileName));
     }
     DrawImgCrossLine(PressPtX, PressPtY, CrossAngle);
     const int16_t kind = t.plIsDrawElement;
@@ -1012,10 +1014,8 @@ void frmIMAGE::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
         QString::fromStdString(b::Format(CrossAngle * -180 / imagetools::kPi, "#0.##")));
     float cx = CrossPivotX, cy = CrossPivotY;
     if (!host_ || host_->Get_StatusBar("Cross_L") == "Cross") {
-        cx =
-            static_cast<float>(Whole16(ReadNumber("SYSTEM", "CroseLineXPosi", "320", IniFileName)));
-        cy =
-            static_cast<float>(Whole16(ReadNumber("SYSTEM", "CroseLineYPosi", "240", IniFileName)));
+        cx = static_cast<float>(Whole16(CrossLineSetting("CroseLineXPosi", "320", IniFileName)));
+        cy = static_cast<float>(Whole16(CrossLineSetting("CroseLineYPosi", "240", IniFileName)));
     }
     DrawImgCrossLine(cx, cy, CrossAngle);
     if (CrossAngle != a0 && host_) host_->TurnWorkAxes(static_cast<double>(a0) - CrossAngle);

@@ -198,6 +198,20 @@ LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, boo
             platform::profile::NoteReplacedSetting(iniFile, section, key, found, "0");
         }
     }
+    // The optical centre's offset of a magnification (mm) moves every point
+    // the camera takes: one that is no number or beyond the stage's reach
+    // leaves the lens as uncalibrated as a damaged scale does.
+    for (const char* key : {"GaugeConcircleOffsetX", "GaugeConcircleOffsetY"}) {
+        if (n == 0 || !scale.unusable.empty()) break;
+        const std::string found =
+            platform::profile::GetPrivateProfileString(section, key + number, "0", 256, iniFile);
+        const std::string text = basic::Replace(found, ".", std::string(1, decimalMark));
+        if (basic::NumberChecked(text, decimalMark, basic::kCoordinateRange)) continue;
+        scale.unusable = platform::profile::ResolveProfilePath(iniFile).string() + " [" + section +
+                         "] " + key + number + " = \"" +
+                         platform::profile::ShownSettingValue(found) + "\"";
+        platform::profile::NoteReplacedSetting(iniFile, section, key + number, found, "0");
+    }
     // A scale wrong in one axis makes every conversion wrong: none is used.
     if (!scale.unusable.empty()) scale.length = scale.lengthX = scale.lengthY = 0;
     return scale;

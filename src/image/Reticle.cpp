@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -11,10 +12,16 @@
 namespace image {
 namespace {
 
-double Read(const char* key, const char* def, int size, const std::string& file) {
-    return LeadingNumber(platform::basic::Trim(
-        platform::profile::GetPrivateProfileString("SYSTEM", key, def, size, file)));
+// A [SYSTEM] value in picture pixels or a colour; one that is no number or
+// lies beyond `range` reads as the key's default and is told once.
+double Read(const char* key, const char* def, int size, const std::string& file,
+            platform::basic::NumberRange range) {
+    return platform::profile::GetCheckedNumber("SYSTEM", key, def, size, file, range);
 }
+
+constexpr platform::basic::NumberRange kWhole32{-2147483648.0, 2147483647.0};
+// A gauge circle's diameter in pixels; below 0 it draws none.
+constexpr platform::basic::NumberRange kDiameter{-1e6, 1e6};
 
 int32_t Whole(double v, double lo, double hi) {
     return static_cast<int32_t>(platform::basic::RoundHalfEven(std::clamp(v, lo, hi)));
@@ -22,16 +29,22 @@ int32_t Whole(double v, double lo, double hi) {
 
 } // namespace
 
+float CrossLineSetting(const char* key, const char* def, const std::string& iniFile) {
+    return static_cast<float>(Read(key, def, 256, iniFile, {-1e6, 1e6}));
+}
+
 double LeadingNumber(const std::string& text) {
     return platform::basic::ValOr(text, 0, platform::basic::kFloatRange);
 }
 
 void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile,
                    int16_t grabCard) {
+    platform::profile::GatheredReplacements together; // the keys replaced, told in one message
     const char* keys[] = {"C1D", "C2D", "C3D", "C4D"};
     for (int k = 1; k <= 4; ++k) {
         // A diameter below 0 draws no circle.
-        const float d = static_cast<float>(std::max(0.0, Read(keys[k - 1], "1", 6, iniFile)));
+        const float d =
+            static_cast<float>(std::max(0.0, Read(keys[k - 1], "1", 6, iniFile, kDiameter)));
         r.ConCircle[k].Height = d;
         r.ConCircle[k].Width = d;
     }
@@ -42,21 +55,22 @@ void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& 
         c.BorderColor = r.Line2.BorderColor;
         c.Visible = true;
     }
-    const float cx = static_cast<float>(Read("CroseLineXPosi", "320", 256, iniFile));
-    const float cy = static_cast<float>(Read("CroseLineYPosi", "240", 256, iniFile));
+    const float cx = CrossLineSetting("CroseLineXPosi", "320", iniFile);
+    const float cy = CrossLineSetting("CroseLineYPosi", "240", iniFile);
     r.Line2.X1 = r.Line2.X2 = cx;
     r.Line1.Y1 = r.Line1.Y2 = cy;
     LayoutEdgeDetectRect(r);
     const int32_t colour =
-        Whole(Read("CroseLineColor", "1", 256, iniFile), -2147483648.0, 2147483647.0);
+        Whole(Read("CroseLineColor", "1", 256, iniFile, kWhole32), kWhole32.lo, kWhole32.hi);
     if (grabCard == 1) r.Line1.Visible = r.Line2.Visible = false;
     r.Line1.BorderColor = r.Line2.BorderColor = colour;
     if (grabCard == 1) r.Line1.Visible = r.Line2.Visible = true;
 }
 
 void LayoutEdgeDetectRect(ReticleControls& r) {
-    // A negative half side would give a negative shape: 0 is the least.
-    const int32_t h = Whole(Read("EgdeDetectRect", "50", 256, "IMGLINE.INI"), 0, 200);
+    // A half side of at most 200; a negative one would give a negative
+    // shape: 0 is the least.
+    const int32_t h = Whole(Read("EgdeDetectRect", "50", 256, "IMGLINE.INI", kWhole32), 0, 200);
     r.EdgeRectHalfSize = static_cast<int16_t>(h);
     const float cx = r.Line2.X1, cy = r.Line1.Y1;
     r.Shape1.Top = cy - h;

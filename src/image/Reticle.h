@@ -23,6 +23,12 @@ struct ShapeControl {
     bool Visible = true;
 };
 
+// [SYSTEM] CroseLineXPosi or CroseLineYPosi (`key`, default `def`): the
+// cross line's place in picture pixels, as the measuring settings take it;
+// a value that is no number or beyond a million pixels reads as the default
+// and is told once.
+float CrossLineSetting(const char* key, const char* def, const std::string& iniFile);
+
 // The leading number of a caption or setting text; 0 when it has none or it
 // lies beyond single precision.
 double LeadingNumber(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace image {
@@ -21,12 +22,15 @@ std::string Text(const char* section, const char* key, const char* def, const st
 
 // The leading number of the value to the nearest whole number. A value
 // outside [lo, hi] (the range of its place and of the dialog's control), or
-// one no number can be, reads as the key's default.
+// one no number can be, reads as the key's default and is told once.
 int Whole(const char* section, const char* key, const char* def, const std::string& file, int lo,
           int hi) {
     const platform::basic::NumberRange range{static_cast<double>(lo), static_cast<double>(hi)};
-    return platform::basic::ValOrInt32(Text(section, key, def, file),
-                                       platform::basic::ValOrInt32(def, 0, range), range);
+    try {
+        return platform::profile::GetCheckedInt32(section, key, def, 256, file, range);
+    } catch (const std::exception&) {
+        return platform::basic::ValOrInt32(def, 0, range);
+    }
 }
 
 // The levels, card channel, VCR box and card standard under their
@@ -67,6 +71,7 @@ Iv4VideoSettings DefaultVideoSettings() {
 }
 
 bool ReadVideoSettings(Iv4VideoSettings& v, int16_t readDemo, const std::string& iniFile) {
+    platform::profile::GatheredReplacements together; // the keys replaced, told in one message
     v.VCRMode = Whole(kSystem, "VCRMode", "-1", iniFile, -32768, 32767) != 0 ? -1 : 0;
     v.ChannelSetting = static_cast<int16_t>(Whole(kSystem, "Channel", "0", iniFile, 0, 3));
     v.TVStandardSetting = Whole(kSystem, "TVStandard", "0", iniFile, -32768, 32767) == 1 ? 1 : 0;

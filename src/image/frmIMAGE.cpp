@@ -8,6 +8,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <QPainter>
@@ -201,11 +202,10 @@ void frmIMAGE::SetUpCapture() {
             std::string text;
             auto val = [&](const char* key, const std::string& def) {
                 fp->FPV_GetPrivateProfileString("Video", key, def, text, 80, file);
-                try {
-                    return platform::basic::Val(text);
-                } catch (const std::exception&) {
-                    return 0.0;
-                }
+                // A value beyond a double reads as 0 and is told once.
+                if (const auto v = platform::basic::ValChecked(text)) return *v;
+                platform::profile::NoteReplacedSetting(file, "Video", key, text, "0");
+                return 0.0;
             };
             const double ntsc = val("NTSC", "");
             const bool ntscSet = !text.empty();
@@ -517,10 +517,10 @@ std::string frmIMAGE::ImageProbeClick(const std::string& caption) {
         update();
         return on ? "ON" : "Ima";
     }
+    // A value no 16-bit number can be reads as the key's default, told once.
+    platform::profile::GatheredReplacements together;
     auto read = [this](const char* key, const char* def) -> int16_t {
-        return platform::basic::ValOrInt16(
-            platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, IniFileName),
-            platform::basic::CInt(platform::basic::Val(def)));
+        return platform::profile::GetCheckedInt16("SYSTEM", key, def, 256, IniFileName);
     };
     ImageThreshold = read("ImageThreshold", "30");
     ImageXOffset = read("ImageXOffset", "0");

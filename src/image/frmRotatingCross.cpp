@@ -1,8 +1,8 @@
 #include "image/frmRotatingCross.h"
 
+#include "image/Reticle.h"
 #include "image/frmIMAGE.h"
 #include "platform/basic/Basic.h"
-#include "platform/profile/Profile.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,15 +12,6 @@
 #include <algorithm>
 
 namespace image {
-
-namespace {
-
-float SettingNumber(const std::string& key, const char* def, const std::string& file) {
-    return static_cast<float>(LeadingNumber(platform::basic::Trim(
-        platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, file))));
-}
-
-} // namespace
 
 frmRotatingCross::frmRotatingCross(frmIMAGE& image, QWidget* parent)
     : QDialog(parent), image_(image) {
@@ -71,8 +62,8 @@ void frmRotatingCross::PlaceTypedAngle() {
     float x = image_.CrossPivotX, y = image_.CrossPivotY;
     ImageHost* host = image_.Host();
     if (!host || host->Get_StatusBar("Cross_L") == "Cross") {
-        x = SettingNumber("CroseLineXPosi", "320", image_.IniFileName);
-        y = SettingNumber("CroseLineYPosi", "240", image_.IniFileName);
+        x = CrossLineSetting("CroseLineXPosi", "320", image_.IniFileName);
+        y = CrossLineSetting("CroseLineYPosi", "240", image_.IniFileName);
     }
     image_.DrawImgCrossLine(x, y, image_.CrossAngle);
 }
@@ -96,8 +87,8 @@ void frmRotatingCross::CancelButton_Click() {
     ImageHost* host = image_.Host();
     float x = whole(image_.CrossPivotX), y = whole(image_.CrossPivotY);
     if (!host || host->Get_StatusBar("Cross_L") == "Cross") {
-        x = whole(SettingNumber("CroseLineXPosi", "320", image_.IniFileName));
-        y = whole(SettingNumber("CroseLineYPosi", "240", image_.IniFileName));
+        x = whole(CrossLineSetting("CroseLineXPosi", "320", image_.IniFileName));
+        y = whole(CrossLineSetting("CroseLineYPosi", "240", image_.IniFileName));
     }
     image_.DrawImgCrossLine(x, y, image_.CrossAngle);
     QDialog::done(QDialog::Rejected);

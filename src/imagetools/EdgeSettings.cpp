@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <atomic>
@@ -13,20 +14,6 @@ namespace pp = platform::profile;
 
 namespace {
 std::atomic<uint64_t> g_generation{1};
-
-float ToSingle(const std::string& text, char mark, float fallback) {
-    const auto v = pb::NumberChecked(text, mark);
-    return v ? pb::CheckedFloat(*v).value_or(fallback) : fallback;
-}
-
-int16_t ToInteger(const std::string& text, char mark, int16_t fallback) {
-    const auto v = pb::NumberChecked(text, mark);
-    return v ? pb::CheckedInt16(*v).value_or(fallback) : fallback;
-}
-
-int16_t LeadingInteger(const std::string& text) {
-    return pb::ValOrInt16(text, 0);
-}
 } // namespace
 
 void EdgeSettings::Invalidate() {
@@ -48,27 +35,38 @@ const EdgeSettingValues& EdgeSettings::For(int16_t scaleNo) {
     auto it = cache_.find(scaleNo);
     if (it != cache_.end()) return it->second;
     ++reads_;
+    pp::GatheredReplacements together; // the keys replaced, told in one message
     EdgeSettingValues v;
-    auto read = [&](const char* section, const std::string& key, const char* def, int length) {
-        return pp::GetPrivateProfileString(section, key, def, length, file_);
+    // A value that is no number, or one beyond what its use allows, reads as
+    // the key's default; the operator is told of it once.
+    auto whole = [&](const char* section, const char* key, const char* def, int length,
+                     pb::NumberRange range = pb::kAnyFinite) {
+        return pp::GetCheckedInt16(section, key, def, length, file_, range);
+    };
+    auto number = [&](const char* section, const std::string& key, const char* def, int length,
+                      pb::NumberRange range) {
+        return static_cast<float>(
+            pp::GetCheckedMarkedNumber(section, key, def, length, file_, mark_, range));
     };
     // only the first three characters count
-    v.CheckAlwaysGetBorder = LeadingInteger(read("IMAGE", "CheckAlwaysGetBorder", "0", 4));
-    v.minAveDiffAP = ToSingle(read("IMAGE", "min_ave_diffAP", "15", 5), mark_, 15);
+    v.CheckAlwaysGetBorder = whole("IMAGE", "CheckAlwaysGetBorder", "0", 4);
+    v.minAveDiffAP = number("IMAGE", "min_ave_diffAP", "15", 5, pb::kFloatRange);
     const std::string n = std::to_string(scaleNo);
-    auto offset = [&](const char* key) {
-        const std::string t =
-            pb::Replace(read("SCALE", key + n, "0", 256), ".", std::string(1, mark_));
-        return ToSingle(t, mark_, 0);
+    // The edge offsets in pixels; the gauge circle's offsets in millimetres,
+    // within the stage's reach.
+    auto pixels = [&](const char* key) {
+        return number("SCALE", key + n, "0", 256, pb::kFloatRange);
     };
-    v.LIOffsetPixelX_BtoW = offset("LIOffsetPixelX_BtoW");
-    v.LIOffsetPixelX_WtoB = offset("LIOffsetPixelX_WtoB");
-    v.LIOffsetPixelY_BtoW = offset("LIOffsetPixelY_BtoW");
-    v.LIOffsetPixelY_WtoB = offset("LIOffsetPixelY_WtoB");
-    v.OffsetType = ToInteger(read("Image", "OffsetType", "0", 256), mark_, 0);
-    v.Gray = LeadingInteger(read("RectangStruct", "Gray", "1", 256));
-    v.GaugeConcircleOffsetX = offset("GaugeConcircleOffsetX");
-    v.GaugeConcircleOffsetY = offset("GaugeConcircleOffsetY");
+    v.LIOffsetPixelX_BtoW = pixels("LIOffsetPixelX_BtoW");
+    v.LIOffsetPixelX_WtoB = pixels("LIOffsetPixelX_WtoB");
+    v.LIOffsetPixelY_BtoW = pixels("LIOffsetPixelY_BtoW");
+    v.LIOffsetPixelY_WtoB = pixels("LIOffsetPixelY_WtoB");
+    v.OffsetType = whole("Image", "OffsetType", "0", 256, {0, 2});
+    v.Gray = whole("RectangStruct", "Gray", "1", 256);
+    v.GaugeConcircleOffsetX =
+        number("SCALE", "GaugeConcircleOffsetX" + n, "0", 256, pb::kCoordinateRange);
+    v.GaugeConcircleOffsetY =
+        number("SCALE", "GaugeConcircleOffsetY" + n, "0", 256, pb::kCoordinateRange);
     return cache_.emplace(scaleNo, v).first->second;
 }
 

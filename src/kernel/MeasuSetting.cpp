@@ -5,6 +5,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/profile/Profile.h"
 
 namespace codes = partprogram::codes;
 
@@ -265,6 +266,11 @@ std::string ShippedMeasuSetting(std::string_view code) {
     for (const auto& [key, setting] : kShipped)
         if (key == code) return std::string(setting);
     return {};
+}
+
+std::string StoredMeasuSetting(std::string_view key, const std::string& iniFile, int length) {
+    return platform::profile::GetPrivateProfileString("SETMEASU", key, ShippedMeasuSetting(key),
+                                                      length, iniFile);
 }
 
 } // namespace kernel

@@ -138,4 +138,9 @@ bool IsStorableItemNumber(const std::string& text);
 // arms with when the settings file has lost its key.
 std::string ShippedMeasuSetting(std::string_view code);
 
+// The [SETMEASU] setting of `key` (a command code) in `iniFile`, at most
+// `length` characters; a key the file has lost reads as the setting the
+// program ships with, so that a cut-short file arms as a new one would.
+std::string StoredMeasuSetting(std::string_view key, const std::string& iniFile, int length = 100);
+
 } // namespace kernel

@@ -7,6 +7,7 @@
 #include "kernel/ElemRecord.h"
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/messages/Messages.h"
 
@@ -44,9 +45,18 @@ void AddRecallNo(KernelState& ks, int16_t no) {
 
 // A typed value stored as a 32-bit float; beyond its range the runtime
 // reports an overflow.
-float ToSingle(double v) {
-    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) throw platform::basic::OverflowError();
-    return static_cast<float>(v);
+// A dialog's number that no float or 16-bit number can be refuses the
+// recall (as an overflow, which ends it without a value taken).
+float Checked(std::optional<float> v) {
+    if (!v) throw platform::basic::OverflowError();
+    return *v;
+}
+
+int16_t WholeOf(const std::string& text) {
+    const auto v = platform::basic::ValChecked(text);
+    const auto n = v ? platform::basic::CheckedInt16(*v) : std::nullopt;
+    if (!n) throw platform::basic::OverflowError();
+    return *n;
 }
 
 void ShowStackEmpty(KernelState& ks) {
@@ -73,14 +83,12 @@ bool RecallElement(KernelState& ks, RecallHost& host, int16_t& mode) {
                 e.Type = host.DialogTypeText();
                 const auto texts = host.DialogValueTexts();
                 for (int i = 0; i < 12; ++i)
-                    e.V(i + 1) = ToSingle(platform::basic::Val(texts[i]));
+                    e.V(i + 1) = Checked(platform::basic::ValCheckedFloat(texts[i]));
                 CopyElem(ks.PointBuf[p], e);
-                AddRecallNo(ks,
-                            platform::basic::CInt(platform::basic::Val(host.DialogElemNoText())));
+                AddRecallNo(ks, WholeOf(host.DialogElemNoText()));
                 ToWorkingUnit(ks, p);
             } else {
-                const int16_t n =
-                    platform::basic::CInt(platform::basic::Val(host.DialogStackNoText()));
+                const int16_t n = WholeOf(host.DialogStackNoText());
                 CopyElem(ks.PointBuf[p], StackRecord(ks, n));
                 AddRecallNo(ks, n);
             }

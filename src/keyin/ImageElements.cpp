@@ -52,8 +52,9 @@ void ArmImage(CommandCycle& c, std::string_view code, int16_t nameMsg, int16_t f
         st.ItemEnabled[static_cast<size_t>(box)] = true;
     for (int box : commands::ItemBoxes(kDisabled))
         st.ItemEnabled[static_cast<size_t>(box)] = false;
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", std::string(code).substr(0, 3), "", 100, c.Counters().iniFile);
+    // A key the file has lost offers the shipped setting.
+    const std::string stored =
+        kernel::StoredMeasuSetting(std::string(code).substr(0, 3), c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
     if (flag == 0) c.Host().ShowMeasuPanel();

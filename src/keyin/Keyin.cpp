@@ -225,8 +225,9 @@ void StoreKeyin(measuring::CommandCycle& c, KeyinState& s, const KeyinKind& kind
     if (type == "LI" || type == "PL") st.KeypadEnabled = true;
     SetItemsEnabled(st, kind);
     c.Changed();
-    const std::string stored = platform::profile::GetPrivateProfileString(
-        "SETMEASU", std::string(kind.storeCode).substr(0, 3), "", 100, c.Counters().iniFile);
+    // A key the file has lost offers the shipped setting.
+    const std::string stored =
+        kernel::StoredMeasuSetting(std::string(kind.storeCode).substr(0, 3), c.Counters().iniFile);
     kernel::ParseMeasuSetting(ks, st.Panel, stored, &c);
     c.Changed();
     if (s.KeyinRepMode == 1) return;

@@ -6,12 +6,14 @@
 #include "imagetools/EdgeSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace optics {
 namespace {
 
 namespace basic = platform::basic;
+namespace pp = platform::profile;
 
 struct TextKey {
     const char* key;
@@ -30,11 +32,6 @@ std::string WithMark(std::string t, char from, char to) {
     for (char& ch : t)
         if (ch == from) ch = to;
     return t;
-}
-
-// "." as the point; a blank or no number counts as 0.
-double PointNumber(const std::string& t) {
-    return basic::ValOr(basic::Trim(t), 0);
 }
 
 int Rounded(double v) {
@@ -98,39 +95,49 @@ std::string ScrollLabel(EdgeScroll s, int value) {
 EdgeSetForm LoadEdgeSet(int16_t toolType, const EdgeSetForm& current, const std::string& ini,
                         char mark) {
     EdgeSetForm f = current;
+    pp::GatheredReplacements together; // the keys replaced, told in one message
     for (size_t i = 0; i < f.Text.size(); ++i)
         f.Text[i] = WithMark(Read5("IMAGE", kTextKeys[i].key, kTextKeys[i].def, ini), '.', mark);
-    std::string point = "10", def, trim, result, gray;
     const bool tool = toolType >= 2 && toolType <= 4;
     f.PointEnabled = f.TrimEnabled = f.ResultEnabled = f.GrayEnabled = tool;
     f.DefEnabled = toolType != 5;
+    // Each value within what its scroll bar or choice can show; anything
+    // else reads as the key's default and is told once.
+    auto number = [&](const char* section, const char* key, const char* def, EdgeScroll s,
+                      double scale) {
+        const ScrollRange r = RangeOf(s);
+        return pp::GetCheckedMarkedNumber(section, key, def, 5, ini, mark,
+                                          {r.min / scale, r.max / scale});
+    };
+    auto whole = [&](const char* section, const char* key, const char* def, double lo, double hi) {
+        return pp::GetCheckedInt16(section, key, def, 5, ini, {lo, hi});
+    };
+    double def = 0, point = 10, trim = 0;
+    int result = 0, gray = 2;
     if (toolType == 1) {
-        def = Read5("LineStruct", "Def", "0.75", ini);
+        def = number("LineStruct", "Def", "0.75", EdgeScroll::Def, 400);
     } else if (tool) {
         const char* s = EdgeSetSection(toolType);
-        point = Read5(s, "Point", "20", ini);
-        def = Read5(s, "Def", "0.75", ini);
-        trim = Read5(s, "Trim", "0.33", ini);
-        result = Read5(s, "Result", "0", ini);
-        gray = Read5(s, "Gray", "1", ini);
+        point = number(s, "Point", "20", EdgeScroll::Point, 1);
+        def = number(s, "Def", "0.75", EdgeScroll::Def, 400);
+        trim = number(s, "Trim", "0.33", EdgeScroll::Trim, 700);
+        result = whole(s, "Result", "0", 0, 2);
+        gray = whole(s, "Gray", "1", -32768, 32767); // every polarity but 1 is the other
     } else if (toolType == 5) {
-        def = "0.75";
+        def = 0.75;
         f.Text[5] = WithMark(Read5("PointStruct", "point_para_mod_ave", "0.25", ini), '.', mark);
     }
     auto clamp = [](EdgeScroll s, int v) {
         const ScrollRange r = RangeOf(s);
         return std::clamp(v, r.min, r.max);
     };
-    f.Def = clamp(EdgeScroll::Def, Rounded(PointNumber(WithMark(def, mark, '.')) * 400));
-    f.Point = clamp(EdgeScroll::Point, Rounded(PointNumber(point)));
-    f.Trim = clamp(EdgeScroll::Trim, Rounded(PointNumber(WithMark(trim, mark, '.')) * 700));
-    const int r = Rounded(PointNumber(result));
-    if (r >= 0 && r <= 2) f.Result = static_cast<int16_t>(r);
-    f.Gray = Rounded(PointNumber(gray)) == 1 ? 1 : 2;
-    const int o = Rounded(PointNumber(Read5("IMAGE", "OffsetType", "0", ini)));
-    if (o >= 0 && o <= 2) f.OffsetType = static_cast<int16_t>(o);
-    const int a = Rounded(PointNumber(Read5("IMAGE", "CheckAlwaysGetBorder", "0", ini)));
-    if (a == 0 || a == 1) f.AlwaysGetEdge = a == 1;
+    f.Def = clamp(EdgeScroll::Def, Rounded(def * 400));
+    f.Point = clamp(EdgeScroll::Point, Rounded(point));
+    f.Trim = clamp(EdgeScroll::Trim, Rounded(trim * 700));
+    f.Result = static_cast<int16_t>(result);
+    f.Gray = gray == 1 ? 1 : 2;
+    f.OffsetType = whole("IMAGE", "OffsetType", "0", 0, 2);
+    f.AlwaysGetEdge = whole("IMAGE", "CheckAlwaysGetBorder", "0", 0, 1) == 1;
     return f;
 }
 

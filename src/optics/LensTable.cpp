@@ -165,12 +165,8 @@ void LensDialogModel::Add() {
         return;
     }
     const std::string t = basic::Trim(txtMag);
-    double lead = 0;
-    try {
-        lead = basic::Val(t);
-    } catch (const std::exception&) {
-        lead = 0;
-    }
+    // The name is kept as typed; its number only says whether it is negative.
+    const double lead = basic::ValOr(t, 0);
     if (lead < 0) {
         Message(1489, platform::vbCritical);
         return;

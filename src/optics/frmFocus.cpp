@@ -17,6 +17,7 @@
 #include "focus/FocusMeasure.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace optics {
@@ -30,9 +31,11 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The whole number typed into a box: 0 (which every caller refuses) for a
+// text that is no number or one beyond a million.
 int WholeOf(const QString& text) {
-    return static_cast<int>(platform::basic::RoundHalfEven(
-        std::clamp(platform::basic::Val(text.toStdString()), -1e6, 1e6)));
+    return static_cast<int>(
+        platform::basic::RoundHalfEven(platform::basic::ValOr(text.toStdString(), 0, {-1e6, 1e6})));
 }
 
 } // namespace
@@ -95,14 +98,14 @@ frmFocus::frmFocus(FocusWindowSource source, QWidget* parent)
     g->addWidget(cmdEnd, 6, 2);
     g->addWidget(stbFocus, 7, 0, 1, 3);
 
-    // 2: the stable count and the decimals.
-    using platform::profile::GetPrivateProfileString;
+    platform::profile::GatheredReplacements together; // the keys replaced, told in one message
+    // 2: the stable count (1 to 99 frames) and the decimals; a value beyond
+    // them reads as the key's default and is told once.
     const int stable =
-        WholeOf(Q(GetPrivateProfileString("AUTOFOCUS", "stable", "30", 256, src_.iniFile)));
-    txtStable->setText(QString::number(std::clamp(stable, 1, 99)));
-    DecimalNum = static_cast<int16_t>(std::clamp(
-        WholeOf(Q(GetPrivateProfileString("AUTOFOCUS", "decimal", "2", 256, src_.iniFile))), 0,
-        99));
+        platform::profile::GetCheckedInt32("AUTOFOCUS", "stable", "30", 256, src_.iniFile, {1, 99});
+    txtStable->setText(QString::number(stable));
+    DecimalNum =
+        platform::profile::GetCheckedInt16("AUTOFOCUS", "decimal", "2", 256, src_.iniFile, {0, 99});
     if (DecimalNum > 5) DecimalNum = 4;
     NumFormat =
         DecimalNum == 0 ? "###" : "###." + std::string(static_cast<size_t>(DecimalNum), '0');
@@ -123,7 +126,7 @@ frmFocus::frmFocus(FocusWindowSource source, QWidget* parent)
     // The stable count's entry rules.
     connect(txtStable, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.isEmpty()) return;
-        const double v = platform::basic::Val(t.toStdString());
+        const double v = platform::basic::ValOr(t.toStdString(), 0);
         if (v < 1 || v > 99) txtStable->setText(QString::number(updStable->value()));
     });
     connect(txtStable, &QLineEdit::returnPressed, this, [this] {

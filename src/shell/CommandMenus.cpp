@@ -2,6 +2,7 @@
 #include "programlines/CommandCodes.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 #include "shell/StatusStore.h"
@@ -54,9 +55,8 @@ const std::vector<MenuCommand>& ElementMenuCommands() {
 }
 
 bool FixedCountFromLimitPoint(const ShellState& state) {
-    const std::string v = platform::profile::GetPrivateProfileString("SYSTEM", "LimitPoint", "0", 2,
-                                                                     state.IniFileName);
-    return platform::basic::Val(v) == 0;
+    return platform::profile::GetCheckedInt16("SYSTEM", "LimitPoint", "0", 2, state.IniFileName) ==
+           0;
 }
 
 void RunMenuCommand(const MenuCommand& m, ShellState& state, CommandStarts& starts) {

@@ -22,8 +22,8 @@ void TellReplacedSettings(platform::UserPrompt& ui, const MessageText& msg,
     if (!replaced.empty())
         ui.MsgBox(ReplacedSettingsText(replaced, msg), platform::vbExclamation, appTitle);
     platform::profile::SetReplacedSettingReporter(
-        [&ui, msg, appTitle](const platform::profile::ReplacedSetting& r) {
-            ui.MsgBox(ReplacedSettingsText({r}, msg), platform::vbExclamation, appTitle);
+        [&ui, msg, appTitle](const std::vector<platform::profile::ReplacedSetting>& told) {
+            ui.MsgBox(ReplacedSettingsText(told, msg), platform::vbExclamation, appTitle);
         });
 }
 

@@ -20,7 +20,8 @@ std::string ReplacedSettingsText(const std::vector<platform::profile::ReplacedSe
                                  const MessageText& msg);
 
 // Shows the replacements noted during the start in one box (none when there
-// were none), then tells every later replacement in a box of its own.
+// were none), then tells every later replacement in a box of its own (those
+// of one GatheredReplacements in one box).
 void TellReplacedSettings(platform::UserPrompt& ui, const MessageText& msg,
                           const std::string& appTitle);
 

@@ -3,6 +3,8 @@
 // arms a circle, and an alarm of the box ends a part-program run.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -513,20 +515,25 @@ struct CncBoxDamagedSettings : CncBoxProgram {
 
 } // namespace
 
-// The box starts on the keys' defaults; the keys replaced are told once,
-// with the settings file, and the box's start-up commands still go out.
+// The box starts on the keys' defaults; the keys replaced are told once, in
+// the start's one list of replaced settings with the settings file, and the
+// box's start-up commands still go out.
 TEST_F(CncBoxDamagedSettings, KeysKeepTheirDefaultsAndAreToldOnceWithTheFile) {
     int told = 0;
     std::string box;
     for (const auto& s : ui.shown)
-        if (s.text.rfind(Msg(1766), 0) == 0) ++told, box = s.text;
+        if (s.text.rfind(Msg(1956), 0) == 0) ++told, box = s.text;
     ASSERT_EQ(told, 1) << TakeBoxes(ui);
-    EXPECT_NE(box.find(platform::profile::ResolveProfilePath("Tav25D.INI").string()),
-              std::string::npos)
-        << box;
-    for (const char* line : {"[CNC] JosSpeed=1E999 -> 150", "[CNC] ACCTime=-5 -> 100",
-                             "[CNC] LimitXp=1E300 -> 999999", "[CNC] ReturnDist=1E999 -> 3"})
-        EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
+    EXPECT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
+    const std::string file = platform::profile::ResolveProfilePath("Tav25D.INI").string();
+    for (auto [key, found, used] : {std::tuple{"JosSpeed", "1E999", "150"},
+                                    {"ACCTime", "-5", "100"},
+                                    {"LimitXp", "1E300", "999999"},
+                                    {"ReturnDist", "1E999", "3"}}) {
+        const std::string line =
+            file + " [CNC] " + key + " = \"" + found + "\" " + Msg(1957) + " " + used + "\n";
+        EXPECT_NE((box + "\n").find(line), std::string::npos) << line << box;
+    }
     for (const auto& s : ui.shown)
         EXPECT_EQ(s.text.find("Overflow"), std::string::npos) << s.text;
     const motion::cncbox::frmCNC& d = application->Cnc().Driver();

@@ -41,6 +41,7 @@
 #include "platform/db/Database.h"
 #include "platform/profile/Profile.h"
 #include "platform/profile/ReadWatch.h"
+#include "shell/messages/Messages.h"
 #include "view3d/Dx7Canvas.h"
 
 namespace {
@@ -297,6 +298,18 @@ struct EveryStartKey : ProgramFixture, ::testing::WithParamInterface<EveryKey> {
 // beyond the stage's reach.
 TEST_P(EveryStartKey, ProgramStartsOnDefaults) {
     ASSERT_NE(application->MainWindow(), nullptr);
+    // What the start replaced is told in its one message at the end; no key
+    // stops it with an overflow. (A port number cut to "1E" is port 1, which
+    // the simulated machine lacks: that port is told as a device fault.)
+    std::string boxes;
+    int replaced = 0;
+    for (const auto& b : ui.shown) {
+        boxes += "[" + b.text.substr(0, 400) + "]\n";
+        replaced += b.text.rfind(shell::GetMsgText(1956), 0) == 0;
+    }
+    EXPECT_LE(replaced, 1) << boxes;
+    EXPECT_EQ(boxes.find("Overflow"), std::string::npos) << boxes;
+    EXPECT_LE(ui.shown.size(), 2u) << boxes;
     ExpectPositionsWithinReach(*this);
 
     const QRect view = application->View3D().Window().parentWidget()->geometry();

@@ -129,14 +129,17 @@ TEST_F(PanelHelp, ArcCircleVariantKeepsItsOwnKey) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(Panel()->isVisible());
     EXPECT_EQ(Panel()->SettingsKey(), "146");
-    EXPECT_EQ(application->Cycle().Shell().PendingMeasuSet, "146");
+    // The key the file lacks is kept as the shipped setting the variant
+    // armed with, so that the restore does not leave it empty (which arms
+    // nothing).
+    EXPECT_EQ(application->Cycle().Shell().PendingMeasuSet, "146/XYD");
     const std::string arc = Stored("145");
     Panel()->Check3D(it::X)->setChecked(true);
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
     EXPECT_EQ(Stored("146").substr(0, 2), "/X");
     EXPECT_EQ(Stored("145"), arc);
     application->MainWindow()->ToolbarButton("Line")->trigger();
-    EXPECT_EQ(Stored("146"), "");
+    EXPECT_EQ(Stored("146"), "/XYD");
 }
 
 // What OK stores for the circle (least count 3) with X, Y and D1 ticked, by

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "TempHome.h"
+#include "platform/profile/CheckedSettings.h"
 
 using namespace image;
 
@@ -65,6 +68,23 @@ TEST_F(ReticleFixture, CirclesAboutThePassedCentreLinesAtTheConfiguredPlace) {
     LayoutReticle(r, 300, 200, "Tav25D.INI", 1);
     EXPECT_EQ(r.ConCircle[2].BorderColor, 255); // the new colour at the next call
     EXPECT_TRUE(r.Line1.Visible);
+}
+
+// Circles and a colour no reticle can have read as the keys' defaults, each
+// key noted once for the operator (a diameter holds five characters).
+TEST_F(ReticleFixture, DamagedCirclesAndColourReadAsTheDefaultsAndAreNoted) {
+    platform::profile::ResetReplacedSettings();
+    Ini("C1D=1E999\nC2D=-1E999\nC3D=nan\nCroseLineColor=1E999\n");
+    LayoutReticle(r, 330, 250, "Tav25D.INI", 0);
+    EXPECT_EQ(r.ConCircle[1].Width, 1);
+    EXPECT_EQ(r.ConCircle[2].Width, 1);
+    EXPECT_EQ(r.ConCircle[3].Width, 0); // no number reads 0: no circle
+    EXPECT_EQ(r.Line1.BorderColor, 1);
+    std::vector<std::string> noted;
+    for (const auto& n : platform::profile::TakeReplacedSettings())
+        noted.push_back(n.key + "=" + n.found + "->" + n.used);
+    EXPECT_EQ(noted, (std::vector<std::string>{"C1D=1E999->1", "C2D=-1E99->1",
+                                               "CroseLineColor=1E999->1"}));
 }
 
 TEST(ReticleGeometry, PointLineDistance) {

@@ -17,6 +17,7 @@
 
 #include "TempHome.h"
 #include "optics/frmSet.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 using namespace optics;
@@ -171,4 +172,24 @@ TEST(EdgeSetDialog, CancelAndTheReducedLayoutChangeNothingUnseen) {
         },
         false);
     EXPECT_EQ(t.Get("IMAGE", "scan_rel"), "0.12");
+}
+
+// Stored values the scroll bars cannot show open on the keys' defaults, each
+// key noted once for the operator with what it held (the dialog reads four
+// characters of each).
+TEST(EdgeSetDialog, DamagedValuesShowTheDefaultsAndAreNoted) {
+    platform::profile::ResetReplacedSettings();
+    Dialog t("[CircleStruct]\nPoint=-5\nDef=1E999\nTrim=nan\nResult=7\n[IMAGE]\nOffsetType=9\n");
+    t.Open(3, [&] {
+        EXPECT_EQ(t.d.HPointScr->value(), 20);
+        EXPECT_EQ(t.d.HDefScr->value(), 300);
+        EXPECT_EQ(t.d.HTcroll1->value(), 231);
+    });
+    std::vector<std::string> noted;
+    for (const auto& r : platform::profile::TakeReplacedSettings())
+        noted.push_back(r.section + " " + r.key + "=" + r.found + "->" + r.used);
+    EXPECT_EQ(noted,
+              (std::vector<std::string>{"CircleStruct Point=-5->20", "CircleStruct Def=1E99->0.75",
+                                        "CircleStruct Trim=nan->0.33", "CircleStruct Result=7->0",
+                                        "IMAGE OffsetType=9->0"}));
 }

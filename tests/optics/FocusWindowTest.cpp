@@ -12,6 +12,8 @@
 
 #include "TempHome.h"
 #include "optics/frmFocus.h"
+#include "platform/profile/CheckedSettings.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 
@@ -84,4 +86,22 @@ TEST_F(FocusWindow, BestTooLargeToShowStopsTheSampling) {
         delete w;
         w = nullptr;
     }
+}
+
+// Stored settings no count or decimals can be open the window on the keys'
+// defaults, and both keys are noted for the operator.
+TEST_F(FocusWindow, DamagedSettingsOpenOnTheDefaultsAndAreNoted) {
+    platform::profile::ResetReplacedSettings();
+    for (auto [key, value] : {std::pair{"stable", "1E999"}, {"decimal", "-5"}})
+        ASSERT_TRUE(
+            platform::profile::WritePrivateProfileString("AUTOFOCUS", key, value, "Tav25D.INI"));
+    optics::FocusWindowSource src;
+    src.iniFile = home.file("Tav25D.INI").string();
+    w = new optics::frmFocus(std::move(src));
+    EXPECT_EQ(w->txtStable->text(), "30");
+    EXPECT_EQ(w->NumFormat, "###.00");
+    std::vector<std::string> keys;
+    for (const auto& r : platform::profile::TakeReplacedSettings())
+        keys.push_back(r.key + "=" + r.found + "->" + r.used);
+    EXPECT_EQ(keys, (std::vector<std::string>{"stable=1E999->30", "decimal=-5->2"}));
 }

@@ -11,6 +11,7 @@
 #include "kernel/items/ItemGeometry.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace kernel::items {
@@ -101,9 +102,14 @@ std::optional<double> TypedNumber(const std::string& box) {
 }
 
 int16_t ReadCalAddF() {
+    // Any whole number (only 1 adds the terms); a value no 16-bit number can
+    // be reads as 1 and is told once.
     const std::string text =
         platform::profile::GetPrivateProfileString("SYSTEM", "CalAddF", "1", 21, "Tav25D.INI");
-    return pb::ValOrInt16(pb::Replace(text, " ", ""), 1);
+    const auto v = pb::ValChecked(pb::Replace(text, " ", ""));
+    const auto whole = v ? pb::CheckedInt16(*v) : std::nullopt;
+    return static_cast<int16_t>(
+        platform::profile::CheckedSetting("Tav25D.INI", "SYSTEM", "CalAddF", text, whole, 1));
 }
 
 void CalItemN(KernelState& ks, const MeasuPanelState& panel, float& out) {

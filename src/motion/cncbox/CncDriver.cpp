@@ -3,6 +3,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/devices/MotionGate.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <cmath>
@@ -29,9 +30,6 @@ const char* ReplyCodeOf(int16_t no) {
     return no >= 1 && no <= 13 ? codes[no] : "";
 }
 
-// Settings of the box that could not be used, each keeping its default.
-constexpr int16_t kMsgKeysRefused = 1766;
-
 } // namespace
 
 frmCNC::frmCNC(CncHost& host, platform::UserPrompt& ui, std::string iniFile)
@@ -43,24 +41,8 @@ std::string frmCNC::Ini(const char* section, const char* key, const char* def, i
 
 int32_t frmCNC::IniWhole(const char* section, const char* key, int32_t def, b::NumberRange range,
                          int len) {
-    const std::string text = Ini(section, key, std::to_string(def).c_str(), len);
-    const auto v = b::ValChecked(text);
-    const auto whole = v ? b::CheckedInt32(*v, range) : std::nullopt;
-    if (whole) return *whole;
-    refusedKeys_.push_back("[" + std::string(section) + "] " + key + "=" + text + " -> " +
-                           std::to_string(def));
-    return def;
-}
-
-void frmCNC::TellRefusedKeys() {
-    if (refusedKeys_.empty()) return;
-    std::string list;
-    for (const std::string& k : refusedKeys_)
-        list += "\n" + k;
-    refusedKeys_.clear();
-    ui_.MsgBox(host_.Msg(kMsgKeysRefused) + "\n" +
-                   platform::profile::ResolveProfilePath(iniFile_).string() + list,
-               platform::vbExclamation, host_.AppTitle());
+    return platform::profile::GetCheckedInt32(section, key, std::to_string(def), len, iniFile_,
+                                              range);
 }
 
 int frmCNC::SendCount(const std::string& code) const {
@@ -71,6 +53,7 @@ int frmCNC::SendCount(const std::string& code) const {
 // --- load -------------------------------------------------------------------
 
 void frmCNC::Form_Load() {
+    platform::profile::GatheredReplacements together; // the keys replaced, told in one message
     try {
         CNC_Open = false;
         const std::string letter = host_.LinearCard();
@@ -122,15 +105,11 @@ void frmCNC::Form_Load() {
         LimitZp = counts("LimitZp", 999999), LimitZm = counts("LimitZm", -99999);
         // A return distance the box cannot take (not a finite length below a
         // metre) keeps the default.
-        const std::string dist = Ini("CNC", "ReturnDist", "3");
-        if (const auto d = b::ValCheckedFloat(dist, {-999.999, 999.999}))
-            ReturnDist = *d;
-        else
-            ReturnDist = 3, refusedKeys_.push_back("[CNC] ReturnDist=" + dist + " -> 3");
+        ReturnDist = platform::profile::GetCheckedFloat("CNC", "ReturnDist", "3", 256, iniFile_,
+                                                        {-999.999, 999.999});
         VZeroX = counts("VZeroX", 0), VZeroY = counts("VZeroY", 0), VZeroZ = counts("VZeroZ", 0);
         ACCTime = static_cast<float>(IniWhole("CNC", "ACCTime", 100, {0, 65535}));
         JosSpeed = static_cast<int16_t>(IniWhole("CNC", "JosSpeed", 150, {0, 32767}));
-        TellRefusedKeys();
         loaded_ = true;
         if (letter == "W")
             for (int16_t no : {2, 4, 5, 8, 10, 9, 13, 12})
@@ -197,10 +176,10 @@ void frmCNC::C_SPDL() {
     Send(TextPlain("SPDL"));
 }
 void frmCNC::C_HOME() {
+    platform::profile::GatheredReplacements together; // the keys replaced, told in one message
     ReplyOK = false;
     auto speed = [&](const char* key) { return IniWhole("CNC", key, 1500, {0, 2147483647.0}); };
     const int32_t x = speed("HomeSpeedX"), y = speed("HomeSpeedY"), z = speed("HomeSpeedZ");
-    TellRefusedKeys();
     Send(TextHOME(x, y, z));
 }
 void frmCNC::C_REVD(float x, float y, float z) {

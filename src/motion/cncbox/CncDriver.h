@@ -166,12 +166,10 @@ private:
     void StatMessage(int16_t number, bool once);
     std::string Ini(const char* section, const char* key, const char* def, int len = 256);
     // A whole-number setting within `range`; one that is no such number
-    // keeps `def` and is noted among the refused keys.
+    // keeps `def` and is told once with the program's other replaced
+    // settings.
     int32_t IniWhole(const char* section, const char* key, int32_t def,
                      platform::basic::NumberRange range, int len = 256);
-    // Tells the operator once of the keys refused since the last call.
-    void TellRefusedKeys();
-    std::vector<std::string> refusedKeys_;
 
     CncHost& host_;
     platform::UserPrompt& ui_;

@@ -20,6 +20,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace motion {
@@ -383,10 +384,15 @@ void frmMachineSetting::Form_Load() {
     };
     if (ms.MotorType == 1) showFrames(true);
     if (ms.MotorType == 2) showFrames(false);
-    // A whole-text value that holds no number loads as its default.
+    // A whole-text value that holds no number loads as its default, told
+    // once with the other keys replaced.
+    platform::profile::GatheredReplacements together;
     auto whole = [&](const char* key, const char* def) {
+        const std::string text = Ini("CNC", key, def);
         double v = 0;
-        return Whole(Ini("CNC", key, def), mark, v) ? v : b::Val(def);
+        return platform::profile::CheckedSetting(
+            mc_.cc.iniFile, "CNC", key, text,
+            Whole(text, mark, v) ? std::optional<double>(v) : std::nullopt, b::ValOr(def, 0));
     };
     for (int a = 0; a < 3; ++a) {
         const std::string key = std::string("MouseMoveDirect") + kXYZ[a];

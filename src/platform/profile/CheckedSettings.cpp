@@ -15,6 +15,8 @@ struct Notes {
     std::vector<ReplacedSetting> pending;
     std::set<std::tuple<std::string, std::string, std::string>> told;
     ReplacedSettingReporter reporter;
+    int gathering = 0;                     // GatheredReplacements alive
+    std::vector<ReplacedSetting> gathered; // noted while gathering with a reporter
 };
 
 Notes& notes() {
@@ -54,10 +56,23 @@ void NoteReplacedSetting(ReplacedSetting replaced) {
     const auto id = std::make_tuple(basic::UCase(replaced.file), basic::UCase(replaced.section),
                                     basic::UCase(replaced.key));
     if (!n.told.insert(id).second) return;
-    if (n.reporter)
-        n.reporter(replaced);
-    else
+    if (!n.reporter)
         n.pending.push_back(std::move(replaced));
+    else if (n.gathering > 0)
+        n.gathered.push_back(std::move(replaced));
+    else
+        n.reporter({std::move(replaced)});
+}
+
+GatheredReplacements::GatheredReplacements() {
+    ++notes().gathering;
+}
+
+GatheredReplacements::~GatheredReplacements() {
+    Notes& n = notes();
+    if (--n.gathering > 0 || n.gathered.empty()) return;
+    const std::vector<ReplacedSetting> told = std::exchange(n.gathered, {});
+    if (n.reporter) n.reporter(told);
 }
 
 void NoteReplacedSetting(std::string_view fileName, std::string_view section, std::string_view key,
@@ -72,6 +87,7 @@ std::vector<ReplacedSetting> TakeReplacedSettings() {
 
 void ResetReplacedSettings() {
     notes().pending.clear();
+    notes().gathered.clear();
     notes().told.clear();
 }
 
@@ -131,6 +147,20 @@ int32_t GetCheckedInt32(std::string_view section, std::string_view key,
     return Checked<int32_t>(
         section, key, defaultText, bufferLength, fileName, range,
         [](double v, basic::NumberRange r) { return basic::CheckedInt32(v, r); });
+}
+
+double GetCheckedMarkedNumber(std::string_view section, std::string_view key,
+                              std::string_view defaultText, int bufferLength,
+                              std::string_view fileName, char decimalMark,
+                              basic::NumberRange range) {
+    const std::string text =
+        GetPrivateProfileString(section, key, defaultText, bufferLength, fileName);
+    std::string dotted = basic::Trim(text);
+    if (decimalMark != '.')
+        for (char& ch : dotted)
+            if (ch == decimalMark) ch = '.';
+    return CheckedSetting(fileName, section, key, text, basic::NumberChecked(dotted, '.'),
+                          DefaultNumber(defaultText), range);
 }
 
 double CheckedSetting(std::string_view fileName, std::string_view section, std::string_view key,

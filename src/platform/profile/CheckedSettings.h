@@ -37,10 +37,22 @@ std::vector<ReplacedSetting> TakeReplacedSettings();
 // Forgets every note and which keys were told: a new start tells them again.
 void ResetReplacedSettings();
 
-// Told of each replacement as it is noted, instead of keeping it for
-// TakeReplacedSettings. None is set at first; returns the one set before.
-using ReplacedSettingReporter = std::function<void(const ReplacedSetting&)>;
+// Told of the replacements as they are noted, instead of keeping them for
+// TakeReplacedSettings: each one by itself, or those of one
+// GatheredReplacements together. None is set at first; returns the one set
+// before.
+using ReplacedSettingReporter = std::function<void(const std::vector<ReplacedSetting>&)>;
 ReplacedSettingReporter SetReplacedSettingReporter(ReplacedSettingReporter reporter);
+
+// While one lives, the replacements noted go to the reporter together when
+// the outermost ends (a reader of several keys tells them in one message).
+class GatheredReplacements {
+public:
+    GatheredReplacements();
+    ~GatheredReplacements();
+    GatheredReplacements(const GatheredReplacements&) = delete;
+    GatheredReplacements& operator=(const GatheredReplacements&) = delete;
+};
 
 // The value of a replaced setting as a line of the operator's message
 // shows it: at most 40 characters, non-printing bytes and bytes that are no
@@ -64,6 +76,15 @@ int16_t GetCheckedInt16(std::string_view section, std::string_view key,
 int32_t GetCheckedInt32(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName,
                         basic::NumberRange range = basic::kAnyFinite);
+
+// A setting written with `decimalMark` as its point (the operator's number
+// format) or with ".": the value when it is a number as a whole (blanks
+// around it aside) with either mark and lies within `range`, else the
+// number of `defaultText` (which uses "."), the key noted as replaced.
+double GetCheckedMarkedNumber(std::string_view section, std::string_view key,
+                              std::string_view defaultText, int bufferLength,
+                              std::string_view fileName, char decimalMark,
+                              basic::NumberRange range = basic::kAnyFinite);
 
 // For readers that convert the text themselves: `value` (the converted text)
 // when it is set and lies within `range`, else `fallback`, the key noted as

@@ -281,12 +281,15 @@ const DamagedLensCase kDamagedLens[] = {
     {"ScaleYBeyondDouble", "ScaleLengthY1", "-1E999"},
     {"ScaleXNearlyNothing", "ScaleLengthX1", "1E-300"},
     {"ScaleXNoNumber", "ScaleLengthX1", "nan"},
+    // The optical centre's offset moves every point the camera takes.
+    {"CentreOffsetBeyondDouble", "GaugeConcircleOffsetX1", "1E999"},
+    {"CentreOffsetBeyondReach", "GaugeConcircleOffsetY1", "-1E300"},
 };
 
 } // namespace
 
-// The circle tool on bore 1 with a scale of the lens in use that cannot be
-// used: the start names the setting, and Calculate measures no circle and
+// The circle tool on bore 1 with a scale or centre offset of the lens in use
+// that cannot be used: the start names the setting, and Calculate measures no circle and
 // names it again, instead of reporting pixels as millimetres.
 TEST_P(DamagedLensScale, CircleToolIsRefusedNamingTheSetting) {
     const std::string setting = home.file("Tav25D.INI").string() + " [SCALE] " + GetParam().key +

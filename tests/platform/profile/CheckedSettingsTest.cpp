@@ -45,15 +45,34 @@ TEST_F(CheckedSettings, ValueOutsideItsRangeReadsAsTheDefaultAndIsNotedOnce) {
     EXPECT_TRUE(pp::TakeReplacedSettings().empty());
 }
 
-TEST_F(CheckedSettings, ReporterTellsEachReplacementAsItComes) {
-    std::vector<std::string> told;
-    pp::SetReplacedSettingReporter(
-        [&told](const pp::ReplacedSetting& r) { told.push_back(r.key); });
+TEST_F(CheckedSettings, ReporterTellsEachReplacementAsItComesAndAGatheredReadAtItsEnd) {
+    std::vector<std::vector<std::string>> told;
+    pp::SetReplacedSettingReporter([&told](const std::vector<pp::ReplacedSetting>& r) {
+        told.emplace_back();
+        for (const auto& s : r)
+            told.back().push_back(s.key);
+    });
     Ini("CompSetCols", "1E999");
     EXPECT_EQ(pp::GetProfileNumber("SYSTEM", "CompSetCols", "7", 256, "Tav25D.INI"), 7);
     EXPECT_EQ(pp::GetProfileNumber("SYSTEM", "CompSetCols", "7", 256, "Tav25D.INI"), 7);
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"CompSetCols"}}));
+    Ini("HomeSpeedX", "-5");
+    Ini("HomeSpeedY", "nan");
+    {
+        pp::GatheredReplacements together;
+        {
+            pp::GatheredReplacements inner;
+            EXPECT_EQ(
+                pp::GetCheckedInt32("SYSTEM", "HomeSpeedX", "1500", 256, "Tav25D.INI", {0, 1e9}),
+                1500);
+        }
+        EXPECT_EQ(told.size(), 1u); // the outermost gathers
+        EXPECT_EQ(pp::GetCheckedInt32("SYSTEM", "HomeSpeedY", "1500", 256, "Tav25D.INI", {1, 1e9}),
+                  1500);
+    }
     pp::SetReplacedSettingReporter({});
-    EXPECT_EQ(told, std::vector<std::string>{"CompSetCols"});
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"CompSetCols"},
+                                                           {"HomeSpeedX", "HomeSpeedY"}}));
     EXPECT_TRUE(pp::TakeReplacedSettings().empty());
 }
 
@@ -64,4 +83,26 @@ TEST(ShownSettingValue, CutsLongValuesAndMarksBytesThatAreNoText) {
     EXPECT_EQ(pp::ShownSettingValue("\xff\xfe"
                                     "a\x01\xc3\xa9"),
               "??a?\xc3\xa9");
+}
+
+// A setting written in the operator's number format (a comma as its point)
+// or with a point reads the same; a text that is no number as a whole, or one
+// beyond its range, is the default, noted.
+TEST_F(CheckedSettings, MarkedNumberTakesEitherPointAndRefusesWhatItsRangeCannotHold) {
+    const struct {
+        const char* text;
+        double read;
+        bool noted;
+    } cases[] = {{"0,075", 0.075, false}, {" -0.05 ", -0.05, false}, {"1E999", 0.5, true},
+                 {"nan", 0.5, true},      {"2000000", 0.5, true},    {"0.1x", 0.5, true},
+                 {"", 0.5, true}};
+    for (const auto& c : cases) {
+        pp::ResetReplacedSettings();
+        Ini("GaugeConcircleOffsetX1", c.text);
+        EXPECT_DOUBLE_EQ(pp::GetCheckedMarkedNumber("SYSTEM", "GaugeConcircleOffsetX1", "0.5", 256,
+                                                    "Tav25D.INI", ',', {-1e6, 1e6}),
+                         c.read)
+            << c.text;
+        EXPECT_EQ(pp::TakeReplacedSettings().size(), c.noted ? 1u : 0u) << c.text;
+    }
 }
