@@ -37,6 +37,8 @@
 #include "measuring/frmVEMM.h"
 #include "partprogram/lines/ReplayHold.h"
 #include "platform/sim/SimCamera.h"
+#include "resultdoc/ResultDocument.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -645,6 +647,23 @@ struct TeachInWorkSystem : ReplayTwoBores {
         EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");
         EXPECT_EQ(taught.Line("#221").rfind("#221R1- 2/", 0), 0u) << taught.Line("#221");
     }
+    // `line` (a work system stored or recalled) stands in the result
+    // document as a block of its own, in no measurement's block; `count`
+    // such blocks.
+    void ExpectOwnBlocks(const std::string& line, size_t count) {
+        const resultdoc::ResultDocState& doc = application->ResultDocument()->Document();
+        size_t own = 0;
+        for (const int16_t no : doc.DocOrder) {
+            const resultdoc::ResultRecord& r = doc.Record(no);
+            for (int i = 1; i <= r.LineCount; ++i) {
+                if (r.Lines[static_cast<size_t>(i)] != line) continue;
+                EXPECT_EQ(r.OwnerSlot, resultdoc::kTextOnlyOwner) << line << " in " << r.Name;
+                EXPECT_EQ(r.LineCount, 1) << line;
+                ++own;
+            }
+        }
+        EXPECT_EQ(own, count) << line;
+    }
     // The replayed values against the part's truth, in machine and in work
     // coordinates (bore 1 is the origin).
     void ExpectOnTheTruth(const kernel::ElemRecord& c1, const kernel::ElemRecord& c2,
@@ -672,10 +691,15 @@ struct TeachInWorkSystem : ReplayTwoBores {
     // Taught from measure number `from` (0: as the numbering stands).
     void TeachAndReplayByHand(int from) {
         ASSERT_NO_FATAL_FAILURE(AlignAndStore());
+        // The address after a blank.
+        const std::string stored = Message(19) + " 5", recalled = Message(67) + " 5";
+        ExpectOwnBlocks(stored, 1);
         if (from > 0) application->Cycle().Set_MeasuNo(from);
         const Taught taught = Teach(false, true);
         EXPECT_EQ(TakeBoxes(ui), "");
         ExpectTaughtInTheSystem(taught);
+        // The recall taught after the second circle: not in its block.
+        ExpectOwnBlocks(recalled, 1);
         // Another system in use when the run starts: the program recalls its own.
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
         ui.shown.clear();
