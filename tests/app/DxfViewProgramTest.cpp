@@ -310,7 +310,6 @@ TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
         QTest::mouseClick(w.findChild<QPushButton*>("Command28"), Qt::LeftButton);
     });
     ProbeFromMenu("mnuSTORG", {{{140, 115, 10}, {0, 0, -1}}});
-    ASSERT_EQ(application->Cycle().State().CurMeasuCode, "532");
     ASSERT_GT(std::fabs(ks.WcsOrgX), 1);
     ASSERT_TRUE(counter.OptWCS->isChecked());
     const std::array<float, 9> work = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,

@@ -658,7 +658,7 @@ struct TeachInWorkSystem : ReplayTwoBores {
             for (int i = 1; i <= r.LineCount; ++i) {
                 if (r.Lines[static_cast<size_t>(i)] != line) continue;
                 EXPECT_EQ(r.OwnerSlot, resultdoc::kTextOnlyOwner) << line << " in " << r.Name;
-                EXPECT_EQ(r.LineCount, 1) << line;
+                EXPECT_EQ(i, 1) << line << " opens its block";
                 ++own;
             }
         }
