@@ -32,6 +32,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "report/ResultReport.h"
+#include "resultdoc/ResultDocument.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 
 namespace codes = partprogram::codes;
@@ -416,7 +418,12 @@ bool CoordLink::AddressDone(bool store, const std::string& text) {
                             : coordsys::RecallWorkSystem(*p_.cycle, *coordTable_, text);
     if (!done) return false;
     p_.coord.AddressText = text;
-    AddResultText(Msg(store ? 19 : 67) + text);
+    // The address after a blank, in a text-only block of its own (record
+    // 0 opens one): a stored or recalled system belongs to no measurement,
+    // so it stays out of the block of the measurement before it.
+    const int16_t quiet = 0;
+    resultdoc::TextDecaler::AddResultText(report_.Document(), p_.w.edit, 0,
+                                          Msg(store ? 19 : 67) + " " + text, quiet);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <cmath>
+#include <utility>
 
 #include "app/AppParts.h"
 #include "autotools/AutoTools.h"
@@ -157,8 +158,16 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     scene.Reset();
     scene.Mode = "Simulate";
     // The drawing's coordinates are machine coordinates: the work system is
-    // the machine's from here on, as the view shows it.
+    // the machine's while the view is open, as the view shows it. The one in
+    // force before is held for the view's close (a second drawing opened in
+    // the view keeps what the first one held).
     kernel::KernelState& ks = p_.kernel;
+    if (!simulate_)
+        held_ =
+            HeldSystem{{ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ},
+                       {ks.WcsZL, ks.WcsZM, ks.WcsZN},
+                       {ks.WcsXL, ks.WcsXM, ks.WcsXN},
+                       p_.w.counter && p_.w.counter->OptWCS && p_.w.counter->OptWCS->isChecked()};
     ks.WcsOrgX = ks.WcsOrgY = ks.WcsOrgZ = 0;
     ks.WcsZL = ks.WcsZM = 0, ks.WcsZN = 1;
     ks.WcsXL = 1, ks.WcsXM = ks.WcsXN = 0;
@@ -393,6 +402,16 @@ void DxfLink::Closed() {
     // Teaching on the drawing ends with the view, as its "Exit" ends it:
     // never left on under a caption that says it is off.
     if (learning && p_.statusBar.GetRunMode() == shell::RunMode::Teaching) program_.learn_Click();
+    // The stage is the machine's again, and so is the work system in force
+    // before the view opened, shown as it was shown then.
+    if (const std::optional<HeldSystem> held = std::exchange(held_, std::nullopt)) {
+        kernel::KernelState& ks = p_.kernel;
+        ks.WcsOrgX = held->org[0], ks.WcsOrgY = held->org[1], ks.WcsOrgZ = held->org[2];
+        ks.WcsZL = held->z[0], ks.WcsZM = held->z[1], ks.WcsZN = held->z[2];
+        ks.WcsXL = held->x[0], ks.WcsXM = held->x[1], ks.WcsXN = held->x[2];
+        if (held->showWork && p_.w.counter && p_.w.counter->OptWCS)
+            p_.w.counter->OptWCS->setChecked(true);
+    }
     if (p_.w.main)
         if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(true);
     if (p_.w.image)

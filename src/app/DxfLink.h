@@ -6,6 +6,7 @@
 // that gives the machine back.
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/LateSeam.h"
@@ -76,6 +77,14 @@ private:
     QPointer<drawfiles::glDxfDisplay> view_;
     bool simulate_ = false;
     std::string path_;
+    // The work system in force when the view opened (the view measures the
+    // drawing in machine coordinates), and whether the counter showed work
+    // coordinates: both in force again when the view closes.
+    struct HeldSystem {
+        float org[3], z[3], x[3];
+        bool showWork;
+    };
+    std::optional<HeldSystem> held_;
 };
 
 } // namespace app

@@ -361,18 +361,14 @@ bool AutoTools::TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, 
     rc.FocusSpeedFinesearch = set.FocusSpeedFinesearch;
     rc.AutoFocusDist = set.AutoFocusDist, rc.AutoFocusDistFinesearch = set.AutoFocusDistFinesearch;
     rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
-    if (kind == RecordKind::Circle) {
-        // The reference is the circle the pass measured when it lies within
-        // the tool's ring.
-        const kernel::ElemRecord& e = cycle_.Kernel().ElemStack[1];
-        const imagetools::ToolSet& t = host_.Tools();
-        double tx = t.CircleToolCX, ty = t.CircleToolCY;
-        cal.PixelToPosiD(tx, ty);
-        const double ring = cal.Calibrated() && cal.ScaleLength != 0
-                                ? std::max(t.CircleToolR1, t.CircleToolR2) / cal.ScaleLength
-                                : 0;
-        if (e.Type == "CI" && std::hypot(e.V1 - tx, e.V2 - ty) < ring)
-            rc.circleCentre = std::array<float, 2>{e.V1, e.V2};
+    if (kind == RecordKind::Circle && cal.Calibrated()) {
+        // The reference is the centre of the circle this pass fitted (stage
+        // units, machine X, Y), the one its element takes. The lines are
+        // taught before the finish pushes that element, so the stack's top
+        // still holds the previous one.
+        const ImageResults& r = st_.Results;
+        if (std::isfinite(r.ImgCirCX) && std::isfinite(r.ImgCirCY))
+            rc.circleCentre = std::array<float, 2>{r.ImgCirCX, r.ImgCirCY};
     }
     rc.machToWorkDir = [this](float& a, float& b, float& c) {
         kernel::MachToWorkDir(cycle_.Kernel(), a, b, c);

@@ -265,7 +265,7 @@ bool StoreWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text
         return false;
     }
     auto& log = c.Model().Text1;
-    log = c.Msg(19) + text + "\r\n" + log;
+    log = c.Msg(19) + " " + text + "\r\n" + log;
     c.Changed();
     return true;
 }
@@ -278,7 +278,7 @@ bool RecallWorkSystem(CommandCycle& c, CoordTable& table, const std::string& tex
         return false;
     }
     PutWorkFrame(c.Kernel(), f);
-    c.Model().Text1 += "\r\n" + c.Msg(67) + text + "\r\n";
+    c.Model().Text1 += "\r\n" + c.Msg(67) + " " + text + "\r\n";
     c.Changed();
     return true;
 }

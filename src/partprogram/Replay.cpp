@@ -102,6 +102,14 @@ void Replay::EndRepeatRun() {
     auto& st = host_.Cycle().State();
     st.RepeatActive = false;
     no_ = 0;
+    if (toolWait_.on) {
+        // A run ended while its tool waited for the stage or for Calculate:
+        // the tool goes with it, and its run and calculate keys with it
+        // (the idle state below offers Calculate again, for a tool the
+        // operator draws).
+        host_.ClearTools();
+        host_.OfferNoToolRun();
+    }
     toolWait_.on = false;
     host_.SetRunMode(RunMode::Ended);
     host_.RunEnds();

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +28,13 @@
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
 #include "UserClicks.h"
+#include "WindowHand.h"
 #include "app/DxfLink.h"
 #include "counters/frmCounter.h"
 #include "drawfiles/view/glDxfDisplay.h"
 #include "image/frmIMAGE.h"
 #include "imagetools/ToolSet.h"
+#include "kernel/KernelState.h"
 #include "motion/windows/frmEdgeIndex.h"
 #include "platform/basic/Pi.h"
 #include "platform/devices/MotionGate.h"
@@ -290,6 +293,56 @@ TEST_F(DxfView, OpensFittedStandsInForTheStageAndGivesItBackOnClose) {
     EXPECT_EQ(application->StatusBar().Get_StatusBar("RUN_V"), application->Parts().msg(279));
     application->PollOnce();
     EXPECT_NEAR(ShownValue(counter.DispX_Axis), Machine().Position().x - zero.x, 0.001);
+}
+
+// The view reads its drawing in machine coordinates while open; closed by
+// its "Exit" or by its close box, the work system in force before it opened
+// is in force again, and the counters show work coordinates as before.
+TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
+    const std::string path = WritePartDrawing();
+    kernel::KernelState& ks = application->Kernel();
+    counters::frmCounter& counter = *application->CounterWindow();
+    // The origin moved along axis 1 to a point probed on the plate's top.
+    WhenModal("Form7", [](QWidget& w) {
+        auto* axis1 = w.findChild<QAbstractButton*>("Option16");
+        ASSERT_NE(axis1, nullptr);
+        QTest::mouseClick(axis1, Qt::LeftButton, {}, QPoint(8, axis1->height() / 2));
+        QTest::mouseClick(w.findChild<QPushButton*>("Command28"), Qt::LeftButton);
+    });
+    ProbeFromMenu("mnuSTORG", {{{140, 115, 10}, {0, 0, -1}}});
+    ASSERT_GT(std::fabs(ks.WcsOrgX), 1);
+    ASSERT_TRUE(counter.OptWCS->isChecked());
+    const std::array<float, 9> work = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
+                                       ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+    Machine().SetPosition({120, 90, 10});
+    application->PollOnce();
+    const std::string shown = counter.DispX_Axis->text().toStdString();
+    ASSERT_NEAR(ShownValue(counter.DispX_Axis), 120 - zero.x - ks.WcsOrgX, 0.001);
+
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Exit");
+        Open(path);
+        ASSERT_TRUE(application->Dxf().DxfSimulate());
+        // On the drawing: the view's centre in machine coordinates.
+        application->PollOnce();
+        EXPECT_TRUE(counter.OptMCS->isChecked());
+        EXPECT_NEAR(ShownValue(counter.DispX_Axis), Scene().glCenterX, 0.001);
+        if (closeBox) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget());
+            ASSERT_NE(sub, nullptr);
+            sub->close();
+            QCoreApplication::processEvents();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(CloseView());
+        }
+        ASSERT_FALSE(application->Dxf().DxfSimulate());
+        const std::array<float, 9> now = {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
+                                          ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+        EXPECT_EQ(now, work);
+        EXPECT_TRUE(counter.OptWCS->isChecked());
+        application->PollOnce();
+        EXPECT_EQ(counter.DispX_Axis->text().toStdString(), shown);
+    }
 }
 
 // The circle command from the element menu takes the drawn points of bore 1

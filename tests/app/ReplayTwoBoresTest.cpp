@@ -37,6 +37,8 @@
 #include "measuring/frmVEMM.h"
 #include "platform/sim/SimCamera.h"
 #include "programlines/ReplayHold.h"
+#include "resultdoc/ResultDocument.h"
+#include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
 
@@ -57,15 +59,16 @@ struct Bores {
 
 struct ReplayTwoBores : MotorisedStageFixture {
     bool motorised = false;
+    // The tools taught with the stage's moves ("G01"), not re-centred on a
+    // reference ("R01", the shipped form).
+    bool recordsMoves = false;
     std::unique_ptr<SimulatorHand> hand;
 
     void BeforeStart() override {
         CopyShippedSettings();
-        if (motorised) {
-            QuickController();
-            // A machine that drives its stage records each tool with its move.
-            Set("SYSTEM", "RepeatMode", "0");
-        }
+        if (motorised) QuickController();
+        // A machine that drives its stage records each tool with its move.
+        if (recordsMoves) Set("SYSTEM", "RepeatMode", "0");
     }
     void SetUp() override {
         MotorisedStageFixture::SetUp();
@@ -244,7 +247,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
 };
 
 struct MotorisedReplayTwoBores : ReplayTwoBores {
-    MotorisedReplayTwoBores() { motorised = true; }
+    MotorisedReplayTwoBores() { motorised = recordsMoves = true; }
 };
 
 void ExpectNear(const char* what, double got, double truth, double taught, double tol = kTol) {
@@ -320,6 +323,46 @@ TEST_F(ReplayTwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) 
     const auto& stack = application->Kernel().ElemStack;
     ExpectReplayed(c1, c2, stack[1], dist, truth, taught);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), 5); // four measurements from 1
+}
+
+// A run ended by the measuring window's Cancel or Quit while the replayed
+// circle waits for Calculate takes its tool away: no ring is left on the
+// image, Run is no longer offered, and Calculate measures nothing. After
+// Cancel it says that no tool is drawn; Quit also ends the tool's kind, so
+// Calculate stands as when the program starts.
+TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
+    const Taught taught = Teach();
+    const struct {
+        const char* button;
+        int calculateSays; // the message Calculate shows, 0 none
+    } ends[] = {{"cmdCancel", 1506}, {"cmdQuit", 0}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.button);
+        StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+        OpenSaved(*application, taught.lines, "BORES.REP");
+        ASSERT_TRUE(TickToTool());
+        BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
+        ASSERT_EQ(Image().Tools.CircleToolState, 0);
+        const int32_t measuNo = application->Cycle().Get_MeasuNo();
+        Click(application->MeasuringWindow()->findChild<QPushButton*>(end.button));
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        EXPECT_NE(Image().Tools.CircleToolState, 0) << "the ring stays on the image";
+        EXPECT_FALSE(QuickButton(36)->isEnabled());
+        EXPECT_EQ(Arrow(), 0);
+        Tick();
+        EXPECT_EQ(TakeBoxes(ui), "");
+        if (QuickButton(37)->isEnabled()) {
+            Quick(37);
+            const std::string said = TakeBoxes(ui);
+            if (end.calculateSays)
+                EXPECT_NE(said.find(Message(end.calculateSays)), std::string::npos) << said;
+            else
+                EXPECT_EQ(said, "");
+            EXPECT_NE(Image().Tools.CircleToolState, 0);
+        }
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+    }
 }
 
 // Bore 2 gone from the part: its Calculate finds no edge, and the run asks
@@ -583,20 +626,43 @@ struct TeachInWorkSystem : ReplayTwoBores {
             recalls += l == "#562/";
         EXPECT_EQ(recalls, 2);
         // Each tool's reference is the centre of the circle it measured, in
-        // the work system (not where the search placed the tool).
-        // (The motorised stage records moves instead.)
-        const std::string r01 = taught.Line("R01");
-        if (!motorised) {
-            ASSERT_EQ(r01.rfind("R01 X", 0), 0u) << r01;
-            const Vec3 c1 = Work(taught.c1.V1, taught.c1.V2, taught.c1.V3);
-            // Within the camera's noise of the circle (a pixel at 1X is
-            // 125 um, the offset this guards against).
-            EXPECT_NEAR(std::stod(r01.substr(r01.find('X') + 1)), c1.x, 0.005) << r01;
-            EXPECT_NEAR(std::stod(r01.substr(r01.find('Y') + 1)), c1.y, 0.005) << r01;
+        // the work system (not where the search placed the tool, nor the
+        // centre of the circle measured before it): every "R01" line, in
+        // the order taught. Its X and Y within the camera's noise of the
+        // circle (a pixel at 1X is 125 um).
+        std::vector<std::string> r01;
+        for (const auto& l : taught.lines)
+            if (l.rfind("R01", 0) == 0) r01.push_back(l);
+        // A stage that the program drives records moves instead ("G01").
+        ASSERT_EQ(r01.size(), recordsMoves ? 0u : 2u);
+        const kernel::ElemRecord* circles[] = {&taught.c1, &taught.c2};
+        for (size_t i = 0; i < r01.size(); ++i) {
+            const std::string& l = r01[i];
+            ASSERT_EQ(l.rfind("R01 X", 0), 0u) << l;
+            const Vec3 c = Work(circles[i]->V1, circles[i]->V2, circles[i]->V3);
+            EXPECT_NEAR(std::stod(l.substr(l.find('X') + 1)), c.x, kWorkTol) << l;
+            EXPECT_NEAR(std::stod(l.substr(l.find('Y') + 1)), c.y, kWorkTol) << l;
         }
         // The recalled elements are named by their steps.
         EXPECT_EQ(taught.Line("#215").rfind("#215R1- 2", 0), 0u) << taught.Line("#215");
         EXPECT_EQ(taught.Line("#221").rfind("#221R1- 2/", 0), 0u) << taught.Line("#221");
+    }
+    // `line` (a work system stored or recalled) stands in the result
+    // document as a block of its own, in no measurement's block; `count`
+    // such blocks.
+    void ExpectOwnBlocks(const std::string& line, size_t count) {
+        const resultdoc::ResultDocState& doc = application->ResultDocument()->Document();
+        size_t own = 0;
+        for (const int16_t no : doc.DocOrder) {
+            const resultdoc::ResultRecord& r = doc.Record(no);
+            for (int i = 1; i <= r.LineCount; ++i) {
+                if (r.Lines[static_cast<size_t>(i)] != line) continue;
+                EXPECT_EQ(r.OwnerSlot, resultdoc::kTextOnlyOwner) << line << " in " << r.Name;
+                EXPECT_EQ(i, 1) << line << " opens its block";
+                ++own;
+            }
+        }
+        EXPECT_EQ(own, count) << line;
     }
     // The replayed values against the part's truth, in machine and in work
     // coordinates (bore 1 is the origin).
@@ -625,10 +691,15 @@ struct TeachInWorkSystem : ReplayTwoBores {
     // Taught from measure number `from` (0: as the numbering stands).
     void TeachAndReplayByHand(int from) {
         ASSERT_NO_FATAL_FAILURE(AlignAndStore());
+        // The address after a blank.
+        const std::string stored = Message(19) + " 5", recalled = Message(67) + " 5";
+        ExpectOwnBlocks(stored, 1);
         if (from > 0) application->Cycle().Set_MeasuNo(from);
         const Taught taught = Teach(false, true);
         EXPECT_EQ(TakeBoxes(ui), "");
         ExpectTaughtInTheSystem(taught);
+        // The recall taught after the second circle: not in its block.
+        ExpectOwnBlocks(recalled, 1);
         // Another system in use when the run starts: the program recalls its own.
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuPRG514"));
         ui.shown.clear();
@@ -664,7 +735,13 @@ struct TeachInWorkSystem : ReplayTwoBores {
 };
 
 struct MotorisedTeachInWorkSystem : TeachInWorkSystem {
-    MotorisedTeachInWorkSystem() { motorised = true; }
+    MotorisedTeachInWorkSystem() { motorised = recordsMoves = true; }
+};
+
+// The motion controller on the shipped settings: the tools are taught
+// re-centred on their references, as on the hand-moved stage.
+struct MotorisedRecentredTeachInWorkSystem : MotorisedTeachInWorkSystem {
+    MotorisedRecentredTeachInWorkSystem() { recordsMoves = false; }
 };
 
 } // namespace
@@ -702,4 +779,12 @@ TEST_F(MotorisedTeachInWorkSystem, ReplaysUnattendedInTheSystemItWasTaughtIn) {
     for (int i = 0; i < 12; ++i)
         c1.V(i + 1) = e1->D[static_cast<size_t>(i)], c2.V(i + 1) = e2->D[static_cast<size_t>(i)];
     ExpectOnTheTruth(c1, c2, application->Kernel().ElemStack[1], dist);
+}
+
+TEST_F(MotorisedRecentredTeachInWorkSystem, TaughtReferencesAreTheMeasuredCentres) {
+    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_NO_FATAL_FAILURE(AlignAndStore());
+    const Taught taught = Teach(false, true);
+    EXPECT_EQ(TakeBoxes(ui), "");
+    ExpectTaughtInTheSystem(taught);
 }

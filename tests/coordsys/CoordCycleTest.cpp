@@ -256,14 +256,15 @@ TEST_F(CoordOnMachine, StoreResetRecallBringsTheSystemBackInEitherUnit) {
         const coordsys::Frame tilted{10, 20, 30, 0, 0.6f, 0.8f, 1, 0, 0};
         coordsys::PutWorkFrame(ks, tilted);
         ASSERT_TRUE(coordsys::StoreWorkSystem(cycle, table, "3"));
-        EXPECT_EQ(cycle.Model().Text1.rfind("M193\r\n", 0), 0u); // at the top
+        // At the top, the address after a blank.
+        EXPECT_EQ(cycle.Model().Text1.rfind("M19 3\r\n", 0), 0u);
         const float k = std::string(unit) == "INCH" ? 25.4f : 1.0f;
         EXPECT_FLOAT_EQ(table.Row(3)->OrgY, 20 * k); // the table holds millimetres
         coordsys::PutWorkFrame(ks, coordsys::Frame{});
         ASSERT_TRUE(coordsys::RecallWorkSystem(cycle, table, "3"));
         EXPECT_EQ(coordsys::WorkFrame(ks), tilted);
         const std::string& log = cycle.Model().Text1;
-        EXPECT_EQ(log.substr(log.size() - 8), "\r\nM673\r\n");
+        EXPECT_EQ(log.substr(log.size() - 9), "\r\nM67 3\r\n");
         // A true point of the part reads the same in work coordinates.
         const Vec3 w = Work({110, 90, 40});
         EXPECT_NEAR(w.x, 110 - kOffX - 10, 1e-3);
