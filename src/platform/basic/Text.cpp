@@ -170,6 +170,13 @@ std::string LCase(std::string_view s) {
     return out;
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 std::string Space(long count) {
     return RepeatChar(count, ' ');
 }

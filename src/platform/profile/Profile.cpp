@@ -37,17 +37,6 @@ std::string_view untilNul(std::string_view s) {
     return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // At most `count` characters of `s`; a character is one UTF-8 sequence, so a
 // cut never leaves half a character behind.
 // The first `count` characters: UTF-8 sequences, and every byte that begins
@@ -115,8 +104,8 @@ long findKey(const std::vector<Line>& lines, std::string_view section, std::stri
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (l.kind == Line::Section)
-            inSection = equalNoCase(l.name, section);
-        else if (inSection && l.kind == Line::Key && equalNoCase(l.name, key))
+            inSection = platform::basic::EqualsNoCase(l.name, section);
+        else if (inSection && l.kind == Line::Key && platform::basic::EqualsNoCase(l.name, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -273,7 +262,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
             const Line& l = lines[i];
             if (l.kind == Line::Section) {
                 if (sectionAt >= 0) break;
-                if (equalNoCase(l.name, sectionName))
+                if (platform::basic::EqualsNoCase(l.name, sectionName))
                     insertAfter = sectionAt = static_cast<long>(i);
             } else if (sectionAt >= 0 && !trimmed(l.text).empty()) {
                 insertAfter = static_cast<long>(i);
