@@ -195,8 +195,6 @@ std::string RTrim(std::string_view s);
 // ASCII letters changed; other characters as they are.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
-// Equal but for the case of ASCII letters (names in INI files and folders).
-bool EqualsNoCase(std::string_view a, std::string_view b);
 
 std::string Space(long count);
 std::string RepeatChar(long count, char c);

@@ -2,6 +2,7 @@
 // sequences (a character begins at every byte that is not 10xxxxxx); the ...B
 // forms count bytes.
 #include "platform/basic/Basic.h"
+#include "platform/basic/NoCase.h"
 
 namespace platform::basic {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/files/Files.h"
 
-#include "platform/basic/Basic.h"
+#include "platform/basic/NoCase.h"
 
 #include <cctype>
 #include <cerrno>

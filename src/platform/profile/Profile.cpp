@@ -3,6 +3,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/NoCase.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"
 
