@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/AppParts.h"
+#include "app/WindowTimers.h"
 #include "commands/Arming.h"
 #include "counters/PollingTick.h"
 #include "counters/PositionReader.h"
@@ -154,11 +155,7 @@ std::string CncLink::PortDevice() {
 }
 
 void CncLink::SetPollingTimer(bool on) {
-    if (!p_.w.vemm) return;
-    if (on)
-        p_.w.vemm->Timer1->start();
-    else
-        p_.w.vemm->Timer1->stop();
+    app::SetPollingTimer(p_, on);
 }
 
 std::string CncLink::Msg(int16_t number) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/AppParts.h"
+#include "app/WindowTimers.h"
 #include "image/EdgeSensorLink.h"
 
 namespace app {
@@ -32,11 +33,7 @@ bool ConfigLink::PollingOn() const {
 }
 
 void ConfigLink::SetPolling(bool on) {
-    if (!p_.w.vemm) return;
-    if (on)
-        p_.w.vemm->Timer1->start();
-    else
-        p_.w.vemm->Timer1->stop();
+    SetPollingTimer(p_, on);
 }
 
 bool ConfigLink::InchShown() const {

@@ -1,6 +1,7 @@
 // What the image window asks of the stage: the motion controller, the
 // joystick, the moves to a clicked point and the focus box of the CNC box.
 #include "app/ImageLink.h"
+#include "app/WindowTimers.h"
 #include "imagetools/ElementSearch.h"
 
 #include <QAction>
@@ -39,11 +40,7 @@ void ImageLink::SendGalilCmd(const std::string& command) {
 }
 
 void ImageLink::SetJoystickTimerEnabled(bool enabled) {
-    if (!p_.w.vemm) return;
-    if (enabled)
-        p_.w.vemm->Timer2->start();
-    else
-        p_.w.vemm->Timer2->stop();
+    SetJoystickTimer(p_, enabled);
 }
 
 bool ImageLink::MoveXY(float x, float y) {

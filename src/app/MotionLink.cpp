@@ -1,4 +1,5 @@
 #include "app/MotionLink.h"
+#include "app/WindowTimers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -289,19 +290,11 @@ void MotionLink::SetTimers(bool enabled) {
 }
 
 void MotionLink::SetTimer1(bool enabled) {
-    if (!p_.w.vemm) return;
-    if (enabled)
-        p_.w.vemm->Timer1->start();
-    else
-        p_.w.vemm->Timer1->stop();
+    SetPollingTimer(p_, enabled);
 }
 
 void MotionLink::SetTimer2(bool enabled) {
-    if (!p_.w.vemm) return;
-    if (enabled)
-        p_.w.vemm->Timer2->start();
-    else
-        p_.w.vemm->Timer2->stop();
+    SetJoystickTimer(p_, enabled);
 }
 
 bool MotionLink::Comm2Waiting() {

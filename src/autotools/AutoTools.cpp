@@ -169,9 +169,7 @@ void AutoTools::ArmCalibration(int16_t command) {
     imagetools::ToolSet& t = host_.Tools();
     t.CheckEdit = 0;
     st_.SearchToolKind = 0;
-    st_.AutoToolKind = command;
-    t.AutoToolKind = command;
-    host_.SetAutoToolKind(command);
+    ShareToolKind(command);
     st_.CalPtCount = 0;
     imagetools::DelToolElem(t, host_.Surface(), 0, 0);
     host_.Repaint();
@@ -191,20 +189,15 @@ void AutoTools::ArmSearch(int16_t command) {
     if (command != 19) host_.EndMeasuCmd();
     ClearfrmVELNTempList();
     imagetools::ToolSet& t = host_.Tools();
-    t.CheckEdit = 0;
-    st_.NumClickTools = 0;
-    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
-    host_.Repaint();
-    st_.AutoToolKind = command;
-    t.AutoToolKind = command;
-    host_.SetAutoToolKind(command);
+    ClearDrawnTool();
+    ShareToolKind(command);
     st_.AutoToolCalType = 0;
     st_.LastToolCalType = 0;
     st_.SearchCalType = 0;
     st_.SearchToolKind = command;
     st_.MeasyType = static_cast<int16_t>(100 + command);
     t.plIsDrawElement = command;
-    std::string_view code = command <= 16   ? std::string_view{}
+    std::string_view code = command <= 16   ? std::string_view()
                             : command <= 18 ? codes::kLine
                             : command == 19 ? codes::kCircle
                                             : codes::kArc;
@@ -218,59 +211,45 @@ void AutoTools::ArmSearch(int16_t command) {
     host_.SetFixedPointCount(false);
 }
 
+namespace {
+
+// The drawn tools' arming by command: the kind shared with the image window,
+// the tool's calculation, the kind of tool drawn, the measuring type and the
+// measuring command started (none for the line; the circle's not while a
+// calibration runs).
+struct ArmRow {
+    int16_t command, kind, calType, toolKind, measyType;
+    std::string_view code;
+};
+constexpr ArmRow kArmRows[] = {
+    {0, 1, 1, 1, 101, {}},
+    {1, 2, 2, 2, 102, codes::kLine},
+    {2, 3, 3, 2, 102, codes::kLine},
+    {3, 4, 4, 3, 103, codes::kCircle},
+    {4, 5, 5, 4, 104, codes::kArc},
+    {5, 6, 6, 4, 104, codes::kArc},
+    {9, 9, 9, 6, 106, codes::kLine},
+    {10, 10, 10, 5, 105, codes::kArc},
+    {11, 11, 11, 7, 107, codes::kImageArcTool},
+    {14, 14, 14, 8, 108, codes::kImageLineTool},
+    // The arc by three points: drawn as a kind of its own, with the tool
+    // kind drawn last.
+    {23, 10, 10, -1, 109, codes::kArc},
+};
+
+} // namespace
+
 void AutoTools::Arm(int16_t command) {
-    struct Row {
-        int16_t kind, calType, toolKind, measyType;
-        std::string_view code; // measuring command started, empty none
-    };
+    const auto row = std::find_if(std::begin(kArmRows), std::end(kArmRows),
+                                  [command](const ArmRow& a) { return a.command == command; });
+    if (row == std::end(kArmRows)) return;
     imagetools::ToolSet& t = host_.Tools();
-    Row r{};
-    switch (command) {
-    case 0:
-        r = {1, 1, 1, 101, {}};
-        break;
-    case 1:
-        r = {2, 2, 2, 102, codes::kLine};
-        break;
-    case 2:
-        r = {3, 3, 2, 102, codes::kLine};
-        break;
-    case 3:
-        r = {4, 4, 3, 103, codes::kCircle};
-        break;
-    case 4:
-        r = {5, 5, 4, 104, codes::kArc};
-        break;
-    case 5:
-        r = {6, 6, 4, 104, codes::kArc};
-        break;
-    case 9:
-        r = {9, 9, 6, 106, codes::kLine};
-        break;
-    case 11:
-        r = {11, 11, 7, 107, codes::kImageArcTool};
-        break;
-    case 14:
-        r = {14, 14, 8, 108, codes::kImageLineTool};
-        break;
-    case 10:
-        r = {10, 10, 5, 105, codes::kArc};
-        break;
-    case 23: // the arc by three points: drawn as a kind of its own
-        r = {10, 10, t.CurToolKind, 109, codes::kArc};
-        break;
-    default:
-        return;
-    }
+    ArmRow r = *row;
+    if (r.toolKind < 0) r.toolKind = t.CurToolKind;
     if (command != 0) ClearfrmVELNTempList();
-    t.CheckEdit = 0;
-    st_.NumClickTools = 0;
-    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
-    host_.Repaint();
+    ClearDrawnTool();
     st_.SearchToolKind = 0;
-    st_.AutoToolKind = r.kind;
-    t.AutoToolKind = r.kind;
-    host_.SetAutoToolKind(r.kind);
+    ShareToolKind(r.kind);
     st_.AutoToolCalType = r.calType;
     t.CurToolKind = r.toolKind;
     st_.MeasyType = r.measyType;
@@ -287,10 +266,32 @@ void AutoTools::Arm(int16_t command) {
     }
 }
 
+void AutoTools::ShareToolKind(int32_t kind) {
+    st_.AutoToolKind = kind;
+    host_.Tools().AutoToolKind = kind;
+    host_.SetAutoToolKind(kind);
+}
+
+void AutoTools::ClearDrawnTool() {
+    imagetools::ToolSet& t = host_.Tools();
+    t.CheckEdit = 0;
+    st_.NumClickTools = 0;
+    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
+    host_.Repaint();
+}
+
+void AutoTools::ShowCentre(imagetools::PtF c, int16_t dotWidth, int16_t width, int16_t item) {
+    imagetools::DrawSurface& s = host_.Surface();
+    s.DrawWidth = dotWidth;
+    s.PSet(c.x + static_cast<float>(gaugePixX_), c.y + static_cast<float>(gaugePixY_), s.ForeColor);
+    s.DrawWidth = width;
+    host_.Repaint();
+    st_.Results.ImgPtX = c.x, st_.Results.ImgPtY = c.y;
+    AutoToolsResult(item);
+}
+
 void AutoTools::ClearAutoTools() {
-    st_.AutoToolKind = 0;
-    host_.Tools().AutoToolKind = 0;
-    host_.SetAutoToolKind(0);
+    ShareToolKind(0);
     st_.AutoToolCalType = 0;
     st_.LastToolCalType = 0;
     st_.SearchCalType = 0;
@@ -881,12 +882,7 @@ void AutoTools::ScanDoubleRect(imagetools::EdgeFinder& f) {
             seg.M = static_cast<float>((b.y - a.y) / len);
     }
     const PtF c = QuadAreaCentroid(k[0], k[1], k[2], k[3]);
-    s.DrawWidth = 4;
-    s.PSet(c.x + gx, c.y + gy, s.ForeColor);
-    s.DrawWidth = width;
-    host_.Repaint();
-    st_.Results.ImgPtX = c.x, st_.Results.ImgPtY = c.y;
-    AutoToolsResult(14);
+    ShowCentre(c, 4, width, 14);
 }
 
 // ---------------------------------------------------------------- fits

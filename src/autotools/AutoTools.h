@@ -177,6 +177,10 @@ public:
     // --- tool commands
     void AutoToolsSub(int16_t command);
     void ClearAutoTools();
+    // `kind` as the auto-tool kind here, in the tools and in the image window.
+    void ShareToolKind(int32_t kind);
+    // No edit and no clicks counted; the drawn tool removed.
+    void ClearDrawnTool();
     void ClearfrmVELNTempList();
     // An image calculation is pending: the counters' trigger goes to the tool.
     bool ToolCalculationPending() const {
@@ -188,6 +192,10 @@ public:
     void AutoToolCalPts(int16_t calType);
     void FlockyTrim(int16_t trimType);
     void AutoToolsResult(int16_t item);
+    // The found centre `c` (in gauge pixels) marked by a dot `dotWidth`
+    // wide, the drawing width then `width` again, and handed on as result
+    // `item`.
+    void ShowCentre(imagetools::PtF c, int16_t dotWidth, int16_t width, int16_t item);
     // A result handed in from outside the camera picture (a drawing's
     // entity): the caller has set the tool geometry, the calculation type and
     // the results; the calibration is taken about the stage point (x, y).

@@ -186,12 +186,7 @@ void AutoTools::ScanField(imagetools::EdgeFinder& f) {
     const double sum = Q1 + Q2 + S1 + S2;
     const PtF G{static_cast<float>((Q1 * H1.x + Q2 * H2.x + S1 * G1.x + S2 * G2.x) / sum),
                 static_cast<float>((Q1 * H1.y + Q2 * H2.y + S1 * G1.y + S2 * G2.y) / sum)};
-    s.DrawWidth = 3;
-    s.PSet(G.x + gx, G.y + gy, s.ForeColor);
-    s.DrawWidth = width;
-    host_.Repaint();
-    st_.Results.ImgPtX = G.x, st_.Results.ImgPtY = G.y;
-    AutoToolsResult(11);
+    ShowCentre(G, 3, width, 11);
 }
 
 } // namespace autotools

@@ -55,16 +55,11 @@ private:
 void AutoTools::ArmSilhouette(int16_t command) {
     imagetools::ToolSet& t = host_.Tools();
     ClearfrmVELNTempList();
-    t.CheckEdit = 0;
-    st_.NumClickTools = 0;
-    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
-    host_.Repaint();
+    ClearDrawnTool();
     st_.SearchToolKind = 0;
     // The tip leaves no kind behind; the count keeps the box's.
     const int32_t kind = command == 42 ? 0 : 2;
-    st_.AutoToolKind = kind;
-    t.AutoToolKind = kind;
-    host_.SetAutoToolKind(kind);
+    ShareToolKind(kind);
     st_.AutoToolCalType = command;
     t.CurToolKind = 2;
     st_.MeasyType = 101;
@@ -78,14 +73,9 @@ void AutoTools::ArmElementSearch() {
     imagetools::ToolSet& t = host_.Tools();
     ClearfrmVELNTempList();
     ClearAutoTools();
-    t.CheckEdit = 0;
-    st_.NumClickTools = 0;
-    imagetools::DelToolElem(t, host_.Surface(), 0, 0);
-    host_.Repaint();
+    ClearDrawnTool();
     st_.SearchToolKind = 0;
-    st_.AutoToolKind = 15;
-    t.AutoToolKind = 15;
-    host_.SetAutoToolKind(15);
+    ShareToolKind(15);
     t.CurToolKind = 1;
     st_.MeasyType = 101;
     t.plIsDrawElement = 0;

@@ -90,11 +90,7 @@ bool ArmInputs(CommandCycle& c, const Construction& k, int16_t count) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
-    if (c.FinishRunning()) {
-        // The running finish owns the point buffer until it is done.
-        c.Counters().prompt.Beep();
-        return false;
-    }
+    if (!StartAllowed(c)) return false;
     st.CurMeasuCode = codes::kIdle;
     model.pnlPointCount = count;
     model.pnlNonLimitPointCountVisible = false;

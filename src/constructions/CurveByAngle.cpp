@@ -27,9 +27,6 @@ using measuring::CommandName;
 
 namespace {
 
-constexpr float kMmPerInch = 25.4f;
-constexpr int16_t kOpenCount = 500;
-
 // Output items the command offers, and those whose state the start leaves alone.
 constexpr const char* kCurvePtItems = "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD "
                                       "LS LL SC SS SL Q NN";

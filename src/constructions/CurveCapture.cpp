@@ -23,8 +23,6 @@ using measuring::CommandName;
 
 namespace {
 
-constexpr float kMmPerInch = 25.4f;
-constexpr int16_t kOpenCount = 500;
 constexpr int16_t kCurveLeast = 4;
 
 // Output items a curve offers, and those whose state the start leaves alone.
@@ -144,15 +142,18 @@ std::array<float, 12> CurveValues(const CurveShape& s, int16_t curveType) {
 
 // --- the command ---------------------------------------------------------------
 
+bool StartAllowed(CommandCycle& c) {
+    if (!c.FinishRunning()) return true;
+    c.Counters().prompt.Beep();
+    return false;
+}
+
 bool ArmCurveCommand(CommandCycle& c, const CurveArming& a, int16_t HidePanel,
                      const std::function<void()>& afterCode) {
     auto& ks = c.Kernel();
     auto& st = c.State();
     auto& model = c.Model();
-    if (c.FinishRunning()) {
-        c.Counters().prompt.Beep();
-        return false;
-    }
+    if (!StartAllowed(c)) return false;
     st.CurMeasuCode = codes::kIdle; // the label write below reaches an idle dispatcher
     model.pnlNonLimitPointCountVisible = !a.fixedCount;
     model.pnlPointCountVisible = a.fixedCount;

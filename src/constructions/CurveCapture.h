@@ -101,6 +101,14 @@ void StartCurveMeasu(measuring::CommandCycle& c, int16_t& HidePanel);
 // `afterCode`, the items offered (`items` on, `kept` as they are) and the
 // ticks stored for the code in [SETMEASU]; the output-item panel shown when
 // HidePanel is 0. False, with a beep, while a finish runs.
+// Whether a command may start now: not while a finish runs, which owns the
+// point buffer until it is done (refused with a beep).
+bool StartAllowed(measuring::CommandCycle& c);
+
+// The point count a curve without a fixed count is armed with, and the
+// millimetres of an inch the curves' texts convert by.
+inline constexpr int16_t kOpenCount = 500;
+inline constexpr float kMmPerInch = 25.4f;
 struct CurveArming {
     std::string code;
     bool fixedCount = false;

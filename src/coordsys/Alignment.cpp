@@ -183,40 +183,28 @@ void RotateAxes(Vec& z, Vec& x, Axis about, double degrees) {
     }
 }
 
+// The quarter turn that brings the chosen axis into place: by command (542,
+// else the others), by working plane (1 and 4, 2, 3) and by the chosen axis
+// (X, Y, Z); none where the axis already stands there.
+struct Turn {
+    bool any;
+    Axis about;
+    double degrees;
+};
+constexpr Turn kNoTurn{false, Axis::Z, 0};
+constexpr Turn kQuarterTurns[2][3][3] = {
+    {{kNoTurn, {true, Axis::Z, -90}, {true, Axis::Y, 90}},
+     {{true, Axis::Z, 90}, kNoTurn, {true, Axis::X, -90}},
+     {kNoTurn, {true, Axis::X, 90}, kNoTurn}},
+    {{kNoTurn, {true, Axis::Z, 90}, {true, Axis::Y, 90}},
+     {{true, Axis::Z, 90}, kNoTurn, {true, Axis::X, -90}},
+     {{true, Axis::Y, -90}, {true, Axis::X, 90}, kNoTurn}},
+};
+
 void QuarterTurn(Frame& f, int code, int16_t plane, AxisChoice choice) {
-    struct Turn {
-        bool any;
-        Axis about;
-        double degrees;
-    };
-    const Turn none{false, Axis::Z, 0};
-    Turn t = none;
-    const bool p1 = plane == 1 || plane == 4;
-    if (code == 542) {
-        if (p1)
-            t = choice == AxisChoice::Y   ? Turn{true, Axis::Z, -90}
-                : choice == AxisChoice::Z ? Turn{true, Axis::Y, 90}
-                                          : none;
-        else if (plane == 2)
-            t = choice == AxisChoice::X   ? Turn{true, Axis::Z, 90}
-                : choice == AxisChoice::Z ? Turn{true, Axis::X, -90}
-                                          : none;
-        else if (plane == 3)
-            t = choice == AxisChoice::Y ? Turn{true, Axis::X, 90} : none;
-    } else {
-        if (p1)
-            t = choice == AxisChoice::Y   ? Turn{true, Axis::Z, 90}
-                : choice == AxisChoice::Z ? Turn{true, Axis::Y, 90}
-                                          : none;
-        else if (plane == 2)
-            t = choice == AxisChoice::X   ? Turn{true, Axis::Z, 90}
-                : choice == AxisChoice::Z ? Turn{true, Axis::X, -90}
-                                          : none;
-        else if (plane == 3)
-            t = choice == AxisChoice::X   ? Turn{true, Axis::Y, -90}
-                : choice == AxisChoice::Y ? Turn{true, Axis::X, 90}
-                                          : none;
-    }
+    const int row = plane == 1 || plane == 4 ? 0 : plane == 2 ? 1 : plane == 3 ? 2 : -1;
+    if (row < 0) return;
+    const Turn& t = kQuarterTurns[code == 542 ? 0 : 1][row][static_cast<int>(choice)];
     if (t.any) Rotate(f, t.about, t.degrees);
 }
 

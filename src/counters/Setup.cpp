@@ -102,6 +102,17 @@ private:
             }
         });
     }
+    // The second port (the Z scale's) where [SYSTEM] PortNo2 names one.
+    void OpenSecondPort(CommPort& c2) {
+        Step([&] {
+            int16_t p = IntKey("PortNo2", "2", 2);
+            if (p > 0) {
+                c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100,
+                c2.InBufferSize = 1024;
+                Open(c2);
+            }
+        });
+    }
     void ReportHeld(CommPort& port);
     void RecordKeys(const char* lengDefault);
     void SetupB();
@@ -266,14 +277,19 @@ void SetupRun::SerialRow(const std::string& L) {
         L == "T")
         cs_.SerialInBuf.clear();
     auto fixed = [&](int16_t ms) { cs_.TimeInterval = ms; };
-    if (L == "C") {
-        cs_.CBoxAxis = 1;
-        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "38", 2); });
+    // The C and L cards: record length, card type and wait time, then the
+    // port; a card of type 1 is asked for its readings by `start`.
+    auto typedCard = [&](const char* length, const char* start) {
+        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", length, 2); });
         Step([&] { cs_.CardCtype = Key("CardCtype", "2", 1); });
         Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
         Open(c1);
         fixed(10);
-        if (cs_.CardCtype == "1") Send(c1, "1\r\n");
+        if (cs_.CardCtype == "1") Send(c1, start);
+    };
+    if (L == "C") {
+        cs_.CBoxAxis = 1;
+        typedCard("38", "1\r\n");
     } else if (L == "D") {
         Step([&] { c1.Settings = Key("BaudRate", "9600", 9) + ",N,8,1"; });
         Step([&] { c1.PortNumber = IntKey("PortNo", "2", 2); });
@@ -314,14 +330,7 @@ void SetupRun::SerialRow(const std::string& L) {
         if (cs_.UseZMuxIn == 1) {
             Send(c2, "1\r\n");
         } else {
-            Step([&] {
-                int16_t p = IntKey("PortNo2", "2", 2);
-                if (p > 0) {
-                    c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100,
-                    c2.InBufferSize = 1024;
-                    Open(c2);
-                }
-            });
+            OpenSecondPort(c2);
         }
         letter_ = "I";
         fixed(50);
@@ -338,12 +347,7 @@ void SetupRun::SerialRow(const std::string& L) {
         Open(c1);
         fixed(100);
     } else if (L == "L") {
-        Step([&] { cs_.ComInStriLeng = IntKey("ComInStriLeng", "39", 2); });
-        Step([&] { cs_.CardCtype = Key("CardCtype", "2", 1); });
-        Step([&] { cs_.WaitTime = IntKey("WaitTime", "15", 2); });
-        Open(c1);
-        fixed(10);
-        if (cs_.CardCtype == "1") Send(c1, "P\r\n");
+        typedCard("39", "P\r\n");
     } else if (L == "M") {
         Step([&] {
             cs_.TestReadTimes = IntKey("TestReadTimes", "1", 4);
@@ -418,14 +422,7 @@ void SetupRun::SetupF() {
         Send(c1, "QXYZ\r\n");
     }
     if (cs_.UseZMuxIn == 0) {
-        Step([&] {
-            int16_t p = IntKey("PortNo2", "2", 2);
-            if (p > 0) {
-                c2.PortNumber = p, c2.HandshakeNone = true, c2.PollingMs = 100,
-                c2.InBufferSize = 1024;
-                Open(c2);
-            }
-        });
+        OpenSecondPort(c2);
     } else if (cs_.UseZMuxIn == 1) {
         Send(c2, "1\r\n");
     }

@@ -2,12 +2,13 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QGridLayout>
 #include <QPushButton>
 
 namespace dialogs {
 
-OkCancel AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
-                        const QString& cancelText) {
+OkCancel AddCommandRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
+                       const QString& cancelText) {
     auto* row = new QHBoxLayout;
     auto* ok = new QPushButton(okText, dialog);
     ok->setObjectName("Command1");
@@ -17,8 +18,31 @@ OkCancel AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& okTe
     row->addWidget(ok);
     row->addWidget(cancel);
     layout->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel};
+}
+
+OkCancel AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
+                        const QString& cancelText) {
+    const OkCancel row = AddCommandRow(dialog, layout, okText, cancelText);
+    QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+QGridLayout* Keypad(QWidget* parent, int last, const char* const* faces, QPushButton** keys,
+                    const std::function<void(int)>& pressed) {
+    auto* pad = new QGridLayout;
+    for (int k = 1; k <= last; ++k) {
+        auto* key = new QPushButton(faces[k], parent);
+        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
+        key->setAutoDefault(false);
+        keys[k] = key;
+        QObject::connect(key, &QPushButton::clicked, parent, [pressed, k] { pressed(k); });
+        if (k <= 9)
+            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
+        else
+            pad->addWidget(key, 3 + (k - 10) / 3, (k - 10) % 3);
+    }
+    return pad;
 }
 
 } // namespace dialogs

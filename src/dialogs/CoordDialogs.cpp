@@ -1,4 +1,6 @@
 #include "dialogs/CoordDialogs.h"
+
+#include "dialogs/ButtonRow.h"
 #include "dialogs/ClickActivation.h"
 
 #include <QEvent>
@@ -71,23 +73,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, b
 // Keypad faces by key number: 1..9 "7 8 9 / 4 5 6 / 1 2 3", 10 "0", 11 ".",
 // 12 clear, 13 minus.
 const char* const kFaces[] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "C", "-"};
-
-QGridLayout* Keypad(QWidget* parent, int last, QPushButton** keys,
-                    const std::function<void(int)>& pressed) {
-    auto* pad = new QGridLayout;
-    for (int k = 1; k <= last; ++k) {
-        auto* key = new QPushButton(kFaces[k], parent);
-        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
-        key->setAutoDefault(false);
-        keys[k] = key;
-        QObject::connect(key, &QPushButton::clicked, parent, [pressed, k] { pressed(k); });
-        if (k <= 9)
-            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
-        else
-            pad->addWidget(key, 3 + (k - 10) / 3, (k - 10) % 3);
-    }
-    return pad;
-}
 
 } // namespace
 
@@ -276,7 +261,7 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
     Text1->setObjectName("Text1");
     f7->addWidget(label2);
     f7->addWidget(Text1);
-    f7->addLayout(Keypad(this, 13, Command3D.data(), [this](int k) {
+    f7->addLayout(Keypad(this, 13, kFaces, Command3D.data(), [this](int k) {
         if (k == 12)
             Text1->clear();
         else if (k == 13)
@@ -374,7 +359,7 @@ Form4::Form4(const MsgText& msg, platform::UserPrompt& prompt, QWidget* parent)
     Text1->setObjectName("Text1");
     f->addWidget(Label2);
     f->addWidget(Text1);
-    f->addLayout(Keypad(this, 12, Command3D.data(), [this](int k) {
+    f->addLayout(Keypad(this, 12, kFaces, Command3D.data(), [this](int k) {
         if (k == 12)
             Text1->clear();
         else

@@ -22,6 +22,28 @@ namespace {
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
+
+// The number box of both dialogs: the frame "Frame7" with the caption
+// "Label2" over the box "Text1", below `layout`'s content.
+struct EntryFrame {
+    QGroupBox* frame;
+    QLabel* caption;
+    QLineEdit* text;
+};
+EntryFrame AddEntryFrame(QWidget* dialog, QBoxLayout* layout, const QString& title,
+                         const QString& caption) {
+    EntryFrame e{new QGroupBox(title, dialog), nullptr, nullptr};
+    e.frame->setObjectName("Frame7");
+    auto* frame = new QVBoxLayout(e.frame);
+    e.caption = new QLabel(caption, e.frame);
+    e.caption->setObjectName("Label2");
+    e.text = new QLineEdit(e.frame);
+    e.text->setObjectName("Text1");
+    frame->addWidget(e.caption);
+    frame->addWidget(e.text);
+    layout->addWidget(e.frame);
+    return e;
+}
 } // namespace
 
 Form10::Form10(int16_t noInputMode, Form10Hooks hooks, QWidget* parent)
@@ -29,16 +51,10 @@ Form10::Form10(int16_t noInputMode, Form10Hooks hooks, QWidget* parent)
     setObjectName("Form10");
     auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
     auto* layout = new QVBoxLayout(this);
-    Frame7 = new QGroupBox(this);
-    Frame7->setObjectName("Frame7");
-    auto* frame = new QVBoxLayout(Frame7);
-    Label2 = new QLabel(Frame7);
-    Label2->setObjectName("Label2");
-    Text1 = new QLineEdit(Frame7);
-    Text1->setObjectName("Text1");
-    frame->addWidget(Label2);
-    frame->addWidget(Text1);
-    layout->addWidget(Frame7);
+    const EntryFrame entry = AddEntryFrame(this, layout, QString(), QString());
+    Frame7 = entry.frame;
+    Label2 = entry.caption;
+    Text1 = entry.text;
     auto* keys = new QGridLayout;
     static const char* const faces[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "C"};
     for (int i = 0; i < 12; ++i) {
@@ -134,16 +150,10 @@ Form15::Form15(Form10Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
     auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
     setWindowTitle(msg(29));
     auto* layout = new QVBoxLayout(this);
-    Frame7 = new QGroupBox(msg(29), this);
-    Frame7->setObjectName("Frame7");
-    auto* frame = new QVBoxLayout(Frame7);
-    Label2 = new QLabel(msg(66), Frame7);
-    Label2->setObjectName("Label2");
-    Text1 = new QLineEdit(Frame7);
-    Text1->setObjectName("Text1");
-    frame->addWidget(Label2);
-    frame->addWidget(Text1);
-    layout->addWidget(Frame7);
+    const EntryFrame entry = AddEntryFrame(this, layout, msg(29), msg(66));
+    Frame7 = entry.frame;
+    Label2 = entry.caption;
+    Text1 = entry.text;
     auto* keys = new QGridLayout;
     static const char* const faces[] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
     for (int k = 1; k <= 10; ++k) {

@@ -1,5 +1,7 @@
 #include "dialogs/StepValueDialogs.h"
 
+#include "dialogs/ButtonRow.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -132,32 +134,15 @@ StepValueDialog::StepValueDialog(Kind kind, commands::StepValueTexts& values, Ho
     top->addLayout(grid);
     outer->addLayout(top);
 
-    auto* pad = new QGridLayout;
-    for (int k = 1; k <= 14; ++k) {
-        auto* key = new QPushButton(kFaces[k], this);
-        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
-        key->setAutoDefault(false);
-        if (k == 12) key->setFocusPolicy(Qt::NoFocus); // the clear key leaves the focus
-        Command3D[static_cast<size_t>(k)] = key;
-        connect(key, &QPushButton::clicked, this, [this, k] { Key(k); });
-        if (k <= 9)
-            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
-        else
-            pad->addWidget(key, 3 + (k - 10) / 3, (k - 10) % 3);
-    }
+    auto* pad = Keypad(this, 14, kFaces, Command3D.data(), [this](int k) { Key(k); });
+    Command3D[12]->setFocusPolicy(Qt::NoFocus); // the clear key leaves the focus
     pad->addWidget(Command3D[13], 0, 3);
     pad->addWidget(Command3D[14], 1, 3);
     outer->addLayout(pad);
-    auto* row = new QHBoxLayout;
-    Command1 = new QPushButton(msg(10), this);
-    Command1->setObjectName("Command1");
-    Command1->setDefault(true);
-    Command2 = new QPushButton(msg(11), this);
-    Command2->setObjectName("Command2");
+    const OkCancel row = AddCommandRow(this, outer, msg(10), msg(11));
+    Command1 = row.ok;
+    Command2 = row.cancel;
     Command2->setAutoDefault(false);
-    row->addWidget(Command1);
-    row->addWidget(Command2);
-    outer->addLayout(row);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 

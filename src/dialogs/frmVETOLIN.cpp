@@ -1,5 +1,7 @@
 #include "dialogs/frmVETOLIN.h"
 
+#include "dialogs/ButtonRow.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -184,33 +186,15 @@ frmVETOLIN::frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings 
                        static_cast<QWidget*>(UpperTol), static_cast<QWidget*>(LowerTol)})
         w->setVisible(!oneSided);
 
-    auto* pad = new QGridLayout;
-    for (int k = 1; k <= 13; ++k) {
-        QString face = kKeyFaces[k];
-        if (k == 11) face = QString(QChar(settings_.DecimalMark));
-        auto* key = new QPushButton(face, this);
-        key->setObjectName(QStringLiteral("Command3D%1").arg(k));
-        key->setAutoDefault(false);
-        Command3D[static_cast<size_t>(k)] = key;
-        connect(key, &QPushButton::clicked, this, [this, k] { Key(k); });
-        if (k <= 9)
-            pad->addWidget(key, (k - 1) / 3, (k - 1) % 3);
-        else
-            pad->addWidget(key, 3 + (k - 10) / 3, (k - 10) % 3);
-    }
+    auto* pad = Keypad(this, 13, kKeyFaces, Command3D.data(), [this](int k) { Key(k); });
+    Command3D[11]->setText(QString(QChar(settings_.DecimalMark)));
     pad->addWidget(Command3D[13], 3, 3);
     outer->addLayout(pad);
 
-    auto* row = new QHBoxLayout;
-    Command1 = new QPushButton(msg(10), this);
-    Command1->setObjectName("Command1");
-    Command1->setDefault(true);
-    Command2 = new QPushButton(msg(70), this);
-    Command2->setObjectName("Command2");
+    const OkCancel row = AddCommandRow(this, outer, msg(10), msg(70));
+    Command1 = row.ok;
+    Command2 = row.cancel;
     Command2->setAutoDefault(false);
-    row->addWidget(Command1);
-    row->addWidget(Command2);
-    outer->addLayout(row);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     txtNominal->setFocus();

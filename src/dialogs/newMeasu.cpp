@@ -1,5 +1,7 @@
 #include "dialogs/newMeasu.h"
 
+#include "dialogs/ButtonRow.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,16 +131,10 @@ newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(in
     grid->addWidget(txtResult, 4, 2);
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
-    auto* row = new QHBoxLayout;
-    Command1 = new QPushButton(m(10), this);
-    Command1->setObjectName("Command1");
-    Command1->setDefault(true);
-    Command2 = new QPushButton(m(11), this);
-    Command2->setObjectName("Command2");
+    const OkCancel row = AddCommandRow(this, left, m(10), m(11));
+    Command1 = row.ok;
+    Command2 = row.cancel;
     Command2->setAutoDefault(false);
-    row->addWidget(Command1);
-    row->addWidget(Command2);
-    left->addLayout(row);
     outer->addLayout(left);
 
     auto* right = new QVBoxLayout;

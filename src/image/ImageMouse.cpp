@@ -260,25 +260,37 @@ void frmIMAGE::ClickToMove(float X, float Y) {
         host_->MoveXYZCorrected(tx, ty);
 }
 
+bool frmIMAGE::MarksTakeMouse() {
+    if (host_) MarkMode = host_->MarkMode();
+    return MarkMode == -1;
+}
+
+void frmIMAGE::TakeSharedToolKind() {
+    if (!host_) return;
+    const int32_t shared = host_->AutoToolKind();
+    if (shared >= 0) Tools.AutoToolKind = shared;
+}
+
+frmIMAGE::StageMouse frmIMAGE::StageMouseModes() const {
+    const ImageHost::QuickChecks q = host_ ? host_->QuickPanelChecks() : ImageHost::QuickChecks{};
+    const bool motorised = host_ && host_->LinearCard() == "O";
+    return {motorised && q.MouseMove, motorised && q.ImageClickMove};
+}
+
 void frmIMAGE::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
-    if (host_) MarkMode = host_->MarkMode();
-    if (MarkMode == -1) { // the marks take the press
+    if (MarksTakeMouse()) { // the marks take the press
         if (markMouse_) markMouse_->MarkMouseDown(Button, Shift, X, Y);
         return;
     }
-    if (host_) {
-        const int32_t shared = host_->AutoToolKind();
-        if (shared >= 0) t.AutoToolKind = shared;
-    }
-    const ImageHost::QuickChecks q = host_ ? host_->QuickPanelChecks() : ImageHost::QuickChecks{};
-    const bool motorised = host_ && host_->LinearCard() == "O";
-    if (q.MouseMove && motorised) {
+    TakeSharedToolKind();
+    const StageMouse m = StageMouseModes();
+    if (m.jog) {
         StartJog(Button, X, Y);
         return;
     }
-    if (q.ImageClickMove && motorised && host_->GalilDMC() == 1) {
+    if (m.clickMove && host_->GalilDMC() == 1) {
         ClickToMove(X, Y);
         return;
     }
@@ -750,22 +762,17 @@ void frmIMAGE::JogMove(int16_t Button, float X, float Y) {
 void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
-    if (host_) MarkMode = host_->MarkMode();
-    if (MarkMode == -1) {
+    if (MarksTakeMouse()) {
         if (markMouse_) markMouse_->MarkMouseMove(Button, Shift, X, Y);
         return;
     }
-    if (host_) {
-        const int32_t shared = host_->AutoToolKind();
-        if (shared >= 0) t.AutoToolKind = shared;
-    }
-    const ImageHost::QuickChecks q = host_ ? host_->QuickPanelChecks() : ImageHost::QuickChecks{};
-    const bool motorised = host_ && host_->LinearCard() == "O";
-    if (motorised && q.MouseMove) {
+    TakeSharedToolKind();
+    const StageMouse m = StageMouseModes();
+    if (m.jog) {
         JogMove(Button, X, Y);
         return;
     }
-    if (motorised && q.ImageClickMove) return;
+    if (m.clickMove) return;
     CrossPivotX = X, CrossPivotY = Y;
     if (t.AutoToolKind == 15) {
         DrawImgCrossLine(X, Y, CrossAngle);
@@ -785,15 +792,7 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
             update();
             return;
         }
-        if (t.SelToolKind < 0) return;
-        surface_.DrawMode = 10;
-        if (Button != 1) {
-            imagetools::EditToolHover(t, X, Y, [this](int16_t n) {
-                if (host_) host_->ShowMessage(host_->GetMsgText(n));
-            });
-            return;
-        }
-        DragFocusWindow(X, Y);
+        if (SelectedToolDragged(Button, X, Y)) DragFocusWindow(X, Y);
         return;
     }
     // The edge searches' marker follows the mouse; in hover mode the tool a
@@ -837,16 +836,20 @@ void frmIMAGE::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) {
         update();
         return;
     }
-    if (t.SelToolKind < 0) return;
-    surface_.DrawMode = 10;
-    if (Button != 1) {
-        imagetools::EditToolHover(t, X, Y, [this](int16_t n) {
-            if (host_) host_->ShowMessage(host_->GetMsgText(n));
-        });
-        return;
-    }
+    if (!SelectedToolDragged(Button, X, Y)) return;
     if (t.ScreenMousePointer == kPointerArrow) return;
     DragSelectedTool(X, Y);
+}
+
+bool frmIMAGE::SelectedToolDragged(int16_t Button, float X, float Y) {
+    imagetools::ToolSet& t = Tools;
+    if (t.SelToolKind < 0) return false;
+    surface_.DrawMode = 10;
+    if (Button == 1) return true;
+    imagetools::EditToolHover(t, X, Y, [this](int16_t n) {
+        if (host_) host_->ShowMessage(host_->GetMsgText(n));
+    });
+    return false;
 }
 
 // --- release -------------------------------------------------------------------
@@ -864,13 +867,11 @@ void frmIMAGE::StopJog() {
 void frmIMAGE::Form_MouseUp(int16_t Button, int16_t Shift, float& X, float& Y) {
     (void)Shift;
     imagetools::ToolSet& t = Tools;
-    if (host_) MarkMode = host_->MarkMode();
-    if (MarkMode == -1) {
+    if (MarksTakeMouse()) {
         if (markMouse_) markMouse_->MarkMouseUp(Button, Shift, X, Y);
         return;
     }
-    const ImageHost::QuickChecks q = host_ ? host_->QuickPanelChecks() : ImageHost::QuickChecks{};
-    if (host_ && host_->LinearCard() == "O" && q.MouseMove) {
+    if (StageMouseModes().jog) {
         StopJog();
         return;
     }

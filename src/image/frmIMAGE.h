@@ -343,6 +343,19 @@ private:
     std::array<float, 6> DRectPreviewPts{};
     // The focus window's drag and its commit.
     void DragFocusWindow(float X, float Y);
+    // The start of each mouse event: whether the image marks take it (the
+    // host's mark mode), the tool kind the auto tools share, and what the
+    // quick panel lets the mouse do with a motorised stage (jog it, or move
+    // it to a click).
+    bool MarksTakeMouse();
+    void TakeSharedToolKind();
+    struct StageMouse {
+        bool jog = false, clickMove = false;
+    };
+    StageMouse StageMouseModes() const;
+    // A mouse move over the selected tool: with the button down a drag
+    // (true), else the tool's hover hints. False with no tool selected.
+    bool SelectedToolDragged(int16_t Button, float X, float Y);
     void CommitFocusWindow();
     float CircleDragRadius = 0;
     float ArcToolSave[7] = {};

@@ -1,6 +1,8 @@
 #include "imagetools/DragRules.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace imagetools {
 namespace {
@@ -9,50 +11,44 @@ int Wrap(int k) {
     return (k + 3) % 4 + 1;
 }
 
+// The coordinates of a four-cornered tool's corners 1 to 4.
+using CornerFields = std::array<std::pair<float ToolSet::*, float ToolSet::*>, 4>;
+constexpr CornerFields kBoxCorners{{{&ToolSet::BoxToolX1, &ToolSet::BoxToolY1},
+                                    {&ToolSet::BoxToolX2, &ToolSet::BoxToolY2},
+                                    {&ToolSet::BoxToolX3, &ToolSet::BoxToolY3},
+                                    {&ToolSet::BoxToolX4, &ToolSet::BoxToolY4}}};
+constexpr CornerFields kParaCorners{{{&ToolSet::ParaToolX1, &ToolSet::ParaToolY1},
+                                     {&ToolSet::ParaToolX2, &ToolSet::ParaToolY2},
+                                     {&ToolSet::ParaToolX3, &ToolSet::ParaToolY3},
+                                     {&ToolSet::ParaToolX4, &ToolSet::ParaToolY4}}};
+
+PtF Corner(const ToolSet& t, const CornerFields& corners, int k) {
+    const auto [x, y] = corners[static_cast<size_t>(Wrap(k) - 1)];
+    return {t.*x, t.*y};
+}
+
+void SetCorner(ToolSet& t, const CornerFields& corners, int k, const PtF& p) {
+    const auto [x, y] = corners[static_cast<size_t>(Wrap(k) - 1)];
+    t.*x = p.x;
+    t.*y = p.y;
+}
+
 } // namespace
 
 PtF BoxCorner(const ToolSet& t, int k) {
-    switch (Wrap(k)) {
-    case 1:
-        return {t.BoxToolX1, t.BoxToolY1};
-    case 2:
-        return {t.BoxToolX2, t.BoxToolY2};
-    case 3:
-        return {t.BoxToolX3, t.BoxToolY3};
-    default:
-        return {t.BoxToolX4, t.BoxToolY4};
-    }
+    return Corner(t, kBoxCorners, k);
 }
 
 void SetBoxCorner(ToolSet& t, int k, const PtF& p) {
-    float* xy[4][2] = {{&t.BoxToolX1, &t.BoxToolY1},
-                       {&t.BoxToolX2, &t.BoxToolY2},
-                       {&t.BoxToolX3, &t.BoxToolY3},
-                       {&t.BoxToolX4, &t.BoxToolY4}};
-    *xy[Wrap(k) - 1][0] = p.x;
-    *xy[Wrap(k) - 1][1] = p.y;
+    SetCorner(t, kBoxCorners, k, p);
 }
 
 PtF ParaCorner(const ToolSet& t, int k) {
-    switch (Wrap(k)) {
-    case 1:
-        return {t.ParaToolX1, t.ParaToolY1};
-    case 2:
-        return {t.ParaToolX2, t.ParaToolY2};
-    case 3:
-        return {t.ParaToolX3, t.ParaToolY3};
-    default:
-        return {t.ParaToolX4, t.ParaToolY4};
-    }
+    return Corner(t, kParaCorners, k);
 }
 
 void SetParaCorner(ToolSet& t, int k, const PtF& p) {
-    float* xy[4][2] = {{&t.ParaToolX1, &t.ParaToolY1},
-                       {&t.ParaToolX2, &t.ParaToolY2},
-                       {&t.ParaToolX3, &t.ParaToolY3},
-                       {&t.ParaToolX4, &t.ParaToolY4}};
-    *xy[Wrap(k) - 1][0] = p.x;
-    *xy[Wrap(k) - 1][1] = p.y;
+    SetCorner(t, kParaCorners, k, p);
 }
 
 bool SizingRule(float MX, float MY, float s, float& X, float& Y) {

@@ -1,8 +1,11 @@
 #include "imagetools/ToolFigures.h"
+#include "imagetools/DragRules.h"
 
 #include "imagetools/ToolGeometry.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace imagetools {
 namespace {
@@ -17,6 +20,17 @@ void Seg(DrawSurface& s, const PtF& a, const PtF& b, int16_t colour = 0) {
 }
 void Arrow(DrawSurface& s, const PtF& a, const PtF& b, int16_t colour = 0) {
     LineArrowHead(s, a.x, a.y, b.x, b.y, colour);
+}
+
+// Lines, or arrows, from p[a] to p[b] for each pair (a, b) of point numbers.
+using PointPairs = std::initializer_list<std::pair<int, int>>;
+void Segs(DrawSurface& s, const ShapePoints& p, PointPairs pairs, int16_t colour) {
+    for (const auto& [a, b] : pairs)
+        Seg(s, p[static_cast<size_t>(a)], p[static_cast<size_t>(b)], colour);
+}
+void Arrows(DrawSurface& s, const ShapePoints& p, PointPairs pairs, int16_t colour) {
+    for (const auto& [a, b] : pairs)
+        Arrow(s, p[static_cast<size_t>(a)], p[static_cast<size_t>(b)], colour);
 }
 
 void Quad(DrawSurface& s, const PtF& p1, const PtF& p2, const PtF& p3, const PtF& p4,
@@ -64,18 +78,11 @@ bool FieldDrawArrowHead(DrawSurface& s, const ShapePoints& p, int16_t colour) {
         (static_cast<double>(p[4].x) - p[1].x) * (static_cast<double>(p[2].x) - p[1].x) < 0 ||
         (static_cast<double>(p[4].y) - p[1].y) * (static_cast<double>(p[2].y) - p[1].y) < 0;
     if (behind) {
-        Arrow(s, p[6], p[4], colour);
-        Arrow(s, p[9], p[3], colour);
-        Arrow(s, p[2], p[8], colour);
-        Arrow(s, p[5], p[7], colour);
+        Arrows(s, p, {{6, 4}, {9, 3}, {2, 8}, {5, 7}}, colour);
     } else {
-        Arrow(s, p[2], p[4], colour);
-        Arrow(s, p[5], p[3], colour);
-        Arrow(s, p[6], p[8], colour);
-        Arrow(s, p[9], p[7], colour);
+        Arrows(s, p, {{2, 4}, {5, 3}, {6, 8}, {9, 7}}, colour);
     }
-    Arrow(s, p[11], p[12], colour);
-    Arrow(s, p[13], p[14], colour);
+    Arrows(s, p, {{11, 12}, {13, 14}}, colour);
     return true;
 }
 
@@ -206,10 +213,7 @@ bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& p, 
         p[3] = {t.FieldToolX3, t.FieldToolY3};
         CalFieldPoint(p);
         if (!FieldDrawArrowHead(s, p, c)) return false;
-        Seg(s, p[2], p[5], c);
-        Seg(s, p[4], p[3], c);
-        Seg(s, p[6], p[9], c);
-        Seg(s, p[8], p[7], c);
+        Segs(s, p, {{2, 5}, {4, 3}, {6, 9}, {8, 7}}, c);
         const double a1 = t.FieldToolAngle;
         double a2 = a1 + kPi;
         if (a2 > kTwoPi) a2 -= kTwoPi;
@@ -225,16 +229,9 @@ bool DrawToolFigure(const ToolSet& t, DrawSurface& s, int kind, ShapePoints& p, 
         p[2] = {d[2], d[3]};
         p[3] = {d[4], d[5]};
         CalDoubleRectPoint(p);
-        Seg(s, p[1], p[7], c);
-        Seg(s, p[3], p[7], c);
-        Seg(s, p[3], p[4], c);
-        Seg(s, p[1], p[4], c);
-        Seg(s, p[8], p[2], c);
-        Seg(s, p[8], p[5], c);
-        Seg(s, p[6], p[5], c);
-        Seg(s, p[6], p[2], c);
-        Seg(s, p[13], p[15], c);
-        Seg(s, p[14], p[16], c);
+        Segs(s, p,
+             {{1, 7}, {3, 7}, {3, 4}, {1, 4}, {8, 2}, {8, 5}, {6, 5}, {6, 2}, {13, 15}, {14, 16}},
+             c);
         Arrow(s, Mid(p[2], p[8]), p[9], c);
         Arrow(s, Mid(p[5], p[6]), p[11], c);
         Arrow(s, Mid(p[5], p[8]), p[12], c);
@@ -256,10 +253,11 @@ void DrawPointOfSelElem(ToolSet& t, DrawSurface& s, int16_t kind) {
         dot(t.LineToolX2, t.LineToolY2);
         break;
     case 2:
-        dot(t.BoxToolX1, t.BoxToolY1);
-        dot(t.BoxToolX2, t.BoxToolY2);
-        dot(t.BoxToolX3, t.BoxToolY3);
-        dot(t.BoxToolX4, t.BoxToolY4);
+    case 6: // the box's corners, the parallel's
+        for (int k = 1; k <= 4; ++k) {
+            const PtF corner = kind == 2 ? BoxCorner(t, k) : ParaCorner(t, k);
+            dot(corner.x, corner.y);
+        }
         break;
     case 3: {
         const float cx = t.CircleToolCX, cy = t.CircleToolCY;
@@ -279,12 +277,6 @@ void DrawPointOfSelElem(ToolSet& t, DrawSurface& s, int16_t kind) {
                             {t.ArcToolR2, t.ArcToolA2}})
             dot(static_cast<float>(t.ArcToolCX + r * std::cos(a)),
                 static_cast<float>(t.ArcToolCY + r * std::sin(a)));
-        break;
-    case 6:
-        dot(t.ParaToolX1, t.ParaToolY1);
-        dot(t.ParaToolX2, t.ParaToolY2);
-        dot(t.ParaToolX3, t.ParaToolY3);
-        dot(t.ParaToolX4, t.ParaToolY4);
         break;
     case 7:
         t.ShapePts[1] = {t.FieldToolX1, t.FieldToolY1};

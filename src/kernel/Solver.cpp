@@ -235,18 +235,8 @@ void CalLineCrossInPlane(KernelState& ks, std::span<ElemRecord> recs, float& X, 
     ks.WorkPtX = u;
     ks.WorkPtY = v;
     ks.WorkPtZ = 0;
-    float px, py, pz;
-    switch (ks.WorkPlane) {
-    case 2:
-        px = 0, py = u, pz = v;
-        break;
-    case 3:
-        px = v, py = 0, pz = u;
-        break;
-    default:
-        px = u, py = v, pz = 0;
-        break;
-    }
+    float px = u, py = v, pz = 0;
+    FromPlane(ks.WorkPlane, px, py, pz);
     WorkToMachPoint(ks, px, py, pz);
     X = px;
     Y = py;

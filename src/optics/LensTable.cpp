@@ -158,6 +158,12 @@ void LensDialogModel::MakeCurrent(int16_t n, bool withLengths) {
     Closed = true;
 }
 
+int16_t LensDialogModel::SelectedEntry(int16_t noneMessage) {
+    if (Selected >= 0) return static_cast<int16_t>(Selected + 1);
+    Message(noneMessage, platform::vbInformation);
+    return 0;
+}
+
 void LensDialogModel::Add() {
     if (!AddEnabled || Closed) return;
     if (List.size() >= 5) {
@@ -199,11 +205,8 @@ void LensDialogModel::Add() {
 
 void LensDialogModel::Change() {
     if (!ChangeEnabled || Closed) return;
-    if (Selected < 0) {
-        Message(1490, platform::vbInformation);
-        return;
-    }
-    const int16_t n = static_cast<int16_t>(Selected + 1);
+    const int16_t n = SelectedEntry(1490);
+    if (n == 0) return;
     Write("ScaleNo", std::to_string(n));
     if (!Stored()) return;
     lens_.ScaleChosen = -1;
@@ -212,10 +215,7 @@ void LensDialogModel::Change() {
 
 void LensDialogModel::Delete() {
     if (!DeleteEnabled || Closed) return;
-    if (Selected < 0) {
-        Message(1491, platform::vbInformation);
-        return;
-    }
+    if (SelectedEntry(1491) == 0) return;
     const int answer = ui_.MsgBox(
         host_.GetMsgText ? host_.GetMsgText(1492) : std::string(),
         platform::vbYesNo + platform::vbDefaultButton2 + platform::vbCritical, "Scale Set up");
@@ -233,11 +233,8 @@ void LensDialogModel::Delete() {
 
 void LensDialogModel::Exit() {
     if (Closed) return;
-    if (Selected < 0) {
-        Message(1490, platform::vbInformation);
-        return;
-    }
-    const int16_t n = static_cast<int16_t>(Selected + 1);
+    const int16_t n = SelectedEntry(1490);
+    if (n == 0) return;
     // A calibration stored since the table was read stands in the file:
     // take its lengths from there so that writing the table back keeps it.
     ScaleTable now;
@@ -261,11 +258,8 @@ void LensDialogModel::Exit() {
 
 void LensDialogModel::OK() {
     if (Closed) return;
-    if (Selected < 0) {
-        Message(1490, platform::vbInformation);
-        return;
-    }
-    const int16_t n = static_cast<int16_t>(Selected + 1);
+    const int16_t n = SelectedEntry(1490);
+    if (n == 0) return;
     Write("ScaleNo", std::to_string(n));
     if (!Stored()) return;
     MakeCurrent(n, true);

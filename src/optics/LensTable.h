@@ -96,6 +96,9 @@ private:
     bool Stored();
     void WriteRecord(int key, int record);
     void MakeCurrent(int16_t n, bool withLengths);
+    // The selected entry's number (1 on); 0, with message `noneMessage`,
+    // when none is selected.
+    int16_t SelectedEntry(int16_t noneMessage);
 
     LensCalibration& lens_;
     ScaleTable& table_;

@@ -104,6 +104,9 @@ private:
     // A "G01" line on the serial motion box: X and Y, then Z when the line
     // has it, each awaited until the stage arrives.
     void RunBoxMove(const std::string& line);
+    // The tools cleared before a move; true when the tool before it focused
+    // by itself, the move then coming at the next tick.
+    bool MoveWaitsForFocusedTool();
     // "G01", "G03" and "G09" on the serial CNC box.
     void RunCncLine(const std::string& line, const std::string& code);
     // Work coordinates of a replayed line into the drives' units when the

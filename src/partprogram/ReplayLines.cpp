@@ -126,13 +126,7 @@ void Replay::RunMove(const std::string& line) {
             RefuseLine(line, "the motion controller is not open");
             return;
         }
-        run_.RepeatAutoStep = 0;
-        host_.ClearTools();
-        if (host_.TakeToolFocused()) {
-            // The tool before focused by itself: the move comes at the next tick.
-            run_.RepeatAutoStep = -1;
-            return;
-        }
+        if (MoveWaitsForFocusedTool()) return;
         auto to = ReadControllerMove(line);
         if (!to || !LineToStage(to->x, to->y, to->z, true)) {
             RefuseLine(line, "a coordinate is no number");
@@ -279,6 +273,15 @@ void Replay::RunCncLine(const std::string& line, const std::string& code) {
     Passed(running);
 }
 
+bool Replay::MoveWaitsForFocusedTool() {
+    run_.RepeatAutoStep = 0;
+    host_.ClearTools();
+    if (!host_.TakeToolFocused()) return false;
+    // The tool before focused by itself: the move comes at the next tick.
+    run_.RepeatAutoStep = -1;
+    return true;
+}
+
 void Replay::RunBoxMove(const std::string& line) {
     auto& st = host_.Cycle().State();
     const bool running = st.RepeatActive;
@@ -286,13 +289,7 @@ void Replay::RunBoxMove(const std::string& line) {
         RefuseLine(line, "the serial motion box is not open");
         return;
     }
-    run_.RepeatAutoStep = 0;
-    host_.ClearTools();
-    if (host_.TakeToolFocused()) {
-        // The tool before focused by itself: the move comes at the next tick.
-        run_.RepeatAutoStep = -1;
-        return;
-    }
+    if (MoveWaitsForFocusedTool()) return;
     const bool withZ = line.find('Z') != std::string::npos;
     auto to = withZ ? ReadControllerMove(line) : ReadMoveXY(line);
     if (!to || !LineToStage(to->x, to->y, to->z, true)) {

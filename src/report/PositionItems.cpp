@@ -12,11 +12,6 @@
 
 namespace report::detail {
 
-namespace pb = platform::basic;
-namespace it = kernel::items;
-using kernel::ElemRecord;
-namespace item = kernel::item;
-
 namespace {
 
 const char kCrLf[] = "\r\n";
@@ -150,8 +145,7 @@ void PolarItems(ReportRun& r) {
         float a = 0;
         it::CalItemA(ks, a);
         const double deg = Degrees(a);
-        AngleBlock(r, deg, r.Msg(493), r.Msg(494), r.Msg(494), r.Msg(494));
-        r.hold.RptValA = static_cast<float>(deg);
+        AngleItem(r, deg, 493, r.hold.RptValA);
     }
     if (r.Ticked(item::B)) {
         if (lineLike) {
@@ -161,8 +155,7 @@ void PolarItems(ReportRun& r) {
             float b = 0;
             it::CalItemB(ks, b);
             const double deg = 360 - Degrees(b);
-            AngleBlock(r, deg, r.Msg(495), r.Msg(496), r.Msg(496), r.Msg(496));
-            r.hold.RptValB = static_cast<float>(deg);
+            AngleItem(r, deg, 495, r.hold.RptValB);
         }
     }
     if (r.Ticked(item::C)) {
@@ -170,8 +163,7 @@ void PolarItems(ReportRun& r) {
         float u, v;
         PlanePair(ks.WorkPlane, d, u, v);
         const double deg = Degrees(kernel::CalVecAngle(u, v));
-        AngleBlock(r, deg, r.Msg(497), r.Msg(498), r.Msg(498), r.Msg(498));
-        r.hold.RptValC = static_cast<float>(deg);
+        AngleItem(r, deg, 497, r.hold.RptValC);
     }
     if (r.Ticked(item::W)) {
         // Axis normal to the working plane, in machine components.
@@ -186,11 +178,7 @@ void PolarItems(ReportRun& r) {
         const double c = r1.V4 * n[0] + r1.V5 * n[1] + r1.V6 * n[2];
         int err = 0;
         const double deg = Degrees(ArcCosChecked(c, err));
-        if (err != 0)
-            r.host.ShowErrReport(static_cast<int16_t>(err), "Invalid procedure call or argument");
-        else
-            AngleBlock(r, deg, r.Msg(499), r.Msg(500), r.Msg(500), r.Msg(500));
-        r.hold.RptValW = static_cast<float>(deg);
+        CheckedAngleItem(r, deg, err, true, 499, r.hold.RptValW);
     }
     if (r.Ticked(item::Q)) {
         const it::Vec3f p = it::WorkPos(ks, r1);
@@ -200,17 +188,12 @@ void PolarItems(ReportRun& r) {
         int err = 0;
         const float angle = len == 0 ? 0.0f : ArcCosChecked(p[2] / len, err);
         const double deg = Degrees(angle);
-        if (!r.tol && err != 0)
-            r.host.ShowErrReport(static_cast<int16_t>(err), "Invalid procedure call or argument");
-        else
-            AngleBlock(r, deg, r.Msg(501), r.Msg(502), r.Msg(502), r.Msg(502));
-        r.hold.RptValQ = static_cast<float>(deg);
+        CheckedAngleItem(r, deg, err, !r.tol, 501, r.hold.RptValQ);
     }
     if (r.Ticked(item::L)) {
         float l = 0;
         it::CalItemL(ks, l);
-        ItemBlock(r, l, r.Msg(503), r.Msg(504), r.Msg(504));
-        r.hold.RptValL = l;
+        LengthItem(r, l, 503, r.hold.RptValL);
     }
     if (r.Ticked(item::S)) {
         const it::Vec3f p = it::WorkPos(ks, r1);
@@ -219,8 +202,7 @@ void PolarItems(ReportRun& r) {
             const it::Vec3f n = it::WorkDir(ks, r1);
             s = std::fabs(p[0] * n[0] + p[1] * n[1] + p[2] * n[2]);
         }
-        ItemBlock(r, s, r.Msg(506), r.Msg(507), r.Msg(507));
-        r.hold.RptValS = s;
+        LengthItem(r, s, 506, r.hold.RptValS);
     }
 }
 

@@ -16,11 +16,6 @@
 
 namespace report::detail {
 
-namespace pb = platform::basic;
-namespace it = kernel::items;
-using kernel::ElemRecord;
-namespace item = kernel::item;
-
 namespace {
 
 // The working-plane axes (first, second, normal); X-Y outside 1..4.
@@ -138,28 +133,24 @@ void AngleDiffItems(ReportRun& r) {
         float a = 0;
         it::CalItemAD(ks, a);
         const double deg = Degrees(a);
-        AngleBlock(r, deg, r.Msg(523), r.Msg(524), r.Msg(524), r.Msg(524));
-        r.hold.RptValAD = static_cast<float>(deg);
+        AngleItem(r, deg, 523, r.hold.RptValAD);
     }
     if (r.Ticked(item::BD)) {
         it::CalItemBD(ks, pair);
         float a = pair[2] - pair[1];
         if (a < 0) a = static_cast<float>(a + kernel::kTwoPi);
         const double deg = Degrees(a);
-        AngleBlock(r, deg, r.Msg(525), r.Msg(526), r.Msg(526), r.Msg(526));
-        r.hold.RptValBD = static_cast<float>(deg);
+        AngleItem(r, deg, 525, r.hold.RptValBD);
     }
     if (r.Ticked(item::CD)) {
         it::CalItemCD(ks, pair);
         const double deg = Degrees(pair[2] - pair[1]);
-        AngleBlock(r, deg, r.Msg(527), r.Msg(528), r.Msg(528), r.Msg(528));
-        r.hold.RptValCD = static_cast<float>(deg);
+        AngleItem(r, deg, 527, r.hold.RptValCD);
     }
     if (r.Ticked(item::LD)) {
         it::CalItemLD(ks, pair);
         const float l = std::fabs(pair[2] - pair[1]);
-        ItemBlock(r, l, r.Msg(529), r.Msg(530), r.Msg(530));
-        r.hold.RptValLD = l;
+        LengthItem(r, l, 529, r.hold.RptValLD);
     }
 }
 
@@ -169,8 +160,7 @@ void DistanceItems(ReportRun& r) {
         std::array<float, 3> pair{};
         it::CalItemSD(ks, pair);
         const float s = std::fabs(pair[2] - pair[1]);
-        ItemBlock(r, s, r.Msg(531), r.Msg(532), r.Msg(532));
-        r.hold.RptValSD = s;
+        LengthItem(r, s, 531, r.hold.RptValSD);
     }
 
     // Work positions (and axis directions) of the pair, kept in the point
@@ -341,19 +331,14 @@ void RelationAngleItems(ReportRun& r) {
         if (alpha < 0) alpha = static_cast<float>(alpha + kernel::kTwoPi);
         if (r.Ticked(item::CA2)) CalLastTwoAngle(ks, alpha);
         const double deg = Degrees(alpha);
-        AngleBlock(r, deg, r.Msg(545), r.Msg(546), r.Msg(546), r.Msg(546));
-        r.hold.RptValCA = static_cast<float>(deg);
+        AngleItem(r, deg, 545, r.hold.RptValCA);
     }
     if (r.Ticked(item::WA)) {
         const double c = static_cast<double>(e1.V4) * e2.V4 + static_cast<double>(e1.V5) * e2.V5 +
                          static_cast<double>(e1.V6) * e2.V6;
         int err = 0;
         const double deg = Degrees(ArcCosChecked(c, err));
-        if (err != 0)
-            r.host.ShowErrReport(static_cast<int16_t>(err), "Invalid procedure call or argument");
-        else
-            AngleBlock(r, deg, r.Msg(547), r.Msg(548), r.Msg(548), r.Msg(548));
-        r.hold.RptValWA = static_cast<float>(deg);
+        CheckedAngleItem(r, deg, err, true, 547, r.hold.RptValWA);
     }
 }
 

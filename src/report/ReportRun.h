@@ -6,9 +6,16 @@
 #include "kernel/KernelState.h"
 #include "kernel/MeasuSetting.h"
 #include "kernel/items/ExtentItems.h"
+#include "platform/basic/Basic.h"
 #include "report/ReportTypes.h"
 
 namespace report::detail {
+
+// The item groups' shorthand for the kernel's item calculations and names.
+namespace pb = platform::basic;
+namespace it = kernel::items;
+namespace item = kernel::item;
+using kernel::ElemRecord;
 
 struct ReportRun {
     kernel::KernelState& ks;
@@ -48,6 +55,15 @@ void ItemBlock(ReportRun& r, float value, const std::string& name, const std::st
 // path (labels for each form), PadNumText of the signed degrees in the dialog.
 void AngleBlock(ReportRun& r, double degrees, const std::string& name, const std::string& label,
                 const std::string& decimalLabel, const std::string& dmsLabel);
+
+// The item blocks of an item named by message `nameMsg` whose label is the
+// message after it, the value kept for the replay in `held`.
+void LengthItem(ReportRun& r, float value, int16_t nameMsg, float& held);
+void AngleItem(ReportRun& r, double degrees, int16_t nameMsg, float& held);
+// An angle from ArcCosChecked: its error `err` reported instead of the block
+// when `reportError`; the degrees are kept either way.
+void CheckedAngleItem(ReportRun& r, double degrees, int err, bool reportError, int16_t nameMsg,
+                      float& held);
 
 // Arc cosine of the report's angle items with the old runtime's failure: an
 // argument beyond +-1 (more than 32-bit rounding noise) gives error 5.

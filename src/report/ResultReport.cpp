@@ -100,6 +100,28 @@ void AngleBlock(ReportRun& r, double degrees, const std::string& name, const std
     r.text += "\r\n";
 }
 
+void LengthItem(ReportRun& r, float value, int16_t nameMsg, float& held) {
+    const std::string label = r.Msg(static_cast<int16_t>(nameMsg + 1));
+    ItemBlock(r, value, r.Msg(nameMsg), label, label);
+    held = value;
+}
+
+void AngleItem(ReportRun& r, double degrees, int16_t nameMsg, float& held) {
+    const std::string label = r.Msg(static_cast<int16_t>(nameMsg + 1));
+    AngleBlock(r, degrees, r.Msg(nameMsg), label, label, label);
+    held = static_cast<float>(degrees);
+}
+
+void CheckedAngleItem(ReportRun& r, double degrees, int err, bool reportError, int16_t nameMsg,
+                      float& held) {
+    if (err != 0 && reportError) {
+        r.host.ShowErrReport(static_cast<int16_t>(err), "Invalid procedure call or argument");
+        held = static_cast<float>(degrees);
+        return;
+    }
+    AngleItem(r, degrees, nameMsg, held);
+}
+
 } // namespace detail
 
 namespace {

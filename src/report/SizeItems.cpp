@@ -9,11 +9,6 @@
 
 namespace report::detail {
 
-namespace pb = platform::basic;
-namespace it = kernel::items;
-using kernel::ElemRecord;
-namespace item = kernel::item;
-
 namespace {
 
 std::optional<float> FirstSize(const ElemRecord& e) {
@@ -118,21 +113,18 @@ void FormItems(ReportRun& r) {
     if (r.Ticked(item::P)) {
         float p = 0;
         it::CalItemP(ks, r.panel, p);
-        ItemBlock(r, p, r.Msg(585), r.Msg(586), r.Msg(586));
-        r.hold.RptValP = p;
+        LengthItem(r, p, 585, r.hold.RptValP);
     }
     if (r.Ticked(item::V)) {
         float v = 0;
         it::CalItemV(ks, r.panel, v);
         v = std::fabs(v);
-        ItemBlock(r, v, r.Msg(587), r.Msg(588), r.Msg(588));
-        r.hold.RptValV = v;
+        LengthItem(r, v, 587, r.hold.RptValV);
     }
     if (r.Ticked(item::N)) {
         float n = 0;
         it::CalItemN(ks, r.panel, n);
-        ItemBlock(r, n, r.Msg(589), r.Msg(590), r.Msg(590));
-        r.hold.RptValN = n;
+        LengthItem(r, n, 589, r.hold.RptValN);
     }
 }
 

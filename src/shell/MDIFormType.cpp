@@ -35,6 +35,10 @@
 #include "shell/frmAbout.h"
 #include "shell/messages/Messages.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace codes = partprogram::codes;
 
 namespace shell {
@@ -661,6 +665,22 @@ void MDIFormType::LoadChildWindows() {
     UpdateEnabling();
 }
 
+namespace {
+
+// The keys that start a measuring command, by the command each starts.
+struct CommandKey {
+    std::string_view key, code;
+};
+constexpr CommandKey kCommandKeys[] = {
+    {"Point", codes::kPoint},          {"Line", codes::kLine},
+    {"Circle", codes::kCircle},        {"Arc", codes::kArc},
+    {"Curve", codes::kCurveCapture},   {"Dist", codes::kElemDistance},
+    {"AB", codes::kTwoElemComb},       {"Angle", codes::kElemAngle},
+    {"IR", codes::kSimpleCombination}, {"auto", codes::kAutoRecognition},
+};
+
+} // namespace
+
 void MDIFormType::UpdateEnabling() {
     auto canStart = [this](std::string_view code) {
         return starts_ && starts_->CanStart(std::string(code));
@@ -682,26 +702,11 @@ void MDIFormType::UpdateEnabling() {
     // stay disabled.
     for (const auto& [key, action] : buttons_) {
         bool enabled = false;
-        if (key == "Point")
-            enabled = canStart(codes::kPoint);
-        else if (key == "Line")
-            enabled = canStart(codes::kLine);
-        else if (key == "Circle")
-            enabled = canStart(codes::kCircle);
-        else if (key == "Arc")
-            enabled = canStart(codes::kArc);
-        else if (key == "Curve")
-            enabled = canStart(codes::kCurveCapture);
-        else if (key == "Dist")
-            enabled = canStart(codes::kElemDistance);
-        else if (key == "AB")
-            enabled = canStart(codes::kTwoElemComb);
-        else if (key == "Angle")
-            enabled = canStart(codes::kElemAngle);
-        else if (key == "IR")
-            enabled = canStart(codes::kSimpleCombination);
-        else if (key == "auto")
-            enabled = canStart(codes::kAutoRecognition);
+        const auto command =
+            std::find_if(std::begin(kCommandKeys), std::end(kCommandKeys),
+                         [&key = key](const CommandKey& k) { return key == k.key; });
+        if (command != std::end(kCommandKeys))
+            enabled = canStart(command->code);
         else if (key == "XYZ")
             enabled = starts_ != nullptr;
         else if (IsCoordKey(key))

@@ -100,11 +100,12 @@ private:
     CanvasSurface& s_;
 };
 
-// --- raster ------------------------------------------------------------------
-
-class RasterCanvas : public QWidget, public CanvasSurface {
+// What both canvases share: the widget "Dx7IMCtrl1" with the overlay on
+// top, the picture kept in `image_` until it changes (`dirty_`), and the
+// mouse handed to the view.
+class SceneWidget : public QWidget, public CanvasSurface {
 public:
-    explicit RasterCanvas(Dx7Canvas& owner) : QWidget(&owner), o_(owner) {
+    explicit SceneWidget(Dx7Canvas& owner) : QWidget(&owner), o_(owner) {
         setObjectName("Dx7IMCtrl1");
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,6 +117,28 @@ public:
         update();
     }
     void OverlayChanged() override { overlay_->update(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        overlay_->setGeometry(rect());
+        dirty_ = true;
+    }
+    void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
+
+    Dx7Canvas& o_;
+    Overlay* overlay_ = nullptr;
+    QImage image_;
+    bool dirty_ = true;
+};
+
+// --- raster ------------------------------------------------------------------
+
+class RasterCanvas : public SceneWidget {
+public:
+    explicit RasterCanvas(Dx7Canvas& owner) : SceneWidget(owner) {}
     bool IsOpenGL() const override { return false; }
 
 protected:
@@ -131,20 +154,6 @@ protected:
         QPainter p(this);
         p.drawImage(0, 0, image_);
     }
-    void resizeEvent(QResizeEvent*) override {
-        overlay_->setGeometry(rect());
-        dirty_ = true;
-    }
-    void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
-    void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
-
-private:
-    Dx7Canvas& o_;
-    Overlay* overlay_ = nullptr;
-    QImage image_;
-    bool dirty_ = true;
 };
 
 // --- OpenGL ----------------------------------------------------------------------
@@ -180,14 +189,9 @@ QOpenGLContext*& SharedContext() {
 // whole frame compose through OpenGL on every video frame, which costs a
 // core where OpenGL runs in software. The picture is drawn again only when
 // it changed or the canvas was resized.
-class GlCanvas : public QWidget, public CanvasSurface, protected QOpenGLFunctions {
+class GlCanvas : public SceneWidget, protected QOpenGLFunctions {
 public:
-    explicit GlCanvas(Dx7Canvas& owner) : QWidget(&owner), o_(owner) {
-        setObjectName("Dx7IMCtrl1");
-        setMouseTracking(true);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        overlay_ = new Overlay(this, owner, *this);
-    }
+    explicit GlCanvas(Dx7Canvas& owner) : SceneWidget(owner) {}
     ~GlCanvas() override {
         if (!surface_ || !SharedContext()->makeCurrent(surface_.get())) return;
         fbo_.reset();
@@ -195,12 +199,6 @@ public:
         program_.reset();
         SharedContext()->doneCurrent();
     }
-    QWidget* Widget() override { return this; }
-    void PictureChanged() override {
-        dirty_ = true;
-        update();
-    }
-    void OverlayChanged() override { overlay_->update(); }
     bool IsOpenGL() const override { return OpenGLAvailable(); }
 
 protected:
@@ -230,14 +228,6 @@ protected:
         QPainter p(this);
         p.drawImage(rect(), image_);
     }
-    void resizeEvent(QResizeEvent*) override {
-        overlay_->setGeometry(rect());
-        dirty_ = true;
-    }
-    void mousePressEvent(QMouseEvent* e) override { Press(o_, e); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { DoubleClick(o_, e); }
-    void mouseMoveEvent(QMouseEvent* e) override { Move(o_, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Release(o_, e); }
 
 private:
     void PaintRaster() {
@@ -365,17 +355,13 @@ private:
         glDisable(GL_DEPTH_TEST);
     }
 
-    Dx7Canvas& o_;
-    Overlay* overlay_ = nullptr;
     std::unique_ptr<QOffscreenSurface> surface_;
     std::unique_ptr<QOpenGLFramebufferObject> fbo_;
     std::unique_ptr<QOpenGLShaderProgram> program_;
     QOpenGLBuffer buffer_{QOpenGLBuffer::VertexBuffer};
     // The vertex lists, kept between pictures so that a redraw reuses their room.
     std::vector<Vertex> tris_, lines_;
-    QImage image_;
     bool ready_ = false;
-    bool dirty_ = true;
     bool asked_ = false; // the first picture was painted: the driver may load
 };
 

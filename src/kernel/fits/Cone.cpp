@@ -303,31 +303,28 @@ void FitFromSections(ConeState& st, std::span<const double> x, std::span<const d
 
     const double reject = std::sqrt(std::sqrt(tolerance));
     const double stagnate = std::sqrt(tolerance);
+    // One half of a cycle: axis point P descends in its section plane with
+    // the other point held. A sum of squares risen beyond the rejection
+    // margin over the other half's keeps P and its half-angle: false.
+    auto descend = [&](Vec3D& P, const Vec3D& other, const Vec3D& plane, double& SS, double SSOther,
+                       double& A) {
+        const Vec3D savedP = P;
+        const double savedA = A;
+        MinimizeConeAxisPt(st, lineSearchLimit, P, other, plane);
+        P = {st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
+        SS = st.ConeNewResSum;
+        A = HalfAngleDeg(st.ConeSlope);
+        if (SS > SSOther + reject * MaxDbl(SS, SSOther)) {
+            P = savedP;
+            A = savedA;
+            return false;
+        }
+        return true;
+    };
     for (;;) {
-        const Vec3D savedP1 = P1;
-        const double savedA1 = A1;
-        MinimizeConeAxisPt(st, lineSearchLimit, P1, P2, f.U);
-        P1 = {st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
-        SS1 = st.ConeNewResSum;
-        A1 = HalfAngleDeg(st.ConeSlope);
-        if (SS1 > SS2 + reject * MaxDbl(SS1, SS2)) {
-            P1 = savedP1;
-            A1 = savedA1;
-            break;
-        }
-
-        const Vec3D savedP2 = P2;
-        const double savedA2 = A2;
-        MinimizeConeAxisPt(st, lineSearchLimit, P2, P1, f.V);
-        P2 = {st.ConeNewPtX, st.ConeNewPtY, st.ConeNewPtZ};
-        SS2 = st.ConeNewResSum;
-        A2 = HalfAngleDeg(st.ConeSlope);
+        if (!descend(P1, P2, f.U, SS1, SS2, A1)) break;
         ++k;
-        if (SS2 > SS1 + reject * MaxDbl(SS1, SS2)) {
-            P2 = savedP2;
-            A2 = savedA2;
-            break;
-        }
+        if (!descend(P2, P1, f.V, SS2, SS1, A2)) break;
 
         if (MinDbl(SS1, SS2) < T) break;
         if (std::fabs(SS1 - SS2) < stagnate * MaxDbl(SS1, SS2) &&

@@ -121,22 +121,25 @@ Vec3D CalStartAxisAnyOrigin(AxisFitFrame& f) {
     }
 }
 
-void TurnFitPtsAboutZ(AxisFitFrame& f, int last, double a) {
+namespace {
+// Turns the points 1..last by `a` in the plane of their coordinates p and q
+// (from p towards q).
+template <class Coords> void TurnFitPts(Coords& p, Coords& q, int last, double a) {
     const double c = std::cos(a), s = std::sin(a);
     for (int i = 1; i <= last; ++i) {
-        const double x = f.PtX[i], y = f.PtY[i];
-        f.PtX[i] = x * c - y * s;
-        f.PtY[i] = x * s + y * c;
+        const double u = p[i], v = q[i];
+        p[i] = u * c - v * s;
+        q[i] = u * s + v * c;
     }
+}
+} // namespace
+
+void TurnFitPtsAboutZ(AxisFitFrame& f, int last, double a) {
+    TurnFitPts(f.PtX, f.PtY, last, a);
 }
 
 void TurnFitPtsInXZ(AxisFitFrame& f, int last, double a) {
-    const double c = std::cos(a), s = std::sin(a);
-    for (int i = 1; i <= last; ++i) {
-        const double x = f.PtX[i], z = f.PtZ[i];
-        f.PtX[i] = x * c - z * s;
-        f.PtZ[i] = x * s + z * c;
-    }
+    TurnFitPts(f.PtX, f.PtZ, last, a);
 }
 
 double FrameTurnAngle(double s, double c, double cn) {

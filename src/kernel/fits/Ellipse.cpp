@@ -354,17 +354,8 @@ void FitEllipse(KernelState& ks, float& X, float& Y, float& Z, float& LenA, floa
     DirV = static_cast<float>(std::sin(e.th));
     NormalizeVec(DirU, DirV, dz);
     const float u0 = static_cast<float>(pts.ou + e.u0), v0 = static_cast<float>(pts.ov + e.v0);
-    switch (ks.WorkPlane) {
-    case 2:
-        X = 0, Y = u0, Z = v0;
-        break;
-    case 3:
-        X = v0, Y = 0, Z = u0;
-        break;
-    default:
-        X = u0, Y = v0, Z = 0;
-        break;
-    }
+    X = u0, Y = v0, Z = 0;
+    FromPlane(ks.WorkPlane, X, Y, Z);
     LenA = static_cast<float>(e.a + e.a);
     LenB = static_cast<float>(e.b + e.b);
 }

@@ -279,17 +279,8 @@ void FitCircle(KernelState& ks, float& X, float& Y, float& Z, int16_t& flag) {
     w[1][4] = static_cast<float>(D), w[2][4] = static_cast<float>(E),
     w[3][4] = static_cast<float>(F);
     const float fu = static_cast<float>(u0), fv = static_cast<float>(v0);
-    switch (ks.WorkPlane) {
-    case 2:
-        X = 0, Y = fu, Z = fv;
-        break;
-    case 3:
-        X = fv, Y = 0, Z = fu;
-        break;
-    default:
-        X = fu, Y = fv, Z = 0;
-        break;
-    }
+    X = fu, Y = fv, Z = 0;
+    FromPlane(ks.WorkPlane, X, Y, Z);
     flag = 0;
     saved.Restore(ks);
 }

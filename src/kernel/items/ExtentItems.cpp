@@ -74,6 +74,28 @@ float ExtraTerm(const ElemRecord& r, float value) {
 }
 
 // The text steps of VT and NN once the value is formed.
+// A line's or an axis element's extent terms along the first in-plane
+// axis: du its direction's component there, `length` its length in the
+// plane (the typed one when given), `extra` a line's extra term.
+struct AxisExtent {
+    double du = 0;
+    double length = 0;
+    float extra = 0;
+    bool line = false;
+};
+
+AxisExtent AxisExtentOf(const KernelState& ks, const ElemRecord& r, std::optional<double> typed) {
+    const Vec3d d = WorkDirUnitD(ks, r);
+    double du, dv, planeLen;
+    InPlaneUnit(ks.WorkPlane, d, du, dv, planeLen);
+    AxisExtent a;
+    a.du = du;
+    a.line = r.Type == "LI";
+    a.length = typed ? *typed : planeLen * (a.line ? r.V7 : AxisLength(r));
+    if (a.line) a.extra = ExtraTerm(r, r.V8);
+    return a;
+}
+
 void RelationText(RelationReportHost& host, float value, int16_t labelMsg, int16_t captionMsg,
                   std::string& resultText) {
     const std::string valueText = pb::CStr(value);
@@ -169,17 +191,9 @@ void CalItemV(KernelState& ks, const MeasuPanelState& panel, float& out) {
         return;
     }
     if (!IsOneOf(r.Type, {"LI", "CY", "CO", "CS"})) return;
-    const Vec3d d = WorkDirUnitD(ks, r);
-    double du, dv, planeLen;
-    InPlaneUnit(ks.WorkPlane, d, du, dv, planeLen);
-    if (r.Type == "LI") {
-        const double lp = typed ? *typed : planeLen * r.V7;
-        const float g = ExtraTerm(r, r.V8);
-        out = static_cast<float>(std::fabs(du) * lp + SinAcos(du) * g);
-    } else {
-        const double lp = typed ? *typed : planeLen * AxisLength(r);
-        out = static_cast<float>(std::fabs(du) * lp);
-    }
+    const AxisExtent a = AxisExtentOf(ks, r, typed);
+    out = static_cast<float>(a.line ? std::fabs(a.du) * a.length + SinAcos(a.du) * a.extra
+                                    : std::fabs(a.du) * a.length);
 }
 
 void CalItemP(KernelState& ks, const MeasuPanelState& panel, float& out) {
@@ -195,18 +209,9 @@ void CalItemP(KernelState& ks, const MeasuPanelState& panel, float& out) {
         return;
     }
     if (!IsOneOf(r.Type, {"LI", "CY", "CO", "CS"})) return;
-    const auto typed = TypedNumber(panel.TxtP);
-    const Vec3d d = WorkDirUnitD(ks, r);
-    double du, dv, planeLen;
-    InPlaneUnit(ks.WorkPlane, d, du, dv, planeLen);
-    if (r.Type == "LI") {
-        const double lp = typed ? *typed : planeLen * r.V7;
-        const float g = ExtraTerm(r, r.V8);
-        out = static_cast<float>(std::fabs(du) * g + SinAcos(du) * lp);
-    } else {
-        const double lp = typed ? *typed : planeLen * AxisLength(r);
-        out = static_cast<float>(SinAcos(du) * lp);
-    }
+    const AxisExtent a = AxisExtentOf(ks, r, TypedNumber(panel.TxtP));
+    out = static_cast<float>(a.line ? std::fabs(a.du) * a.extra + SinAcos(a.du) * a.length
+                                    : SinAcos(a.du) * a.length);
 }
 
 void EvalItemNN(KernelState& ks, const MeasuPanelState& panel, RelationReportHost& host,

@@ -310,7 +310,13 @@ void ProbingEnd(MotionContext& mc, int16_t touchMode, int16_t noTouchMessage, bo
 
 } // namespace
 
-void MoveXYZCorrected(MotionContext& mc, float x, float y) {
+namespace {
+
+// A correction at the vector speed: the errors to the target go to the
+// controller's correction routine (only those of `z`'s axis, or of X and Y),
+// then the wait for its arrival flag. Without a controller only the timers
+// run on.
+void CorrectOnController(MotionContext& mc, float x, float y, float z, bool zAxis) {
     MotionState& ms = mc.ms;
     if (mc.cc.cs.GalilDMC != 1) {
         mc.host.SetTimers(true);
@@ -322,43 +328,29 @@ void MoveXYZCorrected(MotionContext& mc, float x, float y) {
     mc.host.SetTimers(false);
     ms.MotionAbort = 0;
     mc.cc.cs.MotionBoxGoToOK = 0;
-    const Errors e = ErrorsTo(mc, x, y, 0, false, true, false);
-    const bool commanded = e.Length() > 0.01f;
+    const Errors e = zAxis ? ErrorsTo(mc, 0, 0, z, true, false, true)
+                           : ErrorsTo(mc, x, y, 0, false, true, false);
+    const bool commanded = e.Length() > (zAxis ? 0.003f : 0.01f);
     if (commanded) {
         ms.MotionBusy = -1;
-        SendGalilCmd(mc, "ST;AMXYZ;XQ#CORRECT");
-        SendGalilCmd(mc, ErrorText(e.ex, e.ey, 0) + ";WT50");
+        SendGalilCmd(mc, zAxis ? "ST;XQ#CORRECT" : "ST;AMXYZ;XQ#CORRECT");
+        SendGalilCmd(mc, (zAxis ? ErrorText(0, 0, e.ez) : ErrorText(e.ex, e.ey, 0)) + ";WT50");
     }
-    Pause(mc, 0.01, true);
-    WaitFlag(mc, "GOTOXOK", false, commanded);
+    if (!zAxis) Pause(mc, 0.01, true);
+    WaitFlag(mc, zAxis ? "GOTOZOK" : "GOTOXOK", false, commanded);
     ms.MotionBusy = 0;
     mc.host.SetTimers(true);
     mc.host.SetRepeatAutoStep(-1);
 }
 
+} // namespace
+
+void MoveXYZCorrected(MotionContext& mc, float x, float y) {
+    CorrectOnController(mc, x, y, 0, false);
+}
+
 void MoveZCorrected(MotionContext& mc, float z) {
-    MotionState& ms = mc.ms;
-    if (mc.cc.cs.GalilDMC != 1) {
-        mc.host.SetTimers(true);
-        mc.host.SetRepeatAutoStep(-1);
-        return;
-    }
-    SendGalilCmd(mc, "VS" + CmdInt(ms.VectorSP));
-    SendGalilCmd(mc, "ST");
-    mc.host.SetTimers(false);
-    ms.MotionAbort = 0;
-    mc.cc.cs.MotionBoxGoToOK = 0;
-    const Errors e = ErrorsTo(mc, 0, 0, z, true, false, true);
-    const bool commanded = e.Length() > 0.003f;
-    if (commanded) {
-        ms.MotionBusy = -1;
-        SendGalilCmd(mc, "ST;XQ#CORRECT");
-        SendGalilCmd(mc, ErrorText(0, 0, e.ez) + ";WT50");
-    }
-    WaitFlag(mc, "GOTOZOK", false, commanded);
-    ms.MotionBusy = 0;
-    mc.host.SetTimers(true);
-    mc.host.SetRepeatAutoStep(-1);
+    CorrectOnController(mc, 0, 0, z, true);
 }
 
 namespace {
@@ -413,13 +405,24 @@ void MoveXYZCorrectedReturn(MotionContext& mc, float x, float y, float z, int16_
 
 // ---- stepper moves -----------------------------------------------------------
 
-void MoveXYZProbe(MotionContext& mc, float x, float y, float z, int32_t speed, int16_t touchMode) {
-    MotionState& ms = mc.ms;
-    if (mc.cc.cs.GalilDMC != 1) return;
+namespace {
+
+// The start of a stepper move to (x, y, z): the stage's position read and,
+// with the target (converted in place), in the controller's terms; the
+// errors from the one to the other.
+Errors StartMoveTo(MotionContext& mc, float& x, float& y, float& z) {
     float cx = 0, cy = 0, cz = 0;
     StartOfMove(mc, cx, cy, cz);
     Convert(mc, cx, cy, cz, x, y, z);
-    const float ex = x - cx, ey = y - cy, ez = z - cz;
+    return {x - cx, y - cy, z - cz};
+}
+
+} // namespace
+
+void MoveXYZProbe(MotionContext& mc, float x, float y, float z, int32_t speed, int16_t touchMode) {
+    MotionState& ms = mc.ms;
+    if (mc.cc.cs.GalilDMC != 1) return;
+    const auto [ex, ey, ez] = StartMoveTo(mc, x, y, z);
     const float dx = std::fabs(ex / ms.GearRatioX), dy = std::fabs(ey / ms.GearRatioY),
                 dz = std::fabs(ez / ms.GearRatioZ);
     const bool probing = touchMode == kProbingMove;
@@ -484,10 +487,7 @@ void MoveXYZProbe(MotionContext& mc, float x, float y, float z, int32_t speed, i
 void MoveXYZ(MotionContext& mc, float x, float y, float z, int32_t speed, int16_t touchMode) {
     MotionState& ms = mc.ms;
     if (mc.cc.cs.GalilDMC != 1) return;
-    float cx = 0, cy = 0, cz = 0;
-    StartOfMove(mc, cx, cy, cz);
-    Convert(mc, cx, cy, cz, x, y, z);
-    const float ex = x - cx, ey = y - cy, ez = z - cz;
+    const auto [ex, ey, ez] = StartMoveTo(mc, x, y, z);
     const bool commanded = std::sqrt(ex * ex + ey * ey + ez * ez) > 0.004f;
     if (commanded) {
         const float m = std::max({std::fabs(ex), std::fabs(ey), std::fabs(ez)});

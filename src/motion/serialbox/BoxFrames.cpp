@@ -97,6 +97,37 @@ void StageNow(MotionContext& mc, float& x, float& y, float& z) {
     PosToCounts(mc.cc, x, y, z);
 }
 
+// The start of a box move: flags and polling cleared, the box given
+// `pause` seconds, then the move's frame (`code` with `fields`) sent and
+// acknowledged.
+void SendBoxMove(MotionContext& mc, double pause, uint8_t code, const std::string& fields) {
+    mc.ms.MotionAbort = 0;
+    mc.host.SetTimer1(false);
+    mc.cc.cs.MotionBoxGoToOK = 0;
+    WaitSeconds(mc, pause, false);
+    const std::string frame = BoxFrame(mc, code, fields);
+    SendBoxFrame(mc, frame);
+    AckWait(mc, frame);
+}
+
+// The wait for a move's arrival: the box's go-to flag (and a fresh position
+// after it) where the box reports one, else the stage within Dev_dist of
+// the target, `distance` telling how far the stage's position is from it.
+template <typename Distance> void WaitArrival(MotionContext& mc, Distance distance) {
+    MotionState& ms = mc.ms;
+    counters::CounterState& cs = mc.cc.cs;
+    if (ms.WaitGoToOK == 1) {
+        ArrivalWait(mc, [&] { return cs.MotionBoxGoToOK == -1; });
+        if (ms.MotionAbort != -1) FreshPositionWait(mc);
+    } else {
+        ArrivalWait(mc, [&] {
+            float cx = 0, cy = 0, cz = 0;
+            StageNow(mc, cx, cy, cz);
+            return distance(cx, cy, cz) <= ms.Dev_dist;
+        });
+    }
+}
+
 } // namespace
 
 uint8_t FrameXorChecksum(const std::string& frame) {
@@ -179,49 +210,18 @@ void BoxZOriginSet(MotionContext& mc, int16_t type) {
 
 void BoxMoveXY(MotionContext& mc, float x, float y, int16_t waitAfter) {
     MotionState& ms = mc.ms;
-    counters::CounterState& cs = mc.cc.cs;
-    ms.MotionAbort = 0;
-    mc.host.SetTimer1(false);
-    cs.MotionBoxGoToOK = 0;
-    WaitSeconds(mc, 0.3, false);
-    const std::string frame = BoxFrame(mc, 200, BoxPositionField(x) + BoxPositionField(y));
-    SendBoxFrame(mc, frame);
-    AckWait(mc, frame);
-    if (ms.WaitGoToOK == 1) {
-        ArrivalWait(mc, [&] { return cs.MotionBoxGoToOK == -1; });
-        if (ms.MotionAbort != -1) FreshPositionWait(mc);
-    } else {
-        ArrivalWait(mc, [&] {
-            float cx = 0, cy = 0, cz = 0;
-            StageNow(mc, cx, cy, cz);
-            return std::fabs(x - cx) + std::fabs(y - cy) <= ms.Dev_dist;
-        });
-    }
+    SendBoxMove(mc, 0.3, 200, BoxPositionField(x) + BoxPositionField(y));
+    WaitArrival(mc,
+                [&](float cx, float cy, float) { return std::fabs(x - cx) + std::fabs(y - cy); });
     if (ms.MotionAbort == -1) SendBoxFrame(mc, BoxFrame(mc, kStopCode));
     if (waitAfter == -1) WaitSeconds(mc, 0.5, false);
 }
 
 void BoxMoveZ(MotionContext& mc, float z, float settle) {
     MotionState& ms = mc.ms;
-    counters::CounterState& cs = mc.cc.cs;
-    ms.MotionAbort = 0;
-    mc.host.SetTimer1(false);
-    cs.MotionBoxGoToOK = 0;
-    WaitSeconds(mc, 0.2, false);
-    const std::string frame = BoxFrame(mc, 184, BoxPositionField(z));
-    SendBoxFrame(mc, frame);
-    AckWait(mc, frame);
+    SendBoxMove(mc, 0.2, 184, BoxPositionField(z));
     if (settle > 0) {
-        if (ms.WaitGoToOK == 1) {
-            ArrivalWait(mc, [&] { return cs.MotionBoxGoToOK == -1; });
-            if (ms.MotionAbort != -1) FreshPositionWait(mc);
-        } else {
-            ArrivalWait(mc, [&] {
-                float cx = 0, cy = 0, cz = 0;
-                StageNow(mc, cx, cy, cz);
-                return std::fabs(z - cz) <= ms.Dev_dist;
-            });
-        }
+        WaitArrival(mc, [&](float, float, float cz) { return std::fabs(z - cz); });
     }
     if (ms.MotionAbort == -1) SendBoxFrame(mc, BoxFrame(mc, kStopCode));
     if (settle > 0) WaitSeconds(mc, settle, false);

@@ -2,6 +2,7 @@
 // sequences (a character begins at every byte that is not 10xxxxxx); the ...B
 // forms count bytes.
 #include "platform/basic/Basic.h"
+#include "platform/basic/NoCase.h"
 
 namespace platform::basic {
 namespace {
@@ -168,6 +169,13 @@ std::string LCase(std::string_view s) {
     for (char& c : out)
         c = lower(c);
     return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
 }
 
 std::string Space(long count) {

@@ -8,6 +8,14 @@
 
 namespace platform::devices {
 
+namespace {
+// The gray of a camera frame's pixel; outside the frame the card reads black.
+uint8_t GrayAt(const std::vector<uint8_t>& frame, int x, int y) {
+    constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
+    return x >= 0 && x < w && y >= 0 && y < h ? frame[static_cast<size_t>(y) * w + x] : 0;
+}
+} // namespace
+
 int SimCaptureLib::Count(const std::string& function) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
         return c.compare(0, function.size() + 1, function + "(") == 0;
@@ -74,41 +82,27 @@ int32_t SimIv4::IV4SetOverlayMode(int32_t mode) {
 int32_t SimIv4::IV4SetImageWndOnScreen(int32_t x, int32_t y) {
     return Call("IV4SetImageWndOnScreen", {x, y});
 }
-int32_t SimIv4::IV4SetHue(uint8_t level) {
-    const int32_t r = Call("IV4SetHue", {level});
+int32_t SimIv4::SetLevel(const char* function, int sim::SimCamera::VideoLevels::*level,
+                         uint8_t value) {
+    const int32_t r = Call(function, {value});
     if (r == 0) {
         auto levels = cam_.Levels();
-        levels.hue = level;
+        levels.*level = value;
         cam_.SetLevels(levels);
     }
     return r;
+}
+int32_t SimIv4::IV4SetHue(uint8_t level) {
+    return SetLevel("IV4SetHue", &sim::SimCamera::VideoLevels::hue, level);
 }
 int32_t SimIv4::IV4SetSaturation(uint8_t level) {
-    const int32_t r = Call("IV4SetSaturation", {level});
-    if (r == 0) {
-        auto levels = cam_.Levels();
-        levels.saturation = level;
-        cam_.SetLevels(levels);
-    }
-    return r;
+    return SetLevel("IV4SetSaturation", &sim::SimCamera::VideoLevels::saturation, level);
 }
 int32_t SimIv4::IV4SetContrast(uint8_t level) {
-    const int32_t r = Call("IV4SetContrast", {level});
-    if (r == 0) {
-        auto levels = cam_.Levels();
-        levels.contrast = level;
-        cam_.SetLevels(levels);
-    }
-    return r;
+    return SetLevel("IV4SetContrast", &sim::SimCamera::VideoLevels::contrast, level);
 }
 int32_t SimIv4::IV4SetBrightness(uint8_t level) {
-    const int32_t r = Call("IV4SetBrightness", {level});
-    if (r == 0) {
-        auto levels = cam_.Levels();
-        levels.brightness = level;
-        cam_.SetLevels(levels);
-    }
-    return r;
+    return SetLevel("IV4SetBrightness", &sim::SimCamera::VideoLevels::brightness, level);
 }
 int32_t SimIv4::IV4StartGrab(int32_t on) {
     const int32_t r = Call("IV4StartGrab", {on});
@@ -138,13 +132,9 @@ int32_t SimIv4::IV4RdPixelRect(int32_t x, int32_t y, int32_t width, int32_t heig
     if (missing) throw DeviceError(kErrLibraryMissing, "Iv4dllnt.dll cannot be loaded");
     if (!grabbing_ && still_.empty()) return -1;
     const auto& f = Shown();
-    constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) {
-            const int px = x + c, py = y + r;
-            buffer[r * width + c] =
-                px >= 0 && px < w && py >= 0 && py < h ? f[static_cast<size_t>(py) * w + px] : 0u;
-        }
+        for (int c = 0; c < width; ++c)
+            buffer[r * width + c] = GrayAt(f, x + c, y + r);
     return 0;
 }
 VideoPicture SimIv4::VideoFrame() {
@@ -346,14 +336,11 @@ int16_t SimFlashPoint::FPV_CopyVGARect(int16_t x, int16_t y, int16_t width, int1
     if (missing) throw DeviceError(kErrLibraryMissing, "fp3d32.dll cannot be loaded");
     if (!live_) return -1;
     const auto& f = cam_.Frame();
-    constexpr int w = sim::SimCamera::kWidth, h = sim::SimCamera::kHeight;
     const int bytes = format == 4 ? 2 : format == 5 ? 3 : 1;
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
-            const int px = x + c - rectX_ - 1, py = y + r - rectY_ - 1;
             uint8_t* p = buffer + (static_cast<size_t>(r) * width + c) * bytes;
-            const uint8_t gray =
-                px >= 0 && px < w && py >= 0 && py < h ? f[static_cast<size_t>(py) * w + px] : 0;
+            const uint8_t gray = GrayAt(f, x + c - rectX_ - 1, y + r - rectY_ - 1);
             // The gray first; the card's other bytes carry no gray.
             p[0] = gray;
             for (int k = 1; k < bytes; ++k)
@@ -372,8 +359,7 @@ int32_t SimVcmd::VCMD_GetFrameBufPixel(int16_t x, int16_t y) {
     if (missing) throw DeviceError(kErrLibraryMissing, "vcmd.dll cannot be loaded");
     auto it = codes.find("VCMD_GetFrameBufPixel");
     if (it != codes.end()) return it->second;
-    if (x < 0 || y < 0 || x >= sim::SimCamera::kWidth || y >= sim::SimCamera::kHeight) return 0;
-    const int32_t g = cam_.Frame()[static_cast<size_t>(y) * sim::SimCamera::kWidth + x];
+    const int32_t g = GrayAt(cam_.Frame(), x, y);
     return g | (g << 8) | (g << 16);
 }
 

@@ -93,6 +93,9 @@ private:
                  int32_t height, bool exactSize);
     int32_t Save(const char* function, int kind, const std::string& file, int32_t x, int32_t y,
                  int32_t width, int32_t height);
+    // One picture level through its library call; the camera takes it when
+    // the call succeeds.
+    int32_t SetLevel(const char* function, int sim::SimCamera::VideoLevels::*level, uint8_t value);
     // The frame the card shows and reads: the loaded still picture, else
     // the camera's.
     const std::vector<uint8_t>& Shown();

@@ -1,5 +1,7 @@
 #include "platform/files/Files.h"
 
+#include "platform/basic/NoCase.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -25,17 +27,6 @@ fs::path ensured(fs::path p) {
     std::error_code ec;
     fs::create_directories(p, ec);
     return p;
-}
-
-bool lowerEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 void setError(std::string* error, const std::string& what) {
@@ -70,7 +61,7 @@ fs::path FindNoCase(const fs::path& folder, std::string_view name) {
     std::error_code ec;
     if (fs::exists(exact, ec)) return exact;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerEquals(it->path().filename().string(), name)) return it->path();
+        if (platform::basic::EqualsNoCase(it->path().filename().string(), name)) return it->path();
     }
     return exact;
 }

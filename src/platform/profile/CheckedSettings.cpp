@@ -122,31 +122,28 @@ std::string ShownSettingValue(std::string_view value) {
 double GetCheckedNumber(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName,
                         basic::NumberRange range) {
-    return Checked<double>(
-        section, key, defaultText, bufferLength, fileName, range,
-        [](double v, basic::NumberRange r) { return basic::CheckedDouble(v, r); });
+    return Checked<double>(section, key, defaultText, bufferLength, fileName, range,
+                           basic::CheckedDouble);
 }
 
 float GetCheckedFloat(std::string_view section, std::string_view key, std::string_view defaultText,
                       int bufferLength, std::string_view fileName, basic::NumberRange range) {
     return Checked<float>(section, key, defaultText, bufferLength, fileName, range,
-                          [](double v, basic::NumberRange r) { return basic::CheckedFloat(v, r); });
+                          basic::CheckedFloat);
 }
 
 int16_t GetCheckedInt16(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName,
                         basic::NumberRange range) {
-    return Checked<int16_t>(
-        section, key, defaultText, bufferLength, fileName, range,
-        [](double v, basic::NumberRange r) { return basic::CheckedInt16(v, r); });
+    return Checked<int16_t>(section, key, defaultText, bufferLength, fileName, range,
+                            basic::CheckedInt16);
 }
 
 int32_t GetCheckedInt32(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName,
                         basic::NumberRange range) {
-    return Checked<int32_t>(
-        section, key, defaultText, bufferLength, fileName, range,
-        [](double v, basic::NumberRange r) { return basic::CheckedInt32(v, r); });
+    return Checked<int32_t>(section, key, defaultText, bufferLength, fileName, range,
+                            basic::CheckedInt32);
 }
 
 double GetCheckedMarkedNumber(std::string_view section, std::string_view key,

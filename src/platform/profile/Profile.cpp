@@ -3,6 +3,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/NoCase.h"
 #include "platform/files/Files.h"
 #include "platform/profile/CheckedSettings.h"
 
@@ -35,17 +36,6 @@ std::string_view trimmed(std::string_view s) {
 std::string_view untilNul(std::string_view s) {
     auto nul = s.find('\0');
     return nul == std::string_view::npos ? s : s.substr(0, nul);
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // At most `count` characters of `s`; a character is one UTF-8 sequence, so a
@@ -115,8 +105,8 @@ long findKey(const std::vector<Line>& lines, std::string_view section, std::stri
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (l.kind == Line::Section)
-            inSection = equalNoCase(l.name, section);
-        else if (inSection && l.kind == Line::Key && equalNoCase(l.name, key))
+            inSection = platform::basic::EqualsNoCase(l.name, section);
+        else if (inSection && l.kind == Line::Key && platform::basic::EqualsNoCase(l.name, key))
             return static_cast<long>(i);
     }
     return -1;
@@ -273,7 +263,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
             const Line& l = lines[i];
             if (l.kind == Line::Section) {
                 if (sectionAt >= 0) break;
-                if (equalNoCase(l.name, sectionName))
+                if (platform::basic::EqualsNoCase(l.name, sectionName))
                     insertAfter = sectionAt = static_cast<long>(i);
             } else if (sectionAt >= 0 && !trimmed(l.text).empty()) {
                 insertAfter = static_cast<long>(i);

@@ -1,5 +1,7 @@
 #include "platform/serial/Pty.h"
 
+#include "platform/serial/FdIo.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -42,49 +44,22 @@ PtyPair::~PtyPair() {
 
 std::string PtyPair::Read() {
     std::string out;
-    char buf[512];
-    for (;;) {
-        ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        return out;
-    }
+    ReadAvailable(master_, out);
+    return out;
 }
 
 std::string PtyPair::ReadAtLeast(size_t count, int timeoutMs) {
     using clock = std::chrono::steady_clock;
     const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string out = Read();
-    while (out.size() < count) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
-        if (left <= 0) break;
-        pollfd p{master_, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left > 20 ? 20 : left));
+    while (out.size() < count && WaitReadableStep(master_, end))
         out += Read();
-    }
     return out;
 }
 
 void PtyPair::Write(std::string_view bytes) {
-    size_t done = 0;
-    int spins = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && ++spins < 100) {
-            ::usleep(1000);
-            continue;
-        }
-        return; // the program does not read: the rest is lost, as on a line
-    }
+    // When the program does not read, the rest is lost, as on a line.
+    WriteAll(master_, bytes);
 }
 
 } // namespace platform::serial

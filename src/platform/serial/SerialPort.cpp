@@ -2,6 +2,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
+#include "platform/serial/FdIo.h"
 
 #include <cerrno>
 #include <chrono>
@@ -156,18 +157,7 @@ void SerialPort::SetPortOpen(bool open) {
 void SerialPort::Pull() {
     if (fd_ < 0)
         throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
-    char buf[512];
-    for (;;) {
-        ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n > 0) {
-            in_.append(buf, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        // EAGAIN: nothing more now. EIO: the far end is gone (a pseudo-
-        // terminal without its device); the line just stays silent.
-        return;
-    }
+    ReadAvailable(fd_, in_);
 }
 
 int32_t SerialPort::InBufferCount() {
@@ -192,34 +182,16 @@ bool SerialPort::WaitForInput(int32_t count, int timeoutMs) {
     const auto end = clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (InBufferCount() >= count) return true;
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd_, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left > 20 ? 20 : left));
+        if (!WaitReadableStep(fd_, end)) return false;
     }
 }
 
 void SerialPort::Output(std::string_view bytes) {
     if (fd_ < 0)
         throw b::RuntimeError(errPortNotOpen, "Operation valid only when the port is open");
-    size_t done = 0;
-    int spins = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        // A full output queue: the rest is dropped rather than waiting for
-        // a device that does not read (a few retries for a short stall).
-        if (n < 0 && errno == EAGAIN && ++spins < 100) {
-            ::usleep(1000);
-            continue;
-        }
-        throw b::RuntimeError(errDeviceFailed, "Error writing comm device");
-    }
+    // A device that does not read fails the write rather than holding the
+    // program (a few retries for a short stall).
+    if (!WriteAll(fd_, bytes)) throw b::RuntimeError(errDeviceFailed, "Error writing comm device");
 }
 
 } // namespace platform::serial
