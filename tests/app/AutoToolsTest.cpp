@@ -353,10 +353,11 @@ TEST_F(ToolProgram, SpecksOnTheEdgeLeaveTheResultsInTolerance) {
 // The lines a taught circle tool leaves, per RepeatMode: the
 // tool drawn about the image centre (the cross-line point, so its centre is
 // the stage position itself) with the stage at work X -1.5, Y 30 over the
-// boss. Absolute: a move line of four decimals and the record at the work
-// position; re-centred: the centre in the move text of "R01" (taught moves
-// are relative without the serial motion box) with the radius, the larger
-// ring over the scale, and the record about 320, 240.
+// boss, whose centre lies at work X 0, Y 30. Absolute: a move line of four
+// decimals and the record at the work position; re-centred: the circle's
+// measured centre in the move text of "R01" (taught moves are relative
+// without the serial motion box) with the radius, the larger ring over the
+// scale, and the record about 320, 240.
 TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
     struct Case {
         const char* settings;
@@ -364,7 +365,7 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
     } cases[] = {
         {"RepeatMode=0\n",
          {"G01 X-0001.5000 Y0030.0000 Z0000.0000", "[CI -1.500 30.000 40.000 80.000]"}},
-        {"RepeatMode=1\n", {"R01 X-0001.500 Y0030.000 R", "[CI 320.000 240.000 40.000 80.000]"}},
+        {"RepeatMode=1\n", {"R", "[CI 320.000 240.000 40.000 80.000]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -378,13 +379,25 @@ TEST_F(ToolProgram, TaughtCircleToolGivesTheGoldenLinesOfEachRepeatMode) {
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         ASSERT_EQ(Newest().Type, "CI");
         std::vector<std::string> want = c.lines;
-        if (want[0].back() == 'R')
-            want[0] += autotools::MoveNumber(
-                80 / application->AutoTools().Engine()->RunCalibration().ScaleLength);
         const std::vector<std::string>& lines = application->Program().Program().Lines();
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0].rfind("#141", 0), 0u) << lines[0];
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), want);
+        if (want[0].back() == 'R') {
+            // The reference is the measured centre, within the camera's noise
+            // of the boss; the radius as the tool's larger ring.
+            const std::string& move = lines[1];
+            ASSERT_EQ(move.rfind("R01 X", 0), 0u) << move;
+            const size_t y = move.find(" Y"), r = move.find(" R", 1);
+            ASSERT_TRUE(y != std::string::npos && r != std::string::npos) << move;
+            EXPECT_NEAR(std::stod(move.substr(5, y - 5)), 0, 0.005) << move;
+            EXPECT_NEAR(std::stod(move.substr(y + 2, r - y - 2)), 30, 0.005) << move;
+            EXPECT_EQ(move.substr(r + 2),
+                      autotools::MoveNumber(
+                          80 / application->AutoTools().Engine()->RunCalibration().ScaleLength));
+            EXPECT_EQ(lines[2], want[1]);
+        } else {
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), want);
+        }
         application.reset();
     }
 }
