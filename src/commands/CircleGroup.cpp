@@ -344,7 +344,6 @@ void CalCircleMeasu(CommandCycle& c, int16_t& flag) {
 }
 
 void CalSpaceCircleMeasu(CommandCycle& c, int16_t& flag) {
-    auto& cs = c.Counters().cs;
     FromPoints(c, flag, codes::kSpaceCircle, 3, [&](const int n, auto& ks, auto& st) {
         float uc = 0, vc = 0, h = 0, form = 0;
         double D = 0;
@@ -400,7 +399,6 @@ void ArcExtent(float a1, float am, float a2, bool& startAtLast, float& W) {
 }
 
 void CalArcMeasu(CommandCycle& c, int16_t& flag) {
-    auto& cs = c.Counters().cs;
     FromPoints(c, flag, codes::kArc, 3, [&](const int n, auto& ks, auto& st) {
         const bool trial = ks.AutoRecogOn == -1;
         const auto& title = c.Model().Panel3D12;

@@ -252,16 +252,6 @@ inline double DeviationAlone(const AxisShape& s, Vec3D q, double cosA) {
     return (Norm3(Sub(w, Mul(s.d, t))) - (s.r0 + s.k * t)) * cosA;
 }
 
-double SumSq(const Points& P, const AxisShape& s) {
-    const double cosA = CosHalf(s.k);
-    double ss = 0;
-    for (const Vec3D& q : P.p) {
-        const double e = DeviationAlone(s, q, cosA);
-        ss += e * e;
-    }
-    return std::isfinite(ss) ? ss : std::numeric_limits<double>::infinity();
-}
-
 void SetStats(const Points& P, AxisShape& s) {
     const double cosA = CosHalf(s.k);
     fitmath::Residuals r;
