@@ -15,6 +15,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
+#include "kernel/fits/FitMath.h"
 #include "kernel/fits/PlaneCircleSphere.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
@@ -134,21 +135,7 @@ bool LineDirection(const kernel::KernelState& ks, int n, float& L, float& M, flo
                 const double t =
                     (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
                 const double cs = 1 / std::sqrt(t * t + 1), sn = t * cs;
-                for (int k = 0; k < 3; ++k) {
-                    const double akp = a[k][p], akq = a[k][q];
-                    a[k][p] = cs * akp - sn * akq;
-                    a[k][q] = sn * akp + cs * akq;
-                }
-                for (int k = 0; k < 3; ++k) {
-                    const double apk = a[p][k], aqk = a[q][k];
-                    a[p][k] = cs * apk - sn * aqk;
-                    a[q][k] = sn * apk + cs * aqk;
-                }
-                for (int k = 0; k < 3; ++k) {
-                    const double vkp = v[k][p], vkq = v[k][q];
-                    v[k][p] = cs * vkp - sn * vkq;
-                    v[k][q] = sn * vkp + cs * vkq;
-                }
+                kernel::fitmath::JacobiRotate(a, v, p, q, cs, sn);
             }
     }
     int best = 0;

@@ -132,22 +132,7 @@ std::array<Vec3D, 3> Eigenvectors(double m[3][3]) {
             for (int q = p + 1; q < 3; ++q) {
                 if (m[p][q] == 0) continue;
                 const double th = 0.5 * std::atan2(2 * m[p][q], m[q][q] - m[p][p]);
-                const double c = std::cos(th), s = std::sin(th);
-                for (int k = 0; k < 3; ++k) {
-                    const double mkp = m[k][p], mkq = m[k][q];
-                    m[k][p] = c * mkp - s * mkq;
-                    m[k][q] = s * mkp + c * mkq;
-                }
-                for (int k = 0; k < 3; ++k) {
-                    const double mpk = m[p][k], mqk = m[q][k];
-                    m[p][k] = c * mpk - s * mqk;
-                    m[q][k] = s * mpk + c * mqk;
-                }
-                for (int k = 0; k < 3; ++k) {
-                    const double vkp = V[k][p], vkq = V[k][q];
-                    V[k][p] = c * vkp - s * vkq;
-                    V[k][q] = s * vkp + c * vkq;
-                }
+                fitmath::JacobiRotate(m, V, p, q, std::cos(th), std::sin(th));
             }
     }
     std::array<int, 3> idx{0, 1, 2};
@@ -759,7 +744,16 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     if (rings) choice.secondSection = second;
     bool settled = false;
     Vec3D P1, P2;
-    const bool haveSection = sections && descent(sx, sy, sz, P1, P2);
+    bool haveSection = false;
+    if (sections) {
+        try {
+            const auto [p1, p2] = descent(sx, sy, sz);
+            P1 = p1, P2 = p2;
+            haveSection = true;
+        } catch (const FloatError&) {
+            // No result of the sections: the search alone decides.
+        }
+    }
     if (haveSection) choice.shape = ShapeOfAxis(P, P1, P2, cone, settled);
 
     // The search; with enough points to rule out a second shape through

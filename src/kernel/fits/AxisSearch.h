@@ -74,10 +74,10 @@ struct AxisShape {
 };
 
 // The section descent on points 1..n of the arrays given (the caller's
-// points, possibly put in section order): true with its axis points P1, P2
-// in the caller's frame when it ended on a result.
-using SectionDescent = std::function<bool(std::span<const double>, std::span<const double>,
-                                          std::span<const double>, Vec3D& P1, Vec3D& P2)>;
+// points, possibly put in section order): its axis points P1, P2 in the
+// caller's frame; FloatError when it ended on no result.
+using SectionDescent = std::function<std::array<Vec3D, 2>(
+    std::span<const double>, std::span<const double>, std::span<const double>)>;
 
 struct AxisFitChoice {
     bool fromSections = false; // the section descent's own result is kept

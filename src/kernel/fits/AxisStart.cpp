@@ -16,11 +16,7 @@ double StartSectionAxis(AxisFitFrame& f, bool cone) {
     // back transform together with the frame shift.
     f.Shift = {f.Shift.x + s0.x, f.Shift.y + s0.y, f.Shift.z + s0.z};
     CalStartAxis(f);
-    auto dist = [&](const Vec3D& a, int i) {
-        const double dx = a.x - f.PtX[i], dy = a.y - f.PtY[i], dz = a.z - f.PtZ[i];
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    };
-    return (dist(f.P1, 1) + dist(f.P2, 4)) / 2;
+    return (Dist(f.P1, FramePt(f, 1)) + Dist(f.P2, FramePt(f, 4))) / 2;
 }
 
 } // namespace kernel

@@ -12,25 +12,6 @@ namespace kernel {
 
 namespace {
 
-// Evaluations allowed within one line search. The step caps shrink by 64 at
-// every step and the bracket is bisected at least every third pass, so a
-// converging search needs far fewer; the limit only ends a search whose own
-// tests can never be met.
-constexpr int kMaxEvalsPerSearch = 400;
-
-double Dist(const Vec3D& a, const Vec3D& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-Vec3D Pt(const AxisFitFrame& f, int i) {
-    return {f.PtX[i], f.PtY[i], f.PtZ[i]};
-}
-
-void RequireFinite(double v, const char* what) {
-    if (!std::isfinite(v)) throw FloatError(what);
-}
-
 // Degrees to radians as the 3-D view converts its angles: single precision.
 float DegToRadV(float deg) {
     const double r = static_cast<double>(deg) / 180 * platform::basic::kPi;
@@ -49,11 +30,7 @@ double HalfAngleDeg(double slope) {
 void MoveConeToFitFrame(AxisFitFrame& f) {
     const int n = f.PtCount;
     f.Shift = {(f.P1.x - f.P2.x) - f.P2.x, (f.P1.y - f.P2.y) - f.P2.y, (f.P1.z - f.P2.z) - f.P2.z};
-    for (int i = 1; i <= n; ++i) {
-        f.PtX[i] += f.Shift.x;
-        f.PtY[i] += f.Shift.y;
-        f.PtZ[i] += f.Shift.z;
-    }
+    ShiftFitPts(f, n);
     // The shifted P1; the shifted P2 lies halfway between it and the origin.
     const double dx = 2 * (f.P1.x - f.P2.x), dy = 2 * (f.P1.y - f.P2.y), dz = 2 * (f.P1.z - f.P2.z);
 
@@ -108,7 +85,7 @@ void CalConeResidual(ConeState& st, const Vec3D& M, const Vec3D& F) {
     RequireFinite(st.ConeResSum, "invalid operation: cone residual");
 }
 
-void CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const Vec3D& C) {
+AxisPtValue CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const Vec3D& C) {
     CalConeResidual(st, M, F);
     const AxisFitFrame& f = st.frame;
     const int n = f.PtCount;
@@ -126,7 +103,7 @@ void CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const 
         double sdT = 0, sdR = 0, s2rdR = 0, srdTtdR = 0;
         const double mF = pick(M) - pick(F) + (M.z - F.z) * k;
         for (int i = 1; i <= n; ++i) {
-            const Vec3D p = Pt(f, i);
+            const Vec3D p = FramePt(f, i);
             const double t = st.ConeT[i], r = st.ConeR[i];
             const double pF = (pick(F) - pick(p)) + (F.z - p.z) * k;
             dR[i] = (pF * (t / L) - (-mF) * (t / L) * (t / L)) / r;
@@ -161,117 +138,38 @@ void CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const 
     // A point on the axis (r = 0) or a plane with C3 = 0.
     RequireFinite(st.ConeGradX, "division by zero: cone axis-point gradient");
     RequireFinite(st.ConeGradY, "division by zero: cone axis-point gradient");
+    return {st.ConeGradX, st.ConeGradY, st.ConeResSum};
 }
 
 void MinimizeConeAxisPt(ConeState& st, int16_t limit, const Vec3D& M, const Vec3D& F,
                         const Vec3D& C) {
     const double tol = st.ConeTol, R = st.ConeMeanRad;
     const double epsX = 0.1 * tol * R;
-    const double epsS = R * tol * tol;
-    st.ConeStepCount = 0;
     double capX = R, capY = R;
-    Vec3D P = M;
-    Vec3D A = M;
-    for (;;) {
-        CalConeAxisPtGradient(st, P, F, C);
-        double gx = st.ConeGradX, gy = st.ConeGradY, S = st.ConeResSum;
-        const double g2 = gx * gx + gy * gy;
-        if (g2 == 0) {
-            // A stationary base (exact data on the current axis).
-            A = P;
-            break;
-        }
-        const double Gx = gx, Gy = gy, Gn = std::sqrt(g2);
-        double dLo = Gn;
-        const double x0 = P.x;
-        auto slope = [&] { return (st.ConeGradX * Gx + st.ConeGradY * Gy) / Gn; };
-
-        int evals = 0;
-        bool done = false;
-        while (!done) {
-            // Step from P: the linear-zero step, square-rooted, then held to
-            // 1/64 of the previous step (the cap starts at R).
-            const double gg = gx * gx + gy * gy;
-            const double dx0 = -S * gx / gg, dy0 = -S * gy / gg;
-            const double dx1 = Sgn(dx0) * std::sqrt(std::fabs(dx0));
-            const double dy1 = Sgn(dy0) * std::sqrt(std::fabs(dy0));
-            const double dx = Sgn(dx1) * MinDbl(std::fabs(dx1), std::fabs(0.125 * capX)) / 8;
-            const double dy = Sgn(dy1) * MinDbl(std::fabs(dy1), std::fabs(0.125 * capY)) / 8;
-            capX = dx;
-            capY = dy;
-            const double dz = -(C.x * dx + C.y * dy) / C.z;
-            const Vec3D Q{P.x + dx, P.y + dy, P.z + dz};
-            CalConeAxisPtGradient(st, Q, F, C);
-            ++evals;
-            const double sQ = slope();
-            const double SQ = st.ConeResSum;
-            if (std::fabs(P.x - Q.x) < epsX || std::fabs(sQ) < epsS ||
-                evals >= kMaxEvalsPerSearch) {
-                A = Q;
-                break;
-            }
-            if (sQ > 0) {
-                P = Q;
-                gx = st.ConeGradX;
-                gy = st.ConeGradY;
-                S = SQ;
-                dLo = sQ;
-                continue;
-            }
-            Vec3D lo = P, hi = Q;
-            double dHi = sQ;
-            int k = 0;
-            for (;;) {
-                Vec3D N;
-                if (std::abs(k) <= 1) {
-                    N.x = lo.x + dLo * (hi.x - lo.x) / (dLo - dHi);
-                    N.y = lo.y + dLo * (hi.y - lo.y) / (dLo - dHi);
-                } else {
-                    N.x = (lo.x + hi.x) / 2;
-                    N.y = (lo.y + hi.y) / 2;
-                    k = 0;
-                }
-                N.z = PlaneZ(C, N.x, N.y);
-                CalConeAxisPtGradient(st, N, F, C);
-                ++evals;
-                const double sN = slope();
-                if (std::fabs(sN) < epsS || std::fabs(lo.x - hi.x) < epsX ||
-                    evals >= kMaxEvalsPerSearch) {
-                    A = N;
-                    done = true;
-                    break;
-                }
-                if (sN < dHi || sN > dLo) {
-                    // The slope left the bracket's range: a smaller step from
-                    // the lower end with the last base's gradient.
-                    S = S / 5;
-                    P = lo;
-                    break;
-                }
-                if (sN > 0) {
-                    lo = N;
-                    dLo = sN;
-                    ++k;
-                } else {
-                    hi = N;
-                    dHi = sN;
-                    --k;
-                }
-            }
-        }
-
-        // Acceptance of A; the last evaluation was made there.
-        ++st.ConeStepCount;
-        if (st.ConeStepCount > limit) break;
-        P = {A.x, A.y, PlaneZ(C, A.x, A.y)};
-        const double SA = st.ConeResSum, m = MaxDbl(S, SA);
-        if (std::fabs(S - SA) < tol * m) break;
-        if (std::fabs(A.x - x0) < epsX && std::fabs(S - SA) < std::sqrt(0.1 * tol) * m) break;
-    }
-    st.ConeNewPtX = A.x;
-    st.ConeNewPtY = A.y;
-    st.ConeNewPtZ = PlaneZ(C, A.x, A.y);
-    st.ConeNewResSum = st.ConeResSum;
+    const AxisPtDescent d{
+        .evaluate = [&](const Vec3D& p) { return CalConeAxisPtGradient(st, p, F, C); },
+        // The linear-zero step, square-rooted, then held to 1/64 of the
+        // previous step (the cap starts at R).
+        .step =
+            [&](double dx0, double dy0, double) {
+                const double dx1 = Sgn(dx0) * std::sqrt(std::fabs(dx0));
+                const double dy1 = Sgn(dy0) * std::sqrt(std::fabs(dy0));
+                capX = Sgn(dx1) * MinDbl(std::fabs(dx1), std::fabs(0.125 * capX)) / 8;
+                capY = Sgn(dy1) * MinDbl(std::fabs(dy1), std::fabs(0.125 * capY)) / 8;
+                return std::array<double, 2>{capX, capY};
+            },
+        .steppedLittle = [epsX](double x0, double x1) { return std::fabs(x0 - x1) < epsX; },
+        .tol = tol,
+        .slopeEps = R * tol * tol,
+        .bracketEps = epsX,
+        .shrink = 5,
+        .maxSearches = limit,
+        .moveEps = epsX,
+    };
+    const AxisPtDescentEnd end = DescendAxisPt(d, M, C);
+    st.ConeStepCount = static_cast<int16_t>(end.searches);
+    st.ConeNewPtX = end.point.x, st.ConeNewPtY = end.point.y, st.ConeNewPtZ = end.point.z;
+    st.ConeNewResSum = end.sum;
 }
 
 namespace {
@@ -337,13 +235,11 @@ void FitFromSections(ConeState& st, std::span<const double> x, std::span<const d
     // The section diameters belong to the axis the fit keeps, never to a
     // trial it rejected.
     CalConeAxisCoords(st, P1, P2);
-    f.PtX[n + 1] = P1.x, f.PtY[n + 1] = P1.y, f.PtZ[n + 1] = P1.z;
-    f.PtX[n + 2] = P2.x, f.PtY[n + 2] = P2.y, f.PtZ[n + 2] = P2.z;
-    MoveBackFromFitFrame(f);
-    P1 = Pt(f, n + 1);
-    P2 = Pt(f, n + 2);
     f.P1 = P1;
     f.P2 = P2;
+    MoveAxisBackFromFitFrame(f);
+    P1 = f.P1;
+    P2 = f.P2;
 
     const double H = st.ConeAxisLen;
     st.ConeDirL = (P2.x - P1.x) / H;
@@ -351,7 +247,7 @@ void FitFromSections(ConeState& st, std::span<const double> x, std::span<const d
     st.ConeDirN = (P2.z - P1.z) / H;
     // Place of the foot of point i on the axis: 0 at P2, 1 at P1.
     auto foot = [&](int i) {
-        const Vec3D p = Pt(f, i);
+        const Vec3D p = FramePt(f, i);
         return ((p.x - P2.x) * (P1.x - P2.x) + (p.y - P2.y) * (P1.y - P2.y) +
                 (p.z - P2.z) * (P1.z - P2.z)) /
                (H * H);
@@ -424,18 +320,11 @@ void FitCone(ConeState& st, std::span<const double> x, std::span<const double> y
     // Fewer than six points leave the start axis undefined; more than 119
     // leave no room for the two axis points after the last point.
     if (!IsConePtCountOk(n)) throw SubscriptError("cone point count");
-    const auto need = static_cast<size_t>(n);
-    if (x.size() <= need || y.size() <= need || z.size() <= need)
-        throw SubscriptError("cone point arrays");
+    RequireFitPoints(x, y, z, n, "cone point arrays");
     auto descent = [&](std::span<const double> px, std::span<const double> py,
-                       std::span<const double> pz, Vec3D& P1, Vec3D& P2) {
-        try {
-            FitFromSections(st, px, py, pz, tolerance, cycleLimit, lineSearchLimit, n);
-        } catch (const FloatError&) {
-            return false;
-        }
-        P1 = st.frame.P1, P2 = st.frame.P2;
-        return true;
+                       std::span<const double> pz) {
+        FitFromSections(st, px, py, pz, tolerance, cycleLimit, lineSearchLimit, n);
+        return std::array{st.frame.P1, st.frame.P2};
     };
     const AxisFitChoice c = ChooseAxisFit(x, y, z, n, true, descent, nullptr);
     if (!c.fromSections) StoreShape(st, x, y, z, n, c.shape, c.secondSection);

@@ -84,7 +84,7 @@ void CalConeResidual(ConeState& st, const Vec3D& M, const Vec3D& F);
 
 // Residual and its exact gradient with respect to x and y of M, M's z on the
 // plane C (C.p = 1).
-void CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const Vec3D& C);
+AxisPtValue CalConeAxisPtGradient(ConeState& st, const Vec3D& M, const Vec3D& F, const Vec3D& C);
 
 // Moves M within C to lower the residual; the result in ConeNewPt*, its
 // residual in ConeNewResSum.

@@ -18,25 +18,13 @@ constexpr int16_t kMsgObjectiveGrew = 1466;
 constexpr int16_t kMsgCycleLimit = 1467;
 
 // Evaluations allowed within one line search of the descent. A converging
-// search needs a few dozen (the bracket halves at least every third pass);
-// the limit only stops a search whose own tests can never be met.
+// search needs a few dozen (the bracket halves at least every third pass,
+// and the cone's step caps shrink by 64 at every step); the limit only stops
+// a search whose own tests can never be met.
 constexpr int kMaxEvalsPerSearch = 400;
 
 // Accepted line searches of one descent before it returns unconditionally.
 constexpr int kMaxSearches = 40;
-
-double Dist(const Vec3D& a, const Vec3D& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-void RequireFinite(double v, const char* what) {
-    if (!std::isfinite(v)) throw FloatError(what);
-}
-
-Vec3D Pt(const AxisFitFrame& f, int i) {
-    return {f.PtX[i], f.PtY[i], f.PtZ[i]};
-}
 
 // Centre of the circle through a, b, c, lying in the plane pl.
 Vec3D CircleCentreInPlane(AxisFitFrame& f, const Vec3D& pl, const Vec3D& a, const Vec3D& b,
@@ -54,6 +42,10 @@ void ShowMessage(platform::UserPrompt* prompt, const std::string& text) {
 }
 
 } // namespace
+
+void RequireFinite(double v, const char* what) {
+    if (!std::isfinite(v)) throw FloatError(what);
+}
 
 double CalDet3(double a11, double a12, double a13, double a21, double a22, double a23, double a31,
                double a32, double a33) {
@@ -73,8 +65,8 @@ void SolveCramer3(AxisFitFrame& f, const Vec3D& c1, const Vec3D& c2, const Vec3D
 }
 
 void CalStartAxis(AxisFitFrame& f) {
-    const Vec3D p1 = Pt(f, 1), p2 = Pt(f, 2), p3 = Pt(f, 3);
-    const Vec3D p4 = Pt(f, 4), p5 = Pt(f, 5), p6 = Pt(f, 6);
+    const Vec3D p1 = FramePt(f, 1), p2 = FramePt(f, 2), p3 = FramePt(f, 3);
+    const Vec3D p4 = FramePt(f, 4), p5 = FramePt(f, 5), p6 = FramePt(f, 6);
     SolveCramer3(f, {p1.x, p2.x, p3.x}, {p1.y, p2.y, p3.y}, {p1.z, p2.z, p3.z}, {1, 1, 1});
     f.U = {f.CramerU, f.CramerV, f.CramerW};
     SolveCramer3(f, {p4.x, p5.x, p6.x}, {p4.y, p5.y, p6.y}, {p4.z, p5.z, p6.z}, {1, 1, 1});
@@ -83,10 +75,15 @@ void CalStartAxis(AxisFitFrame& f) {
     f.P2 = CircleCentreInPlane(f, f.V, p4, p5, p6);
 }
 
-void LoadFitPoints(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
-                   std::span<const double> z, int16_t n, const char* what) {
+void RequireFitPoints(std::span<const double> x, std::span<const double> y,
+                      std::span<const double> z, int16_t n, const char* what) {
     const auto need = static_cast<size_t>(n);
     if (x.size() <= need || y.size() <= need || z.size() <= need) throw SubscriptError(what);
+}
+
+void LoadFitPoints(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
+                   std::span<const double> z, int16_t n, const char* what) {
+    RequireFitPoints(x, y, z, n, what);
     f.PtCount = n;
     for (int j = 1; j <= n; ++j) {
         f.PtX[j] = x[j];
@@ -149,14 +146,18 @@ double FrameTurnAngle(double s, double c, double cn) {
     return std::atan2(s, cn);
 }
 
-void MoveToFitFrame(AxisFitFrame& f) {
-    const int n = f.PtCount;
-    f.Shift = {(f.P2.x - f.P1.x) - f.P1.x, (f.P2.y - f.P1.y) - f.P1.y, (f.P2.z - f.P1.z) - f.P1.z};
-    for (int i = 1; i <= n; ++i) {
+void ShiftFitPts(AxisFitFrame& f, int last) {
+    for (int i = 1; i <= last; ++i) {
         f.PtX[i] += f.Shift.x;
         f.PtY[i] += f.Shift.y;
         f.PtZ[i] += f.Shift.z;
     }
+}
+
+void MoveToFitFrame(AxisFitFrame& f) {
+    const int n = f.PtCount;
+    f.Shift = {(f.P2.x - f.P1.x) - f.P1.x, (f.P2.y - f.P1.y) - f.P1.y, (f.P2.z - f.P1.z) - f.P1.z};
+    ShiftFitPts(f, n);
 
     // The shifted P2. Components smaller than a hundredth of the axis length
     // (whole units, halves to even) are lifted to it, so an axis close to a
@@ -195,11 +196,17 @@ void MoveBackFromFitFrame(AxisFitFrame& f) {
     f.Angle1 = -f.Angle1;
     TurnFitPtsAboutZ(f, last, f.Angle1);
     f.Shift = {-f.Shift.x, -f.Shift.y, -f.Shift.z};
-    for (int i = 1; i <= last; ++i) {
-        f.PtX[i] += f.Shift.x;
-        f.PtY[i] += f.Shift.y;
-        f.PtZ[i] += f.Shift.z;
-    }
+    ShiftFitPts(f, last);
+}
+
+void MoveAxisBackFromFitFrame(AxisFitFrame& f) {
+    const int n = f.PtCount;
+    if (n + 2 > kFitPtLast) throw SubscriptError("fit point index");
+    f.PtX[n + 1] = f.P1.x, f.PtY[n + 1] = f.P1.y, f.PtZ[n + 1] = f.P1.z;
+    f.PtX[n + 2] = f.P2.x, f.PtY[n + 2] = f.P2.y, f.PtZ[n + 2] = f.P2.z;
+    MoveBackFromFitFrame(f);
+    f.P1 = FramePt(f, n + 1);
+    f.P2 = FramePt(f, n + 2);
 }
 
 void CalAxisDistStats(CylinderState& st, const Vec3D& P, const Vec3D& Q) {
@@ -228,7 +235,8 @@ void CalAxisDistStats(CylinderState& st, const Vec3D& P, const Vec3D& Q) {
     RequireFinite(st.CylSqDev, "invalid operation: point distances from the axis");
 }
 
-void CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane) {
+AxisPtValue CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q,
+                              const Vec3D& plane) {
     CalAxisDistStats(st, P, Q);
     st.CylSpread = st.CylDistMax - st.CylDistMin;
     const AxisFitFrame& f = st.frame;
@@ -261,18 +269,19 @@ void CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q, const 
     // A point on the axis (distance 0) or a vertical plane (c = 0).
     RequireFinite(st.CylGradX, "division by zero: axis-point gradient");
     RequireFinite(st.CylGradY, "division by zero: axis-point gradient");
+    return {st.CylGradX, st.CylGradY, st.CylSqDev};
 }
 
-void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane) {
-    const double tol = st.CylTol, R = st.CylMeanRad;
-    const double epsSlope = 10 * tol * tol * R; // (sqrt(10) tol)^2 R
+AxisPtDescentEnd DescendAxisPt(const AxisPtDescent& d, const Vec3D& start, const Vec3D& plane) {
+    const double tol = d.tol;
     int searches = 0;
-    Vec3D p0 = P;
-    Vec3D accepted = P;
+    Vec3D p0 = start;
+    Vec3D accepted = start;
+    AxisPtValue v;
     for (;;) {
         // Start of a line search at p0.
-        CalAxisPtGradient(st, p0, Q, plane);
-        double gx = st.CylGradX, gy = st.CylGradY, S = st.CylSqDev;
+        v = d.evaluate(p0);
+        double gx = v.gx, gy = v.gy, S = v.sum;
         const double g2 = gx * gx + gy * gy;
         if (g2 == 0) {
             // A stationary base (exact data on the start axis): nothing to
@@ -283,24 +292,23 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
         const double Gx = gx, Gy = gy, Gn = std::sqrt(g2);
         const double xa = p0.x;
         double s0 = Gn;
-        auto slope = [&] { return (st.CylGradX * Gx + st.CylGradY * Gy) / Gn; };
+        auto slopeAt = [&](const Vec3D& p) {
+            v = d.evaluate(p);
+            return (v.gx * Gx + v.gy * Gy) / Gn;
+        };
 
         int evals = 0;
         bool done = false;
         while (!done) {
-            // Step from p0: the linear-zero step, damped by a square root.
             const double gg = gx * gx + gy * gy;
             const double dx0 = -S * gx / gg, dy0 = -S * gy / gg;
-            const double dx = Sgn(dx0) * std::sqrt(std::fabs(dx0) * s0) / (1 + R * tol / s0);
-            const double dy = Sgn(dy0) * std::sqrt(std::fabs(dy0) * s0) / (1 + R * tol / s0);
+            const auto [dx, dy] = d.step(dx0, dy0, s0);
             const double dz = -(plane.x * dx + plane.y * dy) / plane.z;
             Vec3D p1{p0.x + dx, p0.y + dy, p0.z + dz};
-            CalAxisPtGradient(st, p1, Q, plane);
+            double s1 = slopeAt(p1);
             ++evals;
-            double s1 = slope();
-            const double S1 = st.CylSqDev;
-            if (std::fabs(s1) < epsSlope ||
-                std::fabs(p0.x - p1.x) < 0.1 * tol * MaxDbl(std::fabs(p0.x), std::fabs(p1.x)) ||
+            const double S1 = v.sum;
+            if (std::fabs(s1) < d.slopeEps || d.steppedLittle(p0.x, p1.x) ||
                 evals >= kMaxEvalsPerSearch) {
                 accepted = p1;
                 break;
@@ -308,8 +316,8 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
             if (s1 > 0) {
                 // The minimum along the line lies further on.
                 p0 = p1;
-                gx = st.CylGradX;
-                gy = st.CylGradY;
+                gx = v.gx;
+                gy = v.gy;
                 S = S1;
                 s0 = s1;
                 continue;
@@ -328,18 +336,18 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
                     p2.y = p0.y + (p1.y - p0.y) * s0 / (s0 - s1);
                 }
                 p2.z = PlaneZ(plane, p2.x, p2.y);
-                CalAxisPtGradient(st, p2, Q, plane);
+                const double s2 = slopeAt(p2);
                 ++evals;
-                const double s2 = slope();
-                if (std::fabs(s2) < epsSlope || std::fabs(p0.x - p1.x) < 0.1 * tol * R ||
+                if (std::fabs(s2) < d.slopeEps || std::fabs(p0.x - p1.x) < d.bracketEps ||
                     evals >= kMaxEvalsPerSearch) {
                     accepted = p2;
                     done = true;
                     break;
                 }
                 if (s2 > s0 || s2 < s1) {
-                    // The slope left the bracket's range: a smaller step from p0.
-                    S = S / 10;
+                    // The slope left the bracket's range: a smaller step from
+                    // p0 with the last base's gradient.
+                    S = S / d.shrink;
                     break;
                 }
                 if (s2 > 0) {
@@ -356,18 +364,41 @@ void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec
 
         // Acceptance; the last evaluation was made at `accepted`.
         ++searches;
-        if (searches > kMaxSearches) break;
+        if (searches > d.maxSearches) break;
         p0 = {accepted.x, accepted.y, PlaneZ(plane, accepted.x, accepted.y)};
-        const double SN = st.CylSqDev, M = MaxDbl(S, SN);
+        const double SN = v.sum, M = MaxDbl(S, SN);
         if (std::fabs(S - SN) < tol * M) break;
-        if (std::fabs(accepted.x - xa) < std::sqrt(0.1) * tol * R &&
-            std::fabs(S - SN) < std::sqrt(0.1 * tol) * M)
+        if (std::fabs(accepted.x - xa) < d.moveEps && std::fabs(S - SN) < std::sqrt(0.1 * tol) * M)
             break;
     }
-    st.CylNewPtX = accepted.x;
-    st.CylNewPtY = accepted.y;
-    st.CylNewPtZ = PlaneZ(plane, accepted.x, accepted.y);
-    st.CylNewSqDev = st.CylSqDev;
+    return {{accepted.x, accepted.y, PlaneZ(plane, accepted.x, accepted.y)}, v.sum, searches};
+}
+
+void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane) {
+    const double tol = st.CylTol, R = st.CylMeanRad;
+    const AxisPtDescent d{
+        .evaluate = [&](const Vec3D& p) { return CalAxisPtGradient(st, p, Q, plane); },
+        // The linear-zero step, damped by a square root.
+        .step =
+            [&](double dx0, double dy0, double s0) {
+                const double damp = 1 + R * tol / s0;
+                return std::array<double, 2>{Sgn(dx0) * std::sqrt(std::fabs(dx0) * s0) / damp,
+                                             Sgn(dy0) * std::sqrt(std::fabs(dy0) * s0) / damp};
+            },
+        .steppedLittle =
+            [tol](double x0, double x1) {
+                return std::fabs(x0 - x1) < 0.1 * tol * MaxDbl(std::fabs(x0), std::fabs(x1));
+            },
+        .tol = tol,
+        .slopeEps = 10 * tol * tol * R, // (sqrt(10) tol)^2 R
+        .bracketEps = 0.1 * tol * R,
+        .shrink = 10,
+        .maxSearches = kMaxSearches,
+        .moveEps = std::sqrt(0.1) * tol * R,
+    };
+    const AxisPtDescentEnd end = DescendAxisPt(d, P, plane);
+    st.CylNewPtX = end.point.x, st.CylNewPtY = end.point.y, st.CylNewPtZ = end.point.z;
+    st.CylNewSqDev = end.sum;
 }
 
 namespace {
@@ -449,11 +480,7 @@ void FitFromSections(CylinderState& st, std::span<const double> x, std::span<con
     st.CylSpread = saved.spread;
 
     st.CylOutLen = Dist(f.P1, f.P2);
-    f.PtX[n + 1] = f.P1.x, f.PtY[n + 1] = f.P1.y, f.PtZ[n + 1] = f.P1.z;
-    f.PtX[n + 2] = f.P2.x, f.PtY[n + 2] = f.P2.y, f.PtZ[n + 2] = f.P2.z;
-    MoveBackFromFitFrame(f);
-    f.P1 = Pt(f, n + 1);
-    f.P2 = Pt(f, n + 2);
+    MoveAxisBackFromFitFrame(f);
 
     st.CylOutPtX = f.P2.x;
     st.CylOutPtY = f.P2.y;
@@ -498,21 +525,14 @@ void FitCylinder(CylinderState& st, std::span<const double> x, std::span<const d
                  int16_t n) {
     if (n < kAxisFitMinPtCount || n > kAxisFitMaxPtCount)
         throw SubscriptError("cylinder point count");
-    const auto need = static_cast<size_t>(n);
-    if (x.size() <= need || y.size() <= need || z.size() <= need)
-        throw SubscriptError("cylinder points");
+    RequireFitPoints(x, y, z, n, "cylinder points");
     // The section descent's message is shown when its result is the one kept.
     std::string message;
     auto descent = [&](std::span<const double> px, std::span<const double> py,
-                       std::span<const double> pz, Vec3D& P1, Vec3D& P2) {
+                       std::span<const double> pz) {
         message.clear();
-        try {
-            FitFromSections(st, px, py, pz, tolerance, prompt, n, message);
-        } catch (const FloatError&) {
-            return false;
-        }
-        P1 = st.frame.P1, P2 = st.frame.P2;
-        return true;
+        FitFromSections(st, px, py, pz, tolerance, prompt, n, message);
+        return std::array{st.frame.P1, st.frame.P2};
     };
     const AxisFitChoice c = ChooseAxisFit(x, y, z, n, false, descent, prompt);
     if (c.fromSections) {

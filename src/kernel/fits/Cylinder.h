@@ -15,7 +15,9 @@
 #include "platform/basic/Vec3.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace platform {
@@ -56,6 +58,19 @@ struct AxisFitFrame {
     Vec3D Shift;                                  // translation of the fitting frame
     double Angle1 = 0, Angle2 = 0, Angle3 = 0;    // its three turns, radians
 };
+
+// A result that came out infinite or NaN: throws FloatError(what).
+void RequireFinite(double v, const char* what);
+
+// Fit point i of a frame.
+inline Vec3D FramePt(const AxisFitFrame& f, int i) {
+    return {f.PtX[i], f.PtY[i], f.PtZ[i]};
+}
+
+inline double Dist(const Vec3D& a, const Vec3D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // Working state and results of the cylinder module. The fit points
 // (CylPtX, CylPtY, CylPtZ, CylPtCount), the axis points and the frame live in
@@ -123,6 +138,10 @@ void SolveCramer3(AxisFitFrame& f, const Vec3D& c1, const Vec3D& c2, const Vec3D
 // a.x + b.y + c.z = 1 cannot hold it).
 void CalStartAxis(AxisFitFrame& f);
 
+// Throws SubscriptError naming `what` when a span holds no index n.
+void RequireFitPoints(std::span<const double> x, std::span<const double> y,
+                      std::span<const double> z, int16_t n, const char* what);
+
 // Points 1..n of x, y, z into the frame (PtCount n). Throws SubscriptError
 // naming `what` when a span holds no index n.
 void LoadFitPoints(AxisFitFrame& f, std::span<const double> x, std::span<const double> y,
@@ -134,6 +153,9 @@ void LoadFitPoints(AxisFitFrame& f, std::span<const double> x, std::span<const d
 // none was needed). The points and P1, P2 stay in the shifted frame; the
 // caller folds the shift into the frame shift so the back transform undoes it.
 Vec3D CalStartAxisAnyOrigin(AxisFitFrame& f);
+
+// Points 1..last moved by the frame's Shift.
+void ShiftFitPts(AxisFitFrame& f, int last);
 
 // The cylinder's frame change: shifts and turns points 1..PtCount so that the
 // start axis P1 -> P2 runs along (1/2, 1/2, sqrt2/2) from the origin.
@@ -148,12 +170,50 @@ void TurnFitPtsInXZ(AxisFitFrame& f, int last, double a);
 // Undoes the frame change for points 1..PtCount + 2, negating the saved
 // angles and the shift in place.
 void MoveBackFromFitFrame(AxisFitFrame& f);
+// The axis points P1, P2 back with the points: parked after the last point
+// for MoveBackFromFitFrame and read back from there.
+void MoveAxisBackFromFitFrame(AxisFitFrame& f);
+
+// An axis fit's objective at a point of a plane and its gradient in x and y
+// (z follows the plane).
+struct AxisPtValue {
+    double gx = 0, gy = 0, sum = 0;
+};
 
 // Axis-point descent and its objective (the variance sum CylSqDev of the
 // point distances from the line P-Q). Planes as (A, B, C), C non-zero.
 void CalAxisDistStats(CylinderState& st, const Vec3D& P, const Vec3D& Q);
-void CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane);
+AxisPtValue CalAxisPtGradient(CylinderState& st, const Vec3D& P, const Vec3D& Q,
+                              const Vec3D& plane);
 void MinimizeAxisPt(CylinderState& st, const Vec3D& P, const Vec3D& Q, const Vec3D& plane);
+
+// The descent of one axis point within its plane, as both axis fits run it:
+// line searches down the gradient of the fit's objective, each bracketed by
+// the slope along its direction and closed by secant steps (a bisection once
+// one end has moved twice in a row). What differs between the fits is the
+// objective, the step rule and the tests' sizes.
+struct AxisPtDescent {
+    std::function<AxisPtValue(const Vec3D&)> evaluate;
+    // The step (dx, dy) from the linear-zero step (dx0, dy0); s0 is the slope
+    // at the base.
+    std::function<std::array<double, 2>(double dx0, double dy0, double s0)> step;
+    // The first step moved x so little (from x0 to x1) that it ends its search.
+    std::function<bool(double x0, double x1)> steppedLittle;
+    double tol = 0;        // the relative tolerance of the fit
+    double slopeEps = 0;   // a slope below this ends a line search
+    double bracketEps = 0; // bracket ends closer than this in x end it too
+    double shrink = 1;     // the objective's step scale is divided by it when
+                           // a slope leaves the bracket's range
+    int maxSearches = 0;   // accepted line searches before it returns
+    double moveEps = 0;    // a search that moved x less than this ends the
+                           // descent when the objective stagnates
+};
+struct AxisPtDescentEnd {
+    Vec3D point;    // the accepted point, z on the plane
+    double sum = 0; // the objective at the last evaluation (made there)
+    int searches = 0;
+};
+AxisPtDescentEnd DescendAxisPt(const AxisPtDescent& d, const Vec3D& start, const Vec3D& plane);
 
 // Turning angle sgn(s) * arccos(c) of the frame changes, with the arc cosine
 // in its old form atan(-c / sqrt(1 - c^2)) + 2 atan(1). That form divides by

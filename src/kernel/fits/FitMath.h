@@ -23,6 +23,27 @@ constexpr double kResolution = 0.001;
 constexpr double kResidualSteps = 20;
 constexpr double kResidualShare = 0.05;
 
+// One Jacobi rotation of a symmetric 3 x 3 matrix: the turn by (c, s) in
+// the plane of axes p and q applied to a from both sides, and accumulated
+// into the eigenvector columns v.
+inline void JacobiRotate(double a[3][3], double v[3][3], int p, int q, double c, double s) {
+    for (int k = 0; k < 3; ++k) {
+        const double akp = a[k][p], akq = a[k][q];
+        a[k][p] = c * akp - s * akq;
+        a[k][q] = s * akp + c * akq;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double apk = a[p][k], aqk = a[q][k];
+        a[p][k] = c * apk - s * aqk;
+        a[q][k] = s * apk + c * aqk;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double vkp = v[k][p], vkq = v[k][q];
+        v[k][p] = c * vkp - s * vkq;
+        v[k][q] = s * vkp + c * vkq;
+    }
+}
+
 // Dense n x n system a x = b (n <= 6), partial pivoting; the solution
 // replaces b. A pivot below 1e-12 of the column's largest magnitude counts as
 // zero: the system is singular as far as the data can tell.
