@@ -678,6 +678,20 @@ void AutoTools::MarkFound(const imagetools::EdgeFinder& f) {
     s.DrawWidth = width;
 }
 
+std::vector<Pt> AutoTools::EdgePointsOn(imagetools::EdgeFinder& f,
+                                        const std::vector<ScanLine>& lines, int16_t band) {
+    std::vector<Pt> pts;
+    for (const ScanLine& l : lines) {
+        double x = 0, y = 0;
+        if (!FindEdge(f, l, x, y, band)) continue;
+        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
+        pts.push_back({x, y});
+        MarkFound(f);
+    }
+    host_.Repaint();
+    return pts;
+}
+
 void AutoTools::ScanPoint(imagetools::EdgeFinder& f) {
     ScanLine line;
     if (!PointScanLine(host_.Tools(), line)) {
@@ -735,15 +749,7 @@ void AutoTools::ScanStraight(imagetools::EdgeFinder& f, int16_t calType) {
         host_.ShowMessage(kMsgToolTooSmall, true);
         return;
     }
-    std::vector<Pt> pts;
-    for (const ScanLine& l : lines) {
-        double x = 0, y = 0;
-        if (!FindEdge(f, l, x, y, kStraightBand)) continue;
-        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
-        pts.push_back({x, y});
-        MarkFound(f);
-    }
-    host_.Repaint();
+    std::vector<Pt> pts = EdgePointsOn(f, lines, kStraightBand);
     if (!StoreGroup(pts, false)) return;
     if (calType == collect::kBoxFit || calType == collect::kParallelFit) FlockyTrim(2);
     st_.ToolRunEnd = SecondsSinceMidnight();
@@ -757,15 +763,7 @@ void AutoTools::ScanCircle(imagetools::EdgeFinder& f) {
         return;
     }
     st_.Buffer.RingScanInward = inward;
-    std::vector<Pt> pts;
-    for (const ScanLine& l : lines) {
-        double x = 0, y = 0;
-        if (!FindEdge(f, l, x, y)) continue;
-        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
-        pts.push_back({x, y});
-        MarkFound(f);
-    }
-    host_.Repaint();
+    const std::vector<Pt> pts = EdgePointsOn(f, lines);
     if (host_.RunMode() == RunState::Replaying && pts.size() < 3) {
         st_.R01_Start = -1;
         host_.ShowMessage(kMsgFewCirclePoints, false);
@@ -797,15 +795,7 @@ void AutoTools::ScanArc(imagetools::EdgeFinder& f, int16_t calType) {
     }
     EdgePointBuffer& buf = st_.Buffer;
     buf.RingScanInward = scan.ringScanInward;
-    std::vector<Pt> pts;
-    for (const ScanLine& l : scan.lines) {
-        double x = 0, y = 0;
-        if (!FindEdge(f, l, x, y)) continue;
-        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points in one run");
-        pts.push_back({x, y});
-        MarkFound(f);
-    }
-    host_.Repaint();
+    std::vector<Pt> pts = EdgePointsOn(f, scan.lines);
     if (!StoreGroup(pts, true)) return;
     const int g = buf.num_group_SP;
     buf.GroupArcData[g] = {0, scan.cx, scan.cy, scan.aS, scan.aE};

@@ -288,6 +288,10 @@ private:
     // it averaged into its profile where the picture holds them.
     bool FindEdge(imagetools::EdgeFinder& f, ScanLine line, double& x, double& y, int16_t band = 0);
     void MarkFound(const imagetools::EdgeFinder& f);
+    // The edge points found along `lines` (pixels), each marked on the
+    // image; more than 1001 in one run throw.
+    std::vector<Pt> EdgePointsOn(imagetools::EdgeFinder& f, const std::vector<ScanLine>& lines,
+                                 int16_t band = 0);
     // Stores a line or arc group; false when the buffer overflowed.
     bool StoreGroup(std::vector<Pt>& pixels, bool arc);
     void GuardedTrim(int16_t trimType);
