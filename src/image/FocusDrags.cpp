@@ -55,22 +55,14 @@ void frmIMAGE::DragFocusWindow(float X, float Y) {
     imagetools::ToolSet& t = Tools;
     const int16_t p = t.ScreenMousePointer;
     if (p == imagetools::kPointerMove) {
-        if (t.FirstDragMove == -1)
-            t.FirstDragMove = 0;
-        else
-            imagetools::DrawMovedRect(t, surface_, PrevEditX, PrevEditY, kBand);
-        imagetools::DrawMovedRect(t, surface_, X, Y, kBand);
-        PrevEditX = X, PrevEditY = Y;
+        imagetools::EraseAndDrawBand(t, X, Y, PrevEditX, PrevEditY, [&](float x, float y) {
+            imagetools::DrawMovedRect(t, surface_, x, y, kBand);
+        });
     } else if (p >= 6 && p <= 9) {
         if (!imagetools::SizingRule(t.MouseDownX, t.MouseDownY, t.BoxEdgeSlope, X, Y)) return;
-        if (t.FirstDragMove != 0) {
-            t.FirstDragMove = 0;
-            PrevEditX = X, PrevEditY = Y;
-        } else {
-            imagetools::DrawShiftedSide(t, surface_, PrevEditX, PrevEditY, kBand);
-        }
-        imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
-        PrevEditX = X, PrevEditY = Y;
+        imagetools::EraseAndDrawBand(t, X, Y, PrevEditX, PrevEditY, [&](float x, float y) {
+            imagetools::DrawShiftedSide(t, surface_, x, y, kBand);
+        });
         DragEndX = X, DragEndY = Y;
     } else {
         return;

@@ -126,10 +126,7 @@ void frmIMAGE::ArcReshape(float X, float Y) {
     if (!std::isfinite(ox) || !std::isfinite(oy)) return;
     const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
                           ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
-    if (t.FirstDragMove != 0)
-        t.FirstDragMove = 0;
-    else
-        imagetools::DrawArcFigure(surface_, rec, kBand);
+    if (!imagetools::TakeFirstDragMove(t)) imagetools::DrawArcFigure(surface_, rec, kBand);
     const PtF O{static_cast<float>(ox), static_cast<float>(oy)};
     float n1 = imagetools::AtnExp(O.x, O.y, P.x, P.y),
           n2 = imagetools::AtnExp(O.x, O.y, Pm.x, Pm.y);
@@ -154,13 +151,7 @@ void frmIMAGE::ArcReshape(float X, float Y) {
 // Erases the band of the previous move (none after the press) and draws the
 // band for (X, Y) with `band`.
 void frmIMAGE::EraseAndDrawBand(float X, float Y, const std::function<void(float, float)>& band) {
-    imagetools::ToolSet& t = Tools;
-    if (t.FirstDragMove == -1)
-        t.FirstDragMove = 0;
-    else
-        band(PrevDragX, PrevDragY);
-    band(X, Y);
-    PrevDragX = X, PrevDragY = Y;
+    imagetools::EraseAndDrawBand(Tools, X, Y, PrevDragX, PrevDragY, band);
 }
 
 void frmIMAGE::DragSelectedTool(float X, float Y) {
@@ -229,10 +220,7 @@ bool frmIMAGE::DragBoxTool(float X, float Y) {
         const PtF P = t.BoxFixedCorner;
         const double d = Dist(X, Y, P.x, P.y);
         if (d == 0) return false;
-        if (t.FirstDragMove == -1)
-            t.FirstDragMove = 0;
-        else
-            imagetools::DrawTurnedBox(t, surface_, kBand);
+        if (!imagetools::TakeFirstDragMove(t)) imagetools::DrawTurnedBox(t, surface_, kBand);
         t.BoxGrabCorner = {static_cast<float>(P.x + (X - P.x) * BoxDiagLen / d),
                            static_cast<float>(P.y + (Y - P.y) * BoxDiagLen / d)};
         imagetools::DrawTurnedBox(t, surface_, kBand);
@@ -251,14 +239,8 @@ bool frmIMAGE::DragBoxTool(float X, float Y) {
             update();
             return false;
         }
-        if (t.FirstDragMove != 0) {
-            t.FirstDragMove = 0;
-            PrevDragX = X, PrevDragY = Y;
-        } else {
-            imagetools::DrawShiftedSide(t, surface_, PrevDragX, PrevDragY, kBand);
-        }
-        imagetools::DrawShiftedSide(t, surface_, X, Y, kBand);
-        PrevDragX = X, PrevDragY = Y;
+        EraseAndDrawBand(
+            X, Y, [&](float x, float y) { imagetools::DrawShiftedSide(t, surface_, x, y, kBand); });
         DragEndX = X, DragEndY = Y;
     }
     return true;
@@ -275,8 +257,7 @@ bool frmIMAGE::DragCircleTool(float X, float Y) {
         EraseAndDrawBand(X, Y, [&](float x, float y) { CircleBand(x + ox, y + oy, kBand); });
     } else if (sizing) {
         const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-        if (t.FirstDragMove == -1) {
-            t.FirstDragMove = 0;
+        if (imagetools::TakeFirstDragMove(t)) {
             CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
             RingBand(CircleDragRadius, kBand);
             PrevDragX = X, PrevDragY = Y;
@@ -317,10 +298,7 @@ bool frmIMAGE::DragArcTool(float X, float Y) {
         imagetools::DrawArcFigure(surface_, rec, kBand);
     };
     if (t.EditHandleCode == 6) {
-        if (t.FirstDragMove != 0)
-            t.FirstDragMove = 0;
-        else
-            band();
+        if (!imagetools::TakeFirstDragMove(t)) band();
         ArcToolSave[0] = t.ArcToolCX + X - MX;
         ArcToolSave[1] = t.ArcToolCY + Y - MY;
         band();
@@ -328,9 +306,8 @@ bool frmIMAGE::DragArcTool(float X, float Y) {
         float a = 0;
         imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
         double delta;
-        if (t.FirstDragMove != 0) {
+        if (imagetools::TakeFirstDragMove(t)) {
             PrevDragAngle = a;
-            t.FirstDragMove = 0;
             delta = static_cast<double>(a) - ArcGrabAngle;
         } else {
             band();
@@ -366,10 +343,7 @@ bool frmIMAGE::DragArcTool(float X, float Y) {
             Y = static_cast<float>(cy + (Y - cy) * to / d);
         }
         const double r = Dist(X, Y, ArcToolSave[0], ArcToolSave[1]);
-        if (t.FirstDragMove != 0)
-            t.FirstDragMove = 0;
-        else
-            band();
+        if (!imagetools::TakeFirstDragMove(t)) band();
         ArcToolSave[t.EditHandleCode == 4 ? 2 : 3] = static_cast<float>(r);
         band();
     } else if (t.EditHandleCode == 2 || t.EditHandleCode == 3) {
@@ -380,10 +354,7 @@ bool frmIMAGE::DragArcTool(float X, float Y) {
         const bool small = t.EditHandleCode == 2 ? imagetools::ArcSpanTooSmall(a, ArcToolSave[5])
                                                  : imagetools::ArcSpanTooSmall(ArcToolSave[4], a);
         if (small) return false;
-        if (t.FirstDragMove != 0)
-            t.FirstDragMove = 0;
-        else
-            band();
+        if (!imagetools::TakeFirstDragMove(t)) band();
         ArcToolSave[t.EditHandleCode == 2 ? 4 : 5] = a;
         band();
     }

@@ -72,4 +72,17 @@ bool SizingRule(float MX, float MY, float s, float& X, float& Y) {
     return true;
 }
 
+bool TakeFirstDragMove(ToolSet& t) {
+    if (t.FirstDragMove == 0) return false;
+    t.FirstDragMove = 0;
+    return true;
+}
+
+void EraseAndDrawBand(ToolSet& t, float X, float Y, float& prevX, float& prevY,
+                      const std::function<void(float, float)>& band) {
+    if (!TakeFirstDragMove(t)) band(prevX, prevY);
+    band(X, Y);
+    prevX = X, prevY = Y;
+}
+
 } // namespace imagetools
