@@ -15,6 +15,7 @@
 
 #include "focus/FocusArea.h"
 #include "focus/FocusLimits.h"
+#include "image/NamedChild.h"
 #include "image/frmIMAGE.h"
 #include "platform/basic/Basic.h"
 #include "platform/profile/Profile.h"
@@ -49,8 +50,7 @@ private:
 constexpr int kScaleMargin = 12, kScaleHeight = 50, kMarkTop = 16, kMarkHeight = 18;
 
 QFrame* ScaleLine(QWidget* parent, const char* name, int x, int top, int height) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
+    auto* f = NamedChild<QFrame>(parent, name);
     f->setFrameShape(QFrame::VLine);
     f->setLineWidth(1);
     f->setGeometry(x, top, 1, height);
@@ -61,14 +61,12 @@ QFrame* ScaleLine(QWidget* parent, const char* name, int x, int top, int height)
 
 void frmIMAGE::BuildFocusScale(QHBoxLayout* row) {
     const int o = kScaleMargin + FocusScaleOrigin, l = FocusScaleLength;
-    focusScale_ = new QWidget(focusPanel_);
-    focusScale_->setObjectName("focusScale");
+    focusScale_ = NamedChild<QWidget>(focusPanel_, "focusScale");
     focusScale_->setFixedSize(o + l + l / 2 + kScaleMargin, kScaleHeight);
     LineZero = ScaleLine(focusScale_, "LineZero", o, kMarkTop, kMarkHeight);
     LineFMax = ScaleLine(focusScale_, "LineFMax", o + l, kMarkTop, kMarkHeight);
     auto label = [&](const char* name, const QString& text, int x) {
-        auto* t = new QLabel(text, focusScale_);
-        t->setObjectName(name);
+        auto* t = NamedChild<QLabel>(focusScale_, name, text);
         t->adjustSize();
         t->move(std::max(0, x - t->width() / 2), kMarkTop + kMarkHeight);
         return t;
@@ -76,19 +74,15 @@ void frmIMAGE::BuildFocusScale(QHBoxLayout* row) {
     label("LabelZero", "0", o);
     label("LabelFMax", "F_max", o + l);
     // The ends' names come from the catalogue when the indicator starts.
-    LabelT1 = new QLabel(focusScale_);
-    LabelT1->setObjectName("LabelT1");
-    LabelT2 = new QLabel(focusScale_);
-    LabelT2->setObjectName("LabelT2");
-    ShapeMax = new QFrame(focusScale_);
-    ShapeMax->setObjectName("ShapeMax");
+    LabelT1 = NamedChild<QLabel>(focusScale_, "LabelT1");
+    LabelT2 = NamedChild<QLabel>(focusScale_, "LabelT2");
+    ShapeMax = NamedChild<QFrame>(focusScale_, "ShapeMax");
     ShapeMax->setFrameShape(QFrame::Box);
     ShapeMax->setStyleSheet("QFrame#ShapeMax { border: 1px solid rgb(0, 128, 0); }");
     ShapeMax->setGeometry(o + l, kMarkTop + 2, 1, kMarkHeight - 4);
     LineF = ScaleLine(focusScale_, "LineF", o + l, kMarkTop - 2, kMarkHeight + 4);
     LineF->setStyleSheet("color: rgb(255, 0, 0)");
-    ShapeF2 = new QFrame(focusScale_);
-    ShapeF2->setObjectName("ShapeF2");
+    ShapeF2 = NamedChild<QFrame>(focusScale_, "ShapeF2");
     ShapeF2->setStyleSheet("QFrame#ShapeF2 { background: rgb(255, 0, 0); }");
     ShapeF2->setGeometry(o + l - 3, kMarkTop + kMarkHeight / 2 - 3, 7, 7);
     LineF->hide();
@@ -109,8 +103,7 @@ void frmIMAGE::PlaceFocusScale(float last, float best, float band) {
 }
 
 void frmIMAGE::BuildFocusControls() {
-    focusPanel_ = new QWidget(this);
-    focusPanel_->setObjectName("focusPanel");
+    focusPanel_ = NamedChild<QWidget>(this, "focusPanel");
     focusPanel_->setAutoFillBackground(true);
     // The scale above the button and the boxes: the row fills the
     // picture's width.
@@ -123,8 +116,7 @@ void frmIMAGE::BuildFocusControls() {
     cmdFocus->setText("Focus");
     row->addWidget(cmdFocus);
     auto box = [&](const char* name, int width) {
-        auto* t = new QLineEdit(focusPanel_);
-        t->setObjectName(name);
+        auto* t = NamedChild<QLineEdit>(focusPanel_, name);
         t->setReadOnly(true);
         t->setFixedWidth(width);
         t->hide();

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace codes = partprogram::codes;
 
@@ -139,41 +140,28 @@ void frmIMAGE::SetCustomCursor(const std::string& file) {
 
 void frmIMAGE::ApplyPointer() {
     const bool marks = MarkMode == -1 && markMouse_;
-    switch (marks ? markMouse_->MarkPointer() : Tools.ScreenMousePointer) {
-    case kPointerCross:
-        setCursor(Qt::CrossCursor);
-        break;
-    case kPointerMove:
-        setCursor(Qt::SizeAllCursor);
-        break;
-    case imagetools::kPointerSizeNESW:
-        setCursor(Qt::SizeBDiagCursor);
-        break;
-    case imagetools::kPointerSizeNS:
-        setCursor(Qt::SizeVerCursor);
-        break;
-    case imagetools::kPointerSizeNWSE:
-        setCursor(Qt::SizeFDiagCursor);
-        break;
-    case imagetools::kPointerSizeWE:
-        setCursor(Qt::SizeHorCursor);
-        break;
-    case kPointerHourglass:
-        setCursor(Qt::WaitCursor);
-        break;
-    case 3: // the text marks' I-beam
-        setCursor(marks ? Qt::IBeamCursor : Qt::ArrowCursor);
-        break;
-    case 10: // the up arrow of the line and distance marks
-        setCursor(marks ? Qt::UpArrowCursor : Qt::ArrowCursor);
-        break;
-    case kPointerCustom:
+    const int16_t pointer = marks ? markMouse_->MarkPointer() : Tools.ScreenMousePointer;
+    if (pointer == kPointerCustom) {
         setCursor(PanCursor(CustomCursor));
-        break;
-    default:
-        setCursor(Qt::ArrowCursor);
-        break;
+        return;
     }
+    // 3 and 10 are the marks' own: the text marks' I-beam, the up arrow of
+    // the line and distance marks.
+    static constexpr std::pair<int16_t, Qt::CursorShape> kShapes[] = {
+        {kPointerCross, Qt::CrossCursor},
+        {kPointerMove, Qt::SizeAllCursor},
+        {imagetools::kPointerSizeNESW, Qt::SizeBDiagCursor},
+        {imagetools::kPointerSizeNS, Qt::SizeVerCursor},
+        {imagetools::kPointerSizeNWSE, Qt::SizeFDiagCursor},
+        {imagetools::kPointerSizeWE, Qt::SizeHorCursor},
+        {kPointerHourglass, Qt::WaitCursor},
+        {3, Qt::IBeamCursor},
+        {10, Qt::UpArrowCursor},
+    };
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    for (const auto& [p, s] : kShapes)
+        if (p == pointer && (marks || (p != 3 && p != 10))) shape = s;
+    setCursor(shape);
 }
 
 // --- tool commands -------------------------------------------------------------

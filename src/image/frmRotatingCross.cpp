@@ -1,5 +1,6 @@
 #include "image/frmRotatingCross.h"
 
+#include "image/NamedChild.h"
 #include "image/Reticle.h"
 #include "image/frmIMAGE.h"
 #include "platform/basic/Basic.h"
@@ -17,16 +18,11 @@ frmRotatingCross::frmRotatingCross(frmIMAGE& image, QWidget* parent)
     : QDialog(parent), image_(image) {
     setObjectName("frmRotatingCross");
     setWindowTitle("SetCrossLineRotatedAngel");
-    Label1 = new QLabel("Rotated Angel", this);
-    Label1->setObjectName("Label1");
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Command1 = new QPushButton("Preview", this);
-    Command1->setObjectName("Command1");
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
+    Label1 = NamedChild<QLabel>(this, "Label1", "Rotated Angel");
+    Text1 = NamedChild<QLineEdit>(this, "Text1");
+    Command1 = NamedChild<QPushButton>(this, "Command1", "Preview");
+    OKButton = NamedChild<QPushButton>(this, "OKButton", "OK");
+    CancelButton = NamedChild<QPushButton>(this, "CancelButton", "Cancel");
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(Text1, 0, 1);

@@ -89,6 +89,20 @@ void ElementSearch::SetCalType(int16_t type) {
         host_.SetAutoToolCalType(type);
 }
 
+void ElementSearch::ShowFoundTool(int16_t toolKind, int16_t calType) {
+    t_.CurToolKind = toolKind;
+    DelToolElem(t_, s_, 1, 0);
+    SetCalType(calType);
+}
+
+ElementSearch::End ElementSearch::Done(int16_t measyType, SearchFound found) {
+    MeasyType = measyType;
+    t_.plIsDrawElement = 0;
+    t_.CheckEdit = 0;
+    Found = found;
+    return End::Done;
+}
+
 ElementSearch::End ElementSearch::Run(float Shx, float Shy, int16_t type,
                                       const SearchSettings& set) {
     f_.SearchState = 1;
@@ -418,14 +432,8 @@ ElementSearch::End ElementSearch::PutLine(float R, TraceEnd end) {
     t_.BoxToolX3 = e2bx + k * (e2bx - e2ax), t_.BoxToolY3 = e2by + k * (e2by - e2ay);
     t_.BoxToolX4 = e2ax + k * (e2ax - e2bx), t_.BoxToolY4 = e2ay + k * (e2ay - e2by);
     t_.BoxToolState = 0;
-    t_.CurToolKind = 2;
-    DelToolElem(t_, s_, 1, 0);
-    SetCalType(t_.AutoToolKind == 18 ? 3 : 2);
-    MeasyType = kMeasyLine;
-    t_.plIsDrawElement = 0;
-    t_.CheckEdit = 0;
-    Found = SearchFound::Line;
-    return End::Done;
+    ShowFoundTool(2, t_.AutoToolKind == 18 ? 3 : 2);
+    return Done(kMeasyLine, SearchFound::Line);
 }
 
 bool ElementSearch::ReferenceInside(float cx, float cy, float r) const {
@@ -450,9 +458,7 @@ ElementSearch::End ElementSearch::PutCircle(float R, float cx, float cy, float r
     t_.CircleToolR1 = refInside ? r - 1.2f * R : r + 1.2f * R;
     t_.CircleToolR2 = refInside ? r + 1.2f * R : r - 1.2f * R;
     t_.CircleToolState = 0;
-    t_.CurToolKind = 3;
-    DelToolElem(t_, s_, 1, 0);
-    SetCalType(4);
+    ShowFoundTool(3, 4);
     if (code == codes::kScaleCheck) {
         host_.EnableQuickButton(36);
         if (closed) {
@@ -460,11 +466,7 @@ ElementSearch::End ElementSearch::PutCircle(float R, float cx, float cy, float r
             host_.SetAutoToolCalType(22);
         }
     }
-    MeasyType = kMeasyCircle;
-    t_.plIsDrawElement = 0;
-    t_.CheckEdit = 0;
-    Found = SearchFound::Circle;
-    return End::Done;
+    return Done(kMeasyCircle, SearchFound::Circle);
 }
 
 ElementSearch::End ElementSearch::PutArc(float R) {
@@ -505,14 +507,8 @@ ElementSearch::End ElementSearch::PutArc(float R) {
     t_.ArcToolA1 = static_cast<float>(kTwoPi - aE);
     t_.ArcToolA2 = static_cast<float>(kTwoPi - aS);
     t_.ArcToolState = 0;
-    t_.CurToolKind = 4;
-    DelToolElem(t_, s_, 1, 0);
-    SetCalType(t_.AutoToolKind == 21 ? 6 : 5);
-    MeasyType = kMeasyArc;
-    t_.plIsDrawElement = 0;
-    t_.CheckEdit = 0;
-    Found = SearchFound::Arc;
-    return End::Done;
+    ShowFoundTool(4, t_.AutoToolKind == 21 ? 6 : 5);
+    return Done(kMeasyArc, SearchFound::Arc);
 }
 
 } // namespace imagetools

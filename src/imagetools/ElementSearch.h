@@ -126,6 +126,11 @@ private:
     End PutCircle(float R, float cx, float cy, float r, bool closed);
     End PutArc(float R);
     void SetCalType(int16_t type);
+    // The tool put up on the element found: drawn as the current tool of
+    // its kind, with its calculation type.
+    void ShowFoundTool(int16_t toolKind, int16_t calType);
+    // The search's end on the element found, with its measuring type.
+    End Done(int16_t measyType, SearchFound found);
     void CommonEnd();
 
     EdgeFinder& f_;
