@@ -9,17 +9,9 @@
 #include <functional>
 #include <string>
 
-namespace measuring {
-class CommandCycle;
-}
-namespace commands {
-class CommandFinishTable;
-}
+#include "coordsys/CoordFwd.h"
 
 namespace coordsys {
-
-class CoordTable;
-struct CoordState;
 
 // Codes with a start here: "521", "522", "523", "531", "532", "541" to "544".
 bool HasCoordStart(const std::string& code);

@@ -12,14 +12,9 @@
 #include <vector>
 
 #include "coordsys/Alignment.h"
-
-namespace measuring {
-class CommandCycle;
-}
+#include "coordsys/CoordFwd.h"
 
 namespace coordsys {
-
-class TipTable;
 
 // What the dialogs of these commands hold between uses (their option buttons
 // and boxes), and the probe state they share. The finishes, the result log

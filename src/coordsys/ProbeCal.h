@@ -9,18 +9,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace measuring {
-class CommandCycle;
-}
-namespace commands {
-class CommandFinishTable;
-}
+#include "coordsys/CoordFwd.h"
 
 namespace coordsys {
-
-struct CoordState;
-class CoordHost;
-class TipTable;
 
 // What the finishes need besides the cycle: the dialogs' state, the result
 // document and printer, the tip table (null when it cannot be opened) and
