@@ -187,25 +187,6 @@ void CalMidPoint(CommandCycle& c, int16_t& flag) {
     Conclude(c, flag, m ? Outcome::Of(NewElem("PT", *m)) : Outcome::Fail());
 }
 
-void StartElemDist(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kElemDistance, HidePanel);
-}
-
-void StartTwoElemComb(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kTwoElemComb, HidePanel);
-}
-void StartProjIntersect(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kIntersection, HidePanel);
-}
-void StartSpaceIntersect(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kSpaceIntersection, HidePanel);
-}
-void StartIntersectLine(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kIntersectionLine, HidePanel);
-}
-void StartIntersectCircle(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kIntersectionCircle, HidePanel);
-}
 void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
     if (!ArmInputs(c, *Find(std::string(codes::kElemAngle)), 2)) return;
     OfferStored(c, *Find(std::string(codes::kElemAngle)));
@@ -215,12 +196,6 @@ void StartElemAngle(CommandCycle& c, int16_t& HidePanel) {
     panel.Check3D(kernel::item::CA2) = true;
     panel.Check3D(kernel::item::CA) = true;
     c.Changed();
-}
-void StartMidLine(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kMidLine, HidePanel);
-}
-void StartMidPlane(CommandCycle& c, int16_t& HidePanel) {
-    ArmByCode(c, codes::kMidPlane, HidePanel);
 }
 
 void StartSimpleComb(CommandCycle& c, int16_t& HidePanel) {
@@ -255,24 +230,32 @@ struct StartEntry {
     Start start;
 };
 constexpr StartEntry kStarts[] = {
-    {codes::kTwoElemComb, StartTwoElemComb},
-    {codes::kIntersection, StartProjIntersect},
-    {codes::kSpaceIntersection, StartSpaceIntersect},
-    {codes::kIntersectionLine, StartIntersectLine},
-    {codes::kIntersectionCircle, StartIntersectCircle},
-    {codes::kElemDistance, StartElemDist},
     {codes::kElemAngle, StartElemAngle},
-    {codes::kMidPoint, StartMidPoint},
-    {codes::kMidLine, StartMidLine},
-    {codes::kMidPlane, StartMidPlane},
     {codes::kSimpleCombination, StartSimpleComb},
     {codes::kCurveCapture, StartCurveMeasu},
     {codes::kCurvePoint, StartCurvePt},
 };
+// The two-element constructions armed by their code alone.
+constexpr std::string_view kArmedByCode[] = {
+    codes::kTwoElemComb,        codes::kIntersection,
+    codes::kSpaceIntersection,  codes::kIntersectionLine,
+    codes::kIntersectionCircle, codes::kElemDistance,
+    codes::kMidPoint,           codes::kMidLine,
+    codes::kMidPlane,
+};
+
+bool ArmedByCode(const std::string& code) {
+    return std::find(std::begin(kArmedByCode), std::end(kArmedByCode), code) !=
+           std::end(kArmedByCode);
+}
 
 } // namespace
 
 bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
+    if (ArmedByCode(code)) {
+        ArmByCode(c, code, HidePanel);
+        return true;
+    }
     for (const StartEntry& e : kStarts)
         if (code == e.code) {
             e.start(c, HidePanel);
@@ -282,6 +265,7 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
 }
 
 bool HasStart(const std::string& code) {
+    if (ArmedByCode(code)) return true;
     for (const StartEntry& e : kStarts)
         if (code == e.code) return true;
     return false;

@@ -23,20 +23,13 @@ void StartMidPoint(measuring::CommandCycle& c, int16_t& HidePanel);
 // (another command current, parallel lines, no finite point).
 void CalMidPoint(measuring::CommandCycle& c, int16_t& flag);
 
-// The other two-element constructions, armed like the midpoint: the
-// combination (210, quiet callers only), the projected (211) and space (212)
-// intersection points, the intersection line (213) and circle (214), the
-// distance (215) and angle (216) relations, the mid-line (222) and the
-// mid-plane (223). The angle start ticks the angle items CA2 and CA.
-void StartTwoElemComb(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartProjIntersect(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartSpaceIntersect(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartIntersectLine(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartIntersectCircle(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartElemDist(measuring::CommandCycle& c, int16_t& HidePanel);
+// The other two-element constructions are armed like the midpoint (through
+// StartByCode): the combination (210, quiet callers only), the projected
+// (211) and space (212) intersection points, the intersection line (213) and
+// circle (214), the distance (215) and angle (216) relations, the mid-line
+// (222) and the mid-plane (223). The angle start also ticks the angle items
+// CA2 and CA.
 void StartElemAngle(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartMidLine(measuring::CommandCycle& c, int16_t& HidePanel);
-void StartMidPlane(measuring::CommandCycle& c, int16_t& HidePanel);
 
 // Re-registration of one element (291): one input. HidePanel 1 (replay)
 // only arms it; otherwise the items are offered, the recall dialog comes up

@@ -3,10 +3,6 @@
 // plane cuts a sphere, a cylinder or a cone, in machine coordinates.
 #include "constructions/Outcome.h"
 
-namespace measuring {
-class CommandCycle;
-}
-
 namespace constructions {
 
 // One "CI": centre V1..V3, unit normal V4..V6, diameter V7 (a "PT" at the

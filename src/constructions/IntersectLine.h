@@ -3,10 +3,6 @@
 // planes meet, in machine coordinates.
 #include "constructions/Outcome.h"
 
-namespace measuring {
-class CommandCycle;
-}
-
 namespace constructions {
 
 // One "LI": direction N1 x N2 made a unit vector (swapping the planes

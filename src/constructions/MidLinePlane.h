@@ -3,14 +3,6 @@
 // elements.
 #include "constructions/Outcome.h"
 
-namespace kernel {
-struct KernelState;
-}
-
-namespace measuring {
-class CommandCycle;
-}
-
 namespace constructions {
 
 // One "LI" in the working plane through the work origin, between two

@@ -10,6 +10,11 @@
 
 #include "kernel/ElemRecord.h"
 
+// The names every construction header passes by reference: the kernel's
+// state the geometry reads and the cycle a finish runs on.
+namespace kernel {
+struct KernelState;
+}
 namespace measuring {
 class CommandCycle;
 }

@@ -6,14 +6,6 @@
 
 #include "constructions/Outcome.h"
 
-namespace kernel {
-struct KernelState;
-}
-
-namespace measuring {
-class CommandCycle;
-}
-
 namespace constructions {
 
 // The crossing points of `first` and `second` (machine coordinates), "PT"

@@ -6,10 +6,6 @@
 
 #include "constructions/Outcome.h"
 
-namespace measuring {
-class CommandCycle;
-}
-
 namespace constructions {
 
 // Where the line of one record meets the plane of the other: the plane is
