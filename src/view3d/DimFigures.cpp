@@ -140,6 +140,11 @@ private:
     void LineFoot(V2 p, V2 d, V2& foot, double& e, V2& u, double& alpha);
     bool Lc();
     void Ld();
+    // The distance between two elements as seen from the origin: the arc at
+    // the larger of their distances e1, e2 (directions a1, a2), and the
+    // length l from o along u, outwards when the first lies farther, with an
+    // arrow at either end towards the other.
+    void RadialLength(double e1, double a1, double e2, double a2, V2 o, V2 u, double l);
     void LsLl();
     void Ca();
 
@@ -244,30 +249,14 @@ void Figures::Ld() {
         double eB, eA, aB, aA;
         LineFoot(pB_, dB_, fB, eB, uB, aB);
         LineFoot(pA_, dA_, fA, eA, uA, aA);
-        const double r = std::max(eB, eA);
-        if (r > 0.00001) Arc({}, r, aB, aA);
-        const V2 t = eB > eA ? fA + l * uA : fA - l * uA;
-        Line(fA, t);
-        const V2 w = Unit(t - fA);
-        Arrow(fA, w);
-        Arrow(t, -w);
-        Length(Mid(fA, t), in_.Values.LD);
+        RadialLength(eB, aB, eA, aA, fA, uA, l);
     } else if (AnyLine()) {
         const bool aIsLine = kindA_ == "LI";
         const V2 pk = aIsLine ? pA_ : pB_, dk = aIsLine ? dA_ : dB_, q = aIsLine ? pB_ : pA_;
         V2 fK, uK;
         double eK, aK;
         LineFoot(pk, dk, fK, eK, uK, aK);
-        const V2 uQ = Unit(q);
-        const double eQ = Len(q);
-        const double r = std::max(eK, eQ);
-        if (r > 0.00001) Arc({}, r, aK, Ang(q));
-        const V2 t = eK > eQ ? q + l * uQ : q - l * uQ;
-        Line(q, t);
-        const V2 w = Unit(q - t);
-        Arrow(t, w);
-        Arrow(q, -w);
-        Length(Mid(q, t), in_.Values.LD);
+        RadialLength(eK, aK, Len(q), Ang(q), q, Unit(q), l);
     } else {
         auto radial = [](V2 p, V2& u, double& e) {
             if (p.x == 0 && p.y == 0)
@@ -279,15 +268,19 @@ void Figures::Ld() {
         double eB, eA;
         radial(pB_, uB, eB);
         radial(pA_, uA, eA);
-        const double r = std::max(eB, eA);
-        if (r > 0.00001) Arc({}, r, Ang(uB), Ang(uA));
-        const V2 t = eB > eA ? pA_ + l * uA : pA_ - l * uA;
-        Line(pA_, t);
-        const V2 w = Unit(t - pA_);
-        Arrow(pA_, w);
-        Arrow(t, -w);
-        Length(Mid(pA_, t), in_.Values.LD);
+        RadialLength(eB, Ang(uB), eA, Ang(uA), pA_, uA, l);
     }
+}
+
+void Figures::RadialLength(double e1, double a1, double e2, double a2, V2 o, V2 u, double l) {
+    const double r = std::max(e1, e2);
+    if (r > 0.00001) Arc({}, r, a1, a2);
+    const V2 t = e1 > e2 ? o + l * u : o - l * u;
+    Line(o, t);
+    const V2 w = Unit(t - o);
+    Arrow(o, w);
+    Arrow(t, -w);
+    Length(Mid(o, t), in_.Values.LD);
 }
 
 void Figures::LsLl() {

@@ -34,15 +34,37 @@ const char* const kColourKeys[26] = {
     "CITColor",  "SPTColor",  "CYTColor", "COTColor", "ELTColor", "CUTColor", "ARTColor",
     "BACKColor", "PICKColor", "AXLColor", "AXTColor", "AXOColor"};
 
+// A button of the tool bar: its key (the action's name), its tip (a message
+// number; 0 for a separator), the view command it runs (none: the main
+// window's command of that key, enabled as the host can run it) and whether
+// it stays down as a mouse mode.
 struct ToolButton {
     const char* key;
-    int tip; // message number, 0 = separator
+    int tip;
+    void (Dx7Canvas::*click)() = nullptr;
+    bool mode = false;
 };
 constexpr ToolButton kButtons[] = {
-    {"ZoomA", 997},  {"", 0},         {"Pick", 998}, {"ZoomI", 999},   {"Rotate", 1000},
-    {"Move", 1001},  {"ZoomS", 1002}, {"", 0},       {"Full", 1003},   {"Outline", 1004},
-    {"", 0},         {"Color", 1005}, {"", 0},       {"Delete", 1006}, {"", 0},
-    {"Print", 1007}, {"Open", 770},   {"Save", 771}, {"New", 772}};
+    {"ZoomA", 997, &Dx7Canvas::mnuZoomAll_Click},
+    {"", 0},
+    {"Pick", 998, &Dx7Canvas::mnuMousePick_Click, true},
+    {"ZoomI", 999, &Dx7Canvas::mnuMouseZoom_Click, true},
+    {"Rotate", 1000, &Dx7Canvas::mnuMouseRotate_Click, true},
+    {"Move", 1001, &Dx7Canvas::mnuMouseMove_Click, true},
+    {"ZoomS", 1002, &Dx7Canvas::mnuMouseSelect_Click, true},
+    {"", 0},
+    {"Full", 1003, &Dx7Canvas::mnuFullShape_Click},
+    {"Outline", 1004, &Dx7Canvas::mnuOutLine_Click},
+    {"", 0},
+    {"Color", 1005, &Dx7Canvas::mnuElemColor_Click},
+    {"", 0},
+    {"Delete", 1006, &Dx7Canvas::mnuDelElem_Click},
+    {"", 0},
+    {"Print", 1007},
+    {"Open", 770},
+    {"Save", 771},
+    {"New", 772},
+};
 } // namespace
 
 Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
@@ -59,35 +81,16 @@ Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
         QAction* a = toolbar_->addAction(QString::fromStdString(host_.Msg(b.tip)));
         a->setObjectName(QString::fromStdString(key));
         a->setToolTip(QString::fromStdString(host_.Msg(b.tip)));
-        if (key == "Pick" || key == "ZoomI" || key == "Rotate" || key == "Move" || key == "ZoomS")
-            a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, key] {
-            if (key == "ZoomA")
-                mnuZoomAll_Click();
-            else if (key == "Pick")
-                mnuMousePick_Click();
-            else if (key == "ZoomI")
-                mnuMouseZoom_Click();
-            else if (key == "Rotate")
-                mnuMouseRotate_Click();
-            else if (key == "Move")
-                mnuMouseMove_Click();
-            else if (key == "ZoomS")
-                mnuMouseSelect_Click();
-            else if (key == "Full")
-                mnuFullShape_Click();
-            else if (key == "Outline")
-                mnuOutLine_Click();
-            else if (key == "Color")
-                mnuElemColor_Click();
-            else if (key == "Delete")
-                mnuDelElem_Click();
+        a->setCheckable(b.mode);
+        const auto click = b.click;
+        connect(a, &QAction::triggered, this, [this, key, click] {
+            if (click)
+                (this->*click)();
             else
                 host_.Run(key);
         });
         // Commands of the main window that the program does not have yet.
-        if (key == "Print" || key == "Open" || key == "Save" || key == "New")
-            a->setEnabled(host_.CanRun(key));
+        if (!click) a->setEnabled(host_.CanRun(key));
     }
     surface_ = MakeCanvasSurface(*this, OpenGLPlatform());
     canvas_ = surface_->Widget();

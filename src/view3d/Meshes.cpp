@@ -216,6 +216,13 @@ void MeshBuilder::Finish(GraphElemRecord& r, int n, int32_t first, bool rebuild)
 }
 
 namespace {
+// Where the element's name is written, machine coordinates.
+void PlaceLabel(GraphElemRecord& r, float x, float y, float z) {
+    r.LabelX = x;
+    r.LabelY = y;
+    r.LabelZ = z;
+}
+
 void Segs(GraphElemRecord& r, std::initializer_list<std::pair<int, int>> local) {
     r.SegCount = static_cast<int32_t>(local.size());
     r.Segs.assign(1, GraphSeg{});
@@ -267,14 +274,11 @@ void MeshBuilder::BuildPtMesh(int n, int16_t mode) {
                              {x, y - sz, z}, {x, y, z + sz}, {x, y, z - sz}};
     for (int k = 0; k < 6; ++k)
         SetVertex(s_.VertsMC[f + k], pts[k][0], pts[k][1], pts[k][2], 0, 0, 1);
-    r.LabelX = x;
-    r.LabelY = y - sz;
-    r.LabelZ = z;
+    PlaceLabel(r, x, y - sz, z);
     Widen(r, f, 6);
     Segs(r, {{1, 2}, {3, 4}, {5, 6}});
     if (mode != -1) {
-        r.Kind = kPT;
-        r.BuiltAs = kPT;
+        r.Kind = r.BuiltAs = kPT;
         Finish(r, n, f, false);
     } else {
         s_.ConvertRangeToWC(f, f + 5);
@@ -292,12 +296,9 @@ void MeshBuilder::BuildLiMesh(int n, int16_t mode) {
     const int32_t f = r.FirstVertex;
     SetVertex(s_.VertsMC[f], d[0], d[1], d[2], 0, 0, 1);
     SetVertex(s_.VertsMC[f + 1], x2, y2, z2, 0, 0, 1);
-    r.LabelX = (d[0] + x2) / 2;
-    r.LabelY = (d[1] + y2) / 2;
-    r.LabelZ = (d[2] + z2) / 2;
+    PlaceLabel(r, (d[0] + x2) / 2, (d[1] + y2) / 2, (d[2] + z2) / 2);
     Widen(r, f, 2);
-    r.Kind = kLI;
-    r.BuiltAs = kLI;
+    r.Kind = r.BuiltAs = kLI;
     Segs(r, {{1, 2}});
     Finish(r, n, f, mode == -1);
 }
@@ -318,12 +319,9 @@ void MeshBuilder::BuildPlMesh(int n) {
     for (int k = 0; k < 4; ++k)
         SetVertex(s_.VertsMC[f + k], static_cast<float>(c[k].x), static_cast<float>(c[k].y),
                   static_cast<float>(c[k].z), nx, ny, nz);
-    r.LabelX = d[0];
-    r.LabelY = d[1];
-    r.LabelZ = d[2];
+    PlaceLabel(r, d[0], d[1], d[2]);
     Widen(r, f, 4);
-    r.Kind = kPL;
-    r.BuiltAs = kPL;
+    r.Kind = r.BuiltAs = kPL;
     Segs(r, {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
     r.TriCount = 2;
     r.Tris = {GraphTri{}, {f, f + 1, f + 3}, {f + 1, f + 2, f + 3}};
@@ -339,9 +337,7 @@ void MeshBuilder::BuildCiMesh(int n, int16_t mode) {
     NormalizeXYZ(nx, ny, nz);
     const float rad = d[6] / 2;
     const int32_t f = r.FirstVertex;
-    r.LabelX = d[0];
-    r.LabelY = d[1];
-    r.LabelZ = d[2];
+    PlaceLabel(r, d[0], d[1], d[2]);
     SetVertex(s_.VertsMC[f + 40], d[0], d[1], d[2], nx, ny, nz);
     float b, c;
     Orientation(nx, ny, nz, b, c);
@@ -353,8 +349,7 @@ void MeshBuilder::BuildCiMesh(int n, int16_t mode) {
         SetVertex(s_.VertsMC[f + k - 1], d[0] + x, d[1] + y, d[2] + z, nx, ny, nz);
     }
     Widen(r, f, 41);
-    r.Kind = kCI;
-    r.BuiltAs = kCI;
+    r.Kind = r.BuiltAs = kCI;
     RingLists(r, 40, 41);
     Finish(r, n, f, mode == -1);
 }
@@ -385,9 +380,8 @@ void MeshBuilder::BuildArMesh(int n, int16_t mode) {
                   static_cast<float>(d[1] + rad * std::sin(t)), z, d[3], d[4], d[5]);
     }
     const double tl = a0 + sw * 41 / 40;
-    r.LabelX = static_cast<float>(d[0] + rad * std::cos(tl));
-    r.LabelY = static_cast<float>(d[1] + rad * std::sin(tl));
-    r.LabelZ = z;
+    PlaceLabel(r, static_cast<float>(d[0] + rad * std::cos(tl)),
+               static_cast<float>(d[1] + rad * std::sin(tl)), z);
     Widen(r, f, 41);
     r.SegCount = 40;
     r.Segs.assign(1, GraphSeg{});
@@ -410,9 +404,7 @@ void MeshBuilder::BuildElMesh(int n) {
     NormalizeXYZ(ax, ay, az);
     const double p = d[9] / 2.0, q = d[10] / 2.0;
     const int32_t f = r.FirstVertex;
-    r.LabelX = d[0];
-    r.LabelY = d[1];
-    r.LabelZ = d[2];
+    PlaceLabel(r, d[0], d[1], d[2]);
     SetVertex(s_.VertsMC[f + 80], d[0], d[1], d[2], nx, ny, nz);
     const double phi = ax == 0 ? -1.5707964 : std::atan(static_cast<double>(ay) / ax);
     for (int k = 1; k <= 80; ++k) {
@@ -428,8 +420,7 @@ void MeshBuilder::BuildElMesh(int n) {
                   nz);
     }
     Widen(r, f, 81);
-    r.Kind = kEL;
-    r.BuiltAs = kEL;
+    r.Kind = r.BuiltAs = kEL;
     RingLists(r, 80, 81);
     Finish(r, n, f, false);
 }
@@ -442,9 +433,7 @@ bool MeshBuilder::BuildSpMesh(int n) {
     const auto& d = s_.DrawD;
     const double rad = d[3] / 2.0;
     const int32_t f = r.FirstVertex;
-    r.LabelX = d[0];
-    r.LabelY = d[1];
-    r.LabelZ = d[2];
+    PlaceLabel(r, d[0], d[1], d[2]);
     for (int k = 1; k <= 140; ++k) {
         const auto& p = Sphere->Ring[k];
         SetVertex(s_.VertsMC[f + k - 1], static_cast<float>(d[0] + rad * p[0] / 10),
@@ -458,8 +447,7 @@ bool MeshBuilder::BuildSpMesh(int n) {
                   static_cast<float>(d[2] + rad * p[2] / 2), p[3], p[4], p[5]);
     }
     Widen(r, f, 239);
-    r.Kind = kSP;
-    r.BuiltAs = kSP;
+    r.Kind = r.BuiltAs = kSP;
     r.SegCount = 140;
     r.Segs.assign(1, GraphSeg{});
     for (int i = 1; i <= 7; ++i)
@@ -511,9 +499,7 @@ void MeshBuilder::BuildCyCoMesh(int n, bool cone) {
     SetVertex(s_.VertsMC[f + 80], d[0], d[1], d[2], 0, 0, 1);
     SetVertex(s_.VertsMC[f + 81], static_cast<float>(EB.x), static_cast<float>(EB.y),
               static_cast<float>(EB.z), 0, 0, 1);
-    r.LabelX = d[0];
-    r.LabelY = d[1];
-    r.LabelZ = d[2];
+    PlaceLabel(r, d[0], d[1], d[2]);
     r.SilVertex = f + 82;
     r.EndAX = d[0], r.EndAY = d[1], r.EndAZ = d[2];
     r.EndBX = static_cast<float>(EB.x), r.EndBY = static_cast<float>(EB.y);
@@ -576,8 +562,7 @@ void MeshBuilder::BuildCuMesh(int n) {
     if (!rp) return;
     GraphElemRecord& r = *rp;
     r.D = s_.DrawD;
-    r.Kind = kCU;
-    r.BuiltAs = kCU;
+    r.Kind = r.BuiltAs = kCU;
     const int32_t np = r.CurvePtCount;
     if (np < 1) return;
     auto pt = [&](int k) {
