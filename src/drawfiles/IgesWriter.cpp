@@ -25,22 +25,20 @@ V3 WorkDir(const WorkSystem& w, const DrawElem& e, int first = 3) {
     return p;
 }
 
-// Four-decimal values joined by commas.
-std::string Join4(std::initializer_list<float> values) {
+// Values in the number form `form` joined by commas.
+std::string Joined(std::initializer_list<float> values, std::string (*form)(float)) {
     std::string s;
     for (float v : values) {
         if (!s.empty()) s += ',';
-        s += FourDecimal(v);
+        s += form(v);
     }
     return s;
 }
+std::string Join4(std::initializer_list<float> values) {
+    return Joined(values, FourDecimal);
+}
 std::string JoinPlain(std::initializer_list<float> values) {
-    std::string s;
-    for (float v : values) {
-        if (!s.empty()) s += ',';
-        s += PlainSingle(v);
-    }
-    return s;
+    return Joined(values, PlainSingle);
 }
 
 // The circle's frame: X, Y and the unit normal n (work coordinates).
