@@ -313,58 +313,49 @@ void frmVECONFIG::showEvent(QShowEvent* e) {
     Form_Activate();
 }
 
+std::vector<frmVECONFIG::TextField<QLineEdit>> frmVECONFIG::TextBoxes() const {
+    return {{txtXOffset, &ConfigTexts::xOffset},
+            {txtYOffset, &ConfigTexts::yOffset},
+            {txtZOffset, &ConfigTexts::zOffset},
+            {txtCroseLineXPosi, &ConfigTexts::crossX},
+            {txtCroseLineYPosi, &ConfigTexts::crossY},
+            {txtORGProbeDimeter, &ConfigTexts::probeDiameter},
+            {txtImgTop, &ConfigTexts::imgTop},
+            {txtImgLeft, &ConfigTexts::imgLeft},
+            {txtImgHeight, &ConfigTexts::imgHeight},
+            {txtImgWidth, &ConfigTexts::imgWidth}};
+}
+
+std::vector<frmVECONFIG::TextField<QComboBox>> frmVECONFIG::TextLists() const {
+    return {{cboXADDRESS, &ConfigTexts::xAddress},   {cboYADDRESS, &ConfigTexts::yAddress},
+            {cboZADDRESS, &ConfigTexts::zAddress},   {cboLinearCard, &ConfigTexts::linearCard},
+            {cboAutoDummy, &ConfigTexts::autoDummy}, {cboB_Type_ADDRESS, &ConfigTexts::cardAddress},
+            {cboBaudRate, &ConfigTexts::baudRate},   {cboCoordType, &ConfigTexts::coordType},
+            {cboSetABS, &ConfigTexts::setAbs},       {cboCurveType, &ConfigTexts::curveType}};
+}
+
 ConfigTexts frmVECONFIG::Texts() const {
     ConfigTexts t;
-    t.xAddress = S(cboXADDRESS->currentText());
-    t.yAddress = S(cboYADDRESS->currentText());
-    t.zAddress = S(cboZADDRESS->currentText());
-    t.xOffset = S(txtXOffset->text());
-    t.yOffset = S(txtYOffset->text());
-    t.zOffset = S(txtZOffset->text());
-    t.crossX = S(txtCroseLineXPosi->text());
-    t.crossY = S(txtCroseLineYPosi->text());
-    t.probeDiameter = S(txtORGProbeDimeter->text());
-    t.autoDummy = S(cboAutoDummy->currentText());
-    t.linearCard = S(cboLinearCard->currentText());
-    t.cardAddress = S(cboB_Type_ADDRESS->currentText());
-    t.imgTop = S(txtImgTop->text());
-    t.imgLeft = S(txtImgLeft->text());
-    t.imgHeight = S(txtImgHeight->text());
-    t.imgWidth = S(txtImgWidth->text());
+    for (const auto& [box, text] : TextBoxes())
+        t.*text = S(box->text());
+    for (const auto& [list, text] : TextLists())
+        t.*text = S(list->currentText());
     t.dispErr = S(cboDispErr->currentText());
-    t.baudRate = S(cboBaudRate->currentText());
     t.port = S(cboComPortNo->currentText());
-    t.coordType = S(cboCoordType->currentText());
     t.memoAD = S(cboMemoAD->currentText());
-    t.setAbs = S(cboSetABS->currentText());
     t.lineTypeIndex = cboLineType->currentIndex();
-    t.curveType = S(cboCurveType->currentText());
     return t;
 }
 
 void frmVECONFIG::ShowTexts(const ConfigTexts& t) {
-    SetText(cboXADDRESS, t.xAddress);
-    SetText(cboYADDRESS, t.yAddress);
-    SetText(cboZADDRESS, t.zAddress);
-    SetText(cboLinearCard, t.linearCard);
-    txtXOffset->setText(Q(t.xOffset));
-    txtYOffset->setText(Q(t.yOffset));
-    txtZOffset->setText(Q(t.zOffset));
-    txtCroseLineXPosi->setText(Q(t.crossX));
-    txtCroseLineYPosi->setText(Q(t.crossY));
-    txtORGProbeDimeter->setText(Q(t.probeDiameter));
-    SetText(cboAutoDummy, t.autoDummy);
-    SetText(cboB_Type_ADDRESS, t.cardAddress);
-    txtImgTop->setText(Q(t.imgTop));
-    txtImgLeft->setText(Q(t.imgLeft));
-    txtImgHeight->setText(Q(t.imgHeight));
-    txtImgWidth->setText(Q(t.imgWidth));
-    SetText(cboBaudRate, t.baudRate);
+    for (const auto& [box, text] : TextBoxes())
+        box->setText(Q(t.*text));
+    for (const auto& [list, text] : TextLists())
+        SetText(list, t.*text);
+    // The counter error and memo lists are set apart; the port list keeps its
+    // choice when the file names no port of it.
     if (!t.port.empty()) SetText(cboComPortNo, t.port);
-    SetText(cboCoordType, t.coordType);
-    SetText(cboSetABS, t.setAbs);
     cboLineType->setCurrentIndex(t.lineTypeIndex);
-    SetText(cboCurveType, t.curveType);
 }
 
 void frmVECONFIG::Form_Activate() {

@@ -6,6 +6,7 @@
 // behind the access code again.
 #include <QDialog>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/CompFiles.h"
@@ -92,6 +93,11 @@ private:
     void ShowGrid(const CompGrid& g);
     ConfigTexts Texts() const;
     void ShowTexts(const ConfigTexts& t);
+    // The boxes and lists that show one text of ConfigTexts each and are
+    // read back alike.
+    template <typename Control> using TextField = std::pair<Control*, std::string ConfigTexts::*>;
+    std::vector<TextField<QLineEdit>> TextBoxes() const;
+    std::vector<TextField<QComboBox>> TextLists() const;
 
     ConfigHost& host_;
     char compType_ = '1';

@@ -28,6 +28,16 @@ OkCancel AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& okTe
     return row;
 }
 
+OkCancel AddKeypadCommandRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
+                             const QString& cancelText, const std::function<void()>& ok,
+                             const std::function<void()>& cancel) {
+    const OkCancel row = AddCommandRow(dialog, layout, okText, cancelText);
+    row.cancel->setAutoDefault(false);
+    QObject::connect(row.ok, &QPushButton::clicked, dialog, ok);
+    QObject::connect(row.cancel, &QPushButton::clicked, dialog, cancel);
+    return row;
+}
+
 QGridLayout* Keypad(QWidget* parent, int last, const char* const* faces, QPushButton** keys,
                     const std::function<void(int)>& pressed) {
     auto* pad = new QGridLayout;

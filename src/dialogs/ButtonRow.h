@@ -24,6 +24,12 @@ OkCancel AddCommandRow(QDialog* dialog, QBoxLayout* layout, const QString& okTex
 OkCancel AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
                         const QString& cancelText);
 
+// The same for the key-pad dialogs: Cancel does not take Enter, and the two
+// run `ok` and `cancel`.
+OkCancel AddKeypadCommandRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
+                             const QString& cancelText, const std::function<void()>& ok,
+                             const std::function<void()>& cancel);
+
 // Keys 1 to `last` ("Command3D<k>", `faces[k]` on them, none a default
 // button): 1 to 9 in three rows of three, those from 10 on in rows of three
 // below them. keys[k] receives each key; `pressed(k)` runs on its click.

@@ -18,16 +18,13 @@
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/Controls.h"
 
 namespace dialogs {
 
 namespace b = platform::basic;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QString M(const MsgText& msg, int16_t n) {
     return msg ? Q(msg(n)) : QString();
@@ -49,22 +46,18 @@ QPixmap Sketch(const std::function<void(QPainter&)>& mark) {
 }
 
 QLabel* PictureBox(QWidget* parent, const char* name, const QPixmap& pm) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
+    auto* l = shell::Named<QLabel>(name, parent);
     l->setPixmap(pm);
     l->setFrameShape(QFrame::Box);
     return l;
 }
 
 QRadioButton* OptionButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* o = new QRadioButton(caption, parent);
-    o->setObjectName(name);
-    return o;
+    return shell::Named<QRadioButton>(name, caption, parent);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, bool isDefault) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
+    auto* b = shell::Named<QPushButton>(name, caption, parent);
     b->setDefault(isDefault);
     b->setAutoDefault(isDefault);
     return b;
@@ -76,15 +69,42 @@ const char* const kFaces[] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "
 
 } // namespace
 
+// ------------------------------------------------------------------ PictureChoice
+
+PictureChoice::PictureChoice(int options, int pictures, QWidget* parent)
+    : QDialog(parent), options_(static_cast<size_t>(options) + 1),
+      pictures_(static_cast<size_t>(pictures) + 1) {}
+
+void PictureChoice::PictureSelects(int n, int code) {
+    Picture(n)->installEventFilter(this);
+    picks_.emplace_back(n, code);
+}
+
+void PictureChoice::Select(int code) {
+    Option(code)->setChecked(true);
+}
+
+int PictureChoice::Selected() const {
+    for (size_t code = 1; code < options_.size(); ++code)
+        if (options_[code]->isChecked()) return static_cast<int>(code);
+    return 0;
+}
+
+bool PictureChoice::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (const auto& [n, code] : picks_)
+            if (watched == Picture(n)) Select(code);
+    return QDialog::eventFilter(watched, event);
+}
+
 // ------------------------------------------------------------------ Form7
 
 Form7::Form7(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
-    : QDialog(parent), state_(state) {
+    : PictureChoice(5, 3, parent), state_(state) {
     setObjectName("Form7");
     setWindowTitle(M(msg, 221));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(M(msg, 222), this);
-    frame->setObjectName("Frame10");
+    auto* frame = shell::Named<QGroupBox>("Frame10", M(msg, 222), this);
     auto* rows = new QVBoxLayout(frame);
     static const char* const names[] = {"",         "Option15", "Option16",
                                         "Option17", "Option18", "Option1"};
@@ -104,7 +124,7 @@ Form7::Form7(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
     for (int n = 1; n <= 3; ++n) {
         pictures_[static_cast<size_t>(n)] =
             PictureBox(this, picNames[n], Sketch(marks[static_cast<size_t>(n - 1)]));
-        pictures_[static_cast<size_t>(n)]->installEventFilter(this);
+        PictureSelects(n, n + 1); // axis n
         pics->addWidget(pictures_[static_cast<size_t>(n)]);
     }
     outer->addLayout(pics);
@@ -117,23 +137,11 @@ Form7::Form7(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
     connect(Command28, &QPushButton::clicked, this, &QDialog::accept);
     // Exit confirms the selection as OK does.
     connect(Command29, &QPushButton::clicked, this, &QDialog::accept);
-    const int chosen =
-        state_.OriginOption >= 1 && state_.OriginOption <= 5 ? state_.OriginOption : 2;
-    options_[static_cast<size_t>(chosen)]->setChecked(true);
-}
-
-bool Form7::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease)
-        for (int n = 1; n <= 3; ++n)
-            if (watched == pictures_[static_cast<size_t>(n)])
-                options_[static_cast<size_t>(n + 1)]->setChecked(true); // axis n
-    return QDialog::eventFilter(watched, event);
+    Select(state_.OriginOption >= 1 && state_.OriginOption <= 5 ? state_.OriginOption : 2);
 }
 
 void Form7::done(int) {
-    for (int code = 1; code <= 5; ++code)
-        if (options_[static_cast<size_t>(code)]->isChecked())
-            state_.OriginOption = static_cast<int16_t>(code);
+    if (const int code = Selected()) state_.OriginOption = static_cast<int16_t>(code);
     QDialog::done(Accepted);
 }
 
@@ -144,8 +152,7 @@ frmVE542::frmVE542(coordsys::CoordState& state, const MsgText& msg, QWidget* par
     setObjectName("frmVE542");
     setWindowTitle(M(msg, 254));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(M(msg, 255), this);
-    frame->setObjectName("Frame3D1");
+    auto* frame = shell::Named<QGroupBox>("Frame3D1", M(msg, 255), this);
     auto* rows = new QVBoxLayout(frame);
     XAlignment = OptionButton(frame, "XAlignment", M(msg, 257));
     YAlignment = OptionButton(frame, "YAlignment", M(msg, 256));
@@ -174,12 +181,11 @@ void frmVE542::done(int) {
 
 frmVEPLNASG::frmVEPLNASG(coordsys::CoordState& state, int16_t workPlane, const MsgText& msg,
                          QWidget* parent)
-    : QDialog(parent), state_(state), workPlane_(workPlane) {
+    : PictureChoice(4, 4, parent), state_(state), workPlane_(workPlane) {
     setObjectName("frmVEPLNASG");
     setWindowTitle(M(msg, 299));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = new QGroupBox(M(msg, 299), this);
-    frame->setObjectName("Frame8");
+    auto* frame = shell::Named<QGroupBox>("Frame8", M(msg, 299), this);
     auto* grid = new QGridLayout(frame);
     static const char* const names[] = {"", "optX_Yplane", "Option11", "Option12", "Option1"};
     const QString captions[] = {{}, "X-Y", "Y-Z", "Z-X", M(msg, 300)};
@@ -204,7 +210,7 @@ frmVEPLNASG::frmVEPLNASG(coordsys::CoordState& state, int16_t workPlane, const M
         auto* pic =
             PictureBox(frame, picNames[plane], Sketch(marks[static_cast<size_t>(plane - 1)]));
         pictures_[static_cast<size_t>(plane)] = pic;
-        if (plane <= 3) pic->installEventFilter(this);
+        if (plane <= 3) PictureSelects(plane, plane);
         grid->addWidget(pic, 0, plane - 1);
         grid->addWidget(o, 1, plane - 1);
     }
@@ -220,26 +226,15 @@ frmVEPLNASG::frmVEPLNASG(coordsys::CoordState& state, int16_t workPlane, const M
     outer->addLayout(row);
     connect(Command20, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
-    const int chosen = state_.PlaneOption >= 1 && state_.PlaneOption <= 4 ? state_.PlaneOption : 1;
-    options_[static_cast<size_t>(chosen)]->setChecked(true);
-}
-
-bool frmVEPLNASG::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease)
-        for (int plane = 1; plane <= 3; ++plane)
-            if (watched == pictures_[static_cast<size_t>(plane)])
-                options_[static_cast<size_t>(plane)]->setChecked(true);
-    return QDialog::eventFilter(watched, event);
+    Select(state_.PlaneOption >= 1 && state_.PlaneOption <= 4 ? state_.PlaneOption : 1);
 }
 
 void frmVEPLNASG::done(int r) {
     if (r == Accepted) {
-        for (int plane = 1; plane <= 4; ++plane)
-            if (options_[static_cast<size_t>(plane)]->isChecked())
-                state_.PlaneOption = static_cast<int16_t>(plane);
+        if (const int plane = Selected()) state_.PlaneOption = static_cast<int16_t>(plane);
     } else if (workPlane_ >= 1 && workPlane_ <= 4) {
         // Cancel puts the options back in line with the plane in force.
-        options_[static_cast<size_t>(workPlane_)]->setChecked(true);
+        Select(workPlane_);
         state_.PlaneOption = workPlane_;
     }
     QDialog::done(r);
@@ -252,13 +247,10 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
     setObjectName("frmVECDRT");
     setWindowTitle(M(msg, 259));
     auto* outer = new QVBoxLayout(this);
-    auto* frame7 = new QGroupBox(M(msg, 259), this);
-    frame7->setObjectName("Frame7");
+    auto* frame7 = shell::Named<QGroupBox>("Frame7", M(msg, 259), this);
     auto* f7 = new QVBoxLayout(frame7);
-    auto* label2 = new QLabel(M(msg, 260), frame7);
-    label2->setObjectName("Label2");
-    Text1 = new QLineEdit(frame7);
-    Text1->setObjectName("Text1");
+    auto* label2 = shell::Named<QLabel>("Label2", M(msg, 260), frame7);
+    Text1 = shell::Named<QLineEdit>("Text1", frame7);
     f7->addWidget(label2);
     f7->addWidget(Text1);
     f7->addLayout(Keypad(this, 13, kFaces, Command3D.data(), [this](int k) {
@@ -269,8 +261,7 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
         else
             Text1->setText(Text1->text() + kFaces[k]);
     }));
-    auto* frame3d1 = new QGroupBox(M(msg, 261), this);
-    frame3d1->setObjectName("Frame3D1");
+    auto* frame3d1 = shell::Named<QGroupBox>("Frame3D1", M(msg, 261), this);
     auto* axes = new QHBoxLayout(frame3d1);
     auto* column = new QVBoxLayout;
     RotateX = OptionButton(frame3d1, "RotateX", M(msg, 257));
@@ -282,8 +273,7 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
             if (on) LoadPicture();
         });
     }
-    Picture1 = new QLabel(frame3d1);
-    Picture1->setObjectName("Picture1");
+    Picture1 = shell::Named<QLabel>("Picture1", frame3d1);
     Picture1->setFixedSize(80, 60);
     axes->addLayout(column);
     axes->addWidget(Picture1);
@@ -350,22 +340,16 @@ Form4::Form4(const MsgText& msg, platform::UserPrompt& prompt, QWidget* parent)
     : QDialog(parent), msg_(msg), prompt_(prompt) {
     setObjectName("Form4");
     auto* outer = new QVBoxLayout(this);
-    Frame7 = new QGroupBox(this);
-    Frame7->setObjectName("Frame7");
-    auto* f = new QVBoxLayout(Frame7);
-    Label2 = new QLabel(Frame7);
-    Label2->setObjectName("Label2");
-    Text1 = new QLineEdit(Frame7);
-    Text1->setObjectName("Text1");
-    f->addWidget(Label2);
-    f->addWidget(Text1);
-    f->addLayout(Keypad(this, 12, kFaces, Command3D.data(), [this](int k) {
+    const EntryFrame entry = AddEntryFrame(this, outer, QString(), QString());
+    Frame7 = entry.frame;
+    Label2 = entry.caption;
+    Text1 = entry.text;
+    entry.rows->addLayout(Keypad(this, 12, kFaces, Command3D.data(), [this](int k) {
         if (k == 12)
             Text1->clear();
         else
             Text1->setText(Text1->text() + kFaces[k]);
     }));
-    outer->addWidget(Frame7);
     auto* row = new QHBoxLayout;
     Command1 = Button(this, "Command1", M(msg_, 10), true);
     Command2 = Button(this, "Command2", M(msg_, 11), false);

@@ -9,48 +9,56 @@
 //   diameters).
 // The option buttons and boxes carry their control names; the choice is
 // written to the state when the dialog closes.
-#include <QDialog>
-#include <array>
-#include <functional>
 #include <optional>
-#include <string>
+#include <vector>
 
 #include "coordsys/CoordSystem.h"
+#include "dialogs/DialogParts.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QGroupBox;
 
-namespace platform {
-class UserPrompt;
-}
-
 namespace dialogs {
 
-using MsgText = std::function<std::string(int16_t)>;
+using MsgText = MessageText;
+
+// A choice among option buttons (1-based codes), some shown beside small
+// pictures: a click on a picture selects its option.
+class PictureChoice : public QDialog {
+    Q_OBJECT
+public:
+    QRadioButton* Option(int code) const { return options_.at(static_cast<size_t>(code)); }
+    QLabel* Picture(int n) const { return pictures_.at(static_cast<size_t>(n)); }
+
+protected:
+    PictureChoice(int options, int pictures, QWidget* parent);
+    // Picture n (made by the dialog) selects option `code`.
+    void PictureSelects(int n, int code);
+    // The code of the option selected; 0 when none is.
+    int Selected() const;
+    void Select(int code);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::vector<QRadioButton*> options_;
+    std::vector<QLabel*> pictures_;
+
+private:
+    std::vector<std::pair<int, int>> picks_; // picture, option
+};
 
 // Origin choice. Option(1..5) is Option15, Option16, Option17, Option18,
 // Option1 (the parameter codes "1" to "5"); Picture(1..3) select axis 1, 2,
 // 3. OK and Exit (and the close box) keep the selected option.
-class Form7 : public QDialog {
+class Form7 : public PictureChoice {
     Q_OBJECT
 public:
     Form7(coordsys::CoordState& state, const MsgText& msg, QWidget* parent = nullptr);
-    QRadioButton* Option(int code) const { return options_.at(static_cast<size_t>(code)); }
-    QLabel* Picture(int n) const { return pictures_.at(static_cast<size_t>(n)); }
     QPushButton* Command28 = nullptr; // OK
     QPushButton* Command29 = nullptr; // Exit
     void done(int r) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     coordsys::CoordState& state_;
-    std::array<QRadioButton*, 6> options_{};
-    std::array<QLabel*, 4> pictures_{};
 };
 
 // Axis choice: XAlignment, YAlignment, ZAlignment; OK (and the close box)
@@ -73,25 +81,19 @@ private:
 // to 4), pictures 1 to 3 select the first three. OK (Command20) keeps the
 // choice and is answered Accepted (the caller applies the plane); Cancel
 // (Command1, and the close box) selects the option of `workPlane` again.
-class frmVEPLNASG : public QDialog {
+class frmVEPLNASG : public PictureChoice {
     Q_OBJECT
 public:
+    // Option(plane) for planes 1..4.
     frmVEPLNASG(coordsys::CoordState& state, int16_t workPlane, const MsgText& msg,
                 QWidget* parent = nullptr);
-    QRadioButton* Option(int plane) const { return options_.at(static_cast<size_t>(plane)); }
-    QLabel* Picture(int n) const { return pictures_.at(static_cast<size_t>(n)); }
     QPushButton* Command20 = nullptr; // OK
     QPushButton* Command1 = nullptr;  // Cancel
     void done(int r) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     coordsys::CoordState& state_;
     int16_t workPlane_;
-    std::array<QRadioButton*, 5> options_{};
-    std::array<QLabel*, 5> pictures_{};
 };
 
 // Rotation: the axis (RotateX, RotateY, RotateZ) and the angle in degrees

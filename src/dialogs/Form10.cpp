@@ -12,44 +12,15 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
 
 namespace b = platform::basic;
 
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-// The number box of both dialogs: the frame "Frame7" with the caption
-// "Label2" over the box "Text1", below `layout`'s content.
-struct EntryFrame {
-    QGroupBox* frame;
-    QLabel* caption;
-    QLineEdit* text;
-};
-EntryFrame AddEntryFrame(QWidget* dialog, QBoxLayout* layout, const QString& title,
-                         const QString& caption) {
-    EntryFrame e{new QGroupBox(title, dialog), nullptr, nullptr};
-    e.frame->setObjectName("Frame7");
-    auto* frame = new QVBoxLayout(e.frame);
-    e.caption = new QLabel(caption, e.frame);
-    e.caption->setObjectName("Label2");
-    e.text = new QLineEdit(e.frame);
-    e.text->setObjectName("Text1");
-    frame->addWidget(e.caption);
-    frame->addWidget(e.text);
-    layout->addWidget(e.frame);
-    return e;
-}
-} // namespace
-
 Form10::Form10(int16_t noInputMode, Form10Hooks hooks, QWidget* parent)
     : QDialog(parent), NoInputMode(noInputMode), hooks_(std::move(hooks)) {
     setObjectName("Form10");
-    auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
+    auto msg = [this](int16_t n) { return hooks_.Text(n); };
     auto* layout = new QVBoxLayout(this);
     const EntryFrame entry = AddEntryFrame(this, layout, QString(), QString());
     Frame7 = entry.frame;
@@ -113,8 +84,7 @@ bool IsMemoryNumber(const std::string& text) {
 }
 
 void Form10::Refuse(int16_t message) {
-    if (hooks_.prompt && hooks_.msg)
-        hooks_.prompt->MsgBox(hooks_.msg(message), platform::vbExclamation, hooks_.msg(362));
+    hooks_.Refuse(message);
     Text1->clear();
 }
 
@@ -147,7 +117,7 @@ void Form10::Command1_Click() {
 
 Form15::Form15(Form10Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks)) {
     setObjectName("Form15");
-    auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
+    auto msg = [this](int16_t n) { return hooks_.Text(n); };
     setWindowTitle(msg(29));
     auto* layout = new QVBoxLayout(this);
     const EntryFrame entry = AddEntryFrame(this, layout, msg(29), msg(66));
@@ -202,8 +172,7 @@ void Form15::showEvent(QShowEvent* event) {
 void Form15::Command1_Click() {
     const std::string text = Text1->text().toStdString();
     if (!IsMemoryNumber(text)) {
-        if (hooks_.prompt && hooks_.msg)
-            hooks_.prompt->MsgBox(hooks_.msg(365), platform::vbExclamation, hooks_.msg(362));
+        hooks_.Refuse(365);
         return;
     }
     // Stores and stays open, for the next element.

@@ -4,26 +4,13 @@
 // number (1 to 1000; the measuring window's number box mirrors the text on
 // every change). A number out of range is refused and the dialog stays open.
 // Any other mode only closes on OK.
-#include <QDialog>
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <string>
+#include "dialogs/DialogParts.h"
 
-class QLineEdit;
-class QPushButton;
 class QGroupBox;
-class QLabel;
-
-namespace platform {
-class UserPrompt;
-}
 
 namespace dialogs {
 
-struct Form10Hooks {
-    std::function<std::string(int16_t)> msg;
-    platform::UserPrompt* prompt = nullptr;
+struct Form10Hooks : DialogHooks {
     std::function<void(int32_t)> SetMeasuNo;            // mode 1
     std::function<void(const std::string&)> SetMNoText; // mode 4: the element-number box
     std::function<bool()> SaveElemToMemo;               // mode 4: stores record 1 (warns itself)

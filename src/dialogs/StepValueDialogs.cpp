@@ -13,7 +13,6 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
 
@@ -22,11 +21,6 @@ namespace b = platform::basic;
 namespace {
 
 constexpr int16_t kMsgValueOutOfRange = 365; // " Value out of range."
-constexpr int16_t kMsgErrorTitle = 362;      // "Error"
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The leading number of a text, 0 when it has none or it is out of range.
 double Leading(const std::string& text) {
@@ -89,7 +83,7 @@ StepValueDialog::StepValueDialog(Kind kind, commands::StepValueTexts& values, Ho
     : QDialog(parent), kind_(kind), values_(values), hooks_(std::move(hooks)) {
     const bool line = kind_ == Kind::StepLine;
     setObjectName(line ? "frmVEOFLN" : "frmVEPLNOFS");
-    auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
+    auto msg = [this](int16_t n) { return hooks_.Text(n); };
     setWindowTitle(line ? msg(38) : QStringLiteral(" "));
     auto* outer = new QVBoxLayout(this);
     Panel3D7 = new QLabel(msg(line ? 554 : 52), this);
@@ -139,12 +133,10 @@ StepValueDialog::StepValueDialog(Kind kind, commands::StepValueTexts& values, Ho
     pad->addWidget(Command3D[13], 0, 3);
     pad->addWidget(Command3D[14], 1, 3);
     outer->addLayout(pad);
-    const OkCancel row = AddCommandRow(this, outer, msg(10), msg(11));
+    const OkCancel row = AddKeypadCommandRow(
+        this, outer, msg(10), msg(11), [this] { Command1_Click(); }, [this] { Command2_Click(); });
     Command1 = row.ok;
     Command2 = row.cancel;
-    Command2->setAutoDefault(false);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     // Tab order: the value boxes first (the step plane's from h3 up), then
     // OK, Cancel and the keys.
@@ -214,9 +206,7 @@ void StepValueDialog::Store() {
 bool StepValueDialog::BoxesHoldHeights() {
     for (QLineEdit* box : boxes_) {
         if (b::ValChecked(box->text().toStdString(), b::kCoordinateRange)) continue;
-        if (hooks_.prompt && hooks_.msg)
-            hooks_.prompt->MsgBox(hooks_.msg(kMsgValueOutOfRange), platform::vbExclamation,
-                                  hooks_.msg(kMsgErrorTitle));
+        hooks_.Refuse(kMsgValueOutOfRange);
         box->setFocus();
         box->selectAll();
         return false;

@@ -6,21 +6,10 @@
 // dialog closes. The step line's OK negates both values (the finish, the
 // teach step and the replay rely on that sign); its Cancel ends the command's
 // point taking.
-#include <QDialog>
-#include <array>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "commands/SurfaceGroup.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace platform {
-class UserPrompt;
-}
+#include "dialogs/DialogParts.h"
 
 namespace dialogs {
 
@@ -28,13 +17,12 @@ class StepValueDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { StepLine, StepPlane };
-    struct Hooks {
-        std::function<std::string(int16_t)> msg;
+    // A value no height can be is refused through the prompt (" Value out
+    // of range.").
+    struct Hooks : DialogHooks {
         // Step line Cancel: the measuring window takes no points and its
         // command caption is emptied.
         std::function<void()> endPointTaking;
-        // Where a value no height can be is refused (" Value out of range.").
-        platform::UserPrompt* prompt = nullptr;
     };
     StepValueDialog(Kind kind, commands::StepValueTexts& values, Hooks hooks,
                     QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "shell/Controls.h"
 
 namespace dialogs {
 
@@ -20,14 +21,11 @@ namespace b = platform::basic;
 
 namespace {
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 const std::vector<std::string> kSet1 = {"第一軸", "第二軸", "Ｒ  軸", "Ａ? 軸"};
 
-// A button face: the caption printed in blue into a picture.
-QIcon Face(const QString& text, const QFont& font) {
+// A button whose face is its caption printed in blue into a picture.
+QPushButton* FaceButton(QWidget* parent, const char* name, const QString& text) {
+    const QFont font = parent->font();
     QFontMetrics fm(font);
     QPixmap pm(fm.horizontalAdvance(text) + 8, fm.height() + 4);
     pm.fill(Qt::transparent);
@@ -35,7 +33,10 @@ QIcon Face(const QString& text, const QFont& font) {
     p.setFont(font);
     p.setPen(QColor(0, 0, 255));
     p.drawText(pm.rect(), Qt::AlignCenter, text);
-    return QIcon(pm);
+    auto* button = shell::Named<QPushButton>(name, parent);
+    button->setIcon(QIcon(pm));
+    button->setIconSize(pm.size());
+    return button;
 }
 
 } // namespace
@@ -79,48 +80,41 @@ std::optional<ScalePitchInputs> ReadScalePitchInputs(const ScalePitchTexts& t) {
     return in;
 }
 
-frmSCPITCH::frmSCPITCH(std::function<std::string(int16_t)> msg, Evaluate evaluate, QWidget* parent)
+frmSCPITCH::frmSCPITCH(MessageText msg, Evaluate evaluate, QWidget* parent)
     : QDialog(parent), msg_(std::move(msg)), evaluate_(std::move(evaluate)) {
     setObjectName("frmSCPITCH");
     auto m = [this](int16_t n) { return msg_ ? Q(msg_(n)) : QString(); };
     setWindowTitle(m(337));
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto panel = [&](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
+    auto panel = [this](const char* name, const QString& text) {
+        return SunkenPanel(this, name, text);
     };
-    auto edit = [&](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
+    auto edit = [&](const char* name) { return shell::Named<QLineEdit>(name, this); };
     auto combo = [&](const char* name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
+        auto* c = shell::Named<QComboBox>(name, this);
         c->setEditable(true); // a typed axis text is passed on as text
         return c;
     };
     grid->addWidget(panel("Panel3D2", m(26)), 0, 1);
     grid->addWidget(panel("Panel3D5", m(338)), 0, 2);
     grid->addWidget(panel("Panel3D6", m(339)), 0, 3);
-    grid->addWidget(panel("Panel3D3", m(341)), 1, 0);
-    txtStTimeCouunt = edit("txtStTimeCouunt");
-    cboStartAxis = combo("cboStartAxis");
-    txtStValue = edit("txtStValue");
-    grid->addWidget(txtStTimeCouunt, 1, 1);
-    grid->addWidget(cboStartAxis, 1, 2);
-    grid->addWidget(txtStValue, 1, 3);
-    grid->addWidget(panel("Panel3D4", m(340)), 2, 0);
-    txtEdTimeCouunt = edit("txtEdTimeCouunt");
-    cboEndAxis = combo("cboEndAxis");
-    txtEdValue = edit("txtEdValue");
-    grid->addWidget(txtEdTimeCouunt, 2, 1);
-    grid->addWidget(cboEndAxis, 2, 2);
-    grid->addWidget(txtEdValue, 2, 3);
+    // A reading's row: its caption, then count, axis and value.
+    auto reading = [&](int row, QLabel* caption, QLineEdit*& count, const char* countName,
+                       QComboBox*& axis, const char* axisName, QLineEdit*& value,
+                       const char* valueName) {
+        grid->addWidget(caption, row, 0);
+        count = edit(countName);
+        axis = combo(axisName);
+        value = edit(valueName);
+        grid->addWidget(count, row, 1);
+        grid->addWidget(axis, row, 2);
+        grid->addWidget(value, row, 3);
+    };
+    reading(1, panel("Panel3D3", m(341)), txtStTimeCouunt, "txtStTimeCouunt", cboStartAxis,
+            "cboStartAxis", txtStValue, "txtStValue");
+    reading(2, panel("Panel3D4", m(340)), txtEdTimeCouunt, "txtEdTimeCouunt", cboEndAxis,
+            "cboEndAxis", txtEdValue, "txtEdValue");
     pnl3dAxisPitch = panel("pnl3dAxisPitch", m(338));
     cboPitchAxis = combo("cboPitchAxis");
     txtPitchValue = edit("txtPitchValue");
@@ -129,14 +123,8 @@ frmSCPITCH::frmSCPITCH(std::function<std::string(int16_t)> msg, Evaluate evaluat
     grid->addWidget(txtPitchValue, 3, 3);
     outer->addLayout(grid);
     auto* row = new QHBoxLayout;
-    Command3D1 = new QPushButton(this);
-    Command3D1->setObjectName("Command3D1");
-    Command3D1->setIcon(Face(m(348), font()));
-    Command3D1->setIconSize(Command3D1->icon().availableSizes().value(0));
-    Command3D2 = new QPushButton(this);
-    Command3D2->setObjectName("Command3D2");
-    Command3D2->setIcon(Face(m(11), font()));
-    Command3D2->setIconSize(Command3D2->icon().availableSizes().value(0));
+    Command3D1 = FaceButton(this, "Command3D1", m(348));
+    Command3D2 = FaceButton(this, "Command3D2", m(11));
     row->addWidget(Command3D1);
     row->addWidget(Command3D2);
     outer->addLayout(row);

@@ -5,16 +5,12 @@
 // the chosen texts against the names of the first set. OK runs the
 // calculation handed in (greyed while there is none) and hides; the second
 // button only hides.
-#include <QDialog>
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
+#include "dialogs/DialogParts.h"
+
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace dialogs {
 
@@ -43,8 +39,7 @@ class frmSCPITCH : public QDialog {
     Q_OBJECT
 public:
     using Evaluate = std::function<void(const ScalePitchInputs&)>;
-    frmSCPITCH(std::function<std::string(int16_t)> msg, Evaluate evaluate,
-               QWidget* parent = nullptr);
+    frmSCPITCH(MessageText msg, Evaluate evaluate, QWidget* parent = nullptr);
 
     int16_t PitchAxisSet = 0;
     int16_t PitchAxisMode = 0;
@@ -64,7 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::function<std::string(int16_t)> msg_;
+    MessageText msg_;
     Evaluate evaluate_;
 };
 

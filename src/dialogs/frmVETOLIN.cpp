@@ -15,18 +15,14 @@
 #include "kernel/NumberText.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/prompt/UserPrompt.h"
 #include "programlines/ProgramLines.h"
+#include "shell/Controls.h"
 
 namespace dialogs {
 
 namespace pb = platform::basic;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 std::string Dotted(const std::string& text, char mark) {
     return pb::Replace(text, std::string(1, mark), ".");
@@ -38,7 +34,7 @@ const char* const kKeyFaces[] = {"",  "7", "8", "9", "4", "5", "6",
 
 } // namespace
 
-bool IsOneSidedItem(const std::string& caption, const std::function<std::string(int16_t)>& msg) {
+bool IsOneSidedItem(const std::string& caption, const MessageText& msg) {
     if (!caption.empty() && caption[0] == 'F') return true;
     if (!msg) return false;
     for (int16_t n : {585, 587, 589, 593, 1092, 1093})
@@ -52,7 +48,7 @@ bool IsComponentTag(const std::string& tag) {
     return false;
 }
 
-std::string TolItemTag(const std::string& caption, const std::function<std::string(int16_t)>& msg) {
+std::string TolItemTag(const std::string& caption, const MessageText& msg) {
     // The report names each item by a message of its own; the taught line
     // carries the item's tag, which those names need not begin with.
     static constexpr std::pair<int16_t, const char*> kNamed[] = {
@@ -69,7 +65,7 @@ std::string TolItemTag(const std::string& caption, const std::function<std::stri
 }
 
 bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
-                       const std::function<std::string(int16_t)>& msg) {
+                       const MessageText& msg) {
     st.txtNominal.clear();
     st.UpperTol.clear();
     st.LowerTol.clear();
@@ -137,19 +133,15 @@ frmVETOLIN::frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings 
                        TolDialogHooks hooks, QWidget* parent)
     : QDialog(parent), state_(state), settings_(std::move(settings)), hooks_(std::move(hooks)) {
     setObjectName("frmVETOLIN");
-    auto msg = [this](int16_t n) { return hooks_.msg ? Q(hooks_.msg(n)) : QString(); };
+    auto msg = [this](int16_t n) { return hooks_.Text(n); };
     setWindowTitle(msg(329));
     const bool oneSided = TolDialogActivate(state_, settings_, hooks_.msg);
     KeypadTarget = 1;
 
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto label = [&](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
+    auto label = [this](const char* name, const QString& text) {
+        return SunkenPanel(this, name, text);
     };
     auto* panel9 = label("Panel3D9", msg(330));
     pnl3dMeasuName = label("pnl3dMeasuName", Q(state_.pnl3dMeasuName));
@@ -158,11 +150,9 @@ frmVETOLIN::frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings 
     Panel3D3 = label("Panel3D3", msg(oneSided ? 1094 : 331));
     Panel3D5 = label("Panel3D5", msg(332));
     Panel3D7 = label("Panel3D7", msg(333));
-    Panel3D4 = new QLabel(msg(oneSided ? 1095 : 334), this);
-    Panel3D4->setObjectName("Panel3D4");
+    Panel3D4 = shell::Named<QLabel>("Panel3D4", msg(oneSided ? 1095 : 334), this);
     auto box = [&](const char* name, const std::string& text, int target) {
-        auto* e = new QLineEdit(Q(text), this);
-        e->setObjectName(name);
+        auto* e = shell::Named<QLineEdit>(name, Q(text), this);
         e->installEventFilter(this);
         e->setProperty("keypadTarget", target);
         return e;
@@ -191,12 +181,10 @@ frmVETOLIN::frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings 
     pad->addWidget(Command3D[13], 3, 3);
     outer->addLayout(pad);
 
-    const OkCancel row = AddCommandRow(this, outer, msg(10), msg(70));
+    const OkCancel row = AddKeypadCommandRow(
+        this, outer, msg(10), msg(70), [this] { Command1_Click(); }, [this] { Command2_Click(); });
     Command1 = row.ok;
     Command2 = row.cancel;
-    Command2->setAutoDefault(false);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     txtNominal->setFocus();
 }
 
@@ -241,8 +229,7 @@ void frmVETOLIN::Command1_Click() {
     Store();
     if (TolDialogOk(state_, settings_, hooks_) == TolOk::Refused) {
         // The text would rewrite the taught line: the operator types again.
-        if (hooks_.prompt && hooks_.msg)
-            hooks_.prompt->MsgBox(hooks_.msg(364), platform::vbExclamation, hooks_.msg(362));
+        hooks_.Refuse(364);
         return;
     }
     accept();

@@ -5,27 +5,13 @@
 // is taught, adds the item's tolerance line; Ignore hands back the measured
 // value without a judgement. The boxes live in the kernel's TolDialogState,
 // so a replay or a test answers without the window.
-#include <QDialog>
-#include <array>
-#include <functional>
-#include <string>
-
+#include "dialogs/DialogParts.h"
 #include "kernel/Tolerance.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace platform {
-class UserPrompt;
-}
 
 namespace dialogs {
 
 // What the dialog needs of the program around it.
-struct TolDialogHooks {
-    std::function<std::string(int16_t)> msg;
-    platform::UserPrompt* prompt = nullptr;
+struct TolDialogHooks : DialogHooks {
     // The taught program is being recorded.
     std::function<bool()> teaching;
     // Appends a line to the taught program.
@@ -38,21 +24,21 @@ struct TolDialogHooks {
 
 // The item has only an upper limit (typed as the nominal): its caption starts
 // with "F" or is the caption of P, V, N, PA, VT or NN.
-bool IsOneSidedItem(const std::string& caption, const std::function<std::string(int16_t)>& msg);
+bool IsOneSidedItem(const std::string& caption, const MessageText& msg);
 
 // The item tags the report hands over instead of the caption's.
 bool IsComponentTag(const std::string& tag);
 
 // Tag of the item named by `caption` in a taught tolerance line: the tag of
 // the report's item name, else the caption's first two characters.
-std::string TolItemTag(const std::string& caption, const std::function<std::string(int16_t)>& msg);
+std::string TolItemTag(const std::string& caption, const MessageText& msg);
 
 // What the dialog shows each time it opens: the typed boxes and the result
 // emptied, the measured value made absolute under SetABS, a one-sided item's
 // tolerance boxes holding the one-sided marker. Returns whether the item is
 // one-sided.
 bool TolDialogActivate(kernel::TolDialogState& st, const kernel::ToleranceSettings& settings,
-                       const std::function<std::string(int16_t)>& msg);
+                       const MessageText& msg);
 
 // A typed text that would change the taught tolerance line (its field
 // separators ";" and "*", or a line break).

@@ -10,20 +10,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/prompt/UserPrompt.h"
+#include "shell/Controls.h"
 
 namespace dialogs {
 
 namespace pb = platform::basic;
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // The tolerance circle, its two axis lines, the centre mark and the marker of
 // the measured position.
@@ -89,24 +86,18 @@ PositionJudgement JudgePosition(const report::NominalPosDialog& dlg, const Posit
     return j;
 }
 
-newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(int16_t)> msg,
-                   QWidget* parent, platform::UserPrompt* prompt)
+newMeasu::newMeasu(report::NominalPosDialog& state, MessageText msg, QWidget* parent,
+                   platform::UserPrompt* prompt)
     : QDialog(parent), state_(state) {
     setObjectName("newMeasu");
-    auto m = [&msg](int16_t n) { return msg ? Q(msg(n)) : QString(); };
+    const DialogHooks hooks{std::move(msg), prompt};
+    auto m = [&hooks](int16_t n) { return hooks.Text(n); };
     setWindowTitle(m(864));
     auto* outer = new QHBoxLayout(this);
     auto* grid = new QGridLayout;
-    auto caption = [&](const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
+    auto caption = [this](const QString& text) { return SunkenPanel(this, nullptr, text); };
     auto box = [&](const char* name, const std::string& text) {
-        auto* e = new QLineEdit(Q(text), this);
-        e->setObjectName(name);
-        return e;
+        return shell::Named<QLineEdit>(name, Q(text), this);
     };
     txtNominali = box("txtNominali", state_.txtNominali);
     txtNominalj = box("txtNominalj", state_.txtNominalj);
@@ -139,8 +130,7 @@ newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(in
 
     auto* right = new QVBoxLayout;
     Picture = new TolPicture(pic_, judged_, this);
-    Label2 = new QLabel("?", this);
-    Label2->setObjectName("Label2");
+    Label2 = shell::Named<QLabel>("Label2", "?", this);
     Label2->setAlignment(Qt::AlignCenter);
     right->addWidget(Picture);
     right->addWidget(Label2);
@@ -148,11 +138,11 @@ newMeasu::newMeasu(report::NominalPosDialog& state, std::function<std::string(in
 
     for (QLineEdit* e : {txtNominali, txtNominalj, txtMeasuValuei, txtMeasuValuej, UpperTol})
         connect(e, &QLineEdit::textChanged, this, [this] { Judge(); });
-    connect(Command1, &QPushButton::clicked, this, [this, msg, prompt] {
+    connect(Command1, &QPushButton::clicked, this, [this, hooks] {
         Store();
         if (!judged_.Readable) {
             // "Please enter a number." and the box that does not read selected.
-            if (prompt && msg) prompt->MsgBox(msg(364), platform::vbExclamation, msg(362));
+            hooks.Refuse(364);
             for (QLineEdit* e :
                  {txtNominali, txtNominalj, txtMeasuValuei, txtMeasuValuej, UpperTol})
                 if (!pb::ValChecked(e->text().toStdString(), pb::kCoordinateRange)) {

@@ -6,19 +6,8 @@
 // of the tolerance circle each time the dialog opens and whenever the
 // nominal or the tolerance is edited. The boxes live in the report's
 // NominalPosDialog, which keeps them from one element to the next.
-#include <QDialog>
-#include <functional>
-#include <string>
-
+#include "dialogs/DialogParts.h"
 #include "report/ReportTypes.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace platform {
-class UserPrompt;
-}
 
 namespace dialogs {
 
@@ -51,8 +40,8 @@ class newMeasu : public QDialog {
 public:
     // OK with a box that does not read is refused through `prompt`
     // ("Please enter a number.") and the dialog stays.
-    newMeasu(report::NominalPosDialog& state, std::function<std::string(int16_t)> msg,
-             QWidget* parent = nullptr, platform::UserPrompt* prompt = nullptr);
+    newMeasu(report::NominalPosDialog& state, MessageText msg, QWidget* parent = nullptr,
+             platform::UserPrompt* prompt = nullptr);
 
     QLineEdit* txtMeasuValuei = nullptr;
     QLineEdit* txtMeasuValuej = nullptr;

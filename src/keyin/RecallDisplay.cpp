@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "kernel/ElementMemory.h"
 #include "kernel/KernelState.h"
 #include "kernel/NumberText.h"
 #include "kernel/Transforms.h"
@@ -174,6 +175,20 @@ std::string ExactFloatText(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
     return text;
+}
+
+std::array<float, 12> StackRecordValues(const kernel::ElemRecord& record) {
+    std::array<float, 12> v{};
+    for (int i = 0; i < 12; ++i)
+        v[static_cast<size_t>(i)] = record.V(i + 1);
+    return v;
+}
+
+std::optional<int16_t> SteppedMemoryNumber(std::string_view shown, int by) {
+    const auto n = ParseRecallNumber(shown, kernel::kElemMemoFirst, kernel::kElemMemoLast);
+    const int next = n ? *n + by : (by > 0 ? kernel::kElemMemoFirst : kernel::kElemMemoLast);
+    if (next < kernel::kElemMemoFirst || next > kernel::kElemMemoLast) return std::nullopt;
+    return static_cast<int16_t>(next);
 }
 
 std::optional<int16_t> ParseRecallNumber(std::string_view text, int first, int last) {

@@ -74,6 +74,13 @@ std::array<std::string, 12> RecallDisplayTexts(kernel::KernelState& ks, RecallSo
 // number ("." as the decimal mark).
 std::string ExactFloatText(float v);
 
+// The twelve values V1..V12 of a record of the element stack.
+std::array<float, 12> StackRecordValues(const kernel::ElemRecord& record);
+
+// The element-memory number `by` rows from the one on view (`shown`; the
+// first or the last number when none is on view); nullopt past either end.
+std::optional<int16_t> SteppedMemoryNumber(std::string_view shown, int by);
+
 // The number typed into the recall dialog, for a lookup: a whole number
 // (blanks around it allowed) within `first`..`last`; nullopt for anything
 // else, such as a fraction, a sign or trailing text.

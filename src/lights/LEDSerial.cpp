@@ -6,6 +6,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
+#include "shell/Controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -29,34 +30,24 @@ constexpr const char* kBauds[] = {"1200",  "2400",  "4800",  "9600",  "14400",
 LEDSerial::LEDSerial(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName("LEDSerial");
     setWindowTitle("Serial Port Settings");
-    auto* frame = new QGroupBox("Basic Settings", this);
-    frame->setObjectName("Frame1");
+    auto* frame = shell::Named<QGroupBox>("Frame1", "Basic Settings", this);
     auto* grid = new QGridLayout(frame);
-    auto* label1 = new QLabel("Serial Port", frame);
-    label1->setObjectName("Label1");
-    Combo1 = new QComboBox(frame);
-    Combo1->setObjectName("Combo1");
-    auto* label2 = new QLabel("Baud Rate", frame);
-    label2->setObjectName("Label2");
-    Combo2 = new QComboBox(frame);
-    Combo2->setObjectName("Combo2");
+    auto* label1 = shell::Named<QLabel>("Label1", "Serial Port", frame);
+    Combo1 = shell::Named<QComboBox>("Combo1", frame);
+    auto* label2 = shell::Named<QLabel>("Label2", "Baud Rate", frame);
+    Combo2 = shell::Named<QComboBox>("Combo2", frame);
     Combo2->setEditable(true);
-    Option1 = new QRadioButton("Enable", frame);
-    Option1->setObjectName("Option1");
-    Option2 = new QRadioButton("Disable", frame);
-    Option2->setObjectName("Option2");
+    Option1 = shell::Named<QRadioButton>("Option1", "Enable", frame);
+    Option2 = shell::Named<QRadioButton>("Option2", "Disable", frame);
     grid->addWidget(label1, 0, 0);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(label2, 1, 0);
     grid->addWidget(Combo2, 1, 1);
     grid->addWidget(Option1, 2, 0);
     grid->addWidget(Option2, 2, 1);
-    Command1 = new QPushButton("Default", this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton("OK", this);
-    Command2->setObjectName("Command2");
-    Command3 = new QPushButton("Cancel", this);
-    Command3->setObjectName("Command3");
+    Command1 = shell::Named<QPushButton>("Command1", "Default", this);
+    Command2 = shell::Named<QPushButton>("Command2", "OK", this);
+    Command3 = shell::Named<QPushButton>("Command3", "Cancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);

@@ -8,6 +8,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
+#include "shell/Controls.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -33,29 +34,24 @@ LEDSet::LEDSet(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) 
     auto* pictures = new QVBoxLayout;
     Image1 = new RingPicture(this);
     Image1->MouseDown = [this](double x, double y) { Image1_MouseDown(x, y); };
-    Image2 = new QLabel(this);
-    Image2->setObjectName("Image2");
+    Image2 = shell::Named<QLabel>("Image2", this);
     Image2->setPixmap(RingLightPicture(17).scaled(120, 60));
     pictures->addWidget(Image1);
     pictures->addWidget(Image2);
     auto* rows = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         const int n = i + 1;
-        Label[i] = new QLabel(QString("Channel%1").arg(n), this);
-        Label[i]->setObjectName(QString("Label%1").arg(n <= 4 ? n : n + 2));
-        HScroll[i] = new QScrollBar(Qt::Horizontal, this);
-        HScroll[i]->setObjectName(QString("HScroll%1").arg(n));
+        Label[i] = shell::Named<QLabel>(QString("Label%1").arg(n <= 4 ? n : n + 2),
+                                        QString("Channel%1").arg(n), this);
+        HScroll[i] = shell::Named<QScrollBar>(QString("HScroll%1").arg(n), Qt::Horizontal, this);
         HScroll[i]->setRange(0, 254);
         HScroll[i]->setSingleStep(1);
         HScroll[i]->setPageStep(10);
         HScroll[i]->setMinimumWidth(160);
-        CH[i] = new QLineEdit("0", this);
-        CH[i]->setObjectName(QString("CH%1").arg(n));
+        CH[i] = shell::Named<QLineEdit>(QString("CH%1").arg(n), "0", this);
         CH[i]->setFixedWidth(60);
-        minButton[i] = new QPushButton("min", this);
-        minButton[i]->setObjectName(QString("min%1").arg(n));
-        maxButton[i] = new QPushButton("max", this);
-        maxButton[i]->setObjectName(QString("max%1").arg(n));
+        minButton[i] = shell::Named<QPushButton>(QString("min%1").arg(n), "min", this);
+        maxButton[i] = shell::Named<QPushButton>(QString("max%1").arg(n), "max", this);
         rows->addWidget(Label[i], i, 0);
         rows->addWidget(HScroll[i], i, 1);
         rows->addWidget(CH[i], i, 2);
@@ -88,25 +84,18 @@ LEDSet::LEDSet(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) 
     middle->addLayout(pictures);
     middle->addLayout(rows);
     top->addLayout(middle);
-    txt_SetNo = new QLineEdit(this);
-    txt_SetNo->setObjectName("txt_SetNo");
+    txt_SetNo = shell::Named<QLineEdit>("txt_SetNo", this);
     txt_SetNo->hide();
-    cmd_Set1 = new QPushButton("Setting1", this);
-    cmd_Set1->setObjectName("cmd_Set1");
-    cmd_Set2 = new QPushButton("Setting2", this);
-    cmd_Set2->setObjectName("cmd_Set2");
-    cmdset = new QPushButton("Setting", this);
-    cmdset->setObjectName("cmdset");
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdExit = new QPushButton("Exit", this);
-    cmdExit->setObjectName("cmdExit");
+    cmd_Set1 = shell::Named<QPushButton>("cmd_Set1", "Setting1", this);
+    cmd_Set2 = shell::Named<QPushButton>("cmd_Set2", "Setting2", this);
+    cmdset = shell::Named<QPushButton>("cmdset", "Setting", this);
+    cmdCancel = shell::Named<QPushButton>("cmdCancel", "Cancel", this);
+    cmdExit = shell::Named<QPushButton>("cmdExit", "Exit", this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {cmd_Set1, cmd_Set2, cmdset, cmdCancel, cmdExit})
         buttons->addWidget(button);
     top->addLayout(buttons);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1 = shell::Named<QStatusBar>("StatusBar1", this);
     StatusBar1->setSizeGripEnabled(false);
     const char* initial[3] = {"Disable", "PortNo : COM2", "BaudRate : 9600"};
     for (int i = 0; i < 3; ++i) {

@@ -3,6 +3,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/Controls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,8 +67,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     head_.comPC.SetIniFile(hooks_.iniFile);
 
     auto* outer = new QVBoxLayout(this);
-    mainFrame = new QFrame(this);
-    mainFrame->setObjectName("mainFrame");
+    mainFrame = shell::Named<QFrame>("mainFrame", this);
     outer->addWidget(mainFrame);
     auto* top = new QVBoxLayout(mainFrame);
 
@@ -76,8 +76,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     const char* names[2] = {"comboSetting5", "comboSetting6"};
     const char* captions[2] = {"A", "B"};
     for (int i = 0; i < 2; ++i) {
-        auto* c = new QComboBox(deliver);
-        c->setObjectName(names[i]);
+        auto* c = shell::Named<QComboBox>(names[i], deliver);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMinimumWidth(90);
@@ -89,8 +88,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
                 [this, i](const QString&) { comboSetting_Change(i); });
     }
     grid->addWidget(new QLabel("NO", deliver), 0, 4);
-    txtNo = new QLineEdit(deliver);
-    txtNo->setObjectName("txtNo");
+    txtNo = shell::Named<QLineEdit>("txtNo", deliver);
     txtNo->setMaximumWidth(70);
     txtNo->installEventFilter(this);
     grid->addWidget(txtNo, 0, 5);
@@ -99,8 +97,8 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     const char* shown[3] = {"1", "0.0", "-180.0"};
     const char* shownCaption[3] = {"No.", "A", "B"};
     for (int i = 0; i < 3; ++i) {
-        lblPHD10[static_cast<size_t>(i)] = new QLabel(shown[i], deliver);
-        lblPHD10[static_cast<size_t>(i)]->setObjectName(QString("lblPHD10_%1").arg(i));
+        lblPHD10[static_cast<size_t>(i)] =
+            shell::Named<QLabel>(QString("lblPHD10_%1").arg(i), shown[i], deliver);
         grid->addWidget(new QLabel(shownCaption[i], deliver), 1, i * 2);
         grid->addWidget(lblPHD10[static_cast<size_t>(i)], 1, i * 2 + 1);
     }
@@ -108,8 +106,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
 
     auto* list = new QGroupBox("Probe  List ", mainFrame);
     auto* listLayout = new QVBoxLayout(list);
-    TDBGrid3 = new QTableWidget(0, kColumns, list);
-    TDBGrid3->setObjectName("TDBGrid3");
+    TDBGrid3 = shell::Named<QTableWidget>("TDBGrid3", 0, kColumns, list);
     TDBGrid3->setHorizontalHeaderLabels(
         {"No.", "Angle A", "Angle B", "D", "Date", "Time", "Remark"});
     TDBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -130,14 +127,10 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
             [this](int column) { HeaderClick(column); });
 
     auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton("&OK", mainFrame);
-    cmdOK->setObjectName("cmdOK");
-    cmdClear = new QPushButton("&Clear", mainFrame);
-    cmdClear->setObjectName("cmdClear");
-    cmdClrAll = new QPushButton("Clear &All", mainFrame);
-    cmdClrAll->setObjectName("cmdClrAll");
-    cmdProbe = new QPushButton("Probe", mainFrame);
-    cmdProbe->setObjectName("cmdProbe");
+    cmdOK = shell::Named<QPushButton>("cmdOK", "&OK", mainFrame);
+    cmdClear = shell::Named<QPushButton>("cmdClear", "&Clear", mainFrame);
+    cmdClrAll = shell::Named<QPushButton>("cmdClrAll", "Clear &All", mainFrame);
+    cmdProbe = shell::Named<QPushButton>("cmdProbe", "Probe", mainFrame);
     for (QPushButton* p : {cmdProbe, cmdClear, cmdClrAll, cmdOK}) {
         p->setAutoDefault(false);
         buttons->addWidget(p);
@@ -147,8 +140,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdClrAll, &QPushButton::clicked, this, [this] { cmdClrAll_Click(); });
     connect(cmdProbe, &QPushButton::clicked, this, [this] { cmdProbe_Click(); });
-    statusLine = new QLabel(this);
-    statusLine->setObjectName("statusLine");
+    statusLine = shell::Named<QLabel>("statusLine", this);
     statusLine->setWordWrap(true);
     outer->addWidget(statusLine);
 

@@ -11,9 +11,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "marks/MarkButtons.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
+#include "shell/Controls.h"
 
 namespace marks {
 
@@ -33,8 +35,7 @@ frmGaugeConcentric::frmGaugeConcentric(int16_t rings, int16_t magnifications,
     setAttribute(Qt::WA_DeleteOnClose);
     // The fixed row is the header; the fixed column holds the ring numbers,
     // and one more row stays without a number.
-    MSFlexGrid1 = new QTableWidget(std::max<int>(rings, 0) + 1, 3, this);
-    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    MSFlexGrid1 = shell::Named<QTableWidget>("MSFlexGrid1", std::max<int>(rings, 0) + 1, 3, this);
     MSFlexGrid1->setHorizontalHeaderLabels({"Xc", "Yc", "Radius"});
     QStringList numbers;
     for (int i = 1; i <= rings; ++i)
@@ -47,24 +48,18 @@ frmGaugeConcentric::frmGaugeConcentric(int16_t rings, int16_t magnifications,
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setCurrentCell(0, 0);
     MSFlexGrid1->installEventFilter(this);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
+    Text1 = shell::Named<QLineEdit>("Text1", this);
     Text1->hide();
     Text1->installEventFilter(this);
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
+    const OkCancelRow buttons = AddOkCancel(this, "OK", "Cancle", "cmdCancle");
+    cmdOK = buttons.ok;
     cmdOK->setAutoDefault(false);
-    cmdCancle = new QPushButton("Cancle", this);
-    cmdCancle->setObjectName("cmdCancle");
+    cmdCancle = buttons.cancel;
     cmdCancle->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancle);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MSFlexGrid1);
     layout->addWidget(Text1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancle, &QPushButton::clicked, this, [this] { close(); });
     resize(380, 120 + 24 * MSFlexGrid1->rowCount());
@@ -147,21 +142,18 @@ frmScaleConcentric::frmScaleConcentric(const std::vector<std::string>& names, in
     setObjectName("frmScaleConcentric");
     setWindowTitle("Scale Concentric");
     setAttribute(Qt::WA_DeleteOnClose);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName("Combo1");
+    Combo1 = shell::Named<QComboBox>("Combo1", this);
     for (const std::string& n : names)
         Combo1->addItem(QString::fromStdString(n));
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName("Combo2");
+    Combo2 = shell::Named<QComboBox>("Combo2", this);
     for (int k = 1; k <= rings; ++k)
         Combo2->addItem(QString::number(k));
     // Nothing chosen at first.
     Combo1->setCurrentIndex(-1);
     Combo2->setCurrentIndex(-1);
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancle = new QPushButton("Cancle", this);
-    cmdCancle->setObjectName("cmdCancle");
+    const OkCancelRow buttons = AddOkCancel(this, "OK", "Cancle", "cmdCancle");
+    cmdOK = buttons.ok;
+    cmdCancle = buttons.cancel;
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("Please selcet the Scale and the serial number of the Circles"), 0,
                     0, 1, 2);
@@ -169,11 +161,7 @@ frmScaleConcentric::frmScaleConcentric(const std::vector<std::string>& names, in
     grid->addWidget(Combo1, 1, 1);
     grid->addWidget(new QLabel("Serial:"), 2, 0);
     grid->addWidget(Combo2, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancle);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(buttons.row, 3, 0, 1, 2);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancle, &QPushButton::clicked, this, [this] { cmdCancle_Click(); });
 }

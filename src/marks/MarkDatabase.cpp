@@ -68,6 +68,17 @@ float Single(const Statement& st, int column) {
     return std::isfinite(v) && std::abs(v) < 1e7 ? static_cast<float>(v) : 0.0f;
 }
 
+// A shape's seven columns, LineColor to pt2y, bound from parameter `first` on.
+Statement& BindShape(Statement& st, int first, const MarkRecord& m) {
+    return st.Bind(first, m.LineColor)
+        .Bind(first + 1, static_cast<int>(m.LineType))
+        .Bind(first + 2, m.LineSize)
+        .Bind(first + 3, m.pt1x)
+        .Bind(first + 4, m.pt1y)
+        .Bind(first + 5, m.pt2x)
+        .Bind(first + 6, m.pt2y);
+}
+
 int32_t Int32(const Statement& st, int column) {
     const int64_t v = st.ColumnInt(column);
     return v < INT32_MIN || v > INT32_MAX ? 0 : static_cast<int32_t>(v);
@@ -115,12 +126,21 @@ bool MarkDatabase::Fail(const std::string& what) {
     return false;
 }
 
-bool MarkDatabase::AddWord(const WordRow& r) {
+bool MarkDatabase::Run(const std::function<void(Database&)>& work) {
     Database* db = Db();
     if (!db) return false;
     try {
-        db->Prepare("INSERT INTO markword(num, FontColor, FontName, FontBold, FontItalic, "
-                    "FontSize, caption, \"Top\", \"Left\") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)")
+        work(*db);
+        return true;
+    } catch (const DbError& e) {
+        return Fail(e.what());
+    }
+}
+
+bool MarkDatabase::AddWord(const WordRow& r) {
+    return Run([&](Database& db) {
+        db.Prepare("INSERT INTO markword(num, FontColor, FontName, FontBold, FontItalic, "
+                   "FontSize, caption, \"Top\", \"Left\") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)")
             .Bind(1, r.num)
             .Bind(2, r.FontColor)
             .Bind(3, r.FontName)
@@ -131,112 +151,68 @@ bool MarkDatabase::AddWord(const WordRow& r) {
             .Bind(8, r.Top)
             .Bind(9, r.Left)
             .Run();
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    });
 }
 
 bool MarkDatabase::MoveWord(int32_t num, float top, float left) {
-    Database* db = Db();
-    if (!db) return false;
-    try {
-        db->Prepare("UPDATE markword SET \"Top\" = ?1, \"Left\" = ?2 WHERE rowid = (SELECT rowid "
-                    "FROM markword WHERE num = ?3 ORDER BY rowid LIMIT 1)")
+    return Run([&](Database& db) {
+        db.Prepare("UPDATE markword SET \"Top\" = ?1, \"Left\" = ?2 WHERE rowid = (SELECT rowid "
+                   "FROM markword WHERE num = ?3 ORDER BY rowid LIMIT 1)")
             .Bind(1, top)
             .Bind(2, left)
             .Bind(3, num)
             .Run();
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    });
 }
 
 bool MarkDatabase::AddShape(MarkTable table, int32_t num, const MarkRecord& m) {
-    Database* db = Db();
-    if (!db) return false;
-    try {
-        db->Prepare(std::string("INSERT INTO ") + TableName(table) +
-                    "(num, LineColor, LineType, LineSize, pt1x, pt1y, pt2x, pt2y) "
-                    "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)")
-            .Bind(1, num)
-            .Bind(2, m.LineColor)
-            .Bind(3, static_cast<int>(m.LineType))
-            .Bind(4, m.LineSize)
-            .Bind(5, m.pt1x)
-            .Bind(6, m.pt1y)
-            .Bind(7, m.pt2x)
-            .Bind(8, m.pt2y)
-            .Run();
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    return Run([&](Database& db) {
+        Statement st = db.Prepare(std::string("INSERT INTO ") + TableName(table) +
+                                  "(num, LineColor, LineType, LineSize, pt1x, pt1y, pt2x, pt2y) "
+                                  "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
+        st.Bind(1, num);
+        BindShape(st, 2, m).Run();
+    });
 }
 
 bool MarkDatabase::ChangeShape(MarkTable table, int32_t num, const MarkRecord& m) {
-    Database* db = Db();
-    if (!db) return false;
     const std::string t = TableName(table);
-    try {
-        db->Prepare("UPDATE " + t +
-                    " SET LineColor = ?1, LineType = ?2, LineSize = ?3, pt1x = ?4, pt1y = ?5, "
-                    "pt2x = ?6, pt2y = ?7 WHERE rowid = (SELECT rowid FROM " +
-                    t + " WHERE num = ?8 ORDER BY rowid LIMIT 1)")
-            .Bind(1, m.LineColor)
-            .Bind(2, static_cast<int>(m.LineType))
-            .Bind(3, m.LineSize)
-            .Bind(4, m.pt1x)
-            .Bind(5, m.pt1y)
-            .Bind(6, m.pt2x)
-            .Bind(7, m.pt2y)
-            .Bind(8, num)
-            .Run();
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    return Run([&](Database& db) {
+        Statement st =
+            db.Prepare("UPDATE " + t +
+                       " SET LineColor = ?1, LineType = ?2, LineSize = ?3, pt1x = ?4, pt1y = ?5, "
+                       "pt2x = ?6, pt2y = ?7 WHERE rowid = (SELECT rowid FROM " +
+                       t + " WHERE num = ?8 ORDER BY rowid LIMIT 1)");
+        BindShape(st, 1, m).Bind(8, num).Run();
+    });
 }
 
 bool MarkDatabase::Delete(MarkTable table, int32_t num) {
-    Database* db = Db();
-    if (!db) return false;
     const std::string t = TableName(table);
-    try {
-        db->Prepare("DELETE FROM " + t + " WHERE rowid = (SELECT rowid FROM " + t +
-                    " WHERE num = ?1 ORDER BY rowid LIMIT 1)")
+    return Run([&](Database& db) {
+        db.Prepare("DELETE FROM " + t + " WHERE rowid = (SELECT rowid FROM " + t +
+                   " WHERE num = ?1 ORDER BY rowid LIMIT 1)")
             .Bind(1, num)
             .Run();
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    });
 }
 
 bool MarkDatabase::DeleteAll() {
-    Database* db = Db();
-    if (!db) return false;
-    try {
-        platform::db::Transaction tr(*db);
+    return Run([&](Database& db) {
+        platform::db::Transaction tr(db);
         for (MarkTable t : {MarkTable::Word, MarkTable::Line, MarkTable::Rect, MarkTable::Dist})
-            db->Prepare(std::string("DELETE FROM ") + TableName(t)).Run();
+            db.Prepare(std::string("DELETE FROM ") + TableName(t)).Run();
         tr.Commit();
         told_ = false; // a new picture: a later failure is told again
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    });
 }
 
 bool MarkDatabase::Words(std::vector<WordRow>& rows) {
     rows.clear();
-    Database* db = Db();
-    if (!db) return false;
-    try {
-        Statement st = db->Prepare("SELECT num, FontColor, FontName, FontBold, FontItalic, "
-                                   "FontSize, caption, \"Top\", \"Left\" FROM markword ORDER BY "
-                                   "rowid");
+    return Run([&](Database& db) {
+        Statement st = db.Prepare("SELECT num, FontColor, FontName, FontBold, FontItalic, "
+                                  "FontSize, caption, \"Top\", \"Left\" FROM markword ORDER BY "
+                                  "rowid");
         while (st.Step()) {
             WordRow r;
             r.num = Int32(st, 0);
@@ -250,18 +226,13 @@ bool MarkDatabase::Words(std::vector<WordRow>& rows) {
             r.Left = Single(st, 8);
             rows.push_back(std::move(r));
         }
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    });
 }
 
 bool MarkDatabase::Shapes(MarkTable table, std::vector<ShapeRow>& rows) {
     rows.clear();
-    Database* db = Db();
-    if (!db) return false;
-    try {
-        Statement st = db->Prepare(
+    return Run([&](Database& db) {
+        Statement st = db.Prepare(
             std::string("SELECT num, LineColor, LineType, LineSize, pt1x, pt1y, pt2x, pt2y FROM ") +
             TableName(table) + " ORDER BY rowid");
         while (st.Step()) {
@@ -278,26 +249,18 @@ bool MarkDatabase::Shapes(MarkTable table, std::vector<ShapeRow>& rows) {
             r.mark.pt2y = Single(st, 7);
             rows.push_back(r);
         }
-        return true;
-    } catch (const DbError& e) {
-        return Fail(e.what());
-    }
+    });
 }
 
 int64_t MarkDatabase::RowCount() {
-    Database* db = Db();
-    if (!db) return -1;
-    try {
-        int64_t n = 0;
+    int64_t n = 0;
+    const bool read = Run([&](Database& db) {
         for (MarkTable t : {MarkTable::Word, MarkTable::Line, MarkTable::Rect, MarkTable::Dist}) {
-            Statement st = db->Prepare(std::string("SELECT count(*) FROM ") + TableName(t));
+            Statement st = db.Prepare(std::string("SELECT count(*) FROM ") + TableName(t));
             if (st.Step()) n += st.ColumnInt(0);
         }
-        return n;
-    } catch (const DbError& e) {
-        Fail(e.what());
-        return -1;
-    }
+    });
+    return read ? n : -1;
 }
 
 } // namespace marks

@@ -70,6 +70,9 @@ public:
 private:
     platform::db::Database* Db();
     bool Fail(const std::string& what);
+    // Runs `work` on the database; false, told once, when the file cannot be
+    // opened or a statement fails.
+    bool Run(const std::function<void(platform::db::Database&)>& work);
     std::filesystem::path file_;
     std::unique_ptr<platform::db::Database> db_;
     bool told_ = false;

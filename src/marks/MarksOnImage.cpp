@@ -60,29 +60,25 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
-        const QPointF at = Picture(e);
-        owner_.Before();
-        owner_.e_.MarkLabel_MouseDown(index_, ButtonOf(e->button()), 0, float(at.x()),
-                                      float(at.y()));
-        owner_.After();
+        Forward(&MarkEditor::MarkLabel_MouseDown, e->button(), e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        const QPointF at = Picture(e);
-        owner_.Before();
-        owner_.e_.MarkLabel_MouseMove(index_, ButtonOf(e->buttons()), 0, float(at.x()),
-                                      float(at.y()));
-        owner_.After();
+        Forward(&MarkEditor::MarkLabel_MouseMove, e->buttons(), e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        const QPointF at = Picture(e);
-        owner_.Before();
-        owner_.e_.MarkLabel_MouseUp(index_, ButtonOf(e->button()), 0, float(at.x()), float(at.y()));
-        owner_.After();
+        Forward(&MarkEditor::MarkLabel_MouseUp, e->button(), e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
 
 private:
-    QPointF Picture(QMouseEvent* e) const { return QPointF(pos()) + e->position(); }
+    using Handler = void (MarkEditor::*)(int, int16_t, int16_t, float, float);
+    // The editor's handler with the buttons and the point in the picture.
+    void Forward(Handler handler, Qt::MouseButtons buttons, QMouseEvent* e) {
+        const QPointF at = QPointF(pos()) + e->position();
+        owner_.Before();
+        (owner_.e_.*handler)(index_, ButtonOf(buttons), 0, float(at.x()), float(at.y()));
+        owner_.After();
+    }
     MarksOnImage& owner_;
     int index_;
 };

@@ -6,7 +6,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "marks/MarkButtons.h"
 #include "platform/profile/Profile.h"
+#include "shell/Controls.h"
 
 namespace marks {
 
@@ -15,33 +17,24 @@ frmAFSelCalType::frmAFSelCalType(std::string iniFile, std::function<std::string(
     : QDialog(parent), ini_(std::move(iniFile)) {
     setObjectName("frmAFSelCalType");
     setWindowTitle("AutoFocus");
-    Frame1 = new QGroupBox("Select Calculate Type", this);
-    Frame1->setObjectName("Frame1");
+    Frame1 = shell::Named<QGroupBox>("Frame1", "Select Calculate Type", this);
     QFont arial("Arial");
     Frame1->setFont(arial);
-    Option1 = new QRadioButton("Texture", Frame1);
-    Option1->setObjectName("Option1");
-    Option2 = new QRadioButton("Profile", Frame1);
-    Option2->setObjectName("Option2");
-    Option3 = new QRadioButton("Automatism", Frame1);
-    Option3->setObjectName("Option3");
+    Option1 = shell::Named<QRadioButton>("Option1", "Texture", Frame1);
+    Option2 = shell::Named<QRadioButton>("Option2", "Profile", Frame1);
+    Option3 = shell::Named<QRadioButton>("Option3", "Automatism", Frame1);
     auto* options = new QVBoxLayout(Frame1);
     for (QRadioButton* o : {Option1, Option2, Option3}) {
         o->setFont(arial);
         options->addWidget(o);
     }
     auto text = [&](int16_t n) { return QString::fromStdString(msg ? msg(n) : std::string()); };
-    cmdOK = new QPushButton(text(10), this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton(text(11), this);
-    cmdCancel->setObjectName("cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    const OkCancelRow buttons = AddOkCancel(this, text(10), text(11));
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     // The stored choice; anything but 2 or 3 is Texture.

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "marks/MarkButtons.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/FontStyle.h"
+#include "shell/Controls.h"
 
 namespace marks {
 
@@ -34,37 +36,43 @@ QString SizeText(double points) {
 
 } // namespace
 
+MarkStyleDialog::MarkStyleDialog(MarkSettings& settings, std::string iniFile, MessageText msg,
+                                 QWidget* parent)
+    : QDialog(parent), m_(settings), ini_(std::move(iniFile)), msg_(std::move(msg)) {}
+
+QHBoxLayout* MarkStyleDialog::AddButtons() {
+    const OkCancelRow buttons = AddOkCancel(this, Text(10), Text(11));
+    cmdOK = buttons.ok;
+    cmdOK->setDefault(true);
+    cmdCancel = buttons.cancel;
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons.row;
+}
+
+QString MarkStyleDialog::Text(int16_t n) const {
+    return QString::fromStdString(msg_ ? msg_(n) : std::string());
+}
+
 frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText msg,
                        QWidget* parent)
-    : QDialog(parent), m_(settings), ini_(std::move(iniFile)), msg_(std::move(msg)) {
-    auto text = [this](int16_t n) {
-        return QString::fromStdString(msg_ ? msg_(n) : std::string());
-    };
+    : MarkStyleDialog(settings, std::move(iniFile), std::move(msg), parent) {
+    auto text = [this](int16_t n) { return Text(n); };
     setObjectName("frmIViewP1");
     setWindowTitle(text(1341));
     const QFont dialogFont(text(1342));
     setFont(dialogFont);
-    Frame1 = new QGroupBox(text(1344), this);
-    Frame1->setObjectName("Frame1");
-    Label1 = new QLabel(text(1352), Frame1);
-    Label1->setObjectName("Label1");
-    lblFontName = new QLabel(Frame1);
-    lblFontName->setObjectName("lblFontName");
-    Label2 = new QLabel(text(1353), Frame1);
-    Label2->setObjectName("Label2");
-    lblFontSize = new QLabel(Frame1);
-    lblFontSize->setObjectName("lblFontSize");
-    Label3 = new QLabel(text(1354), Frame1);
-    Label3->setObjectName("Label3");
-    lblFontBold = new QLabel(Frame1);
-    lblFontBold->setObjectName("lblFontBold");
-    lblFontColor = new QLabel(text(1345), Frame1);
-    lblFontColor->setObjectName("lblFontColor");
-    Pic1 = new QLabel(Frame1);
-    Pic1->setObjectName("Pic1");
+    Frame1 = shell::Named<QGroupBox>("Frame1", text(1344), this);
+    Label1 = shell::Named<QLabel>("Label1", text(1352), Frame1);
+    lblFontName = shell::Named<QLabel>("lblFontName", Frame1);
+    Label2 = shell::Named<QLabel>("Label2", text(1353), Frame1);
+    lblFontSize = shell::Named<QLabel>("lblFontSize", Frame1);
+    Label3 = shell::Named<QLabel>("Label3", text(1354), Frame1);
+    lblFontBold = shell::Named<QLabel>("lblFontBold", Frame1);
+    lblFontColor = shell::Named<QLabel>("lblFontColor", text(1345), Frame1);
+    Pic1 = shell::Named<QLabel>("Pic1", Frame1);
     Pic1->setFixedSize(48, 18);
-    cmdSize = new QPushButton(text(1343), Frame1);
-    cmdSize->setObjectName("cmdSize");
+    cmdSize = shell::Named<QPushButton>("cmdSize", text(1343), Frame1);
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(lblFontName, 0, 1);
@@ -75,18 +83,9 @@ frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText 
     grid->addWidget(lblFontColor, 3, 0);
     grid->addWidget(Pic1, 3, 1);
     grid->addWidget(cmdSize, 4, 0, 1, 2);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
+    Text1 = shell::Named<QLineEdit>("Text1", this);
     Text1->setMinimumHeight(40);
-    cmdOK = new QPushButton(text(10), this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(text(11), this);
-    cmdCancel->setObjectName("cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = AddButtons();
     auto* all = new QVBoxLayout(this);
     all->addWidget(Frame1);
     all->addWidget(Text1);
@@ -104,8 +103,6 @@ frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText 
     FontChosen = false;
 
     connect(cmdSize, &QPushButton::clicked, this, [this] { cmdSize_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmIViewP1::ShowChoice(const QFont& font, double points, int32_t color) {
@@ -180,32 +177,22 @@ void frmIViewP1::cmdOK_Click() {
 
 frmIViewP2::frmIViewP2(MarkSettings& settings, std::string iniFile, MessageText msg,
                        QWidget* parent)
-    : QDialog(parent), m_(settings), ini_(std::move(iniFile)) {
-    auto text = [&msg](int16_t n) { return QString::fromStdString(msg ? msg(n) : std::string()); };
+    : MarkStyleDialog(settings, std::move(iniFile), std::move(msg), parent) {
+    auto text = [this](int16_t n) { return Text(n); };
     setObjectName("frmIViewP2");
     setWindowTitle(text(1348));
-    Label1 = new QLabel(text(1349), this);
-    Label1->setObjectName("Label1");
-    cboType = new QComboBox(this);
-    cboType->setObjectName("cboType");
+    Label1 = shell::Named<QLabel>("Label1", text(1349), this);
+    cboType = shell::Named<QComboBox>("cboType", this);
     for (int16_t i = 0; i <= kLastPenStyle; ++i)
         cboType->addItem(text(static_cast<int16_t>(kMsgFirstLineType + i)));
-    Label2 = new QLabel(text(1350), this);
-    Label2->setObjectName("Label2");
-    txtSize = new QLineEdit(this);
-    txtSize->setObjectName("txtSize");
+    Label2 = shell::Named<QLabel>("Label2", text(1350), this);
+    txtSize = shell::Named<QLineEdit>("txtSize", this);
     txtSize->setFont(QFont(text(1342)));
-    Label3 = new QLabel(text(1351), this);
-    Label3->setObjectName("Label3");
-    picColor = new QPushButton(this);
-    picColor->setObjectName("picColor");
+    Label3 = shell::Named<QLabel>("Label3", text(1351), this);
+    picColor = shell::Named<QPushButton>("picColor", this);
     picColor->setFlat(true);
     picColor->setFixedSize(48, 22);
-    cmdOK = new QPushButton(text(10), this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(text(11), this);
-    cmdCancel->setObjectName("cmdCancel");
+    QHBoxLayout* buttons = AddButtons();
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(cboType, 0, 1);
@@ -213,10 +200,6 @@ frmIViewP2::frmIViewP2(MarkSettings& settings, std::string iniFile, MessageText 
     grid->addWidget(txtSize, 1, 1);
     grid->addWidget(Label3, 2, 0);
     grid->addWidget(picColor, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     const LineMarkStyle s = ReadLineMarkStyle(ini_);
@@ -226,8 +209,6 @@ frmIViewP2::frmIViewP2(MarkSettings& settings, std::string iniFile, MessageText 
     txtSize->setText(QString::number(s.size));
 
     connect(picColor, &QPushButton::clicked, this, [this] { picColor_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmIViewP2::ShowSwatch(int32_t color) {

@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,29 @@ namespace marks {
 
 using MessageText = std::function<std::string(int16_t)>;
 
-class frmIViewP1 : public QDialog {
+// What both settings dialogs share: the settings of new marks they load and
+// write, their settings file, the catalogue's texts, and OK (cmdOK_Click)
+// and Cancel (rejects) in a row of their own.
+class MarkStyleDialog : public QDialog {
+    Q_OBJECT
+public:
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    virtual void cmdOK_Click() = 0;
+
+protected:
+    MarkStyleDialog(MarkSettings& settings, std::string iniFile, MessageText msg, QWidget* parent);
+    // Message n; empty without a catalogue.
+    QString Text(int16_t n) const;
+    // OK (the default button) and Cancel, made where the dialog's controls
+    // have them in their order; the row for the dialog's layout.
+    QHBoxLayout* AddButtons();
+    MarkSettings& m_;
+    std::string ini_;
+    MessageText msg_;
+};
+
+class frmIViewP1 : public MarkStyleDialog {
     Q_OBJECT
 public:
     // Loads [MarkTextSetting] of `iniFile` into `settings` at once.
@@ -43,28 +66,23 @@ public:
     QLabel* Pic1 = nullptr; // the colour swatch
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdSize = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     bool FontChosen = false;
     // Told when OK refuses the typed text (message number).
     std::function<void(int16_t)> Tell;
 
     void cmdSize_Click();
-    void cmdOK_Click();
+    void cmdOK_Click() override;
 
 private:
     void ShowChoice(const QFont& font, double points, int32_t color);
-    MarkSettings& m_;
-    std::string ini_;
-    MessageText msg_;
     // The font dialog's last answer.
     QFont chosenFont_;
     double chosenPoints_ = 0;
     int32_t chosenColor_ = 0;
 };
 
-class frmIViewP2 : public QDialog {
+class frmIViewP2 : public MarkStyleDialog {
     Q_OBJECT
 public:
     // Loads [MarkLineSetting] of `iniFile` into `settings` at once.
@@ -77,18 +95,14 @@ public:
     QLineEdit* txtSize = nullptr;
     QLabel* Label3 = nullptr;
     QPushButton* picColor = nullptr; // the colour swatch; a click chooses
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     int32_t SwatchColor() const { return swatch_; }
 
     void picColor_Click();
-    void cmdOK_Click();
+    void cmdOK_Click() override;
 
 private:
     void ShowSwatch(int32_t color);
-    MarkSettings& m_;
-    std::string ini_;
     int32_t swatch_ = 0;
 };
 

@@ -106,30 +106,23 @@ void WalkLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, LinePixels& out) {
     const int64_t dx = std::llabs(int64_t(x2) - x1), dy = std::llabs(int64_t(y2) - y1);
     const int32_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int64_t x = x1, y = y1;
-    if (dx > dy) {
-        int64_t err = 2 * dy - dx;
-        for (int64_t i = 0; i < dx; ++i) {
-            if (!out.Collect(static_cast<int32_t>(x), static_cast<int32_t>(y))) return;
-            if (err > 0) {
-                y += sy;
-                err += 2 * dy - 2 * dx;
-            } else {
-                err += 2 * dy;
-            }
-            x += sx;
+    // The major axis (x when the line runs flatter than 45 degrees) steps at
+    // every pixel, the minor one when the error says so.
+    const bool alongX = dx > dy;
+    const int64_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
+    int64_t& onMajor = alongX ? x : y;
+    int64_t& onMinor = alongX ? y : x;
+    const int32_t majorStep = alongX ? sx : sy, minorStep = alongX ? sy : sx;
+    int64_t err = 2 * minor - major;
+    for (int64_t i = 0; i < major; ++i) {
+        if (!out.Collect(static_cast<int32_t>(x), static_cast<int32_t>(y))) return;
+        if (err > 0) {
+            onMinor += minorStep;
+            err += 2 * minor - 2 * major;
+        } else {
+            err += 2 * minor;
         }
-    } else {
-        int64_t err = 2 * dx - dy;
-        for (int64_t i = 0; i < dy; ++i) {
-            if (!out.Collect(static_cast<int32_t>(x), static_cast<int32_t>(y))) return;
-            if (err > 0) {
-                x += sx;
-                err += 2 * dx - 2 * dy;
-            } else {
-                err += 2 * dx;
-            }
-            y += sy;
-        }
+        onMajor += majorStep;
     }
 }
 

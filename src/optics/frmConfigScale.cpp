@@ -1,5 +1,6 @@
 #include "optics/frmConfigScale.h"
 #include "platform/forms/CatalogueFont.h"
+#include "shell/Controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,34 +31,20 @@ frmConfigScale::frmConfigScale(LensDialogModel& model,
     if (msg) platform::forms::SetCatalogueFamily(font, Q(msg(2)));
     setFont(font);
 
-    lblMagCurrent = new QLabel(text(952), this);
-    lblMagCurrent->setObjectName("lblMagCurrent");
-    cboMag = new QComboBox(this);
-    cboMag->setObjectName("cboMag");
-    lblMag = new QLabel(text(953), this);
-    lblMag->setObjectName("lblMag");
-    txtMag = new QLineEdit(this);
-    txtMag->setObjectName("txtMag");
-    cmdAdd = new QPushButton(text(947), this);
-    cmdAdd->setObjectName("cmdAdd");
-    cmdChange = new QPushButton(text(948), this);
-    cmdChange->setObjectName("cmdChange");
-    cmdExit = new QPushButton(text(949), this);
-    cmdExit->setObjectName("cmdExit");
-    cmdDelete = new QPushButton(text(950), this);
-    cmdDelete->setObjectName("cmdDelete");
-    lstMag = new QListWidget(this);
-    lstMag->setObjectName("lstMag");
-    txtSelectMag = new QLineEdit(this);
-    txtSelectMag->setObjectName("txtSelectMag");
-    cmdOK = new QPushButton(text(10), this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton(text(11), this);
-    cmdCancel->setObjectName("cmdCancel");
-    lblNCNT = new QLabel("Lens No:", this);
-    lblNCNT->setObjectName("lblNCNT");
-    splNCNT = new QLabel(this);
-    splNCNT->setObjectName("splNCNT");
+    lblMagCurrent = shell::Named<QLabel>("lblMagCurrent", text(952), this);
+    cboMag = shell::Named<QComboBox>("cboMag", this);
+    lblMag = shell::Named<QLabel>("lblMag", text(953), this);
+    txtMag = shell::Named<QLineEdit>("txtMag", this);
+    cmdAdd = shell::Named<QPushButton>("cmdAdd", text(947), this);
+    cmdChange = shell::Named<QPushButton>("cmdChange", text(948), this);
+    cmdExit = shell::Named<QPushButton>("cmdExit", text(949), this);
+    cmdDelete = shell::Named<QPushButton>("cmdDelete", text(950), this);
+    lstMag = shell::Named<QListWidget>("lstMag", this);
+    txtSelectMag = shell::Named<QLineEdit>("txtSelectMag", this);
+    cmdOK = shell::Named<QPushButton>("cmdOK", text(10), this);
+    cmdCancel = shell::Named<QPushButton>("cmdCancel", text(11), this);
+    lblNCNT = shell::Named<QLabel>("lblNCNT", "Lens No:", this);
+    splNCNT = shell::Named<QLabel>("splNCNT", this);
     splNCNT->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     splNCNT->setAlignment(Qt::AlignCenter);
     // The lens changer's number shows only with a changer fitted.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/devices/CaptureLibs.h"
+#include "shell/Controls.h"
 
 namespace optics {
 
@@ -23,9 +24,7 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     auto* left = new QVBoxLayout;
 
     auto option = [](const char* name, const char* caption, QWidget* parent) {
-        auto* o = new QRadioButton(caption, parent);
-        o->setObjectName(name);
-        return o;
+        return shell::Named<QRadioButton>(name, caption, parent);
     };
     auto* input = new QGroupBox("Input Type", this);
     auto* il = new QVBoxLayout(input);
@@ -44,8 +43,7 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     sl->addWidget(optPAL);
     left->addWidget(standard);
 
-    chkGreenSync = new QCheckBox("Green Sync", this);
-    chkGreenSync->setObjectName("chkGreenSync");
+    chkGreenSync = shell::Named<QCheckBox>("chkGreenSync", "Green Sync", this);
     left->addWidget(chkGreenSync);
     left->addStretch();
     top->addLayout(left);
@@ -67,12 +65,10 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     };
     int column = 0;
     for (const Row& r : rows) {
-        auto* bar = new QScrollBar(Qt::Vertical, adjust);
-        bar->setObjectName(QString("vsb") + r.name);
+        auto* bar = shell::Named<QScrollBar>(QString("vsb") + r.name, Qt::Vertical, adjust);
         bar->setRange(0, 63);
         bar->setMinimumHeight(120);
-        auto* text = new QLineEdit(adjust);
-        text->setObjectName(QString("txt") + r.name);
+        auto* text = shell::Named<QLineEdit>(QString("txt") + r.name, adjust);
         text->setReadOnly(true);
         text->setMaximumWidth(48);
         text->setText(QString::number(bar->value()));
@@ -92,10 +88,8 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     top->addWidget(adjust);
 
     auto* buttons = new QVBoxLayout;
-    cmdVideoReset = new QPushButton("Reset", this);
-    cmdVideoReset->setObjectName("cmdVideoReset");
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
+    cmdVideoReset = shell::Named<QPushButton>("cmdVideoReset", "Reset", this);
+    cmdOK = shell::Named<QPushButton>("cmdOK", "OK", this);
     cmdOK->setAutoDefault(false);
     cmdVideoReset->setAutoDefault(false);
     buttons->addWidget(cmdVideoReset);

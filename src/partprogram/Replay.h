@@ -88,6 +88,9 @@ private:
     // last three false when the step stops there.
     bool RunFlowStep(const std::string& line, const std::string& code);
     bool RunImmediateStep(const std::string& line, const std::string& code);
+    // A step finished at once: while the program runs its parameter lines
+    // are replayed; the next step is ready. Returns true (the step was run).
+    bool PassStep(const std::string& code, bool running);
     bool RunTypedStep(const std::string& code);
     bool StartQuietly(const std::string& line, const std::string& code);
     bool ArmCountAndItems(const partprogram::StepHeader& h);

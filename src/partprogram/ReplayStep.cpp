@@ -161,12 +161,7 @@ bool Replay::RunImmediateStep(const std::string& line, const std::string& code) 
             Tell(host_.Msg(kMsgSelectLens) + line.substr(6), platform::vbOKOnly);
             host_.ShowLensList();
         }
-        if (running) {
-            ++no;
-            ReplayStepParams(code);
-        }
-        st.StepReady = -1;
-        return true;
+        return PassStep(code, running);
     }
     if (code == codes::kNewDrawing) {
         host_.StartNewDrawing();
@@ -184,12 +179,7 @@ bool Replay::RunImmediateStep(const std::string& line, const std::string& code) 
             host_.ResetCoordSys();
         else
             host_.SwitchMcsWcs();
-        if (running) {
-            ++no;
-            ReplayStepParams(code);
-        }
-        st.StepReady = -1;
-        return true;
+        return PassStep(code, running);
     }
     if ((code == codes::kCoordSysSave || code == codes::kCoordSysRecall) &&
         host_.HasCoordSystem()) {
@@ -199,14 +189,18 @@ bool Replay::RunImmediateStep(const std::string& line, const std::string& code) 
     if (ArmsNothing(code)) {
         // Nothing armed: the step passes over, leaving the command that is
         // armed as it is.
-        if (running) {
-            ++no;
-            ReplayStepParams(code);
-        }
-        st.StepReady = -1;
-        return true;
+        return PassStep(code, running);
     }
     return false;
+}
+
+bool Replay::PassStep(const std::string& code, bool running) {
+    if (running) {
+        ++no_;
+        ReplayStepParams(code);
+    }
+    host_.Cycle().State().StepReady = -1;
+    return true;
 }
 
 // A re-edited or typed element: its values are on the line after the header.

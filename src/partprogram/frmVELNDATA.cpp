@@ -10,6 +10,7 @@
 
 #include "partprogram/ProgramList.h"
 #include "platform/prompt/UserPrompt.h"
+#include "shell/Controls.h"
 
 namespace partprogram {
 
@@ -25,23 +26,16 @@ frmVELNDATA::frmVELNDATA(ProgramList& program, TaughtStepsHooks hooks, QWidget* 
     };
     setWindowTitle(msg(24));
     auto* layout = new QVBoxLayout(this);
-    lstRepeatItem = new QListView(this);
-    lstRepeatItem->setObjectName("lstRepeatItem");
+    lstRepeatItem = shell::Named<QListView>("lstRepeatItem", this);
     lstRepeatItem->setModel(&program_);
     lstRepeatItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRepeatItem->setUniformItemSizes(true); // long programs stay quick
     layout->addWidget(lstRepeatItem);
 
     auto* grid = new QGridLayout;
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    Panel3D4 = new QLabel(msg(25), this);
-    Panel3D4->setObjectName("Panel3D4");
-    Panel3D3 = new QLabel(msg(27), this);
-    Panel3D3->setObjectName("Panel3D3");
+    auto edit = [this](const char* name) { return shell::Named<QLineEdit>(name, this); };
+    Panel3D4 = shell::Named<QLabel>("Panel3D4", msg(25), this);
+    Panel3D3 = shell::Named<QLabel>("Panel3D3", msg(27), this);
     Text1 = edit("Text1");
     Text1->setReadOnly(true);
     Text2 = edit("Text2");
@@ -56,8 +50,7 @@ frmVELNDATA::frmVELNDATA(ProgramList& program, TaughtStepsHooks hooks, QWidget* 
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, int16_t caption) {
-        auto* b = new QPushButton(msg(caption), this);
-        b->setObjectName(name);
+        auto* b = shell::Named<QPushButton>(name, msg(caption), this);
         buttons->addWidget(b);
         return b;
     };

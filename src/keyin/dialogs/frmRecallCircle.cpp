@@ -13,7 +13,6 @@
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace keyin {
@@ -31,12 +30,8 @@ frmRecallCircle::frmRecallCircle(kernel::KernelState& ks, Hooks hooks, QWidget* 
     : QDialog(parent), ks_(ks), hooks_(std::move(hooks)) {
     setObjectName("frmRecallCircle");
     setWindowTitle("Compensate Probe & Vision in Coordinate System");
-    auto msg = [this](int16_t n) {
-        return QString::fromStdString(hooks_.msg ? hooks_.msg(n) : std::string());
-    };
-    QFont f = font();
-    platform::forms::SetCatalogueFamily(f, msg(2));
-    setFont(f);
+    auto msg = [this](int16_t n) { return hooks_.Text(n); };
+    dialogs::UseCatalogueFont(this, hooks_.msg);
     auto* layout = new QVBoxLayout(this);
     auto* sides = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
@@ -104,9 +99,7 @@ void frmRecallCircle::txtNo_Change(int i) {
         }
     }
     Empty(i);
-    if (hooks_.prompt)
-        hooks_.prompt->MsgBox(hooks_.msg ? hooks_.msg(kMsgNotCircles) : std::string(),
-                              platform::vbCritical, hooks_.appTitle);
+    hooks_.Tell(kMsgNotCircles, platform::vbCritical, hooks_.appTitle);
 }
 
 void frmRecallCircle::scmdOK_Click() {
@@ -114,9 +107,7 @@ void frmRecallCircle::scmdOK_Click() {
     for (QLineEdit* no : txtNo)
         both = both && ParseRecallNumber(no->text().toStdString(), 1, 1000).has_value();
     if (!both) {
-        if (hooks_.prompt)
-            hooks_.prompt->MsgBox(hooks_.msg ? hooks_.msg(kMsgNotCircles) : std::string(),
-                                  platform::vbCritical, hooks_.appTitle);
+        hooks_.Tell(kMsgNotCircles, platform::vbCritical, hooks_.appTitle);
         return;
     }
     OkCancel = true;

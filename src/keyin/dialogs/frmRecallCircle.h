@@ -4,23 +4,14 @@
 // in the camera image, each looked up as it is typed and shown with its
 // centre in work coordinates and its diameter in the display unit. OK takes
 // the two numbers; the command recalls the elements itself.
-#include <QDialog>
-#include <array>
-#include <functional>
 #include <optional>
-#include <string>
 
+#include "dialogs/DialogParts.h"
 #include "kernel/ElementMemory.h"
 #include "keyin/RecallDisplay.h"
 
-class QLineEdit;
-class QPushButton;
-
 namespace kernel {
 struct KernelState;
-}
-namespace platform {
-class UserPrompt;
 }
 
 namespace keyin {
@@ -28,9 +19,7 @@ namespace keyin {
 class frmRecallCircle : public QDialog {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<std::string(int16_t)> msg;
-        platform::UserPrompt* prompt = nullptr;
+    struct Hooks : dialogs::DialogHooks {
         std::string appTitle;
         std::function<std::optional<kernel::ElemMemoRecord>(int16_t)> Lookup;
         std::function<RecallFormat()> Format;

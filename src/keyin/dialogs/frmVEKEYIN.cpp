@@ -9,14 +9,12 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
-#include "platform/forms/CatalogueFont.h"
 
 namespace keyin {
 
+using dialogs::Q;
+
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 // Design captions of the caption panels (the layout replaces 4..11).
 constexpr const char* kDesignCaptions[kFieldCount] = {"X",  "Y",  "Z",  "L1", "M1", "N1",
                                                       "L2", "M2", "N2", "D1", "D2"};
@@ -135,9 +133,7 @@ void frmVEKEYIN::Form_Activate(const std::string& code) {
         f->clear();
     auto msg = [this](int16_t n) { return hooks_.msg ? hooks_.msg(n) : std::string(); };
     setWindowTitle(Q(msg(kMsgKeyinCaption)));
-    QFont font = this->font();
-    platform::forms::SetCatalogueFamily(font, Q(msg(2)));
-    setFont(font);
+    dialogs::UseCatalogueFont(this, hooks_.msg);
     Command1->setText(Q(msg(10)));
     Command2->setText(Q(msg(11)));
     for (int i = 0; i < 3; ++i)

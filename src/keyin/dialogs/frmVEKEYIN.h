@@ -4,16 +4,10 @@
 // and Cancel. Laid out per element kind before it is shown; its OK hands the
 // texts to the key-in command, which tests them and keeps the dialog open
 // while a needed field holds no number.
-#include <QDialog>
 #include <QLabel>
-#include <array>
-#include <functional>
-#include <string>
 
+#include "dialogs/DialogParts.h"
 #include "keyin/Keyin.h"
-
-class QLineEdit;
-class QPushButton;
 
 namespace keyin {
 
@@ -35,7 +29,7 @@ class frmVEKEYIN : public QDialog {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<std::string(int16_t)> msg;
+        dialogs::MessageText msg;
         // The decimal mark of the settings ([SYSTEM] DecimalMark).
         std::function<char()> decimalMark;
         // OK with the eleven texts (X, Y, Z, txt8..txt15): true when the

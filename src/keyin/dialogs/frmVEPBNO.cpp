@@ -13,15 +13,11 @@
 #include "keyin/RecallDisplay.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace keyin {
 
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 constexpr int kMotorisedTipNo = 30;
 } // namespace
 
@@ -31,11 +27,9 @@ bool IsTipNumberText(const std::string& text) {
 
 frmVEPBNO::frmVEPBNO(Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std::move(hooks)) {
     setObjectName("frmVEPBNO");
-    auto msg = [this](int16_t n) { return Q(hooks_.msg ? hooks_.msg(n) : std::string()); };
+    auto msg = [this](int16_t n) { return hooks_.Text(n); };
     setWindowTitle(msg(223));
-    QFont f = font();
-    platform::forms::SetCatalogueFamily(f, msg(2));
-    setFont(f);
+    dialogs::UseCatalogueFont(this, hooks_.msg);
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox(this);
     auto* frameLayout = new QHBoxLayout(frame);
@@ -95,17 +89,15 @@ void frmVEPBNO::Text1_Change() {
 }
 
 void frmVEPBNO::scmdOK_Click() {
-    auto show = [this](const std::string& text, int style) {
-        if (hooks_.prompt) hooks_.prompt->MsgBox(text, style, hooks_.appTitle);
-    };
     const std::string text = platform::basic::Trim(Text1->text().toStdString());
     if (!IsTipNumberText(text)) {
-        show(hooks_.msg ? hooks_.msg(378) : std::string(), platform::vbQuestion);
+        hooks_.Tell(378, platform::vbQuestion, hooks_.appTitle);
         return;
     }
     if (hooks_.ProbeType && hooks_.ProbeType() == 1 &&
         ParseRecallNumber(text, 1, 32767) != kMotorisedTipNo) {
-        show("Tip No. must be 30", platform::vbCritical);
+        if (hooks_.prompt)
+            hooks_.prompt->MsgBox("Tip No. must be 30", platform::vbCritical, hooks_.appTitle);
         return;
     }
     // A tip that cannot be loaded leaves the dialog open (its message shown).

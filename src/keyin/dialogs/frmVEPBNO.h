@@ -2,27 +2,14 @@
 // The probe-tip number dialog: the number of the tip to work with, typed or
 // keyed on its pad; OK makes that tip current. With a motorised probe head
 // only tip 30 is taken.
-#include <QDialog>
-#include <array>
-#include <functional>
-#include <string>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace platform {
-class UserPrompt;
-}
+#include "dialogs/DialogParts.h"
 
 namespace keyin {
 
 class frmVEPBNO : public QDialog {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<std::string(int16_t)> msg;
-        platform::UserPrompt* prompt = nullptr;
+    struct Hooks : dialogs::DialogHooks {
         std::string appTitle;
         // [Probe] ProbeType: 1 with a motorised probe head.
         std::function<int16_t()> ProbeType;

@@ -15,44 +15,34 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
-#include "platform/forms/CatalogueFont.h"
+#include "shell/Controls.h"
 
 namespace keyin {
 
+using dialogs::Q;
+
 namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 // Shown instead of OK and Cancel when no command waits for elements.
 constexpr int16_t kMsgNoCommandWaits = 1540;
 } // namespace
 
 frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
-    : QDialog(parent), ks_(ks), hooks_(std::move(hooks)) {
+    : RecallWindow(parent), ks_(ks), hooks_(std::move(hooks)) {
     setObjectName("frmVERECALL");
     auto msg = [this](int16_t n) { return Q(hooks_.msg ? hooks_.msg(n) : std::string()); };
     setWindowTitle(msg(56));
-    QFont f = font();
-    platform::forms::SetCatalogueFamily(f, msg(2));
-    setFont(f);
+    dialogs::UseCatalogueFont(this, hooks_.msg);
     auto* layout = new QHBoxLayout(this);
 
     // The number, the options and the keypad.
     auto* left = new QVBoxLayout;
-    auto* frame = new QGroupBox(msg(302), this);
-    frame->setObjectName("Frame7");
+    auto* frame = shell::Named<QGroupBox>("Frame7", msg(302), this);
     auto* frameLayout = new QGridLayout(frame);
-    Option3D1 = new QRadioButton(msg(352), frame);
-    Option3D1->setObjectName("Option3D1");
-    Option3D1->setChecked(true);
-    Option3D2 = new QRadioButton(msg(61), frame);
-    Option3D2->setObjectName("Option3D2");
+    AddSourceOptions(frame, msg(352), msg(61));
     frameLayout->addWidget(Option3D1, 0, 0);
     frameLayout->addWidget(Option3D2, 0, 1);
-    auto* label2 = new QLabel(msg(68), frame);
-    label2->setObjectName("Label2");
-    Text1 = new QLineEdit(frame);
-    Text1->setObjectName("Text1");
+    auto* label2 = shell::Named<QLabel>("Label2", msg(68), frame);
+    Text1 = shell::Named<QLineEdit>("Text1", frame);
     frameLayout->addWidget(label2, 1, 0);
     frameLayout->addWidget(Text1, 1, 1);
     left->addWidget(frame);
@@ -64,8 +54,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
         });
     keypad->setObjectName("Panel3D1");
     left->addLayout(keypad);
-    Command3D[11] = new QPushButton(msg(57), this);
-    Command3D[11]->setObjectName("Command3D11");
+    Command3D[11] = shell::Named<QPushButton>("Command3D11", msg(57), this);
     Command3D[11]->setAutoDefault(false);
     left->addWidget(Command3D[11]);
     connect(Command3D[11], &QPushButton::clicked, this, [this] { Command3D11_Click(); });
@@ -74,18 +63,13 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     // The element shown.
     auto* right = new QVBoxLayout;
     auto* head = new QGridLayout;
-    auto* panel2 = new QLabel(msg(301), this);
-    panel2->setObjectName("Panel3D2");
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName("Text2");
+    auto* panel2 = shell::Named<QLabel>("Panel3D2", msg(301), this);
+    Text2 = shell::Named<QLineEdit>("Text2", this);
     Text2->setReadOnly(true);
-    auto* panel3 = new QLabel(msg(59), this);
-    panel3->setObjectName("Panel3D3");
-    Text3 = new QLineEdit(this);
-    Text3->setObjectName("Text3");
+    auto* panel3 = shell::Named<QLabel>("Panel3D3", msg(59), this);
+    Text3 = shell::Named<QLineEdit>("Text3", this);
     Text3->setReadOnly(true);
-    ElementName = new QLabel(this);
-    ElementName->setObjectName("ElementName");
+    ElementName = shell::Named<QLabel>("ElementName", this);
     ElementName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     head->addWidget(panel2, 0, 0);
     head->addWidget(Text2, 0, 1);
@@ -94,22 +78,10 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     head->addWidget(ElementName, 2, 0, 1, 2);
     right->addLayout(head);
     auto* values = new QGridLayout;
-    for (size_t i = 0; i < 12; ++i) {
-        TD[i] = new QLabel(this);
-        TD[i]->setObjectName(QString("TD%1").arg(i + 1));
-        DD[i] = new QLineEdit(this);
-        DD[i]->setObjectName(QString("DD%1").arg(i + 1));
-        DD[i]->setReadOnly(true);
-        D[i] = new QLineEdit(this);
-        D[i]->setObjectName(QString("D%1").arg(i + 1));
-        D[i]->setVisible(false);
-        values->addWidget(TD[i], static_cast<int>(i), 0);
-        values->addWidget(DD[i], static_cast<int>(i), 1);
-    }
+    AddValueFields(values, 12, Values::ReadOnly);
     right->addLayout(values);
     auto* data = new QHBoxLayout;
-    auto* data1 = new QLabel(msg(60), this);
-    data1->setObjectName("Data1");
+    auto* data1 = shell::Named<QLabel>("Data1", msg(60), this);
     AddRowSteps(this, Data1Prev, Data1Next);
     data->addWidget(Data1Prev);
     data->addWidget(data1, 1);
@@ -118,16 +90,13 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     connect(Data1Prev, &QToolButton::clicked, this, [this] { Step(-1); });
     connect(Data1Next, &QToolButton::clicked, this, [this] { Step(1); });
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(msg(10), this);
-    Command1->setObjectName("Command1");
+    Command1 = shell::Named<QPushButton>("Command1", msg(10), this);
     Command1->setAutoDefault(false);
     Command1->setDefault(true); // Return takes the element on view, once OK is offered
     Command1->setEnabled(false);
-    Command2 = new QPushButton(msg(11), this);
-    Command2->setObjectName("Command2");
+    Command2 = shell::Named<QPushButton>("Command2", msg(11), this);
     Command2->setAutoDefault(false);
-    lblNoCommand = new QLabel(msg(kMsgNoCommandWaits), this);
-    lblNoCommand->setObjectName("lblNoCommand");
+    lblNoCommand = shell::Named<QLabel>("lblNoCommand", msg(kMsgNoCommandWaits), this);
     lblNoCommand->setWordWrap(true);
     lblNoCommand->setVisible(false);
     buttons->addWidget(lblNoCommand, 1);
@@ -203,10 +172,6 @@ void frmVERECALL::OptionChanged() {
         Text1->clear();
 }
 
-void frmVERECALL::LockDigits(bool lock) {
-    LockDigitKeys(Command3D, lock);
-}
-
 void frmVERECALL::ClearShown() {
     Text2->clear();
     Text3->clear();
@@ -220,33 +185,13 @@ void frmVERECALL::ClearShown() {
     Command1->setEnabled(false);
 }
 
-void frmVERECALL::ApplyLabels() {
-    for (size_t k = 0; k < 12; ++k) {
-        TD[k]->setText(Q(Labels[k].label));
-        TD[k]->setVisible(Labels[k].shown);
-        DD[k]->setVisible(Labels[k].shown);
-    }
-}
-
 void frmVERECALL::Show(const std::string& number, const std::string& type,
                        const std::array<float, 12>& values, RecallSource source) {
     Text2->setText(Q(number));
     Text3->setText(Q(type));
-    for (size_t i = 0; i < 12; ++i)
-        D[i]->setText(Q(ExactFloatText(values[i])));
-    std::string name = ElementName->text().toStdString();
-    if (FillRecallValueLabels(type, hooks_.msg, name, Labels)) ElementName->setText(Q(name));
-    ApplyLabels();
+    ShowCaptions(type, hooks_.msg);
     const RecallFormat format = hooks_.Format ? hooks_.Format() : RecallFormat{};
-    try {
-        const auto texts = RecallDisplayTexts(ks_, source, type, values, format);
-        for (size_t i = 0; i < 12; ++i)
-            DD[i]->setText(Q(texts[i]));
-    } catch (const std::exception&) {
-        // Work axes that cannot be turned: the values are not shown.
-        for (QLineEdit* d : DD)
-            d->clear();
-    }
+    ShowValues(values, [&] { return RecallDisplayTexts(ks_, source, type, values, format); });
     Command1->setEnabled(!type.empty());
 }
 
@@ -260,10 +205,7 @@ void frmVERECALL::Text1_Change() {
                                                            : ParseRecallNumber(text, 0, 100);
         if (!n) return ClearShown();
         const kernel::ElemRecord& r = ks_.ElemStack[static_cast<size_t>(*n)];
-        std::array<float, 12> v{};
-        for (int i = 0; i < 12; ++i)
-            v[static_cast<size_t>(i)] = r.V(i + 1);
-        Show(std::to_string(*n), r.Type, v, RecallSource::Stack);
+        Show(std::to_string(*n), r.Type, StackRecordValues(r), RecallSource::Stack);
         return;
     }
     if (platform::basic::Trim(text).empty()) {
@@ -281,11 +223,8 @@ void frmVERECALL::Text1_Change() {
 
 void frmVERECALL::Step(int by) {
     if (!FromMemory()) return;
-    const auto n = ParseRecallNumber(Text2->text().toStdString(), kernel::kElemMemoFirst,
-                                     kernel::kElemMemoLast);
-    const int next = n ? *n + by : (by > 0 ? kernel::kElemMemoFirst : kernel::kElemMemoLast);
-    if (next < kernel::kElemMemoFirst || next > kernel::kElemMemoLast) return;
-    Text1->setText(QString::number(next));
+    if (const auto next = SteppedMemoryNumber(Text2->text().toStdString(), by))
+        Text1->setText(QString::number(*next));
 }
 
 void frmVERECALL::Command1_Click() {

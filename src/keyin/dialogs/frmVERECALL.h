@@ -5,21 +5,8 @@
 // command as its next input, exactly as a measured element; the stack key
 // gives every remaining input the newest elements. It is also the recall's
 // host: the recall reads the element it shows.
-#include <QDialog>
-#include <array>
-#include <functional>
-#include <optional>
-#include <string>
-
-#include "kernel/ElementMemory.h"
 #include "kernel/Recall.h"
-#include "keyin/RecallDisplay.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
+#include "keyin/dialogs/RecallWindow.h"
 
 namespace kernel {
 struct KernelState;
@@ -27,14 +14,10 @@ struct KernelState;
 
 namespace keyin {
 
-class frmVERECALL : public QDialog, public kernel::RecallHost {
+class frmVERECALL : public RecallWindow, public kernel::RecallHost {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<std::string(int16_t)> msg;
-        // The row of an element number 1..1000 (nullopt: none, or the file
-        // cannot be read).
-        std::function<std::optional<kernel::ElemMemoRecord>(int16_t)> Lookup;
+    struct Hooks : RecallHooks {
         std::function<RecallFormat()> Format;
         // The armed command's remaining inputs (the measuring window's
         // panel) and writing them (the label's change may finish it).
@@ -47,27 +30,13 @@ public:
         // While teaching the stack option is not offered: a stack position
         // would be taught, and replayed, as an element number.
         std::function<bool()> Teaching;
-        // The warning beep (the system's when not set).
-        std::function<void()> Beep;
     };
     frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent = nullptr);
 
-    QLineEdit* Text1 = nullptr;      // the number typed
-    QLineEdit* Text2 = nullptr;      // number of the element shown
-    QLineEdit* Text3 = nullptr;      // its type code; empty when none shows
-    std::array<QLineEdit*, 12> D{};  // stored values of the element shown (hidden)
-    std::array<QLineEdit*, 12> DD{}; // the values as shown
-    std::array<QLabel*, 12> TD{};    // their captions
-    QLabel* ElementName = nullptr;
-    std::array<QPushButton*, 13> Command3D{}; // [1]..[10] digits, [11] stack key, [12] clear
-    QPushButton* Command1 = nullptr;          // OK
-    QPushButton* Command2 = nullptr;          // Cancel
-    QLabel* lblNoCommand = nullptr;           // shown instead of OK and Cancel
-    QRadioButton* Option3D1 = nullptr;        // element memory
-    QRadioButton* Option3D2 = nullptr;        // element stack
-    QToolButton* Data1Prev = nullptr;         // the element table's row steps
-    QToolButton* Data1Next = nullptr;
-    RecallValueLabels Labels;
+    // Command3D[11] is the stack key.
+    QPushButton* Command1 = nullptr; // OK
+    QPushButton* Command2 = nullptr; // Cancel
+    QLabel* lblNoCommand = nullptr;  // shown instead of OK and Cancel
 
     // OK and Cancel shown (a command waits for elements) or not (only
     // looking: the stack key is off and a line says why).
@@ -103,8 +72,6 @@ private:
     void Show(const std::string& number, const std::string& type,
               const std::array<float, 12>& values, RecallSource source);
     void ClearShown();
-    void ApplyLabels();
-    void LockDigits(bool lock);
     void OptionChanged();
     // The stack option only while no program is taught.
     void OfferStack();

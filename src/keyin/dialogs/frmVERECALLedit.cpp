@@ -17,18 +17,15 @@
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "shell/Controls.h"
 
 namespace keyin {
 
-namespace {
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-} // namespace
+using dialogs::Q;
 
 frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host, Hooks hooks,
                                  QWidget* parent)
-    : QDialog(parent), ks_(ks), host_(host), hooks_(std::move(hooks)) {
+    : RecallWindow(parent), ks_(ks), host_(host), hooks_(std::move(hooks)) {
     setObjectName("frmVERECALLedit");
     setModal(false);
     setWindowTitle(Q(Msg(1027)));
@@ -42,18 +39,14 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
 
     // Left column: the number, the keypad and the two modes.
     auto* left = new QVBoxLayout;
-    auto* frame = new QGroupBox(Q(Msg(302)), this);
-    frame->setObjectName("Frame7");
+    auto* frame = shell::Named<QGroupBox>("Frame7", Q(Msg(302)), this);
     auto* frameLayout = new QHBoxLayout(frame);
-    auto* label2 = new QLabel(Q(Msg(68)), frame);
-    label2->setObjectName("Label2");
-    Text1 = new QLineEdit(frame);
-    Text1->setObjectName("Text1");
+    auto* label2 = shell::Named<QLabel>("Label2", Q(Msg(68)), frame);
+    Text1 = shell::Named<QLineEdit>("Text1", frame);
     frameLayout->addWidget(label2);
     frameLayout->addWidget(Text1, 1);
     left->addWidget(frame);
-    auto* panel1 = new QWidget(this);
-    panel1->setObjectName("Panel3D1");
+    auto* panel1 = shell::Named<QWidget>("Panel3D1", this);
     auto* panelLayout = new QHBoxLayout(panel1);
     auto* keypad = AddRecallKeypad(
         panel1, Command3D,
@@ -67,11 +60,7 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
         });
     panelLayout->addLayout(keypad);
     auto* modes = new QVBoxLayout;
-    Option3D1 = new QRadioButton(Q(Msg(352)), panel1);
-    Option3D1->setObjectName("Option3D1");
-    Option3D1->setChecked(true);
-    Option3D2 = new QRadioButton(Q(Msg(61)), panel1);
-    Option3D2->setObjectName("Option3D2");
+    AddSourceOptions(panel1, Q(Msg(352)), Q(Msg(61)));
     modes->addWidget(Option3D1);
     modes->addWidget(Option3D2);
     modes->addStretch();
@@ -83,15 +72,11 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     // Right part: the element shown and its fields.
     auto* right = new QVBoxLayout;
     auto* head = new QGridLayout;
-    auto* panel2 = new QLabel(Q(Msg(301)), this);
-    panel2->setObjectName("Panel3D2");
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName("Text2");
+    auto* panel2 = shell::Named<QLabel>("Panel3D2", Q(Msg(301)), this);
+    Text2 = shell::Named<QLineEdit>("Text2", this);
     Text2->setReadOnly(true);
-    auto* panel3 = new QLabel(Q(Msg(59)), this);
-    panel3->setObjectName("Panel3D3");
-    ElementName = new QLabel(this);
-    ElementName->setObjectName("ElementName");
+    auto* panel3 = shell::Named<QLabel>("Panel3D3", Q(Msg(59)), this);
+    ElementName = shell::Named<QLabel>("ElementName", this);
     ElementName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     head->addWidget(panel2, 0, 0);
     head->addWidget(Text2, 0, 1);
@@ -99,29 +84,14 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     head->addWidget(ElementName, 0, 3);
     right->addLayout(head);
     auto* fields = new QGridLayout;
-    for (size_t i = 0; i < 12; ++i) {
-        TD[i] = new QLabel(this);
-        TD[i]->setObjectName(QString("TD%1").arg(i + 1));
-        TD[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        DD[i] = new QLineEdit(this);
-        DD[i]->setObjectName(QString("DD%1").arg(i + 1));
-        D[i] = new QLineEdit(this);
-        D[i]->setObjectName(QString("D%1").arg(i + 1));
-        D[i]->setVisible(false);
-        // Fields 1..8 in one column, 9..12 in a second beside it.
-        const int row = i < 8 ? static_cast<int>(i) : static_cast<int>(i) - 8;
-        const int col = i < 8 ? 0 : 2;
-        fields->addWidget(TD[i], row, col);
-        fields->addWidget(DD[i], row, col + 1);
-    }
+    // Fields 1..8 in one column, 9..12 in a second beside it.
+    AddValueFields(fields, 8, Values::Editable);
     right->addLayout(fields);
     auto* data = new QHBoxLayout;
     AddRowSteps(this, Data1Prev, Data1Next);
-    auto* data1 = new QLabel(Q(Msg(60)), this);
-    data1->setObjectName("Data1");
+    auto* data1 = shell::Named<QLabel>("Data1", Q(Msg(60)), this);
     data1->setAlignment(Qt::AlignCenter);
-    Text3 = new QLineEdit(this);
-    Text3->setObjectName("Text3");
+    Text3 = shell::Named<QLineEdit>("Text3", this);
     Text3->setReadOnly(true);
     Text3->setMaximumWidth(48);
     data->addWidget(Data1Prev);
@@ -129,19 +99,14 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     data->addWidget(Data1Next);
     data->addWidget(Text3);
     right->addLayout(data);
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName("lblStatus");
+    lblStatus = shell::Named<QLabel>("lblStatus", this);
     lblStatus->setWordWrap(true);
     right->addWidget(lblStatus);
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(Q(Msg(10)), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton(Q(Msg(11)), this);
-    Command2->setObjectName("Command2");
-    Command4 = new QPushButton(Q(Msg(1047)), this);
-    Command4->setObjectName("Command4");
-    Command3D[11] = new QPushButton(Q(Msg(1103)), this);
-    Command3D[11]->setObjectName("Command3D11");
+    Command1 = shell::Named<QPushButton>("Command1", Q(Msg(10)), this);
+    Command2 = shell::Named<QPushButton>("Command2", Q(Msg(11)), this);
+    Command4 = shell::Named<QPushButton>("Command4", Q(Msg(1047)), this);
+    Command3D[11] = shell::Named<QPushButton>("Command3D11", Q(Msg(1103)), this);
     for (QPushButton* b : {Command1, Command2, Command4, Command3D[11]}) {
         b->setAutoDefault(false);
         b->setFont(buttonFont);
@@ -199,10 +164,6 @@ void frmVERECALLedit::Form_Activate() {
     Text1->setText(QString::number(idx));
 }
 
-void frmVERECALLedit::LockDigits(bool lock) {
-    LockDigitKeys(Command3D, lock);
-}
-
 void frmVERECALLedit::ClearShown() {
     Text3->clear();
     Text2->clear();
@@ -212,18 +173,9 @@ void frmVERECALLedit::ClearShown() {
 void frmVERECALLedit::ShowElement(const std::string& number, const std::string& type,
                                   const std::array<float, 12>& values, RecallSource source) {
     Text3->setText(Q(type));
-    for (size_t i = 0; i < 12; ++i)
-        D[i]->setText(Q(ExactFloatText(values[i])));
     const char mark = hooks_.DecimalMark ? hooks_.DecimalMark() : '.';
-    try {
-        const auto texts = EditDisplayTexts(ks_, source, type, values, mark);
-        for (size_t i = 0; i < 12; ++i)
-            DD[i]->setText(Q(texts[i]));
-    } catch (const std::exception&) {
-        // Work axes that cannot be turned: nothing to edit in them.
-        for (QLineEdit* d : DD)
-            d->clear();
-    }
+    // Work axes that cannot be turned: nothing to edit.
+    ShowValues(values, [&] { return EditDisplayTexts(ks_, source, type, values, mark); });
     Text2->setText(Q(number));
     Text2_Change(); // the captions of the new element's type
     SetStatus(0);
@@ -243,10 +195,7 @@ void frmVERECALLedit::Text1_Change() {
         const auto n = empty ? std::optional<int16_t>(0) : ParseRecallNumber(text, 0, 100);
         if (!n) return SetStatus(kMsgEditNoPosition); // looks nothing up, keeps the display
         const kernel::ElemRecord& r = ks_.ElemStack[static_cast<size_t>(*n)];
-        std::array<float, 12> v{};
-        for (int i = 0; i < 12; ++i)
-            v[static_cast<size_t>(i)] = r.V(i + 1);
-        ShowElement(std::to_string(*n), r.Type, v, RecallSource::Stack);
+        ShowElement(std::to_string(*n), r.Type, StackRecordValues(r), RecallSource::Stack);
         return;
     }
     if (empty) return; // nothing to look up; the element shown stays
@@ -269,14 +218,7 @@ void frmVERECALLedit::Text1_Change() {
 }
 
 void frmVERECALLedit::Text2_Change() {
-    std::string name = ElementName->text().toStdString();
-    const std::string type = Text3->text().toStdString();
-    if (FillRecallValueLabels(type, hooks_.msg, name, Labels)) ElementName->setText(Q(name));
-    for (size_t k = 0; k < 12; ++k) {
-        TD[k]->setText(Q(Labels[k].label));
-        TD[k]->setVisible(Labels[k].shown);
-        DD[k]->setVisible(Labels[k].shown);
-    }
+    ShowCaptions(Text3->text().toStdString(), hooks_.msg);
     Command3D[11]->setVisible(true);
 }
 
@@ -299,12 +241,11 @@ void frmVERECALLedit::OptionChanged() {
 
 void frmVERECALLedit::Step(int by) {
     if (FromStack()) return;
-    const auto n = ParseRecallNumber(Text2->text().toStdString(), kernel::kElemMemoFirst,
-                                     kernel::kElemMemoLast);
-    const int next = n ? *n + by : (by > 0 ? kernel::kElemMemoFirst : kernel::kElemMemoLast);
-    if (next < kernel::kElemMemoFirst || next > kernel::kElemMemoLast) return;
+    const auto stepped = SteppedMemoryNumber(Text2->text().toStdString(), by);
+    if (!stepped) return;
+    const int16_t next = *stepped;
     std::optional<kernel::ElemMemoRecord> row;
-    if (hooks_.Lookup) row = hooks_.Lookup(static_cast<int16_t>(next));
+    if (hooks_.Lookup) row = hooks_.Lookup(next);
     if (!row) return;
     if (platform::basic::Trim(row->Symbol).empty()) {
         Text3->clear();

@@ -89,23 +89,15 @@ PositionTable::PositionTable(const std::filesystem::path& file, bool* created)
 }
 
 std::vector<HeadRow> PositionTable::Rows(RowOrder order) {
-    const char* by = "CREATEdATE, rowid";
-    switch (order) {
-    case RowOrder::CreateDate:
-        break;
-    case RowOrder::ProbeNoAsc:
-        by = "ProbeNo, rowid";
-        break;
-    case RowOrder::ProbeNoDesc:
-        by = "ProbeNo DESC, rowid";
-        break;
-    case RowOrder::DateAsc:
-        by = "CREATEdATE, CREATETIME, rowid";
-        break;
-    case RowOrder::DateDesc:
-        by = "CREATEdATE DESC, CREATETIME, rowid";
-        break;
-    }
+    // The ORDER BY clause of each order, in the order of RowOrder.
+    static constexpr const char* kOrderBy[] = {
+        "CREATEdATE, rowid",                  // CreateDate
+        "ProbeNo, rowid",                     // ProbeNoAsc
+        "ProbeNo DESC, rowid",                // ProbeNoDesc
+        "CREATEdATE, CREATETIME, rowid",      // DateAsc
+        "CREATEdATE DESC, CREATETIME, rowid", // DateDesc
+    };
+    const char* by = kOrderBy[static_cast<size_t>(order)];
     auto st = db_.Prepare(std::string("SELECT ") + kColumns + " FROM Ph10sr ORDER BY " + by);
     std::vector<HeadRow> rows;
     while (st.Step())

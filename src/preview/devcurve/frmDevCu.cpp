@@ -28,6 +28,7 @@
 #include "platform/forms/CatalogueFont.h"
 #include "platform/prompt/UserPrompt.h"
 #include "preview/devcurve/DevPrint.h"
+#include "shell/Controls.h"
 
 namespace preview {
 
@@ -76,16 +77,13 @@ frmPreview::frmPreview(QWidget* parent)
     setFont(f);
     Page.fill(Qt::white);
     auto* row = new QHBoxLayout(this);
-    PicPreview = new QLabel(this);
-    PicPreview->setObjectName("PicPreview");
+    PicPreview = shell::Named<QLabel>("PicPreview", this);
     PicPreview->setFixedSize(kPreviewWidth, kPreviewHeight);
     PicPreview->setFrameStyle(QFrame::Box);
     row->addWidget(PicPreview);
     auto* buttons = new QVBoxLayout;
-    cmdPrint = new QPushButton("Print", this);
-    cmdPrint->setObjectName("cmdPrint");
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
+    cmdPrint = shell::Named<QPushButton>("cmdPrint", "Print", this);
+    cmdCancel = shell::Named<QPushButton>("cmdCancel", "Cancel", this);
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdCancel);
     buttons->addStretch();
@@ -115,8 +113,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     column->setSpacing(2);
 
     auto* top = new QHBoxLayout;
-    DevToolbar = new QToolBar(this);
-    DevToolbar->setObjectName("DevToolbar");
+    DevToolbar = shell::Named<QToolBar>("DevToolbar", this);
     DevToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<const char*, std::string> buttons[] = {
         {"PreviewTools", "PreView"}, {"PrintTools", "Print"},     {"SetTools", hooks_.msg(1309)},
@@ -140,8 +137,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     mouse->setEnabled(false);
     mouse->setVisible(false);
     top->addWidget(DevToolbar, 1);
-    DevCombo = new QComboBox(this);
-    DevCombo->setObjectName("DevCombo");
+    DevCombo = shell::Named<QComboBox>("DevCombo", this);
     DevCombo->addItems({"Coordinate", "Tolerance", "DisplayBoth"});
     top->addWidget(DevCombo);
     column->addLayout(top);
@@ -151,10 +147,8 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     DevPicture = new DevPictureBox(kPictureSide, kPictureSide, this);
     DevPicture->setObjectName("DevPicture");
     DevPicture->Surface.BaseFont = font();
-    DevHScroll = new QScrollBar(Qt::Horizontal, this);
-    DevHScroll->setObjectName("DevHScroll");
-    DevVScroll = new QScrollBar(Qt::Vertical, this);
-    DevVScroll->setObjectName("DevVScroll");
+    DevHScroll = shell::Named<QScrollBar>("DevHScroll", Qt::Horizontal, this);
+    DevVScroll = shell::Named<QScrollBar>("DevVScroll", Qt::Vertical, this);
     for (QScrollBar* s : {DevHScroll, DevVScroll}) {
         s->setRange(0, 360);
         s->setSingleStep(7);
@@ -171,8 +165,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
         row->setSpacing(1);
         for (int k = 1; k <= 6; ++k) {
             const int i = bar * 6 + k;
-            auto* l = new QLabel(this);
-            l->setObjectName(QString("D%1status").arg(i));
+            auto* l = shell::Named<QLabel>(QString("D%1status").arg(i), this);
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             QFont f = l->font();
             f.setFamily("Arial");
@@ -186,10 +179,8 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     }
     Panel[0] = nullptr;
 
-    DevTimer = new QTimer(this);
-    DevTimer->setObjectName("DevTimer");
-    frmTltp = new QLabel(nullptr, Qt::ToolTip);
-    frmTltp->setObjectName("frmTltp");
+    DevTimer = shell::Named<QTimer>("DevTimer", this);
+    frmTltp = shell::Named<QLabel>("frmTltp", nullptr, Qt::ToolTip);
     QFont tip = frmTltp->font();
     tip.setFamily("Arial");
     tip.setPointSizeF(10.5);
