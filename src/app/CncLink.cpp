@@ -236,8 +236,8 @@ bool CncLink::TakeLatchedPoint() {
     cs.LastTouchTime = static_cast<float>(ctx.Clock());
     p_.ui.Beep();
     cs.ProbeTouched = true;
-    counters::GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
-    counters::StoreTriggerPoint(ctx, link);
+    counters::StoreTriggerPoint(ctx, link,
+                                counters::ReadTickPosition(ctx, counters::ReadMode::Latched));
     return true;
 }
 

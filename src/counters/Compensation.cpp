@@ -76,6 +76,19 @@ void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* fi
     ctx.prompt.MsgBox(text, platform::vbOKOnly, ctx.appTitle);
 }
 
+// Reads a table file by `read`: a damaged file is reported (naming the
+// file and the line) and gives false, the tables left as they were.
+template <class Read> bool ReadReported(CounterContext& ctx, const char* file, Read read) {
+    try {
+        return read();
+    } catch (const LoadFailure& f) {
+        ReportLoadFailure(ctx, f, file);
+    } catch (const b::RuntimeError& e) {
+        ReportLoadFailure(ctx, {e.Number(), e.what()}, file);
+    }
+    return false;
+}
+
 // The value of a table field read at `line`; a field that is not a number
 // or is beyond a 32-bit float refuses the file.
 float FieldNumber(std::string_view field, int line) {
@@ -103,7 +116,7 @@ void ShowCells(CompGridSink* grid, const std::vector<Cell>& cells) {
 bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
     auto table = std::make_unique<decltype(CompTables::CompTable)>(ctx.comp.CompTable);
     std::vector<Cell> cells;
-    try {
+    const bool read = ReadReported(ctx, "COMP.SET", [&] {
         auto lines = ReadLines("COMP.SET");
         for (int r = 1; r <= 99; ++r) {
             const std::string& line = Line(lines, r - 1);
@@ -123,13 +136,9 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
             }
         }
         CheckRowCount(lines);
-    } catch (const LoadFailure& f) {
-        ReportLoadFailure(ctx, f, "COMP.SET");
-        return false;
-    } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()}, "COMP.SET");
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     ctx.comp.CompTable = *table;
     ShowCells(grid, cells);
     return true;
@@ -142,12 +151,13 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     auto table = std::make_unique<std::array<std::array<float, 22>, 101>>(target);
     std::vector<Cell> cells;
     int16_t cols = ctx.comp.CompSetCols;
-    try {
+    const char* file = type == 2 ? "COMP2.SET" : "COMP3.SET";
+    const bool read = ReadReported(ctx, file, [&] {
         // Rounded half to even; outside the 21 columns a table holds, 7.
         const double n = b::RoundHalfEven(
             platform::profile::GetProfileNumber("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile));
         cols = n >= 1 && n <= 21 ? static_cast<int16_t>(n) : 7;
-        auto lines = ReadLines(type == 2 ? "COMP2.SET" : "COMP3.SET");
+        auto lines = ReadLines(file);
         for (int r = 1; r <= 99; ++r) {
             const std::string& line = Line(lines, r - 1);
             long pos = 1;
@@ -164,13 +174,9 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
             }
         }
         CheckRowCount(lines);
-    } catch (const LoadFailure& f) {
-        ReportLoadFailure(ctx, f, type == 2 ? "COMP2.SET" : "COMP3.SET");
-        return false;
-    } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()}, type == 2 ? "COMP2.SET" : "COMP3.SET");
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     target = *table;
     ctx.comp.CompSetCols = cols;
     if (grid) {
@@ -184,7 +190,7 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
 
 bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
     auto nodes = std::make_unique<decltype(CompTables::KorrErrGrid)>(ctx.comp.KorrErrGrid);
-    try {
+    const bool read = ReadReported(ctx, "KORR.ERR", [&] {
         auto lines = ReadLines("KORR.ERR");
         for (int k = 1; k <= 1225; ++k) {
             // Six header lines come first.
@@ -205,13 +211,9 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             n.DX = FieldNumber(xs, 6 + k);
             n.DY = FieldNumber(ys, 6 + k);
         }
-    } catch (const LoadFailure& f) {
-        ReportLoadFailure(ctx, f, "KORR.ERR");
-        return false;
-    } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()}, "KORR.ERR");
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     ctx.comp.KorrErrGrid = *nodes;
     if (grid) {
         grid->SetRows(1230);

@@ -104,7 +104,7 @@ struct CounterState {
     bool InterfaceOffline = false;
 
     // --- position reader -----------------------------------------------------------
-    int32_t ScaleCountX = 0, ScaleCountY = 0, ScaleCountZ = 0;
+    int32_t ScaleCountX = 0, ScaleCountY = 0, ScaleCountZ = 0; // the counts the interface gave last
     std::array<int32_t, 3> Card8133Counts{};
     std::array<int16_t, 3> Card8133Raw{};
     float RecvPosiX = 0, RecvPosiY = 0, RecvPosiZ = 0;
@@ -117,7 +117,6 @@ struct CounterState {
     std::array<std::array<int32_t, 3>, 101> PosiHistory{};
     int16_t PosiHistoryNo = 0;
     bool ReaderErrorShown = false; // the reader failed and has not read since (reported once)
-    bool LastReadFailed = false;   // the latest GetScalePosi gave no reading
     bool WordCardErrorAsking = false;
 
     // --- serial counter boxes (records, last values, touch marks) -------------
@@ -126,7 +125,7 @@ struct CounterState {
     uint32_t BoxRecordCount = 0;    // records decoded since the program started
     uint32_t BoxRecordsDropped = 0; // damaged records and noise dropped, never decoded
     std::string RecordInBuf;        // the touch records of the record branches, not yet whole
-    int16_t BoxTouchFlag = 0;       // a record carried the touch mark; the tick clears it
+    int16_t BoxTouchFlag = 0;       // a reading saw the touch mark; the tick's trigger takes it
     std::array<uint8_t, 20> SReplyBuf{};
     int16_t AddCheckSum = 0; // 1: motion-box frames carry an XOR byte
     std::string BoxFrameText;
@@ -153,9 +152,8 @@ struct CounterState {
     // --- polling tick ----------------------------------------------------------------
     int16_t WordCardStatus = 0;
     int16_t ProbeInByte = 0;
-    float CurPosiX = 0, CurPosiY = 0, CurPosiZ = 0; // the stage position of the tick, machine
-    float PolarR = 0, PolarA = 0, SphereA = 0, SphereB = 0;
-    float ShownX = 0, ShownY = 0, ShownZ = 0; // what the displays show
+    float CurPosiX = 0, CurPosiY = 0,
+          CurPosiZ = 0; // the tick's last reading, machine (TickPosition)
     int16_t LsiLatchFlag1 = 0, LsiLatchFlag2 = 0, LsiLatched = 0;
     int16_t LsiLatchSeen1 = 0, LsiLatchSeen2 = 0;
     int16_t CA220ZeroPendingX = 0, CA220ZeroPendingY = 0;

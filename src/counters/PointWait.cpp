@@ -82,14 +82,14 @@ ApproachResult PointWait::PollBackOff() {
             cnc->R_STAT();
             cnc->ReadAxis();
         }
-    GetScalePosi(ctx_, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    const Reading r = ReadTickPosition(ctx_);
     const int last = ks.MeasuPtCount;
-    if (cs.LastReadFailed || last < 0 || last > kernel::kPointBufLast) return result_;
+    if (r.failed || last < 0 || last > kernel::kPointBufLast) return result_;
     const kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(last)];
-    const double dx = cs.CurPosiX - cs.PosiOffsetX - p.V1, dy = cs.CurPosiY - cs.PosiOffsetY - p.V2,
-                 dz = cs.CurPosiZ - cs.PosiOffsetZ - p.V3;
+    const double dx = r.at.x - cs.PosiOffsetX - p.V1, dy = r.at.y - cs.PosiOffsetY - p.V2,
+                 dz = r.at.z - cs.PosiOffsetZ - p.V3;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) > o_.autoDummyLength)
-        return Finish(ApproachResult::Taken, true, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ);
+        return Finish(ApproachResult::Taken, true, r.at.x, r.at.y, r.at.z);
     return result_;
 }
 
@@ -118,23 +118,23 @@ ApproachResult PointWait::PollTrigger() {
 
 void PointWait::ShowPosition(CounterDisplay* display) {
     // The counter displays stay live: the stage less the software zero, in
-    // machine coordinates.
+    // machine coordinates; they keep their texts while the reader fails.
     CounterState& cs = ctx_.cs;
-    if (!display || cs.LastReadFailed) return;
-    FormatLength(ctx_, cs.CurPosiX - cs.PosiOffsetX, cs.DispTextX);
-    FormatLength(ctx_, cs.CurPosiY - cs.PosiOffsetY, cs.DispTextY);
-    FormatLength(ctx_, cs.CurPosiZ - cs.PosiOffsetZ, cs.DispTextZ);
+    if (!display || cs.ReaderErrorShown) return;
+    const Position at = TickPosition(cs);
+    FormatLength(ctx_, at.x - cs.PosiOffsetX, cs.DispTextX);
+    FormatLength(ctx_, at.y - cs.PosiOffsetY, cs.DispTextY);
+    FormatLength(ctx_, at.z - cs.PosiOffsetZ, cs.DispTextZ);
     display->ShowAxes(cs.DispTextX, cs.DispTextY, cs.DispTextZ);
 }
 
 ApproachResult PointWait::Ok() {
     if (result_ != ApproachResult::Waiting) return result_;
     CounterState& cs = ctx_.cs;
-    float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
-    GetScalePosi(ctx_, x, y, z, 0, 0);
-    if (cs.LastReadFailed) return result_; // no reading: the wait goes on
+    const Reading r = ReadPosition(ctx_, TickPosition(cs));
+    if (r.failed) return result_; // no reading: the wait goes on
     ctx_.prompt.Beep();
-    return Finish(ApproachResult::Taken, true, x, y, z);
+    return Finish(ApproachResult::Taken, true, r.at.x, r.at.y, r.at.z);
 }
 
 ApproachResult PointWait::Quit() {

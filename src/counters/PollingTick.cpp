@@ -3,9 +3,9 @@
 
 #include "counters/CounterContext.h"
 #include "counters/PositionReader.h"
+#include "counters/Reading.h"
 #include "counters/RecordWatch.h"
 #include "counters/Setup.h"
-#include "counters/internal/CncTrigger.h"
 #include "counters/internal/SerialReaders.h"
 #include "counters/internal/SerialTriggers.h"
 #include "counters/internal/TickText.h"
@@ -47,9 +47,9 @@ double Deg(double t) {
     return std::atan(t) * 180.0 / kPi;
 }
 
-enum class After { Tail, Display, End };
+using After = internal::TickExit;
 
-bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link);
+bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link, const Reading& r);
 void CountDown(MeasuringWindowLink& link);
 
 After BranchA(CounterContext& ctx, MeasuringWindowLink& link) {
@@ -62,14 +62,12 @@ After BranchA(CounterContext& ctx, MeasuringWindowLink& link) {
         cs.ProbeInByte = io.CPU_CharIO(6, cs.ZAxisAddress);
     };
     if (Waiting(link) && (cs.ProbeInByte & 1)) {
-        ctx.prompt.Beep();
-        cs.ProbeTouched = true;
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        const Reading touch = ReadTouch(ctx);
         acknowledge();
         if (ToolKindTakesTrigger(link.AutoToolKind()))
             link.PassTriggerToTool();
         else
-            StoreTriggerPoint(ctx, link);
+            StoreTriggerPoint(ctx, link, touch);
     } else {
         acknowledge();
     }
@@ -111,10 +109,7 @@ After BranchB1(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* d
     if (link.ToolCalculationPending()) {
         link.PassTriggerToTool();
     } else if (Waiting(link)) {
-        ctx.prompt.Beep();
-        cs.ProbeTouched = true;
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
-        StoreTriggerPoint(ctx, link);
+        StoreTriggerPoint(ctx, link, ReadTouch(ctx, ReadMode::Latched));
         cs.LastTouchTime = static_cast<float>(ctx.Clock());
         link.UnloadRecallWindow();
     }
@@ -139,12 +134,10 @@ After BranchB0(CounterContext& ctx, MeasuringWindowLink& link) {
         cs.WordCardStatus = io.CPU_WordIO(cClear, cs.B_Type_ADDRESS);
         return After::End;
     }
-    ctx.prompt.Beep();
-    cs.ProbeTouched = true;
-    GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    const Reading touch = ReadTouch(ctx);
     // The card's touch is cleared before the count-down, whose dispatcher
     // may run for a while (and nested ticks with it).
-    bool stored = StorePoint(ctx, link);
+    bool stored = StorePoint(ctx, link, touch);
     cs.WordCardStatus = io.CPU_WordIO(cClear, cs.B_Type_ADDRESS);
     if (stored) CountDown(link);
     cs.LastTouchTime = static_cast<float>(ctx.Clock());
@@ -166,10 +159,7 @@ After BranchB2(CounterContext& ctx, MeasuringWindowLink& link) {
     }
     if (!cs.Comm3.Received.empty()) {
         // A signal byte on the trigger port; taken only while the command waits.
-        if (Waiting(link)) {
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
-            StoreTriggerPoint(ctx, link);
-        }
+        if (Waiting(link)) StoreTriggerPoint(ctx, link, ReadTickPosition(ctx));
         cs.Comm3.Received.clear();
     }
     return After::Tail;
@@ -188,13 +178,11 @@ After BranchN(CounterContext& ctx, MeasuringWindowLink& link) {
     auto& io = Need(ctx.libs.win95io, "WIN95IO.DLL");
     bool active = (io.vbInp(static_cast<int16_t>(cs.N_Type_ADDRESS + 1)) & 1) == 0;
     if (PressEdge(cs, active) && Waiting(link)) {
-        ctx.prompt.Beep();
-        cs.ProbeTouched = true;
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        const Reading touch = ReadTouch(ctx);
         if (ToolKindTakesTrigger(link.AutoToolKind()))
             link.PassTriggerToTool();
         else
-            StoreTriggerPoint(ctx, link);
+            StoreTriggerPoint(ctx, link, touch);
     }
     return After::Tail;
 }
@@ -203,12 +191,7 @@ After BranchZ(CounterContext& ctx, MeasuringWindowLink& link) {
     CounterState& cs = ctx.cs;
     auto& io = Need(ctx.libs.win95io, "WIN95IO.DLL");
     bool active = (io.vbInp(0x20E) & 8) == 0;
-    if (PressEdge(cs, active) && Waiting(link)) {
-        ctx.prompt.Beep();
-        cs.ProbeTouched = true;
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
-        StoreTriggerPoint(ctx, link);
-    }
+    if (PressEdge(cs, active) && Waiting(link)) StoreTriggerPoint(ctx, link, ReadTouch(ctx));
     return After::Tail;
 }
 
@@ -220,24 +203,14 @@ After Trigger(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* di
         if (cs.BCardType == 1) return BranchB1(ctx, link, display);
         if (cs.BCardType == 0) return BranchB0(ctx, link);
         if (cs.BCardType == 2) return BranchB2(ctx, link);
-        if (cs.BCardType == 3 && Waiting(link))
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        if (cs.BCardType == 3 && Waiting(link)) ReadTickPosition(ctx);
         return After::Tail;
     }
     if (L == "N") return BranchN(ctx, link);
     if (L == "Z") return BranchZ(ctx, link);
-    if (L == "W") return internal::CncTrigger(ctx, link) ? After::Tail : After::End;
+    if (L == "W") return internal::CncTrigger(ctx, link);
     // The serial boxes, the motorised stage and the USB box.
-    if (internal::IsSerialTriggerLetter(ctx)) {
-        switch (internal::SerialTrigger(ctx, link)) {
-        case internal::TickExit::Display:
-            return After::Display;
-        case internal::TickExit::End:
-            return After::End;
-        default:
-            return After::Tail;
-        }
-    }
+    if (internal::IsSerialTriggerLetter(ctx)) return internal::SerialTrigger(ctx, link);
     return After::Tail;
 }
 
@@ -247,43 +220,36 @@ void Tail(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* displa
           bool displayStep = false) {
     CounterState& cs = ctx.cs;
     const std::string& L = cs.LinearCard;
-    float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
+    Position shown = TickPosition(cs);
     if (!displayStep) {
-        if (L == "M" && cs.ReaderErrorShown) {
-            // M reads in its trigger, which a failed reader skips: the tail
-            // reads, so that the next good record ends the failure.
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
-            if (cs.NumAxis != 3) cs.CurPosiZ = 0;
-        } else if (L == "M" || L == "E") {
-            if (cs.NumAxis != 3) cs.CurPosiZ = 0;
-        } else {
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
-        }
-        // The shown values are a copy: CurPosiX..Z keep the machine position,
-        // so a source that leaves it untouched does not drift by the offsets.
-        x = cs.CurPosiX - cs.PosiOffsetX;
-        y = cs.CurPosiY - cs.PosiOffsetY;
-        z = cs.CurPosiZ - cs.PosiOffsetZ;
-        float cx = x, cy = y, cz = 0;
+        // M and E read in their trigger. M's trigger is skipped while its
+        // reader has failed: the tail reads, so that the next good record
+        // ends the failure.
+        const bool readInTrigger = L == "M" || L == "E";
+        Position at = shown;
+        if (!readInTrigger || (L == "M" && cs.ReaderErrorShown)) at = ReadTickPosition(ctx).at;
+        if (readInTrigger && cs.NumAxis != 3) at.z = 0;
+        HoldTickPosition(cs, at);
+        // The shown values are a copy: the tick's position stays the machine
+        // position, so a source that leaves it untouched does not drift by
+        // the offsets.
+        shown = {at.x - cs.PosiOffsetX, at.y - cs.PosiOffsetY, at.z - cs.PosiOffsetZ};
+        float cx = shown.x, cy = shown.y, cz = 0;
         kernel::MachToWorkPoint(ctx.ks, cx, cy, cz);
         link.DrawCrossLine(cx, cy, cz);
     }
-    if (!cs.Sts_MCS) kernel::MachToWorkPoint(ctx.ks, x, y, z);
-    if (L == "O" && ctx.ks.Unit == "INCH") {
-        x = static_cast<float>(x / 25.4), y = static_cast<float>(y / 25.4),
-        z = static_cast<float>(z / 25.4);
-    }
-    cs.ShownX = x, cs.ShownY = y, cs.ShownZ = z;
+    if (!cs.Sts_MCS) kernel::MachToWorkPoint(ctx.ks, shown.x, shown.y, shown.z);
+    if (L == "O" && ctx.ks.Unit == "INCH")
+        shown = {static_cast<float>(shown.x / 25.4), static_cast<float>(shown.y / 25.4),
+                 static_cast<float>(shown.z / 25.4)};
     cs.Text3.clear();
-    internal::AppendGeneral(cs.Text3, x);
-    cs.Text3.push_back('$');
-    internal::AppendGeneral(cs.Text3, y);
-    cs.Text3.push_back('$');
-    internal::AppendGeneral(cs.Text3, z);
-    cs.Text3.push_back('$');
+    for (const float v : {shown.x, shown.y, shown.z}) {
+        internal::AppendGeneral(cs.Text3, v);
+        cs.Text3.push_back('$');
+    }
     link.SetText3(cs.Text3);
     if (!display) return;
-    FormatDisplay(ctx, x, y, z, cs.OptDMS, cs.DispTextX, cs.DispTextY, cs.DispTextZ);
+    FormatDisplay(ctx, shown, cs.OptDMS, cs.DispTextX, cs.DispTextY, cs.DispTextZ);
     if (cs.CoordType == '1' || cs.CoordType == '2' || cs.CoordType == '3')
         display->ShowAxes(cs.DispTextX, cs.DispTextY, cs.DispTextZ);
 }
@@ -299,9 +265,10 @@ void FormatLength(const CounterContext& ctx, float v, std::string& out) {
         out = b::Format(v, b::Trim(pattern)); // an unusual pattern
 }
 
-void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx,
+void FormatDisplay(const CounterContext& ctx, const Position& p, bool dms, std::string& dx,
                    std::string& dy, std::string& dz) {
-    CounterState& cs = ctx.cs;
+    const CounterState& cs = ctx.cs;
+    const float X = p.x, Y = p.y, Z = p.z;
     auto fixed = [&](std::string& out, float v) { FormatLength(ctx, v, out); };
     auto general = [](std::string& out, float v) {
         out.clear();
@@ -321,20 +288,20 @@ void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std
         return Round4(t + 360);
     };
     if (cs.CoordType == '2') {
-        cs.PolarR =
+        const float r =
             static_cast<float>(std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y));
-        cs.PolarA = planeAngle(false);
-        fixed(dx, cs.PolarR);
+        const float angle = planeAngle(false);
+        fixed(dx, r);
         if (dms) {
             // Degrees, whole minutes and whole seconds (cut), as the angle
             // texts of the results print them, without their blanks.
-            const double a = std::fabs(static_cast<double>(cs.PolarA));
+            const double a = std::fabs(static_cast<double>(angle));
             const double d = std::trunc(a);
             const double sec = std::trunc((a - d) * 0.36 * 10000);
             const int minutes = static_cast<int>(std::trunc(sec / 60));
             const int seconds = static_cast<int>(sec - 60.0 * minutes);
             dy.clear();
-            if (cs.PolarA < 0) dy.push_back('-');
+            if (angle < 0) dy.push_back('-');
             char buf[24];
             auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
             dy.append(buf, static_cast<size_t>(r.ptr - buf));
@@ -345,43 +312,41 @@ void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std
             dy.push_back(static_cast<char>('0' + seconds / 10 % 10));
             dy.push_back(static_cast<char>('0' + seconds % 10));
         } else {
-            internal::FormatFixed(dy, cs.PolarA, 3);
+            internal::FormatFixed(dy, angle, 3);
         }
         fixed(dz, Z);
         return;
     }
     if (cs.CoordType == '3') {
         double xy = std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y);
-        cs.PolarR = static_cast<float>(std::sqrt(xy * xy + static_cast<double>(Z) * Z));
-        cs.SphereA = planeAngle(true);
-        if (Z == 0) {
-            cs.SphereB = 90;
-        } else {
+        const float r = static_cast<float>(std::sqrt(xy * xy + static_cast<double>(Z) * Z));
+        float b = 90;
+        if (Z != 0) {
             double t = Deg(xy / Z);
-            cs.SphereB = Round4(t >= 0 ? t : t + 180);
+            b = Round4(t >= 0 ? t : t + 180);
         }
-        fixed(dx, cs.PolarR);
-        general(dy, cs.SphereA);
-        general(dz, cs.SphereB);
+        fixed(dx, r);
+        general(dy, planeAngle(true));
+        general(dz, b);
     }
 }
 
 namespace {
 
 // Steps 1 and 2 of the point step: false when no point is to be taken.
-bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link) {
+bool StorePoint(CounterContext& ctx, MeasuringWindowLink& link, const Reading& r) {
     CounterState& cs = ctx.cs;
     const double remaining = link.RemainingPoints();
     // Points are taken only while the command still needs some, and only
     // from a reading that succeeded.
-    if (!(remaining > 0) || cs.LastReadFailed) return false;
+    if (!(remaining > 0) || r.failed) return false;
     const double index = b::RoundHalfEven(ctx.ks.MeasuPtCount - remaining + 1);
     if (index < 0 || index > kernel::kPointBufLast)
         throw b::RuntimeError(9, "Subscript out of range");
     kernel::ElemRecord& p = ctx.ks.PointBuf[static_cast<size_t>(index)];
-    p.V1 = cs.CurPosiX - cs.PosiOffsetX;
-    p.V2 = cs.CurPosiY - cs.PosiOffsetY;
-    p.V3 = cs.CurPosiZ - cs.PosiOffsetZ;
+    p.V1 = r.at.x - cs.PosiOffsetX;
+    p.V2 = r.at.y - cs.PosiOffsetY;
+    p.V3 = r.at.z - cs.PosiOffsetZ;
     return true;
 }
 
@@ -392,8 +357,28 @@ void CountDown(MeasuringWindowLink& link) {
 
 } // namespace
 
-void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link) {
-    if (StorePoint(ctx, link)) CountDown(link);
+void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link, const Reading& r) {
+    if (StorePoint(ctx, link, r)) CountDown(link);
+}
+
+Position TickPosition(const CounterState& cs) {
+    return {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ};
+}
+
+void HoldTickPosition(CounterState& cs, const Position& at) {
+    cs.CurPosiX = at.x, cs.CurPosiY = at.y, cs.CurPosiZ = at.z;
+}
+
+Reading ReadTickPosition(CounterContext& ctx, ReadMode mode) {
+    const Reading r = ReadPosition(ctx, TickPosition(ctx.cs), mode);
+    HoldTickPosition(ctx.cs, r.at);
+    return r;
+}
+
+Reading ReadTouch(CounterContext& ctx, ReadMode mode) {
+    ctx.prompt.Beep();
+    ctx.cs.ProbeTouched = true;
+    return ReadTickPosition(ctx, mode);
 }
 
 void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display) {

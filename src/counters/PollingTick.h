@@ -2,12 +2,15 @@
 // The measuring window's polling tick: the program's main loop on the counter
 // side. It polls the trigger of the counter interface, turns a trigger into a
 // point of the current command, and shows the stage position.
+#include "counters/Reading.h"
+
 #include <cstdint>
 #include <string>
 
 namespace counters {
 
 struct CounterContext;
+struct CounterState;
 
 // What the tick needs of the measuring window (which implements it).
 class MeasuringWindowLink {
@@ -78,16 +81,27 @@ void RunPollingTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDispl
 // already cleared its touch. The depth of the ticks around it is kept.
 void RunWaitTick(CounterContext& ctx, MeasuringWindowLink& link, CounterDisplay* display);
 
-// The common point step of every trigger branch: stores CurPosiX..Z less the
+// The position the tick holds (CurPosiX..Z): the machine position of its
+// last reading, where a reading of an interface without a source starts.
+Position TickPosition(const CounterState& cs);
+void HoldTickPosition(CounterState& cs, const Position& at);
+// A reading of the tick: read from the position the tick holds, which then
+// holds the reading.
+Reading ReadTickPosition(CounterContext& ctx, ReadMode mode = ReadMode::Current);
+// A probe touch: the beep, the probe flag, and the tick's reading in `mode`.
+Reading ReadTouch(CounterContext& ctx, ReadMode mode = ReadMode::Current);
+
+// The common point step of every trigger branch: stores the reading less the
 // software zero at PointBuf(MeasuPtCount - remaining + 1), counts down and
-// writes the label (the dispatcher). Stores nothing when no point remains.
-void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link);
+// writes the label (the dispatcher). Stores nothing when no point remains or
+// the reading failed.
+void StoreTriggerPoint(CounterContext& ctx, MeasuringWindowLink& link, const Reading& r);
 
 // One length as the displays show it: DecimalFmt without its blanks.
 void FormatLength(const CounterContext& ctx, float v, std::string& out);
 
 // The three display texts of a position in the form of CoordType.
-void FormatDisplay(CounterContext& ctx, float X, float Y, float Z, bool dms, std::string& dx,
+void FormatDisplay(const CounterContext& ctx, const Position& p, bool dms, std::string& dx,
                    std::string& dy, std::string& dz);
 
 } // namespace counters

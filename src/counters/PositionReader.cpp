@@ -8,8 +8,10 @@
 #include "platform/basic/CheckedNumber.h"
 #include "platform/devices/DeviceError.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace counters {
 namespace b = platform::basic;
@@ -18,31 +20,34 @@ using platform::devices::Need;
 
 namespace {
 
-enum class Path { None, Count, Value };
+using internal::SourceReading;
+using Counts = std::array<int32_t, 3>;
 
-void ReadWordCard(CounterContext& ctx, bool& abandoned) {
+// The received position of boxes S and O (micrometres) in millimetres.
+Position ReceivedMicrometres(const CounterState& cs) {
+    return {static_cast<float>(cs.RecvPosiX / 1000.0), static_cast<float>(cs.RecvPosiY / 1000.0),
+            static_cast<float>(cs.RecvPosiZ / 1000.0)};
+}
+
+// The word card's counts; none when the user abandoned the reading at the
+// card's error box.
+std::optional<Counts> ReadWordCard(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     auto& io = Need(ctx.libs.cardio, "CARDIO.DLL");
     const int16_t base = cs.B_Type_ADDRESS;
     const bool v2 = cs.WordCardVariant == 2;
-    int16_t w1, w2, w3, w4, w5;
-    if (v2) {
-        io.CPU_WordIO(6, base);
-        w1 = io.CPU_WordIO(1, base);
-        w2 = io.CPU_WordIO(2, base);
-        w3 = io.CPU_WordIO(3, base);
-        w4 = io.CPU_WordIO(4, base);
-        w5 = io.CPU_WordIO(5, base);
-    } else {
-        io.CPU_WordIO(5, base);
-        w1 = io.CPU_WordIO(2, base);
-        w2 = io.CPU_WordIO(1, base);
-        w3 = io.CPU_WordIO(4, base);
-        w4 = io.CPU_WordIO(3, base);
-        w5 = io.CPU_WordIO(6, base);
-    }
+    // The variants latch with another command and hand the words out in
+    // another order.
+    const int16_t latch = v2 ? 6 : 5;
+    const int16_t order[5] = {static_cast<int16_t>(v2 ? 1 : 2), static_cast<int16_t>(v2 ? 2 : 1),
+                              static_cast<int16_t>(v2 ? 3 : 4), static_cast<int16_t>(v2 ? 4 : 3),
+                              static_cast<int16_t>(v2 ? 5 : 6)};
+    io.CPU_WordIO(latch, base);
+    int16_t w[5];
+    for (int i = 0; i < 5; ++i)
+        w[i] = io.CPU_WordIO(order[i], base);
     const int16_t clear = v2 ? 7 : 8, statusCmd = v2 ? 2 : 1;
-    if (static_cast<uint16_t>(w2) & 0x4000) {
+    if (static_cast<uint16_t>(w[1]) & 0x4000) {
         if (cs.DispLinearErr) {
             ctx.prompt.Beep();
             cs.WordCardErrorAsking = true;
@@ -53,25 +58,23 @@ void ReadWordCard(CounterContext& ctx, bool& abandoned) {
                 // The program ends through its normal exit (ports closed,
                 // settings kept), not at once from inside a reading.
                 ctx.Neighbours().RequestProgramExit();
-                abandoned = true;
-                cs.LastReadFailed = true;
-                return;
+                return std::nullopt;
             }
             if (answer == platform::vbIgnore) cs.DispLinearErr = false;
         }
         io.CPU_WordIO(clear, base);
-        w2 = io.CPU_WordIO(statusCmd, base);
+        w[1] = io.CPU_WordIO(statusCmd, base);
     }
-    DecodeWordCounts(w1, w2, w3, w4, w5, cs.ScaleCountX, cs.ScaleCountY, cs.ScaleCountZ);
+    Counts c;
+    DecodeWordCounts(w[0], w[1], w[2], w[3], w[4], c[0], c[1], c[2]);
     io.CPU_WordIO(clear, base);
-    if (cs.UseZMuxIn == 1)
-        cs.ScaleCountZ = b::CLng(static_cast<double>(ReadSerialZ(ctx, 1)) * -1000.0);
+    if (cs.UseZMuxIn == 1) c[2] = b::CLng(static_cast<double>(ReadSerialZ(ctx, 1)) * -1000.0);
+    return c;
 }
 
-void Read8133(CounterContext& ctx) {
+Counts Read8133(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     auto& card = Need(ctx.libs.card8133, "8133.dll");
-    int32_t* counts[3] = {&cs.ScaleCountX, &cs.ScaleCountY, &cs.ScaleCountZ};
     for (int ch = 1; ch <= 3; ++ch) {
         int16_t raw = 0;
         card.W_8133_Read_Cnt(0, static_cast<int16_t>(ch), raw);
@@ -82,85 +85,75 @@ void Read8133(CounterContext& ctx) {
         if (d > 30000) d -= 65536;
         cs.Card8133Counts[ch - 1] += d;
         cs.Card8133Raw[ch - 1] = raw;
-        *counts[ch - 1] = cs.Card8133Counts[ch - 1];
     }
+    return {cs.Card8133Counts[0], cs.Card8133Counts[1], cs.Card8133Counts[2]};
 }
 
-// The B cards by their type; false when the word card's read was abandoned.
-bool ReadCardB(CounterContext& ctx, int16_t ReadMode) {
+// The B cards by their type; nothing when the word card's read was abandoned.
+SourceReading ReadCardB(CounterContext& ctx, ReadMode mode) {
     CounterState& cs = ctx.cs;
+    Counts counts = internal::LastCounts(cs);
     if (cs.BCardType == 1) {
         auto& lsi = Need(ctx.libs.lsi3113, "lsi3113.dll");
-        int32_t* counts[3] = {&cs.ScaleCountX, &cs.ScaleCountY, &cs.ScaleCountZ};
         for (int16_t a = 0; a < 3; ++a) {
-            if (ReadMode == 0)
-                lsi.lsi3113_read_counter(cs.LsiHandle, a, *counts[a]);
-            else if (ReadMode == 1)
-                lsi.lsi3113_read_latched_value(cs.LsiHandle, a, *counts[a]);
+            if (mode == ReadMode::Current)
+                lsi.lsi3113_read_counter(cs.LsiHandle, a, counts[static_cast<size_t>(a)]);
+            else if (mode == ReadMode::Latched)
+                lsi.lsi3113_read_latched_value(cs.LsiHandle, a, counts[static_cast<size_t>(a)]);
         }
     }
     if (cs.BCardType == 0) {
-        bool abandoned = false;
-        ReadWordCard(ctx, abandoned);
-        if (abandoned) return false;
+        const auto word = ReadWordCard(ctx);
+        if (!word) return {};
+        counts = *word;
     }
     if (cs.BCardType == 2) {
         ReadCA220(ctx, cs.CA220Counts);
-        cs.ScaleCountX = cs.CA220Counts[0];
-        cs.ScaleCountY = cs.CA220Counts[1];
-        cs.ScaleCountZ = 0;
+        counts = {cs.CA220Counts[0], cs.CA220Counts[1], 0};
     }
-    if (cs.BCardType == 3) Read8133(ctx);
-    return true;
+    if (cs.BCardType == 3) counts = Read8133(ctx);
+    return SourceReading::Counted(counts);
 }
 
-// The N card's three 24-bit counters; false: a raw read, returned in X, Y, Z.
-bool ReadCardN(CounterContext& ctx, float& X, float& Y, float& Z, int16_t RawRead, Path& path) {
+// The N card's three 24-bit counters, or with `raw` the counts as they are.
+SourceReading ReadCardN(CounterContext& ctx, bool raw) {
     CounterState& cs = ctx.cs;
     auto& io = Need(ctx.libs.bufcpy32, "BUFCPY32.DLL");
     const int16_t base = cs.N_Type_ADDRESS;
     io.CPUOUT(7, static_cast<int16_t>(base + 2));
     const int first[3] = {2, 8, 12};
-    int32_t c[3];
-    for (int a = 0; a < 3; ++a) {
+    Counts c;
+    for (size_t a = 0; a < 3; ++a) {
         int32_t b0 = io.CPUIn(0, static_cast<int16_t>(base + first[a])) & 0xFF;
         int32_t b1 = io.CPUIn(0, static_cast<int16_t>(base + first[a] + 1)) & 0xFF;
         int32_t b2 = io.CPUIn(0, static_cast<int16_t>(base + first[a] + 2)) & 0xFF;
         int32_t v = b0 + 256 * b1 + 65536 * b2;
         c[a] = b2 >= 128 ? v - 16777215 : v;
     }
-    if (RawRead == -1) {
-        X = static_cast<float>(c[0]), Y = static_cast<float>(c[1]), Z = static_cast<float>(c[2]);
-        return false;
-    }
-    cs.ScaleCountX = c[0], cs.ScaleCountY = c[1], cs.ScaleCountZ = c[2];
-    path = Path::Count;
-    return true;
+    if (raw)
+        return {SourceReading::Path::Raw,
+                {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])}};
+    return SourceReading::Counted(c);
 }
 
 // The motion controller (O): the serial motion box's counts, or the
 // controller's told or latched position in micrometres.
-bool ReadMotionController(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
-                          Path& path) {
+SourceReading ReadMotionController(CounterContext& ctx, ReadMode mode) {
     CounterState& cs = ctx.cs;
     if (cs.GalilDMC != 1) {
         // The serial motion box: its last position, or for a touch
         // (ReadMode 1) the position latched in its touch frame.
-        if (ReadMode == 1)
-            cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
-            cs.ScaleCountZ = cs.MotionBoxCountZ;
-        else
-            cs.ScaleCountX = cs.MotionBoxPosX, cs.ScaleCountY = cs.MotionBoxPosY,
-            cs.ScaleCountZ = cs.MotionBoxPosZ;
-        path = Path::Count;
-        return true;
+        if (mode == ReadMode::Latched)
+            return SourceReading::Counted(
+                {cs.MotionBoxCountX, cs.MotionBoxCountY, cs.MotionBoxCountZ});
+        return SourceReading::Counted({cs.MotionBoxPosX, cs.MotionBoxPosY, cs.MotionBoxPosZ});
     }
     ReaderNeighbours& nb = ctx.Neighbours();
     std::string reply;
     bool asked = false;
-    if (ReadMode == 1)
+    if (mode == ReadMode::Latched)
         asked = nb.GalilCommand("RLXYZW", reply);
-    else if (ReadMode == 0)
+    else if (mode == ReadMode::Current)
         asked = nb.GalilCommand("TPXYZW", reply);
     size_t cr = asked ? reply.find('\r') : std::string::npos;
     // A reply parsed only when its CR stands after the first character.
@@ -188,96 +181,65 @@ bool ReadMotionController(CounterContext& ctx, float& X, float& Y, float& Z, int
         const auto z = b::CheckedFloat((f[2] - zero[2]) * mag[2], um);
         if (valid && x && y && z) cs.RecvPosiX = *x, cs.RecvPosiY = *y, cs.RecvPosiZ = *z;
     }
-    X = static_cast<float>(cs.RecvPosiX / 1000.0);
-    Y = static_cast<float>(cs.RecvPosiY / 1000.0);
-    Z = static_cast<float>(cs.RecvPosiZ / 1000.0);
-    if (ReadMode == 0 && nb.MGLTSTAT() == 1) {
+    if (mode == ReadMode::Current && nb.MGLTSTAT() == 1) {
         cs.PosiHistoryNo = static_cast<int16_t>(cs.PosiHistoryNo % 100 + 1);
         cs.PosiHistory[cs.PosiHistoryNo] = {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY),
                                             b::CLng(cs.RecvPosiZ)};
     }
-    path = Path::Value;
-    return true;
+    return SourceReading::Valued(ReceivedMicrometres(cs));
 }
 
-// The source of the interface; false: return with X, Y, Z as they are.
-bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
-                int16_t RawRead, Path& path) {
+// The source of the interface.
+SourceReading ReadSource(CounterContext& ctx, ReadMode mode, bool raw) {
     CounterState& cs = ctx.cs;
     const std::string& L = cs.LinearCard;
     if (L == "A") {
         auto& io = Need(ctx.libs.cardio, "CARDIO.DLL");
         const int16_t ports[3] = {cs.ZAxisAddress, cs.XAxisAddress, cs.YAxisAddress};
-        int32_t* counts[3] = {&cs.ScaleCountZ, &cs.ScaleCountX, &cs.ScaleCountY};
+        const size_t axis[3] = {2, 0, 1};
+        Counts counts = internal::LastCounts(cs);
         for (int i = 0; i < 3; ++i) {
             io.CPU_CharIO(7, ports[i]);
             int16_t lo = io.CPU_CharIO(1, ports[i]);
             int16_t mid = io.CPU_CharIO(2, ports[i]);
             int16_t hi = io.CPU_CharIO(3, ports[i]);
             io.CPU_CharIO(4, ports[i]);
-            *counts[i] = io.CalAxisValue(lo, mid, hi, (hi & 128) ? -1 : 1);
+            counts[axis[i]] = io.CalAxisValue(lo, mid, hi, (hi & 128) ? -1 : 1);
         }
-        path = Path::Count;
-        return true;
+        return SourceReading::Counted(counts);
     }
-    if (L == "B") {
-        if (!ReadCardB(ctx, ReadMode)) return false;
-        path = Path::Count;
-        return true;
-    }
-    if (L == "D" || L == "E") {
-        X = cs.RecvPosiX, Y = cs.RecvPosiY, Z = cs.RecvPosiZ;
-        path = Path::Value;
-        return true;
-    }
-    if (L == "N") return ReadCardN(ctx, X, Y, Z, RawRead, path);
-    if (L == "O") return ReadMotionController(ctx, X, Y, Z, ReadMode, path);
-    if (L == "P") {
-        cs.ScaleCountX = cs.MotionBoxCountX, cs.ScaleCountY = cs.MotionBoxCountY,
-        cs.ScaleCountZ = cs.MotionBoxCountZ;
-        path = Path::Count;
-        return true;
-    }
-    if (L == "R") {
-        cs.ScaleCountX = b::CLng(cs.RecvPosiX);
-        cs.ScaleCountY = b::CLng(cs.RecvPosiY);
-        cs.ScaleCountZ = b::CLng(cs.RecvPosiZ);
-        path = Path::Count;
-        return true;
-    }
-    if (L == "S") {
-        X = static_cast<float>(cs.RecvPosiX / 1000.0);
-        Y = static_cast<float>(cs.RecvPosiY / 1000.0);
-        Z = static_cast<float>(cs.RecvPosiZ / 1000.0);
-        path = Path::Value;
-        return true;
-    }
+    if (L == "B") return ReadCardB(ctx, mode);
+    if (L == "D" || L == "E")
+        return SourceReading::Valued({cs.RecvPosiX, cs.RecvPosiY, cs.RecvPosiZ});
+    if (L == "N") return ReadCardN(ctx, raw);
+    if (L == "O") return ReadMotionController(ctx, mode);
+    if (L == "P")
+        return SourceReading::Counted({cs.MotionBoxCountX, cs.MotionBoxCountY, cs.MotionBoxCountZ});
+    if (L == "R")
+        return SourceReading::Counted(
+            {b::CLng(cs.RecvPosiX), b::CLng(cs.RecvPosiY), b::CLng(cs.RecvPosiZ)});
+    if (L == "S") return SourceReading::Valued(ReceivedMicrometres(cs));
     if (L == "U" && cs.UCardType == 1) {
         auto& usb = Need(ctx.libs.esusb, "ESUSB.dll");
-        if (ReadMode == 0) {
-            X = static_cast<float>(usb.read_x_axis() / 1000.0);
-            Y = static_cast<float>(usb.read_y_axis() / 1000.0);
-            Z = static_cast<float>(usb.read_z_axis() / 1000.0);
+        int32_t x = 0, y = 0, z = 0;
+        if (mode == ReadMode::Current) {
+            x = usb.read_x_axis(), y = usb.read_y_axis(), z = usb.read_z_axis();
         } else {
-            int32_t x = 0, y = 0, z = 0;
             usb.read_probe_position(x, y, z);
-            X = static_cast<float>(x / 1000.0), Y = static_cast<float>(y / 1000.0),
-            Z = static_cast<float>(z / 1000.0);
             usb.start_probe();
         }
-        path = Path::Value;
-        return true;
+        return SourceReading::Valued({static_cast<float>(x / 1000.0),
+                                      static_cast<float>(y / 1000.0),
+                                      static_cast<float>(z / 1000.0)});
     }
     if (L == "W") {
-        auto c = ctx.Neighbours().CncCounts(ReadMode == 0 ? 0 : ReadMode == 2 ? 2 : 1);
-        if (RawRead == -1) {
-            X = static_cast<float>(c[0] / 1000.0), Y = static_cast<float>(c[1] / 1000.0),
-            Z = static_cast<float>(c[2] / 1000.0);
-            return false;
-        }
-        cs.ScaleCountX = c[0], cs.ScaleCountY = c[1], cs.ScaleCountZ = c[2];
-        path = Path::Count;
-        return true;
+        const int16_t which = mode == ReadMode::Current ? 0 : mode == ReadMode::Retreat ? 2 : 1;
+        const Counts c = ctx.Neighbours().CncCounts(which);
+        if (raw)
+            return {SourceReading::Path::Raw,
+                    {static_cast<float>(c[0] / 1000.0), static_cast<float>(c[1] / 1000.0),
+                     static_cast<float>(c[2] / 1000.0)}};
+        return SourceReading::Counted(c);
     }
     if (L == "Z") {
         auto& io = Need(ctx.libs.win95io, "WIN95IO.DLL");
@@ -287,37 +249,31 @@ bool ReadSource(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadM
             int32_t c = 65536 * hi + 256 * mid + lo;
             return hi > 128 ? c - 16777214 : c;
         };
-        cs.ScaleCountX = read3(0x200);
-        cs.ScaleCountY = read3(0x204);
+        Counts c;
+        c[0] = read3(0x200);
+        c[1] = read3(0x204);
         io.vbInp(0x207);
-        cs.ScaleCountZ = read3(0x208);
-        path = Path::Count;
-        return true;
+        c[2] = read3(0x208);
+        return SourceReading::Counted(c);
     }
     // The serial counter boxes (C, F, H, I, L, M, Q, T, V, U with a serial
     // box) are read by their own record readers; G, J, K and any other
-    // letter have no source: the position stays as passed in.
-    if (internal::IsSerialReaderLetter(ctx)) {
-        const auto p = internal::ReadSerialBox(ctx, X, Y, Z, ReadMode);
-        if (p == internal::SerialPath::None) return false;
-        path = p == internal::SerialPath::Count ? Path::Count : Path::Value;
-        return true;
-    }
-    return false;
+    // letter have no source: the position stays as it was.
+    if (internal::IsSerialReaderLetter(ctx)) return internal::ReadSerialBox(ctx, mode);
+    return {};
 }
 
-void ApplyValuePath(const CounterState& cs, float& X, float& Y, float& Z) {
+// The axis factors: length per 1000 counts; a negative factor reverses the axis.
+Position ApplyAxisFactors(const CounterState& cs, const Position& p) {
     auto scale = [](float v, float f) {
         double d = v;
         if (f < 0) d = -d;
         return static_cast<float>(std::abs(static_cast<double>(f)) * d);
     };
-    X = scale(X, cs.Xoffset);
-    Y = scale(Y, cs.Yoffset);
-    Z = scale(Z, cs.Zoffset);
+    return {scale(p.x, cs.Xoffset), scale(p.y, cs.Yoffset), scale(p.z, cs.Zoffset)};
 }
 
-void Compensate(CounterContext& ctx, float& X, float& Y, float& Z) {
+void Compensate(CounterContext& ctx, Position& p) {
     const char t = ctx.cs.CompType;
     if (t != '2' && t != '3' && t != '4') return;
     // The tables are in mm; readings are in inches while the unit label says so
@@ -327,31 +283,31 @@ void Compensate(CounterContext& ctx, float& X, float& Y, float& Z) {
     auto toMm = [&](float& v) { v = static_cast<float>(v * k); };
     auto back = [&](float& v) { v = static_cast<float>(v / k); };
     if (t == '2') {
-        toMm(X), toMm(Y), toMm(Z);
-        ApplyAxisComp(ctx.comp, 1, X);
-        ApplyAxisComp(ctx.comp, 2, Y);
-        ApplyAxisComp(ctx.comp, 3, Z);
-        back(X), back(Y), back(Z);
+        toMm(p.x), toMm(p.y), toMm(p.z);
+        ApplyAxisComp(ctx.comp, 1, p.x);
+        ApplyAxisComp(ctx.comp, 2, p.y);
+        ApplyAxisComp(ctx.comp, 3, p.z);
+        back(p.x), back(p.y), back(p.z);
     } else if (t == '3') {
-        toMm(X), toMm(Y), toMm(Z);
-        ApplyCoordComp(ctx.comp, X, Y, Z);
-        back(X), back(Y), back(Z);
+        toMm(p.x), toMm(p.y), toMm(p.z);
+        ApplyCoordComp(ctx.comp, p.x, p.y, p.z);
+        back(p.x), back(p.y), back(p.z);
     } else {
-        toMm(X), toMm(Y);
-        ApplyGridCorr(ctx, X, Y);
-        back(X), back(Y);
+        toMm(p.x), toMm(p.y);
+        ApplyGridCorr(ctx, p.x, p.y);
+        back(p.x), back(p.y);
     }
 }
 
-void CrossHairOffset(CounterContext& ctx, float& X, float& Y) {
+void CrossHairOffset(CounterContext& ctx, Position& p) {
     ReaderNeighbours& nb = ctx.Neighbours();
     if (nb.AutoToolKind() != 16) return;
     double px = 320, py = 240, sx = 0, sy = 0;
     nb.CrossHair(px, py);
     nb.ScaleLength(sx, sy);
     if (sx == 0 || sy == 0) throw b::RuntimeError(11, "Division by zero");
-    X = static_cast<float>(X + (px - 320) / sx);
-    Y = static_cast<float>(Y + (py - 240) / sy);
+    p.x = static_cast<float>(p.x + (px - 320) / sx);
+    p.y = static_cast<float>(p.y + (py - 240) / sy);
 }
 
 void ReportReaderFailure(CounterContext& ctx, int number, const std::string& description) {
@@ -370,37 +326,46 @@ void ReportReaderFailure(CounterContext& ctx, int number, const std::string& des
 
 } // namespace
 
-void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
-                  int16_t RawRead) {
+Reading ReadPosition(CounterContext& ctx, const Position& from, ReadMode mode, bool rawCounts) {
     CounterState& cs = ctx.cs;
+    Reading r{from, mode, true};
     // While the word card's error box is up a nested reading reads nothing.
-    cs.LastReadFailed = true;
-    if (cs.WordCardErrorAsking) return;
+    if (cs.WordCardErrorAsking) return r;
     try {
         ReaderNeighbours& nb = ctx.Neighbours();
         if (nb.DxfSimulate()) {
-            nb.DxfCentre(X, Y, Z);
-            cs.LastReadFailed = false;
-            return;
+            nb.DxfCentre(r.at.x, r.at.y, r.at.z);
+            r.failed = false;
+            return r;
         }
-        Path path = Path::None;
-        float x = X, y = Y, z = Z;
-        if (!ReadSource(ctx, x, y, z, ReadMode, RawRead, path)) {
-            X = x, Y = y, Z = z;
-            cs.LastReadFailed = false;
-            return;
+        const SourceReading s = ReadSource(ctx, mode, rawCounts);
+        // The box's touch mark waits for the polling tick's trigger, however
+        // the reading that saw it was asked for.
+        if (s.touchMark) cs.BoxTouchFlag = 1;
+        Position p = s.value;
+        switch (s.path) {
+        case SourceReading::Path::None:
+            r.failed = false;
+            return r;
+        case SourceReading::Path::Raw:
+            r.at = s.value;
+            r.failed = false;
+            return r;
+        case SourceReading::Path::Count:
+            cs.ScaleCountX = s.counts[0], cs.ScaleCountY = s.counts[1],
+            cs.ScaleCountZ = s.counts[2];
+            p = {static_cast<float>(-static_cast<double>(s.counts[0]) / 1000.0),
+                 static_cast<float>(-static_cast<double>(s.counts[1]) / 1000.0),
+                 static_cast<float>(-static_cast<double>(s.counts[2]) / 1000.0)};
+            break;
+        case SourceReading::Path::Value:
+            break;
         }
-        if (path == Path::Count) {
-            x = static_cast<float>(-static_cast<double>(cs.ScaleCountX) / 1000.0);
-            y = static_cast<float>(-static_cast<double>(cs.ScaleCountY) / 1000.0);
-            z = static_cast<float>(-static_cast<double>(cs.ScaleCountZ) / 1000.0);
-        }
-        ApplyValuePath(cs, x, y, z);
-        X = x, Y = y, Z = z;
-        Compensate(ctx, X, Y, Z);
-        CrossHairOffset(ctx, X, Y);
+        r.at = ApplyAxisFactors(cs, p);
+        Compensate(ctx, r.at);
+        CrossHairOffset(ctx, r.at);
         cs.ReaderErrorShown = false;
-        cs.LastReadFailed = false;
+        r.failed = false;
     } catch (const DeviceError& e) {
         ReportReaderFailure(ctx, e.Number(), e.what());
     } catch (const b::RuntimeError& e) {
@@ -408,6 +373,14 @@ void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Rea
     } catch (const std::exception& e) {
         ReportReaderFailure(ctx, 51, e.what());
     }
+    return r;
+}
+
+void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
+                  int16_t RawRead) {
+    const Reading r =
+        ReadPosition(ctx, {X, Y, Z}, static_cast<counters::ReadMode>(ReadMode), RawRead == -1);
+    X = r.at.x, Y = r.at.y, Z = r.at.z;
 }
 
 void DecodeWordCounts(int16_t W1, int16_t W2, int16_t W3, int16_t W4, int16_t W5, int32_t& CountX,
@@ -427,13 +400,12 @@ void ZeroCounter(CounterContext& ctx, int16_t Axis) {
     CounterState& cs = ctx.cs;
     const std::string& L = cs.LinearCard;
     auto softwareZero = [&] {
-        float x = 0, y = 0, z = 0;
-        GetScalePosi(ctx, x, y, z, 0, 0);
+        const Position at = ReadPosition(ctx, Position{}).at;
         (Axis == 1   ? cs.PosiOffsetX
          : Axis == 2 ? cs.PosiOffsetY
-                     : cs.PosiOffsetZ) = Axis == 1   ? x
-                                         : Axis == 2 ? y
-                                                     : z;
+                     : cs.PosiOffsetZ) = Axis == 1   ? at.x
+                                         : Axis == 2 ? at.y
+                                                     : at.z;
     };
     if (L == "A") {
         const int16_t port = Axis == 1   ? cs.XAxisAddress

@@ -2,6 +2,8 @@
 // The stage position reader and the small procedures every counter interface
 // shares: zeroing an axis, the word card's count decoding, the separate
 // serial Z scale and the position text of taught motion lines.
+#include "counters/Reading.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,11 +11,17 @@ namespace counters {
 
 struct CounterContext;
 
-// The stage position in the unit of the axis factors, compensated by
-// CompType; the software zero (PosiOffsetX..Z) is not subtracted.
-// ReadMode 0 current, 1 latched at the last touch, 2 the held/retreat counts.
-// RawRead -1 asks interfaces "N" and "W" for their raw counts. An interface
-// without a source here leaves X, Y, Z as they were passed in.
+// One reading of the stage: the interface's source read in `mode`, its
+// counts or values through the axis factors, compensated by CompType and
+// moved to the cross hair for image tool 16. An interface without a source
+// gives back `from`. `rawCounts` asks interfaces "N" and "W" for their raw
+// counts (no factors, no compensation). A failing source is reported once
+// (until a good reading) and gives a failed reading.
+Reading ReadPosition(CounterContext& ctx, const Position& from, ReadMode mode = ReadMode::Current,
+                     bool rawCounts = false);
+
+// ReadPosition for callers that keep the position in three numbers:
+// ReadMode 0 current, 1 latched, 2 retreat; RawRead -1 the raw counts.
 void GetScalePosi(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode = 0,
                   int16_t RawRead = 0);
 

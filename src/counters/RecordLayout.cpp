@@ -28,6 +28,7 @@ struct Row {
     const char* endings[2];
     FieldAt fields[3];
     Length length;
+    bool alsoOnTouch = false; // the box sends the same record on a touch
 };
 
 constexpr const char* kCrLf = "\r\n";
@@ -69,16 +70,8 @@ const Row kRows[] = {
      nullptr,
      {kCrLf},
      {{10, 11}, {25, 11}},
-     Length::Setting},
-    {"L",
-     RecordKind::Trigger,
-     Pick::Any,
-     0,
-     "L:?      +#####.####    +#####.####",
-     nullptr,
-     {kCrLf},
-     {{10, 11}, {25, 11}},
-     Length::Setting},
+     Length::Setting,
+     true},
     {"D", RecordKind::Trigger, Pick::Any, 0, "", nullptr, {kCrLf}, {}, Length::Configured},
     {"V", RecordKind::Reading, Pick::Any, 0, "", nullptr, {kCrLf}, {}, Length::Configured},
     {"GK",
@@ -217,7 +210,9 @@ int PickValue(Pick p, const LayoutKeys& k) {
 }
 
 bool RowFits(const Row& r, std::string_view letter, RecordKind kind, const LayoutKeys& k) {
-    if (r.kind != kind || letter.size() != 1) return false;
+    const bool kindFits = r.kind == kind || (r.alsoOnTouch && kind == RecordKind::Trigger &&
+                                             r.kind == RecordKind::Reading);
+    if (!kindFits || letter.size() != 1) return false;
     if (std::string_view(r.letters).find(letter[0]) == std::string_view::npos) return false;
     return r.pick == Pick::Any || r.value == PickValue(r.pick, k);
 }

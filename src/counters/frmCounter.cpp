@@ -90,20 +90,17 @@ frmCounter::frmCounter(CounterContext& ctx, CounterWindowHooks& hooks, QWidget* 
                 [this, axis] { CounterLabel_Click(axis); });
         // Pressed and normal pictures by the coordinate form.
         QToolButton* btn = *letter[i];
-        connect(btn, &QToolButton::pressed, this, [this, btn, i] {
-            if (i == 2) return SetPicture(btn, 6);
-            if (ctx_.cs.CoordType == '1')
-                SetPicture(btn, i == 0 ? 2 : 4);
-            else if (ctx_.cs.CoordType == '2')
-                SetPicture(btn, i == 0 ? 8 : 10);
-        });
-        connect(btn, &QToolButton::released, this, [this, btn, i] {
-            if (i == 2) return SetPicture(btn, 5);
-            if (ctx_.cs.CoordType == '1')
-                SetPicture(btn, i == 0 ? 1 : 3);
-            else if (ctx_.cs.CoordType == '2')
-                SetPicture(btn, i == 0 ? 7 : 9);
-        });
+        // The pressed picture follows the normal one.
+        auto show = [this, btn, i](bool pressed) {
+            const char form = ctx_.cs.CoordType;
+            const int normal = i == 2        ? 5
+                               : form == '1' ? (i == 0 ? 1 : 3)
+                               : form == '2' ? (i == 0 ? 7 : 9)
+                                             : 0;
+            if (normal) SetPicture(btn, normal + (pressed ? 1 : 0));
+        };
+        connect(btn, &QToolButton::pressed, this, [show] { show(true); });
+        connect(btn, &QToolButton::released, this, [show] { show(false); });
     }
     auto* options = new QVBoxLayout;
     top->addLayout(options);
@@ -239,43 +236,43 @@ bool frmCounter::StoreCoordType(char type) {
     return false;
 }
 
-void frmCounter::OptCoordXYZ_Click() {
-    if (!StoreCoordType('1')) return;
-    small_->cmdX->setText("X");
-    small_->Command3D2->setText("Y");
+void frmCounter::SetCoordForm(char type) {
+    if (!StoreCoordType(type)) return;
+    // X/Y/Z, or R/A/Z with the angle in degrees.
+    const bool polar = type == '2';
+    small_->cmdX->setText(polar ? "R" : "X");
+    small_->Command3D2->setText(polar ? "A" : "Y");
     small_->Command3D3->setText("Z");
-    SetPicture(XCounterLabel, 1);
-    SetPicture(YCounterLabel, 3);
-    SPlmmY->setText(OptMM->isChecked() ? "mm" : "INCH");
+    SetPicture(XCounterLabel, polar ? 7 : 1);
+    SetPicture(YCounterLabel, polar ? 9 : 3);
+    SPlmmY->setText(polar ? "DEG" : OptMM->isChecked() ? "mm" : "INCH");
+}
+
+void frmCounter::OptCoordXYZ_Click() {
+    SetCoordForm('1');
 }
 
 void frmCounter::OptCoordRAZ_Click() {
-    if (!StoreCoordType('2')) return;
-    small_->cmdX->setText("R");
-    small_->Command3D2->setText("A");
-    small_->Command3D3->setText("Z");
-    SetPicture(XCounterLabel, 7);
-    SetPicture(YCounterLabel, 9);
-    SPlmmY->setText("DEG");
+    SetCoordForm('2');
+}
+
+void frmCounter::SetShownSystem(bool machine) {
+    ctx_.cs.Sts_MCS = machine;
+    if (hooks_.DxfSimulate()) hooks_.DxfShowWcs(!machine);
+    hooks_.SwitchMcsWcs();
+    if (!machine) hooks_.View3DToWcs();
+    hooks_.View3DZoomAll();
+    hooks_.ClearCommandPanels();
+    QRadioButton* option = machine ? OptMCS : OptWCS;
+    if (!option->isChecked()) option->setChecked(true);
 }
 
 void frmCounter::OptMCS_Click() {
-    ctx_.cs.Sts_MCS = true;
-    if (hooks_.DxfSimulate()) hooks_.DxfShowWcs(false);
-    hooks_.SwitchMcsWcs();
-    hooks_.View3DZoomAll();
-    hooks_.ClearCommandPanels();
-    if (!OptMCS->isChecked()) OptMCS->setChecked(true);
+    SetShownSystem(true);
 }
 
 void frmCounter::OptWCS_Click() {
-    ctx_.cs.Sts_MCS = false;
-    if (hooks_.DxfSimulate()) hooks_.DxfShowWcs(true);
-    hooks_.SwitchMcsWcs();
-    hooks_.View3DToWcs();
-    hooks_.View3DZoomAll();
-    hooks_.ClearCommandPanels();
-    if (!OptWCS->isChecked()) OptWCS->setChecked(true);
+    SetShownSystem(false);
 }
 
 void frmCounter::CounterLabel_Click(int axis) {

@@ -59,6 +59,10 @@ private:
     // Stores the coordinate type and takes it; when the write fails, the
     // options go back to the type in force and false is returned.
     bool StoreCoordType(char type);
+    // The coordinate form '1' X/Y/Z or '2' R/A/Z: stored, then the captions.
+    void SetCoordForm(char type);
+    // The displays in machine (true) or work coordinates.
+    void SetShownSystem(bool machine);
     void OptCoordXYZ_Click();
     void OptCoordRAZ_Click();
     void SetLengthUnitPanels();

@@ -408,30 +408,21 @@ bool frmSimulator::focusNextPrevChild(bool next) {
 }
 
 void frmSimulator::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        Jog(0, -1);
-        break;
-    case Qt::Key_Right:
-        Jog(0, 1);
-        break;
-    case Qt::Key_Down:
-        Jog(1, -1);
-        break;
-    case Qt::Key_Up:
-        Jog(1, 1);
-        break;
-    case Qt::Key_PageDown:
-        Jog(2, -1);
-        break;
-    case Qt::Key_PageUp:
-        Jog(2, 1);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
+    // The arrow keys jog X and Y, page down and up jog Z.
+    struct JogKey {
+        int key, axis, steps;
+    };
+    static constexpr JogKey kJogKeys[] = {
+        {Qt::Key_Left, 0, -1}, {Qt::Key_Right, 0, 1},     {Qt::Key_Down, 1, -1},
+        {Qt::Key_Up, 1, 1},    {Qt::Key_PageDown, 2, -1}, {Qt::Key_PageUp, 2, 1},
+    };
+    for (const JogKey& k : kJogKeys)
+        if (event->key() == k.key) {
+            Jog(k.axis, k.steps);
+            event->accept();
+            return;
+        }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace counters

@@ -75,8 +75,8 @@ void frmUset::Timer1_Timer() {
     if (cs.Comm1.PortOpen) {
         // An axis has delivered once the reader hands back a value for it.
         const float none = std::numeric_limits<float>::quiet_NaN();
-        float v[3] = {none, none, none};
-        GetScalePosi(ctx_, v[0], v[1], v[2], 0, 0);
+        const Reading r = ReadPosition(ctx_, {none, none, none});
+        const float v[3] = {r.at.x, r.at.y, r.at.z};
         const std::string fmt = b::Trim(cs.DecimalFmt);
         QCheckBox* checks[3] = {chkX, chkY, chkZ};
         QLabel* disp[3] = {DispX_Axis, DispY_Axis, DispZ_Axis};
@@ -87,7 +87,7 @@ void frmUset::Timer1_Timer() {
             }
             // A serial box has delivered once one of its records was decoded.
             const bool delivered = !internal::IsSerialReaderLetter(ctx_) || cs.BoxRecordCount > 0;
-            if (!std::isnan(v[i]) && !cs.LastReadFailed && delivered) {
+            if (!std::isnan(v[i]) && !r.failed && delivered) {
                 last_[i] = v[i];
                 waiting_[i] = false;
             }

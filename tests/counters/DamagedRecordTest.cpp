@@ -301,14 +301,12 @@ TEST_F(CounterFixture, BoxCReplyWithoutItsPointDoesNotWedgeTheReader) {
     B reply = sd::RecordC1(1, 214.7484, false);
     reply.erase(reply.find('.'), 1);
     cs.Comm1.Received = reply;
-    float x = 0, y = 0, z = 0;
-    counters::GetScalePosi(ctx, x, y, z, 0, 0);
+    EXPECT_FALSE(counters::ReadPosition(ctx, {}).failed);
     EXPECT_TRUE(prompt.shown.empty());
-    EXPECT_FALSE(cs.LastReadFailed);
     EXPECT_EQ(cs.Comm1.Sent.back(), "1\r\n"); // the same axis asked again
     EXPECT_TRUE(cs.SerialInBuf.empty());
     cs.Comm1.Received = sd::RecordC1(1, 214.7484, false);
-    counters::GetScalePosi(ctx, x, y, z, 0, 0);
+    counters::ReadPosition(ctx, {});
     EXPECT_EQ(cs.ScaleCountX, 214748);
     EXPECT_EQ(cs.Comm1.Sent.back(), "2\r\n");
 }
@@ -320,7 +318,6 @@ TEST_F(CounterFixture, BoxMReadsAgainAfterAFailedReading) {
     cs.NumAxis = 3;
     cs.Comm1.PortOpen = true;
     cs.ReaderErrorShown = true; // a failure was reported
-    cs.LastReadFailed = true;
     cs.Comm1.Received = sd::RecordM({1, 2, 3}, 3, false);
     Tick();
     EXPECT_FALSE(cs.ReaderErrorShown);

@@ -34,14 +34,14 @@ TEST_F(CounterFixture, PolarAndSphericalForms) {
     for (const Row& r : rows) {
         cs.CoordType = r.form;
         std::string dx, dy, dz;
-        counters::FormatDisplay(ctx, r.x, r.y, r.z, false, dx, dy, dz);
+        counters::FormatDisplay(ctx, {r.x, r.y, r.z}, false, dx, dy, dz);
         EXPECT_EQ(dx, r.dx) << r.form << " " << r.x << "," << r.y << "," << r.z;
         EXPECT_EQ(dy, r.dy) << r.form << " " << r.x << "," << r.y << "," << r.z;
         EXPECT_EQ(dz, r.dz) << r.form << " " << r.x << "," << r.y << "," << r.z;
     }
     cs.CoordType = '2';
     std::string dx, dy, dz;
-    counters::FormatDisplay(ctx, -1, 1, 0, true, dx, dy, dz);
+    counters::FormatDisplay(ctx, {-1, 1, 0}, true, dx, dy, dz);
     EXPECT_EQ(dy, "135:00:00");
 }
 

@@ -161,18 +161,15 @@ TEST_F(CounterFixture, ReaderFailureIsReportedOnceUntilAGoodReading) {
     cs.LinearCard = "B";
     cs.BCardType = 1;
     sim.lsi3113.missing = true;
-    float x = 0, y = 0, z = 0;
     for (int i = 0; i < 4; ++i)
-        GetScalePosi(ctx, x, y, z);
+        EXPECT_TRUE(counters::ReadPosition(ctx, {}).failed);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_NE(prompt.shown[0].text.find("The error message for error number 48 is:"),
               std::string::npos);
-    EXPECT_TRUE(cs.LastReadFailed);
     sim.lsi3113.missing = false;
-    GetScalePosi(ctx, x, y, z);
-    EXPECT_FALSE(cs.LastReadFailed);
+    EXPECT_FALSE(counters::ReadPosition(ctx, {}).failed);
     sim.lsi3113.missing = true;
-    GetScalePosi(ctx, x, y, z);
+    counters::ReadPosition(ctx, {});
     EXPECT_EQ(prompt.shown.size(), 2u);
 }
 

@@ -34,7 +34,7 @@ TEST(CounterRuntimeBox, SerialLetterRunsOnItsSimulatorAndFollowsTheStage) {
             }
             // The zeroing at load made the start position the origin.
             const auto& cs = rt.State();
-            EXPECT_NEAR(cs.CurPosiX - cs.PosiOffsetX, cs.ShownX, 1e-4);
+            EXPECT_NEAR(cs.CurPosiX - cs.PosiOffsetX, std::stod(display.x), 1e-4);
             EXPECT_NEAR(cs.CurPosiX, p.x, 1.5e-3);
             EXPECT_NEAR(cs.CurPosiY, p.y, 1.5e-3);
             EXPECT_NEAR(cs.CurPosiZ, p.z, 1.5e-3);

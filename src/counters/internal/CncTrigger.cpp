@@ -1,4 +1,4 @@
-#include "counters/internal/CncTrigger.h"
+#include "counters/internal/SerialTriggers.h"
 
 #include "counters/CounterContext.h"
 #include "counters/PollingTick.h"
@@ -17,12 +17,18 @@ bool Begins(const std::string& s, const char* head) {
 
 // The touch into the taught list; false when the box has not yet reported
 // where it backed off to (the touch is handled again at the next tick).
+// The box's raw position in `mode`, in work coordinates when the taught
+// positions are.
+Position TaughtPosition(CounterContext& ctx, CncTickLink& cnc, ReadMode mode) {
+    Position p = ReadPosition(ctx, Position{}, mode, true).at;
+    if (cnc.ToolRecInWCS()) cnc.StageToWork(p.x, p.y, p.z);
+    return p;
+}
+
 bool TeachTouch(CounterContext& ctx, CncTickLink& cnc) {
-    CounterState& cs = ctx.cs;
-    float px = 0, py = 0, pz = 0;
-    GetScalePosi(ctx, px, py, pz, 1, -1);
-    if (cnc.ToolRecInWCS()) cnc.StageToWork(px, py, pz);
-    cs.CurPosiX = px, cs.CurPosiY = py, cs.CurPosiZ = pz;
+    const Position touch = TaughtPosition(ctx, cnc, ReadMode::Latched);
+    HoldTickPosition(ctx.cs, touch);
+    const float px = touch.x, py = touch.y, pz = touch.z;
     std::string& g03 = cnc.WCNCG03();
     if (g03 == "G03") {
         const std::vector<std::string> held = cnc.HeldLines();
@@ -44,10 +50,8 @@ bool TeachTouch(CounterContext& ctx, CncTickLink& cnc) {
         cnc.RemoveLastHeld();
     std::string t1 = " ";
     FormatPosText(t1, "0000.000", px, py, pz);
-    float rx = 0, ry = 0, rz = 0;
-    GetScalePosi(ctx, rx, ry, rz, 2, -1);
-    if (cnc.ToolRecInWCS()) cnc.StageToWork(rx, ry, rz);
-    double d[3] = {double(rx) - px, double(ry) - py, double(rz) - pz};
+    const Position back = TaughtPosition(ctx, cnc, ReadMode::Retreat);
+    double d[3] = {double(back.x) - px, double(back.y) - py, double(back.z) - pz};
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     // A return position on the touch itself gives no direction: the
     // approach point is the touch.
@@ -61,10 +65,10 @@ bool TeachTouch(CounterContext& ctx, CncTickLink& cnc) {
 
 } // namespace
 
-bool CncTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
+TickExit CncTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
     CounterState& cs = ctx.cs;
     CncTickLink* cnc = ctx.Neighbours().Cnc();
-    if (!cnc) return true;
+    if (!cnc) return TickExit::Tail;
     cnc->R_STAT();
     const bool trigger = link.RemainingPoints() > 0 && link.WaitingForPoints() && cnc->LATFflag();
     auto touched = [&] {
@@ -76,22 +80,20 @@ bool CncTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
     if (cnc->Replaying()) {
         if (trigger) {
             touched();
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
-            StoreTriggerPoint(ctx, link);
+            StoreTriggerPoint(ctx, link, ReadTickPosition(ctx, ReadMode::Latched));
             --cnc->TouchPts();
         }
         cnc->ReadAxis();
-        return true;
+        return TickExit::Tail;
     }
     if (trigger) {
         touched();
-        if (cnc->Teaching() && !TeachTouch(ctx, *cnc)) return false;
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
-        StoreTriggerPoint(ctx, link);
+        if (cnc->Teaching() && !TeachTouch(ctx, *cnc)) return TickExit::End;
+        StoreTriggerPoint(ctx, link, ReadTickPosition(ctx, ReadMode::Latched));
     }
     cnc->Return_flag() = false;
     cnc->ReadAxis();
-    return true;
+    return TickExit::Tail;
 }
 
 } // namespace counters::internal

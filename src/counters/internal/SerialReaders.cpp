@@ -21,11 +21,11 @@ std::string Bytes(const std::vector<uint8_t>& v) {
     return std::string(v.begin(), v.end());
 }
 
-void Last(const CounterState& cs, float& X, float& Y, float& Z) {
-    X = cs.LastScaleX, Y = cs.LastScaleY, Z = cs.LastScaleZ;
+Position Last(const CounterState& cs) {
+    return {cs.LastScaleX, cs.LastScaleY, cs.LastScaleZ};
 }
-void KeepLast(CounterState& cs, float X, float Y, float Z) {
-    cs.LastScaleX = X, cs.LastScaleY = Y, cs.LastScaleZ = Z;
+void KeepLast(CounterState& cs, const Position& p) {
+    cs.LastScaleX = p.x, cs.LastScaleY = p.y, cs.LastScaleZ = p.z;
     ++cs.BoxRecordCount;
 }
 
@@ -73,37 +73,67 @@ bool Count(CounterState& cs, int dropped) {
     return dropped > 0;
 }
 
+// A record taken from SerialInBuf; `damaged` when anything was dropped.
+struct Taken {
+    bool got = false, damaged = false;
+    box::Decoded d;
+    std::string record;
+};
+
+// The next good record waiting. Where records are taken one per reading
+// (`keepRecent`) those behind it are kept, a few at the most.
+Taken NextWaiting(CounterState& cs, const box::RecordLayout& layout, bool keepRecent) {
+    Taken t;
+    int dropped = 0;
+    t.got = NextRecord(cs.SerialInBuf, layout, t.d, t.record, dropped);
+    if (keepRecent) KeepRecent(cs.SerialInBuf, layout, dropped);
+    t.damaged = Count(cs, dropped);
+    return t;
+}
+
 // All whole records waiting: the last good one counts (a touch mark on any).
-bool LatestRecord(CounterState& cs, const box::RecordLayout& layout, box::Decoded& d,
-                  std::string& record, bool& dropped) {
+Taken LatestRecord(CounterState& cs, const box::RecordLayout& layout) {
+    Taken t;
     int n = 0;
-    bool got = false, touch = false;
+    bool touch = false;
     box::Decoded one;
     std::string rec;
     while (NextRecord(cs.SerialInBuf, layout, one, rec, n)) {
-        got = true;
+        t.got = true;
         touch = touch || one.touch;
-        d = one, record = rec;
+        t.d = one, t.record = rec;
     }
-    d.touch = touch;
-    dropped = Count(cs, n);
-    return got;
+    t.d.touch = touch;
+    t.damaged = Count(cs, n);
+    return t;
 }
 
-SerialPath ReadC(CounterContext& ctx) {
+// A box without a good record this time: asked again at once when its
+// answer came damaged, otherwise once it has been silent too long.
+void AskAgain(CounterContext& ctx, CommPort& port, const std::string& request, bool damaged) {
+    if (damaged)
+        Ask(ctx, port, request);
+    else
+        Repoll(ctx, port, request);
+}
+
+Position Decoded3(const box::Decoded& d) {
+    return {static_cast<float>(d.v[0]), static_cast<float>(d.v[1]), static_cast<float>(d.v[2])};
+}
+
+SourceReading ReadC(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     cs.SerialInBuf += cs.Comm1.Input();
-    auto held = [&] {
-        cs.ScaleCountX = b::CLng(cs.LastScaleX);
-        cs.ScaleCountY = b::CLng(cs.LastScaleY);
-    };
-    if (cs.CBoxAxis != 1 && cs.CBoxAxis != 2) return SerialPath::Count;
+    std::array<int32_t, 3> counts = LastCounts(cs);
+    if (cs.CBoxAxis != 1 && cs.CBoxAxis != 2) return SourceReading::Counted(counts);
+    // The axis not answered now keeps its last count.
+    counts[0] = b::CLng(cs.LastScaleX);
+    counts[1] = b::CLng(cs.LastScaleY);
     const std::string same = cs.CBoxAxis == 1 ? "1\r\n" : "2\r\n";
     if (!cs.SerialInBuf.empty() && cs.SerialInBuf[0] == '9' && cs.SerialInBuf.size() >= 4) {
         Ask(ctx, cs.Comm1, same);
-        held();
         cs.SerialInBuf.clear();
-        return SerialPath::Count;
+        return SourceReading::Counted(counts);
     }
     box::LayoutKeys keys = KeysOf(cs);
     const box::RecordLayout layout = box::LayoutFor("C", box::RecordKind::Reading, keys);
@@ -123,79 +153,71 @@ SerialPath ReadC(CounterContext& ctx) {
         if (!got) ++dropped;
     }
     const bool damaged = Count(cs, dropped);
-    held();
     if (!got) {
-        if (damaged)
-            Ask(ctx, cs.Comm1, same); // the answer was damaged: asked again
-        else
-            Repoll(ctx, cs.Comm1, same);
-        return SerialPath::Count;
+        AskAgain(ctx, cs.Comm1, same, damaged);
+        return SourceReading::Counted(counts);
     }
     cs.Comm1.Input(); // dropped
     const int32_t count = box::ToCount(d.v[0]);
-    if (d.touch) cs.BoxTouchFlag = 1;
     ++cs.BoxRecordCount;
     if (cs.CBoxAxis == 1) {
-        cs.ScaleCountX = count, cs.LastScaleX = static_cast<float>(count);
+        counts[0] = count, cs.LastScaleX = static_cast<float>(count);
         cs.CBoxAxis = 2;
         Ask(ctx, cs.Comm1, "2\r\n");
     } else {
-        cs.ScaleCountY = count, cs.LastScaleY = static_cast<float>(count);
+        counts[1] = count, cs.LastScaleY = static_cast<float>(count);
         cs.CBoxAxis = 1;
         Ask(ctx, cs.Comm1, "1\r\n");
     }
     cs.SerialInBuf.clear();
-    return SerialPath::Count;
+    SourceReading r = SourceReading::Counted(counts);
+    r.touchMark = d.touch;
+    return r;
 }
 
-SerialPath ReadL(CounterContext& ctx) {
+SourceReading ReadL(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     cs.SerialInBuf += cs.Comm1.Input();
-    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
-    box::Decoded d;
-    std::string rec;
-    int dropped = 0;
-    const bool got = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
-    const bool damaged = Count(cs, dropped);
-    if (!got) {
-        cs.ScaleCountX = b::CLng(cs.LastScaleX);
-        cs.ScaleCountY = b::CLng(cs.LastScaleY);
-        if (damaged)
-            Ask(ctx, cs.Comm1, "P\r\n");
-        else
-            Repoll(ctx, cs.Comm1, "P\r\n");
-        return SerialPath::Count;
+    const Taken t = NextWaiting(cs, LayoutOf(cs, box::RecordKind::Reading), false);
+    const box::Decoded& d = t.d;
+    std::array<int32_t, 3> counts = LastCounts(cs);
+    if (!t.got) {
+        counts[0] = b::CLng(cs.LastScaleX);
+        counts[1] = b::CLng(cs.LastScaleY);
+        AskAgain(ctx, cs.Comm1, "P\r\n", t.damaged);
+        return SourceReading::Counted(counts);
     }
     cs.Comm1.Input(); // dropped
-    cs.ScaleCountX = box::ToCount(d.v[0]);
-    cs.LastScaleX = static_cast<float>(cs.ScaleCountX);
-    cs.ScaleCountY = box::ToCount(d.v[1]);
-    cs.LastScaleY = static_cast<float>(cs.ScaleCountY);
-    if (d.touch) cs.BoxTouchFlag = 1;
+    counts[0] = box::ToCount(d.v[0]);
+    cs.LastScaleX = static_cast<float>(counts[0]);
+    counts[1] = box::ToCount(d.v[1]);
+    cs.LastScaleY = static_cast<float>(counts[1]);
     ++cs.BoxRecordCount;
     cs.SerialInBuf.clear();
     cs.Comm1.Discard();
     Ask(ctx, cs.Comm1, "P\r\n");
-    return SerialPath::Count;
+    SourceReading r = SourceReading::Counted(counts);
+    r.touchMark = d.touch;
+    return r;
 }
 
-SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
+SourceReading ReadF(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
-    if (cs.FBoxMode != 2 || !cs.Comm1.PortOpen) return SerialPath::None;
+    if (cs.FBoxMode != 2 || !cs.Comm1.PortOpen) return {};
     const int type = cs.CounterType;
-    if (type < 1 || type > 3) return SerialPath::None;
+    if (type < 1 || type > 3) return {};
     const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
     const size_t n = layout.LongestContent() + layout.endings.front().size();
     const std::string request = type == 3 ? "QXYZ\r\n" : "QXY\r\n";
     auto last = [&] {
-        Last(cs, X, Y, Z);
-        if (type == 2) Z = 0;
+        Position p = Last(cs);
+        if (type == 2) p.z = 0;
+        return SourceReading::Valued(p);
     };
     if (cs.Comm1.InBufferCount() == 0) {
         cs.ScaleRecordText.clear();
-        last();
         Repoll(ctx, cs.Comm1, request);
-        return SerialPath::Value;
+        return last();
     }
     // The rest of the record is waited for, but not for ever: a record that
     // does not complete in time leaves the last values.
@@ -213,22 +235,17 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
         // and the box asked again.
         cs.SerialInBuf.clear();
         cs.ScaleRecordText.clear();
-        last();
-        if (damaged)
-            Ask(ctx, cs.Comm1, request);
-        else
-            Repoll(ctx, cs.Comm1, request);
-        return SerialPath::Value;
+        AskAgain(ctx, cs.Comm1, request, damaged);
+        return last();
     }
     cs.SerialInBuf.clear();
-    X = static_cast<float>(d.v[0]);
-    Y = static_cast<float>(d.v[1]);
-    cs.LastScaleX = X, cs.LastScaleY = Y;
+    Position p = Decoded3(d);
+    cs.LastScaleX = p.x, cs.LastScaleY = p.y;
     ++cs.BoxRecordCount;
     if (type == 1) {
         cs.ScaleRecordText.clear();
         Ask(ctx, cs.Comm1, request);
-        Z = cs.LastScaleZ;
+        p.z = cs.LastScaleZ;
         if (cs.NumAxis == 3 && cs.Comm2.PortOpen) {
             const box::RecordLayout zl = LayoutOf(cs, box::RecordKind::ZLine);
             if (WaitForBytes(ctx, 2, 12)) {
@@ -236,67 +253,50 @@ SerialPath ReadF(CounterContext& ctx, float& X, float& Y, float& Z) {
                 box::Decoded zd;
                 int zdropped = 0;
                 if (NextRecord(text, zl, zd, zrec, zdropped)) {
-                    Z = static_cast<float>(zd.v[2]);
-                    cs.LastScaleZ = Z;
+                    p.z = static_cast<float>(zd.v[2]);
+                    cs.LastScaleZ = p.z;
                 }
                 Count(cs, zdropped);
             }
             cs.Comm2.Output("QZ\r\n");
         }
-    } else if (type == 2) {
-        cs.ScaleRecordText = rec;
-        Z = 0, cs.LastScaleZ = 0;
-        Ask(ctx, cs.Comm1, request);
     } else {
         cs.ScaleRecordText = rec;
-        Z = static_cast<float>(d.v[2]);
-        cs.LastScaleZ = Z;
+        if (type == 2) p.z = 0;
+        cs.LastScaleZ = p.z;
         Ask(ctx, cs.Comm1, request);
     }
-    return SerialPath::Value;
+    return SourceReading::Valued(p);
 }
 
-SerialPath ReadH(CounterContext& ctx, float& X, float& Y, float& Z) {
+SourceReading ReadH(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     cs.SerialInBuf += cs.Comm1.Input();
-    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
-    box::Decoded d;
-    std::string rec;
-    int dropped = 0;
     // One record per reading: a second one waits for the next.
-    const bool got = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
-    KeepRecent(cs.SerialInBuf, layout, dropped);
-    const bool damaged = Count(cs, dropped);
-    if (!got) {
+    const Taken t = NextWaiting(cs, LayoutOf(cs, box::RecordKind::Reading), true);
+    if (!t.got) {
         cs.ScaleRecordText.clear();
-        Last(cs, X, Y, Z);
-        if (damaged)
-            Ask(ctx, cs.Comm1, Bytes(cs.HRequest));
-        else
-            Repoll(ctx, cs.Comm1, Bytes(cs.HRequest));
-        return SerialPath::Value;
+        AskAgain(ctx, cs.Comm1, Bytes(cs.HRequest), t.damaged);
+        return SourceReading::Valued(Last(cs));
     }
-    cs.ScaleRecordText = rec;
+    cs.ScaleRecordText = t.record;
     Ask(ctx, cs.Comm1, Bytes(cs.HRequest));
-    X = static_cast<float>(d.v[0]);
-    Y = static_cast<float>(d.v[1]);
-    Z = cs.ComInStriLeng < 26 ? 0.0f : static_cast<float>(d.v[2]);
-    KeepLast(cs, X, Y, Z);
-    return SerialPath::Value;
+    Position p = Decoded3(t.d);
+    if (cs.ComInStriLeng < 26) p.z = 0;
+    KeepLast(cs, p);
+    return SourceReading::Valued(p);
 }
 
-SerialPath ReadI(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
+SourceReading ReadI(CounterContext& ctx, ReadMode mode) {
     CounterState& cs = ctx.cs;
-    if (!cs.Comm1.PortOpen) return SerialPath::None;
-    if (ReadMode != 0) {
-        Last(cs, X, Y, Z);
-        return SerialPath::Value;
-    }
+    if (!cs.Comm1.PortOpen) return {};
+    if (mode != ReadMode::Current) return SourceReading::Valued(Last(cs));
     cs.SerialInBuf += cs.Comm1.Input();
     cs.Comm1.Output("R");
     bool decoded = false;
     int dropped = 0;
     std::string packet;
+    Position p;
     // Packets are cut at their mark and checked: noise and damaged packets
     // are dropped, and of two packets the later one counts; a partial one
     // waits for its rest.
@@ -304,62 +304,65 @@ SerialPath ReadI(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
         cs.ScaleRecordText = box::DecodeCounterPacket(packet);
         double x, y, z;
         box::PacketValues(packet, x, y, z);
-        X = static_cast<float>(x), Y = static_cast<float>(y), Z = static_cast<float>(z);
-        KeepLast(cs, X, Y, Z);
+        p = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        KeepLast(cs, p);
         decoded = true;
     }
     Count(cs, dropped);
     if (!decoded) {
         cs.ScaleRecordText.clear();
-        Last(cs, X, Y, Z);
+        p = Last(cs);
     }
     if (cs.NumAxis == 2) {
-        Y = Z, cs.LastScaleY = Z, Z = 0; // a two-axis box sends its second axis in the Z place
+        p.y = p.z, cs.LastScaleY = p.z,
+        p.z = 0; // a two-axis box sends its second axis in the Z place
     }
-    if (cs.UseZMuxIn == 1 || cs.UseZMuxIn == 2) Z = ReadSerialZ(ctx, cs.UseZMuxIn);
-    return SerialPath::Value;
+    if (cs.UseZMuxIn == 1 || cs.UseZMuxIn == 2) p.z = ReadSerialZ(ctx, cs.UseZMuxIn);
+    return SourceReading::Valued(p);
 }
 
-// One attempt of box M: true when a record was decoded into X, Y, Z.
-bool AttemptM(CounterContext& ctx, float& X, float& Y, float& Z, bool touchMark) {
+// One attempt of box M: the record decoded, with its touch mark.
+struct AttemptResult {
+    bool decoded = false;
+    Position at;
+    bool touch = false;
+};
+
+AttemptResult AttemptM(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
     if (cs.Comm1.InBufferCount() > 0) cs.SerialInBuf += cs.Comm1.Input();
-    const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
-    box::Decoded d;
-    std::string rec;
-    bool damaged = false;
-    const bool decoded = LatestRecord(cs, layout, d, rec, damaged);
-    if (decoded) {
-        X = static_cast<float>(d.v[0]);
-        Y = static_cast<float>(d.v[1]);
-        Z = cs.NumAxis == 3 ? static_cast<float>(d.v[2]) : 0.0f;
-        if (touchMark && d.touch) cs.BoxTouchFlag = 1;
+    const Taken t = LatestRecord(cs, LayoutOf(cs, box::RecordKind::Reading));
+    AttemptResult a;
+    a.decoded = t.got;
+    if (a.decoded) {
+        a.at = Decoded3(t.d);
+        if (cs.NumAxis != 3) a.at.z = 0;
+        a.touch = t.d.touch;
     }
     cs.ScaleRecordText.clear();
-    if (decoded) KeepLast(cs, X, Y, Z);
-    if (decoded || damaged) {
+    if (a.decoded) KeepLast(cs, a.at);
+    if (a.decoded || t.damaged) {
         cs.Comm1.Output(Bytes(cs.MRequest));
         cs.CounterRequestTime = static_cast<float>(ctx.Clock());
     }
-    return decoded;
+    return a;
 }
 
-SerialPath ReadM(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
+SourceReading ReadM(CounterContext& ctx, ReadMode mode) {
     CounterState& cs = ctx.cs;
-    if (ReadMode == 0) {
-        float x, y, z;
-        if (AttemptM(ctx, x, y, z, true))
-            X = x, Y = y, Z = z;
-        else
-            Last(cs, X, Y, Z);
+    if (mode == ReadMode::Current) {
+        const AttemptResult a = AttemptM(ctx);
+        SourceReading r = SourceReading::Valued(a.decoded ? a.at : Last(cs));
+        r.touchMark = a.touch;
         SilenceCheckM(ctx);
-        return SerialPath::Value;
+        return r;
     }
     // Verified reading: TestReadTimes records, one attempt per polling
     // interval, within a bound; they must agree. Without any record in time
     // the last good values stand (never the caller's zeros).
     const int wanted = std::max<int>(cs.TestReadTimes, 1);
     std::vector<std::array<float, 3>> got;
+    bool touch = false;
     // The window waits meanwhile: however many readings are asked for, the
     // whole reading takes one record wait or, for several, at most 2 s.
     constexpr double kVerifiedReadLimitS = 2.0;
@@ -371,82 +374,65 @@ SerialPath ReadM(CounterContext& ctx, float& X, float& Y, float& Z, int16_t Read
         ctx.Service();
         if (ctx.Monotonic() >= nextTry) {
             nextTry = ctx.Monotonic() + std::max<int>(cs.TimeInterval, 1) / 1000.0;
-            float x, y, z;
-            if (AttemptM(ctx, x, y, z, cs.NumAxis == 3)) got.push_back({x, y, z});
+            const AttemptResult a = AttemptM(ctx);
+            if (a.decoded) got.push_back({a.at.x, a.at.y, a.at.z});
+            touch = touch || (a.touch && cs.NumAxis == 3);
         }
         if (static_cast<int>(got.size()) < wanted) cs.Comm1.WaitForInput(1, 5);
     }
-    if (got.empty()) {
-        Last(cs, X, Y, Z);
-        return SerialPath::Value;
-    }
+    SourceReading r = SourceReading::Valued(Last(cs));
+    r.touchMark = touch;
+    if (got.empty()) return r;
     bool differ = false;
     for (size_t i = 1; i < got.size(); ++i)
         differ = differ || got[i] != got[0];
     if (wanted > 1 && differ) {
         std::string text = "The input datas are different !\r\n\r\n";
-        for (auto& r : got)
-            text += "X=" + b::Format(r[0], "0000.000") + " Y=" + b::Format(r[1], "0000.000") +
-                    " Z=" + b::Format(r[2], "0000.000") + "   \r\n";
+        for (auto& g : got)
+            text += "X=" + b::Format(g[0], "0000.000") + " Y=" + b::Format(g[1], "0000.000") +
+                    " Z=" + b::Format(g[2], "0000.000") + "   \r\n";
         ctx.prompt.MsgBox(text, platform::vbInformation, ctx.appTitle);
     }
-    X = got.back()[0], Y = got.back()[1], Z = got.back()[2];
-    return SerialPath::Value;
+    r.value = {got.back()[0], got.back()[1], got.back()[2]};
+    return r;
 }
 
-SerialPath ReadQ(CounterContext& ctx, float& X, float& Y, float& Z) {
+SourceReading ReadQ(CounterContext& ctx) {
     CounterState& cs = ctx.cs;
-    if (!cs.Comm1.PortOpen) return SerialPath::None;
+    if (!cs.Comm1.PortOpen) return {};
     cs.SerialInBuf += cs.Comm1.Input();
-    box::Decoded d;
-    std::string rec;
-    bool damaged = false;
-    const bool decoded = LatestRecord(cs, LayoutOf(cs, box::RecordKind::Reading), d, rec, damaged);
-    if (decoded) {
-        X = static_cast<float>(d.v[0]), Y = static_cast<float>(d.v[1]);
-        cs.LastScaleX = X, cs.LastScaleY = Y;
+    const Taken t = LatestRecord(cs, LayoutOf(cs, box::RecordKind::Reading));
+    Position p{cs.LastScaleX, cs.LastScaleY, 0};
+    if (t.got) {
+        p.x = static_cast<float>(t.d.v[0]), p.y = static_cast<float>(t.d.v[1]);
+        cs.LastScaleX = p.x, cs.LastScaleY = p.y;
         ++cs.BoxRecordCount;
-    } else {
-        X = cs.LastScaleX, Y = cs.LastScaleY;
     }
-    if (decoded || damaged) SendRequest(ctx);
-    Z = 0;
+    if (t.got || t.damaged) SendRequest(ctx);
     SilenceCheck(ctx);
-    return SerialPath::Value;
+    return SourceReading::Valued(p);
 }
 
 // The streaming boxes T, U and V: every whole record waiting is taken (V:
 // one per reading), a damaged one dropped; the box is asked again after
 // either.
-SerialPath ReadStream(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode,
-                      bool onePerReading) {
+SourceReading ReadStream(CounterContext& ctx, ReadMode mode, bool onePerReading) {
     CounterState& cs = ctx.cs;
-    Last(cs, X, Y, Z);
-    if (ReadMode == 0) {
+    Position p = Last(cs);
+    if (mode == ReadMode::Current) {
         if (cs.Comm1.InBufferCount() > 0) cs.SerialInBuf += cs.Comm1.Input();
         const box::RecordLayout layout = LayoutOf(cs, box::RecordKind::Reading);
-        box::Decoded d;
-        std::string rec;
-        bool decoded = false, damaged = false;
-        if (onePerReading) {
-            int dropped = 0;
-            decoded = NextRecord(cs.SerialInBuf, layout, d, rec, dropped);
-            KeepRecent(cs.SerialInBuf, layout, dropped);
-            damaged = Count(cs, dropped);
-        } else {
-            decoded = LatestRecord(cs, layout, d, rec, damaged);
-        }
+        const Taken t = onePerReading ? NextWaiting(cs, layout, true) : LatestRecord(cs, layout);
         cs.ScaleRecordText.clear();
-        if (decoded) {
-            X = static_cast<float>(d.v[0]), Y = static_cast<float>(d.v[1]);
-            Z = static_cast<float>(d.v[2]);
-            if (cs.LinearCard == "V") cs.ScaleRecordText = rec;
-            KeepLast(cs, X, Y, Z);
+        if (t.got) {
+            p = Decoded3(t.d);
+            if (cs.LinearCard == "V") cs.ScaleRecordText = t.record;
+            KeepLast(cs, p);
         }
-        if (decoded || damaged) SendRequest(ctx);
+        if (t.got || t.damaged) SendRequest(ctx);
     }
     SilenceCheck(ctx);
-    return SerialPath::Value;
+    return SourceReading::Valued(p);
 }
 
 } // namespace
@@ -500,24 +486,28 @@ bool IsSerialReaderLetter(const CounterContext& ctx) {
            L == "T" || L == "V" || (L == "U" && ctx.cs.UCardType != 1);
 }
 
-SerialPath ReadSerialBox(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode) {
+std::array<int32_t, 3> LastCounts(const CounterState& cs) {
+    return {cs.ScaleCountX, cs.ScaleCountY, cs.ScaleCountZ};
+}
+
+SourceReading ReadSerialBox(CounterContext& ctx, ReadMode mode) {
     // A reading outside the polling (a wait window's own timer) serves an
     // in-process device as well.
     ctx.Service();
     // A box whose line did not open (its failure was said at the set-up)
     // has nothing to read.
-    if (!ctx.cs.Comm1.PortOpen) return SerialPath::None;
+    if (!ctx.cs.Comm1.PortOpen) return {};
     const std::string& L = ctx.cs.LinearCard;
     if (L == "C") return ReadC(ctx);
     if (L == "L") return ReadL(ctx);
-    if (L == "F") return ReadF(ctx, X, Y, Z);
-    if (L == "H") return ReadH(ctx, X, Y, Z);
-    if (L == "I") return ReadI(ctx, X, Y, Z, ReadMode);
-    if (L == "M") return ReadM(ctx, X, Y, Z, ReadMode);
-    if (L == "Q") return ReadQ(ctx, X, Y, Z);
-    if (L == "T" || L == "U") return ReadStream(ctx, X, Y, Z, ReadMode, false);
-    if (L == "V") return ReadStream(ctx, X, Y, Z, ReadMode, true);
-    return SerialPath::None;
+    if (L == "F") return ReadF(ctx);
+    if (L == "H") return ReadH(ctx);
+    if (L == "I") return ReadI(ctx, mode);
+    if (L == "M") return ReadM(ctx, mode);
+    if (L == "Q") return ReadQ(ctx);
+    if (L == "T" || L == "U") return ReadStream(ctx, mode, false);
+    if (L == "V") return ReadStream(ctx, mode, true);
+    return {};
 }
 
 } // namespace counters::internal

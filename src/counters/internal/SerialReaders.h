@@ -1,8 +1,10 @@
 #pragma once
 // The record readers of the serial counter boxes, called by the position
 // reader for the letters C, F, H, I, L, M, Q, T, V and U with a serial box.
+#include "counters/Reading.h"
 #include "counters/RecordLayout.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,13 +15,32 @@ struct CounterState;
 
 namespace counters::internal {
 
-enum class SerialPath { None, Count, Value };
+// What one source of the position reader gives, before the axis factors.
+struct SourceReading {
+    enum class Path {
+        None,  // nothing read: the reading keeps the position it started from
+        Raw,   // raw counts asked for, in `value` as they are
+        Count, // scale counts in `counts` (thousandths, the scale's sign reversed)
+        Value, // lengths in `value`
+    };
+    Path path = Path::None;
+    Position value;
+    std::array<int32_t, 3> counts{};
+    bool touchMark = false; // the box's record carried the touch mark
 
-// True when `letter` is a serial box read here. The path says how the
-// reader goes on: Count (ScaleCountX..Z set), Value (X, Y, Z set) or None
-// (X, Y, Z left as passed in).
+    static SourceReading Counted(const std::array<int32_t, 3>& c) {
+        return {Path::Count, {}, c, false};
+    }
+    static SourceReading Valued(const Position& v) { return {Path::Value, v, {}, false}; }
+};
+
+// The counts the interface gave last: a source that reads only some axes
+// (or none in this mode) gives the others as they were.
+std::array<int32_t, 3> LastCounts(const CounterState& cs);
+
+// True when `letter` is a serial box read here.
 bool IsSerialReaderLetter(const CounterContext& ctx);
-SerialPath ReadSerialBox(CounterContext& ctx, float& X, float& Y, float& Z, int16_t ReadMode);
+SourceReading ReadSerialBox(CounterContext& ctx, ReadMode mode);
 
 // The record-layout settings of the interface.
 box::LayoutKeys KeysOf(const CounterState& cs);

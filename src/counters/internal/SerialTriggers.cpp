@@ -43,12 +43,15 @@ void SettlePause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(82));
 }
 
-void LivePoint(CounterContext& ctx, MeasuringWindowLink& link, int16_t readMode = 0) {
-    CounterState& cs = ctx.cs;
-    ctx.prompt.Beep();
-    cs.ProbeTouched = true;
-    GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, readMode, 0);
-    StoreTriggerPoint(ctx, link);
+void LivePoint(CounterContext& ctx, MeasuringWindowLink& link, ReadMode mode = ReadMode::Current) {
+    StoreTriggerPoint(ctx, link, ReadTouch(ctx, mode));
+}
+
+// The box's touch mark that a reading saw, taken (and cleared) by the trigger.
+bool TakeBoxTouch(CounterState& cs) {
+    const bool touched = cs.BoxTouchFlag == 1;
+    cs.BoxTouchFlag = 0;
+    return touched;
 }
 
 // Collects one whole touch record from Comm1 within the record wait:
@@ -110,11 +113,12 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
         z = ReadSerialZ(ctx, 1);
         if (WaitForBytes(ctx, 2, 13)) z = ReadSerialZ(ctx, 1);
     }
+    Reading point{{x, y, z}};
     if (L == "D")
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+        point = ReadTickPosition(ctx);
     else
-        cs.CurPosiX = x, cs.CurPosiY = y, cs.CurPosiZ = z;
-    StoreTriggerPoint(ctx, link);
+        HoldTickPosition(cs, point.at);
+    StoreTriggerPoint(ctx, link, point);
     cs.ProbeTouched = true;
     if (L == "C") return TickExit::Display;
     if (L == "L") {
@@ -133,9 +137,7 @@ TickExit RecordBranch(CounterContext& ctx, MeasuringWindowLink& link) {
 TickExit TouchSignalBranch(CounterContext& ctx, MeasuringWindowLink& link) {
     CounterState& cs = ctx.cs;
     // The touch mark of the box's replies, seen by the position reader.
-    const bool touched = cs.BoxTouchFlag == 1;
-    cs.BoxTouchFlag = 0;
-    if (touched && PointsRemain(link) && link.WaitingForPoints()) LivePoint(ctx, link);
+    if (TakeBoxTouch(cs) && PointsRemain(link) && link.WaitingForPoints()) LivePoint(ctx, link);
     return TickExit::Tail;
 }
 
@@ -212,14 +214,14 @@ TickExit FootSwitch(CounterContext& ctx, MeasuringWindowLink& link, bool variant
 }
 
 TickExit UsbBox(CounterContext& ctx, MeasuringWindowLink& link) {
-    CounterState& cs = ctx.cs;
     auto* usb = ctx.libs.esusb;
-    GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
+    ReadTickPosition(ctx);
     if (!usb || !PointsRemain(link)) return TickExit::Tail;
-    if (usb->foot_switch_triggered() == 1) LivePoint(ctx, link, 0);
+    if (usb->foot_switch_triggered() == 1) LivePoint(ctx, link);
     // The foot-switch point may have finished the command: a probe report
     // in the same tick is not taken below zero.
-    if (PointsRemain(link) && usb->probe_switch_triggered() == 1) LivePoint(ctx, link, 1);
+    if (PointsRemain(link) && usb->probe_switch_triggered() == 1)
+        LivePoint(ctx, link, ReadMode::Latched);
     return TickExit::Tail;
 }
 
@@ -266,9 +268,8 @@ void DispatchMotionFrame(CounterContext& ctx, MeasuringWindowLink& link) {
         }
         if (PointsRemain(link) && cs.MotionBoxTouched == -1) {
             cs.MotionBoxTouched = 0;
-            // The point is where the box latched the touch (ReadMode 1).
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
-            StoreTriggerPoint(ctx, link);
+            // The point is where the box latched the touch.
+            StoreTriggerPoint(ctx, link, ReadTickPosition(ctx, ReadMode::Latched));
         }
     } else if (cmd == 201 || cmd == 185) {
         cs.MotionBoxGoToOK = -1;
@@ -388,10 +389,7 @@ TickExit Controller(CounterContext& ctx, MeasuringWindowLink& link) {
         if (link.ToolCalculationPending()) {
             link.PassTriggerToTool();
         } else if (PointsRemain(link) && link.WaitingForPoints()) {
-            ctx.prompt.Beep();
-            cs.ProbeTouched = true;
-            GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 1, 0);
-            StoreTriggerPoint(ctx, link);
+            LivePoint(ctx, link, ReadMode::Latched);
         }
     }
     return TickExit::Tail;
@@ -416,29 +414,28 @@ TickExit SerialTrigger(CounterContext& ctx, MeasuringWindowLink& link) {
     if (L == "F") return SwitchF(ctx, link);
     if (L == "H" || L == "I") return SwitchHI(ctx, link);
     if (L == "M") {
-        GetScalePosi(ctx, cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, 0, 0);
-        if (cs.BoxTouchFlag == 1) {
-            cs.BoxTouchFlag = 0;
+        const Reading r = ReadTickPosition(ctx);
+        if (TakeBoxTouch(cs)) {
             if (link.ToolCalculationPending())
                 link.PassTriggerToTool();
             else if (PointsRemain(link)) {
                 ctx.prompt.Beep();
                 cs.ProbeTouched = true;
-                StoreTriggerPoint(ctx, link);
+                StoreTriggerPoint(ctx, link, r);
             }
         }
         return TickExit::Tail;
     }
     if (L == "E") {
-        float x = cs.CurPosiX, y = cs.CurPosiY, z = cs.CurPosiZ;
-        GetScalePosi(ctx, x, y, z, 0, 0);
+        // The reading serves the box; the tick shows the received values
+        // as the box sent them, to seven digits.
+        ReadPosition(ctx, TickPosition(cs));
         auto seven = [](float v) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
             return static_cast<float>(std::strtod(buf, nullptr));
         };
-        cs.CurPosiX = seven(cs.RecvPosiX), cs.CurPosiY = seven(cs.RecvPosiY),
-        cs.CurPosiZ = seven(cs.RecvPosiZ);
+        HoldTickPosition(cs, {seven(cs.RecvPosiX), seven(cs.RecvPosiY), seven(cs.RecvPosiZ)});
         return TickExit::Tail;
     }
     if (L == "S") return BoxS(ctx);

@@ -13,9 +13,11 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 
 namespace motion {
 namespace b = platform::basic;
+using platform::forms::PlainButton;
 
 std::string TeachMoveLine(float x, float y, float z) {
     return "G01 X" + b::Format(x, "0000.000") + " Y" + b::Format(y, "0000.000") + " Z" +
@@ -75,12 +77,8 @@ frmOcardSet::frmOcardSet(OcardSetHost& host, int16_t mode, QWidget* parent)
     cboSpeed->setEditable(true);
     auto* g3 = new QGridLayout(fraSpeed);
     g3->addWidget(Label3, 0, 0), g3->addWidget(cboSpeed, 0, 1);
-    cmdOK = new QPushButton("&Ok", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setAutoDefault(false);
-    cmdCancel = new QPushButton("&Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setAutoDefault(false);
+    cmdOK = PlainButton("&Ok", "cmdOK", this);
+    cmdCancel = PlainButton("&Cancel", "cmdCancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK), buttons->addWidget(cmdCancel);
     auto* v = new QVBoxLayout(this);

@@ -12,9 +12,11 @@
 #include <cstdio>
 
 #include "platform/basic/Basic.h"
+#include "platform/forms/NamedControls.h"
 
 namespace motion {
 namespace b = platform::basic;
+using platform::forms::PlainButton;
 
 std::string EchoText(const std::string& bytes) {
     std::string out;
@@ -85,9 +87,7 @@ frmRs232Test::frmRs232Test(Rs232TestHost& host, QWidget* parent) : QDialog(paren
     g->addWidget(new QLabel("Y", this), 5, 0), g->addWidget(Text2, 5, 1);
     const char* captions[6] = {"&send2", "&send4", "&send18", "&send20", "&send23", "&send19"};
     for (int i = 0; i < 6; ++i) {
-        send[static_cast<size_t>(i)] = new QPushButton(captions[i], this);
-        send[static_cast<size_t>(i)]->setObjectName(QString("send%1").arg(i));
-        send[static_cast<size_t>(i)]->setAutoDefault(false);
+        send[static_cast<size_t>(i)] = PlainButton(captions[i], QString("send%1").arg(i), this);
         g->addWidget(send[static_cast<size_t>(i)], 6 + i / 3, i % 3);
         connect(send[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { send_Click(static_cast<int16_t>(i)); });

@@ -20,11 +20,15 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace motion {
 namespace b = platform::basic;
+using platform::forms::NamedEdit;
+using platform::forms::NamedLabel;
+using platform::forms::PlainButton;
 namespace {
 
 const char* const kXYZ[3] = {"X", "Y", "Z"};
@@ -80,18 +84,6 @@ int32_t ToLong(double v) {
                                : static_cast<int32_t>(v);
 }
 
-QLineEdit* NamedEdit(QWidget* parent, const QString& name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QLabel* NamedLabel(const char* name, const char* text) {
-    auto* l = new QLabel(text);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
@@ -102,9 +94,7 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     QTabWidget* tabs2 = BuildDriveTabs();
     QTabWidget* tabs3 = BuildProbeTabs();
     QTabWidget* tabs4 = BuildOtherTabs();
-    cmdok = new QPushButton("OK", this);
-    cmdok->setObjectName("cmdok");
-    cmdok->setAutoDefault(false);
+    cmdok = PlainButton("OK", "cmdok", this);
     connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     auto* g = new QGridLayout(this);
     g->addWidget(tabs1, 0, 0), g->addWidget(tabs2, 0, 1);
@@ -226,9 +216,7 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
         gp->addWidget(new QLabel(gainNames[k]), k + 1, 0);
         gp->addWidget(gainFields[k], k + 1, 1, 1, 2);
     }
-    cmdSendMotorPID = new QPushButton("Burn");
-    cmdSendMotorPID->setObjectName("cmdSendMotorPID");
-    cmdSendMotorPID->setAutoDefault(false);
+    cmdSendMotorPID = PlainButton("Burn", "cmdSendMotorPID");
     gp->addWidget(cmdSendMotorPID, 4, 2);
     connect(cmdSendMotorPID, &QPushButton::clicked, this, [this] { cmdSendMotorPID_Click(); });
     tabs2->addTab(frmMotorPID, "Servo");
@@ -250,9 +238,7 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
         txtGearRatio[static_cast<size_t>(a)]->setText("0");
         gg->addRow(QString("Gear Ratio %1").arg(kXYZ[a]), txtGearRatio[static_cast<size_t>(a)]);
     }
-    cmdCheckPGearRatio = new QPushButton("Check Gear Ratio");
-    cmdCheckPGearRatio->setObjectName("cmdCheckPGearRatio");
-    cmdCheckPGearRatio->setAutoDefault(false);
+    cmdCheckPGearRatio = PlainButton("Check Gear Ratio", "cmdCheckPGearRatio");
     gg->addRow(cmdCheckPGearRatio);
     connect(cmdCheckPGearRatio, &QPushButton::clicked, this,
             [this] { cmdCheckPGearRatio_Click(); });
@@ -321,9 +307,7 @@ QTabWidget* frmMachineSetting::BuildOtherTabs() {
         const QString axis = QString("XYZW")[a];
         gmc->addWidget(new QLabel(axis), a + 1, 0);
         for (int k = 0; k < 2; ++k) {
-            auto* b = new QPushButton;
-            b->setObjectName(QString("Motor%1%2").arg(axis, k == 0 ? "on" : "off"));
-            b->setAutoDefault(false);
+            auto* b = PlainButton("", QString("Motor%1%2").arg(axis, k == 0 ? "on" : "off"));
             b->setIconSize(QSize(16, 16));
             (k == 0 ? MotorOnButton : MotorOffButton)[static_cast<size_t>(a)] = b;
             gmc->addWidget(b, a + 1, k + 1);
