@@ -41,12 +41,13 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Starts a program and sets $ms and $painted to the milliseconds until a
 # window whose name matches $1 is mapped and wholly painted, $cpu to the
-# processor milliseconds it had used by then, $child to its process id.
+# processor milliseconds it had used by then, $child to its process id,
+# $area to the painted window's width x height.
 start_and_time() {
   local pattern=$1 out
   shift
   out=$("$here/shown_after.py" "$pattern" "$work/out.log" "$@") || { cat "$work/out.log" >&2; exit 1; }
-  read -r ms painted cpu child <<<"$out"
+  read -r ms painted cpu child area <<<"$out"
 }
 
 stop_child() {
@@ -77,15 +78,18 @@ stop_child
 
 : >"$work/start" ; : >"$work/minimal" ; : >"$work/ratio" ; : >"$work/glon" ; : >"$work/gloff"
 : >"$work/paint" ; : >"$work/minpaint" ; : >"$work/pratio" ; : >"$work/cpu" ; : >"$work/mincpu"
+: >"$work/area" ; : >"$work/minarea"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", (b > 0 ? a / b : 0) }'; }
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 printf '%-4s %9s %9s %7s %11s %11s %7s %8s %8s %10s %10s\n' run mapped_ms minimal ratio painted_ms minimal ratio cpu_ms minimal idle_gl_% idle_nogl_%
 for r in $(seq "$runs"); do
   start_and_time "$title" "$program"; s=$ms; p=$painted; c=$cpu
+  echo "$area" >>"$work/area"
   on=-
   if [ "${START_ONLY:-0}" != 1 ]; then sleep "$settle"; on=$(cpu_share); fi
   stop_child
   start_and_time '^Minimal main window$' "$minimal"; m=$ms; mp=$painted; mc=$cpu; stop_child
+  echo "$area" >>"$work/minarea"
   off=-
   if [ "${START_ONLY:-0}" != 1 ]; then
     start_and_time "$title" env QT_XCB_GL_INTEGRATION=none "$program"; sleep "$settle"
@@ -101,6 +105,13 @@ done
 med_s=$(median <"$work/start"); mm=$(median <"$work/minimal")
 med_p=$(median <"$work/paint"); mp=$(median <"$work/minpaint")
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+# Both sides did the same work: every run painted the same area.
+areas=$(sort -u "$work/area" | tr '\n' ' '); minareas=$(sort -u "$work/minarea" | tr '\n' ' ')
+if [ "$areas" = "$minareas" ] && [ "$(sort -u "$work/area" | wc -l)" = 1 ]; then
+  echo "painted area: agree (${areas% } / ${minareas% })"
+else
+  echo "painted area: DISAGREE (${areas% } / ${minareas% }): the ratios are not judged"
+fi
 echo "median start to main window mapped: $med_s ms; minimal Qt main window: $mm ms; ratio $(ratio "$med_s" "$mm") (goal <= 1.5)"
 echo "median start to main window painted: $med_p ms; minimal Qt main window: $mp ms; ratio $(ratio "$med_p" "$mp") (goal <= 3)"
 med_c=$(median <"$work/cpu"); mc=$(median <"$work/mincpu")

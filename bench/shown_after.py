@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Starts a program and prints "<mapped_ms> <painted_ms> <cpu_ms> <pid>" for the first
+"""Starts a program and prints "<mapped_ms> <painted_ms> <cpu_ms> <pid> <width>x<height>" for the first
 top-level window whose name matches PATTERN on the X display of $DISPLAY; the
 program keeps running.
 
@@ -12,6 +12,9 @@ program keeps running.
  - cpu: the processor time all of the program's threads had used when the
    painted event was read (from /proc; on a loaded machine it scatters far
    less than the times on the clock).
+
+ - width x height: the window's area that was painted, so that two programs
+   compared are seen to have painted the same area.
 
 Mapped and painted come from the X server's events (libX11, libXdamage), read as they
 arrive, so the figures hold no polling delay and compare the same thing for
@@ -209,7 +212,7 @@ def main():
                 coverage.add(*what)
                 if coverage.full():
                     print(f"{(mapped_at - t0) * 1000:.0f} {(at - t0) * 1000:.0f} "
-                          f"{cpu_ms(child.pid):.0f} {child.pid}")
+                          f"{cpu_ms(child.pid):.0f} {child.pid} {coverage.w}x{coverage.h}")
                     return
         seen = len(happened)
     child.kill()

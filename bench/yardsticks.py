@@ -6,9 +6,10 @@ repetitions, CPU time, so that a machine loaded by other work distorts the
 ratio less than the wall time).
 
 Both benchmarks of a pair do the same work on the same input and report what
-they computed as the counter "result" (a count, a radius, an angle ...); a
-row's ratio counts only when the two results agree within the row's
-tolerance, and the check is printed beside the ratio.
+they computed as the counter "result" (a count, a radius, an angle, the bytes
+of the lines ...; a row may name another counter); a row's ratio counts only
+when the two results agree within the row's tolerance, and the check is
+printed beside the ratio.
 
 Usage: bench/yardsticks.py BUILD_DIR [REPETITIONS]
 Most yardstick rows need OpenCV and Eigen (scripts/setup installs them).
@@ -19,7 +20,8 @@ import subprocess
 import sys
 
 # (bench program, what, benchmark, yardstick benchmark, goal for the ratio,
-#  largest difference of the two results that still agrees)
+#  largest difference of the two results that still agrees[, the counter
+#  compared when it is not "result"])
 ROWS = [
     ("bench_search", "silhouette: mask, threshold, labels, largest", "BM_SilhouetteCountOfTheFrame",
      "BM_OpenCvMaskedLabelsLargest", 3.0, 0),
@@ -57,16 +59,20 @@ ROWS = [
      "BM_AddElementLive/100", 3.0, 0.05),
     ("bench_view3d", "element added, 1000 against 100 shown", "BM_AddElementLive/1000",
      "BM_AddElementLive/100", 3.0, 0.05),
+    # Growth: the same lines per block in ten times the blocks.
     ("bench_result_document", "adding 10^4 result blocks against 10^3", "BM_AddBlocks/10000",
-     "BM_AddBlocks/1000", 20.0, None),
+     "BM_AddBlocks/1000", 20.0, 0, "lines_per_block"),
+    # The result: the bytes of the text lines the document, the saved file
+    # or the joined text holds, each line with its CR LF.
     ("bench_result_document", "adding 10^4 result blocks", "BM_AddBlocks/10000",
-     "BM_VectorAppendJoin/10000", None, None),
+     "BM_VectorAppendJoin/10000", None, 0),
     ("bench_result_document", "saving 10^4 result blocks", "BM_SaveBlocks/10000",
-     "BM_VectorAppendJoin/10000", None, None),
+     "BM_VectorAppendJoin/10000", None, 0),
     ("bench_result_document", "opening 10^4 result blocks", "BM_OpenBlocks/10000",
-     "BM_VectorAppendJoin/10000", None, None),
+     "BM_VectorAppendJoin/10000", None, 0),
+    # The result: the rows the table holds.
     ("bench_result_document", "10^4 curve points", "BM_AppendCurvePoints/10000",
-     "BM_SqliteOneTransaction/10000", 20.0, None),
+     "BM_SqliteOneTransaction/10000", 20.0, 0),
 ]
 
 
@@ -80,14 +86,12 @@ def medians(program, names, repetitions):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-            found[b["run_name"]] = (b["cpu_time"] * unit, b.get("result"))
+            found[b["run_name"]] = (b["cpu_time"] * unit, b)
     return found
 
 
 def check(a, b, tolerance):
     """The agreement of two results, as printed beside the ratio."""
-    if tolerance is None:
-        return "no common result", True
     if a is None or b is None:
         return "result missing", False
     diff = abs(a - b)
@@ -101,7 +105,7 @@ def main():
         sys.exit(__doc__)
     build, repetitions = sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 5
     by_program = {}
-    for program, _, name, yard, _, _ in ROWS:
+    for program, _, name, yard, *_ in ROWS:
         by_program.setdefault(program, set()).update({name, yard})
     times = {}
     for program, names in by_program.items():
@@ -109,13 +113,14 @@ def main():
         if os.access(path, os.X_OK):
             times.update(medians(path, sorted(names), repetitions))
     print(f"{'what':44} {'ms':>9} {'yardstick':34} {'ms':>9} {'ratio':>7}  goal / check")
-    for _, what, name, yard, goal, tolerance in ROWS:
+    for _, what, name, yard, goal, tolerance, *counter in ROWS:
+        counter = counter[0] if counter else "result"
         t, y = times.get(name), times.get(yard)
         if t is None or y is None:
             print(f"{what:44} {'-' if t is None else f'{t[0]:9.4f}'} {yard:34} (not built)")
             continue
         ratio = t[0] / y[0]
-        agreement, agrees = check(t[1], y[1], tolerance)
+        agreement, agrees = check(t[1].get(counter), y[1].get(counter), tolerance)
         if goal is None:
             verdict = ""
         elif not agrees:

@@ -36,7 +36,9 @@ public:
     void Remove(ResultDocState& doc, int16_t no, int16_t nextRecord);
 
     // Brings the last removal back: (block, block whose node it goes
-    // before, 0 for the end), or (0, 0) when nothing is left to undo.
+    // before, 0 for the end), or (0, 0) when nothing is left to undo. It goes
+    // back to its place in the document order, before the first block after
+    // it that is shown, whatever left or took a number again since.
     std::pair<int16_t, int16_t> Undo(ResultDocState& doc);
 
     // The block the next redo removes again, 0 when there is none.

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/Sheet.h"
 
+#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 #include <charconv>
@@ -19,19 +20,71 @@ std::string CellName(int64_t row, int64_t col) {
     return "R" + std::to_string(row) + "C" + std::to_string(col);
 }
 
+// The calls of libxlsxwriter the workbook takes. The library is loaded at
+// the first workbook written, not at the program's start: with the
+// compression and crypto libraries it needs it would lengthen every start,
+// and most sessions write no workbook. TAV_XLSXWRITER_SONAME is the name the
+// linker would record for it (found by the build).
+struct XlsxCalls {
+    decltype(&::workbook_new) workbook_new = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_activate) worksheet_activate = nullptr;
+    decltype(&::worksheet_set_selection) worksheet_set_selection = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::lxw_workbook_free) lxw_workbook_free = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    std::string failure; // why the library could not be used; empty when it can
+};
+
+template <typename F> void Resolve(void* library, const char* name, F& call, std::string& failure) {
+    call = reinterpret_cast<F>(dlsym(library, name));
+    if (!call && failure.empty()) failure = std::string("the workbook library lacks ") + name;
+}
+
+const XlsxCalls& Xlsx() {
+    static const XlsxCalls calls = [] {
+        XlsxCalls c;
+        void* library = dlopen(TAV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            c.failure = std::string("cannot load the workbook library ") + TAV_XLSXWRITER_SONAME +
+                        (why ? std::string(": ") + why : std::string());
+            return c;
+        }
+        Resolve(library, "workbook_new", c.workbook_new, c.failure);
+        Resolve(library, "workbook_add_worksheet", c.workbook_add_worksheet, c.failure);
+        Resolve(library, "worksheet_write_number", c.worksheet_write_number, c.failure);
+        Resolve(library, "worksheet_write_string", c.worksheet_write_string, c.failure);
+        Resolve(library, "worksheet_activate", c.worksheet_activate, c.failure);
+        Resolve(library, "worksheet_set_selection", c.worksheet_set_selection, c.failure);
+        Resolve(library, "workbook_close", c.workbook_close, c.failure);
+        Resolve(library, "lxw_workbook_free", c.lxw_workbook_free, c.failure);
+        Resolve(library, "lxw_strerror", c.lxw_strerror, c.failure);
+        return c;
+    }();
+    return calls;
+}
+
 struct WorkbookFree {
-    void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+    void operator()(lxw_workbook* book) const { Xlsx().lxw_workbook_free(book); }
 };
 
 // Writes `sheet` as an .xlsx workbook at `path` (the library opens the file
 // itself when the workbook is closed). Rows and columns count from 0 there.
 bool WriteXlsx(const Sheet& sheet, const std::string& path, std::string& error) {
-    std::unique_ptr<lxw_workbook, WorkbookFree> book(workbook_new(path.c_str()));
+    const XlsxCalls& x = Xlsx();
+    if (!x.failure.empty()) {
+        error = x.failure;
+        return false;
+    }
+    std::unique_ptr<lxw_workbook, WorkbookFree> book(x.workbook_new(path.c_str()));
     if (!book) {
         error = "cannot start a workbook: out of memory";
         return false;
     }
-    lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheet.Name().c_str());
+    lxw_worksheet* ws = x.workbook_add_worksheet(book.get(), sheet.Name().c_str());
     if (!ws) {
         error = "the workbook refuses the sheet name \"" + sheet.Name() + "\"";
         return false;
@@ -41,22 +94,22 @@ bool WriteXlsx(const Sheet& sheet, const std::string& path, std::string& error) 
         const auto col = static_cast<lxw_col_t>(rc.second - 1);
         double value = 0;
         const lxw_error e = SheetNumber(text, value)
-                                ? worksheet_write_number(ws, row, col, value, nullptr)
-                                : worksheet_write_string(ws, row, col, text.c_str(), nullptr);
+                                ? x.worksheet_write_number(ws, row, col, value, nullptr)
+                                : x.worksheet_write_string(ws, row, col, text.c_str(), nullptr);
         if (e != LXW_NO_ERROR) {
-            error = "cell " + CellName(rc.first, rc.second) + ": " + lxw_strerror(e);
+            error = "cell " + CellName(rc.first, rc.second) + ": " + x.lxw_strerror(e);
             return false;
         }
     }
-    worksheet_activate(ws);
+    x.worksheet_activate(ws);
     const auto row = static_cast<lxw_row_t>(sheet.ActiveRow() - 1);
     const auto col = static_cast<lxw_col_t>(sheet.ActiveCol() - 1);
-    worksheet_set_selection(ws, row, col, row, col);
+    x.worksheet_set_selection(ws, row, col, row, col);
     // workbook_close writes the file and frees the workbook, whatever it
     // returns.
-    const lxw_error e = workbook_close(book.release());
+    const lxw_error e = x.workbook_close(book.release());
     if (e != LXW_NO_ERROR) {
-        error = std::string("cannot write the workbook: ") + lxw_strerror(e);
+        error = std::string("cannot write the workbook: ") + x.lxw_strerror(e);
         return false;
     }
     return true;

@@ -793,6 +793,50 @@ TEST_F(ResultDocProgram, AKeyInsLinesOpenItsOwnBlock) {
     EXPECT_EQ(bytes.find("#%%X =10"), echo + 3 + Msg(570).size() + 2) << bytes;
 }
 
+// A block removed by hand comes back where it stood in the document, even
+// when the block that followed it has left with the ring wrap since and its
+// number serves a new measurement at the end: measurements 2 and 4 removed,
+// their followers 3 and 5 (the last block) taken by the wrap, then both
+// removals undone.
+TEST_F(ResultDocProgram, UndoAfterTheRingWrapRestoresTheBlockInItsPlace) {
+    ShowFrame();
+    ThreeBores();
+    ProbeBore(100, 80, -5);
+    ProbeBore(180, 70, -5);
+    ASSERT_EQ(NodeNumbers(), (std::vector<int>{1, 2, 3, 4, 5}));
+    const int16_t third = Doc().ResultTextNos[3];
+    const int16_t fifth = Doc().ResultTextNos[5];
+    ClickNode(1);
+    Tool("tlbtnDelNode"); // measurement 2, followed by 3
+    ClickNode(2);
+    Tool("tlbtnDelNode"); // measurement 4, followed by 5
+    ASSERT_EQ(NodeNumbers(), (std::vector<int>{1, 3, 5}));
+    SetMeasuNo(503); // slot 3: measurement 3 leaves
+    ProbeBore(155, 14, -3);
+    SetMeasuNo(505); // slot 5: measurement 5 leaves
+    ProbeBore(180, 70, -5);
+    ASSERT_EQ(NodeNumbers(), (std::vector<int>{1, 503, 505}));
+    // The new measurements took the numbers of the blocks that left.
+    ASSERT_EQ(Doc().ResultTextNos[3], third);
+    ASSERT_EQ(Doc().ResultTextNos[5], fifth);
+
+    Tool("tlbtnUndoNode");
+    EXPECT_EQ(NodeNumbers(), (std::vector<int>{1, 4, 503, 505}));
+    Tool("tlbtnUndoNode");
+    const std::vector<int> order{1, 2, 4, 503, 505};
+    EXPECT_EQ(NodeNumbers(), order);
+    // The page shows the blocks in the outline's order, as many as it holds.
+    ClickNode(0);
+    std::vector<int> onPage;
+    for (const auto& [title, centre] : BlocksOnPage(Edit().LastPage())) {
+        int no = 0;
+        if (std::sscanf(title.c_str(), "No. %d ", &no) == 1) onPage.push_back(no);
+    }
+    ASSERT_FALSE(onPage.empty());
+    EXPECT_EQ(onPage, std::vector<int>(order.begin(),
+                                       order.begin() + std::min(onPage.size(), order.size())));
+}
+
 // Past measure number 500 each measurement takes the ring slot of the one 500
 // before it, and that measurement's block leaves the document, wherever it
 // stands; the new block comes last. A block the operator removed by hand, or
