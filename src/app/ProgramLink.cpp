@@ -122,7 +122,7 @@ void ProgramLink::learn_Click() {
         }
         // Teaching ends: the waiting lines go to the program.
         program_.FlushPending();
-        if (p_.w.vemm) p_.w.vemm->Timer1->start();
+        if (p_.w.vemm) p_.w.vemm->SetPolling(true);
         if (p_.ui.MsgBox(Msg(kMsgAskSave), platform::vbYesNo, p_.state.AppTitle) ==
             platform::vbYes) {
             SaveLearn();
@@ -234,7 +234,7 @@ void ProgramLink::AutoStoreElem() {
     if (!p_.w.vemm || p_.w.vemm->Settings().AdMEMO != 1) return;
     auto& c = *p_.cycle;
     c.State().MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
-    p_.w.vemm->txtMNo->setText(QString::number(c.State().MeasuRingNo));
+    p_.w.vemm->ShowMeasureNumber(std::to_string(c.State().MeasuRingNo));
     const std::string log = c.Model().Text1;
     const bool stored = S().measuring.StoreElemToMemo(1);
     if (stored && c.State().RepeatActive) replay_.NoteStored(c.State().MeasuRingNo);
@@ -371,7 +371,7 @@ void ProgramLink::OpenRepeat() {
     if (p_.w.image) p_.w.image->ClearTools(0);
     program_.Clear();
     replay_.Run().RepeatChunkStart = 0;
-    if (p_.w.vemm) p_.w.vemm->RepeatLoaded = -1;
+    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
     QFileDialog dialog(p_.w.main, "Open Repeat File",
                        QString::fromStdString(platform::files::ProgramFolder().string()),
                        "Repeat File (*.REP *.rep *.Rep)");

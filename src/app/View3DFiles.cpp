@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -342,8 +341,7 @@ void View3DLink::WriteCurvePoints(int key, const std::vector<view3d::GraphCurveP
 
 void View3DLink::BumpElementCounter() {
     if (!p_.w.vemm) return;
-    if (auto* panel = p_.w.vemm->findChild<QLabel*>("Panel3D30"))
-        panel->setText(QString::number(panel->text().toInt() + 1));
+    p_.w.vemm->CountDrawnElement();
 }
 
 } // namespace app
