@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 #include "app/AppParts.h"
 #include "app/WindowTimers.h"
@@ -199,8 +198,7 @@ void CncLink::ArmCommand(int16_t code) {
 }
 
 void CncLink::DeleteLast() {
-    if (p_.w.vemm && p_.w.vemm->Command3D4 && p_.w.vemm->Command3D4->isEnabled())
-        p_.w.vemm->Command3D4->click();
+    if (p_.w.vemm) p_.w.vemm->DeleteLastPoint();
 }
 
 void CncLink::Calculate() {

@@ -29,7 +29,7 @@ char ConfigLink::DecimalMark() const {
 }
 
 bool ConfigLink::PollingOn() const {
-    return p_.w.vemm && p_.w.vemm->Timer1->isActive();
+    return p_.w.vemm && p_.w.vemm->PollingOn();
 }
 
 void ConfigLink::SetPolling(bool on) {
@@ -66,7 +66,7 @@ void ConfigLink::MoveCrossPoint(double x, double y) {
 
 void ConfigLink::ReSetupInterface() {
     p_.counters.ReSetup();
-    if (p_.w.vemm) p_.w.vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
+    if (p_.w.vemm) p_.w.vemm->SetPollingInterval(p_.counters.State().Timer1Interval);
 }
 
 void ConfigLink::ApplySwitches(const config::DisplaySwitches& s) {

@@ -361,7 +361,7 @@ bool CoordLink::LoadTip(const std::string& tipText) {
     if (!tips) return false;
     p_.coord.ProbeType = ProbeType();
     if (!coordsys::LoadProbeTipData(*p_.cycle, p_.coord, *tips, tipText)) return false;
-    if (p_.w.vemm) p_.w.vemm->Panel3D32->setText(Q(tipText));
+    if (p_.w.vemm) p_.w.vemm->ShowProbeTip(tipText);
     p_.statusBar.Set_StatusBar("Tip_V", tipText);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QTimer>
 
 #include "app/AppParts.h"
@@ -25,9 +24,7 @@ void CounterLink::SelectSystemAngleOption(bool dms) {
     p_.counters.State().OptDMS = dms;
     if (p_.w.counter) p_.w.counter->ShowAngleOption(dms);
     if (p_.w.sysSettings) p_.w.sysSettings->ShowAngle(dms);
-    if (p_.w.vemm)
-        if (auto* p36 = p_.w.vemm->findChild<QLabel*>("Panel3D36"))
-            p36->setText(QString::fromStdString(p_.msg(dms ? 399 : 400)));
+    if (p_.w.vemm) p_.w.vemm->ShowAngleFormat(p_.msg(dms ? 399 : 400));
 }
 
 void CounterLink::SelectSystemDecimalsOption(int decimals) {
@@ -57,7 +54,7 @@ void CounterLink::ClearCommandPanels() {
 void ReaderLink::RequestProgramExit() {
     // The reading that asked stops here; the end runs once it has returned,
     // so no window is taken down under the polling tick.
-    if (p_.w.vemm) p_.w.vemm->Timer1->stop();
+    if (p_.w.vemm) p_.w.vemm->SetPolling(false);
     QTimer::singleShot(0, p_.w.main, [this] {
         if (p_.ended) return;
         if (!p_.state.StartDir.empty()) QDir::setCurrent(QString::fromStdString(p_.state.StartDir));

@@ -44,7 +44,7 @@ int32_t DevCurveLink::Get_MeasuNo() {
 }
 
 bool DevCurveLink::UnitIsInch() {
-    return p_.w.vemm && p_.w.vemm->Unit && p_.w.vemm->Unit->text() == "INCH";
+    return p_.w.vemm && p_.w.vemm->UnitIsInch();
 }
 
 int16_t DevCurveLink::WorkPlane() {

@@ -2,13 +2,13 @@
 #include "programlines/CommandCodes.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <cmath>
 #include <utility>
 
 #include "app/AppParts.h"
+#include "app/ProgramFileDialog.h"
 #include "autotools/AutoTools.h"
 #include "counters/PositionReader.h"
 #include "drawfiles/DrawMath.h"
@@ -95,15 +95,9 @@ void DxfLink::WireMenus(shell::MDIFormType& main) {
 }
 
 void DxfLink::mnuOpenDXFOn_Click() {
-    QFileDialog dialog(p_.w.main, "Open DXF Graph",
-                       QString::fromStdString(platform::files::ProgramFolder().string()),
-                       "DXF File (*.dxf *.DXF)");
-    dialog.setObjectName("CMDialog1");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::string path = dialog.selectedFiles().front().toStdString();
+    const std::string path = ChooseProgramFile(p_.w.main, FileChoice::Open, "CMDialog1",
+                                               "Open DXF Graph", "DXF File (*.dxf *.DXF)");
+    if (path.empty()) return;
     // Only a name ending in dxf, in any letter case, opens the view.
     if (platform::basic::UCase(platform::basic::Right(path, 3)) != "DXF") return;
     OpenDrawing(path);

@@ -11,11 +11,11 @@ namespace codes = partprogram::codes;
 namespace app {
 
 std::string ElemMemoLink::MNoText() {
-    return p_.w.vemm ? p_.w.vemm->txtMNo->text().toStdString() : std::string();
+    return p_.w.vemm ? p_.w.vemm->MeasureNumberText() : std::string();
 }
 
 void ElemMemoLink::SetMNoText(const std::string& text) {
-    if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(text));
+    if (p_.w.vemm) p_.w.vemm->ShowMeasureNumber(text);
 }
 
 bool ElemMemoLink::Teaching() {

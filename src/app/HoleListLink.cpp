@@ -1,12 +1,12 @@
 #include "app/HoleListLink.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "app/AppParts.h"
+#include "app/ProgramFileDialog.h"
 #include "image/frmIMAGE.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
@@ -88,15 +88,10 @@ pp::HoleProgramSettings ConversionSettings(AppParts& p) {
 } // namespace
 
 void ConvertResultToRepeat(AppParts& p) {
-    QFileDialog dialog(p.w.main, "Open Result file(*.txt)",
-                       QString::fromStdString(platform::files::ProgramFolder().string()),
-                       "Text Files (*.txt *.TXT);;All Files (*)");
-    dialog.setObjectName("CDg1");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix("TXT");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::filesystem::path in = dialog.selectedFiles().front().toStdString();
+    const std::filesystem::path in =
+        ChooseProgramFile(p.w.main, FileChoice::Open, "CDg1", "Open Result file(*.txt)",
+                          "Text Files (*.txt *.TXT);;All Files (*)", "TXT");
+    if (in.empty()) return;
     QApplication::processEvents();
     ConvertHoleListFile(p, in);
 }

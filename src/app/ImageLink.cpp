@@ -299,22 +299,26 @@ bool ImageLink::NewestElement(Element& e) {
     return true;
 }
 
-bool ImageLink::MachToWorkPoint(float& x, float& y, float& z) {
+namespace {
+// A point carried between the machine and the work system; false when the
+// system cannot carry it (the transform threw).
+bool CarryPoint(void (*transform)(kernel::KernelState&, float&, float&, float&),
+                kernel::KernelState& ks, float& x, float& y, float& z) {
     try {
-        kernel::MachToWorkPoint(p_.kernel, x, y, z);
+        transform(ks, x, y, z);
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
+} // namespace
+
+bool ImageLink::MachToWorkPoint(float& x, float& y, float& z) {
+    return CarryPoint(&kernel::MachToWorkPoint, p_.kernel, x, y, z);
+}
 
 bool ImageLink::WorkToMachPoint(float& x, float& y, float& z) {
-    try {
-        kernel::WorkToMachPoint(p_.kernel, x, y, z);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return CarryPoint(&kernel::WorkToMachPoint, p_.kernel, x, y, z);
 }
 
 void ImageLink::TurnWorkAxes(double angle) {

@@ -1,10 +1,11 @@
 // The image menu's picture files on the IV4 card: open, save, and the grid
 // picture.
 #include <QAction>
-#include <QFileDialog>
 #include <QImage>
 
 #include "app/ImageLink.h"
+#include "app/PictureFile.h"
+#include "app/ProgramFileDialog.h"
 #include "image/frmIMAGE.h"
 #include "optics/ImageFiles.h"
 #include "platform/files/Files.h"
@@ -40,14 +41,8 @@ void ImageLink::WirePictureFiles(shell::MDIFormType& main) {
 }
 
 std::string ImageLink::ChooseFile(bool save, const char* filter, const char* title) {
-    QFileDialog dialog(p_.w.main, title,
-                       QString::fromStdString(platform::files::ProgramFolder().string()), filter);
-    dialog.setObjectName("CMDialog1");
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toStdString();
+    return ChooseProgramFile(p_.w.main, save ? FileChoice::Save : FileChoice::Open, "CMDialog1",
+                             title, filter);
 }
 
 void ImageLink::TellPictureFailure(int32_t code, int16_t message) {
@@ -140,13 +135,7 @@ void ImageLink::mnuImageSave_Click() {
                 for (int x = 0; x < width; ++x)
                     row[x] = static_cast<uchar>(pixels[static_cast<size_t>(y) * width + x] & 0xFF);
             }
-            const bool saved = platform::files::ProduceFile(
-                name, [&picture](const std::filesystem::path& temp, std::string& why) {
-                    if (picture.save(QString::fromStdString(temp.string()), "JPG", 90)) return true;
-                    why = "the JPEG picture could not be written";
-                    return false;
-                });
-            if (!saved) code = -1;
+            if (!WritePicture(picture, name, "JPG", nullptr, 90)) code = -1;
             break;
         }
         default:
@@ -199,12 +188,7 @@ void ImageLink::mnuCapture_Click() {
             picture.setPixel(x, y, qRgb(g, g, g));
         }
     const std::filesystem::path temp = platform::files::ProgramFolder() / "temp101.bmp";
-    const bool saved = platform::files::ProduceFile(
-        temp, [&picture](const std::filesystem::path& file, std::string& why) {
-            if (picture.save(QString::fromStdString(file.string()), "BMP")) return true;
-            why = "the bitmap could not be written";
-            return false;
-        });
+    const bool saved = WritePicture(picture, temp, "BMP");
     QImage still;
     if (!saved || !still.load(QString::fromStdString(temp.string()), "BMP")) return;
     w->ShowPicture(still);

@@ -1,7 +1,5 @@
 #include "app/IndexSearchLink.h"
 
-#include <QTimer>
-
 #include "app/AppParts.h"
 #include "motion/controller/Moves.h"
 #include "motion/windows/frmEdgeIndex.h"
@@ -16,8 +14,8 @@ void IndexSearchLink::RunHomeSearch() {
 
 void IndexSearchLink::EnableMeasuringTimers() {
     if (!p_.w.vemm) return;
-    p_.w.vemm->Timer1->start();
-    p_.w.vemm->Timer2->start();
+    p_.w.vemm->SetPolling(true);
+    p_.w.vemm->SetJoystick(true);
 }
 
 void IndexSearchLink::WaitForHome() {

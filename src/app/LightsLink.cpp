@@ -132,7 +132,7 @@ std::string LightsLink::Replay(const std::string& line) {
             slider->setValue(std::clamp<int>(s.level, slider->minimum(), slider->maximum()));
             continue;
         }
-        vemm_->LightControl[static_cast<size_t>(s.channel - 1)] = s.level;
+        vemm_->KeepLightLevel(s.channel, s.level);
         vemm_->LC_Control(s.channel, s.level);
     }
     if (plan.shortLine)
@@ -140,7 +140,7 @@ std::string LightsLink::Replay(const std::string& line) {
     if (plan.syncSliders) {
         lights::LEDSet& w = Window();
         for (size_t i = 0; i < 6; ++i)
-            w.HScroll[i]->setValue(std::clamp<int>(vemm_->LightControl[i], w.HScroll[i]->minimum(),
+            w.HScroll[i]->setValue(std::clamp<int>(vemm_->LightLevels()[i], w.HScroll[i]->minimum(),
                                                    w.HScroll[i]->maximum()));
     }
     return {};
@@ -228,7 +228,7 @@ void LightsLink::SetUseLightControl(int16_t value) {
     if (vemm_) vemm_->SetUseLightControl(value);
 }
 std::array<int16_t, 6> LightsLink::Levels() {
-    return vemm_ ? vemm_->LightControl : std::array<int16_t, 6>{};
+    return vemm_ ? vemm_->LightLevels() : std::array<int16_t, 6>{};
 }
 void LightsLink::LC_Control(int16_t channel, int16_t level) {
     if (vemm_) vemm_->LC_Control(channel, level);

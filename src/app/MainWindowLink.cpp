@@ -138,15 +138,13 @@ void MainWindowLink::ShowMeasuringWindow() {
     p_.counters.Load();
     optics_.OpenLensChanger();
     MakeConfigDialogs(p_, config_);
-    QObject::connect(vemm->Timer1, &QTimer::timeout, vemm, [this] { PollOnce(); });
-    vemm->Timer1->setInterval(p_.counters.State().Timer1Interval);
-    vemm->Timer1->start();
+    vemm->OnPollingTick([this] { PollOnce(); });
+    vemm->SetPollingInterval(p_.counters.State().Timer1Interval);
+    vemm->SetPolling(true);
     // Wide enough for its captions; the quick panel above takes its width
     // and the column at its right moves along.
-    // The program folder's path alone sizes nothing; the column at the
-    // right keeps room for the counter window on the screen.
-    vemm->Panel3D29->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    vemm->Panel3D37->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The column at the right keeps room for the counter window on the
+    // screen.
     int room = 1600;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         room = std::max(room, screen->availableGeometry().width());
@@ -212,10 +210,7 @@ void MainWindowLink::HideResultWindow() {
     result->EndReplay = [this] { program_.EndRepeatRun(); };
     result->ShowOutputItems = [this] { measuring_->ShowMeasuPanelAs(Qt::ApplicationModal); };
     result->SetLogBackColor = [this](const QColor& c) {
-        if (!p_.w.vemm) return;
-        QPalette pal = p_.w.vemm->Text1->palette();
-        pal.setColor(QPalette::Base, c);
-        p_.w.vemm->Text1->setPalette(pal);
+        if (p_.w.vemm) p_.w.vemm->SetLogBackColor(c);
     };
     if (!result->PlacedFromSettings) result->resize(420, 300);
     result->hide();
@@ -358,9 +353,7 @@ std::string MainWindowLink::StartDir() {
 
 void MainWindowLink::SetFolderPanels(const std::string& appPath,
                                      const std::string& appPathNoDrive) {
-    if (!p_.w.vemm) return;
-    p_.w.vemm->Panel3D29->setText(QString::fromStdString(appPath));
-    p_.w.vemm->Panel3D37->setText(QString::fromStdString(appPathNoDrive));
+    if (p_.w.vemm) p_.w.vemm->ShowProgramFolder(appPath, appPathNoDrive);
 }
 
 void MainWindowLink::StartNewDrawing() {

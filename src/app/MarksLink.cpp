@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "app/PictureFile.h"
 #include "image/frmIMAGE.h"
 #include "marks/frmIViewP.h"
 #include "platform/basic/Basic.h"
@@ -178,14 +179,7 @@ int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
         editor_->ScaleLength = view_->LensScale();
         editor_->PaintStoredMarks(marked, words, lines, rects, dists,
                                   drawOverlay ? &overlay : nullptr);
-        saved = platform::files::ProduceFile(
-            name,
-            [&marked](const std::filesystem::path& temp, std::string& reason) {
-                if (marked.save(QString::fromStdString(temp.string()), "BMP")) return true;
-                reason = "the bitmap could not be written";
-                return false;
-            },
-            &why);
+        saved = WritePicture(marked, name, "BMP", &why);
     }
     if (!saved) {
         // The old file and the stored marks stay as they were.

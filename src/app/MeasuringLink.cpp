@@ -1,6 +1,5 @@
 #include "app/MeasuringLink.h"
 
-#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,11 +107,9 @@ void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
     };
     // The operator's pick of another element kind refits the last automatic
     // measurement (the report setting the combo's text is no pick).
-    QObject::connect(vemm.cboEleType, &QComboBox::activated, &vemm, [this](int index) {
-        if (!p_.w.vemm) return;
-        commands::RefitAutoElement(*p_.cycle, autoRecog_,
-                                   p_.w.vemm->cboEleType->itemText(index).toStdString());
-    });
+    vemm.ElementKindChosen = [this](const std::string& kind) {
+        commands::RefitAutoElement(*p_.cycle, autoRecog_, kind);
+    };
     vemm.UnitHooks = &unitHooks_;
     vemm.LineRunner = lineRunner_.get();
     vemm.PrintPdfFile = (platform::files::ProgramFolder() / "ResultLog.pdf").string();
@@ -161,11 +158,14 @@ void MeasuringLink::WaitApproachPoint(kernel::ElemRecord&) {
                            : QString("Waiting for the approach point: touch once more or "
                                      "press OK"));
     // The polling loop stays quiet while the window waits.
-    const bool polling = p_.w.vemm && p_.w.vemm->Timer1->isActive();
-    if (polling) p_.w.vemm->Timer1->stop();
+    const bool polling = p_.w.vemm && p_.w.vemm->PollingOn();
+    if (polling) p_.w.vemm->SetPolling(false);
     wait.Run();
     if (strip) strip->SetHint({});
-    if (polling && p_.w.vemm) p_.w.vemm->Timer1->start(p_.counters.State().TimeInterval);
+    if (polling && p_.w.vemm) {
+        p_.w.vemm->SetPollingInterval(p_.counters.State().TimeInterval);
+        p_.w.vemm->SetPolling(true);
+    }
 }
 
 void MeasuringLink::ReportMeasuResult(int16_t) {
@@ -348,7 +348,7 @@ void MeasuringLink::ShowNumberKeypad(int16_t noInputMode) {
     hooks.prompt = &p_.ui;
     hooks.SetMeasuNo = [this](int32_t n) { p_.cycle->Set_MeasuNo(n); };
     hooks.SetMNoText = [this](const std::string& text) {
-        if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(text));
+        if (p_.w.vemm) p_.w.vemm->ShowMeasureNumber(text);
     };
     hooks.SaveElemToMemo = [this] { return SaveElemToMemo(); };
     dialogs::Form10 keypad(noInputMode, hooks, p_.w.main);
@@ -361,7 +361,7 @@ void MeasuringLink::ShowElementKeypad() {
         hooks.msg = p_.msg;
         hooks.prompt = &p_.ui;
         hooks.SetMNoText = [this](const std::string& text) {
-            if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(text));
+            if (p_.w.vemm) p_.w.vemm->ShowMeasureNumber(text);
         };
         hooks.SaveElemToMemo = [this] { return SaveElemToMemo(); };
         elementKeypad_ = new dialogs::Form15(hooks, p_.w.main);
@@ -375,7 +375,7 @@ void MeasuringLink::ShowFunctionPlot(double startSeconds) {
     auto* plot = new counters::frmFunctionPlot(
         startSeconds, [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; },
         [this] {
-            if (p_.w.vemm) p_.w.vemm->Timer1->stop();
+            if (p_.w.vemm) p_.w.vemm->SetPolling(false);
         });
     plot->setAttribute(Qt::WA_DeleteOnClose);
     plot->show();

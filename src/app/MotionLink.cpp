@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
-#include <QTimer>
 #include <chrono>
 #include <cmath>
 
@@ -70,15 +69,14 @@ void MotionLink::SetupStage() {
             if (QAction* a = p_.w.main->MenuItem(item)) a->setVisible(false);
     if (p_.w.vemm && cs.GalilDMC == 1) {
         // The measuring window's unload closes the controller.
-        p_.w.vemm->GalilHandle = ms_.GalilHandle;
-        p_.w.vemm->DMCClose = [this](int32_t handle) { return lib_.DMCClose(handle); };
-        p_.w.vemm->Timer2->setInterval(100);
+        p_.w.vemm->SetMotionController(ms_.GalilHandle,
+                                       [this](int32_t handle) { return lib_.DMCClose(handle); });
+        p_.w.vemm->SetJoystickInterval(100);
         if (!timer2Wired_) {
-            QObject::connect(p_.w.vemm->Timer2, &QTimer::timeout, p_.w.vemm,
-                             [this] { Timer2_Timer(); });
+            p_.w.vemm->OnJoystickTick([this] { Timer2_Timer(); });
             timer2Wired_ = true;
         }
-        p_.w.vemm->Timer2->start();
+        p_.w.vemm->SetJoystick(true);
     }
     EnableQuickMotionBoxes();
 }

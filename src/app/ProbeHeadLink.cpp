@@ -24,11 +24,11 @@ namespace {
 // The orientation labels are the measuring window's: the head window writes
 // them, the calibration store and the teach line read them. The head
 // window's own copies and their captions go.
-void UseMeasuringWindowLabels(QWidget* vemm, lights::frmPHD10& w) {
+void UseMeasuringWindowLabels(measuring::frmVEMM* vemm, lights::frmPHD10& w) {
     if (!vemm) return;
     const char* captions[3] = {"No.", "A", "B"};
     for (size_t i = 0; i < 3; ++i) {
-        auto* shown = vemm->findChild<QLabel*>(QString("lblPHD10_%1").arg(i));
+        QLabel* shown = vemm->ProbeHeadLabel(static_cast<int>(i));
         if (!shown) return;
         QLabel*& own = w.lblPHD10[i];
         shown->setText(own->text());
@@ -85,8 +85,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
     }
     h.probeDia = [this] { return p_.cycle ? p_.cycle->State().ProbeDia : 0.0f; };
     h.showDiameter = [this](const std::string& text) {
-        if (p_.w.vemm && p_.w.vemm->pnlProbeDimeter)
-            p_.w.vemm->pnlProbeDimeter->setText(QString::fromStdString(text));
+        if (p_.w.vemm) p_.w.vemm->ShowProbeDiameter(text);
     };
     h.takeOffsets = [this](double x, double y, double z, double d) {
         counters::CounterState& cs = p_.counters.State();
@@ -94,9 +93,7 @@ lights::frmPHD10& ProbeHeadLink::Window() {
         cs.PosiOffsetY = static_cast<float>(y);
         cs.PosiOffsetZ = static_cast<float>(z);
         if (p_.cycle) p_.cycle->State().ProbeDia = static_cast<float>(d);
-        if (p_.w.vemm && p_.w.vemm->pnlProbeDimeter)
-            p_.w.vemm->pnlProbeDimeter->setText(
-                QString::fromStdString(b::Trim(b::Str(static_cast<float>(d)))));
+        if (p_.w.vemm) p_.w.vemm->ShowProbeDiameter(b::Trim(b::Str(static_cast<float>(d))));
     };
     h.teaching = [this] { return shell::IsTeaching(p_.statusBar); };
     h.appendTeachLine = [this](const std::string& line) {
@@ -141,9 +138,7 @@ void ProbeHeadLink::AtMeasuringLoad() {
     if (!fitted) return;
     Window();
     // With a head the measuring window shows its orientation.
-    if (p_.w.vemm)
-        for (const char* name : {"lblPHD10_0", "lblPHD10_1", "lblPHD10_2"})
-            if (auto* l = p_.w.vemm->findChild<QLabel*>(name)) l->show();
+    if (p_.w.vemm) p_.w.vemm->ShowProbeHeadLabels();
 }
 
 void ProbeHeadLink::Greet() {

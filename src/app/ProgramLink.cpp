@@ -3,7 +3,6 @@
 
 #include "shell/MDIFormType.h"
 #include <QApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -12,6 +11,7 @@
 #include <cassert>
 
 #include "app/AppParts.h"
+#include "app/ProgramFileDialog.h"
 #include "app/ZoomRequest.h"
 #include "commands/Arming.h"
 #include "constructions/Constructions.h"
@@ -122,7 +122,7 @@ void ProgramLink::learn_Click() {
         }
         // Teaching ends: the waiting lines go to the program.
         program_.FlushPending();
-        if (p_.w.vemm) p_.w.vemm->Timer1->start();
+        if (p_.w.vemm) p_.w.vemm->SetPolling(true);
         if (p_.ui.MsgBox(Msg(kMsgAskSave), platform::vbYesNo, p_.state.AppTitle) ==
             platform::vbYes) {
             SaveLearn();
@@ -152,16 +152,10 @@ void ProgramLink::StartTeaching() {
 }
 
 bool ProgramLink::SaveLearn() {
-    QFileDialog dialog(p_.w.main, "Save Repeat File",
-                       QString::fromStdString(platform::files::ProgramFolder().string()),
-                       "Repeat File (*.REP *.rep)");
-    dialog.setObjectName("CMDialog1");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix("REP");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false; // teaching goes on with the program as it is
-    const std::filesystem::path path = dialog.selectedFiles().front().toStdString();
+    const std::filesystem::path path =
+        ChooseProgramFile(p_.w.main, FileChoice::Save, "CMDialog1", "Save Repeat File",
+                          "Repeat File (*.REP *.rep)", "REP");
+    if (path.empty()) return false; // teaching goes on with the program as it is
     std::string why;
     if (!partprogram::SaveProgram(path, program_.Lines(), &why)) {
         p_.ui.MsgBox(why, platform::vbExclamation, p_.state.AppTitle);
@@ -234,7 +228,7 @@ void ProgramLink::AutoStoreElem() {
     if (!p_.w.vemm || p_.w.vemm->Settings().AdMEMO != 1) return;
     auto& c = *p_.cycle;
     c.State().MeasuRingNo = measuring::CommandCycle::RingSlot(c.Get_MeasuNo());
-    p_.w.vemm->txtMNo->setText(QString::number(c.State().MeasuRingNo));
+    p_.w.vemm->ShowMeasureNumber(std::to_string(c.State().MeasuRingNo));
     const std::string log = c.Model().Text1;
     const bool stored = S().measuring.StoreElemToMemo(1);
     if (stored && c.State().RepeatActive) replay_.NoteStored(c.State().MeasuRingNo);
@@ -371,15 +365,11 @@ void ProgramLink::OpenRepeat() {
     if (p_.w.image) p_.w.image->ClearTools(0);
     program_.Clear();
     replay_.Run().RepeatChunkStart = 0;
-    if (p_.w.vemm) p_.w.vemm->RepeatLoaded = -1;
-    QFileDialog dialog(p_.w.main, "Open Repeat File",
-                       QString::fromStdString(platform::files::ProgramFolder().string()),
-                       "Repeat File (*.REP *.rep *.Rep)");
-    dialog.setObjectName("CMDialog1");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::filesystem::path path = dialog.selectedFiles().front().toStdString();
+    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
+    const std::filesystem::path path =
+        ChooseProgramFile(p_.w.main, FileChoice::Open, "CMDialog1", "Open Repeat File",
+                          "Repeat File (*.REP *.rep *.Rep)");
+    if (path.empty()) return;
     // Read whole and checked before anything of the run happens; the
     // chunks are loaded as the run goes.
     if (!CheckedProgram(path, false)) return;

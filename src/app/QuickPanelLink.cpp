@@ -162,8 +162,8 @@ bool QuickPanelLink::ClickAllowed(int) {
             if (freeze->text().toStdString() == Msg(kMsgLiveVideo)) return false;
     // The click that follows opening a program file in the run window.
     if (measuring::frmVEMM* vemm = p_.w.vemm)
-        if (vemm->RepeatLoaded != 0 && p_.statusBar.GetRunMode() == shell::RunMode::Replaying) {
-            vemm->RepeatLoaded = 0;
+        if (vemm->RepeatLoaded() != 0 && p_.statusBar.GetRunMode() == shell::RunMode::Replaying) {
+            vemm->SetRepeatLoaded(0);
             return false;
         }
     // The search marker takes the size of the element search's reach.

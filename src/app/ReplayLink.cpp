@@ -44,14 +44,14 @@ coordsys::CoordState& ProgramLink::Coord() {
 }
 
 void ProgramLink::RunStarts() {
-    if (p_.w.vemm) p_.w.vemm->Panel3D29->setText(QString::fromStdString(Msg(kMsgRunning)));
+    if (p_.w.vemm) p_.w.vemm->ShowProgramFolder(Msg(kMsgRunning));
     p_.state.FixedPointCount = true;
     // The serial CNC box takes its moves from the program now.
     S().cnc.RunStarts();
 }
 
 void ProgramLink::RunEnds() {
-    if (p_.w.vemm) p_.w.vemm->Panel3D29->clear();
+    if (p_.w.vemm) p_.w.vemm->ShowProgramFolder(std::string());
     // The way to a step's place is shown no longer.
     S().autoTools.ShowDirection(0);
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
@@ -73,7 +73,7 @@ void ProgramLink::ReleaseCncBox() {
 }
 
 void ProgramLink::Ticked() {
-    if (p_.w.vemm) p_.w.vemm->RepeatLoaded = 0;
+    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(0);
 }
 
 void ProgramLink::ShowLine(int index) {
@@ -115,7 +115,7 @@ kernel::ElementMemory* ProgramLink::Memory() {
 }
 
 bool ProgramLink::StoreElement(int number) {
-    if (p_.w.vemm) p_.w.vemm->txtMNo->setText(QString::fromStdString(pp::SignedText(number)));
+    if (p_.w.vemm) p_.w.vemm->ShowMeasureNumber(pp::SignedText(number));
     return S().measuring.StoreElemToMemo(0);
 }
 
@@ -128,7 +128,7 @@ void ProgramLink::HideRecall() {
 }
 
 void ProgramLink::ShowProbeDiameter(const std::string& text) {
-    if (p_.w.vemm) p_.w.vemm->pnlProbeDimeter->setText(QString::fromStdString(text));
+    if (p_.w.vemm) p_.w.vemm->ShowProbeDiameter(text);
 }
 
 // --- the image window and its tools

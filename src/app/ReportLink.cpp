@@ -4,8 +4,6 @@
 #include "commands/EdgeGroup.h"
 #include "measuring/MeasuringHost.h"
 
-#include <QComboBox>
-
 #include "counters/CounterContext.h"
 #include "dialogs/frmVETOLIN.h"
 #include "dialogs/newMeasu.h"
@@ -251,7 +249,7 @@ void ReportLink::PrintText(const std::string& text) {
     cycle_->Model().PrintDoc += text + "\r\n";
 }
 void ReportLink::SetEleTypeText(const std::string& text) {
-    if (vemm_) vemm_->cboEleType->setCurrentText(QString::fromStdString(text));
+    if (vemm_) vemm_->ShowElementKind(text);
 }
 const kernel::MeasuPanelState& ReportLink::Panel() {
     return cycle_->State().Panel;

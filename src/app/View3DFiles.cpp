@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +23,7 @@
 #include <filesystem>
 
 #include "app/AppParts.h"
+#include "app/PictureFile.h"
 #include "constructions/CurveCapture.h"
 #include "drawfiles/DxfWriter.h"
 #include "drawfiles/GerberWriter.h"
@@ -212,14 +212,7 @@ bool View3DLink::SaveBmpFile(const std::string& path) {
             QPainter painter(&picture);
             painter.drawImage(QPoint(1, 1), shot);
         }
-        ok = platform::files::ProduceFile(
-            path,
-            [&picture](const std::filesystem::path& temp, std::string& why) {
-                if (picture.save(QString::fromStdString(temp.string()), "BMP")) return true;
-                why = "the picture could not be written";
-                return false;
-            },
-            &error);
+        ok = WritePicture(picture, path, "BMP", &error);
     }
     if (!ok) {
         p_.ui.MsgBox(Msg(1436) + " " + error, platform::vbOKOnly | platform::vbExclamation,
@@ -342,8 +335,7 @@ void View3DLink::WriteCurvePoints(int key, const std::vector<view3d::GraphCurveP
 
 void View3DLink::BumpElementCounter() {
     if (!p_.w.vemm) return;
-    if (auto* panel = p_.w.vemm->findChild<QLabel*>("Panel3D30"))
-        panel->setText(QString::number(panel->text().toInt() + 1));
+    p_.w.vemm->CountDrawnElement();
 }
 
 } // namespace app

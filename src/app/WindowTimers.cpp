@@ -1,27 +1,15 @@
 #include "app/WindowTimers.h"
 
-#include <QTimer>
-
 #include "app/AppParts.h"
 
 namespace app {
-namespace {
-
-void Switch(QTimer* timer, bool on) {
-    if (on)
-        timer->start();
-    else
-        timer->stop();
-}
-
-} // namespace
 
 void SetPollingTimer(AppParts& p, bool on) {
-    if (p.w.vemm) Switch(p.w.vemm->Timer1, on);
+    if (p.w.vemm) p.w.vemm->SetPolling(on);
 }
 
 void SetJoystickTimer(AppParts& p, bool on) {
-    if (p.w.vemm) Switch(p.w.vemm->Timer2, on);
+    if (p.w.vemm) p.w.vemm->SetJoystick(on);
 }
 
 } // namespace app

@@ -119,6 +119,13 @@ int PictureIndex(const QObject* watched, const std::array<QPushButton*, 10>& pic
     return 0;
 }
 
+void SwitchTimer(QTimer& timer, bool on) {
+    if (on)
+        timer.start();
+    else
+        timer.stop();
+}
+
 // The shipped icons are compiled in as well, so a picture has its look
 // before the program folder holds the files.
 QIcon BuiltInIcon(const char* file) {
@@ -135,37 +142,66 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     // leaves it little more than 500 pixels on a 1000-line screen.
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setVerticalSpacing(3);
-    auto panel = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setAlignment(Qt::AlignCenter);
-        return l;
-    };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->installEventFilter(this);
-        return b;
-    };
-    Panel3D12 = panel("Panel3D12", QString());
-    pnlPointCount = panel("pnlPointCount", "0");
-    pnlNonLimitPointCount = panel("pnlNonLimitPointCount", "0");
-    lblPointCount = panel("lblPointCount", "0");
+    BuildCountControls();
+    LayOutCountArea(*grid);
+    grid->addLayout(BuildFunctionArea(), 8, 0, 1, 3);
+    Panel3D2 = findChild<QLabel*>("Panel3D2");
+    Panel3D5 = findChild<QLabel*>("Panel3D5");
+    Panel3D35 = findChild<QLabel*>("Panel3D35");
+    if (Panel3D35) Panel3D35->setText("OFF");
+    WatchClickPanels();
+    ConnectButtons();
+    EnableServedControls();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Redraw();
+}
+
+QLabel* frmVEMM::NewPanel(const char* name, const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QPushButton* frmVEMM::NewButton(const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->installEventFilter(this);
+    return b;
+}
+
+// The command name, the point counts, the unit and probe diameter, the
+// folder panels, the measure number, the element kind, the function
+// pictures, the count buttons, the result log and the command entry.
+void frmVEMM::BuildCountControls() {
+    Panel3D12 = NewPanel("Panel3D12", QString());
+    pnlPointCount = NewPanel("pnlPointCount", "0");
+    pnlNonLimitPointCount = NewPanel("pnlNonLimitPointCount", "0");
+    lblPointCount = NewPanel("lblPointCount", "0");
     lblPointCount->hide(); // the dispatcher's trigger, mirrored by pnlPointCount
-    Panel3D17 = panel("Panel3D17", QString());
-    Unit = panel("Unit", "mm");
-    pnlProbeDimeter = panel("pnlProbeDimeter", "0.000");
-    Panel3D29 = panel("Panel3D29", QString());
-    Panel3D37 = panel("Panel3D37", QString());
+    Panel3D17 = NewPanel("Panel3D17", QString());
+    Unit = NewPanel("Unit", "mm");
+    pnlProbeDimeter = NewPanel("pnlProbeDimeter", "0.000");
+    Panel3D29 = NewPanel("Panel3D29", QString());
+    Panel3D37 = NewPanel("Panel3D37", QString());
     Panel3D37->hide();
+    // The program folder's path alone sizes nothing.
+    Panel3D29->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Panel3D37->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     txtMNo = new QLineEdit("900", this);
     txtMNo->setObjectName("txtMNo");
     cboEleType = new QComboBox(this);
     cboEleType->setObjectName("cboEleType");
+    for (const char* t : {"Line", "Arc", "Point", "Circle"})
+        cboEleType->addItem(t);
     for (size_t i = 0; i < Pictures.size(); ++i) {
         const PictureButton& p = kPictures[i];
-        Pictures[i] = button(p.name, {});
+        Pictures[i] = NewButton(p.name, {});
         Pictures[i]->setToolTip(tr(p.tip));
         Pictures[i]->setIconSize(QSize(32, 32));
         Pictures[i]->setIcon(BuiltInIcon(p.builtIn));
@@ -174,55 +210,61 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     Picture1 = Pictures[0];
     Picture2 = Pictures[1];
     Picture3 = Pictures[2];
-    cmdPointInput = button("cmdPointInput", tr("Input"));
-    cmdRecall = button("cmdRecall", tr("Recall"));
-    cmdCancel = button("cmdCancel", tr("Cancel"));
-    cmdMemo = button("cmdMemo", tr("Memo"));
-    cmd3dCal = button("cmd3dCal", tr("Calculate"));
-    cmdQuit = button("cmdQuit", tr("Quit"));
-    Command3D4 = button("Command3D4", tr("Delete Last"));
+    cmdPointInput = NewButton("cmdPointInput", tr("Input"));
+    cmdRecall = NewButton("cmdRecall", tr("Recall"));
+    cmdCancel = NewButton("cmdCancel", tr("Cancel"));
+    cmdMemo = NewButton("cmdMemo", tr("Memo"));
+    cmd3dCal = NewButton("cmd3dCal", tr("Calculate"));
+    cmdQuit = NewButton("cmdQuit", tr("Quit"));
+    Command3D4 = NewButton("Command3D4", tr("Delete Last"));
     Text1 = new QTextEdit(this);
     Text1->setObjectName("Text1");
     Text1->setReadOnly(true);
     // The result log scrolls; three lines of it are enough to follow a
     // measurement, so it gives up its height before any control does.
     Text1->setMinimumHeight(3 * Text1->fontMetrics().lineSpacing() + 2 * Text1->frameWidth());
+    Text1->setContextMenuPolicy(Qt::NoContextMenu);
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName("Text2");
+    Command3D13 = NewButton("Command3D13", tr("Print"));
+    Command3D13->setEnabled(false);
+}
 
+void frmVEMM::LayOutCountArea(QGridLayout& grid) {
     auto* pictures = new QHBoxLayout;
     for (QPushButton* p : Pictures)
         pictures->addWidget(p);
     pictures->addStretch();
-    grid->addLayout(pictures, 0, 0, 1, 3);
-    grid->addWidget(Panel3D12, 1, 0, 1, 2);
-    grid->addWidget(Panel3D17, 1, 2);
-    grid->addWidget(pnlPointCount, 2, 0);
-    grid->addWidget(pnlNonLimitPointCount, 2, 0);
-    grid->addWidget(lblPointCount, 2, 1);
-    grid->addWidget(Unit, 2, 1);
-    grid->addWidget(pnlProbeDimeter, 2, 2);
-    grid->addWidget(cmdPointInput, 3, 0);
-    grid->addWidget(Command3D4, 3, 1);
-    grid->addWidget(cmd3dCal, 3, 2);
-    grid->addWidget(cmdRecall, 4, 0);
-    grid->addWidget(cmdCancel, 4, 1);
-    grid->addWidget(cmdMemo, 4, 2);
-    grid->addWidget(txtMNo, 5, 0);
-    grid->addWidget(cboEleType, 5, 1);
-    grid->addWidget(cmdQuit, 5, 2);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName("Text2");
-    Command3D13 = button("Command3D13", tr("Print"));
-    Command3D13->setEnabled(false);
-    grid->addWidget(Text1, 6, 0, 1, 3);
-    grid->addWidget(Text2, 9, 0, 1, 2);
-    grid->addWidget(Command3D13, 9, 2);
-    grid->addWidget(Panel3D29, 7, 0, 1, 3);
-    for (const char* t : {"Line", "Arc", "Point", "Circle"})
-        cboEleType->addItem(t);
-    // Status and function panels whose captions come from the catalogue:
-    // the short panel captions five to a row, the command buttons, whose
-    // captions run to a few words ("Recall Coordinate System"), two to a
-    // row so that each caption stays whole at the window's width.
+    grid.addLayout(pictures, 0, 0, 1, 3);
+    grid.addWidget(Panel3D12, 1, 0, 1, 2);
+    grid.addWidget(Panel3D17, 1, 2);
+    grid.addWidget(pnlPointCount, 2, 0);
+    grid.addWidget(pnlNonLimitPointCount, 2, 0);
+    grid.addWidget(lblPointCount, 2, 1);
+    grid.addWidget(Unit, 2, 1);
+    grid.addWidget(pnlProbeDimeter, 2, 2);
+    grid.addWidget(cmdPointInput, 3, 0);
+    grid.addWidget(Command3D4, 3, 1);
+    grid.addWidget(cmd3dCal, 3, 2);
+    grid.addWidget(cmdRecall, 4, 0);
+    grid.addWidget(cmdCancel, 4, 1);
+    grid.addWidget(cmdMemo, 4, 2);
+    grid.addWidget(txtMNo, 5, 0);
+    grid.addWidget(cboEleType, 5, 1);
+    grid.addWidget(cmdQuit, 5, 2);
+    grid.addWidget(Text1, 6, 0, 1, 3);
+    grid.addWidget(Panel3D29, 7, 0, 1, 3);
+    grid.addWidget(Text2, 9, 0, 1, 2);
+    grid.addWidget(Command3D13, 9, 2);
+}
+
+// Status and function panels whose captions come from the catalogue: the
+// short panel captions five to a row, the command buttons, whose captions
+// run to a few words ("Recall Coordinate System"), two to a row so that
+// each caption stays whole at the window's width. Then the controls
+// without a catalogue caption: the probe-tip frame, the drop panel, the
+// letter buttons.
+QLayout* frmVEMM::BuildFunctionArea() {
     auto* functions = new QGridLayout;
     functions->setSpacing(2);
     auto* commands = new QGridLayout;
@@ -231,74 +273,77 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     constexpr int kCommandColumns = 2;
     int slot = 0;
     int commandSlot = 0;
+    auto addFunction = [&](QWidget* w) {
+        functions->addWidget(w, slot / kColumns, slot % kColumns);
+        ++slot;
+    };
     for (const ControlCaption& c : WindowCaptions()) {
         if (findChild<QWidget*>(c.control)) continue;
         const std::string name = c.control;
         if (name.rfind("Command3D", 0) == 0) {
-            commands->addWidget(button(c.control, {}), commandSlot / kCommandColumns,
+            commands->addWidget(NewButton(c.control, {}), commandSlot / kCommandColumns,
                                 commandSlot % kCommandColumns);
             ++commandSlot;
             continue;
         }
-        QWidget* w = panel(c.control, {});
+        QWidget* w = NewPanel(c.control, {});
         if (name == "Panel3D34") continue; // placed in the probe-tip frame below
-        functions->addWidget(w, slot / kColumns, slot % kColumns);
-        ++slot;
+        addFunction(w);
     }
-    // Controls without a catalogue caption: the probe-tip frame around its
-    // name and number, the drop panel, the picture and letter buttons.
+    addFunction(BuildProbeTipFrame());
+    auto* drop = NewPanel("Panel3D6", QString());
+    drop->setAcceptDrops(true);
+    drop->installEventFilter(this);
+    addFunction(drop);
+    for (const auto& [name, text] :
+         {std::pair{"Command3D1", "R"}, std::pair{"Command3D3", "M"}, std::pair{"Command3D19", "+"},
+          std::pair{"Command3D33", "CS"}, std::pair{"Command3D14", "I R"}})
+        addFunction(NewButton(name, QString::fromLatin1(text)));
+    auto* functionArea = new QVBoxLayout;
+    functionArea->setSpacing(2);
+    functionArea->addLayout(functions);
+    functionArea->addLayout(commands);
+    return functionArea;
+}
+
+// The probe-tip frame around the tip's name (Panel3D34) and number, with
+// the motorised probe head's orientation (lblPHD10_0 probe number, _1 angle
+// A, _2 angle B), written by the head window and shown with a head.
+QWidget* frmVEMM::BuildProbeTipFrame() {
     auto* tipFrame = new QFrame(this);
     tipFrame->setObjectName("Panel3D27");
     tipFrame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* tipLayout = new QHBoxLayout(tipFrame);
     tipLayout->setContentsMargins(1, 1, 1, 1);
-    Panel3D32 = panel("Panel3D32", "30");
+    Panel3D32 = NewPanel("Panel3D32", "30");
     for (QWidget* w : {static_cast<QWidget*>(findChild<QLabel*>("Panel3D34")),
                        static_cast<QWidget*>(Panel3D32)}) {
         tipLayout->addWidget(w);
         w->installEventFilter(this);
     }
-    // The motorised probe head's orientation (lblPHD10_0 probe number, _1
-    // angle A, _2 angle B), written by the head window; shown with a head.
     for (const auto& [name, shown] : {std::pair{"lblPHD10_0", "1"}, std::pair{"lblPHD10_1", "0.0"},
                                       std::pair{"lblPHD10_2", "-180.0"}}) {
-        QLabel* l = panel(name, shown);
+        QLabel* l = NewPanel(name, shown);
         l->hide();
         tipLayout->addWidget(l);
     }
     tipFrame->installEventFilter(this);
-    functions->addWidget(tipFrame, slot / kColumns, slot % kColumns);
-    ++slot;
-    auto* drop = panel("Panel3D6", QString());
-    drop->setAcceptDrops(true);
-    drop->installEventFilter(this);
-    functions->addWidget(drop, slot / kColumns, slot % kColumns);
-    ++slot;
-    for (const auto& [name, text] :
-         {std::pair{"Command3D1", "R"}, std::pair{"Command3D3", "M"}, std::pair{"Command3D19", "+"},
-          std::pair{"Command3D33", "CS"}, std::pair{"Command3D14", "I R"}}) {
-        functions->addWidget(button(name, QString::fromLatin1(text)), slot / kColumns,
-                             slot % kColumns);
-        ++slot;
-    }
-    auto* functionArea = new QVBoxLayout;
-    functionArea->setSpacing(2);
-    functionArea->addLayout(functions);
-    functionArea->addLayout(commands);
-    grid->addLayout(functionArea, 8, 0, 1, 3);
-    Panel3D2 = findChild<QLabel*>("Panel3D2");
-    Panel3D5 = findChild<QLabel*>("Panel3D5");
-    Panel3D35 = findChild<QLabel*>("Panel3D35");
-    if (Panel3D35) Panel3D35->setText("OFF");
+    return tipFrame;
+}
+
+// The panels that act on a click (see eventFilter) and the result log's
+// right and double clicks.
+void frmVEMM::WatchClickPanels() {
     Text1->viewport()->installEventFilter(this);
-    Text1->setContextMenuPolicy(Qt::NoContextMenu);
     for (const char* name :
          {"Unit", "Panel3D21", "Panel3D16", "Panel3D4", "Panel3D24", "Panel3D29", "Panel3D25",
           "Panel3D22", "Panel3D23", "Panel3D26", "Panel3D28", "Panel3D18", "Panel3D2"})
         if (auto* w = findChild<QWidget*>(name)) w->installEventFilter(this);
+}
+
+void frmVEMM::ConnectButtons() {
     connect(Command3D13, &QPushButton::clicked, this, [this] { Command3D13_Click(); });
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Text2_Enter(); });
-
     connect(cmdPointInput, &QPushButton::clicked, this, [this] { cmdPointInput_Click(); });
     connect(cmd3dCal, &QPushButton::clicked, this, [this] { cmd3dCal_Click(); });
     connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
@@ -314,6 +359,9 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
     for (int n = 1; n <= static_cast<int>(Pictures.size()); ++n)
         connect(Pictures[static_cast<size_t>(n - 1)], &QPushButton::clicked, this,
                 [this, n] { Picture_Click(n); });
+    connect(cboEleType, &QComboBox::activated, this, [this](int index) {
+        if (ElementKindChosen) ElementKindChosen(cboEleType->itemText(index).toStdString());
+    });
     connect(cmdMemo, &QPushButton::clicked, this, [this] { cmdMemo_Click(); });
     connect(cmdRecall, &QPushButton::clicked, this, [this] { cmdRecall_Click(); });
     connect(Button("Command3D1"), &QPushButton::clicked, this, [this] { Command3D1_Click(); });
@@ -324,13 +372,6 @@ frmVEMM::frmVEMM(shell::StatusBarModel& statusBar, std::string iniFile, QWidget*
         if (t.onClick)
             connect(Button(t.name), &QPushButton::clicked, this,
                     [this, code = std::string(t.code)] { StartToolCommand(code); });
-    EnableServedControls();
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName("Timer2");
-    Redraw();
 }
 
 frmVEMM::~frmVEMM() {
@@ -475,6 +516,11 @@ void frmVEMM::LC_Control(int16_t channel, int16_t level) {
         return;
     }
     if (channel >= 1 && channel <= LightChannels(type))
+        LightControl[static_cast<size_t>(channel - 1)] = level;
+}
+
+void frmVEMM::KeepLightLevel(int16_t channel, int16_t level) {
+    if (channel >= 1 && channel <= static_cast<int16_t>(LightControl.size()))
         LightControl[static_cast<size_t>(channel - 1)] = level;
 }
 
@@ -624,7 +670,6 @@ void frmVEMM::Panel3D25_Click() {
 }
 
 void frmVEMM::Text1_RightClick() {
-    QPalette pal = Text1->palette();
     const QColor start(0, 0, 128);
     std::optional<QColor> color;
     if (ChooseColor) {
@@ -634,9 +679,8 @@ void frmVEMM::Text1_RightClick() {
         if (c.isValid()) color = c;
     }
     if (!color) return;
-    pal.setColor(QPalette::Base, *color);
-    Text1->setPalette(pal);
-    const LogLook now{Text1->font(), pal.color(QPalette::Text)};
+    SetLogBackColor(*color);
+    const LogLook now{Text1->font(), Text1->palette().color(QPalette::Text)};
     std::optional<LogLook> look;
     if (ChooseFont) {
         look = ChooseFont(now);
@@ -649,6 +693,7 @@ void frmVEMM::Text1_RightClick() {
     }
     if (!look) return;
     Text1->setFont(look->font);
+    QPalette pal = Text1->palette();
     pal.setColor(QPalette::Text, look->color);
     Text1->setPalette(pal);
 }
@@ -741,6 +786,104 @@ void frmVEMM::Pub_cmdQuit_Click() {
     if (EndCommand) EndCommand();
 }
 
+std::string frmVEMM::MeasureNumberText() const {
+    return txtMNo->text().toStdString();
+}
+
+void frmVEMM::ShowMeasureNumber(const std::string& text) {
+    txtMNo->setText(Q(text));
+}
+
+std::string frmVEMM::CommandCaption() const {
+    return Panel3D12->text().toStdString();
+}
+
+bool frmVEMM::UnitIsInch() const {
+    return Unit->text() == "INCH";
+}
+
+void frmVEMM::ShowProbeDiameter(const std::string& text) {
+    pnlProbeDimeter->setText(Q(text));
+}
+
+void frmVEMM::ShowProbeTip(const std::string& text) {
+    Panel3D32->setText(Q(text));
+}
+
+void frmVEMM::ShowAngleFormat(const std::string& caption) {
+    if (auto* p36 = findChild<QLabel*>("Panel3D36")) p36->setText(Q(caption));
+}
+
+void frmVEMM::ShowProgramFolder(const std::string& text) {
+    Panel3D29->setText(Q(text));
+}
+
+void frmVEMM::ShowProgramFolder(const std::string& folder, const std::string& withoutDrive) {
+    Panel3D29->setText(Q(folder));
+    Panel3D37->setText(Q(withoutDrive));
+}
+
+void frmVEMM::CountDrawnElement() {
+    if (auto* panel = findChild<QLabel*>("Panel3D30"))
+        panel->setText(QString::number(panel->text().toInt() + 1));
+}
+
+QLabel* frmVEMM::ProbeHeadLabel(int i) const {
+    return findChild<QLabel*>(QString("lblPHD10_%1").arg(i));
+}
+
+void frmVEMM::ShowProbeHeadLabels() {
+    for (int i = 0; i < 3; ++i)
+        if (QLabel* l = ProbeHeadLabel(i)) l->show();
+}
+
+void frmVEMM::ShowElementKind(const std::string& kind) {
+    cboEleType->setCurrentText(Q(kind));
+}
+
+void frmVEMM::SetLogBackColor(const QColor& color) {
+    QPalette pal = Text1->palette();
+    pal.setColor(QPalette::Base, color);
+    Text1->setPalette(pal);
+}
+
+void frmVEMM::DeleteLastPoint() {
+    if (Command3D4->isEnabled()) Command3D4->click();
+}
+
+void frmVEMM::OnPollingTick(std::function<void()> tick) {
+    connect(Timer1, &QTimer::timeout, this, std::move(tick));
+}
+
+void frmVEMM::OnJoystickTick(std::function<void()> tick) {
+    connect(Timer2, &QTimer::timeout, this, std::move(tick));
+}
+
+bool frmVEMM::PollingOn() const {
+    return Timer1->isActive();
+}
+
+void frmVEMM::SetPolling(bool on) {
+    SwitchTimer(*Timer1, on);
+}
+
+void frmVEMM::SetPollingInterval(int ms) {
+    Timer1->setInterval(ms);
+}
+
+void frmVEMM::SetJoystick(bool on) {
+    SwitchTimer(*Timer2, on);
+}
+
+void frmVEMM::SetJoystickInterval(int ms) {
+    Timer2->setInterval(ms);
+}
+
+void frmVEMM::SetMotionController(int32_t handle, std::function<int32_t(int32_t)> close) {
+    GalilHandle = handle;
+    DMCClose = std::move(close);
+}
+
 QPushButton* frmVEMM::Button(const char* name) const {
     return findChild<QPushButton*>(name);
 }
@@ -750,8 +893,8 @@ void frmVEMM::TakePoint() {
 }
 
 bool frmVEMM::GuardRepeatLoaded() {
-    if (!RepeatLoaded) return false;
-    RepeatLoaded = 0; // the press that follows opening a program file
+    if (!repeatLoaded_) return false;
+    repeatLoaded_ = 0; // the press that follows opening a program file
     return true;
 }
 

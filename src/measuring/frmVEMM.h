@@ -22,6 +22,8 @@ class QTextEdit;
 class QTimer;
 class QComboBox;
 class QLineEdit;
+class QGridLayout;
+class QLayout;
 
 namespace shell {
 class StatusBarModel;
@@ -137,6 +139,58 @@ public:
     // Captions and enabled states from the model.
     void Redraw();
 
+    // What the rest of the program reads and shows through the window.
+    // The measure number's entry, as typed or as the program last set it.
+    std::string MeasureNumberText() const;
+    void ShowMeasureNumber(const std::string& text);
+    // The current command's name as shown (a catalogue text).
+    std::string CommandCaption() const;
+    // The unit shown is inch ("INCH"; else "mm").
+    bool UnitIsInch() const;
+    // The probe diameter, the current tip's number and the angle format's
+    // caption as the panels show them.
+    void ShowProbeDiameter(const std::string& text);
+    void ShowProbeTip(const std::string& text);
+    void ShowAngleFormat(const std::string& caption);
+    // The program-folder panel: the folder (and, in the hidden panel beside
+    // it, the folder without its drive) or a run's state; empty clears it.
+    void ShowProgramFolder(const std::string& text);
+    void ShowProgramFolder(const std::string& folder, const std::string& withoutDrive);
+    // The drawn-element counter (Panel3D30) counts one more.
+    void CountDrawnElement();
+    // The motorised probe head's orientation: label i (0 probe number, 1
+    // angle A, 2 angle B), which the head window writes, and their showing
+    // once a head is fitted.
+    QLabel* ProbeHeadLabel(int i) const;
+    void ShowProbeHeadLabels();
+    // The element kind offered for a refit ("Line", "Arc", "Point",
+    // "Circle"); ElementKindChosen runs when the operator picks one.
+    void ShowElementKind(const std::string& kind);
+    std::function<void(const std::string& kind)> ElementKindChosen;
+    // The result log's back colour.
+    void SetLogBackColor(const QColor& color);
+    // The delete-last button's click, while the button is enabled.
+    void DeleteLastPoint();
+
+    // The polling loop (Timer1) and the motion controller's joystick
+    // (Timer2): what runs on their ticks, their intervals (milliseconds),
+    // on and off.
+    void OnPollingTick(std::function<void()> tick);
+    void OnJoystickTick(std::function<void()> tick);
+    bool PollingOn() const;
+    void SetPolling(bool on);
+    void SetPollingInterval(int ms);
+    void SetJoystick(bool on);
+    void SetJoystickInterval(int ms);
+
+    // Set after a part-program file was opened: the next press of the input,
+    // memo or recall button only clears it.
+    int16_t RepeatLoaded() const { return repeatLoaded_; }
+    void SetRepeatLoaded(int16_t value) { repeatLoaded_ = value; }
+    // The motion controller opened with `handle`; the unload closes it with
+    // `close`.
+    void SetMotionController(int32_t handle, std::function<int32_t(int32_t)> close);
+
     // What the buttons start in the commands library (set by the application).
     std::function<void(const std::string& code, int16_t hidePanel)> StartCommand;
     std::function<void()> PointInput; // point at the cross line
@@ -181,28 +235,23 @@ public:
     // Folder of the pictures' icon files (the program folder by default).
     std::string IconFolder;
 
-    // Set after a part-program file was opened: the next press of the input,
-    // memo or recall button only clears it.
-    int16_t RepeatLoaded = 0;
     // What the number keypad is for (1 measure number, 4 element memory).
     int16_t NoInputMode = 0;
     int16_t CroseLineXPosi = 320, CroseLineYPosi = 240;
     float CrossAngle = 0;
-    double PlotStartTime = 0;                     // seconds since midnight
     std::function<double()> SecondsSinceMidnight; // replaceable clock
 
     // Channel levels of the light controller (channel n at [n-1]). With a
     // controller link a level goes out while the controller is on and is
     // kept for the channels of its type; without one every level set is
     // remembered.
-    std::array<int16_t, 6> LightControl{};
+    const std::array<int16_t, 6>& LightLevels() const { return LightControl; }
     void LC_Control(int16_t channel, int16_t level);
+    // A level a part-program line sets, kept for channel 1..6 whether or
+    // not it goes out.
+    void KeepLightLevel(int16_t channel, int16_t level);
     void LC_Finish();
     LightControllerLink* Lights = nullptr;
-    // The motion controller's handle (-1: not open) and its close.
-    int32_t GalilHandle = -1;
-    int32_t GalilRC = 0;
-    std::function<int32_t(int32_t)> DMCClose;
 
     // The unit switch (Unit and Panel3D21): converts the stored lengths and
     // the formats; see UnitSwitch.h.
@@ -255,22 +304,13 @@ public:
     std::function<RetryState*()> Retry;
     std::string PrintPdfFile; // where the printout goes without a printer
 
-    QLabel* Panel3D29 = nullptr; // program folder
-    QLabel* Panel3D37 = nullptr; // program folder without its drive
-    QLabel* Panel3D12 = nullptr; // name of the current command
     QLabel* pnlPointCount = nullptr;
     QLabel* pnlNonLimitPointCount = nullptr;
     QLabel* lblPointCount = nullptr;
-    QLabel* Panel3D17 = nullptr; // point-input switch
-    QLabel* Unit = nullptr;      // "mm" or "INCH"
-    QLabel* pnlProbeDimeter = nullptr;
+    QLabel* Unit = nullptr;             // "mm" or "INCH"
     QTextEdit* Text1 = nullptr;         // result log
     QLineEdit* Text2 = nullptr;         // command entry
     QPushButton* Command3D13 = nullptr; // prints the result log
-    QLabel* Panel3D5 = nullptr;         // printing: message 451 on, 389 off
-    QLabel* Panel3D35 = nullptr;        // tolerance mode "ON" / "OFF"
-    QLineEdit* txtMNo = nullptr;
-    QComboBox* cboEleType = nullptr;
     QPushButton* cmdPointInput = nullptr;
     QPushButton* cmdRecall = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -282,15 +322,41 @@ public:
     QPushButton* Picture2 = nullptr;         // point
     QPushButton* Picture3 = nullptr;         // line
     std::array<QPushButton*, 10> Pictures{}; // Picture1..Picture10
-    QLabel* Panel3D2 = nullptr;              // run mode: message 396 in normal measuring
-    QLabel* Panel3D32 = nullptr;             // number of the current probe tip
-    QTimer* Timer1 = nullptr;                // polling loop
-    QTimer* Timer2 = nullptr;                // joystick of the motion controller
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's own controls and state.
+    QLabel* Panel3D29 = nullptr; // program folder
+    QLabel* Panel3D37 = nullptr; // program folder without its drive
+    QLabel* Panel3D12 = nullptr; // name of the current command
+    QLabel* Panel3D17 = nullptr; // point-input switch
+    QLabel* pnlProbeDimeter = nullptr;
+    QLabel* Panel3D5 = nullptr;  // printing: message 451 on, 389 off
+    QLabel* Panel3D35 = nullptr; // tolerance mode "ON" / "OFF"
+    QLineEdit* txtMNo = nullptr;
+    QComboBox* cboEleType = nullptr;
+    QLabel* Panel3D2 = nullptr;  // run mode: message 396 in normal measuring
+    QLabel* Panel3D32 = nullptr; // number of the current probe tip
+    QTimer* Timer1 = nullptr;    // polling loop
+    QTimer* Timer2 = nullptr;    // joystick of the motion controller
+    // The motion controller's handle (-1: not open) and its close.
+    int32_t GalilHandle = -1;
+    int32_t GalilRC = 0;
+    std::function<int32_t(int32_t)> DMCClose;
+    double PlotStartTime = 0; // seconds since midnight
+    std::array<int16_t, 6> LightControl{};
+
+    // The window's controls, built in the order they take the focus.
+    QLabel* NewPanel(const char* name, const QString& text);
+    QPushButton* NewButton(const char* name, const QString& text);
+    void BuildCountControls();
+    void LayOutCountArea(QGridLayout& grid);
+    QLayout* BuildFunctionArea();
+    QWidget* BuildProbeTipFrame();
+    void WatchClickPanels();
+    void ConnectButtons();
     QPushButton* Button(const char* name) const;
     void TakePoint();
     bool GuardRepeatLoaded();
@@ -307,6 +373,7 @@ private:
     std::string startDir_;
     int16_t tol_ = 0;
     int32_t measuNo_ = 0;
+    int16_t repeatLoaded_ = 0;
 };
 
 } // namespace measuring

@@ -55,8 +55,10 @@ TEST_F(AppFixture, MainWindowHoldsTheChildWindowsInTheirOrder) {
     EXPECT_EQ(main->Get_StatusBar("RUN_V"), "text 279");
     // The measuring window shows the program folder; there is no drive to strip.
     const std::string folder = platform::files::ProgramFolder().string();
-    EXPECT_EQ(application->MeasuringWindow()->Panel3D29->text().toStdString(), folder);
-    EXPECT_EQ(application->MeasuringWindow()->Panel3D37->text().toStdString(), folder);
+    EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D29")->text().toStdString(),
+              folder);
+    EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D37")->text().toStdString(),
+              folder);
     EXPECT_EQ(application->Counters().State().LinearCard, "B");
 }
 

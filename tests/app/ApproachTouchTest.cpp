@@ -31,7 +31,7 @@ struct ApproachInProgram : ProgramFixture {
     void SetUp() override {
         ProgramFixture::SetUp();
         // The polling loop runs on its own timer, as in the running program.
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         // Shown as the program's start shows them. The live video's frames
         // cost much in a debug build, so the operator keeps the image window
         // minimised.

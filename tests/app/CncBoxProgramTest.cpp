@@ -70,7 +70,7 @@ struct CncBoxProgram : ProgramFixture {
     void SetUp() override {
         ProgramFixture::SetUp();
         ShowFrame();
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);
@@ -391,7 +391,7 @@ TEST_F(CncBoxProgram, ConsoleFromTheMachineMenuDrivesTheBox) {
     ASSERT_TRUE(Box().HighSpeed());
     console->txtSend->selectAll();
     QTest::keyClicks(console->txtSend, "@SPDL004B");
-    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->Timer1));
+    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->findChild<QTimer*>("Timer1")));
     EXPECT_EQ(console->txtSend->text(), "@SPDL004B");
     QTest::mouseClick(console->CmdSend, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -569,8 +569,9 @@ struct CncBoxLineHeld : ProgramFixture {
 
 TEST_F(CncBoxLineHeld, TheLineHeldElsewhereIsSaidOnceAndLeftAlone) {
     ShowFrame();
-    application->MeasuringWindow()->Timer1->start();
-    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->Timer1)); // on a box that never opened
+    application->MeasuringWindow()->SetPolling(true);
+    ASSERT_TRUE(WaitForTicks(application->MeasuringWindow()->findChild<QTimer*>(
+        "Timer1"))); // on a box that never opened
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown.front().text, "Error 8005 = Port already open");
     EXPECT_FALSE(application->Cnc().Active());

@@ -108,7 +108,7 @@ struct ConfigProgram : ProgramFixture {
         ui.shown.clear();
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
+        application->MeasuringWindow()->SetPolling(false);
     }
 };
 
@@ -223,7 +223,7 @@ TEST_F(ConfigOnBoxD, NewLineAndCrossPointApplyAndSurviveARestart) {
     EXPECT_EQ(Setting("BaudRate"), "19200");
     EXPECT_EQ(Setting("PortNo"), "3");
     EXPECT_EQ(application->ImageWindow()->Reticle.Line2.X1, 300);
-    EXPECT_FALSE(application->MeasuringWindow()->Timer1->isActive()); // as it was found
+    EXPECT_FALSE(application->MeasuringWindow()->PollingOn()); // as it was found
     EXPECT_EQ(application->Counters().Box(), box);
     {
         SCOPED_TRACE("new line");
@@ -514,7 +514,7 @@ TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     ShowFrame();
     QTest::mouseClick(application->CounterWindow()->OptINCH, Qt::LeftButton);
     ASSERT_EQ(application->Counters().Context().ks.Unit, "INCH");
-    application->MeasuringWindow()->Timer1->start();
+    application->MeasuringWindow()->SetPolling(true);
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->cboMemoAD->currentText(), "OFF");
@@ -534,8 +534,8 @@ TEST_F(ConfigKeeps, OkKeepsTheMemoSwitchThePollingAndMillimetreFactors) {
     EXPECT_FALSE(shownSettings.SetABS);
     EXPECT_EQ(Setting("SetABS"), "False");
     EXPECT_NEAR(Counters().Xoffset, 2 / 25.4, 1e-6);
-    EXPECT_TRUE(application->MeasuringWindow()->Timer1->isActive());
-    application->MeasuringWindow()->Timer1->stop();
+    EXPECT_TRUE(application->MeasuringWindow()->PollingOn());
+    application->MeasuringWindow()->SetPolling(false);
 }
 
 struct ConfigOnMotorisedStage : ConfigProgram {

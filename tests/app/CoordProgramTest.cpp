@@ -82,7 +82,8 @@ std::string Trimmed(const std::string& s) {
 void CoordProgram::CalibrateOnSphere() {
     const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "415");
-    EXPECT_EQ(Vemm()->Panel3D12->text().toStdString(), shell::GetMsgText(457));
+    EXPECT_EQ(Vemm()->findChild<QLabel*>("Panel3D12")->text().toStdString(),
+              shell::GetMsgText(457));
     const std::pair<double, double> at[] = {{0, 0}, {90, 10}, {180, 0}, {270, 20}, {45, 80}};
     for (auto [az, el] : at) {
         const double a = az * kPi / 180, e = el * kPi / 180;
@@ -92,7 +93,7 @@ void CoordProgram::CalibrateOnSphere() {
               {-d.x, -d.y, -d.z});
     }
     EXPECT_NEAR(application->Cycle().State().ProbeDia, Machine().Probe().tipDiameter, 1e-3);
-    EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "2.000");
+    EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
     const auto& cs = application->Counters().State();
     EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x - zero.x, 1e-3);
     EXPECT_NEAR(cs.PosiOffsetY, sphere.centre.y - zero.y, 1e-3);
@@ -232,7 +233,7 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
     });
     ClickPanel("Panel3D26");
     EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
-    EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "1.500");
+    EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(), "1.500");
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
     EXPECT_EQ(tips.Row(1)->D, 1.5);
     ExpectNoBox();
@@ -263,7 +264,8 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(k.message, &ui));
         EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
-        EXPECT_EQ(Vemm()->pnlProbeDimeter->text(), "2.000"); // the held diameter
+        EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(),
+                  "2.000"); // the held diameter
         coordsys::TipTable now(platform::files::ProgramFolder() / "TIPDATA.db", 0);
         EXPECT_EQ(now.Row(1)->D, rowD);
         EXPECT_EQ(application->Reports().Document().ResultRecords.size(), records);

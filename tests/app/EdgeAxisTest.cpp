@@ -70,7 +70,7 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     ASSERT_EQ(stack[1].Type, "LI");
     const int32_t next = cycle.Get_MeasuNo();
     const int16_t ring = stack[1].RingNo;
-    auto* combo = application->MeasuringWindow()->cboEleType;
+    auto* combo = application->MeasuringWindow()->findChild<QComboBox*>("cboEleType");
     const int point = combo->findText("Point");
     ASSERT_GE(point, 0);
     emit combo->activated(point);

@@ -98,7 +98,7 @@ struct HandFocus : FocusProgram {
     void Open() {
         StartCalibrated("[SYSTEM]\nRepeatMode=0\n");
         // The counters follow the stage on the measuring window's own tick.
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* sim = SimulatorHand::Find();
         ASSERT_NE(sim, nullptr);
@@ -278,7 +278,7 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
     StartCalibrated("[SYSTEM]\nRepeatMode=0\nLinearCard=W\nFocusType=1\n");
     ASSERT_NE(application->Counters().CncBox(), nullptr);
     ASSERT_TRUE(application->Cnc().Active());
-    application->MeasuringWindow()->Timer1->start();
+    application->MeasuringWindow()->SetPolling(true);
     platform::simdevices::CncBoxSim& box = *application->Counters().CncBox();
     const double start = Camera().focusZ - 1;
     Machine().SetPosition({140, 100, start});

@@ -35,7 +35,7 @@ struct ImageOriginProgram : ProgramFixture {
     }
     void SetUp() override {
         ProgramFixture::SetUp();
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         hand = ShowWithSimulatorHand(*application);
         ASSERT_NE(hand, nullptr);
     }

@@ -26,7 +26,7 @@ struct JoystickStage : MotorisedStageFixture {
         ShowFrame();
         application->ShowSimulatorWindow();
         // The joystick timer runs at the controller's set-up; the test fires it.
-        QTimer* t2 = application->MeasuringWindow()->Timer2;
+        QTimer* t2 = application->MeasuringWindow()->findChild<QTimer*>("Timer2");
         timerWasRunning = t2->isActive() && t2->interval() == 100;
         t2->stop();
     }
@@ -103,7 +103,7 @@ TEST_F(JoystickStage, ButtonTwoStopsWithTheWarningAndAStickPluggedOutSays1547) {
     ui.shown.clear();
     // Plugged out: the controller stops, the message once, the timer off.
     QTest::mouseClick(Sim<QCheckBox>("JoyConnected"), Qt::LeftButton);
-    QTimer* t2 = application->MeasuringWindow()->Timer2;
+    QTimer* t2 = application->MeasuringWindow()->findChild<QTimer*>("Timer2");
     t2->start();
     application->Motion().Controller().ClearReceived();
     FireJoystickTimer();

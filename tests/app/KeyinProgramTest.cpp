@@ -310,7 +310,7 @@ TEST_F(TypedElements, CancelLeavesNoTitleAndTheRefusalNamesTheField) {
                       });
               });
         EXPECT_EQ(cycle.State().CurMeasuCode, "999");
-        EXPECT_EQ(application->MeasuringWindow()->Panel3D12->text(), "");
+        EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D12")->text(), "");
         // A later count write arms no stale key-in: nothing is reported.
         const int32_t measureNo = cycle.Get_MeasuNo();
         cycle.SetPointCountLabel(0);

@@ -75,7 +75,7 @@ struct LightProgram : ProgramFixture {
         QCoreApplication::exec();
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
+        application->MeasuringWindow()->SetPolling(false);
         ShowFrame();
     }
 };
@@ -128,7 +128,7 @@ TEST_F(LightProgram, SwitchedOnInThePortDialogTheSlidersLightTheFrameAndComeBack
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     EXPECT_EQ(Sim().Levels()[0], 30);
     EXPECT_EQ(Sim().Levels()[1], 200);
-    EXPECT_EQ(application->MeasuringWindow()->LightControl[1], 200);
+    EXPECT_EQ(application->MeasuringWindow()->LightLevels()[1], 200);
 
     // A program's light step replays channel 3 and then channel 1.
     const size_t before = Sim().Received().size();
@@ -265,7 +265,7 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
             EXPECT_NE(box.find(shell::GetMsgText(1765) + " " + c.field), std::string::npos) << box;
         EXPECT_EQ(Sim().Received().size(), sent);
         EXPECT_EQ(Sim().Levels()[0], 100);
-        EXPECT_EQ(application->MeasuringWindow()->LightControl[0], 100);
+        EXPECT_EQ(application->MeasuringWindow()->LightLevels()[0], 100);
         EXPECT_EQ(application->MeasuringWindow()->Settings().UseLightControl, 1);
     }
     // A good step still replays afterwards.

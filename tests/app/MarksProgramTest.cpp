@@ -366,7 +366,7 @@ TEST_F(MarksProgram, ChosenFontAndPenDrawTheNextMarksAndAreOfferedAfterARestart)
     application.reset();
     application = std::make_unique<app::Application>(ui);
     application->CreateMainWindow(1, 0);
-    application->MeasuringWindow()->Timer1->stop();
+    application->MeasuringWindow()->SetPolling(false);
     application->MainWindow()->show();
     Choose("mnuFREEZE");
     bool offered = false;

@@ -45,7 +45,7 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     application->MainWindow()->MenuItem("mPRG111")->trigger();
     auto& cycle = application->Cycle();
     EXPECT_EQ(cycle.State().CurMeasuCode, "111");
-    EXPECT_EQ(application->MeasuringWindow()->Panel3D12->text().toStdString(),
+    EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D12")->text().toStdString(),
               shell::GetMsgText(461));
     Touch({120, 100, 10}, {0, 0, -1});
     const Vec3 at = Machine().LatchedPosition();
@@ -239,7 +239,7 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     EXPECT_FLOAT_EQ(probe, static_cast<float>(2 / 25.4));
     EXPECT_FLOAT_EQ(vemm->OrgProbeDimeter(), static_cast<float>(25 / 25.4));
     EXPECT_FLOAT_EQ(cs.Xoffset, static_cast<float>(xFactor / 25.4));
-    EXPECT_EQ(vemm->pnlProbeDimeter->text(), "0.0787");
+    EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "0.0787");
 
     QTest::mouseClick(vemm->Unit, Qt::LeftButton); // back to mm from the measuring window
     EXPECT_TRUE(counter->OptMM->isChecked());
@@ -247,7 +247,7 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     EXPECT_NEAR(probe, 2, 1e-6);
     EXPECT_NEAR(vemm->OrgProbeDimeter(), 25, 1e-5);
     EXPECT_FLOAT_EQ(cs.Xoffset, xFactor);
-    EXPECT_EQ(vemm->pnlProbeDimeter->text(), "2.000");
+    EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
 }
 
 // The memo button stores the newest element under the number typed on the
@@ -266,7 +266,7 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
     application->MeasuringWindow()->cmdMemo->click();
     operatorHand->stop();
     EXPECT_EQ(keypads, 1);
-    EXPECT_EQ(application->MeasuringWindow()->txtMNo->text(), "12");
+    EXPECT_EQ(application->MeasuringWindow()->findChild<QLineEdit*>("txtMNo")->text(), "12");
     // The result log names the store in the catalogue's words: "Memory No. 12".
     const std::string log = application->MeasuringWindow()->Text1->toPlainText().toStdString();
     EXPECT_NE(log.find(shell::GetMsgText(352) + " 12"), std::string::npos) << log;

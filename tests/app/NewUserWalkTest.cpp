@@ -47,7 +47,7 @@ struct NewUserWalk : ProgramFixture {
         shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty());
         ProgramFixture::SetUp();
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         application->MainWindow()->show();
         // The live video costs much in a debug build; the operator keeps the
         // image window minimised.
@@ -128,7 +128,7 @@ struct NewUserWalk : ProgramFixture {
     // open it and the keys to go down to the kind and take it (the list takes
     // no click released this soon after it opened).
     void PickKind(const QString& kind) {
-        QComboBox* kinds = Vemm()->cboEleType;
+        QComboBox* kinds = Vemm()->findChild<QComboBox*>("cboEleType");
         const int row = kinds->findText(kind);
         ASSERT_GE(row, 0) << kind.toStdString();
         ASSERT_TRUE(kinds->isEnabled());

@@ -98,7 +98,7 @@ TEST_F(OutputPanel, FirstCircleReportsItsValuesWithTheShippedSettings) {
     auto* vemm = application->MeasuringWindow();
     EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia,
                     static_cast<float>(Machine().Probe().tipDiameter));
-    EXPECT_EQ(vemm->pnlProbeDimeter->text(), "2.000");
+    EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
     // The diameter panel opens the probe-diameter keypad.
     EXPECT_TRUE(vemm->findChild<QWidget*>("Panel3D26")->isEnabled());
 

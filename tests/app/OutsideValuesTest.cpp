@@ -240,7 +240,7 @@ const KeySet& KeysTheStartReads(bool motorised) {
             platform::RecordingPrompt prompt;
             app::Application first(prompt);
             first.CreateMainWindow(1, 0);
-            first.MeasuringWindow()->Timer1->stop();
+            first.MeasuringWindow()->SetPolling(false);
             first.PollOnce();
         }
         QCoreApplication::processEvents();

@@ -55,7 +55,7 @@ struct RunningPartProgram : ProgramFixture {
     void SetUp() override {
         CopyShippedSettings();
         ProgramFixture::SetUp();
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         ShowFrame();
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
@@ -633,7 +633,7 @@ TEST_F(ReplayedLines, ProbeStepsArmForTheirTouches) {
     Open({"#416", "#415", "#431"});
     Program().Timer1_Timer();
     ASSERT_EQ(cycle.State().CurMeasuCode, "416");
-    EXPECT_EQ(Vemm()->Panel3D12->text().toStdString(), "Cross Line ALN");
+    EXPECT_EQ(Vemm()->findChild<QLabel*>("Panel3D12")->text().toStdString(), "Cross Line ALN");
     EXPECT_EQ(PointsLeft(), 3);
     const int32_t measureNo = cycle.Get_MeasuNo();
     const std::string newest = application->Kernel().ElemStack[1].Type;

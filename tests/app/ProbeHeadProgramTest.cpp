@@ -183,8 +183,9 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     });
     EXPECT_NEAR(cs.PosiOffsetX, *stored->X, 1e-4);
     EXPECT_NEAR(cs.PosiOffsetZ, *stored->Z, 1e-4);
-    EXPECT_NEAR(application->MeasuringWindow()->pnlProbeDimeter->text().toDouble(), *stored->d,
-                1e-4);
+    EXPECT_NEAR(
+        application->MeasuringWindow()->findChild<QLabel*>("pnlProbeDimeter")->text().toDouble(),
+        *stored->d, 1e-4);
     // A bore measured with the turned probe: its centre from the sphere's,
     // as the part has it.
     const auto& bore = *Machine().Workpiece().Bore("bore1");

@@ -90,7 +90,7 @@ struct ProgramButtons : ImageProgramFixture {
         application.reset();
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
+        application->MeasuringWindow()->SetPolling(false);
     }
 };
 
@@ -247,7 +247,7 @@ TEST_F(ProgramButtons, TabNamesAreStoredAndTheProgramTabsKeepThem) {
 // a calculation that gives no result ends the loop after its one message.
 TEST_F(ProgramButtons, TestLoopCalculatesTheArmedToolUntilItEnds) {
     StartOnTheBore();
-    QTimer* polling = application->MeasuringWindow()->Timer1;
+    QTimer* polling = application->MeasuringWindow()->findChild<QTimer*>("Timer1");
     polling->start();
     QuickClick(22);
     DragOnImage({220, 240}, {420, 240}); // a ring of radii 50 and 100 px about the bore

@@ -53,7 +53,7 @@ struct TeachOnController : MotorisedStageFixture {
         MotorisedStageFixture::SetUp();
         ShowFrame();
         ASSERT_TRUE(application->Motion().ControllerOpen());
-        application->MeasuringWindow()->Timer1->start();
+        application->MeasuringWindow()->SetPolling(true);
         application->ShowSimulatorWindow();
         counters::frmSimulator* window = SimulatorHand::Find();
         ASSERT_NE(window, nullptr);

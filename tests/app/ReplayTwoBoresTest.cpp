@@ -423,7 +423,7 @@ TEST_F(ReplayTwoBores, FailedStepOffersRetrySkipAndStop) {
         EXPECT_FALSE(Replaying(*application));
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_EQ(Program().TickInterval(), 0);
-        EXPECT_EQ(application->MeasuringWindow()->Panel3D29->text(), "");
+        EXPECT_EQ(application->MeasuringWindow()->findChild<QLabel*>("Panel3D29")->text(), "");
         EXPECT_EQ(Arrow(), 0);
         // The program measures again: the circle search takes a click.
         EXPECT_TRUE(QuickButton(33)->isEnabled());

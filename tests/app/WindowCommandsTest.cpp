@@ -156,7 +156,7 @@ TEST_F(WindowCommands, CounterCardAbortEndsTheProgram) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(549));
     EXPECT_FALSE(application->ProgramEnded()); // not from inside the reading
-    EXPECT_FALSE(application->MeasuringWindow()->Timer1->isActive());
+    EXPECT_FALSE(application->MeasuringWindow()->PollingOn());
     EXPECT_TRUE(QTest::qWaitFor([&] { return application->ProgramEnded(); }, 60000));
 }
 

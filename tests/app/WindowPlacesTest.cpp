@@ -98,7 +98,7 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     // A circle probed in bore 1 from the element menu; the wait window opens
     // after the last touch.
     SimulatorHand hand(*SimulatorHand::Find(), Machine());
-    application->MeasuringWindow()->Timer1->start();
+    application->MeasuringWindow()->SetPolling(true);
     ChooseMenuItem(*Main(), Main()->MenuItem("mPRG141"));
     // The output-item panel opens with the command from the menu, beside the
     // measuring window, whose counts the touches that follow change.

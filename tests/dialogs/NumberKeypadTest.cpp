@@ -147,7 +147,7 @@ TEST_F(MemoryKeypadProgram, StoresTheNewestElement) {
     ASSERT_TRUE(pad->isVisible());
     QTest::mouseClick(pad->Command3D[7], Qt::LeftButton); // "1"
     QTest::mouseClick(pad->Command3D[5], Qt::LeftButton); // "5"
-    EXPECT_EQ(application->MeasuringWindow()->txtMNo->text(), "15");
+    EXPECT_EQ(application->MeasuringWindow()->findChild<QLineEdit*>("txtMNo")->text(), "15");
     QTest::mouseClick(pad->Command1, Qt::LeftButton);
     EXPECT_TRUE(pad->isVisible());
     for (const auto& s : ui.shown)

@@ -42,7 +42,7 @@ Running& TheProgram() {
         auto* run = new Running;
         run->app = std::make_unique<app::Application>(run->ui);
         run->app->CreateMainWindow(1, 0);
-        if (measuring::frmVEMM* m = run->app->MeasuringWindow()) m->Timer1->stop();
+        if (measuring::frmVEMM* m = run->app->MeasuringWindow()) m->SetPolling(false);
         run->app->Program().SetHandTicks(true);
         kernel::ElementMemory* memo = run->app->Measuring().Memory();
         if (!memo || !memo->Write({401, "", "PT", {0, 0, 0}}) ||

@@ -60,7 +60,7 @@ void StartAndCheck() {
     {
         app::Application a(ui);
         a.CreateMainWindow(1, 0);
-        if (measuring::frmVEMM* m = a.MeasuringWindow()) m->Timer1->stop();
+        if (measuring::frmVEMM* m = a.MeasuringWindow()) m->SetPolling(false);
         a.PollOnce();
         const auto& cs = a.Counters().State();
         for (double v : {cs.CurPosiX, cs.CurPosiY, cs.CurPosiZ, cs.PosiOffsetX, cs.PosiOffsetY,

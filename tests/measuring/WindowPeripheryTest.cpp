@@ -51,28 +51,28 @@ struct Periphery : ::testing::Test, CycleParts<> {
 
 TEST_F(Periphery, PanelClicksToggleTheirSwitches) {
     QTest::mouseClick(Label("Panel3D16"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D17), "m389");
+    EXPECT_EQ(Text(Label("Panel3D17")), "m389");
     EXPECT_FALSE(cycle.Model().PointInputOn);
     QTest::mouseClick(Label("Panel3D16"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D17), "m451");
+    EXPECT_EQ(Text(Label("Panel3D17")), "m451");
     EXPECT_TRUE(cycle.Model().PointInputOn);
 
     // Printing is off as loaded: the first click turns it on. The lines
     // printed meanwhile go out as one job when it is switched off (a new PDF
     // without a printer).
-    EXPECT_EQ(Text(window.Panel3D5), "m33");
+    EXPECT_EQ(Text(Label("Panel3D5")), "m33");
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D5), "m451");
+    EXPECT_EQ(Text(Label("Panel3D5")), "m451");
     EXPECT_EQ(cycle.Model().Printing, measuring::PrintSwitch::On);
     cycle.Model().PrintDoc = "No. 1 Circle\r\n";
     window.PrintPdfFile = home.file("Lines.pdf").string();
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D5), "m389");
+    EXPECT_EQ(Text(Label("Panel3D5")), "m389");
     EXPECT_TRUE(cycle.Model().PrintDoc.empty());
     if (!measuring::HasSystemPrinter())
         EXPECT_NE(PdfText(home.file("Lines.pdf")).find("No. 1 Circle"), std::string::npos);
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D5), "m451");
+    EXPECT_EQ(Text(Label("Panel3D5")), "m451");
     // Lines still in the document when the window unloads go out then.
     cycle.Model().PrintDoc = "No. 2 Line\r\n";
     window.PrintPdfFile = home.file("AtEnd.pdf").string();
@@ -83,14 +83,14 @@ TEST_F(Periphery, PanelClicksToggleTheirSwitches) {
 
     cycle.Model().Text1 = "No. 1\r\n";
     QTest::mouseClick(Label("Panel3D24"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D35), "ON");
+    EXPECT_EQ(Text(Label("Panel3D35")), "ON");
     EXPECT_EQ(cycle.Model().Text1.rfind("m391\r\n---", 0), 0u);
     QTest::mouseClick(Label("Panel3D24"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Panel3D35), "OFF");
+    EXPECT_EQ(Text(Label("Panel3D35")), "OFF");
 
     measuring::RetryState retry{true, 0, 9, 4, 0, 3};
     window.Retry = [&] { return &retry; };
-    QTest::mouseClick(window.Panel3D29, Qt::LeftButton);
+    QTest::mouseClick(Label("Panel3D29"), Qt::LeftButton);
     EXPECT_EQ(retry.RepeatLineNo, 4);
     EXPECT_EQ(retry.StepReady, -1);
 }
@@ -99,11 +99,11 @@ TEST_F(Periphery, UnitPanelSwitchesAndBack) {
     cs.Xoffset = 0.5f;
     cycle.State().ProbeDia = 2;
     window.Redraw();
-    EXPECT_EQ(Text(window.pnlProbeDimeter), "2.000");
+    EXPECT_EQ(Text(Label("pnlProbeDimeter")), "2.000");
     QTest::mouseClick(window.Unit, Qt::LeftButton);
     EXPECT_EQ(Text(window.Unit), "INCH");
     EXPECT_FLOAT_EQ(cs.Xoffset, 0.5f / 25.4f);
-    EXPECT_EQ(Text(window.pnlProbeDimeter), "0.0787");
+    EXPECT_EQ(Text(Label("pnlProbeDimeter")), "0.0787");
     QTest::mouseClick(Label("Panel3D21"), Qt::LeftButton);
     EXPECT_EQ(Text(window.Unit), "mm");
     EXPECT_FLOAT_EQ(cs.Xoffset, 0.5f);
@@ -360,9 +360,9 @@ TEST_F(Periphery, ButtonsForwardWithTheirRules) {
 
     // The first press after a program file was opened is swallowed.
     for (const char* name : {"cmdPointInput", "cmdMemo", "cmdRecall"}) {
-        window.RepeatLoaded = -1;
+        window.SetRepeatLoaded(-1);
         button(name)->click();
-        EXPECT_EQ(window.RepeatLoaded, 0);
+        EXPECT_EQ(window.RepeatLoaded(), 0);
         button(name)->click();
     }
     EXPECT_EQ(points, 1);
@@ -409,7 +409,7 @@ TEST_F(Periphery, NamePanelsOpenTheirDialogs) {
     Calls calls;
     window.SetServices(RecordingServices(calls));
     ctx.decimalMark = ',';
-    window.Panel3D32->setText("1.5");
+    Label("Panel3D32")->setText("1.5");
     for (const char* name :
          {"Panel3D22", "Panel3D23", "Panel3D26", "Panel3D32", "Panel3D28", "Panel3D18"})
         QTest::mouseClick(Label(name), Qt::LeftButton);
@@ -472,7 +472,7 @@ TEST_F(Periphery, LightLevelsComeBackAtTheLoadAndAreSavedAtTheEnd) {
     window.Lights = &lights;
     window.Form_Load();
     EXPECT_EQ(lights.log, (std::vector<std::string>{"open 1", "2=35", "4=80"}));
-    EXPECT_EQ(window.LightControl, (std::array<int16_t, 6>{0, 35, 0, 80, 0, 0}));
+    EXPECT_EQ(window.LightLevels(), (std::array<int16_t, 6>{0, 35, 0, 80, 0, 0}));
 
     window.LC_Control(3, 12);
     lights.log.clear();
@@ -493,7 +493,7 @@ TEST_F(Periphery, LightLevelsComeBackAtTheLoadAndAreSavedAtTheEnd) {
     other.Form_Unload();
     EXPECT_EQ(GetPrivateProfileString("LIGHT", "CH2", "", 10, ini), "35");
     EXPECT_EQ(lights.log, (std::vector<std::string>{"refused 1"}));
-    EXPECT_EQ(other.LightControl[1], 0);
+    EXPECT_EQ(other.LightLevels()[1], 0);
 }
 
 } // namespace

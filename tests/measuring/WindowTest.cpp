@@ -42,17 +42,17 @@ TEST_F(WindowFixture, CaptionsFollowTheModelWhateverTheLanguage) {
     m.cmd3dCalEnabled = true;
     cycle.Changed();
     EXPECT_EQ(Text(window.pnlPointCount), "3");
-    EXPECT_EQ(Text(window.Panel3D12), "en557");
-    EXPECT_EQ(Text(window.Panel3D17), "en389");
+    EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D12")), "en557");
+    EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D17")), "en389");
     EXPECT_TRUE(window.cmd3dCal->isEnabled());
     // Another language changes the texts, not the state.
     language = "zh";
     m.Panel3D12 = {measuring::CommandName::Auto, 0, {}};
     cycle.Changed();
-    EXPECT_EQ(Text(window.Panel3D12), "AUTO");
+    EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D12")), "AUTO");
     EXPECT_TRUE(cycle.IsAutoCommand());
     EXPECT_FALSE(cycle.WaitingForPoints());
-    EXPECT_EQ(Text(window.Panel3D17), "zh389");
+    EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D17")), "zh389");
 }
 
 TEST_F(WindowFixture, LoadResetsTheMeasuringStateAndReadsItsSettings) {
@@ -72,9 +72,9 @@ TEST_F(WindowFixture, LoadResetsTheMeasuringStateAndReadsItsSettings) {
     EXPECT_FALSE(cs.ProbeTouched);
     EXPECT_TRUE(cs.Sts_MCS);
     EXPECT_EQ(cycle.Model().Text1, "");
-    EXPECT_EQ(Text(window.Panel3D17), "en451");
+    EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D17")), "en451");
     EXPECT_FLOAT_EQ(cycle.State().ProbeDia, 2.5f);
-    EXPECT_EQ(Text(window.pnlProbeDimeter), "2.500");
+    EXPECT_EQ(Text(window.findChild<QLabel*>("pnlProbeDimeter")), "2.500");
     EXPECT_EQ(cs.DecimalFmt, "   0.000    ");
     EXPECT_EQ(window.cmdQuit->font().pointSize(), 6);
     EXPECT_EQ(window.cmdPointInput->text().toStdString(), "en1282");

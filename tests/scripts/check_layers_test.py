@@ -6,8 +6,6 @@ Runs the source checks only (--sources-only): the widget-free target check
 and the layout check need a configured build and clang-format 14, and
 scripts/test runs them on the whole tree.
 """
-import importlib.machinery
-import importlib.util
 import os
 import re
 import shutil
@@ -200,16 +198,19 @@ class PlantedTree(unittest.TestCase):
         self.assertNotIn("PlantedAtTheMost", err)
 
     def test_long_function_split_leaves_its_entry_behind(self):
-        loader = importlib.machinery.SourceFileLoader("check_layers", CHECK)
-        module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
-        loader.exec_module(module)
-        listed = module.LONG_FUNCTIONS
-        if not listed:
-            self.skipTest("no function waits to be split")
-        rel, name = sorted(listed)[0]
-        write(self.path(os.path.join("src", rel)), "// split\n")
-        self.assertRefused(rf"LONG_FUNCTIONS names {re.escape(name)} in src/{re.escape(rel)}, "
-                           r"which is no longer over 150 lines")
+        # A copy of the check that still lists the measuring window's
+        # constructor, which is short now.
+        check = self.path("check-layers")
+        rel, name = "measuring/frmVEMM.cpp", "frmVEMM::frmVEMM"
+        text, n = re.subn(r"^LONG_FUNCTIONS = \{", f'LONG_FUNCTIONS = {{("{rel}", "{name}"): "planted",',
+                          read(CHECK), flags=re.M)
+        self.assertEqual(n, 1, "check-layers has no LONG_FUNCTIONS table")
+        write(check, text)
+        run = subprocess.run([sys.executable, check, "--root", self.tmp, "--sources-only"],
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertRegex(run.stderr, rf"LONG_FUNCTIONS names {re.escape(name)} in src/{re.escape(rel)}, "
+                                     r"which is no longer over 150 lines")
 
 
 class Checkout(unittest.TestCase):

@@ -50,7 +50,7 @@ struct ImageProgramFixture : ProgramFixture {
         application = std::make_unique<app::Application>(ui);
         if (beforeLoad) beforeLoad(*application);
         application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop();
+        application->MeasuringWindow()->SetPolling(false);
     }
     // The [SCALE] keys of lens `n` at zoom step `step`'s true calibration,
     // as a calibration would store them.

@@ -48,7 +48,7 @@ struct ProgramFixture : ::testing::Test {
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
-        application->MeasuringWindow()->Timer1->stop(); // the test ticks by hand
+        application->MeasuringWindow()->SetPolling(false); // the test ticks by hand
         zero = Machine().Position();
     }
     // Files of the program folder (the shipped ones in place) changed before

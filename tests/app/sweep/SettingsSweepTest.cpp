@@ -159,7 +159,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             ASSERT_NE(a.MainWindow(), nullptr);
             measuring::frmVEMM* vemm = a.MeasuringWindow();
             ASSERT_NE(vemm, nullptr);
-            vemm->Timer1->stop();
+            vemm->SetPolling(false);
             a.PollOnce();
             CheckWhatTheWindowsHold(a);
         }

@@ -467,7 +467,7 @@ TEST_F(ResultDocProgram, FontAndColourChangeTheViewAndComeBackAfterARestart) {
     application.reset();
     application = std::make_unique<app::Application>(ui);
     application->CreateMainWindow(1, 0);
-    application->MeasuringWindow()->Timer1->stop();
+    application->MeasuringWindow()->SetPolling(false);
     EXPECT_EQ(Edit().hColor[1], 0xFF0000u); // blue, red in the low byte
     EXPECT_EQ(Edit().ftSize[3], 20.0f);
     EXPECT_EQ(Edit().hFont[3].pixelSize(), 27);
