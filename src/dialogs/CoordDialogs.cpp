@@ -17,8 +17,8 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
-#include "shell/Controls.h"
 
 namespace dialogs {
 
@@ -46,18 +46,18 @@ QPixmap Sketch(const std::function<void(QPainter&)>& mark) {
 }
 
 QLabel* PictureBox(QWidget* parent, const char* name, const QPixmap& pm) {
-    auto* l = shell::Named<QLabel>(name, parent);
+    auto* l = platform::forms::Named<QLabel>(name, parent);
     l->setPixmap(pm);
     l->setFrameShape(QFrame::Box);
     return l;
 }
 
 QRadioButton* OptionButton(QWidget* parent, const char* name, const QString& caption) {
-    return shell::Named<QRadioButton>(name, caption, parent);
+    return platform::forms::Named<QRadioButton>(name, caption, parent);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, bool isDefault) {
-    auto* b = shell::Named<QPushButton>(name, caption, parent);
+    auto* b = platform::forms::Named<QPushButton>(name, caption, parent);
     b->setDefault(isDefault);
     b->setAutoDefault(isDefault);
     return b;
@@ -104,7 +104,7 @@ Form7::Form7(coordsys::CoordState& state, const MsgText& msg, QWidget* parent)
     setObjectName("Form7");
     setWindowTitle(M(msg, 221));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = shell::Named<QGroupBox>("Frame10", M(msg, 222), this);
+    auto* frame = platform::forms::Named<QGroupBox>("Frame10", M(msg, 222), this);
     auto* rows = new QVBoxLayout(frame);
     static const char* const names[] = {"",         "Option15", "Option16",
                                         "Option17", "Option18", "Option1"};
@@ -152,7 +152,7 @@ frmVE542::frmVE542(coordsys::CoordState& state, const MsgText& msg, QWidget* par
     setObjectName("frmVE542");
     setWindowTitle(M(msg, 254));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = shell::Named<QGroupBox>("Frame3D1", M(msg, 255), this);
+    auto* frame = platform::forms::Named<QGroupBox>("Frame3D1", M(msg, 255), this);
     auto* rows = new QVBoxLayout(frame);
     XAlignment = OptionButton(frame, "XAlignment", M(msg, 257));
     YAlignment = OptionButton(frame, "YAlignment", M(msg, 256));
@@ -185,7 +185,7 @@ frmVEPLNASG::frmVEPLNASG(coordsys::CoordState& state, int16_t workPlane, const M
     setObjectName("frmVEPLNASG");
     setWindowTitle(M(msg, 299));
     auto* outer = new QVBoxLayout(this);
-    auto* frame = shell::Named<QGroupBox>("Frame8", M(msg, 299), this);
+    auto* frame = platform::forms::Named<QGroupBox>("Frame8", M(msg, 299), this);
     auto* grid = new QGridLayout(frame);
     static const char* const names[] = {"", "optX_Yplane", "Option11", "Option12", "Option1"};
     const QString captions[] = {{}, "X-Y", "Y-Z", "Z-X", M(msg, 300)};
@@ -247,10 +247,10 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
     setObjectName("frmVECDRT");
     setWindowTitle(M(msg, 259));
     auto* outer = new QVBoxLayout(this);
-    auto* frame7 = shell::Named<QGroupBox>("Frame7", M(msg, 259), this);
+    auto* frame7 = platform::forms::Named<QGroupBox>("Frame7", M(msg, 259), this);
     auto* f7 = new QVBoxLayout(frame7);
-    auto* label2 = shell::Named<QLabel>("Label2", M(msg, 260), frame7);
-    Text1 = shell::Named<QLineEdit>("Text1", frame7);
+    auto* label2 = platform::forms::Named<QLabel>("Label2", M(msg, 260), frame7);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", frame7);
     f7->addWidget(label2);
     f7->addWidget(Text1);
     f7->addLayout(Keypad(this, 13, kFaces, Command3D.data(), [this](int k) {
@@ -261,7 +261,7 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
         else
             Text1->setText(Text1->text() + kFaces[k]);
     }));
-    auto* frame3d1 = shell::Named<QGroupBox>("Frame3D1", M(msg, 261), this);
+    auto* frame3d1 = platform::forms::Named<QGroupBox>("Frame3D1", M(msg, 261), this);
     auto* axes = new QHBoxLayout(frame3d1);
     auto* column = new QVBoxLayout;
     RotateX = OptionButton(frame3d1, "RotateX", M(msg, 257));
@@ -273,7 +273,7 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
             if (on) LoadPicture();
         });
     }
-    Picture1 = shell::Named<QLabel>("Picture1", frame3d1);
+    Picture1 = platform::forms::Named<QLabel>("Picture1", frame3d1);
     Picture1->setFixedSize(80, 60);
     axes->addLayout(column);
     axes->addWidget(Picture1);

@@ -13,7 +13,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace dialogs {
 
@@ -33,7 +33,7 @@ QPushButton* FaceButton(QWidget* parent, const char* name, const QString& text) 
     p.setFont(font);
     p.setPen(QColor(0, 0, 255));
     p.drawText(pm.rect(), Qt::AlignCenter, text);
-    auto* button = shell::Named<QPushButton>(name, parent);
+    auto* button = platform::forms::Named<QPushButton>(name, parent);
     button->setIcon(QIcon(pm));
     button->setIconSize(pm.size());
     return button;
@@ -90,9 +90,9 @@ frmSCPITCH::frmSCPITCH(MessageText msg, Evaluate evaluate, QWidget* parent)
     auto panel = [this](const char* name, const QString& text) {
         return SunkenPanel(this, name, text);
     };
-    auto edit = [&](const char* name) { return shell::Named<QLineEdit>(name, this); };
+    auto edit = [&](const char* name) { return platform::forms::Named<QLineEdit>(name, this); };
     auto combo = [&](const char* name) {
-        auto* c = shell::Named<QComboBox>(name, this);
+        auto* c = platform::forms::Named<QComboBox>(name, this);
         c->setEditable(true); // a typed axis text is passed on as text
         return c;
     };

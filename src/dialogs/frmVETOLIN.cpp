@@ -15,8 +15,8 @@
 #include "kernel/NumberText.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "programlines/ProgramLines.h"
-#include "shell/Controls.h"
 
 namespace dialogs {
 
@@ -150,9 +150,9 @@ frmVETOLIN::frmVETOLIN(kernel::TolDialogState& state, kernel::ToleranceSettings 
     Panel3D3 = label("Panel3D3", msg(oneSided ? 1094 : 331));
     Panel3D5 = label("Panel3D5", msg(332));
     Panel3D7 = label("Panel3D7", msg(333));
-    Panel3D4 = shell::Named<QLabel>("Panel3D4", msg(oneSided ? 1095 : 334), this);
+    Panel3D4 = platform::forms::Named<QLabel>("Panel3D4", msg(oneSided ? 1095 : 334), this);
     auto box = [&](const char* name, const std::string& text, int target) {
-        auto* e = shell::Named<QLineEdit>(name, Q(text), this);
+        auto* e = platform::forms::Named<QLineEdit>(name, Q(text), this);
         e->installEventFilter(this);
         e->setProperty("keypadTarget", target);
         return e;

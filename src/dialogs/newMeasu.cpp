@@ -14,7 +14,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace dialogs {
 
@@ -97,7 +97,7 @@ newMeasu::newMeasu(report::NominalPosDialog& state, MessageText msg, QWidget* pa
     auto* grid = new QGridLayout;
     auto caption = [this](const QString& text) { return SunkenPanel(this, nullptr, text); };
     auto box = [&](const char* name, const std::string& text) {
-        return shell::Named<QLineEdit>(name, Q(text), this);
+        return platform::forms::Named<QLineEdit>(name, Q(text), this);
     };
     txtNominali = box("txtNominali", state_.txtNominali);
     txtNominalj = box("txtNominalj", state_.txtNominalj);
@@ -130,7 +130,7 @@ newMeasu::newMeasu(report::NominalPosDialog& state, MessageText msg, QWidget* pa
 
     auto* right = new QVBoxLayout;
     Picture = new TolPicture(pic_, judged_, this);
-    Label2 = shell::Named<QLabel>("Label2", "?", this);
+    Label2 = platform::forms::Named<QLabel>("Label2", "?", this);
     Label2->setAlignment(Qt::AlignCenter);
     right->addWidget(Picture);
     right->addWidget(Label2);

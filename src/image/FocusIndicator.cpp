@@ -15,9 +15,9 @@
 
 #include "focus/FocusArea.h"
 #include "focus/FocusLimits.h"
-#include "image/NamedChild.h"
 #include "image/frmIMAGE.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 
 namespace image {
@@ -50,7 +50,7 @@ private:
 constexpr int kScaleMargin = 12, kScaleHeight = 50, kMarkTop = 16, kMarkHeight = 18;
 
 QFrame* ScaleLine(QWidget* parent, const char* name, int x, int top, int height) {
-    auto* f = NamedChild<QFrame>(parent, name);
+    auto* f = platform::forms::Named<QFrame>(name, parent);
     f->setFrameShape(QFrame::VLine);
     f->setLineWidth(1);
     f->setGeometry(x, top, 1, height);
@@ -61,12 +61,12 @@ QFrame* ScaleLine(QWidget* parent, const char* name, int x, int top, int height)
 
 void frmIMAGE::BuildFocusScale(QHBoxLayout* row) {
     const int o = kScaleMargin + FocusScaleOrigin, l = FocusScaleLength;
-    focusScale_ = NamedChild<QWidget>(focusPanel_, "focusScale");
+    focusScale_ = platform::forms::Named<QWidget>("focusScale", focusPanel_);
     focusScale_->setFixedSize(o + l + l / 2 + kScaleMargin, kScaleHeight);
     LineZero = ScaleLine(focusScale_, "LineZero", o, kMarkTop, kMarkHeight);
     LineFMax = ScaleLine(focusScale_, "LineFMax", o + l, kMarkTop, kMarkHeight);
     auto label = [&](const char* name, const QString& text, int x) {
-        auto* t = NamedChild<QLabel>(focusScale_, name, text);
+        auto* t = platform::forms::Named<QLabel>(name, text, focusScale_);
         t->adjustSize();
         t->move(std::max(0, x - t->width() / 2), kMarkTop + kMarkHeight);
         return t;
@@ -74,15 +74,15 @@ void frmIMAGE::BuildFocusScale(QHBoxLayout* row) {
     label("LabelZero", "0", o);
     label("LabelFMax", "F_max", o + l);
     // The ends' names come from the catalogue when the indicator starts.
-    LabelT1 = NamedChild<QLabel>(focusScale_, "LabelT1");
-    LabelT2 = NamedChild<QLabel>(focusScale_, "LabelT2");
-    ShapeMax = NamedChild<QFrame>(focusScale_, "ShapeMax");
+    LabelT1 = platform::forms::Named<QLabel>("LabelT1", focusScale_);
+    LabelT2 = platform::forms::Named<QLabel>("LabelT2", focusScale_);
+    ShapeMax = platform::forms::Named<QFrame>("ShapeMax", focusScale_);
     ShapeMax->setFrameShape(QFrame::Box);
     ShapeMax->setStyleSheet("QFrame#ShapeMax { border: 1px solid rgb(0, 128, 0); }");
     ShapeMax->setGeometry(o + l, kMarkTop + 2, 1, kMarkHeight - 4);
     LineF = ScaleLine(focusScale_, "LineF", o + l, kMarkTop - 2, kMarkHeight + 4);
     LineF->setStyleSheet("color: rgb(255, 0, 0)");
-    ShapeF2 = NamedChild<QFrame>(focusScale_, "ShapeF2");
+    ShapeF2 = platform::forms::Named<QFrame>("ShapeF2", focusScale_);
     ShapeF2->setStyleSheet("QFrame#ShapeF2 { background: rgb(255, 0, 0); }");
     ShapeF2->setGeometry(o + l - 3, kMarkTop + kMarkHeight / 2 - 3, 7, 7);
     LineF->hide();
@@ -103,7 +103,7 @@ void frmIMAGE::PlaceFocusScale(float last, float best, float band) {
 }
 
 void frmIMAGE::BuildFocusControls() {
-    focusPanel_ = NamedChild<QWidget>(this, "focusPanel");
+    focusPanel_ = platform::forms::Named<QWidget>("focusPanel", this);
     focusPanel_->setAutoFillBackground(true);
     // The scale above the button and the boxes: the row fills the
     // picture's width.
@@ -116,7 +116,7 @@ void frmIMAGE::BuildFocusControls() {
     cmdFocus->setText("Focus");
     row->addWidget(cmdFocus);
     auto box = [&](const char* name, int width) {
-        auto* t = NamedChild<QLineEdit>(focusPanel_, name);
+        auto* t = platform::forms::Named<QLineEdit>(name, focusPanel_);
         t->setReadOnly(true);
         t->setFixedWidth(width);
         t->hide();

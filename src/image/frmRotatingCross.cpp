@@ -1,9 +1,9 @@
 #include "image/frmRotatingCross.h"
 
-#include "image/NamedChild.h"
 #include "image/Reticle.h"
 #include "image/frmIMAGE.h"
 #include "platform/basic/Basic.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -18,11 +18,11 @@ frmRotatingCross::frmRotatingCross(frmIMAGE& image, QWidget* parent)
     : QDialog(parent), image_(image) {
     setObjectName("frmRotatingCross");
     setWindowTitle("SetCrossLineRotatedAngel");
-    Label1 = NamedChild<QLabel>(this, "Label1", "Rotated Angel");
-    Text1 = NamedChild<QLineEdit>(this, "Text1");
-    Command1 = NamedChild<QPushButton>(this, "Command1", "Preview");
-    OKButton = NamedChild<QPushButton>(this, "OKButton", "OK");
-    CancelButton = NamedChild<QPushButton>(this, "CancelButton", "Cancel");
+    Label1 = platform::forms::Named<QLabel>("Label1", "Rotated Angel", this);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", this);
+    Command1 = platform::forms::Named<QPushButton>("Command1", "Preview", this);
+    OKButton = platform::forms::Named<QPushButton>("OKButton", "OK", this);
+    CancelButton = platform::forms::Named<QPushButton>("CancelButton", "Cancel", this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(Text1, 0, 1);

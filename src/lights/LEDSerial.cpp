@@ -3,10 +3,10 @@
 #include "lights/LightHost.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
-#include "shell/Controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,24 +30,24 @@ constexpr const char* kBauds[] = {"1200",  "2400",  "4800",  "9600",  "14400",
 LEDSerial::LEDSerial(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName("LEDSerial");
     setWindowTitle("Serial Port Settings");
-    auto* frame = shell::Named<QGroupBox>("Frame1", "Basic Settings", this);
+    auto* frame = platform::forms::Named<QGroupBox>("Frame1", "Basic Settings", this);
     auto* grid = new QGridLayout(frame);
-    auto* label1 = shell::Named<QLabel>("Label1", "Serial Port", frame);
-    Combo1 = shell::Named<QComboBox>("Combo1", frame);
-    auto* label2 = shell::Named<QLabel>("Label2", "Baud Rate", frame);
-    Combo2 = shell::Named<QComboBox>("Combo2", frame);
+    auto* label1 = platform::forms::Named<QLabel>("Label1", "Serial Port", frame);
+    Combo1 = platform::forms::Named<QComboBox>("Combo1", frame);
+    auto* label2 = platform::forms::Named<QLabel>("Label2", "Baud Rate", frame);
+    Combo2 = platform::forms::Named<QComboBox>("Combo2", frame);
     Combo2->setEditable(true);
-    Option1 = shell::Named<QRadioButton>("Option1", "Enable", frame);
-    Option2 = shell::Named<QRadioButton>("Option2", "Disable", frame);
+    Option1 = platform::forms::Named<QRadioButton>("Option1", "Enable", frame);
+    Option2 = platform::forms::Named<QRadioButton>("Option2", "Disable", frame);
     grid->addWidget(label1, 0, 0);
     grid->addWidget(Combo1, 0, 1);
     grid->addWidget(label2, 1, 0);
     grid->addWidget(Combo2, 1, 1);
     grid->addWidget(Option1, 2, 0);
     grid->addWidget(Option2, 2, 1);
-    Command1 = shell::Named<QPushButton>("Command1", "Default", this);
-    Command2 = shell::Named<QPushButton>("Command2", "OK", this);
-    Command3 = shell::Named<QPushButton>("Command3", "Cancel", this);
+    Command1 = platform::forms::Named<QPushButton>("Command1", "Default", this);
+    Command2 = platform::forms::Named<QPushButton>("Command2", "OK", this);
+    Command3 = platform::forms::Named<QPushButton>("Command3", "Cancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);

@@ -5,10 +5,10 @@
 #include "lights/control/RingSegments.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
-#include "shell/Controls.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -34,24 +34,25 @@ LEDSet::LEDSet(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) 
     auto* pictures = new QVBoxLayout;
     Image1 = new RingPicture(this);
     Image1->MouseDown = [this](double x, double y) { Image1_MouseDown(x, y); };
-    Image2 = shell::Named<QLabel>("Image2", this);
+    Image2 = platform::forms::Named<QLabel>("Image2", this);
     Image2->setPixmap(RingLightPicture(17).scaled(120, 60));
     pictures->addWidget(Image1);
     pictures->addWidget(Image2);
     auto* rows = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         const int n = i + 1;
-        Label[i] = shell::Named<QLabel>(QString("Label%1").arg(n <= 4 ? n : n + 2),
-                                        QString("Channel%1").arg(n), this);
-        HScroll[i] = shell::Named<QScrollBar>(QString("HScroll%1").arg(n), Qt::Horizontal, this);
+        Label[i] = platform::forms::Named<QLabel>(QString("Label%1").arg(n <= 4 ? n : n + 2),
+                                                  QString("Channel%1").arg(n), this);
+        HScroll[i] =
+            platform::forms::Named<QScrollBar>(QString("HScroll%1").arg(n), Qt::Horizontal, this);
         HScroll[i]->setRange(0, 254);
         HScroll[i]->setSingleStep(1);
         HScroll[i]->setPageStep(10);
         HScroll[i]->setMinimumWidth(160);
-        CH[i] = shell::Named<QLineEdit>(QString("CH%1").arg(n), "0", this);
+        CH[i] = platform::forms::Named<QLineEdit>(QString("CH%1").arg(n), "0", this);
         CH[i]->setFixedWidth(60);
-        minButton[i] = shell::Named<QPushButton>(QString("min%1").arg(n), "min", this);
-        maxButton[i] = shell::Named<QPushButton>(QString("max%1").arg(n), "max", this);
+        minButton[i] = platform::forms::Named<QPushButton>(QString("min%1").arg(n), "min", this);
+        maxButton[i] = platform::forms::Named<QPushButton>(QString("max%1").arg(n), "max", this);
         rows->addWidget(Label[i], i, 0);
         rows->addWidget(HScroll[i], i, 1);
         rows->addWidget(CH[i], i, 2);
@@ -84,18 +85,18 @@ LEDSet::LEDSet(LightHost& host, QWidget* parent) : QDialog(parent), host_(host) 
     middle->addLayout(pictures);
     middle->addLayout(rows);
     top->addLayout(middle);
-    txt_SetNo = shell::Named<QLineEdit>("txt_SetNo", this);
+    txt_SetNo = platform::forms::Named<QLineEdit>("txt_SetNo", this);
     txt_SetNo->hide();
-    cmd_Set1 = shell::Named<QPushButton>("cmd_Set1", "Setting1", this);
-    cmd_Set2 = shell::Named<QPushButton>("cmd_Set2", "Setting2", this);
-    cmdset = shell::Named<QPushButton>("cmdset", "Setting", this);
-    cmdCancel = shell::Named<QPushButton>("cmdCancel", "Cancel", this);
-    cmdExit = shell::Named<QPushButton>("cmdExit", "Exit", this);
+    cmd_Set1 = platform::forms::Named<QPushButton>("cmd_Set1", "Setting1", this);
+    cmd_Set2 = platform::forms::Named<QPushButton>("cmd_Set2", "Setting2", this);
+    cmdset = platform::forms::Named<QPushButton>("cmdset", "Setting", this);
+    cmdCancel = platform::forms::Named<QPushButton>("cmdCancel", "Cancel", this);
+    cmdExit = platform::forms::Named<QPushButton>("cmdExit", "Exit", this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {cmd_Set1, cmd_Set2, cmdset, cmdCancel, cmdExit})
         buttons->addWidget(button);
     top->addLayout(buttons);
-    StatusBar1 = shell::Named<QStatusBar>("StatusBar1", this);
+    StatusBar1 = platform::forms::Named<QStatusBar>("StatusBar1", this);
     StatusBar1->setSizeGripEnabled(false);
     const char* initial[3] = {"Disable", "PortNo : COM2", "BaudRate : 9600"};
     for (int i = 0; i < 3; ++i) {

@@ -2,8 +2,8 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
-#include "shell/Controls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,7 +67,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     head_.comPC.SetIniFile(hooks_.iniFile);
 
     auto* outer = new QVBoxLayout(this);
-    mainFrame = shell::Named<QFrame>("mainFrame", this);
+    mainFrame = platform::forms::Named<QFrame>("mainFrame", this);
     outer->addWidget(mainFrame);
     auto* top = new QVBoxLayout(mainFrame);
 
@@ -76,7 +76,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     const char* names[2] = {"comboSetting5", "comboSetting6"};
     const char* captions[2] = {"A", "B"};
     for (int i = 0; i < 2; ++i) {
-        auto* c = shell::Named<QComboBox>(names[i], deliver);
+        auto* c = platform::forms::Named<QComboBox>(names[i], deliver);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setMinimumWidth(90);
@@ -88,7 +88,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
                 [this, i](const QString&) { comboSetting_Change(i); });
     }
     grid->addWidget(new QLabel("NO", deliver), 0, 4);
-    txtNo = shell::Named<QLineEdit>("txtNo", deliver);
+    txtNo = platform::forms::Named<QLineEdit>("txtNo", deliver);
     txtNo->setMaximumWidth(70);
     txtNo->installEventFilter(this);
     grid->addWidget(txtNo, 0, 5);
@@ -98,7 +98,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     const char* shownCaption[3] = {"No.", "A", "B"};
     for (int i = 0; i < 3; ++i) {
         lblPHD10[static_cast<size_t>(i)] =
-            shell::Named<QLabel>(QString("lblPHD10_%1").arg(i), shown[i], deliver);
+            platform::forms::Named<QLabel>(QString("lblPHD10_%1").arg(i), shown[i], deliver);
         grid->addWidget(new QLabel(shownCaption[i], deliver), 1, i * 2);
         grid->addWidget(lblPHD10[static_cast<size_t>(i)], 1, i * 2 + 1);
     }
@@ -106,7 +106,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
 
     auto* list = new QGroupBox("Probe  List ", mainFrame);
     auto* listLayout = new QVBoxLayout(list);
-    TDBGrid3 = shell::Named<QTableWidget>("TDBGrid3", 0, kColumns, list);
+    TDBGrid3 = platform::forms::Named<QTableWidget>("TDBGrid3", 0, kColumns, list);
     TDBGrid3->setHorizontalHeaderLabels(
         {"No.", "Angle A", "Angle B", "D", "Date", "Time", "Remark"});
     TDBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -127,10 +127,10 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
             [this](int column) { HeaderClick(column); });
 
     auto* buttons = new QHBoxLayout;
-    cmdOK = shell::Named<QPushButton>("cmdOK", "&OK", mainFrame);
-    cmdClear = shell::Named<QPushButton>("cmdClear", "&Clear", mainFrame);
-    cmdClrAll = shell::Named<QPushButton>("cmdClrAll", "Clear &All", mainFrame);
-    cmdProbe = shell::Named<QPushButton>("cmdProbe", "Probe", mainFrame);
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", "&OK", mainFrame);
+    cmdClear = platform::forms::Named<QPushButton>("cmdClear", "&Clear", mainFrame);
+    cmdClrAll = platform::forms::Named<QPushButton>("cmdClrAll", "Clear &All", mainFrame);
+    cmdProbe = platform::forms::Named<QPushButton>("cmdProbe", "Probe", mainFrame);
     for (QPushButton* p : {cmdProbe, cmdClear, cmdClrAll, cmdOK}) {
         p->setAutoDefault(false);
         buttons->addWidget(p);
@@ -140,7 +140,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
     connect(cmdClrAll, &QPushButton::clicked, this, [this] { cmdClrAll_Click(); });
     connect(cmdProbe, &QPushButton::clicked, this, [this] { cmdProbe_Click(); });
-    statusLine = shell::Named<QLabel>("statusLine", this);
+    statusLine = platform::forms::Named<QLabel>("statusLine", this);
     statusLine->setWordWrap(true);
     outer->addWidget(statusLine);
 

@@ -14,8 +14,8 @@
 #include "marks/MarkButtons.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
-#include "shell/Controls.h"
 
 namespace marks {
 
@@ -35,7 +35,8 @@ frmGaugeConcentric::frmGaugeConcentric(int16_t rings, int16_t magnifications,
     setAttribute(Qt::WA_DeleteOnClose);
     // The fixed row is the header; the fixed column holds the ring numbers,
     // and one more row stays without a number.
-    MSFlexGrid1 = shell::Named<QTableWidget>("MSFlexGrid1", std::max<int>(rings, 0) + 1, 3, this);
+    MSFlexGrid1 =
+        platform::forms::Named<QTableWidget>("MSFlexGrid1", std::max<int>(rings, 0) + 1, 3, this);
     MSFlexGrid1->setHorizontalHeaderLabels({"Xc", "Yc", "Radius"});
     QStringList numbers;
     for (int i = 1; i <= rings; ++i)
@@ -48,7 +49,7 @@ frmGaugeConcentric::frmGaugeConcentric(int16_t rings, int16_t magnifications,
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setCurrentCell(0, 0);
     MSFlexGrid1->installEventFilter(this);
-    Text1 = shell::Named<QLineEdit>("Text1", this);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", this);
     Text1->hide();
     Text1->installEventFilter(this);
     const OkCancelRow buttons = AddOkCancel(this, "OK", "Cancle", "cmdCancle");
@@ -142,10 +143,10 @@ frmScaleConcentric::frmScaleConcentric(const std::vector<std::string>& names, in
     setObjectName("frmScaleConcentric");
     setWindowTitle("Scale Concentric");
     setAttribute(Qt::WA_DeleteOnClose);
-    Combo1 = shell::Named<QComboBox>("Combo1", this);
+    Combo1 = platform::forms::Named<QComboBox>("Combo1", this);
     for (const std::string& n : names)
         Combo1->addItem(QString::fromStdString(n));
-    Combo2 = shell::Named<QComboBox>("Combo2", this);
+    Combo2 = platform::forms::Named<QComboBox>("Combo2", this);
     for (int k = 1; k <= rings; ++k)
         Combo2->addItem(QString::number(k));
     // Nothing chosen at first.

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "marks/MarkButtons.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
-#include "shell/Controls.h"
 
 namespace marks {
 
@@ -17,12 +17,12 @@ frmAFSelCalType::frmAFSelCalType(std::string iniFile, std::function<std::string(
     : QDialog(parent), ini_(std::move(iniFile)) {
     setObjectName("frmAFSelCalType");
     setWindowTitle("AutoFocus");
-    Frame1 = shell::Named<QGroupBox>("Frame1", "Select Calculate Type", this);
+    Frame1 = platform::forms::Named<QGroupBox>("Frame1", "Select Calculate Type", this);
     QFont arial("Arial");
     Frame1->setFont(arial);
-    Option1 = shell::Named<QRadioButton>("Option1", "Texture", Frame1);
-    Option2 = shell::Named<QRadioButton>("Option2", "Profile", Frame1);
-    Option3 = shell::Named<QRadioButton>("Option3", "Automatism", Frame1);
+    Option1 = platform::forms::Named<QRadioButton>("Option1", "Texture", Frame1);
+    Option2 = platform::forms::Named<QRadioButton>("Option2", "Profile", Frame1);
+    Option3 = platform::forms::Named<QRadioButton>("Option3", "Automatism", Frame1);
     auto* options = new QVBoxLayout(Frame1);
     for (QRadioButton* o : {Option1, Option2, Option3}) {
         o->setFont(arial);

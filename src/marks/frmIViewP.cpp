@@ -14,7 +14,7 @@
 #include "marks/MarkButtons.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/FontStyle.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace marks {
 
@@ -62,17 +62,17 @@ frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText 
     setWindowTitle(text(1341));
     const QFont dialogFont(text(1342));
     setFont(dialogFont);
-    Frame1 = shell::Named<QGroupBox>("Frame1", text(1344), this);
-    Label1 = shell::Named<QLabel>("Label1", text(1352), Frame1);
-    lblFontName = shell::Named<QLabel>("lblFontName", Frame1);
-    Label2 = shell::Named<QLabel>("Label2", text(1353), Frame1);
-    lblFontSize = shell::Named<QLabel>("lblFontSize", Frame1);
-    Label3 = shell::Named<QLabel>("Label3", text(1354), Frame1);
-    lblFontBold = shell::Named<QLabel>("lblFontBold", Frame1);
-    lblFontColor = shell::Named<QLabel>("lblFontColor", text(1345), Frame1);
-    Pic1 = shell::Named<QLabel>("Pic1", Frame1);
+    Frame1 = platform::forms::Named<QGroupBox>("Frame1", text(1344), this);
+    Label1 = platform::forms::Named<QLabel>("Label1", text(1352), Frame1);
+    lblFontName = platform::forms::Named<QLabel>("lblFontName", Frame1);
+    Label2 = platform::forms::Named<QLabel>("Label2", text(1353), Frame1);
+    lblFontSize = platform::forms::Named<QLabel>("lblFontSize", Frame1);
+    Label3 = platform::forms::Named<QLabel>("Label3", text(1354), Frame1);
+    lblFontBold = platform::forms::Named<QLabel>("lblFontBold", Frame1);
+    lblFontColor = platform::forms::Named<QLabel>("lblFontColor", text(1345), Frame1);
+    Pic1 = platform::forms::Named<QLabel>("Pic1", Frame1);
     Pic1->setFixedSize(48, 18);
-    cmdSize = shell::Named<QPushButton>("cmdSize", text(1343), Frame1);
+    cmdSize = platform::forms::Named<QPushButton>("cmdSize", text(1343), Frame1);
     auto* grid = new QGridLayout(Frame1);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(lblFontName, 0, 1);
@@ -83,7 +83,7 @@ frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText 
     grid->addWidget(lblFontColor, 3, 0);
     grid->addWidget(Pic1, 3, 1);
     grid->addWidget(cmdSize, 4, 0, 1, 2);
-    Text1 = shell::Named<QLineEdit>("Text1", this);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", this);
     Text1->setMinimumHeight(40);
     QHBoxLayout* buttons = AddButtons();
     auto* all = new QVBoxLayout(this);
@@ -181,15 +181,15 @@ frmIViewP2::frmIViewP2(MarkSettings& settings, std::string iniFile, MessageText 
     auto text = [this](int16_t n) { return Text(n); };
     setObjectName("frmIViewP2");
     setWindowTitle(text(1348));
-    Label1 = shell::Named<QLabel>("Label1", text(1349), this);
-    cboType = shell::Named<QComboBox>("cboType", this);
+    Label1 = platform::forms::Named<QLabel>("Label1", text(1349), this);
+    cboType = platform::forms::Named<QComboBox>("cboType", this);
     for (int16_t i = 0; i <= kLastPenStyle; ++i)
         cboType->addItem(text(static_cast<int16_t>(kMsgFirstLineType + i)));
-    Label2 = shell::Named<QLabel>("Label2", text(1350), this);
-    txtSize = shell::Named<QLineEdit>("txtSize", this);
+    Label2 = platform::forms::Named<QLabel>("Label2", text(1350), this);
+    txtSize = platform::forms::Named<QLineEdit>("txtSize", this);
     txtSize->setFont(QFont(text(1342)));
-    Label3 = shell::Named<QLabel>("Label3", text(1351), this);
-    picColor = shell::Named<QPushButton>("picColor", this);
+    Label3 = platform::forms::Named<QLabel>("Label3", text(1351), this);
+    picColor = platform::forms::Named<QPushButton>("picColor", this);
     picColor->setFlat(true);
     picColor->setFixedSize(48, 22);
     QHBoxLayout* buttons = AddButtons();

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 
 #include "marks/ThresholdPreview.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace marks {
 
@@ -25,27 +25,27 @@ frmShowProjectile::frmShowProjectile(std::function<std::string(int16_t)> msg, QW
     : QDialog(parent) {
     setObjectName("frmShowProjectile");
     setWindowTitle("frmShowProjectile");
-    frame_blob = shell::Named<QGroupBox>("frame_blob", "Blob", this);
-    Option_w_in_b = shell::Named<QRadioButton>("Option_w_in_b", "White", frame_blob);
-    Option_b_in_w = shell::Named<QRadioButton>("Option_b_in_w", "Black", frame_blob);
+    frame_blob = platform::forms::Named<QGroupBox>("frame_blob", "Blob", this);
+    Option_w_in_b = platform::forms::Named<QRadioButton>("Option_w_in_b", "White", frame_blob);
+    Option_b_in_w = platform::forms::Named<QRadioButton>("Option_b_in_w", "Black", frame_blob);
     Option_b_in_w->setChecked(true);
     auto* options = new QHBoxLayout(frame_blob);
     options->setContentsMargins(6, 2, 6, 2);
     options->addWidget(Option_w_in_b);
     options->addWidget(Option_b_in_w);
     frame_blob->setGeometry(kMargin, 2, 160, kStripHeight - 6);
-    cmdOK = shell::Named<QPushButton>("cmdOK", "OK", this);
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", "OK", this);
     cmdOK->setDefault(true);
-    cmdCancel = shell::Named<QPushButton>(
+    cmdCancel = platform::forms::Named<QPushButton>(
         "cmdCancel", QString::fromStdString(msg ? msg(11) : std::string()), this);
     cmdOK->setGeometry(180, 14, 64, 28);
     cmdCancel->setGeometry(250, 14, 78, 28);
-    HScroll1 = shell::Named<QScrollBar>("HScroll1", Qt::Horizontal, this);
+    HScroll1 = platform::forms::Named<QScrollBar>("HScroll1", Qt::Horizontal, this);
     HScroll1->setRange(0, kThresholdScrollMax);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(kThresholdScrollPage);
     HScroll1->setGeometry(kMargin, kStripHeight, kScrollWidth, 18);
-    Picture1 = shell::Named<QLabel>("Picture1", this);
+    Picture1 = platform::forms::Named<QLabel>("Picture1", this);
     Picture1->setScaledContents(false);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

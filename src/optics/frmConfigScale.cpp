@@ -1,6 +1,6 @@
 #include "optics/frmConfigScale.h"
 #include "platform/forms/CatalogueFont.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,20 +31,20 @@ frmConfigScale::frmConfigScale(LensDialogModel& model,
     if (msg) platform::forms::SetCatalogueFamily(font, Q(msg(2)));
     setFont(font);
 
-    lblMagCurrent = shell::Named<QLabel>("lblMagCurrent", text(952), this);
-    cboMag = shell::Named<QComboBox>("cboMag", this);
-    lblMag = shell::Named<QLabel>("lblMag", text(953), this);
-    txtMag = shell::Named<QLineEdit>("txtMag", this);
-    cmdAdd = shell::Named<QPushButton>("cmdAdd", text(947), this);
-    cmdChange = shell::Named<QPushButton>("cmdChange", text(948), this);
-    cmdExit = shell::Named<QPushButton>("cmdExit", text(949), this);
-    cmdDelete = shell::Named<QPushButton>("cmdDelete", text(950), this);
-    lstMag = shell::Named<QListWidget>("lstMag", this);
-    txtSelectMag = shell::Named<QLineEdit>("txtSelectMag", this);
-    cmdOK = shell::Named<QPushButton>("cmdOK", text(10), this);
-    cmdCancel = shell::Named<QPushButton>("cmdCancel", text(11), this);
-    lblNCNT = shell::Named<QLabel>("lblNCNT", "Lens No:", this);
-    splNCNT = shell::Named<QLabel>("splNCNT", this);
+    lblMagCurrent = platform::forms::Named<QLabel>("lblMagCurrent", text(952), this);
+    cboMag = platform::forms::Named<QComboBox>("cboMag", this);
+    lblMag = platform::forms::Named<QLabel>("lblMag", text(953), this);
+    txtMag = platform::forms::Named<QLineEdit>("txtMag", this);
+    cmdAdd = platform::forms::Named<QPushButton>("cmdAdd", text(947), this);
+    cmdChange = platform::forms::Named<QPushButton>("cmdChange", text(948), this);
+    cmdExit = platform::forms::Named<QPushButton>("cmdExit", text(949), this);
+    cmdDelete = platform::forms::Named<QPushButton>("cmdDelete", text(950), this);
+    lstMag = platform::forms::Named<QListWidget>("lstMag", this);
+    txtSelectMag = platform::forms::Named<QLineEdit>("txtSelectMag", this);
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", text(10), this);
+    cmdCancel = platform::forms::Named<QPushButton>("cmdCancel", text(11), this);
+    lblNCNT = platform::forms::Named<QLabel>("lblNCNT", "Lens No:", this);
+    splNCNT = platform::forms::Named<QLabel>("splNCNT", this);
     splNCNT->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     splNCNT->setAlignment(Qt::AlignCenter);
     // The lens changer's number shows only with a changer fitted.

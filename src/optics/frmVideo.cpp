@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/devices/CaptureLibs.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace optics {
 
@@ -24,7 +24,7 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     auto* left = new QVBoxLayout;
 
     auto option = [](const char* name, const char* caption, QWidget* parent) {
-        return shell::Named<QRadioButton>(name, caption, parent);
+        return platform::forms::Named<QRadioButton>(name, caption, parent);
     };
     auto* input = new QGroupBox("Input Type", this);
     auto* il = new QVBoxLayout(input);
@@ -43,7 +43,7 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     sl->addWidget(optPAL);
     left->addWidget(standard);
 
-    chkGreenSync = shell::Named<QCheckBox>("chkGreenSync", "Green Sync", this);
+    chkGreenSync = platform::forms::Named<QCheckBox>("chkGreenSync", "Green Sync", this);
     left->addWidget(chkGreenSync);
     left->addStretch();
     top->addLayout(left);
@@ -65,10 +65,11 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     };
     int column = 0;
     for (const Row& r : rows) {
-        auto* bar = shell::Named<QScrollBar>(QString("vsb") + r.name, Qt::Vertical, adjust);
+        auto* bar =
+            platform::forms::Named<QScrollBar>(QString("vsb") + r.name, Qt::Vertical, adjust);
         bar->setRange(0, 63);
         bar->setMinimumHeight(120);
-        auto* text = shell::Named<QLineEdit>(QString("txt") + r.name, adjust);
+        auto* text = platform::forms::Named<QLineEdit>(QString("txt") + r.name, adjust);
         text->setReadOnly(true);
         text->setMaximumWidth(48);
         text->setText(QString::number(bar->value()));
@@ -88,8 +89,8 @@ frmVideo::frmVideo(platform::devices::FlashPointLib& card, QWidget* parent)
     top->addWidget(adjust);
 
     auto* buttons = new QVBoxLayout;
-    cmdVideoReset = shell::Named<QPushButton>("cmdVideoReset", "Reset", this);
-    cmdOK = shell::Named<QPushButton>("cmdOK", "OK", this);
+    cmdVideoReset = platform::forms::Named<QPushButton>("cmdVideoReset", "Reset", this);
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", "OK", this);
     cmdOK->setAutoDefault(false);
     cmdVideoReset->setAutoDefault(false);
     buttons->addWidget(cmdVideoReset);

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "partprogram/ProgramList.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
-#include "shell/Controls.h"
 
 namespace partprogram {
 
@@ -26,16 +26,16 @@ frmVELNDATA::frmVELNDATA(ProgramList& program, TaughtStepsHooks hooks, QWidget* 
     };
     setWindowTitle(msg(24));
     auto* layout = new QVBoxLayout(this);
-    lstRepeatItem = shell::Named<QListView>("lstRepeatItem", this);
+    lstRepeatItem = platform::forms::Named<QListView>("lstRepeatItem", this);
     lstRepeatItem->setModel(&program_);
     lstRepeatItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRepeatItem->setUniformItemSizes(true); // long programs stay quick
     layout->addWidget(lstRepeatItem);
 
     auto* grid = new QGridLayout;
-    auto edit = [this](const char* name) { return shell::Named<QLineEdit>(name, this); };
-    Panel3D4 = shell::Named<QLabel>("Panel3D4", msg(25), this);
-    Panel3D3 = shell::Named<QLabel>("Panel3D3", msg(27), this);
+    auto edit = [this](const char* name) { return platform::forms::Named<QLineEdit>(name, this); };
+    Panel3D4 = platform::forms::Named<QLabel>("Panel3D4", msg(25), this);
+    Panel3D3 = platform::forms::Named<QLabel>("Panel3D3", msg(27), this);
     Text1 = edit("Text1");
     Text1->setReadOnly(true);
     Text2 = edit("Text2");
@@ -50,7 +50,7 @@ frmVELNDATA::frmVELNDATA(ProgramList& program, TaughtStepsHooks hooks, QWidget* 
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, int16_t caption) {
-        auto* b = shell::Named<QPushButton>(name, msg(caption), this);
+        auto* b = platform::forms::Named<QPushButton>(name, msg(caption), this);
         buttons->addWidget(b);
         return b;
     };

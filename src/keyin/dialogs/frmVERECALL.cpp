@@ -15,7 +15,7 @@
 
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace keyin {
 
@@ -36,13 +36,13 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
 
     // The number, the options and the keypad.
     auto* left = new QVBoxLayout;
-    auto* frame = shell::Named<QGroupBox>("Frame7", msg(302), this);
+    auto* frame = platform::forms::Named<QGroupBox>("Frame7", msg(302), this);
     auto* frameLayout = new QGridLayout(frame);
     AddSourceOptions(frame, msg(352), msg(61));
     frameLayout->addWidget(Option3D1, 0, 0);
     frameLayout->addWidget(Option3D2, 0, 1);
-    auto* label2 = shell::Named<QLabel>("Label2", msg(68), frame);
-    Text1 = shell::Named<QLineEdit>("Text1", frame);
+    auto* label2 = platform::forms::Named<QLabel>("Label2", msg(68), frame);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", frame);
     frameLayout->addWidget(label2, 1, 0);
     frameLayout->addWidget(Text1, 1, 1);
     left->addWidget(frame);
@@ -54,7 +54,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
         });
     keypad->setObjectName("Panel3D1");
     left->addLayout(keypad);
-    Command3D[11] = shell::Named<QPushButton>("Command3D11", msg(57), this);
+    Command3D[11] = platform::forms::Named<QPushButton>("Command3D11", msg(57), this);
     Command3D[11]->setAutoDefault(false);
     left->addWidget(Command3D[11]);
     connect(Command3D[11], &QPushButton::clicked, this, [this] { Command3D11_Click(); });
@@ -63,13 +63,13 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     // The element shown.
     auto* right = new QVBoxLayout;
     auto* head = new QGridLayout;
-    auto* panel2 = shell::Named<QLabel>("Panel3D2", msg(301), this);
-    Text2 = shell::Named<QLineEdit>("Text2", this);
+    auto* panel2 = platform::forms::Named<QLabel>("Panel3D2", msg(301), this);
+    Text2 = platform::forms::Named<QLineEdit>("Text2", this);
     Text2->setReadOnly(true);
-    auto* panel3 = shell::Named<QLabel>("Panel3D3", msg(59), this);
-    Text3 = shell::Named<QLineEdit>("Text3", this);
+    auto* panel3 = platform::forms::Named<QLabel>("Panel3D3", msg(59), this);
+    Text3 = platform::forms::Named<QLineEdit>("Text3", this);
     Text3->setReadOnly(true);
-    ElementName = shell::Named<QLabel>("ElementName", this);
+    ElementName = platform::forms::Named<QLabel>("ElementName", this);
     ElementName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     head->addWidget(panel2, 0, 0);
     head->addWidget(Text2, 0, 1);
@@ -81,7 +81,7 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     AddValueFields(values, 12, Values::ReadOnly);
     right->addLayout(values);
     auto* data = new QHBoxLayout;
-    auto* data1 = shell::Named<QLabel>("Data1", msg(60), this);
+    auto* data1 = platform::forms::Named<QLabel>("Data1", msg(60), this);
     AddRowSteps(this, Data1Prev, Data1Next);
     data->addWidget(Data1Prev);
     data->addWidget(data1, 1);
@@ -90,13 +90,13 @@ frmVERECALL::frmVERECALL(kernel::KernelState& ks, Hooks hooks, QWidget* parent)
     connect(Data1Prev, &QToolButton::clicked, this, [this] { Step(-1); });
     connect(Data1Next, &QToolButton::clicked, this, [this] { Step(1); });
     auto* buttons = new QHBoxLayout;
-    Command1 = shell::Named<QPushButton>("Command1", msg(10), this);
+    Command1 = platform::forms::Named<QPushButton>("Command1", msg(10), this);
     Command1->setAutoDefault(false);
     Command1->setDefault(true); // Return takes the element on view, once OK is offered
     Command1->setEnabled(false);
-    Command2 = shell::Named<QPushButton>("Command2", msg(11), this);
+    Command2 = platform::forms::Named<QPushButton>("Command2", msg(11), this);
     Command2->setAutoDefault(false);
-    lblNoCommand = shell::Named<QLabel>("lblNoCommand", msg(kMsgNoCommandWaits), this);
+    lblNoCommand = platform::forms::Named<QLabel>("lblNoCommand", msg(kMsgNoCommandWaits), this);
     lblNoCommand->setWordWrap(true);
     lblNoCommand->setVisible(false);
     buttons->addWidget(lblNoCommand, 1);

@@ -17,7 +17,7 @@
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
-#include "shell/Controls.h"
+#include "platform/forms/NamedControls.h"
 
 namespace keyin {
 
@@ -39,14 +39,14 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
 
     // Left column: the number, the keypad and the two modes.
     auto* left = new QVBoxLayout;
-    auto* frame = shell::Named<QGroupBox>("Frame7", Q(Msg(302)), this);
+    auto* frame = platform::forms::Named<QGroupBox>("Frame7", Q(Msg(302)), this);
     auto* frameLayout = new QHBoxLayout(frame);
-    auto* label2 = shell::Named<QLabel>("Label2", Q(Msg(68)), frame);
-    Text1 = shell::Named<QLineEdit>("Text1", frame);
+    auto* label2 = platform::forms::Named<QLabel>("Label2", Q(Msg(68)), frame);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", frame);
     frameLayout->addWidget(label2);
     frameLayout->addWidget(Text1, 1);
     left->addWidget(frame);
-    auto* panel1 = shell::Named<QWidget>("Panel3D1", this);
+    auto* panel1 = platform::forms::Named<QWidget>("Panel3D1", this);
     auto* panelLayout = new QHBoxLayout(panel1);
     auto* keypad = AddRecallKeypad(
         panel1, Command3D,
@@ -72,11 +72,11 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     // Right part: the element shown and its fields.
     auto* right = new QVBoxLayout;
     auto* head = new QGridLayout;
-    auto* panel2 = shell::Named<QLabel>("Panel3D2", Q(Msg(301)), this);
-    Text2 = shell::Named<QLineEdit>("Text2", this);
+    auto* panel2 = platform::forms::Named<QLabel>("Panel3D2", Q(Msg(301)), this);
+    Text2 = platform::forms::Named<QLineEdit>("Text2", this);
     Text2->setReadOnly(true);
-    auto* panel3 = shell::Named<QLabel>("Panel3D3", Q(Msg(59)), this);
-    ElementName = shell::Named<QLabel>("ElementName", this);
+    auto* panel3 = platform::forms::Named<QLabel>("Panel3D3", Q(Msg(59)), this);
+    ElementName = platform::forms::Named<QLabel>("ElementName", this);
     ElementName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     head->addWidget(panel2, 0, 0);
     head->addWidget(Text2, 0, 1);
@@ -89,9 +89,9 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     right->addLayout(fields);
     auto* data = new QHBoxLayout;
     AddRowSteps(this, Data1Prev, Data1Next);
-    auto* data1 = shell::Named<QLabel>("Data1", Q(Msg(60)), this);
+    auto* data1 = platform::forms::Named<QLabel>("Data1", Q(Msg(60)), this);
     data1->setAlignment(Qt::AlignCenter);
-    Text3 = shell::Named<QLineEdit>("Text3", this);
+    Text3 = platform::forms::Named<QLineEdit>("Text3", this);
     Text3->setReadOnly(true);
     Text3->setMaximumWidth(48);
     data->addWidget(Data1Prev);
@@ -99,14 +99,14 @@ frmVERECALLedit::frmVERECALLedit(kernel::KernelState& ks, ElementEditHost& host,
     data->addWidget(Data1Next);
     data->addWidget(Text3);
     right->addLayout(data);
-    lblStatus = shell::Named<QLabel>("lblStatus", this);
+    lblStatus = platform::forms::Named<QLabel>("lblStatus", this);
     lblStatus->setWordWrap(true);
     right->addWidget(lblStatus);
     auto* buttons = new QHBoxLayout;
-    Command1 = shell::Named<QPushButton>("Command1", Q(Msg(10)), this);
-    Command2 = shell::Named<QPushButton>("Command2", Q(Msg(11)), this);
-    Command4 = shell::Named<QPushButton>("Command4", Q(Msg(1047)), this);
-    Command3D[11] = shell::Named<QPushButton>("Command3D11", Q(Msg(1103)), this);
+    Command1 = platform::forms::Named<QPushButton>("Command1", Q(Msg(10)), this);
+    Command2 = platform::forms::Named<QPushButton>("Command2", Q(Msg(11)), this);
+    Command4 = platform::forms::Named<QPushButton>("Command4", Q(Msg(1047)), this);
+    Command3D[11] = platform::forms::Named<QPushButton>("Command3D11", Q(Msg(1103)), this);
     for (QPushButton* b : {Command1, Command2, Command4, Command3D[11]}) {
         b->setAutoDefault(false);
         b->setFont(buttonFont);

@@ -26,8 +26,7 @@
 
 namespace motion {
 namespace b = platform::basic;
-using platform::forms::NamedEdit;
-using platform::forms::NamedLabel;
+using platform::forms::Named;
 using platform::forms::PlainButton;
 namespace {
 
@@ -109,9 +108,10 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
     auto* joy = new QWidget;
     auto* gj = new QGridLayout(joy);
     gj->addWidget(new QLabel("Direction"), 0, 0);
-    gj->addWidget(NamedLabel("FraJoySpeed", "MAX - MIN Speed"), 0, 2, 1, 2);
+    gj->addWidget(Named<QLabel>("FraJoySpeed", "MAX - MIN Speed"), 0, 2, 1, 2);
     gj->addWidget(new QLabel("Freeze  Zone"), 0, 4);
-    gj->addWidget(NamedLabel("lblHigh", ""), 1, 2), gj->addWidget(NamedLabel("lblLow", ""), 1, 3);
+    gj->addWidget(Named<QLabel>("lblHigh", ""), 1, 2),
+        gj->addWidget(Named<QLabel>("lblLow", ""), 1, 3);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
         auto* frame = new QGroupBox(kXYZ[a]);
@@ -126,8 +126,8 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
         }
         Option1[i * 2 + 1]->setChecked(true);
         gj->addWidget(frame, a + 2, 0, 1, 2);
-        txtMaxJoy[i] = NamedEdit(this, QString("txtMaxJoy%1").arg(kXYZ[a]));
-        txtLowJoy[i] = NamedEdit(this, QString("txtLowJoy%1").arg(kXYZ[a]));
+        txtMaxJoy[i] = Named<QLineEdit>(QString("txtMaxJoy%1").arg(kXYZ[a]), this);
+        txtLowJoy[i] = Named<QLineEdit>(QString("txtLowJoy%1").arg(kXYZ[a]), this);
         gj->addWidget(txtMaxJoy[i], a + 2, 2), gj->addWidget(txtLowJoy[i], a + 2, 3);
         Slider1[i] = new QSlider(Qt::Horizontal);
         Slider1[i]->setObjectName(QString("Slider1_%1").arg(a));
@@ -138,12 +138,12 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
     // Run: vector speed and accelerations, the W axis.
     auto* run = new QWidget;
     auto* fr = new QFormLayout(run);
-    txtDMC_SP = NamedEdit(this, "txtDMC_SP"), txtVAC = NamedEdit(this, "txtVAC"),
-    txtVDC = NamedEdit(this, "txtVDC");
-    txtACW = NamedEdit(this, "txtACW"), txtDCW = NamedEdit(this, "txtDCW");
-    fr->addRow(NamedLabel("JSP0", "Vector Speed"), txtDMC_SP);
-    fr->addRow(NamedLabel("lblVAC", "Vector Acceleration"), txtVAC);
-    fr->addRow(NamedLabel("lblVDC", "Vector Deceleration"), txtVDC);
+    txtDMC_SP = Named<QLineEdit>("txtDMC_SP", this), txtVAC = Named<QLineEdit>("txtVAC", this),
+    txtVDC = Named<QLineEdit>("txtVDC", this);
+    txtACW = Named<QLineEdit>("txtACW", this), txtDCW = Named<QLineEdit>("txtDCW", this);
+    fr->addRow(Named<QLabel>("JSP0", "Vector Speed"), txtDMC_SP);
+    fr->addRow(Named<QLabel>("lblVAC", "Vector Acceleration"), txtVAC);
+    fr->addRow(Named<QLabel>("lblVDC", "Vector Deceleration"), txtVDC);
     auto* fraJog = new QGroupBox("W");
     fraJog->setObjectName("FraJog");
     auto* fw = new QFormLayout(fraJog);
@@ -154,14 +154,14 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
     // All: per-axis values.
     auto* all = new QWidget;
     auto* ga = new QGridLayout(all);
-    ga->addWidget(NamedLabel("JAC3", "Acceleration"), 0, 1),
-        ga->addWidget(NamedLabel("JDC4", "Deceleration"), 0, 2);
+    ga->addWidget(Named<QLabel>("JAC3", "Acceleration"), 0, 1),
+        ga->addWidget(Named<QLabel>("JDC4", "Deceleration"), 0, 2);
     ga->addWidget(new QLabel("Smooth Factor ( S-curve )"), 0, 3);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
-        txtAC[i] = NamedEdit(this, QString("txtAC%1").arg(kXYZ[a]));
-        txtDC[i] = NamedEdit(this, QString("txtDC%1").arg(kXYZ[a]));
-        txtSmoothV[i] = NamedEdit(this, QString("txtSmoothV%1").arg(kXYZ[a]));
+        txtAC[i] = Named<QLineEdit>(QString("txtAC%1").arg(kXYZ[a]), this);
+        txtDC[i] = Named<QLineEdit>(QString("txtDC%1").arg(kXYZ[a]), this);
+        txtSmoothV[i] = Named<QLineEdit>(QString("txtSmoothV%1").arg(kXYZ[a]), this);
         ga->addWidget(new QLabel(kXYZ[a]), a + 1, 0);
         ga->addWidget(txtAC[i], a + 1, 1), ga->addWidget(txtDC[i], a + 1, 2);
         ga->addWidget(txtSmoothV[i], a + 1, 3);
@@ -208,8 +208,9 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
         connect(o, &QRadioButton::clicked, this, [this] { ReadAxisPID(); });
     }
     opnPID[0]->setChecked(true);
-    txtMotorP = NamedEdit(this, "txtMotorP"), txtMotorI = NamedEdit(this, "txtMotorI"),
-    txtMotorD = NamedEdit(this, "txtMotorD");
+    txtMotorP = Named<QLineEdit>("txtMotorP", this),
+    txtMotorI = Named<QLineEdit>("txtMotorI", this),
+    txtMotorD = Named<QLineEdit>("txtMotorD", this);
     const char* gainNames[3] = {"P", "I", "D"};
     QLineEdit* gainFields[3] = {txtMotorP, txtMotorI, txtMotorD};
     for (int k = 0; k < 3; ++k) {
@@ -226,15 +227,15 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
     fraMotor = new QGroupBox("Motor");
     fraMotor->setObjectName("fraMotor");
     auto* fm = new QFormLayout(fraMotor);
-    txtPulse = NamedEdit(this, "txtPulse"),
-    txtGearTestMotionSpeed = NamedEdit(this, "txtGearTestMotionSpeed");
+    txtPulse = Named<QLineEdit>("txtPulse", this),
+    txtGearTestMotionSpeed = Named<QLineEdit>("txtGearTestMotionSpeed", this);
     txtPulse->setText("10000"), txtGearTestMotionSpeed->setText("5000");
-    fm->addRow(NamedLabel("lblMotorPulse", "Pulse count"), txtPulse);
-    fm->addRow(NamedLabel("lblcheckpulsespeed", "Test speed"), txtGearTestMotionSpeed);
+    fm->addRow(Named<QLabel>("lblMotorPulse", "Pulse count"), txtPulse);
+    fm->addRow(Named<QLabel>("lblcheckpulsespeed", "Test speed"), txtGearTestMotionSpeed);
     gg->addRow(fraMotor);
     for (int a = 0; a < 3; ++a) {
         txtGearRatio[static_cast<size_t>(a)] =
-            NamedEdit(this, QString("txtGearRatio%1").arg(kXYZ[a]));
+            Named<QLineEdit>(QString("txtGearRatio%1").arg(kXYZ[a]), this);
         txtGearRatio[static_cast<size_t>(a)]->setText("0");
         gg->addRow(QString("Gear Ratio %1").arg(kXYZ[a]), txtGearRatio[static_cast<size_t>(a)]);
     }
@@ -252,33 +253,33 @@ QTabWidget* frmMachineSetting::BuildProbeTabs() {
     FraProbe = new QGroupBox("Probe");
     FraProbe->setObjectName("FraProbe");
     auto* fp = new QFormLayout(FraProbe);
-    txtReturnSpeed = NamedEdit(this, "txtReturnSpeed"),
-    txtReturnDist = NamedEdit(this, "txtReturnDist");
-    txtSearchDist = NamedEdit(this, "txtSearchDist"),
-    txtMeasureSpeed = NamedEdit(this, "txtMeasureSpeed");
+    txtReturnSpeed = Named<QLineEdit>("txtReturnSpeed", this),
+    txtReturnDist = Named<QLineEdit>("txtReturnDist", this);
+    txtSearchDist = Named<QLineEdit>("txtSearchDist", this),
+    txtMeasureSpeed = Named<QLineEdit>("txtMeasureSpeed", this);
     fp->addRow("Return Speed", txtReturnSpeed), fp->addRow("Return Distance", txtReturnDist);
     fp->addRow("Search Distance", txtSearchDist), fp->addRow("Measure Speed", txtMeasureSpeed);
     tabs3->addTab(FraProbe, "Probe");
     auto* focus = new QGroupBox("Auto Focus");
     focus->setObjectName("fraAutoFocus");
     auto* gf = new QGridLayout(focus);
-    txtFDirection = NamedEdit(this, "txtFDirection");
-    txtAutoFocusDist = NamedEdit(this, "txtAutoFocusDist"),
-    txtFocusSpeed = NamedEdit(this, "txtFocusSpeed");
-    txtAutoFocusDist1 = NamedEdit(this, "txtAutoFocusDist1"),
-    txtFocusSpeed1 = NamedEdit(this, "txtFocusSpeed1");
+    txtFDirection = Named<QLineEdit>("txtFDirection", this);
+    txtAutoFocusDist = Named<QLineEdit>("txtAutoFocusDist", this),
+    txtFocusSpeed = Named<QLineEdit>("txtFocusSpeed", this);
+    txtAutoFocusDist1 = Named<QLineEdit>("txtAutoFocusDist1", this),
+    txtFocusSpeed1 = Named<QLineEdit>("txtFocusSpeed1", this);
     gf->addWidget(new QLabel("F Direction"), 0, 0), gf->addWidget(txtFDirection, 0, 1);
     gf->addWidget(new QLabel("CoarseSearch"), 1, 1), gf->addWidget(new QLabel("FineSearch"), 1, 2);
-    gf->addWidget(NamedLabel("lblAutoFocusDist", "Range"), 2, 0);
+    gf->addWidget(Named<QLabel>("lblAutoFocusDist", "Range"), 2, 0);
     gf->addWidget(txtAutoFocusDist, 2, 1), gf->addWidget(txtAutoFocusDist1, 2, 2);
-    gf->addWidget(NamedLabel("lblFocusSpeed", "Speed"), 3, 0);
+    gf->addWidget(Named<QLabel>("lblFocusSpeed", "Speed"), 3, 0);
     gf->addWidget(txtFocusSpeed, 3, 1), gf->addWidget(txtFocusSpeed1, 3, 2);
     tabs3->addTab(focus, "Focus");
     auto* zoom = new QWidget;
     auto* fz = new QFormLayout(zoom);
     for (int n = 0; n < 5; ++n) {
         txtZoomPosition[static_cast<size_t>(n)] =
-            NamedEdit(this, QString("txtZoomPosition%1").arg(n));
+            Named<QLineEdit>(QString("txtZoomPosition%1").arg(n), this);
         fz->addRow(QString("No. %1").arg(n + 1), txtZoomPosition[static_cast<size_t>(n)]);
     }
     tabs3->addTab(zoom, "Zoom");

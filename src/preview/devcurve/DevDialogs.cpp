@@ -10,8 +10,8 @@
 #include <QSpinBox>
 
 #include "platform/basic/Basic.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
-#include "shell/Controls.h"
 
 namespace preview {
 
@@ -30,11 +30,11 @@ frmMag::frmMag(DevMessages msg, platform::UserPrompt& prompt, std::function<void
     f.setFamily("Arial");
     setFont(f);
     auto* grid = new QGridLayout(this);
-    DevLabel = shell::Named<QLabel>("DevLabel", "Input Magnify Multiple:", this);
-    DevText = shell::Named<QLineEdit>("DevText", this);
-    CmOk = shell::Named<QPushButton>("CmOk", "Ok", this);
+    DevLabel = platform::forms::Named<QLabel>("DevLabel", "Input Magnify Multiple:", this);
+    DevText = platform::forms::Named<QLineEdit>("DevText", this);
+    CmOk = platform::forms::Named<QPushButton>("CmOk", "Ok", this);
     CmOk->setDefault(true);
-    CmCancel = shell::Named<QPushButton>("CmCancel", "Cancel", this);
+    CmCancel = platform::forms::Named<QPushButton>("CmCancel", "Cancel", this);
     grid->addWidget(DevLabel, 0, 0);
     grid->addWidget(DevText, 0, 1);
     grid->addWidget(CmOk, 1, 0);
@@ -62,22 +62,23 @@ frmTitleSetting::frmTitleSetting(DevTitleBlock& title, DevMessages msg, QWidget*
         &title.TitleIconFile, &title.TitleName,      &title.TitleOperation, &title.TitleComment,
         &title.TitleCompany,  &title.TitleTelephone, &title.TitleOrderNo};
     for (int i = 0; i < 7; ++i) {
-        Label1[i] = shell::Named<QLabel>(QString("Label1_%1").arg(i),
-                                         Q(msg_(static_cast<int16_t>(1308 + i))), this);
-        Text[i] = shell::Named<QLineEdit>(QString("Text%1").arg(i + 1), Q(*entries[i]), this);
+        Label1[i] = platform::forms::Named<QLabel>(QString("Label1_%1").arg(i),
+                                                   Q(msg_(static_cast<int16_t>(1308 + i))), this);
+        Text[i] =
+            platform::forms::Named<QLineEdit>(QString("Text%1").arg(i + 1), Q(*entries[i]), this);
         Label1[i]->setBuddy(Text[i]);
         grid->addWidget(Label1[i], i, 0);
         grid->addWidget(Text[i], i, 1);
     }
-    CmdPic = shell::Named<QPushButton>("CmdPic", "...", this);
+    CmdPic = platform::forms::Named<QPushButton>("CmdPic", "...", this);
     grid->addWidget(CmdPic, 0, 2);
-    PicCmd = shell::Named<QLabel>("PicCmd", this);
+    PicCmd = platform::forms::Named<QLabel>("PicCmd", this);
     PicCmd->setFixedSize(89, 89);
     PicCmd->setFrameStyle(QFrame::Panel | QFrame::Raised);
     PicCmd->setScaledContents(true);
     grid->addWidget(PicCmd, 0, 3, 3, 1);
-    cmdOK = shell::Named<QPushButton>("cmdOK", Q(msg_(1280)), this);
-    cmdCancel = shell::Named<QPushButton>("cmdCancel", Q(msg_(1281)), this);
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", Q(msg_(1280)), this);
+    cmdCancel = platform::forms::Named<QPushButton>("cmdCancel", Q(msg_(1281)), this);
     grid->addWidget(cmdOK, 3, 3);
     grid->addWidget(cmdCancel, 5, 3);
     if (!title.TitleIconFile.empty()) ShowLogo(Q(title.TitleIconFile));
@@ -119,23 +120,23 @@ DevPrintDialog::DevPrintDialog(DevMessages msg, const std::string& defaultPdf, Q
     setObjectName("DevPrintDialog");
     setWindowTitle("Print");
     auto* form = new QFormLayout(this);
-    cboPrinter = shell::Named<QComboBox>("cboPrinter", this);
+    cboPrinter = platform::forms::Named<QComboBox>("cboPrinter", this);
     for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
         cboPrinter->addItem(p.printerName(), p.printerName());
     cboPrinter->addItem(Q(msg(1787)), QString());
     const QString def = QPrinterInfo::defaultPrinterName();
     const int at = def.isEmpty() ? -1 : cboPrinter->findData(def);
     cboPrinter->setCurrentIndex(at >= 0 ? at : cboPrinter->count() - 1);
-    txtPdfFile = shell::Named<QLineEdit>("txtPdfFile", Q(defaultPdf), this);
-    spnCopies = shell::Named<QSpinBox>("spnCopies", this);
+    txtPdfFile = platform::forms::Named<QLineEdit>("txtPdfFile", Q(defaultPdf), this);
+    spnCopies = platform::forms::Named<QSpinBox>("spnCopies", this);
     spnCopies->setRange(1, 99);
     form->addRow(Q(msg(1784)), cboPrinter);
     form->addRow(Q(msg(1785)), txtPdfFile);
     form->addRow(Q(msg(1786)), spnCopies);
     auto* buttons = new QHBoxLayout;
-    cmdOK = shell::Named<QPushButton>("cmdOK", Q(msg(1280)), this);
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", Q(msg(1280)), this);
     cmdOK->setDefault(true);
-    cmdCancel = shell::Named<QPushButton>("cmdCancel", Q(msg(1788)), this);
+    cmdCancel = platform::forms::Named<QPushButton>("cmdCancel", Q(msg(1788)), this);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     form->addRow(buttons);

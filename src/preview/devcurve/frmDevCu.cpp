@@ -26,9 +26,9 @@
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 #include "preview/devcurve/DevPrint.h"
-#include "shell/Controls.h"
 
 namespace preview {
 
@@ -77,13 +77,13 @@ frmPreview::frmPreview(QWidget* parent)
     setFont(f);
     Page.fill(Qt::white);
     auto* row = new QHBoxLayout(this);
-    PicPreview = shell::Named<QLabel>("PicPreview", this);
+    PicPreview = platform::forms::Named<QLabel>("PicPreview", this);
     PicPreview->setFixedSize(kPreviewWidth, kPreviewHeight);
     PicPreview->setFrameStyle(QFrame::Box);
     row->addWidget(PicPreview);
     auto* buttons = new QVBoxLayout;
-    cmdPrint = shell::Named<QPushButton>("cmdPrint", "Print", this);
-    cmdCancel = shell::Named<QPushButton>("cmdCancel", "Cancel", this);
+    cmdPrint = platform::forms::Named<QPushButton>("cmdPrint", "Print", this);
+    cmdCancel = platform::forms::Named<QPushButton>("cmdCancel", "Cancel", this);
     buttons->addWidget(cmdPrint);
     buttons->addWidget(cmdCancel);
     buttons->addStretch();
@@ -113,7 +113,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     column->setSpacing(2);
 
     auto* top = new QHBoxLayout;
-    DevToolbar = shell::Named<QToolBar>("DevToolbar", this);
+    DevToolbar = platform::forms::Named<QToolBar>("DevToolbar", this);
     DevToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<const char*, std::string> buttons[] = {
         {"PreviewTools", "PreView"}, {"PrintTools", "Print"},     {"SetTools", hooks_.msg(1309)},
@@ -137,7 +137,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     mouse->setEnabled(false);
     mouse->setVisible(false);
     top->addWidget(DevToolbar, 1);
-    DevCombo = shell::Named<QComboBox>("DevCombo", this);
+    DevCombo = platform::forms::Named<QComboBox>("DevCombo", this);
     DevCombo->addItems({"Coordinate", "Tolerance", "DisplayBoth"});
     top->addWidget(DevCombo);
     column->addLayout(top);
@@ -147,8 +147,8 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     DevPicture = new DevPictureBox(kPictureSide, kPictureSide, this);
     DevPicture->setObjectName("DevPicture");
     DevPicture->Surface.BaseFont = font();
-    DevHScroll = shell::Named<QScrollBar>("DevHScroll", Qt::Horizontal, this);
-    DevVScroll = shell::Named<QScrollBar>("DevVScroll", Qt::Vertical, this);
+    DevHScroll = platform::forms::Named<QScrollBar>("DevHScroll", Qt::Horizontal, this);
+    DevVScroll = platform::forms::Named<QScrollBar>("DevVScroll", Qt::Vertical, this);
     for (QScrollBar* s : {DevHScroll, DevVScroll}) {
         s->setRange(0, 360);
         s->setSingleStep(7);
@@ -165,7 +165,7 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
         row->setSpacing(1);
         for (int k = 1; k <= 6; ++k) {
             const int i = bar * 6 + k;
-            auto* l = shell::Named<QLabel>(QString("D%1status").arg(i), this);
+            auto* l = platform::forms::Named<QLabel>(QString("D%1status").arg(i), this);
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             QFont f = l->font();
             f.setFamily("Arial");
@@ -179,8 +179,8 @@ frmDevCu::frmDevCu(DevCurve& dc, DevTitleBlock& title, DevCurveSource& source, D
     }
     Panel[0] = nullptr;
 
-    DevTimer = shell::Named<QTimer>("DevTimer", this);
-    frmTltp = shell::Named<QLabel>("frmTltp", nullptr, Qt::ToolTip);
+    DevTimer = platform::forms::Named<QTimer>("DevTimer", this);
+    frmTltp = platform::forms::Named<QLabel>("frmTltp", nullptr, Qt::ToolTip);
     QFont tip = frmTltp->font();
     tip.setFamily("Arial");
     tip.setPointSizeF(10.5);

@@ -19,8 +19,8 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
-#include "shell/Controls.h"
 #include "shell/messages/Messages.h"
 
 namespace preview::report {
@@ -140,26 +140,26 @@ frmPrintPreview::~frmPrintPreview() = default;
 
 void frmPrintPreview::BuildControls() {
     auto button = [this](const char* name, const char* text, double left, double width) {
-        auto* b = shell::Named<QPushButton>(name, text, this);
+        auto* b = platform::forms::Named<QPushButton>(name, text, this);
         b->setGeometry(TwipsRect(left, 0, width, 375));
         b->setAutoDefault(false);
         return b;
     };
     // The viewport first, so that the buttons and scroll bars lie above it.
-    Picture1 = shell::Named<QWidget>("Picture1", this);
+    Picture1 = platform::forms::Named<QWidget>("Picture1", this);
     Picture1->setAutoFillBackground(true);
     QPalette grey = Picture1->palette();
     grey.setColor(QPalette::Window, palette().color(QPalette::Dark));
     Picture1->setPalette(grey);
     Picture4 = new PageView(Picture1);
     Picture4->setObjectName("Picture4");
-    pic_Logo = shell::Named<QLabel>("pic_Logo", Picture4);
+    pic_Logo = platform::forms::Named<QLabel>("pic_Logo", Picture4);
     pic_Logo->setGeometry(TwipsRect(4440, 120, 3015, 975));
     pic_Logo->setScaledContents(true);
     pic_Logo->hide();
     // The ruler bands, each holding its strip.
     auto band = [this](const char* name, double width, double height) {
-        auto* f = shell::Named<QFrame>(name, Picture1);
+        auto* f = platform::forms::Named<QFrame>(name, Picture1);
         f->setFrameShape(QFrame::Panel);
         f->setFrameShadow(QFrame::Raised);
         f->setAutoFillBackground(true);
@@ -172,7 +172,7 @@ void frmPrintPreview::BuildControls() {
     SSPanel2 = band("SSPanel2", 480, 38295);
     Picture5 = new RulerStrip(false, SSPanel2);
     Picture5->setObjectName("Picture5");
-    Frame1 = shell::Named<QFrame>("Frame1", Picture1);
+    Frame1 = platform::forms::Named<QFrame>("Frame1", Picture1);
     Frame1->setFrameShape(QFrame::Box);
     Frame1->setAutoFillBackground(true);
     Frame1->setGeometry(TwipsRect(40, 0, 400, 455));
@@ -181,30 +181,30 @@ void frmPrintPreview::BuildControls() {
     cmdPpg = button("cmdPpg", "Previous Page", 1950, 1335);
     cmdNpg = button("cmdNpg", "Next Page ", 3285, 1335);
     cmdGo = button("cmdGo", "Go", 4635, 855);
-    txtPage = shell::Named<QLineEdit>("txtPage", "1", this);
+    txtPage = platform::forms::Named<QLineEdit>("txtPage", "1", this);
     txtPage->setGeometry(TwipsRect(5496, 0, 975, 375));
     txtPage->installEventFilter(this);
-    UpDown1 = shell::Named<QSpinBox>("UpDown1", this);
+    UpDown1 = platform::forms::Named<QSpinBox>("UpDown1", this);
     UpDown1->setGeometry(TwipsRect(6200, 30, 300, 330));
     UpDown1->setRange(1, 1);
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    Combo1 = shell::Named<QComboBox>("Combo1", this);
+    Combo1 = platform::forms::Named<QComboBox>("Combo1", this);
     Combo1->setEditable(true);
     Combo1->setGeometry(TwipsRect(6840, 0, 1215, 360));
     cmdExit = button("cmdExit", "Exit", 8040, 1335);
     cmd_RemoveLogo = button("cmd_RemoveLogo", "RemoveLogo", 9360, 1335);
     cmd_RemoveLogo->hide();
-    HScroll1 = shell::Named<QScrollBar>("HScroll1", Qt::Horizontal, this);
-    VScroll1 = shell::Named<QScrollBar>("VScroll1", Qt::Vertical, this);
+    HScroll1 = platform::forms::Named<QScrollBar>("HScroll1", Qt::Horizontal, this);
+    VScroll1 = platform::forms::Named<QScrollBar>("VScroll1", Qt::Vertical, this);
     for (QScrollBar* bar : {HScroll1, VScroll1}) {
         bar->setRange(1, 1);
         bar->setSingleStep(1);
         bar->setPageStep(1);
     }
-    StatusBar1 = shell::Named<QStatusBar>("StatusBar1", this);
+    StatusBar1 = platform::forms::Named<QStatusBar>("StatusBar1", this);
     StatusBar1->setSizeGripEnabled(false);
-    Panel1 = shell::Named<QLabel>("Panel1", StatusBar1);
-    Panel2 = shell::Named<QLabel>("Panel2", StatusBar1);
+    Panel1 = platform::forms::Named<QLabel>("Panel1", StatusBar1);
+    Panel2 = platform::forms::Named<QLabel>("Panel2", StatusBar1);
     StatusBar1->addWidget(Panel1, 1);
     StatusBar1->addWidget(Panel2, 1);
 
