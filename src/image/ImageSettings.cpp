@@ -180,8 +180,12 @@ LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, boo
     const char* keys[3] = {"ScaleLength", "ScaleLengthX", "ScaleLengthY"};
     for (int a = 0; a < 3; ++a) {
         const std::string key = keys[a] + number;
-        const std::string found =
-            platform::profile::GetPrivateProfileString(section, key, "1", 256, iniFile);
+        // A magnification of the table whose scale the file has lost (cut
+        // short inside the table) has no calibration: it reads empty and is
+        // refused like a damaged one, instead of measuring with a made-up
+        // scale of one pixel per millimetre.
+        const std::string found = platform::profile::GetPrivateProfileString(
+            section, key, n == 0 ? "1" : "", 256, iniFile);
         const std::string text = basic::Replace(found, ".", std::string(1, decimalMark));
         const auto v = basic::NumberChecked(text, decimalMark);
         // 0 marks a lens not calibrated; any other size must be one a lens

@@ -88,7 +88,11 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
             continue;
         }
         const std::string tag = line.substr(0, 3);
-        const std::string value = platform::basic::RTrim(line.size() > 3 ? line.substr(3) : "");
+        const std::string rest = line.size() > 3 ? line.substr(3) : "";
+        // The heading and the text lines lose the blanks at their end; a
+        // detail line keeps them, as the report laid its columns out, so a
+        // file read and saved again holds the same bytes.
+        const std::string value = platform::basic::RTrim(rest);
         if (line[0] == 'N') {
             if (at == At::Heading) return refuse(lineNo - 1, kMsgCutOff);
             if (!closeDetail()) return refuse(lineNo - 1, kMsgFileTooLong);
@@ -115,7 +119,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
                 if (++detailBreaks >= kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
                 rec->DetailText += kCrLf;
             }
-            rec->DetailText += value;
+            rec->DetailText += rest;
             rec->DetailKind = kind;
             detailKind = kind;
             at = At::Detail;

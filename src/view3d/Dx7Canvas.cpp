@@ -15,9 +15,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "view3d/CanvasControls.h"
 
 namespace view3d {
@@ -33,6 +35,16 @@ const char* const kColourKeys[26] = {
     "COColor",   "ELColor",   "CUColor",  "ARColor",  "PTTColor", "LITColor", "PLTColor",
     "CITColor",  "SPTColor",  "CYTColor", "COTColor", "ELTColor", "CUTColor", "ARTColor",
     "BACKColor", "PICKColor", "AXLColor", "AXTColor", "AXOColor"};
+// The colours a new machine ships with, in the same order: what a key the
+// settings file has lost, or one that holds no colour, reads as (a file cut
+// short must not turn the view black and draw black on it).
+const char* const kShippedColours[26] = {
+    "",         "255",     "16711680", "32768",    "16711935", "8421376", "32896",
+    "8388736",  "4227327", "8388608",  "16744448", "0",        "0",       "0",
+    "0",        "0",       "0",        "0",        "0",        "0",       "0",
+    "16777215", "33023",   "255",      "8421376",  "255"};
+// The settings file the host reads [COLOR] from, as a replaced key is named.
+constexpr const char* kSettingsFile = "Tav25D.INI";
 
 // A button of the tool bar: its key (the action's name), its tip (a message
 // number; 0 for a separator), the view command it runs (none: the main
@@ -131,9 +143,16 @@ void Dx7Canvas::LoadColours() {
     // A colour is a 32-bit code and the light the slider's 0..1; a value
     // beyond either reads as the key's default.
     constexpr b::NumberRange kColourCode{-2147483648.0, 4294967295.0}, kLight{0, 1};
-    for (int i = 1; i <= 25; ++i)
-        scene_.view.GraphColor[i] = static_cast<uint32_t>(static_cast<int64_t>(
-            std::llround(b::ValOr(host_.Profile("COLOR", kColourKeys[i], "0"), 0, kColourCode))));
+    for (int i = 1; i <= 25; ++i) {
+        // A colour is a whole number as a whole; anything else is damaged.
+        const std::string found = host_.Profile("COLOR", kColourKeys[i], kShippedColours[i]);
+        std::optional<double> code = b::NumberChecked(b::Trim(found));
+        if (code && *code != std::floor(*code)) code.reset();
+        const double shipped = b::ValOr(kShippedColours[i], 0);
+        const double colour = platform::profile::CheckedSetting(
+            kSettingsFile, "COLOR", kColourKeys[i], found, code, shipped, kColourCode);
+        scene_.view.GraphColor[i] = static_cast<uint32_t>(static_cast<int64_t>(colour));
+    }
     scene_.view.GraphLight =
         b::ValOrFloat(host_.Profile("COLOR", "Light", "0.5").substr(0, 4), 0.5f, kLight);
 }

@@ -22,6 +22,7 @@
 #include "kernel/MeasuSetting.h"
 #include "measuring/frmVEMM.h"
 #include "resultdoc/frmEdit.h"
+#include "view3d/Dx7Canvas.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ struct DamagedFile {
     const char* report; // the error box expected at start, or "" for none
     // The keys the one box at the end of the start lists as replaced.
     std::vector<std::string> replaced = {};
+    // Values the box quotes whole, and keys it must not list.
+    std::vector<std::string> quoted = {"\"1E999\""};
+    std::vector<std::string> kept = {};
 };
 
 std::string CompSet(const std::string& firstLine) {
@@ -84,6 +88,16 @@ const DamagedFile kDamaged[] = {
      "",
      {"ScaleTimes", "NumAxis", "AddCheckSum", "B_Type_ADDRESS", "LC_ControlType", "N_Type_ADDRESS",
       "ReceiveOK", "WaitGoToOK"}},
+    // Values longer than the reader's five characters: a cut through the
+    // number is refused and quoted whole, a cut of words after it is not.
+    {"CounterKeysLongerThanTheirBuffer",
+     "Tav25D.INI",
+     "[SYSTEM]\r\nLinearCard=B\r\nScaleTimes=200000\r\nWaitGoToOK=-1E999\r\n"
+     "ReceiveOK=0    as shipped\r\n",
+     "",
+     {"ScaleTimes", "WaitGoToOK"},
+     {"ScaleTimes = \"200000\"", "WaitGoToOK = \"-1E999\""},
+     {"ReceiveOK"}},
 };
 
 struct DamagedStart : ProgramFixture, ::testing::WithParamInterface<DamagedFile> {
@@ -116,7 +130,10 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
             << box;
         for (const std::string& key : c.replaced)
             EXPECT_NE(box.find("] " + key + " = \""), std::string::npos) << key << "\n" << box;
-        EXPECT_NE(box.find("\"1E999\""), std::string::npos) << box;
+        for (const std::string& value : c.quoted)
+            EXPECT_NE(box.find(value), std::string::npos) << value << "\n" << box;
+        for (const std::string& key : c.kept)
+            EXPECT_EQ(box.find("] " + key + " = "), std::string::npos) << key << "\n" << box;
     }
 
     // No table from a damaged file is in force: readings are the stage's own.
@@ -206,6 +223,19 @@ TEST_F(CutShortSettings, CircleArmsWithTheShippedOutputItems) {
     QCoreApplication::processEvents();
     for (int box = 1; box <= 49; ++box)
         EXPECT_FALSE(panel->Check3D(box)->isChecked()) << box;
+}
+
+// The same file has lost its [COLOR] section: the 3-D view is white with
+// the elements in the shipped colours, not black on black, and a lost key
+// is no damaged one: the start says nothing.
+TEST_F(CutShortSettings, ViewTakesTheShippedColours) {
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    view3d::Dx7Canvas& view = application->View3D().Window();
+    EXPECT_EQ(view.ClearColor, 0xFFFFFFu);
+    const auto& colour = view.Scene().view.GraphColor;
+    EXPECT_EQ(colour[4], 16711935u);  // circles
+    EXPECT_EQ(colour[2], 16711680u);  // lines
+    EXPECT_EQ(colour[21], 16777215u); // background
 }
 
 // A first start on a full disk: the shipped files cannot be copied and the

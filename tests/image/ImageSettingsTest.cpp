@@ -103,11 +103,16 @@ TEST_F(SettingsFixture, RangeChecksAndCuts) {
              EXPECT_EQ(s.FocusY2, 290);
          }},
         {"[SYSTEM]\nToolSearchType=2\n", [](auto& s) { EXPECT_EQ(s.ToolSearchType, 0); }},
+        // A magnification whose scales the file lacks is not calibrated:
+        // no made-up scale of one pixel per millimetre, the key named.
         {"[SCALE]\nScaleNo=2\n",
          [](auto& s) {
-             EXPECT_EQ(s.ScaleLength, 1);
-             EXPECT_EQ(s.ScaleLengthX, 1);
-             EXPECT_EQ(s.ScaleLengthY, 1);
+             EXPECT_EQ(s.ScaleLength, 0);
+             EXPECT_EQ(s.ScaleLengthX, 0);
+             EXPECT_EQ(s.ScaleLengthY, 0);
+             EXPECT_NE(s.ScaleUnusable.find("[SCALE] ScaleLength2 = \"(empty)\""),
+                       std::string::npos)
+                 << s.ScaleUnusable;
              EXPECT_EQ(s.ScaleAngle, 0);
              EXPECT_EQ(s.ScaleName, "1x");
          }},

@@ -54,7 +54,8 @@ TEST_F(ReticleFixture, CirclesAboutThePassedCentreLinesAtTheConfiguredPlace) {
         "\nCroseLineYPosi=200\nCroseLineColor=255\n");
     r.Line2.BorderColor = 0xFF00; // green before the call
     LayoutReticle(r, 330, 250, "Tav25D.INI", 0);
-    EXPECT_EQ(r.ConCircle[1].Width, 12345); // a 6-character buffer keeps 5
+    // Six digits in a five-character buffer: refused, not read as 12345.
+    EXPECT_EQ(r.ConCircle[1].Width, 1);
     EXPECT_EQ(r.ConCircle[2].Width, 40);
     EXPECT_EQ(r.ConCircle[2].Left, 310);
     EXPECT_EQ(r.ConCircle[2].Top, 230);
@@ -83,7 +84,7 @@ TEST_F(ReticleFixture, DamagedCirclesAndColourReadAsTheDefaultsAndAreNoted) {
     std::vector<std::string> noted;
     for (const auto& n : platform::profile::TakeReplacedSettings())
         noted.push_back(n.key + "=" + n.found + "->" + n.used);
-    EXPECT_EQ(noted, (std::vector<std::string>{"C1D=1E999->1", "C2D=-1E99->1",
+    EXPECT_EQ(noted, (std::vector<std::string>{"C1D=1E999->1", "C2D=-1E999->1",
                                                "CroseLineColor=1E999->1"}));
 }
 

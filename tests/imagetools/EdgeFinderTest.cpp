@@ -407,10 +407,12 @@ TEST(EdgeFinder, SettingsReadOncePerChange) {
         t.f.FindEdgeOnScanLine(100, 50, 139, 50);
     EXPECT_EQ(t.settings.Reads(), 1);
     EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 12.5f);
-    t.Set("IMAGE", "min_ave_diffAP", "12345"); // four characters count
+    // Four characters are read: a value cut through its number is refused
+    // (the default), not read as 1234.
+    t.Set("IMAGE", "min_ave_diffAP", "12345");
     t.f.FindEdgeOnScanLine(100, 50, 139, 50);
     EXPECT_EQ(t.settings.Reads(), 2);
-    EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 1234);
+    EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 15);
     t.Set("IMAGE", "min_ave_diffAP", "abc"); // not a number: the default
     t.f.FindEdgeOnScanLine(100, 50, 139, 50);
     EXPECT_FLOAT_EQ(t.f.minAveDiffAP, 15);

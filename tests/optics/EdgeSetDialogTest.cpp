@@ -189,7 +189,7 @@ TEST(EdgeSetDialog, DamagedValuesShowTheDefaultsAndAreNoted) {
     for (const auto& r : platform::profile::TakeReplacedSettings())
         noted.push_back(r.section + " " + r.key + "=" + r.found + "->" + r.used);
     EXPECT_EQ(noted,
-              (std::vector<std::string>{"CircleStruct Point=-5->20", "CircleStruct Def=1E99->0.75",
+              (std::vector<std::string>{"CircleStruct Point=-5->20", "CircleStruct Def=1E999->0.75",
                                         "CircleStruct Trim=nan->0.33", "CircleStruct Result=7->0",
                                         "IMAGE OffsetType=9->0"}));
 }

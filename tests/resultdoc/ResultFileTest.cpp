@@ -161,6 +161,26 @@ TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
     EXPECT_EQ(again.records[1].DetailText, "X=1\r\nY=2\r\n");
 }
 
+// A file as the program saves it, its detail lines padded by the report's
+// columns: opened and saved again it holds the same bytes, the blanks at the
+// end of each detail line kept.
+TEST(ResultFiles, DetailLinesKeepTheirTrailingBlanksThroughOpenAndSave) {
+    const std::string saved = "NNo. 1\r\n#**   \r\n#%%CIRCLE\r\n#%%###\r\n"
+                              "#@@D =     19.9970   \r\n#@@X =    -50.0000 \r\n#@@   \r\n#@@\r\n"
+                              "NNo. 3\r\n#**  part 7\r\n#%%PLANE\r\n#%%###\r\n"
+                              "#$$X = 1.0\tN\tU\tL\tD\tOK  \r\n#$$  \r\n#$$\r\n";
+    ResultFileRead read = ParseResultFile(saved);
+    ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+    EXPECT_EQ(read.records[1].DetailText, "D =     19.9970   \r\nX =    -50.0000 \r\n   \r\n");
+    EXPECT_EQ(read.records[2].DetailText, "X = 1.0\tN\tU\tL\tD\tOK  \r\n  \r\n");
+    ResultDocState doc;
+    InstallReadDocument(doc, std::move(read.records));
+    EXPECT_EQ(ResultFileText(doc), saved);
+    ResultDocState again;
+    InstallReadDocument(again, ParseResultFile(ResultFileText(doc)).records);
+    EXPECT_EQ(ResultFileText(again), saved);
+}
+
 // ---------------------------------------------------------------- undo
 
 TEST(NodeUndo, RemovalKeepsTheTextAndUndoRedoFollowTheRing) {

@@ -10,8 +10,10 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
+#include "platform/profile/CheckedSettings.h"
 #include "view3d/CanvasControls.h"
 #include "view3d/Dx7Canvas.h"
 
@@ -129,6 +131,46 @@ TEST_F(Canvas, DoubleClickPicksOnceAndOpensTheEditor) {
     EXPECT_EQ(host.picked, std::vector<int>{1});
     EXPECT_EQ(scene.store.EditElemIdx, 1);
     EXPECT_EQ(host.editorOpened, 1);
+}
+
+// A settings file cut short before its colours, with three more damaged:
+// each lost or damaged colour reads as the one the program ships with (a
+// white background, the elements in colour), the damaged ones noted for the
+// operator with the text found; a good colour is taken as it stands.
+TEST(CanvasColours, LostOrDamagedColoursReadAsShipped) {
+    struct CutHost : FakeHost {
+        std::map<std::string, std::string> held{
+            {"PTColor", "1E999"}, {"LIColor", "123"}, {"PLColor", "1.5"}, {"CIColor", "abc"}};
+        std::string Profile(const std::string&, const std::string& key,
+                            const std::string& def) override {
+            const auto it = held.find(key);
+            return it == held.end() ? def : it->second;
+        }
+    } host;
+    platform::profile::ResetReplacedSettings();
+    GraphScene scene;
+    Dx7Canvas view(scene, host);
+    const auto& c = scene.view.GraphColor;
+    EXPECT_EQ(c[1], 255u);      // PTColor
+    EXPECT_EQ(c[2], 123u);      // LIColor, as held
+    EXPECT_EQ(c[3], 32768u);    // PLColor
+    EXPECT_EQ(c[4], 16711935u); // CIColor
+    EXPECT_EQ(c[10], 16744448u);
+    EXPECT_EQ(c[21], 16777215u); // BACKColor: white
+    EXPECT_EQ(c[25], 255u);
+    EXPECT_EQ(view.ClearColor, 0xFFFFFFu);
+    const auto noted = platform::profile::TakeReplacedSettings();
+    ASSERT_EQ(noted.size(), 3u);
+    const char* keys[] = {"PTColor", "PLColor", "CIColor"};
+    const char* found[] = {"1E999", "1.5", "abc"};
+    const char* used[] = {"255", "32768", "16711935"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(noted[i].section, "COLOR");
+        EXPECT_EQ(noted[i].key, keys[i]);
+        EXPECT_EQ(noted[i].found, found[i]);
+        EXPECT_EQ(noted[i].used, used[i]);
+    }
+    platform::profile::ResetReplacedSettings();
 }
 
 } // namespace

@@ -38,14 +38,13 @@ double DefaultNumber(std::string_view defaultText) {
 template <class T, class Check>
 T Checked(std::string_view section, std::string_view key, std::string_view defaultText,
           int bufferLength, std::string_view fileName, basic::NumberRange range, Check check) {
-    const std::string text =
-        GetPrivateProfileString(section, key, defaultText, bufferLength, fileName);
-    const auto v = basic::ValChecked(text);
-    if (v)
+    const ProfileText text = GetProfileText(section, key, defaultText, bufferLength, fileName);
+    const auto v = basic::ValChecked(text.read);
+    if (v && CutKeepsNumber(text.read, text.whole))
         if (const std::optional<T> t = check(*v, range)) return *t;
     const std::optional<T> def = check(DefaultNumber(defaultText), basic::kAnyFinite);
     const T used = def.value_or(T{});
-    NoteReplacedSetting(fileName, section, key, text, NumberText(static_cast<double>(used)));
+    NoteReplacedSetting(fileName, section, key, text.whole, NumberText(static_cast<double>(used)));
     return used;
 }
 
@@ -150,14 +149,18 @@ double GetCheckedMarkedNumber(std::string_view section, std::string_view key,
                               std::string_view defaultText, int bufferLength,
                               std::string_view fileName, char decimalMark,
                               basic::NumberRange range) {
-    const std::string text =
-        GetPrivateProfileString(section, key, defaultText, bufferLength, fileName);
-    std::string dotted = basic::Trim(text);
-    if (decimalMark != '.')
-        for (char& ch : dotted)
-            if (ch == decimalMark) ch = '.';
-    return CheckedSetting(fileName, section, key, text, basic::NumberChecked(dotted, '.'),
-                          DefaultNumber(defaultText), range);
+    const ProfileText text = GetProfileText(section, key, defaultText, bufferLength, fileName);
+    auto dotted = [decimalMark](std::string_view t) {
+        std::string d = basic::Trim(t);
+        if (decimalMark != '.')
+            for (char& ch : d)
+                if (ch == decimalMark) ch = '.';
+        return d;
+    };
+    std::optional<double> value = basic::NumberChecked(dotted(text.read), '.');
+    if (!CutKeepsNumber(dotted(text.read), dotted(text.whole))) value.reset();
+    return CheckedSetting(fileName, section, key, text.whole, value, DefaultNumber(defaultText),
+                          range);
 }
 
 double CheckedSetting(std::string_view fileName, std::string_view section, std::string_view key,

@@ -20,9 +20,30 @@ namespace platform::profile {
 struct ReplacedSetting {
     std::string file; // the settings file as found (its folder included)
     std::string section, key;
-    std::string found; // the value as the file holds it (cut to the reader's length)
+    std::string found; // the value as the file holds it (whole, not cut to the reader's length)
     std::string used;  // what the program uses instead
 };
+
+// One read of [section] key: the value as a reader with `bufferLength` gets
+// it (as GetPrivateProfileString) and the whole value the file holds, so
+// that a number reader can tell whether the cut changed the number. A key
+// the file lacks gives the default, cut, as both.
+struct ProfileText {
+    std::string read;  // cut to bufferLength - 1 characters
+    std::string whole; // not cut
+};
+ProfileText GetProfileText(std::string_view section, std::string_view key,
+                           std::string_view defaultText, int bufferLength,
+                           std::string_view fileName);
+
+// True when the value cut to a reader's buffer gives the same number as the
+// whole value (both read as their leading number, as Val reads them): blanks
+// or text after the number that the cut dropped change nothing, while a cut
+// through the number itself ("200000" read as "20000", "-1E999" as "-1E99")
+// would take a number the file does not hold. Every number reader here and
+// GetProfileNumber refuse such a value: the key's default is used and the
+// whole text is noted.
+bool CutKeepsNumber(std::string_view read, std::string_view whole);
 
 // Notes one replacement. The same file, section and key is told once until
 // the notes are taken again.

@@ -143,9 +143,9 @@ ReadWatch SetReadWatch(ReadWatch watch) {
     return std::exchange(readWatch(), std::move(watch));
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultText, int bufferLength,
-                                    std::string_view fileName) {
+ProfileText GetProfileText(std::string_view section, std::string_view key,
+                           std::string_view defaultText, int bufferLength,
+                           std::string_view fileName) {
     if (readWatch()) readWatch()(section, key, fileName);
     if (bufferLength <= 0) return {};
     const size_t room = static_cast<size_t>(bufferLength) - 1;
@@ -157,24 +157,42 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     if (bytes) {
         auto lines = splitLines(*bytes);
         long at = findKey(lines, section, key);
-        if (at >= 0) return firstChars(untilNul(unquoted(lines[at].value)), room);
+        if (at >= 0) {
+            const std::string_view whole = untilNul(unquoted(lines[at].value));
+            return {firstChars(whole, room), std::string(whole)};
+        }
     }
     // The default loses its trailing blanks, as with the profile functions.
+    // It is the reader's own text: cut to its buffer it reads as it always
+    // has, so it counts as whole.
     std::string_view def = untilNul(defaultText);
     while (!def.empty() && def.back() == ' ')
         def.remove_suffix(1);
-    return firstChars(def, room);
+    std::string cut = firstChars(def, room);
+    return {cut, cut};
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultText, int bufferLength,
+                                    std::string_view fileName) {
+    return GetProfileText(section, key, defaultText, bufferLength, fileName).read;
+}
+
+bool CutKeepsNumber(std::string_view read, std::string_view whole) {
+    if (read.size() == whole.size()) return true;
+    const auto cut = basic::ValChecked(read), all = basic::ValChecked(whole);
+    return cut && all && *cut == *all;
 }
 
 double GetProfileNumber(std::string_view section, std::string_view key,
                         std::string_view defaultText, int bufferLength, std::string_view fileName) {
-    const std::string text =
-        GetPrivateProfileString(section, key, defaultText, bufferLength, fileName);
-    if (const auto v = basic::ValChecked(text)) return *v;
+    const ProfileText text = GetProfileText(section, key, defaultText, bufferLength, fileName);
+    if (CutKeepsNumber(text.read, text.whole))
+        if (const auto v = basic::ValChecked(text.read)) return *v;
     const double used = basic::ValOr(defaultText, 0);
     char shown[40];
     std::snprintf(shown, sizeof shown, "%.10g", used);
-    NoteReplacedSetting(fileName, section, key, text, shown);
+    NoteReplacedSetting(fileName, section, key, text.whole, shown);
     return used;
 }
 

@@ -5,6 +5,9 @@
 // measures the part where it is without the operator calibrating first.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -12,8 +15,11 @@
 #include <vector>
 
 #include "ImageProgram.h"
+#include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
+#include "optics/frmConfigScale.h"
+#include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
@@ -311,3 +317,105 @@ TEST_P(DamagedLensScale, CircleToolIsRefusedNamingTheSetting) {
 
 INSTANTIATE_TEST_SUITE_P(Bore1, DamagedLensScale, ::testing::ValuesIn(kDamagedLens),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The shipped settings file with the third magnification's keys lost (a
+// file cut short inside the magnification table): ScaleNum still counts
+// three steps. `scaleNo` is the step in use at the start.
+struct LostMagnification : ShippedCalibration {
+    int scaleNo = 1;
+    void BeforeStart() override {
+        CopyShippedSettings();
+        const auto file = home.file("Tav25D.INI");
+        const std::string bytes = platform::files::ReadWholeFile(file).value();
+        std::string kept;
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t end = bytes.find('\n', at);
+            end = end == std::string::npos ? bytes.size() : end + 1;
+            const std::string line = bytes.substr(at, end - at);
+            const size_t eq = line.find('=');
+            if (!(line.rfind("Scale", 0) == 0 || line.rfind("Gauge", 0) == 0) || eq == 0 ||
+                eq == std::string::npos || line[eq - 1] != '3')
+                kept += line;
+            at = end;
+        }
+        ASSERT_NE(kept.size(), bytes.size());
+        ASSERT_NE(kept.find("ScaleNum=3"), std::string::npos);
+        ASSERT_TRUE(platform::files::ReplaceFile(file, kept));
+        ASSERT_TRUE(platform::profile::WritePrivateProfileString(
+            "SCALE", "ScaleNo", std::to_string(scaleNo), "Tav25D.INI"));
+    }
+    std::string LostScale() {
+        return home.file("Tav25D.INI").string() + " [SCALE] ScaleLength3 = \"(empty)\"";
+    }
+    // The circle tool on bore 1: no circle, the lost scale named.
+    void ExpectCircleRefused() {
+        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
+        application->PollOnce();
+        const QPoint c = Pixel(bore.cx, bore.cy);
+        DrawAndCalculate(22, c - QPoint(112, 0), c + QPoint(112, 0));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1959) + "\n" + LostScale());
+        EXPECT_NE(application->Kernel().ElemStack[1].Type, "CI");
+    }
+};
+
+struct LostMagnificationInUse : LostMagnification {
+    void BeforeStart() override {
+        scaleNo = 3;
+        LostMagnification::BeforeStart();
+    }
+};
+
+optics::frmConfigScale* LensDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+} // namespace
+
+// In use at the start: the start's one message names the lost scale, and
+// the camera measures no circle with a made-up scale.
+TEST_F(LostMagnificationInUse, StartNamesTheLostScaleAndTheCircleIsRefused) {
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(application->Optics().State().Lens.ScaleLengthX, 0);
+    ui.shown.clear();
+    Show();
+    ExpectCircleRefused();
+}
+
+// Chosen on the "Mag" panel after a start on a calibrated step: the choice
+// names the lost scale once, and the circle is refused.
+TEST_F(LostMagnification, ChosenStepIsRefusedNamingTheLostScale) {
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    Show();
+    auto* main = application->MainWindow();
+    QLabel* mag = main->findChild<QLabel*>("Mag");
+    ASSERT_NE(mag, nullptr);
+    OperatorSteps steps;
+    steps.Then(
+        "Mag panel", [] { return true; }, [&] { QTest::mouseClick(mag, Qt::LeftButton); });
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            QListWidget* list = LensDialog()->lstMag;
+            ASSERT_EQ(list->count(), 3);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(2)).center());
+            QTest::mouseClick(LensDialog()->cmdOK, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_EQ(lens.ScaleNo, 3);
+    EXPECT_EQ(lens.ScaleLengthX, 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
+    ui.shown.clear();
+    ExpectCircleRefused();
+}

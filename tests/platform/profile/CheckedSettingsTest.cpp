@@ -3,7 +3,9 @@
 // the value found and the value used.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "TempHome.h"
 #include "platform/profile/CheckedSettings.h"
@@ -105,4 +107,62 @@ TEST_F(CheckedSettings, MarkedNumberTakesEitherPointAndRefusesWhatItsRangeCannot
             << c.text;
         EXPECT_EQ(pp::TakeReplacedSettings().size(), c.noted ? 1u : 0u) << c.text;
     }
+}
+
+// A value longer than its reader's buffer: read whole, so that a cut through
+// the number itself is refused and the whole text is quoted, while a cut
+// that only drops blanks or words after the number reads as it always has.
+TEST_F(CheckedSettings, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNumber) {
+    const struct {
+        const char* text;
+        double read;   // by the leading-number readers; 7 is the default
+        double marked; // by the marked-number reader (the whole text a number)
+    } cases[] = {
+        {"200000", 7, 7},       // read as 20000 before
+        {"-1E999", 7, 7},       // read as -1E99 before
+        {"1.5E3", 1500, 1500},  // fits the 5 characters
+        {"1.5E30", 7, 7},       // read as 1.5E3 before
+        {"12 mm here", 12, 7},  // words after the number
+        {"\"3       \"", 3, 3}, // quoted blanks after the number
+        {"0.1234567", 7, 7},    // read as 0.123 before
+        {"00000000000", 0, 0},  // every cut of it is 0
+    };
+    for (const auto& c : cases) {
+        Ini("ScaleTimes", c.text);
+        std::string whole = c.text;
+        if (whole.front() == '"') whole = whole.substr(1, whole.size() - 2);
+        const bool refused = c.read == 7;
+        using Read = std::function<double()>;
+        const std::pair<const char*, Read> readers[] = {
+            {"number",
+             [] { return pp::GetCheckedNumber("SYSTEM", "ScaleTimes", "7", 6, "Tav25D.INI"); }},
+            {"int16",
+             [] {
+                 return double(pp::GetCheckedInt16("SYSTEM", "ScaleTimes", "7", 6, "Tav25D.INI"));
+             }},
+            {"profile",
+             [] { return pp::GetProfileNumber("SYSTEM", "ScaleTimes", "7", 6, "Tav25D.INI"); }},
+        };
+        for (const auto& [name, read] : readers) {
+            pp::ResetReplacedSettings();
+            EXPECT_DOUBLE_EQ(read(), c.read) << c.text << " " << name;
+            const auto noted = pp::TakeReplacedSettings();
+            ASSERT_EQ(noted.size(), refused ? 1u : 0u) << c.text << " " << name;
+            if (refused) {
+                EXPECT_EQ(noted[0].found, whole) << name;
+                EXPECT_EQ(noted[0].used, "7") << name;
+            }
+        }
+        pp::ResetReplacedSettings();
+        EXPECT_DOUBLE_EQ(
+            pp::GetCheckedMarkedNumber("SYSTEM", "ScaleTimes", "7", 6, "Tav25D.INI", ','), c.marked)
+            << c.text;
+        const auto noted = pp::TakeReplacedSettings();
+        ASSERT_EQ(noted.size(), c.marked == 7 ? 1u : 0u) << c.text;
+        if (!noted.empty()) EXPECT_EQ(noted[0].found, whole);
+    }
+    // A key the file lacks reads its default as the reader always cut it.
+    pp::ResetReplacedSettings();
+    EXPECT_DOUBLE_EQ(pp::GetCheckedNumber("SYSTEM", "Missing", "0.75", 4, "Tav25D.INI"), 0.7);
+    EXPECT_TRUE(pp::TakeReplacedSettings().empty());
 }
