@@ -49,13 +49,15 @@ TEST(ShellSettings, ValuesAreCutAndConvertedAsTheirReadersDo) {
         {"Edgeoffset=abc", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 0); }},
         {"Edgeoffset=2.5", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 2); }},
         {"Edgeoffset=3.5", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.Edgeoffset, 4); }},
-        // Length 10 keeps nine characters: the tenth digit is cut.
+        // Length 10 keeps nine characters: cutting the tenth digit would
+        // change the number, so the value is refused for the default 0.
         {"MachineSetting=0000000001",
          [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.MachineSetting, 0); }},
         {"MachineSetting=2",
          [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.MachineSetting, 2); }},
-        // Length 2: "12" reads "1", not 0.
-        {"LimitPoint=12",
+        // Length 2 would cut "12" to "1": refused for the default 0.
+        {"LimitPoint=12", [](const shell::LoadTimeSettings& s) { EXPECT_TRUE(s.FixedPointCount); }},
+        {"LimitPoint=1 ",
          [](const shell::LoadTimeSettings& s) { EXPECT_FALSE(s.FixedPointCount); }},
         {"LimitPoint=0", [](const shell::LoadTimeSettings& s) { EXPECT_TRUE(s.FixedPointCount); }},
         {"ExcelMode=3", [](const shell::LoadTimeSettings& s) { EXPECT_EQ(s.ExcelMode, 1); }},

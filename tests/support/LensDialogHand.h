@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -12,14 +13,13 @@
 
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
+#include "WindowHand.h"
 #include "optics/frmConfigScale.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
 
 inline optics::frmConfigScale* ShownLensDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return ShownOf<optics::frmConfigScale>();
 }
 
 // Image > Scale behind its code, the first lens picked with Change.
@@ -37,6 +37,15 @@ inline void ArmScaleCalibration(shell::MDIFormType& main, platform::RecordingPro
             QTest::mouseClick(d->cmdChange, Qt::LeftButton);
         });
     ASSERT_TRUE(pick.Run([] { return ShownLensDialog() == nullptr; })) << pick.Waiting();
+}
+
+// A click on the status bar's magnification panel, as the first step of
+// `steps` (the lens list opens modal from it).
+inline void ClickMagPanel(OperatorSteps& steps, QWidget* main) {
+    QLabel* mag = main->findChild<QLabel*>("Mag");
+    ASSERT_NE(mag, nullptr);
+    steps.Then(
+        "Mag panel", [] { return true; }, [mag] { QTest::mouseClick(mag, Qt::LeftButton); });
 }
 
 // The magnification panel of the status bar, lens `n` (from 1) picked from

@@ -19,6 +19,13 @@ inline QWidget* Shown(const char* name) {
     return nullptr;
 }
 
+// The visible top-level window of that class, or null.
+template <class Window> Window* ShownOf() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<Window*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
 // Waits until a running timer of the program has ticked `n` more times.
 // "Nothing changes while the program goes on" is checked over ticks of the
 // loop that would change it: a fixed wait on a loaded machine can pass with

@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "ImageProgram.h"
+#include "LensDialogHand.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ShippedSettings.h"
 #include "UserClicks.h"
+#include "WindowHand.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/basic/Basic.h"
@@ -26,11 +28,7 @@
 namespace {
 
 struct ScaleProgram : ImageProgramFixture {
-    optics::frmConfigScale* LensDialog() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
-        return nullptr;
-    }
+    optics::frmConfigScale* LensDialog() { return ShownLensDialog(); }
     // The stage position at which the part point (x, y) shows at pixel p.
     platform::sim::Vec3 StageShowing(double x, double y, platform::sim::PixelPoint p) {
         double ox = 0, oy = 0;
@@ -174,11 +172,8 @@ TEST_F(ScaleProgram, MagPanelPicksTheCurrentMagnification) {
           "ScaleLengthY2=-19.97\n");
     auto* main = application->MainWindow();
     main->show();
-    QLabel* mag = main->findChild<QLabel*>("Mag");
-    ASSERT_NE(mag, nullptr);
     OperatorSteps steps;
-    steps.Then(
-        "Mag panel", [] { return true; }, [&] { QTest::mouseClick(mag, Qt::LeftButton); });
+    ASSERT_NO_FATAL_FAILURE(ClickMagPanel(steps, main));
     steps.Then(
         "lens list", [&] { return LensDialog() != nullptr; },
         [&] {
@@ -229,9 +224,7 @@ TEST_F(ScaleProgram, LensChangerWithoutItsPortIsSaidInTheLensList) {
 
 namespace {
 optics::frmSetScale* SetScaleDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<optics::frmSetScale*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return ShownOf<optics::frmSetScale>();
 }
 } // namespace
 

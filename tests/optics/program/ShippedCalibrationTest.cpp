@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "ImageProgram.h"
+#include "LensDialogHand.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
+#include "WindowHand.h"
 #include "optics/frmConfigScale.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
@@ -52,6 +54,17 @@ struct ShippedCalibration : ProgramFixture {
     QPoint Pixel(double x, double y) {
         const platform::sim::PixelPoint p = Camera().PixelOf(x, y, Machine().Position());
         return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
+    // The circle tool on bore 1: no circle, one message naming `setting`.
+    void ExpectBore1CircleRefused(const std::string& setting) {
+        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
+        Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
+        application->PollOnce();
+        const QPoint c = Pixel(bore.cx, bore.cy);
+        DrawAndCalculate(22, c - QPoint(112, 0), c + QPoint(112, 0));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1959) + "\n" + setting);
+        EXPECT_NE(application->Kernel().ElemStack[1].Type, "CI");
     }
 };
 
@@ -305,14 +318,7 @@ TEST_P(DamagedLensScale, CircleToolIsRefusedNamingTheSetting) {
     EXPECT_NE(ui.shown[0].text.find(setting), std::string::npos) << ui.shown[0].text;
     ui.shown.clear();
     Show();
-    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
-    Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
-    application->PollOnce();
-    const QPoint c = Pixel(bore.cx, bore.cy);
-    DrawAndCalculate(22, c - QPoint(112, 0), c + QPoint(112, 0));
-    ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1959) + "\n" + setting);
-    EXPECT_NE(application->Kernel().ElemStack[1].Type, "CI");
+    ExpectBore1CircleRefused(setting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bore1, DamagedLensScale, ::testing::ValuesIn(kDamagedLens),
@@ -351,16 +357,7 @@ struct LostMagnification : ShippedCalibration {
         return home.file("Tav25D.INI").string() + " [SCALE] ScaleLength3 = \"(empty)\"";
     }
     // The circle tool on bore 1: no circle, the lost scale named.
-    void ExpectCircleRefused() {
-        const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
-        Machine().SetPosition({bore.cx + 0.3, bore.cy - 0.2, 30});
-        application->PollOnce();
-        const QPoint c = Pixel(bore.cx, bore.cy);
-        DrawAndCalculate(22, c - QPoint(112, 0), c + QPoint(112, 0));
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1959) + "\n" + LostScale());
-        EXPECT_NE(application->Kernel().ElemStack[1].Type, "CI");
-    }
+    void ExpectCircleRefused() { ExpectBore1CircleRefused(LostScale()); }
 };
 
 struct LostMagnificationInUse : LostMagnification {
@@ -371,9 +368,7 @@ struct LostMagnificationInUse : LostMagnification {
 };
 
 optics::frmConfigScale* LensDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<optics::frmConfigScale*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return ShownLensDialog();
 }
 
 } // namespace
@@ -396,11 +391,8 @@ TEST_F(LostMagnification, ChosenStepIsRefusedNamingTheLostScale) {
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     Show();
     auto* main = application->MainWindow();
-    QLabel* mag = main->findChild<QLabel*>("Mag");
-    ASSERT_NE(mag, nullptr);
     OperatorSteps steps;
-    steps.Then(
-        "Mag panel", [] { return true; }, [&] { QTest::mouseClick(mag, Qt::LeftButton); });
+    ASSERT_NO_FATAL_FAILURE(ClickMagPanel(steps, main));
     steps.Then(
         "lens list", [&] { return LensDialog() != nullptr; },
         [&] {
