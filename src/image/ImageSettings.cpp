@@ -52,10 +52,10 @@ struct Reader {
     }
     // The leading number.
     template <class T>
-    void Int(const char* section, const std::string& key, const char* def, T& out,
-             int size = 256) const {
+    void Int(const char* section, const std::string& key, const char* def, T& out, int size = 256,
+             basic::NumberRange range = basic::kAnyFinite) const {
         const std::string found = Text(section, key, def, size);
-        StoreOrDefault(section, key, found, basic::ValChecked(found), def, out, basic::kAnyFinite);
+        StoreOrDefault(section, key, found, basic::ValChecked(found), def, out, range);
     }
     template <class T>
     void Float(const char* section, const std::string& key, const char* def, T& out,
@@ -140,7 +140,8 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
     r.Num("IMAGE", "para_mod_ave", "0.7", s.Text_para_mod_ave, 5);
     r.Num("IMAGE", "min_ave_diffAP", "15", s.minAveDiffAP, 5);
 
-    r.Int("SCALE", "ScaleNo", "0", s.ScaleNo);
+    // The step in use numbers the table's keys from 1 (0: the system's scale).
+    r.Int("SCALE", "ScaleNo", "0", s.ScaleNo, 256, basic::NumberRange{0, 32767});
     const LensScale scale = ReadLensScale(iniFile, s.ScaleNo, decimalMark, true);
     s.ScaleLength = scale.length, s.ScaleLengthX = scale.lengthX, s.ScaleLengthY = scale.lengthY;
     s.ScaleUnusable = scale.unusable;

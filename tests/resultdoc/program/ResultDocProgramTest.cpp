@@ -191,9 +191,10 @@ TEST_F(ResultDocProgram, ThreeBoresRemovedRestoredSavedOpenedAndExported) {
     EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
     WithFile(folder / "a.tav", "tlbtnOpen");
     EXPECT_EQ(NodeNames(), names);
-    // The same blocks and texts; a file keeps no blanks at the ends of lines.
+    // The same blocks and texts: the blanks at the ends of detail lines are
+    // kept, those of the "#%%" lines are not part of the file's form.
     const std::string reopened = resultdoc::ResultFileText(Doc());
-    EXPECT_EQ(reopened, std::regex_replace(saved, std::regex("([^ *]) +\r\n"), "$1\r\n"));
+    EXPECT_EQ(reopened, std::regex_replace(saved, std::regex("(#%%[^\r]*?) +\r\n"), "$1\r\n"));
     EXPECT_TRUE(Edit().windowTitle().endsWith("a.tav"));
 
     // Saved, reopened and saved again: the same bytes.
