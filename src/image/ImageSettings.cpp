@@ -5,6 +5,7 @@
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -13,63 +14,50 @@ namespace image {
 namespace {
 
 namespace basic = platform::basic;
+namespace pp = platform::profile;
 
+// Every number comes in through the shared checked settings readers: a
+// value that is no number, lies beyond its field's type or range, or that
+// the key's buffer would cut to another number reads as the key's default,
+// the key noted as replaced with its whole text.
 struct Reader {
     const std::string& file;
     char mark;
 
     std::string Text(const char* section, const std::string& key, const char* def,
                      int size = 256) const {
-        return platform::profile::GetPrivateProfileString(section, key, def, size, file);
+        return pp::GetPrivateProfileString(section, key, def, size, file);
     }
-    // A value from the file into a field: only when it is finite, fits the
-    // field's type and lies within `range`; false (the field unchanged)
-    // otherwise.
-    template <class T>
-    static bool Store(std::optional<double> v, T& out, basic::NumberRange range) {
-        if (!v) return false;
-        std::optional<T> checked;
-        if constexpr (std::is_same_v<T, float>)
-            checked = basic::CheckedFloat(*v, range);
-        else if constexpr (std::is_same_v<T, double>)
-            checked = basic::CheckedDouble(*v, range);
-        else if constexpr (sizeof(T) == 2)
-            checked = basic::CheckedInt16(*v, range);
-        else
-            checked = basic::CheckedInt32(*v, range);
-        if (checked) out = *checked;
-        return checked.has_value();
-    }
-    // A value that does not pass reads as the key's default, the key noted
-    // as replaced.
-    template <class T>
-    void StoreOrDefault(const char* section, const std::string& key, const std::string& found,
-                        std::optional<double> v, const char* def, T& out,
-                        basic::NumberRange range) const {
-        if (Store(v, out, range)) return;
-        Store(basic::ValChecked(def), out, range);
-        platform::profile::NoteReplacedSetting(file, section, key, found, def);
-    }
-    // The leading number.
+    // The leading number (whole numbers and flags).
     template <class T>
     void Int(const char* section, const std::string& key, const char* def, T& out, int size = 256,
              basic::NumberRange range = basic::kAnyFinite) const {
-        const std::string found = Text(section, key, def, size);
-        StoreOrDefault(section, key, found, basic::ValChecked(found), def, out, range);
+        static_assert(std::is_integral_v<T>);
+        if constexpr (sizeof(T) == 2)
+            out = pp::GetCheckedInt16(section, key, def, size, file, range);
+        else
+            out = pp::GetCheckedInt32(section, key, def, size, file, range);
     }
     template <class T>
     void Float(const char* section, const std::string& key, const char* def, T& out,
                basic::NumberRange range = basic::kAnyFinite) const {
-        const std::string found = Text(section, key, def);
-        StoreOrDefault(section, key, found, basic::ValChecked(found), def, out, range);
+        if constexpr (std::is_same_v<T, float>)
+            out = pp::GetCheckedFloat(section, key, def, 256, file, range);
+        else
+            out = pp::GetCheckedNumber(section, key, def, 256, file, range);
     }
-    // The whole text as a number in the decimal mark of the system.
+    // The whole text as a number, "." or the decimal mark of the system as
+    // its point.
     template <class T>
     void Num(const char* section, const std::string& key, const char* def, T& out, int size = 256,
              basic::NumberRange range = basic::kAnyFinite) const {
-        const std::string found = Text(section, key, def, size);
-        const std::string text = basic::Replace(found, ".", std::string(1, mark));
-        StoreOrDefault(section, key, found, basic::NumberChecked(text, mark), def, out, range);
+        if constexpr (std::is_same_v<T, float>) {
+            // Within what a float holds, so that the narrowing cannot overflow.
+            range.lo = std::max(range.lo, basic::kFloatRange.lo);
+            range.hi = std::min(range.hi, basic::kFloatRange.hi);
+        }
+        out =
+            static_cast<T>(pp::GetCheckedMarkedNumber(section, key, def, size, file, mark, range));
     }
 };
 
@@ -77,6 +65,14 @@ struct Reader {
 constexpr basic::NumberRange kPlacement{-1e6, 1e6};
 // The camera's turn against the stage, radians: within a whole turn.
 constexpr basic::NumberRange kTurn{-6.3, 6.3};
+
+// CutKeepsNumber for a text with "." or `mark` as its point.
+bool CutKeepsNumber(std::string read, std::string whole, char mark) {
+    for (std::string* t : {&read, &whole})
+        for (char& ch : *t)
+            if (ch == mark) ch = '.';
+    return pp::CutKeepsNumber(read, whole);
+}
 
 bool Outside(double v, double lo, double hi) {
     return v < lo || v > hi;
@@ -130,7 +126,8 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
         r.Int(k.section, "Gray", k.grayDefault, *k.gray);
         if (*k.gray < 0 || *k.gray > 2) *k.gray = 1;
     }
-    // Four characters of each [IMAGE] value count.
+    // Four characters of each [IMAGE] value count: a longer value is taken
+    // only when the cut leaves its number as it is.
     r.Num("IMAGE", "scan_rel", " .5", s.Text_scan_rel, 5);
     r.Num("IMAGE", "angle_denom", "4.5", s.Text_angle_denom, 5);
     r.Num("IMAGE", "line_lenMin", "60", s.Text_line_lenMin, 5);
@@ -185,10 +182,15 @@ LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, boo
         // short inside the table) has no calibration: it reads empty and is
         // refused like a damaged one, instead of measuring with a made-up
         // scale of one pixel per millimetre.
-        const std::string found = platform::profile::GetPrivateProfileString(
-            section, key, n == 0 ? "1" : "", 256, iniFile);
-        const std::string text = basic::Replace(found, ".", std::string(1, decimalMark));
-        const auto v = basic::NumberChecked(text, decimalMark);
+        const pp::ProfileText read =
+            pp::GetProfileText(section, key, n == 0 ? "1" : "", 256, iniFile);
+        const std::string& found = read.whole;
+        const std::string text = basic::Replace(read.read, ".", std::string(1, decimalMark));
+        // A value longer than the buffer counts only when the cut keeps its
+        // number (both compared with "." as their point).
+        const auto v = CutKeepsNumber(read.read, read.whole, decimalMark)
+                           ? basic::NumberChecked(text, decimalMark)
+                           : std::nullopt;
         // 0 marks a lens not calibrated; any other size must be one a lens
         // can have, so that dividing by it cannot overflow.
         if (v && (*v == 0 || (std::abs(*v) >= basic::kMinScaleLength &&
@@ -208,10 +210,12 @@ LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, boo
     // leaves the lens as uncalibrated as a damaged scale does.
     for (const char* key : {"GaugeConcircleOffsetX", "GaugeConcircleOffsetY"}) {
         if (n == 0 || !scale.unusable.empty()) break;
-        const std::string found =
-            platform::profile::GetPrivateProfileString(section, key + number, "0", 256, iniFile);
-        const std::string text = basic::Replace(found, ".", std::string(1, decimalMark));
-        if (basic::NumberChecked(text, decimalMark, basic::kCoordinateRange)) continue;
+        const pp::ProfileText read = pp::GetProfileText(section, key + number, "0", 256, iniFile);
+        const std::string& found = read.whole;
+        const std::string text = basic::Replace(read.read, ".", std::string(1, decimalMark));
+        if (CutKeepsNumber(read.read, read.whole, decimalMark) &&
+            basic::NumberChecked(text, decimalMark, basic::kCoordinateRange))
+            continue;
         scale.unusable = platform::profile::ResolveProfilePath(iniFile).string() + " [" + section +
                          "] " + key + number + " = \"" +
                          platform::profile::ShownSettingValue(found) + "\"";

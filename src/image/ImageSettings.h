@@ -11,7 +11,10 @@
 // or a value beyond its variable's type (a float, a 16-bit integer) or beyond
 // what the value may be (a coordinate beyond the stage's reach, a lens scale
 // no lens can have), reads as the key's default, and the range check that
-// follows works on that value.
+// follows works on that value. A value longer than its key's buffer (four
+// characters of an [IMAGE] value, three of CroseHairType, 255 of the others)
+// is taken only when the cut leaves its number as it is (blanks or words
+// after it dropped); a cut through the number reads as the default too.
 #include <cstdint>
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "TempHome.h"
+#include "platform/profile/CheckedSettings.h"
 
 using image::ImageSettings;
 
@@ -84,11 +85,6 @@ TEST_F(SettingsFixture, RangeChecksAndCuts) {
              EXPECT_EQ(s.CI_Result, 0);
              EXPECT_DOUBLE_EQ(s.CI_para_mod_ave, 0.75); // no number: the check's value
          }},
-        {"[IMAGE]\ntest_length=12.75\nline_lenMin=100000\n",
-         [](auto& s) {
-             EXPECT_FLOAT_EQ(s.Text_test_length, 12.7f);
-             EXPECT_FLOAT_EQ(s.Text_line_lenMin, 1000);
-         }},
         {"[SYSTEM]\nGrabCard=7\n",
          [](auto& s) {
              EXPECT_EQ(s.GrabCard, 1);
@@ -127,10 +123,9 @@ TEST_F(SettingsFixture, RangeChecksAndCuts) {
              EXPECT_EQ(s.ScaleName, "2.5X");
              EXPECT_FLOAT_EQ(s.SaveROx, 12.5f);
          }},
-        {"[SYSTEM]\nCroseHairType=12345\nRepeatMode=0,5\n",
+        {"[SYSTEM]\nRepeatMode=0,5\n",
          [](auto& s) {
-             EXPECT_EQ(s.CroseHairType, 123); // three characters count
-             EXPECT_EQ(s.RepeatMode, 0);      // the number ends at the comma
+             EXPECT_EQ(s.RepeatMode, 0); // the number ends at the comma
          }},
     };
     for (const Case& c : cases) {
@@ -162,12 +157,13 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         float saveROx, focusX1, autoFocusDist, lineLenMin;
     } cases[] = {
         {"no number", 0, 0, 20, 0.75, 0, 0, 0, 1, 60},
-        {"1E999", 7200, 1, 10, 0.75, 0, 0, 270, 1, 60}, // "1E99" beyond a float
-        // 255 characters arrive: 1E255, a double beyond Edge_Num's check.
-        {std::string(400, '9'), 7200, 1, 20, 0.75, 0, 0, 270, 1, 9999},
-        {"-1E300", 7200, 1, 20, 0.75, 0, 0, 270, 1, -1000}, // "-1E3"
+        {"1E999", 7200, 1, 10, 0.75, 0, 0, 270, 1, 60},
+        // Cut to 255 characters (four for line_lenMin) the number would be
+        // another: every key reads its default.
+        {std::string(400, '9'), 7200, 1, 10, 0.75, 0, 0, 270, 1, 60},
+        {"-1E300", 7200, 1, 20, 0.75, 0, 0, 270, 1, 60}, // not "-1E3"
         {"3.5E38", 7200, 1, 20, 0.75, 0, 0, 270, 1, 60},
-        {"1E-300", 0, 0, 20, 0.75, 0, 0, 0, 0, 0.001f}, // "1E-3"
+        {"1E-300", 0, 0, 20, 0.75, 0, 0, 0, 0, 60}, // not "1E-3"
         {"nan", 0, 0, 20, 0.75, 0, 0, 0, 1, 60},
     };
     for (const auto& c : cases) {
@@ -188,4 +184,55 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         EXPECT_FLOAT_EQ(s.AutoFocusDist, c.autoFocusDist);
         EXPECT_FLOAT_EQ(s.Text_line_lenMin, c.lineLenMin);
     }
+}
+
+// A value longer than its key's buffer: taken when the cut only drops blanks
+// or words after the number (or a zero that changes nothing), else the key's
+// default with the whole text noted, never the number of the cut.
+TEST_F(SettingsFixture, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNumber) {
+    namespace pp = platform::profile;
+    const std::string zeros(300, '0');
+    const struct {
+        std::string ini;
+        std::function<float(const ImageSettings&)> read;
+        float expected;
+        const char* key; // noted as replaced, with the whole value; "" none
+        std::string found;
+    } cases[] = {
+        {"[IMAGE]\nline_lenMin=100000\n", [](auto& s) { return s.Text_line_lenMin; }, 60,
+         "line_lenMin", "100000"},
+        {"[IMAGE]\ntest_length=12.75\n", [](auto& s) { return s.Text_test_length; }, 10,
+         "test_length", "12.75"},
+        {"[IMAGE]\nmin_ave_diffAP=-1E999\n", [](auto& s) { return s.minAveDiffAP; }, 15,
+         "min_ave_diffAP", "-1E999"},
+        {"[SYSTEM]\nCroseHairType=12345\n",
+         [](auto& s) { return static_cast<float>(s.CroseHairType); }, 1, "CroseHairType", "12345"},
+        // The cut keeps the number: read as before, nothing noted.
+        {"[IMAGE]\nline_lenMin=90   ; shorter edges are dropped\n",
+         [](auto& s) { return s.Text_line_lenMin; }, 90, "", ""},
+        {"[IMAGE]\nangle_denom=4.500\n", [](auto& s) { return s.Text_angle_denom; }, 4.5f, "", ""},
+        {"[SYSTEM]\nCroseHairType=2  dotted\n",
+         [](auto& s) { return static_cast<float>(s.CroseHairType); }, 2, "", ""},
+        {"[IMAGE]\nscan_rel=0.25\n", [](auto& s) { return s.Text_scan_rel; }, 0.25f, "", ""},
+        // A lens scale whose cut would read 0 (not calibrated, taken as one
+        // pixel per millimetre): the lens is unusable instead.
+        {"[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=0." + zeros + "8\nScaleLengthY1=8\n",
+         [](auto& s) { return static_cast<float>(s.ScaleLengthX); }, 0, "ScaleLengthX1",
+         "0." + zeros + "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini.substr(0, 60));
+        pp::ResetReplacedSettings();
+        const ImageSettings s = Load(c.ini);
+        EXPECT_FLOAT_EQ(c.read(s), c.expected);
+        const std::vector<pp::ReplacedSetting> noted = pp::TakeReplacedSettings();
+        if (*c.key == '\0') {
+            EXPECT_TRUE(noted.empty()) << noted.front().key;
+            continue;
+        }
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].key, c.key);
+        EXPECT_EQ(noted[0].found, c.found);
+    }
+    pp::ResetReplacedSettings();
 }
