@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "image/ImageSettings.h"
 #include "imagetools/EdgeSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 namespace optics {
@@ -13,6 +15,8 @@ namespace {
 namespace basic = platform::basic;
 
 constexpr int16_t kMsgStart = 1439, kMsgStored = 1440, kMsgFarOff = 1441, kMsgOtherPolarity = 1442;
+// The lens calibration cannot be used; the setting follows.
+constexpr int16_t kMsgLensUnusable = 1959;
 
 // The leading number of a settings text, "." or the decimal mark as point.
 double Number(std::string text, char mark) {
@@ -41,18 +45,23 @@ void EdgeOffsetCalibration::Write(const char* section, const std::string& key,
 
 void EdgeOffsetCalibration::Run(OffsetKind kind, OffsetAxis axis) {
     auto msg = [&](int16_t n) { return h_.Msg ? h_.Msg(n) : std::string(); };
+    // The lens in use, its scale as every camera measurement reads it: an
+    // offset in pixels from a lost or damaged scale would be made up, so
+    // the run is refused, naming the setting, before anything is asked.
+    ScaleNo = platform::profile::GetCheckedInt16("SCALE", "ScaleNo", "0", 256, ini_, {0, 32767});
+    const std::string n = std::to_string(ScaleNo);
+    const image::LensScale scale = image::ReadLensScale(ini_, ScaleNo, mark_, true);
+    if (!scale.unusable.empty()) {
+        ScaleLength = 0;
+        if (h_.ShowMessage) h_.ShowMessage(msg(kMsgLensUnusable) + "\n" + scale.unusable);
+        return;
+    }
+    ScaleLength = scale.length;
+
     if (!h_.AskYesNo || !h_.AskYesNo(msg(kMsgStart))) return;
     // The two newest elements' distance; without it nothing is calibrated.
     if (!h_.MeasureNewestDistance || !h_.MeasureNewestDistance()) return;
     const float calculated = h_.LastMeasuDist ? h_.LastMeasuDist() : 0.0f;
-
-    ScaleNo = Whole(Number(Read("SCALE", "ScaleNo", "0"), mark_));
-    const std::string n = std::to_string(ScaleNo);
-    ScaleLength = ScaleNo != 0 ? Number(Read("SCALE", "ScaleLength" + n, "1"), mark_)
-                               : Number(Read("SYSTEM", "ScaleLength", "1"), mark_);
-    if (!(std::abs(ScaleLength) >= basic::kMinScaleLength &&
-          std::abs(ScaleLength) <= basic::kMaxScaleLength))
-        ScaleLength = 1;
 
     const bool line = kind == OffsetKind::Line;
     const char* a = axis == OffsetAxis::X ? "X" : "Y";

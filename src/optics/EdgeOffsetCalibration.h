@@ -35,12 +35,14 @@ public:
     EdgeOffsetCalibration(EdgeOffsetHost host, std::string iniFile, char decimalMark)
         : h_(std::move(host)), ini_(std::move(iniFile)), mark_(decimalMark) {}
 
-    // One calibration run, to its end.
+    // One calibration run, to its end. A lens in use whose scale is lost or
+    // damaged refuses the run at once (the setting named) and stores nothing.
     void Run(OffsetKind kind, OffsetAxis axis);
 
     // Confirmed line steps of the current two-step run (both axes share it).
     int16_t OffsetCount = 0;
-    // What the last run read (for the caller's display).
+    // What the last run read (for the caller's display); the scale is 0
+    // when the lens could not be used.
     int16_t ScaleNo = 0;
     double ScaleLength = 1;
 

@@ -57,7 +57,9 @@ struct Rig {
     }
 };
 
-const char* kLens2 = "[SCALE]\nScaleNo=2\nScaleLength2=100\n[RectangStruct]\nGray=1\n";
+// Lens 2 as its calibration stores it: 100 px/mm.
+#define LENS2 "ScaleLength2=100\nScaleLengthX2=100\nScaleLengthY2=-100\n"
+const char* kLens2 = "[SCALE]\nScaleNo=2\n" LENS2 "[RectangStruct]\nGray=1\n";
 
 } // namespace
 
@@ -123,7 +125,7 @@ TEST(EdgeOffset, LensZeroTakesTheUnnumberedScale) {
     EXPECT_EQ(r.Get("SCALE", "RDOffsetPixelY0"), "0.625");
     // A scale of 0 counts as 1.
     Rig z;
-    z.Ini("[SCALE]\nScaleNo=3\nScaleLength3=0\n");
+    z.Ini("[SCALE]\nScaleNo=3\nScaleLength3=0\nScaleLengthX3=0\nScaleLengthY3=0\n");
     z.typed = {"1.5"};
     z.cal.Run(OffsetKind::Round, OffsetAxis::X);
     EXPECT_EQ(z.Get("SCALE", "RDOffsetPixelX3"), "0.25");
@@ -136,14 +138,15 @@ TEST(EdgeOffset, GuardsStopWhenOffsetsAreStoredAndInUse) {
         bool guarded;
     } cases[] = {
         // "Round" in use with a stored round offset
-        {"[IMAGE]\nOffsetType=2\n[SCALE]\nScaleNo=2\nRDOffsetPixelX2=1\n", OffsetKind::Round, true},
+        {"[IMAGE]\nOffsetType=2\n[SCALE]\nScaleNo=2\nRDOffsetPixelX2=1\n" LENS2, OffsetKind::Round,
+         true},
         // stored but not in use
-        {"[IMAGE]\nOffsetType=0\n[SCALE]\nScaleNo=2\nRDOffsetPixelX2=1\n", OffsetKind::Round,
+        {"[IMAGE]\nOffsetType=0\n[SCALE]\nScaleNo=2\nRDOffsetPixelX2=1\n" LENS2, OffsetKind::Round,
          false},
         // a polarity's offset does not block, the polarity-free key does
-        {"[IMAGE]\nOffsetType=1\n[SCALE]\nScaleNo=2\nLIOffsetPixelX_BtoW2=1\n", OffsetKind::Line,
-         false},
-        {"[IMAGE]\nOffsetType=1\n[SCALE]\nScaleNo=2\nLIOffsetPixelX2=0.5\n", OffsetKind::Line,
+        {"[IMAGE]\nOffsetType=1\n[SCALE]\nScaleNo=2\nLIOffsetPixelX_BtoW2=1\n" LENS2,
+         OffsetKind::Line, false},
+        {"[IMAGE]\nOffsetType=1\n[SCALE]\nScaleNo=2\nLIOffsetPixelX2=0.5\n" LENS2, OffsetKind::Line,
          true},
     };
     for (const Case& k : cases) {
@@ -187,10 +190,44 @@ TEST(EdgeOffset, LineRunsStoreOnePolarityEachAndShareTheirCount) {
     EXPECT_EQ(n.Get("RectangStruct", "Gray"), "1");
     // A polarity other than 1 or 2 writes nothing.
     Rig o;
-    o.Ini("[SCALE]\nScaleNo=2\nScaleLength2=100\n[RectangStruct]\nGray=0\n");
+    o.Ini("[SCALE]\nScaleNo=2\n" LENS2 "[RectangStruct]\nGray=0\n");
     o.typed = {"1.875"};
     o.cal.Run(OffsetKind::Line, OffsetAxis::X);
     EXPECT_EQ(o.Get("SCALE", "LIOffsetPixelX_BtoW2"), "-");
     EXPECT_EQ(o.Get("SCALE", "LIOffsetPixelX_WtoB2"), "-");
     EXPECT_EQ(o.cal.OffsetCount, 1);
+}
+
+// The lens in use without a usable scale: the run is refused at once with
+// the message and the setting, nothing asked and no offset stored; a good
+// scale runs as ever.
+TEST(EdgeOffset, LensWithoutAUsableScaleIsRefusedNamingTheSetting) {
+    const struct {
+        const char* ini;
+        const char* named; // "" when the run goes on
+    } cases[] = {
+        {"[SCALE]\nScaleNo=2\n", "[SCALE] ScaleLength2 = \"(empty)\""},
+        {"[SCALE]\nScaleNo=2\nScaleLength2=1E999\nScaleLengthX2=100\nScaleLengthY2=-100\n",
+         "[SCALE] ScaleLength2 = \"1E999\""},
+        {"[SCALE]\nScaleNo=2\nScaleLength2=100\nScaleLengthX2=100\n",
+         "[SCALE] ScaleLengthY2 = \"(empty)\""},
+        {"[SYSTEM]\nScaleLength=abc\n", "[SYSTEM] ScaleLength = \"abc\""},
+        {"[SCALE]\nScaleNo=2\n" LENS2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        Rig r;
+        r.Ini(std::string(c.ini) + "[RectangStruct]\nGray=1\n");
+        r.typed = {"1.875"};
+        r.cal.Run(OffsetKind::Round, OffsetAxis::X);
+        const std::string n = std::to_string(r.cal.ScaleNo);
+        if (*c.named == '\0') {
+            EXPECT_EQ(r.Get("SCALE", "RDOffsetPixelX" + n), "6.25");
+            continue;
+        }
+        ASSERT_EQ(r.shown.size(), 1u);
+        EXPECT_EQ(r.shown[0], "#1959\n" + r.home.file("Tav25D.INI").string() + " " + c.named);
+        EXPECT_EQ(r.Get("SCALE", "RDOffsetPixelX" + n), "-");
+        EXPECT_FALSE(r.typed.empty()); // never asked for the distance
+    }
 }

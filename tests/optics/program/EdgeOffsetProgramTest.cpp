@@ -156,3 +156,25 @@ TEST_F(EdgeOffsetProgram, LineXWithoutTwoElementsEndsWithTheRecallsMessage) {
     EXPECT_EQ(Scale("LIOffsetPixelX_BtoW1"), "-");
     EXPECT_NE(application->Cycle().State().CurMeasuCode, "215");
 }
+
+// A settings file cut inside the magnification table: the step in use has
+// lost its scale. The calibration item refuses at once, naming the lost
+// setting, and no offset is stored.
+TEST_F(EdgeOffsetProgram, RoundXOnAStepWithoutItsScaleIsRefusedNamingIt) {
+    Start("[SYSTEM]\nEdgeoffset=1\n[SCALE]\nScaleNum=2\nScaleNo=2\n" + TrueLensKeys(0, 1));
+    const std::string lost =
+        home.file("Tav25D.INI").string() + " [SCALE] ScaleLength2 = \"(empty)\"";
+    ASSERT_EQ(ui.shown.size(), 1u); // the start's list of replaced settings
+    EXPECT_NE(ui.shown[0].text.find(lost), std::string::npos) << ui.shown[0].text;
+    ui.shown.clear();
+    auto* main = application->MainWindow();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ui.answers = {platform::vbYes};
+    ui.inputs = {"4"};
+    ChooseMenuItem(*main, main->MenuItem("mnuImageRoundCalibrationXDir"));
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shown.back().text;
+    EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1959) + "\n" + lost);
+    EXPECT_EQ(Scale("RDOffsetPixelX2"), "-");
+    EXPECT_EQ(Scale("RDOffsetPixelX1"), "-");
+}
