@@ -1,6 +1,7 @@
 #include "platform/serial/SerialPort.h"
 
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
 #include "platform/serial/FdIo.h"
 
@@ -68,22 +69,21 @@ bool ParseSettings(std::string_view text, LineSettings& out) {
             return false;
     if (parts[1].size() != 1 || std::string_view("NEOMS").find(parts[1][0]) == std::string::npos)
         return false;
-    // Each number is checked as it stands, before it becomes an integer.
-    double baud, bits, stop;
-    try {
-        baud = b::Val(parts[0]), bits = b::Val(parts[2]), stop = b::Val(parts[3]);
-    } catch (const b::RuntimeError&) {
-        return false; // beyond any range
-    }
-    if (!(baud >= 1 && baud <= 4000000) || baud != static_cast<int32_t>(baud)) return false;
-    if (bits != 5 && bits != 6 && bits != 7 && bits != 8) return false;
-    if (stop != 1 && stop != 1.5 && stop != 2) return false;
+    // Each number must be one as a whole ("9600..", "8.0.0" are none) and
+    // within its field's range, checked before it becomes an integer.
+    const auto baud = b::NumberChecked(parts[0], '.', {1, 4000000});
+    const auto bits = b::NumberChecked(parts[2], '.', {5, 8});
+    const auto stop = b::NumberChecked(parts[3], '.', {1, 2});
+    if (!baud || !bits || !stop) return false;
+    if (*baud != static_cast<int32_t>(*baud)) return false;
+    if (*bits != 5 && *bits != 6 && *bits != 7 && *bits != 8) return false;
+    if (*stop != 1 && *stop != 1.5 && *stop != 2) return false;
     LineSettings s;
-    s.baud = static_cast<int32_t>(baud);
+    s.baud = static_cast<int32_t>(*baud);
     s.parity = parts[1][0];
-    s.dataBits = static_cast<int16_t>(bits);
+    s.dataBits = static_cast<int16_t>(*bits);
     // 1.5 stop bits is taken as 2 on this line discipline.
-    s.stopBits = stop > 1 ? 2 : 1;
+    s.stopBits = *stop > 1 ? 2 : 1;
     bool ok = false;
     SpeedFor(s.baud, ok);
     if (!ok) return false;

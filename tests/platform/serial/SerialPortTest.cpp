@@ -32,7 +32,14 @@ TEST(SerialSettings, ParsesTheControlsTextAndRefusesOthers) {
                 {"9600,N,8,99999", false, 0, 0, 0, 0},
                 {"99999999999999999999,N,8,1", false, 0, 0, 0, 0},
                 {"9600.5,N,8,1", false, 0, 0, 0, 0},
-                {"9600,N,8.0,1", true, 9600, 'N', 8, 1}};
+                {"9600,N,8.0,1", true, 9600, 'N', 8, 1},
+                {"9600,N,8,1.5", true, 9600, 'N', 8, 2},
+                // a field that is no number as a whole is refused, not read
+                // as its leading number
+                {"9600..,N,8,1", false, 0, 0, 0, 0},
+                {"9600,N,8.0.0,1", false, 0, 0, 0, 0},
+                {"9600,N,8,1.5.2", false, 0, 0, 0, 0},
+                {"9600,N,.,1", false, 0, 0, 0, 0}};
     for (const Row& r : rows) {
         LineSettings s;
         ASSERT_EQ(ParseSettings(r.text, s), r.ok) << r.text;
