@@ -15,8 +15,9 @@ std::string Field(std::string_view text, long start, long length) {
     return std::string(text.substr(from, static_cast<size_t>(length)));
 }
 
-double FieldNum(std::string_view text, long start, long length) {
-    return b::Val(Field(text, start, length));
+std::optional<double> FieldNum(std::string_view text, long start, long length,
+                               b::NumberRange range) {
+    return b::ValChecked(Field(text, start, length), range);
 }
 
 int32_t ToCount(double value) {

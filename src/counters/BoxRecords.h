@@ -5,16 +5,22 @@
 // tick's branches use them; tests feed them byte arrays.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/basic/CheckedNumber.h"
 
 namespace counters::box {
 
 // The n bytes from column `start` (1-based), fewer where the text ends.
 // A start below 1 or a negative length is run-time error 5.
 std::string Field(std::string_view text, long start, long length);
-// The number of a field by the counter-box number rule (0 without one).
-double FieldNum(std::string_view text, long start, long length);
+// The number of a field by the counter-box number rule (0 without one),
+// through the checked way in: nothing when it overflows or lies outside
+// `range`, so that no damaged reply becomes a position.
+std::optional<double> FieldNum(std::string_view text, long start, long length,
+                               platform::basic::NumberRange range = platform::basic::kAnyFinite);
 // A value times 1000 as a count, halves to the even neighbour.
 int32_t ToCount(double value);
 

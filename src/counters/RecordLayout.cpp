@@ -337,14 +337,12 @@ bool DecodeRecord(const RecordLayout& layout, std::string_view record, Decoded& 
     for (size_t a = 0; a < 3; ++a) {
         const FieldAt& f = layout.fields[a];
         if (f.start == 0 && f.length == 0) continue; // not sent
-        double v;
-        try {
-            v = FieldNum(record, f.start, f.length);
-        } catch (const b::RuntimeError&) {
-            return false; // a number beyond any range
-        }
-        if (!std::isfinite(v) || std::fabs(v) > kMaxBoxValue) return false;
-        d.v[a] = v;
+        // A field set up before column 1 or with a negative length decodes
+        // no record.
+        if (f.start < 1 || f.length < 0) return false;
+        const auto v = FieldNum(record, f.start, f.length, {-kMaxBoxValue, kMaxBoxValue});
+        if (!v) return false; // a number beyond the box's reach
+        d.v[a] = *v;
     }
     out = d;
     return true;

@@ -18,6 +18,12 @@ TEST(BoxRecords, FieldRule) {
     EXPECT_EQ(box::FieldNum("X1 2.5", 2, 5), 12.5); // blanks skipped inside
     EXPECT_EQ(box::FieldNum("-1.5E2xyz", 1, 9), -150);
     EXPECT_EQ(box::FieldNum("&H1F", 1, 4), 31);
+    // A field whose number overflows or lies beyond the range asked is
+    // nothing, never an error that escapes the reader nor a made-up value.
+    EXPECT_EQ(box::FieldNum("X1E999", 2, 5), std::nullopt);
+    EXPECT_EQ(box::FieldNum("-1D400", 1, 6), std::nullopt);
+    EXPECT_EQ(box::FieldNum("+1000000", 1, 8, {-999999, 999999}), std::nullopt);
+    EXPECT_EQ(box::FieldNum("-999999", 1, 7, {-999999, 999999}), -999999);
     EXPECT_EQ(box::ToCount(12.3456), 12346);
     EXPECT_EQ(box::ToCount(0.0005), 0); // half to even
     EXPECT_THROW(box::Field("abc", 0, 2), platform::basic::RuntimeError);

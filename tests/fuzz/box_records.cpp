@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     // whole count within the stage's reach.
                     if (position || touch)
                         for (long a = 0; a < (k.numAxis == 2 ? 2 : 3); ++a) {
-                            const double v = box::FieldNum(f, (position ? 2 : 3) + 7 * a, 7);
-                            FUZZ_CHECK(std::isfinite(v) && std::fabs(v) <= 999999 &&
-                                       v == std::floor(v));
+                            const auto v = box::FieldNum(f, (position ? 2 : 3) + 7 * a, 7);
+                            FUZZ_CHECK(v && std::isfinite(*v) && std::fabs(*v) <= 999999 &&
+                                       *v == std::floor(*v));
                         }
                 }
                 buf.erase(0, e + 1);

@@ -238,8 +238,9 @@ TickExit BoxS(CounterContext& ctx) {
     return TickExit::Tail;
 }
 
+// A sign and six digits (the frame's form was checked before).
 int32_t Field7(const std::string& f, long at) {
-    return b::CLng(box::FieldNum(f, at, 7));
+    return b::CLng(box::FieldNum(f, at, 7, {-999999, 999999}).value_or(0));
 }
 
 void DispatchMotionFrame(CounterContext& ctx, MeasuringWindowLink& link) {
