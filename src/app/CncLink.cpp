@@ -232,10 +232,7 @@ bool CncLink::TakeLatchedPoint() {
     counters::CounterContext& ctx = p_.counters.Context();
     counters::CounterState& cs = ctx.cs;
     cs.LastTouchTime = static_cast<float>(ctx.Clock());
-    p_.ui.Beep();
-    cs.ProbeTouched = true;
-    counters::StoreTriggerPoint(ctx, link,
-                                counters::ReadTickPosition(ctx, counters::ReadMode::Latched));
+    counters::StoreTriggerPoint(ctx, link, counters::ReadTouch(ctx, counters::ReadMode::Latched));
     return true;
 }
 

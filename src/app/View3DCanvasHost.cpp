@@ -192,6 +192,10 @@ void View3DLink::Run(const std::string& key) {
         if (QAction* a = main_->MenuItem("mnuStartDrawing")) a->trigger();
 }
 
+std::string View3DLink::SettingsFile() const {
+    return kIni;
+}
+
 std::string View3DLink::Profile(const std::string& section, const std::string& key,
                                 const std::string& def) {
     return platform::profile::GetPrivateProfileString(section, key, def, 256, kIni);

@@ -117,6 +117,7 @@ public:
     QMenu* PlotMenu() override;
     bool CanRun(const std::string& key) override;
     void Run(const std::string& key) override;
+    std::string SettingsFile() const override;
     std::string Profile(const std::string& section, const std::string& key,
                         const std::string& def) override;
     void WriteProfile(const std::string& section, const std::string& key,

@@ -89,7 +89,8 @@ Counts Read8133(CounterContext& ctx) {
     return {cs.Card8133Counts[0], cs.Card8133Counts[1], cs.Card8133Counts[2]};
 }
 
-// The B cards by their type; nothing when the word card's read was abandoned.
+// The B cards by their type; a failed reading when the word card's read was
+// abandoned at its error box.
 SourceReading ReadCardB(CounterContext& ctx, ReadMode mode) {
     CounterState& cs = ctx.cs;
     Counts counts = internal::LastCounts(cs);
@@ -104,7 +105,7 @@ SourceReading ReadCardB(CounterContext& ctx, ReadMode mode) {
     }
     if (cs.BCardType == 0) {
         const auto word = ReadWordCard(ctx);
-        if (!word) return {};
+        if (!word) return {SourceReading::Path::Failed};
         counts = *word;
     }
     if (cs.BCardType == 2) {
@@ -346,6 +347,8 @@ Reading ReadPosition(CounterContext& ctx, const Position& from, ReadMode mode, b
         switch (s.path) {
         case SourceReading::Path::None:
             r.failed = false;
+            return r;
+        case SourceReading::Path::Failed:
             return r;
         case SourceReading::Path::Raw:
             r.at = s.value;

@@ -51,10 +51,6 @@ enum Column { colNo, colA, colB, colD, colDate, colTime, colRemark, kColumns };
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
-
-std::string Shortest(double v) {
-    return b::Trim(b::Str(v));
-}
 } // namespace
 
 frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)

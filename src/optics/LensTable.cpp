@@ -46,22 +46,17 @@ void ScaleTable::Read(const std::string& ini, char mark) {
         r.ScaleName = optics::Read(ini, "ScaleName" + num, "1x");
         float* lengths[3] = {&r.ScaleLength, &r.ScaleLengthX, &r.ScaleLengthY};
         for (int a = 0; a < 3; ++a) {
-            std::string text = optics::Read(ini, kLengthKeys[a] + num, "1");
-            double v = 1;
-            if (!LengthOf(text, mark, v)) {
-                v = 1;
-                text = "1";
-            }
+            // A length the file has lost or holds damaged is no calibration:
+            // 0 here, and its text kept as found so that writing the table
+            // back leaves the magnification as uncalibrated as it was,
+            // instead of making up a scale of one pixel per millimetre.
+            const std::string text = optics::Read(ini, kLengthKeys[a] + num, "");
+            double v = 0;
+            if (!LengthOf(text, mark, v)) v = 0;
             *lengths[a] = static_cast<float>(v);
             LengthTexts[static_cast<size_t>(n)][static_cast<size_t>(a)] = text;
         }
     }
-}
-
-double ScaleTable::Length(int n, int axis, char mark) const {
-    double v = 1;
-    if (!LengthOf(LengthTexts[static_cast<size_t>(n)][static_cast<size_t>(axis)], mark, v)) v = 1;
-    return v;
 }
 
 void TakeLensScale(LensCalibration& lens, const std::string& iniFile, int n, char decimalMark,

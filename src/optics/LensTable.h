@@ -28,11 +28,9 @@ struct ScaleTableRecord {
 struct ScaleTable {
     std::array<ScaleTableRecord, 6> Records{};
     std::array<std::array<std::string, 3>, 6> LengthTexts{};
-    // Reads records 1..5 ("1x" and 1, 1, 1 where a key is missing or a
-    // length is not a number).
+    // Reads records 1..5 ("1x" where a name is missing; a length that is
+    // missing or not a length reads 0, not calibrated, its text kept).
     void Read(const std::string& iniFile, char decimalMark);
-    // The lengths of record n as stored, in 64 bits.
-    double Length(int n, int axis, char decimalMark) const;
 };
 
 // Makes magnification n's pixel scales from the settings those of `lens`

@@ -8,37 +8,55 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
+// One block's group of lines, each ended by CR LF.
+void AppendBlock(std::string& out, const ResultRecord& rec) {
+    out += "N" + rec.Name;
+    out += kCrLf;
+    out += platform::basic::Trim(rec.Heading).empty() ? std::string("#**   ") : "#**" + rec.Heading;
+    const int16_t last =
+        std::min<int16_t>(rec.LineCount, static_cast<int16_t>(rec.Lines.size() - 1));
+    for (int16_t j = 1; j <= last; ++j)
+        out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
+    const DetailSplit split = SplitDetailText(rec);
+    const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";
+    for (int i = 1; i < split.DetailItemCount; ++i)
+        out += kCrLf + (tag + split.DetailItems[static_cast<size_t>(i)]);
+    if (split.DetailItemCount > 0) {
+        // The piece after the last line end: empty for a detail whose
+        // lines all end with CR LF, else its last line, kept.
+        const std::string& text = rec.DetailText;
+        size_t tail = text.rfind('\r');
+        tail = tail == std::string::npos ? 0 : tail + 1;
+        if (tail > 0 && tail < text.size() && text[tail] == '\n') ++tail;
+        out += kCrLf + (tag + text.substr(tail));
+    }
+    out += kCrLf;
+}
+
 } // namespace
 
 std::string ResultFileText(const ResultDocState& doc) {
+    // The blocks in the order the document shows them, which is the order
+    // of their record numbers until the ring wraps or an undo puts a block
+    // back before a newer one. A removed record stays an empty line where
+    // record order puts it, so a document in record order is written as
+    // before and keeps every block's number when read again.
+    auto live = [&doc](int16_t no) {
+        return doc.ResultRecords[static_cast<size_t>(no)].OwnerSlot >= 1;
+    };
     std::string out;
-    for (int r = 1; r <= doc.HighestRecord(); ++r) {
-        const ResultRecord& rec = doc.ResultRecords[static_cast<size_t>(r)];
-        if (rec.OwnerSlot >= 1) {
-            out += "N" + rec.Name;
-            out += kCrLf;
-            out += platform::basic::Trim(rec.Heading).empty() ? std::string("#**   ")
-                                                              : "#**" + rec.Heading;
-            const int16_t last =
-                std::min<int16_t>(rec.LineCount, static_cast<int16_t>(rec.Lines.size() - 1));
-            for (int16_t j = 1; j <= last; ++j)
-                out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
-            const DetailSplit split = SplitDetailText(rec);
-            const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";
-            for (int i = 1; i < split.DetailItemCount; ++i)
-                out += kCrLf + (tag + split.DetailItems[static_cast<size_t>(i)]);
-            if (split.DetailItemCount > 0) {
-                // The piece after the last line end: empty for a detail whose
-                // lines all end with CR LF, else its last line, kept.
-                const std::string& text = rec.DetailText;
-                size_t tail = text.rfind('\r');
-                tail = tail == std::string::npos ? 0 : tail + 1;
-                if (tail > 0 && tail < text.size() && text[tail] == '\n') ++tail;
-                out += kCrLf + (tag + text.substr(tail));
-            }
-        }
-        out += kCrLf;
+    int16_t passed = 0; // records up to here are written or empty lines
+    auto emptyUpTo = [&](int16_t last) {
+        for (; passed < last; ++passed)
+            if (!live(static_cast<int16_t>(passed + 1))) out += kCrLf;
+    };
+    for (const int16_t no : doc.DocOrder) {
+        if (no < 1 || no > doc.HighestRecord() || !live(no)) continue;
+        emptyUpTo(static_cast<int16_t>(no - 1));
+        AppendBlock(out, doc.ResultRecords[static_cast<size_t>(no)]);
+        passed = std::max(passed, no);
     }
+    emptyUpTo(doc.HighestRecord());
     return out;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // Result files (".tav"): the document as tagged text lines ended by CR LF,
-// one group per block in record-number order:
+// one group per block in the order the document shows them (record-number
+// order until the ring wraps or an undo puts a block back before newer ones):
 //   "N" + name, "#**" + heading (three blanks when it has none),
 //   "#%%" + each text line, "#$$" (tolerance table) or "#@@" (plain items)
 //   + each line of the detail text, the piece after its last CR LF included;
-// a removed block is one empty line. Reading gives block i the owner i; the
-// element kind, the points and the ring slot are not stored.
+// a removed block is one empty line where record order puts it. Reading gives block i the owner i;
+// the element kind, the points and the ring slot are not stored.
 #include <cstdint>
 #include <filesystem>
 #include <string>

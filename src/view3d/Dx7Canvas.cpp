@@ -43,8 +43,6 @@ const char* const kShippedColours[26] = {
     "8388736",  "4227327", "8388608",  "16744448", "0",        "0",       "0",
     "0",        "0",       "0",        "0",        "0",        "0",       "0",
     "16777215", "33023",   "255",      "8421376",  "255"};
-// The settings file the host reads [COLOR] from, as a replaced key is named.
-constexpr const char* kSettingsFile = "Tav25D.INI";
 
 // A button of the tool bar: its key (the action's name), its tip (a message
 // number; 0 for a separator), the view command it runs (none: the main
@@ -150,7 +148,7 @@ void Dx7Canvas::LoadColours() {
         if (code && *code != std::floor(*code)) code.reset();
         const double shipped = b::ValOr(kShippedColours[i], 0);
         const double colour = platform::profile::CheckedSetting(
-            kSettingsFile, "COLOR", kColourKeys[i], found, code, shipped, kColourCode);
+            host_.SettingsFile(), "COLOR", kColourKeys[i], found, code, shipped, kColourCode);
         scene_.view.GraphColor[i] = static_cast<uint32_t>(static_cast<int64_t>(colour));
     }
     scene_.view.GraphLight =

@@ -46,7 +46,9 @@ public:
     // Toolbar buttons run by the main window: "Print", "Open", "Save", "New".
     virtual bool CanRun(const std::string& key) = 0;
     virtual void Run(const std::string& key) = 0;
-    // Settings file reads and writes ([COLOR], [SYSTEM] placement).
+    // Settings file reads and writes ([COLOR], [SYSTEM] placement), and the
+    // file's name as a replaced key names it.
+    virtual std::string SettingsFile() const = 0;
     virtual std::string Profile(const std::string& section, const std::string& key,
                                 const std::string& def) = 0;
     virtual void WriteProfile(const std::string& section, const std::string& key,

@@ -4,6 +4,8 @@
 // list once the box has reported where it backed off to.
 #include "CounterFixture.h"
 
+#include <stdexcept>
+
 namespace {
 using namespace countertest;
 
@@ -36,7 +38,9 @@ struct StandInBox : counters::CncTickLink {
 struct Neighbours : counters::ReaderNeighbours {
     StandInBox box;
     std::array<int32_t, 3> current{}, latch{}, back{};
+    int16_t failingMode = -1; // the box's reply in this mode cannot be read
     std::array<int32_t, 3> CncCounts(int16_t mode) const override {
+        if (mode == failingMode) throw std::runtime_error("no reply from the box");
         return mode == 0 ? current : mode == 2 ? back : latch;
     }
     counters::CncTickLink* Cnc() override { return &box; }
@@ -104,6 +108,24 @@ TEST_F(CncTick, ATaughtTouchBecomesAProbingLineOnceTheBoxHasBackedOff) {
                               "Z+0000.000");
     EXPECT_TRUE(nb.box.wcncg03.empty());
     EXPECT_EQ(window.remaining, 1);
+}
+
+TEST_F(CncTick, ATouchWhosePositionCannotBeReadTeachesNothing) {
+    nb.box.teaching = true;
+    nb.box.returned = true;
+    nb.latch = {12500, -3250, 0};
+    nb.back = {15500, -3250, 0};
+    for (const int16_t failing : {1, 2}) { // the touch, then the retreat
+        SCOPED_TRACE(failing);
+        window.Arm(ks, 3);
+        nb.failingMode = failing;
+        nb.box.held = {"G01 X+0001.000, Y+0001.000, Z+0001.000"};
+        nb.box.latched = true;
+        Tick();
+        EXPECT_EQ(nb.box.held, std::vector<std::string>{"G01 X+0001.000, Y+0001.000, Z+0001.000"});
+        EXPECT_EQ(window.remaining, 3); // no point taken
+    }
+    EXPECT_EQ(prompt.shown.size(), 1u); // the failure told once
 }
 
 } // namespace

@@ -149,6 +149,10 @@ TEST_F(CounterFixture, WordCardErrorAbortAsksForTheNormalExit) {
     EXPECT_EQ(x, 7); // no reading
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "M549");
+    // The abandoned read is a failed reading: it takes no point.
+    sim.cardio.wordError = true;
+    prompt.answers = {platform::vbAbort};
+    EXPECT_TRUE(counters::ReadPosition(ctx, {1, 2, 3}).failed);
     // Ignore: the error is cleared and no longer shown.
     sim.cardio.wordError = true;
     prompt.answers = {platform::vbIgnore};

@@ -69,7 +69,7 @@ TEST_F(LensFixture, LoadStepFillsTheListAndPicksTheCurrentEntry) {
         EXPECT_EQ(m.Selected, c.selected) << c.ini;
         EXPECT_EQ(lens.ScaleChosen, 0);
         EXPECT_EQ(table.Records[3].ScaleName, "1x");
-        EXPECT_EQ(table.Records[3].ScaleLengthX, 1);
+        EXPECT_EQ(table.Records[3].ScaleLengthX, 0); // no calibration
     }
     // The select layout shows the current name and picks nothing.
     Settings(kFive);
@@ -226,4 +226,37 @@ TEST_F(LensFixture, ExitAndOKMakeTheChosenEntryCurrent) {
     EXPECT_FALSE(r.Closed);
     r.Cancel();
     EXPECT_TRUE(r.Closed);
+}
+
+TEST_F(LensFixture, ALostOrDamagedScaleStaysUncalibratedThroughTheDialog) {
+    // Cut inside the table: step 3 has lost its lengths, step 2 holds a
+    // damaged one.
+    const std::string cut = "[SCALE]\nScaleNum=3\nScaleNo=1\n"
+                            "ScaleName1=1x\nScaleLength1=8\nScaleLengthX1=8\nScaleLengthY1=-8\n"
+                            "ScaleName2=2x\nScaleLength2=1E999\nScaleLengthX2=16\n"
+                            "ScaleLengthY2=-16\nScaleName3=3x\n";
+    Settings(cut);
+    LensDialogModel m = Dialog();
+    m.Selected = 2;
+    m.Exit();
+    EXPECT_EQ(Key("ScaleNo"), "3");
+    EXPECT_EQ(Key("ScaleLength3"), ""); // never a made-up 1
+    EXPECT_EQ(Key("ScaleLength2"), "1E999");
+    EXPECT_EQ(lens.ScaleNo, 3);
+    EXPECT_EQ(lens.ScaleLength, 0);
+    EXPECT_NE(lens.Unusable.find("ScaleLength3"), std::string::npos);
+
+    // Deleting step 2 moves the lost step down: entry 2 has no scale then.
+    Settings(cut);
+    LensDialogModel d = Dialog();
+    d.Selected = 1;
+    ui.answers = {platform::vbYes};
+    d.Delete();
+    EXPECT_EQ(Key("ScaleName2"), "3x");
+    EXPECT_EQ(Key("ScaleLength2"), "");
+    EXPECT_EQ(Key("ScaleLengthX2"), "");
+    d.ListClick(1);
+    d.OK();
+    EXPECT_EQ(lens.ScaleLength, 0);
+    EXPECT_NE(lens.Unusable.find("ScaleLength2"), std::string::npos);
 }

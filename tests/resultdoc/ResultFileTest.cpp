@@ -69,6 +69,36 @@ TEST(ResultFiles, ReadBackRenumbersAndSavesTheSameBytes) {
     EXPECT_EQ(doc.Record(1).Name, "No. 1  ");
 }
 
+TEST(ResultFiles, BlocksAreWrittenAndReadInTheDocumentsOrder) {
+    // After a ring wrap or an undo the shown order is no longer the order of
+    // the records: the file keeps the shown one.
+    struct Case {
+        std::vector<int16_t> order;
+        bool secondRemoved;
+        std::vector<std::string> read;
+    } cases[] = {
+        {{1, 2, 3}, false, {"No. 1", "No. 2", "No. 3"}},
+        {{3, 1, 2}, false, {"No. 3", "No. 1", "No. 2"}},
+        {{2, 3, 1}, false, {"No. 2", "No. 3", "No. 1"}},
+        {{3, 1}, true, {"No. 3", "No. 1"}},
+    };
+    for (const Case& c : cases) {
+        ResultDocState doc;
+        for (int16_t slot = 1; slot <= 3; ++slot)
+            AddMeasurement(doc, slot, {"CIRCLE"}, "X=1.000\r\n");
+        if (c.secondRemoved) RemoveRingRecord(doc, 2);
+        doc.DocOrder = c.order;
+        ResultFileRead read = ParseResultFile(ResultFileText(doc));
+        ASSERT_TRUE(read.ok()) << read.errorLine;
+        ResultDocState again;
+        InstallReadDocument(again, std::move(read.records));
+        std::vector<std::string> names;
+        for (int16_t no : again.DocOrder)
+            names.push_back(again.Record(no).Name);
+        EXPECT_EQ(names, c.read) << c.order.size();
+    }
+}
+
 TEST(ResultFiles, LeadingBlanksAndTrailingBlanksOfValues) {
     const ResultFileRead read = ParseResultFile("NA \r\n   #**H  \r\n  #%%line  \r\n");
     ASSERT_TRUE(read.ok());

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct FakeHost : Dx7Host {
                         const std::string& def) override {
         return key == "BACKColor" ? "16777215" : def;
     }
+    std::string SettingsFile() const override { return "Chosen.INI"; }
     void WriteProfile(const std::string&, const std::string&, const std::string&) override {}
 };
 
@@ -165,6 +167,7 @@ TEST(CanvasColours, LostOrDamagedColoursReadAsShipped) {
     const char* found[] = {"1E999", "1.5", "abc"};
     const char* used[] = {"255", "32768", "16711935"};
     for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::filesystem::path(noted[i].file).filename(), "Chosen.INI"); // the host's
         EXPECT_EQ(noted[i].section, "COLOR");
         EXPECT_EQ(noted[i].key, keys[i]);
         EXPECT_EQ(noted[i].found, found[i]);

@@ -6,6 +6,7 @@
 #include "platform/basic/Basic.h"
 
 #include <cmath>
+#include <optional>
 
 namespace counters::internal {
 
@@ -15,18 +16,24 @@ bool Begins(const std::string& s, const char* head) {
     return s.rfind(head, 0) == 0;
 }
 
-// The touch into the taught list; false when the box has not yet reported
-// where it backed off to (the touch is handled again at the next tick).
 // The box's raw position in `mode`, in work coordinates when the taught
-// positions are.
-Position TaughtPosition(CounterContext& ctx, CncTickLink& cnc, ReadMode mode) {
-    Position p = ReadPosition(ctx, Position{}, mode, true).at;
+// positions are; nothing when the reading failed.
+std::optional<Position> TaughtPosition(CounterContext& ctx, CncTickLink& cnc, ReadMode mode) {
+    const Reading r = ReadPosition(ctx, Position{}, mode, true);
+    if (r.failed) return std::nullopt;
+    Position p = r.at;
     if (cnc.ToolRecInWCS()) cnc.StageToWork(p.x, p.y, p.z);
     return p;
 }
 
+// The touch into the taught list; false when the box has not yet reported
+// where it backed off to (the touch is handled again at the next tick) or
+// its position could not be read (nothing is taught: a failed reading takes
+// no point).
 bool TeachTouch(CounterContext& ctx, CncTickLink& cnc) {
-    const Position touch = TaughtPosition(ctx, cnc, ReadMode::Latched);
+    const std::optional<Position> latched = TaughtPosition(ctx, cnc, ReadMode::Latched);
+    if (!latched) return false;
+    const Position touch = *latched;
     HoldTickPosition(ctx.cs, touch);
     const float px = touch.x, py = touch.y, pz = touch.z;
     std::string& g03 = cnc.WCNCG03();
@@ -45,12 +52,14 @@ bool TeachTouch(CounterContext& ctx, CncTickLink& cnc) {
         cnc.ReadAxis();
         return false;
     }
+    const std::optional<Position> retreat = TaughtPosition(ctx, cnc, ReadMode::Retreat);
+    if (!retreat) return false;
+    const Position back = *retreat;
     const std::vector<std::string> held = cnc.HeldLines();
     if (!held.empty() && Begins(held.back(), "G03") && platform::basic::Len(held.back()) < 73)
         cnc.RemoveLastHeld();
     std::string t1 = " ";
     FormatPosText(t1, "0000.000", px, py, pz);
-    const Position back = TaughtPosition(ctx, cnc, ReadMode::Retreat);
     double d[3] = {double(back.x) - px, double(back.y) - py, double(back.z) - pz};
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     // A return position on the touch itself gives no direction: the

@@ -18,10 +18,11 @@ namespace counters::internal {
 // What one source of the position reader gives, before the axis factors.
 struct SourceReading {
     enum class Path {
-        None,  // nothing read: the reading keeps the position it started from
-        Raw,   // raw counts asked for, in `value` as they are
-        Count, // scale counts in `counts` (thousandths, the scale's sign reversed)
-        Value, // lengths in `value`
+        None,   // nothing read: the reading keeps the position it started from
+        Failed, // the read was abandoned: no position, the reading failed
+        Raw,    // raw counts asked for, in `value` as they are
+        Count,  // scale counts in `counts` (thousandths, the scale's sign reversed)
+        Value,  // lengths in `value`
     };
     Path path = Path::None;
     Position value;

@@ -19,7 +19,7 @@ GrayPicture Ramp(int w, int h) {
 TEST(PictureFiles, EveryKindReadsBackWhatItWroteAndRefusesItCutShort) {
     // Odd widths put padding at the end of BMP rows and an odd pixel count
     // before the TIFF directory.
-    for (const auto [w, h] : {std::pair{5, 3}, std::pair{640, 480}, std::pair{1, 1}})
+    for (const auto& [w, h] : {std::pair{5, 3}, std::pair{640, 480}, std::pair{1, 1}})
         for (PictureKind kind : {PictureKind::Bmp, PictureKind::Tga, PictureKind::Tif}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + " " + std::to_string(w));
             const GrayPicture p = Ramp(w, h);

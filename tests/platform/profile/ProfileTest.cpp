@@ -42,8 +42,10 @@ const ReadCase kReads[] = {
     {"plain value", "[SYSTEM]\r\nDecimalMark=,\r\n", "SYSTEM", "DecimalMark", ".", 2, ","},
     {"cut at length 2", "[SYSTEM]\r\nDecimalMark=,x\r\n", "SYSTEM", "DecimalMark", ".", 2, ","},
     {"LimitPoint 12 reads 1", "[SYSTEM]\r\nLimitPoint=12\r\n", "SYSTEM", "LimitPoint", "0", 2, "1"},
-    {"stray continuation bytes count one each", "[SYSTEM]\r\nDecimals=\xBA\xBA\xBA4\r\n", "SYSTEM",
-     "Decimals", "4", 3, "\xBA\xBA"},
+    {"stray continuation bytes count one each",
+     "[SYSTEM]\r\nDecimals=\xBA\xBA\xBA"
+     "4\r\n",
+     "SYSTEM", "Decimals", "4", 3, "\xBA\xBA"},
     {"code page bytes count one each", "[SYSTEM]\r\nDecimalMark=\xB4\xFA,\r\n", "SYSTEM",
      "DecimalMark", ".", 2, "\xB4"},
     {"UTF-8 sequence whole", "[SYSTEM]\r\nDecimalMark=\xC3\x84x\r\n", "SYSTEM", "DecimalMark", ".",

@@ -836,6 +836,16 @@ TEST_F(ResultDocProgram, UndoAfterTheRingWrapRestoresTheBlockInItsPlace) {
     ASSERT_FALSE(onPage.empty());
     EXPECT_EQ(onPage, std::vector<int>(order.begin(),
                                        order.begin() + std::min(onPage.size(), order.size())));
+    // Saved and opened again, the document shows the same blocks in the
+    // same order, whatever record each block had taken.
+    const std::vector<std::string> names = NodeNames();
+    const auto file = platform::files::ProgramFolder() / "wrapped.tav";
+    WithFile(file, "tlbtnSaveAs");
+    Tool("tlbtnNew");
+    ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+    WithFile(file, "tlbtnOpen");
+    EXPECT_EQ(NodeNames(), names);
+    EXPECT_EQ(NodeNumbers(), order);
 }
 
 // Past measure number 500 each measurement takes the ring slot of the one 500
