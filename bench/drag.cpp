@@ -46,7 +46,7 @@ void BM_DragMove(benchmark::State& state) {
     App();
     const auto kind = static_cast<int16_t>(state.range(0));
     image::frmIMAGE w;
-    w.MeasyType = 101;
+    w.SetMeasureMode(101);
     Place(w, kind);
     // Where each kind is grabbed: inside, or on a ring or side.
     struct Grab {

@@ -56,7 +56,7 @@ Application::Application(platform::UserPrompt& ui) : p_(ui) {
     coordLink_.Bind(probeHeadLink_);
     imageLink_.Bind(searchLink_, autoToolsLink_, opticsLink_);
     opticsLink_.Bind(autoToolsLink_);
-    mainLink_.Bind(readerLink_, measuringLink_, quickLink_);
+    mainLink_.Bind(readerLink_, measuringLink_, quickLink_, autoToolsLink_);
     autoToolsLink_.Bind(teachLink_);
     motionLink_.Bind(rs232TestLink_);
     measuringLink_.Bind(curveCaptureLink_, curvePointLink_);

@@ -141,7 +141,7 @@ bool AutoToolsLink::AutoFocus() {
     };
     if (!motion_.ControllerOpen())
         return cannot("The auto focus moves Z through the motion controller, which is not open.");
-    if (!w || w->GrabCard != 1) return cannot("The auto focus needs the live picture.");
+    if (!w || w->CaptureSource() != 1) return cannot("The auto focus needs the live picture.");
     const imagetools::ToolSet& t = w->Tools;
     // The rectangle of corners 1 to 3.
     const auto& c1 = t.FocusWinPts[1];
@@ -324,17 +324,11 @@ void AutoToolsLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpe
         motion_.State().FocusSpeed = speed;
         motion_.State().FocusSpeedFinesearch = fineSpeed;
     }
-    if (image::frmIMAGE* w = p_.w.image) {
-        w->Settings.AutoFocusDist = dist;
-        w->Settings.AutoFocusDistFinesearch = fineDist;
-    }
+    if (p_.w.image) p_.w.image->SetFocusSweepDistances(dist, fineDist);
 }
 
 void AutoToolsLink::SetFocusWindow(float x1, float y1, float x2, float y2) {
-    image::frmIMAGE* w = p_.w.image;
-    if (!w) return;
-    w->Settings.FocusX1 = x1, w->Settings.FocusY1 = y1;
-    w->Settings.FocusX2 = x2, w->Settings.FocusY2 = y2;
+    if (p_.w.image) p_.w.image->SetFocusWindowCorners(x1, y1, x2, y2);
 }
 
 void AutoToolsLink::SaveFocusArea() {
@@ -352,8 +346,7 @@ void AutoToolsLink::SaveFocusArea() {
                  stored;
     // An area that could not be stored was told; the stored one stays.
     if (!stored) return;
-    w->Settings.FocusX1 = v[0], w->Settings.FocusY1 = v[1];
-    w->Settings.FocusX2 = v[2], w->Settings.FocusY2 = v[3];
+    w->SetFocusWindowCorners(v[0], v[1], v[2], v[3]);
 }
 
 void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>& lines,
@@ -371,7 +364,7 @@ void AutoToolsLink::StoreImageElements(const std::vector<autotools::ToolSegment>
 }
 
 float AutoToolsLink::ImageMeasureZ() {
-    return p_.w.image ? p_.w.image->ImgMeasuZ : 0;
+    return p_.w.image ? p_.w.image->ImageMeasureZ() : 0;
 }
 
 namespace {
@@ -396,7 +389,7 @@ float AutoToolsLink::LiveFocusValue(int left, int top, int w, int h) {
     const std::vector<uint8_t> gray = LiveGray(image_, x1, y1, x2 - x1, y2 - y1);
     image::frmIMAGE* img = p_.w.image;
     if (!img) return 0;
-    return focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusArea);
+    return focus::FocusValue(gray.data(), x1, y1, x2 - x1, y2 - y1, img->FocusAreaMask());
 }
 
 bool AutoToolsLink::FocusCommand(int16_t command) {
@@ -405,7 +398,7 @@ bool AutoToolsLink::FocusCommand(int16_t command) {
         OpenFocusIndicator();
         return true;
     }
-    if (w && w->FocusIndicate == -1) {
+    if (w && w->FocusIndicatorOn()) {
         w->cmdFocusEnd();
         if (focusWin_) focusWin_->close();
     }
@@ -415,7 +408,7 @@ bool AutoToolsLink::FocusCommand(int16_t command) {
 void AutoToolsLink::OpenFocusIndicator() {
     image::frmIMAGE* w = p_.w.image;
     if (!w) return;
-    if (w->FocusIndicate == -1 && focusWin_) {
+    if (w->FocusIndicatorOn() && focusWin_) {
         focusWin_->raise();
         focusWin_->activateWindow();
         return;
@@ -431,10 +424,7 @@ void AutoToolsLink::OpenFocusIndicator() {
             return "";
         };
         src.EndFocusEdit = [this] {
-            image::frmIMAGE* img = p_.w.image;
-            if (!img) return;
-            if (img->Tools.CheckEdit != 0) img->update();
-            img->Tools.CheckEdit = 0;
+            if (p_.w.image) p_.w.image->EndFocusWindowEdit();
         };
         src.Closed = [this] {
             image::frmIMAGE* img = p_.w.image;
@@ -476,7 +466,7 @@ void AutoToolsLink::FocusCicle() {
         focus::PutGrayInCells(focusCells_, gray.data(), gx1, gy1, gw, gh);
     }
     const focus::FocusAnalysisResult r = focus::AnalyseFocusWindow(
-        focusCells_, gx1, gy1, gx2, gy2, focus::kFocusWindowPath, w->FocusArea);
+        focusCells_, gx1, gy1, gx2, gy2, focus::kFocusWindowPath, w->FocusAreaMask());
     if (r.message != 0)
         p_.ui.MsgBox(p_.msg ? p_.msg(r.message) : std::to_string(r.message), platform::vbOKOnly,
                      p_.state.AppTitle);

@@ -131,7 +131,7 @@ void AutoToolsLink::AutoToolsSub(int16_t command) {
     // the silhouette kinds and the element search take the mode the tools
     // set.
     if (command == 15 || command == 42 || command == 421) {
-        w->MeasyType = tools_->State().MeasyType;
+        w->SetMeasureMode(tools_->State().MeasyType);
         w->update();
     } else {
         w->ArmTool(command == 1021 ? int16_t{21} : command);
@@ -268,8 +268,10 @@ autotools::ImageCalibration AutoToolsLink::Calibration() {
     c.ScaleAngle = l.ScaleAngle;
     if (!l.Unusable.empty()) c.Unusable = p_.msg(kMsgLensUnusable) + "\n" + l.Unusable;
     // The cross-line point: X of the vertical line, Y of the horizontal one.
-    if (image::frmIMAGE* w = p_.w.image)
-        c.CrossX = w->Reticle.Line2.X1, c.CrossY = w->Reticle.Line1.Y1;
+    if (image::frmIMAGE* w = p_.w.image) {
+        const QPointF cross = w->CrossPoint();
+        c.CrossX = static_cast<float>(cross.x()), c.CrossY = static_cast<float>(cross.y());
+    }
     return c;
 }
 
@@ -289,7 +291,7 @@ autotools::ToolSettings AutoToolsLink::Settings() {
     t.LI_para_mod_ave = s.LI_para_mod_ave, t.RT_para_mod_ave = s.RT_para_mod_ave;
     t.CI_para_mod_ave = s.CI_para_mod_ave, t.AR_para_mod_ave = s.AR_para_mod_ave;
     t.RepeatMode = s.RepeatMode;
-    t.RepeatAuto = w->RepeatAuto;
+    t.RepeatAuto = w->Repeat().autoPlace;
     t.Edge_Num = s.EdgeNum;
     t.Point_para_mod_ave = s.Point_para_mod_ave;
     t.motionController = p_.counters.State().LinearCard == "O";
@@ -304,14 +306,8 @@ autotools::ToolSettings AutoToolsLink::Settings() {
 
 std::unique_ptr<imagetools::GraySource> AutoToolsLink::GrabFrame() {
     image::frmIMAGE* w = p_.w.image;
-    if (w && w->GrabCard == 1) {
-        imagetools::CaptureState st;
-        st.GrabCard = 1;
-        st.ImageXOffset = w->ImageXOffset, st.ImageYOffset = w->ImageYOffset;
-        st.ImagePixWidth = w->ImagePixWidth > 0 ? w->ImagePixWidth : 640;
-        st.ImagePixHeight = w->ImagePixHeight > 0 ? w->ImagePixHeight : 480;
-        return autotools::FrameSnapshot::FromIv4(image_.Iv4(), st);
-    }
+    if (w && w->CaptureSource() == 1)
+        return autotools::FrameSnapshot::FromIv4(image_.Iv4(), w->CardFrame());
     if (w) return autotools::FrameSnapshot::FromSource(w->Gray());
     struct Black : imagetools::GraySource {
         double colorY(int16_t, int16_t) override { return 0; }
@@ -320,7 +316,7 @@ std::unique_ptr<imagetools::GraySource> AutoToolsLink::GrabFrame() {
 }
 
 int16_t AutoToolsLink::GrabCard() {
-    return p_.w.image ? p_.w.image->GrabCard : 0;
+    return p_.w.image ? p_.w.image->CaptureSource() : 0;
 }
 
 imagetools::ToolSet& AutoToolsLink::Tools() {
@@ -344,7 +340,7 @@ char AutoToolsLink::DecimalMark() {
 }
 
 int16_t& AutoToolsLink::RepeatStopFlag() {
-    return p_.w.image ? p_.w.image->RepeatStopFlag : noStop_;
+    return repeatStop_;
 }
 
 void AutoToolsLink::MachToWork(float& x, float& y, float& z) {
@@ -387,7 +383,7 @@ bool AutoToolsLink::AutoToolsReplay(const std::string& line, int16_t calType) {
     }
     // The mouse follows the mode the record left: a point record arms the
     // point search of the next click.
-    if (image::frmIMAGE* w = p_.w.image) w->MeasyType = tools_->State().MeasyType;
+    if (image::frmIMAGE* w = p_.w.image) w->SetMeasureMode(tools_->State().MeasyType);
     return read;
 }
 
@@ -455,10 +451,8 @@ void AutoToolsLink::ChangeToPick() {
 void AutoToolsLink::ShowCrossLines() {
     image::frmIMAGE* w = p_.w.image;
     if (!w) return;
-    w->Reticle.Line1.Visible = true;
-    w->Reticle.Line2.Visible = true;
+    w->ShowCrossLines();
     w->setCursor(Qt::ArrowCursor);
-    w->update();
 }
 
 void AutoToolsLink::ClearTools() {

@@ -154,6 +154,7 @@ public:
     std::string IniFile() override;
     char DecimalMark() override;
     int16_t& RepeatStopFlag() override;
+    void SetRepeatStop(int16_t value) override { repeatStop_ = value; }
     void MachToWork(float& x, float& y, float& z) override;
     void SetAutoToolKind(int32_t kind) override;
     void ShowError(const std::string& description) override;
@@ -221,7 +222,8 @@ private:
     imagetools::ToolSet noTools_;
     QImage noLayer_{640, 480, QImage::Format_RGB32};
     imagetools::DrawSurface noSurface_{&noLayer_};
-    int16_t noStop_ = 0;
+    // The stop of a replay the run panel sets and the trims and fits take.
+    int16_t repeatStop_ = 0;
 };
 
 } // namespace app

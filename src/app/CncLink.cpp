@@ -264,7 +264,7 @@ void CncLink::AppendHeld(const std::string& line) {
 }
 
 bool CncLink::ToolRecInWCS() {
-    return p_.w.image && p_.w.image->ToolRecInWCS != 0;
+    return p_.w.image && p_.w.image->ToolsInWorkSystem();
 }
 
 void CncLink::StageToWork(float& x, float& y, float& z) {

@@ -51,17 +51,7 @@ void ConfigLink::PlaceImageWindow(double top, double left, double height, double
 }
 
 void ConfigLink::MoveCrossPoint(double x, double y) {
-    image::frmIMAGE* img = p_.w.image;
-    if (!img) return;
-    image::ReticleControls& r = img->Reticle;
-    r.Line2.X1 = r.Line2.X2 = static_cast<float>(x);
-    r.Line1.Y1 = r.Line1.Y2 = static_cast<float>(y);
-    img->LayoutEdgeDetectRect();
-    image::ShapeControl& c = r.ConCircle[0];
-    c.Top = r.Line1.Y1 - c.Height / 2;
-    c.Left = r.Line2.X1 - c.Width / 2;
-    image::PokeCrossPoint(*img);
-    img->update();
+    if (p_.w.image) p_.w.image->MoveCrossPoint(static_cast<float>(x), static_cast<float>(y));
 }
 
 void ConfigLink::ReSetupInterface() {

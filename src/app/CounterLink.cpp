@@ -144,7 +144,7 @@ void ReaderLink::SetupMotionStage() {
 }
 
 void ReaderLink::SetImageRepeatAuto(int16_t value) {
-    if (p_.w.image) p_.w.image->RepeatAuto = value;
+    if (p_.w.image) p_.w.image->SetRepeatAuto(value);
 }
 
 bool ReaderLink::ControllerTouchTick() {

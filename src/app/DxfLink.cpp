@@ -225,7 +225,7 @@ bool DxfLink::ReplayMoveLine(const std::string& line, const std::string& code) {
     }
     float x = to->x, y = to->y, z = line.find('Z') == std::string::npos ? s.glCenterZ : to->z;
     // Taught lines hold work coordinates unless the tools were taught in machine ones.
-    if (!p_.w.image || p_.w.image->ToolRecInWCS != 0) {
+    if (!p_.w.image || p_.w.image->ToolsInWorkSystem()) {
         try {
             kernel::WorkToMachPoint(p_.kernel, x, y, z);
         } catch (const std::exception&) {
@@ -361,7 +361,10 @@ bool DxfLink::ReadDrawing(drawfiles::DxfReadMode mode) {
     // Stage millimetres to camera pixels with Y mirrored about the
     // horizontal cross line, and back, at the current lens.
     optics::ReferencePoint ref;
-    if (p_.w.image) ref.Cx = p_.w.image->Reticle.Line2.X1, ref.Cy = p_.w.image->Reticle.Line1.Y1;
+    if (p_.w.image) {
+        const QPointF cross = p_.w.image->CrossPoint();
+        ref.Cx = static_cast<float>(cross.x()), ref.Cy = static_cast<float>(cross.y());
+    }
     const optics::LensCalibration lens = p_.optics.Lens;
     drawfiles::DxfPixelFrame frame;
     frame.PosiToPixelMirY = [lens, ref](float& x, float& y) {

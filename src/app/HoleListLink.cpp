@@ -78,8 +78,9 @@ pp::HoleProgramSettings ConversionSettings(AppParts& p) {
     s.unitFactor = unit == 0 ? 1 : 25.4;
     s.scaleLength = p.optics.Lens.ScaleLength;
     if (image::frmIMAGE* w = p.w.image) {
-        s.crossX = w->Reticle.Line2.X1;
-        s.crossY = w->Reticle.Line1.Y1;
+        const QPointF cross = w->CrossPoint();
+        s.crossX = static_cast<float>(cross.x());
+        s.crossY = static_cast<float>(cross.y());
     }
     s.valueFormat = b::Trim(p.counters.State().DecimalFmt);
     return s;

@@ -71,7 +71,7 @@ void ImageLink::Load() {
     w->Form_Load();
     optics_->TakeImageCalibration();
     delete videoInput_.data();
-    if (w->GrabCard == 2) {
+    if (w->CaptureSource() == 2) {
         // The card's input and adjustments set once more through the
         // dialog's own handlers; the dialog stays hidden.
         videoInput_ = new optics::frmVideo(*flashPoint_, p_.w.main);
@@ -171,7 +171,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
             }
             image::frmIMAGE* w = p_.w.image;
             if (!w) return;
-            if (w->Tools.CheckEdit == 0 && w->FocusIndicate == 0) w->ResetFocusWindow();
+            if (w->Tools.CheckEdit == 0 && !w->FocusIndicatorOn()) w->ResetFocusWindow();
             if (QPushButton* run = quick.cmdRepeat(36)) run->setEnabled(false);
             AutoToolsSub(12);
         });
@@ -408,7 +408,7 @@ void ImageLink::mnuFREEZE_Click() {
     image::frmIMAGE* w = p_.w.image;
     if (!w) return;
     const optics::FreezeStep step =
-        optics::NextFreezeStep(w->GrabCard, w->EdgeSensorLinked, freeze_.Frozen());
+        optics::NextFreezeStep(w->CaptureSource(), w->EdgeSensorLinked, freeze_.Frozen());
     if (step == optics::FreezeStep::BringSensor) {
         if (!image::BringEdgeSensorToFront(*w)) ShowMessage(GetMsgText(1669));
         return;

@@ -32,7 +32,7 @@ void ImageLink::WirePictureFiles(shell::MDIFormType& main) {
     // Wiring enables the items; the capture source decides again. Only the
     // IV4 card opens and saves pictures here; the still picture has no
     // freeze, save or grid picture.
-    const int16_t source = p_.w.image ? p_.w.image->GrabCard : 0;
+    const int16_t source = p_.w.image ? p_.w.image->CaptureSource() : 0;
     SetMenuEnabled("mnuImageOpen", source == 1);
     SetMenuEnabled("mnuImageSave", source == 1);
     if (source == -1)
@@ -53,7 +53,7 @@ void ImageLink::TellPictureFailure(int32_t code, int16_t message) {
 
 void ImageLink::mnuImageOpen_Click() {
     image::frmIMAGE* w = p_.w.image;
-    if (!w || w->GrabCard != 1) return;
+    if (!w || w->CaptureSource() != 1) return;
     autoTools_->ClearAutoTools();
     const std::string name = ChooseFile(false, optics::kIv4OpenFilter, "Open");
     if (name.empty()) return;
@@ -65,7 +65,8 @@ void ImageLink::mnuImageOpen_Click() {
         int32_t code = 0;
         switch (optics::OpenKindOf(name)) {
         case optics::PictureFile::Bmp:
-            code = iv4->IV4BMPLoad(name, 0, 0, 0, 0, w->StillImgWidth, w->StillImgHeight, 1);
+            code = iv4->IV4BMPLoad(name, 0, 0, 0, 0, w->StillPictureSize().width(),
+                                   w->StillPictureSize().height(), 1);
             break;
         case optics::PictureFile::Tga:
         case optics::PictureFile::Tif: {
@@ -78,8 +79,7 @@ void ImageLink::mnuImageOpen_Click() {
                 TellPictureFailure(asked, kMsgOpenFailed);
                 return;
             }
-            w->StillImgWidth = width;
-            w->StillImgHeight = height;
+            w->SetStillPictureSize(QSize(width, height));
             w->CheckIV4Result(iv4->IV4SetVideoFrame(1, 0, 0, 0));
             w->CheckIV4Result(iv4->IV4SetImageFrameOnVideoFrame(0, 0, width, height));
             w->CheckIV4Result(iv4->IV4SetImageWndOnScreen(w->x(), w->y() + 40));
@@ -101,13 +101,14 @@ void ImageLink::mnuImageOpen_Click() {
 
 void ImageLink::mnuImageSave_Click() {
     image::frmIMAGE* w = p_.w.image;
-    if (!w || w->GrabCard != 1) return;
+    if (!w || w->CaptureSource() != 1) return;
     const std::string name = ChooseFile(true, optics::kIv4SaveFilter, "Save");
     if (name.empty()) return;
     platform::devices::Iv4Lib* iv4 = w->Iv4();
     if (!iv4) return;
     // The window's picture as the card shows it.
-    const int width = w->ImagePixWidth, height = w->ImagePixHeight;
+    const imagetools::CaptureState frame = w->CardFrame();
+    const int width = frame.ImagePixWidth, height = frame.ImagePixHeight;
     try {
         int32_t code = 0;
         switch (optics::SaveKindOf(name)) {
@@ -167,13 +168,13 @@ void ImageLink::ClearGridPicture_Click() {
 }
 
 void ImageLink::mnuTwainSelect_Click() {
-    if (!p_.w.image || p_.w.image->GrabCard != -1) return;
+    if (!p_.w.image || p_.w.image->CaptureSource() != -1) return;
     scanner_->SelectSource();
 }
 
 void ImageLink::mnuCapture_Click() {
     image::frmIMAGE* w = p_.w.image;
-    if (!w || w->GrabCard != -1) return;
+    if (!w || w->CaptureSource() != -1) return;
     platform::devices::GrayPicture page;
     if (!scanner_->Available() || !scanner_->Scan(page)) {
         p_.ui.MsgBox(GetMsgText(kMsgNoScanner), platform::vbOKOnly, p_.state.AppTitle);

@@ -175,14 +175,14 @@ int32_t MainWindowLink::TaughtLineCount() {
     return program_.Program().Count();
 }
 int16_t MainWindowLink::EdgeGroupCount() {
-    return p_.w.image ? p_.w.image->num_group_SP : 0;
+    return autoTools_->GroupCount();
 }
 int16_t MainWindowLink::RepeatLineNo() {
     return p_.repeatLineNo;
 }
 
 void MainWindowLink::SetRepeatStopFlag(int16_t value) {
-    if (p_.w.image) p_.w.image->RepeatStopFlag = value;
+    autoTools_->SetRepeatStop(value);
 }
 
 void MainWindowLink::RunRepeatLine(const std::string& line) {
@@ -202,7 +202,7 @@ void MainWindowLink::SetCircleReticle(int16_t diameter) {
 }
 
 void MainWindowLink::SetImageMeasyType(int16_t type) {
-    if (p_.w.image) p_.w.image->MeasyType = type;
+    if (p_.w.image) p_.w.image->SetMeasureMode(type);
 }
 
 void MainWindowLink::ShowCrossLines() {

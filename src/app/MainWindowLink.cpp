@@ -131,7 +131,7 @@ void MainWindowLink::ShowMeasuringWindow() {
     }
     // Moves are taught relative until the set-up of the serial motion box
     // says otherwise.
-    if (p_.w.image) p_.w.image->RepeatAuto = 0;
+    if (p_.w.image) p_.w.image->SetRepeatAuto(0);
     // The measuring window's load opens the counter interface; its first
     // timer is the polling loop.
     p_.counters.Context().decimalMark = p_.state.DecimalMark;

@@ -3,6 +3,7 @@
 // its load step, its status panels' actions and the steps of the program's
 // end.
 #include "app/LateSeam.h"
+#include "app/seams/AutoToolsSeam.h"
 #include "app/seams/CoordSeam.h"
 #include "app/seams/ImageSeam.h"
 #include "app/seams/LightsSeam.h"
@@ -29,12 +30,14 @@ public:
                    config::ConfigHost& config, OpticsSeam& optics, ProgramSeam& program,
                    View3DSeam& view3d, CoordSeam& coord, ReportSeam& report, LightsSeam& lights,
                    ProbeHeadSeam& probeHead);
-    // The counter reader, the measuring window and the quick panel, which
-    // call the main window too.
-    void Bind(ReaderSeam& reader, MeasuringSeam& measuring, QuickPanelSeam& quick) {
+    // The counter reader, the measuring window, the quick panel and the
+    // automatic tools, which call the main window too.
+    void Bind(ReaderSeam& reader, MeasuringSeam& measuring, QuickPanelSeam& quick,
+              AutoToolsSeam& autoTools) {
         reader_.Bind(reader);
         measuring_.Bind(measuring);
         quickLink_.Bind(quick);
+        autoTools_.Bind(autoTools);
     }
     // One tick of the polling loop (the measuring window's first timer).
     void PollOnce() override;
@@ -118,6 +121,7 @@ private:
     LateSeam<MeasuringSeam> measuring_;
     OpticsSeam& optics_;
     LateSeam<QuickPanelSeam> quickLink_;
+    LateSeam<AutoToolsSeam> autoTools_;
     ProgramSeam& program_;
     View3DSeam& view3d_;
     CoordSeam& coord_;

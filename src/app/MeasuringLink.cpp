@@ -196,7 +196,7 @@ void MeasuringLink::EndMeasuringMode() {
     autoTools_.ClearfrmVELNTempList();
     p_.state.AutoToolKind = 0;
     ClearAutoTools();
-    if (p_.w.image) p_.w.image->MeasyType = 0;
+    if (p_.w.image) p_.w.image->SetMeasureMode(0);
     // The quick panel's tool buttons are available again.
     if (p_.w.quick)
         for (int index : {25, 27, 42, 43})

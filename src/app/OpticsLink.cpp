@@ -75,7 +75,7 @@ OpticsLink::OpticsLink(AppParts& parts, ImageSeam& image, ProgramSeam& program, 
     e.MeasureNewestDistance = [this] { return MeasureNewestDistance(); };
     e.LastMeasuDist = [this] { return report_.State().LastMeasuDist; };
     e.SetRectangleGray = [this](int16_t gray) {
-        if (p_.w.image) p_.w.image->Settings.RT_Gray = gray;
+        if (p_.w.image) p_.w.image->SetRetouchGray(gray);
     };
     offsets_ = std::make_unique<optics::EdgeOffsetCalibration>(std::move(e), p_.state.IniFileName,
                                                                p_.state.DecimalMark);
@@ -105,16 +105,7 @@ optics::EdgeSetHost OpticsLink::EdgeSetHost() {
         return p_.w.image ? &p_.w.image->Settings : nullptr;
     };
     h.ImageVariablesChanged = [this] {
-        image::frmIMAGE* w = p_.w.image;
-        if (!w) return;
-        // The edge finder's levels follow the image window's.
-        const image::ImageSettings& s = w->Settings;
-        w->Edge().LI_para_mod_ave = s.LI_para_mod_ave;
-        w->Edge().RT_para_mod_ave = s.RT_para_mod_ave;
-        w->Edge().CI_para_mod_ave = s.CI_para_mod_ave;
-        w->Edge().AR_para_mod_ave = s.AR_para_mod_ave;
-        w->Edge().Text_para_mod_ave = s.Text_para_mod_ave;
-        w->update();
+        if (p_.w.image) p_.w.image->ApplyEdgeLevels();
     };
     return h;
 }
@@ -218,17 +209,9 @@ void OpticsLink::TakeImageCalibration() {
 void OpticsLink::SyncLens() {
     const optics::LensCalibration& l = p_.optics.Lens;
     p_.cycle->State().ScaleNo = l.ScaleNo;
-    if (image::frmIMAGE* w = p_.w.image) {
-        w->Edge().ScaleNo = l.ScaleNo;
-        // What the image window's mouse converts its points with.
-        w->ScaleNo = l.ScaleNo;
-        w->ScaleLength = l.ScaleLength;
-        w->ScaleLengthX = l.ScaleLengthX;
-        w->ScaleLengthY = l.ScaleLengthY;
-        w->ScaleAngle = l.ScaleAngle;
-        w->SaveROx = l.SaveROx;
-        w->SaveROy = l.SaveROy;
-    }
+    if (image::frmIMAGE* w = p_.w.image)
+        w->SetLensCalibration(l.ScaleNo, l.ScaleLength, l.ScaleLengthX, l.ScaleLengthY,
+                              l.ScaleAngle, l.SaveROx, l.SaveROy);
 }
 
 void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
@@ -256,7 +239,7 @@ void OpticsLink::ShowLensList(bool selectLayout, bool editing) {
 void OpticsLink::StartScaleCalibration() {
     // The tools' calibration command 8: tool kind 8, no clicked points and
     // no drawn tools, then the arming.
-    if (p_.w.image) p_.w.image->CalPtCount = 0;
+    if (p_.w.image) p_.w.image->RestartScaleCalibration();
     autoTools_->AutoToolsSub(8);
 }
 

@@ -275,7 +275,7 @@ void ProgramLink::Command3D5_Click() {
     if (p_.w.image) {
         p_.w.image->ClearTools(0);
         if (RepeatLineNo() < program_.Count())
-            p_.w.image->RepeatStopFlag = p_.w.image->num_group_SP == 0 ? 1 : 2;
+            S().autoTools.SetRepeatStop(S().autoTools.GroupCount() == 0 ? 1 : 2);
     }
     RunRepeatLine("G04");
     RunRepeatLine("#999");
@@ -411,7 +411,7 @@ void ProgramLink::StartClear() {
         "SYSTEM", "ProgStartClear", "0", 256, p_.state.IniFileName);
     if (b::ValOr(clear, 0) != 1) return;
     S().main.StartNewDrawing();
-    if (p_.w.image) p_.w.image->CrossAngle = 0;
+    if (p_.w.image) p_.w.image->ResetCrossAngle();
 }
 
 void ProgramLink::ShowRepeatWindow() {

@@ -167,9 +167,7 @@ bool QuickPanelLink::ClickAllowed(int) {
             return false;
         }
     // The search marker takes the size of the element search's reach.
-    if (image::frmIMAGE* image = p_.w.image)
-        image->shpMousePointer.Width = image->shpMousePointer.Height =
-            4 * image->Settings.Text_minDis_max;
+    if (p_.w.image) p_.w.image->FitSearchMarkerToReach();
     return true;
 }
 
@@ -247,7 +245,7 @@ void QuickPanelLink::cmdMove_Click(int index) {
     s.motorType = ms.MotorType;
     s.xDirection = ms.Xdirection;
     s.yDirection = ms.Ydirection;
-    s.toolRecInWCS = p_.w.image && p_.w.image->ToolRecInWCS != 0;
+    s.toolRecInWCS = p_.w.image && p_.w.image->ToolsInWorkSystem();
     s.decimalMark = p_.state.DecimalMark;
     s.speeds = {double(ms.MoveSPX), double(ms.MoveSPY), double(ms.MoveSPZ)};
     PanelMoves port(p_, motion_);

@@ -142,33 +142,29 @@ void ProgramLink::ClearTools() {
 }
 
 bool ProgramLink::ToolsInWork() {
-    return !p_.w.image || p_.w.image->ToolRecInWCS != 0;
+    return !p_.w.image || p_.w.image->ToolsInWorkSystem();
 }
 
 pp::ToolPlacing ProgramLink::Placing() {
-    const image::frmIMAGE* w = p_.w.image;
-    if (!w || w->RepeatMode == 0) return pp::ToolPlacing::Calculate;
-    return w->RepeatAuto == 1 ? pp::ToolPlacing::AtMove : pp::ToolPlacing::AboutReference;
+    if (!p_.w.image) return pp::ToolPlacing::Calculate;
+    const image::frmIMAGE::RepeatState r = p_.w.image->Repeat();
+    if (r.mode == 0) return pp::ToolPlacing::Calculate;
+    return r.autoPlace == 1 ? pp::ToolPlacing::AtMove : pp::ToolPlacing::AboutReference;
 }
 
 std::optional<pp::ReplayReference> ProgramLink::Reference() {
-    const image::frmIMAGE* w = p_.w.image;
-    if (!w || w->R01_Start == 0) return std::nullopt;
-    return pp::ReplayReference{w->R01_X, w->R01_Y, w->R01_Z, w->R01_R};
+    if (!p_.w.image) return std::nullopt;
+    const auto start = p_.w.image->ReplayStart();
+    if (!start) return std::nullopt;
+    return pp::ReplayReference{start->x, start->y, start->z, start->r};
 }
 
 void ProgramLink::SetReference(const pp::ReplayReference& r) {
-    image::frmIMAGE* w = p_.w.image;
-    if (!w) return;
-    w->R01_R = r.r;
-    w->R01_X = r.x;
-    w->R01_Y = r.y;
-    w->R01_Z = r.z;
-    w->R01_Start = -1;
+    if (p_.w.image) p_.w.image->SetReplayStart({r.x, r.y, r.z, r.r});
 }
 
 void ProgramLink::MoveReached() {
-    if (p_.w.image) p_.w.image->R01_Start = -1;
+    if (p_.w.image) p_.w.image->MarkReplayStartReached();
 }
 
 bool ProgramLink::ToolsBusy() {

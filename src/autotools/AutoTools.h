@@ -282,6 +282,11 @@ private:
                           std::vector<Pt>& pts);
     LineFit ScanLineBand(imagetools::EdgeFinder& f, imagetools::PtF a1, imagetools::PtF b1,
                          imagetools::PtF a2, imagetools::PtF b2, int polarity);
+    // One scan line of those bands from a to b (from b with polarity +1):
+    // its edge, when found, added to `pts` and marked; more than 1001 on one
+    // `part` of the field throw.
+    void TakeBandEdge(imagetools::EdgeFinder& f, int16_t ax, int16_t ay, int16_t bx, int16_t by,
+                      int polarity, std::vector<Pt>& pts, const char* part);
     void StoreOutline(size_t lines, size_t arcs);
     // One scan line, clipped to the frame; true with the edge in (x, y).
     // The edge on one scan line; `band` rows or columns on either side of

@@ -56,12 +56,7 @@ CircleFit AutoTools::ScanArcBand(imagetools::EdgeFinder& f, PtF c, PtF p1, PtF p
         const double ct = std::cos(th), stn = std::sin(th);
         const int16_t ax = Whole(c.x + r1 * ct), ay = Whole(c.y + r1 * stn);
         const int16_t bx = Whole(c.x + r2 * ct), by = Whole(c.y + r2 * stn);
-        const ScanLine line = polarity == 1 ? ScanLine{bx, by, ax, ay} : ScanLine{ax, ay, bx, by};
-        double x = 0, y = 0;
-        if (!FindEdge(f, line, x, y)) continue;
-        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points on an end");
-        pts.push_back({x, y});
-        MarkFound(f);
+        TakeBandEdge(f, ax, ay, bx, by, polarity, pts, "an end");
     }
     return FitCircleTrimmed(pts, 2.0 / 3.0, {c.x, c.y}, CircleTest::Coarse);
 }
@@ -75,14 +70,20 @@ LineFit AutoTools::ScanLineBand(imagetools::EdgeFinder& f, PtF a1, PtF b1, PtF a
         const double u = static_cast<double>(t) / r;
         const int16_t ax = Whole(a1.x + (a2.x - a1.x) * u), ay = Whole(a1.y + (a2.y - a1.y) * u);
         const int16_t bx = Whole(b1.x + (b2.x - b1.x) * u), by = Whole(b1.y + (b2.y - b1.y) * u);
-        const ScanLine line = polarity == 1 ? ScanLine{bx, by, ax, ay} : ScanLine{ax, ay, bx, by};
-        double x = 0, y = 0;
-        if (!FindEdge(f, line, x, y)) continue;
-        if (pts.size() >= 1001) throw std::out_of_range("more than 1001 edge points on a side");
-        pts.push_back({x, y});
-        MarkFound(f);
+        TakeBandEdge(f, ax, ay, bx, by, polarity, pts, "a side");
     }
     return FitLineTrimmed(pts, 2.0 / 3.0);
+}
+
+void AutoTools::TakeBandEdge(imagetools::EdgeFinder& f, int16_t ax, int16_t ay, int16_t bx,
+                             int16_t by, int polarity, std::vector<Pt>& pts, const char* part) {
+    const ScanLine line = polarity == 1 ? ScanLine{bx, by, ax, ay} : ScanLine{ax, ay, bx, by};
+    double x = 0, y = 0;
+    if (!FindEdge(f, line, x, y)) return;
+    if (pts.size() >= 1001)
+        throw std::out_of_range(std::string("more than 1001 edge points on ") + part);
+    pts.push_back({x, y});
+    MarkFound(f);
 }
 
 void AutoTools::ScanField(imagetools::EdgeFinder& f) {

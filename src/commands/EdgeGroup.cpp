@@ -49,7 +49,11 @@ bool TakeApproachPoint(CommandCycle& c, int slot) {
     return true;
 }
 
-void StorePoint(CommandCycle& c, float X, float Y, float Z) {
+// The point found in work coordinates stored as a point record in machine
+// ones; a point the conversion takes off the numbers is refused.
+void StoreWorkPoint(CommandCycle& c, float X, float Y, float Z) {
+    kernel::WorkToMachPoint(c.Kernel(), X, Y, Z);
+    Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
     kernel::ElemRecord& rec = PushNew(c);
     rec.Type = "PT";
     rec.V1 = X, rec.V2 = Y, rec.V3 = Z, rec.V4 = c.State().CurFormErr;
@@ -245,9 +249,7 @@ void CalEdgeMeasu(CommandCycle& c, int16_t& flag) {
             }
             MeanOnAxis(ks, n, axis, On(X, Y, Z, axis), st.CurFormErr);
         }
-        kernel::WorkToMachPoint(ks, X, Y, Z);
-        Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
-        StorePoint(c, X, Y, Z);
+        StoreWorkPoint(c, X, Y, Z);
     });
 }
 
@@ -309,9 +311,7 @@ void CalCircleEndMeasu(CommandCycle& c, int16_t& flag) {
         }
         float x = 0, y = 0, z = 0;
         FromPair(plane, X, Y, x, y, z);
-        kernel::WorkToMachPoint(ks, x, y, z);
-        Check(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "Overflow");
-        StorePoint(c, x, y, z);
+        StoreWorkPoint(c, x, y, z);
     });
 }
 
@@ -389,9 +389,7 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
             }
             float x = 0, y = 0, z = 0;
             FromPair(plane, ca, cb, x, y, z);
-            kernel::WorkToMachPoint(ks, x, y, z);
-            Check(std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "Overflow");
-            StorePoint(c, x, y, z);
+            StoreWorkPoint(c, x, y, z);
             return;
         }
 
@@ -411,9 +409,7 @@ void CalProjEndMeasu(CommandCycle& c, int16_t& flag) {
             refuse();
             return;
         }
-        kernel::WorkToMachPoint(ks, X, Y, Z);
-        Check(std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z), "Overflow");
-        StorePoint(c, X, Y, Z);
+        StoreWorkPoint(c, X, Y, Z);
     });
 }
 

@@ -263,19 +263,18 @@ void frmIMAGE::cmdFocus_MouseDown(Qt::MouseButton button) {
         if (FocusIndicate == 0) ResetFocusWindow();
         return;
     }
-    if (button != Qt::LeftButton) return;
-    if (FocusIndicate == 0)
-        StartFocusIndicator(false);
-    else
-        StopFocusIndicator(true);
-    StoreEditedFocusWindow();
+    if (button == Qt::LeftButton) ToggleFocusIndicator(false, true);
 }
 
 void frmIMAGE::cmdFocusStart() {
+    ToggleFocusIndicator(true, false);
+}
+
+void frmIMAGE::ToggleFocusIndicator(bool analysed, bool box) {
     if (FocusIndicate == 0)
-        StartFocusIndicator(true);
+        StartFocusIndicator(analysed);
     else
-        StopFocusIndicator(false);
+        StopFocusIndicator(box);
     StoreEditedFocusWindow();
 }
 

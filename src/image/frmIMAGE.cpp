@@ -499,6 +499,93 @@ QPoint frmIMAGE::CrossCentre() const {
                   static_cast<int>(std::lround(Reticle.Line1.Y1)));
 }
 
+// --- what the links ask and tell ----------------------------------------------
+
+imagetools::CaptureState frmIMAGE::CardFrame() const {
+    imagetools::CaptureState st;
+    st.GrabCard = GrabCard;
+    st.ImageXOffset = ImageXOffset, st.ImageYOffset = ImageYOffset;
+    st.ImagePixWidth = ImagePixWidth > 0 ? ImagePixWidth : 640;
+    st.ImagePixHeight = ImagePixHeight > 0 ? ImagePixHeight : 480;
+    return st;
+}
+
+void frmIMAGE::SetStillPictureSize(QSize size) {
+    StillImgWidth = size.width();
+    StillImgHeight = size.height();
+}
+
+std::optional<frmIMAGE::ReplayReference> frmIMAGE::ReplayStart() const {
+    if (R01_Start == 0) return std::nullopt;
+    return ReplayReference{R01_X, R01_Y, R01_Z, R01_R};
+}
+
+void frmIMAGE::SetReplayStart(const ReplayReference& start) {
+    R01_X = start.x, R01_Y = start.y, R01_Z = start.z, R01_R = start.r;
+    R01_Start = -1;
+}
+
+QPointF frmIMAGE::CrossPoint() const {
+    return {Reticle.Line2.X1, Reticle.Line1.Y1};
+}
+
+void frmIMAGE::MoveCrossPoint(float x, float y) {
+    Reticle.Line2.X1 = Reticle.Line2.X2 = x;
+    Reticle.Line1.Y1 = Reticle.Line1.Y2 = y;
+    LayoutEdgeDetectRect();
+    ShapeControl& c = Reticle.ConCircle[0];
+    c.Top = y - c.Height / 2;
+    c.Left = x - c.Width / 2;
+    PokeCrossPoint(*this);
+    update();
+}
+
+void frmIMAGE::ResetCrossAngle() {
+    CrossAngle = 0;
+}
+
+void frmIMAGE::FitSearchMarkerToReach() {
+    shpMousePointer.Width = shpMousePointer.Height = 4 * Settings.Text_minDis_max;
+}
+
+void frmIMAGE::ApplyEdgeLevels() {
+    imagetools::EdgeFinder& e = Edge();
+    e.LI_para_mod_ave = Settings.LI_para_mod_ave;
+    e.RT_para_mod_ave = Settings.RT_para_mod_ave;
+    e.CI_para_mod_ave = Settings.CI_para_mod_ave;
+    e.AR_para_mod_ave = Settings.AR_para_mod_ave;
+    e.Text_para_mod_ave = Settings.Text_para_mod_ave;
+    update();
+}
+
+void frmIMAGE::SetFocusSweepDistances(float dist, float fineDist) {
+    Settings.AutoFocusDist = dist;
+    Settings.AutoFocusDistFinesearch = fineDist;
+}
+
+void frmIMAGE::SetFocusWindowCorners(float x1, float y1, float x2, float y2) {
+    Settings.FocusX1 = x1, Settings.FocusY1 = y1;
+    Settings.FocusX2 = x2, Settings.FocusY2 = y2;
+}
+
+void frmIMAGE::SetRetouchGray(int16_t gray) {
+    Settings.RT_Gray = gray;
+}
+
+void frmIMAGE::SetLensCalibration(int16_t scaleNo, double length, double lengthX, double lengthY,
+                                  double angle, float originX, float originY) {
+    Edge().ScaleNo = scaleNo;
+    ScaleNo = scaleNo;
+    ScaleLength = length, ScaleLengthX = lengthX, ScaleLengthY = lengthY;
+    ScaleAngle = angle;
+    SaveROx = originX, SaveROy = originY;
+}
+
+void frmIMAGE::EndFocusWindowEdit() {
+    if (Tools.CheckEdit != 0) update();
+    Tools.CheckEdit = 0;
+}
+
 // --- edge probe --------------------------------------------------------------
 
 void frmIMAGE::Timer2_Timer() {

@@ -23,6 +23,7 @@ class QPushButton;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,19 +79,11 @@ public:
     void DefaultWinSize();
     void CheckWinPosition();
 
-    int16_t GrabCard = 0;       // capture source; -1 a still picture
-    int16_t MeasyType = 0;      // image measuring mode
-    int16_t num_group_SP = 0;   // edge-point groups collected by the automatic tools
-    int16_t RepeatStopFlag = 0; // set by the run panel's stop sequence
     int16_t EdgeSensorLinked = 0;
     ImageSettings Settings; // what the load step read
     Iv4VideoSettings Video;
     int16_t IV4XXMode = 0, ReadDemo = 0, GrabWinMode = 0;
     int16_t KeyColorR = 0, KeyColorG = 0, KeyColorB = 0;
-    int32_t ImagePixWidth = 0, ImagePixHeight = 0;
-    // The size of the still picture in the card's frame; a TGA or TIFF
-    // opened sets it, a BMP opened takes it.
-    int32_t StillImgWidth = 640, StillImgHeight = 480;
     // The grid picture: a reference picture drawn under the overlay; a null
     // picture clears it.
     void SetGridPicture(const QImage& picture);
@@ -98,6 +91,76 @@ public:
     // cut to 640 x 480.
     void ShowPicture(const QImage& picture);
     bool HasGridPicture() const { return !grid_.isNull(); }
+
+    // --- What the links ask and tell (app). The window's own state stays
+    // its own; these calls are its interface to the program around it.
+
+    // The capture source: 0 none, 1 the IV4 card, 2 the VCMD card, -1 a
+    // still picture.
+    int16_t CaptureSource() const { return GrabCard; }
+    // The IV4 card's frame as the gray reads take it: its offsets and its
+    // size (640 x 480 while the card has not said).
+    imagetools::CaptureState CardFrame() const;
+    // The size of the still picture in the card's frame; a TGA or TIFF
+    // opened sets it, a BMP opened takes it.
+    QSize StillPictureSize() const { return {StillImgWidth, StillImgHeight}; }
+    void SetStillPictureSize(QSize size);
+    // The image measuring mode (the tool or search the mouse works with).
+    int16_t MeasureMode() const { return MeasyType; }
+    void SetMeasureMode(int16_t mode) { MeasyType = mode; }
+    // How a replay places the tools: `mode` 0 computes them; otherwise
+    // `autoPlace` 1 at the stage's move, any other about the reference.
+    struct RepeatState {
+        int16_t mode = 0, autoPlace = 0;
+    };
+    RepeatState Repeat() const { return {RepeatMode, RepeatAuto}; }
+    void SetRepeat(RepeatState r) { RepeatMode = r.mode, RepeatAuto = r.autoPlace; }
+    void SetRepeatAuto(int16_t autoPlace) { RepeatAuto = autoPlace; }
+    // The reference point a replay places its tools about (stage
+    // coordinates and the turn), once a replay has set or reached it.
+    struct ReplayReference {
+        float x = 0, y = 0, z = 0, r = 0;
+    };
+    std::optional<ReplayReference> ReplayStart() const;
+    void SetReplayStart(const ReplayReference& start);
+    // The stage reached the reference of the replay's move.
+    void MarkReplayStartReached() { R01_Start = -1; }
+    // The tools are recorded in the work system (else on the image).
+    bool ToolsInWorkSystem() const { return ToolRecInWCS != 0; }
+    // The Z the last image point was measured at.
+    float ImageMeasureZ() const { return ImgMeasuZ; }
+    // A lens scale calibration starts over: no point clicked yet.
+    void RestartScaleCalibration() { CalPtCount = 0; }
+    // The points of the scale calibration clicked so far (3 at the most).
+    int16_t ScaleCalibrationPoints() const { return CalPtCount; }
+    // The cross lines' point: X of the vertical line, Y of the horizontal
+    // one (pixels).
+    QPointF CrossPoint() const;
+    // The cross lines through (x, y) with the edge indicator, the centre
+    // circle and the edge sensor following.
+    void MoveCrossPoint(float x, float y);
+    // The cross lines turned back square (a new drawing).
+    void ResetCrossAngle();
+    // The search marker sized to the element search's reach.
+    void FitSearchMarkerToReach();
+    // The edge finder's levels follow the settings' after an edit.
+    void ApplyEdgeLevels();
+    // Settings the automatic tools' focus keeps in the window: the sweep's
+    // distances and the focus window's corners.
+    void SetFocusSweepDistances(float dist, float fineDist);
+    void SetFocusWindowCorners(float x1, float y1, float x2, float y2);
+    // The gray level the retouch tools take.
+    void SetRetouchGray(int16_t gray);
+    // The lens calibration the mouse converts its points with.
+    void SetLensCalibration(int16_t scaleNo, double length, double lengthX, double lengthY,
+                            double angle, float originX, float originY);
+    // The focus indicator for focusing by hand is running.
+    bool FocusIndicatorOn() const { return FocusIndicate == -1; }
+    // The mask the focus measures may use; a rating may switch it to the
+    // whole rectangle, and the analysis of the focus window sets it.
+    focus::FocusAreaState& FocusAreaMask() { return FocusArea; }
+    // The focus window's edit ends (a repaint when one was under way).
+    void EndFocusWindowEdit();
 
     // --- Tools on the overlay
     imagetools::ToolSet Tools;
@@ -154,7 +217,6 @@ public:
     platform::forms::Label* lblYposi;
     platform::forms::Timer* Timer2; // the frame-buffer probe
     EdgeProbeState Probe;
-    int16_t ImageThreshold = 30, ImageXOffset = 0, ImageYOffset = 0;
     void Timer2_Timer();
     // The image-probe button's click: returns its new caption.
     std::string ImageProbeClick(const std::string& caption);
@@ -194,18 +256,15 @@ public:
 
     // Mouse state the handlers share (names as the tool routines use them).
     int16_t MarkMode = 0, MarkType = 0;
-    int16_t Cal_Scalemode = 0, CalPtCount = 0;
+    int16_t Cal_Scalemode = 0;
     float CalPtX[4] = {}, CalPtY[4] = {};
     float CalPixelDist = 0;
-    int16_t RepeatMode = 0, RepeatAuto = 0, R01_Start = 0;
-    float R01_X = 0, R01_Y = 0, R01_Z = 0, R01_R = 0;
     int16_t ToolSearchType = 0, SearchResult = 0, SearchCalType = 0;
     float SearchFoundX = 0, SearchFoundY = 0;
     // What the last search of types 0 to 3 lacked (imagetools::SearchWhy).
     uint8_t SearchMiss = 0;
-    float ImgPtX = 0, ImgPtY = 0, ImgMeasuZ = 0;
+    float ImgPtX = 0, ImgPtY = 0;
     float ScanOriginX = 0, ScanOriginY = 0;
-    int16_t ToolRecInWCS = -1, FocusIndicate = 0;
     // --- The focus indicator for focusing by hand
     // cmdFocus: the left button starts and stops it, the right one (while it
     // is off) puts the focus window back on its settings' place. While it
@@ -223,7 +282,6 @@ public:
     QLabel *LabelT1 = nullptr, *LabelT2 = nullptr;
     int16_t FocusScaleOrigin = 0, FocusScaleLength = 100;
     focus::FocusReadingState FocusRead;
-    focus::FocusAreaState FocusArea; // the mask the focus measures may use
     float FocusRectLeft = 0, FocusRectTop = 0, FocusRectRight = 0, FocusRectBottom = 0;
     void cmdFocus_MouseDown(Qt::MouseButton button);
     void cmdFocusEnd();
@@ -267,6 +325,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    int16_t GrabCard = 0;  // capture source; -1 a still picture
+    int16_t MeasyType = 0; // image measuring mode
+    int32_t ImagePixWidth = 0, ImagePixHeight = 0;
+    int32_t StillImgWidth = 640, StillImgHeight = 480;
+    int16_t CalPtCount = 0;
+    int16_t RepeatMode = 0, RepeatAuto = 0, R01_Start = 0;
+    float R01_X = 0, R01_Y = 0, R01_Z = 0, R01_R = 0;
+    float ImgMeasuZ = 0;
+    int16_t ToolRecInWCS = -1;
+    int16_t ImageThreshold = 30, ImageXOffset = 0, ImageYOffset = 0;
+    int16_t FocusIndicate = 0;
+    focus::FocusAreaState FocusArea; // the mask the focus measures may use
+
     void BuildFocusControls();
     void BuildFocusScale(QHBoxLayout* row);
     // `analysed`: the focus area is first found in the whole picture.
@@ -274,6 +345,9 @@ private:
     void AnalyseWholeFrameFocus();
     // `box`: the serial box is stopped too (in its focus mode).
     void StopFocusIndicator(bool box);
+    // Starts the indicator (`analysed` as above) or stops it while it runs
+    // (`box` as below); the focus window being edited is stored either way.
+    void ToggleFocusIndicator(bool analysed, bool box);
     // The indicator's serial-box mode: FocusType 1 with the box as the
     // counter interface.
     bool FocusBoxMode();

@@ -177,11 +177,10 @@ void ToPlane(int16_t plane, float& x, float& y, float& z) {
 }
 
 void FromPlane(int16_t plane, float& u, float& v, float& h) {
-    const float U = u, V = v, H = h;
-    if (plane == 2)
-        u = H, v = U, h = V;
-    else if (plane == 3)
-        u = V, v = H, h = U;
+    // The Y-Z and Z-X turns are each other's inverse (a cyclic turn of the
+    // three axes one way and the other).
+    const int16_t back = plane == 2 ? int16_t{3} : plane == 3 ? int16_t{2} : plane;
+    ToPlane(back, u, v, h);
 }
 
 float ProjectBufPtsOnPlane(KernelState& ks, int last) {

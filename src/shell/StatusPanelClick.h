@@ -37,7 +37,7 @@ public:
     virtual void ShowResultLayout(int16_t resultViewType) = 0; // 1 tolerance off, 3 on
     // "RUN"
     virtual int32_t TaughtLineCount() = 0; // lines of frmVELNDATA.lstRepeatItem
-    virtual int16_t EdgeGroupCount() = 0;  // image window's num_group_SP
+    virtual int16_t EdgeGroupCount() = 0;  // edge-point groups the auto tools collected
     virtual int16_t RepeatLineNo() = 0;
     virtual void SetRepeatStopFlag(int16_t value) = 0;
     virtual void RunRepeatLine(const std::string& line) = 0;

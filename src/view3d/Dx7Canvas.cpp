@@ -75,6 +75,18 @@ constexpr ToolButton kButtons[] = {
     {"Save", 771},
     {"New", 772},
 };
+
+// The layout of the two choice dialogs: their frame of options over a row
+// of the OK and Cancel buttons.
+void FrameOverButtons(QDialog& d, QWidget* frame, QPushButton* ok, QPushButton* cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* v = new QVBoxLayout(&d);
+    v->addWidget(frame);
+    v->addLayout(buttons);
+}
+
 } // namespace
 
 Dx7Canvas::Dx7Canvas(GraphScene& scene, Dx7Host& host, QWidget* parent)
@@ -533,12 +545,7 @@ Dx7GraphType::Dx7GraphType(QWidget* parent) : QDialog(parent) {
     cmdCancel->setObjectName("cmdCancel");
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(frame);
-    v->addLayout(buttons);
+    FrameOverButtons(*this, frame, cmdOK, cmdCancel);
 }
 
 } // namespace view3d
@@ -581,12 +588,7 @@ frmDrawPlantSet::frmDrawPlantSet(Dx7Canvas& canvas, const std::string& caption, 
         close();
     });
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(frame);
-    v->addLayout(buttons);
+    FrameOverButtons(*this, frame, Command1, Command2);
 }
 
 } // namespace view3d

@@ -26,6 +26,15 @@ QLineEdit* Box(const QString& name) {
     return e;
 }
 
+// The set-up the three dialogs share: their control name, closed is gone,
+// their title; the grid their boxes go in.
+QGridLayout* StartDialog(QDialog& d, const char* name, const char* title) {
+    d.setObjectName(name);
+    d.setAttribute(Qt::WA_DeleteOnClose);
+    d.setWindowTitle(title);
+    return new QGridLayout;
+}
+
 // OK and Cancel in a row under `grid`.
 void Buttons(QDialog& d, QGridLayout* grid, QPushButton*& ok, QPushButton*& cancel,
              const std::string& okText, const std::string& cancelText) {
@@ -64,10 +73,7 @@ bool ReadBoxes(const std::vector<QLineEdit*>& boxes, float* out,
 
 Dx7InputDraw::Dx7InputDraw(GraphStore& store, Hooks hooks, QWidget* parent)
     : QDialog(parent), store_(store), hooks_(std::move(hooks)) {
-    setObjectName("Dx7InputDraw");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Element Values");
-    auto* grid = new QGridLayout;
+    QGridLayout* grid = StartDialog(*this, "Dx7InputDraw", "Element Values");
     Label1 = new QLabel("Kind");
     Label1->setObjectName("Label1");
     for (int i = 0; i < 12; ++i) {
@@ -112,10 +118,7 @@ void Dx7InputDraw::Ok() {
 Dx7LightSet::Dx7LightSet(Dx7Canvas& canvas, const std::string& okText,
                          const std::string& cancelText, QWidget* parent)
     : QDialog(parent), canvas_(canvas) {
-    setObjectName("Dx7LightSet");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Light Direction");
-    auto* grid = new QGridLayout;
+    QGridLayout* grid = StartDialog(*this, "Dx7LightSet", "Light Direction");
     Text1 = Box("Text1");
     Text2 = Box("Text2");
     Text3 = Box("Text3");
@@ -149,10 +152,7 @@ void Dx7LightSet::Ok() {
 Dx7ProcesStep::Dx7ProcesStep(Dx7Canvas& canvas, const std::string& okText,
                              const std::string& cancelText, QWidget* parent)
     : QDialog(parent), canvas_(canvas) {
-    setObjectName("Dx7ProcesStep");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Drag Steps");
-    auto* grid = new QGridLayout;
+    QGridLayout* grid = StartDialog(*this, "Dx7ProcesStep", "Drag Steps");
     const ViewState& v = canvas_.Scene().view;
     const char* const labels[3] = {"Zoom step", "Rotation step A", "Rotation step B"};
     const float values[3] = {v.ZoomStep, v.RotateStepA, v.RotateStepB};

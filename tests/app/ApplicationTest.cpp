@@ -79,7 +79,7 @@ TEST_F(AppFixture, ReticleSwitchReachesImageAndQuickPanel) {
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_FALSE(quick->isEnabled());
     EXPECT_EQ(application->ImageWindow()->CircleDiameter(), 20);
-    EXPECT_EQ(application->ImageWindow()->MeasyType, 1011);
+    EXPECT_EQ(application->ImageWindow()->MeasureMode(), 1011);
     main->StatusBar1_PanelClick("Select_P");
     main->StatusBar1_PanelClick("Select_P");
     EXPECT_TRUE(quick->isEnabled());

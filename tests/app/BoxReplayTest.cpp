@@ -91,7 +91,7 @@ struct BoxReplay : ImageProgramFixture {
         if (::testing::Test::HasFatalFailure()) return false;
         for (int i = 0; i < 200 && Replaying(*application); ++i) {
             Program().Timer1_Timer();
-            if (Window().MeasyType == 10111)
+            if (Window().MeasureMode() == 10111)
                 QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(px, py) + QPoint(2, 0));
         }
         return !Replaying(*application);
@@ -121,7 +121,7 @@ TEST(BoxRepeatAuto, FollowsTheSettingsOnlyOnTheBox) {
         } f;
         f.Start(std::string("[SYSTEM]\n") + c.settings);
         ASSERT_NE(f.application->ImageWindow(), nullptr);
-        EXPECT_EQ(f.application->ImageWindow()->RepeatAuto, c.repeatAuto);
+        EXPECT_EQ(f.application->ImageWindow()->Repeat().autoPlace, c.repeatAuto);
         f.TearDown();
     }
 }
@@ -132,8 +132,8 @@ TEST(BoxRepeatAuto, FollowsTheSettingsOnlyOnTheBox) {
 // to each move, the circle is placed about where it arrived and gives the
 // bore's true centre and diameter, and the point is taken on the edge.
 TEST_F(BoxReplay, ToolsTaughtWithTheDefaultsReplayFromAnotherPlace) {
-    ASSERT_EQ(Window().RepeatMode, 1);
-    ASSERT_EQ(Window().RepeatAuto, 1);
+    ASSERT_EQ(Window().Repeat().mode, 1);
+    ASSERT_EQ(Window().Repeat().autoPlace, 1);
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
     Machine().SetPosition({100.3, 79.8, 30});

@@ -303,7 +303,8 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     };
     Main()->show();
     // Points by click taught with the stage's absolute place ("G01 ... PT").
-    application->ImageWindow()->RepeatMode = 0;
+    image::frmIMAGE& image = *application->ImageWindow();
+    image.SetRepeat({0, image.Repeat().autoPlace});
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
     ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
 

@@ -40,7 +40,7 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     auto& cycle = application->Cycle();
     cycle.Model().pnlNonLimitPointCount = 4;
     application->State().AutoToolKind = 1;
-    if (application->ImageWindow()) application->ImageWindow()->MeasyType = 3;
+    if (application->ImageWindow()) application->ImageWindow()->SetMeasureMode(3);
     application->MeasuringWindow()->cmdQuit->click();
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
@@ -48,7 +48,7 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     EXPECT_EQ(cycle.Panel3D12Text(), "");
     EXPECT_EQ(application->State().AutoToolKind, 0);
     if (application->ImageWindow()) {
-        EXPECT_EQ(application->ImageWindow()->MeasyType, 0);
+        EXPECT_EQ(application->ImageWindow()->MeasureMode(), 0);
     }
     // The next probe touch is no point.
     const auto before = application->Kernel().ElemStack;

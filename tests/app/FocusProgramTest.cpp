@@ -197,7 +197,7 @@ TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
     hand->SetPosition({140, 100, sharp - 0.4});
     ASSERT_TRUE(w.cmdFocus->isVisible());
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
-    ASSERT_EQ(w.FocusIndicate, -1);
+    ASSERT_TRUE(w.FocusIndicatorOn());
     EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1806));
     ASSERT_TRUE(w.LineF->isVisible());
     CountTicksOf(w.Timer1);
@@ -231,7 +231,7 @@ TEST_F(HandFocus, ImageWindowHintsFollowTheHandThroughFocus) {
     EXPECT_LT(w.LineF->x(), w.ShapeMax->x());
 
     QuickClick(20);
-    EXPECT_EQ(w.FocusIndicate, 0);
+    EXPECT_FALSE(w.FocusIndicatorOn());
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
 }
@@ -248,9 +248,9 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
     Machine().SetPosition(at);
     image::frmIMAGE& w = Window();
     w.cmdFocusStart();
-    ASSERT_EQ(w.FocusIndicate, -1);
+    ASSERT_TRUE(w.FocusIndicatorOn());
     EXPECT_FLOAT_EQ(w.FocusRead.FocusBandRatio, 0.01f);
-    const focus::FocusAreaState& a = w.FocusArea;
+    const focus::FocusAreaState& a = w.FocusAreaMask();
     ASSERT_EQ(a.FocusMeasureType, 2);
     ASSERT_GT(a.FocusMaskCount, 100);
     const double pxPerMm = std::fabs(Camera().CurrentStep().scaleX);
@@ -265,7 +265,7 @@ TEST_F(FocusProgram, FocusStartMeasuresAlongTheEdgeItFindsInTheWholePicture) {
     EXPECT_LT(farthest, 4) << "a marked pixel lies " << farthest << " px off the side";
     EXPECT_TRUE(w.Timer1->isActive());
     w.cmdFocusStart();
-    EXPECT_EQ(w.FocusIndicate, 0);
+    EXPECT_FALSE(w.FocusIndicatorOn());
     EXPECT_FALSE(w.Timer1->isActive());
 }
 
@@ -294,7 +294,7 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
     image::frmIMAGE& w = Window();
     const size_t sent = box.Lines().size();
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
-    ASSERT_EQ(w.FocusIndicate, -1);
+    ASSERT_TRUE(w.FocusIndicatorOn());
     std::string codes;
     for (size_t i = sent; i < box.Lines().size(); ++i)
         codes += box.Lines()[i].substr(1, 4) + " ";
@@ -307,7 +307,7 @@ TEST_F(FocusProgram, FocusButtonClimbsTheCncBoxThroughFocusAndStopsIt) {
     EXPECT_TRUE(Machine().Moving());
     const size_t beforeStop = box.Lines().size();
     QTest::mouseClick(w.cmdFocus, Qt::LeftButton);
-    EXPECT_EQ(w.FocusIndicate, 0);
+    EXPECT_FALSE(w.FocusIndicatorOn());
     codes.clear();
     for (size_t i = beforeStop; i < box.Lines().size(); ++i)
         codes += box.Lines()[i].substr(1, 4) + " ";
@@ -344,7 +344,7 @@ TEST_F(FocusProgram, FocusBetweenLimitsRefusesALimitThatIsNoNumber) {
         EXPECT_EQ(ui.shown.back().text, application->Image().GetMsgText(1812));
         EXPECT_NEAR(Machine().Position().z, at.z, 1e-9);
         EXPECT_FALSE(Machine().Moving());
-        EXPECT_EQ(w.FocusIndicate, 0);
+        EXPECT_FALSE(w.FocusIndicatorOn());
         EXPECT_EQ(w.cmdFocus->text().toStdString(), application->Image().GetMsgText(1805));
     }
 }

@@ -34,7 +34,7 @@ const char* kLensIni = "[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=8\nSca
 TEST_F(ImageProgram, LiveFrameMovesWithTheStageByTheTrueScaleAndRotation) {
     Start(kLensIni);
     EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "1X");
-    EXPECT_EQ(Window().GrabCard, 1);
+    EXPECT_EQ(Window().CaptureSource(), 1);
     EXPECT_TRUE(application->Image().Iv4().Grabbing());
     const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("bore1");
     // Bore 1 in the upper left quarter, clear of the reticle; then moved.
@@ -111,7 +111,7 @@ TEST_F(ImageProgram, StillPictureAndTheSensorFallback) {
     for (const char* ini : {"[SYSTEM]\nGrabCard=-1\n", "[SYSTEM]\nGrabCard=0\n"}) {
         SCOPED_TRACE(ini);
         Start(ini);
-        EXPECT_EQ(Window().GrabCard, -1);
+        EXPECT_EQ(Window().CaptureSource(), -1);
         EXPECT_EQ(Window().EdgeSensorLinked, 0);
         const QImage bmp(
             QString::fromStdString((platform::files::ProgramFolder() / "tav25d_p.bmp").string()));

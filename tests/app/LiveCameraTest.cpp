@@ -41,7 +41,7 @@ TEST_F(LiveCamera, ImageShowsEveryFrameWhileTheThreeDViewIsOpen) {
     }
     image::frmIMAGE* image = application->ImageWindow();
     ASSERT_TRUE(image && image->isVisible());
-    ASSERT_EQ(image->GrabCard, 1);
+    ASSERT_EQ(image->CaptureSource(), 1);
     QApplication::processEvents();
 
     // The simulated camera keeps its last frame: its render, slow in a

@@ -174,10 +174,11 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
     image::frmIMAGE* image = application->ImageWindow();
     ASSERT_NE(image, nullptr);
     // The image window records tools in work coordinates; no alignment here.
-    EXPECT_FLOAT_EQ(image->R01_X, 10);
-    EXPECT_FLOAT_EQ(image->R01_Y, 5);
-    EXPECT_FLOAT_EQ(image->R01_R, 2.5f);
-    EXPECT_EQ(image->R01_Start, -1);
+    const auto start = image->ReplayStart();
+    ASSERT_TRUE(start.has_value());
+    EXPECT_FLOAT_EQ(start->x, 10);
+    EXPECT_FLOAT_EQ(start->y, 5);
+    EXPECT_FLOAT_EQ(start->r, 2.5f);
 }
 
 // The replay tick that arrives while a move is under way (the move's wait

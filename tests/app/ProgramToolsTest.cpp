@@ -159,7 +159,7 @@ TEST_F(ProgramTools, RecordsTheRunRefusesOrPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Window().RepeatMode = c.repeatMode;
+        Window().SetRepeat({c.repeatMode, Window().Repeat().autoPlace});
         Open(c.lines);
         const int32_t before = application->Cycle().Get_MeasuNo();
         Ticks(30);
@@ -327,7 +327,7 @@ TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) 
     bool clicked = false;
     for (int i = 0; i < 200 && Replaying(); ++i) {
         Program().Timer1_Timer();
-        if (!clicked && Window().MeasyType == 10111) {
+        if (!clicked && Window().MeasureMode() == 10111) {
             QTest::mouseClick(&Window(), Qt::LeftButton, {}, PixelAt(50, 61) + QPoint(2, 0));
             clicked = true;
         }

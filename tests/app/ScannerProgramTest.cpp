@@ -29,7 +29,7 @@ struct ScannerProgram : ImageProgramFixture {
 TEST_F(ScannerProgram, CaptureAndTheFreezKeyBringThePageAndTheCircleToolMeasuresItsDisc) {
     // The scanner's toolbar key shows with its icon switched on.
     StartCalibrated("[SYSTEM]\nGrabCard=-1\nTwainIcon=1\n");
-    ASSERT_EQ(Window().GrabCard, -1);
+    ASSERT_EQ(Window().CaptureSource(), -1);
     ASSERT_TRUE(Main().MenuItem("mnuCapture")->isVisible());
     ChooseMenuItem(Main(), Main().MenuItem("mnuTwainSelect"));
     EXPECT_EQ(Scanner().selections, 1);

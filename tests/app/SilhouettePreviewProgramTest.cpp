@@ -200,8 +200,8 @@ TEST_F(SilhouettePreview, PreviewInsideAReplayTickHoldsTheRunUntilItCloses) {
                     "[frmShowProjectile]\nFormShow=1\n");
     application->Program().SetHandTicks(true);
     ASSERT_NE(application->Counters().Box(), nullptr);
-    ASSERT_EQ(Window().RepeatMode, 1);
-    ASSERT_EQ(Window().RepeatAuto, 1);
+    ASSERT_EQ(Window().Repeat().mode, 1);
+    ASSERT_EQ(Window().Repeat().autoPlace, 1);
     zero = {0, 0, 0};
     const std::vector<std::string> lines = TeachCount(10);
     const std::string record = CountRecord(lines);

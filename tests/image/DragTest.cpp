@@ -40,7 +40,7 @@ struct Drag : ::testing::Test {
     void SetUp() override {
         w = std::make_unique<frmIMAGE>();
         w->SetHost(&host);
-        w->MeasyType = 101;
+        w->SetMeasureMode(101);
     }
     // The tool of `kind` shown and selected, as a commit leaves it.
     void Place(int16_t kind) {

@@ -106,7 +106,7 @@ struct Mouse : ::testing::Test {
     // A point-by-click command waiting for three points.
     void PointMode() {
         w->Tools.AutoToolKind = 15;
-        w->MeasyType = 1011;
+        w->SetMeasureMode(1011);
         host.remaining = 3, host.taken = 3;
         host.stage[0] = 10, host.stage[1] = 101.25f;
     }
@@ -133,7 +133,7 @@ TEST_F(Mouse, PointByClickTakesTheStagePositionUnderThePressAndItsLearnLines) {
         PointMode();
         host.teaching = true;
         host.bar["Cross_L"] = c.reticle;
-        w->RepeatMode = c.repeatMode, w->RepeatAuto = c.repeatAuto;
+        w->SetRepeat({c.repeatMode, c.repeatAuto});
         Press(1, 345, 260); // 2.5 mm right of the cross, 2 mm below
         EXPECT_EQ(host.held, c.lines) << c.repeatMode << c.repeatAuto;
         ASSERT_EQ(host.points.count(1), 1u);
@@ -244,15 +244,15 @@ TEST_F(Mouse, ClickToMoveBringsThePressToTheImageCentre) {
 TEST_F(Mouse, ThreeClickCalibrationMeasuresTheThirdPointFromTheLine) {
     w->Cal_Scalemode = 1;
     w->Tools.AutoToolKind = 8;
-    w->MeasyType = 101;
+    w->SetMeasureMode(101);
     Press(1, 100, 100);
     Press(1, 300, 100);
     Press(1, 200, 150);
     EXPECT_EQ(host.scales, std::vector<float>{50});
     Press(1, 250, 400); // a fourth press has no place
-    EXPECT_EQ(w->CalPtCount, 3);
+    EXPECT_EQ(w->ScaleCalibrationPoints(), 3);
     EXPECT_EQ(host.scales.size(), 1u);
-    w->CalPtCount = 0; // on the line through the first two: no dialog
+    w->RestartScaleCalibration(); // on the line through the first two: no dialog
     Press(1, 100, 100);
     Press(1, 300, 100);
     Press(1, 200, 100);

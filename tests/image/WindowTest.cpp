@@ -87,7 +87,7 @@ TEST_F(WindowFixture, Iv4SetUpCallsInOrderAndUnloadCloses) {
                   "IV4SetRGBColorKey(0,255,255)", "IV4SetOverlayMode(83886080)",
                   "IV4SetImageWndOnScreen(0,78)", "IV4SetHue(0)", "IV4SetSaturation(63)",
                   "IV4SetContrast(63)", "IV4SetBrightness(128)", "IV4StartGrab(1)"}));
-    EXPECT_EQ(w->GrabCard, 1);
+    EXPECT_EQ(w->CaptureSource(), 1);
     EXPECT_EQ(host.visible["mnuCapture"], false);
     EXPECT_EQ(w->Reticle.Line4.BorderColor, 0xFFFF00); // cyan
     EXPECT_EQ(w->Composite().pixel(100, 0), qRgb(0, 255, 255));
@@ -184,7 +184,7 @@ TEST_F(WindowFixture, StillPictureAndItsFallbacks) {
         SCOPED_TRACE(ini);
         host = FakeHost{};
         Load(ini);
-        EXPECT_EQ(w->GrabCard, -1);
+        EXPECT_EQ(w->CaptureSource(), -1);
         EXPECT_EQ(w->EdgeSensorLinked, 0);
         const QImage shown = w->Composite();
         EXPECT_EQ(shown.pixel(300, 140), qRgb(40, 40, 40)); // the ring
@@ -237,7 +237,7 @@ TEST_F(WindowFixture, EdgeSensorLinkedDespiteARefusedEdgeItemDrivesTheIndicator)
     host.probeCaption = "ON";
     Load("GrabCard=0\n");
     EXPECT_EQ(w->EdgeSensorLinked, -1);
-    EXPECT_EQ(w->GrabCard, 0);
+    EXPECT_EQ(w->CaptureSource(), 0);
     // The values arrive as label changes.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->lblXposi->Caption() == "42"; }, 60000));
     EXPECT_EQ(w->lblYedge->Caption(), "101");

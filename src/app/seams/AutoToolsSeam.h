@@ -47,6 +47,9 @@ public:
     virtual bool Busy() const = 0;
     // The tool groups placed.
     virtual int16_t GroupCount() const = 0;
+    // The run panel's stop of a replay: 1 the next trim is passed over (no
+    // groups collected), 2 the next fit gives no result.
+    virtual void SetRepeatStop(int16_t value) = 0;
     // One tool line of a replayed program; false, with the reason shown, when
     // the record or its run failed.
     virtual bool AutoToolsReplay(const std::string& line, int16_t calType) = 0;
