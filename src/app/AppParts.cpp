@@ -102,7 +102,7 @@ void AppWindows::PlaceBeside(QWidget& window) const {
 void AppWindows::PlaceOverFrame(QWidget& window) const {
     window.adjustSize();
     if (!main) return;
-    const QRect frame(main->MdiArea()->mapToGlobal(QPoint(0, 0)), main->MdiArea()->size());
+    const QRect frame = main->ChildAreaOnScreen();
     QRect placed(QPoint(0, 0), window.size());
     placed.moveCenter(frame.center());
     // Within the frame where it fits, so the strip docked below it stays

@@ -314,7 +314,7 @@ void AutoToolsLink::FocusButton() {
         afSel_ = nullptr;
         return;
     }
-    if (p_.w.main) p_.w.main->mnuAutoFocus_Click();
+    if (p_.w.main) p_.w.main->RunAutoFocus();
 }
 
 void AutoToolsLink::SetFocusSweep(int16_t method, int16_t speed, int16_t fineSpeed, float dist,

@@ -90,7 +90,7 @@ void AutoToolsLink::Create() {
 
 void AutoToolsLink::WireMenus(shell::MDIFormType& main) {
     // The auto focus: refused with its reason where there is no motorised Z.
-    main.WireItem("mnuAutoFocus", [&main] { main.mnuAutoFocus_Click(); });
+    main.WireItem("mnuAutoFocus", [&main] { main.RunAutoFocus(); });
     main.WireItem("mnuGuageConcircle", [this] { mnuGuageConcircle_Click(); });
     main.WireItem("mnuImageScreenCalibration", [this] { StartScreenCalibration(); });
 }

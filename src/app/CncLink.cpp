@@ -218,11 +218,11 @@ void CncLink::PressEnter() {
 }
 
 void CncLink::TeachG01() {
-    if (p_.w.main) p_.w.main->mnuWCNCG01_Click();
+    if (p_.w.main) p_.w.main->TeachStraightMove();
 }
 
 void CncLink::TeachG03() {
-    if (p_.w.main) p_.w.main->mnuWCNCG03_Click();
+    if (p_.w.main) p_.w.main->TeachArcPoint();
 }
 
 bool CncLink::TakeLatchedPoint() {

@@ -77,8 +77,7 @@ void ReaderLink::ShowCounterStatusDialog() {
 }
 
 void ReaderLink::ShowFBoxButton() {
-    if (p_.w.main)
-        if (QAction* button = p_.w.main->ToolbarButton("cmd3dSC112")) button->setVisible(true);
+    if (p_.w.main) p_.w.main->SetKeyVisible("cmd3dSC112", true);
 }
 
 void CounterLink::SwitchMcsWcs() {

@@ -135,8 +135,7 @@ bool DxfLink::OpenDrawing(const std::string& path) {
     }
     if (p_.w.image)
         if (QWidget* sub = p_.w.image->parentWidget()) sub->hide();
-    if (p_.w.main)
-        if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(false);
+    if (p_.w.main) p_.w.main->SetItemEnabled("mnuImage", false);
     drawfiles::DxfScene& scene = view_->Scene();
     // The drawing has no heights: the simulated stage stays at the height
     // the camera stands at, so a program taught on the drawing keeps the
@@ -409,8 +408,7 @@ void DxfLink::Closed() {
         if (held->showWork && p_.w.counter && p_.w.counter->OptWCS)
             p_.w.counter->OptWCS->setChecked(true);
     }
-    if (p_.w.main)
-        if (QAction* image = p_.w.main->MenuItem("mnuImage")) image->setEnabled(true);
+    if (p_.w.main) p_.w.main->SetItemEnabled("mnuImage", true);
     if (p_.w.image)
         if (QWidget* sub = p_.w.image->parentWidget()) sub->show();
     // The machine measures again: the panel shows the caption of a loaded
@@ -418,8 +416,7 @@ void DxfLink::Closed() {
     if (shell::IsNormalRunMode(p_.statusBar.GetRunMode()))
         p_.statusBar.Set_StatusBar("RUN_V", Msg(kMsgLoaded));
     if (p_.statusBar.GetRunMode() != shell::RunMode::Teaching && p_.w.main)
-        if (QAction* learn = p_.w.main->MenuItem("learn"))
-            learn->setText(QString::fromStdString(Msg(kMsgLearnOff)));
+        p_.w.main->SetItemCaption("learn", Msg(kMsgLearnOff));
 }
 
 } // namespace app

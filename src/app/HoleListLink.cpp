@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/AppParts.h"
 #include "app/ProgramFileDialog.h"
@@ -37,28 +38,20 @@ struct WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The message that names each fault of a hole list.
+constexpr std::pair<pp::HoleListFault, int16_t> kFaultMessages[] = {
+    {pp::HoleListFault::NoToolTableEnd, kMsgNoToolTableEnd},
+    {pp::HoleListFault::NoEndLine, kMsgNoEndLine},
+    {pp::HoleListFault::BadHole, kMsgBadHole},
+    {pp::HoleListFault::BadToolNumber, kMsgBadToolNumber},
+    {pp::HoleListFault::TooManyGroups, kMsgTooManyGroups},
+    {pp::HoleListFault::BeyondReach, kMsgBeyondReach},
+};
+
 std::string ProblemText(const pp::HoleListProblem& p, const shell::MessageText& msg) {
     int16_t n = kMsgBadHole;
-    switch (p.fault) {
-    case pp::HoleListFault::NoToolTableEnd:
-        n = kMsgNoToolTableEnd;
-        break;
-    case pp::HoleListFault::NoEndLine:
-        n = kMsgNoEndLine;
-        break;
-    case pp::HoleListFault::BadHole:
-        n = kMsgBadHole;
-        break;
-    case pp::HoleListFault::BadToolNumber:
-        n = kMsgBadToolNumber;
-        break;
-    case pp::HoleListFault::TooManyGroups:
-        n = kMsgTooManyGroups;
-        break;
-    case pp::HoleListFault::BeyondReach:
-        n = kMsgBeyondReach;
-        break;
-    }
+    for (const auto& [fault, message] : kFaultMessages)
+        if (fault == p.fault) n = message;
     std::string text = b::Replace(msg(n), "%1", b::CStr(b::kMaxCoordinate));
     if (p.lineNo > 0) text += "\n" + msg(kMsgLine) + " " + std::to_string(p.lineNo) + ": " + p.line;
     return text;

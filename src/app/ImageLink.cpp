@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QToolBar>
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -50,16 +49,14 @@ void ImageLink::Create() {
     // The image-probe button of the main window, "Ima" while the probe is off,
     // at the end of the shown toolbar (the second toolbar stays hidden).
     if (p_.w.main && !probe_) {
-        if (auto* bar = p_.w.main->findChild<QToolBar*>("Toolbar1")) {
-            probe_ = new QPushButton("Ima", bar);
-            probe_->setObjectName("Command3D5");
-            bar->addWidget(probe_);
-            QObject::connect(probe_, &QPushButton::clicked, probe_, [this] {
-                if (p_.w.image && probe_)
-                    probe_->setText(QString::fromStdString(
-                        p_.w.image->ImageProbeClick(probe_->text().toStdString())));
-            });
-        }
+        probe_ = new QPushButton("Ima", p_.w.main);
+        probe_->setObjectName("Command3D5");
+        p_.w.main->AddToolbarControl(probe_);
+        QObject::connect(probe_, &QPushButton::clicked, probe_, [this] {
+            if (p_.w.image && probe_)
+                probe_->setText(QString::fromStdString(
+                    p_.w.image->ImageProbeClick(probe_->text().toStdString())));
+        });
     }
 }
 
@@ -100,13 +97,11 @@ void ImageLink::ShowMessage(const std::string& text) {
 }
 
 void ImageLink::SetMenuEnabled(const std::string& item, bool enabled) {
-    if (p_.w.main)
-        if (QAction* a = p_.w.main->MenuItem(item)) a->setEnabled(enabled);
+    if (p_.w.main) p_.w.main->SetItemEnabled(item, enabled);
 }
 
 void ImageLink::SetMenuVisible(const std::string& item, bool visible) {
-    if (p_.w.main)
-        if (QAction* a = p_.w.main->MenuItem(item)) a->setVisible(visible);
+    if (p_.w.main) p_.w.main->SetItemVisible(item, visible);
 }
 
 void ImageLink::SetToolbarButtonVisible(int index, bool visible) {
@@ -115,7 +110,7 @@ void ImageLink::SetToolbarButtonVisible(int index, bool visible) {
     // toolbar's order differs, so the key is found by its name.
     constexpr int kScannerButton = 15;
     if (index != kScannerButton) return;
-    if (QAction* key = p_.w.main->ToolbarButton("FREEZ")) key->setVisible(visible);
+    p_.w.main->SetKeyVisible("FREEZ", visible);
 }
 
 std::string ImageLink::ProbeButtonCaption() {

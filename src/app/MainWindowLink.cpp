@@ -1,6 +1,5 @@
 #include "app/MainWindowLink.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,11 +7,8 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -122,12 +118,12 @@ void MainWindowLink::ShowMeasuringWindow() {
     // machine does not offer.
     if (shell::MDIFormType* main = p_.w.main) {
         for (const auto& m : measuring::MenuCaptions(p_.msg))
-            if (QAction* a = main->MenuItem(m.item)) a->setText(QString::fromStdString(m.caption));
+            main->SetItemCaption(m.item, m.caption);
         for (const char* item : measuring::HiddenMenuItems())
-            if (QAction* a = main->MenuItem(item)) a->setVisible(false);
+            main->SetItemVisible(item, false);
         // Panels 13 and 14 (counted from 1): the probe tip's label and value.
         for (int index : {12, 13})
-            if (QLabel* l = main->StatusPanelLabel(index)) l->hide();
+            main->HideStatusPanel(index);
     }
     // Moves are taught relative until the set-up of the serial motion box
     // says otherwise.
@@ -226,10 +222,7 @@ void MainWindowLink::ShowResultWindow() {
 void MainWindowLink::ShowResultDocument() {
     // Opened again from the window menu: raised when it is still there.
     if (p_.w.edit) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(p_.w.edit->parentWidget())) {
-            sub->showNormal();
-            p_.w.main->MdiArea()->setActiveSubWindow(sub);
-        }
+        p_.w.main->BringChildForward(p_.w.edit);
         return;
     }
     auto* edit = new resultdoc::frmEdit(report_.Document());
@@ -242,9 +235,7 @@ void MainWindowLink::ShowResultDocument() {
     };
     edit->Prompt = &p_.ui;
     edit->MeasuNo = [this] { return p_.cycle->Get_MeasuNo(); };
-    edit->PopupNodeMenu = [this](const QPoint& at) {
-        if (QMenu* menu = p_.w.main->NodeMenu()) menu->popup(at);
-    };
+    edit->PopupNodeMenu = [this](const QPoint& at) { p_.w.main->PopupNodeMenu(at); };
     // The picture printed under the header: the 3-D view as it stands, framed.
     edit->SaveGraphPicture = [this](const std::filesystem::path& file, std::string& error) {
         if (!p_.w.canvas) return true;
@@ -292,28 +283,37 @@ bool MainWindowLink::OfferResultSave() {
     return answer != platform::vbYes || edit->cmdSave_Click();
 }
 
+namespace {
+// The result outline's node menu: the editor's command behind each item and
+// the question (a catalogue number, 0 none) the operator confirms first.
+struct NodeCommand {
+    const char* item;
+    int16_t confirm;
+    void (*run)(resultdoc::frmEdit&);
+};
+constexpr NodeCommand kNodeCommands[] = {
+    {"cmdNewNode", 1432, [](resultdoc::frmEdit& e) { e.cmdNew_Click(); }},
+    {"cmdOpenNode", 0, [](resultdoc::frmEdit& e) { e.cmdOpen_Click(); }},
+    {"cmdSaveNode", 0, [](resultdoc::frmEdit& e) { e.cmdSave_Click(); }},
+    {"mnucpnd", 0, [](resultdoc::frmEdit& e) { e.mnucpnd_Click(); }},
+    {"cmdRmvNodeNode", 1433, [](resultdoc::frmEdit& e) { e.cmdRmvNode_Click(); }},
+    {"cmdUndoNode", 0, [](resultdoc::frmEdit& e) { e.cmdUndoNode_Click(); }},
+    {"cmdRedoNode", 0, [](resultdoc::frmEdit& e) { e.cmdRedoNode_Click(); }},
+    {"cmdPrintText", 0, [](resultdoc::frmEdit& e) { e.cmdPrint_Click(); }},
+};
+} // namespace
+
 void MainWindowLink::ResultNodeCommand(const std::string& item) {
     resultdoc::frmEdit* edit = p_.w.edit;
     if (!edit) return;
-    if (item == "cmdNewNode") {
-        if (p_.ui.MsgBox(p_.msg(1432), platform::vbOKCancel) != platform::vbOK) return;
-        edit->cmdNew_Click();
-        StartNewDrawing();
-    } else if (item == "cmdOpenNode") {
-        edit->cmdOpen_Click();
-    } else if (item == "cmdSaveNode") {
-        edit->cmdSave_Click();
-    } else if (item == "mnucpnd") {
-        edit->mnucpnd_Click();
-    } else if (item == "cmdRmvNodeNode") {
-        if (p_.ui.MsgBox(p_.msg(1433), platform::vbOKCancel) != platform::vbOK) return;
-        edit->cmdRmvNode_Click();
-    } else if (item == "cmdUndoNode") {
-        edit->cmdUndoNode_Click();
-    } else if (item == "cmdRedoNode") {
-        edit->cmdRedoNode_Click();
-    } else if (item == "cmdPrintText") {
-        edit->cmdPrint_Click();
+    for (const NodeCommand& c : kNodeCommands) {
+        if (item != c.item) continue;
+        if (c.confirm && p_.ui.MsgBox(p_.msg(c.confirm), platform::vbOKCancel) != platform::vbOK)
+            return;
+        c.run(*edit);
+        // A new document starts a new drawing with it.
+        if (item == "cmdNewNode") StartNewDrawing();
+        return;
     }
 }
 

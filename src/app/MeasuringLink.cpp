@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -219,8 +217,7 @@ void PlaceMeasuPanel(const AppParts& p_, QWidget& panel) {
     // Beside the measuring window, at the top of the frame: the menus, the
     // toolbar, the measuring window's counts and the simulated machine's
     // strip below the frame stay free for the touches that follow.
-    QMdiArea* area = p_.w.main->MdiArea();
-    const QRect frame(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect frame = p_.w.main->ChildAreaOnScreen();
     int right = frame.right();
     if (p_.w.vemm)
         if (QWidget* sub = p_.w.vemm->parentWidget(); sub && sub->isVisible())
@@ -426,9 +423,9 @@ void MeasuringLink::WireButtons() {
     };
     vemm->SetServices(std::move(s));
     // Activating the measuring window puts the cross hair where the settings say.
-    if (QMdiArea* area = p_.w.main ? p_.w.main->findChild<QMdiArea*>() : nullptr)
-        QObject::connect(area, &QMdiArea::subWindowActivated, vemm, [this](QMdiSubWindow* sub) {
-            if (p_.w.vemm && sub && sub->widget() == p_.w.vemm) p_.w.vemm->Form_Activate();
+    if (p_.w.main)
+        p_.w.main->WhenChildActivated(vemm, [this](QWidget* child) {
+            if (p_.w.vemm && child == p_.w.vemm) p_.w.vemm->Form_Activate();
         });
 }
 

@@ -43,7 +43,7 @@ void MotionLink::SetupStage() {
             menu->setEnabled(true);
             menu->setToolTip({});
         }
-        if (QAction* z = p_.w.main->MenuItem("mnuOcradZOrgSet")) z->setVisible(cs.NumAxis == 3);
+        p_.w.main->SetItemVisible("mnuOcradZOrgSet", cs.NumAxis == 3);
     }
     if (p_.w.vemm) {
         // The box's reply handling, as the measuring window read it.
@@ -66,7 +66,7 @@ void MotionLink::SetupStage() {
     if (p_.w.main)
         for (const char* item : {"mnuOcardRs232Test", "mnuOcardGotoOrg2", "mnuOcradZOrgSet",
                                  "mnuOcardOrgSet2", "mnuOcardSpeed2", "mnuOcardHome2"})
-            if (QAction* a = p_.w.main->MenuItem(item)) a->setVisible(false);
+            p_.w.main->SetItemVisible(item, false);
     if (p_.w.vemm && cs.GalilDMC == 1) {
         // The measuring window's unload closes the controller.
         p_.w.vemm->SetMotionController(ms_.GalilHandle,
@@ -136,7 +136,7 @@ bool MotionLink::ReplayRunning() {
 }
 
 void MotionLink::RecordPositionLine() {
-    if (p_.w.main) p_.w.main->mnuWCNCG01_Click();
+    if (p_.w.main) p_.w.main->TeachStraightMove();
 }
 
 void MotionLink::SetSpeedHigh() {

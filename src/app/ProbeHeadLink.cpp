@@ -133,8 +133,7 @@ void ProbeHeadLink::AtMeasuringLoad() {
     const bool fitted = b::Trim(type) == "1";
     if (p_.w.quick) p_.w.quick->MouseMove[3]->setEnabled(fitted);
     // The machine menu offers the head's window only with a head fitted.
-    if (p_.w.main)
-        if (QAction* item = p_.w.main->MenuItem("mnuProbeHead")) item->setVisible(fitted);
+    if (p_.w.main) p_.w.main->SetItemVisible("mnuProbeHead", fitted);
     if (!fitted) return;
     Window();
     // With a head the measuring window shows its orientation.

@@ -101,9 +101,8 @@ bool View3DLink::AskYesNo(const std::string& text, const std::string& title) {
 
 void View3DLink::Unloaded() {
     if (!main_) return;
-    if (QAction* a = main_->MenuItem("mnuStartDrawing"))
-        a->setText(QString::fromStdString(p_.msg(712)));
-    if (QAction* a = main_->MenuItem("mnuGraphfile")) a->setEnabled(false);
+    main_->SetItemCaption("mnuStartDrawing", p_.msg(712));
+    main_->SetItemEnabled("mnuGraphfile", false);
     EnableExports(false);
 }
 

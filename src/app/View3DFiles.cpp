@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "app/AppParts.h"
 #include "app/PictureFile.h"
@@ -78,6 +79,19 @@ void View3DLink::OpenDrawingCommand() {
     ZoomAll();
 }
 
+bool View3DLink::SaveInFormat(const std::string& kind, const std::string& path) {
+    using Writer = bool (View3DLink::*)(const std::string&);
+    static const std::map<std::string, Writer> kWriters = {{"VGR", &View3DLink::SaveGraphFile},
+                                                           {"DXF", &View3DLink::SaveDxfFile},
+                                                           {"IGS", &View3DLink::SaveIgesFile},
+                                                           {"BMP", &View3DLink::SaveBmpFile},
+                                                           {"GBR", &View3DLink::SaveGerberFile}};
+    const auto writer = kWriters.find(kind);
+    if (writer == kWriters.end()) return false;
+    (this->*writer->second)(path);
+    return true;
+}
+
 void View3DLink::SaveDrawingCommand() {
     const std::string path = ChooseFile(true);
     // Cancel: nothing written.
@@ -85,32 +99,14 @@ void View3DLink::SaveDrawingCommand() {
     std::string key = path.size() >= 3 ? path.substr(path.size() - 3) : path;
     for (char& c : key)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (key == "VGR")
-        SaveGraphFile(path);
-    else if (key == "DXF")
-        SaveDxfFile(path);
-    else if (key == "IGS")
-        SaveIgesFile(path);
-    else if (key == "BMP")
-        SaveBmpFile(path);
-    else if (key == "GBR" && GerberAllowed())
-        SaveGerberFile(path);
-    else
-        Report(Msg(GerberAllowed() ? 1705 : 1704) + " " + path);
+    const bool written = (key != "GBR" || GerberAllowed()) && SaveInFormat(key, path);
+    if (!written) Report(Msg(GerberAllowed() ? 1705 : 1704) + " " + path);
 }
 
 void View3DLink::ExportFrom(const char* kind) {
     const std::string path = ChooseFile(true);
     if (path.empty()) return;
-    const std::string k = kind;
-    if (k == "DXF")
-        SaveDxfFile(path);
-    else if (k == "IGS")
-        SaveIgesFile(path);
-    else if (k == "GBR")
-        SaveGerberFile(path);
-    else
-        SaveBmpFile(path);
+    SaveInFormat(kind, path);
 }
 
 bool View3DLink::GerberAllowed() {
@@ -121,8 +117,8 @@ void View3DLink::EnableExports(bool on) {
     drawingOpen_ = on;
     if (!main_) return;
     for (const char* item : {"mnuDXFfile", "mnuSaveIGES", "mnuSaveBmp", "mnuGraphEditSaveBmp"})
-        if (QAction* a = main_->MenuItem(item)) a->setEnabled(on);
-    if (QAction* a = main_->MenuItem("mnuSaveRs274")) a->setEnabled(on && GerberAllowed());
+        main_->SetItemEnabled(item, on);
+    main_->SetItemEnabled("mnuSaveRs274", on && GerberAllowed());
 }
 
 drawfiles::Drawing View3DLink::CurrentDrawing() {

@@ -268,9 +268,8 @@ void View3DLink::NewGraph() {
     report_.Document().ResultRingLast = 0;
     p_.graph.view.DrawingOpen = -1;
     if (main_) {
-        if (QAction* a = main_->MenuItem("mnuStartDrawing"))
-            a->setText(QString::fromStdString(p_.msg(712)));
-        if (QAction* a = main_->MenuItem("mnuGraphfile")) a->setEnabled(true);
+        main_->SetItemCaption("mnuStartDrawing", p_.msg(712));
+        main_->SetItemEnabled("mnuGraphfile", true);
         EnableExports(true);
     }
     if (p_.w.edit) p_.w.edit->cmdNew_Click();

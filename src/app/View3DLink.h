@@ -149,6 +149,9 @@ private:
     // message shown after it is written.
     bool Export(const std::string& path, const std::function<std::string()>& bytes, int done);
     void ExportFrom(const char* kind);
+    // Writes the drawing into `path` in the format `kind` ("VGR", "DXF",
+    // "IGS", "BMP" or "GBR"); false for any other kind, nothing written.
+    bool SaveInFormat(const std::string& kind, const std::string& path);
 
     AppParts& p_;
     ProgramSeam& program_;

@@ -207,9 +207,6 @@ void frmVEMM::BuildCountControls() {
         Pictures[i]->setIcon(BuiltInIcon(p.builtIn));
         Pictures[i]->setMinimumSize(40, 40);
     }
-    Picture1 = Pictures[0];
-    Picture2 = Pictures[1];
-    Picture3 = Pictures[2];
     cmdPointInput = NewButton("cmdPointInput", tr("Input"));
     cmdRecall = NewButton("cmdRecall", tr("Recall"));
     cmdCancel = NewButton("cmdCancel", tr("Cancel"));

@@ -304,6 +304,11 @@ public:
     std::function<RetryState*()> Retry;
     std::string PrintPdfFile; // where the printout goes without a printer
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The window's own controls and state.
     QLabel* pnlPointCount = nullptr;
     QLabel* pnlNonLimitPointCount = nullptr;
     QLabel* lblPointCount = nullptr;
@@ -318,20 +323,11 @@ public:
     QPushButton* cmd3dCal = nullptr;
     QPushButton* cmdQuit = nullptr;
     QPushButton* Command3D4 = nullptr;       // delete last point
-    QPushButton* Picture1 = nullptr;         // edge point
-    QPushButton* Picture2 = nullptr;         // point
-    QPushButton* Picture3 = nullptr;         // line
     std::array<QPushButton*, 10> Pictures{}; // Picture1..Picture10
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // The window's own controls and state.
-    QLabel* Panel3D29 = nullptr; // program folder
-    QLabel* Panel3D37 = nullptr; // program folder without its drive
-    QLabel* Panel3D12 = nullptr; // name of the current command
-    QLabel* Panel3D17 = nullptr; // point-input switch
+    QLabel* Panel3D29 = nullptr;             // program folder
+    QLabel* Panel3D37 = nullptr;             // program folder without its drive
+    QLabel* Panel3D12 = nullptr;             // name of the current command
+    QLabel* Panel3D17 = nullptr;             // point-input switch
     QLabel* pnlProbeDimeter = nullptr;
     QLabel* Panel3D5 = nullptr;  // printing: message 451 on, 389 off
     QLabel* Panel3D35 = nullptr; // tolerance mode "ON" / "OFF"

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -516,12 +517,51 @@ QLabel* MDIFormType::StatusPanelLabel(int index) const {
                : nullptr;
 }
 
-void MDIFormType::SetCaption(const std::string& name, const std::string& caption) {
+void MDIFormType::SetItemCaption(const std::string& name, const std::string& caption) {
     if (QAction* a = MenuItem(name)) a->setText(Q(caption));
 }
 
-void MDIFormType::SetVisible(const std::string& name, bool visible) {
+void MDIFormType::SetItemVisible(const std::string& name, bool visible) {
     if (QAction* a = MenuItem(name)) a->setVisible(visible);
+}
+
+void MDIFormType::SetItemEnabled(const std::string& name, bool enabled) {
+    if (QAction* a = MenuItem(name)) a->setEnabled(enabled);
+}
+
+void MDIFormType::SetKeyVisible(const std::string& key, bool visible) {
+    if (QAction* a = ToolbarButton(key)) a->setVisible(visible);
+}
+
+void MDIFormType::HideStatusPanel(int index) {
+    if (QLabel* l = StatusPanelLabel(index)) l->hide();
+}
+
+void MDIFormType::AddToolbarControl(QWidget* control) {
+    if (toolbar1_) toolbar1_->addWidget(control);
+}
+
+void MDIFormType::PopupNodeMenu(const QPoint& at) {
+    if (nodeMenu_) nodeMenu_->popup(at);
+}
+
+QRect MDIFormType::ChildAreaOnScreen() const {
+    return {mdi_->mapToGlobal(QPoint(0, 0)), mdi_->size()};
+}
+
+void MDIFormType::WhenChildActivated(QObject* context,
+                                     std::function<void(QWidget* child)> activated) {
+    connect(mdi_, &QMdiArea::subWindowActivated, context,
+            [activated = std::move(activated)](QMdiSubWindow* sub) {
+                if (sub) activated(sub->widget());
+            });
+}
+
+void MDIFormType::BringChildForward(QWidget* child) {
+    auto* sub = child ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr;
+    if (!sub) return;
+    sub->showNormal();
+    mdi_->setActiveSubWindow(sub);
 }
 
 void MDIFormType::Set_StatusBar(const std::string& key, const std::string& value) {
@@ -549,7 +589,7 @@ void MDIFormType::LoadFrame(int versionMajor, int versionMinor) {
         if (auto* w = findChild<QWidget*>(name)) w->hide();
     }
     // With all of its items hidden (LoadMenus) the test menu would show empty.
-    SetVisible("mnuTest", false);
+    SetItemVisible("mnuTest", false);
 
     state_.AppVariant = 2;
     for (int i = 1; i <= 30; ++i)
@@ -588,17 +628,17 @@ void MDIFormType::LoadMenus() {
     FillMenus();
     const LoadTimeSettings& s = loaded_;
     for (const char* name : {"mnuTestInputXYZ", "mnuTestTemp", "mnuTestCrossLine", "mnuTestPixels"})
-        SetVisible(name, false);
-    if (s.MachineSetting == 1) SetVisible("mnuMachineSetting", true);
-    if (s.MachineSetting == 0) SetVisible("mnuMachineSetting", false);
-    SetCaption("mnuAutoFocus", msg_(1255));
-    SetCaption("mnuFIX", msg_(1256));
-    SetCaption("mnuMachineSetting", msg_(1257));
+        SetItemVisible(name, false);
+    if (s.MachineSetting == 1) SetItemVisible("mnuMachineSetting", true);
+    if (s.MachineSetting == 0) SetItemVisible("mnuMachineSetting", false);
+    SetItemCaption("mnuAutoFocus", msg_(1255));
+    SetItemCaption("mnuFIX", msg_(1256));
+    SetItemCaption("mnuMachineSetting", msg_(1257));
     const bool offsets = s.Edgeoffset != 0;
-    SetVisible("mnuImageLineCalibration", offsets);
-    SetVisible("mnuImageRoundCalibration", offsets);
+    SetItemVisible("mnuImageLineCalibration", offsets);
+    SetItemVisible("mnuImageRoundCalibration", offsets);
     for (const KeyedMessage& m : ImageMenuCaptions())
-        SetCaption(m.name, msg_(m.message));
+        SetItemCaption(m.name, msg_(m.message));
     StartTrace::Mark("load: menus filled");
 }
 
@@ -608,13 +648,13 @@ void MDIFormType::LoadChildWindows() {
     StartTrace::Mark("load: image window made");
     state_.MarkMode = 0;
     for (const KeyedMessage& m : MarkMenuCaptions())
-        SetCaption(m.name, msg_(m.message));
-    SetCaption("mnuClearAll", ClearAllCaption(msg_));
+        SetItemCaption(m.name, msg_(m.message));
+    SetItemCaption("mnuClearAll", ClearAllCaption(msg_));
     state_.CrossAxisAngle = 0;
 
     if (s.TransferToRef > 0) {
-        SetVisible("mnuTransferToRef", true);
-        SetCaption("mnuTransferToRef", msg_(1096));
+        SetItemVisible("mnuTransferToRef", true);
+        SetItemCaption("mnuTransferToRef", msg_(1096));
     }
     host_.ShowImageWindow();
     StartTrace::Mark("load: image window shown");
@@ -646,20 +686,20 @@ void MDIFormType::LoadChildWindows() {
 
     const std::string card = host_.LinearCard();
     const int16_t bCard = host_.BCardType();
-    SetVisible("mnu_ZeroSet", card == "B" && bCard == 1);
+    SetItemVisible("mnu_ZeroSet", card == "B" && bCard == 1);
     state_.SynchroDel = s.SynchroDel;
     if (bCard == 2) {
-        SetVisible("mnu_ZeroSet", true);
-        SetVisible("mnu_ZeroSetX", true);
-        SetVisible("mnu_ZeroSetY", true);
-        SetVisible("mnu_ZeroSetZ", false);
+        SetItemVisible("mnu_ZeroSet", true);
+        SetItemVisible("mnu_ZeroSetX", true);
+        SetItemVisible("mnu_ZeroSetY", true);
+        SetItemVisible("mnu_ZeroSetZ", false);
         host_.SwitchOffPassedZeroClear();
     }
     if (card == "U" && host_.UCardType() == 1) {
-        SetVisible("mnu_ZeroSet", false);
-        SetVisible("mnu_ZeroSetX", true);
-        SetVisible("mnu_ZeroSetY", true);
-        SetVisible("mnu_ZeroSetZ", true);
+        SetItemVisible("mnu_ZeroSet", false);
+        SetItemVisible("mnu_ZeroSetX", true);
+        SetItemVisible("mnu_ZeroSetY", true);
+        SetItemVisible("mnu_ZeroSetZ", true);
     }
     HideEmptyMenus(menuBar());
     UpdateEnabling();
@@ -844,15 +884,15 @@ void MDIFormType::mnuLearn_Click() {
     if (teach_) teach_->SwitchTeaching();
 }
 
-void MDIFormType::mnuWCNCG01_Click() {
+void MDIFormType::TeachStraightMove() {
     if (teach_) shell::mnuWCNCG01_Click(IsTeaching(bar_), *teach_);
 }
 
-void MDIFormType::mnuWCNCG03_Click() {
+void MDIFormType::TeachArcPoint() {
     if (teach_) shell::mnuWCNCG03_Click(IsTeaching(bar_), *teach_);
 }
 
-void MDIFormType::mnuAutoFocus_Click() {
+void MDIFormType::RunAutoFocus() {
     if (teach_) shell::mnuAutoFocus_Click(IsTeaching(bar_), *teach_);
 }
 

@@ -16,6 +16,8 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPoint;
+class QRect;
 class QToolBar;
 
 namespace platform {
@@ -86,8 +88,26 @@ public:
     QAction* ToolbarButton(const std::string& key) const;
     QLabel* StatusPanelLabel(int index) const;
     QMdiArea* MdiArea() const { return mdi_; }
-    // The result outline's node menu (mnuNode).
-    QMenu* NodeMenu() const { return nodeMenu_; }
+
+    // What the other parts change of the menus, the toolbar and the status
+    // bar, by name; an unknown name changes nothing.
+    void SetItemCaption(const std::string& name, const std::string& caption);
+    void SetItemVisible(const std::string& name, bool visible);
+    void SetItemEnabled(const std::string& name, bool enabled);
+    void SetKeyVisible(const std::string& key, bool visible);
+    // Status panel `index` (counted from 0) off the bar.
+    void HideStatusPanel(int index);
+    // A control of another part at the end of the shown toolbar.
+    void AddToolbarControl(QWidget* control);
+    // The result outline's node menu (mnuNode), popped up at a screen point.
+    void PopupNodeMenu(const QPoint& at);
+    // The child window holding `child`, in its normal size and active.
+    void BringChildForward(QWidget* child);
+    // The frame that holds the child windows, in screen coordinates.
+    QRect ChildAreaOnScreen() const;
+    // `activated` runs with the window inside each child frame that becomes
+    // the active one, for as long as `context` lives.
+    void WhenChildActivated(QObject* context, std::function<void(QWidget* child)> activated);
 
     // A menu item of a subsystem that connects itself; enabled from then on.
     void WireItem(const std::string& name, std::function<void()> action) {
@@ -120,9 +140,11 @@ public:
     void repeat_Click();
     // The teach switch; the drawing view calls it while it teaches.
     void mnuLearn_Click();
-    void mnuWCNCG01_Click();
-    void mnuWCNCG03_Click();
-    void mnuAutoFocus_Click();
+    // A taught straight move (G01) to where the stage stands, an arc's
+    // point (G23) there, and the auto-focus run with its held lines taught.
+    void TeachStraightMove();
+    void TeachArcPoint();
+    void RunAutoFocus();
 
     // The spreadsheet application used by the "Excel" button; none by default.
     void SetSpreadsheet(SpreadsheetAutomation* automation) { spreadsheet_ = automation; }
@@ -158,8 +180,6 @@ private:
     // Menu items and toolbar keys enabled exactly when the program has what
     // they start.
     void UpdateEnabling();
-    void SetCaption(const std::string& name, const std::string& caption);
-    void SetVisible(const std::string& name, bool visible);
     void ShowPanel(int index);
     void RunLanguageCommand(int16_t language);
     bool RunExit(int path);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -46,7 +47,9 @@ struct ApproachInProgram : ProgramFixture {
             if (w->objectName() == "frmVEDUMMY" && w->isVisible()) return w;
         return nullptr;
     }
-    int PointsLeft() { return application->MeasuringWindow()->pnlPointCount->text().toInt(); }
+    int PointsLeft() {
+        return VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt();
+    }
     double ShownZ() { return application->CounterWindow()->DispZ_Axis->text().toDouble(); }
 };
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -85,7 +86,7 @@ struct CncBoxProgram : ProgramFixture {
     platform::simdevices::CncBoxSim& Box() { return *application->Counters().CncBox(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
-    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     // A key of the box's keypad, pressed on the simulator window.
     void Key(const char* code) {
         auto* key = SimulatorHand::Find()->findChild<QPushButton*>(QString("CncKey") + code);
@@ -455,7 +456,7 @@ TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoes
         Key("0304");
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return application->Cycle().State().CurMeasuCode == "141"; }, 60000));
-        QTest::mouseClick(Vemm()->cmdQuit, Qt::LeftButton);
+        QTest::mouseClick(VemmButton(Vemm(), "cmdQuit"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return application->Cycle().State().CurMeasuCode != "141"; }, 60000));
     }

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "MeasuringControls.h"
 #include "MotorisedStage.h"
 #include "counters/frmCounter.h"
 #include "measuring/frmVEMM.h"
@@ -21,7 +22,7 @@ struct CommandEntryOnController : MotorisedStageFixture {
         ASSERT_TRUE(application->Motion().ControllerOpen());
     }
     void Enter(const std::string& line) {
-        QLineEdit* entry = application->MeasuringWindow()->Text2;
+        QLineEdit* entry = VemmEntry(application->MeasuringWindow());
         entry->setFocus();
         entry->clear();
         QTest::keyClicks(entry, QString::fromStdString(line));
@@ -46,7 +47,7 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
     const double z = counter->DispZ_Axis->text().toDouble();
     const Vec3 to{from.x + 12, from.y + 7.5, from.z};
     Enter("G01 X" + Four(x) + " Y" + Four(y) + " Z" + Four(z));
-    EXPECT_TRUE(application->MeasuringWindow()->Text2->text().isEmpty());
+    EXPECT_TRUE(VemmEntry(application->MeasuringWindow())->text().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             application->PollOnce();
@@ -65,6 +66,6 @@ TEST_F(CommandEntryOnController, TypedMoveLineDrivesTheStageThere) {
     Enter("go home");
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_NE(ui.shown[0].text.find("go home"), std::string::npos);
-    EXPECT_EQ(application->MeasuringWindow()->Text2->text(), "go home");
+    EXPECT_EQ(VemmEntry(application->MeasuringWindow())->text(), "go home");
     EXPECT_FALSE(Machine().Moving());
 }

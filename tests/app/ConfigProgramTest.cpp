@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "FileFaults.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "config/CoorCompSet.h"
@@ -442,8 +443,9 @@ TEST_F(ConfigProgram, InchFromTheSystemSettingsSwitchesBothWindowsAndSurvivesARe
     EXPECT_TRUE(counter->OptINCH->isChecked());
     EXPECT_EQ(application->Counters().Context().ks.Unit, "INCH");
     auto unitShown = [this] {
-        return std::make_pair(Main().findChild<QLabel*>("UnitPanel")->text().toStdString(),
-                              application->MeasuringWindow()->Unit->text().toStdString());
+        return std::make_pair(
+            Main().findChild<QLabel*>("UnitPanel")->text().toStdString(),
+            VemmPanel(application->MeasuringWindow(), "Unit")->text().toStdString());
     };
     EXPECT_EQ(unitShown(), std::make_pair(std::string("INCH"), std::string("INCH")));
     Machine().SetPosition({zero.x + 25.4, zero.y + 50.8, zero.z});

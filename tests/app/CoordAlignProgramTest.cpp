@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordAddressDialog.h"
@@ -205,14 +206,14 @@ TEST_F(CoordAlignProgram, StoreResetRecallBringsTheCountersBack) {
 TEST_F(CoordAlignProgram, RecallWindowLeavesNoPointOfTheCommandBefore) {
     const auto operatorHand = TouchOnePointOfALine();
     measuring::frmVEMM* vemm = application->MeasuringWindow();
-    ASSERT_TRUE(vemm->Command3D4->isEnabled());
+    ASSERT_TRUE(VemmButton(vemm, "Command3D4")->isEnabled());
     Button("Command3D10");
     coordsys::CoordAddressDialog* recall = nullptr;
     for (auto* d : application->MainWindow()->findChildren<coordsys::CoordAddressDialog*>())
         if (d->isVisible()) recall = d;
     ASSERT_NE(recall, nullptr);
     QTest::mouseClick(recall->findChild<QPushButton*>("Command2"), Qt::LeftButton);
-    EXPECT_FALSE(vemm->Command3D4->isEnabled());
+    EXPECT_FALSE(VemmButton(vemm, "Command3D4")->isEnabled());
     for (int press = 0; press < 2; ++press)
         QTest::mouseClick(vemm->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
     EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);

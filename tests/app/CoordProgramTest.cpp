@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
@@ -105,7 +106,7 @@ void CoordProgram::CalibrateOnSphere() {
     EXPECT_NEAR(row->D, 2.0, 1e-9);
     // The log shows the offsets, Z, Y, X, and the tip's diameter under their
     // captions, each the true value.
-    const std::string log = Vemm()->Text1->toPlainText().toStdString();
+    const std::string log = VemmLog(Vemm())->toPlainText().toStdString();
     auto after = [&](int16_t caption) {
         const std::string c = Trimmed(shell::GetMsgText(caption));
         const size_t at = log.rfind(c);
@@ -331,8 +332,8 @@ TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
     EXPECT_EQ(lines[before], waiting[0]);
     EXPECT_EQ(lines[before + 1], "#512.2");
     EXPECT_TRUE(program.Pending().empty());
-    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141"); // the circle still waits
-    QTest::mouseClick(Vemm()->cmdQuit, Qt::LeftButton);          // and is given up
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "141");      // the circle still waits
+    QTest::mouseClick(VemmButton(Vemm(), "cmdQuit"), Qt::LeftButton); // and is given up
 
     ui.answers.push_back(platform::vbNo); // teaching ends unsaved
     ChooseMenuItem(*Main(), Main()->MenuItem("learn"));

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "constructions/CurveCapture.h"
 #include "kernel/ElementMemory.h"
@@ -57,12 +58,12 @@ TEST_F(CurveProgram, ThirtyTouchesRoundABoreMakeACurveOnItsWall) {
 
     // One touch taken back at once, then thirty points round the wall.
     TouchWall(*bore, 200);
-    Press(vemm->Command3D4);
+    Press(VemmButton(vemm, "Command3D4"));
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 0);
     for (int k = 0; k < 30; ++k)
         TouchWall(*bore, 12.0 * k);
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 30);
-    Press(vemm->cmd3dCal);
+    Press(VemmButton(vemm, "cmd3dCal"));
 
     const kernel::ElemRecord& cu = application->Kernel().ElemStack[1];
     ASSERT_EQ(cu.Type, "CU");

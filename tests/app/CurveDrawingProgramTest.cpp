@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <cmath>
 
+#include "MeasuringControls.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
@@ -72,7 +73,7 @@ struct CurveDrawing : ProgramFixture {
         ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
         for (double d : degrees)
             TouchWall(d);
-        Press(Vemm()->cmd3dCal);
+        Press(VemmButton(Vemm(), "cmd3dCal"));
     }
     // Thirty points clockwise round the wall, from 0 degrees.
     static std::vector<double> Clockwise() {
@@ -211,11 +212,11 @@ TEST_F(CurveDrawing, APointTakenBackWhileADrawingIsOpen) {
     PressKey("Curve");
     for (double d : {0.0, 40.0, 80.0, 120.0})
         TouchWall(d);
-    Press(Vemm()->Command3D4); // the touch at 120 taken back
+    Press(VemmButton(Vemm(), "Command3D4")); // the touch at 120 taken back
     EXPECT_EQ(application->Cycle().Model().pnlNonLimitPointCount, 3);
     for (double d : {160.0, 200.0})
         TouchWall(d);
-    Press(Vemm()->cmd3dCal);
+    Press(VemmButton(Vemm(), "cmd3dCal"));
     const kernel::ElemRecord& cu = Ks().ElemStack[1];
     ASSERT_EQ(cu.Type, "CU");
     EXPECT_FLOAT_EQ(cu.V7, 5);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FileFaults.h"
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "TempHome.h"
 #include "app/ProgramStart.h"
@@ -174,19 +175,19 @@ TEST_F(CommandEntry, LinesWithHundredsOfDigitsAreRefused) {
     const std::string digits(400, '9');
     for (const std::string& line : {"#111." + digits, "#111/XP" + digits}) {
         ui.shown.clear();
-        vemm->Text2->setText(QString::fromStdString(line));
-        QTest::keyClick(vemm->Text2, Qt::Key_Return);
+        VemmEntry(vemm)->setText(QString::fromStdString(line));
+        QTest::keyClick(VemmEntry(vemm), Qt::Key_Return);
         ASSERT_EQ(ui.shown.size(), 1u) << line.substr(0, 12);
         EXPECT_EQ(ui.shown[0].text.substr(0, 14), "\"" + line.substr(0, 13)) << ui.shown[0].text;
         // The line stays in the box to be mended.
-        EXPECT_EQ(vemm->Text2->text().toStdString(), line);
+        EXPECT_EQ(VemmEntry(vemm)->text().toStdString(), line);
     }
     // A good line still runs afterwards.
     ui.shown.clear();
-    vemm->Text2->setText("#111/XYZ");
-    QTest::keyClick(vemm->Text2, Qt::Key_Return);
+    VemmEntry(vemm)->setText("#111/XYZ");
+    QTest::keyClick(VemmEntry(vemm), Qt::Key_Return);
     EXPECT_TRUE(ui.shown.empty());
-    EXPECT_TRUE(vemm->Text2->text().isEmpty());
+    EXPECT_TRUE(VemmEntry(vemm)->text().isEmpty());
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "DrawingFiles.h"
 #include "FileDialogHand.h"
 #include "FileFaults.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
@@ -152,7 +153,7 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+    ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
 
     const std::string dxf = InFolder("part.DXF"), igs = InFolder("part.igs"),
                       bmp = InFolder("part.bmp"), gbr = InFolder("part.gbr");
@@ -433,7 +434,7 @@ TEST_F(GerberDrawingExport, DxfAndGerberExportsHideTheRecallWindow) {
                  {"part.gbr", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Click(application->MeasuringWindow()->cmdRecall);
+        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
         QWidget* recall = Shown("frmVERECALL");
         ASSERT_NE(recall, nullptr);
         if (c.failing) filefaults::FailWritesUnder(platform::files::ProgramFolder());
@@ -500,7 +501,7 @@ TEST_F(DrawingExport, MeasuredElementsSavedAsDxfReadBackAtThePartsGeometry) {
     auto* bar = Main()->findChild<QToolBar*>("Toolbar1");
     UserClick(bar->widgetForAction(Main()->ToolbarButton("Dist")));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Click(recall->Option3D1);

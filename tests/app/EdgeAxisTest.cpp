@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "shell/messages/Messages.h"
 
@@ -41,7 +42,7 @@ TEST_F(EdgeInProgram, QuitDuringAnOpenCountReturnsToIdle) {
     cycle.Model().pnlNonLimitPointCount = 4;
     application->State().AutoToolKind = 1;
     if (application->ImageWindow()) application->ImageWindow()->SetMeasureMode(3);
-    application->MeasuringWindow()->cmdQuit->click();
+    VemmButton(application->MeasuringWindow(), "cmdQuit")->click();
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
     EXPECT_EQ(cycle.Model().pnlPointCount, 0);
     EXPECT_EQ(cycle.Model().pnlNonLimitPointCount, 0);
@@ -65,7 +66,7 @@ TEST_F(EdgeInProgram, PickingAnotherKindRefitsTheAutomaticMeasurement) {
     for (double x : {80.0, 120.0, 160.0, 200.0})
         Touch({x, 100, 6}, {0, 0, -1});   // along the plate's top face
     Machine().SetPosition({200, 100, 6}); // backed off above the last touch
-    application->MeasuringWindow()->cmd3dCal->click();
+    VemmButton(application->MeasuringWindow(), "cmd3dCal")->click();
     const auto& stack = application->Kernel().ElemStack;
     ASSERT_EQ(stack[1].Type, "LI");
     const int32_t next = cycle.Get_MeasuNo();

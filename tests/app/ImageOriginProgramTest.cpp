@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "ImageOriginDialog.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -41,7 +42,7 @@ struct ImageOriginProgram : ProgramFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
-    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     // The circle armed from the menu and `bore` probed at height z with
     // four touches on its wall, backing off into its middle; the probed
     // circle's record, its measure number in `number`.

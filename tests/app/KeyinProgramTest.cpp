@@ -18,6 +18,7 @@
 
 #include "ImageOriginDialog.h"
 #include "KeyinHand.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "PdfText.h"
@@ -127,7 +128,8 @@ struct TypedElements : ProgramFixture {
             }
         });
         hand.start();
-        const int points = application->MeasuringWindow()->pnlPointCount->text().toInt();
+        const int points =
+            VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt();
         EXPECT_GE(points, 3);
         static const Vec3 dirs[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
         for (int i = 0; i < points; ++i)
@@ -215,7 +217,7 @@ TEST_F(TypedElements, TypedTaughtReportedRecalledAndReplayed) {
     // Both recalled by number into the midpoint.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     EXPECT_FALSE(recall->Option3D2->isEnabled()); // no stack positions while teaching
@@ -342,7 +344,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
 
     // No command waits: no OK, no Cancel, no stack key, and a line says why.
     ASSERT_EQ(cycle.Model().pnlPointCount, 0);
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     EXPECT_FALSE(recall->Command1->isVisible());
@@ -355,7 +357,7 @@ TEST_F(TypedElements, RecallDialogOffersWhatHoldsAndOutlineBlocksAreRecalled) {
     // The midpoint waits for two elements.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     ASSERT_TRUE(recall->isVisible());
     EXPECT_TRUE(recall->Command1->isVisible());
     EXPECT_FALSE(recall->lblNoCommand->isVisible());
@@ -453,7 +455,7 @@ TEST_F(TypedElements, TypedCircleReplaysAsTypedWithACommaAndInInchesOnTheMotoris
             counters::frmCounter* counter = application->CounterWindow();
             QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                               QPoint(8, counter->OptINCH->height() / 2));
-            ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+            ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
             // The work origin (10, 20) held in inches as the display holds it.
             ASSERT_NEAR(Ks().WcsOrgX, 10 / 25.4, 1e-4);
             Ks().WcsOrgX = 10, Ks().WcsOrgY = 20; // the motorised stage holds mm
@@ -503,7 +505,7 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     // By the stack key: the two newest elements.
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
     ASSERT_EQ(cycle.State().CurMeasuCode, "221");
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Click(recall->Command3D[11]);
@@ -516,7 +518,7 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
         return std::stod(recall->DD[static_cast<size_t>(i)]->text().toStdString());
     };
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     ASSERT_TRUE(recall->isVisible());
     for (const auto& [no, m, d] :
          {std::tuple{c1.RingNo, m1, b1.diameter}, std::tuple{c2.RingNo, m2, b2.diameter}}) {
@@ -534,9 +536,9 @@ TEST_F(TypedElements, ProbedBoresRecalledByTheStackKeyAndByNumber) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+    ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
     ChooseMenuItem(*Main(), Main()->MenuItem("BISECTION"));
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     QTest::keyClicks(recall->Text1, QString::number(c2.RingNo));
     const auto w2 = work(m2);
     EXPECT_NEAR(shown(0), w2[0] / 25.4, 2e-4);
@@ -729,7 +731,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
     // The two newest elements typed on the keyboard, each taken with Return
     // (the dialog closes after each element; the recall key brings it back).
     for (const char* position : {"2", "1"}) {
-        Click(application->MeasuringWindow()->cmdRecall);
+        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         if (!recall->Option3D2->isChecked()) Click(recall->Option3D2);
@@ -768,7 +770,7 @@ TEST_F(TypedElements, DistanceKeyReportsTheBoresDistanceIntoThePrintoutAndTheWor
 
     // Print after the run: every reported line in the PDF.
     auto* vemm = application->MeasuringWindow();
-    ASSERT_TRUE(vemm->Command3D13->isEnabled());
+    ASSERT_TRUE(VemmButton(vemm, "Command3D13")->isEnabled());
     const auto pdf = home.file("run.pdf");
     ASSERT_TRUE(vemm->Command3D13_Click(pdf.string()));
     std::string printed = PdfText(pdf);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <functional>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotionDialog.h"
 #include "OperatorSteps.h"
@@ -232,7 +233,7 @@ TEST_F(SettingsStage, CurveAtItsLastPointAndGearTestBothSayFinished) {
              ASSERT_NE(bar, nullptr);
              QTest::mouseClick(bar->widgetForAction(main->ToolbarButton("Curve")), Qt::LeftButton);
              ASSERT_EQ(application->Cycle().State().CurMeasuCode, "124");
-             QPushButton* take = application->MeasuringWindow()->cmdPointInput;
+             QPushButton* take = VemmButton(application->MeasuringWindow(), "cmdPointInput");
              const platform::sim::Vec3 at = Machine().Position();
              for (int k = 1; k <= 499; ++k) {
                  Machine().SetPosition({at.x + 0.01 * k, at.y, at.z});

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "NodeMenuHand.h"
 #include "ProgramFixture.h"
@@ -141,7 +142,7 @@ struct MainWindowWalk : ProgramFixture {
                 Files(),
                 OutlineNodes(),
                 QGuiApplication::clipboard()->text(),
-                application->MeasuringWindow()->pnlPointCount->text(),
+                VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(),
                 item->text(),
                 item->isChecked(),
                 application->Cycle().State().CurMeasuCode,
@@ -162,9 +163,10 @@ struct MainWindowWalk : ProgramFixture {
             if (!b.files.count(name) || b.files.at(name) != time) what.push_back("file:" + name);
         if (OutlineNodes() != b.nodes) what.push_back("outline:" + std::to_string(OutlineNodes()));
         if (QGuiApplication::clipboard()->text() != b.clip) what.push_back("clipboard:");
-        if (application->MeasuringWindow()->pnlPointCount->text() != b.points)
-            what.push_back("points:" +
-                           application->MeasuringWindow()->pnlPointCount->text().toStdString());
+        if (VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text() != b.points)
+            what.push_back(
+                "points:" +
+                VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toStdString());
         if (item->text() != b.caption || item->isChecked() != b.ticked) what.push_back("item:");
         const std::string now = application->Cycle().State().CurMeasuCode;
         if (now != b.armed) what.push_back("armed:" + now);
@@ -436,7 +438,7 @@ TEST_F(MainWindowWalk, EveryShownItemAndKeyIsEnabledAndActs) {
     QTreeWidget* outline = application->ResultDocument()->tvOutLine;
     ASSERT_GT(outline->topLevelItemCount(), 0);
     outline->setCurrentItem(outline->topLevelItem(outline->topLevelItemCount() - 1));
-    for (QAction* item : Main().NodeMenu()->actions()) {
+    for (QAction* item : NodeMenuOf(*application)->actions()) {
         if (item->isSeparator() || !item->isVisible()) continue;
         const std::string name = item->objectName().toStdString();
         Walk(item, name, rows, [&] { ChooseNodeItem(*application, name.c_str()); });

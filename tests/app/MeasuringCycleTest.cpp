@@ -17,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "MeasuringControls.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
@@ -54,7 +55,7 @@ TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
     EXPECT_NEAR(r.V1, at.x - zero.x - 10, 1e-3);
     EXPECT_NEAR(r.V2, at.y - zero.y - 20, 1e-3);
     EXPECT_NEAR(r.V3, at.z - zero.z - 1, 1e-3);
-    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "1");
+    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "1");
     // Reported: measure number 1 (the new drawing) in ring slot 1, with the
     // touched point in its block, and the next measurement numbered 2.
     EXPECT_EQ(r.RingNo, 1);
@@ -101,9 +102,9 @@ TEST_F(RunningProgram, LineFromTheToolbarAlongThePlateEdge) {
 TEST_F(RunningProgram, QuitLeavesNothingForDeleteLast) {
     const auto operatorHand = TouchOnePointOfALine();
     measuring::frmVEMM* vemm = application->MeasuringWindow();
-    ASSERT_TRUE(vemm->Command3D4->isEnabled());
+    ASSERT_TRUE(VemmButton(vemm, "Command3D4")->isEnabled());
     QTest::mouseClick(vemm->findChild<QPushButton*>("cmdQuit"), Qt::LeftButton);
-    EXPECT_FALSE(vemm->Command3D4->isEnabled());
+    EXPECT_FALSE(VemmButton(vemm, "Command3D4")->isEnabled());
     EXPECT_EQ(application->Cycle().Model().pnlPointCount, 0);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
 }
@@ -168,8 +169,8 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     const Vec3 places[] = {{120, 100, 10}, {135, 100, 10}, {150, 110, 10}};
     std::vector<Vec3> touched;
     for (const Vec3& at : places) {
-        vemm->Text2->setText("#111/XYZ");
-        QTest::keyClick(vemm->Text2, Qt::Key_Return);
+        VemmEntry(vemm)->setText("#111/XYZ");
+        QTest::keyClick(VemmEntry(vemm), Qt::Key_Return);
         ASSERT_EQ(application->Cycle().State().CurMeasuCode, "111");
         Touch(at, {0, 0, -1});
         const Vec3 p = Machine().LatchedPosition();
@@ -195,7 +196,7 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D24"), Qt::LeftButton);
     const std::string log = application->Cycle().Model().Text1;
     ASSERT_EQ(log.rfind(shell::GetMsgText(391) + "\r\n---", 0), 0u) << log;
-    ASSERT_TRUE(vemm->Command3D13->isEnabled());
+    ASSERT_TRUE(VemmButton(vemm, "Command3D13")->isEnabled());
     const auto pdf = home.file("log.pdf");
     ASSERT_TRUE(vemm->Command3D13_Click(pdf.string()));
     const std::string printed = PdfText(pdf);
@@ -207,14 +208,14 @@ TEST_F(RunningProgram, SpreadsheetRowsPrintoutAndUnitSwitch) {
     auto& cs = application->Counters().State();
     const float xFactor = cs.Xoffset;
     const float x = application->Kernel().ElemStack[1].V1;
-    QTest::mouseClick(vemm->Unit, Qt::LeftButton);
-    EXPECT_EQ(vemm->Unit->text(), "INCH");
+    QTest::mouseClick(VemmPanel(vemm, "Unit"), Qt::LeftButton);
+    EXPECT_EQ(VemmPanel(vemm, "Unit")->text(), "INCH");
     EXPECT_EQ(main->findChild<QLabel*>("UnitPanel")->text(), "INCH");
     EXPECT_FLOAT_EQ(cs.Xoffset, static_cast<float>(xFactor / 25.4));
     EXPECT_NEAR(application->Kernel().ElemStack[1].V1, x / 25.4, 1e-5);
     EXPECT_EQ(cs.DecimalFmt, "   0.00000  ");
     QTest::mouseClick(vemm->findChild<QLabel*>("Panel3D21"), Qt::LeftButton);
-    EXPECT_EQ(vemm->Unit->text(), "mm");
+    EXPECT_EQ(VemmPanel(vemm, "Unit")->text(), "mm");
     EXPECT_EQ(main->findChild<QLabel*>("UnitPanel")->text(), "mm");
     EXPECT_FLOAT_EQ(cs.Xoffset, xFactor);
     EXPECT_NEAR(application->Kernel().ElemStack[1].V1, x, 1e-4);
@@ -235,13 +236,14 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     const float xFactor = cs.Xoffset;
 
     counter->OptINCH->click();
-    EXPECT_EQ(vemm->Unit->text(), "INCH");
+    EXPECT_EQ(VemmPanel(vemm, "Unit")->text(), "INCH");
     EXPECT_FLOAT_EQ(probe, static_cast<float>(2 / 25.4));
     EXPECT_FLOAT_EQ(vemm->OrgProbeDimeter(), static_cast<float>(25 / 25.4));
     EXPECT_FLOAT_EQ(cs.Xoffset, static_cast<float>(xFactor / 25.4));
     EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "0.0787");
 
-    QTest::mouseClick(vemm->Unit, Qt::LeftButton); // back to mm from the measuring window
+    QTest::mouseClick(VemmPanel(vemm, "Unit"),
+                      Qt::LeftButton); // back to mm from the measuring window
     EXPECT_TRUE(counter->OptMM->isChecked());
     EXPECT_EQ(counter->SPlmmX->text(), "mm");
     EXPECT_NEAR(probe, 2, 1e-6);
@@ -263,12 +265,12 @@ TEST_F(RunningProgram, MemoButtonStoresTheNewestElement) {
         keypad.cm3DNum[2]->click();
         keypad.Command1->click();
     });
-    application->MeasuringWindow()->cmdMemo->click();
+    VemmButton(application->MeasuringWindow(), "cmdMemo")->click();
     operatorHand->stop();
     EXPECT_EQ(keypads, 1);
     EXPECT_EQ(application->MeasuringWindow()->findChild<QLineEdit*>("txtMNo")->text(), "12");
     // The result log names the store in the catalogue's words: "Memory No. 12".
-    const std::string log = application->MeasuringWindow()->Text1->toPlainText().toStdString();
+    const std::string log = VemmLog(application->MeasuringWindow())->toPlainText().toStdString();
     EXPECT_NE(log.find(shell::GetMsgText(352) + " 12"), std::string::npos) << log;
     EXPECT_EQ(log.find('?'), std::string::npos) << log;
     kernel::ElementMemory memo;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -63,7 +64,7 @@ struct MeasuringDialogsProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     std::string Status(const char* key) { return application->StatusBar().Get_StatusBar(key); }
     void ClickStatus(const char* key) {
         QLabel* panel = Main()->StatusPanelLabel(application->StatusBar().IndexOf(key));
@@ -455,7 +456,7 @@ TEST_F(MeasuringDialogsProgram, OriginOnTheInclinedPlaneMovesOntoTheTouchedPoint
         face.push_back({{x, y, 20}, {0, 0, -1}});
     ProbeFromMenu("mPRG131", face);
     ASSERT_EQ(cycle.State().CurMeasuCode, "131");
-    if (ks.ElemStack[1].Type != "PL") Click(Vemm()->cmd3dCal); // an open count
+    if (ks.ElemStack[1].Type != "PL") Click(VemmButton(Vemm(), "cmd3dCal")); // an open count
     ASSERT_EQ(ks.ElemStack[1].Type, "PL");
 
     ChooseMenuItem(*Main(), Main()->MenuItem("mnuSEOBRFPL"));

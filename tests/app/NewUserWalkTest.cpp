@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -61,8 +62,8 @@ struct NewUserWalk : ProgramFixture {
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
-    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
-    int PointsTaken() { return Vemm()->pnlNonLimitPointCount->text().toInt(); }
+    int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
+    int PointsTaken() { return VemmPanel(Vemm(), "pnlNonLimitPointCount")->text().toInt(); }
     // Touches in an open count, each once the polling loop took the one before.
     void TouchEach(const std::vector<std::pair<Vec3, std::string>>& touches) {
         OperatorSteps steps;
@@ -210,7 +211,7 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
     // Back in the bore's middle: the calculate button takes this as the
     // approach point, so no wait window opens.
     hand->SetPosition(kBore);
-    QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton);
+    QTest::mouseClick(VemmButton(Vemm(), "cmd3dCal"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !NewestNode().caption.empty(); }, 60000));
     EXPECT_EQ(WaitWindow(), nullptr);
     {
@@ -235,7 +236,7 @@ TEST_F(NewUserWalk, AutomaticModeRecognisesACircleAndALineAndRefits) {
                {{160, 30, -10}, "+Y"},
                {{200, 30, -10}, "+Y"}});
     hand->SetPosition({200, 30, -10});
-    QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton);
+    QTest::mouseClick(VemmButton(Vemm(), "cmd3dCal"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return NewestNode().caption.rfind("No. 2", 0) == 0; }, 60000))
         << Dump(NewestNode());
     const auto& stack = application->Kernel().ElemStack;
@@ -271,7 +272,7 @@ TEST_F(NewUserWalk, CalculateAtTheLastTouchWaitsForTheProbeToBackOff) {
     OperatorSteps steps;
     steps.Then(
         "calculate", [] { return true; },
-        [&] { QTest::mouseClick(Vemm()->cmd3dCal, Qt::LeftButton); });
+        [&] { QTest::mouseClick(VemmButton(Vemm(), "cmd3dCal"), Qt::LeftButton); });
     // Beside the wait window, the simulator's strip says what
     // the program waits for.
     auto* hint = SimulatorHand::Find()->findChild<QLabel*>("Hint");

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
@@ -157,7 +158,7 @@ TEST_F(OutputPanel, TicksAreStoredAndReadBackAtTheNextArming) {
     EXPECT_EQ(Stored("141"), "5/XYZDF");
     EXPECT_EQ(shell.PendingMeasuSet, "");
     EXPECT_EQ(application->Kernel().MeasuPtCount, 5);
-    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "5");
+    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "5");
 
     Arm("mPRG111");
     ASSERT_TRUE(Panel()->isVisible());

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProbedBore.h"
@@ -67,7 +68,7 @@ struct RunningPartProgram : ProgramFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     std::string Message(int n) { return shell::GetMsgText(static_cast<int16_t>(n), &ui); }
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
         ::ProbeBore(
@@ -157,7 +158,7 @@ TEST_F(RunningPartProgram, TwoBoresAndTheirMidpointTaughtSavedAndReplayedUnasked
         ASSERT_NE(check, nullptr);
         if (!check->isChecked()) Click(check);
     }
-    Click(Vemm()->cmdRecall);
+    Click(VemmButton(Vemm(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     for (const char* number : {"1", "2"}) {

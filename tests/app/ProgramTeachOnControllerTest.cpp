@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "OperatorSteps.h"
@@ -64,7 +65,7 @@ struct TeachOnController : MotorisedStageFixture {
     shell::MDIFormType* Main() { return application->MainWindow(); }
     measuring::frmVEMM* Vemm() { return application->MeasuringWindow(); }
     app::ProgramLink& Program() { return application->Program(); }
-    int PointsLeft() { return Vemm()->pnlPointCount->text().toInt(); }
+    int PointsLeft() { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); }
     void ProbeBore(OperatorSteps& steps, const Vec3& bore, std::shared_ptr<int> points) {
         ::ProbeBore(
             steps, *hand, [this] { return PointsLeft(); }, bore, std::move(points));
@@ -125,7 +126,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
         ASSERT_NE(check, nullptr);
         if (!check->isChecked()) Click(check);
     }
-    Click(Vemm()->cmdRecall);
+    Click(VemmButton(Vemm(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     for (const char* number : {"1", "2"}) {
@@ -149,7 +150,7 @@ TEST_F(TeachOnController, TwoBoresMidpointAndOriginTaughtSavedAndReplayedUnasked
     QTimer::singleShot(0, [&] { Main()->MenuItem("mnuSTORG")->trigger(); });
     ASSERT_TRUE(origin.Run([] { return !Shown("Form7"); })) << origin.Waiting();
     ASSERT_EQ(cycle.State().CurMeasuCode, "532");
-    Click(Vemm()->cmdRecall);
+    Click(VemmButton(Vemm(), "cmdRecall"));
     recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Type(recall->Text1, "3");

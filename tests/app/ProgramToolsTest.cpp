@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "ImageProgram.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "OutlineTools.h"
@@ -456,7 +457,7 @@ TEST_F(ProgramTools, QuitTakesThePlacedToolOffTheImage) {
         ASSERT_NE(w.DrawSurface().Point(edge.x(), edge.y()), clear);
     };
     placeBox();
-    QTest::mouseClick(application->MeasuringWindow()->cmdQuit, Qt::LeftButton);
+    QTest::mouseClick(VemmButton(application->MeasuringWindow(), "cmdQuit"), Qt::LeftButton);
     EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
     EXPECT_EQ(w.Tools.BoxToolState, -1);
     EXPECT_EQ(w.DrawSurface().Point(edge.x(), edge.y()), clear);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CanvasPixel.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -205,7 +206,7 @@ TEST_F(RecallEditProgram, InchEditStoresMillimetresAndStackModeRefuses) {
     counters::frmCounter* counter = application->CounterWindow();
     QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
                       QPoint(8, counter->OptINCH->height() / 2));
-    ASSERT_EQ(application->MeasuringWindow()->Unit->text(), "INCH");
+    ASSERT_EQ(VemmPanel(application->MeasuringWindow(), "Unit")->text(), "INCH");
     ASSERT_NE(application->Kernel().LinearCard, "O");
     keyin::frmVERECALLedit* editor = DoubleClickCircle(1);
     ASSERT_NE(editor, nullptr);

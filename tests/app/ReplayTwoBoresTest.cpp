@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
 #include "ReplayRun.h"
@@ -127,7 +128,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
     }
     // Elements `first` and `first` + 1 recalled by number in the recall dialog.
     void RecallOneAndTwo(int first = 1) {
-        Click(application->MeasuringWindow()->cmdRecall);
+        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         Click(recall->Option3D1);

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ImageProgram.h"
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
@@ -507,11 +508,11 @@ TEST_F(SmallCircleProgram, DistanceKeyMeasuresBetweenTwoFoundPlateCircles) {
     ASSERT_TRUE(dist->isEnabled());
     UserClick(bar->widgetForAction(dist));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "215");
-    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "2");
+    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "2");
     // Without the output-item panel.
     EXPECT_EQ(Shown("frmVEMEASU"), nullptr);
 
-    Click(application->MeasuringWindow()->cmdRecall);
+    Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
     auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
     ASSERT_NE(recall, nullptr);
     Click(recall->Option3D2); // the element stack

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "SimulatorHand.h"
 #include "measuring/frmVEMM.h"
@@ -41,7 +42,7 @@ struct SimulatorStrip : ProgramFixture {
     // Points the measuring window has taken in the open count.
     int PointsTaken() {
         application->PollOnce();
-        return application->MeasuringWindow()->pnlNonLimitPointCount->text().toInt();
+        return VemmPanel(application->MeasuringWindow(), "pnlNonLimitPointCount")->text().toInt();
     }
 };
 

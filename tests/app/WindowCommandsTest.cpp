@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "WorkbookReader.h"
 #include "counters/PositionReader.h"
@@ -80,17 +81,17 @@ TEST_F(WindowCommands, AutoKeyAutoButtonAndOutputItemsKey) {
     EXPECT_EQ(Armed(), "998");
     EXPECT_FALSE(state.FixedPointCount);
     EXPECT_TRUE(application->MeasuPanel() == nullptr || !application->MeasuPanel()->isVisible());
-    EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "500");
+    EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "500");
 
     // The AUTO button: left as the key, right arms and shows the panel.
-    application->MeasuringWindow()->cmdQuit->click();
+    VemmButton(application->MeasuringWindow(), "cmdQuit")->click();
     ASSERT_EQ(Armed(), "999");
     auto* autoButton = Main()->findChild<QToolButton*>("cmdAUTO");
     ASSERT_NE(autoButton, nullptr);
     QTest::mouseClick(autoButton, Qt::LeftButton);
     EXPECT_EQ(Armed(), "998");
     EXPECT_TRUE(application->MeasuPanel() == nullptr || !application->MeasuPanel()->isVisible());
-    application->MeasuringWindow()->cmdQuit->click();
+    VemmButton(application->MeasuringWindow(), "cmdQuit")->click();
     QTest::mouseClick(autoButton, Qt::RightButton);
     EXPECT_EQ(Armed(), "998");
     ASSERT_NE(application->MeasuPanel(), nullptr);
@@ -248,7 +249,7 @@ TEST_F(WindowCommands, WindowsAtStartStandApart) {
 // follows it.
 TEST_F(WindowCommands, ResultWindowFeedsTheResultLog) {
     auto* vemm = application->MeasuringWindow();
-    ASSERT_FALSE(vemm->Command3D13->isEnabled());
+    ASSERT_FALSE(VemmButton(vemm, "Command3D13")->isEnabled());
     Main()->MenuItem("mnuResultShow")->trigger();
     auto* result = Main()->findChild<resultdoc::frmRESULT*>("frmRESULT");
     ASSERT_NE(result, nullptr);
@@ -258,9 +259,9 @@ TEST_F(WindowCommands, ResultWindowFeedsTheResultLog) {
     QTest::keyClick(result->Text1, Qt::Key_Return);
     QTest::keyClicks(result->Text1, "ok");
     EXPECT_EQ(application->Cycle().Model().Text1, "Bore A\r\nok");
-    EXPECT_EQ(vemm->Text1->toPlainText(), "Bore A\nok");
-    EXPECT_TRUE(vemm->Command3D13->isEnabled());
+    EXPECT_EQ(VemmLog(vemm)->toPlainText(), "Bore A\nok");
+    EXPECT_TRUE(VemmButton(vemm, "Command3D13")->isEnabled());
     result->Text1->clear();
-    EXPECT_FALSE(vemm->Command3D13->isEnabled());
+    EXPECT_FALSE(VemmButton(vemm, "Command3D13")->isEnabled());
     result->close();
 }

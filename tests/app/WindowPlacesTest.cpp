@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <string>
 
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ProgramFixture.h"
@@ -111,7 +112,9 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
             << " over the measuring window at " << Text(Global(vemm));
     const Vec3 bore{100, 80, -5};
     const char* towards[] = {"+X", "+Y", "-X", "-Y"};
-    auto left = [&] { return application->MeasuringWindow()->pnlPointCount->text().toInt(); };
+    auto left = [&] {
+        return VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text().toInt();
+    };
     const int points = left();
     ASSERT_GE(points, 3);
     bool seen = false;

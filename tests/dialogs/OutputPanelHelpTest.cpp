@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <map>
 
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "dialogs/HelpViewer.h"
 #include "dialogs/frmVEMEASU.h"
@@ -180,7 +181,7 @@ TEST_F(PanelHelp, CountRuleOfTheStoredEntry) {
     QTest::mouseClick(Panel()->Command35, Qt::LeftButton);
     EXPECT_EQ(Stored("141"), "");
 
-    QTest::mouseClick(application->MeasuringWindow()->cmdQuit, Qt::LeftButton);
+    QTest::mouseClick(VemmButton(application->MeasuringWindow(), "cmdQuit"), Qt::LeftButton);
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "999");
     application->MainWindow()->ToolbarButton("XYZ")->trigger(); // nothing armed
     QCoreApplication::processEvents();

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "CycleParts.h"
+#include "MeasuringControls.h"
 #include "PdfText.h"
 #include "WindowHand.h"
 #include "counters/CounterContext.h"
@@ -100,29 +101,29 @@ TEST_F(Periphery, UnitPanelSwitchesAndBack) {
     cycle.State().ProbeDia = 2;
     window.Redraw();
     EXPECT_EQ(Text(Label("pnlProbeDimeter")), "2.000");
-    QTest::mouseClick(window.Unit, Qt::LeftButton);
-    EXPECT_EQ(Text(window.Unit), "INCH");
+    QTest::mouseClick(VemmPanel(&window, "Unit"), Qt::LeftButton);
+    EXPECT_EQ(Text(VemmPanel(&window, "Unit")), "INCH");
     EXPECT_FLOAT_EQ(cs.Xoffset, 0.5f / 25.4f);
     EXPECT_EQ(Text(Label("pnlProbeDimeter")), "0.0787");
     QTest::mouseClick(Label("Panel3D21"), Qt::LeftButton);
-    EXPECT_EQ(Text(window.Unit), "mm");
+    EXPECT_EQ(Text(VemmPanel(&window, "Unit")), "mm");
     EXPECT_FLOAT_EQ(cs.Xoffset, 0.5f);
     EXPECT_FLOAT_EQ(cycle.State().ProbeDia, 2);
 }
 
 TEST_F(Periphery, LogLimitPrintButtonAndPrintout) {
-    EXPECT_FALSE(window.Command3D13->isEnabled());
+    EXPECT_FALSE(VemmButton(&window, "Command3D13")->isEnabled());
     cycle.Model().Text1 = std::string(15001, 'x');
     window.Redraw();
     EXPECT_EQ(cycle.Model().Text1.size(), 10000u);
-    EXPECT_TRUE(window.Command3D13->isEnabled());
+    EXPECT_TRUE(VemmButton(&window, "Command3D13")->isEnabled());
     cycle.Model().Text1 = "No. 7 X 1.5\r\nlast";
     window.Redraw();
     ASSERT_TRUE(window.Command3D13_Click(home.file("log.pdf").string()));
     EXPECT_TRUE(std::filesystem::file_size(home.file("log.pdf")) > 0);
     cycle.Model().Text1.clear();
     window.Redraw();
-    EXPECT_FALSE(window.Command3D13->isEnabled());
+    EXPECT_FALSE(VemmButton(&window, "Command3D13")->isEnabled());
 }
 
 TEST_F(Periphery, WithoutAPrinterThePrintoutIsANewPdf) {
@@ -130,9 +131,9 @@ TEST_F(Periphery, WithoutAPrinterThePrintoutIsANewPdf) {
     window.PrintPdfFile = home.file("ResultLog.pdf").string();
     cycle.Model().Text1 = "earlier\r\n";
     window.Redraw();
-    ASSERT_TRUE(window.Command3D13->isEnabled());
-    window.Command3D13->click(); // the first printout takes the name
-    window.Command3D13->click(); // the second never writes over it
+    ASSERT_TRUE(VemmButton(&window, "Command3D13")->isEnabled());
+    VemmButton(&window, "Command3D13")->click(); // the first printout takes the name
+    VemmButton(&window, "Command3D13")->click(); // the second never writes over it
     EXPECT_TRUE(std::filesystem::exists(home.file("ResultLog.pdf")));
     EXPECT_TRUE(std::filesystem::exists(home.file("ResultLog (2).pdf")));
     ASSERT_EQ(prompt.shown.size(), 2u);
@@ -140,15 +141,15 @@ TEST_F(Periphery, WithoutAPrinterThePrintoutIsANewPdf) {
 }
 
 TEST_F(Periphery, CommandEntryRunsStepLinesAndRefusesOthers) {
-    window.Text2->setText("#141.8");
-    QTest::keyClick(window.Text2, Qt::Key_Return);
+    VemmEntry(&window)->setText("#141.8");
+    QTest::keyClick(VemmEntry(&window), Qt::Key_Return);
     EXPECT_EQ(runner.lines, std::vector<std::string>{"#141.8"});
-    EXPECT_EQ(window.Text2->text(), "");
+    EXPECT_EQ(VemmEntry(&window)->text(), "");
     EXPECT_EQ(runner.no, 1);
-    window.Text2->setText("go home");
-    QTest::keyClick(window.Text2, Qt::Key_Return);
+    VemmEntry(&window)->setText("go home");
+    QTest::keyClick(VemmEntry(&window), Qt::Key_Return);
     EXPECT_EQ(runner.lines.size(), 1u);
-    EXPECT_EQ(window.Text2->text(), "go home");
+    EXPECT_EQ(VemmEntry(&window)->text(), "go home");
     ASSERT_FALSE(prompt.shown.empty());
     EXPECT_NE(prompt.shown.back().text.find("go home"), std::string::npos);
 }
@@ -169,16 +170,16 @@ TEST_F(Periphery, RightClickOnTheLogChoosesColourThenFontAndCancelEndsIt) {
         look.font.setPointSize(21);
         return look;
     };
-    const QColor before = window.Text1->palette().color(QPalette::Base);
-    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
+    const QColor before = VemmLog(&window)->palette().color(QPalette::Base);
+    QTest::mouseClick(VemmLog(&window)->viewport(), Qt::RightButton);
     EXPECT_EQ(fontAsked, 0);
-    EXPECT_EQ(window.Text1->palette().color(QPalette::Base), before);
+    EXPECT_EQ(VemmLog(&window)->palette().color(QPalette::Base), before);
 
     window.ChooseColor = [](const QColor&) -> std::optional<QColor> { return QColor(1, 2, 3); };
-    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
+    QTest::mouseClick(VemmLog(&window)->viewport(), Qt::RightButton);
     EXPECT_EQ(fontAsked, 1);
-    EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(1, 2, 3));
-    EXPECT_EQ(window.Text1->font().pointSize(), 21);
+    EXPECT_EQ(VemmLog(&window)->palette().color(QPalette::Base), QColor(1, 2, 3));
+    EXPECT_EQ(VemmLog(&window)->font().pointSize(), 21);
 }
 
 // The font step sets the text colour too, through the real dialog: the log
@@ -204,16 +205,16 @@ TEST_F(Periphery, FontStepChoosesTheFontAndTheTextColourTheLogShows) {
         chosen = d.FontChoice->currentFont();
         d.accept();
     });
-    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
-    EXPECT_EQ(window.Text1->palette().color(QPalette::Text), red);
-    EXPECT_EQ(window.Text1->font(), chosen);
-    EXPECT_EQ(window.Text1->font().pointSize(), 30);
-    EXPECT_TRUE(window.Text1->font().underline());
-    EXPECT_TRUE(window.Text1->font().strikeOut());
+    QTest::mouseClick(VemmLog(&window)->viewport(), Qt::RightButton);
+    EXPECT_EQ(VemmLog(&window)->palette().color(QPalette::Text), red);
+    EXPECT_EQ(VemmLog(&window)->font(), chosen);
+    EXPECT_EQ(VemmLog(&window)->font().pointSize(), 30);
+    EXPECT_TRUE(VemmLog(&window)->font().underline());
+    EXPECT_TRUE(VemmLog(&window)->font().strikeOut());
 
-    window.Text1->setPlainText("CI 1  X 100.0000");
-    window.Text1->resize(400, 200);
-    const QImage shown = window.Text1->viewport()->grab().toImage();
+    VemmLog(&window)->setPlainText("CI 1  X 100.0000");
+    VemmLog(&window)->resize(400, 200);
+    const QImage shown = VemmLog(&window)->viewport()->grab().toImage();
     int redPixels = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -237,15 +238,15 @@ TEST_F(Periphery, FontStepChoosesTheFontAndTheTextColourTheLogShows) {
         d.FontChoice->setCurrentFont(f);
         QTest::keyClick(d.FontChoice, Qt::Key_Escape); // Escape on the page cancels the step
     });
-    QTest::mouseClick(window.Text1->viewport(), Qt::RightButton);
-    EXPECT_EQ(window.Text1->palette().color(QPalette::Base), QColor(0, 64, 0));
-    EXPECT_EQ(window.Text1->palette().color(QPalette::Text), red);
-    EXPECT_EQ(window.Text1->font().pointSize(), 30);
+    QTest::mouseClick(VemmLog(&window)->viewport(), Qt::RightButton);
+    EXPECT_EQ(VemmLog(&window)->palette().color(QPalette::Base), QColor(0, 64, 0));
+    EXPECT_EQ(VemmLog(&window)->palette().color(QPalette::Text), red);
+    EXPECT_EQ(VemmLog(&window)->font().pointSize(), 30);
 
     // Nothing of it is kept: a new window shows the log as designed.
     measuring::frmVEMM fresh{bar, "Tav25D.INI"};
-    EXPECT_NE(fresh.Text1->palette().color(QPalette::Text), red);
-    EXPECT_NE(fresh.Text1->font().pointSize(), 30);
+    EXPECT_NE(VemmLog(&fresh)->palette().color(QPalette::Text), red);
+    EXPECT_NE(VemmLog(&fresh)->font().pointSize(), 30);
 }
 
 } // namespace
@@ -316,7 +317,7 @@ TEST_F(Periphery, FunctionPicturesArmTheirCommandsAndSwapIcons) {
          {"PLDOWN.ICO", "PLUP.ICO", "v25d-img/LNDOWN.ICO", "v25d-img/LNUP.ICO", "plosdown.ico"})
         ASSERT_TRUE(icon.save(QString::fromStdString((home.file("icons") / f).string()), "ICO"));
 
-    QPushButton* plane = window.Pictures[4];
+    QPushButton* plane = VemmPicture(&window, 5);
     QTest::mouseClick(plane, Qt::LeftButton);  // quiet: stored items, no panel
     QTest::mouseDClick(plane, Qt::LeftButton); // with the output-item panel
     EXPECT_EQ(armed, (std::vector<std::string>{"131/1", "131/0"}));
@@ -325,28 +326,28 @@ TEST_F(Periphery, FunctionPicturesArmTheirCommandsAndSwapIcons) {
     EXPECT_EQ(window.PictureIconFile(5), "PLDOWN.ICO");
     QTest::mouseRelease(plane, Qt::RightButton);
     EXPECT_EQ(window.PictureIconFile(5), "PLUP.ICO");
-    QTest::mousePress(window.Pictures[2], Qt::LeftButton);
+    QTest::mousePress(VemmPicture(&window, 3), Qt::LeftButton);
     EXPECT_EQ(window.PictureIconFile(3), "v25d-img/LNDOWN.ICO");
-    QTest::mousePress(window.Pictures[5], Qt::LeftButton);
+    QTest::mousePress(VemmPicture(&window, 6), Qt::LeftButton);
     EXPECT_EQ(window.PictureIconFile(6), "PlosDOWN.ICO");
     // A missing icon file leaves the picture as it was; the point never changes.
-    QTest::mouseRelease(window.Pictures[5], Qt::LeftButton);
+    QTest::mouseRelease(VemmPicture(&window, 6), Qt::LeftButton);
     EXPECT_EQ(window.PictureIconFile(6), "PlosDOWN.ICO");
-    QTest::mousePress(window.Pictures[1], Qt::LeftButton);
+    QTest::mousePress(VemmPicture(&window, 2), Qt::LeftButton);
     EXPECT_EQ(window.PictureIconFile(2), "");
 
     // The key-in opens at once and has no double click.
     armed.clear();
-    QTest::mouseClick(window.Pictures[6], Qt::LeftButton);
-    QTest::mouseDClick(window.Pictures[6], Qt::LeftButton);
+    QTest::mouseClick(VemmPicture(&window, 7), Qt::LeftButton);
+    QTest::mouseDClick(VemmPicture(&window, 7), Qt::LeftButton);
     EXPECT_EQ(calls.log, std::vector<std::string>{"key-in"});
     EXPECT_TRUE(armed.empty());
 
     // The space bar takes a point on the point, line, step line and circle.
     for (int n : {2, 3, 4, 8})
-        Space(window.Pictures[static_cast<size_t>(n - 1)]);
+        Space(VemmPicture(&window, n));
     for (int n : {1, 5, 9})
-        Space(window.Pictures[static_cast<size_t>(n - 1)]);
+        Space(VemmPicture(&window, n));
     EXPECT_EQ(points, 4);
     EXPECT_TRUE(armed.empty());
 }
@@ -415,7 +416,7 @@ TEST_F(Periphery, NamePanelsOpenTheirDialogs) {
         QTest::mouseClick(Label(name), Qt::LeftButton);
     cycle.Model().RunMode = shell::RunMode::Teaching; // the taught steps open
     QTest::mouseClick(Label("Panel3D18"), Qt::LeftButton);
-    QTest::mouseDClick(window.Text1->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(VemmLog(&window)->viewport(), Qt::LeftButton);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"keypad 1", "mcs/wcs", "probe dia", "tip 1,5",
                                                    "plane 0", "steps", "items modal"}));
     EXPECT_EQ(window.NoInputMode, 1);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "CycleParts.h"
+#include "MeasuringControls.h"
 #include "counters/CounterContext.h"
 #include "kernel/KernelState.h"
 #include "measuring/CommandCycle.h"
@@ -41,10 +42,10 @@ TEST_F(WindowFixture, CaptionsFollowTheModelWhateverTheLanguage) {
     m.PointInputOn = false;
     m.cmd3dCalEnabled = true;
     cycle.Changed();
-    EXPECT_EQ(Text(window.pnlPointCount), "3");
+    EXPECT_EQ(Text(VemmPanel(&window, "pnlPointCount")), "3");
     EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D12")), "en557");
     EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D17")), "en389");
-    EXPECT_TRUE(window.cmd3dCal->isEnabled());
+    EXPECT_TRUE(VemmButton(&window, "cmd3dCal")->isEnabled());
     // Another language changes the texts, not the state.
     language = "zh";
     m.Panel3D12 = {measuring::CommandName::Auto, 0, {}};
@@ -76,8 +77,8 @@ TEST_F(WindowFixture, LoadResetsTheMeasuringStateAndReadsItsSettings) {
     EXPECT_FLOAT_EQ(cycle.State().ProbeDia, 2.5f);
     EXPECT_EQ(Text(window.findChild<QLabel*>("pnlProbeDimeter")), "2.500");
     EXPECT_EQ(cs.DecimalFmt, "   0.000    ");
-    EXPECT_EQ(window.cmdQuit->font().pointSize(), 6);
-    EXPECT_EQ(window.cmdPointInput->text().toStdString(), "en1282");
+    EXPECT_EQ(VemmButton(&window, "cmdQuit")->font().pointSize(), 6);
+    EXPECT_EQ(VemmButton(&window, "cmdPointInput")->text().toStdString(), "en1282");
     EXPECT_EQ(Text(window.findChild<QLabel*>("Panel3D28")), "en552");
     EXPECT_EQ(cycle.Get_TOL(), 0);
     EXPECT_EQ(bar.Get_StatusBar("TOL_V"), "OFF");
@@ -91,13 +92,13 @@ TEST_F(WindowFixture, ButtonsPicturesAndSpaceBarReachTheCommands) {
     };
     window.PointInput = [&] { calls.push_back("point"); };
     window.EndCommand = [&] { calls.push_back("end"); };
-    window.Picture3->click();
-    QTest::mouseDClick(window.Picture2, Qt::LeftButton);
-    window.cmdPointInput->click();
+    VemmPicture(&window, 3)->click();
+    QTest::mouseDClick(VemmPicture(&window, 2), Qt::LeftButton);
+    VemmButton(&window, "cmdPointInput")->click();
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-    QCoreApplication::sendEvent(window.Command3D4, &space);
+    QCoreApplication::sendEvent(VemmButton(&window, "Command3D4"), &space);
     window.EraseImageTools = [&] { calls.push_back("erase"); };
-    window.cmdQuit->click();
+    VemmButton(&window, "cmdQuit")->click();
     // Another window's end of the mode leaves the tools on the image.
     window.Pub_cmdQuit_Click();
     EXPECT_EQ(calls, (std::vector<std::string>{"121/1", "111/0", "point", "point", "end", "erase",

@@ -14,6 +14,11 @@
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 
+// The node menu as the screen holds it, by its name.
+inline QMenu* NodeMenuOf(app::Application& a) {
+    return a.MainWindow()->findChild<QMenu*>("mnuNode");
+}
+
 inline void ChooseNodeItem(app::Application& a, const char* name) {
     resultdoc::frmEdit* edit = a.ResultDocument();
     ASSERT_NE(edit, nullptr);
@@ -22,8 +27,9 @@ inline void ChooseNodeItem(app::Application& a, const char* name) {
     // A right click on a tree sends its context menu request on the press.
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10),
                               outline->mapToGlobal(QPoint(10, 10)));
-    if (!a.MainWindow()->NodeMenu()->isVisible()) QApplication::sendEvent(outline, &request);
-    QMenu* menu = a.MainWindow()->NodeMenu();
+    QMenu* menu = NodeMenuOf(a);
+    ASSERT_NE(menu, nullptr);
+    if (!menu->isVisible()) QApplication::sendEvent(outline, &request);
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 60000));
     QAction* item = a.MainWindow()->MenuItem(name);
     ASSERT_TRUE(item && item->isEnabled()) << name;

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "CanvasPixel.h"
+#include "MeasuringControls.h"
 #include "ProgramFixture.h"
 #include "kernel/ElementMemory.h"
 #include "shell/MDIFormType.h"
@@ -41,7 +42,7 @@ struct ProgramView : ProgramFixture {
                bool finish = false) {
         ProbeFromMenu(item, touches, {}, [&] {
             if (!finish) return;
-            QPushButton* calc = application->MeasuringWindow()->cmd3dCal;
+            QPushButton* calc = VemmButton(application->MeasuringWindow(), "cmd3dCal");
             ASSERT_TRUE(calc->isEnabled()) << item;
             QTest::mouseClick(calc, Qt::LeftButton);
         });
@@ -279,7 +280,7 @@ TEST_F(ProgramView, DrawingWithACurveSavedOpenedAsCoverAndAdded) {
     // the plot window.
     Store().DrawD.fill(-1);
     Store().PlotWinMaxX = 5;
-    QTest::mouseClick(application->MeasuringWindow()->Unit, Qt::LeftButton);
+    QTest::mouseClick(VemmPanel(application->MeasuringWindow(), "Unit"), Qt::LeftButton);
     ASSERT_EQ(application->Kernel().Unit, "INCH");
     EXPECT_EQ(application->View3D().ElemTableRow(), 4);
     EXPECT_FLOAT_EQ(Store().DrawD[3], 29 / 25.4f);
@@ -335,7 +336,7 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
             Touch(from, {std::cos(a), std::sin(a), 0});
             Machine().SetPosition(from);
         }
-        QPushButton* calc = application->MeasuringWindow()->cmd3dCal;
+        QPushButton* calc = VemmButton(application->MeasuringWindow(), "cmd3dCal");
         ASSERT_TRUE(calc->isEnabled());
         QTest::mouseClick(calc, Qt::LeftButton);
     }
@@ -455,7 +456,7 @@ TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
             Touch(from, {std::cos(a), std::sin(a), 0});
             Machine().SetPosition(from);
         }
-        QTest::mouseClick(application->MeasuringWindow()->cmd3dCal, Qt::LeftButton);
+        QTest::mouseClick(VemmButton(application->MeasuringWindow(), "cmd3dCal"), Qt::LeftButton);
         const int curve = Newest(view3d::kCU);
         ASSERT_GT(curve, 0);
         ASSERT_EQ(st.Rec(curve)->CurvePtCount, 5);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KeyinHand.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "ReplayRun.h"
@@ -109,7 +110,7 @@ struct ConstructionProgram : ProgramFixture {
     // An element of element memory recalled by its number in the recall
     // dialog, opened by the measuring window's recall button.
     void Recall(int number) {
-        Click(application->MeasuringWindow()->cmdRecall);
+        Click(VemmButton(application->MeasuringWindow(), "cmdRecall"));
         auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
         ASSERT_NE(recall, nullptr);
         if (!recall->Option3D1->isChecked()) Click(recall->Option3D1);

@@ -13,6 +13,7 @@
 
 #include "ImageProgram.h"
 #include "LensDialogHand.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "OperatorSteps.h"
 #include "ShippedSettings.h"
@@ -115,7 +116,7 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     EXPECT_EQ(cycle.State().CurMeasuCode, "116");
     EXPECT_EQ(cycle.Panel3D12Text(), "Calibration");
     auto* vemm = application->MeasuringWindow();
-    EXPECT_EQ(vemm->pnlPointCount->text(), "2");
+    EXPECT_EQ(VemmPanel(vemm, "pnlPointCount")->text(), "2");
 
     // The bore under the first cross, then under the second (the operator's
     // eye: where the camera truly shows it), a point at each.
@@ -124,10 +125,10 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     const auto s2 = StageShowing(bore.cx, bore.cy, {520, 440});
     Machine().SetPosition(s1);
     application->PollOnce();
-    QTest::mouseClick(vemm->cmdPointInput, Qt::LeftButton);
+    QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
     Machine().SetPosition(s2);
     application->PollOnce();
-    QTest::mouseClick(vemm->cmdPointInput, Qt::LeftButton);
+    QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
 
     EXPECT_EQ(cycle.State().CurMeasuCode, "999");
     const platform::sim::ZoomStep& z = Camera().CurrentStep();
@@ -317,7 +318,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
         ArmOnLens(i);
         if (HasFatalFailure()) return;
         auto& cycle = application->Cycle();
-        EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
+        EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "8");
         // While armed, image points come in pixels, Y up, unturned.
         {
             const optics::LensCalibration& l = application->Optics().State().Lens;
@@ -338,7 +339,7 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
             if (HasFatalFailure()) return;
             // Each calculation measures the circle twice, each run one point.
             if (k < 3) {
-                EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(),
+                EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(),
                           QString::number(6 - 2 * k));
             }
         }
@@ -441,7 +442,7 @@ TEST_F(ScaleProgram, Method5RefusesStagePositionsThatDoNotFitItsMoves) {
                 // Told where it stands and where to go, two points counted.
                 EXPECT_EQ(ui.shown[0].text.rfind("Position " + std::to_string(p + 1) + " of 4", 0),
                           0u);
-                EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(),
+                EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(),
                           QString::number(8 - 2 * (p + 1)));
             }
         }
@@ -503,7 +504,7 @@ TEST_F(ScaleProgram, TenXAddedAndCalibratedOnThePlateMeasuresItsCircleTrue) {
         ASSERT_EQ(application->Cycle().State().CurMeasuCode, "116");
         EXPECT_EQ(Scale("ScaleName2"), "10x");
         EXPECT_EQ(application->MainWindow()->Get_StatusBar("Mag_V"), "10x");
-        EXPECT_EQ(application->MeasuringWindow()->pnlPointCount->text(), "8");
+        EXPECT_EQ(VemmPanel(application->MeasuringWindow(), "pnlPointCount")->text(), "8");
 
         // The plate's middle circle, 3 mm across, at four positions along X,
         // then along Y; its neighbours 8 mm off stay clear of the tool.

@@ -32,6 +32,7 @@
 
 #include "FileFaults.h"
 #include "KeyinHand.h"
+#include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
@@ -615,8 +616,9 @@ TEST_F(ResultDocProgram, ResultDisplayWindowFillsTheLogAndEndsAReplay) {
     auto* result = application->MainWindow()->findChild<resultdoc::frmRESULT*>();
     ASSERT_TRUE(result && result->isVisible());
     QTest::keyClicks(result->Text1, "part 7 ok");
-    EXPECT_NE(application->MeasuringWindow()->Text1->toPlainText().toStdString().find("part 7 ok"),
-              std::string::npos);
+    EXPECT_NE(
+        VemmLog(application->MeasuringWindow())->toPlainText().toStdString().find("part 7 ok"),
+        std::string::npos);
 
     application->Program().SetHandTicks(true);
     OpenSaved(*application, {"#141", "#999"}, "WAIT.REP");
