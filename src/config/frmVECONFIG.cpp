@@ -20,6 +20,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/AccessCode.h"
@@ -139,8 +140,7 @@ frmVECONFIG::frmVECONFIG(ConfigHost& host, QWidget* parent) : QDialog(parent), h
 
 void frmVECONFIG::BuildAccessPanel() {
     pnlPassword = Caption(this, "pnlPassword", host_.Msg(12), 840, 1800, 1932);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName("txtPassword");
+    txtPassword = platform::forms::Named<QLineEdit>("txtPassword", this);
     txtPassword->setEchoMode(QLineEdit::Password);
     Place(txtPassword, 3000, 1800, 2655, 375);
     txtPassword->installEventFilter(this);
@@ -273,8 +273,7 @@ void frmVECONFIG::BuildRecordLayoutPanel() {
 
 void frmVECONFIG::BuildCompEditor() {
     auto* p = pnl3dComp = Overlay(pnlConfig, "pnl3dComp", 0, 0, 7095, 5175);
-    grdComp = new QTableWidget(p);
-    grdComp->setObjectName("grdComp");
+    grdComp = platform::forms::Named<QTableWidget>("grdComp", p);
     grdComp->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdComp->horizontalHeader()->hide();
     // Row 0 is the table's own heading row; the table rows count from 1.

@@ -12,6 +12,7 @@
 #include "kernel/NumberText.h"
 #include "platform/basic/Basic.h"
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 
 namespace config {
@@ -36,8 +37,7 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
     QFont catalogueFont = font();
     platform::forms::SetCatalogueFamily(catalogueFont, m(2));
     setFont(catalogueFont);
-    auto* outer = new QGroupBox(m(224), this);
-    outer->setObjectName("Frame2");
+    auto* outer = platform::forms::Named<QGroupBox>("Frame2", m(224), this);
     Place(outer, 0, 0, 6375, 5175);
     auto frame = [&](const char* name, int16_t caption, int left, int top, int width, int height,
                      std::initializer_list<std::pair<const char*, int16_t>> options) {
@@ -71,8 +71,7 @@ frmVESYSST::frmVESYSST(ConfigHost& host, QWidget* parent) : QDialog(parent), hos
     Option14 = y[0], Option15 = y[1];
     auto z = frame("Frame7", 312, 2160, 3240, 3975, 735, {{"Option10", 314}, {"Option11", 313}});
     Option10 = z[0], Option11 = z[1];
-    Command4 = new QPushButton(m(10), outer);
-    Command4->setObjectName("Command4");
+    Command4 = platform::forms::Named<QPushButton>("Command4", m(10), outer);
     Place(Command4, 240, 4200, 5895, 735);
     Option1->setChecked(true);
     Option4->setChecked(true);

@@ -1,5 +1,6 @@
 #include "counters/frmSimulator.h"
 
+#include "platform/forms/NamedControls.h"
 #include "platform/sim/SimCamera.h"
 #include "platform/sim/SimMachine.h"
 #include "platform/simdevices/CncBoxSim.h"
@@ -43,8 +44,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
     probe_ = new QLabel(this);
     state->addWidget(position_);
     state->addWidget(probe_);
-    hint_ = new QLabel(this);
-    hint_->setObjectName("Hint");
+    hint_ = platform::forms::Named<QLabel>("Hint", this);
     hint_->setStyleSheet("color: #b00000; font-weight: bold");
     // Wrapped within the column the position line makes: the buttons beside
     // it stay where the hand expects them.
@@ -61,11 +61,9 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
 
     lens_ = new QGroupBox("Lens changer", this);
     auto* ll = new QGridLayout(lens_);
-    lensPosition_ = new QComboBox(lens_);
-    lensPosition_->setObjectName("LensPosition");
+    lensPosition_ = platform::forms::Named<QComboBox>("LensPosition", lens_);
     lensPosition_->setFocusPolicy(Qt::NoFocus);
-    lensOn_ = new QCheckBox("Switched on", lens_);
-    lensOn_->setObjectName("LensChangerOn");
+    lensOn_ = platform::forms::Named<QCheckBox>("LensChangerOn", "Switched on", lens_);
     lensOn_->setFocusPolicy(Qt::NoFocus);
     ll->addWidget(new QLabel("Lens", lens_), 0, 0);
     ll->addWidget(lensPosition_, 0, 1);
@@ -96,8 +94,7 @@ frmSimulator::frmSimulator(platform::sim::SimMachine& machine, QWidget* parent,
 QGroupBox* frmSimulator::BuildJogGroup() {
     auto* jog = new QGroupBox("Move (arrow keys X/Y, Page Up/Down Z)", this);
     auto* jg = new QGridLayout(jog);
-    step_ = new QComboBox(jog);
-    step_->setObjectName("Step");
+    step_ = platform::forms::Named<QComboBox>("Step", jog);
     for (const char* s : {"0.001", "0.01", "0.1", "1", "10"})
         step_->addItem(s);
     step_->setCurrentIndex(3);
@@ -189,11 +186,9 @@ QGroupBox* frmSimulator::BuildTouchGroup() {
 
 // The joystick: connected or not, its three axes and four buttons.
 QGroupBox* frmSimulator::BuildJoystickGroup() {
-    auto* joy = new QGroupBox("Joystick", this);
-    joy->setObjectName("JoystickGroup");
+    auto* joy = platform::forms::Named<QGroupBox>("JoystickGroup", "Joystick", this);
     auto* jl = new QGridLayout(joy);
-    auto* connected = new QCheckBox("Connected", joy);
-    connected->setObjectName("JoyConnected");
+    auto* connected = platform::forms::Named<QCheckBox>("JoyConnected", "Connected", joy);
     connected->setChecked(stick_->connected);
     connected->setFocusPolicy(Qt::NoFocus);
     connect(connected, &QCheckBox::toggled, this, [this](bool on) { stick_->connected = on; });
@@ -219,8 +214,8 @@ QGroupBox* frmSimulator::BuildJoystickGroup() {
         }
     }
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(QString::number(i + 1), joy);
-        b->setObjectName(QString("JoyButton%1").arg(i + 1));
+        auto* b = platform::forms::Named<QPushButton>(QString("JoyButton%1").arg(i + 1),
+                                                      QString::number(i + 1), joy);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMaximumWidth(36);
         const uint32_t bit = 1u << i;
@@ -236,8 +231,7 @@ QGroupBox* frmSimulator::BuildJoystickGroup() {
 // The serial CNC box's keypad: its command keys (code sent with the box's
 // next status frame) and its jog keys (the box moves the stage).
 void frmSimulator::BuildCncKeypad() {
-    keypad_ = new QGroupBox("CNC box keypad", this);
-    keypad_->setObjectName("CncKeypad");
+    keypad_ = platform::forms::Named<QGroupBox>("CncKeypad", "CNC box keypad", this);
     auto* kl = new QGridLayout(keypad_);
     kl->setSpacing(1);
     struct Key {
@@ -295,11 +289,10 @@ void frmSimulator::SetCamera(platform::sim::SimCamera* camera) {
     if (!cameraBox_ && camera_) {
         // The camera's looks: a fine matte pattern on the part's faces,
         // which shows how sharp the focus is on a face without edges.
-        cameraBox_ = new QGroupBox("Camera", this);
-        cameraBox_->setObjectName("CameraGroup");
+        cameraBox_ = platform::forms::Named<QGroupBox>("CameraGroup", "Camera", this);
         auto* cl = new QVBoxLayout(cameraBox_);
-        auto* textured = new QCheckBox("Textured faces", cameraBox_);
-        textured->setObjectName("CameraTexture");
+        auto* textured =
+            platform::forms::Named<QCheckBox>("CameraTexture", "Textured faces", cameraBox_);
         textured->setFocusPolicy(Qt::NoFocus);
         textured->setChecked(camera_->texture > 0);
         cl->addWidget(textured);

@@ -1,4 +1,5 @@
 #include "dialogs/ButtonRow.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -10,11 +11,9 @@ namespace dialogs {
 OkCancel AddCommandRow(QDialog* dialog, QBoxLayout* layout, const QString& okText,
                        const QString& cancelText) {
     auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(okText, dialog);
-    ok->setObjectName("Command1");
+    auto* ok = platform::forms::Named<QPushButton>("Command1", okText, dialog);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(cancelText, dialog);
-    cancel->setObjectName("Command2");
+    auto* cancel = platform::forms::Named<QPushButton>("Command2", cancelText, dialog);
     row->addWidget(ok);
     row->addWidget(cancel);
     layout->addLayout(row);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
@@ -49,10 +50,8 @@ EntryFrame AddEntryFrame(QWidget* dialog, QBoxLayout* layout, const QString& tit
     EntryFrame e{new QGroupBox(title, dialog), nullptr, nullptr, nullptr};
     e.frame->setObjectName("Frame7");
     e.rows = new QVBoxLayout(e.frame);
-    e.caption = new QLabel(caption, e.frame);
-    e.caption->setObjectName("Label2");
-    e.text = new QLineEdit(e.frame);
-    e.text->setObjectName("Text1");
+    e.caption = platform::forms::Named<QLabel>("Label2", caption, e.frame);
+    e.text = platform::forms::Named<QLineEdit>("Text1", e.frame);
     e.rows->addWidget(e.caption);
     e.rows->addWidget(e.text);
     layout->addWidget(e.frame);

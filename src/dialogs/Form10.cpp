@@ -12,6 +12,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 
 namespace dialogs {
 
@@ -135,8 +136,7 @@ Form15::Form15(Form10Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
         connect(key, &QPushButton::clicked, this,
                 [this, k] { Text1->setText(Text1->text() + faces[k]); });
     }
-    auto* clear = new QPushButton("C", this);
-    clear->setObjectName("Command3D12");
+    auto* clear = platform::forms::Named<QPushButton>("Command3D12", "C", this);
     clear->setAutoDefault(false);
     Command3D[12] = clear;
     keys->addWidget(clear, 3, 2);

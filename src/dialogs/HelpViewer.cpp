@@ -8,6 +8,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace dialogs {
@@ -41,8 +42,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(640, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    browser_ = new QTextBrowser(this);
-    browser_->setObjectName("HelpText");
+    browser_ = platform::forms::Named<QTextBrowser>("HelpText", this);
     // Links stay inside the viewer; nothing goes to another program.
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);

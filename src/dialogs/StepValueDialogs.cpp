@@ -13,6 +13,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 
 namespace dialogs {
 
@@ -86,8 +87,7 @@ StepValueDialog::StepValueDialog(Kind kind, commands::StepValueTexts& values, Ho
     auto msg = [this](int16_t n) { return hooks_.Text(n); };
     setWindowTitle(line ? msg(38) : QStringLiteral(" "));
     auto* outer = new QVBoxLayout(this);
-    Panel3D7 = new QLabel(msg(line ? 554 : 52), this);
-    Panel3D7->setObjectName("Panel3D7");
+    Panel3D7 = platform::forms::Named<QLabel>("Panel3D7", msg(line ? 554 : 52), this);
     Panel3D7->setWordWrap(true);
     outer->addWidget(Panel3D7);
     auto* top = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "dialogs/frmExcelSet.h"
 #include "dialogs/ButtonRow.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -13,13 +14,10 @@ frmExcelSet::frmExcelSet(int16_t& excelByRow, int16_t& excelByColumn, QWidget* p
     setObjectName("frmExcelSet");
     setWindowTitle("Excel Set");
     auto* layout = new QVBoxLayout(this);
-    auto* frame = new QGroupBox("Excel Set", this);
-    frame->setObjectName("Frame1");
+    auto* frame = platform::forms::Named<QGroupBox>("Frame1", "Excel Set", this);
     auto* options = new QVBoxLayout(frame);
-    optExcelColumn = new QRadioButton("Column", frame);
-    optExcelColumn->setObjectName("optExcelColumn");
-    optExcelRow = new QRadioButton("Row", frame);
-    optExcelRow->setObjectName("optExcelRow");
+    optExcelColumn = platform::forms::Named<QRadioButton>("optExcelColumn", "Column", frame);
+    optExcelRow = platform::forms::Named<QRadioButton>("optExcelRow", "Row", frame);
     options->addWidget(optExcelColumn);
     options->addWidget(optExcelRow);
     layout->addWidget(frame);

@@ -23,6 +23,7 @@
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellState.h"
@@ -46,6 +47,15 @@ constexpr std::array<const char*, 50> kCaptions = {
 constexpr int kColumn1[] = {it::X, it::Y, it::Z, it::I, it::J, it::K,  it::U,  it::A,
                             it::B, it::C, it::W, it::Q, it::L, it::S,  it::D1, it::R,
                             it::T, it::F, it::P, it::V, it::N, it::MMC};
+// The items that carry a typed value (a number of points, a value, a count),
+// each with its field.
+constexpr std::array<std::pair<int, const char*>, 6> kValueBoxes{{{it::P, "TxtP"},
+                                                                  {it::V, "TxtV"},
+                                                                  {it::N, "TxtN"},
+                                                                  {it::PA, "TxtPA"},
+                                                                  {it::VT, "TxtVT"},
+                                                                  {it::NN, "TxtNN"}}};
+
 constexpr int kColumn2[] = {it::XD, it::YD, it::ZD, it::ID, it::JD, it::KD,
                             it::UD, it::AD, it::BD, it::CD, it::LD, it::SD};
 constexpr int kColumn3[] = {it::LC, it::LS, it::LL, it::SC, it::SS, it::SL,
@@ -73,8 +83,7 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     if (!state.OptPL && !state.OptMin && !state.OptMax && !state.OptAvg) state.OptPL = true;
 
     auto* outer = new QVBoxLayout(this);
-    auto* frame1 = new QGroupBox(Q(cycle_.Msg(28)), this);
-    frame1->setObjectName("Frame1");
+    auto* frame1 = platform::forms::Named<QGroupBox>("Frame1", Q(cycle_.Msg(28)), this);
     outer->addWidget(frame1);
     auto* grid = new QGridLayout(frame1);
     auto heading = [&](const char* name, int msg, int col) {
@@ -98,23 +107,15 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
             if (QLineEdit* field = ValueField(i)) field->setVisible(on);
         });
     }
-    auto field = [&](const char* name) {
-        auto* e = new QLineEdit(frame1);
-        e->setObjectName(name);
+    for (size_t i = 0; i < kValueBoxes.size(); ++i) {
+        const auto [box, name] = kValueBoxes[i];
+        auto* e = platform::forms::Named<QLineEdit>(name, frame1);
         e->setMaximumWidth(80);
         e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
-            for (int box : {it::P, it::V, it::N, it::PA, it::VT, it::NN})
-                if (ValueField(box) == e) *ValueText(box) = text.toStdString();
-        });
-        return e;
-    };
-    TxtP = field("TxtP");
-    TxtV = field("TxtV");
-    TxtN = field("TxtN");
-    TxtPA = field("TxtPA");
-    TxtVT = field("TxtVT");
-    TxtNN = field("TxtNN");
+        connect(e, &QLineEdit::textEdited, this,
+                [this, box](const QString& text) { *ValueText(box) = text.toStdString(); });
+        valueFields_[i] = e;
+    }
 
     int row = 1;
     for (int box : kColumn1) {
@@ -136,8 +137,7 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     }
 
     // How the distance of two lines is formed; not part of any setting.
-    auto* frame2 = new QGroupBox("L-LCalLC", frame1);
-    frame2->setObjectName("Frame2");
+    auto* frame2 = platform::forms::Named<QGroupBox>("Frame2", "L-LCalLC", frame1);
     auto* opts = new QHBoxLayout(frame2);
     auto option = [&](const char* name, const char* caption, bool kernel::MeasuPanelState::*flag) {
         auto* o = new QRadioButton(caption, frame2);
@@ -156,12 +156,9 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
 
     // Point count row and keypad.
     auto* countRow = new QHBoxLayout;
-    Panel3D2 = new QLabel(Q(cycle_.Msg(273)), this);
-    Panel3D2->setObjectName("Panel3D2");
-    Panel3D4 = new QLabel("=", this);
-    Panel3D4->setObjectName("Panel3D4");
-    Panel3D1 = new QLabel(this);
-    Panel3D1->setObjectName("Panel3D1");
+    Panel3D2 = platform::forms::Named<QLabel>("Panel3D2", Q(cycle_.Msg(273)), this);
+    Panel3D4 = platform::forms::Named<QLabel>("Panel3D4", "=", this);
+    Panel3D1 = platform::forms::Named<QLabel>("Panel3D1", this);
     Panel3D1->setFrameShape(QFrame::Panel);
     Panel3D1->setMinimumWidth(60);
     countRow->addWidget(Panel3D2);
@@ -177,12 +174,9 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
     grid->addWidget(Panel3D3, 17, 3, 6, 3, Qt::AlignTop);
 
     auto* buttons = new QHBoxLayout;
-    Command35 = new QPushButton(Q(cycle_.Msg(10)), this);
-    Command35->setObjectName("Command35");
-    Command1 = new QPushButton(Q(cycle_.Msg(81)), this);
-    Command1->setObjectName("Command1");
-    Command2 = new QPushButton("HELP", this);
-    Command2->setObjectName("Command2");
+    Command35 = platform::forms::Named<QPushButton>("Command35", Q(cycle_.Msg(10)), this);
+    Command1 = platform::forms::Named<QPushButton>("Command1", Q(cycle_.Msg(81)), this);
+    Command2 = platform::forms::Named<QPushButton>("Command2", "HELP", this);
     Command2->setEnabled(false); // until the help file is named
     buttons->addWidget(Command35);
     buttons->addWidget(Command1);
@@ -202,8 +196,7 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
 
 // The keypad of the point count: digits, and C to clear the count.
 void frmVEMEASU::BuildKeypad() {
-    Panel3D3 = new QFrame(this);
-    Panel3D3->setObjectName("Panel3D3");
+    Panel3D3 = platform::forms::Named<QFrame>("Panel3D3", this);
     auto* pad = new QGridLayout(Panel3D3);
     for (int k = 1; k <= 10; ++k) {
         auto* key = new QPushButton(kDigits[k], Panel3D3);
@@ -226,8 +219,7 @@ void frmVEMEASU::BuildKeypad() {
         else
             pad->addWidget(key, 3, 0, 1, 2);
     }
-    auto* clear = new QPushButton("C", Panel3D3);
-    clear->setObjectName("Command3D12");
+    auto* clear = platform::forms::Named<QPushButton>("Command3D12", "C", Panel3D3);
     Command3D[12] = clear;
     connect(clear, &QPushButton::clicked, this, [this] {
         cycle_.State().Panel.Panel3D1.clear();
@@ -246,22 +238,9 @@ std::string* frmVEMEASU::ValueText(int box) const {
 }
 
 QLineEdit* frmVEMEASU::ValueField(int box) const {
-    switch (box) {
-    case it::P:
-        return TxtP;
-    case it::V:
-        return TxtV;
-    case it::N:
-        return TxtN;
-    case it::PA:
-        return TxtPA;
-    case it::VT:
-        return TxtVT;
-    case it::NN:
-        return TxtNN;
-    default:
-        return nullptr;
-    }
+    for (size_t i = 0; i < kValueBoxes.size(); ++i)
+        if (kValueBoxes[i].first == box) return valueFields_[i];
+    return nullptr;
 }
 
 void frmVEMEASU::ApplyHRule() {
@@ -288,7 +267,7 @@ void frmVEMEASU::Load() {
     if (panel.Check3D(it::H))
         for (int box : kHRuled)
             Check3D(box)->setEnabled(false);
-    for (int box : {it::P, it::V, it::N, it::PA, it::VT, it::NN}) {
+    for (const auto& [box, name] : kValueBoxes) {
         QLineEdit* f = ValueField(box);
         const QString text = Q(*ValueText(box));
         if (f->text() != text) f->setText(text);

@@ -75,8 +75,7 @@ private:
 
     measuring::CommandCycle& cycle_;
     std::array<QCheckBox*, 50> boxes_{};
-    QLineEdit *TxtP = nullptr, *TxtV = nullptr, *TxtN = nullptr, *TxtPA = nullptr, *TxtVT = nullptr,
-              *TxtNN = nullptr;
+    std::array<QLineEdit*, 6> valueFields_{}; // TxtP, TxtV, TxtN, TxtPA, TxtVT, TxtNN
     QRadioButton *OptPL = nullptr, *OptMin = nullptr, *OptMax = nullptr, *OptAvg = nullptr;
     QLabel *Panel3D2 = nullptr, *Panel3D4 = nullptr;
     int listener_ = 0;

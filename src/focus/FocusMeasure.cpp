@@ -129,16 +129,10 @@ int16_t cmdCalFocus(FocusReadingState& s, const std::function<double()>& read) {
 }
 
 const char* FocusHint(int16_t rating) {
-    switch (rating) {
-    case 2:
-        return "New F_max!";
-    case 1:
-        return "Area Found!";
-    case -1:
-        return "Turn Around!";
-    default:
-        return "Go Ahead!";
-    }
+    // Ratings -1 (turned away from the best) to 2 (a new best).
+    static constexpr const char* kHints[] = {"Turn Around!", "Go Ahead!", "Area Found!",
+                                             "New F_max!"};
+    return rating >= -1 && rating <= 2 ? kHints[rating + 1] : "Go Ahead!";
 }
 
 bool Hundredths(double value, int16_t& hundredths) {

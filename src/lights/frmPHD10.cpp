@@ -123,19 +123,19 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
             [this](int column) { HeaderClick(column); });
 
     auto* buttons = new QHBoxLayout;
-    cmdOK = platform::forms::Named<QPushButton>("cmdOK", "&OK", mainFrame);
-    cmdClear = platform::forms::Named<QPushButton>("cmdClear", "&Clear", mainFrame);
-    cmdClrAll = platform::forms::Named<QPushButton>("cmdClrAll", "Clear &All", mainFrame);
-    cmdProbe = platform::forms::Named<QPushButton>("cmdProbe", "Probe", mainFrame);
-    for (QPushButton* p : {cmdProbe, cmdClear, cmdClrAll, cmdOK}) {
-        p->setAutoDefault(false);
+    // A button of the row that runs `click`; Enter presses none of them.
+    auto button = [this](const char* name, const char* caption, void (frmPHD10::*click)()) {
+        auto* b = platform::forms::PlainButton(caption, name, mainFrame);
+        connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
+        return b;
+    };
+    cmdOK = button("cmdOK", "&OK", &frmPHD10::cmdOK_Click);
+    cmdClear = button("cmdClear", "&Clear", &frmPHD10::cmdClear_Click);
+    cmdClrAll = button("cmdClrAll", "Clear &All", &frmPHD10::cmdClrAll_Click);
+    cmdProbe = button("cmdProbe", "Probe", &frmPHD10::cmdProbe_Click);
+    for (QPushButton* p : {cmdProbe, cmdClear, cmdClrAll, cmdOK})
         buttons->addWidget(p);
-    }
     top->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdClrAll, &QPushButton::clicked, this, [this] { cmdClrAll_Click(); });
-    connect(cmdProbe, &QPushButton::clicked, this, [this] { cmdProbe_Click(); });
     statusLine = platform::forms::Named<QLabel>("statusLine", this);
     statusLine->setWordWrap(true);
     outer->addWidget(statusLine);

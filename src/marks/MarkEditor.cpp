@@ -290,6 +290,16 @@ void MarkEditor::NewShapeMark(int16_t kind, int16_t button, int16_t shift, float
 
 // --- move ------------------------------------------------------------------------------
 
+void MarkEditor::FollowBand(float X, float Y,
+                            const std::function<void(float, float, float, float)>& draw) {
+    // The layer draws in its not-XOR pen mode (DrawMode 10): drawing the
+    // shown band once more erases it.
+    if (MarkBandX2 != MarkBandX1 || MarkBandY2 != MarkBandY1)
+        draw(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
+    draw(MarkBandX1, MarkBandY1, X, Y);
+    MarkBandX2 = X, MarkBandY2 = Y;
+}
+
 void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
     if (MarkType < 301 || MarkType > 399) return;
     if (Button == 0 && SelMarkId < kLineBase) ScreenPointer = 1;
@@ -304,7 +314,8 @@ void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
         db_.MoveWord(sel.index, l.Top, l.Left);
         return;
     }
-    const bool bandShown = MarkBandX2 != MarkBandX1 || MarkBandY2 != MarkBandY1;
+    const auto line = [this](float ax, float ay, float bx, float by) { s_.Line(ax, ay, bx, by); };
+    const auto box = [this](float ax, float ay, float bx, float by) { s_.Box(ax, ay, bx, by); };
     if (Button == 1 && MarkType >= 302 && MarkType <= 309) {
         if (sel.kind == kTextMarks || sel.kind == 0) return;
         MarkRecord* r = Record(sel.kind, sel.index);
@@ -323,9 +334,7 @@ void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
                 return;
             }
             if (bandMark_ != SelMarkId) return;
-            if (bandShown) s_.Line(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
-            s_.Line(MarkBandX1, MarkBandY1, X, Y);
-            MarkBandX2 = X, MarkBandY2 = Y;
+            FollowBand(X, Y, line);
             fill();
         } else if (sel.kind == kRectMarks) {
             if (ScreenPointer == 5) {
@@ -337,32 +346,24 @@ void MarkEditor::MarkMouseMove(int16_t Button, int16_t, float X, float Y) {
                 return;
             }
             if (bandMark_ != SelMarkId) return;
-            if (bandShown) s_.Box(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
-            s_.Box(MarkBandX1, MarkBandY1, X, Y);
-            MarkBandX2 = X, MarkBandY2 = Y;
+            FollowBand(X, Y, box);
             fill();
         } else {
             // A distance mark is never moved: only its band follows. Its
             // heads are drawn in the mark's own style, as every later erase
             // draws them, so that none is left behind.
             if (ScreenPointer == 5 || ScreenPointer == 2 || bandMark_ != SelMarkId) return;
-            if (bandShown) {
-                s_.Line(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
-                imagetools::LineArrowHead(s_, MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2, 0);
-                imagetools::LineArrowHead(s_, MarkBandX2, MarkBandY2, MarkBandX1, MarkBandY1, 0);
-            }
-            s_.Line(MarkBandX1, MarkBandY1, X, Y);
-            imagetools::LineArrowHead(s_, MarkBandX1, MarkBandY1, X, Y, 0);
-            MarkBandX2 = X, MarkBandY2 = Y;
-            imagetools::LineArrowHead(s_, X, Y, MarkBandX1, MarkBandY1, 0);
+            FollowBand(X, Y, [this](float ax, float ay, float bx, float by) {
+                s_.Line(ax, ay, bx, by);
+                imagetools::LineArrowHead(s_, ax, ay, bx, by, 0);
+                imagetools::LineArrowHead(s_, bx, by, ax, ay, 0);
+            });
             fill();
         }
         return;
     }
     if (Button == 1 && MarkType == kDeleteMarks) {
-        if (bandShown) s_.Box(MarkBandX1, MarkBandY1, MarkBandX2, MarkBandY2);
-        s_.Box(MarkBandX1, MarkBandY1, X, Y);
-        MarkBandX2 = X, MarkBandY2 = Y;
+        FollowBand(X, Y, box);
         return;
     }
     if (Button == 0) FineMousePosInSelMark(X, Y, SelMarkId);

@@ -123,6 +123,9 @@ private:
     void LineMoveFeedback(const MarkRecord& r, float x, float y);
     void RectMoveFeedback(const MarkRecord& r, float x, float y);
     void EdgeDragFeedback(float& x, float& y);
+    // The rubber band from (MarkBandX1, MarkBandY1) to the pointer at (X, Y),
+    // drawn by `draw` from one corner to the other.
+    void FollowBand(float X, float Y, const std::function<void(float, float, float, float)>& draw);
     // Release of line, rectangle or distance mark n; `newMark` when its band
     // was drawn since the press.
     void LineUp(int32_t n, float X, float Y, bool newMark);

@@ -37,8 +37,11 @@ QString SizeText(double points) {
 } // namespace
 
 MarkStyleDialog::MarkStyleDialog(MarkSettings& settings, std::string iniFile, MessageText msg,
-                                 QWidget* parent)
-    : QDialog(parent), m_(settings), ini_(std::move(iniFile)), msg_(std::move(msg)) {}
+                                 const char* name, int16_t title, QWidget* parent)
+    : QDialog(parent), m_(settings), ini_(std::move(iniFile)), msg_(std::move(msg)) {
+    setObjectName(name);
+    setWindowTitle(Text(title));
+}
 
 QHBoxLayout* MarkStyleDialog::AddButtons() {
     const OkCancelRow buttons = AddOkCancel(this, Text(10), Text(11));
@@ -56,10 +59,8 @@ QString MarkStyleDialog::Text(int16_t n) const {
 
 frmIViewP1::frmIViewP1(MarkSettings& settings, std::string iniFile, MessageText msg,
                        QWidget* parent)
-    : MarkStyleDialog(settings, std::move(iniFile), std::move(msg), parent) {
+    : MarkStyleDialog(settings, std::move(iniFile), std::move(msg), "frmIViewP1", 1341, parent) {
     auto text = [this](int16_t n) { return Text(n); };
-    setObjectName("frmIViewP1");
-    setWindowTitle(text(1341));
     const QFont dialogFont(text(1342));
     setFont(dialogFont);
     Frame1 = platform::forms::Named<QGroupBox>("Frame1", text(1344), this);
@@ -177,10 +178,8 @@ void frmIViewP1::cmdOK_Click() {
 
 frmIViewP2::frmIViewP2(MarkSettings& settings, std::string iniFile, MessageText msg,
                        QWidget* parent)
-    : MarkStyleDialog(settings, std::move(iniFile), std::move(msg), parent) {
+    : MarkStyleDialog(settings, std::move(iniFile), std::move(msg), "frmIViewP2", 1348, parent) {
     auto text = [this](int16_t n) { return Text(n); };
-    setObjectName("frmIViewP2");
-    setWindowTitle(text(1348));
     Label1 = platform::forms::Named<QLabel>("Label1", text(1349), this);
     cboType = platform::forms::Named<QComboBox>("cboType", this);
     for (int16_t i = 0; i <= kLastPenStyle; ++i)

@@ -37,7 +37,9 @@ public:
     virtual void cmdOK_Click() = 0;
 
 protected:
-    MarkStyleDialog(MarkSettings& settings, std::string iniFile, MessageText msg, QWidget* parent);
+    // Named `name`, titled with message `title`.
+    MarkStyleDialog(MarkSettings& settings, std::string iniFile, MessageText msg, const char* name,
+                    int16_t title, QWidget* parent);
     // Message n; empty without a catalogue.
     QString Text(int16_t n) const;
     // OK (the default button) and Cancel, made where the dialog's controls

@@ -1,14 +1,12 @@
 #include "measuring/LogPrintout.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "platform/files/Files.h"
+#include "platform/forms/PdfFile.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace measuring {
@@ -16,6 +14,7 @@ namespace measuring {
 namespace {
 constexpr double kPageHeight = 11.0; // inches
 constexpr double kLeft = 1.0;        // left margin, inches
+constexpr int kPdfDpi = 1200;        // dots per inch of a printout to a file
 } // namespace
 
 std::vector<PrintedPage> PaginateLog(const std::string& text, double lineHeight,
@@ -76,24 +75,6 @@ void DrawPages(QPagedPaintDevice& device, QPainter& painter, double dpi, const s
     }
 }
 
-// The whole document as PDF bytes; empty when it could not be drawn.
-QByteArray PdfBytes(const std::string& text) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::Letter));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(1200);
-        QPainter painter;
-        if (!painter.begin(&pdf)) return {};
-        DrawPages(pdf, painter, pdf.resolution(), text);
-        if (!painter.end()) return {};
-    }
-    return bytes;
-}
-
 // Beep, the reason, then message 370 as a Yes/No question titled 371: true
 // when the operator gives the printout up (Yes).
 bool GiveUp(platform::UserPrompt& ui, const std::function<std::string(int16_t)>& msg,
@@ -108,16 +89,14 @@ bool GiveUp(platform::UserPrompt& ui, const std::function<std::string(int16_t)>&
 bool PrintResultLog(const std::string& text, const std::string& pdfFile, platform::UserPrompt& ui,
                     const std::function<std::string(int16_t)>& msg) {
     if (!pdfFile.empty() || !HasSystemPrinter()) {
-        // The file is written whole under a temporary name and renamed, so a
-        // failed write (a full disk) leaves an earlier file as it was.
         const std::string file = pdfFile.empty() ? "ResultLog.pdf" : pdfFile;
+        const auto draw = [&text](QPagedPaintDevice& pdf, QPainter& painter, std::string&) {
+            DrawPages(pdf, painter, kPdfDpi, text);
+            return true;
+        };
         for (;;) {
-            const QByteArray bytes = PdfBytes(text);
-            std::string error = "the document could not be drawn";
-            if (!bytes.isEmpty() &&
-                platform::files::ReplaceFile(
-                    file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                    &error))
+            std::string error;
+            if (platform::forms::WritePdfFile(file, QPageSize::Letter, kPdfDpi, draw, error))
                 return true;
             if (GiveUp(ui, msg, "The printout could not be written to \"" + file + "\": " + error))
                 return false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "counters/CounterContext.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/forms/Twips.h"
 
 namespace measuring {
@@ -87,10 +88,8 @@ frmVEDUMMY::frmVEDUMMY(counters::CounterContext& ctx, counters::PointWaitOptions
     Panel3D1->installEventFilter(this);
     box->addWidget(Panel3D1);
     auto* row = new QHBoxLayout;
-    Command3D2 = new QPushButton("OK", this);
-    Command3D2->setObjectName("Command3D2");
-    Command3D1 = new QPushButton("QUIT", this);
-    Command3D1->setObjectName("Command3D1");
+    Command3D2 = platform::forms::Named<QPushButton>("Command3D2", "OK", this);
+    Command3D1 = platform::forms::Named<QPushButton>("Command3D1", "QUIT", this);
     row->addWidget(Command3D2);
     row->addWidget(Command3D1);
     box->addLayout(row);

@@ -54,20 +54,10 @@ void Write(const char* section, const std::string& key, const std::string& value
 } // namespace
 
 const char* EdgeSetSection(int16_t toolType) {
-    switch (toolType) {
-    case 1:
-        return "LineStruct";
-    case 2:
-        return "RectangStruct";
-    case 3:
-        return "CircleStruct";
-    case 4:
-        return "ArcStruct";
-    case 5:
-        return "PointStruct";
-    default:
-        return "";
-    }
+    // Tool types 1 line, 2 rectangle, 3 circle, 4 arc, 5 point.
+    static constexpr const char* kSections[] = {
+        "", "LineStruct", "RectangStruct", "CircleStruct", "ArcStruct", "PointStruct"};
+    return toolType >= 1 && toolType <= 5 ? kSections[toolType] : "";
 }
 
 ScrollRange RangeOf(EdgeScroll s) {

@@ -17,6 +17,7 @@
 #include "focus/FocusMeasure.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
@@ -72,22 +73,16 @@ frmFocus::frmFocus(FocusWindowSource source, QWidget* parent)
     Label7->setText(msg(1161));
     Label9->setText("(1 ~ 99)");
     setWindowTitle(msg(1162));
-    txtStable = new QLineEdit("30", this);
-    txtStable->setObjectName("txtStable");
-    updStable = new QSpinBox(this);
-    updStable->setObjectName("updStable");
+    txtStable = platform::forms::Named<QLineEdit>("txtStable", "30", this);
+    updStable = platform::forms::Named<QSpinBox>("updStable", this);
     updStable->setRange(1, 99);
     updStable->setSingleStep(1);
-    prgBarFocus = new QProgressBar(this);
-    prgBarFocus->setObjectName("prgBarFocus");
+    prgBarFocus = platform::forms::Named<QProgressBar>("prgBarFocus", this);
     prgBarFocus->setTextVisible(false);
     prgBarFocus->setMinimum(0);
-    cmdEnd = new QPushButton("OK", this);
-    cmdEnd->setObjectName("cmdEnd");
-    chkShowStatus = new QCheckBox(this);
-    chkShowStatus->setObjectName("chkShowStatus");
-    stbFocus = new QStatusBar(this);
-    stbFocus->setObjectName("stbFocus");
+    cmdEnd = platform::forms::Named<QPushButton>("cmdEnd", "OK", this);
+    chkShowStatus = platform::forms::Named<QCheckBox>("chkShowStatus", this);
+    stbFocus = platform::forms::Named<QStatusBar>("stbFocus", this);
     auto* g = new QGridLayout(this);
     g->addWidget(Label6, 0, 0), g->addWidget(lblNV, 0, 1, 1, 2);
     g->addWidget(Label7, 1, 0), g->addWidget(lblBV, 1, 1, 1, 2);
@@ -110,8 +105,7 @@ frmFocus::frmFocus(FocusWindowSource source, QWidget* parent)
     NumFormat =
         DecimalNum == 0 ? "###" : "###." + std::string(static_cast<size_t>(DecimalNum), '0');
     // 3: the sampling timer, off until the opener starts it.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
+    Timer1 = platform::forms::Named<QTimer>("Timer1", this);
     Timer1->setInterval(5);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     // 4: the bar's extent.

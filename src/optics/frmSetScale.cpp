@@ -1,4 +1,5 @@
 #include "optics/frmSetScale.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -23,11 +24,9 @@ frmSetScale::frmSetScale(ScaleCommand& command, QWidget* parent) : QDialog(paren
     form->addRow(tr("Length in image"), txtLength_pic);
     form->addRow(tr("Magnification"), txtMag);
     auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton("&Ok", this);
-    cmdOK->setObjectName("cmdOK");
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", "&Ok", this);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton("&Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel = platform::forms::Named<QPushButton>("cmdCancel", "&Cancel", this);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     form->addRow(buttons);

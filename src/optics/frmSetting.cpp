@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "image/frmIMAGE.h"
+#include "platform/forms/NamedControls.h"
 
 namespace optics {
 namespace {
@@ -41,8 +42,8 @@ frmSetting::frmSetting(image::frmIMAGE& image, std::string iniFileName, QWidget*
     const char* channelNames[4] = {"Channel 0 (Red)", "Channel 1 (Green)", "Channel 2 (Blue)",
                                    "Channel 3 (S Video)"};
     for (int i = 0; i < 4; ++i) {
-        Option[i] = new QRadioButton(tr(channelNames[i]), channels);
-        Option[i]->setObjectName(QString("Option%1").arg(i + 1));
+        Option[i] = platform::forms::Named<QRadioButton>(QString("Option%1").arg(i + 1),
+                                                         tr(channelNames[i]), channels);
         cl->addWidget(Option[i]);
         connect(Option[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) ChannelClick(i);
@@ -61,12 +62,10 @@ frmSetting::frmSetting(image::frmIMAGE& image, std::string iniFileName, QWidget*
             if (on) StandardClick(i - 4);
         });
     }
-    Check1 = new QCheckBox(tr("VCR Mode"), system);
-    Check1->setObjectName("Check1");
+    Check1 = platform::forms::Named<QCheckBox>("Check1", tr("VCR Mode"), system);
     sl->addWidget(Check1);
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) { VcrClick(on); });
-    Check4 = new QCheckBox(tr("Use IV4XX Demo Config"), system);
-    Check4->setObjectName("Check4");
+    Check4 = platform::forms::Named<QCheckBox>("Check4", tr("Use IV4XX Demo Config"), system);
     sl->addWidget(Check4);
     connect(Check4, &QCheckBox::clicked, this, [this](bool on) { DemoClick(on); });
     choices->addWidget(system);
@@ -80,16 +79,15 @@ frmSetting::frmSetting(image::frmIMAGE& image, std::string iniFileName, QWidget*
         auto* frame = new QGroupBox(tr(kLevels[i].frame), this);
         auto* fl = new QHBoxLayout(frame);
         fl->addWidget(new QLabel("0", frame));
-        HScroll[i] = new QScrollBar(Qt::Horizontal, frame);
-        HScroll[i]->setObjectName(QString("HScroll%1").arg(i + 1));
+        HScroll[i] = platform::forms::Named<QScrollBar>(QString("HScroll%1").arg(i + 1),
+                                                        Qt::Horizontal, frame);
         HScroll[i]->setRange(0, kLevels[i].max);
         HScroll[i]->setSingleStep(1);
         HScroll[i]->setPageStep(10);
         HScroll[i]->setMinimumWidth(256);
         fl->addWidget(HScroll[i], 1);
         fl->addWidget(new QLabel(QString::number(kLevels[i].max), frame));
-        Text[i] = new QLineEdit(frame);
-        Text[i]->setObjectName(QString("Text%1").arg(i + 1));
+        Text[i] = platform::forms::Named<QLineEdit>(QString("Text%1").arg(i + 1), frame);
         Text[i]->setReadOnly(true);
         Text[i]->setMaximumWidth(60);
         fl->addWidget(Text[i]);

@@ -1,4 +1,5 @@
 #include "partprogram/ProgramWindows.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,18 +41,13 @@ ProgramFileWindow::ProgramFileWindow(fs::path folder, std::function<std::string(
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto label = [this](int16_t n) { return new QLabel(Text(n), this); };
-    Drive1 = new QComboBox(this);
-    Drive1->setObjectName("Drive1");
+    Drive1 = platform::forms::Named<QComboBox>("Drive1", this);
     for (const fs::path& d : drives_)
         Drive1->addItem(Q(d));
-    Dir1 = new QListWidget(this);
-    Dir1->setObjectName("Dir1");
-    DirPath = new QLabel(this);
-    DirPath->setObjectName("DirPath");
-    File1 = new QListWidget(this);
-    File1->setObjectName("File1");
-    Text1 = new QLineEdit(kFilter, this);
-    Text1->setObjectName("Text1");
+    Dir1 = platform::forms::Named<QListWidget>("Dir1", this);
+    DirPath = platform::forms::Named<QLabel>("DirPath", this);
+    File1 = platform::forms::Named<QListWidget>("File1", this);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", kFilter, this);
     grid->addWidget(label(304), 0, 0);
     grid->addWidget(Drive1, 0, 1);
     grid->addWidget(label(305), 1, 0);
@@ -61,8 +57,7 @@ ProgramFileWindow::ProgramFileWindow(fs::path folder, std::function<std::string(
     grid->addWidget(label(357), 3, 0);
     grid->addWidget(Text1, 3, 1);
     layout->addLayout(grid);
-    Command1 = new QPushButton(this);
-    Command1->setObjectName("Command1");
+    Command1 = platform::forms::Named<QPushButton>("Command1", this);
     Command1->setAutoDefault(false);
     // The start text is the list's filter, not a name: typed keys replace it,
     // wherever the cursor stood in it ("*.REP" + "B" gives "B").
@@ -158,10 +153,8 @@ RepeatSaveWindow::RepeatSaveWindow(fs::path folder, std::function<std::string(in
     setObjectName("frmVEREPSV");
     setWindowTitle(Text(90));
     Command1->setText(Text(92));
-    Command2 = new QPushButton(Text(91), this);
-    Command2->setObjectName("Command2");
-    Command3D1 = new QPushButton(Text(18), this);
-    Command3D1->setObjectName("Command3D1");
+    Command2 = platform::forms::Named<QPushButton>("Command2", Text(91), this);
+    Command3D1 = platform::forms::Named<QPushButton>("Command3D1", Text(18), this);
     auto* row = new QHBoxLayout;
     row->addWidget(Command1);
     row->addWidget(Command2);
@@ -192,8 +185,7 @@ RepeatOpenWindow::RepeatOpenWindow(fs::path folder, std::function<std::string(in
     setObjectName("frmVEREPEAT");
     setWindowTitle(Text(358));
     Command1->setText(Text(10));
-    Command2 = new QPushButton(Text(11), this);
-    Command2->setObjectName("Command2");
+    Command2 = platform::forms::Named<QPushButton>("Command2", Text(11), this);
     auto* row = new QHBoxLayout;
     row->addWidget(Command1);
     row->addWidget(Command2);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 
 namespace partprogram {
@@ -58,20 +59,16 @@ frmButtonSet::frmButtonSet(const std::string& iniFile, std::function<std::string
     tipFont.setFamily(Q(msg_(kMsgFont)));
     txtItemName->setFont(tipFont);
 
-    cmd3dIcon = new QPushButton(this);
-    cmd3dIcon->setObjectName("cmd3dIcon");
+    cmd3dIcon = platform::forms::Named<QPushButton>("cmd3dIcon", this);
     cmd3dIcon->setFixedSize(48, 48);
     cmd3dIcon->setIconSize(QSize(40, 40));
     grid->addWidget(cmd3dIcon, 0, 3, 3, 1);
 
     auto* buttons = new QHBoxLayout;
-    SSCommand1 = new QPushButton(Q(msg_(kMsgClear)), this);
-    SSCommand1->setObjectName("SSCommand1");
-    cmd3dOK = new QPushButton(Q(msg_(kMsgOK)), this);
-    cmd3dOK->setObjectName("cmd3dOK");
+    SSCommand1 = platform::forms::Named<QPushButton>("SSCommand1", Q(msg_(kMsgClear)), this);
+    cmd3dOK = platform::forms::Named<QPushButton>("cmd3dOK", Q(msg_(kMsgOK)), this);
     cmd3dOK->setDefault(true);
-    Command3D2 = new QPushButton(Q(msg_(kMsgCancel)), this);
-    Command3D2->setObjectName("Command3D2");
+    Command3D2 = platform::forms::Named<QPushButton>("Command3D2", Q(msg_(kMsgCancel)), this);
     buttons->addWidget(SSCommand1);
     buttons->addStretch();
     buttons->addWidget(cmd3dOK);

@@ -24,6 +24,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 #include "quickpanel/logic/ButtonKeys.h"
 
@@ -92,8 +93,7 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     outer->setSpacing(2);
     outer->setContentsMargins(4, 4, 4, 4);
     baseFont_ = font();
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName("SSTab1");
+    SSTab1 = platform::forms::Named<QTabWidget>("SSTab1", this);
     SSTab1->tabBar()->installEventFilter(this);
     outer->addWidget(SSTab1);
     std::array<QWidget*, kTabs> pages{};
@@ -170,10 +170,9 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
     for (const auto& [index, caption] : {std::pair{28, "PTs"}, {29, "Cal"}})
         tool1->addWidget(add(index, tr(caption), pages[kTool1]), n1 / 4, n1 % 4), ++n1;
     // The test loop's buttons in the free cells of the first tool page.
-    cmdStartTest = new QPushButton(tr("Start Test"), pages[kTool1]);
-    cmdStartTest->setObjectName("cmdStartTest");
-    cmdEndTest = new QPushButton(tr("End Test"), pages[kTool1]);
-    cmdEndTest->setObjectName("cmdEndTest");
+    cmdStartTest =
+        platform::forms::Named<QPushButton>("cmdStartTest", tr("Start Test"), pages[kTool1]);
+    cmdEndTest = platform::forms::Named<QPushButton>("cmdEndTest", tr("End Test"), pages[kTool1]);
     for (QPushButton* b : {cmdStartTest, cmdEndTest})
         tool1->addWidget(b, n1 / 4, n1 % 4), ++n1;
     Timer1 = new QTimer(this);
@@ -227,27 +226,20 @@ frmVEQUICK::frmVEQUICK(QWidget* parent) : QWidget(parent) {
 
 void frmVEQUICK::BuildMovePage(QWidget* page) {
     auto* grid = new QGridLayout(page);
-    fradistance = new QGroupBox(page);
-    fradistance->setObjectName("fradistance");
+    fradistance = platform::forms::Named<QGroupBox>("fradistance", page);
     auto* g = new QGridLayout(fradistance);
-    Option1 = new QRadioButton(tr("Step"), fradistance);
-    Option1->setObjectName("Option1");
+    Option1 = platform::forms::Named<QRadioButton>("Option1", tr("Step"), fradistance);
     Option1->setChecked(true);
-    Option2 = new QRadioButton(tr("Continuous"), fradistance);
-    Option2->setObjectName("Option2");
+    Option2 = platform::forms::Named<QRadioButton>("Option2", tr("Continuous"), fradistance);
     lblPitch = new QLabel("Pitch", fradistance);
     auto* lblSpeed = new QLabel("Speed", fradistance);
-    txtPitch = new QLineEdit("0.005", fradistance);
-    txtPitch->setObjectName("txtPitch");
-    txtSpeed = new QLineEdit("0", fradistance);
-    txtSpeed->setObjectName("txtSpeed");
-    SclPitch1 = new QSlider(Qt::Horizontal, fradistance);
-    SclPitch1->setObjectName("SclPitch1");
+    txtPitch = platform::forms::Named<QLineEdit>("txtPitch", "0.005", fradistance);
+    txtSpeed = platform::forms::Named<QLineEdit>("txtSpeed", "0", fradistance);
+    SclPitch1 = platform::forms::Named<QSlider>("SclPitch1", Qt::Horizontal, fradistance);
     SclPitch1->setRange(0, 100);
     SclPitch1->setSingleStep(1);
     SclPitch1->setPageStep(10);
-    SclPitch2 = new QSlider(Qt::Horizontal, fradistance);
-    SclPitch2->setObjectName("SclPitch2");
+    SclPitch2 = platform::forms::Named<QSlider>("SclPitch2", Qt::Horizontal, fradistance);
     SclPitch2->setRange(5, 1000);
     SclPitch2->setSingleStep(5);
     SclPitch2->setPageStep(50);
@@ -363,8 +355,7 @@ void frmVEQUICK::BuildJoystickPage(QWidget* page) {
         field->setObjectName(kFields[i]);
         grid->addWidget(field, i / 2, (i % 2) * 2 + 1);
     }
-    auto* ok = new QPushButton("OK", page);
-    ok->setObjectName("Command1");
+    auto* ok = platform::forms::Named<QPushButton>("Command1", "OK", page);
     grid->addWidget(ok, 3, 3);
     page->setEnabled(false);
 }
@@ -394,12 +385,11 @@ void frmVEQUICK::BuildZoomPage(QWidget* page) {
             g1->addWidget(b, 0, i - 9);
         connect(b, &QPushButton::clicked, this, [this, i] { emit ZoomClicked(i); });
     }
-    Command2 = new QPushButton("HOME", Frame1[1]);
-    Command2->setObjectName("Command2");
+    Command2 = platform::forms::Named<QPushButton>("Command2", "HOME", Frame1[1]);
     g1->addWidget(Command2, 0, 0);
     connect(Command2, &QPushButton::clicked, this, [this] { emit ZoomHome(); });
-    ZoomMagnificationSlider = new QSlider(Qt::Horizontal, Frame1[1]);
-    ZoomMagnificationSlider->setObjectName("ZoomMagnificationSlider");
+    ZoomMagnificationSlider =
+        platform::forms::Named<QSlider>("ZoomMagnificationSlider", Qt::Horizontal, Frame1[1]);
     ZoomMagnificationSlider->setRange(0, 100);
     g1->addWidget(ZoomMagnificationSlider, 1, 0, 1, 6);
     connect(ZoomMagnificationSlider, &QSlider::sliderReleased, this,

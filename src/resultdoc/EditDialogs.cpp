@@ -15,14 +15,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
+#include <type_traits>
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 #include "resultdoc/PrintSetup.h"
 
 namespace resultdoc {
+
+using platform::forms::Named;
 
 namespace {
 
@@ -49,36 +54,31 @@ frmFormat::frmFormat(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Font And color");
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    FrameFont = new QGroupBox("Font", this);
-    FrameFont->setObjectName("FrameFont");
-    auto* fontBox = new QVBoxLayout(FrameFont);
-    const char* fonts[] = {"", "HeadLIne", "String", "FrameContent"};
-    for (int i = 1; i <= 3; ++i) {
-        optFont[static_cast<size_t>(i)] = new QRadioButton(fonts[i], FrameFont);
-        optFont[static_cast<size_t>(i)]->setObjectName(QString("optFont%1").arg(i));
-        fontBox->addWidget(optFont[static_cast<size_t>(i)]);
-        connect(optFont[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-                [this, i] { Chosen = static_cast<int16_t>(i); });
-    }
-    FrameColor = new QGroupBox("Color", this);
-    FrameColor->setObjectName("FrameColor");
-    auto* colourBox = new QVBoxLayout(FrameColor);
-    const char* colours[] = {"", "Backcolor", "Frame", "HeadLIne", "String", "Framecontent", "NG"};
-    for (int i = 1; i <= 6; ++i) {
-        OptColour[static_cast<size_t>(i)] = new QRadioButton(colours[i], FrameColor);
-        OptColour[static_cast<size_t>(i)]->setObjectName(QString("OptColour%1").arg(i));
-        colourBox->addWidget(OptColour[static_cast<size_t>(i)]);
-        connect(OptColour[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-                [this, i] { Chosen = static_cast<int16_t>(i); });
-    }
+    // Options 1.. of a frame, named `name` and their number; a click makes
+    // the option the chosen entry.
+    auto choices = [this](QGroupBox* frame, const QString& name,
+                          std::initializer_list<const char*> captions, auto& options) {
+        auto* box = new QVBoxLayout(frame);
+        int16_t i = 0;
+        for (const char* caption : captions) {
+            ++i;
+            auto* option = Named<QRadioButton>(name + QString::number(i), caption, frame);
+            options[static_cast<size_t>(i)] = option;
+            box->addWidget(option);
+            connect(option, &QRadioButton::clicked, this, [this, i] { Chosen = i; });
+        }
+    };
+    FrameFont = Named<QGroupBox>("FrameFont", "Font", this);
+    choices(FrameFont, "optFont", {"HeadLIne", "String", "FrameContent"}, optFont);
+    FrameColor = Named<QGroupBox>("FrameColor", "Color", this);
+    choices(FrameColor, "OptColour",
+            {"Backcolor", "Frame", "HeadLIne", "String", "Framecontent", "NG"}, OptColour);
     row->addWidget(FrameFont);
     row->addWidget(FrameColor);
     outer->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton("&OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdCancel = new QPushButton("&Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
+    cmdOK = Named<QPushButton>("cmdOK", "&OK", this);
+    cmdCancel = Named<QPushButton>("cmdCancel", "&Cancel", this);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
@@ -128,19 +128,26 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
         }
         return Q(text);
     };
+    // `w` named `name` (none for a plain label) with the catalogue's text
+    // `number`: a frame's title, another control's caption.
+    auto put = [&caption](auto* w, const char* name, int16_t number) {
+        if (name) w->setObjectName(name);
+        const QString text = caption(w, number);
+        if constexpr (std::is_same_v<decltype(w), QGroupBox*>)
+            w->setTitle(text);
+        else
+            w->setText(text);
+        return w;
+    };
     auto* outer = new QVBoxLayout(this);
 
-    auto* frame1 = new QGroupBox(this);
-    frame1->setObjectName("Frame1");
-    frame1->setTitle(caption(frame1, 1289));
+    auto* frame1 = put(new QGroupBox(this), "Frame1", 1289);
     auto* pageGrid = new QGridLayout(frame1);
     const int16_t marginCaptions[] = {0, 1290, 1291, 1292};
     for (int i = 1; i <= 3; ++i) {
-        auto* label = new QLabel(frame1);
-        label->setText(caption(label, marginCaptions[i]));
+        auto* label = put(new QLabel(frame1), nullptr, marginCaptions[i]);
         auto*& box = txtPage[static_cast<size_t>(i)];
-        box = new QLineEdit(frame1);
-        box->setObjectName(QString("txtPage%1").arg(i));
+        box = Named<QLineEdit>(QString("txtPage%1").arg(i), frame1);
         // Kept in the settings; an empty or missing one shows 0.
         box->setText(Q(platform::basic::Trim(platform::profile::GetPrivateProfileString(
             kPageSetup, kMarginKeys[static_cast<size_t>(i)], "", 60, ini_))));
@@ -157,18 +164,12 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
     }
     outer->addWidget(frame1);
 
-    auto* frame2 = new QGroupBox(this);
-    frame2->setObjectName("Frame2");
-    frame2->setTitle(caption(frame2, 1293));
+    auto* frame2 = put(new QGroupBox(this), "Frame2", 1293);
     auto* infoGrid = new QGridLayout(frame2);
-    auto* label1 = new QLabel(frame2);
-    label1->setText(caption(label1, 1294));
-    NameText = new QLineEdit("UserName", frame2);
-    NameText->setObjectName("NameText");
-    auto* label3 = new QLabel(frame2);
-    label3->setText(caption(label3, 1295));
-    NotesText = new QPlainTextEdit(frame2);
-    NotesText->setObjectName("NotesText");
+    auto* label1 = put(new QLabel(frame2), nullptr, 1294);
+    NameText = Named<QLineEdit>("NameText", "UserName", frame2);
+    auto* label3 = put(new QLabel(frame2), nullptr, 1295);
+    NotesText = Named<QPlainTextEdit>("NotesText", frame2);
     NotesText->setMaximumHeight(80);
     infoGrid->addWidget(label1, 0, 0);
     infoGrid->addWidget(NameText, 0, 1);
@@ -176,22 +177,17 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
     infoGrid->addWidget(NotesText, 1, 1);
     outer->addWidget(frame2);
 
-    auto* frame3 = new QGroupBox(this);
-    frame3->setObjectName("Frame3");
-    frame3->setTitle(caption(frame3, 1296));
+    auto* frame3 = put(new QGroupBox(this), "Frame3", 1296);
     auto* scopeGrid = new QGridLayout(frame3);
-    auto* label2 = new QLabel(frame3);
-    label2->setText(caption(label2, 1297));
+    auto* label2 = put(new QLabel(frame3), nullptr, 1297);
     label2->setWordWrap(true);
     scopeGrid->addWidget(label2, 0, 0, 1, 2);
     const int16_t scopeCaptions[] = {0, 1298, 1299, 1300};
     const char* scopeTexts[] = {"", "1", "999", "1"};
     for (int i = 1; i <= 3; ++i) {
-        auto* label = new QLabel(frame3);
-        label->setText(caption(label, scopeCaptions[i]));
+        auto* label = put(new QLabel(frame3), nullptr, scopeCaptions[i]);
         auto*& box = txtPrint[static_cast<size_t>(i)];
-        box = new QLineEdit(scopeTexts[i], frame3);
-        box->setObjectName(QString("txtPrint%1").arg(i));
+        box = Named<QLineEdit>(QString("txtPrint%1").arg(i), scopeTexts[i], frame3);
         scopeGrid->addWidget(label, i, 0);
         scopeGrid->addWidget(box, i, 1);
         scopeGrid->addLayout(Arrows(frame3, QString("UpDwPrn%1").arg(i),
@@ -200,41 +196,28 @@ frmPrint::frmPrint(std::function<std::string(int16_t)> msg, std::string ini, QWi
     }
     outer->addWidget(frame3);
 
-    auto* frame4 = new QGroupBox(this);
-    frame4->setObjectName("Frame4");
-    frame4->setTitle(caption(frame4, 1301));
+    auto* frame4 = put(new QGroupBox(this), "Frame4", 1301);
     auto* modeBox = new QVBoxLayout(frame4);
     const int16_t modeCaptions[] = {1302, 1303, 1304};
     for (int i = 0; i < 3; ++i) {
-        Option1[static_cast<size_t>(i)] = new QRadioButton(frame4);
-        Option1[static_cast<size_t>(i)]->setObjectName(QString("Option1_%1").arg(i));
-        Option1[static_cast<size_t>(i)]->setText(
-            caption(Option1[static_cast<size_t>(i)], modeCaptions[i]));
-        modeBox->addWidget(Option1[static_cast<size_t>(i)]);
+        auto*& option = Option1[static_cast<size_t>(i)];
+        option = put(new QRadioButton(frame4), nullptr, modeCaptions[i]);
+        option->setObjectName(QString("Option1_%1").arg(i));
+        modeBox->addWidget(option);
     }
     Option1[0]->setChecked(true);
-    ColorMode = new QCheckBox(frame4);
-    ColorMode->setObjectName("ColorMode");
-    ColorMode->setText(caption(ColorMode, 1305));
+    ColorMode = put(new QCheckBox(frame4), "ColorMode", 1305);
     ColorMode->setChecked(true);
     modeBox->addWidget(ColorMode);
     outer->addWidget(frame4);
 
     auto* buttons = new QHBoxLayout;
-    cmd_Logo = new QPushButton(this);
-    cmd_Logo->setObjectName("cmd_Logo");
-    cmd_Logo->setText(caption(cmd_Logo, 1306));
-    cmdPreview = new QPushButton(this);
-    cmdPreview->setObjectName("cmdPreview");
-    cmdPreview->setText(caption(cmdPreview, 1307));
+    cmd_Logo = put(new QPushButton(this), "cmd_Logo", 1306);
+    cmdPreview = put(new QPushButton(this), "cmdPreview", 1307);
     cmdPreview->setEnabled(false); // until a print preview is given
-    cmdOk = new QPushButton(this);
-    cmdOk->setObjectName("cmdOk");
-    cmdOk->setText(caption(cmdOk, 1280));
+    cmdOk = put(new QPushButton(this), "cmdOk", 1280);
     cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setText(caption(cmdCancel, 1281));
+    cmdCancel = put(new QPushButton(this), "cmdCancel", 1281);
     for (QPushButton* b : {cmd_Logo, cmdPreview, cmdOk, cmdCancel})
         buttons->addWidget(b);
     outer->addLayout(buttons);

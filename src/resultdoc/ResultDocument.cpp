@@ -1,6 +1,7 @@
 #include "resultdoc/ResultDocument.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
@@ -66,6 +67,22 @@ DetailSplit SplitDetailText(const ResultRecord& record, bool crOnly) {
         }
     }
     return out;
+}
+
+void ForEachRecordLine(const ResultRecord& record,
+                       const std::function<void(const std::string& line)>& onText,
+                       const std::function<void(const DetailSplit& detail, bool first)>& onDetail) {
+    std::optional<DetailSplit> detail;
+    for (int16_t j = 1; j <= record.LastLine(); ++j) {
+        const std::string& line = record.Lines[static_cast<size_t>(j)];
+        if (line != kSectionMarker) {
+            onText(line);
+            continue;
+        }
+        const bool first = !detail;
+        if (first) detail = SplitDetailText(record);
+        onDetail(*detail, first);
+    }
 }
 
 // ---------------------------------------------------------------- state
@@ -198,23 +215,16 @@ std::array<int32_t, 4> RecordLineCounts(const ResultRecord& record) {
     if (record.OwnerSlot < 1) return lines;
     for (size_t view = 1; view <= 3; ++view)
         lines[view] = 1; // title line
-    bool split = false;
-    DetailSplit detail;
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j) {
-        if (record.Lines[static_cast<size_t>(j)] == kSectionMarker) {
-            if (!split) {
-                detail = SplitDetailText(record);
-                split = true;
-            }
-            for (int16_t view = 1; view <= 3; ++view)
-                lines[static_cast<size_t>(view)] += DetailRowCount(detail, record.DetailKind, view);
-        } else {
+    ForEachRecordLine(
+        record,
+        [&](const std::string&) {
             ++lines[ViewTolOff];
             ++lines[ViewTolOn]; // "Simple Type" shows no text lines
-        }
-    }
+        },
+        [&](const DetailSplit& detail, bool) {
+            for (int16_t view = 1; view <= 3; ++view)
+                lines[static_cast<size_t>(view)] += DetailRowCount(detail, record.DetailKind, view);
+        });
     return lines;
 }
 

@@ -4,9 +4,11 @@
 // that belong to no measurement (coordinate-system commands, probe settings
 // before the first measurement of a document). Widget-free: the result
 // window is told of every change through ResultWindowLink.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,10 @@ struct ResultRecord {
 
     // A block that holds anything: its number must not be handed out again.
     bool Live() const;
+    // The last line to show: LineCount, no further than Lines reaches.
+    int16_t LastLine() const {
+        return std::min<int16_t>(LineCount, static_cast<int16_t>(Lines.size() - 1));
+    }
     // Empties every field, as the ring-wrap removal leaves it.
     void Clear() { *this = ResultRecord{}; }
 };
@@ -63,6 +69,14 @@ struct DetailSplit {
 // `crOnly`: lines separated by CR alone (as a result file joins them), so
 // the character after a CR is kept.
 DetailSplit SplitDetailText(const ResultRecord& record, bool crOnly = false);
+
+// Walks lines 1..LastLine() of a block: a text line goes to `onText`, a
+// section marker to `onDetail` with the block's detail split, which is
+// worked out at the first marker (`first` is true there) and kept for the
+// markers after it.
+void ForEachRecordLine(const ResultRecord& record,
+                       const std::function<void(const std::string& line)>& onText,
+                       const std::function<void(const DetailSplit& detail, bool first)>& onDetail);
 
 // What the result window does with each change of the document.
 class ResultWindowLink {

@@ -13,9 +13,7 @@ void AppendBlock(std::string& out, const ResultRecord& rec) {
     out += "N" + rec.Name;
     out += kCrLf;
     out += platform::basic::Trim(rec.Heading).empty() ? std::string("#**   ") : "#**" + rec.Heading;
-    const int16_t last =
-        std::min<int16_t>(rec.LineCount, static_cast<int16_t>(rec.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j)
+    for (int16_t j = 1; j <= rec.LastLine(); ++j)
         out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
     const DetailSplit split = SplitDetailText(rec);
     const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";

@@ -197,26 +197,19 @@ void ResultLayout::RecordLines(const ResultRecord& record, int16_t view, std::ve
     title.ops.push_back(TextOp(kTitleFont, kTitleColor, 2, 0,
                                view == ViewSimple ? record.Name : record.Name + record.Heading));
     out.push_back(std::move(title));
-    bool split = false;
-    DetailSplit detail;
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j) {
-        const std::string& text = record.Lines[static_cast<size_t>(j)];
-        if (text == kSectionMarker) {
-            if (!split) {
-                detail = SplitDetailText(record);
-                SizeDetailColumns(record, detail, view);
-                split = true;
-            }
-            DetailLines(record, detail, view, out);
-        } else if (view != ViewSimple) {
+    ForEachRecordLine(
+        record,
+        [&](const std::string& text) {
+            if (view == ViewSimple) return;
             Line line;
             line.height = LineStep(kTextFont);
             line.ops.push_back(TextOp(kTextFont, kTextColor, 10, 0, text));
             out.push_back(std::move(line));
-        }
-    }
+        },
+        [&](const DetailSplit& detail, bool first) {
+            if (first) SizeDetailColumns(record, detail, view);
+            DetailLines(record, detail, view, out);
+        });
 }
 
 LayoutPage ResultLayout::Lay(const ResultDocState& doc, int16_t view, int16_t topRecord,

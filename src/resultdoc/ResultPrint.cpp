@@ -260,59 +260,45 @@ void BlockPrinter::TolTable(const DetailSplit& split, int32_t& y) {
 
 void BlockPrinter::PrintRecordLines(int16_t rec, int32_t& y) {
     const ResultRecord& record = doc_.Record(rec);
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j) {
-        const std::string& line = record.Lines[static_cast<size_t>(j)];
-        if (line == kSectionMarker) {
-            PrintDetailGrid(rec, y);
-            continue;
-        }
-        UseFont(2);
-        sink_.Text(left_ + 15, y, line);
-        y += sink_.LineHeight() + 5;
-        PageBreak(y);
-    }
+    ForEachRecordLine(
+        record, [&](const std::string& line) { TextLine(line, 5, y); },
+        [&](const DetailSplit& split, bool) { DetailGrid(record, split, y); });
 }
 
 void BlockPrinter::PrintDetailGrid(int16_t rec, int32_t& y) {
-    const ResultRecord& record = doc_.Record(rec);
-    const DetailSplit split = SplitDetailText(record);
-    if (split.DetailItemCount == 0) return;
-    auto grid = [&] {
-        Grid(record, split, 5, y);
-        y += sink_.LineHeight() + 2; // the gap under a grid
-        PageBreak(y);
-    };
-    if (view_ != ViewSimple) return grid();
     // "Simple Type" shows only the grids, one at each marker line.
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j)
-        if (record.Lines[static_cast<size_t>(j)] == kSectionMarker) grid();
+    const ResultRecord& record = doc_.Record(rec);
+    ForEachRecordLine(
+        record, [](const std::string&) {},
+        [&](const DetailSplit& split, bool) { DetailGrid(record, split, y); });
+}
+
+void BlockPrinter::TextLine(const std::string& line, int32_t gap, int32_t& y) {
+    UseFont(2);
+    sink_.Text(left_ + 15, y, line);
+    y += sink_.LineHeight() + gap;
+    PageBreak(y);
+}
+
+void BlockPrinter::DetailGrid(const ResultRecord& record, const DetailSplit& split, int32_t& y) {
+    if (split.DetailItemCount == 0) return;
+    Grid(record, split, 5, y);
+    y += sink_.LineHeight() + 2; // the gap under a grid
+    PageBreak(y);
 }
 
 void BlockPrinter::PrintBlockTolON(int16_t rec, int32_t& y) {
     const ResultRecord& record = doc_.Record(rec);
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j) {
-        const std::string& line = record.Lines[static_cast<size_t>(j)];
-        if (line != kSectionMarker) {
-            UseFont(2);
-            sink_.Text(left_ + 15, y, line);
-            y += sink_.LineHeight() + 2;
-            PageBreak(y);
-            continue;
-        }
-        // An empty detail prints nothing; the lines after it still print.
-        UseFont(3);
-        const DetailSplit split = SplitDetailText(record);
-        if (record.DetailKind == 2)
-            TolTable(split, y);
-        else
-            Grid(record, split, 8, y);
-    }
+    ForEachRecordLine(
+        record, [&](const std::string& line) { TextLine(line, 2, y); },
+        [&](const DetailSplit& split, bool) {
+            // An empty detail prints nothing; the lines after it still print.
+            UseFont(3);
+            if (record.DetailKind == 2)
+                TolTable(split, y);
+            else
+                Grid(record, split, 8, y);
+        });
 }
 
 // ---------------------------------------------------------------- the job

@@ -125,7 +125,7 @@ public:
     void PrintTitleLine(int16_t rec, int32_t& y);
     // Body of view 1: text lines, the grid at the marker.
     void PrintRecordLines(int16_t rec, int32_t& y);
-    // Body of view 2: the grid only.
+    // Body of view 2: the grids only.
     void PrintDetailGrid(int16_t rec, int32_t& y);
     // Body of view 3: text lines, the tolerance table (or grid) at the marker.
     void PrintBlockTolON(int16_t rec, int32_t& y);
@@ -143,6 +143,10 @@ private:
     void PageBreak(int32_t& y);
     void Grid(const ResultRecord& record, const DetailSplit& split, int32_t rowStep, int32_t& y);
     void TolTable(const DetailSplit& split, int32_t& y);
+    // A text line of a block and `gap` pixels under it.
+    void TextLine(const std::string& line, int32_t gap, int32_t& y);
+    // One grid of a detail and the gap under it; an empty detail prints nothing.
+    void DetailGrid(const ResultRecord& record, const DetailSplit& split, int32_t& y);
 
     PageSink& sink_;
     const ResultDocState& doc_;

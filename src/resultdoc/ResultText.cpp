@@ -71,25 +71,17 @@ std::vector<std::string> BlockLineTexts(const ResultRecord& record, int16_t view
     if (record.OwnerSlot < 1 || view < ViewTolOff || view > ViewTolOn) return out;
     out.push_back(" " + record.Name + (view == ViewSimple ? std::string{} : record.Heading) +
                   kCrLf);
-    bool split = false;
-    DetailSplit detail;
-    const int16_t last =
-        std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-    for (int16_t j = 1; j <= last; ++j) {
-        const std::string& line = record.Lines[static_cast<size_t>(j)];
-        if (line == kSectionMarker) {
-            if (!split) {
-                detail = SplitDetailText(record);
-                split = true;
-            }
+    ForEachRecordLine(
+        record,
+        [&](const std::string& line) {
+            if (view != ViewSimple) out.push_back("   " + line + kCrLf);
+        },
+        [&](const DetailSplit& detail, bool) {
             if (view == ViewTolOn && record.DetailKind == 2)
                 TolRowTexts(detail, out);
             else
                 GridRowTexts(record, detail, view, out);
-        } else if (view != ViewSimple) {
-            out.push_back("   " + line + kCrLf);
-        }
-    }
+        });
     return out;
 }
 

@@ -46,12 +46,15 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/forms/QtUserPrompt.h"
 #include "platform/forms/Twips.h"
 #include "platform/profile/Profile.h"
 #include "shell/messages/Messages.h"
 
 namespace resultdoc {
+
+using platform::forms::Named;
 
 namespace {
 
@@ -323,8 +326,7 @@ void frmEdit::BuildControls() {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1 = Named<QToolBar>("Toolbar1", this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     struct Button {
         const char* key;
@@ -355,8 +357,7 @@ void frmEdit::BuildControls() {
             addButton(b);
         Toolbar1->addSeparator();
     }
-    cmbViewType = new QComboBox(Toolbar1);
-    cmbViewType->setObjectName("cmbViewType");
+    cmbViewType = Named<QComboBox>("cmbViewType", Toolbar1);
     cmbViewType->addItems({"Tolerance Off", "Simple Type", "Tolerance On"});
     cmbViewType->setMinimumWidth(platform::forms::TwipsToPixelsX(2000) - 10);
     cmbViewType->setCurrentIndex(0);
@@ -368,10 +369,8 @@ void frmEdit::BuildControls() {
         addButton(b);
     outer->addWidget(Toolbar1);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName("splitter");
-    tvOutLine = new QTreeWidget(splitter);
-    tvOutLine->setObjectName("tvOutLine");
+    auto* splitter = Named<QSplitter>("splitter", Qt::Horizontal, this);
+    tvOutLine = Named<QTreeWidget>("tvOutLine", splitter);
     tvOutLine->setHeaderHidden(true);
     tvOutLine->setColumnCount(1);
     tvOutLine->setFont(hFont[2]);
@@ -389,14 +388,12 @@ void frmEdit::BuildControls() {
     picText = new TextPanel(surface_, *this, panelBox);
     picText->setObjectName("picText");
     picText->setMinimumWidth(40);
-    hscEdit = new QScrollBar(Qt::Horizontal, panelBox);
-    hscEdit->setObjectName("hscEdit");
+    hscEdit = Named<QScrollBar>("hscEdit", Qt::Horizontal, panelBox);
     hscEdit->setRange(0, 0);
     hscEdit->setSingleStep(10);
     panelLayout->addWidget(picText, 1);
     panelLayout->addWidget(hscEdit);
-    vscEdit = new QScrollBar(Qt::Vertical, textBox);
-    vscEdit->setObjectName("vscEdit");
+    vscEdit = Named<QScrollBar>("vscEdit", Qt::Vertical, textBox);
     vscEdit->setRange(1, 1);
     textLayout->addWidget(panelBox, 1);
     textLayout->addWidget(vscEdit);
@@ -424,8 +421,7 @@ void frmEdit::BuildControls() {
     connect(vscEdit, &QScrollBar::valueChanged, this, [this](int value) { vscEdit_Change(value); });
     connect(hscEdit, &QScrollBar::valueChanged, picText, [this] { picText->update(); });
 
-    TimerCopy = new QTimer(this);
-    TimerCopy->setObjectName("TimerCopy");
+    TimerCopy = Named<QTimer>("TimerCopy", this);
     TimerCopy->setInterval(100);
     connect(TimerCopy, &QTimer::timeout, this, [this] { TimerCopy_Timer(); });
     auto* copyKey = new QShortcut(QKeySequence::Copy, this);
@@ -533,34 +529,17 @@ void frmEdit::AddMeasuDataN(int16_t no, int16_t pos) {
 }
 
 std::pair<int, int> frmEdit::IconsOf(const ResultRecord& record) const {
-    switch (record.ElemKind) {
-    case 1:
-        return {11, 1};
-    case 2:
-        return {12, 2};
-    case 3:
-        return {18, 8};
-    case 4:
-        return {13, 3};
-    case 5:
-        return {16, 6};
-    case 6:
-        return {15, 5};
-    case 7:
-        return {19, 9};
-    case 8:
-        return {14, 4};
-    case 9:
-        return {17, 7};
-    case 10: {
+    // The closed and open icons of element kinds 1..9 (PT LI PL CI SP CY CO EL CU).
+    static constexpr std::array<std::pair<int, int>, 10> kIcons{
+        {{0, 0}, {11, 1}, {12, 2}, {18, 8}, {13, 3}, {16, 6}, {15, 5}, {19, 9}, {14, 4}, {17, 7}}};
+    if (record.ElemKind == 10) {
         // An arc measured by the circle command shows as a circle.
         const std::string circle = shell::GetMsgText(561);
         if (CommandCaption && !circle.empty() && CommandCaption() == circle) return {13, 3};
         return {32, 31};
     }
-    default:
-        return {0, 0};
-    }
+    if (record.ElemKind < 1 || record.ElemKind > 9) return {0, 0};
+    return kIcons[static_cast<size_t>(record.ElemKind)];
 }
 
 void frmEdit::AddOutlineNode(int16_t no, int32_t& nodeIndex) {
@@ -1298,14 +1277,12 @@ frmRESULT::frmRESULT(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Result"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Text1 = new QTextEdit(this);
-    Text1->setObjectName("Text1");
+    Text1 = Named<QTextEdit>("Text1", this);
     Text1->setAcceptRichText(false);
     Text1->setContextMenuPolicy(Qt::CustomContextMenu);
     Text1->viewport()->installEventFilter(this);
     layout->addWidget(Text1);
-    txtLinkToExcel = new QLineEdit(this);
-    txtLinkToExcel->setObjectName("txtLinkToExcel");
+    txtLinkToExcel = Named<QLineEdit>("txtLinkToExcel", this);
     txtLinkToExcel->hide();
     connect(Text1, &QTextEdit::textChanged, this, [this] {
         if (TextChanged)

@@ -21,6 +21,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/AccessCode.h"
 #include "shell/CommandMenus.h"
@@ -115,8 +116,7 @@ MDIFormType::MDIFormType(ShellState& state, StatusBarModel& statusBar, MainWindo
     : QMainWindow(parent), state_(state), bar_(statusBar), host_(host), ui_(ui),
       msg_(std::move(msg)) {
     setObjectName("MDIFormType");
-    mdi_ = new QMdiArea(this);
-    mdi_->setObjectName("MDIArea");
+    mdi_ = platform::forms::Named<QMdiArea>("MDIArea", this);
     mdi_->setBackground(QColor(128, 128, 128));
     // Child windows beyond a small screen's frame stay in reach.
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -358,8 +358,7 @@ void MDIFormType::FillWindowMenu(QMenu& window) {
 void MDIFormType::BuildNodeMenu() {
     // The result outline's node menu, popped up by its right button; not
     // in the menu bar.
-    nodeMenu_ = new QMenu(tr("NodeMenu"), this);
-    nodeMenu_->setObjectName("mnuNode");
+    nodeMenu_ = platform::forms::Named<QMenu>("mnuNode", tr("NodeMenu"), this);
     const std::pair<const char*, QString> nodeItems[] = {{"cmdNewNode", tr("&New")},
                                                          {"cmdOpenNode", tr("&Open")},
                                                          {"cmdSaveNode", tr("&Save")},
@@ -449,8 +448,7 @@ void MDIFormType::BuildToolbar() {
     connect(fbox, &QAction::triggered, this, [this] { host_.SendFBoxReset(); });
     buttons_.emplace_back("cmd3dSC112", fbox);
     toolbar1_->addSeparator();
-    auto* autoButton = new QToolButton(toolbar1_);
-    autoButton->setObjectName("cmdAUTO");
+    auto* autoButton = platform::forms::Named<QToolButton>("cmdAUTO", toolbar1_);
     autoButton->setText("AUTO");
     autoButton->installEventFilter(this);
     connect(autoButton, &QToolButton::clicked, this, [this] { cmdAUTO_Click(); });
@@ -458,8 +456,7 @@ void MDIFormType::BuildToolbar() {
     cmdAUTO_ = autoButton;
     toolbar2_ = addToolBar(tr("Toolbar2"));
     toolbar2_->setObjectName("Toolbar2");
-    ssPanel1_ = new QWidget(this);
-    ssPanel1_->setObjectName("SSPanel1");
+    ssPanel1_ = platform::forms::Named<QWidget>("SSPanel1", this);
     ssPanel1_->hide();
     // Four boxes of the design that only a test set-up used.
     for (const char* name : {"txtPicx", "txtPicy", "txtencx", "txtency"}) {

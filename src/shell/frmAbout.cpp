@@ -1,6 +1,7 @@
 #include "shell/frmAbout.h"
 
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 
 #include <QApplication>
@@ -31,8 +32,7 @@ frmAbout::frmAbout(const std::string& versionText, MessageText msg, platform::Us
                    QWidget* parent)
     : QDialog(parent), version_(versionText), msg_(std::move(msg)), ui_(ui) {
     setObjectName("frmAbout");
-    picIcon = new QLabel(this);
-    picIcon->setObjectName("picIcon");
+    picIcon = platform::forms::Named<QLabel>("picIcon", this);
     const QIcon icon = QApplication::windowIcon().isNull()
                            ? style()->standardIcon(QStyle::SP_ComputerIcon)
                            : QApplication::windowIcon();
@@ -49,11 +49,9 @@ frmAbout::frmAbout(const std::string& versionText, MessageText msg, platform::Us
     lblDisclaimer = label("lblDisclaimer");
     Label1 = label("Label1");
     Label2 = label("Label2");
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName("cmdOK");
+    cmdOK = platform::forms::Named<QPushButton>("cmdOK", this);
     cmdOK->setDefault(true);
-    cmdSysInfo = new QPushButton(tr("&System Info..."), this);
-    cmdSysInfo->setObjectName("cmdSysInfo");
+    cmdSysInfo = platform::forms::Named<QPushButton>("cmdSysInfo", tr("&System Info..."), this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
 

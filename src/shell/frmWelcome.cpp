@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/files/Files.h"
+#include "platform/forms/NamedControls.h"
 #include "shell/ShellState.h"
 
 namespace shell {
@@ -50,8 +51,7 @@ QPixmap DrawnSplash(const QString& versionText) {
 frmWelcome::frmWelcome(const QString& versionText, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), versionText_(versionText) {
     setObjectName("frmWelcome");
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
+    Image1 = platform::forms::Named<QLabel>("Image1", this);
     Form_Load();
 }
 

@@ -60,9 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         optics::ScaleTable table;
         table.Read("Tav25D.INI", mark);
-        for (int n = 1; n <= 5; ++n)
-            for (int axis = 0; axis < 3; ++axis)
-                FUZZ_CHECK(table.Length(n, axis, mark) == 0 || Scale(table.Length(n, axis, mark)));
+        for (int n = 1; n <= 5; ++n) {
+            const optics::ScaleTableRecord& r = table.Records[static_cast<size_t>(n)];
+            for (float length : {r.ScaleLength, r.ScaleLengthX, r.ScaleLengthY})
+                FUZZ_CHECK(length == 0 || Scale(length));
+        }
         optics::ReadScaleNum("Tav25D.INI");
 
         for (int n = 1; n <= 5; ++n) {

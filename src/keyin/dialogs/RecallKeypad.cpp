@@ -1,4 +1,5 @@
 #include "keyin/dialogs/RecallKeypad.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,8 +15,8 @@ namespace {
 constexpr const char* kDigits[11] = {"", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0"};
 
 QPushButton* Key(QWidget* parent, const char* caption, int number) {
-    auto* key = new QPushButton(caption, parent);
-    key->setObjectName(QString("Command3D%1").arg(number));
+    auto* key =
+        platform::forms::Named<QPushButton>(QString("Command3D%1").arg(number), caption, parent);
     key->setAutoDefault(false);
     key->setFocusPolicy(Qt::NoFocus);
     return key;
@@ -76,11 +77,9 @@ void LockDigitKeys(const std::array<QPushButton*, 13>& keys, bool lock) {
 }
 
 void AddRowSteps(QWidget* parent, QToolButton*& prev, QToolButton*& next) {
-    prev = new QToolButton(parent);
-    prev->setObjectName("Data1Prev");
+    prev = platform::forms::Named<QToolButton>("Data1Prev", parent);
     prev->setArrowType(Qt::LeftArrow);
-    next = new QToolButton(parent);
-    next->setObjectName("Data1Next");
+    next = platform::forms::Named<QToolButton>("Data1Next", parent);
     next->setArrowType(Qt::RightArrow);
 }
 

@@ -1,5 +1,6 @@
 #include "keyin/dialogs/RecallWindow.h"
 #include "keyin/dialogs/RecallKeypad.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,16 +15,13 @@ using dialogs::Q;
 
 void RecallWindow::AddValueFields(QGridLayout* grid, int perColumn, Values kind) {
     for (size_t i = 0; i < 12; ++i) {
-        TD[i] = new QLabel(this);
-        TD[i]->setObjectName(QString("TD%1").arg(i + 1));
-        DD[i] = new QLineEdit(this);
-        DD[i]->setObjectName(QString("DD%1").arg(i + 1));
+        TD[i] = platform::forms::Named<QLabel>(QString("TD%1").arg(i + 1), this);
+        DD[i] = platform::forms::Named<QLineEdit>(QString("DD%1").arg(i + 1), this);
         if (kind == Values::Editable)
             TD[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
         else
             DD[i]->setReadOnly(true);
-        D[i] = new QLineEdit(this);
-        D[i]->setObjectName(QString("D%1").arg(i + 1));
+        D[i] = platform::forms::Named<QLineEdit>(QString("D%1").arg(i + 1), this);
         D[i]->setVisible(false);
         const int n = static_cast<int>(i);
         grid->addWidget(TD[i], n % perColumn, 2 * (n / perColumn));
@@ -32,11 +30,9 @@ void RecallWindow::AddValueFields(QGridLayout* grid, int perColumn, Values kind)
 }
 
 void RecallWindow::AddSourceOptions(QWidget* parent, const QString& memory, const QString& stack) {
-    Option3D1 = new QRadioButton(memory, parent);
-    Option3D1->setObjectName("Option3D1");
+    Option3D1 = platform::forms::Named<QRadioButton>("Option3D1", memory, parent);
     Option3D1->setChecked(true);
-    Option3D2 = new QRadioButton(stack, parent);
-    Option3D2->setObjectName("Option3D2");
+    Option3D2 = platform::forms::Named<QRadioButton>("Option3D2", stack, parent);
 }
 
 void RecallWindow::ShowCaptions(const std::string& type, const dialogs::MessageText& msg) {

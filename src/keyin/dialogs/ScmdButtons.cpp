@@ -1,4 +1,5 @@
 #include "keyin/dialogs/ScmdButtons.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -9,12 +10,10 @@ namespace keyin {
 ScmdButtons AddScmdButtons(QDialog* dialog, QBoxLayout* layout, const QString& okText,
                            const QString& cancelText, std::function<void()> ok) {
     auto* row = new QHBoxLayout;
-    auto* okButton = new QPushButton(okText, dialog);
-    okButton->setObjectName("scmdOK");
+    auto* okButton = platform::forms::Named<QPushButton>("scmdOK", okText, dialog);
     okButton->setAutoDefault(false);
     okButton->setDefault(true); // Return in the entry presses OK
-    auto* cancelButton = new QPushButton(cancelText, dialog);
-    cancelButton->setObjectName("scmdCancel");
+    auto* cancelButton = platform::forms::Named<QPushButton>("scmdCancel", cancelText, dialog);
     cancelButton->setAutoDefault(false);
     row->addStretch();
     row->addWidget(okButton);

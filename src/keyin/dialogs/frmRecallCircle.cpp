@@ -13,6 +13,7 @@
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace keyin {
@@ -40,8 +41,7 @@ frmRecallCircle::frmRecallCircle(kernel::KernelState& ks, Hooks hooks, QWidget* 
         auto* grid = new QGridLayout(frame);
         auto box = [&](const char* name, const char* caption, int row, bool readOnly) {
             auto* label = new QLabel(caption, frame);
-            auto* edit = new QLineEdit(frame);
-            edit->setObjectName(QString("%1%2").arg(name).arg(i));
+            auto* edit = platform::forms::Named<QLineEdit>(QString("%1%2").arg(name).arg(i), frame);
             edit->setReadOnly(readOnly);
             grid->addWidget(label, row, 0);
             grid->addWidget(edit, row, 1);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/basic/Basic.h"
+#include "platform/forms/NamedControls.h"
 
 namespace keyin {
 
@@ -51,8 +52,7 @@ frmVEKEYIN::frmVEKEYIN(KeyinState& state, Hooks hooks, QWidget* parent)
     : QDialog(parent), s_(state), hooks_(std::move(hooks)) {
     setObjectName("frmVEKEYIN");
     auto* layout = new QVBoxLayout(this);
-    Panel3D4 = new QLabel(this);
-    Panel3D4->setObjectName("Panel3D4");
+    Panel3D4 = platform::forms::Named<QLabel>("Panel3D4", this);
     Panel3D4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     layout->addWidget(Panel3D4);
 
@@ -76,8 +76,8 @@ frmVEKEYIN::frmVEKEYIN(KeyinState& state, Hooks hooks, QWidget* parent)
 
     auto* keypad = new QGridLayout;
     for (int n = 1; n <= 14; ++n) {
-        auto* key = new QPushButton(kKeys[n], this);
-        key->setObjectName(QString("Command3D%1").arg(n));
+        auto* key =
+            platform::forms::Named<QPushButton>(QString("Command3D%1").arg(n), kKeys[n], this);
         key->setFocusPolicy(Qt::NoFocus);
         key->setAutoDefault(false);
         Command3D[static_cast<size_t>(n)] = key;
@@ -98,12 +98,10 @@ frmVEKEYIN::frmVEKEYIN(KeyinState& state, Hooks hooks, QWidget* parent)
     layout->addLayout(body);
 
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(this);
-    Command1->setObjectName("Command1");
+    Command1 = platform::forms::Named<QPushButton>("Command1", this);
     Command1->setAutoDefault(false);
     Command1->setDefault(true); // Return in a field presses OK
-    Command2 = new QPushButton(this);
-    Command2->setObjectName("Command2");
+    Command2 = platform::forms::Named<QPushButton>("Command2", this);
     Command2->setAutoDefault(false);
     buttons->addStretch();
     buttons->addWidget(Command1);

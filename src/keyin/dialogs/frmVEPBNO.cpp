@@ -13,6 +13,7 @@
 #include "keyin/RecallDisplay.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace keyin {
@@ -33,18 +34,16 @@ frmVEPBNO::frmVEPBNO(Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox(this);
     auto* frameLayout = new QHBoxLayout(frame);
-    Label2 = new QLabel(msg(551), frame);
-    Label2->setObjectName("Label2");
-    Text1 = new QLineEdit(frame);
-    Text1->setObjectName("Text1");
+    Label2 = platform::forms::Named<QLabel>("Label2", msg(551), frame);
+    Text1 = platform::forms::Named<QLineEdit>("Text1", frame);
     frameLayout->addWidget(Label2);
     frameLayout->addWidget(Text1);
     layout->addWidget(frame);
     auto* pad = new QGridLayout;
     pad->setObjectName("Panel3D1");
     for (int n = 1; n <= 9; ++n) {
-        auto* key = new QPushButton(QString::number(n), this);
-        key->setObjectName(QString("SSCommand%1").arg(n));
+        auto* key = platform::forms::Named<QPushButton>(QString("SSCommand%1").arg(n),
+                                                        QString::number(n), this);
         key->setAutoDefault(false);
         key->setFocusPolicy(Qt::NoFocus);
         SSCommand[static_cast<size_t>(n)] = key;
@@ -53,10 +52,8 @@ frmVEPBNO::frmVEPBNO(Hooks hooks, QWidget* parent) : QDialog(parent), hooks_(std
         connect(key, &QPushButton::clicked, this,
                 [this, n] { Text1->setText(Text1->text() + QString::number(n)); });
     }
-    SSCommand[10] = new QPushButton("0", this);
-    SSCommand[10]->setObjectName("SSCommand10");
-    SSCommand[12] = new QPushButton("AC", this);
-    SSCommand[12]->setObjectName("SSCommand12");
+    SSCommand[10] = platform::forms::Named<QPushButton>("SSCommand10", "0", this);
+    SSCommand[12] = platform::forms::Named<QPushButton>("SSCommand12", "AC", this);
     for (int n : {10, 12}) {
         SSCommand[static_cast<size_t>(n)]->setAutoDefault(false);
         SSCommand[static_cast<size_t>(n)]->setFocusPolicy(Qt::NoFocus);

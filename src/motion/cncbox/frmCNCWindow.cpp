@@ -8,6 +8,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 
 namespace motion::cncbox {
 namespace b = platform::basic;
@@ -79,8 +80,7 @@ frmCNCWindow::frmCNCWindow(frmCNC& driver, platform::UserPrompt& ui, std::string
 
     auto* speed = new QGroupBox("Speed", this);
     auto* sg = new QHBoxLayout(speed);
-    cmbAxisSP = new QComboBox(speed);
-    cmbAxisSP->setObjectName("cmbAxisSP");
+    cmbAxisSP = platform::forms::Named<QComboBox>("cmbAxisSP", speed);
     cmbAxisSP->addItems({"X", "Y", "Z"});
     sg->addWidget(cmbAxisSP);
     const char* speeds[] = {"10000", "300000", "500"};
@@ -107,8 +107,7 @@ frmCNCWindow::frmCNCWindow(frmCNC& driver, platform::UserPrompt& ui, std::string
     send->addWidget(txtSend, 1);
     send->addWidget(CmdSend);
     top->addLayout(send);
-    txtReceive = new QPlainTextEdit(this);
-    txtReceive->setObjectName("txtReceive");
+    txtReceive = platform::forms::Named<QPlainTextEdit>("txtReceive", this);
     txtReceive->setReadOnly(true);
     top->addWidget(txtReceive, 1);
     CmdExit = Button("CmdExit", "&Exit", this);

@@ -69,18 +69,14 @@ frmRs232Test::frmRs232Test(Rs232TestHost& host, QWidget* parent) : QDialog(paren
     auto* g = new QGridLayout(this);
     Label3[0] = new QLabel(QString::fromUtf8("**傳送區**"), this);
     Label3[1] = new QLabel(QString::fromUtf8("**接收區**"), this);
-    txtSend = new QPlainTextEdit(this);
-    txtSend->setObjectName("txtSend");
-    txtReceive = new QPlainTextEdit(this);
-    txtReceive->setObjectName("txtReceive");
+    txtSend = platform::forms::Named<QPlainTextEdit>("txtSend", this);
+    txtReceive = platform::forms::Named<QPlainTextEdit>("txtReceive", this);
     for (QPlainTextEdit* t : {txtSend, txtReceive})
         t->setReadOnly(true);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName("Text2");
-    Check1 = new QCheckBox(QString::fromUtf8("** 乎略讀取光學尺座標 **"), this);
-    Check1->setObjectName("Check1");
+    Text1 = platform::forms::Named<QLineEdit>("Text1", this);
+    Text2 = platform::forms::Named<QLineEdit>("Text2", this);
+    Check1 = platform::forms::Named<QCheckBox>("Check1",
+                                               QString::fromUtf8("** 乎略讀取光學尺座標 **"), this);
     g->addWidget(Label3[0], 0, 0), g->addWidget(txtSend, 1, 0, 1, 3);
     g->addWidget(Label3[1], 2, 0), g->addWidget(txtReceive, 3, 0, 1, 3);
     g->addWidget(new QLabel("X", this), 4, 0), g->addWidget(Text1, 4, 1);

@@ -17,6 +17,7 @@
 #include "motion/windows/SwitchStatus.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/forms/NamedControls.h"
 #include "platform/profile/Profile.h"
 
 namespace motion {
@@ -66,12 +67,12 @@ frmEdgeIndex::frmEdgeIndex(MotionContext& mc, QWidget* parent) : QDialog(parent)
     gs->addWidget(new QLabel("Reverse"), 0, 1), gs->addWidget(new QLabel("Forward"), 0, 2);
     for (int a = 0; a < 3; ++a) {
         const size_t i = static_cast<size_t>(a);
-        txtsoftlimR[i] = new QLineEdit("-2147483.647");
-        txtsoftlimR[i]->setObjectName(QString("txtsoftlim%1R").arg(kAxis[a]));
-        txtsoftlimF[i] = new QLineEdit("2147483.647");
-        txtsoftlimF[i]->setObjectName(QString("txtsoftlim%1F").arg(kAxis[a]));
-        ComSoftlim[i] = new QPushButton(QString("Enable %1").arg(kAxis[a]));
-        ComSoftlim[i]->setObjectName(QString("ComSoftlim%1").arg(kAxis[a]));
+        txtsoftlimR[i] = platform::forms::Named<QLineEdit>(QString("txtsoftlim%1R").arg(kAxis[a]),
+                                                           "-2147483.647");
+        txtsoftlimF[i] = platform::forms::Named<QLineEdit>(QString("txtsoftlim%1F").arg(kAxis[a]),
+                                                           "2147483.647");
+        ComSoftlim[i] = platform::forms::Named<QPushButton>(QString("ComSoftlim%1").arg(kAxis[a]),
+                                                            QString("Enable %1").arg(kAxis[a]));
         gs->addWidget(new QLabel(kAxis[a]), a + 1, 0);
         gs->addWidget(txtsoftlimR[i], a + 1, 1), gs->addWidget(txtsoftlimF[i], a + 1, 2);
         gs->addWidget(ComSoftlim[i], a + 1, 3);
@@ -81,8 +82,7 @@ frmEdgeIndex::frmEdgeIndex(MotionContext& mc, QWidget* parent) : QDialog(parent)
     // Home: axes, speeds and directions.
     auto* home = new QWidget;
     auto* gh = new QGridLayout(home);
-    auto* move = new QGroupBox("Move Speed");
-    move->setObjectName("frmMove");
+    auto* move = platform::forms::Named<QGroupBox>("frmMove", "Move Speed");
     auto* gm = new QGridLayout(move);
     Checkx = new QCheckBox("X"), Checky = new QCheckBox("Y"), Checkz = new QCheckBox("Z");
     QCheckBox* checks[3] = {Checkx, Checky, Checkz};
@@ -90,8 +90,8 @@ frmEdgeIndex::frmEdgeIndex(MotionContext& mc, QWidget* parent) : QDialog(parent)
         const size_t i = static_cast<size_t>(a);
         checks[a]->setObjectName(QString("Check%1").arg(QString(kAxis[a]).toLower()));
         checks[a]->setChecked(true);
-        SlidSpeed[i] = new QSlider(Qt::Horizontal);
-        SlidSpeed[i]->setObjectName(QString("SlidSpeed%1").arg(kAxis[a]));
+        SlidSpeed[i] =
+            platform::forms::Named<QSlider>(QString("SlidSpeed%1").arg(kAxis[a]), Qt::Horizontal);
         SlidSpeed[i]->setRange(0, 100);
         SlidSpeed[i]->setSingleStep(1);
         SlidSpeed[i]->setPageStep(5);
@@ -114,8 +114,7 @@ frmEdgeIndex::frmEdgeIndex(MotionContext& mc, QWidget* parent) : QDialog(parent)
         connect(ComRD[i], &QPushButton::clicked, this, [this, a] { ComDirection_Click(a, -1); });
     }
     gh->addWidget(sw, 0, 1);
-    auto* pol = new QGroupBox("Polarity of Limit ");
-    pol->setObjectName("Configure");
+    auto* pol = platform::forms::Named<QGroupBox>("Configure", "Polarity of Limit ");
     auto* gp = new QHBoxLayout(pol);
     LimitHigh = new QRadioButton("High"), limitLow = new QRadioButton("Low");
     LimitHigh->setObjectName("LimitHigh"), limitLow->setObjectName("limitLow");

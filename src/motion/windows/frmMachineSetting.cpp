@@ -119,8 +119,8 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
         auto* group = new QButtonGroup(frame);
         for (int k = 0; k < 2; ++k) {
             auto*& o = Option1[i * 2 + static_cast<size_t>(k)];
-            o = new QRadioButton(k == 0 ? "Normal" : "Reverse");
-            o->setObjectName(QString("Option1_%1").arg(a * 2 + k));
+            o = Named<QRadioButton>(QString("Option1_%1").arg(a * 2 + k),
+                                    k == 0 ? "Normal" : "Reverse");
             group->addButton(o);
             h->addWidget(o);
         }
@@ -129,8 +129,7 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
         txtMaxJoy[i] = Named<QLineEdit>(QString("txtMaxJoy%1").arg(kXYZ[a]), this);
         txtLowJoy[i] = Named<QLineEdit>(QString("txtLowJoy%1").arg(kXYZ[a]), this);
         gj->addWidget(txtMaxJoy[i], a + 2, 2), gj->addWidget(txtLowJoy[i], a + 2, 3);
-        Slider1[i] = new QSlider(Qt::Horizontal);
-        Slider1[i]->setObjectName(QString("Slider1_%1").arg(a));
+        Slider1[i] = Named<QSlider>(QString("Slider1_%1").arg(a), Qt::Horizontal);
         Slider1[i]->setRange(0, 100);
         gj->addWidget(Slider1[i], a + 2, 4);
     }
@@ -144,8 +143,7 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
     fr->addRow(Named<QLabel>("JSP0", "Vector Speed"), txtDMC_SP);
     fr->addRow(Named<QLabel>("lblVAC", "Vector Acceleration"), txtVAC);
     fr->addRow(Named<QLabel>("lblVDC", "Vector Deceleration"), txtVDC);
-    auto* fraJog = new QGroupBox("W");
-    fraJog->setObjectName("FraJog");
+    auto* fraJog = Named<QGroupBox>("FraJog", "W");
     auto* fw = new QFormLayout(fraJog);
     fw->addRow("W Acceleration", txtACW);
     fw->addRow("W Deceleration", txtDCW);
@@ -177,8 +175,8 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
         auto* group = new QButtonGroup(frame);
         for (int k = 0; k < 2; ++k) {
             auto*& o = SSOptionMouseMove[static_cast<size_t>(a * 2 + k)];
-            o = new QRadioButton(k == 0 ? "+" : "-");
-            o->setObjectName(QString("SSOptionMouseMove%1_%2").arg(kXYZ[a]).arg(k));
+            o = Named<QRadioButton>(QString("SSOptionMouseMove%1_%2").arg(kXYZ[a]).arg(k),
+                                    k == 0 ? "+" : "-");
             group->addButton(o);
             h->addWidget(o);
             // Selecting an option sets the axis's mouse-jog direction.
@@ -195,14 +193,12 @@ QTabWidget* frmMachineSetting::BuildMotionTabs() {
 QTabWidget* frmMachineSetting::BuildDriveTabs() {
     // Servo gains and the stepper gear ratios.
     auto* tabs2 = tabs2_ = new QTabWidget(this);
-    frmMotorPID = new QGroupBox("PID");
-    frmMotorPID->setObjectName("frmMotorPID");
+    frmMotorPID = Named<QGroupBox>("frmMotorPID", "PID");
     auto* gp = new QGridLayout(frmMotorPID);
     auto* pidAxes = new QButtonGroup(frmMotorPID);
     for (int a = 0; a < 3; ++a) {
         auto*& o = opnPID[static_cast<size_t>(a)];
-        o = new QRadioButton(kXYZ[a]);
-        o->setObjectName(QString("opn%1PID").arg(kXYZ[a]));
+        o = Named<QRadioButton>(QString("opn%1PID").arg(kXYZ[a]), kXYZ[a]);
         pidAxes->addButton(o);
         gp->addWidget(o, 0, a);
         connect(o, &QRadioButton::clicked, this, [this] { ReadAxisPID(); });
@@ -221,11 +217,9 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
     gp->addWidget(cmdSendMotorPID, 4, 2);
     connect(cmdSendMotorPID, &QPushButton::clicked, this, [this] { cmdSendMotorPID_Click(); });
     tabs2->addTab(frmMotorPID, "Servo");
-    FraGear = new QGroupBox("Gear");
-    FraGear->setObjectName("FraGear");
+    FraGear = Named<QGroupBox>("FraGear", "Gear");
     auto* gg = new QFormLayout(FraGear);
-    fraMotor = new QGroupBox("Motor");
-    fraMotor->setObjectName("fraMotor");
+    fraMotor = Named<QGroupBox>("fraMotor", "Motor");
     auto* fm = new QFormLayout(fraMotor);
     txtPulse = Named<QLineEdit>("txtPulse", this),
     txtGearTestMotionSpeed = Named<QLineEdit>("txtGearTestMotionSpeed", this);
@@ -250,8 +244,7 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
 QTabWidget* frmMachineSetting::BuildProbeTabs() {
     // Probe, focus, zoom.
     auto* tabs3 = new QTabWidget(this);
-    FraProbe = new QGroupBox("Probe");
-    FraProbe->setObjectName("FraProbe");
+    FraProbe = Named<QGroupBox>("FraProbe", "Probe");
     auto* fp = new QFormLayout(FraProbe);
     txtReturnSpeed = Named<QLineEdit>("txtReturnSpeed", this),
     txtReturnDist = Named<QLineEdit>("txtReturnDist", this);
@@ -260,8 +253,7 @@ QTabWidget* frmMachineSetting::BuildProbeTabs() {
     fp->addRow("Return Speed", txtReturnSpeed), fp->addRow("Return Distance", txtReturnDist);
     fp->addRow("Search Distance", txtSearchDist), fp->addRow("Measure Speed", txtMeasureSpeed);
     tabs3->addTab(FraProbe, "Probe");
-    auto* focus = new QGroupBox("Auto Focus");
-    focus->setObjectName("fraAutoFocus");
+    auto* focus = Named<QGroupBox>("fraAutoFocus", "Auto Focus");
     auto* gf = new QGridLayout(focus);
     txtFDirection = Named<QLineEdit>("txtFDirection", this);
     txtAutoFocusDist = Named<QLineEdit>("txtAutoFocusDist", this),
@@ -300,8 +292,7 @@ QTabWidget* frmMachineSetting::BuildOtherTabs() {
     fo->addRow("Auto Zoom Model", CmbAutoZoomModel);
     fo->addRow("Motor Type", cmdMotorType);
     fo->addRow("Initial Home ", CmdGoHomeChk);
-    frmMotorControl = new QGroupBox("Motor State");
-    frmMotorControl->setObjectName("frmMotorControl");
+    frmMotorControl = Named<QGroupBox>("frmMotorControl", "Motor State");
     auto* gmc = new QGridLayout(frmMotorControl);
     gmc->addWidget(new QLabel("On"), 0, 1), gmc->addWidget(new QLabel("Off"), 0, 2);
     for (int a = 0; a < 4; ++a) {

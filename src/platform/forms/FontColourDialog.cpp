@@ -1,4 +1,5 @@
 #include "platform/forms/FontColourDialog.h"
+#include "platform/forms/NamedControls.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -15,8 +16,7 @@ FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour,
     : QDialog(parent), colour_(colour) {
     auto* layout = new QVBoxLayout(this);
     // The toolkit's font dialog, shown inside this one without buttons.
-    FontChoice = new QFontDialog(FontDialogStart(font), this);
-    FontChoice->setObjectName("FontChoice");
+    FontChoice = platform::forms::Named<QFontDialog>("FontChoice", FontDialogStart(font), this);
     FontChoice->setWindowFlags(Qt::Widget);
     FontChoice->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     layout->addWidget(FontChoice);
@@ -26,8 +26,7 @@ FontColourDialog::FontColourDialog(const QFont& font, const QColor& colour,
 
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(colourCaption, this);
-    cmdColour = new QPushButton(this);
-    cmdColour->setObjectName("cmdColour");
+    cmdColour = platform::forms::Named<QPushButton>("cmdColour", this);
     cmdColour->setAutoDefault(false);
     cmdColour->setMinimumWidth(60);
     label->setBuddy(cmdColour);

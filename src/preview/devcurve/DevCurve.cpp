@@ -29,28 +29,10 @@ void NormalizeVec(float& x, float& y, float& z) {
 }
 
 const char* CodeOfKind(int16_t kind) {
-    switch (kind) {
-    case 1:
-        return "PT";
-    case 2:
-        return "LI";
-    case 3:
-        return "PL";
-    case 4:
-        return "CI";
-    case 5:
-        return "SP";
-    case 6:
-        return "CY";
-    case 7:
-        return "CO";
-    case 8:
-        return "EL";
-    case 10:
-        return "AR";
-    default:
-        return "";
-    }
+    // Element kinds 1..10; a curve (9) has no code here.
+    static constexpr const char* kCodes[] = {"",   "PT", "LI", "PL", "CI", "SP",
+                                             "CY", "CO", "EL", "",   "AR"};
+    return kind >= 1 && kind <= 10 ? kCodes[kind] : "";
 }
 
 // The points, the connection and the legend of a circle, arc or ellipse.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
@@ -293,48 +294,35 @@ std::array<std::string, 13> ElementPanels(const std::string& kind, const std::ar
     auto f3 = [&](const char* label, double v) {
         return std::string(label) + b::Format(v, "0.000", decimalMark);
     };
-    p[1] = f3("X:", d[1]);
-    p[2] = f3("Y:", d[2]);
-    p[3] = f3("Z:", d[3]);
-    auto lmn = [&] {
-        p[4] = f3("L:", d[4]);
-        p[5] = f3("M:", d[5]);
-        p[6] = f3("N:", d[6]);
+    // Panels `first`, first + 1, ... with these labels, each showing the value
+    // of its own index.
+    auto panels = [&](size_t first, std::initializer_list<const char*> labels) {
+        for (const char* label : labels) {
+            p[first] = f3(label, d[first]);
+            ++first;
+        }
     };
+    panels(1, {"X:", "Y:", "Z:"});
+    // Every kind with an axis or a normal shows its direction.
+    for (const char* directed : {"LI", "CI", "AR", "EL", "PL", "CY", "CO"})
+        if (kind == directed) panels(4, {"L:", "M:", "N:"});
     if (kind == "LI") {
-        lmn();
-        p[7] = f3("H:", d[7]);
-        p[8] = f3("F:", d[8]);
+        panels(7, {"H:", "F:"});
     } else if (kind == "CI") {
-        lmn();
-        p[7] = f3("D:", d[7]);
-        p[8] = f3("F:", d[8]);
+        panels(7, {"D:", "F:"});
     } else if (kind == "AR") {
-        lmn();
         p[7] = f3("R:", d[10] / 2.0);
         double deg = d[11] / kDevPi * 180;
         if (d[11] < 0) deg += 360;
         p[8] = "A:" + b::Format(deg, "0.0", decimalMark);
-    } else if (kind == "EL" || kind == "PL") {
-        lmn();
-        const bool el = kind == "EL";
-        p[7] = f3("L1:", d[7]);
-        p[8] = f3("M1:", d[8]);
-        p[9] = f3("N1:", d[9]);
-        p[10] = f3(el ? "D1:" : "H1:", d[10]);
-        p[11] = f3(el ? "D2:" : "H2:", d[11]);
-        p[12] = f3("F:", d[12]);
+    } else if (kind == "EL") {
+        panels(7, {"L1:", "M1:", "N1:", "D1:", "D2:", "F:"});
+    } else if (kind == "PL") {
+        panels(7, {"L1:", "M1:", "N1:", "H1:", "H2:", "F:"});
     } else if (kind == "CY") {
-        lmn();
-        p[7] = f3("D:", d[7]);
-        p[8] = f3("H:", d[8]);
-        p[9] = f3("F:", d[9]);
+        panels(7, {"D:", "H:", "F:"});
     } else if (kind == "CO") {
-        lmn();
-        p[7] = f3("D:", d[7]);
-        p[8] = f3("H:", d[8]);
-        p[9] = f3("T:", d[9]);
-        p[10] = f3("F:", d[10]);
+        panels(7, {"D:", "H:", "T:", "F:"});
     } else if (kind == "SP") {
         p[4] = f3("D:", d[4]);
         p[7] = f3("F:", d[5]);

@@ -1,11 +1,9 @@
 #include "preview/devcurve/DevPrint.h"
 
-#include <QBuffer>
-#include <QPdfWriter>
 #include <QPrinter>
 
-#include "platform/files/Files.h"
 #include "platform/forms/CatalogueFont.h"
+#include "platform/forms/PdfFile.h"
 #include "preview/devcurve/PainterSurface.h"
 
 namespace preview {
@@ -48,24 +46,12 @@ bool PrintDevPages(const DevPrintChoice& choice, const QString& fontFamily,
             error = "no file name";
             return false;
         }
-        QByteArray bytes;
-        {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter pdf(&buffer);
-            pdf.setPageSize(QPageSize(QPageSize::A4));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            pdf.setResolution(300);
-            QPainter painter;
-            if (!painter.begin(&pdf)) {
-                error = "the document could not be started";
-                return false;
-            }
-            if (!Pages(pdf, painter, choice.copies, fontFamily, compose, error)) return false;
-        }
-        return platform::files::ReplaceFile(
-            choice.pdfFile, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-            &error);
+        return platform::forms::WritePdfFile(
+            choice.pdfFile, QPageSize::A4, 300,
+            [&](QPagedPaintDevice& pdf, QPainter& painter, std::string& why) {
+                return Pages(pdf, painter, choice.copies, fontFamily, compose, why);
+            },
+            error);
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(QString::fromStdString(choice.printer));

@@ -34,11 +34,6 @@ std::string Setting(const std::string& ini, const char* section, const std::stri
         platform::profile::GetPrivateProfileString(section, key, "", 60, ini));
 }
 
-// The record's text lines 1 .. this.
-int16_t LastLine(const ResultRecord& record) {
-    return std::min<int16_t>(record.LineCount, static_cast<int16_t>(record.Lines.size() - 1));
-}
-
 bool IsNumber(const std::string& text) {
     return !text.empty() && platform::basic::IsNumeric(text);
 }
@@ -326,7 +321,7 @@ void PreviewComposer::Preview() {
                 // "Simple Type" shows the grid at each marker line, as the
                 // screen and the printout do.
                 const ResultRecord& r = doc_.Record(rec);
-                const int16_t last = LastLine(r);
+                const int16_t last = r.LastLine();
                 for (int16_t j = 1; j <= last && !stopped_; ++j)
                     if (r.Lines[static_cast<size_t>(j)] == resultdoc::kSectionMarker)
                         DrawDetailGrid(rec, y);
@@ -370,7 +365,7 @@ bool PreviewComposer::TextLine(const std::string& line, int32_t gap, int32_t& y)
 
 void PreviewComposer::DrawResultLinesTolOff(int16_t rec, int32_t& y) {
     const ResultRecord& record = doc_.Record(rec);
-    const int16_t last = LastLine(record);
+    const int16_t last = record.LastLine();
     for (int16_t i = 1; i <= last; ++i) {
         if (stopped_) return;
         const std::string& line = record.Lines[static_cast<size_t>(i)];
@@ -385,7 +380,7 @@ void PreviewComposer::DrawResultLinesTolOff(int16_t rec, int32_t& y) {
 
 void PreviewComposer::DrawResultLinesTolOn(int16_t rec, int32_t& y) {
     const ResultRecord& record = doc_.Record(rec);
-    const int16_t last = LastLine(record);
+    const int16_t last = record.LastLine();
     for (int16_t i = 1; i <= last; ++i) {
         if (stopped_) return;
         const std::string& line = record.Lines[static_cast<size_t>(i)];

@@ -225,14 +225,9 @@ void PutBack(const fs::path& path, const std::optional<std::string>& bytes) {
 } // namespace
 
 const char* MessageSourceName(int16_t language) {
-    switch (language) {
-    case 1:
-        return "VEMOC.MSG";
-    case 2:
-        return "VEMOE.MSG";
-    default:
-        return "VEMOJ.MSG";
-    }
+    // Languages 1 and 2 have catalogues of their own; any other reads VEMOJ.MSG.
+    static constexpr const char* kSources[] = {"VEMOJ.MSG", "VEMOC.MSG", "VEMOE.MSG"};
+    return kSources[language == 1 || language == 2 ? language : 0];
 }
 
 namespace {
