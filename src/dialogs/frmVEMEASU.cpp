@@ -108,8 +108,8 @@ frmVEMEASU::frmVEMEASU(measuring::CommandCycle& cycle, QWidget* parent)
         });
     }
     for (size_t i = 0; i < kValueBoxes.size(); ++i) {
-        const auto [box, name] = kValueBoxes[i];
-        auto* e = platform::forms::Named<QLineEdit>(name, frame1);
+        const auto box = kValueBoxes[i].first;
+        auto* e = platform::forms::Named<QLineEdit>(kValueBoxes[i].second, frame1);
         e->setMaximumWidth(80);
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this,
