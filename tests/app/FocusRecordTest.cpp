@@ -4,7 +4,7 @@
 // controller drives the stage, the corners alone where it does not); the
 // saved program replayed on a part that now lies higher focuses again on the
 // camera's true sharp plane, within 0.04 mm (the fine phase's frames lie
-// about 10 um apart; a fifth of its 0.2 mm range bounds the fitted peak).
+// 20 um apart, paced; a fifth of its 0.2 mm range bounds the fitted peak).
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -38,6 +38,17 @@ struct FocusRecord : ImageProgramFixture {
     bool Replaying() { return ::Replaying(*application); }
     std::string Boxes() { return TakeBoxes(ui); }
     std::string focusBoxes; // the boxes the taught auto focus put up
+    // The program on the controller's stage with the machine's time paced
+    // for the sweep: it stands during each jog and goes on by 0.05 s (more
+    // than one video period) at each saved frame. Left running, the stage
+    // jogs on while the simulated camera renders each frame, so a loaded
+    // computer spreads the frames apart (about 0.8 mm coarse, 0.1 mm fine
+    // at a load of 20) until the fine phase's sharpest frame lies at an end.
+    void StartOnController() {
+        StartCalibrated(kController);
+        ASSERT_TRUE(application->Motion().ControllerOpen());
+        application->AutoTools().SetFramePace(0.05);
+    }
     // Teaches the quick panel's auto focus (texture rating) with the stage
     // at `at`; the taught lines. Without `quickKey` the focus runs behind
     // the key's rating dialog, as a controller set up but not open reaches it.
@@ -71,8 +82,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 TEST_F(FocusRecord, TaughtAutoFocusReplaysAndFocusesOnTheRaisedPart) {
-    StartCalibrated(kController);
-    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_NO_FATAL_FAILURE(StartOnController());
     application->Program().SetHandTicks(true);
     // Bore 1's right wall in the focus window, 0.3 mm above the sharp plane.
     const double sharp = Camera().focusZ;
@@ -136,8 +146,7 @@ TEST_F(FocusRecord, FocusLineWithASpeedBeyondItsRangeEndsTheRun) {
 // camera's true sharp plane; a second press cancelled runs nothing. The
 // stored choice comes back at the next showing.
 TEST_F(FocusRecord, FocusButtonAsksTheRatingThenFocuses) {
-    StartCalibrated(kController);
-    ASSERT_TRUE(application->Motion().ControllerOpen());
+    ASSERT_NO_FATAL_FAILURE(StartOnController());
     const double sharp = Camera().focusZ;
     Machine().SetPosition({110, 80, sharp + 0.3});
     auto press = [&](const char* option, const char* button, bool stored) {
