@@ -49,7 +49,7 @@ float CalArcCos(double& v) {
     const double scaled = v * 1000000;
     if (scaled - std::floor(scaled) >= 0.5) v = (std::floor(scaled) + 1) / 1000000;
     if (std::fabs(v - 1) < 1e-8) return 0;
-    if (v == -1) return 3.1415927f;
+    if (v == -1) return platform::basic::kPiF;
     return static_cast<float>(std::atan(-v / std::sqrt(std::fabs(1 - v * v))) + 1.5708);
 }
 

@@ -126,7 +126,7 @@ void Dxf::ArcElem(const DrawElem& e) {
     const V3 c = Point(At(e, 0));
     const float start = static_cast<float>(CalPolarAngle(s.x, s.y));
     float end = start + e.D[10];
-    if (end > 6.2831855f) end = static_cast<float>(end - platform::basic::kTwoPi);
+    if (end > platform::basic::kTwoPiF) end = static_cast<float>(end - platform::basic::kTwoPi);
     Pair(" 0", "ARC");
     Pair(" 8", "0");
     Xyz(" 10", " 20", " 30", c);

@@ -173,7 +173,7 @@ bool FieldSized(ToolSet& c, double dx, double dy) {
     imagetools::IsClockwiseTurn(T1.x, T1.y, T2.x, T2.y, T3.x, T3.y, right);
     if (!right) {
         A += imagetools::kPi;
-        if (static_cast<float>(A) >= 6.2831855f) A -= imagetools::kTwoPi;
+        if (static_cast<float>(A) >= platform::basic::kTwoPiF) A -= imagetools::kTwoPi;
     }
     c.FieldToolAngle = static_cast<float>(A);
     return true;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/basic/Pi.h"
+
 namespace imagetools {
 namespace {
 
@@ -79,8 +81,8 @@ void DrawSurface::Arc(float cx, float cy, float r, double start, double end, int
     QPainter p;
     if (!Begin(p, Pen(colorIndex))) return;
     double span = end - start;
-    if (span < 0) span += 2 * M_PI;
-    const double deg16 = 180.0 / M_PI * 16;
+    if (span < 0) span += platform::basic::kTwoPi;
+    const double deg16 = 180.0 / platform::basic::kPi * 16;
     const float a = std::abs(r);
     p.drawArc(QRectF(cx - a, cy - a, 2 * a, 2 * a), static_cast<int>(std::lround(start * deg16)),
               static_cast<int>(std::lround(span * deg16)));

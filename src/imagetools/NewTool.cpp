@@ -122,7 +122,7 @@ double FieldBand(ToolSet& t, DrawSurface& s) {
         if (a >= kTwoPi) a -= kTwoPi;
     }
     double u = F(a + kPi);
-    if (u > 6.2831855f) u -= kTwoPi;
+    if (u > kTwoPiF) u -= kTwoPi;
     const float d = F(Dist(p[2], p[1])), d2 = F(Dist(p[4], p[1]));
     if (!FieldDrawArrowHead(s, p, 0)) return a;
     s.Line(p[2].x, p[2].y, p[5].x, p[5].y);

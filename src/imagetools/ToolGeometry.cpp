@@ -5,9 +5,7 @@
 namespace imagetools {
 namespace {
 
-constexpr float kHalfPiF = 1.5707964f; // pi / 2 as a 32-bit float
-constexpr float kPiF = 3.1415927f;
-constexpr float kThreeHalfPiF = 4.712389f;
+constexpr float kThreeHalfPiF = static_cast<float>(3 * kHalfPi); // 4.712389f
 
 double Dist(const PtF& a, const PtF& b) {
     return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);

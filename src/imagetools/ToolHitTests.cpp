@@ -410,7 +410,7 @@ int16_t QueryMousePos(ToolSet& t, DrawSurface& s, float x, float y) {
         if (InFieldStraight(t, x, y)) return select(7, 7);
         const double ang = t.FieldToolAngle;
         double tt = ang + kPi;
-        if (tt > 6.2831855f) tt -= kTwoPi;
+        if (tt > kTwoPiF) tt -= kTwoPi;
         const double r = std::max(t.FieldToolR1, t.FieldToolR2);
         const PtF c1{t.FieldToolX1, t.FieldToolY1}, c2{t.FieldToolPtX, t.FieldToolPtY};
         auto fig = [&](const PtF& c) { return kTwoPi - Arccos(x - c.x, y - c.y); };

@@ -23,8 +23,11 @@ struct PtF {
 using ShapePoints = std::array<PtF, 17>;
 
 using platform::basic::kHalfPi;
+using platform::basic::kHalfPiF;
 using platform::basic::kPi;
+using platform::basic::kPiF;
 using platform::basic::kTwoPi;
+using platform::basic::kTwoPiF;
 
 // Screen mouse pointer kinds the tool routines set.
 inline constexpr int16_t kPointerDefault = 0;

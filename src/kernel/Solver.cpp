@@ -111,7 +111,7 @@ float CalVecAngle(float x, float y) {
             t = kTwoPi - t;
         return static_cast<float>(t);
     }
-    return y > 0 ? static_cast<float>(kHalfPi) : 4.712389f;
+    return y > 0 ? platform::basic::kHalfPiF : static_cast<float>(3 * kHalfPi);
 }
 
 float ArcCosRound(double& x) {
@@ -121,7 +121,7 @@ float ArcCosRound(double& x) {
     const double whole = std::trunc(scaled);
     if (scaled - whole >= 0.5) x = (whole + 1) / 1e6;
     if (std::fabs(x - 1) <= 1e-8) return 0.0f;
-    if (x == -1.0) return 3.1415927f;
+    if (x == -1.0) return platform::basic::kPiF;
     return static_cast<float>(std::atan(-x / std::sqrt(std::fabs(1 - x * x))) + kHalfPi);
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/basic/Pi.h"
+
 namespace marks {
 namespace {
 
@@ -426,7 +428,7 @@ void MarkEditor::EdgeDragFeedback(float& x, float& y) {
         RestorePen();
         return;
     } else {
-        const double a = x == mx ? (y > my ? M_PI / 2 : -M_PI / 2)
+        const double a = x == mx ? (y > my ? platform::basic::kHalfPi : -platform::basic::kHalfPi)
                                  : std::atan((static_cast<double>(y) - my) / (x - mx));
         const double t = std::atan(slope);
         const double L = std::hypot(static_cast<double>(x) - mx, static_cast<double>(y) - my) *

@@ -77,7 +77,7 @@ float CalArcCos(double& x, int16_t& flag) {
     const double m = x * 1000000.0;
     if (m - std::trunc(m) >= 0.5) x = (std::trunc(m) + 1) / 1000000.0;
     if (std::fabs(x - 1) <= 1e-8) return 0;
-    if (x == -1) return 3.1415927f;
+    if (x == -1) return platform::basic::kPiF;
     return static_cast<float>(std::atan(-x / std::sqrt(std::fabs(1 - x * x))) + 1.5708);
 }
 

@@ -69,12 +69,12 @@ float PositionAngle(float u, float v) {
     }
     if (v == 0.0f) return 0.0f;
     if (v > 0) return static_cast<float>(kPi / 2);
-    return static_cast<float>(9.42477796076937 / 2);
+    return static_cast<float>(3 * kPi / 2);
 }
 
 float SlopeAngle(float du, float dv) {
     if (du != 0.0f) return static_cast<float>(std::atan(static_cast<double>(dv / du)));
-    return kPiSingle;
+    return platform::basic::kPiF; // no slope
 }
 
 float InPlaneLineDist(float pu, float pv, float du, float dv) {

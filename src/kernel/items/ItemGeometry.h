@@ -61,7 +61,4 @@ inline bool IsZero(const Vec3d& a) {
     return a[0] == 0 && a[1] == 0 && a[2] == 0;
 }
 
-// The 32-bit pi that the angle items write where a direction has no slope.
-constexpr float kPiSingle = 3.1415927f;
-
 } // namespace kernel::items

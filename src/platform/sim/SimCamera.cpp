@@ -23,6 +23,7 @@ double CircleDistance(double x, double y, double cx, double cy, double r) {
 
 // Near the outline only; far away the sign is what counts.
 double EllipseDistance(double x, double y, const EllipticBoss& e) {
+    // The simulated part's own geometry, in full precision.
     const double a = e.angleDeg * M_PI / 180;
     const double dx = x - e.cx, dy = y - e.cy;
     const double u = dx * std::cos(a) + dy * std::sin(a);
