@@ -23,7 +23,7 @@ struct ProbeCalContext {
     std::function<float()> sphereDia;
     // With a motorised probe head: stores the calibration into the position
     // table's row of the head's orientation.
-    std::function<void()> headStore;
+    std::function<void()> headStore{};
 };
 
 void StartProbeCal(measuring::CommandCycle& c);

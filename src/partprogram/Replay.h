@@ -156,8 +156,8 @@ private:
     // the memory row its own n-th element step was stored in.
     struct RunElements {
         int32_t first = 0;
-        std::set<int> stored;
-        std::map<int, int> byStep; // element step (1-based) -> memory row
+        std::set<int> stored{};
+        std::map<int, int> byStep{}; // element step (1-based) -> memory row
     } runElements_;
 };
 

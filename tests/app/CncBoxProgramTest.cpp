@@ -442,7 +442,9 @@ TEST_F(CncBoxProgram, ASilentOrLateBoxAtTheEndOfARunIsSaidAloudAndTheProgramGoes
         ASSERT_TRUE(TickToEnd(*application, 20));
         EXPECT_EQ(Box().Count("VCMD") - before, c.vcmdSends);
         EXPECT_EQ(ShownCount(1832), c.shown1832);
-        if (c.shown1832) EXPECT_NE(ui.shown.back().text.find("VCMD"), std::string::npos);
+        if (c.shown1832) {
+            EXPECT_NE(ui.shown.back().text.find("VCMD"), std::string::npos);
+        }
 
         // The box talks again: the counters follow it and its keys act.
         Box().silent = false;

@@ -116,11 +116,12 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     std::vector<std::string> boxes;
     for (const auto& s : ui.shown)
         boxes.push_back(s.text);
-    if (*c.report)
+    if (*c.report) {
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), c.report), 1)
             << ::testing::PrintToString(boxes);
-    else if (c.replaced.empty())
+    } else if (c.replaced.empty()) {
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    }
     if (!c.replaced.empty()) {
         // One box at the end of the start names the file and each key
         // replaced, with the value found.

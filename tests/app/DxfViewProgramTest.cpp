@@ -635,7 +635,9 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     for (const std::string& l : taught) {
         if (l.rfind("[", 0) == 0) ++records;
         // The camera stays at the height it stood at: the drawing has none.
-        if (l.rfind("G01", 0) == 0) EXPECT_NE(l.find(" Z0030.000"), std::string::npos) << l;
+        if (l.rfind("G01", 0) == 0) {
+            EXPECT_NE(l.find(" Z0030.000"), std::string::npos) << l;
+        }
     }
     EXPECT_EQ(records, 3) << all;
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;

@@ -340,7 +340,9 @@ TEST_F(FocusProgram, FocusBetweenLimitsRefusesALimitThatIsNoNumber) {
         w.cmdAutoFocusStart();
         ASSERT_EQ(ui.shown.size(), c.asked + 1) << c.typed.front();
         EXPECT_EQ(ui.shown[0].text, application->Image().GetMsgText(1809));
-        if (c.asked == 2) EXPECT_EQ(ui.shown[1].text, application->Image().GetMsgText(1810));
+        if (c.asked == 2) {
+            EXPECT_EQ(ui.shown[1].text, application->Image().GetMsgText(1810));
+        }
         EXPECT_EQ(ui.shown.back().text, application->Image().GetMsgText(1812));
         EXPECT_NEAR(Machine().Position().z, at.z, 1e-9);
         EXPECT_FALSE(Machine().Moving());

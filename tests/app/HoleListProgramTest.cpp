@@ -180,7 +180,9 @@ TEST_F(HoleListProgram, DamagedListsAreRefusedWholeAndTheInputKept) {
         const std::string box = ui.shown[0].text;
         EXPECT_EQ(box.rfind(Message(c.message), 0), 0u) << box;
         EXPECT_NE(box.find(Message(1652)), std::string::npos) << box;
-        if (*c.line) EXPECT_NE(box.find(Message(1651) + " " + c.line), std::string::npos) << box;
+        if (*c.line) {
+            EXPECT_NE(box.find(Message(1651) + " " + c.line), std::string::npos) << box;
+        }
         EXPECT_EQ(box.find(Message(1448)), std::string::npos);
         ui.shown.clear();
         filefaults::Clear();

@@ -261,8 +261,9 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
         ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
         const std::string& box = ui.shown[0].text;
         EXPECT_NE(box.find(std::string("\"") + c.line + "\""), std::string::npos) << box;
-        if (!c.beforeTheRun)
+        if (!c.beforeTheRun) {
             EXPECT_NE(box.find(shell::GetMsgText(1765) + " " + c.field), std::string::npos) << box;
+        }
         EXPECT_EQ(Sim().Received().size(), sent);
         EXPECT_EQ(Sim().Levels()[0], 100);
         EXPECT_EQ(application->MeasuringWindow()->LightLevels()[0], 100);

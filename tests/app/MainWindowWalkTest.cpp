@@ -73,9 +73,9 @@ struct Seen {
 // change of that kind), what the operator does before and after it.
 struct Row {
     std::function<std::string()> expected;
-    std::function<void()> before, after;
-    int answer = 0;             // the answer to its question box, 0 for the default
-    std::function<bool()> done; // its work, where no window or box shows it
+    std::function<void()> before{}, after{};
+    int answer = 0;               // the answer to its question box, 0 for the default
+    std::function<bool()> done{}; // its work, where no window or box shows it
 };
 
 struct MainWindowWalk : ProgramFixture {
@@ -198,16 +198,17 @@ struct MainWindowWalk : ProgramFixture {
         hand.start();
         choose();
         const int looked = looks;
-        QTest::qWaitFor([&] { return looks >= looked + 2; }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return looks >= looked + 2; }, 60000));
+        // What it saw is checked by the caller; here the walk only waits for it.
         if (enough)
-            QTest::qWaitFor(
+            static_cast<void>(QTest::qWaitFor(
                 [&] {
                     Seen now = seen;
                     for (const std::string& w : Changes(b, item))
                         now.what.push_back(w);
                     return enough(now);
                 },
-                60000);
+                60000));
         hand.stop();
         for (const std::string& w : Changes(b, item)) {
             seen.what.push_back(w);

@@ -124,7 +124,9 @@ TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
         EXPECT_EQ(Sim().Turns(), 0);
         Pick(w.comboSetting[0], "15.0");
         EXPECT_EQ(Sim().Received().substr(Sim().Received().size() - 13), "A15.0B30.0\rU\r");
-        if (w.Turning()) EXPECT_FALSE(w.mainFrame->isEnabled()); // one command at a time
+        if (w.Turning()) {
+            EXPECT_FALSE(w.mainFrame->isEnabled());
+        } // one command at a time
         ASSERT_TRUE(TurnDone(w));
         EXPECT_EQ(Sim().A(), 15);
         EXPECT_EQ(Sim().B(), 30);
@@ -253,7 +255,9 @@ TEST_F(ProbeHeadProgram, HeadFaultsEndWithAMessageAndAUsableWindow) {
                     ASSERT_EQ(ui.shown.size(), 1u) << c.name << TakeBoxes(ui);
                     EXPECT_EQ(ui.shown[0].text.substr(0, Msg(c.msg).size()), Msg(c.msg)) << c.name;
                     ui.shown.clear();
-                    if (c.refuse) EXPECT_EQ(Sim().B(), 30); // not turned
+                    if (c.refuse) {
+                        EXPECT_EQ(Sim().B(), 30);
+                    } // not turned
                 }
             },
             false);

@@ -347,7 +347,9 @@ TEST_F(ControllerTools, CircleTwoPassBoxArcAndPointClickReplayFromAnotherPlace) 
         // taught one was the click itself: half a pixel.
         const double tol = (i == 0 ? 0.5 : i == 1 ? 1.5 : 0.2) * kPx;
         EXPECT_NEAR(e.V1, taught[i].V1, tol);
-        if (i != 2) EXPECT_NEAR(e.V2, taught[i].V2, tol);
+        if (i != 2) {
+            EXPECT_NEAR(e.V2, taught[i].V2, tol);
+        }
     }
     // Against the truth; the controller's scales read the stage's own
     // positions.

@@ -133,7 +133,7 @@ struct ReplayTwoBores : MotorisedStageFixture {
         ASSERT_NE(recall, nullptr);
         Click(recall->Option3D1);
         const QSize opened = recall->size();
-        for (const std::string number : {std::to_string(first), std::to_string(first + 1)}) {
+        for (const std::string& number : {std::to_string(first), std::to_string(first + 1)}) {
             Type(recall->Text1, QString::fromStdString(number));
             ASSERT_EQ(recall->Text3->text().toStdString(), "CI") << "element " << number;
             // The dialog as it opened holds the element's values.

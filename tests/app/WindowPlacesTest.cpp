@@ -106,10 +106,11 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     QCoreApplication::processEvents();
     QWidget* panel = application->MeasuPanel();
     ExpectInView(panel, "the output-item panel");
-    if (panel)
+    if (panel) {
         EXPECT_FALSE(panel->frameGeometry().intersects(Global(vemm)))
             << "the output-item panel at " << Text(panel->frameGeometry())
             << " over the measuring window at " << Text(Global(vemm));
+    }
     const Vec3 bore{100, 80, -5};
     const char* towards[] = {"+X", "+Y", "-X", "-Y"};
     auto left = [&] {

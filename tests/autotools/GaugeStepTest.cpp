@@ -76,14 +76,17 @@ TEST(GaugeStep, OffsetsOnlyAgainstMagnificationOneAndTheRepeatNamed) {
             const bool written =
                 std::find(run.written.begin(), run.written.end(), m) != run.written.end();
             if (!written) {
-                if (m != 3) EXPECT_EQ(x, "none") << m;
+                if (m != 3) {
+                    EXPECT_EQ(x, "none") << m;
+                }
                 continue;
             }
             // One bore through one lens: the centres agree within 0.1 px.
             EXPECT_NEAR(std::stod(x), 0, 0.0125) << m;
         }
         // The next scan uses the new offsets without a restart.
-        if (std::find(run.written.begin(), run.written.end(), 3) != run.written.end())
+        if (std::find(run.written.begin(), run.written.end(), 3) != run.written.end()) {
             EXPECT_NEAR(edge.For(3).GaugeConcircleOffsetX, 0, 0.0125);
+        }
     }
 }

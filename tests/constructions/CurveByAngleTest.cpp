@@ -295,8 +295,9 @@ TEST_F(CurvePointFinish, UnreadableCurvesAreReportedAndPushNothing) {
         EXPECT_EQ(ks.ElemStack[1].Type, "LI");
         EXPECT_EQ(host.taught, taught);
         ASSERT_EQ(prompt.shown.size(), c.box ? 1u : 0u);
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(prompt.shown[0].text.rfind("The error message for error number ", 0), 0u);
+        }
     }
     // A drawing element that is no curve is passed over.
     host.drawing = {1};

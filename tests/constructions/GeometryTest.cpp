@@ -61,7 +61,9 @@ void Expect(const std::string& name, const Outcome& got, const Want& want, doubl
     ASSERT_FALSE(got.failure.has_value()) << "message " << got.failure->message;
     ASSERT_EQ(got.push.size(), want.push.size());
     for (size_t k = 0; k < want.push.size(); ++k) {
-        if (k < want.types.size()) EXPECT_EQ(got.push[k].Type, want.types[k]) << k;
+        if (k < want.types.size()) {
+            EXPECT_EQ(got.push[k].Type, want.types[k]) << k;
+        }
         for (size_t i = 0; i < want.push[k].size(); ++i)
             EXPECT_NEAR(got.push[k].V(static_cast<int>(i) + 1), want.push[k][i], tol)
                 << "record " << k << " V" << i + 1;

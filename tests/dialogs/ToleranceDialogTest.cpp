@@ -91,7 +91,9 @@ TEST(ToleranceDialog, JudgementEdges) {
         const bool oneSided = c.upper == nullptr;
         EXPECT_EQ(dlg.UpperTol->isHidden(), oneSided) << c.name;
         EXPECT_EQ(dlg.Panel3D3->text().toStdString(), Msg(oneSided ? 1094 : 331));
-        if (oneSided) EXPECT_EQ(dlg.UpperTol->text().toStdString(), kernel::kOneSidedMarker);
+        if (oneSided) {
+            EXPECT_EQ(dlg.UpperTol->text().toStdString(), kernel::kOneSidedMarker);
+        }
         QTest::keyClicks(dlg.txtNominal, c.nominal);
         if (!oneSided) {
             dlg.UpperTol->setText(c.upper);

@@ -104,7 +104,9 @@ TEST(FocusArea, EdgesOfTheWindow) {
         EXPECT_EQ(r.fits.size(), c.fits) << c.name;
         EXPECT_EQ(r.corner, c.corner) << c.name;
         EXPECT_EQ(Marked(a, 0, 0, 1000, 1000), c.type == 1 ? 0 : a.FocusMaskCount) << c.name;
-        if (c.type == 1) EXPECT_EQ(a.FocusMaskCount, 77) << c.name;
+        if (c.type == 1) {
+            EXPECT_EQ(a.FocusMaskCount, 77) << c.name;
+        }
         const std::string name = c.name;
         if (r.fits.size() != c.fits) continue;
         if (name == "vertical") {
@@ -133,7 +135,9 @@ TEST(FocusArea, EdgesOfTheWindow) {
                     off += std::abs(x - 50) > 6 && std::abs(y - 70) > 6 ? a.Mask(x, y) : 0;
             EXPECT_GT(off, 0);
         }
-        if (name == "uniform") EXPECT_EQ(a.FocusMaskCount, 99 * 99);
+        if (name == "uniform") {
+            EXPECT_EQ(a.FocusMaskCount, 99 * 99);
+        }
     }
 }
 

@@ -133,6 +133,8 @@ TEST(FocusValue, HundredthsShownOrRefused) {
     for (const Case& c : cases) {
         std::string t;
         EXPECT_EQ(HundredthsText(c.v, t), c.ok) << c.v;
-        if (c.ok) EXPECT_EQ(t, c.text) << c.v;
+        if (c.ok) {
+            EXPECT_EQ(t, c.text) << c.v;
+        }
     }
 }

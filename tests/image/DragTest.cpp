@@ -279,7 +279,9 @@ TEST_F(ShapeDrag, ParallelMovesTurnsAboutTheOppositeCornerAndShiftsASide) {
         Gesture({270, 150}, {{240, 150}, {x, 150}}, {x, 150});
         const double across =
             imagetools::PtLineDist(Corner(1), Corner(2), Corner(3).x, Corner(3).y);
-        if (x < 130) EXPECT_NEAR(across, 10, 1e-3);
+        if (x < 130) {
+            EXPECT_NEAR(across, 10, 1e-3);
+        }
         // The sides meeting it keep their direction.
         EXPECT_NEAR(std::atan2(Corner(3).y - Corner(2).y, Corner(3).x - Corner(2).x),
                     std::atan2(20, 160), 1e-4)

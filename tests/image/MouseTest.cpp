@@ -352,7 +352,9 @@ TEST_F(Mouse, RotationDialogTurnsTheWorkAxesOnlyForAnEditedAngle) {
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(w->CrossAngle, c.angle);
         ASSERT_EQ(host.turns.size(), n + (c.turned ? 1 : 0));
-        if (c.turned) EXPECT_NEAR(host.turns.back(), double(before) - c.angle, 1e-7);
+        if (c.turned) {
+            EXPECT_NEAR(host.turns.back(), double(before) - c.angle, 1e-7);
+        }
     }
     EXPECT_EQ(host.turns.size(), turns + 1);
 }

@@ -276,8 +276,12 @@ TEST(EdgeFinder, CandidateLevels) {
         t.f.SearchState = 1;
         t.f.FindEdgeOnScanLine(100, 50, 159, 50);
         EXPECT_EQ(t.f.EdgeFoundFlag, c.found) << c.rule;
-        if (c.found == 1 && c.x > 0) EXPECT_NEAR(t.f.EdgePtX, c.x, 0.6) << c.rule;
-        if (c.found == 1 && c.x == 0) EXPECT_LT(t.f.EdgePtX, 128) << c.rule;
+        if (c.found == 1 && c.x > 0) {
+            EXPECT_NEAR(t.f.EdgePtX, c.x, 0.6) << c.rule;
+        }
+        if (c.found == 1 && c.x == 0) {
+            EXPECT_LT(t.f.EdgePtX, 128) << c.rule;
+        }
     }
 }
 
@@ -310,7 +314,9 @@ TEST(EdgeFinder, RelativeLevelAndEndsOfRuns) {
         t.f.EdgeAtEndAllowed = c.atEnd;
         t.f.FindEdgeOnScanLine(100, 50, c.x2, 50);
         EXPECT_EQ(t.f.EdgeFoundFlag, c.found) << c.what;
-        if (c.found == 1) EXPECT_NEAR(t.f.EdgePtX, c.x, 0.01) << c.what;
+        if (c.found == 1) {
+            EXPECT_NEAR(t.f.EdgePtX, c.x, 0.01) << c.what;
+        }
         EXPECT_EQ(t.f.EdgeAtEndAllowed, 0) << c.what;
     }
 }

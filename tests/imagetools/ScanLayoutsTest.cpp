@@ -78,7 +78,9 @@ TEST(BandScan, LinesRunBetweenTheSidesInScanOrderAndGapsLeaveNoRow) {
     ASSERT_EQ(rig.fits.calls, std::vector<std::string>{"line 18"});
     for (size_t i = 0; i < rig.fits.rows.size(); ++i) {
         EXPECT_NEAR(rig.fits.rows[i][0], 200.3, 0.1) << i;
-        if (i > 0) EXPECT_GT(rig.fits.rows[i][1], rig.fits.rows[i - 1][1]);
+        if (i > 0) {
+            EXPECT_GT(rig.fits.rows[i][1], rig.fits.rows[i - 1][1]);
+        }
     }
     EXPECT_EQ(rig.fits.rows.front()[1], 100);
     EXPECT_EQ(rig.fits.rows.back()[1], 140);

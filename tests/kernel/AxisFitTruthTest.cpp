@@ -133,7 +133,9 @@ protected:
         return false;
     }
     void ExpectScatteredSixRefused(const Table& t, bool exactMayFit) {
-        if (!exactMayFit) EXPECT_EQ(t.ok[0], 0) << t.name << ": six scattered points fitted";
+        if (!exactMayFit) {
+            EXPECT_EQ(t.ok[0], 0) << t.name << ": six scattered points fitted";
+        }
         EXPECT_EQ(t.failed[0], 0) << t.name << ": six scattered points not ill-conditioned";
     }
 

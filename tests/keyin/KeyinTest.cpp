@@ -96,7 +96,9 @@ TEST(KeyinField, TheTestTakesWholeNumbersInTheSystemFormatWithinSinglePrecision)
     for (const Case& c : cases) {
         const auto v = keyin::ReadKeyinField(c.text, c.mark);
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text << " mark " << c.mark;
-        if (v) EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+        }
     }
 }
 

@@ -70,8 +70,9 @@ TEST_F(Periphery, PanelClicksToggleTheirSwitches) {
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
     EXPECT_EQ(Text(Label("Panel3D5")), "m389");
     EXPECT_TRUE(cycle.Model().PrintDoc.empty());
-    if (!measuring::HasSystemPrinter())
+    if (!measuring::HasSystemPrinter()) {
         EXPECT_NE(PdfText(home.file("Lines.pdf")).find("No. 1 Circle"), std::string::npos);
+    }
     QTest::mouseClick(Label("Panel3D4"), Qt::LeftButton);
     EXPECT_EQ(Text(Label("Panel3D5")), "m451");
     // Lines still in the document when the window unloads go out then.
@@ -79,8 +80,9 @@ TEST_F(Periphery, PanelClicksToggleTheirSwitches) {
     window.PrintPdfFile = home.file("AtEnd.pdf").string();
     window.Form_Unload();
     EXPECT_TRUE(cycle.Model().PrintDoc.empty());
-    if (!measuring::HasSystemPrinter())
+    if (!measuring::HasSystemPrinter()) {
         EXPECT_NE(PdfText(home.file("AtEnd.pdf")).find("No. 2 Line"), std::string::npos);
+    }
 
     cycle.Model().Text1 = "No. 1\r\n";
     QTest::mouseClick(Label("Panel3D24"), Qt::LeftButton);

@@ -16,7 +16,9 @@ TEST(ReplyRule, ValueEndsAtTheFirstCrStandingSecondOrLater) {
     for (const Case& c : cases) {
         double v = -99;
         EXPECT_EQ(motion::ReplyValue(c.reply, v), c.read) << c.reply;
-        if (c.read) EXPECT_EQ(v, c.value) << c.reply;
+        if (c.read) {
+            EXPECT_EQ(v, c.value) << c.reply;
+        }
     }
 }
 

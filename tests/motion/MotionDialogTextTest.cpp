@@ -16,7 +16,9 @@ TEST(MotionDialogText, TypedValuesAndTheTaughtLine) {
     for (const Case& c : cases) {
         float v = 0;
         EXPECT_EQ(motion::TypedValue(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_FLOAT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(v, c.value) << c.text;
+        }
     }
     float x = 0;
     ASSERT_TRUE(motion::TypedValue("12,5", x));

@@ -121,7 +121,9 @@ TEST_F(HomeWindow, SearchPerTickedAxes) {
             const int e = c.end[static_cast<size_t>(a)];
             const double mark = e > 0 ? ax.travelMax - inset : ax.travelMin + inset;
             EXPECT_NEAR(at[a], e == 0 ? from[a] : mark, 1e-6) << a;
-            if (e != 0) EXPECT_EQ(lib.Variable(flags[a]), 1) << a;
+            if (e != 0) {
+                EXPECT_EQ(lib.Variable(flags[a]), 1) << a;
+            }
         }
     }
 }

@@ -231,6 +231,8 @@ TEST_F(LensChangerTest, ChangeCommandOutcomes) {
         EXPECT_EQ(r.lens.ScaleNo, c.scaleNo);
         EXPECT_EQ(r.shown.empty() ? "" : r.shown.front(), c.message);
         EXPECT_EQ(r.buttons, (std::vector<bool>{false, true}));
-        if (c.message.empty()) EXPECT_EQ(r.changer.Lens(), c.to);
+        if (c.message.empty()) {
+            EXPECT_EQ(r.changer.Lens(), c.to);
+        }
     }
 }

@@ -76,6 +76,8 @@ TEST(LensQuery, RepliesRequestsAndTheBoundOfTheWait) {
         EXPECT_EQ(a.shown, c.shown);
         EXPECT_EQ(lensNo, c.lensNo);
         EXPECT_EQ(ch.requests, c.requests);
-        if (!c.answered) EXPECT_NEAR(ch.now - 100, kLensQueryGiveUp, 1e-3);
+        if (!c.answered) {
+            EXPECT_NEAR(ch.now - 100, kLensQueryGiveUp, 1e-3);
+        }
     }
 }

@@ -128,7 +128,9 @@ TEST(SetScaleDialog, NoLensTableAndTheLensChangersPairing) {
         std::ifstream in(s.home.file("Tav25D.INI"));
         const std::string file((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(file.find("NCNT") == std::string::npos, *k.written == '\0') << file;
-        if (*k.written) EXPECT_NE(file.find(k.written), std::string::npos) << file;
+        if (*k.written) {
+            EXPECT_NE(file.find(k.written), std::string::npos) << file;
+        }
         EXPECT_EQ(s.o.Lens.ScaleChosen, 0);
     }
 }

@@ -215,9 +215,10 @@ TEST_F(ReplayRun, EachLineKindAsksTheMachineForWhatItSays) {
         ExpectCalls(c.calls);
         EXPECT_EQ(lineNo, c.lineNoAfter);
         EXPECT_EQ(Running(), c.runs);
-        if (c.runs)
+        if (c.runs) {
             for (const std::string& call : host.calls)
                 EXPECT_EQ(call.rfind("Ask", 0), std::string::npos) << call;
+        }
     }
 }
 

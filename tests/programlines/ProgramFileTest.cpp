@@ -150,7 +150,9 @@ TEST(ProgramFile, CheckedWholeBeforeARun) {
         ASSERT_TRUE(fault);
         EXPECT_EQ(fault->line, c.line);
         EXPECT_FALSE(fault->why.empty());
-        if (c.text) EXPECT_EQ(fault->text, c.text);
+        if (c.text) {
+            EXPECT_EQ(fault->text, c.text);
+        }
         for (char ch : fault->text)
             EXPECT_TRUE(ch >= 0x20 && ch < 0x7f);
         EXPECT_LE(fault->text.size(), 83u);

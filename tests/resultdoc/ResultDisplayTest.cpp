@@ -76,7 +76,8 @@ protected:
     }
     // The platform's right click on the text.
     void RightClick() {
-        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10));
+        const QPoint at(10, 10);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, win.Text1->viewport()->mapToGlobal(at));
         QApplication::sendEvent(win.Text1->viewport(), &e);
     }
     QColor TextColour() const { return win.Text1->palette().color(QPalette::Text); }

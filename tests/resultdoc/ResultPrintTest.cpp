@@ -170,7 +170,9 @@ TEST(ResultPrint, PageBreaksAtTheLimitAndOnePixelPast) {
         int32_t y = 100; // "A" ends at 125 = 185 - 60
         printer.PrintRecordLines(no, y);
         EXPECT_EQ(sink.PageOf("B"), broke ? 2 : 1) << height;
-        if (broke) EXPECT_EQ(sink.FindText("B")->y, 30);
+        if (broke) {
+            EXPECT_EQ(sink.FindText("B")->y, 30);
+        }
     }
 }
 

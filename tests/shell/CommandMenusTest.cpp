@@ -63,8 +63,9 @@ TEST_F(MenuFixture, EveryMenuItemCarriesItsCode) {
     for (const auto& m : shell::ElementMenuCommands()) {
         const std::string item = m.item;
         if (item.rfind("mPRG", 0) == 0 || item.rfind("mPrg", 0) == 0 ||
-            item.rfind("mnuPrg", 0) == 0 || item.rfind("mnuPRG", 0) == 0)
+            item.rfind("mnuPrg", 0) == 0 || item.rfind("mnuPRG", 0) == 0) {
             EXPECT_NE(item.find(m.code), std::string::npos) << item;
+        }
     }
 }
 

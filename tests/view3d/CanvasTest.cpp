@@ -56,7 +56,9 @@ struct Canvas : ::testing::Test {
         view->resize(460, 440);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        if (std::getenv("TAV_VIEW_OPENGL")) ASSERT_TRUE(view->Surface().IsOpenGL());
+        if (std::getenv("TAV_VIEW_OPENGL")) {
+            ASSERT_TRUE(view->Surface().IsOpenGL());
+        }
         // A circle of diameter 60 about (10, 20, 0), seen from above.
         scene.store.DrawD = {10, 20, 0, 0, 0, 1, 60, 0, 0, 0, 0, 0};
         scene.builder.DrawElemByKind("CI", 1);

@@ -286,5 +286,7 @@ TEST_F(View, AxisSymbolCrossesThePictureThroughTheWorkOrigin) {
     EXPECT_LT(y->x, 0);
     EXPECT_GE(text(r, "X")->x, 0);
     for (const CanvasLine& l : r.lines)
-        if (l.rgb == 255 && l.x1 == l.x2) EXPECT_LT(l.x1, 0);
+        if (l.rgb == 255 && l.x1 == l.x2) {
+            EXPECT_LT(l.x1, 0);
+        }
 }

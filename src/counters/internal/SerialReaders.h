@@ -25,7 +25,7 @@ struct SourceReading {
         Value,  // lengths in `value`
     };
     Path path = Path::None;
-    Position value;
+    Position value{};
     std::array<int32_t, 3> counts{};
     bool touchMark = false; // the box's record carried the touch mark
 

@@ -176,7 +176,7 @@ struct TopFeature {
     double top = 0;
     // A gray of its own (marks, back-lit panes); below 0 the gray of its top.
     double gray = -1;
-    std::function<double(double, double)> outline; // kind Other
+    std::function<double(double, double)> outline{}; // kind Other
     double Distance(double x, double y) const {
         switch (kind) {
         case Rect:

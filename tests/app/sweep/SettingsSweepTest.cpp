@@ -170,9 +170,10 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         EXPECT_LE(ui.shown.size(), 1u) << boxes;
         // A key that the start reads and replaces is named in its one box.
         if (!ui.shown.empty() && GetParam().line == 0 &&
-            ui.shown[0].text.rfind(shell::GetMsgText(1956), 0) == 0)
+            ui.shown[0].text.rfind(shell::GetMsgText(1956), 0) == 0) {
             EXPECT_NE(ui.shown[0].text.find("] " + GetParam().key + " = "), std::string::npos)
                 << boxes;
+        }
         (void)value;
     }
 

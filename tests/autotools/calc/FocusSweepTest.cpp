@@ -215,7 +215,9 @@ TEST(FocusSweep, FailuresEndWithZBackAndTimersOn) {
         EXPECT_EQ(r.message, c.message) << c.name;
         EXPECT_EQ(h.failed, c.message) << c.name;
         h.answering = true;
-        if (c.motor != 3) EXPECT_NEAR(h.ZNow(), z, 1e-4) << c.name;
+        if (c.motor != 3) {
+            EXPECT_NEAR(h.ZNow(), z, 1e-4) << c.name;
+        }
         EXPECT_TRUE(h.timers) << c.name;
         EXPECT_EQ(h.busy, 0) << c.name;
         EXPECT_TRUE(f.Empty()) << c.name;

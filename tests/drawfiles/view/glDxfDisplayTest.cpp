@@ -45,7 +45,9 @@ struct ShownView : ::testing::Test {
 // The surface draws the scene: the drawing in black, the cross hair blue.
 TEST_F(ShownView, DrawsTheDrawingAndTheCrossHair) {
     // Under an X server (the CTest entry that sets TAV_VIEW_OPENGL) through OpenGL.
-    if (std::getenv("TAV_VIEW_OPENGL")) ASSERT_TRUE(view.picGLctl->IsOpenGL());
+    if (std::getenv("TAV_VIEW_OPENGL")) {
+        ASSERT_TRUE(view.picGLctl->IsOpenGL());
+    }
     const QImage frame = view.picGLctl->Grab();
     ASSERT_FALSE(frame.isNull());
     ASSERT_GT(view.picGLctl->PaintCount(), 0);

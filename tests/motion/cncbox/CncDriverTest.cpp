@@ -193,8 +193,12 @@ TEST_F(CncDriver, StatusFramesSetTheBufferLatchAndReturnFlags) {
         EXPECT_EQ(cnc.LATFflag, c.latched) << c.name;
         EXPECT_EQ(cnc.Return_flag, c.returned) << c.name;
         EXPECT_EQ(c.latched ? cnc.LATF : cnc.Enc, f.counts) << c.name;
-        if (c.latched) EXPECT_EQ(cnc.Enc, before) << c.name;
-        if (c.returned) EXPECT_EQ(cnc.Return, f.counts) << c.name;
+        if (c.latched) {
+            EXPECT_EQ(cnc.Enc, before) << c.name;
+        }
+        if (c.returned) {
+            EXPECT_EQ(cnc.Return, f.counts) << c.name;
+        }
 
         // A queued probing step ("12453") runs its next sub-step on the
         // periodic step unless the box reports this status as busy.
@@ -276,7 +280,9 @@ TEST_F(CncDriver, KeysArmCommandsAndActOnTheWindows) {
         cnc.LATFflag = true;
         cnc.DoRDKB(c.key);
         EXPECT_EQ(host.calls.empty() ? "" : host.calls.front(), std::string(c.call)) << c.key;
-        if (std::string(c.call).rfind("arm", 0) == 0) EXPECT_FALSE(cnc.LATFflag) << c.key;
+        if (std::string(c.call).rfind("arm", 0) == 0) {
+            EXPECT_FALSE(cnc.LATFflag) << c.key;
+        }
     }
     // The arc key toggles the speed level, teaching a point on the way down.
     host.calls.clear();

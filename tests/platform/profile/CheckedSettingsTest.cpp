@@ -159,7 +159,9 @@ TEST_F(CheckedSettings, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNum
             << c.text;
         const auto noted = pp::TakeReplacedSettings();
         ASSERT_EQ(noted.size(), c.marked == 7 ? 1u : 0u) << c.text;
-        if (!noted.empty()) EXPECT_EQ(noted[0].found, whole);
+        if (!noted.empty()) {
+            EXPECT_EQ(noted[0].found, whole);
+        }
     }
     // A key the file lacks reads its default as the reader always cut it.
     pp::ResetReplacedSettings();

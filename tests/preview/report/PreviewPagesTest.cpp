@@ -208,7 +208,9 @@ TEST(PreviewPages, PageIsFullOnlyPastHeightLessSixty) {
         s.TopMarginPx += static_cast<float>(limit - (a.y1 + step) + extra);
         Composed p2 = Compose(d, s);
         EXPECT_EQ(p2.Texts("B").front().page, extra ? 2 : 1) << extra;
-        if (extra) EXPECT_EQ(p2.Texts("B").front().y1, p2->PageTopPx);
+        if (extra) {
+            EXPECT_EQ(p2.Texts("B").front().y1, p2->PageTopPx);
+        }
     }
 }
 

@@ -715,7 +715,9 @@ TEST_P(AlternatingBores, OutlineAndPageAgreeBlockByBlock) {
                          [n](int later) { return later > n && (later - n) % 500 == 0; }))
             kept.push_back(i);
     }
-    if (first > 1) EXPECT_EQ(kept.size(), size_t{kCircles - 2});
+    if (first > 1) {
+        EXPECT_EQ(kept.size(), size_t{kCircles - 2});
+    }
     const auto pageAtEnd = BlocksOnPage(Edit().LastPage());
     std::vector<std::vector<std::pair<std::string, Centre>>> pages;
     QTreeWidget* tree = Edit().tvOutLine;

@@ -174,7 +174,9 @@ TEST_F(PrintPreviewProgram, ThirtyBoresPreviewedPagedZoomedAndPrinted) {
             ++current;
             seen = false;
         } else if (current >= 0 && p.text == measuredD[static_cast<size_t>(current)]) {
-            if (current == 0) EXPECT_EQ(p.page, 1);
+            if (current == 0) {
+                EXPECT_EQ(p.page, 1);
+            }
             seen = true;
         }
     }
