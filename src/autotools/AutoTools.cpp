@@ -922,13 +922,16 @@ void AutoTools::FlockyTrim(int16_t trimType) {
     }
 }
 
+bool AutoTools::EnoughToFit(const std::vector<Pt>& pts, size_t least, int16_t message) {
+    if (pts.size() >= least) return true;
+    host_.ShowMessage(message, false);
+    return false;
+}
+
 void AutoTools::FitLine() {
     EdgePointBuffer& buf = st_.Buffer;
     const std::vector<Pt> pts = buf.EdgePoints;
-    if (pts.size() < 2) {
-        host_.ShowMessage(kMsgLinePoints, false);
-        return;
-    }
+    if (!EnoughToFit(pts, 2, kMsgLinePoints)) return;
     const ToolSettings set = host_.Settings();
     const imagetools::ToolSet& t = host_.Tools();
     // The side test compares in the units of the points.
@@ -964,10 +967,7 @@ void AutoTools::FitLine() {
 void AutoTools::FitCircle() {
     EdgePointBuffer& buf = st_.Buffer;
     const std::vector<Pt> pts = buf.EdgePoints;
-    if (pts.size() <= 2) {
-        host_.ShowMessage(kMsgCirclePoints, false);
-        return;
-    }
+    if (!EnoughToFit(pts, 3, kMsgCirclePoints)) return;
     const ToolSettings set = host_.Settings();
     Pt start;
     for (const Pt& p : pts)
@@ -1077,10 +1077,7 @@ void AutoTools::TimeTools_Timer() {
 void AutoTools::FitArc() {
     EdgePointBuffer& buf = st_.Buffer;
     const std::vector<Pt> pts = buf.EdgePoints;
-    if (pts.size() <= 2) {
-        host_.ShowMessage(kMsgArcPoints, false);
-        return;
-    }
+    if (!EnoughToFit(pts, 3, kMsgArcPoints)) return;
     if (buf.num_group_SP > 1000) {
         host_.ShowMessage(kMsgTooManyGroups, false);
         return;

@@ -300,6 +300,9 @@ private:
     // Stores a line or arc group; false when the buffer overflowed.
     bool StoreGroup(std::vector<Pt>& pixels, bool arc);
     void GuardedTrim(int16_t trimType);
+    // True when the run has at least `least` edge points to fit; otherwise
+    // the message `message` is shown.
+    bool EnoughToFit(const std::vector<Pt>& pts, size_t least, int16_t message);
     void FitLine();
     void FitCircle();
     // The calibration steps of a fitted circle under "116" and "117".
