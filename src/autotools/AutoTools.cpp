@@ -247,13 +247,8 @@ void AutoTools::Arm(int16_t command) {
     ArmRow r = *row;
     if (r.toolKind < 0) r.toolKind = t.CurToolKind;
     if (command != 0) ClearfrmVELNTempList();
-    ClearDrawnTool();
-    st_.SearchToolKind = 0;
-    ShareToolKind(r.kind);
+    ArmTool(r.kind, r.toolKind, r.measyType, command == 23 ? 23 : r.toolKind);
     st_.AutoToolCalType = r.calType;
-    t.CurToolKind = r.toolKind;
-    st_.MeasyType = r.measyType;
-    t.plIsDrawElement = command == 23 ? 23 : r.toolKind;
     st_.FixedThresholdMode = 0;
     if (command == 0) st_.PrevToolKind = 1;
     if (command == 9) st_.PrevToolKind = 6;
@@ -270,6 +265,16 @@ void AutoTools::ShareToolKind(int32_t kind) {
     st_.AutoToolKind = kind;
     host_.Tools().AutoToolKind = kind;
     host_.SetAutoToolKind(kind);
+}
+
+void AutoTools::ArmTool(int32_t kind, int16_t toolKind, int16_t measyType, int16_t drawElement) {
+    ClearDrawnTool();
+    st_.SearchToolKind = 0;
+    ShareToolKind(kind);
+    imagetools::ToolSet& t = host_.Tools();
+    t.CurToolKind = toolKind;
+    st_.MeasyType = measyType;
+    t.plIsDrawElement = drawElement;
 }
 
 void AutoTools::ClearDrawnTool() {

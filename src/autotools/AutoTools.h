@@ -270,6 +270,10 @@ private:
     void ScanSilhouetteEnd(imagetools::EdgeFinder& f, imagetools::GraySource& frame);
     void ScanSilhouetteCount(imagetools::GraySource& frame);
     void ArmSilhouette(int16_t command);
+    // Arms a tool: the drawn one taken off, `kind` shared with the image
+    // window, the kind of tool to draw, the measuring type and what a press
+    // on the image draws.
+    void ArmTool(int32_t kind, int16_t toolKind, int16_t measyType, int16_t drawElement);
     void ArmElementSearch();
     void ResetFocusWindow();
     // The field's bands: a half ring about c between the circles through p1
