@@ -76,34 +76,61 @@ bool IsCalibrationCode(const std::string& code) {
     return code == codes::kEdgeOffsetCal || code == codes::kScaleCheck;
 }
 
+// What a calculation type runs: the tool that must be drawn (its state is 0
+// then; none for the focus window), the tool's own point the run is anchored
+// at (none: the stage position), the collection number of the run, the
+// kind of record a taught run writes, and the key the last tool of the kind
+// is kept under in the settings (none: not kept). The last tool is looked up
+// by the tool kind shared with the image window, which numbers the drawn
+// tools as their calculation types.
+using TS = imagetools::ToolSet;
+struct ToolPoint {
+    float TS::*x = nullptr;
+    float TS::*y = nullptr;
+};
+struct CalcKind {
+    int16_t calType;
+    int16_t TS::*state;
+    ToolPoint anchor;
+    int16_t collect;
+    RecordKind record;
+    const char* lastKey;
+};
+using RK = RecordKind;
+constexpr ToolPoint kStage{};
+constexpr ToolPoint kLineStart{&TS::LineToolX1, &TS::LineToolY1};
+constexpr ToolPoint kBoxStart{&TS::BoxToolX1, &TS::BoxToolY1};
+constexpr ToolPoint kCircleCentre{&TS::CircleToolCX, &TS::CircleToolCY};
+constexpr ToolPoint kArcCentre{&TS::ArcToolCX, &TS::ArcToolCY};
+constexpr CalcKind kCalcKinds[] = {
+    {calc::kLinePoint, &TS::LineToolState, kLineStart, collect::kPoint, RK::Line, nullptr},
+    {calc::kBox, &TS::BoxToolState, kBoxStart, collect::kBoxFit, RK::Box, "BX"},
+    {calc::kBoxPasses, &TS::BoxToolState, kStage, collect::kBoxFit, RK::Box, "BX"},
+    {calc::kCircle, &TS::CircleToolState, kCircleCentre, collect::kCircle, RK::Circle, "CI"},
+    {calc::kArc, &TS::ArcToolState, kArcCentre, collect::kArcFit, RK::Arc, "AR"},
+    {calc::kArcPasses, &TS::ArcToolState, kStage, collect::kArcFit, RK::Arc, "AR"},
+    {calc::kParallel, &TS::ParaToolState, kStage, collect::kParallelFit, RK::Parallel, nullptr},
+    {calc::kArcDrawn, &TS::ArcToolState, kArcCentre, collect::kArcDrawnFit, RK::Arc, "AR"},
+    {calc::kField, &TS::FieldToolState, kStage, collect::kField, RK::Field, nullptr},
+    {calc::kDoubleRect, &TS::DoubleRectToolState, kStage, collect::kDoubleRect, RK::DoubleRect,
+     "DR"},
+    {calc::kSilhouette, &TS::BoxToolState, kBoxStart, collect::kSilhouette, RK::Box, nullptr},
+    {calc::kSilhouetteCount, &TS::BoxToolState, kBoxStart, collect::kSilhouetteCount, RK::Box,
+     nullptr},
+    {calc::kFocusWindow, nullptr, kStage, 0, RK::Focus, nullptr},
+};
+
+const CalcKind* FindCalcKind(int32_t calType) {
+    for (const CalcKind& k : kCalcKinds)
+        if (k.calType == calType) return &k;
+    return nullptr;
+}
+
 } // namespace
 
 RecordKind RecordKindOf(int16_t calType) {
-    switch (calType) {
-    case 1:
-        return RecordKind::Line;
-    case 2:
-    case 3:
-    case 42:
-    case 421:
-        return RecordKind::Box;
-    case 4:
-        return RecordKind::Circle;
-    case 5:
-    case 6:
-    case 10:
-        return RecordKind::Arc;
-    case 9:
-        return RecordKind::Parallel;
-    case 11:
-        return RecordKind::Field;
-    case 14:
-        return RecordKind::DoubleRect;
-    case 995:
-        return RecordKind::Focus;
-    default:
-        return RecordKind::None;
-    }
+    const CalcKind* k = FindCalcKind(calType);
+    return k ? k->record : RecordKind::None;
 }
 
 AutoTools::AutoTools(AutoToolsHost& host, measuring::CommandCycle& cycle)
@@ -247,13 +274,8 @@ void AutoTools::Arm(int16_t command) {
     ArmRow r = *row;
     if (r.toolKind < 0) r.toolKind = t.CurToolKind;
     if (command != 0) ClearfrmVELNTempList();
-    ClearDrawnTool();
-    st_.SearchToolKind = 0;
-    ShareToolKind(r.kind);
+    ArmTool(r.kind, r.toolKind, r.measyType, command == 23 ? 23 : r.toolKind);
     st_.AutoToolCalType = r.calType;
-    t.CurToolKind = r.toolKind;
-    st_.MeasyType = r.measyType;
-    t.plIsDrawElement = command == 23 ? 23 : r.toolKind;
     st_.FixedThresholdMode = 0;
     if (command == 0) st_.PrevToolKind = 1;
     if (command == 9) st_.PrevToolKind = 6;
@@ -270,6 +292,16 @@ void AutoTools::ShareToolKind(int32_t kind) {
     st_.AutoToolKind = kind;
     host_.Tools().AutoToolKind = kind;
     host_.SetAutoToolKind(kind);
+}
+
+void AutoTools::ArmTool(int32_t kind, int16_t toolKind, int16_t measyType, int16_t drawElement) {
+    ClearDrawnTool();
+    st_.SearchToolKind = 0;
+    ShareToolKind(kind);
+    imagetools::ToolSet& t = host_.Tools();
+    t.CurToolKind = toolKind;
+    st_.MeasyType = measyType;
+    t.plIsDrawElement = drawElement;
 }
 
 void AutoTools::ClearDrawnTool() {
@@ -308,26 +340,33 @@ bool AutoTools::Teaching(bool simLearnCounts) {
     return m == RunState::Teaching || (simLearnCounts && m == RunState::SimLearn);
 }
 
-void AutoTools::Pass() {
-    ++st_.ToolPassesAsked;
+imagetools::ToolSet& AutoTools::StartToolCommand(float& x, float& y, float& z) {
     imagetools::ToolSet& t = host_.Tools();
     t.CheckEdit = 0;
     st_.R01_Start = 0;
     if (st_.AutoToolCalType == calc::kNone) st_.AutoToolCalType = st_.LastToolCalType;
-    float x = 0, y = 0, z = 0;
     host_.StagePosition(x, y, z);
+    return t;
+}
+
+bool AutoTools::RunIfDrawn(int16_t toolState, float x, float y, Anchor anchor, int16_t calType) {
+    if (toolState != 0) return false;
+    RunToolPass(x, y, anchor, calType);
+    return true;
+}
+
+void AutoTools::Pass() {
+    ++st_.ToolPassesAsked;
+    float x = 0, y = 0, z = 0;
+    const imagetools::ToolSet& t = StartToolCommand(x, y, z);
     const int16_t type = st_.AutoToolCalType;
     bool drawn = true;
-    if (type == calc::kBoxPasses) {
-        drawn = t.BoxToolState == 0;
-        if (drawn) RunToolPass(x, y, Anchor::Stage, 3);
-    } else if (type == calc::kArcPasses) {
-        drawn = t.ArcToolState == 0;
-        if (drawn) RunToolPass(x, y, Anchor::Stage, 6);
-    } else if (type == calc::kCheckCircle && cycle_.State().CurMeasuCode == codes::kScaleCheck) {
-        drawn = t.CircleToolState == 0;
-        if (drawn) RunToolPass(x, y, Anchor::Stage, 4);
-    }
+    if (type == calc::kBoxPasses)
+        drawn = RunIfDrawn(t.BoxToolState, x, y, kAtStage, collect::kBoxCollect);
+    else if (type == calc::kArcPasses)
+        drawn = RunIfDrawn(t.ArcToolState, x, y, kAtStage, collect::kArcCollect);
+    else if (type == calc::kCheckCircle && cycle_.State().CurMeasuCode == codes::kScaleCheck)
+        drawn = RunIfDrawn(t.CircleToolState, x, y, kAtStage, collect::kCircle);
     st_.LastToolCalType = st_.AutoToolCalType;
     st_.AutoToolCalType = 0;
     if (!drawn) {
@@ -407,70 +446,25 @@ bool AutoTools::TaughtRecordLines(RecordKind kind, const ImageCalibration& cal, 
 }
 
 void AutoTools::Calculate() {
-    imagetools::ToolSet& t = host_.Tools();
-    t.CheckEdit = 0;
-    st_.R01_Start = 0;
-    if (st_.AutoToolCalType == calc::kNone) st_.AutoToolCalType = st_.LastToolCalType;
     float x = 0, y = 0, z = 0;
-    host_.StagePosition(x, y, z);
+    const imagetools::ToolSet& t = StartToolCommand(x, y, z);
+    const int16_t type = st_.AutoToolCalType;
+    const bool passesTaken = st_.NumClickTools > 0;
     bool drawn = true;
-    auto run = [&](int16_t state, Anchor anchor, int16_t calType) {
-        drawn = state == 0;
-        if (drawn) RunToolPass(x, y, anchor, calType);
-    };
-    switch (st_.AutoToolCalType) {
-    case 1:
-        run(t.LineToolState, Anchor::Tool, 1);
-        break;
-    case 2:
-        run(t.BoxToolState, Anchor::Tool, 2);
-        break;
-    case 3:
-        if (st_.NumClickTools > 0)
-            GuardedTrim(7);
-        else
-            run(t.BoxToolState, Anchor::Stage, 2);
-        break;
-    case 4:
-        if (cycle_.State().CurMeasuCode != codes::kEdgeOffsetCal) {
-            run(t.CircleToolState, Anchor::Tool, 4);
-        } else {
-            // The scale calibration takes its circles at the stage position,
-            // as many as its method asks of one calculation.
-            drawn = t.CircleToolState == 0;
-            const int16_t runs = drawn ? host_.CalibrationCircleRuns() : 0;
-            for (int16_t i = 0; i < runs && cycle_.State().CurMeasuCode == codes::kEdgeOffsetCal &&
-                                cycle_.RemainingPoints() >= 1;
-                 ++i)
-                RunToolPass(x, y, Anchor::Stage, 4);
-        }
-        break;
-    case 5:
-        run(t.ArcToolState, Anchor::Tool, 5);
-        break;
-    case 6:
-        if (st_.NumClickTools > 0)
-            GuardedTrim(8);
-        else
-            run(t.ArcToolState, Anchor::Stage, 5);
-        break;
-    case 9:
-        run(t.ParaToolState, Anchor::Stage, 8);
-        break;
-    case 10:
-        run(t.ArcToolState, Anchor::Tool, 7);
-        break;
-    case 11:
-        run(t.FieldToolState, Anchor::Stage, 9);
-        break;
-    case 42:
-    case 421:
-        run(t.BoxToolState, Anchor::Tool, st_.AutoToolCalType);
-        break;
-    case 14:
-        run(t.DoubleRectToolState, Anchor::Stage, 10);
-        break;
-    case 22:
+    if (type == calc::kBoxPasses && passesTaken) {
+        GuardedTrim(static_cast<int16_t>(TrimType::LinePasses));
+    } else if (type == calc::kArcPasses && passesTaken) {
+        GuardedTrim(static_cast<int16_t>(TrimType::ArcPasses));
+    } else if (type == calc::kCircle && cycle_.State().CurMeasuCode == codes::kEdgeOffsetCal) {
+        // The scale calibration takes its circles at the stage position,
+        // as many as its method asks of one calculation.
+        drawn = t.CircleToolState == 0;
+        const int16_t runs = drawn ? host_.CalibrationCircleRuns() : 0;
+        for (int16_t i = 0; i < runs && cycle_.State().CurMeasuCode == codes::kEdgeOffsetCal &&
+                            cycle_.RemainingPoints() >= 1;
+             ++i)
+            RunToolPass(x, y, kAtStage, collect::kCircle);
+    } else if (type == calc::kCheckCircle) {
         if (cycle_.State().CurMeasuCode == codes::kScaleCheck) {
             // The end of the rescaling check: a table of 9 circles or more
             // is saved and put in use.
@@ -481,9 +475,10 @@ void AutoTools::Calculate() {
                 host_.ShowMessage(kMsgRescaleNotSaved, true);
             host_.EndMeasuCmd();
         }
-        break;
-    default:
-        break;
+    } else if (const CalcKind* k = FindCalcKind(type); k && k->state) {
+        const Anchor at =
+            k->anchor.x ? Anchor(imagetools::PtF{t.*(k->anchor.x), t.*(k->anchor.y)}) : kAtStage;
+        drawn = RunIfDrawn(t.*(k->state), x, y, at, k->collect);
     }
     if (!drawn) host_.ShowMessage(kMsgNoToolDrawn, true);
     st_.LastToolCalType = st_.AutoToolCalType;
@@ -494,34 +489,21 @@ void AutoTools::Calculate() {
 
 void AutoTools::RunToolPass(float x, float y, Anchor anchor, int16_t calType) {
     SaveROx_ = x, SaveROy_ = y;
-    const imagetools::ToolSet& t = host_.Tools();
-    if (anchor == Anchor::Tool) {
-        switch (calType) {
-        case 1:
-            st_.ToolAnchorX = t.LineToolX1, st_.ToolAnchorY = t.LineToolY1;
-            break;
-        case 2:
-        case 42:
-        case 421:
-            st_.ToolAnchorX = t.BoxToolX1, st_.ToolAnchorY = t.BoxToolY1;
-            break;
-        case 4:
-            st_.ToolAnchorX = t.CircleToolCX, st_.ToolAnchorY = t.CircleToolCY;
-            break;
-        default:
-            st_.ToolAnchorX = t.ArcToolCX, st_.ToolAnchorY = t.ArcToolCY;
-            break;
-        }
-    } else {
-        ImageCalibration c = host_.Calibration();
-        c.SaveROx = x, c.SaveROy = y;
-        double rx = x, ry = y;
-        c.PosiToPixelDelta(rx, ry);
-        st_.RefImgPtX = static_cast<float>(rx), st_.RefImgPtY = static_cast<float>(ry);
-        st_.ToolAnchorX = st_.RefImgPtX, st_.ToolAnchorY = st_.RefImgPtY;
-    }
+    if (anchor)
+        st_.ToolAnchorX = anchor->x, st_.ToolAnchorY = anchor->y;
+    else
+        AnchorAtStage(x, y);
     // The run reads a frame of its own: the overlay never touches its grays.
     AutoToolCalPts(calType);
+}
+
+void AutoTools::AnchorAtStage(float x, float y) {
+    ImageCalibration c = host_.Calibration();
+    c.SaveROx = SaveROx_, c.SaveROy = SaveROy_;
+    double rx = x, ry = y;
+    c.PosiToPixelDelta(rx, ry);
+    st_.RefImgPtX = static_cast<float>(rx), st_.RefImgPtY = static_cast<float>(ry);
+    st_.ToolAnchorX = st_.RefImgPtX, st_.ToolAnchorY = st_.RefImgPtY;
 }
 
 // ---------------------------------------------------------------- collection
@@ -922,13 +904,16 @@ void AutoTools::FlockyTrim(int16_t trimType) {
     }
 }
 
+bool AutoTools::EnoughToFit(const std::vector<Pt>& pts, size_t least, int16_t message) {
+    if (pts.size() >= least) return true;
+    host_.ShowMessage(message, false);
+    return false;
+}
+
 void AutoTools::FitLine() {
     EdgePointBuffer& buf = st_.Buffer;
     const std::vector<Pt> pts = buf.EdgePoints;
-    if (pts.size() < 2) {
-        host_.ShowMessage(kMsgLinePoints, false);
-        return;
-    }
+    if (!EnoughToFit(pts, 2, kMsgLinePoints)) return;
     const ToolSettings set = host_.Settings();
     const imagetools::ToolSet& t = host_.Tools();
     // The side test compares in the units of the points.
@@ -964,10 +949,7 @@ void AutoTools::FitLine() {
 void AutoTools::FitCircle() {
     EdgePointBuffer& buf = st_.Buffer;
     const std::vector<Pt> pts = buf.EdgePoints;
-    if (pts.size() <= 2) {
-        host_.ShowMessage(kMsgCirclePoints, false);
-        return;
-    }
+    if (!EnoughToFit(pts, 3, kMsgCirclePoints)) return;
     const ToolSettings set = host_.Settings();
     Pt start;
     for (const Pt& p : pts)
@@ -1077,10 +1059,7 @@ void AutoTools::TimeTools_Timer() {
 void AutoTools::FitArc() {
     EdgePointBuffer& buf = st_.Buffer;
     const std::vector<Pt> pts = buf.EdgePoints;
-    if (pts.size() <= 2) {
-        host_.ShowMessage(kMsgArcPoints, false);
-        return;
-    }
+    if (!EnoughToFit(pts, 3, kMsgArcPoints)) return;
     if (buf.num_group_SP > 1000) {
         host_.ShowMessage(kMsgTooManyGroups, false);
         return;
@@ -1140,27 +1119,10 @@ void AutoTools::FitArc() {
 // ---------------------------------------------------------------- result
 
 void AutoTools::WriteLastTool() {
-    const char* key = nullptr;
-    RecordKind kind = RecordKind::None;
-    switch (st_.AutoToolKind) {
-    case 2:
-    case 3:
-        key = "BX", kind = RecordKind::Box;
-        break;
-    case 4:
-        key = "CI", kind = RecordKind::Circle;
-        break;
-    case 5:
-    case 6:
-    case 10:
-        key = "AR", kind = RecordKind::Arc;
-        break;
-    case 14:
-        key = "DR", kind = RecordKind::DoubleRect;
-        break;
-    default:
-        return;
-    }
+    const CalcKind* drawn = FindCalcKind(st_.AutoToolKind);
+    if (!drawn || !drawn->lastKey) return;
+    const char* const key = drawn->lastKey;
+    const RecordKind kind = drawn->record;
     RecordContext rc;
     rc.cal = cal_;
     rc.machToWork = [this](float& a, float& b, float& c) { host_.MachToWork(a, b, c); };
@@ -1298,14 +1260,9 @@ void AutoTools::AutoToolsPts(int16_t toolsType) {
     try {
         float x = 0, y = 0, z = 0;
         host_.StagePosition(x, y, z);
-        // The stage's pixel displacement since the reference position the
-        // replayed record set; the reference itself stays.
-        ImageCalibration c = host_.Calibration();
-        c.SaveROx = SaveROx_, c.SaveROy = SaveROy_;
-        double rx = x, ry = y;
-        c.PosiToPixelDelta(rx, ry);
-        st_.RefImgPtX = static_cast<float>(rx), st_.RefImgPtY = static_cast<float>(ry);
-        st_.ToolAnchorX = st_.RefImgPtX, st_.ToolAnchorY = st_.RefImgPtY;
+        // Anchored at the stage's displacement since the reference position
+        // the replayed record set; the next pass measures from here.
+        AnchorAtStage(x, y);
         SaveROx_ = x, SaveROy_ = y;
         AutoCalPts(toolsType);
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,13 +245,25 @@ public:
     bool TimeToolsEnabled() const { return timeTools_; }
 
 private:
-    enum class Anchor : uint8_t { Tool, Stage };
+    // Where a run is anchored: at the tool's own point, or (none) at the
+    // stage position.
+    using Anchor = std::optional<imagetools::PtF>;
+    static constexpr std::nullopt_t kAtStage = std::nullopt;
     void Arm(int16_t command);
     void ArmCalibration(int16_t command);
     void ArmSearch(int16_t command);
     void Pass();
     void Calculate();
+    // What a pass and a calculation start with: the edit mark and the mark of
+    // a replayed run short of points off, the last calculation type when none
+    // is armed, and the stage position (x, y, z). Gives the tools.
+    imagetools::ToolSet& StartToolCommand(float& x, float& y, float& z);
+    // Runs the pass when the tool is drawn (its state 0); false when not.
+    bool RunIfDrawn(int16_t toolState, float x, float y, Anchor anchor, int16_t calType);
     void RunToolPass(float x, float y, Anchor anchor, int16_t calType);
+    // Anchors the tool at the stage (x, y): its pixel displacement from the
+    // reference position SaveROx_/SaveROy_.
+    void AnchorAtStage(float x, float y);
     void TeachPass(float x, float y, float z);
     // The move line and the record of a taught tool at the stage position
     // (x, y, z); false, with the message shown, when the record cannot be
@@ -270,6 +283,10 @@ private:
     void ScanSilhouetteEnd(imagetools::EdgeFinder& f, imagetools::GraySource& frame);
     void ScanSilhouetteCount(imagetools::GraySource& frame);
     void ArmSilhouette(int16_t command);
+    // Arms a tool: the drawn one taken off, `kind` shared with the image
+    // window, the kind of tool to draw, the measuring type and what a press
+    // on the image draws.
+    void ArmTool(int32_t kind, int16_t toolKind, int16_t measyType, int16_t drawElement);
     void ArmElementSearch();
     void ResetFocusWindow();
     // The field's bands: a half ring about c between the circles through p1
@@ -300,6 +317,9 @@ private:
     // Stores a line or arc group; false when the buffer overflowed.
     bool StoreGroup(std::vector<Pt>& pixels, bool arc);
     void GuardedTrim(int16_t trimType);
+    // True when the run has at least `least` edge points to fit; otherwise
+    // the message `message` is shown.
+    bool EnoughToFit(const std::vector<Pt>& pts, size_t least, int16_t message);
     void FitLine();
     void FitCircle();
     // The calibration steps of a fitted circle under "116" and "117".

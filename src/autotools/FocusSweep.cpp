@@ -11,28 +11,32 @@
 
 namespace autotools {
 
+namespace {
+
+// The coarse and the fine phase of the method numbers 1 to 4; a number
+// outside takes those of 1.
+struct MethodPhases {
+    PhaseMethod coarse, fine;
+};
+constexpr MethodPhases kMethodPhases[] = {
+    {{1, 0.2}, {2, 0.2}},
+    {{1, 0.2}, {3, 0.2}},
+    {{5, 0.0}, {5, 0.0}},
+    {{7, 0.0}, {7, 0.0}},
+};
+
+const MethodPhases& PhasesOf(int32_t afCalType) {
+    return afCalType >= 1 && afCalType <= 4 ? kMethodPhases[afCalType - 1] : kMethodPhases[0];
+}
+
+} // namespace
+
 PhaseMethod CoarseMethod(int32_t afCalType) {
-    switch (afCalType) {
-    case 3:
-        return {5, 0.0};
-    case 4:
-        return {7, 0.0};
-    default:
-        return {1, 0.2};
-    }
+    return PhasesOf(afCalType).coarse;
 }
 
 PhaseMethod FineMethod(int32_t afCalType) {
-    switch (afCalType) {
-    case 2:
-        return {3, 0.2};
-    case 3:
-        return {5, 0.0};
-    case 4:
-        return {7, 0.0};
-    default:
-        return {2, 0.2};
-    }
+    return PhasesOf(afCalType).fine;
 }
 
 namespace {

@@ -53,32 +53,19 @@ private:
 } // namespace
 
 void AutoTools::ArmSilhouette(int16_t command) {
-    imagetools::ToolSet& t = host_.Tools();
     ClearfrmVELNTempList();
-    ClearDrawnTool();
-    st_.SearchToolKind = 0;
     // The tip leaves no kind behind; the count keeps the box's.
-    const int32_t kind = command == 42 ? 0 : 2;
-    ShareToolKind(kind);
+    ArmTool(command == 42 ? 0 : 2, 2, 101, 2);
     st_.AutoToolCalType = command;
-    t.CurToolKind = 2;
-    st_.MeasyType = 101;
-    t.plIsDrawElement = 2;
     host_.SetFixedPointCount(true);
     host_.StartCommand(std::string(codes::kBallEndPoint));
     host_.ChangeToPick();
 }
 
 void AutoTools::ArmElementSearch() {
-    imagetools::ToolSet& t = host_.Tools();
     ClearfrmVELNTempList();
     ClearAutoTools();
-    ClearDrawnTool();
-    st_.SearchToolKind = 0;
-    ShareToolKind(15);
-    t.CurToolKind = 1;
-    st_.MeasyType = 101;
-    t.plIsDrawElement = 0;
+    ArmTool(15, 1, 101, 0);
     st_.PrevToolKind = 1;
     st_.FixedThresholdMode = 0;
     host_.SetFixedPointCount(true);

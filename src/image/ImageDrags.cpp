@@ -30,6 +30,43 @@ double Dist(float ax, float ay, float bx, float by) {
     return std::hypot(static_cast<double>(ax) - bx, static_cast<double>(ay) - by);
 }
 
+// What a drag of the selected tool works from: the pointer the press showed
+// (which handle was grabbed) and the press point.
+struct Grip {
+    int16_t pointer;
+    float MX, MY;
+    bool Moves() const { return pointer == imagetools::kPointerMove; }
+    bool OnCorner() const { return pointer == imagetools::kPointerCross; }
+    bool Sizes() const { return pointer >= 6 && pointer <= 9; } // a side or a ring
+};
+Grip GripOf(const imagetools::ToolSet& t) {
+    return {t.ScreenMousePointer, t.MouseDownX, t.MouseDownY};
+}
+
+// A ring dragged to (X, Y) round the centre (cx, cy), not on it: kept 5 px
+// from the centre at least and 5 px off the other ring of radius `other`
+// (inside that one only when it is above 20 px).
+void KeepRingApart(float cx, float cy, float other, float& X, float& Y) {
+    double d = Dist(X, Y, cx, cy);
+    if (d < 5) {
+        X = static_cast<float>(cx + (X - cx) * 5 / d);
+        Y = static_cast<float>(cy + (Y - cy) * 5 / d);
+        d = Dist(X, Y, cx, cy);
+    }
+    if (std::abs(d - other) < 5) {
+        const double to = other > 20 && d <= other ? other - 5.0 : other + 5.0;
+        X = static_cast<float>(cx + (X - cx) * to / d);
+        Y = static_cast<float>(cy + (Y - cy) * to / d);
+    }
+}
+
+// The arc a drag has made so far: the first six of the saved arc (centre,
+// rims, end angles; the seventh is the tool's state).
+void DrawSavedArc(imagetools::DrawSurface& s, const float (&save)[7], int16_t colour) {
+    const float arc[6] = {save[0], save[1], save[2], save[3], save[4], save[5]};
+    imagetools::DrawArcFigure(s, arc, colour);
+}
+
 } // namespace
 
 // The circle moved to centre (cx, cy): rims, arrows and centre cross.
@@ -124,9 +161,7 @@ void frmIMAGE::ArcReshape(float X, float Y) {
         return;
     }
     if (!std::isfinite(ox) || !std::isfinite(oy)) return;
-    const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
-                          ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
-    if (!imagetools::TakeFirstDragMove(t)) imagetools::DrawArcFigure(surface_, rec, kBand);
+    if (!imagetools::TakeFirstDragMove(t)) DrawSavedArc(surface_, ArcToolSave, kBand);
     const PtF O{static_cast<float>(ox), static_cast<float>(oy)};
     float n1 = imagetools::AtnExp(O.x, O.y, P.x, P.y),
           n2 = imagetools::AtnExp(O.x, O.y, Pm.x, Pm.y);
@@ -143,9 +178,7 @@ void frmIMAGE::ArcReshape(float X, float Y) {
         ArcToolSave[0] = O.x, ArcToolSave[1] = O.y, ArcToolSave[2] = r1, ArcToolSave[3] = r2;
         ArcToolSave[4] = n1, ArcToolSave[5] = n2;
     }
-    const float now[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
-                          ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
-    imagetools::DrawArcFigure(surface_, now, kBand);
+    DrawSavedArc(surface_, ArcToolSave, kBand);
 }
 
 // Erases the band of the previous move (none after the press) and draws the
@@ -184,16 +217,15 @@ void frmIMAGE::DragSelectedTool(float X, float Y) {
 // The line tool moved whole or turned about the end that stays.
 bool frmIMAGE::DragLineTool(float X, float Y) {
     imagetools::ToolSet& t = Tools;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    const float dx1 = t.LineToolX1 - MX, dy1 = t.LineToolY1 - MY;
-    const float dx2 = t.LineToolX2 - MX, dy2 = t.LineToolY2 - MY;
-    if (p == imagetools::kPointerMove) {
+    const Grip g = GripOf(t);
+    const float dx1 = t.LineToolX1 - g.MX, dy1 = t.LineToolY1 - g.MY;
+    const float dx2 = t.LineToolX2 - g.MX, dy2 = t.LineToolY2 - g.MY;
+    if (g.Moves()) {
         EraseAndDrawBand(X, Y, [&](float x, float y) {
             surface_.Line(x + dx1, y + dy1, x + dx2, y + dy2, kBand);
             imagetools::LineArrowHead(surface_, x + dx1, y + dy1, x + dx2, y + dy2, kBand);
         });
-    } else if (p == imagetools::kPointerCross) {
+    } else if (g.OnCorner()) {
         const int16_t h = t.SelHandleNo;
         const PtF F = h == 1 ? PtF{t.LineToolX1, t.LineToolY1} : PtF{t.LineToolX2, t.LineToolY2};
         const double d = Dist(X, Y, F.x, F.y);
@@ -213,10 +245,8 @@ bool frmIMAGE::DragLineTool(float X, float Y) {
 // The box tool turned by a corner, moved whole or sized by a side.
 bool frmIMAGE::DragBoxTool(float X, float Y) {
     imagetools::ToolSet& t = Tools;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    const bool sizing = p >= 6 && p <= 9;
-    if (p == imagetools::kPointerCross) {
+    const Grip g = GripOf(t);
+    if (g.OnCorner()) {
         const PtF P = t.BoxFixedCorner;
         const double d = Dist(X, Y, P.x, P.y);
         if (d == 0) return false;
@@ -224,11 +254,11 @@ bool frmIMAGE::DragBoxTool(float X, float Y) {
         t.BoxGrabCorner = {static_cast<float>(P.x + (X - P.x) * BoxDiagLen / d),
                            static_cast<float>(P.y + (Y - P.y) * BoxDiagLen / d)};
         imagetools::DrawTurnedBox(t, surface_, kBand);
-    } else if (p == imagetools::kPointerMove) {
+    } else if (g.Moves()) {
         EraseAndDrawBand(
             X, Y, [&](float x, float y) { imagetools::DrawMovedRect(t, surface_, x, y, kBand); });
-    } else if (sizing) {
-        if (!SizingRule(MX, MY, t.BoxEdgeSlope, X, Y)) {
+    } else if (g.Sizes()) {
+        if (!SizingRule(g.MX, g.MY, t.BoxEdgeSlope, X, Y)) {
             // Back on the press point: the release leaves the box as it
             // was, and the band shows it there.
             DragEndX = X, DragEndY = Y;
@@ -249,13 +279,11 @@ bool frmIMAGE::DragBoxTool(float X, float Y) {
 // The circle tool moved whole or one of its rings sized.
 bool frmIMAGE::DragCircleTool(float X, float Y) {
     imagetools::ToolSet& t = Tools;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    const bool sizing = p >= 6 && p <= 9;
-    if (p == imagetools::kPointerMove) {
-        const float ox = t.CircleToolCX - MX, oy = t.CircleToolCY - MY;
+    const Grip g = GripOf(t);
+    if (g.Moves()) {
+        const float ox = t.CircleToolCX - g.MX, oy = t.CircleToolCY - g.MY;
         EraseAndDrawBand(X, Y, [&](float x, float y) { CircleBand(x + ox, y + oy, kBand); });
-    } else if (sizing) {
+    } else if (g.Sizes()) {
         const float cx = t.CircleToolCX, cy = t.CircleToolCY;
         if (imagetools::TakeFirstDragMove(t)) {
             CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
@@ -263,23 +291,11 @@ bool frmIMAGE::DragCircleTool(float X, float Y) {
             PrevDragX = X, PrevDragY = Y;
             return false;
         }
-        double d = Dist(X, Y, cx, cy);
-        if (d == 0 && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2))
-            return false; // on the centre
+        const bool ring = t.CircleGrabRing == 1 || t.CircleGrabRing == 2;
+        if (ring && Dist(X, Y, cx, cy) == 0) return false; // on the centre
         RingBand(static_cast<float>(Dist(PrevDragX, PrevDragY, cx, cy)), kBand);
-        if (t.CircleGrabRing == 1 || t.CircleGrabRing == 2) {
-            const float F = t.CircleGrabRing == 1 ? t.CircleToolR1 : t.CircleToolR2;
-            if (d < 5) {
-                X = static_cast<float>(cx + (X - cx) * 5 / d);
-                Y = static_cast<float>(cy + (Y - cy) * 5 / d);
-            }
-            d = Dist(X, Y, cx, cy);
-            if (std::abs(d - F) < 5) {
-                const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
-                X = static_cast<float>(cx + (X - cx) * to / d);
-                Y = static_cast<float>(cy + (Y - cy) * to / d);
-            }
-        }
+        if (ring)
+            KeepRingApart(cx, cy, t.CircleGrabRing == 1 ? t.CircleToolR1 : t.CircleToolR2, X, Y);
         CircleDragRadius = static_cast<float>(Dist(X, Y, cx, cy));
         RingBand(CircleDragRadius, kBand);
         PrevDragX = X, PrevDragY = Y;
@@ -290,19 +306,14 @@ bool frmIMAGE::DragCircleTool(float X, float Y) {
 // The arc tool moved, turned, reshaped, or a rim or an end edge dragged.
 bool frmIMAGE::DragArcTool(float X, float Y) {
     imagetools::ToolSet& t = Tools;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    auto band = [&] {
-        const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
-                              ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
-        imagetools::DrawArcFigure(surface_, rec, kBand);
-    };
+    const Grip g = GripOf(t);
+    auto band = [&] { DrawSavedArc(surface_, ArcToolSave, kBand); };
     if (t.EditHandleCode == 6) {
         if (!imagetools::TakeFirstDragMove(t)) band();
-        ArcToolSave[0] = t.ArcToolCX + X - MX;
-        ArcToolSave[1] = t.ArcToolCY + Y - MY;
+        ArcToolSave[0] = t.ArcToolCX + X - g.MX;
+        ArcToolSave[1] = t.ArcToolCY + Y - g.MY;
         band();
-    } else if (p == imagetools::kPointerCross && t.ArcCornerInner == 0) {
+    } else if (g.OnCorner() && t.ArcCornerInner == 0) {
         float a = 0;
         imagetools::CalPtAngle({t.ArcToolCX, t.ArcToolCY}, {X, Y}, a);
         double delta;
@@ -323,25 +334,14 @@ bool frmIMAGE::DragArcTool(float X, float Y) {
             ArcToolSave[i] = static_cast<float>(v);
         }
         band();
-    } else if (p == imagetools::kPointerCross && t.ArcCornerInner == -1) {
+    } else if (g.OnCorner() && t.ArcCornerInner == -1) {
         ArcReshape(X, Y);
     } else if (t.EditHandleCode == 4 || t.EditHandleCode == 5) {
         // A rim: 5 px from the centre at least, and 5 px off the other
         // rim (inside it only when that one is above 20 px).
         const float cx = t.ArcToolCX, cy = t.ArcToolCY;
-        const float F = t.EditHandleCode == 4 ? t.ArcToolR2 : t.ArcToolR1;
-        double d = Dist(X, Y, cx, cy);
-        if (d == 0) return false; // no direction on the centre
-        if (d < 5) {
-            X = static_cast<float>(cx + (X - cx) * 5 / d);
-            Y = static_cast<float>(cy + (Y - cy) * 5 / d);
-            d = Dist(X, Y, cx, cy);
-        }
-        if (std::abs(d - F) < 5) {
-            const double to = F > 20 && d <= F ? F - 5.0 : F + 5.0;
-            X = static_cast<float>(cx + (X - cx) * to / d);
-            Y = static_cast<float>(cy + (Y - cy) * to / d);
-        }
+        if (Dist(X, Y, cx, cy) == 0) return false; // no direction on the centre
+        KeepRingApart(cx, cy, t.EditHandleCode == 4 ? t.ArcToolR2 : t.ArcToolR1, X, Y);
         const double r = Dist(X, Y, ArcToolSave[0], ArcToolSave[1]);
         if (!imagetools::TakeFirstDragMove(t)) band();
         ArcToolSave[t.EditHandleCode == 4 ? 2 : 3] = static_cast<float>(r);
@@ -363,14 +363,13 @@ bool frmIMAGE::DragArcTool(float X, float Y) {
 
 void frmIMAGE::CommitToolDrag(float& X, float& Y) {
     imagetools::ToolSet& t = Tools;
-    const int16_t p = t.ScreenMousePointer;
-    const bool sizing = p >= 6 && p <= 9;
+    const Grip g = GripOf(t);
     // The tool lands where its last band stands: the band's point stands for
     // the release point (they differ only when the release came without a
     // move to its place).
     const int16_t kind = t.SelToolKind;
-    if ((kind == 1 && (p == imagetools::kPointerMove || p == imagetools::kPointerCross)) ||
-        ((kind == 2 || kind == 3) && p == imagetools::kPointerMove) || (kind == 3 && sizing))
+    if ((kind == 1 && (g.Moves() || g.OnCorner())) || ((kind == 2 || kind == 3) && g.Moves()) ||
+        (kind == 3 && g.Sizes()))
         X = PrevDragX, Y = PrevDragY;
     switch (t.SelToolKind) {
     case 1:
@@ -401,11 +400,10 @@ void frmIMAGE::CommitToolDrag(float& X, float& Y) {
 void frmIMAGE::CommitLineTool(float& X, float& Y) {
     imagetools::ToolSet& t = Tools;
     imagetools::DrawSurface& s = surface_;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
+    const Grip g = GripOf(t);
     const float x1 = t.LineToolX1, y1 = t.LineToolY1, x2 = t.LineToolX2, y2 = t.LineToolY2;
-    if (p == imagetools::kPointerMove) {
-        const float dx = X - MX, dy = Y - MY;
+    if (g.Moves()) {
+        const float dx = X - g.MX, dy = Y - g.MY;
         s.Line(x1, y1, x2, y2);
         s.Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy, kBand);
         s.Line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
@@ -416,7 +414,7 @@ void frmIMAGE::CommitLineTool(float& X, float& Y) {
         t.LineToolX1 += dx, t.LineToolY1 += dy, t.LineToolX2 += dx, t.LineToolY2 += dy;
         imagetools::DrawPointOfSelElem(t, s, 1);
         t.FirstDragMove = -1;
-    } else if (p == imagetools::kPointerCross) {
+    } else if (g.OnCorner()) {
         const int16_t h = t.SelHandleNo;
         const PtF F = h == 1 ? PtF{x1, y1} : PtF{x2, y2};
         const double r = Dist(X, Y, F.x, F.y);
@@ -449,13 +447,11 @@ void frmIMAGE::CommitLineTool(float& X, float& Y) {
 void frmIMAGE::CommitBoxTool(float& X, float& Y) {
     imagetools::ToolSet& t = Tools;
     imagetools::DrawSurface& s = surface_;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    const bool sizing = p >= 6 && p <= 9;
-    if (p == imagetools::kPointerMove) {
-        const float dx = X - MX, dy = Y - MY;
+    const Grip g = GripOf(t);
+    if (g.Moves()) {
+        const float dx = X - g.MX, dy = Y - g.MY;
         imagetools::DrawPointOfSelElem(t, s, 2);
-        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawMovedRect(t, s, g.MX, g.MY, 0);
         imagetools::DrawMovedRect(t, s, X, Y, kBand);
         imagetools::DrawMovedRect(t, s, X, Y, 0);
         for (int k = 1; k <= 4; ++k) {
@@ -464,7 +460,7 @@ void frmIMAGE::CommitBoxTool(float& X, float& Y) {
         }
         imagetools::DrawPointOfSelElem(t, s, 2);
         t.FirstDragMove = -1;
-    } else if (p == imagetools::kPointerCross) {
+    } else if (g.OnCorner()) {
         const int h = t.SelHandleNo;
         imagetools::DrawPointOfSelElem(t, s, 2);
         imagetools::DrawTurnedBox(t, s, kBand);
@@ -473,7 +469,7 @@ void frmIMAGE::CommitBoxTool(float& X, float& Y) {
         t.BoxGrabCorner = BoxCorner(t, h);
         // The old box off as it stands (its own corners, not recomputed
         // from the turn, so it is the same pixels).
-        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawMovedRect(t, s, g.MX, g.MY, 0);
         SetBoxCorner(t, h, N);
         float dir = 0;
         imagetools::CalPtAngle(t.BoxFixedCorner, N, dir);
@@ -488,12 +484,12 @@ void frmIMAGE::CommitBoxTool(float& X, float& Y) {
                       static_cast<float>(P.y + t.BoxOtherSideLen * std::sin(th2))});
         imagetools::DrawPointOfSelElem(t, s, 2);
         t.SelHandleNo = static_cast<int16_t>(h + 1);
-    } else if (sizing) {
+    } else if (g.Sizes()) {
         X = DragEndX, Y = DragEndY;
         const int a = t.BoxEdgeFrom, b = t.BoxEdgeTo, c = b % 4 + 1, e = c % 4 + 1;
         const int k = (a + 2) % 4 + 1;
         const PtF A = t.EdgeGrabPt1, B = t.EdgeGrabPt2, C = t.EdgeGrabPt3;
-        const double dx = X - MX, dy = Y - MY;
+        const double dx = X - g.MX, dy = Y - g.MY;
         const double wx = 2 * dx - (C.x - B.x), wy = 2 * dy - (C.y - B.y);
         const double W = std::hypot(wx, wy);
         const PtF ca = BoxCorner(t, a), ck = BoxCorner(t, k);
@@ -503,7 +499,7 @@ void frmIMAGE::CommitBoxTool(float& X, float& Y) {
             return;
         }
         imagetools::DrawShiftedSide(t, s, X, Y, kBand);
-        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawMovedRect(t, s, g.MX, g.MY, 0);
         imagetools::DrawPointOfSelElem(t, s, 2);
         const PtF O = ca;
         if (W < 10) {
@@ -540,7 +536,7 @@ void frmIMAGE::CommitBoxTool(float& X, float& Y) {
         imagetools::IsClockwiseTurn(t.BoxToolX1, t.BoxToolY1, t.BoxToolX2, t.BoxToolY2, t.BoxToolX3,
                                     t.BoxToolY3, right);
         if (right) swap14_23();
-        imagetools::DrawMovedRect(t, s, MX, MY, 0);
+        imagetools::DrawMovedRect(t, s, g.MX, g.MY, 0);
         imagetools::DrawPointOfSelElem(t, s, 2);
     }
 }
@@ -549,12 +545,10 @@ void frmIMAGE::CommitBoxTool(float& X, float& Y) {
 void frmIMAGE::CommitCircleTool(float& X, float& Y) {
     imagetools::ToolSet& t = Tools;
     imagetools::DrawSurface& s = surface_;
-    const int16_t p = t.ScreenMousePointer;
-    const float MX = t.MouseDownX, MY = t.MouseDownY;
-    const bool sizing = p >= 6 && p <= 9;
-    if (p == imagetools::kPointerMove) {
+    const Grip g = GripOf(t);
+    if (g.Moves()) {
         const float cx = t.CircleToolCX, cy = t.CircleToolCY;
-        const float nx = cx + X - MX, ny = cy + Y - MY;
+        const float nx = cx + X - g.MX, ny = cy + Y - g.MY;
         CircleBand(cx, cy, 0);
         CircleBand(nx, ny, kBand);
         CircleBand(nx, ny, 0);
@@ -562,26 +556,16 @@ void frmIMAGE::CommitCircleTool(float& X, float& Y) {
         t.CircleToolCX = nx, t.CircleToolCY = ny;
         imagetools::DrawPointOfSelElem(t, s, 3);
         t.FirstDragMove = -1;
-    } else if (sizing && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2)) {
+    } else if (g.Sizes() && (t.CircleGrabRing == 1 || t.CircleGrabRing == 2)) {
         t.FirstDragMove = -1;
         const float cx = t.CircleToolCX, cy = t.CircleToolCY;
         const bool outer = t.CircleGrabRing == 1;
         const float F = outer ? t.CircleToolR1 : t.CircleToolR2;
-        double r = Dist(X, Y, cx, cy);
-        if (r == 0) {
+        if (Dist(X, Y, cx, cy) == 0) {
             RingBand(CircleDragRadius, kBand); // only the band goes
             return;
         }
-        if (r < 5) {
-            X = static_cast<float>(cx + (X - cx) * 5 / r);
-            Y = static_cast<float>(cy + (Y - cy) * 5 / r);
-            r = Dist(X, Y, cx, cy);
-        }
-        if (std::abs(r - F) < 5) {
-            const double to = F > 20 && r <= F ? F - 5.0 : F + 5.0;
-            X = static_cast<float>(cx + (X - cx) * to / r);
-            Y = static_cast<float>(cy + (Y - cy) * to / r);
-        }
+        KeepRingApart(cx, cy, F, X, Y);
         const float n = static_cast<float>(Dist(X, Y, cx, cy));
         const float R1 = t.CircleToolR1, R2 = t.CircleToolR2;
         // The old ring, arrows and cross off; the band off; the new ones on.
@@ -606,19 +590,17 @@ void frmIMAGE::CommitCircleTool(float& X, float& Y) {
 void frmIMAGE::CommitArcTool() {
     imagetools::ToolSet& t = Tools;
     imagetools::DrawSurface& s = surface_;
-    const int16_t p = t.ScreenMousePointer;
-    if ((t.EditHandleCode >= 2 && t.EditHandleCode <= 6) || p == imagetools::kPointerCross) {
+    if ((t.EditHandleCode >= 2 && t.EditHandleCode <= 6) || GripOf(t).OnCorner()) {
         const float old[6] = {t.ArcToolCX, t.ArcToolCY, t.ArcToolR1,
                               t.ArcToolR2, t.ArcToolA1, t.ArcToolA2};
-        const float rec[6] = {ArcToolSave[0], ArcToolSave[1], ArcToolSave[2],
-                              ArcToolSave[3], ArcToolSave[4], ArcToolSave[5]};
+        const float(&rec)[7] = ArcToolSave;
         imagetools::DrawArcFigure(s, old, 0);
         imagetools::DrawPointOfSelElem(t, s, 4);
-        imagetools::DrawArcFigure(s, rec, kBand);
-        imagetools::DrawArcFigure(s, rec, 0);
+        DrawSavedArc(s, rec, kBand);
+        DrawSavedArc(s, rec, 0);
         t.ArcToolCX = rec[0], t.ArcToolCY = rec[1], t.ArcToolR1 = rec[2];
         t.ArcToolR2 = rec[3], t.ArcToolA1 = rec[4], t.ArcToolA2 = rec[5];
-        t.ArcToolState = static_cast<int16_t>(ArcToolSave[6]);
+        t.ArcToolState = static_cast<int16_t>(rec[6]);
         imagetools::DrawPointOfSelElem(t, s, 4);
     }
 }

@@ -29,20 +29,29 @@ double ScreenAngle(double cx, double cy, double qx, double qy) {
     return a;
 }
 
-// The rings of a circle or arc drawn by its diameter from p to q: the drawn
-// circle is the outer ring, drawn round the edge, and the inner ring has half
-// its radius.
-void DrawnRings(const PtF& p, const PtF& q, double& inner, double& outer) {
-    outer = Dist(q, p) / 2;
-    inner = outer / 2;
+// A circle or arc drawn by its diameter from p to q: its centre is the middle
+// of the drag, the drawn circle is the outer ring, drawn round the edge, and
+// the inner ring has half its radius.
+struct DrawnRing {
+    double cx, cy, inner, outer;
+};
+DrawnRing RingDrawn(const PtF& p, const PtF& q) {
+    const double outer = Dist(q, p) / 2;
+    return {(static_cast<double>(p.x) + q.x) / 2, (static_cast<double>(p.y) + q.y) / 2, outer / 2,
+            outer};
+}
+
+// The centre and rings of a circle or arc tool drawn by its diameter.
+void PlaceDrawnRing(const PtF& p, const PtF& q, float& cx, float& cy, float& inner, float& outer) {
+    const DrawnRing g = RingDrawn(p, q);
+    cx = F(g.cx), cy = F(g.cy);
+    inner = F(g.inner), outer = F(g.outer);
 }
 
 void CircleBand(DrawSurface& s, const PtF& p, const PtF& q) {
-    const double cx = (static_cast<double>(p.x) + q.x) / 2,
-                 cy = (static_cast<double>(p.y) + q.y) / 2;
-    double inner = 0, r = 0;
-    DrawnRings(p, q, inner, r);
-    const float ri = F(inner);
+    const DrawnRing g = RingDrawn(p, q);
+    const double cx = g.cx, cy = g.cy, r = g.outer;
+    const float ri = F(g.inner);
     s.Circle(F(cx), F(cy), ri);
     s.Circle(F(cx), F(cy), F(r));
     if (Dist(q, p) / 2 > 0.5) {
@@ -78,10 +87,8 @@ constexpr double kDiameterArcStart = 15.70796326794895 / 3;
 const float kDiameterArcEnd = static_cast<float>(kPi / 3);
 
 void DiameterArcBand(DrawSurface& s, const PtF& p, const PtF& q) {
-    const double cx = (static_cast<double>(p.x) + q.x) / 2,
-                 cy = (static_cast<double>(p.y) + q.y) / 2;
-    double r1 = 0, r2 = 0;
-    DrawnRings(p, q, r1, r2);
+    const DrawnRing g = RingDrawn(p, q);
+    const double cx = g.cx, cy = g.cy, r1 = g.inner, r2 = g.outer;
     s.Arc(F(cx), F(cy), F(r2), kDiameterArcStart, kDiameterArcEnd);
     s.Arc(F(cx), F(cy), F(r1), kDiameterArcStart, kDiameterArcEnd);
     for (double a : {kDiameterArcStart, static_cast<double>(kDiameterArcEnd)}) {
@@ -154,6 +161,15 @@ void DoubleRectBand(const ShapePoints& p, DrawSurface& s) {
 void Select(ToolSet& t, DrawSurface& s, int16_t kind) {
     t.SelToolKind = kind;
     t.AngleWarned = 0;
+    DrawPointOfSelElem(t, s, kind);
+}
+
+// The same for a tool ended on its clicks: the dot of the click at (x, y) is
+// taken off before the handles are drawn.
+void SelectClicked(ToolSet& t, DrawSurface& s, int16_t kind, float x, float y) {
+    t.SelToolKind = kind;
+    t.AngleWarned = 0;
+    ClickDot(s, x, y);
     DrawPointOfSelElem(t, s, kind);
 }
 
@@ -425,40 +441,25 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
     case 2:
         EndNewBox(t, s, P, m);
         break;
-    case 3: {
+    case 3:
         t.CircleToolState = 0;
-        t.CircleToolCX = F((static_cast<double>(m.x) + P.x) / 2);
-        t.CircleToolCY = F((static_cast<double>(m.y) + P.y) / 2);
-        double r1 = 0, r2 = 0;
-        DrawnRings(P, m, r1, r2);
-        t.CircleToolR2 = F(r2);
-        t.CircleToolR1 = F(r1);
+        PlaceDrawnRing(P, m, t.CircleToolCX, t.CircleToolCY, t.CircleToolR1, t.CircleToolR2);
         Select(t, s, 3);
         break;
-    }
-    case 4: {
+    case 4:
         t.ArcToolState = 0;
-        t.ArcToolCX = F((static_cast<double>(m.x) + P.x) / 2);
-        t.ArcToolCY = F((static_cast<double>(m.y) + P.y) / 2);
-        double r1 = 0, r2 = 0;
-        DrawnRings(P, m, r1, r2);
-        t.ArcToolR2 = F(r2);
-        t.ArcToolR1 = F(r1);
+        PlaceDrawnRing(P, m, t.ArcToolCX, t.ArcToolCY, t.ArcToolR1, t.ArcToolR2);
         t.ArcToolA1 = F(kDiameterArcStart);
         t.ArcToolA2 = kDiameterArcEnd;
         Select(t, s, 4);
         break;
-    }
     case 5: {
         t.ArcToolState = 0;
         t.ArcByCentre = -1;
         t.ArcToolR2 = F(Dist(m, {t.ArcToolCX, t.ArcToolCY}));
         t.ArcToolA1 = F(kTwoPi - t.ArcDragEnd);
         t.ArcToolA2 = F(kTwoPi - t.ArcDragStart);
-        t.SelToolKind = 5;
-        t.AngleWarned = 0;
-        ClickDot(s, t.ArcToolCX, t.ArcToolCY);
-        DrawPointOfSelElem(t, s, 5);
+        SelectClicked(t, s, 5, t.ArcToolCX, t.ArcToolCY);
         break;
     }
     case 6:
@@ -475,10 +476,7 @@ void EndDrawNewElement(ToolSet& t, DrawSurface& s, float x, float y, bool arcToC
         t.FieldToolR1 = F(Dist(p[2], p[1]));
         t.FieldToolR2 = F(Dist(m, p[10]));
         t.FieldToolAngle = t.ArcDragStart;
-        t.SelToolKind = 7;
-        t.AngleWarned = 0;
-        ClickDot(s, t.FieldToolX1, t.FieldToolY1);
-        DrawPointOfSelElem(t, s, 7);
+        SelectClicked(t, s, 7, t.FieldToolX1, t.FieldToolY1);
         break;
     }
     case 8:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace imagetools {
 namespace {
@@ -422,6 +423,24 @@ int16_t QueryMousePos(ToolSet& t, DrawSurface& s, float x, float y) {
 
 namespace {
 
+// Grabs the first corner(h), h in `handles`, whose squared distance from
+// (x, y) is below `near`: the cross pointer, and the handle's number as the
+// grabbed and the selected one. None near: no point grabbed, false.
+template <class Corner>
+bool GrabCorner(ToolSet& t, float x, float y, double near, std::initializer_list<int> handles,
+                Corner corner) {
+    for (int h : handles) {
+        const PtF c = corner(h);
+        if (Dist2(c.x, c.y, x, y) < near) {
+            t.ScreenMousePointer = kPointerCross;
+            t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
+            return true;
+        }
+    }
+    t.GrabbedPointNo = 0;
+    return false;
+}
+
 // The line tool: an end to turn it by, the line to move it.
 void HoverLineTool(ToolSet& t, float x, float y) {
     auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
@@ -446,16 +465,9 @@ void HoverLineTool(ToolSet& t, float x, float y) {
 void HoverBoxTool(ToolSet& t, float x, float y) {
     auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
     if (t.BoxToolState == -1) return;
-    if (t.AutoToolKind == 2 || t.AutoToolKind == 3)
-        for (int h = 1; h <= 4; ++h) {
-            const PtF c = BoxCorner(t, h);
-            if (Dist2(c.x, c.y, x, y) < 120) {
-                set(kPointerCross);
-                t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
-                return;
-            }
-            t.GrabbedPointNo = 0;
-        }
+    if ((t.AutoToolKind == 2 || t.AutoToolKind == 3) &&
+        GrabCorner(t, x, y, 120, {1, 2, 3, 4}, [&](int h) { return BoxCorner(t, h); }))
+        return;
     if (LineDDASub(t, x, y)) return;
     set(PtInToolRect(BoxCorner(t, 1), BoxCorner(t, 2), BoxCorner(t, 3), BoxCorner(t, 4), x, y)
             ? kPointerMove
@@ -557,15 +569,7 @@ void HoverArcTool(ToolSet& t, float x, float y, const MessageShow& warn) {
 void HoverParallelTool(ToolSet& t, float x, float y) {
     auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
     if (t.ParaToolState == -1) return;
-    for (int h = 1; h <= 4; ++h) {
-        const PtF c = ParaCorner(t, h);
-        if (Dist2(c.x, c.y, x, y) < 100) {
-            set(kPointerCross);
-            t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
-            return;
-        }
-        t.GrabbedPointNo = 0;
-    }
+    if (GrabCorner(t, x, y, 100, {1, 2, 3, 4}, [&](int h) { return ParaCorner(t, h); })) return;
     if (LineDDAParallSub(t, x, y)) return;
     set(PtInParaTool(t, x, y) ? kPointerMove : kPointerArrow);
 }
@@ -584,15 +588,8 @@ void HoverDoubleRectTool(ToolSet& t, float x, float y) {
     auto set = [&](int16_t pointer) { t.ScreenMousePointer = pointer; };
     if (t.DoubleRectToolState == -1) return;
     CopyDoubleRect(t);
-    for (int h : {1, 7, 3, 4, 5, 6, 2, 8}) {
-        const PtF c = t.ShapePts[h];
-        if (Dist2(c.x, c.y, x, y) < 100) {
-            set(kPointerCross);
-            t.GrabbedPointNo = t.SelHandleNo = static_cast<int16_t>(h);
-            return;
-        }
-    }
-    t.GrabbedPointNo = 0;
+    if (GrabCorner(t, x, y, 100, {1, 7, 3, 4, 5, 6, 2, 8}, [&](int h) { return t.ShapePts[h]; }))
+        return;
     if (LineDDADoubleRectSub(t, x, y)) return;
     const auto& p = t.ShapePts;
     if (PtInQuadRect(p[1], p[7], p[3], p[4], x, y)) {

@@ -302,6 +302,44 @@ TEST(ToolRun, LastToolOfItsKindKeptInTheSettingsButNotDuringAReplay) {
     EXPECT_EQ(read(), "[CI 100.000 80.000 60.000 100.000]");
 }
 
+TEST(ToolRun, LastToolKeptUnderTheKeyOfItsKindOnly) {
+    ToolRig r;
+    auto read = [&](const char* key) {
+        return platform::profile::GetPrivateProfileString("IMAGETOOL", key, "", 255, r.host.ini);
+    };
+    auto& t = r.host.tools;
+    // A box on the plate's edge is kept under BX.
+    r.MoveTo(50.2, 100);
+    r.tools.AutoToolsSub(1);
+    t.BoxToolX1 = 280, t.BoxToolY1 = 160, t.BoxToolX2 = 360, t.BoxToolY2 = 160;
+    t.BoxToolX3 = 360, t.BoxToolY3 = 320, t.BoxToolX4 = 280, t.BoxToolY4 = 320;
+    t.BoxToolState = 0;
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.Top().Type, "LI");
+    EXPECT_EQ(read("BX").substr(0, 4), "[BX ");
+    // An arc on the boss is kept under AR, the box stays.
+    r.MoveTo(150, 130);
+    r.tools.AutoToolsSub(4);
+    PlaceArc(t, 50, 80, 0, imagetools::kPi / 2);
+    r.tools.AutoToolsSub(7);
+    ASSERT_EQ(r.Top().Type, "AR");
+    EXPECT_EQ(read("AR").substr(0, 4), "[AR ");
+    EXPECT_EQ(read("BX").substr(0, 4), "[BX ");
+    EXPECT_TRUE(r.host.messages.empty());
+    // The point tool keeps none.
+    ToolRig p;
+    p.MoveTo(50.37, 100);
+    ASSERT_TRUE(commands::StartByCode(p.cycle, "111", 1));
+    p.tools.AutoToolsSub(0);
+    auto& pt = p.host.tools;
+    pt.LineToolX1 = 280, pt.LineToolY1 = 240, pt.LineToolX2 = 360, pt.LineToolY2 = 240;
+    pt.LineToolState = 0;
+    p.tools.AutoToolsSub(7);
+    ASSERT_EQ(p.Top().Type, "PT");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("IMAGETOOL", "LI", "", 255, p.host.ini),
+              "");
+}
+
 TEST(ToolRun, ReplayedPassesAndCalculationOfARebuiltBox) {
     ToolRig r;
     r.tools.AutoToolsSub(2);
