@@ -6,31 +6,13 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Vec3.h"
 
 namespace coordsys {
 namespace {
 
-struct Vec {
-    double x = 0, y = 0, z = 0;
-};
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(double s, Vec a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-Vec operator-(Vec a) {
-    return {-a.x, -a.y, -a.z};
-}
-double Dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using Vec = platform::basic::Vec3;
+
 double Length(Vec a) {
     return std::sqrt(Dot(a, a));
 }
