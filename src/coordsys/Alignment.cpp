@@ -190,17 +190,19 @@ void QuarterTurn(Frame& f, int code, int16_t plane, AxisChoice choice) {
     if (t.any) Rotate(f, t.about, t.degrees);
 }
 
+// The work system as the kernel state keeps it.
+using KS = kernel::KernelState;
+constexpr FrameFields<KS> kWorkFields = {&KS::WcsOrgX, &KS::WcsOrgY, &KS::WcsOrgZ,
+                                         &KS::WcsZL,   &KS::WcsZM,   &KS::WcsZN,
+                                         &KS::WcsXL,   &KS::WcsXM,   &KS::WcsXN};
 } // namespace
 
 Frame WorkFrame(const kernel::KernelState& ks) {
-    return {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
-            ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+    return ReadFrame(ks, kWorkFields);
 }
 
 void PutWorkFrame(kernel::KernelState& ks, const Frame& f) {
-    ks.WcsOrgX = f.OrgX, ks.WcsOrgY = f.OrgY, ks.WcsOrgZ = f.OrgZ;
-    ks.WcsZL = f.ZL, ks.WcsZM = f.ZM, ks.WcsZN = f.ZN;
-    ks.WcsXL = f.XL, ks.WcsXM = f.XM, ks.WcsXN = f.XN;
+    WriteFrame(ks, kWorkFields, f);
 }
 
 void ToWork(const Frame& f, double& x, double& y, double& z) {
