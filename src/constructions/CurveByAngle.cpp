@@ -16,6 +16,7 @@
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "platform/basic/Vec2.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 
@@ -32,19 +33,7 @@ constexpr const char* kCurvePtItems = "X XD LC Y Z I J K A B L S F YD ZD ID JD K
                                       "LS LL SC SS SL Q NN";
 constexpr const char* kCurvePtKeptItems = "D2 CA2 H E";
 
-struct P2 {
-    float x = 0, y = 0;
-};
-
-P2 operator+(P2 a, P2 b) {
-    return {a.x + b.x, a.y + b.y};
-}
-P2 operator-(P2 a, P2 b) {
-    return {a.x - b.x, a.y - b.y};
-}
-P2 operator*(float k, P2 a) {
-    return {k * a.x, k * a.y};
-}
+using P2 = platform::basic::Vec2T<float>;
 
 // Raised when a unit vector is asked of two equal points.
 struct ZeroLength {};
