@@ -39,8 +39,6 @@ constexpr std::array<std::string_view, 50> kItemNames = {
     "BD", "CD", "D2", "LD", "SD", "LS", "LL", "SC", "SS", "SL",  "CA2", "U",  "Q",
     "V",  "N",  "UD", "CA", "WA", "PA", "VT", "NN", "H",  "MMC", "E"};
 
-constexpr std::string_view kPointItems =
-    "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD LS LL SC SS SL";
 constexpr std::string_view kLineItems = "LC C W L S F P LS LL SC SS SL V CA WA PA VT";
 
 struct Member {

@@ -35,6 +35,11 @@ int16_t MostPointCount(const std::string& code);
 // code that is not one of the seven.
 std::vector<int> EnabledItems(const std::string& code);
 
+// The output items every point command offers, blank-separated; each point
+// command adds its own after them (" Q NN" and more).
+inline constexpr std::string_view kPointItems =
+    "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD LS LL SC SS SL";
+
 // The check-box numbers of the output items named in `names` (blank-separated
 // captions such as "X Y D1"), in the order named; unknown names are skipped.
 std::vector<int> ItemBoxes(std::string_view names);

@@ -92,9 +92,7 @@ bool ArmInputs(CommandCycle& c, const Construction& k, int16_t count) {
     auto& model = c.Model();
     if (!StartAllowed(c)) return false;
     st.CurMeasuCode = codes::kIdle;
-    model.pnlPointCount = count;
-    model.pnlNonLimitPointCountVisible = false;
-    model.pnlPointCountVisible = true;
+    model.ShowFixedCount(count);
     ks.MeasuPtCount = count;
     ks.MinPointCount = count;
     model.Panel3D12 = CommandName{CommandName::Message, k.title, {}};

@@ -16,6 +16,7 @@
 #include "kernel/Transforms.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "platform/basic/Vec2.h"
 #include "platform/profile/Profile.h"
 #include "shell/ShellState.h"
 
@@ -27,24 +28,7 @@ using measuring::CommandName;
 
 namespace {
 
-// Output items the command offers, and those whose state the start leaves alone.
-constexpr const char* kCurvePtItems = "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD "
-                                      "LS LL SC SS SL Q NN";
-constexpr const char* kCurvePtKeptItems = "D2 CA2 H E";
-
-struct P2 {
-    float x = 0, y = 0;
-};
-
-P2 operator+(P2 a, P2 b) {
-    return {a.x + b.x, a.y + b.y};
-}
-P2 operator-(P2 a, P2 b) {
-    return {a.x - b.x, a.y - b.y};
-}
-P2 operator*(float k, P2 a) {
-    return {k * a.x, k * a.y};
-}
+using P2 = platform::basic::Vec2T<float>;
 
 // Raised when a unit vector is asked of two equal points.
 struct ZeroLength {};
@@ -353,13 +337,15 @@ void CalCurvePt(CommandCycle& c, CurvePointHost& host, const CurvePointState& st
 
 void StartCurvePt(CommandCycle& c, int16_t& HidePanel) {
     const bool fixed = c.Shell().FixedPointCount;
+    // The output items of a point are offered; D2 CA2 H E stay as they are.
+    static const std::string items = std::string(commands::kPointItems) + " Q NN";
     const CurveArming a{std::string(codes::kCurvePoint),
                         fixed,
                         fixed ? 1 : kOpenCount,
                         1,
                         "Curve" + c.Msg(461),
-                        kCurvePtItems,
-                        kCurvePtKeptItems};
+                        items.c_str(),
+                        "D2 CA2 H E"};
     if (!ArmCurveCommand(c, a, HidePanel, [&c] { c.State().Panel.Panel3D1 = "1"; })) return;
     c.Host().ShowCurvePointDialog();
 }

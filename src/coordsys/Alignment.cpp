@@ -6,31 +6,13 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/Vec3.h"
 
 namespace coordsys {
 namespace {
 
-struct Vec {
-    double x = 0, y = 0, z = 0;
-};
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(double s, Vec a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-Vec operator-(Vec a) {
-    return {-a.x, -a.y, -a.z};
-}
-double Dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using Vec = platform::basic::Vec3;
+
 double Length(Vec a) {
     return std::sqrt(Dot(a, a));
 }
@@ -208,17 +190,19 @@ void QuarterTurn(Frame& f, int code, int16_t plane, AxisChoice choice) {
     if (t.any) Rotate(f, t.about, t.degrees);
 }
 
+// The work system as the kernel state keeps it.
+using KS = kernel::KernelState;
+constexpr FrameFields<KS> kWorkFields = {&KS::WcsOrgX, &KS::WcsOrgY, &KS::WcsOrgZ,
+                                         &KS::WcsZL,   &KS::WcsZM,   &KS::WcsZN,
+                                         &KS::WcsXL,   &KS::WcsXM,   &KS::WcsXN};
 } // namespace
 
 Frame WorkFrame(const kernel::KernelState& ks) {
-    return {ks.WcsOrgX, ks.WcsOrgY, ks.WcsOrgZ, ks.WcsZL, ks.WcsZM,
-            ks.WcsZN,   ks.WcsXL,   ks.WcsXM,   ks.WcsXN};
+    return ReadFrame(ks, kWorkFields);
 }
 
 void PutWorkFrame(kernel::KernelState& ks, const Frame& f) {
-    ks.WcsOrgX = f.OrgX, ks.WcsOrgY = f.OrgY, ks.WcsOrgZ = f.OrgZ;
-    ks.WcsZL = f.ZL, ks.WcsZM = f.ZM, ks.WcsZN = f.ZN;
-    ks.WcsXL = f.XL, ks.WcsXM = f.XM, ks.WcsXN = f.XN;
+    WriteFrame(ks, kWorkFields, f);
 }
 
 void ToWork(const Frame& f, double& x, double& y, double& z) {

@@ -5,6 +5,8 @@
 // when every axis came out as a unit vector; a refused or failed command
 // leaves the caller's frame as it was. No widgets, no messages: the caller
 // reports the result.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "kernel/ElemRecord.h"
@@ -24,6 +26,25 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
+// A frame that another record keeps as nine loose fields: the addresses of
+// those fields, in the order of Frame's members below.
+template <class Holder> using FrameFields = std::array<float Holder::*, 9>;
+inline constexpr FrameFields<Frame> kFrameMembers = {&Frame::OrgX, &Frame::OrgY, &Frame::OrgZ,
+                                                     &Frame::ZL,   &Frame::ZM,   &Frame::ZN,
+                                                     &Frame::XL,   &Frame::XM,   &Frame::XN};
+
+template <class Holder> Frame ReadFrame(const Holder& h, const FrameFields<Holder>& at) {
+    Frame f;
+    for (size_t i = 0; i < at.size(); ++i)
+        f.*kFrameMembers[i] = h.*at[i];
+    return f;
+}
+template <class Holder> void WriteFrame(Holder& h, const FrameFields<Holder>& at, const Frame& f) {
+    for (size_t i = 0; i < at.size(); ++i)
+        h.*at[i] = f.*kFrameMembers[i];
+}
+
+// The work system, kept in the kernel state's Wcs fields.
 Frame WorkFrame(const kernel::KernelState& ks);
 void PutWorkFrame(kernel::KernelState& ks, const Frame& f);
 

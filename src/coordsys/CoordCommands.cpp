@@ -48,16 +48,10 @@ void Report(CommandCycle& c, Outcome o, int style = platform::vbInformation) {
     c.ShowMessage(372, style);
 }
 
-Frame InclinedOf(const measuring::CommandState& st) {
-    return {st.InclOrgX, st.InclOrgY, st.InclOrgZ, st.InclZL, st.InclZM,
-            st.InclZN,   st.InclXL,   st.InclXM,   st.InclXN};
-}
-
-void PutInclined(measuring::CommandState& st, const Frame& f) {
-    st.InclOrgX = f.OrgX, st.InclOrgY = f.OrgY, st.InclOrgZ = f.OrgZ;
-    st.InclZL = f.ZL, st.InclZM = f.ZM, st.InclZN = f.ZN;
-    st.InclXL = f.XL, st.InclXM = f.XM, st.InclXN = f.XN;
-}
+using CS = measuring::CommandState;
+constexpr FrameFields<CS> kInclinedFields = {&CS::InclOrgX, &CS::InclOrgY, &CS::InclOrgZ,
+                                             &CS::InclZL,   &CS::InclZM,   &CS::InclZN,
+                                             &CS::InclXL,   &CS::InclXM,   &CS::InclXN};
 
 // Applies `compute` to a copy of the work system and puts it in place on success.
 template <class F> Outcome OnWorkFrame(CommandCycle& c, F compute) {
@@ -93,13 +87,13 @@ void CalPlaneAlign2(CommandCycle& c) {
 
 void CalInclPlaneAlign(CommandCycle& c) {
     auto& st = c.State();
-    Frame incl = InclinedOf(st);
+    Frame incl = ReadFrame(st, kInclinedFields);
     const Outcome o = AlignInclinedPlane(incl, c.Kernel().PointBuf[1]);
     if (o != Outcome::Done) {
         Report(c, o);
         return;
     }
-    PutInclined(st, incl);
+    WriteFrame(st, kInclinedFields, incl);
     c.Host().RecordLearnStep();
 }
 

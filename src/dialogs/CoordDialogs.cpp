@@ -281,21 +281,19 @@ frmVECDRT::frmVECDRT(coordsys::CoordState& state, const MsgText& msg, QWidget* p
     top->addWidget(frame7);
     top->addWidget(frame3d1);
     outer->addLayout(top);
-    auto* row = new QHBoxLayout;
-    Command1 = Button(this, "Command1", M(msg, 10), true);
-    Command2 = Button(this, "Command2", M(msg, 11), false);
-    row->addWidget(Command1);
-    row->addWidget(Command2);
-    outer->addLayout(row);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        state_.RotateOption = RotateX->isChecked()   ? coordsys::Axis::X
-                              : RotateY->isChecked() ? coordsys::Axis::Y
-                                                     : coordsys::Axis::Z;
-        state_.RotateAngle = Text1->text().toStdString();
-        hide();
-        if (applied) applied();
-    });
-    connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+    const OkCancel row = AddKeypadCommandRow(
+        this, outer, M(msg, 10), M(msg, 11),
+        [this] {
+            state_.RotateOption = RotateX->isChecked()   ? coordsys::Axis::X
+                                  : RotateY->isChecked() ? coordsys::Axis::Y
+                                                         : coordsys::Axis::Z;
+            state_.RotateAngle = Text1->text().toStdString();
+            hide();
+            if (applied) applied();
+        },
+        [this] { hide(); });
+    Command1 = row.ok;
+    Command2 = row.cancel;
     TakeState();
     LoadPicture();
     // Coming back to the window starts a new angle; a click that brings the
@@ -350,22 +348,20 @@ Form4::Form4(const MsgText& msg, platform::UserPrompt& prompt, QWidget* parent)
         else
             Text1->setText(Text1->text() + kFaces[k]);
     }));
-    auto* row = new QHBoxLayout;
-    Command1 = Button(this, "Command1", M(msg_, 10), true);
-    Command2 = Button(this, "Command2", M(msg_, 11), false);
-    row->addWidget(Command1);
-    row->addWidget(Command2);
-    outer->addLayout(row);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        if (!b::IsNumeric(b::Trim(Text1->text().toStdString()))) {
-            prompt_.MsgBox(msg_ ? msg_(364) : std::string(), platform::vbExclamation,
-                           msg_ ? msg_(362) : std::string());
-            return;
-        }
-        cancelclick = false;
-        accept();
-    });
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    const OkCancel row = AddKeypadCommandRow(
+        this, outer, M(msg_, 10), M(msg_, 11),
+        [this] {
+            if (!b::IsNumeric(b::Trim(Text1->text().toStdString()))) {
+                prompt_.MsgBox(msg_ ? msg_(364) : std::string(), platform::vbExclamation,
+                               msg_ ? msg_(362) : std::string());
+                return;
+            }
+            cancelclick = false;
+            accept();
+        },
+        [this] { reject(); });
+    Command1 = row.ok;
+    Command2 = row.cancel;
 }
 
 void Form4::reject() {

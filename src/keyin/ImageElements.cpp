@@ -24,8 +24,6 @@ using measuring::CommandName;
 
 namespace {
 
-constexpr const char* kEnabled = "X XD LC Y Z I J K A B L S F YD ZD ID JD KD AD BD LD SD LS LL SC "
-                                 "SS SL Q NN";
 constexpr const char* kDisabled = "C W D1 R T P CD U V N UD CA WA PA VT MMC";
 
 void ArmImage(CommandCycle& c, std::string_view code, int16_t nameMsg, int16_t flag) {
@@ -48,7 +46,8 @@ void ArmImage(CommandCycle& c, std::string_view code, int16_t nameMsg, int16_t f
     st.CurMeasuCode = code;
     st.KeypadEnabled = true;
     st.Panel.Panel3D1 = "1";
-    for (int box : commands::ItemBoxes(kEnabled))
+    // The items of a point on, those a point lacks off.
+    for (int box : commands::ItemBoxes(std::string(commands::kPointItems) + " Q NN"))
         st.ItemEnabled[static_cast<size_t>(box)] = true;
     for (int box : commands::ItemBoxes(kDisabled))
         st.ItemEnabled[static_cast<size_t>(box)] = false;

@@ -49,25 +49,22 @@ frmVELNDATA::frmVELNDATA(ProgramList& program, TaughtStepsHooks hooks, QWidget* 
     layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, int16_t caption) {
+    // A button in the row, its click running `click` of this window.
+    auto button = [&](const char* name, int16_t caption, void (frmVELNDATA::*click)()) {
         auto* b = platform::forms::Named<QPushButton>(name, msg(caption), this);
         buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
         return b;
     };
-    Command3D5 = button("Command3D5", 119);
-    Command3D4 = button("Command3D4", 120);
-    Command3D3 = button("Command3D3", 112);
-    Command3D2 = button("Command3D2", 121);
-    Command3D1 = button("Command3D1", 122);
+    Command3D5 = button("Command3D5", 119, &frmVELNDATA::Command3D5_Click);
+    Command3D4 = button("Command3D4", 120, &frmVELNDATA::Command3D4_Click);
+    Command3D3 = button("Command3D3", 112, &frmVELNDATA::Command3D3_Click);
+    Command3D2 = button("Command3D2", 121, &frmVELNDATA::Command3D2_Click);
+    Command3D1 = button("Command3D1", 122, &frmVELNDATA::Command3D1_Click);
     layout->addLayout(buttons);
 
     connect(lstRepeatItem, &QListView::clicked, this, [this] { lstRepeatItem_Click(); });
     connect(Text3, &QLineEdit::textEdited, this, [this] { Text3_Change(); });
-    connect(Command3D1, &QPushButton::clicked, this, [this] { Command3D1_Click(); });
-    connect(Command3D2, &QPushButton::clicked, this, [this] { Command3D2_Click(); });
-    connect(Command3D3, &QPushButton::clicked, this, [this] { Command3D3_Click(); });
-    connect(Command3D4, &QPushButton::clicked, this, [this] { Command3D4_Click(); });
-    connect(Command3D5, &QPushButton::clicked, this, [this] { Command3D5_Click(); });
     // Whatever changes the program, the count follows.
     auto recount = [this] { Text2->setText(QString::number(program_.Count())); };
     connect(&program_, &QAbstractItemModel::rowsInserted, this, recount);

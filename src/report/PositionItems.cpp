@@ -144,8 +144,7 @@ void PolarItems(ReportRun& r) {
         // A line's or cylinder's direction, or a position, 0..2pi.
         float a = 0;
         it::CalItemA(ks, a);
-        const double deg = Degrees(a);
-        AngleItem(r, deg, 493, r.hold.RptValA);
+        RadiansItem(r, a, 493, r.hold.RptValA);
     }
     if (r.Ticked(item::B)) {
         if (lineLike) {
@@ -162,8 +161,7 @@ void PolarItems(ReportRun& r) {
         const it::Vec3f d = it::WorkDir(ks, r1);
         float u, v;
         PlanePair(ks.WorkPlane, d, u, v);
-        const double deg = Degrees(kernel::CalVecAngle(u, v));
-        AngleItem(r, deg, 497, r.hold.RptValC);
+        RadiansItem(r, kernel::CalVecAngle(u, v), 497, r.hold.RptValC);
     }
     if (r.Ticked(item::W)) {
         // Axis normal to the working plane, in machine components.

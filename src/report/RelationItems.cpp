@@ -132,20 +132,17 @@ void AngleDiffItems(ReportRun& r) {
     if (r.Ticked(item::AD)) {
         float a = 0;
         it::CalItemAD(ks, a);
-        const double deg = Degrees(a);
-        AngleItem(r, deg, 523, r.hold.RptValAD);
+        RadiansItem(r, a, 523, r.hold.RptValAD);
     }
     if (r.Ticked(item::BD)) {
         it::CalItemBD(ks, pair);
         float a = pair[2] - pair[1];
         if (a < 0) a = static_cast<float>(a + kernel::kTwoPi);
-        const double deg = Degrees(a);
-        AngleItem(r, deg, 525, r.hold.RptValBD);
+        RadiansItem(r, a, 525, r.hold.RptValBD);
     }
     if (r.Ticked(item::CD)) {
         it::CalItemCD(ks, pair);
-        const double deg = Degrees(pair[2] - pair[1]);
-        AngleItem(r, deg, 527, r.hold.RptValCD);
+        RadiansItem(r, pair[2] - pair[1], 527, r.hold.RptValCD);
     }
     if (r.Ticked(item::LD)) {
         it::CalItemLD(ks, pair);
@@ -330,8 +327,7 @@ void RelationAngleItems(ReportRun& r) {
         float alpha = kernel::CalVecAngle(d1[ia], d1[ib]) - kernel::CalVecAngle(d2[ia], d2[ib]);
         if (alpha < 0) alpha = static_cast<float>(alpha + kernel::kTwoPi);
         if (r.Ticked(item::CA2)) CalLastTwoAngle(ks, alpha);
-        const double deg = Degrees(alpha);
-        AngleItem(r, deg, 545, r.hold.RptValCA);
+        RadiansItem(r, alpha, 545, r.hold.RptValCA);
     }
     if (r.Ticked(item::WA)) {
         const double c = static_cast<double>(e1.V4) * e2.V4 + static_cast<double>(e1.V5) * e2.V5 +

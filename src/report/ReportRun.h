@@ -60,6 +60,8 @@ void AngleBlock(ReportRun& r, double degrees, const std::string& name, const std
 // message after it, the value kept for the replay in `held`.
 void LengthItem(ReportRun& r, float value, int16_t nameMsg, float& held);
 void AngleItem(ReportRun& r, double degrees, int16_t nameMsg, float& held);
+// The same for an angle in radians, shown and kept in degrees (Degrees).
+void RadiansItem(ReportRun& r, float radians, int16_t nameMsg, float& held);
 // An angle from ArcCosChecked: its error `err` reported instead of the block
 // when `reportError`; the degrees are kept either way.
 void CheckedAngleItem(ReportRun& r, double degrees, int err, bool reportError, int16_t nameMsg,

@@ -112,6 +112,10 @@ void AngleItem(ReportRun& r, double degrees, int16_t nameMsg, float& held) {
     held = static_cast<float>(degrees);
 }
 
+void RadiansItem(ReportRun& r, float radians, int16_t nameMsg, float& held) {
+    AngleItem(r, Degrees(radians), nameMsg, held);
+}
+
 void CheckedAngleItem(ReportRun& r, double degrees, int err, bool reportError, int16_t nameMsg,
                       float& held) {
     if (err != 0 && reportError) {

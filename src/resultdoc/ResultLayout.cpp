@@ -13,25 +13,17 @@ constexpr int16_t kTitleFont = 1, kTextFont = 2, kGridFont = 3;
 constexpr int16_t kTitleColor = 3, kTextColor = 4, kGridColor = 5, kNgColor = 6, kFrameColor = 2;
 
 DrawOp TextOp(int16_t font, int16_t color, int32_t x, int32_t y, std::string text) {
-    DrawOp op;
-    op.kind = DrawOp::Kind::Text;
-    op.font = font;
-    op.color = color;
-    op.x1 = x;
-    op.y1 = y;
-    op.text = std::move(text);
-    return op;
+    return {.kind = DrawOp::Kind::Text,
+            .font = font,
+            .color = color,
+            .x1 = x,
+            .y1 = y,
+            .text = std::move(text)};
 }
 
 DrawOp LineOp(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    DrawOp op;
-    op.kind = DrawOp::Kind::Line;
-    op.color = kFrameColor;
-    op.x1 = x1;
-    op.y1 = y1;
-    op.x2 = x2;
-    op.y2 = y2;
-    return op;
+    return {
+        .kind = DrawOp::Kind::Line, .color = kFrameColor, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2};
 }
 
 bool IsBlank(const std::string& text) {

@@ -3,7 +3,6 @@
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/NumberText.h"
-#include "shell/ShellState.h"
 
 namespace shell {
 
@@ -40,15 +39,6 @@ LoadTimeSettings ReadLoadTimeSettings(std::string_view iniFile) {
     s.ExcelMode = ReadSystemInt("ExcelMode", "1", 2, iniFile) == 2 ? 2 : 1;
     s.SynchroDel = ReadSystemInt("SynchroDel", "1", 2, iniFile);
     return s;
-}
-
-void ApplyLoadTimeSettings(const LoadTimeSettings& s, ShellState& state) {
-    state.DecimalMark = s.DecimalMark;
-    state.MachineSetting = s.MachineSetting;
-    state.Edgeoffset = s.Edgeoffset;
-    state.FixedPointCount = s.FixedPointCount;
-    state.ExcelMode = s.ExcelMode;
-    state.SynchroDel = s.SynchroDel;
 }
 
 ReticleSettings ReadReticleSettings(std::string_view iniFile) {

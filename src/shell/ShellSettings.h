@@ -7,8 +7,6 @@
 
 namespace shell {
 
-struct ShellState;
-
 // One value of section "SYSTEM" of `iniFile`, cut to bufferLength - 1 characters.
 std::string ReadSystemText(std::string_view key, std::string_view defaultText, int bufferLength,
                            std::string_view iniFile);
@@ -33,9 +31,6 @@ LoadTimeSettings ReadLoadTimeSettings(std::string_view iniFile);
 
 // FixedPointCount from [SYSTEM] LimitPoint (default "0", length 2): true when it reads 0.
 bool ReadFixedPointCount(std::string_view iniFile);
-
-// Mirrors the load-time values into the shell state.
-void ApplyLoadTimeSettings(const LoadTimeSettings& s, ShellState& state);
 
 // The reticle panel's keys and the run panel's stop method.
 struct ReticleSettings {

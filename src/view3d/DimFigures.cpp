@@ -7,6 +7,7 @@
 #include "kernel/Solver.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/basic/Vec2.h"
 
 namespace view3d {
 
@@ -17,21 +18,8 @@ namespace {
 using platform::basic::kHalfPi;
 using platform::basic::kPi;
 
-struct V2 {
-    double x = 0, y = 0;
-};
-V2 operator+(V2 a, V2 c) {
-    return {a.x + c.x, a.y + c.y};
-}
-V2 operator-(V2 a, V2 c) {
-    return {a.x - c.x, a.y - c.y};
-}
-V2 operator-(V2 a) {
-    return {-a.x, -a.y};
-}
-V2 operator*(double s, V2 a) {
-    return {s * a.x, s * a.y};
-}
+using V2 = b::Vec2;
+
 double Len(V2 a) {
     return std::hypot(a.x, a.y);
 }

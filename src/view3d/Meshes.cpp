@@ -3,6 +3,7 @@
 #include "platform/basic/Vec3.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,16 @@ void NormalizeXYZ(float& x, float& y, float& z) {
     y = static_cast<float>(y / l);
     z = static_cast<float>(z / l);
 }
+
+namespace {
+// The direction kept at d[i..i+2] of a record's values, as a unit vector
+// (a zero direction stays zero).
+std::array<float, 3> UnitAt(const std::array<float, 12>& d, size_t i) {
+    float x = d[i], y = d[i + 1], z = d[i + 2];
+    NormalizeXYZ(x, y, z);
+    return {x, y, z};
+}
+} // namespace
 
 float CalPtsDist3D(float x1, float y1, float z1, float x2, float y2, float z2) {
     const double dx = x1 - x2, dy = y1 - y2, dz = z1 - z2;
@@ -290,8 +301,7 @@ void MeshBuilder::BuildLiMesh(int n, int16_t mode) {
     if (!rp) return;
     GraphElemRecord& r = *rp;
     const auto& d = s_.DrawD;
-    float ux = d[3], uy = d[4], uz = d[5];
-    NormalizeXYZ(ux, uy, uz);
+    const auto [ux, uy, uz] = UnitAt(d, 3);
     const float x2 = d[0] + d[6] * ux, y2 = d[1] + d[6] * uy, z2 = d[2] + d[6] * uz;
     const int32_t f = r.FirstVertex;
     SetVertex(s_.VertsMC[f], d[0], d[1], d[2], 0, 0, 1);
@@ -306,9 +316,8 @@ void MeshBuilder::BuildLiMesh(int n, int16_t mode) {
 void MeshBuilder::BuildPlMesh(int n) {
     GraphElemRecord& r = Start(n, 4, 4);
     const auto& d = r.Face ? *r.Face : s_.DrawD;
-    float nx = d[3], ny = d[4], nz = d[5], ux = d[6], uy = d[7], uz = d[8];
-    NormalizeXYZ(nx, ny, nz);
-    NormalizeXYZ(ux, uy, uz);
+    const auto [nx, ny, nz] = UnitAt(d, 3);
+    const auto [ux, uy, uz] = UnitAt(d, 6);
     const P3 U{ux, uy, uz};
     const P3 V{static_cast<float>(ny * uz - nz * uy), static_cast<float>(nz * ux - nx * uz),
                static_cast<float>(nx * uy - ny * ux)};
@@ -333,8 +342,7 @@ void MeshBuilder::BuildCiMesh(int n, int16_t mode) {
     if (!rp) return;
     GraphElemRecord& r = *rp;
     const auto& d = s_.DrawD;
-    float nx = d[3], ny = d[4], nz = d[5];
-    NormalizeXYZ(nx, ny, nz);
+    const auto [nx, ny, nz] = UnitAt(d, 3);
     const float rad = d[6] / 2;
     const int32_t f = r.FirstVertex;
     PlaceLabel(r, d[0], d[1], d[2]);
@@ -399,9 +407,8 @@ void MeshBuilder::BuildArMesh(int n, int16_t mode) {
 void MeshBuilder::BuildElMesh(int n) {
     GraphElemRecord& r = Start(n, 81, 81);
     const auto& d = s_.DrawD;
-    float nx = d[3], ny = d[4], nz = d[5], ax = d[6], ay = d[7], az = d[8];
-    NormalizeXYZ(nx, ny, nz);
-    NormalizeXYZ(ax, ay, az);
+    const auto [nx, ny, nz] = UnitAt(d, 3);
+    const auto [ax, ay, az] = UnitAt(d, 6);
     const double p = d[9] / 2.0, q = d[10] / 2.0;
     const int32_t f = r.FirstVertex;
     PlaceLabel(r, d[0], d[1], d[2]);
@@ -467,8 +474,7 @@ bool MeshBuilder::BuildSpMesh(int n) {
 void MeshBuilder::BuildCyCoMesh(int n, bool cone) {
     GraphElemRecord& r = Start(n, 86, 86);
     const auto& d = s_.DrawD;
-    float ax = d[3], ay = d[4], az = d[5];
-    NormalizeXYZ(ax, ay, az);
+    const auto [ax, ay, az] = UnitAt(d, 3);
     const P3 A{ax, ay, az}, EA{d[0], d[1], d[2]};
     const P3 EB = EA - static_cast<double>(d[8]) * A;
     const double tanHalf = cone ? std::tan(d[7] / 2.0) : 0;

@@ -14,6 +14,9 @@ template <class T> Vec3T<T> operator+(Vec3T<T> a, Vec3T<T> b) {
 template <class T> Vec3T<T> operator-(Vec3T<T> a, Vec3T<T> b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
+template <class T> Vec3T<T> operator-(Vec3T<T> a) {
+    return {-a.x, -a.y, -a.z};
+}
 // The factor takes the vector's precision first, as k * a.x would in T.
 template <class T> Vec3T<T> operator*(std::type_identity_t<T> k, Vec3T<T> a) {
     return {k * a.x, k * a.y, k * a.z};
