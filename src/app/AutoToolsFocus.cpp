@@ -142,7 +142,7 @@ bool AutoToolsLink::AutoFocus() {
     if (!motion_.ControllerOpen())
         return cannot("The auto focus moves Z through the motion controller, which is not open.");
     if (!w || w->CaptureSource() != 1) return cannot("The auto focus needs the live picture.");
-    const imagetools::ToolSet& t = w->Tools;
+    const imagetools::ToolSet& t = w->OverlayTools();
     // The rectangle of corners 1 to 3.
     const auto& c1 = t.FocusWinPts[1];
     const auto& c2 = t.FocusWinPts[2];
@@ -168,7 +168,7 @@ bool AutoToolsLink::AutoFocus() {
     set.FocusSpeed = ms.FocusSpeed, set.FocusSpeedFinesearch = ms.FocusSpeedFinesearch;
     set.DMC_SPEED = ms.DMC_SPEED, set.MotorType = ms.MotorType;
     set.GalilDMC = p_.counters.State().GalilDMC;
-    set.AutoFocusDistFinesearch = w->Settings.AutoFocusDistFinesearch;
+    set.AutoFocusDistFinesearch = w->CurrentSettings().AutoFocusDistFinesearch;
     FrameFolder folder;
     if (folder.path.empty()) return cannot(p_.msg ? p_.msg(1412) : "1412");
     set.folder = folder.path.string() + "/";
@@ -176,7 +176,7 @@ bool AutoToolsLink::AutoFocus() {
     host.SetFramePace(framePace_);
     float x = 0, y = 0, z = 0;
     StagePosition(x, y, z);
-    const float dist = w->Settings.AutoFocusDist;
+    const float dist = w->CurrentSettings().AutoFocusDist;
     using platform::basic::CInt;
     const autotools::FocusSweepResult r =
         autotools::AutoFocusSweep(host, z + dist, z - dist, CInt(left), CInt(top),
@@ -334,7 +334,7 @@ void AutoToolsLink::SetFocusWindow(float x1, float y1, float x2, float y2) {
 void AutoToolsLink::SaveFocusArea() {
     image::frmIMAGE* w = p_.w.image;
     if (!w) return;
-    const imagetools::ToolSet& t = w->Tools;
+    const imagetools::ToolSet& t = w->OverlayTools();
     const float v[4] = {t.FocusWinPts[1].x, t.FocusWinPts[1].y, t.FocusWinPts[3].x,
                         t.FocusWinPts[3].y};
     const char* keys[4] = {"FocusX1", "FocusY1", "FocusX2", "FocusY2"};
@@ -451,7 +451,7 @@ void AutoToolsLink::FocusCicle() {
     focusWin_->raise();
     // The focus window's gray values, its analysis and the start of the
     // indicator's run.
-    const imagetools::ToolSet& t = w->Tools;
+    const imagetools::ToolSet& t = w->OverlayTools();
     using platform::basic::CInt;
     const int x1 = CInt(t.FocusWinPts[1].x), y1 = CInt(t.FocusWinPts[1].y);
     const int x2 = CInt(t.FocusWinPts[3].x), y2 = CInt(t.FocusWinPts[3].y);

@@ -283,7 +283,7 @@ autotools::ToolSettings AutoToolsLink::Settings() {
     autotools::ToolSettings t;
     image::frmIMAGE* w = p_.w.image;
     if (!w) return t;
-    const image::ImageSettings& s = w->Settings;
+    const image::ImageSettings& s = w->CurrentSettings();
     t.RT_SP_num = s.RT_SP_num, t.CI_SP_num = s.CI_SP_num, t.AR_SP_num = s.AR_SP_num;
     t.RT_Trim_mod_ave = s.RT_Trim_mod_ave, t.CI_Trim_mod_ave = s.CI_Trim_mod_ave;
     t.AR_Trim_mod_ave = s.AR_Trim_mod_ave;
@@ -320,7 +320,7 @@ int16_t AutoToolsLink::GrabCard() {
 }
 
 imagetools::ToolSet& AutoToolsLink::Tools() {
-    return p_.w.image ? p_.w.image->Tools : noTools_;
+    return p_.w.image ? p_.w.image->OverlayTools() : noTools_;
 }
 
 imagetools::DrawSurface& AutoToolsLink::Surface() {

@@ -284,7 +284,7 @@ void DxfLink::DoubleClicked() {
         px = static_cast<float>(x), py = static_cast<float>(y);
     };
     // Half the width of the band the tool searches, pixels and millimetres.
-    const double minDis = p_.w.image ? p_.w.image->Settings.Text_minDis_max : 5;
+    const double minDis = p_.w.image ? p_.w.image->CurrentSettings().Text_minDis_max : 5;
     const double b = 1.2 * 2 * minDis, bmm = b / cal.ScaleLength;
     imagetools::ToolSet& t = autoTools_->Tools();
     autotools::AutoToolState& st = engine.State();

@@ -166,7 +166,7 @@ void ImageLink::AttachQuickPanel(quickpanel::frmVEQUICK& quick) {
             }
             image::frmIMAGE* w = p_.w.image;
             if (!w) return;
-            if (w->Tools.CheckEdit == 0 && !w->FocusIndicatorOn()) w->ResetFocusWindow();
+            if (!w->FocusWindowEditing() && !w->FocusIndicatorOn()) w->ResetFocusWindow();
             if (QPushButton* run = quick.cmdRepeat(36)) run->setEnabled(false);
             AutoToolsSub(12);
         });

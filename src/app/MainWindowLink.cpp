@@ -333,7 +333,7 @@ void MainWindowLink::ShowPixelsWindow() {
     }
     optics::PixelsSource source;
     QPointer<image::frmIMAGE> image = p_.w.image;
-    source.LineToolPresent = [image] { return image && image->Tools.LineToolState == 0; };
+    source.LineToolPresent = [image] { return image && image->LineToolPresent(); };
     source.DelToolElem = [image](int16_t type) {
         if (image) image->DelToolElem(type, 0);
     };

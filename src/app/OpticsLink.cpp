@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <chrono>
+#include <memory>
 
 #include "app/AppParts.h"
 #include "commands/Arming.h"
@@ -101,11 +102,16 @@ optics::EdgeSetHost OpticsLink::EdgeSetHost() {
     h.IniFileName = p_.state.IniFileName;
     h.DecimalMark = p_.state.DecimalMark;
     h.Msg = p_.msg;
-    h.ImageVariables = [this]() -> image::ImageSettings* {
-        return p_.w.image ? &p_.w.image->Settings : nullptr;
+    // The dialog edits a copy of the window's settings, which the window
+    // takes back whole once the edit is saved.
+    auto edited = std::make_shared<image::ImageSettings>();
+    h.ImageVariables = [this, edited]() -> image::ImageSettings* {
+        if (!p_.w.image) return nullptr;
+        *edited = p_.w.image->CurrentSettings();
+        return edited.get();
     };
-    h.ImageVariablesChanged = [this] {
-        if (p_.w.image) p_.w.image->ApplyEdgeLevels();
+    h.ImageVariablesChanged = [this, edited] {
+        if (p_.w.image) p_.w.image->TakeEditedSettings(*edited);
     };
     return h;
 }
@@ -186,7 +192,7 @@ void OpticsLink::Connect() {
 
 void OpticsLink::TakeImageCalibration() {
     if (!p_.w.image) return;
-    const image::ImageSettings& s = p_.w.image->Settings;
+    const image::ImageSettings& s = p_.w.image->CurrentSettings();
     optics::LensCalibration& l = p_.optics.Lens;
     l.ScaleNo = s.ScaleNo;
     l.ScaleLength = s.ScaleLength;

@@ -161,6 +161,22 @@ public:
     focus::FocusAreaState& FocusAreaMask() { return FocusArea; }
     // The focus window's edit ends (a repaint when one was under way).
     void EndFocusWindowEdit();
+    // The focus window is being edited with the mouse.
+    bool FocusWindowEditing() const { return Tools.CheckEdit != 0; }
+    // The settings the load step read, as the window measures with them.
+    const ImageSettings& CurrentSettings() const { return Settings; }
+    // The edge-setting dialog's edit of those settings taken over whole;
+    // the edge finder's levels follow.
+    void TakeEditedSettings(const ImageSettings& edited) {
+        Settings = edited;
+        ApplyEdgeLevels();
+    }
+    // The tools on the overlay, which the automatic tools place, run and
+    // clear.
+    imagetools::ToolSet& OverlayTools() { return Tools; }
+    const imagetools::ToolSet& OverlayTools() const { return Tools; }
+    // A line tool stands on the overlay.
+    bool LineToolPresent() const { return Tools.LineToolState == 0; }
 
     // --- Tools on the overlay
     imagetools::ToolSet Tools;

@@ -125,7 +125,7 @@ frmPHD10::frmPHD10(HeadHooks hooks, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     // A button of the row that runs `click`; Enter presses none of them.
     auto button = [this](const char* name, const char* caption, void (frmPHD10::*click)()) {
-        auto* b = platform::forms::PlainButton(caption, name, mainFrame);
+        auto* b = platform::forms::PlainButton(name, caption, mainFrame);
         connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
         return b;
     };

@@ -23,6 +23,7 @@
 #include "MenuClicks.h"
 #include "ProgramFixture.h"
 #include "WindowHand.h"
+#include "image/frmIMAGE.h"
 #include "measuring/frmVEMM.h"
 #include "motion/windows/frmMachineSetting.h"
 #include "optics/frmSet.h"
@@ -251,6 +252,29 @@ TEST_F(QuickToolEditor, CodesOpenTheCompactOrFullSettingsOfTheButtonsTool) {
         const bool refused = ui.shown.size() == 2 && ui.shown[1].text == shell::GetMsgText(361);
         EXPECT_EQ(refused, c.outcome == Refused);
     }
+}
+
+// OK in the box tool's settings hands the edited values to the image
+// window, which measures with them from then on.
+TEST_F(QuickToolEditor, OkedSettingsReachTheImageWindow) {
+    application->MainWindow()->show();
+    auto* quick = application->MainWindow()->findChild<quickpanel::frmVEQUICK*>();
+    ASSERT_NE(quick, nullptr);
+    image::frmIMAGE* image = application->ImageWindow();
+    ASSERT_NE(image, nullptr);
+    const double before = image->Settings.RT_para_mod_ave;
+    quick->SSTab1->setCurrentIndex(2);
+    ui.inputs.push_back("");
+    int opened = 0;
+    auto hand = AnswerShown<optics::frmSet>([&](optics::frmSet& w) {
+        if (opened++) return;
+        w.HDefScr->triggerAction(QAbstractSlider::SliderSingleStepAdd); // one step: 0.01
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    });
+    QTest::mouseClick(quick->cmdRepeat(20), Qt::RightButton);
+    hand.reset();
+    ASSERT_EQ(opened, 1);
+    EXPECT_NEAR(image->Settings.RT_para_mod_ave, before + 0.01, 1e-6);
 }
 
 // Image > Screen Calibration holds the run and calculate keys while it waits

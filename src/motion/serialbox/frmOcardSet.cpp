@@ -73,8 +73,8 @@ frmOcardSet::frmOcardSet(OcardSetHost& host, int16_t mode, QWidget* parent)
     cboSpeed->setEditable(true);
     auto* g3 = new QGridLayout(fraSpeed);
     g3->addWidget(Label3, 0, 0), g3->addWidget(cboSpeed, 0, 1);
-    cmdOK = PlainButton("&Ok", "cmdOK", this);
-    cmdCancel = PlainButton("&Cancel", "cmdCancel", this);
+    cmdOK = PlainButton("cmdOK", "&Ok", this);
+    cmdCancel = PlainButton("cmdCancel", "&Cancel", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOK), buttons->addWidget(cmdCancel);
     auto* v = new QVBoxLayout(this);

@@ -83,7 +83,7 @@ frmRs232Test::frmRs232Test(Rs232TestHost& host, QWidget* parent) : QDialog(paren
     g->addWidget(new QLabel("Y", this), 5, 0), g->addWidget(Text2, 5, 1);
     const char* captions[6] = {"&send2", "&send4", "&send18", "&send20", "&send23", "&send19"};
     for (int i = 0; i < 6; ++i) {
-        send[static_cast<size_t>(i)] = PlainButton(captions[i], QString("send%1").arg(i), this);
+        send[static_cast<size_t>(i)] = PlainButton(QString("send%1").arg(i), captions[i], this);
         g->addWidget(send[static_cast<size_t>(i)], 6 + i / 3, i % 3);
         connect(send[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { send_Click(static_cast<int16_t>(i)); });

@@ -93,7 +93,7 @@ frmMachineSetting::frmMachineSetting(MotionContext& mc, QWidget* parent)
     QTabWidget* tabs2 = BuildDriveTabs();
     QTabWidget* tabs3 = BuildProbeTabs();
     QTabWidget* tabs4 = BuildOtherTabs();
-    cmdok = PlainButton("OK", "cmdok", this);
+    cmdok = PlainButton("cmdok", "OK", this);
     connect(cmdok, &QPushButton::clicked, this, [this] { cmdok_Click(); });
     auto* g = new QGridLayout(this);
     g->addWidget(tabs1, 0, 0), g->addWidget(tabs2, 0, 1);
@@ -213,7 +213,7 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
         gp->addWidget(new QLabel(gainNames[k]), k + 1, 0);
         gp->addWidget(gainFields[k], k + 1, 1, 1, 2);
     }
-    cmdSendMotorPID = PlainButton("Burn", "cmdSendMotorPID");
+    cmdSendMotorPID = PlainButton("cmdSendMotorPID", "Burn");
     gp->addWidget(cmdSendMotorPID, 4, 2);
     connect(cmdSendMotorPID, &QPushButton::clicked, this, [this] { cmdSendMotorPID_Click(); });
     tabs2->addTab(frmMotorPID, "Servo");
@@ -233,7 +233,7 @@ QTabWidget* frmMachineSetting::BuildDriveTabs() {
         txtGearRatio[static_cast<size_t>(a)]->setText("0");
         gg->addRow(QString("Gear Ratio %1").arg(kXYZ[a]), txtGearRatio[static_cast<size_t>(a)]);
     }
-    cmdCheckPGearRatio = PlainButton("Check Gear Ratio", "cmdCheckPGearRatio");
+    cmdCheckPGearRatio = PlainButton("cmdCheckPGearRatio", "Check Gear Ratio");
     gg->addRow(cmdCheckPGearRatio);
     connect(cmdCheckPGearRatio, &QPushButton::clicked, this,
             [this] { cmdCheckPGearRatio_Click(); });
@@ -299,7 +299,7 @@ QTabWidget* frmMachineSetting::BuildOtherTabs() {
         const QString axis = QString("XYZW")[a];
         gmc->addWidget(new QLabel(axis), a + 1, 0);
         for (int k = 0; k < 2; ++k) {
-            auto* b = PlainButton("", QString("Motor%1%2").arg(axis, k == 0 ? "on" : "off"));
+            auto* b = PlainButton(QString("Motor%1%2").arg(axis, k == 0 ? "on" : "off"), "");
             b->setIconSize(QSize(16, 16));
             (k == 0 ? MotorOnButton : MotorOffButton)[static_cast<size_t>(a)] = b;
             gmc->addWidget(b, a + 1, k + 1);

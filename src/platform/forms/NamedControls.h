@@ -15,9 +15,9 @@ template <typename Control, typename... Args> Control* Named(const QString& name
     return control;
 }
 
-// A push button that Enter does not press: the dialogs take Enter in their
+// A push button named `name` that Enter does not press: the dialogs take Enter in their
 // fields, and only the button's own click runs its command.
-inline QPushButton* PlainButton(const QString& caption, const QString& name,
+inline QPushButton* PlainButton(const QString& name, const QString& caption,
                                 QWidget* parent = nullptr) {
     auto* b = Named<QPushButton>(name, caption, parent);
     b->setAutoDefault(false);
