@@ -31,7 +31,7 @@ struct DrawOp {
     int16_t font = 0;                       // 1..3 for text
     int16_t color = 0;                      // index into the colour table 1..6 (lines use colour 2)
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // text: top-left at (x1, y1)
-    std::string text;
+    std::string text{};
 };
 
 // Column geometry of the detail section; each block with a detail resets
