@@ -72,8 +72,8 @@ TEST(ToolRun, BoxToolOnThePlateEdgeGivesTheTrueLine) {
     EXPECT_NEAR(e.V4, 0, 2 * 0.1 / 160);
 }
 
-TEST(ToolRun, PointToolAcrossTheEdgeGivesAPointOnIt) {
-    ToolRig r;
+// The point tool drawn across the plate's edge (x 50) and calculated.
+void PointToolAcrossTheEdge(ToolRig& r) {
     r.MoveTo(50.37, 100);
     ASSERT_TRUE(commands::StartByCode(r.cycle, "111", 1));
     r.tools.AutoToolsSub(0);
@@ -81,6 +81,11 @@ TEST(ToolRun, PointToolAcrossTheEdgeGivesAPointOnIt) {
     t.LineToolX1 = 280, t.LineToolY1 = 240, t.LineToolX2 = 360, t.LineToolY2 = 240;
     t.LineToolState = 0;
     r.tools.AutoToolsSub(7);
+}
+
+TEST(ToolRun, PointToolAcrossTheEdgeGivesAPointOnIt) {
+    ToolRig r;
+    PointToolAcrossTheEdge(r);
     ASSERT_EQ(r.Top().Type, "PT");
     EXPECT_NEAR(r.Top().V1, 50, kPos);
     // On the scan line's row: where the camera sees that row.
@@ -89,6 +94,7 @@ TEST(ToolRun, PointToolAcrossTheEdgeGivesAPointOnIt) {
     EXPECT_NEAR(r.Top().V2, ty, kPos);
     // A line tool off the edge finds nothing and says so.
     ASSERT_TRUE(commands::StartByCode(r.cycle, "111", 1));
+    auto& t = r.host.tools;
     t.LineToolX1 = 400, t.LineToolX2 = 480;
     r.tools.AutoToolsSub(7);
     EXPECT_EQ(r.host.messages.back(), 1526);
@@ -328,13 +334,7 @@ TEST(ToolRun, LastToolKeptUnderTheKeyOfItsKindOnly) {
     EXPECT_TRUE(r.host.messages.empty());
     // The point tool keeps none.
     ToolRig p;
-    p.MoveTo(50.37, 100);
-    ASSERT_TRUE(commands::StartByCode(p.cycle, "111", 1));
-    p.tools.AutoToolsSub(0);
-    auto& pt = p.host.tools;
-    pt.LineToolX1 = 280, pt.LineToolY1 = 240, pt.LineToolX2 = 360, pt.LineToolY2 = 240;
-    pt.LineToolState = 0;
-    p.tools.AutoToolsSub(7);
+    PointToolAcrossTheEdge(p);
     ASSERT_EQ(p.Top().Type, "PT");
     EXPECT_EQ(platform::profile::GetPrivateProfileString("IMAGETOOL", "LI", "", 255, p.host.ini),
               "");
