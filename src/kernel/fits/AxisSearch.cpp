@@ -619,16 +619,18 @@ bool RingAxis(const Points& P, Vec3D& axis, int* second = nullptr) {
             nrm = wider;
             ++j;
         }
+        // A run not parallel to the first ends the test at once: points
+        // taken anywhere fall into triples on planes at random angles, and
+        // each further run costs two plane fits.
+        if (!normals.empty() && LineAngle(nrm, normals[0]) > kRingParallel) return false;
         runs.push_back({i, j});
         normals.push_back(nrm);
         i = j;
     }
     if (runs.size() < 2) return false;
     Vec3D sum;
-    for (Vec3D v : normals) {
-        if (LineAngle(v, normals[0]) > kRingParallel) return false;
+    for (Vec3D v : normals)
         sum = Add(sum, Dot(v, normals[0]) < 0 ? Mul(v, -1) : v);
-    }
     axis = Unit(sum);
     if (second) *second = static_cast<int>(runs[1].first) + 1;
     // The sections stand apart along the axis: points on one plane are no
