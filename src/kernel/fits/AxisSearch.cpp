@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "kernel/fits/FitMath.h"
@@ -55,6 +56,7 @@ struct Points {
 Points Load(std::span<const double> x, std::span<const double> y, std::span<const double> z,
             int n) {
     Points P;
+    P.p.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i)
         P.m = Add(P.m, Mul({x[i], y[i], z[i]}, 1.0 / n));
     for (int i = 1; i <= n; ++i)
@@ -63,46 +65,64 @@ Points Load(std::span<const double> x, std::span<const double> y, std::span<cons
 }
 
 // Seen along unit d: the circle (cone: with r^2 quadratic in the height)
-// fitted algebraically to the points, as a shape about the centroid.
-// Returns the sum of squared algebraic residuals, or -1.
-double SectionFit(const Points& P, Vec3D d, bool cone, AxisShape* out) {
+// fitted algebraically to the points, as a shape about the centroid, and the
+// sum of its squared algebraic residuals (-1 when there is no fit). The
+// shape (beyond its direction d) stands only when `real`: its squared
+// radius came out positive.
+struct SectionView {
+    double ss = -1;
+    bool real = false;
+    AxisShape shape;
+    // A start for the refinement: a real shape with a finite sum.
+    bool Starts() const { return real && ss >= 0; }
+};
+
+SectionView SectionFit(const Points& P, Vec3D d, bool cone) {
+    SectionView view;
+    view.shape.d = d;
     Vec3D e1, e2;
     Basis(d, e1, e2);
     const int np = cone ? 5 : 3;
+    // Each point seen along d: across (u, v) and along (t), worked out once
+    // for the sums and the residuals.
+    std::vector<std::array<double, 3>> seen(P.p.size());
+    for (size_t i = 0; i < P.p.size(); ++i)
+        seen[i] = {Dot(P.p[i], e1), Dot(P.p[i], e2), Dot(P.p[i], d)};
     std::array<std::array<double, 5>, 5> a{};
     std::array<double, 5> b{};
-    for (const Vec3D& q : P.p) {
-        const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
+    for (const auto& [u, v, t] : seen) {
         const double row[5] = {u, v, 1, t, t * t};
         const double rhs = u * u + v * v;
         for (int j = 0; j < np; ++j) {
-            for (int k = 0; k < np; ++k)
+            for (int k = j; k < np; ++k)
                 a[j][k] += row[j] * row[k];
             b[j] += row[j] * rhs;
         }
     }
+    // The matrix is symmetric: its lower half is the upper one's.
+    for (int j = 0; j < np; ++j)
+        for (int k = 0; k < j; ++k)
+            a[j][k] = a[k][j];
     // Points on two sections only (a cone probed at two heights) leave t^2
     // tied to 1 and t: r^2 linear in t passes through both sections exactly.
     int used = np;
     if (!fitmath::SolveDense(a, b, used)) {
-        if (!cone) return -1;
+        if (!cone) return view;
         used = 4;
         for (int j = 0; j < 5; ++j)
             b[j] = 0;
-        for (const Vec3D& q : P.p) {
-            const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
+        for (const auto& [u, v, t] : seen) {
             const double row[4] = {u, v, 1, t};
             for (int j = 0; j < 4; ++j)
                 b[j] += row[j] * (u * u + v * v);
         }
-        if (!fitmath::SolveDense(a, b, used)) return -1;
+        if (!fitmath::SolveDense(a, b, used)) return view;
         b[4] = 0;
     }
     // u^2 + v^2 = 2 u0 u + 2 v0 v + g + e t + f t^2.
     const double u0 = b[0] / 2, v0 = b[1] / 2;
     double ss = 0;
-    for (const Vec3D& q : P.p) {
-        const double u = Dot(q, e1), v = Dot(q, e2), t = Dot(q, d);
+    for (const auto& [u, v, t] : seen) {
         const double row[5] = {u, v, 1, t, t * t};
         double fit = 0;
         for (int j = 0; j < used; ++j)
@@ -110,15 +130,15 @@ double SectionFit(const Points& P, Vec3D d, bool cone, AxisShape* out) {
         const double e = u * u + v * v - fit;
         ss += e * e;
     }
-    if (out) {
-        const double r2 = b[2] + u0 * u0 + v0 * v0;
-        if (!(r2 > 0)) return -1;
-        out->c = Add(Mul(e1, u0), Mul(e2, v0));
-        out->d = d;
-        out->r0 = std::sqrt(r2);
-        out->k = cone ? b[3] / (2 * out->r0) : 0;
+    view.ss = std::isfinite(ss) ? ss : -1;
+    const double r2 = b[2] + u0 * u0 + v0 * v0;
+    if (r2 > 0) {
+        view.real = true;
+        view.shape.c = Add(Mul(e1, u0), Mul(e2, v0));
+        view.shape.r0 = std::sqrt(r2);
+        view.shape.k = cone ? b[3] / (2 * view.shape.r0) : 0;
     }
-    return std::isfinite(ss) ? ss : -1;
+    return view;
 }
 
 // Eigenvectors of a symmetric 3 x 3 matrix (Jacobi rotations), in the order
@@ -501,14 +521,16 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
                               std::span<const double> z, bool cone, bool stopAtFloor, bool sections,
                               const Vec3D* ringAxis) {
     std::vector<AxisShape> found;
-    auto tryFrom = [&](Vec3D d) {
-        AxisShape s;
-        if (SectionFit(P, d, cone, &s) < 0 || !Refine(P, cone, s)) return false;
+    // The refinement from the section fit along a direction.
+    auto tryView = [&](const SectionView& view) {
+        AxisShape s = view.shape;
+        if (!view.Starts() || !Refine(P, cone, s)) return false;
         for (const AxisShape& f : found)
             if (SameShape(f, s, 1e-6, 1e-8)) return false;
         found.push_back(s);
         return stopAtFloor && s.rms <= fitmath::kResolution;
     };
+    auto tryFrom = [&](Vec3D d) { return tryView(SectionFit(P, d, cone)); };
     // Starting directions, the likeliest and cheapest first: the sections'
     // axis (points on sections only: on others it leads a long way to a
     // wrong minimum), the principal axes of the points, the axis of the
@@ -520,35 +542,37 @@ std::vector<AxisShape> Search(const Points& P, std::span<const double> x, std::s
     // them lie on a circle (cone: its section): on a part about as long as
     // it is wide they say little by their spread alone, and a refinement
     // from a cross direction runs long into a wrong minimum.
-    std::vector<std::pair<double, Vec3D>> axes;
+    std::vector<std::pair<double, SectionView>> axes;
     for (Vec3D d : ScatterAxes(P.p, Vec3D{})) {
-        const double c = SectionFit(P, d, cone, nullptr);
-        axes.push_back({c < 0 ? std::numeric_limits<double>::infinity() : c, d});
+        SectionView view = SectionFit(P, d, cone);
+        const double c = view.ss;
+        axes.push_back({c < 0 ? std::numeric_limits<double>::infinity() : c, std::move(view)});
     }
     std::stable_sort(axes.begin(), axes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [cost, d] : axes)
-        if (tryFrom(d)) return found;
+    for (const auto& [cost, view] : axes)
+        if (tryView(view)) return found;
     Vec3D nd;
     if (NormalsAxis(P, nd) && tryFrom(nd)) return found;
     // Directions over the hemisphere, ranked by how well a circle (cone:
     // its section) fits the points seen along them; the best few apart
     // from each other are refined.
-    std::vector<std::pair<double, Vec3D>> ranked;
+    std::vector<std::pair<double, SectionView>> ranked;
     for (Vec3D d : HemisphereDirections(64)) {
-        const double c = SectionFit(P, d, cone, nullptr);
-        if (c >= 0) ranked.push_back({c, d});
+        SectionView view = SectionFit(P, d, cone);
+        if (view.ss >= 0) ranked.push_back({view.ss, std::move(view)});
     }
     std::sort(ranked.begin(), ranked.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Vec3D> picked;
-    for (const auto& [cost, d] : ranked) {
+    for (const auto& [cost, view] : ranked) {
+        const Vec3D d = view.shape.d;
         bool apart = true;
         for (Vec3D q : picked)
             apart = apart && LineAngle(q, d) > 0.35;
         if (!apart) continue;
         picked.push_back(d);
-        if (tryFrom(d) || picked.size() >= 4) break;
+        if (tryView(view) || picked.size() >= 4) break;
     }
     return found;
 }
@@ -769,12 +793,18 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     if ((sections && SectionAxis(sx, sy, sz, axis)) || (rings && (axis = ringAxis, true)))
         std::erase_if(near,
                       [&](const AxisShape& s) { return LineAngle(s.d, axis) > kSectionTilt; });
+    // Whether the kept shape follows its points, once known.
+    std::optional<bool> keptFollows;
     if (haveSection && settled && (near.empty() || choice.shape.rms <= 1.01 * near[0].rms + 1e-6)) {
         choice.fromSections = true;
     } else {
+        // The standard errors of the kept shape at its own scatter, once
+        // worked out.
         StdErrors e;
+        bool errorsKnown = false;
         if ((sections || rings) && !near.empty() && Follows(P, near[0])) {
             choice.shape = near[0];
+            keptFollows = true;
         } else {
             // Points taken anywhere: they must pin the shape down. One point
             // more than the shape has parameters rules out the other shapes
@@ -792,24 +822,29 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
                     !SameShape(found[0], found[i], kPosBound, kDirBound))
                     throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
             const double m = kConditionSigmas;
-            if (follows &&
-                (!ErrorsOf(P, found[0], cone, sigma, e) || m * e.pos > kPosBound ||
-                 m * e.dir > kDirBound || m * e.radius > kPosBound || m * e.angle > kDirBound))
-                throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            if (follows) {
+                if (!ErrorsOf(P, found[0], cone, sigma, e) || m * e.pos > kPosBound ||
+                    m * e.dir > kDirBound || m * e.radius > kPosBound || m * e.angle > kDirBound)
+                    throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+                errorsKnown = true;
+            }
             choice.shape = found[0];
+            keptFollows = follows;
         }
         // A cone whose angle the points cannot tell from zero is a cylinder.
-        if (cone && !(ErrorsOf(P, choice.shape, cone, ScatterOf(choice.shape, n, np), e) &&
-                      std::fabs(std::atan(choice.shape.k)) > kConditionSigmas * e.angle))
+        if (cone &&
+            !((errorsKnown || ErrorsOf(P, choice.shape, cone, ScatterOf(choice.shape, n, np), e)) &&
+              std::fabs(std::atan(choice.shape.k)) > kConditionSigmas * e.angle))
             throw FloatError("division by zero: equal radial distances");
     }
     // The kept shape must follow its points. Too few points that were not
     // taken on true sections leave more than one shape near them: the descent
     // that missed says nothing about the part, only that they do not pin it.
     const AxisShape& s = choice.shape;
-    if (!Follows(P, s) && n < np + 2 && score >= kSectionScore)
+    const bool follows = keptFollows ? *keptFollows : Follows(P, s);
+    if (!follows && n < np + 2 && score >= kSectionScore)
         throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
-    if (!Follows(P, s))
+    if (!follows)
         throw FloatError(cone ? "the cone does not follow its points"
                               : "the cylinder does not follow its points");
     choice.shape = ToCaller(s, P);
