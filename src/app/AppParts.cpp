@@ -79,6 +79,8 @@ void AppWindows::KeepInFrame(QWidget* w) const {
     auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
     if (!main || !sub) return;
     QMdiArea* area = main->MdiArea();
+    // A frame not yet shown has no size of its own to keep to.
+    if (!area->isVisible()) return;
     const QSize room(area->contentsRect().width(), FrameBottom(area, sub));
     const QSize least = sub->minimumSizeHint();
     QRect g = sub->geometry();
