@@ -59,18 +59,43 @@ QRect ScreenArea(const QWidget* near) {
 }
 } // namespace
 
-void AppWindows::FitChildren() const {
-    if (!main) return;
-    QMdiArea* area = main->MdiArea();
-    // The frame's height inside its border; where a window reaches past the
-    // right edge, the sideways scroll bar takes its height at the bottom.
+namespace {
+// The frame's height inside its border; where a window other than `except`
+// reaches past the right edge, the sideways scroll bar takes its height at
+// the bottom.
+int FrameBottom(QMdiArea* area, const QMdiSubWindow* except = nullptr) {
     const QRect inside = area->contentsRect();
     int bottom = inside.height();
     for (QMdiSubWindow* sub : area->subWindowList())
-        if (sub->isVisible() && sub->geometry().right() >= inside.width()) {
+        if (sub != except && sub->isVisible() && sub->geometry().right() >= inside.width()) {
             bottom -= area->horizontalScrollBar()->sizeHint().height();
             break;
         }
+    return bottom;
+}
+} // namespace
+
+void AppWindows::KeepInFrame(QWidget* w) const {
+    auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    if (!main || !sub) return;
+    QMdiArea* area = main->MdiArea();
+    // A frame not yet shown has no size of its own to keep to.
+    if (!area->isVisible()) return;
+    const QSize room(area->contentsRect().width(), FrameBottom(area, sub));
+    const QSize least = sub->minimumSizeHint();
+    QRect g = sub->geometry();
+    g.setSize(g.size().boundedTo(room).expandedTo(least.boundedTo(g.size())));
+    if (g.right() >= room.width()) g.moveRight(room.width() - 1);
+    if (g.bottom() >= room.height()) g.moveBottom(room.height() - 1);
+    if (g.left() < 0) g.moveLeft(0);
+    if (g.top() < 0) g.moveTop(0);
+    if (g != sub->geometry()) sub->setGeometry(g);
+}
+
+void AppWindows::FitChildren() const {
+    if (!main) return;
+    QMdiArea* area = main->MdiArea();
+    const int bottom = FrameBottom(area);
     for (QMdiSubWindow* sub : area->subWindowList()) {
         QRect g = sub->geometry();
         if (g.bottom() < bottom) continue;

@@ -75,6 +75,11 @@ struct AppWindows {
     // Child windows that reach below the frame's bottom move up and, where
     // that is not enough, lose height, so each stays whole in view.
     void FitChildren() const;
+    // The frame of child window `w` wholly within the main window's frame,
+    // which the docked strip below it leaves free: where it stands when it
+    // fits there, else moved up and left by what it lacks, and smaller only
+    // where the frame is smaller than the window.
+    void KeepInFrame(QWidget* w) const;
     // A free-standing window beside the child windows: at their right when it
     // fits on the screen, else below them, else in the screen's lower right
     // corner; never over the menus.

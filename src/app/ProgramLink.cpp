@@ -269,6 +269,10 @@ void ProgramLink::ShowTaughtSteps() {
         sub->raise();
         p_.w.steps->Form_Activate();
     }
+    // Its buttons stay in reach: the frame may be lower than the window's
+    // place wants (the simulator's strip docked below it, a small screen),
+    // or have become so since it was last shown.
+    p_.w.KeepInFrame(p_.w.steps);
 }
 
 void ProgramLink::Command3D5_Click() {

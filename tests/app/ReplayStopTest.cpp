@@ -94,6 +94,51 @@ struct ReplayStop : ImageProgramFixture {
     }
 };
 
+// The same program taught on the hand-moved stage with its tools re-centred
+// (RepeatMode 1): on replay each pass of the box waits, placed about its
+// reference, until the operator runs it with the run key the run offers.
+struct ReplayStopOnHandStage : ReplayStop {
+    void SetUp() override {
+        StartCalibrated("[SYSTEM]\nRepeatMode=1\nRepeatStopMethod=1\n[IMAGE]\nmin_ave_diffAP=8\n");
+        application->Program().SetHandTicks(true);
+    }
+    bool Enabled(int key) {
+        auto* b = Main()->findChild<QPushButton*>(QStringLiteral("cmdRepeat_%1").arg(key));
+        return b && b->isEnabled();
+    }
+    // Polling and replay ticks until `at` holds; false when the run ends
+    // first.
+    template <typename At> bool HandTicksUntil(At at) {
+        for (int i = 0; i < 50 && Replaying(*application); ++i) {
+            if (at()) return true;
+            application->PollOnce();
+            Program().Timer1_Timer();
+        }
+        return false;
+    }
+    // Ticks until the run holds on a box record with its run key offered:
+    // the tool placed, then seen again with the stage at rest.
+    bool TickToOfferedPass() {
+        int held = 0;
+        return HandTicksUntil([&] {
+            if (Program().Program().Line(Program().RepeatLineNo()).rfind("[BX", 0) != 0) {
+                held = 0;
+                return false;
+            }
+            return held++ >= 2 && Enabled(36);
+        });
+    }
+    // A pass of the box with the stage at (50.2, y): the run key offered
+    // once the stage rests there, then pressed.
+    void RunPassAt(double y) {
+        Machine().SetPosition({50.2, y, 30});
+        const int16_t groups = Groups();
+        ASSERT_TRUE(TickToOfferedPass()) << "no run key at y " << y;
+        QuickClick(36);
+        ASSERT_EQ(Groups(), groups + 1) << "the pass at y " << y << " collected nothing";
+    }
+};
+
 } // namespace
 
 TEST_F(ReplayStop, StopWhilePassesAreCollectedMeasuresNothingAndSaysNothing) {
@@ -142,6 +187,92 @@ TEST_F(ReplayStop, StopWhilePassesAreCollectedMeasuresNothingAndSaysNothing) {
         QuickClick(37);
         EXPECT_EQ(TakeBoxes(ui), "");
         ASSERT_EQ(MeasureNo(), before + 1);
+        ASSERT_EQ(Newest().Type, "LI");
+        EXPECT_NEAR(Newest().V1, edgeX, 0.2 * kPx);
+    }
+}
+
+// A stop while a pass of the box waits for its run key, with no group
+// collected yet or with the first one, from the run cell or from the steps
+// window: the operator can start again both ways. The program run again
+// offers the run key at each pass and measures the edge; the operator's own
+// box of several passes, armed from its tool key, offers its run key and
+// measures the edge too.
+TEST_F(ReplayStopOnHandStage, AfterAStopThePassesRunAgain) {
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    QuickClick(21);
+    DragOnImage({280, 100}, {360, 200});
+    for (double y : {100.0, 115.0}) {
+        Machine().SetPosition({50.2, y, 30});
+        application->PollOnce();
+        QuickClick(36);
+    }
+    QuickClick(37);
+    ASSERT_EQ(Newest().Type, "LI");
+    edgeX = Newest().V1;
+    ui.answers.push_back(platform::vbNo); // not saved: the program stays in the list
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    TakeBoxes(ui);
+    const std::vector<std::string> lines = Program().Program().Lines();
+
+    struct Case {
+        const char* way;
+        bool runCell;  // else the steps window's Stop
+        bool oneGroup; // else before the first pass
+    } cases[] = {
+        {"run cell, a group", true, true},
+        {"run cell, no group", true, false},
+        {"steps window's Stop, a group", false, true},
+        {"steps window's Stop, no group", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Machine().SetPosition({50.2, 100, 30});
+        OpenSaved(*application, lines, "HAND.REP");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(TickToOfferedPass()) << "the first pass is not offered";
+        if (c.oneGroup) {
+            QuickClick(36);
+            ASSERT_EQ(Groups(), 1);
+        }
+        if (c.runCell)
+            ClickRunCell();
+        else
+            ClickStepsStop();
+        ASSERT_FALSE(Replaying(*application));
+        EXPECT_EQ(TakeBoxes(ui), "");
+        EXPECT_EQ(Groups(), 0);
+        EXPECT_EQ(application->AutoTools().RepeatStopFlag(), 0) << "the request outlived the stop";
+
+        // The program again: each pass offered and taken, the edge measured.
+        const int32_t before = MeasureNo();
+        OpenSaved(*application, lines, "HAND.REP");
+        if (HasFatalFailure()) return;
+        RunPassAt(100);
+        RunPassAt(115);
+        if (HasFatalFailure()) return;
+        HandTicksUntil([] { return false; });
+        EXPECT_FALSE(Replaying(*application));
+        EXPECT_EQ(TakeBoxes(ui), "");
+        ASSERT_EQ(MeasureNo(), before + 1);
+        ASSERT_EQ(Newest().Type, "LI");
+        EXPECT_NEAR(Newest().V1, edgeX, 0.2 * kPx);
+
+        // The operator's own box of several passes: its tool key offers the
+        // run key of its page.
+        Machine().SetPosition({50.2, 100, 30});
+        application->PollOnce();
+        QuickClick(21);
+        DragOnImage({280, 100}, {360, 200});
+        for (double y : {100.0, 115.0}) {
+            Machine().SetPosition({50.2, y, 30});
+            application->PollOnce();
+            QuickClick(28);
+        }
+        ASSERT_EQ(Groups(), 2);
+        QuickClick(37);
+        EXPECT_EQ(TakeBoxes(ui), "");
+        ASSERT_EQ(MeasureNo(), before + 2);
         ASSERT_EQ(Newest().Type, "LI");
         EXPECT_NEAR(Newest().V1, edgeX, 0.2 * kPx);
     }
