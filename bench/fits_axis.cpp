@@ -1,8 +1,11 @@
 // Cylinder and cone fits on points scattered over the surface, against a
 // plain Levenberg-Marquardt fit of the same points in the same run (Eigen's,
-// when Eigen is there). The fits search for the shape from the points alone
-// (several starts, each refined, the best kept and judged); the plain fit
-// refines one start given to it, 1 mm and 2 degrees off the truth. Both
+// when Eigen is there). Both sides start from the raw points alone, inside
+// the timed loop. The project's fits search for the shape (several starts,
+// each refined, the best kept and judged); the plain fit takes one start as
+// a plain implementation would (the centroid and the principal axis of the
+// points, the mean distance from that axis as the radius, for a cone the
+// line fitted to distance against height along it) and refines it. Both
 // minimise the orthogonal distances. The fits take at most 119 points; at
 // 200 points the search alone runs. Each pair reports what it found (the
 // radius, the half angle) as its result, for the check that both agree.
@@ -22,8 +25,8 @@
 
 #ifdef TAV_HAVE_EIGEN
 #include <Eigen/Core>
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
-#include <numbers>
 #include <unsupported/Eigen/NonLinearOptimization>
 #include <unsupported/Eigen/NumericalDiff>
 #endif
@@ -151,28 +154,48 @@ struct AxisFunctor {
     }
 };
 
+// The plain start from the points alone: the axis through their centroid
+// along their principal axis (the largest spread), the mean distance from
+// it as the radius and, for a cone, the radius at the centroid and its
+// growth along the axis from the line fitted to the points' distances from
+// the axis against their heights along it. On this part, about as long
+// (30 mm) as it is wide (24 mm), the principal axis says little: with 119
+// points it stands 41 degrees (cylinder) and 48 degrees (cone) off the true
+// axis, and the refinement still reaches the shape from there; with 200
+// points of the same draw, and with 119 points of some other draws (about a
+// quarter for the cylinder, an eighth for the cone), it ends in a wrong
+// minimum, hence no 200-point run. A start that misses shows as a result
+// apart from the fit's.
+void PlainStart(const Cloud& c, int n, bool cone, AxisFunctor& f, Eigen::VectorXd& q) {
+    Eigen::Matrix3Xd p(3, n);
+    for (int i = 1; i <= n; ++i) {
+        const auto s = static_cast<size_t>(i);
+        p.col(i - 1) = Eigen::Vector3d(c.x[s], c.y[s], c.z[s]);
+    }
+    const Eigen::Vector3d m = p.rowwise().mean();
+    p.colwise() -= m;
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> axes(p * p.transpose());
+    f.c0 = m;
+    f.d0 = axes.eigenvectors().col(2); // eigenvalues ascending
+    f.e1 = f.d0.unitOrthogonal();
+    f.e2 = f.d0.cross(f.e1);
+    // Heights along the axis (their mean is 0: p is about the centroid) and
+    // distances from it.
+    const Eigen::VectorXd t = p.transpose() * f.d0;
+    const Eigen::VectorXd r = (p - f.d0 * t.transpose()).colwise().norm().transpose();
+    q = Eigen::VectorXd::Zero(f.inputs());
+    q[4] = r.mean();
+    if (cone) q[5] = t.dot(r) / t.squaredNorm();
+}
+
 void BM_EigenLevenbergMarquardt(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool cone = state.range(1) != 0;
-    const Truth t(cone);
-    const Cloud c = Scatter(t, n);
-    // The start: the truth's axis turned by 2 degrees and moved by 1 mm.
-    const Eigen::Vector3d d(t.d[0], t.d[1], t.d[2]), e1(t.e1[0], t.e1[1], t.e1[2]);
-    const double tilt = 2 * std::numbers::pi / 180;
-    AxisFunctor f{&c,
-                  n,
-                  cone,
-                  Eigen::Vector3d(t.c[0], t.c[1], t.c[2]) + e1,
-                  (d + std::tan(tilt) * e1).normalized(),
-                  {},
-                  {}};
-    f.e1 = f.d0.unitOrthogonal();
-    f.e2 = f.d0.cross(f.e1);
+    const Cloud c = Scatter(Truth(cone), n);
+    AxisFunctor f{&c, n, cone, {}, {}, {}, {}};
     Eigen::VectorXd q;
     for (auto _ : state) {
-        q = Eigen::VectorXd::Zero(f.inputs());
-        q[4] = t.r0;
-        if (cone) q[5] = t.k;
+        PlainStart(c, n, cone, f, q);
         Eigen::NumericalDiff<AxisFunctor> nd(f);
         Eigen::LevenbergMarquardt<Eigen::NumericalDiff<AxisFunctor>> lm(nd);
         lm.minimize(q);
@@ -181,13 +204,7 @@ void BM_EigenLevenbergMarquardt(benchmark::State& state) {
     // A cylinder's radius, a cone's half angle in degrees.
     state.counters["result"] = cone ? std::atan(std::fabs(q[5])) * 180 / std::numbers::pi : q[4];
 }
-BENCHMARK(BM_EigenLevenbergMarquardt)
-    ->Args({30, 0})
-    ->Args({119, 0})
-    ->Args({200, 0})
-    ->Args({30, 1})
-    ->Args({119, 1})
-    ->Args({200, 1});
+BENCHMARK(BM_EigenLevenbergMarquardt)->Args({30, 0})->Args({119, 0})->Args({30, 1})->Args({119, 1});
 
 #endif
 

@@ -29,6 +29,13 @@ ROWS = [
      "BM_OpenCvCircleInAnnulusOnFrame", 1.0, 0.5),
     ("bench_autotools", "trimmed circle fit, 1000 points", "BM_TrimmedCircleFit/1000",
      "BM_EigenGaussNewtonCircleFit/1000", 5.0, 0.001),
+    # Both sides from the raw points, the start found inside the timed loop:
+    # the project's fit searches for the shape (several starts, each refined,
+    # the best kept and judged); the yardstick takes one plain start (the
+    # centroid and principal axis of the points, the mean distance from it as
+    # the radius, for the cone the line fitted to distance against height
+    # along it) and refines it by Eigen's Levenberg-Marquardt. The result:
+    # the radius, the half angle in degrees.
     ("bench_fits_axis", "cylinder fit, 119 points", "BM_FitCylinderScattered/119",
      "BM_EigenLevenbergMarquardt/119/0", 2.0, 0.002),
     ("bench_fits_axis", "cone fit, 119 points", "BM_FitConeScattered/119",
