@@ -1,0 +1,123 @@
+// Measurements with the work unit switched to inch on the hand-moved stage:
+// the counters read inches, while the lens calibration (pixels per mm) and
+// the optical-centre offsets stay in millimetres. Every path that puts a
+// millimetre length beside a stage reading must give, in inch, the very
+// values it gives in mm divided by 25.4, and both must be the part's truth.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "ImageProgram.h"
+#include "MeasuringControls.h"
+#include "MenuClicks.h"
+#include "UserClicks.h"
+#include "counters/frmCounter.h"
+#include "imagetools/ToolSet.h"
+#include "kernel/KernelState.h"
+#include "measuring/frmVEMM.h"
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+struct InchProgram : ImageProgramFixture {
+    // The counter window's inch button, as the operator clicks it.
+    void SwitchToInch() {
+        counters::frmCounter* counter = application->CounterWindow();
+        QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                          QPoint(8, counter->OptINCH->height() / 2));
+        ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    }
+    QPoint PixelAt(double x, double y) {
+        const auto p = Camera().PixelOf(x, y, Machine().Position());
+        return {static_cast<int>(std::lround(p.u)), static_cast<int>(std::lround(p.v))};
+    }
+    void StandAt(double x, double y) {
+        Machine().SetPosition({x, y, Camera().focusZ});
+        application->PollOnce();
+    }
+    void ArmPoint() {
+        ChooseMenuItem(*application->MainWindow(), application->MainWindow()->MenuItem("mPRG111"));
+    }
+};
+
+// One field of the measured element and its truth: a machine coordinate
+// (axis 'x' or 'y', taken to the scales' zero) or a length (axis 0).
+struct Field {
+    int v;
+    char axis;
+    double truth;
+};
+
+struct Path {
+    const char* what;
+    std::function<void(InchProgram&)> measure; // stage placed, element stored
+    const char* type;
+    std::vector<Field> fields;
+    double tol; // mm, against the truth
+};
+
+// The machine's true place of what the cross shows: the image's middle.
+Field CrossX(InchProgram& t, int v, bool x) {
+    double mx = 0, my = 0;
+    t.Camera().MachineOf({320, 240}, t.Machine().Position(), mx, my);
+    return {v, x ? 'x' : 'y', x ? mx : my};
+}
+
+// Each path measured in mm, then again in inch on the same noiseless frame:
+// inch x 25.4 equals mm to float reading, and both are the truth.
+void MeasureInBothUnits(InchProgram& t, const Path& p, const std::vector<Field>& fields) {
+    SCOPED_TRACE(p.what);
+    std::vector<double> mm;
+    for (const bool inch : {false, true}) {
+        if (inch) t.SwitchToInch();
+        t.ui.shown.clear();
+        p.measure(t);
+        ASSERT_TRUE(t.ui.shown.empty()) << t.ui.shown.front().text;
+        const kernel::ElemRecord e = t.application->Kernel().ElemStack[1];
+        ASSERT_EQ(e.Type, p.type);
+        const double k = inch ? kMmPerInch : 1.0;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const Field& f = fields[i];
+            const double got = e.V(f.v) * k;
+            const double truth = f.truth - (f.axis == 'x'   ? t.zero.x
+                                            : f.axis == 'y' ? t.zero.y
+                                                            : 0.0);
+            std::printf("%s %s V%d: %.5f %s (mm %.5f, truth %.5f)\n", p.what, inch ? "inch" : "mm",
+                        f.v, e.V(f.v), inch ? "in" : "mm", got, truth);
+            EXPECT_NEAR(got, truth, p.tol) << (inch ? "inch" : "mm") << " V" << f.v;
+            if (inch)
+                EXPECT_NEAR(got, mm[i], 0.001) << "V" << f.v << " inch against mm";
+            else
+                mm.push_back(got);
+        }
+    }
+}
+
+} // namespace
+
+// Take Point of the measuring window (its Input button) with the point
+// command armed: the stage reading less the lens's optical-centre offset,
+// which is the part point the cross shows.
+TEST_F(InchProgram, TakePointGivesTheCrossPointInEitherUnit) {
+    StartCalibrated();
+    Camera().noiseSigma = 0, Camera().Changed();
+    const Path p{"take point",
+                 [](InchProgram& t) {
+                     t.StandAt(49, 120);
+                     t.ArmPoint();
+                     QTest::mouseClick(
+                         VemmButton(t.application->MeasuringWindow(), "cmdPointInput"),
+                         Qt::LeftButton);
+                 },
+                 "PT",
+                 {},
+                 1e-4};
+    StandAt(49, 120);
+    MeasureInBothUnits(*this, p, {CrossX(*this, 1, true), CrossX(*this, 2, false)});
+}
