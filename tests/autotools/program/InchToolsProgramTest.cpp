@@ -121,3 +121,86 @@ TEST_F(InchProgram, TakePointGivesTheCrossPointInEitherUnit) {
     StandAt(49, 120);
     MeasureInBothUnits(*this, p, {CrossX(*this, 1, true), CrossX(*this, 2, false)});
 }
+
+// The camera tools that place their points by the stage reading plus pixel
+// distances (mm by the lens calibration), each on a feature of the part.
+TEST_F(InchProgram, CameraToolsGiveTheTruthInEitherUnit) {
+    constexpr double kPx = 0.125; // mm, at the first zoom step
+    const std::vector<Path> paths = {
+        {"circle tool on bore 1",
+         [](InchProgram& t) {
+             const auto& b = *t.Machine().Workpiece().Bore("bore1");
+             t.StandAt(b.cx + 0.3, b.cy - 0.2);
+             const QPoint c = t.PixelAt(b.cx, b.cy);
+             t.QuickClick(22);
+             t.DragOnImage(c - QPoint(112, 0), c + QPoint(112, 0));
+             t.QuickClick(37);
+         },
+         "CI",
+         {{1, 'x', 100}, {2, 'y', 80}, {7, 0, 20}},
+         0.1 * kPx},
+        {"find circle on bore 1",
+         [](InchProgram& t) {
+             const auto& b = *t.Machine().Workpiece().Bore("bore1");
+             t.StandAt(b.cx + 4, b.cy - 2);
+             t.QuickClick(33);
+             UserClick(&t.Window(), t.PixelAt(b.cx, b.cy + b.diameter / 2 - 4 * kPx));
+             t.QuickClick(37);
+         },
+         "CI",
+         {{1, 'x', 100}, {2, 'y', 80}, {7, 0, 20}},
+         0.2 * kPx},
+        {"box tool on the plate's left edge",
+         [](InchProgram& t) {
+             t.StandAt(50.2, 100);
+             t.QuickClick(20);
+             t.DragOnImage({280, 160}, {360, 320});
+             t.QuickClick(37);
+         },
+         "LI",
+         {{1, 'x', 50}},
+         0.1 * kPx},
+        {"arc tool on the boss",
+         [](InchProgram& t) {
+             t.StandAt(150, 130);
+             t.QuickClick(23);
+             t.DragOnImage({224, 240}, {416, 240});
+             t.Window().Tools.ArcToolA1 = 0;
+             t.Window().Tools.ArcToolA2 = static_cast<float>(imagetools::kPi / 2);
+             t.QuickClick(37);
+         },
+         "AR",
+         {{1, 'x', 150}, {2, 'y', 130}, {10, 0, 16}},
+         1.5 * kPx},
+        {"point tool across the plate's left edge",
+         [](InchProgram& t) {
+             t.StandAt(50.2, 100);
+             t.ArmPoint();
+             t.QuickClick(30);
+             t.DragOnImage({280, 240}, {360, 240});
+             t.QuickClick(37);
+         },
+         "PT",
+         {{1, 'x', 50}},
+         0.1 * kPx},
+        {"point clicked on the plate's left edge",
+         [](InchProgram& t) {
+             t.StandAt(50.3, 60);
+             t.ArmPoint();
+             QTest::mouseClick(&t.Window(), Qt::LeftButton, {}, t.PixelAt(50, 61));
+         },
+         "PT",
+         {{1, 'x', 50}},
+         // The press's own pixel, to half a pixel, taken about the cross
+         // without the lens's centre offset (0.075 mm here) in either unit.
+         0.1},
+    };
+    for (const Path& p : paths) {
+        StartCalibrated();
+        if (HasFatalFailure()) return;
+        Camera().noiseSigma = 0, Camera().Changed();
+        MeasureInBothUnits(*this, p, p.fields);
+        application.reset();
+        ui.shown.clear();
+    }
+}
