@@ -16,10 +16,13 @@
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "UserClicks.h"
+#include "app/View3DLink.h"
 #include "counters/frmCounter.h"
 #include "imagetools/ToolSet.h"
 #include "kernel/KernelState.h"
 #include "measuring/frmVEMM.h"
+#include "view3d/Dx7Canvas.h"
+#include "view3d/GraphStore.h"
 
 namespace {
 
@@ -95,6 +98,11 @@ void MeasureInBothUnits(InchProgram& t, const Path& p, const std::vector<Field>&
                 EXPECT_NEAR(got, mm[i], 0.001) << "V" << f.v << " inch against mm";
             else
                 mm.push_back(got);
+            // The 3-D view holds the element in millimetres.
+            const view3d::GraphElemRecord* shown =
+                t.application->View3D().Window().Scene().store.Rec(e.RingNo);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_NEAR(shown->D[static_cast<size_t>(f.v - 1)], got, 0.001) << "3-D view V" << f.v;
         }
     }
 }
@@ -203,4 +211,20 @@ TEST_F(InchProgram, CameraToolsGiveTheTruthInEitherUnit) {
         application.reset();
         ui.shown.clear();
     }
+}
+
+// A point touched by the probe (2 mm tip) on the plate's front face: the
+// tip's centre, 1 mm before the face.
+TEST_F(InchProgram, ProbePointGivesTheTruthInEitherUnit) {
+    StartCalibrated();
+    application->Cycle().State().ProbeDia = 2;
+    const Path p{"probe point",
+                 [](InchProgram& t) {
+                     t.ProbeFromMenu("mPRG111", {{{80, 35, -10}, {0, 1, 0}}});
+                     t.Machine().SetPosition({80, 35, 30});
+                 },
+                 "PT",
+                 {},
+                 0.002};
+    MeasureInBothUnits(*this, p, {{2, 'y', 39}, {1, 'x', 80}});
 }
