@@ -265,6 +265,12 @@ autotools::ImageCalibration AutoToolsLink::Calibration() {
     autotools::ImageCalibration c;
     const optics::LensCalibration& l = p_.optics.Lens;
     c.ScaleLength = l.ScaleLength, c.ScaleLengthX = l.ScaleLengthX, c.ScaleLengthY = l.ScaleLengthY;
+    // The lens keeps pixels per mm; the tools add pixel distances to the
+    // stage reading, which is in inches while the work unit is inch.
+    if (p_.kernel.WorkUnitIsInch()) {
+        constexpr double kMmPerInch = 25.4;
+        c.ScaleLength *= kMmPerInch, c.ScaleLengthX *= kMmPerInch, c.ScaleLengthY *= kMmPerInch;
+    }
     c.ScaleAngle = l.ScaleAngle;
     if (!l.Unusable.empty()) c.Unusable = p_.msg(kMsgLensUnusable) + "\n" + l.Unusable;
     // The cross-line point: X of the vertical line, Y of the horizontal one.

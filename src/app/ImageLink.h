@@ -82,6 +82,7 @@ public:
     bool MoveXY(float x, float y) override;
     bool MoveXYZCorrected(float x, float y) override;
     bool GetScalePosi(float& x, float& y, float& z) override;
+    double MmPerStageUnit() override;
     void FocusBoxStatus() override;
     void FocusBoxClimb() override;
     void FocusBoxStop() override;

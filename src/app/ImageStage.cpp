@@ -60,6 +60,11 @@ bool ImageLink::GetScalePosi(float& x, float& y, float& z) {
     }
 }
 
+double ImageLink::MmPerStageUnit() {
+    // The hand-moved stage reads inches while the work unit is inch.
+    return p_.kernel.WorkUnitIsInch() ? 25.4 : 1.0;
+}
+
 void ImageLink::FocusBoxStatus() {
     if (!cnc_.Active()) return;
     try {

@@ -97,6 +97,9 @@ struct CalcKind {
     const char* lastKey;
 };
 using RK = RecordKind;
+// Millimetres per inch: the lens settings are millimetres whatever the work unit.
+constexpr double kMmPerInch = 25.4;
+
 constexpr ToolPoint kStage{};
 constexpr ToolPoint kLineStart{&TS::LineToolX1, &TS::LineToolY1};
 constexpr ToolPoint kBoxStart{&TS::BoxToolX1, &TS::BoxToolY1};
@@ -534,8 +537,10 @@ void AutoTools::GaugeOffset(double& ox, double& oy) {
             platform::profile::GetCheckedMarkedNumber("SCALE", key + no, "0", 255, host_.IniFile(),
                                                       host_.DecimalMark(), pb::kCoordinateRange));
     };
-    ox = read("GaugeConcircleOffsetX");
-    oy = read("GaugeConcircleOffsetY");
+    // The tools work in the stage's unit: inches while the work unit is inch.
+    const double perUnit = cycle_.Kernel().WorkUnitIsInch() ? kMmPerInch : 1.0;
+    ox = read("GaugeConcircleOffsetX") / perUnit;
+    oy = read("GaugeConcircleOffsetY") / perUnit;
 }
 
 void AutoTools::AutoCalPts(int16_t calType) {
@@ -586,7 +591,9 @@ void AutoTools::AutoCalPts(int16_t calType) {
     f.CurMeasuCode = cycle_.State().CurMeasuCode;
     f.index_status_gaugeConcircle = GaugeArmed() ? int16_t{1} : int16_t{0};
     f.ScaleNo = host_.ScaleNo();
-    f.ScaleLengthX = cal_.ScaleLengthX, f.ScaleLengthY = cal_.ScaleLengthY;
+    // The edge finder turns the lens's offsets (mm) into pixels: pixels per mm.
+    const double perUnit = cycle_.Kernel().WorkUnitIsInch() ? kMmPerInch : 1.0;
+    f.ScaleLengthX = cal_.ScaleLengthX / perUnit, f.ScaleLengthY = cal_.ScaleLengthY / perUnit;
     f.ScaleAngle = cal_.ScaleAngle;
 
     switch (calType) {

@@ -65,6 +65,8 @@ void AutoTools::GaugeStep() {
             if (!seen.insert(m).second) twice.insert(m);
         }
         const char mark = host_.DecimalMark();
+        // The centres are in the stage's unit; the settings keep millimetres.
+        const double perUnit = cycle_.Kernel().WorkUnitIsInch() ? 25.4 : 1.0;
         for (int i = 1; i <= L; ++i) {
             const int16_t m = g.GaugeConcircleStepScale[static_cast<size_t>(i)];
             // A magnification measured twice keeps its later measurement.
@@ -74,12 +76,12 @@ void AutoTools::GaugeStep() {
             if (later) continue;
             const kernel::ElemRecord& p = cycle_.Kernel().PointBuf[static_cast<size_t>(i)];
             const std::string n = std::to_string(m);
-            imagetools::EdgeSettings::Write("SCALE", "GaugeConcircleOffsetX" + n,
-                                            pb::CStr(static_cast<double>(p.V4) - ref.V4, mark),
-                                            host_.IniFile());
-            imagetools::EdgeSettings::Write("SCALE", "GaugeConcircleOffsetY" + n,
-                                            pb::CStr(static_cast<double>(p.V5) - ref.V5, mark),
-                                            host_.IniFile());
+            imagetools::EdgeSettings::Write(
+                "SCALE", "GaugeConcircleOffsetX" + n,
+                pb::CStr((static_cast<double>(p.V4) - ref.V4) * perUnit, mark), host_.IniFile());
+            imagetools::EdgeSettings::Write(
+                "SCALE", "GaugeConcircleOffsetY" + n,
+                pb::CStr((static_cast<double>(p.V5) - ref.V5) * perUnit, mark), host_.IniFile());
         }
         for (int16_t m : twice)
             if (gaugeHooks_.Warn) gaugeHooks_.Warn(kMsgGaugeTwice, std::to_string(m));

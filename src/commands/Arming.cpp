@@ -209,8 +209,11 @@ void TakeStagePoint(CommandCycle& c) {
             "SCALE", std::string(key) + lens, "0", 256, ctx.iniFile, ctx.decimalMark,
             b::kCoordinateRange));
     };
-    X -= offset("GaugeConcircleOffsetX");
-    Y -= offset("GaugeConcircleOffsetY");
+    // The lens's centre offsets are millimetres; the hand-moved stage reads in
+    // inches while the work unit is inch.
+    const float perUnit = ks.WorkUnitIsInch() ? 25.4f : 1.0f;
+    X -= offset("GaugeConcircleOffsetX") / perUnit;
+    Y -= offset("GaugeConcircleOffsetY") / perUnit;
 
     auto& p = ks.PointBuf[static_cast<size_t>(slot)];
     p.V1 = X - ctx.cs.PosiOffsetX;

@@ -81,6 +81,9 @@ public:
     // Live stage position; false when it could not be read.
     virtual bool GetScalePosi(float& x, float& y, float& z) { return false; }
     virtual std::array<float, 3> PosiOffsets() { return {0, 0, 0}; }
+    // Millimetres per unit of the stage reading (25.4 while it reads inches):
+    // the lens scale is pixels per mm.
+    virtual double MmPerStageUnit() { return 1; }
     // Axis factors Xoffset, Yoffset (length per 1000 counts, signed).
     virtual std::array<float, 2> AxisFactors() { return {1, 1}; }
     virtual void Beep() {}

@@ -237,8 +237,9 @@ void frmIMAGE::ClickToMove(float X, float Y) {
     if (!host_->GetScalePosi(px, py, pz)) return;
     const std::array<float, 2> f = host_->AxisFactors();
     if (f[0] == 0 || f[1] == 0) return;
-    const float tx = static_cast<float>((px + u / ScaleLengthX) / std::abs(f[0]));
-    const float ty = static_cast<float>((py + v / ScaleLengthY) / std::abs(f[1]));
+    const double k = host_->MmPerStageUnit();
+    const float tx = static_cast<float>((px + u / (ScaleLengthX * k)) / std::abs(f[0]));
+    const float ty = static_cast<float>((py + v / (ScaleLengthY * k)) / std::abs(f[1]));
     host_->Beep();
     host_->SetProbeTouched(true);
     const int16_t motor = host_->MotorType();
@@ -446,9 +447,9 @@ void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
     // Pixel to stage: about the cross, turned by the lens' angle, divided by
     // its scale per axis, from the stage position at the press.
     if (ScaleLength != 0) {
-        const double dx = ImgPtX - cx, dy = ImgPtY - cy;
-        const double sx = (dx * std::cos(a) - dy * std::sin(a)) / ScaleLengthX + SaveROx;
-        const double sy = (dx * std::sin(a) + dy * std::cos(a)) / ScaleLengthY + SaveROy;
+        const double dx = ImgPtX - cx, dy = ImgPtY - cy, k = host_->MmPerStageUnit();
+        const double sx = (dx * std::cos(a) - dy * std::sin(a)) / (ScaleLengthX * k) + SaveROx;
+        const double sy = (dx * std::sin(a) + dy * std::cos(a)) / (ScaleLengthY * k) + SaveROy;
         ImgPtX = static_cast<float>(sx), ImgPtY = static_cast<float>(sy);
     }
     Reticle.Line2.X1 = keepX, Reticle.Line2.X2 = keepX2;
@@ -500,13 +501,16 @@ void frmIMAGE::DrawNewElementOverlay(float GX, float GY) {
     ImageHost::Element e;
     if (!host_->NewestElement(e)) return;
     if (EditEleArray.size() >= 1000) return;
+    // Pixels per unit of the element's lengths (the stage's unit).
+    const double perUnit = ScaleLength * host_->MmPerStageUnit();
     // A stage point as an image point of the overlay.
     auto toImage = [&](float x, float y, float& u, float& v) {
         float z = 0;
         if (!host_->WorkToMachPoint(x, y, z)) return false;
         if (ScaleLength != 0) {
-            x = static_cast<float>((x - SaveROx) * ScaleLengthX);
-            y = static_cast<float>((y - SaveROy) * ScaleLengthY);
+            const double k = host_->MmPerStageUnit();
+            x = static_cast<float>((x - SaveROx) * ScaleLengthX * k);
+            y = static_cast<float>((y - SaveROy) * ScaleLengthY * k);
         }
         const double a = ScaleAngle;
         u = static_cast<float>(x * std::cos(a) + y * std::sin(a) + 320 + GX);
@@ -532,7 +536,7 @@ void frmIMAGE::DrawNewElementOverlay(float GX, float GY) {
     } else if (e.code == codes::kCircle) {
         float u, v;
         if (!toImage(V[1], V[2], u, v)) return;
-        const float r = static_cast<float>(V[7] / 2 * ScaleLength);
+        const float r = static_cast<float>(V[7] / 2 * perUnit);
         surface_.Circle(u, v, r);
         el = {3, {u, v, r}};
     } else if (e.code == codes::kArc) {
@@ -544,7 +548,7 @@ void frmIMAGE::DrawNewElementOverlay(float GX, float GY) {
             !toImage(static_cast<float>(V[1] + r * std::cos(s0 + V[11])),
                      static_cast<float>(V[2] + r * std::sin(s0 + V[11])), eu, ev))
             return;
-        const float rp = static_cast<float>(r * ScaleLength);
+        const float rp = static_cast<float>(r * perUnit);
         const float a1 = imagetools::Arccos(su - u, v - sv),
                     a2 = imagetools::Arccos(eu - u, v - ev);
         surface_.Arc(u, v, rp, a1, a2);

@@ -195,9 +195,16 @@ void ScaleCommand::Progress(CommandCycle& c) {
     Inform(c, text);
 }
 
-void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& r) {
+void ScaleCommand::StoreComputed(CommandCycle& c, const ScaleResult& computed) {
     float x = 0, y = 0, z = 0;
     counters::GetScalePosi(c.Counters(), x, y, z);
+    // The points' travel is in the stage's unit, inches while the work unit
+    // is inch; the lens keeps pixels per mm.
+    ScaleResult r = computed;
+    if (c.Kernel().WorkUnitIsInch()) {
+        constexpr double kMmPerInch = 25.4;
+        r.ScaleLength /= kMmPerInch, r.ScaleLengthX /= kMmPerInch, r.ScaleLengthY /= kMmPerInch;
+    }
     if (!StoreResult(r, x, y)) return;
     if (host_.ClearImageDrawing) host_.ClearImageDrawing();
     const LensCalibration& l = o_.Lens;

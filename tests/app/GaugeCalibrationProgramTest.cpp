@@ -19,6 +19,7 @@
 #include "MenuClicks.h"
 #include "WindowHand.h"
 #include "app/AutoToolsLink.h"
+#include "counters/frmCounter.h"
 #include "kernel/KernelState.h"
 #include "marks/GaugeDialogs.h"
 #include "platform/profile/Profile.h"
@@ -188,6 +189,22 @@ TEST_F(GaugeProgram, MagnificationsTwoOneThreeLeaveTheTrueCentreShifts) {
     // Each magnification's shift against magnification 1.
     ExpectTrueOffsets();
     EXPECT_EQ(Stored("GaugeConcircleOffsetX1"), 0);
+}
+
+// With the work unit switched to inch by the counter window the centres are
+// measured in inches; the settings keep the same millimetre offsets.
+TEST_F(GaugeProgram, InInchTheOffsetsAreStoredInMillimetres) {
+    StartOnTheLenses();
+    if (HasFatalFailure()) return;
+    counters::frmCounter* counter = application->CounterWindow();
+    QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                      QPoint(8, counter->OptINCH->height() / 2));
+    ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    const platform::sim::VCylinder& bore = *Machine().Workpiece().Bore("gauge");
+    Machine().SetPosition({bore.cx, bore.cy, Camera().focusZ});
+    Calibrate({2, 1, 3}, bore);
+    if (HasFatalFailure()) return;
+    ExpectTrueOffsets();
 }
 
 // After the calibration a circle measured through magnification 3 lies where

@@ -31,6 +31,7 @@
 #include "app/ProgramLink.h"
 #include "app/ReportLink.h"
 #include "coordsys/CoordAddressDialog.h"
+#include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
 #include "kernel/ElementMemory.h"
 #include "kernel/Transforms.h"
@@ -324,6 +325,40 @@ TEST_F(ReplayTwoBores, HandStageReplayShowsTheWayAndMeasuresThePartWhereItLies) 
     const auto& stack = application->Kernel().ElemStack;
     ExpectReplayed(c1, c2, stack[1], dist, truth, taught);
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), 5); // four measurements from 1
+}
+
+// The same program taught and replayed with the work unit switched to inch
+// by the counter window: every value of the run is the truth / 25.4.
+TEST_F(ReplayTwoBores, TaughtAndReplayedInInchMeasuresThePartInInches) {
+    counters::frmCounter* counter = application->CounterWindow();
+    QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                      QPoint(8, counter->OptINCH->height() / 2));
+    ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    // A record's positions and lengths in millimetres.
+    auto mm = [](kernel::ElemRecord e) {
+        for (int v : {1, 2, 3, 7})
+            e.V(v) *= 25.4f;
+        return e;
+    };
+    Taught taught = Teach();
+    taught.c1 = mm(taught.c1), taught.c2 = mm(taught.c2), taught.mid = mm(taught.mid);
+    taught.dist *= 25.4;
+    MovePart();
+    const Bores truth = Truth();
+    StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+    OpenSaved(*application, taught.lines, "BORES.REP");
+    ASSERT_TRUE(TickToTool());
+    BringStageTo(Bore("bore1").cx - 0.2, Bore("bore1").cy + 0.25);
+    Quick(37);
+    const kernel::ElemRecord c1 = mm(application->Kernel().ElemStack[1]);
+    ASSERT_TRUE(TickToTool());
+    BringStageTo(Bore("bore2").cx + 0.25, Bore("bore2").cy - 0.1);
+    Quick(37);
+    const kernel::ElemRecord c2 = mm(application->Kernel().ElemStack[1]);
+    const double dist = TickPast(4) * 25.4;
+    ASSERT_TRUE(TickToEnd(*application, 30));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    ExpectReplayed(c1, c2, mm(application->Kernel().ElemStack[1]), dist, truth, taught);
 }
 
 // A run ended by the measuring window's Cancel or Quit while the replayed

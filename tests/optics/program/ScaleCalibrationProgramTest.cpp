@@ -19,6 +19,8 @@
 #include "ShippedSettings.h"
 #include "UserClicks.h"
 #include "WindowHand.h"
+#include "counters/frmCounter.h"
+#include "kernel/KernelState.h"
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/basic/Basic.h"
@@ -591,4 +593,30 @@ TEST_F(ScaleProgram, ScaleTimesThatDoesNotSplitIsRefusedWhenArmed) {
         application.reset();
         ui.shown.clear();
     }
+}
+
+// The cross calibration with the work unit switched to inch by the counter
+// window: the stage travel between the crosses reads in inches, the lens
+// keeps pixels per mm, the camera's scale as in mm.
+TEST_F(ScaleProgram, CrossCalibrationInInchStoresPixelsPerMillimetre) {
+    Start(kSettings);
+    counters::frmCounter* counter = application->CounterWindow();
+    QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                      QPoint(8, counter->OptINCH->height() / 2));
+    ASSERT_TRUE(application->Kernel().WorkUnitIsInch());
+    ArmOnLens(0);
+    if (HasFatalFailure()) return;
+    auto* vemm = application->MeasuringWindow();
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    for (const platform::sim::PixelPoint cross : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
+        Machine().SetPosition(StageShowing(bore.cx, bore.cy, cross));
+        application->PollOnce();
+        QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
+    }
+    EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999");
+    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
+    EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
+    EXPECT_DOUBLE_EQ(std::stod(Scale("ScaleLengthX1")), lens.ScaleLengthX);
 }
