@@ -65,17 +65,24 @@ struct Case {
     int scattered;  // Scattered: point count
     double spanDeg; // Scattered: angular span
     unsigned seed;
+    // Sections: angle of the first point, distance between sections (0: 16
+    // mm over all), radius of the cylinder and of the cone at its axis point
+    // (0: 12.5 mm and 6 mm).
+    double startDeg = 15;
+    double gap = 0;
+    double radius = 0;
+    double Gap() const { return gap > 0 ? gap : 16.0 / (sections - 1); }
 };
 
-// Section t from 2 to 18 mm along the axis; scattered points over the same
-// length.
+// Section t from 2 mm along the axis, Gap() apart; scattered points from 2
+// to 18 mm.
 Points MakePoints(const Shape& s, const Case& c) {
     Points p;
     if (c.layout == Layout::Sections) {
         for (int j = 0; j < c.sections; ++j) {
-            const double t = 2 + 16.0 * j / (c.sections - 1);
+            const double t = 2 + c.Gap() * j;
             for (int i = 0; i < c.per; ++i)
-                p.Push(s.At(t, 15 + j * c.turnDeg + i * 360.0 / c.per));
+                p.Push(s.At(t, c.startDeg + j * c.turnDeg + i * 360.0 / c.per));
         }
     } else {
         std::mt19937 rng(c.seed);
@@ -108,6 +115,12 @@ const Case kCases[] = {
     {"scatter_10b",   Layout::Scattered, 0, 0, 0, 10, 360, 13},
     {"scatter_16",    Layout::Scattered, 0, 0, 0, 16, 360, 14},
     {"scatter_12_half", Layout::Scattered, 0, 0, 0, 12, 200, 15},
+    // Touches at 0/90/180/270 degrees on every section, sections about a
+    // radius apart: the eight or twelve points are also the corners of a
+    // square prism, and lie exactly on a cylinder along its diagonal too.
+    {"2x4_square_bore", Layout::Sections, 2, 4, 0, 0, 0, 0, 0, 10, 10},
+    {"2x4_square_boss", Layout::Sections, 2, 4, 0, 0, 0, 0, 0, 6, 8},
+    {"3x4_square_boss", Layout::Sections, 3, 4, 0, 0, 0, 0, 0, 3, 8},
 };
 // clang-format on
 
@@ -124,7 +137,7 @@ TEST_P(AxisLayouts, CylinderFromExactPoints) {
     const Case& k = GetParam();
     for (Vec3D c : kCentres)
         for (Vec3D d : kDirs) {
-            const Shape s{c, Unit(d), 12.5, 0};
+            const Shape s{c, Unit(d), k.radius > 0 ? k.radius : 12.5, 0};
             const Points p = MakePoints(s, k);
             SCOPED_TRACE(std::string(k.name) + " centre " + std::to_string(c.x) + " dir " +
                          std::to_string(d.x));
@@ -142,7 +155,7 @@ TEST_P(AxisLayouts, ConeFromExactPoints) {
     for (double half : {8.0, 30.0})
         for (Vec3D c : kCentres)
             for (Vec3D d : kDirs) {
-                const Shape s{c, Unit(d), 6, std::tan(half * kDeg)};
+                const Shape s{c, Unit(d), k.radius > 0 ? k.radius : 6, std::tan(half * kDeg)};
                 const Points p = MakePoints(s, k);
                 SCOPED_TRACE(std::string(k.name) + " half " + std::to_string(half) + " centre " +
                              std::to_string(c.x) + " dir " + std::to_string(d.x));
@@ -163,9 +176,9 @@ TEST_P(AxisLayouts, ConeFromExactPoints) {
                     // From the first section towards the second, the height
                     // between them, the axis point at the second.
                     EXPECT_GT(Dot({st.ConeDirL, st.ConeDirM, st.ConeDirN}, s.d), 0);
-                    EXPECT_NEAR(st.ConeHeight, 16.0 / (k.sections - 1), kPosTol);
+                    EXPECT_NEAR(st.ConeHeight, k.Gap(), kPosTol);
                     EXPECT_NEAR(Dot(Sub({st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ}, s.c), s.d),
-                                2 + 16.0 / (k.sections - 1), kPosTol);
+                                2 + k.Gap(), kPosTol);
                 }
             }
 }
