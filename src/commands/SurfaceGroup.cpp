@@ -898,15 +898,31 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
     AxisFinish(
         c, flag, 6,
         [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
+            // Every taken point goes into the fit: beyond six the points are
+            // sections of four or more, or more than two sections, and points
+            // 1..6 alone are no two sections of the cylinder.
             kernel::CylinderState fit;
-            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt);
+            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt, static_cast<int16_t>(n));
+            const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
+                       static_cast<float>(fit.CylOutPtZ)};
+            const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
+                       static_cast<float>(fit.CylOutDirN)};
 
-            V3 C1, C2, axis;
-            V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
+            // Six points: the level circles through points 1..3 and 4..6 about
+            // the line through their centres. More points: the fitted
+            // cylinder's own axis and diameter stand in for them.
             float D1 = 0, D2 = 0;
-            if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {
-                flag = -1;
-                return;
+            if (n == 6) {
+                V3 C1, C2, axis;
+                V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
+                if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {
+                    flag = -1;
+                    return;
+                }
+            } else {
+                D1 = D2 = static_cast<float>(fit.CylOutDia);
+                SetOrigin(ks, P);
+                SetAxes(ks, L, Perp(L));
             }
             const float form = static_cast<float>(fit.CylOutForm);
             if (ks.AutoRecogOn == -1) {
@@ -919,10 +935,6 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
                 const float dist = PointLineDist(ks, Pt(ks.PointBuf[static_cast<size_t>(n + 1)]));
                 dia = D1 / 2 >= dist ? dia + st.ProbeDia : dia - st.ProbeDia;
             }
-            const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
-                       static_cast<float>(fit.CylOutPtZ)};
-            const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
-                       static_cast<float>(fit.CylOutDirN)};
             const float len = static_cast<float>(fit.CylOutLen);
             Check(std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z) &&
                       std::isfinite(L.x) && std::isfinite(L.y) && std::isfinite(L.z) &&

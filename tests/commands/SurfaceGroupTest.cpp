@@ -8,6 +8,7 @@
 #include "platform/basic/Pi.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace cycletest;
 using platform::sim::Vec3;
@@ -503,48 +504,78 @@ TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
     EXPECT_EQ(prompt.shown[0].text.rfind("M372", 0), 0u);
 }
 
-TEST_F(Surfaces, CylinderUsesPointsOneToSixAndSectionsAcrossTheAxis) {
-    // Diameter 20 about the vertical axis through (5, 5); section 1 tilted
-    // (its points at different heights), section 2 level.
+TEST_F(Surfaces, CylinderSectionsLieAcrossTheAxisAndEveryTakenPointCounts) {
+    // Diameter 20 about the vertical axis through (5, 5).
     auto at = [](double deg, double z) {
         const double a = deg * kPi / 180;
         return std::array<float, 3>{static_cast<float>(5 + 10 * std::cos(a)),
                                     static_cast<float>(5 + 10 * std::sin(a)),
                                     static_cast<float>(z)};
     };
-    const std::array<float, 3> pts[8] = {at(0, 0),    at(120, 2),  at(240, 4),   at(30, 20),
-                                         at(150, 20), at(270, 20), {90, 90, 90}, {-50, 3, 7}};
-    kernel::ElemRecord six;
-    for (int count : {6, 8}) {
-        SCOPED_TRACE(count);
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 3>> pts;
+        bool fits;
+    } cases[] = {
+        // Section 1 tilted (its points at different heights), section 2 level.
+        {"six, first section tilted",
+         {at(0, 0), at(120, 2), at(240, 4), at(30, 20), at(150, 20), at(270, 20)},
+         true},
+        // Four touches at the same angles on each section, a radius apart:
+        // points 1..6 alone are no two sections, and the eight points are
+        // also the corners of a square prism lying on a horizontal cylinder.
+        {"two sections of four at the same angles",
+         {at(0, 0), at(90, 0), at(180, 0), at(270, 0), at(0, -10), at(90, -10), at(180, -10),
+          at(270, -10)},
+         true},
+        // Points 7 and 8 far off the cylinder are measured points too.
+        {"six and two wild points",
+         {at(0, 0),
+          at(120, 2),
+          at(240, 4),
+          at(30, 20),
+          at(150, 20),
+          at(270, 20),
+          {90, 90, 90},
+          {-50, 3, 7}},
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
         sh.extras.clear();
+        prompt.shown.clear();
         cycle.State().CurMeasuCode = "171";
         cs.ProbeTouched = false;
+        const int count = static_cast<int>(k.pts.size());
         ks.MeasuPtCount = static_cast<int16_t>(count);
         for (int i = 0; i < count; ++i)
-            ks.PointBuf[i + 1].V1 = pts[i][0], ks.PointBuf[i + 1].V2 = pts[i][1],
-                            ks.PointBuf[i + 1].V3 = pts[i][2];
+            ks.PointBuf[i + 1].V1 = k.pts[i][0], ks.PointBuf[i + 1].V2 = k.pts[i][1],
+                            ks.PointBuf[i + 1].V3 = k.pts[i][2];
+        const auto before = ks.ElemStack[1].Type;
+        const int pushes = sh.Count("Report");
         int16_t flag = 5;
         commands::CalCylinderMeasu(cycle, flag);
+        if (!k.fits) {
+            EXPECT_EQ(flag, -1);
+            EXPECT_EQ(ks.ElemStack[1].Type, before);
+            EXPECT_EQ(sh.Count("Report"), pushes);
+            ASSERT_FALSE(prompt.shown.empty());
+            EXPECT_EQ(prompt.shown.back().text.rfind("M372", 0), 0u);
+            continue;
+        }
         ASSERT_EQ(flag, 0);
         const auto& r = Top();
         EXPECT_NEAR(std::fabs(r.V6), 1, 1e-4);
         EXPECT_NEAR(r.V1, 5, 1e-3);
         EXPECT_NEAR(r.V2, 5, 1e-3);
         EXPECT_NEAR(r.V7, 20, 1e-3); // no touch: the fit's own diameter
+        EXPECT_NEAR(r.V8, 0, 1e-3);
         ASSERT_EQ(sh.extras.size(), 1u);
         // The level circles lie across the axis, not in the tilted plane.
         EXPECT_NEAR(sh.extras[0][0], 20, 1e-3);
-        if (count == 6)
-            six = r;
-        else {
-            EXPECT_EQ(r.V1, six.V1);
-            EXPECT_EQ(r.V7, six.V7);
-            EXPECT_EQ(r.V9, six.V9);
-        }
         // The taken points are as they were.
-        EXPECT_EQ(ks.PointBuf[1].V1, pts[0][0]);
-        EXPECT_EQ(ks.PointBuf[4].V3, pts[3][2]);
+        EXPECT_EQ(ks.PointBuf[1].V1, k.pts[0][0]);
+        EXPECT_EQ(ks.PointBuf[4].V3, k.pts[3][2]);
     }
 }
 
