@@ -136,11 +136,14 @@ struct ProgramFixture : ::testing::Test {
     // touches `from` -> `dir`. When the wait window asks for the approach
     // point, the stage goes to `approach`; without one, the probe backs off
     // to where each touch started and that is the approach point. `then`
-    // runs after the touches while the wait window is still answered.
+    // runs after the touches while the wait window is still answered;
+    // `armed` before them, once the command is armed (its output items shown).
     void ProbeFromMenu(const char* item, const std::vector<std::pair<Vec3, Vec3>>& touches,
-                       std::optional<Vec3> approach = {}, const std::function<void()>& then = {}) {
+                       std::optional<Vec3> approach = {}, const std::function<void()>& then = {},
+                       const std::function<void()>& armed = {}) {
         application->Cycle().State().ProbeDia = 2;
         application->MainWindow()->MenuItem(item)->trigger();
+        if (armed) armed();
         const auto hand = AnswerWaitWindowWith(
             [this, approach] { return approach ? *approach : backOff; }, {}, true);
         for (const auto& [from, dir] : touches) {

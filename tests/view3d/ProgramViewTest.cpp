@@ -19,6 +19,7 @@
 #include "CanvasPixel.h"
 #include "MeasuringControls.h"
 #include "ProgramFixture.h"
+#include "WindowHand.h"
 #include "kernel/ElementMemory.h"
 #include "shell/MDIFormType.h"
 #include "view3d/Dx7Canvas.h"
@@ -432,6 +433,53 @@ TEST_F(ProgramView, ShapesAndACurveOnThePartAppearAndTwoPickedCirclesMakeAMidpoi
     EXPECT_EQ(mid.Type, "PT");
     EXPECT_NEAR(mid.V1, (bore1->cx + bore2->cx) / 2 - zero.x, 3e-3);
     EXPECT_NEAR(mid.V2, (bore1->cy + bore2->cy) / 2 - zero.y, 3e-3);
+}
+
+// A bore probed as an operator does, four touches at 0/90/180/270 degrees
+// on each of two sections 10 mm apart, the cylinder's point count set to
+// eight on its output-item panel: the eight points are also the corners of a
+// square prism on a cylinder lying along its diagonal, yet the measured
+// cylinder is the bore, upright, and the 3-D view draws it so.
+TEST_F(ProgramView, ABoreProbedInTwoSectionsOfFourStandsUpright) {
+    const auto* bore = Machine().Workpiece().Bore("bore1");
+    ASSERT_NE(bore, nullptr);
+    auto touches = Inside(bore->cx, bore->cy, -5, {0, 90, 180, 270});
+    for (auto& t : Inside(bore->cx, bore->cy, -15, {0, 90, 180, 270}))
+        touches.push_back(t);
+    const int measured = application->Cycle().Get_MeasuNo();
+    ProbeFromMenu("mPRG171", touches, {}, {}, [&] {
+        QWidget* panel = Shown("frmVEMEASU");
+        ASSERT_NE(panel, nullptr);
+        auto key = [&](const char* name) {
+            auto* b = panel->findChild<QPushButton*>(name);
+            ASSERT_NE(b, nullptr) << name;
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        key("Command3D12"); // C
+        key("Command3D2");  // 8
+        key("Command1");    // OK
+        ASSERT_EQ(application->Kernel().MeasuPtCount, 8);
+    });
+    for (const auto& box : ui.shown)
+        ADD_FAILURE() << "box: " << box.text;
+    ASSERT_EQ(application->Cycle().Get_MeasuNo(), measured + 1);
+    const auto& r = application->Kernel().ElemStack[1];
+    ASSERT_EQ(r.Type, "CY");
+    // Upright through the bore's true centre (program coordinates are the
+    // stage's less where the load zeroed the scales), its true diameter
+    // with the 2 mm tip on the inside, no form error on the simulated part.
+    EXPECT_NEAR(std::fabs(r.V6), 1, 1e-6);
+    EXPECT_NEAR(r.V1, bore->cx - zero.x, 3e-3);
+    EXPECT_NEAR(r.V2, bore->cy - zero.y, 3e-3);
+    EXPECT_NEAR(r.V7, bore->diameter, 3e-3);
+    EXPECT_NEAR(r.V8, 0, 3e-3);
+    EXPECT_NEAR(r.V9, 10, 3e-3);
+    const auto* cy = Store().Rec(Newest(view3d::kCY));
+    ASSERT_NE(cy, nullptr);
+    EXPECT_NEAR(cy->D[0], bore->cx - zero.x, 3e-3);
+    EXPECT_NEAR(cy->D[1], bore->cy - zero.y, 3e-3);
+    EXPECT_NEAR(std::fabs(cy->D[5]), 1, 1e-6);
+    EXPECT_NEAR(cy->D[6], bore->diameter, 3e-3);
 }
 
 TEST_F(ProgramView, CoordinateKeysAfterACurveLeaveTheCurveAlone) {
