@@ -186,6 +186,48 @@ TEST_P(AxisLayouts, ConeFromExactPoints) {
 INSTANTIATE_TEST_SUITE_P(Kernel, AxisLayouts, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Six points anywhere on the surface: the axis points are where the axis
+// meets the planes of points 1..3 and 4..6, the second one reported, the
+// direction from the first towards it, the length between them, as for six
+// points on two sections. A plane that runs nearly along the axis meets it
+// far off: then the axis points stay at the levels of the outermost points.
+TEST(AxisLayoutSix, ScatteredCylinderPutsItsAxisPointsOnTheTriplePlanes) {
+    InstallNumberedCatalogue();
+    TempHome home;
+    int crossing = 0;
+    for (Vec3D d : kDirs)
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            if (seed == 2) continue; // refused: these six do not pin the cylinder down
+            const Shape s{kCentres[1], Unit(d), 12.5, 0};
+            const Points p = MakePoints(s, {"six", Layout::Scattered, 0, 0, 0, 6, 360, seed});
+            SCOPED_TRACE("seed " + std::to_string(seed) + " dir " + std::to_string(d.x));
+            kernel::CylinderState st;
+            ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, nullptr, p.n));
+            const Vec3D out{st.CylOutPtX, st.CylOutPtY, st.CylOutPtZ};
+            const Vec3D dir{st.CylOutDirL, st.CylOutDirM, st.CylOutDirN};
+            ASSERT_LT(LineDist(out, s), kPosTol);
+            ASSERT_LT(LineAngle(dir, s.d), kDirTol);
+            EXPECT_NEAR(st.CylOutDia, 2 * s.r0, kPosTol);
+            const Vec3D n1 = Unit(Cross(Sub(p.At(2), p.At(1)), Sub(p.At(3), p.At(1))));
+            const Vec3D n2 = Unit(Cross(Sub(p.At(5), p.At(4)), Sub(p.At(6), p.At(4))));
+            const Vec3D p1 = Sub(out, Mul(dir, st.CylOutLen));
+            if (std::fabs(Dot(n1, s.d)) >= 0.12 && std::fabs(Dot(n2, s.d)) >= 0.12) {
+                ++crossing;
+                EXPECT_LT(std::fabs(Dot(Sub(out, p.At(4)), n2)), kPosTol);
+                EXPECT_LT(std::fabs(Dot(Sub(p1, p.At(1)), n1)), kPosTol);
+            } else if (std::fabs(Dot(n1, s.d)) < 0.08 || std::fabs(Dot(n2, s.d)) < 0.08) {
+                double lo = 1e300, hi = -1e300;
+                for (int i = 1; i <= 6; ++i) {
+                    lo = std::fmin(lo, Dot(Sub(p.At(i), out), dir));
+                    hi = std::fmax(hi, Dot(Sub(p.At(i), out), dir));
+                }
+                EXPECT_NEAR(hi, 0, kPosTol);
+                EXPECT_NEAR(st.CylOutLen, hi - lo, kPosTol);
+            }
+        }
+    EXPECT_GE(crossing, 20);
+}
+
 // Points that do not determine a cylinder or a cone: six points on one
 // plane (on one circle, or spread over the plane) and six on one line.
 class AxisLayoutRefusals : public ::testing::Test {

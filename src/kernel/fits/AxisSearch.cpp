@@ -738,6 +738,31 @@ void OrientAxisShape(std::span<const double> x, std::span<const double> y,
     P2 = Add(s.c, Mul(s.d, hi));
 }
 
+bool PlaceOnTriplePlanes(std::span<const double> x, std::span<const double> y,
+                         std::span<const double> z, AxisShape& s, Vec3D& P1, Vec3D& P2) {
+    // Where the axis meets the plane of points i, i + 1, i + 2: the axis
+    // parameter t from s.c.
+    auto meet = [&](int i, double& t) {
+        const Vec3D a{x[i], y[i], z[i]};
+        const Vec3D nrm =
+            Cross(Sub({x[i + 1], y[i + 1], z[i + 1]}, a), Sub({x[i + 2], y[i + 2], z[i + 2]}, a));
+        const double len = Norm3(nrm);
+        if (!(len > 0)) return false;
+        const double c = Dot(s.d, nrm) / len;
+        // Within about six degrees of the axis the plane meets it far off.
+        if (!(std::fabs(c) >= 0.1)) return false;
+        t = Dot(Sub(a, s.c), nrm) / len / c;
+        return std::isfinite(t);
+    };
+    double t1 = 0, t2 = 0;
+    if (!meet(1, t1) || !meet(4, t2)) return false;
+    P1 = Add(s.c, Mul(s.d, t1));
+    P2 = Add(s.c, Mul(s.d, t2));
+    // The direction runs from P1 towards P2.
+    if (t2 < t1) s.d = Mul(s.d, -1), s.k = -s.k;
+    return true;
+}
+
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
                             std::span<const double> z, int n, bool cone,
                             const SectionDescent& descent, platform::UserPrompt* prompt) {

@@ -128,4 +128,12 @@ void OrientAxisShape(std::span<const double> x, std::span<const double> y,
                      std::span<const double> z, int n, AxisShape& s, Vec3D& P1, Vec3D& P2,
                      int second = 4);
 
+// Six points: P1 where the axis of `s` meets the plane of points 1..3, P2
+// where it meets the plane of points 4..6, as the section descent leaves
+// them, and s.d turned to run from P1 towards P2 (k follows the turn).
+// False, s, P1 and P2 unchanged, when a triple lies on a line or its plane
+// runs within some six degrees of the axis.
+bool PlaceOnTriplePlanes(std::span<const double> x, std::span<const double> y,
+                         std::span<const double> z, AxisShape& s, Vec3D& P1, Vec3D& P2);
+
 } // namespace kernel

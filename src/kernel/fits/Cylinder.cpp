@@ -499,6 +499,9 @@ void StoreShape(CylinderState& st, std::span<const double> x, std::span<const do
                 std::span<const double> z, int16_t n, AxisShape s, int second) {
     AxisFitFrame& f = st.frame;
     OrientAxisShape(x, y, z, n, s, f.P1, f.P2, second);
+    // Six points: the axis points lie in the planes of points 1..3 and 4..6,
+    // as the section descent would leave them, wherever the points are.
+    if (n == 6) PlaceOnTriplePlanes(x, y, z, s, f.P1, f.P2);
     const Vec3D d = s.d;
     double lo = 0, hi = 0, sum = 0;
     for (int i = 1; i <= n; ++i) {

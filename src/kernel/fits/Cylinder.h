@@ -115,7 +115,8 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 // the message is shown through `prompt` (may be null) when that result is
 // kept. It is kept when it fits the points as well as the best shape of the
 // search of AxisSearch.h, which otherwise gives the result: the axis points
-// at the levels of the lowest and highest point, the direction from points
+// at the levels of the lowest and highest point (six points: where the axis
+// meets the planes of points 1..3 and 4..6), the direction from points
 // 1..3 towards 4..6. Throws FloatError when no shape follows the points,
 // IllConditionedFit (a FloatError) when the points do not determine it,
 // SubscriptError for a count outside 6..119 or spans too short.
