@@ -18,6 +18,7 @@
 #include "TempHome.h"
 #include "VecMath.h"
 #include "kernel/KernelState.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/Cone.h"
 #include "kernel/fits/Cylinder.h"
 
@@ -250,6 +251,8 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     for (int i = 0; i < 6; ++i)
         line.Push(Add({10, 20, 5}, Mul(tilt, 3.5 * i)));
     sets = {{"circle", circle}, {"plane", plane}, {"line", line}};
+    // The cylinder and the cone give the one catalogue text for it.
+    const std::string open = "M" + std::to_string(kernel::kMsgIllConditioned);
     for (const auto& [name, p] : sets) {
         SCOPED_TRACE(name);
         kernel::CylinderState cs;
@@ -259,6 +262,17 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
         EXPECT_THROW(kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
                                      kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n),
                      kernel::FloatError);
+        for (bool cone : {false, true}) {
+            try {
+                if (cone)
+                    kernel::FitCone(ks, p.x, p.y, p.z, kernel::kConeTolerance,
+                                    kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, p.n);
+                else
+                    kernel::FitCylinder(cs, p.x, p.y, p.z, 1e-6, nullptr, p.n);
+            } catch (const kernel::FloatError& e) {
+                EXPECT_EQ(e.what(), open) << (cone ? "cone" : "cylinder");
+            }
+        }
     }
 }
 

@@ -835,7 +835,9 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
             // more than the shape has parameters rules out the other shapes
             // through np points; a second shape that fits them as well as the
             // best, within their scatter, leaves the shape open.
-            if (found.empty()) throw FloatError("no axis fits the points");
+            // No start led to any shape: the points leave it open.
+            if (found.empty())
+                throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
             // A best shape that does not follow its points is refused as
             // such below, whatever else might fit them.
             const bool follows = Follows(P, found[0]);
