@@ -449,6 +449,43 @@ TEST_F(Surfaces, CylinderOfTheBossAndOfABoreMatchTheirTrueAxisAndDiameter) {
     EXPECT_EQ(sh.Count("Report"), 2);
 }
 
+// Touches at 0/90/180/270 degrees on each section, sections about a radius
+// apart, the count raised to take them all: the points are also the corners
+// of a square prism on a lying cylinder, yet the bore and the boss come out
+// upright with their true diameters, and no box says a fit did not converge.
+TEST_F(Surfaces, CylinderOfSectionsOfFourAtTheSameAnglesStandsUpright) {
+    const auto& boss = *machine.Workpiece().Boss("boss1");
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    struct Case {
+        const char* name;
+        const platform::sim::VCylinder& cyl;
+        std::vector<double> levels;
+        bool outside;
+    } cases[] = {{"bore 2x4", bore, {-5, -15}, false},
+                 {"boss 2x4", boss, {2, 8}, true},
+                 {"boss 3x4", boss, {2, 5, 8}, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        prompt.shown.clear();
+        Start("171");
+        const int count = 4 * static_cast<int>(k.levels.size());
+        ks.MeasuPtCount = static_cast<int16_t>(count);
+        cycle.SetRemainingPoints(count);
+        cycle.SetPointCountLabel(count);
+        for (double z : k.levels)
+            AroundCircle(k.cyl.cx, k.cyl.cy, k.cyl.diameter, z, {0, 90, 180, 270}, k.outside);
+        EXPECT_TRUE(Shown().empty()) << Shown().front();
+        const auto& r = Top();
+        ASSERT_EQ(r.Type, "CY");
+        EXPECT_NEAR(std::fabs(r.V6), 1, 1e-5);
+        EXPECT_NEAR(r.V1, MX(k.cyl.cx), kTol);
+        EXPECT_NEAR(r.V2, MY(k.cyl.cy), kTol);
+        EXPECT_NEAR(r.V7, k.cyl.diameter, kTol);
+        EXPECT_NEAR(r.V8, 0, kTol);
+        EXPECT_NEAR(r.V9, std::fabs(k.levels.back() - k.levels.front()), kTol);
+    }
+}
+
 TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
     auto six = [&](std::array<std::array<float, 3>, 6> p) {
         ks.MeasuPtCount = 6;
