@@ -62,9 +62,10 @@ float TableNumber(std::string_view field) {
     return static_cast<float>(v);
 }
 
-// The file and, for a damaged line, the line, as the boxes name them.
+// The file with its folder (where it is looked for) and, for a damaged
+// line, the line, as the boxes name them.
 std::string Where(const char* file, int line) {
-    std::string text = file;
+    std::string text = platform::files::FindNoCase(platform::files::ProgramFolder(), file).string();
     if (line > 0) text += ", line " + std::to_string(line);
     return text;
 }

@@ -36,11 +36,11 @@ void ReadCounterSettings(CounterContext& ctx) {
     };
     auto hex = [&](const char* k, const char* def, int len, int16_t& target) {
         const std::string found = key(k, def, len);
-        if (const auto v = b::ValChecked("&H" + b::Trim(found)))
-            if (const auto n = b::CheckedInt16(*v)) {
-                target = *n;
-                return;
-            }
+        // Hexadecimal digits alone: "-1E999" is no address (not address 0).
+        if (const auto n = b::HexChecked16(found)) {
+            target = *n;
+            return;
+        }
         platform::profile::NoteReplacedSetting(ctx.iniFile, "SYSTEM", k, found, def);
     };
     // The factors from a box's reading to a length: beyond a thousand no

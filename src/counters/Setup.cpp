@@ -53,11 +53,11 @@ private:
         platform::profile::NoteReplacedSetting(ctx_.iniFile, "SYSTEM", key, text, def);
         return b::ValOrInt16(def, 0);
     }
-    // A port address in hexadecimal digits.
+    // A port address in hexadecimal digits: anything else ("-1E999" would
+    // read as address 0) is the key's default, the key noted as replaced.
     int16_t HexKey(const char* key, const char* def, int longest) {
         const std::string text = Key(key, def, longest);
-        if (const auto v = b::ValChecked("&H" + b::Trim(text)))
-            if (const auto n = b::CheckedInt16(*v)) return *n;
+        if (const auto n = b::HexChecked16(text)) return *n;
         platform::profile::NoteReplacedSetting(ctx_.iniFile, "SYSTEM", key, text, def);
         return b::ValOrInt16("&H" + std::string(def), 0);
     }

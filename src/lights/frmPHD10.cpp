@@ -29,7 +29,6 @@ namespace ph = lights::probehead;
 
 namespace {
 // Messages of the head window.
-constexpr int kMsgCreated = 10;
 constexpr int kMsgProbe = 117;
 constexpr int kMsgFailed = 1388;
 constexpr int kMsgNoRow = 1560;
@@ -185,9 +184,10 @@ void frmPHD10::Form_Load() {
     }
     cmdProbe->setText(Q(Msg(kMsgProbe)));
     try {
-        bool created = false;
-        table_ = std::make_unique<ph::PositionTable>(hooks_.tableFile, &created);
-        if (created) Box(Msg(kMsgCreated), platform::vbOKOnly);
+        // A missing table is made at once, silently: its message says no
+        // more than "OK", and a box with nothing to tell would stop every
+        // start on a new machine.
+        table_ = std::make_unique<ph::PositionTable>(hooks_.tableFile);
     } catch (const std::exception& e) {
         table_.reset();
         Box(Msg(kMsgTableRefused) + e.what(), platform::vbExclamation);

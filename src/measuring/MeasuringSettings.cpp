@@ -37,9 +37,8 @@ struct Reader {
     // A port address in hexadecimal digits.
     int16_t Hex(const char* key, const char* def, int len) {
         const std::string text = Text(key, def, len);
-        const auto v = b::ValChecked("&H" + text);
-        const auto n = v ? b::CheckedInt16(*v) : std::nullopt;
-        if (n) return *n;
+        // Hexadecimal digits alone: "-1E999" is no address (not address 0).
+        if (const auto n = b::HexChecked16(text)) return *n;
         const int16_t used = b::ValOrInt16("&H" + std::string(def), 0);
         platform::profile::NoteReplacedSetting(ini, "SYSTEM", key, text, def);
         return used;

@@ -228,6 +228,9 @@ bool ScaleCommand::StoreResult(const ScaleResult& r, float x, float y) {
     if (r.ScaleAngle) l.ScaleAngle = *r.ScaleAngle;
     l.SaveROx = x;
     l.SaveROy = y;
+    // The new scales are the lens's calibration: a lost or damaged one it
+    // had no longer keeps the camera's measurements refused.
+    l.Unusable.clear();
     if (host_.ResetToolReference) host_.ResetToolReference();
     const bool numbered = l.ScaleNo != 0;
     const std::string section = numbered ? "SCALE" : "SYSTEM";

@@ -90,12 +90,26 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
         const size_t lf = bytes.find('\n', start);
         ++lineNo;
         // Every line of a whole file ends with CR LF; one that does not was
-        // cut off by a failed or interrupted write.
-        if (lf == std::string_view::npos || lf == start || bytes[lf - 1] != '\r')
+        // cut off by a failed or interrupted write. Only the file's last
+        // line may lack it when it is a detail line, the end of its block
+        // (written by an editor that does not end a file with a line
+        // break): it is taken as it is, as a detail's last line without
+        // its line end is.
+        size_t end = lf;
+        if (lf == std::string_view::npos) {
+            end = bytes.size();
+            if (bytes[end - 1] == '\r') --end; // the line break cut after its CR
+            const std::string last = platform::basic::LTrim(bytes.substr(start, end - start));
+            if (last.rfind("#@@", 0) != 0 && last.rfind("#$$", 0) != 0)
+                return refuse(lineNo, kMsgCutOff);
+        } else if (lf == start || bytes[lf - 1] != '\r') {
             return refuse(lineNo, kMsgCutOff);
+        } else {
+            --end;
+        }
         const std::string line =
-            platform::basic::LTrim(bytes.substr(start, lf - 1 - start)); // blanks before the tag
-        start = lf + 1;
+            platform::basic::LTrim(bytes.substr(start, end - start)); // blanks before the tag
+        start = lf == std::string_view::npos ? bytes.size() : lf + 1;
         ResultRecord* rec = read.records.size() > 1 ? &read.records.back() : nullptr;
         if (line.empty()) {
             if (at == At::Heading) return refuse(lineNo, kMsgCutOff);

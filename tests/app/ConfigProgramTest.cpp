@@ -403,7 +403,8 @@ TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     ui.shown.clear();
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "ERROR CODE IS 13\r\n\"Type mismatch\"\r\nCOMP.SET, line 5");
+    const std::string file = (platform::files::ProgramFolder() / "COMP.SET").string();
+    EXPECT_EQ(ui.shown[0].text, "ERROR CODE IS 13\r\n\"Type mismatch\"\r\n" + file + ", line 5");
     EXPECT_EQ(comp.CompTable[2][1], 7);
     // A file cut midway is refused at its last line.
     ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET",
@@ -412,7 +413,7 @@ TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text,
-              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nCOMP.SET, line 5");
+              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\n" + file + ", line 5");
     EXPECT_EQ(comp.CompTable[2][1], 7);
 
     // A save that cannot be written keeps the file and the table in use.

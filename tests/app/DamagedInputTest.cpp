@@ -22,6 +22,7 @@
 #include "dialogs/frmVEMEASU.h"
 #include "kernel/MeasuSetting.h"
 #include "measuring/frmVEMM.h"
+#include "platform/basic/Basic.h"
 #include "resultdoc/frmEdit.h"
 #include "view3d/Dx7Canvas.h"
 
@@ -89,6 +90,13 @@ const DamagedFile kDamaged[] = {
      "",
      {"ScaleTimes", "NumAxis", "AddCheckSum", "B_Type_ADDRESS", "LC_ControlType", "N_Type_ADDRESS",
       "ReceiveOK", "WaitGoToOK"}},
+    // A card address is hexadecimal digits: "-1E999" is no card at 0.
+    {"CardAddressesNoHexDigits",
+     "Tav25D.INI",
+     "[SYSTEM]\r\nLinearCard=B\r\nB_Type_ADDRESS=-1E999\r\nN_Type_ADDRESS=-1E999\r\n",
+     "",
+     {"B_Type_ADDRESS", "N_Type_ADDRESS"},
+     {"B_Type_ADDRESS = \"-1E999\""}},
     // Values longer than the reader's five characters: a cut through the
     // number is refused and quoted whole, a cut of words after it is not.
     {"CounterKeysLongerThanTheirBuffer",
@@ -117,7 +125,10 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     for (const auto& s : ui.shown)
         boxes.push_back(s.text);
     if (*c.report) {
-        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), c.report), 1)
+        // The system's error box names the file with its folder.
+        const std::string report = platform::basic::Replace(c.report, std::string("\r\n") + c.file,
+                                                            "\r\n" + home.file(c.file).string());
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), report), 1)
             << ::testing::PrintToString(boxes);
     } else if (c.replaced.empty()) {
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
@@ -153,8 +164,10 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
     EXPECT_EQ(counter->DispX_Axis->text().trimmed().toStdString(), "12.5000");
     EXPECT_EQ(counter->DispZ_Axis->text().trimmed().toStdString(), "-2.0000");
 
-    // Keys that did not convert hold their defaults.
+    // Keys that did not convert hold their defaults: the counters read the
+    // card at the address the CONFIG window shows.
     EXPECT_TRUE(counter->OptMM->isChecked());
+    EXPECT_EQ(application->Counters().Context().cs.B_Type_ADDRESS, 0x287);
     resultdoc::frmEdit* edit = application->ResultDocument();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->hColor[1], 16777215u);

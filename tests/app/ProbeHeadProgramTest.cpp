@@ -6,6 +6,8 @@
 // head each ending with a message and a usable window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
@@ -108,11 +110,12 @@ struct ProbeHeadProgram : ProgramFixture {
 
 TEST_F(ProbeHeadProgram, TurnedCalibratedAndReplayedOnTheSimulatedHead) {
     ShowFrame();
-    // The start greets the head and creates the position table.
+    // The start greets the head and creates the position table without a
+    // box (its message would say only "OK").
     EXPECT_EQ(Sim().Received().substr(0, 2), "S\r");
     EXPECT_GE(Sim().Greetings(), 1);
-    ASSERT_EQ(ui.shown.size(), 1u) << TakeBoxes(ui);
-    EXPECT_EQ(ui.shown[0].text, Msg(10));
+    EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+    EXPECT_TRUE(std::filesystem::exists(platform::files::ProgramFolder() / "ph10sr.db"));
     ui.shown.clear();
     const auto& sphere = *Machine().Workpiece().SphereNamed("sphere1");
     const auto o = Sim().TipOffset(15, 30);

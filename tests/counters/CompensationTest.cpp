@@ -118,12 +118,14 @@ TEST_F(CounterFixture, CompSetLoadsFromProgramFolderAndABrokenFileKeepsTheTable)
     WriteProgramFile("COMP.SET", Field(99) + "\r\n");
     EXPECT_FALSE(LoadCompSet(ctx));
     ASSERT_EQ(prompt.shown.size(), 1u);
+    // The box names the file with its folder.
+    const std::string compFile = (platform::files::ProgramFolder() / "COMP.SET").string();
     EXPECT_EQ(prompt.shown[0].text,
-              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nCOMP.SET, line 1");
+              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\n" + compFile + ", line 1");
     EXPECT_FLOAT_EQ(comp.CompTable[1][1], 11);
     std::filesystem::remove(platform::files::ProgramFolder() / "COMP.SET");
     EXPECT_FALSE(LoadCompSet(ctx));
-    EXPECT_EQ(prompt.shown.back().text, "ERROR CODE IS 53\r\n\"File not found\"\r\nCOMP.SET");
+    EXPECT_EQ(prompt.shown.back().text, "ERROR CODE IS 53\r\n\"File not found\"\r\n" + compFile);
 }
 
 TEST_F(CounterFixture, CoordTableShortRowKeepsItsRemainingCells) {
@@ -202,7 +204,10 @@ TEST_F(CounterFixture, KorrErrWithAWrongLineKeepsThePreviousGrid) {
     bad.replace(bad.find("  0.010000"), 10, "  x.xxxxxx");
     WriteProgramFile("KORR.ERR", bad);
     EXPECT_FALSE(LoadCompTable(ctx, 4));
-    EXPECT_EQ(prompt.shown.back().text.rfind("M1472\r\nKORR.ERR, line ", 0), 0u)
+    EXPECT_EQ(
+        prompt.shown.back().text.rfind(
+            "M1472\r\n" + (platform::files::ProgramFolder() / "KORR.ERR").string() + ", line ", 0),
+        0u)
         << prompt.shown.back().text;
     EXPECT_FLOAT_EQ(comp.KorrErrGrid[1].DX, 0.001f);
     EXPECT_FLOAT_EQ(comp.KorrErrGrid[1225].DX, 1.225f);

@@ -215,13 +215,16 @@ TEST_F(CounterFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         float limit;
         size_t replaced;
     } cases[] = {
-        {"no number", 100, 0, 5, 2},
+        // The card address is hexadecimal digits alone within 16 bits, or
+        // its default: "-1E300" is no card at address 0.
+        {"no number", 100, 647, 5, 3},
         {"1E999", 100, 647, 5, 3}, // &H1E999 is beyond 16 bits as well
         {std::string(400, '9'), 100, 647, 5, 3},
-        {"-1E300", 100, 0, 5, 2}, // no hexadecimal digit
-        {"3.5E38", 100, 3, 5, 2},
-        {"1E-300", 100, 0x1E, 0, 1},
-        {"nan", 100, 0, 5, 2},
+        {"-1E300", 100, 647, 5, 3},
+        {"3.5E38", 100, 647, 5, 3},
+        {"1E-300", 100, 647, 0, 2},
+        {"nan", 100, 647, 5, 3},
+        {" 2A7 ", 2, 0x2A7, 5, 1}, // the interval reads its leading number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 12));
@@ -329,7 +332,8 @@ TEST(CounterRuntimeLoad, DefaultStartsOnTheSimulatedWordCardZeroed) {
     EXPECT_EQ(rt.State().BCardType, 0);
     // No table files yet: one box per missing table, and the program goes on.
     ASSERT_EQ(prompt.shown.size(), 4u);
-    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 53\r\n\"File not found\"\r\nCOMP.SET");
+    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 53\r\n\"File not found\"\r\n" +
+                                        (platform::files::ProgramFolder() / "COMP.SET").string());
     // Zeroed at load: the stage reads 0 where it stands, and follows it.
     counters::NoCommandLink link;
     countertest::StandInDisplay display;

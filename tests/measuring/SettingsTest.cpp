@@ -125,13 +125,15 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         int16_t bAddress, lcType;
         size_t replaced;
     } cases[] = {
-        {"no number", 1, 25, 0, 0, 0, 0, 2},
+        // An address is hexadecimal digits alone within 16 bits, or its
+        // default ("-1E300" is no address 0, "1E-300" no address 1E).
+        {"no number", 1, 25, 0, 0, 0x287, 0, 3},
         {"1E999", 1, 25, 320, 6090, 0x287, 1, 6}, // &H1E999 beyond 16 bits
         {std::string(400, '9'), 1, 25, 320, 6090, 0x287, 1, 6},
-        {"-1E300", 1, 25, 320, 6090, 0, 1, 5}, // no hexadecimal digit
-        {"3.5E38", 1, 25, 320, 6090, 3, 1, 5},
-        {"1E-300", 0, 0, 0, 0, 0x1E, 0, 0},
-        {"nan", 1, 25, 0, 0, 0, 0, 2},
+        {"-1E300", 1, 25, 320, 6090, 0x287, 1, 6},
+        {"3.5E38", 1, 25, 320, 6090, 0x287, 1, 6},
+        {"1E-300", 0, 0, 0, 0, 0x287, 0, 1},
+        {"nan", 1, 25, 0, 0, 0x287, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 12));

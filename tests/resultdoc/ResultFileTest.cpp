@@ -180,6 +180,28 @@ TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
     ASSERT_EQ(split.LineTotal(), 2);
     EXPECT_EQ(split.DetailItems[2], "Y=2");
 
+    // The file's last line, its block's last detail line, without its line
+    // break (as an editor may leave it): the block is whole, nothing is
+    // lost or made up, also for a bare end tag or a break cut after its CR.
+    const struct {
+        std::string tail;
+        const char* detail;
+    } ends[] = {{"#@@Y=2", "X=1\r\nY=2\r\n"},
+                {"#@@Y=2\r", "X=1\r\nY=2\r\n"},
+                {"#@@Y=2\r\n#@@", "X=1\r\nY=2\r\n"},
+                {"#@@Y=2   ", "X=1\r\nY=2   \r\n"}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.tail);
+        const ResultFileRead last =
+            ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\n" + e.tail);
+        ASSERT_TRUE(last.ok()) << last.errorLine << " " << last.errorMessage;
+        ASSERT_EQ(last.records.size(), 2u);
+        EXPECT_EQ(last.records[1].DetailText, e.detail);
+    }
+    // A text line cut short stays refused.
+    EXPECT_EQ(ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\nNNo. 2").errorMessage,
+              kMsgCutOff);
+
     // A detail held without its last line end is saved with that line.
     ResultDocState doc;
     InstallReadDocument(doc, std::move(read.records));

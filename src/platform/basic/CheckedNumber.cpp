@@ -3,7 +3,10 @@
 
 #include "platform/basic/Basic.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 namespace platform::basic {
 
@@ -65,6 +68,16 @@ float ValOrFloat(std::string_view text, float fallback, NumberRange range) {
 int16_t ValOrInt16(std::string_view text, int16_t fallback, NumberRange range) {
     const auto v = ValChecked(text);
     return v ? CheckedInt16(*v, range).value_or(fallback) : fallback;
+}
+
+std::optional<int16_t> HexChecked16(std::string_view text) {
+    const std::string digits = Trim(std::string(text));
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        }))
+        return std::nullopt;
+    const auto v = ValChecked("&H" + digits);
+    return v ? CheckedInt16(*v) : std::nullopt;
 }
 
 int32_t ValOrInt32(std::string_view text, int32_t fallback, NumberRange range) {

@@ -60,6 +60,11 @@ std::optional<float> ValCheckedFloat(std::string_view text, NumberRange range = 
 // is no number, overflows or lies outside `range`.
 std::optional<double> NumberChecked(std::string_view text, char decimalMark = '.',
                                     NumberRange range = kAnyFinite);
+// A port or card address written in hexadecimal digits alone ("2A7", blanks
+// around it dropped): its value as "&H" + text reads it, when that is a 16-bit
+// whole number; nothing for an empty text, any other character ("-1E999",
+// "3.5") or a value beyond 16 bits.
+std::optional<int16_t> HexChecked16(std::string_view text);
 
 // Setting values: the leading number of the text when it passes the checks
 // for the target type, else `fallback` (the key's default).

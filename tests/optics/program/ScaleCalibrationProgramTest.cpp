@@ -148,6 +148,49 @@ TEST_F(ScaleProgram, AccessCodeLensListAndCrossCalibrationStoreTheCamerasScale) 
     EXPECT_EQ(Scale("ScaleLengthX1"), "8");
 }
 
+// A settings file that has lost the scales of the lens in use (cut short
+// inside the table): the lens is not calibrated, and the operator
+// calibrates again as on a new machine: a lens added in the list and
+// calibrated by the crosses, after which the circle tool measures bore 1.
+TEST_F(ScaleProgram, LostScalesAreCalibratedAgainByTheCrosses) {
+    Start("[SYSTEM]\nScalemode=3\n[SCALE]\nScaleNum=1\nScaleNo=1\nScaleName1=1X\n");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("[SCALE] ScaleLength1 = \"(empty)\""), std::string::npos)
+        << ui.shown[0].text;
+    ui.shown.clear();
+    AddLens("10x");
+    if (HasFatalFailure()) return;
+    auto* vemm = application->MeasuringWindow();
+    const auto& bore = *Machine().Workpiece().Bore("bore1");
+    for (const platform::sim::PixelPoint at : {platform::sim::PixelPoint{120, 40}, {520, 440}}) {
+        Machine().SetPosition(StageShowing(bore.cx, bore.cy, at));
+        application->PollOnce();
+        QTest::mouseClick(VemmButton(vemm, "cmdPointInput"), Qt::LeftButton);
+    }
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    const platform::sim::ZoomStep& z = Camera().CurrentStep();
+    EXPECT_EQ(lens.ScaleNo, 2);
+    EXPECT_TRUE(lens.Unusable.empty()) << lens.Unusable;
+    EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.002);
+    EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.002);
+    // The circle is measured now, where the bore is (the crosses' method
+    // takes no turn: within 0.2 % of the diameter and 0.02 mm).
+    ui.shown.clear();
+    const platform::sim::Vec3 stage{bore.cx + 0.3, bore.cy - 0.2, Camera().focusZ};
+    Machine().SetPosition(stage);
+    application->PollOnce();
+    const platform::sim::PixelPoint c = Camera().PixelOf(bore.cx, bore.cy, stage);
+    const QPoint centre(static_cast<int>(std::lround(c.u)), static_cast<int>(std::lround(c.v)));
+    const QPoint half(static_cast<int>(std::lround(0.75 * bore.diameter * std::abs(z.scaleX))), 0);
+    QuickClick(22);
+    DragOnImage(centre - half, centre + half);
+    QuickClick(37);
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+    ASSERT_EQ(e.Type, "CI");
+    EXPECT_NEAR(e.V7, bore.diameter, 0.05);
+}
+
 TEST_F(ScaleProgram, WrongCodeShowsTheListWithoutEditingAndCancelDoesNothing) {
     Start(kSettings);
     auto* main = application->MainWindow();

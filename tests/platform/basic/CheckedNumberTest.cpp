@@ -83,3 +83,14 @@ TEST(CheckedNumber, SettingsFallBackToTheirDefault) {
     EXPECT_EQ(ValOrInt32("1E10", 100), 100);
     EXPECT_EQ(ValOrInt32("1E9", 100), 1000000000);
 }
+
+// A card or port address: hexadecimal digits alone, within 16 bits.
+TEST(CheckedNumber, HexAddressIsDigitsAlone) {
+    using platform::basic::HexChecked16;
+    EXPECT_EQ(HexChecked16("287"), int16_t{0x287});
+    EXPECT_EQ(HexChecked16(" 2a7 "), int16_t{0x2A7});
+    EXPECT_EQ(HexChecked16("0000300"), int16_t{0x300});
+    for (const char* bad :
+         {"", "  ", "-1E999", "1E999", "-1E300", "1E-300", "3.5", "+287", "287 h", "nan", "12345"})
+        EXPECT_EQ(HexChecked16(bad), std::nullopt) << bad;
+}

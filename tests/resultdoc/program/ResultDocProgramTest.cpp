@@ -204,6 +204,18 @@ TEST_F(ResultDocProgram, ThreeBoresRemovedRestoredSavedOpenedAndExported) {
     WithFile(folder / "c.tav", "tlbtnSave");
     EXPECT_EQ(Bytes(folder / "b.tav"), Bytes(folder / "c.tav"));
 
+    // The same file without the line break after its last end tag, as an
+    // editor may leave it: it opens whole, without a word.
+    const std::string whole = Bytes(folder / "c.tav");
+    ASSERT_EQ(whole.substr(whole.size() - 5), "#@@\r\n");
+    ASSERT_TRUE(platform::files::ReplaceFile(folder / "e.tav", whole.substr(0, whole.size() - 2)));
+    const size_t boxes = ui.shown.size();
+    WithFile(folder / "e.tav", "tlbtnOpen");
+    EXPECT_EQ(ui.shown.size(), boxes) << ui.shown.back().text;
+    EXPECT_EQ(NodeNames(), names);
+    EXPECT_EQ(resultdoc::ResultFileText(Doc()), whole);
+    EXPECT_TRUE(Edit().windowTitle().endsWith("e.tav"));
+
     // "Save" as a .txt: the text "Copy Node" puts on the clipboard, and CR LF.
     application->MainWindow()->MenuItem("mnucpnd")->trigger();
     const std::string copied = QGuiApplication::clipboard()->text().toStdString();
