@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <type_traits>
 
@@ -174,16 +175,22 @@ LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, boo
     const char* section = n == 0 ? "SYSTEM" : "SCALE";
     const std::string number = n == 0 ? std::string() : std::to_string(n);
     LensScale scale;
+    // Without a settings file at all the program runs on its built-in
+    // defaults, the system's scale of 1 among them; a file that exists but
+    // has lost the key (cut short before [SCALE], or emptied) is damaged.
+    std::error_code error;
+    const bool noFile = n == 0 && !std::filesystem::exists(pp::ResolveProfilePath(iniFile), error);
     double* values[3] = {&scale.length, &scale.lengthX, &scale.lengthY};
     const char* keys[3] = {"ScaleLength", "ScaleLengthX", "ScaleLengthY"};
     for (int a = 0; a < 3; ++a) {
         const std::string key = keys[a] + number;
-        // A magnification of the table whose scale the file has lost (cut
-        // short inside the table) has no calibration: it reads empty and is
+        // A magnification whose scale the file has lost (cut short inside
+        // the table, or before [SCALE] so that the system's scale is the one
+        // in use, or empty) has no calibration: it reads empty and is
         // refused like a damaged one, instead of measuring with a made-up
         // scale of one pixel per millimetre.
         const pp::ProfileText read =
-            pp::GetProfileText(section, key, n == 0 ? "1" : "", 256, iniFile);
+            pp::GetProfileText(section, key, noFile ? "1" : "", 256, iniFile);
         const std::string& found = read.whole;
         const std::string text = basic::Replace(read.read, ".", std::string(1, decimalMark));
         // A value longer than the buffer counts only when the cut keeps its

@@ -64,7 +64,7 @@ void LoadImageSettings(ImageSettings& s, const std::string& iniFile, char decima
 // The pixel scales of one magnification: [SCALE] ScaleLength<n>,
 // ScaleLengthX<n>, ScaleLengthY<n> (or the [SYSTEM] keys without a number for
 // n = 0), each a size a lens can have, or 0: a lens not calibrated, read as 1
-// when `zeroIsOne`. A value that is no number or beyond that, or an optical
+// when `zeroIsOne`. A value that is missing, no number or beyond that, or an optical
 // centre offset GaugeConcircleOffsetX<n>/Y<n> that is no number or beyond the
 // stage's reach, leaves all three 0 and names the setting in `unusable`,
 // noted for the operator as replaced.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -44,10 +45,14 @@ TEST_F(SettingsFixture, EmptyFileGivesTheDefaults) {
     EXPECT_FLOAT_EQ(s.Text_line_lenMin, 60); // not the preset 150
     EXPECT_FLOAT_EQ(s.Text_scan_rel, 0.5f);
     EXPECT_FLOAT_EQ(s.minAveDiffAP, 15);
+    // The system's scale is in use, and the file has lost it: no made-up
+    // scale of one pixel per millimetre, the key named.
     EXPECT_EQ(s.ScaleNo, 0);
-    EXPECT_EQ(s.ScaleLength, 1);
-    EXPECT_EQ(s.ScaleLengthX, 1);
-    EXPECT_EQ(s.ScaleLengthY, 1);
+    EXPECT_EQ(s.ScaleLength, 0);
+    EXPECT_EQ(s.ScaleLengthX, 0);
+    EXPECT_EQ(s.ScaleLengthY, 0);
+    EXPECT_NE(s.ScaleUnusable.find("[SYSTEM] ScaleLength = \"(empty)\""), std::string::npos)
+        << s.ScaleUnusable;
     EXPECT_FALSE(s.HasScaleName);
     EXPECT_EQ(s.FocusX1, 270);
     EXPECT_EQ(s.FocusY1, 190);
@@ -59,6 +64,44 @@ TEST_F(SettingsFixture, EmptyFileGivesTheDefaults) {
     EXPECT_EQ(s.ImgHeight, 7200);
     EXPECT_EQ(s.RepeatMode, 1);
     EXPECT_EQ(s.CroseHairType, 1);
+}
+
+// The system's scale (step 0) as the file holds it: present values as
+// before (a stored 0, not calibrated, as 1), one that is missing refused.
+// Without any settings file the built-in scale of 1 stands.
+TEST_F(SettingsFixture, SystemScaleIsTakenOnlyFromTheFile) {
+    const struct {
+        std::string ini;
+        double length, lengthX, lengthY;
+        const char* unusable;
+    } cases[] = {
+        {"[SYSTEM]\nScaleLength=8\nScaleLengthX=8.01\nScaleLengthY=-7.99\n", 8, 8.01, -7.99, ""},
+        {"[SYSTEM]\nScaleLength=0\nScaleLengthX=0\nScaleLengthY=0\n", 1, 1, 1, ""},
+        {"[SYSTEM]\nScaleLength=8\nScaleLengthX=8\n", 0, 0, 0,
+         "[SYSTEM] ScaleLengthY = \"(empty)\""},
+        // Cut short in the middle of the section header that follows.
+        {"[SYSTEM]\nLinearCard=B\n\n[SCALE", 0, 0, 0, "[SYSTEM] ScaleLength = \"(empty)\""},
+        {"[SCALE]\nScaleNo=0\nScaleLength0=8\n", 0, 0, 0, "[SYSTEM] ScaleLength = \"(empty)\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        const ImageSettings s = Load(c.ini);
+        EXPECT_DOUBLE_EQ(s.ScaleLength, c.length);
+        EXPECT_DOUBLE_EQ(s.ScaleLengthX, c.lengthX);
+        EXPECT_DOUBLE_EQ(s.ScaleLengthY, c.lengthY);
+        if (*c.unusable == '\0')
+            EXPECT_EQ(s.ScaleUnusable, "");
+        else
+            EXPECT_NE(s.ScaleUnusable.find(c.unusable), std::string::npos) << s.ScaleUnusable;
+    }
+    std::filesystem::remove(home.file("Tav25D.INI"));
+    ImageSettings s;
+    image::LoadImageSettings(s, "Tav25D.INI", '.');
+    EXPECT_EQ(s.ScaleLength, 1);
+    EXPECT_EQ(s.ScaleLengthX, 1);
+    EXPECT_EQ(s.ScaleLengthY, 1);
+    EXPECT_EQ(s.ScaleUnusable, "");
+    platform::profile::ResetReplacedSettings();
 }
 
 TEST_F(SettingsFixture, RangeChecksAndCuts) {
@@ -225,7 +268,11 @@ TEST_F(SettingsFixture, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNum
         pp::ResetReplacedSettings();
         const ImageSettings s = Load(c.ini);
         EXPECT_FLOAT_EQ(c.read(s), c.expected);
-        const std::vector<pp::ReplacedSetting> noted = pp::TakeReplacedSettings();
+        std::vector<pp::ReplacedSetting> noted = pp::TakeReplacedSettings();
+        // The files here hold no system scale, which is noted as lost.
+        std::erase_if(noted, [](const pp::ReplacedSetting& r) {
+            return r.section == "SYSTEM" && r.key.rfind("ScaleLength", 0) == 0;
+        });
         if (*c.key == '\0') {
             EXPECT_TRUE(noted.empty()) << noted.front().key;
             continue;

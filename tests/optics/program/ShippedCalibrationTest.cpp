@@ -411,3 +411,63 @@ TEST_F(LostMagnification, ChosenStepIsRefusedNamingTheLostScale) {
     ui.shown.clear();
     ExpectCircleRefused();
 }
+
+namespace {
+
+// The shipped settings file damaged between two starts: cut to its first
+// 150 bytes (the [SYSTEM] section kept, the file ending in "[SCALE"), or
+// emptied. The step in use is then the system's scale, which the file has
+// lost.
+struct LostScaleSection : ShippedCalibration, ::testing::WithParamInterface<size_t> {
+    void BeforeStart() override {
+        CopyShippedSettings();
+        const auto file = home.file("Tav25D.INI");
+        const std::string bytes = platform::files::ReadWholeFile(file).value();
+        ASSERT_TRUE(platform::files::ReplaceFile(file, bytes.substr(0, GetParam())));
+    }
+    std::string LostScale() {
+        return home.file("Tav25D.INI").string() + " [SYSTEM] ScaleLength = \"(empty)\"";
+    }
+};
+
+} // namespace
+
+// The start's one list names the lost scale, and the circle on bore 1 is
+// refused naming it instead of measuring with one pixel per millimetre
+// (D 160 mm). The "Mag" panel still opens its list and takes a choice.
+TEST_P(LostScaleSection, StartNamesTheLostScaleAndTheCircleIsRefused) {
+    if (GetParam() > 0) {
+        const std::string kept = platform::files::ReadWholeFile(home.file("Tav25D.INI")).value();
+        ASSERT_EQ(kept.substr(kept.size() - 6), "[SCALE");
+    }
+    ASSERT_EQ(ui.shown.size(), 1u) << ui.shown.back().text;
+    EXPECT_EQ(ui.shown[0].text.rfind(shell::GetMsgText(1956), 0), 0u) << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find(LostScale()), std::string::npos) << ui.shown[0].text;
+    const optics::LensCalibration& lens = application->Optics().State().Lens;
+    EXPECT_EQ(lens.ScaleNo, 0);
+    EXPECT_EQ(lens.ScaleLengthX, 0);
+    ui.shown.clear();
+    Show();
+    ExpectBore1CircleRefused(LostScale());
+    ui.shown.clear();
+
+    auto* main = application->MainWindow();
+    OperatorSteps steps;
+    ASSERT_NO_FATAL_FAILURE(ClickMagPanel(steps, main));
+    steps.Then(
+        "lens list", [&] { return LensDialog() != nullptr; },
+        [&] {
+            QListWidget* list = LensDialog()->lstMag;
+            ASSERT_GE(list->count(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(LensDialog()->cmdOK, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    EXPECT_EQ(lens.ScaleNo, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bore1, LostScaleSection, ::testing::Values(size_t{150}, size_t{0}),
+                         [](const auto& info) {
+                             return info.param ? std::string("CutInSystem") : "Emptied";
+                         });
