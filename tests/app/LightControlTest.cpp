@@ -73,6 +73,8 @@ struct LightProgram : ProgramFixture {
         // The exit's quit request would end the next modal loops at once.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
+        // The first run wrote its settings into a home without the shipped file.
+        KeepBuiltInScale();
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
         application->MeasuringWindow()->SetPolling(false);

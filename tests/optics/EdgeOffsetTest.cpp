@@ -118,7 +118,8 @@ TEST(EdgeOffset, NothingIsWrittenWithoutAMeasurementOrAYes) {
 
 TEST(EdgeOffset, LensZeroTakesTheUnnumberedScale) {
     Rig r;
-    r.Ini("[SYSTEM]\nScaleLength=10\n[SCALE]\nScaleLength0=100\n");
+    r.Ini(
+        "[SYSTEM]\nScaleLength=10\nScaleLengthX=10\nScaleLengthY=10\n[SCALE]\nScaleLength0=100\n");
     r.typed = {"1.875"};
     r.cal.Run(OffsetKind::Round, OffsetAxis::Y);
     EXPECT_EQ(r.cal.ScaleNo, 0);

@@ -42,6 +42,7 @@ struct ImageProgramFixture : ProgramFixture {
         // No outside edge-sensor program answers in this test's folder.
         qputenv("TMPDIR", QByteArray::fromStdString(home.path().string()));
         std::ofstream(home.file("Tav25D.INI")) << ini;
+        if (keepBuiltInScale) KeepBuiltInScale();
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
         std::vector<std::string> errors;

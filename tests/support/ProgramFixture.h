@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "app/Application.h"
 #include "measuring/frmVEDUMMY.h"
 #include "platform/files/Files.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
@@ -45,6 +47,7 @@ struct ProgramFixture : ::testing::Test {
         std::vector<std::string> errors;
         shell::CopyShippedFiles(TAV_DATA_DIR, platform::files::ProgramFolder(), &errors);
         BeforeStart();
+        if (keepBuiltInScale) KeepBuiltInScale();
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
         application = std::make_unique<app::Application>(ui);
         application->CreateMainWindow(1, 0);
@@ -54,6 +57,23 @@ struct ProgramFixture : ::testing::Test {
     // Files of the program folder (the shipped ones in place) changed before
     // the program starts.
     virtual void BeforeStart() {}
+    // A test that writes a few settings of its own into a home without the
+    // shipped settings file runs on the built-in lens scale, as a home
+    // without any settings file does: a file without any lens scale is
+    // otherwise a damaged one. Tests of lost scales turn this off.
+    bool keepBuiltInScale = true;
+    static void KeepBuiltInScale() {
+        const char* ini = "Tav25D.INI";
+        if (!std::filesystem::exists(platform::profile::ResolveProfilePath(ini))) return;
+        const bool hasStep =
+            !platform::profile::GetPrivateProfileString("SCALE", "ScaleNo", "", 256, ini).empty();
+        if (hasStep ||
+            !platform::profile::GetPrivateProfileString("SYSTEM", "ScaleLength", "", 256, ini)
+                 .empty())
+            return;
+        for (const char* key : {"ScaleLength", "ScaleLengthX", "ScaleLengthY"})
+            platform::profile::WritePrivateProfileString("SYSTEM", key, "1", ini);
+    }
 #ifdef TAV_SETTINGS_DIR
     // The shipped settings in the system folder, as a new machine has them;
     // called before SetUp starts the program.

@@ -168,11 +168,17 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         for (const auto& s : ui.shown)
             boxes += "[" + s.text.substr(0, 300) + "]\n";
         EXPECT_LE(ui.shown.size(), 1u) << boxes;
-        // A key that the start reads and replaces is named in its one box.
+        // A key that the start reads and replaces is named in its one box. A
+        // magnification step that reads as its default 0 (empty, or no
+        // leading number) puts the system's scale in use, which the shipped
+        // file does not hold: that lost scale is what the box names.
         if (!ui.shown.empty() && GetParam().line == 0 &&
             ui.shown[0].text.rfind(shell::GetMsgText(1956), 0) == 0) {
-            EXPECT_NE(ui.shown[0].text.find("] " + GetParam().key + " = "), std::string::npos)
-                << boxes;
+            const bool named =
+                ui.shown[0].text.find("] " + GetParam().key + " = ") != std::string::npos ||
+                (GetParam().key == "ScaleNo" &&
+                 ui.shown[0].text.find("[SYSTEM] ScaleLength = \"(empty)\"") != std::string::npos);
+            EXPECT_TRUE(named) << boxes;
         }
         (void)value;
     }

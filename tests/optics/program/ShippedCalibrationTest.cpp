@@ -419,6 +419,7 @@ namespace {
 // emptied. The step in use is then the system's scale, which the file has
 // lost.
 struct LostScaleSection : ShippedCalibration, ::testing::WithParamInterface<size_t> {
+    LostScaleSection() { keepBuiltInScale = false; }
     void BeforeStart() override {
         CopyShippedSettings();
         const auto file = home.file("Tav25D.INI");
