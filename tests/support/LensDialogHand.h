@@ -63,3 +63,21 @@ inline void PickLens(shell::MDIFormType& main, int n) {
         });
     ASSERT_TRUE(pick.Run([] { return ShownLensDialog() == nullptr; })) << pick.Waiting();
 }
+
+// Clicks as an operator: the magnification panel, then row `row` (from 0) of
+// the lens list and OK. `rows` receives the list's length as shown.
+inline void ClickLensOnMagPanel(QWidget* main, int row, int& rows) {
+    OperatorSteps steps;
+    ASSERT_NO_FATAL_FAILURE(ClickMagPanel(steps, main));
+    steps.Then(
+        "lens list", [] { return ShownLensDialog() != nullptr; },
+        [&rows, row] {
+            QListWidget* list = ShownLensDialog()->lstMag;
+            rows = list->count();
+            ASSERT_GT(rows, row);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
+            QTest::mouseClick(ShownLensDialog()->cmdOK, Qt::LeftButton);
+        });
+    ASSERT_TRUE(steps.Run([] { return ShownLensDialog() == nullptr; })) << steps.Waiting();
+}

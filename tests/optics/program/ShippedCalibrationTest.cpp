@@ -367,10 +367,6 @@ struct LostMagnificationInUse : LostMagnification {
     }
 };
 
-optics::frmConfigScale* LensDialog() {
-    return ShownLensDialog();
-}
-
 } // namespace
 
 // In use at the start: the start's one message names the lost scale, and
@@ -390,19 +386,9 @@ TEST_F(LostMagnificationInUse, StartNamesTheLostScaleAndTheCircleIsRefused) {
 TEST_F(LostMagnification, ChosenStepIsRefusedNamingTheLostScale) {
     ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     Show();
-    auto* main = application->MainWindow();
-    OperatorSteps steps;
-    ASSERT_NO_FATAL_FAILURE(ClickMagPanel(steps, main));
-    steps.Then(
-        "lens list", [&] { return LensDialog() != nullptr; },
-        [&] {
-            QListWidget* list = LensDialog()->lstMag;
-            ASSERT_EQ(list->count(), 3);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(2)).center());
-            QTest::mouseClick(LensDialog()->cmdOK, Qt::LeftButton);
-        });
-    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    int rows = 0;
+    ASSERT_NO_FATAL_FAILURE(ClickLensOnMagPanel(application->MainWindow(), 2, rows));
+    EXPECT_EQ(rows, 3);
     const optics::LensCalibration& lens = application->Optics().State().Lens;
     EXPECT_EQ(lens.ScaleNo, 3);
     EXPECT_EQ(lens.ScaleLengthX, 0);
@@ -452,19 +438,8 @@ TEST_P(LostScaleSection, StartNamesTheLostScaleAndTheCircleIsRefused) {
     ExpectBore1CircleRefused(LostScale());
     ui.shown.clear();
 
-    auto* main = application->MainWindow();
-    OperatorSteps steps;
-    ASSERT_NO_FATAL_FAILURE(ClickMagPanel(steps, main));
-    steps.Then(
-        "lens list", [&] { return LensDialog() != nullptr; },
-        [&] {
-            QListWidget* list = LensDialog()->lstMag;
-            ASSERT_GE(list->count(), 1);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(0)).center());
-            QTest::mouseClick(LensDialog()->cmdOK, Qt::LeftButton);
-        });
-    ASSERT_TRUE(steps.Run([&] { return LensDialog() == nullptr; })) << steps.Waiting();
+    int rows = 0;
+    ASSERT_NO_FATAL_FAILURE(ClickLensOnMagPanel(application->MainWindow(), 0, rows));
     EXPECT_EQ(lens.ScaleNo, 1);
 }
 
