@@ -31,14 +31,6 @@
 
 namespace {
 
-QRect Global(const QWidget* w) {
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
-std::string Text(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-           "x" + std::to_string(r.height());
-}
-
 struct ShippedProgram : ProgramFixture {
     void BeforeStart() override { CopyShippedSettings(); }
     shell::MDIFormType* Main() { return application->MainWindow(); }
@@ -68,16 +60,16 @@ struct WindowPlaces : ShippedProgram, ::testing::WithParamInterface<QSize> {
         screen = Main()->frameGeometry();
         auto* dock = Main()->findChild<QDockWidget*>("SimulatorDock");
         ASSERT_NE(dock, nullptr);
-        strip = Global(dock);
+        strip = GlobalRect(dock);
     }
     // On the screen and off the strip the next step's touches are made on.
     void ExpectInView(QWidget* w, const char* what) {
         ASSERT_NE(w, nullptr) << what;
         ASSERT_TRUE(w->isVisible()) << what;
         const QRect at = w->frameGeometry();
-        EXPECT_TRUE(screen.contains(at)) << what << " at " << Text(at);
+        EXPECT_TRUE(screen.contains(at)) << what << " at " << RectText(at);
         EXPECT_FALSE(at.intersects(strip))
-            << what << " at " << Text(at) << " over the strip at " << Text(strip);
+            << what << " at " << RectText(at) << " over the strip at " << RectText(strip);
     }
 };
 
@@ -92,9 +84,9 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     QWidget* vemm = Frame(application->MeasuringWindow());
     ASSERT_NE(vemm, nullptr);
     const QRect sheet = application->Spreadsheet()->Window()->frameGeometry();
-    EXPECT_FALSE(sheet.intersects(Global(vemm)))
-        << "the spreadsheet window at " << Text(sheet) << " over the measuring window at "
-        << Text(Global(vemm));
+    EXPECT_FALSE(sheet.intersects(GlobalRect(vemm)))
+        << "the spreadsheet window at " << RectText(sheet) << " over the measuring window at "
+        << RectText(GlobalRect(vemm));
 
     // A circle probed in bore 1 from the element menu; the wait window opens
     // after the last touch.
@@ -107,9 +99,9 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
     QWidget* panel = application->MeasuPanel();
     ExpectInView(panel, "the output-item panel");
     if (panel) {
-        EXPECT_FALSE(panel->frameGeometry().intersects(Global(vemm)))
-            << "the output-item panel at " << Text(panel->frameGeometry())
-            << " over the measuring window at " << Text(Global(vemm));
+        EXPECT_FALSE(panel->frameGeometry().intersects(GlobalRect(vemm)))
+            << "the output-item panel at " << RectText(panel->frameGeometry())
+            << " over the measuring window at " << RectText(GlobalRect(vemm));
     }
     const Vec3 bore{100, 80, -5};
     const char* towards[] = {"+X", "+Y", "-X", "-Y"};
@@ -130,9 +122,9 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
             seen = true;
             QWidget* wait = Shown("frmVEDUMMY");
             ExpectInView(wait, "the approach wait window");
-            EXPECT_FALSE(wait->frameGeometry().intersects(Global(vemm)))
-                << "the wait window at " << Text(wait->frameGeometry())
-                << " over the measuring window at " << Text(Global(vemm));
+            EXPECT_FALSE(wait->frameGeometry().intersects(GlobalRect(vemm)))
+                << "the wait window at " << RectText(wait->frameGeometry())
+                << " over the measuring window at " << RectText(GlobalRect(vemm));
             hand.SetPosition(bore);
         });
     ASSERT_TRUE(steps.Run([&] { return seen && !Shown("frmVEDUMMY"); }))

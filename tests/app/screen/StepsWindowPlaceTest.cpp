@@ -19,19 +19,12 @@
 
 #include "ProgramFixture.h"
 #include "UserClicks.h"
+#include "WindowHand.h"
 #include "measuring/frmVEMM.h"
 #include "partprogram/frmVELNDATA.h"
 #include "shell/MDIFormType.h"
 
 namespace {
-
-QRect Global(const QWidget* w) {
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
-std::string Text(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
-           "x" + std::to_string(r.height());
-}
 
 struct StepsWindowPlace : ProgramFixture {
     QRect screen, strip, frame;
@@ -42,7 +35,7 @@ struct StepsWindowPlace : ProgramFixture {
         ASSERT_NE(s, nullptr);
         screen = s->availableGeometry();
         if (screen.width() < 1600 || screen.height() < 1000)
-            GTEST_SKIP() << "screen " << Text(screen) << " smaller than 1600x1000";
+            GTEST_SKIP() << "screen " << RectText(screen) << " smaller than 1600x1000";
         // As the program starts: maximised on the screen, then the strip.
         Main()->setGeometry(screen);
         Main()->showMaximized();
@@ -51,8 +44,8 @@ struct StepsWindowPlace : ProgramFixture {
         QCoreApplication::processEvents();
         auto* dock = Main()->findChild<QDockWidget*>("SimulatorDock");
         ASSERT_TRUE(dock && dock->isVisible());
-        strip = Global(dock);
-        frame = Global(Main()->MdiArea()->viewport());
+        strip = GlobalRect(dock);
+        frame = GlobalRect(Main()->MdiArea()->viewport());
     }
     shell::MDIFormType* Main() { return application->MainWindow(); }
     QMdiSubWindow* Frame(QWidget* w) {
@@ -73,10 +66,13 @@ struct StepsWindowPlace : ProgramFixture {
         for (QPushButton* b : {steps.Command3D5, steps.Command3D4, steps.Command3D3,
                                steps.Command3D2, steps.Command3D1}) {
             SCOPED_TRACE(b->objectName().toStdString());
-            const QRect at = Global(b);
-            EXPECT_TRUE(screen.contains(at)) << Text(at) << " off the screen " << Text(screen);
-            EXPECT_TRUE(frame.contains(at)) << Text(at) << " outside the frame " << Text(frame);
-            EXPECT_FALSE(at.intersects(strip)) << Text(at) << " under the strip " << Text(strip);
+            const QRect at = GlobalRect(b);
+            EXPECT_TRUE(screen.contains(at))
+                << RectText(at) << " off the screen " << RectText(screen);
+            EXPECT_TRUE(frame.contains(at))
+                << RectText(at) << " outside the frame " << RectText(frame);
+            EXPECT_FALSE(at.intersects(strip))
+                << RectText(at) << " under the strip " << RectText(strip);
             QWidget* hit = WidgetUnderPointer(b, b->rect().center());
             EXPECT_TRUE(hit == b || b->isAncestorOf(hit))
                 << "covered by " << hit->metaObject()->className() << " "
