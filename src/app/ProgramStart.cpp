@@ -145,6 +145,9 @@ bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QS
         std::vector<std::string> errors;
     } failures[2] = {{platform::files::ProgramFolder(), {}}, {platform::files::SystemFolder(), {}}};
     shell::CopyShippedFiles(data, failures[0].folder, &failures[0].errors);
+    // A settings file that is no text goes aside for the shipped one; the
+    // start's message tells it.
+    shell::SetAsideUnreadableSettings(settings, failures[1].folder);
     shell::CopyShippedFiles(settings, failures[1].folder, &failures[1].errors);
     shell::StartTrace::Mark("shipped files in place");
     std::string catalogueError;

@@ -26,11 +26,12 @@ bool FoldersUsable(platform::UserPrompt& prompt);
 
 // First start: the shipped program files (`data`) into the program folder and
 // the shipped settings (`settings`) into the system folder where they are
-// missing, then the message catalogue. When a copy or the catalogue fails,
-// one box names the folder and the system's reason (in the texts of
-// `builtInSource`, a message source, when there is no catalogue). Returns
-// false when the program cannot go on: without a catalogue every window
-// would be without its texts.
+// missing (a settings file that cannot be read as text is set aside first
+// and counts as missing), then the message catalogue. When a copy or the
+// catalogue fails, one box names the folder and the system's reason (in the
+// texts of `builtInSource`, a message source, when there is no catalogue).
+// Returns false when the program cannot go on: without a catalogue every
+// window would be without its texts.
 bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QString& settings,
                      const QString& builtInSource);
 

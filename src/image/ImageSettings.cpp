@@ -176,10 +176,13 @@ LensScale ReadLensScale(const std::string& iniFile, int n, char decimalMark, boo
     const std::string number = n == 0 ? std::string() : std::to_string(n);
     LensScale scale;
     // Without a settings file at all the program runs on its built-in
-    // defaults, the system's scale of 1 among them; a file that exists but
-    // has lost the key (cut short before [SCALE], or emptied) is damaged.
+    // defaults, the system's scale of 1 among them (so does a file that is
+    // no text, told as a whole); a file that exists but has lost the key
+    // (cut short before [SCALE], or emptied) is damaged.
     std::error_code error;
-    const bool noFile = n == 0 && !std::filesystem::exists(pp::ResolveProfilePath(iniFile), error);
+    const auto path = pp::ResolveProfilePath(iniFile);
+    const bool noFile = n == 0 && (!std::filesystem::exists(path, error) ||
+                                   pp::SettingsFileProblemOf(path).has_value());
     double* values[3] = {&scale.length, &scale.lengthX, &scale.lengthY};
     const char* keys[3] = {"ScaleLength", "ScaleLengthX", "ScaleLengthY"};
     for (int a = 0; a < 3; ++a) {

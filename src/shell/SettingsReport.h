@@ -14,7 +14,9 @@ class UserPrompt;
 
 namespace shell {
 
-// Message 1956 followed by one line per setting: the file, [section] and
+// Settings files that could not be read as text, under message 1961: one
+// line each with the file, the reason and where it was set aside. Then
+// message 1956 followed by one line per setting: the file, [section] and
 // key, the value found in quotes and, after message 1957, the value used.
 std::string ReplacedSettingsText(const std::vector<platform::profile::ReplacedSetting>& replaced,
                                  const MessageText& msg);

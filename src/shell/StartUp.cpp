@@ -6,9 +6,29 @@
 #include <QFileInfo>
 
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 
 namespace shell {
+
+std::vector<std::filesystem::path> SetAsideUnreadableSettings(const QString& sourceFolder,
+                                                              const std::filesystem::path& target) {
+    namespace pp = platform::profile;
+    std::vector<std::filesystem::path> setAside;
+    for (const QString& name : QDir(sourceFolder).entryList(QDir::Files)) {
+        const std::filesystem::path file = platform::files::FindNoCase(target, name.toStdString());
+        const auto problem = pp::SettingsFileProblemOf(file);
+        if (!problem) continue;
+        const std::filesystem::path aside =
+            platform::files::FreeFileName(file.string() + ".unreadable");
+        std::error_code ec;
+        std::filesystem::rename(file, aside, ec);
+        pp::NoteUnreadableSettingsFile(file, *problem, ec ? std::string() : aside.string());
+        if (!ec) setAside.push_back(aside);
+    }
+    return setAside;
+}
 
 std::vector<std::string> CopyShippedFiles(const QString& sourceFolder,
                                           const std::filesystem::path& target,

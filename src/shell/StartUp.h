@@ -17,6 +17,16 @@ class UserPrompt;
 
 namespace shell {
 
+// Sets aside each settings file of `target` named as one in `sourceFolder`
+// that cannot be read as the program's text (a folder, another encoding, a
+// binary or an outsized file), so that the shipped one is copied in its
+// place as for a missing file: renamed to "<name>.unreadable" (or the next
+// free name), and noted once with its reason for the start's message. A
+// file that cannot be moved stays and counts as missing. Returns the files
+// set aside.
+std::vector<std::filesystem::path> SetAsideUnreadableSettings(const QString& sourceFolder,
+                                                              const std::filesystem::path& target);
+
 // Copies every file below `sourceFolder` (a folder or a Qt resource path
 // such as ":/data") into `target` when it is missing there; existing files
 // are never overwritten. Returns the names copied; `errors` receives one line

@@ -230,8 +230,9 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
 }
 
 // A value longer than its key's buffer: taken when the cut only drops blanks
-// or words after the number (or a zero that changes nothing), else the key's
-// default with the whole text noted, never the number of the cut.
+// or words after the number (or a zero that changes nothing), or digits
+// after its point while one of its digits is kept, else the key's default
+// with the whole text noted, never the number of the cut.
 TEST_F(SettingsFixture, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNumber) {
     namespace pp = platform::profile;
     const std::string zeros(300, '0');
@@ -244,8 +245,6 @@ TEST_F(SettingsFixture, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNum
     } cases[] = {
         {"[IMAGE]\nline_lenMin=100000\n", [](auto& s) { return s.Text_line_lenMin; }, 60,
          "line_lenMin", "100000"},
-        {"[IMAGE]\ntest_length=12.75\n", [](auto& s) { return s.Text_test_length; }, 10,
-         "test_length", "12.75"},
         {"[IMAGE]\nmin_ave_diffAP=-1E999\n", [](auto& s) { return s.minAveDiffAP; }, 15,
          "min_ave_diffAP", "-1E999"},
         {"[SYSTEM]\nCroseHairType=12345\n",
@@ -257,6 +256,13 @@ TEST_F(SettingsFixture, ValueLongerThanItsBufferIsTakenOnlyWhenTheCutKeepsItsNum
         {"[SYSTEM]\nCroseHairType=2  dotted\n",
          [](auto& s) { return static_cast<float>(s.CroseHairType); }, 2, "", ""},
         {"[IMAGE]\nscan_rel=0.25\n", [](auto& s) { return s.Text_scan_rel; }, 0.25f, "", ""},
+        // Only digits after the point dropped: read as the four characters
+        // say, nothing noted.
+        {"[IMAGE]\ntest_length=12.75\n", [](auto& s) { return s.Text_test_length; }, 12.7f, "", ""},
+        {"[IMAGE]\npara_mod_ave=0.755\n", [](auto& s) { return s.Text_para_mod_ave; }, 0.75f, "",
+         ""},
+        {"[IMAGE]\nscan_rel=0.0005\n", [](auto& s) { return s.Text_scan_rel; }, 0.5f, "scan_rel",
+         "0.0005"}, // cut to 0: no digit of the number is left
         // A lens scale whose cut would read 0 (not calibrated, taken as one
         // pixel per millimetre): the lens is unusable instead.
         {"[SCALE]\nScaleNo=1\nScaleLength1=8\nScaleLengthX1=0." + zeros + "8\nScaleLengthY1=8\n",

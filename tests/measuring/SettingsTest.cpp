@@ -63,7 +63,7 @@ TEST_F(SettingsFixture, CutsAndConversions) {
     EXPECT_EQ(s.HelpFile, "a-help-file-name-lo");
     EXPECT_EQ(s.AdMEMO, 0);
     EXPECT_TRUE(s.SetABS);
-    EXPECT_FLOAT_EQ(s.ProbeDimeter, 0); // cut through its number to 12.34: refused
+    EXPECT_FLOAT_EQ(s.ProbeDimeter, 12.34f); // five characters: digits after the point dropped
     EXPECT_EQ(s.NumAxis, 3);
     EXPECT_EQ(s.ScaleTimes, 2);
     EXPECT_EQ(s.CurveType, 1);

@@ -6,8 +6,11 @@
 #include "Fakes.h"
 #include "TempHome.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
+#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/LoadTables.h"
+#include "shell/SettingsReport.h"
 #include "shell/StartUp.h"
 
 namespace {
@@ -50,6 +53,42 @@ TEST(StartUp, ShippedFilesAreCopiedOnlyWhenMissing) {
 
     // A second start copies nothing.
     EXPECT_TRUE(shell::CopyShippedFiles(QString::fromStdString(source.string()), target).empty());
+}
+
+// A settings file that is no text goes aside (under a free name: an older
+// one set aside stays) so that the shipped one is copied in its place; a
+// readable one stays. The start's message names each with its reason and
+// where it went, before any key replaced.
+TEST(StartUp, UnreadableSettingsAreSetAsideAndNamedInTheStartsMessage) {
+    TempHome home;
+    platform::profile::ResetReplacedSettings();
+    const auto source = home.path() / "shipped";
+    const auto target = home.path() / "system";
+    Write(source / "Tav25D.INI", "[SYSTEM]\r\nProbeDimeter=2\r\n");
+    Write(source / "Good.INI", "[A]\r\nx=1\r\n");
+    Write(target / "tav25d.ini", std::string("\xFF\xFE[\0S\0", 6));
+    Write(target / "tav25d.ini.unreadable", "older");
+    Write(target / "Good.INI", "[A]\r\nx=2\r\n");
+
+    const auto aside =
+        shell::SetAsideUnreadableSettings(QString::fromStdString(source.string()), target);
+    const auto expectedAside = target / "tav25d.ini (2).unreadable";
+    EXPECT_EQ(aside, std::vector<std::filesystem::path>{expectedAside});
+    EXPECT_EQ(Read(expectedAside), std::string("\xFF\xFE[\0S\0", 6));
+    EXPECT_EQ(Read(target / "tav25d.ini.unreadable"), "older");
+    EXPECT_EQ(Read(target / "Good.INI"), "[A]\r\nx=2\r\n");
+    shell::CopyShippedFiles(QString::fromStdString(source.string()), target);
+    EXPECT_EQ(Read(target / "Tav25D.INI"), "[SYSTEM]\r\nProbeDimeter=2\r\n");
+
+    platform::profile::NoteReplacedSetting("Good.INI", "A", "x", "1E999", "1");
+    const auto notes = platform::profile::TakeReplacedSettings();
+    ASSERT_EQ(notes.size(), 2u);
+    const auto msg = [](int16_t n) { return "#" + std::to_string(n); };
+    EXPECT_EQ(shell::ReplacedSettingsText(notes, msg),
+              "#1961\n" + (target / "tav25d.ini").string() + ": #1964; #1966 " +
+                  expectedAside.string() + "\n\n#1956\n" +
+                  platform::profile::ResolveProfilePath("Good.INI").string() +
+                  " [A] x = \"1E999\" #1957 1");
 }
 
 TEST(StartUp, IndexSearchOnlyOnTheMotionController) {

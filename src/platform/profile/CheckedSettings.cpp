@@ -74,6 +74,15 @@ GatheredReplacements::~GatheredReplacements() {
     if (n.reporter) n.reporter(told);
 }
 
+void NoteUnreadableSettingsFile(const std::filesystem::path& file,
+                                const SettingsFileProblem& problem, std::string setAsideAs) {
+    ReplacedSetting r;
+    r.file = file.string();
+    r.wholeFile = problem;
+    r.setAsideAs = std::move(setAsideAs);
+    NoteReplacedSetting(std::move(r));
+}
+
 void NoteReplacedSetting(std::string_view fileName, std::string_view section, std::string_view key,
                          std::string_view found, std::string_view used) {
     NoteReplacedSetting({ResolveProfilePath(fileName).string(), std::string(section),
@@ -150,6 +159,11 @@ double GetCheckedMarkedNumber(std::string_view section, std::string_view key,
                               std::string_view fileName, char decimalMark,
                               basic::NumberRange range) {
     const ProfileText text = GetProfileText(section, key, defaultText, bufferLength, fileName);
+    return CheckedSetting(fileName, section, key, text.whole, MarkedNumberRead(text, decimalMark),
+                          DefaultNumber(defaultText), range);
+}
+
+std::optional<double> MarkedNumberRead(const ProfileText& text, char decimalMark) {
     auto dotted = [decimalMark](std::string_view t) {
         std::string d = basic::Trim(t);
         if (decimalMark != '.')
@@ -157,10 +171,8 @@ double GetCheckedMarkedNumber(std::string_view section, std::string_view key,
                 if (ch == decimalMark) ch = '.';
         return d;
     };
-    std::optional<double> value = basic::NumberChecked(dotted(text.read), '.');
-    if (!CutKeepsNumber(dotted(text.read), dotted(text.whole))) value.reset();
-    return CheckedSetting(fileName, section, key, text.whole, value, DefaultNumber(defaultText),
-                          range);
+    if (!CutKeepsNumber(dotted(text.read), dotted(text.whole))) return std::nullopt;
+    return basic::NumberChecked(dotted(text.read), '.');
 }
 
 double CheckedSetting(std::string_view fileName, std::string_view section, std::string_view key,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/Profile.h"
 
 namespace platform::profile {
 
@@ -22,6 +23,11 @@ struct ReplacedSetting {
     std::string section, key;
     std::string found; // the value as the file holds it (whole, not cut to the reader's length)
     std::string used;  // what the program uses instead
+    // Set when the whole file could not be read as settings (section and
+    // key empty): why, and where the file was set aside (empty when it
+    // stayed in place and counts as missing).
+    std::optional<SettingsFileProblem> wholeFile = {};
+    std::string setAsideAs = {};
 };
 
 // One read of [section] key: the value as a reader with `bufferLength` gets
@@ -36,13 +42,16 @@ ProfileText GetProfileText(std::string_view section, std::string_view key,
                            std::string_view defaultText, int bufferLength,
                            std::string_view fileName);
 
-// True when the value cut to a reader's buffer gives the same number as the
-// whole value (both read as their leading number, as Val reads them): blanks
-// or text after the number that the cut dropped change nothing, while a cut
-// through the number itself ("200000" read as "20000", "-1E999" as "-1E99")
-// would take a number the file does not hold. Every number reader here and
-// GetProfileNumber refuse such a value: the key's default is used and the
-// whole text is noted.
+// True when a reader may take the value cut to its buffer: the cut gives
+// the same number as the whole value (both read as their leading number, as
+// Val reads them; blanks or text after the number that the cut dropped
+// change nothing), or the cut drops only digits after the decimal point
+// ("12.75" read as "12.7", as the readers have always read it) and keeps a
+// digit of the number ("0.0005" read as "0.00" is refused). A cut
+// through the whole-number part or the exponent ("200000" read as "20000",
+// "-1E999" as "-1E99", "1.5E30" as "1.5E3") would take a number the file
+// does not hold: every number reader here and GetProfileNumber refuse such a
+// value, the key's default is used and the whole text is noted.
 bool CutKeepsNumber(std::string_view read, std::string_view whole);
 
 // Notes one replacement. The same file, section and key is told once until
@@ -52,6 +61,12 @@ void NoteReplacedSetting(ReplacedSetting replaced);
 // file) by `used`.
 void NoteReplacedSetting(std::string_view fileName, std::string_view section, std::string_view key,
                          std::string_view found, std::string_view used);
+
+// Notes a settings file that could not be read as the program's text, once
+// per file: every key of it reads its default (or, when `setAsideAs` names
+// where the start moved it, the shipped file put in its place is read).
+void NoteUnreadableSettingsFile(const std::filesystem::path& file,
+                                const SettingsFileProblem& problem, std::string setAsideAs = {});
 
 // The replacements noted since the last call, in the order they came.
 std::vector<ReplacedSetting> TakeReplacedSettings();
@@ -106,6 +121,10 @@ double GetCheckedMarkedNumber(std::string_view section, std::string_view key,
                               std::string_view defaultText, int bufferLength,
                               std::string_view fileName, char decimalMark,
                               basic::NumberRange range = basic::kAnyFinite);
+
+// The number a GetCheckedMarkedNumber reader takes from `text` (the value
+// cut to its buffer and whole): nullopt when it refuses it.
+std::optional<double> MarkedNumberRead(const ProfileText& text, char decimalMark);
 
 // For readers that convert the text themselves: `value` (the converted text)
 // when it is set and lies within `range`, else `fallback`, the key noted as

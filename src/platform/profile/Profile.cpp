@@ -126,6 +126,74 @@ bool isBareName(std::string_view fileName) {
 
 } // namespace
 
+namespace {
+
+// The bytes of a settings file as text; nullopt for no file, or with
+// `problem` set when the file is there but is no text the readers can take.
+std::optional<std::string> ReadSettingsBytes(const fs::path& path,
+                                             std::optional<SettingsFileProblem>& problem) {
+    problem.reset();
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return std::nullopt;
+    if (!fs::is_regular_file(st)) {
+        problem = SettingsFileProblem{SettingsFileFault::NotAFile, {}};
+        return std::nullopt;
+    }
+    // Judged by its size before anything is read: a file of megabytes is
+    // never split into lines key after key.
+    if (const auto size = fs::file_size(path, ec); !ec && size > kMaxSettingsFileBytes) {
+        problem = SettingsFileProblem{SettingsFileFault::TooLarge, {}};
+        return std::nullopt;
+    }
+    std::string error;
+    auto bytes = files::ReadWholeFile(path, &error);
+    if (!bytes) {
+        if (!fs::exists(path, ec)) return std::nullopt; // gone meanwhile
+        problem = SettingsFileProblem{SettingsFileFault::CannotRead, error};
+        return std::nullopt;
+    }
+    if (bytes->size() > kMaxSettingsFileBytes) {
+        problem = SettingsFileProblem{SettingsFileFault::TooLarge, {}};
+        return std::nullopt;
+    }
+    // Text of the program has no zero byte; UTF-16 and UTF-32 text and
+    // binary files have them (or a byte-order mark of their own).
+    const std::string_view head = std::string_view(*bytes).substr(0, 2);
+    if (bytes->find('\0') != std::string::npos || head == "\xFF\xFE" || head == "\xFE\xFF") {
+        problem = SettingsFileProblem{SettingsFileFault::NotText, {}};
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<SettingsFileProblem> SettingsFileProblemOf(const fs::path& path) {
+    std::optional<SettingsFileProblem> problem;
+    ReadSettingsBytes(path, problem);
+    return problem;
+}
+
+std::string DescribeSettingsFileProblem(const SettingsFileProblem& problem) {
+    switch (problem.fault) {
+    case SettingsFileFault::NotAFile:
+        return "it is a folder or a device, not a file";
+    case SettingsFileFault::TooLarge:
+        return "it is larger than any settings file (over " +
+               std::to_string(kMaxSettingsFileBytes / 1024) + " KB)";
+    case SettingsFileFault::NotText:
+        return "it is not text in the program's encoding (UTF-16 or a binary file)";
+    default:
+        return problem.detail;
+    }
+}
+
+std::string CutToBuffer(std::string_view value, int bufferLength) {
+    if (bufferLength <= 0) return {};
+    return firstChars(value, static_cast<size_t>(bufferLength) - 1);
+}
+
 fs::path ResolveProfilePath(std::string_view fileName) {
     fileName = untilNul(fileName);
     if (isBareName(fileName)) return files::FindNoCase(files::SystemFolder(), fileName);
@@ -153,7 +221,13 @@ ProfileText GetProfileText(std::string_view section, std::string_view key,
     key = trimmed(untilNul(key));
 
     std::optional<std::string> bytes;
-    if (!untilNul(fileName).empty()) bytes = files::ReadWholeFile(ResolveProfilePath(fileName));
+    if (!untilNul(fileName).empty()) {
+        const fs::path path = ResolveProfilePath(fileName);
+        std::optional<SettingsFileProblem> problem;
+        bytes = ReadSettingsBytes(path, problem);
+        // Told once as a whole; every key of it reads its default.
+        if (problem) NoteUnreadableSettingsFile(path, *problem);
+    }
     if (bytes) {
         auto lines = splitLines(*bytes);
         long at = findKey(lines, section, key);
@@ -178,10 +252,44 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return GetProfileText(section, key, defaultText, bufferLength, fileName).read;
 }
 
+namespace {
+
+// True when `read` is a decimal number whose cut fell among the digits after
+// its point: a sign, digits, a point and digits (blanks anywhere), nothing
+// else, so no exponent or hexadecimal prefix was cut.
+bool EndsInDecimals(std::string_view read) {
+    bool point = false;
+    size_t i = 0;
+    while (i < read.size() && isBlank(read[i]))
+        ++i;
+    if (i < read.size() && (read[i] == '-' || read[i] == '+')) ++i;
+    for (; i < read.size(); ++i) {
+        const char c = read[i];
+        if (c == '.' && !point)
+            point = true;
+        else if (!(c >= '0' && c <= '9') && !isBlank(c))
+            return false;
+    }
+    return point;
+}
+
+} // namespace
+
 bool CutKeepsNumber(std::string_view read, std::string_view whole) {
     if (read.size() == whole.size()) return true;
     const auto cut = basic::ValChecked(read), all = basic::ValChecked(whole);
-    return cut && all && *cut == *all;
+    if (!cut || !all) return false;
+    if (*cut == *all) return true;
+    // Only digits after the point were dropped: the whole number is the cut
+    // one with those digits put back (an exponent behind them would differ).
+    // A cut that leaves none of its digits ("0.0005" as "0.00") reads
+    // another number altogether.
+    if (*cut == 0 || !EndsInDecimals(read) || whole.substr(0, read.size()) != read) return false;
+    size_t end = read.size();
+    while (end < whole.size() && ((whole[end] >= '0' && whole[end] <= '9') || isBlank(whole[end])))
+        ++end;
+    const auto longer = basic::ValChecked(whole.substr(0, end));
+    return longer && *longer == *all;
 }
 
 double GetProfileNumber(std::string_view section, std::string_view key,
@@ -236,8 +344,11 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     }
     std::string old, error;
     if (fs::exists(path, ec)) {
-        auto bytes = files::ReadWholeFile(path, &error);
-        if (!bytes) return writeFailed(path, error); // never write over a file we could not read
+        // Never write over a file that could not be read as settings.
+        std::optional<SettingsFileProblem> problem;
+        auto bytes = ReadSettingsBytes(path, problem);
+        if (problem) return writeFailed(path, DescribeSettingsFileProblem(*problem));
+        if (!bytes) return writeFailed(path, "cannot read " + path.string());
         old = std::move(*bytes);
     } else if (ec) {
         return writeFailed(path, ec.message());

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,33 @@ WriteFailureReporter SetWriteFailureReporter(WriteFailureReporter reporter);
 
 // Where a bare file name lies.
 std::filesystem::path ResolveProfilePath(std::string_view fileName);
+
+// Why a settings file that is there cannot be read as the program's text. A
+// file with such a fault counts as missing for every read (each key reads
+// its default), is noted once as a whole (CheckedSettings.h), and is never
+// written: a write is told to the write-failure reporter with the reason.
+enum class SettingsFileFault {
+    NotAFile,   // a folder or a device stands in its place
+    TooLarge,   // beyond kMaxSettingsFileBytes
+    NotText,    // zero bytes or a UTF-16/UTF-32 byte-order mark: another encoding, or binary
+    CannotRead, // the system refused or broke off the read (its reason in `detail`)
+};
+struct SettingsFileProblem {
+    SettingsFileFault fault;
+    std::string detail; // the system's reason for CannotRead, else empty
+};
+// No settings file the program writes comes near this size; a larger one is
+// refused without reading it.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 1024 * 1024;
+
+// The fault of the settings file at `path`; nullopt when it reads as text or
+// when there is no file of that name.
+std::optional<SettingsFileProblem> SettingsFileProblemOf(const std::filesystem::path& path);
+// The fault in the words of a write-failure report.
+std::string DescribeSettingsFileProblem(const SettingsFileProblem& problem);
+
+// The first characters of `value` a reader with `bufferLength` keeps
+// (bufferLength - 1 of them, a character being one UTF-8 sequence).
+std::string CutToBuffer(std::string_view value, int bufferLength);
 
 } // namespace platform::profile
