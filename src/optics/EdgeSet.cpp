@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "imagetools/EdgeSettings.h"
 #include "platform/basic/Basic.h"
@@ -135,24 +136,33 @@ void SaveEdgeSet(int16_t toolType, EdgeSetForm& f, const std::string& ini, char 
                  image::ImageSettings& v) {
     for (std::string& t : f.Text)
         t = WithMark(t, '.', mark);
-    auto store = [&](const char* section, const char* key, const std::string& text, auto& var) {
+    // Each variable takes the number the image window's reader takes from
+    // what was written, with that reader's buffer: a typed 12.75 works as
+    // the 12.7 of the next start. A box the reader would refuse (no number,
+    // or cut through its whole-number part) is written as typed and leaves
+    // its variable as it was.
+    auto store = [&](const char* section, const char* key, const std::string& text, auto& var,
+                     int buffer) {
         Write(section, key, text, ini);
-        double value = 0;
-        if (BoxValue(text, mark, value))
-            var = static_cast<std::remove_reference_t<decltype(var)>>(value);
+        const std::string typed = basic::Trim(text);
+        using Var = std::remove_reference_t<decltype(var)>;
+        auto value = pp::MarkedNumberRead({pp::CutToBuffer(typed, buffer), typed}, mark);
+        if (value && std::is_same_v<Var, float> && !basic::CheckedFloat(*value)) value.reset();
+        if (value) var = static_cast<Var>(*value);
     };
-    store("IMAGE", "scan_rel", f.Text[0], v.Text_scan_rel);
-    store("IMAGE", "angle_denom", f.Text[1], v.Text_angle_denom);
-    store("IMAGE", "line_lenMin", f.Text[2], v.Text_line_lenMin);
+    constexpr int kImageKeys = 5, kToolKeys = 256; // the image window's buffers
+    store("IMAGE", "scan_rel", f.Text[0], v.Text_scan_rel, kImageKeys);
+    store("IMAGE", "angle_denom", f.Text[1], v.Text_angle_denom, kImageKeys);
+    store("IMAGE", "line_lenMin", f.Text[2], v.Text_line_lenMin, kImageKeys);
     double minDis = 0;
     if (BoxValue(f.Text[3], mark, minDis) && (minDis < 3 || minDis > 10)) f.Text[3] = "5";
-    store("IMAGE", "minDis_max", f.Text[3], v.Text_minDis_max);
-    store("IMAGE", "test_length", f.Text[4], v.Text_test_length);
+    store("IMAGE", "minDis_max", f.Text[3], v.Text_minDis_max, kImageKeys);
+    store("IMAGE", "test_length", f.Text[4], v.Text_test_length, kImageKeys);
     if (toolType == 5)
-        store("Pointstruct", "point_para_mod_ave", f.Text[5], v.Point_para_mod_ave);
+        store("Pointstruct", "point_para_mod_ave", f.Text[5], v.Point_para_mod_ave, kToolKeys);
     else
-        store("IMAGE", "para_mod_ave", f.Text[5], v.Text_para_mod_ave);
-    store("IMAGE", "min_ave_diffAP", f.Text[6], v.minAveDiffAP);
+        store("IMAGE", "para_mod_ave", f.Text[5], v.Text_para_mod_ave, kImageKeys);
+    store("IMAGE", "min_ave_diffAP", f.Text[6], v.minAveDiffAP, kImageKeys);
 
     const std::string point = std::to_string(f.Point);
     const std::string def = basic::Format(f.Def / 400.0, "0.00", mark);
@@ -163,7 +173,7 @@ void SaveEdgeSet(int16_t toolType, EdgeSetForm& f, const std::string& ini, char 
           f.OffsetType >= 0 && f.OffsetType <= 2 ? std::to_string(f.OffsetType) : "0", ini);
     Write("IMAGE", "CheckAlwaysGetBorder", f.AlwaysGetEdge ? "1" : "0", ini);
     if (toolType == 1) {
-        store("LineStruct", "Def", def, v.LI_para_mod_ave);
+        store("LineStruct", "Def", def, v.LI_para_mod_ave, kToolKeys);
         return;
     }
     struct Vars {

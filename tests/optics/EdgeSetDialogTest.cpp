@@ -193,3 +193,38 @@ TEST(EdgeSetDialog, DamagedValuesShowTheDefaultsAndAreNoted) {
                                         "CircleStruct Trim=nan->0.33", "CircleStruct Result=7->0",
                                         "IMAGE OffsetType=9->0"}));
 }
+
+// Values longer than the image window's four characters: the dialog hands
+// the image window the number the next start reads from what it stored
+// (12.75 works as 12.7), shows that number when it opens again, and the
+// start lists nothing. A cut through the whole-number part is no number
+// the reader takes: the variable stays as it was.
+TEST(EdgeSetDialog, TypedValuesWorkAsTheStartReadsThem) {
+    platform::profile::ResetReplacedSettings();
+    Dialog t("[IMAGE]\n");
+    t.vars.Text_line_lenMin = 60;
+    t.Open(2, [&] {
+        t.d.Text[4]->setText("12.75");
+        t.d.Text[5]->setText("0.755");
+        t.d.Text[2]->setText("100000");
+        t.OK();
+    });
+    EXPECT_EQ(t.Get("IMAGE", "test_length"), "12.75");
+    EXPECT_FLOAT_EQ(t.vars.Text_test_length, 12.7f);
+    EXPECT_FLOAT_EQ(t.vars.Text_para_mod_ave, 0.75f);
+    EXPECT_FLOAT_EQ(t.vars.Text_line_lenMin, 60);
+
+    image::ImageSettings start;
+    image::LoadImageSettings(start, "Tav25D.INI", '.');
+    EXPECT_FLOAT_EQ(start.Text_test_length, t.vars.Text_test_length);
+    EXPECT_FLOAT_EQ(start.Text_para_mod_ave, t.vars.Text_para_mod_ave);
+    std::vector<std::string> listed;
+    for (const auto& r : platform::profile::TakeReplacedSettings())
+        if (r.section == "IMAGE") listed.push_back(r.key + "=" + r.found);
+    EXPECT_EQ(listed, std::vector<std::string>{"line_lenMin=100000"});
+
+    t.Open(2, [&] {
+        EXPECT_EQ(t.d.Text[4]->text(), "12.7");
+        EXPECT_EQ(t.d.Text[5]->text(), "0.75");
+    });
+}

@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "ImageProgram.h"
+#include "image/frmIMAGE.h"
+#include "measuring/frmVEMM.h"
 #include "optics/frmSet.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
@@ -90,4 +95,56 @@ TEST_F(EditorProgram, RightButtonOnAToolButtonOpensItsSettingsByTheCode) {
     QTest::mouseClick(application->MainWindow()->findChild<QPushButton*>("cmdRepeat_22"),
                       Qt::LeftButton);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// The edge settings typed with more digits than the image window reads
+// (four characters): the image window works with the number the next start
+// reads, 12.7 for a typed 12.75, and after a restart the dialog and the
+// image window show and use that number, with nothing listed as damaged.
+TEST_F(EditorProgram, TypedSettingsWorkAsTheNextStartReadsThem) {
+    Start("[IMAGE]\n");
+    application->MainWindow()->show();
+    // Opens the full dialog of button 22; `act` works it and closes it.
+    auto edit = [this](const std::function<void(optics::frmSet&)>& act) {
+        ui.inputs = {"zebo"};
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<optics::frmSet*>(w);
+                if (!d || !d->isVisible()) continue;
+                opened = true;
+                act(*d);
+            }
+        });
+        QTest::mouseClick(application->MainWindow()->findChild<QPushButton*>("cmdRepeat_22"),
+                          Qt::RightButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(opened);
+    };
+    edit([](optics::frmSet& d) {
+        d.Text[4]->setText("12.75"); // test_length
+        d.Text[5]->setText("0.755"); // para_mod_ave
+        QTest::mouseClick(d.Command1, Qt::LeftButton);
+    });
+    const image::ImageSettings& before = application->ImageWindow()->Settings;
+    EXPECT_FLOAT_EQ(before.Text_test_length, 12.7f);
+    EXPECT_FLOAT_EQ(before.Text_para_mod_ave, 0.75f);
+
+    // The program ends and starts again on the file the dialog wrote.
+    application.reset();
+    ui.shown.clear();
+    application = std::make_unique<app::Application>(ui);
+    application->CreateMainWindow(1, 0);
+    application->MeasuringWindow()->SetPolling(false);
+    application->MainWindow()->show();
+    for (const auto& b : ui.shown)
+        EXPECT_EQ(b.text.find(shell::GetMsgText(1956)), std::string::npos) << b.text;
+    const image::ImageSettings& after = application->ImageWindow()->Settings;
+    EXPECT_FLOAT_EQ(after.Text_test_length, 12.7f);
+    EXPECT_FLOAT_EQ(after.Text_para_mod_ave, 0.75f);
+    edit([](optics::frmSet& d) {
+        EXPECT_EQ(d.Text[4]->text(), "12.7");
+        EXPECT_EQ(d.Text[5]->text(), "0.75");
+        QTest::mouseClick(d.Command2, Qt::LeftButton);
+    });
 }
