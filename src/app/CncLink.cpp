@@ -18,6 +18,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
+#include "programlines/DeviceLines.h"
 #include "shell/MDIFormType.h"
 #include "shell/MainCommands.h"
 
@@ -119,11 +120,7 @@ CncLink::LineStart CncLink::RunLine(const std::string& code, float g1x, float g1
     } else if (code == "G01") {
         driver_->C_REPG01(g1x, g1y, g1z);
     } else {
-        // A distance beyond the stage's reach reads as the key's default.
-        const float goHead =
-            platform::basic::ValOrFloat(platform::profile::GetPrivateProfileString(
-                                            "SYSTEM", "goHead", "10", 19, p_.state.IniFileName),
-                                        10, platform::basic::kCoordinateRange);
+        const auto goHead = static_cast<float>(partprogram::ProbeOvertravel(p_.state.IniFileName));
         if (!driver_->C_REPG03(g1x, g1y, g1z, g3x, g3y, g3z, goHead)) return LineStart::Refused;
     }
     return LineStart::Started;

@@ -11,6 +11,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 
@@ -162,10 +163,9 @@ int32_t MarksLink::SaveMarkedBitmap(const std::string& name,
     if (!db_->Words(words) || !db_->Shapes(marks::MarkTable::Line, lines) ||
         !db_->Shapes(marks::MarkTable::Rect, rects) || !db_->Shapes(marks::MarkTable::Dist, dists))
         return 0; // told by the database; the frame is not saved without its marks
-    const double show =
-        platform::basic::ValOr(platform::profile::GetPrivateProfileString(
-                                   "SYSTEM", "ShowFuncControl", "0", 10, p_.state.IniFileName),
-                               0);
+    // A flag: any 16-bit number but 0 shows the overlay.
+    const double show = platform::profile::GetCheckedNumber("SYSTEM", "ShowFuncControl", "0", 10,
+                                                            p_.state.IniFileName, {-32768, 32767});
     const std::vector<marks::OverlayEntry> overlay = Overlay();
     const bool drawOverlay = show != 0 && !overlay.empty();
     const bool anything =

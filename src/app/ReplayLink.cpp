@@ -19,6 +19,7 @@
 #include "partprogram/frmVELNDATA.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/CommandCodes.h"
@@ -250,9 +251,8 @@ void ProgramLink::PrepareController() {
     if (!repeatAskRead_) {
         // Read once: a later change takes effect with the next start of the program.
         repeatAskRead_ = true;
-        repeatAsk_ = b::ValOr(platform::profile::GetPrivateProfileString("SYSTEM", "RepeatAsk", "0",
-                                                                         256, p_.state.IniFileName),
-                              0) == 1;
+        repeatAsk_ = platform::profile::GetCheckedInt16("SYSTEM", "RepeatAsk", "0", 256,
+                                                        p_.state.IniFileName) == 1;
     }
     if (repeatAsk_) p_.ui.MsgBox("Start Running Repeat ?", platform::vbOKOnly, p_.state.AppTitle);
     motion::MotionState& ms = m->State();

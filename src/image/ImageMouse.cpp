@@ -428,10 +428,9 @@ void frmIMAGE::TakePointByClick(float X, float Y, bool search) {
     // The conversion works from the configured cross-line place.
     const float keepX = Reticle.Line2.X1, keepX2 = Reticle.Line2.X2;
     const float keepY = Reticle.Line1.Y1, keepY2 = Reticle.Line1.Y2;
-    const float cx =
-        static_cast<float>(Whole16(CrossLineSetting("CroseLineXPosi", "320", IniFileName)));
-    const float cy =
-        static_cast<float>(Whole16(CrossLineSetting("CroseLineYPosi", "240", IniFileName)));
+    const CrossPlace origin = CameraOrigin();
+    const float cx = static_cast<float>(Whole16(origin.x));
+    const float cy = static_cast<float>(Whole16(origin.y));
     const std::string lens = std::to_string(ScaleNo);
     const double gx0 = ScaleLengthX * ReadNumber("SCALE", lens + "GaugeConcircleOffsetX", "0",
                                                  IniFileName, b::kCoordinateRange, DecimalMark);
@@ -962,8 +961,9 @@ void frmIMAGE::Form_Click() {
     if (MarkType > 300) return;
     LayoutReticle();
     if (host_ && host_->Get_StatusBar("Cross_L") == "Cross") {
-        PressPtX = Whole16(CrossLineSetting("CroseLineXPosi", "320", IniFileName));
-        PressPtY = Whole16(CrossLineSetting("CroseLineYPosi", "240", IniFileName));
+        const CrossPlace origin = CameraOrigin();
+        PressPtX = Whole16(origin.x);
+        PressPtY = Whole16(origin.y);
     }
     DrawImgCrossLine(PressPtX, PressPtY, CrossAngle);
     const int16_t kind = t.plIsDrawElement;
@@ -1007,8 +1007,9 @@ void frmIMAGE::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
         QString::fromStdString(b::Format(CrossAngle * -180 / imagetools::kPi, "#0.##")));
     float cx = CrossPivotX, cy = CrossPivotY;
     if (!host_ || host_->Get_StatusBar("Cross_L") == "Cross") {
-        cx = static_cast<float>(Whole16(CrossLineSetting("CroseLineXPosi", "320", IniFileName)));
-        cy = static_cast<float>(Whole16(CrossLineSetting("CroseLineYPosi", "240", IniFileName)));
+        const CrossPlace origin = CameraOrigin();
+        cx = static_cast<float>(Whole16(origin.x));
+        cy = static_cast<float>(Whole16(origin.y));
     }
     DrawImgCrossLine(cx, cy, CrossAngle);
     if (CrossAngle != a0 && host_) host_->TurnWorkAxes(static_cast<double>(a0) - CrossAngle);

@@ -29,16 +29,18 @@ int32_t Whole(double v, double lo, double hi) {
 
 } // namespace
 
-float CrossLineSetting(const char* key, const char* def, const std::string& iniFile) {
-    return static_cast<float>(Read(key, def, 256, iniFile, {-1e6, 1e6}));
+CrossPlace CameraOrigin(const std::string& iniFile, int width, int height) {
+    platform::profile::GatheredReplacements together; // both keys told in one message
+    return {static_cast<float>(Read("CroseLineXPosi", "320", 256, iniFile, {0, double(width)})),
+            static_cast<float>(Read("CroseLineYPosi", "240", 256, iniFile, {0, double(height)}))};
 }
 
 double LeadingNumber(const std::string& text) {
     return platform::basic::ValOr(text, 0, platform::basic::kFloatRange);
 }
 
-void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile,
-                   int16_t grabCard) {
+void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile, int width,
+                   int height, int16_t grabCard) {
     platform::profile::GatheredReplacements together; // the keys replaced, told in one message
     const char* keys[] = {"C1D", "C2D", "C3D", "C4D"};
     for (int k = 1; k <= 4; ++k) {
@@ -55,10 +57,9 @@ void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& 
         c.BorderColor = r.Line2.BorderColor;
         c.Visible = true;
     }
-    const float cx = CrossLineSetting("CroseLineXPosi", "320", iniFile);
-    const float cy = CrossLineSetting("CroseLineYPosi", "240", iniFile);
-    r.Line2.X1 = r.Line2.X2 = cx;
-    r.Line1.Y1 = r.Line1.Y2 = cy;
+    const CrossPlace cross = CameraOrigin(iniFile, width, height);
+    r.Line2.X1 = r.Line2.X2 = cross.x;
+    r.Line1.Y1 = r.Line1.Y2 = cross.y;
     LayoutEdgeDetectRect(r);
     const int32_t colour =
         Whole(Read("CroseLineColor", "1", 256, iniFile, kWhole32), kWhole32.lo, kWhole32.hi);

@@ -23,11 +23,15 @@ struct ShapeControl {
     bool Visible = true;
 };
 
-// [SYSTEM] CroseLineXPosi or CroseLineYPosi (`key`, default `def`): the
-// cross line's place in picture pixels, as the measuring settings take it;
-// a value that is no number or beyond a million pixels reads as the default
+// [SYSTEM] CroseLineXPosi and CroseLineYPosi: the cross line's place in
+// picture pixels, which is also the camera's origin for every point taken on
+// the picture. It must lie on the frame of `width` x `height` pixels: a value
+// that is no number or lies off the frame reads as its default (320, 240)
 // and is told once.
-float CrossLineSetting(const char* key, const char* def, const std::string& iniFile);
+struct CrossPlace {
+    float x = 320, y = 240;
+};
+CrossPlace CameraOrigin(const std::string& iniFile, int width, int height);
 
 // The leading number of a caption or setting text; 0 when it has none or it
 // lies beyond single precision.
@@ -56,8 +60,9 @@ struct ReticleControls {
 // Circles C1D .. C4D about (x, y), the cross lines at the configured place,
 // then the edge rectangle and the lines' colour. `grabCard` 1 hides the lines
 // while their colour changes.
-void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile,
-                   int16_t grabCard);
+// The cross lines lie on a frame of `width` x `height` pixels.
+void LayoutReticle(ReticleControls& r, int16_t x, int16_t y, const std::string& iniFile, int width,
+                   int height, int16_t grabCard);
 // The edge rectangle from "IMGLINE.INI" [SYSTEM] EgdeDetectRect (0 .. 200).
 void LayoutEdgeDetectRect(ReticleControls& r);
 // Distance of point 3 from the line through points 1 and 2 (0 when they meet).

@@ -142,17 +142,14 @@ void frmIMAGE::SetUpCapture() {
         return;
     case 1: {
         auto* iv4 = libs_.iv4;
-        try {
-            IV4XXMode = platform::basic::ValOr(platform::profile::GetPrivateProfileString(
-                                                   "SYSTEM", "IV4XXX", "0", 256, IniFileName),
-                                               0) == 1
-                            ? 1
-                            : 0;
-            ReadDemo = platform::basic::ValOrInt16(
-                platform::basic::Trim(platform::profile::GetPrivateProfileString(
-                    "SYSTEM", "readdemo", "1", 5, IniFileName)),
-                1);
-        } catch (const std::exception&) {
+        {
+            platform::profile::GatheredReplacements together; // told in one message
+            IV4XXMode =
+                platform::profile::GetCheckedInt16("SYSTEM", "IV4XXX", "0", 256, IniFileName) == 1
+                    ? 1
+                    : 0;
+            ReadDemo =
+                platform::profile::GetCheckedInt16("SYSTEM", "readdemo", "1", 5, IniFileName);
         }
         if (IV4XXMode != 1) ReadVideoSettings(Video, ReadDemo, IniFileName);
         if (!iv4) break; // no library: every call would fail and be passed over
@@ -416,8 +413,9 @@ void frmIMAGE::LayoutReticle() {
         return static_cast<int16_t>(
             platform::basic::RoundHalfEven(std::clamp<double>(v, -32768, 32767)));
     };
+    const imagetools::CaptureState frame = CardFrame();
     image::LayoutReticle(Reticle, whole(Reticle.Line2.X1), whole(Reticle.Line1.Y2), IniFileName,
-                         GrabCard);
+                         frame.ImagePixWidth, frame.ImagePixHeight, GrabCard);
     update();
 }
 
@@ -523,6 +521,11 @@ std::optional<frmIMAGE::ReplayReference> frmIMAGE::ReplayStart() const {
 void frmIMAGE::SetReplayStart(const ReplayReference& start) {
     R01_X = start.x, R01_Y = start.y, R01_Z = start.z, R01_R = start.r;
     R01_Start = -1;
+}
+
+CrossPlace frmIMAGE::CameraOrigin() const {
+    const imagetools::CaptureState frame = CardFrame();
+    return image::CameraOrigin(IniFileName, frame.ImagePixWidth, frame.ImagePixHeight);
 }
 
 QPointF frmIMAGE::CrossPoint() const {

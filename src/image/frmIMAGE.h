@@ -136,6 +136,9 @@ public:
     // The cross lines' point: X of the vertical line, Y of the horizontal
     // one (pixels).
     QPointF CrossPoint() const;
+    // The configured cross-line place, the camera's origin on the picture:
+    // on the card's frame, else the default (told once).
+    CrossPlace CameraOrigin() const;
     // The cross lines through (x, y) with the edge indicator, the centre
     // circle and the edge sensor following.
     void MoveCrossPoint(float x, float y);

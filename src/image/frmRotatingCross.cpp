@@ -58,8 +58,8 @@ void frmRotatingCross::PlaceTypedAngle() {
     float x = image_.CrossPivotX, y = image_.CrossPivotY;
     ImageHost* host = image_.Host();
     if (!host || host->Get_StatusBar("Cross_L") == "Cross") {
-        x = CrossLineSetting("CroseLineXPosi", "320", image_.IniFileName);
-        y = CrossLineSetting("CroseLineYPosi", "240", image_.IniFileName);
+        const CrossPlace origin = image_.CameraOrigin();
+        x = origin.x, y = origin.y;
     }
     image_.DrawImgCrossLine(x, y, image_.CrossAngle);
 }
@@ -83,8 +83,8 @@ void frmRotatingCross::CancelButton_Click() {
     ImageHost* host = image_.Host();
     float x = whole(image_.CrossPivotX), y = whole(image_.CrossPivotY);
     if (!host || host->Get_StatusBar("Cross_L") == "Cross") {
-        x = whole(CrossLineSetting("CroseLineXPosi", "320", image_.IniFileName));
-        y = whole(CrossLineSetting("CroseLineYPosi", "240", image_.IniFileName));
+        const CrossPlace origin = image_.CameraOrigin();
+        x = whole(origin.x), y = whole(origin.y);
     }
     image_.DrawImgCrossLine(x, y, image_.CrossAngle);
     QDialog::done(QDialog::Rejected);

@@ -119,8 +119,8 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     s.AxisY = r.Whole("AxisY", "0", 3);
     s.AxisZ = r.Whole("AxisZ", "0", 3);
     s.DispLinearErr = r.Text("DispLinearErr", "False", 6) == "True";
-    s.CroseLineXPosi = r.Number("CroseLineXPosi", "320", 256, kPlacement);
-    s.CroseLineYPosi = r.Number("CroseLineYPosi", "240", 256, kPlacement);
+    s.CroseLineXPosi = r.Number("CroseLineXPosi", "320", 256, kPicturePixel);
+    s.CroseLineYPosi = r.Number("CroseLineYPosi", "240", 256, kPicturePixel);
     s.Dev_dist = r.Locale("Dev_dist", "0.03", 10, b::kCoordinateRange);
     s.LinearCard = b::Left(r.Text("LinearCard", "B", 10), 1);
     if (s.LinearCard == "B") {

@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/basic/CheckedNumber.h"
+
 namespace measuring {
+
+// A place on the camera picture in pixels (the cross line's): not below 0,
+// within 16 bits.
+inline constexpr platform::basic::NumberRange kPicturePixel{0, 32767};
 
 struct MeasuringSettings {
     float LatchWaitTime = 1;

@@ -38,6 +38,7 @@
 #include "platform/files/Files.h"
 #include "platform/forms/CatalogueFont.h"
 #include "platform/forms/FontColourDialog.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/ShellSettings.h"
@@ -989,11 +990,12 @@ void frmVEMM::Command1_Click() {
 void frmVEMM::Form_Activate() {
     if (services_.LayoutReticle) services_.LayoutReticle();
     if (bar_.Get_StatusBar("Cross_L") == "Cross") {
+        // A place on the picture in pixels: one below 0 or beyond 16 bits
+        // reads as its default and is told once.
+        platform::profile::GatheredReplacements together;
         auto read = [this](const char* key, const char* def) {
-            const std::string text = platform::basic::Trim(
-                platform::profile::GetPrivateProfileString("SYSTEM", key, def, 256, iniFile_));
-            const double v = platform::basic::ValOr(text, platform::basic::Val(def));
-            return static_cast<int16_t>(platform::basic::ClampToInt(v, -32768, 32767));
+            return platform::profile::GetCheckedInt16("SYSTEM", key, def, 256, iniFile_,
+                                                      kPicturePixel);
         };
         CroseLineXPosi = read("CroseLineXPosi", "320");
         CroseLineYPosi = read("CroseLineYPosi", "240");

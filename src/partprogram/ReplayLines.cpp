@@ -179,11 +179,8 @@ void Replay::RunTouch(const std::string& line) {
         RefuseLine(line, "a coordinate is no number");
         return;
     }
-    const double goHead =
-        b::ValOr(platform::profile::GetPrivateProfileString("SYSTEM", "goHead", "10", 19,
-                                                            host_.Cycle().Shell().IniFileName),
-                 10, b::kCoordinateRange);
-    const LinePoint target = ProbeTarget(probe->approach, probe->end, goHead);
+    const LinePoint target = ProbeTarget(probe->approach, probe->end,
+                                         ProbeOvertravel(host_.Cycle().Shell().IniFileName));
     if (const auto why = host_.ControllerTouch(probe->approach, target)) {
         RefuseLine(line, *why);
         return;

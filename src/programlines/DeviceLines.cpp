@@ -4,6 +4,7 @@
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 
 namespace partprogram {
 namespace b = platform::basic;
@@ -70,6 +71,11 @@ LinePoint ProbeTarget(const LinePoint& approach, const LinePoint& end, double go
     const double k = goHead / length;
     return {static_cast<float>(end.x + dx * k), static_cast<float>(end.y + dy * k),
             static_cast<float>(end.z + dz * k)};
+}
+
+double ProbeOvertravel(const std::string& iniFile) {
+    return platform::profile::GetCheckedNumber("SYSTEM", "goHead", "10", 20, iniFile,
+                                               {0, platform::basic::kMaxCoordinate});
 }
 
 std::optional<RelativeLine> ReadRelativeLine(std::string_view line) {

@@ -43,6 +43,11 @@ std::optional<ProbeMoveLine> ReadProbeMove(std::string_view line);
 // the approach point (the touch point itself when the two coincide).
 LinePoint ProbeTarget(const LinePoint& approach, const LinePoint& end, double goHead);
 
+// [SYSTEM] goHead of `iniFile`: how far beyond the touch point a probing
+// move aims, in millimetres. One that is no number, below 0 or beyond the
+// stage's reach reads as the default 10 and is told once.
+double ProbeOvertravel(const std::string& iniFile);
+
 // "R01 X.. Y.. R..": x and y after "X" and "Y", r after the first "R" from
 // character 2.
 struct RelativeLine {

@@ -53,7 +53,7 @@ TEST_F(ReticleFixture, CirclesAboutThePassedCentreLinesAtTheConfiguredPlace) {
     Ini("C1D=123456\nC2D=40\nC3D=80\nC4D=-5\nCroseLineXPosi= 300 "
         "\nCroseLineYPosi=200\nCroseLineColor=255\n");
     r.Line2.BorderColor = 0xFF00; // green before the call
-    LayoutReticle(r, 330, 250, "Tav25D.INI", 0);
+    LayoutReticle(r, 330, 250, "Tav25D.INI", 640, 480, 0);
     // Six digits in a five-character buffer: refused, not read as 12345.
     EXPECT_EQ(r.ConCircle[1].Width, 1);
     EXPECT_EQ(r.ConCircle[2].Width, 40);
@@ -66,7 +66,7 @@ TEST_F(ReticleFixture, CirclesAboutThePassedCentreLinesAtTheConfiguredPlace) {
     EXPECT_EQ(r.Line1.Y1, 200);
     EXPECT_EQ(r.Line1.BorderColor, 255);
     EXPECT_EQ(r.Shape1.Left, 250); // the rectangle follows the lines
-    LayoutReticle(r, 300, 200, "Tav25D.INI", 1);
+    LayoutReticle(r, 300, 200, "Tav25D.INI", 640, 480, 1);
     EXPECT_EQ(r.ConCircle[2].BorderColor, 255); // the new colour at the next call
     EXPECT_TRUE(r.Line1.Visible);
 }
@@ -76,7 +76,7 @@ TEST_F(ReticleFixture, CirclesAboutThePassedCentreLinesAtTheConfiguredPlace) {
 TEST_F(ReticleFixture, DamagedCirclesAndColourReadAsTheDefaultsAndAreNoted) {
     platform::profile::ResetReplacedSettings();
     Ini("C1D=1E999\nC2D=-1E999\nC3D=nan\nCroseLineColor=1E999\n");
-    LayoutReticle(r, 330, 250, "Tav25D.INI", 0);
+    LayoutReticle(r, 330, 250, "Tav25D.INI", 640, 480, 0);
     EXPECT_EQ(r.ConCircle[1].Width, 1);
     EXPECT_EQ(r.ConCircle[2].Width, 1);
     EXPECT_EQ(r.ConCircle[3].Width, 0); // no number reads 0: no circle
@@ -86,6 +86,39 @@ TEST_F(ReticleFixture, DamagedCirclesAndColourReadAsTheDefaultsAndAreNoted) {
         noted.push_back(n.key + "=" + n.found + "->" + n.used);
     EXPECT_EQ(noted, (std::vector<std::string>{"C1D=1E999->1", "C2D=-1E999->1",
                                                "CroseLineColor=1E999->1"}));
+}
+
+// The cross line's place is the camera's origin for every point taken on
+// the picture: it lies on the frame, its edges included; anything else
+// reads as the default place and is noted with the key and the value.
+TEST_F(ReticleFixture, CameraOriginLiesOnTheFrame) {
+    struct Case {
+        const char* x;
+        float read; // 320: the default, noted
+    } cases[] = {{"300", 300},   {"0", 0},       {"640", 640},  {"640.5", 320},
+                 {"-0.5", 320},  {"30000", 320}, {"1E30", 320}, {"1E-300", 0},
+                 {"-1E30", 320}, {"inf", 0}}; // no leading number reads 0, as every setting
+    for (const Case& c : cases) {
+        platform::profile::ResetReplacedSettings();
+        Ini(std::string("CroseLineXPosi=") + c.x + "\nCroseLineYPosi=" + c.x + "\n");
+        const CrossPlace origin = CameraOrigin("Tav25D.INI", 640, 480);
+        EXPECT_FLOAT_EQ(origin.x, c.read) << c.x;
+        const auto noted = platform::profile::TakeReplacedSettings();
+        const bool refusedX = c.read == 320;
+        std::vector<std::string> keys;
+        for (const auto& n : noted) {
+            keys.push_back(n.key);
+            EXPECT_EQ(n.file, home.file("Tav25D.INI").string());
+            EXPECT_EQ(n.found, c.x);
+        }
+        // Y on a frame 480 high: 640 lies off it.
+        const bool refusedY = refusedX || c.read > 480;
+        EXPECT_FLOAT_EQ(origin.y, refusedY ? 240 : c.read) << c.x;
+        std::vector<std::string> expected;
+        if (refusedX) expected.push_back("CroseLineXPosi");
+        if (refusedY) expected.push_back("CroseLineYPosi");
+        EXPECT_EQ(keys, expected) << c.x;
+    }
 }
 
 TEST(ReticleGeometry, PointLineDistance) {

@@ -22,6 +22,7 @@
 #include "measuring/frmVEMM.h"
 #include "platform/devices/SimCounterLibs.h"
 #include "platform/forms/FontColourDialog.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/sim/SimMachine.h"
 #include "shell/ShellState.h"
@@ -434,6 +435,32 @@ TEST_F(Periphery, ActivationPlacesTheCrossHairFromTheSettings) {
     bar.Set_StatusBar("Cross_L", "Cross");
     window.Form_Activate();
     EXPECT_EQ(calls.log, (std::vector<std::string>{"cross 320,240", "cross 300,200"}));
+
+    // A place on the picture is a pixel: not below 0 and within 16 bits.
+    // Anything else is placed at the default and noted with its value, not
+    // pushed to the nearest 16-bit number.
+    struct Case {
+        const char* text;
+        const char* placed;
+    } cases[] = {{"32767", "cross 32767,200"}, {"32768", "cross 320,200"},
+                 {"0", "cross 0,200"},         {"-1", "cross 320,200"},
+                 {"1E30", "cross 320,200"},    {"1E-300", "cross 0,200"},
+                 {"inf", "cross 0,200"}}; // no leading number reads 0, as every setting
+    for (const Case& c : cases) {
+        platform::profile::ResetReplacedSettings();
+        calls.log.clear();
+        platform::profile::WritePrivateProfileString("SYSTEM", "CroseLineXPosi", c.text,
+                                                     "Tav25D.INI");
+        window.Form_Activate();
+        EXPECT_EQ(calls.log, std::vector<std::string>{c.placed}) << c.text;
+        const auto noted = platform::profile::TakeReplacedSettings();
+        const bool refused = std::string(c.placed) == "cross 320,200";
+        ASSERT_EQ(noted.size(), refused ? 1u : 0u) << c.text;
+        if (refused) {
+            EXPECT_EQ(noted[0].key, "CroseLineXPosi");
+            EXPECT_EQ(noted[0].found, c.text);
+        }
+    }
 }
 
 TEST(JogDirection, WithinTwentyTwoAndAHalfDegrees) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+
+#include "TempHome.h"
+#include "platform/profile/CheckedSettings.h"
 
 #include "programlines/DeviceLines.h"
 
@@ -104,4 +108,38 @@ TEST(DeviceLines, PointKeyInValuesSplitAtBlanksAndCommas) {
         EXPECT_DOUBLE_EQ((*v)[1], c.v2);
         EXPECT_DOUBLE_EQ((*v)[2], c.v3);
     }
+}
+
+// How far a probing move aims beyond its touch point: a distance from 0 to
+// the stage's reach; anything else reads as 10 and is noted with the file,
+// the key and the value.
+TEST(DeviceLines, ProbeOvertravelLiesWithinTheStagesReach) {
+    TempHome home;
+    struct Case {
+        const char* text;
+        double read; // 10 and noted: refused
+        bool noted;
+    } cases[] = {
+        {"5", 5, false},           {"0", 0, false},       {"-0.001", 10, true},
+        {"999999", 999999, false}, {"1000000", 10, true}, {"1E30", 10, true},
+        {"1E-300", 1e-300, false}, {"-1E30", 10, true},   {"1E999", 10, true},
+        {"inf", 0, false}, // no leading number reads 0, as every setting
+    };
+    for (const Case& c : cases) {
+        platform::profile::ResetReplacedSettings();
+        std::ofstream(home.file("Tav25D.INI")) << "[SYSTEM]\ngoHead=" << c.text << "\n";
+        EXPECT_DOUBLE_EQ(ProbeOvertravel("Tav25D.INI"), c.read) << c.text;
+        const auto noted = platform::profile::TakeReplacedSettings();
+        ASSERT_EQ(noted.size(), c.noted ? 1u : 0u) << c.text;
+        if (c.noted) {
+            EXPECT_EQ(noted[0].file, home.file("Tav25D.INI").string());
+            EXPECT_EQ(noted[0].key, "goHead");
+            EXPECT_EQ(noted[0].found, c.text);
+            EXPECT_EQ(noted[0].used, "10");
+        }
+    }
+    // Without the key: the default, nothing noted.
+    std::ofstream(home.file("Tav25D.INI")) << "[SYSTEM]\n";
+    EXPECT_DOUBLE_EQ(ProbeOvertravel("Tav25D.INI"), 10);
+    EXPECT_TRUE(platform::profile::TakeReplacedSettings().empty());
 }
