@@ -1,4 +1,9 @@
-// Reading a full DXF drawing (10000 entities) and one hover pick over it.
+// The DXF view over drawings of 2500, 5000 and 10000 entities, a quarter of
+// each kind (points, lines, circles, arcs): reading, opening (the read and
+// the view's records, fitted), one pan step and one zoom step with the
+// picture's lines they draw, and one hover pick. Each reports as "result"
+// the vertices per entity, the same for every size, so that the sizes can be
+// set side by side.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,10 +13,11 @@
 
 namespace {
 
-// 10000 entities of the four kinds, spread over a 100 x 100 mm field.
-std::string FullDrawing() {
+// `count` entities of the four kinds by turns, 100 to a row, one millimetre
+// apart.
+std::string Drawing(int count) {
     std::string s = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-    for (int i = 0; i < drawfiles::kMaxDxfEntities; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::string x = std::to_string(i % 100), y = std::to_string(i / 100);
         switch (i % 4) {
         case 0:
@@ -33,26 +39,83 @@ std::string FullDrawing() {
     return s + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 }
 
-void BM_ReadFullDrawing(benchmark::State& state) {
-    const std::string text = FullDrawing();
+// The scene, 800 x 600 pixels, shows the drawing `text` fitted.
+void Open(drawfiles::DxfScene& scene, const std::string& text) {
+    scene.SetWindowSize(800, 600);
+    scene.Reset();
+    scene.SetDrawing(drawfiles::ReadDxfText(text).Entities);
+}
+
+void Report(benchmark::State& state, const drawfiles::DxfScene& scene) {
+    // Vertex 1 is the store's own, not an entity's.
+    state.counters["result"] = double(scene.VertexCount() - 1) / scene.EntityCount();
+}
+
+void BM_ReadDrawing(benchmark::State& state) {
+    const std::string text = Drawing(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(drawfiles::ReadDxfText(text).Entities.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_ReadFullDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDrawing)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_HoverPickOverFullDrawing(benchmark::State& state) {
+void BM_OpenDrawing(benchmark::State& state) {
+    const std::string text = Drawing(int(state.range(0)));
     drawfiles::DxfScene scene;
-    scene.SetWindowSize(800, 600);
-    scene.Reset();
-    scene.SetDrawing(drawfiles::ReadDxfText(FullDrawing()).Entities);
+    for (auto _ : state) {
+        Open(scene, text);
+        benchmark::DoNotOptimize(scene.ViewSize());
+    }
+    Report(state, scene);
+}
+BENCHMARK(BM_OpenDrawing)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One step of a drag in Move mode and the lines of the picture it redraws.
+void BM_PanStep(benchmark::State& state) {
+    drawfiles::DxfScene scene;
+    Open(scene, Drawing(int(state.range(0))));
+    float d = 0.5f;
+    for (auto _ : state) {
+        scene.PanDxfView(d, -d);
+        d = -d;
+        benchmark::DoNotOptimize(scene.SceneLines().size());
+    }
+    Report(state, scene);
+}
+BENCHMARK(BM_PanStep)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One step of a drag in Zoom In or Zoom Out mode (the point marks take the
+// new size) and the lines of the picture it redraws.
+void BM_ZoomStep(benchmark::State& state) {
+    drawfiles::DxfScene scene;
+    Open(scene, Drawing(int(state.range(0))));
+    scene.SetMouseMode("ZoomIn");
+    scene.MouseDown(true, 400, 300);
+    double y = 300;
+    bool in = true;
+    for (auto _ : state) {
+        // In and out by turns: the view keeps its size over the run.
+        scene.SetMouseMode(in ? "ZoomIn" : "ZoomOut");
+        in = !in;
+        y = y == 300 ? 310 : 300;
+        scene.MouseMove(true, 400, y);
+        benchmark::DoNotOptimize(scene.SceneLines().size());
+    }
+    Report(state, scene);
+}
+BENCHMARK(BM_ZoomStep)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_HoverPick(benchmark::State& state) {
+    drawfiles::DxfScene scene;
+    Open(scene, Drawing(int(state.range(0))));
     float x = 0;
     for (auto _ : state) {
         scene.PickDxfEntity(x, 300);
         x = x > 790 ? 0 : x + 7;
         benchmark::DoNotOptimize(scene.PickedEnt);
     }
+    Report(state, scene);
 }
-BENCHMARK(BM_HoverPickOverFullDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverPick)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

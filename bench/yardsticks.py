@@ -80,6 +80,12 @@ ROWS = [
     # The result: the rows the table holds.
     ("bench_result_document", "10^4 curve points", "BM_AppendCurvePoints/10000",
      "BM_SqliteOneTransaction/10000", 20.0, 0),
+    # Growth: the DXF view over four times the entities of the same mix (a
+    # quarter of them points). The result: the vertices per entity.
+    ("bench_dxf_view", "DXF view opened, 10000 against 2500 entities", "BM_OpenDrawing/10000",
+     "BM_OpenDrawing/2500", 6.0, 0),
+    ("bench_dxf_view", "DXF view pan step, 10000 against 2500 entities", "BM_PanStep/10000",
+     "BM_PanStep/2500", 6.0, 0),
 ]
 
 

@@ -38,6 +38,11 @@ constexpr int16_t kMsgEmpty = 1871;
 constexpr int16_t kMsgUnit = 1872;
 constexpr int16_t kMsgUnitTakenAsMm = 1873;
 constexpr int16_t kMsgOutOfRange = 1874;
+constexpr int16_t kMsgHidden = 1875;
+constexpr int16_t kMsgHiddenLayers = 1876;
+constexpr int16_t kMsgChooseTool = 1878;
+// The quick panel's tips of the search tools: rectangle, circle, arc.
+constexpr int16_t kMsgRectangleTool = 1077, kMsgCircleTool = 1079, kMsgArcTool = 1080;
 constexpr int16_t kMsgTouchSkipped = 1867;
 constexpr int16_t kMsgLearnOff = 420;
 constexpr int16_t kMsgLoaded = 279;
@@ -60,9 +65,10 @@ std::string DxfLink::RefusalText(const drawfiles::DxfReadResult& read,
     return Msg(kMsgCannotComplete) + "\n" + Msg(why) + "\n" + path + "\n" + read.Detail;
 }
 
-// What the view leaves out of the drawing just opened, and the unit its
-// header names when that is not the millimetre the view takes: one message,
-// or none for a drawing the view shows whole.
+// What the view leaves out of the drawing just opened (kinds it does not
+// draw, blocks, what lies on frozen or switched-off layers), and the unit
+// its header names when that is not the millimetre the view takes: one
+// message, or none for a drawing the view shows whole.
 std::string DxfLink::OpeningNotes(const drawfiles::DxfReadResult& read) const {
     auto list = [](const drawfiles::DxfKindCounts& counts) {
         std::string t;
@@ -79,6 +85,14 @@ std::string DxfLink::OpeningNotes(const drawfiles::DxfReadResult& read) const {
         if (read.Blocks > 0)
             notes += "\n" + Msg(kMsgBlocks) + " " + std::to_string(read.Blocks) + " (" +
                      list(read.BlockContents) + ")";
+    }
+    if (!read.Hidden.empty()) {
+        if (!notes.empty()) notes += "\n";
+        std::string layers;
+        for (const std::string& name : read.HiddenLayers)
+            layers += (layers.empty() ? "" : ", ") + name;
+        notes += Msg(kMsgHidden) + "\n" + list(read.Hidden) + "\n" + Msg(kMsgHiddenLayers) + " " +
+                 layers;
     }
     // 0 is a drawing without a unit, 4 the millimetre.
     if (read.InsUnits > 0 && read.InsUnits != 4) {
@@ -259,13 +273,26 @@ void DxfLink::DoubleClicked() {
     if (!view_ || !p_.cycle || !autoTools_->Engine()) return;
     drawfiles::DxfScene& scene = view_->Scene();
     const bool lineTool = autoTools_->AutoToolKind() == 1;
-    if (!scene.PickValid || p_.state.FixedPointCount) {
+    const auto& sim = scene.SimEntities();
+    const int n = scene.PickedEnt;
+    const bool onEntity = scene.PickValid && n >= 1 && n <= static_cast<int>(sim.size());
+    const std::string type = onEntity ? sim[static_cast<size_t>(n - 1)].Type : std::string();
+    // Teaching records the search tool of the element: without it chosen
+    // there is no step to teach (the command still counts the drawing's
+    // points one by one), and the operator is told which tool to choose.
+    if (scene.Mode == "SimLearn" && !lineTool && (type == "LI" || type == "CI" || type == "AR") &&
+        !drawfiles::SearchToolFits(autoTools_->AutoToolKind(), type)) {
+        const int16_t tool = type == "LI"   ? kMsgRectangleTool
+                             : type == "CI" ? kMsgCircleTool
+                                            : kMsgArcTool;
+        p_.ui.MsgBox(Msg(kMsgChooseTool) + " " + Msg(tool), platform::vbInformation,
+                     p_.state.AppTitle);
+        return;
+    }
+    if (!onEntity || p_.state.FixedPointCount) {
         if (lineTool) p_.ui.MsgBox(Msg(kMsgNoEntity), platform::vbOKOnly, p_.state.AppTitle);
         return;
     }
-    const auto& sim = scene.SimEntities();
-    const int n = scene.PickedEnt;
-    if (n < 1 || n > static_cast<int>(sim.size())) return;
     const drawfiles::DxfEntityRecord& S = sim[static_cast<size_t>(n - 1)];
     if (S.Type != "LI" && S.Type != "CI" && S.Type != "AR") return;
     autotools::AutoTools& engine = *autoTools_->Engine();

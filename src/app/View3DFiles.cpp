@@ -145,7 +145,7 @@ drawfiles::Drawing View3DLink::CurrentDrawing() {
 }
 
 bool View3DLink::Export(const std::string& path, const std::function<std::string()>& bytes,
-                        int done) {
+                        int done, const std::function<std::string()>& note) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
     bool ok = false;
@@ -161,14 +161,28 @@ bool View3DLink::Export(const std::string& path, const std::function<std::string
                      p_.state.AppTitle);
         return false;
     }
-    p_.ui.MsgBox(Msg(done), platform::vbInformation, p_.state.AppTitle);
+    const std::string more = note ? note() : std::string();
+    p_.ui.MsgBox(Msg(done) + (more.empty() ? "" : "\n" + more), platform::vbInformation,
+                 p_.state.AppTitle);
     return true;
 }
 
 // A DXF or Gerber-style file written puts the element recall window away.
+// Elements that the DXF reader would refuse are left out, and named.
 bool View3DLink::SaveDxfFile(const std::string& path) {
-    const bool ok = Export(
-        path, [this] { return drawfiles::WriteDxf(CurrentDrawing()); }, 1460);
+    std::vector<int> leftOut;
+    const auto bytes = [this, &leftOut] {
+        leftOut.clear();
+        return drawfiles::WriteDxf(CurrentDrawing(), &leftOut);
+    };
+    const auto note = [this, &leftOut] {
+        if (leftOut.empty()) return std::string();
+        std::string numbers;
+        for (const int n : leftOut)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
+        return Msg(1877) + " " + std::to_string(leftOut.size()) + " (" + numbers + ")";
+    };
+    const bool ok = Export(path, bytes, 1460, note);
     if (ok) program_.UnloadRecallDialog();
     return ok;
 }

@@ -146,8 +146,10 @@ private:
     void EnableExports(bool on);
     bool GerberAllowed();
     // Runs one export: `bytes` makes the file's contents; `done` is the
-    // message shown after it is written.
-    bool Export(const std::string& path, const std::function<std::string()>& bytes, int done);
+    // message shown after it is written, followed by what `note` says then,
+    // if anything.
+    bool Export(const std::string& path, const std::function<std::string()>& bytes, int done,
+                const std::function<std::string()>& note = {});
     void ExportFrom(const char* kind);
     // Writes the drawing into `path` in the format `kind` ("VGR", "DXF",
     // "IGS", "BMP" or "GBR"); false for any other kind, nothing written.

@@ -1,5 +1,6 @@
 #include "drawfiles/DxfReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -92,6 +93,8 @@ constexpr b::NumberRange kPositionRange{-kMaxDrawingCoordinate, kMaxDrawingCoord
 constexpr b::NumberRange kRadiusRange{0, kMaxDrawingCoordinate};
 constexpr b::NumberRange kAngleRange{-360000, 360000};
 constexpr b::NumberRange kUnitRange{0, 24};
+// A layer's flags and colour number are 16-bit integers.
+constexpr b::NumberRange kLayerNumberRange{-32768, 32767};
 
 double Number(const Pair& p, b::NumberRange range) {
     const std::string_view text = TrimBlanks(p.Value);
@@ -279,6 +282,38 @@ bool IsSubEntity(std::string_view v) {
     return v == "VERTEX" || v == "SEQEND" || v == "ATTRIB";
 }
 
+// The layers the layer table hides (frozen, or switched off by a negative
+// colour number), by their names in capitals, as DXF layer names ignore
+// letter case; each with its name as written.
+using HiddenLayers = std::map<std::string, std::string, std::less<>>;
+
+std::string Capitals(std::string_view s) {
+    std::string c(s);
+    for (char& ch : c)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return c;
+}
+
+// One entry of the LAYER table as it is read.
+struct LayerEntry {
+    bool open = false;
+    std::string name;
+    int flags = 0, colour = 0;
+    // A pair of the entry: its name, flags (1 frozen) and colour (below 0 off).
+    void Take(const Pair& p, std::string_view v) {
+        if (p.Code == 2) name = v;
+        if (p.Code == 70 || p.Code == 62) {
+            const auto n = b::CheckedInt16(Number(p, kLayerNumberRange), kLayerNumberRange);
+            (p.Code == 70 ? flags : colour) = n ? *n : 0;
+        }
+    }
+    void End(HiddenLayers& hidden) {
+        if (open && !name.empty() && ((flags & 1) != 0 || colour < 0))
+            hidden.emplace(Capitals(name), name);
+        open = false, name.clear(), flags = colour = 0;
+    }
+};
+
 void Count(DxfKindCounts& counts, std::string_view kind) {
     for (auto& [k, n] : counts)
         if (k == kind) {
@@ -288,16 +323,18 @@ void Count(DxfKindCounts& counts, std::string_view kind) {
     counts.emplace_back(std::string(kind), 1);
 }
 
-// The sections before ENTITIES: the header's unit, the blocks and what
-// they hold. Returns with `p` on the pair that names the ENTITIES section,
-// or false at the end of the file.
-bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out) {
+// The sections before ENTITIES: the header's unit, the hidden layers, the
+// blocks and what they hold. Returns with `p` on the pair that names the
+// ENTITIES section, or false at the end of the file.
+bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, HiddenLayers& hidden) {
     std::string_view section;
     bool sectionStart = false, inBlock = false;
     int blockEntities = 0;
     bool wantUnits = false;
+    LayerEntry layer;
     while (NextPair(lines, p)) {
         const std::string_view v = TrimBlanks(p.Value);
+        if (p.Code == 0) layer.End(hidden);
         if (sectionStart && p.Code == 2) {
             section = v;
             sectionStart = false;
@@ -311,6 +348,11 @@ bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out) {
                 out.InsUnits = unit ? *unit : -1;
             }
             if (p.Code == 9) wantUnits = v == "$INSUNITS";
+        } else if (section == "TABLES") {
+            if (p.Code == 0)
+                layer.open = v == "LAYER";
+            else if (layer.open)
+                layer.Take(p, v);
         } else if (section == "BLOCKS" && p.Code == 0) {
             if (v == "BLOCK") {
                 inBlock = true, blockEntities = 0;
@@ -363,7 +405,20 @@ DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixe
         Lines lines(text);
         Pair p;
         // Up to the ENTITIES section; a file without one is an empty drawing.
-        if (!ReadUpToEntities(lines, p, out)) return out;
+        HiddenLayers hidden;
+        if (!ReadUpToEntities(lines, p, out, hidden)) return out;
+        // An entity on a hidden layer is counted with its kind and layer.
+        auto onHiddenLayer = [&](const Codes& c, std::string_view kind) {
+            const auto layer = c.Found.find(8);
+            if (layer == c.Found.end()) return false;
+            const auto h = hidden.find(Capitals(TrimBlanks(layer->second.Value)));
+            if (h == hidden.end()) return false;
+            Count(out.Hidden, kind);
+            auto& names = out.HiddenLayers;
+            if (std::find(names.begin(), names.end(), h->second) == names.end())
+                names.push_back(h->second);
+            return true;
+        };
         bool have = NextPair(lines, p);
         while (true) {
             if (!have)
@@ -379,13 +434,14 @@ DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixe
             while ((have = NextPair(lines, p)) && p.Code != 0)
                 codes.Found.emplace(p.Code, p);
             if (!IsKind(kind)) {
-                if (!IsSubEntity(kind)) Count(out.LeftOut, kind);
+                if (!IsSubEntity(kind) && !onHiddenLayer(codes, kind)) Count(out.LeftOut, kind);
                 continue;
             }
             // An entity ends at the next code 0; one cut off by the file's end is refused.
             if (!have)
                 throw Fail{DxfReadFault::Damaged, "the file ends inside the " + std::string(kind) +
                                                       " at line " + std::to_string(line)};
+            if (onHiddenLayer(codes, kind)) continue;
             if (static_cast<int>(out.Entities.size()) >= kMaxDxfEntities)
                 throw Fail{DxfReadFault::TooManyEntities,
                            "more than " + std::to_string(kMaxDxfEntities) + " entities"};

@@ -12,7 +12,8 @@
 // that is damaged, cut short, too large or holds a value out of range is
 // refused whole with the line named, so the drawing held before stays as it
 // was. What the view does not draw (other entity kinds, the blocks with
-// their contents) is counted, and the header's unit ($INSUNITS) reported.
+// their contents, whatever lies on a frozen or switched-off layer of the
+// layer table) is counted, and the header's unit ($INSUNITS) reported.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/basic/CheckedNumber.h"
 
 namespace drawfiles {
 
@@ -36,10 +39,9 @@ struct DxfEntityRecord {
 
 inline constexpr int kMaxDxfEntities = 10000;
 
-// The largest position a drawing may hold, in millimetres: drawings in site
-// coordinates lie a kilometre or more from their origin, and up to 10 km a
-// 32-bit position still holds the millimetre.
-inline constexpr double kMaxDrawingCoordinate = 1e7;
+// The largest position a drawing may hold, in millimetres: the stage's
+// reach, which the view's centre stands in for while the view is open.
+inline constexpr double kMaxDrawingCoordinate = platform::basic::kMaxCoordinate;
 
 // "Simulate": values as read (millimetres, stage coordinates). "SimLearn":
 // positions in camera-image pixels with Y mirrored about the cross line,
@@ -66,6 +68,10 @@ struct DxfReadResult {
     std::vector<DxfEntityRecord> Entities;
     // Entities of the ENTITIES section the view does not draw.
     DxfKindCounts LeftOut;
+    // Entities on frozen or switched-off layers, by kind, and those layers'
+    // names as the layer table writes them, in the order first met.
+    DxfKindCounts Hidden;
+    std::vector<std::string> HiddenLayers;
     // Blocks that hold entities, and what they hold.
     int Blocks = 0;
     DxfKindCounts BlockContents;

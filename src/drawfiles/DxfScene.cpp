@@ -54,6 +54,13 @@ void Loop(const std::vector<DxfVertex>& pts, float r, float g, float bl,
 }
 } // namespace
 
+bool SearchToolFits(int32_t toolKind, const std::string& type) {
+    if (type == "LI") return toolKind == 17 || toolKind == 18;
+    if (type == "CI") return toolKind == 19 || toolKind == 21;
+    if (type == "AR") return toolKind == 20 || toolKind == 21;
+    return false;
+}
+
 // --- entities and records ----------------------------------------------------
 
 void DxfScene::Reset() {
@@ -73,6 +80,7 @@ void DxfScene::ClearRecords() {
     // Vertex 1 is the reset's count: the first entity begins at vertex 2.
     vertsMC_.assign(2, DxfVertex{});
     vertsWC_.assign(2, DxfVertex{});
+    marksBuiltAt_ = std::numeric_limits<float>::quiet_NaN();
 }
 
 void DxfScene::SetDrawing(std::vector<DxfEntityRecord> entities) {
@@ -125,7 +133,7 @@ void DxfScene::BuildEntity(int n, bool redo) {
         SetVertex(first + 1, V[0] - s, V[1], V[2]);
         SetVertex(first + 2, V[0], V[1] + s, V[2]);
         SetVertex(first + 3, V[0], V[1] - s, V[2]);
-        rec->Segments = {{first, first + 1}, {first + 2, first + 3}};
+        if (!redo) rec->Segments = {{first, first + 1}, {first + 2, first + 3}};
     } else if (e.Type == "LI") {
         first = AllocVertices(2), rec->Kind = kDxfLine, rec->Count = 2;
         float l = V[3], m = V[4], k = V[5];
@@ -192,15 +200,21 @@ void DxfScene::BuildEntity(int n, bool redo) {
         rec->MaxY = std::max(rec->MaxY, p.y), rec->MinY = std::min(rec->MinY, p.y);
         rec->MaxZ = std::max(rec->MaxZ, p.z), rec->MinZ = std::min(rec->MinZ, p.z);
     }
-    ConvertPtsToWC(first);
+    // Only the entity's own vertices: the others are current already.
+    ConvertToWC(first, first + rec->Count);
 }
 
-void DxfScene::ConvertPtsToWC(int32_t first) {
-    for (size_t v = static_cast<size_t>(std::max(1, first)); v < vertsMC_.size(); ++v) {
+void DxfScene::ConvertToWC(int32_t first, int32_t end) {
+    const size_t last = std::min(vertsMC_.size(), static_cast<size_t>(std::max(1, end)));
+    for (size_t v = static_cast<size_t>(std::max(1, first)); v < last; ++v) {
         DxfVertex p = vertsMC_[v];
         Wcs.PointToWork(p.x, p.y, p.z);
         vertsWC_[v] = p;
     }
+}
+
+void DxfScene::ConvertPtsToWC(int32_t first) {
+    ConvertToWC(first, static_cast<int32_t>(vertsMC_.size()));
 }
 
 const std::vector<DxfVertex>& DxfScene::ShownVerts() const {
@@ -208,6 +222,9 @@ const std::vector<DxfVertex>& DxfScene::ShownVerts() const {
 }
 
 void DxfScene::RebuildPtMarks() {
+    // A mark depends on its point and the mark size alone: a pan keeps them.
+    if (ptMarkSize_ == marksBuiltAt_) return;
+    marksBuiltAt_ = ptMarkSize_;
     for (int n = 1; n <= EntityCount(); ++n)
         if (const DxfGraphRecord* r = RecordOf(n); r && r->Kind == kDxfPoint) BuildEntity(n, true);
 }
@@ -474,7 +491,8 @@ void DxfScene::BandLines(int n, std::vector<DxfSceneLine>& out) const {
     // Drawing units of one window pixel.
     const double unit = (right_ - left_) / WholePixels(winW_);
     std::vector<DxfVertex> pts;
-    if (type == "LI" && (AutoToolKind == 17 || AutoToolKind == 18)) {
+    if (!SearchToolFits(AutoToolKind, type)) return;
+    if (type == "LI") {
         const double len = V[6];
         if (!(len > 0)) return; // no band round a line without length
         const double w = unit * 10, dx = V[3], dy = V[4];
@@ -484,7 +502,7 @@ void DxfScene::BandLines(int n, std::vector<DxfSceneLine>& out) const {
                {float(ex + w * dy), float(ey - w * dx), 0},
                {float(ex - w * dy), float(ey + w * dx), 0}};
         Loop(pts, 1, 0, 0, out);
-    } else if (type == "CI" && (AutoToolKind == 19 || AutoToolKind == 21)) {
+    } else if (type == "CI") {
         for (double R : {V[6] / 2.0 + 10 * unit, V[6] / 2.0 - 10 * unit}) {
             if (!(R > 0)) continue;
             pts.clear();
@@ -496,7 +514,7 @@ void DxfScene::BandLines(int n, std::vector<DxfSceneLine>& out) const {
             }
             Loop(pts, 1, 0, 0, out);
         }
-    } else if (type == "AR" && (AutoToolKind == 20 || AutoToolKind == 21)) {
+    } else if (type == "AR") {
         const double R = V[9] / 2.0, sweep = V[10];
         if (!(R > 0) || !(sweep > 0)) return; // no band round an arc without size
         const double u = unit * 10, sx = V[6], sy = V[7];
@@ -572,6 +590,11 @@ void DxfScene::OverlayLines(std::vector<DxfSceneLine>& out) const {
 
 std::vector<DxfSceneLine> DxfScene::SceneLines() const {
     std::vector<DxfSceneLine> out;
+    size_t segments = 0;
+    for (size_t i = 1; i < records_.size(); ++i)
+        segments += records_[i].Segments.size();
+    // The entities' lines, a band of up to 82 and the overlays' few.
+    out.reserve(segments + 100);
     const std::vector<DxfVertex>& verts = ShownVerts();
     const float pr = float(PickColor & 0xFF) / 255, pg = float((PickColor >> 8) & 0xFF) / 255,
                 pb = float((PickColor >> 16) & 0xFF) / 255;

@@ -50,6 +50,12 @@ struct DxfWindowPoint {
     double x = 0, y = 0, z = 0;
 };
 
+// Whether the image tool of kind `toolKind` searches the edge of an entity
+// of `type`: the box search tools (17, 18) a line, the circle search tool
+// (19) a circle, the arc search tool (20) an arc, the ring-sector search
+// tool (21) a circle or an arc.
+bool SearchToolFits(int32_t toolKind, const std::string& type);
+
 class DxfScene {
 public:
     // Vertices of the stores: every entity of a full drawing has room, so no
@@ -161,6 +167,8 @@ private:
     void SetVertex(int32_t v, float x, float y, float z);
     void CalDxfBox();
     void RebuildPtMarks();
+    // Vertices first .. end - 1 into work coordinates.
+    void ConvertToWC(int32_t first, int32_t end);
     void StageFromView();
     void BandLines(int n, std::vector<DxfSceneLine>& out) const;
     void OverlayLines(std::vector<DxfSceneLine>& out) const;
@@ -175,6 +183,8 @@ private:
     double left_ = -320, right_ = 320, bottom_ = -240, top_ = 240, near_ = -1200, far_ = 1200;
     std::array<DxfVertex, 9> center_{}; // 0 the view centre, 1..8 the box corners
     float viewSize_ = 240, arrowScale_ = 1, ptMarkSize_ = 2.5f;
+    // The mark size the point marks were last built at (none: not a number).
+    float marksBuiltAt_ = std::numeric_limits<float>::quiet_NaN();
     float boxMaxX_ = 0, boxMaxY_ = 0, boxMaxZ_ = 0, boxMinX_ = 0, boxMinY_ = 0, boxMinZ_ = 0;
     int anchorX_ = 0, anchorY_ = 0;
     double downX_ = 0, downY_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "drawfiles/DxfReader.h"
 #include "drawfiles/NumberForms.h"
 #include "platform/basic/Pi.h"
 #include "platform/basic/Vec3.h"
@@ -13,6 +14,23 @@ namespace {
 using platform::basic::kPi;
 
 using V3 = platform::basic::Vec3T<float>;
+
+// An element the DXF reader would refuse: it is left out of the file.
+struct NotReadable {};
+
+// A position or size the reader takes: within the reach, a size not
+// negative. A value that is no number passes here and is refused whole when
+// it is written.
+void Reach(float v) {
+    if (std::fabs(v) > kMaxDrawingCoordinate) throw NotReadable{};
+}
+void Reach(V3 p) {
+    Reach(p.x), Reach(p.y), Reach(p.z);
+}
+void Size(float v) {
+    if (v < 0) throw NotReadable{};
+    Reach(v);
+}
 
 class Dxf {
 public:
@@ -45,6 +63,7 @@ public:
         return p;
     }
     void Line(V3 a, V3 b) {
+        Reach(a), Reach(b);
         Pair(" 0", "LINE");
         Pair("8", "0");
         Xyz(" 10", " 20", " 30", a);
@@ -55,6 +74,10 @@ public:
     void Circle(V3 c, V3 n, float r, bool padded) {
         float centre[3] = {c.x, c.y, c.z}, normal[3] = {n.x, n.y, n.z};
         ObjectCoordinates(centre, normal);
+        // A normal without length has no object coordinates.
+        if (normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2] < 0.5f)
+            throw NotReadable{};
+        Reach({centre[0], centre[1], centre[2]}), Size(r);
         auto num = [padded](float v) { return padded ? PaddedSingle(v) : Fixed4(v); };
         Pair(" 0", "CIRCLE");
         Pair(" 8", "0");
@@ -105,6 +128,7 @@ V3 At(const DrawElem& e, int first) {
 
 void Dxf::PointElem(const DrawElem& e) {
     const V3 p = Point(At(e, 0));
+    Reach(p);
     Pair(" 0", "POINT");
     Pair(" 8", "0");
     Xyz(" 10", " 20", " 30", p);
@@ -129,6 +153,7 @@ void Dxf::ArcElem(const DrawElem& e) {
     if (end > platform::basic::kTwoPiF) end = static_cast<float>(end - platform::basic::kTwoPi);
     Pair(" 0", "ARC");
     Pair(" 8", "0");
+    Reach(c), Size(e.D[9] / 2);
     Xyz(" 10", " 20", " 30", c);
     Pair(" 40", Fixed4(e.D[9] / 2));
     Pair(" 50", Fixed4(start * 180.0 / kPi));
@@ -356,6 +381,42 @@ void Dxf::CurveElem(const DrawElem& e, int curveType) {
     }
     SeqEnd();
 }
+void WriteElem(Dxf& f, const DrawElem& e, int curveType) {
+    switch (e.Kind) {
+    case kPT:
+        f.PointElem(e);
+        break;
+    case kLI:
+        f.LineElem(e);
+        break;
+    case kPL:
+        f.PlaneElem(e);
+        break;
+    case kCI:
+        f.CircleElem(e);
+        break;
+    case kAR:
+        f.ArcElem(e);
+        break;
+    case kSP:
+        f.SphereElem(e);
+        break;
+    case kCY:
+        f.AxisElem(e, false);
+        break;
+    case kCO:
+        f.AxisElem(e, true);
+        break;
+    case kEL:
+        f.EllipseElem(e);
+        break;
+    case kCU:
+        f.CurveElem(e, curveType);
+        break;
+    default:
+        break;
+    }
+}
 } // namespace
 
 void ObjectCoordinates(float centre[3], float normal[3]) {
@@ -375,45 +436,18 @@ void ObjectCoordinates(float centre[3], float normal[3]) {
     centre[2] = px * nx + py * ny + pz * nz;
 }
 
-std::string WriteDxf(const Drawing& drawing) {
+std::string WriteDxf(const Drawing& drawing, std::vector<int>* leftOut) {
     Dxf f(drawing.Wcs);
     f.Pair(" 0", "SECTION");
     f.Pair(" 2", "ENTITIES");
     for (const DrawElem& e : drawing.Elems) {
         f.elemNo = e.No;
-        switch (e.Kind) {
-        case kPT:
-            f.PointElem(e);
-            break;
-        case kLI:
-            f.LineElem(e);
-            break;
-        case kPL:
-            f.PlaneElem(e);
-            break;
-        case kCI:
-            f.CircleElem(e);
-            break;
-        case kAR:
-            f.ArcElem(e);
-            break;
-        case kSP:
-            f.SphereElem(e);
-            break;
-        case kCY:
-            f.AxisElem(e, false);
-            break;
-        case kCO:
-            f.AxisElem(e, true);
-            break;
-        case kEL:
-            f.EllipseElem(e);
-            break;
-        case kCU:
-            f.CurveElem(e, drawing.CurveType);
-            break;
-        default:
-            break;
+        const size_t before = f.out.size();
+        try {
+            WriteElem(f, e, drawing.CurveType);
+        } catch (const NotReadable&) {
+            f.out.resize(before);
+            if (leftOut) leftOut->push_back(e.No);
         }
     }
     f.Pair(" 0", "ENDSEC");

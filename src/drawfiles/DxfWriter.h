@@ -3,9 +3,13 @@
 // element in work coordinates and millimetres. Points, lines, circles, arcs
 // and planes as POINT, LINE, CIRCLE, ARC and 3DFACE; spheres as ten great
 // circles; cylinders and cones as four surface lines and two end circles;
-// ellipses and curves as 3-D polylines. Lines end with CR LF.
+// ellipses and curves as 3-D polylines. Lines end with CR LF. An element
+// whose point, line, circle or arc the program's own DXF reader would refuse
+// (a negative size, a normal without length, a position beyond the stage's
+// reach) is left out whole and named to the caller.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "drawfiles/Drawing.h"
 
@@ -16,8 +20,9 @@ struct DrawingFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The whole file; throws DrawingFileError.
-std::string WriteDxf(const Drawing& drawing);
+// The whole file; throws DrawingFileError. The numbers of the elements left
+// out go to `leftOut` when given.
+std::string WriteDxf(const Drawing& drawing, std::vector<int>* leftOut = nullptr);
 
 // The centre and normal a CIRCLE is written with: DXF's arbitrary-axis rule
 // for the normal n (work coordinates, normalised here); `centre` becomes the

@@ -49,9 +49,14 @@ using platform::basic::kPi;
 using platform::sim::Vec3;
 constexpr int kRimPoints = 6;
 
-// A DXF text from group-code / value pairs.
+// A DXF text from group-code / value pairs; the entities on `layer`, the
+// layer table of what `Layer` adds.
 struct DxfText {
-    std::string body;
+    std::string body, layers, layer = "0";
+    void Layer(const std::string& name, int flags, int colour) {
+        layers += "0\r\nLAYER\r\n2\r\n" + name + "\r\n70\r\n" + std::to_string(flags) +
+                  "\r\n62\r\n" + std::to_string(colour) + "\r\n";
+    }
     void Pair(int code, const std::string& value) {
         body += std::to_string(code) + "\r\n" + value + "\r\n";
     }
@@ -61,21 +66,32 @@ struct DxfText {
         Pair(code, buf);
     }
     void Point(double x, double y) {
-        Pair(0, "POINT"), Pair(8, "0"), Num(10, x), Num(20, y), Num(30, 0);
+        Pair(0, "POINT"), Pair(8, layer), Num(10, x), Num(20, y), Num(30, 0);
     }
     void Line(double x1, double y1, double x2, double y2) {
-        Pair(0, "LINE"), Pair(8, "0"), Num(10, x1), Num(20, y1), Num(30, 0), Num(11, x2),
+        Pair(0, "LINE"), Pair(8, layer), Num(10, x1), Num(20, y1), Num(30, 0), Num(11, x2),
             Num(21, y2), Num(31, 0);
     }
     void Circle(double x, double y, double r) {
-        Pair(0, "CIRCLE"), Pair(8, "0"), Num(10, x), Num(20, y), Num(30, 0), Num(40, r);
+        Pair(0, "CIRCLE"), Pair(8, layer), Num(10, x), Num(20, y), Num(30, 0), Num(40, r);
     }
     void Arc(double x, double y, double r, double a0, double a1) {
-        Pair(0, "ARC"), Pair(8, "0"), Num(10, x), Num(20, y), Num(30, 0), Num(40, r), Num(50, a0),
+        Pair(0, "ARC"), Pair(8, layer), Num(10, x), Num(20, y), Num(30, 0), Num(40, r), Num(50, a0),
             Num(51, a1);
     }
     std::string File() const {
-        return "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + body + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+        const std::string tables =
+            layers.empty() ? ""
+                           : "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n" +
+                                 layers + "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
+        return tables + "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + body +
+               "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+    }
+    // Into the program folder under `name`; the path.
+    std::string Write(const std::string& name) const {
+        const auto path = platform::files::ProgramFolder() / name;
+        std::ofstream(path, std::ios::binary) << File();
+        return path.string();
     }
 };
 
@@ -188,6 +204,26 @@ struct DxfView : MotorisedStageFixture {
         ASSERT_TRUE(QTest::qWaitFor([this] { return application->Dxf().View() == nullptr; }));
     }
     void QuickPanelButton(int index) { UserClickQuickButton(&Main(), index); }
+    // Drags the drawing until the point (x, y) of the view lies in the middle.
+    void BringToMiddle(double x, double y) {
+        const QPoint middle(Surface().width() / 2, Surface().height() / 2);
+        for (int i = 0; i < 6; ++i) {
+            QPoint p = At(x, y);
+            if ((p - middle).manhattanLength() < 3) return;
+            p.setX(std::clamp(p.x(), 5, Surface().width() - 5));
+            p.setY(std::clamp(p.y(), 5, Surface().height() - 5));
+            QTest::mousePress(&Surface(), Qt::LeftButton, {}, p);
+            for (int k = 1; k <= 4; ++k)
+                QTest::mouseMove(&Surface(), p + (middle - p) * k / 4);
+            QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, middle);
+        }
+    }
+    // A double-click at `p`, the mouse brought there first as a hand does.
+    void DoubleClick(QPoint p) {
+        QTest::mouseMove(&Surface(), p + QPoint(1, 0));
+        QTest::mouseMove(&Surface(), p);
+        QTest::mouseDClick(&Surface(), Qt::LeftButton, {}, p);
+    }
 };
 
 // Teaching on the drawing of a machine whose stage the program drives, so
@@ -409,7 +445,8 @@ TEST_F(DxfView, RefusedFileLeavesTheCameraWindow) {
 
 // Drawings that other programs wrote, in R12 and R2000 form: a circle and
 // an arc mirrored in CAD (extrusion down) lie where CAD shows them; a
-// drawing a kilometre out opens fitted and zoom-all finds it again; what
+// drawing at the far end of the stage opens fitted and zoom-all finds it
+// again; what
 // the view leaves out is told once, by kind and count, blocks with their
 // contents, and so is a header unit other than the millimetre; an empty
 // drawing says so.
@@ -417,8 +454,8 @@ TEST_F(DxfView, OpensDrawingsOfOtherProgramsAndTellsWhatItLeavesOut) {
     const std::string mirrored = "down = {'extrusion': (0, 0, -1)}\n"
                                  "msp.add_circle((-50, 20), 5, dxfattribs=down)\n"
                                  "msp.add_arc((-30, 10), 4, 0, 90, dxfattribs=down)\n";
-    const std::string far = "msp.add_circle((1000000, 2000000), 10)\n"
-                            "msp.add_line((999990, 2000000), (1000010, 2000000))\n";
+    const std::string far = "msp.add_circle((999980, -999980), 10)\n"
+                            "msp.add_line((999970, -999980), (999990, -999980))\n";
     const std::string blocks = "b = doc.blocks.new('HOLES')\n"
                                "b.add_circle((0, 0), 1)\n"
                                "b.add_circle((5, 0), 1)\n"
@@ -452,15 +489,15 @@ TEST_F(DxfView, OpensDrawingsOfOtherProgramsAndTellsWhatItLeavesOut) {
         ASSERT_EQ(Scene().EntityCount(), 2);
         EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
         ExpectFitted();
-        EXPECT_NEAR(Scene().glCenterX, 1e6, 0.1);
-        EXPECT_NEAR(Scene().glCenterY, 2e6, 0.2);
+        EXPECT_NEAR(Scene().glCenterX, 999980, 0.01);
+        EXPECT_NEAR(Scene().glCenterY, -999980, 0.01);
         // Dragged away, then "Zoom All": the drawing fills the view again.
         ClickButton("Move");
         QTest::mousePress(&Surface(), Qt::LeftButton, {}, QPoint(20, 20));
         for (int i = 1; i <= 4; ++i)
             QTest::mouseMove(&Surface(), QPoint(20 + 100 * i, 20 + 80 * i));
         QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, QPoint(420, 340));
-        EXPECT_GT(std::hypot(Scene().glCenterX - 1e6, Scene().glCenterY - 2e6), 5);
+        EXPECT_GT(std::hypot(Scene().glCenterX - 999980, Scene().glCenterY + 999980), 5);
         ClickButton("ZoomAll");
         ExpectFitted();
         CloseView();
@@ -527,6 +564,95 @@ TEST_F(DxfView, ValueBeyondReachIsRefusedWithItsLine) {
     EXPECT_FLOAT_EQ(Scene().Entities()[0].V_(1), 12.5f);
 }
 
+// What lies on a frozen or a switched-off layer is not drawn, and the
+// opening says how much of what kind it leaves out and names the layers;
+// the view is fitted to what it shows. Teaching reads the drawing again
+// without them, so the switched-off arc cannot become a taught step.
+TEST_F(DxfView, DrawsOnlyVisibleLayersAndNamesTheOthers) {
+    DxfText d;
+    d.Layer("SHOWN", 0, 7);
+    d.Layer("FROZEN", 1, 7);
+    d.Layer("OFF", 0, -7);
+    d.layer = "SHOWN";
+    d.Line(0, 0, 20, 0);
+    d.Circle(10, 8, 3);
+    d.layer = "FROZEN";
+    d.Circle(40, 8, 3);
+    d.Line(-30, 0, -10, 0);
+    d.layer = "OFF";
+    d.Arc(10, 8, 6, 0, 180);
+    Open(d.Write("LAYERS.DXF"));
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    ASSERT_EQ(Scene().EntityCount(), 2);
+    EXPECT_EQ(Scene().Entities()[0].Type, "LI");
+    EXPECT_EQ(Scene().Entities()[1].Type, "CI");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& told = ui.shown[0].text;
+    EXPECT_NE(told.find(Msg(1875) + "\nCIRCLE 1, LINE 1, ARC 1\n" + Msg(1876) + " FROZEN, OFF"),
+              std::string::npos)
+        << told;
+    ExpectFitted();
+    // The frozen circle's place lies outside the fitted view.
+    EXPECT_GT(Scene().ToWindow(40, 8, 0).x, Surface().width());
+
+    ChooseMenuItem(Main(), Main().MenuItem("learn"));
+    ASSERT_EQ(Scene().Mode, "SimLearn");
+    ASSERT_EQ(Scene().EntityCount(), 2);
+    for (const drawfiles::DxfEntityRecord& e : Scene().Entities())
+        EXPECT_NE(e.Type, "AR");
+}
+
+// A drawing at the far end of the stage's reach: zoom-all puts the stage,
+// as the counters show it, and the view's cross on the drawing's middle to
+// the hundredth of a millimetre, however far the view was dragged before.
+TEST_F(DxfView, FarDrawingIsFittedOnItsMiddle) {
+    DxfText d;
+    // A 10 mm square with its middle at (999985.5, -999984.5).
+    const double x0 = 999980.5, y0 = -999989.5;
+    d.Line(x0, y0, x0 + 10, y0);
+    d.Line(x0 + 10, y0, x0 + 10, y0 + 10);
+    d.Line(x0 + 10, y0 + 10, x0, y0 + 10);
+    d.Line(x0, y0 + 10, x0, y0);
+    Open(d.Write("FARSQUARE.DXF"));
+    ASSERT_TRUE(application->Dxf().DxfSimulate());
+    const double mx = x0 + 5, my = y0 + 5;
+    counters::frmCounter& counter = *application->CounterWindow();
+    auto expectOnTheMiddle = [&] {
+        ExpectFitted();
+        EXPECT_NEAR(Scene().glCenterX, mx, 0.01);
+        EXPECT_NEAR(Scene().glCenterY, my, 0.01);
+        application->PollOnce();
+        EXPECT_NEAR(ShownValue(counter.DispX_Axis), mx, 0.01);
+        EXPECT_NEAR(ShownValue(counter.DispY_Axis), my, 0.01);
+        // The blue cross hair runs through the middle: a pixel of the view is
+        // 0.02 mm or more, so a hundredth is half a pixel.
+        const double perPixel = Scene().ToDrawing(1, 0, 0).x - Scene().ToDrawing(0, 0, 0).x;
+        const double tol = 0.01 / perPixel;
+        int blue = 0;
+        for (const drawfiles::DxfSceneLine& l : Scene().SceneLines()) {
+            if (!(l.B_ == 1 && l.R == 0)) continue;
+            ++blue;
+            const drawfiles::DxfWindowPoint a = Scene().ToWindow(l.A.x, l.A.y, 0);
+            const drawfiles::DxfWindowPoint b = Scene().ToWindow(l.B.x, l.B.y, 0);
+            const drawfiles::DxfWindowPoint m = Scene().ToWindow(mx, my, 0);
+            if (std::abs(a.x - b.x) < 1e-6)
+                EXPECT_NEAR(a.x, m.x, tol);
+            else
+                EXPECT_NEAR(a.y, m.y, tol);
+        }
+        EXPECT_EQ(blue, 2);
+    };
+    expectOnTheMiddle();
+    ClickButton("Move");
+    QTest::mousePress(&Surface(), Qt::LeftButton, {}, QPoint(20, 20));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(&Surface(), QPoint(20 + 90 * i, 20 + 70 * i));
+    QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, QPoint(380, 300));
+    ASSERT_GT(std::hypot(Scene().glCenterX - mx, Scene().glCenterY - my), 1);
+    ClickButton("ZoomAll");
+    expectOnTheMiddle();
+}
+
 // Teaching from the drawing: the teach switch reads the drawing in camera
 // pixels and writes the lens step first; with the box, circle and arc search
 // tools, a double-click on a line, a circle and an arc finishes the command
@@ -555,25 +681,6 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     const auto* bore2 = part.Bore("bore2");
     const auto* boss = part.Boss("boss1");
     const imagetools::ToolSet& tools = application->ImageWindow()->Tools;
-    // Drags the drawing until the point (x, y) of the view lies in the middle.
-    auto bringToMiddle = [&](double x, double y) {
-        const QPoint middle(Surface().width() / 2, Surface().height() / 2);
-        for (int i = 0; i < 6; ++i) {
-            QPoint p = At(x, y);
-            if ((p - middle).manhattanLength() < 3) return;
-            p.setX(std::clamp(p.x(), 5, Surface().width() - 5));
-            p.setY(std::clamp(p.y(), 5, Surface().height() - 5));
-            QTest::mousePress(&Surface(), Qt::LeftButton, {}, p);
-            for (int k = 1; k <= 4; ++k)
-                QTest::mouseMove(&Surface(), p + (middle - p) * k / 4);
-            QTest::mouseRelease(&Surface(), Qt::LeftButton, {}, middle);
-        }
-    };
-    auto doubleClick = [&](QPoint p) {
-        QTest::mouseMove(&Surface(), p + QPoint(1, 0));
-        QTest::mouseMove(&Surface(), p);
-        QTest::mouseDClick(&Surface(), Qt::LeftButton, {}, p);
-    };
     const size_t before = program.Lines().size() + program.Pending().size();
 
     // The line, under the box search tool.
@@ -581,8 +688,8 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     {
         const drawfiles::DxfEntityRecord& e = Scene().Entities()[kLine - 1];
         const double mx = e.V_(1) + e.V_(4) * e.V_(7) / 2, my = e.V_(2) + e.V_(5) * e.V_(7) / 2;
-        bringToMiddle(mx, my);
-        doubleClick(At(mx, my));
+        BringToMiddle(mx, my);
+        DoubleClick(At(mx, my));
         const kernel::ElemRecord& l = application->Kernel().ElemStack[1];
         ASSERT_EQ(l.Type, "LI");
         EXPECT_NEAR(l.V2, plate->min.y - zero.y, 1e-4);
@@ -595,8 +702,8 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     QuickPanelButton(33);
     {
         const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
-        bringToMiddle(e.V_(1), e.V_(2));
-        doubleClick(At(e.V_(1) + e.V_(7) / 2, e.V_(2)));
+        BringToMiddle(e.V_(1), e.V_(2));
+        DoubleClick(At(e.V_(1) + e.V_(7) / 2, e.V_(2)));
         const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
         ASSERT_EQ(c.Type, "CI");
         EXPECT_NEAR(c.V1, bore2->cx - zero.x, 1e-4);
@@ -610,10 +717,10 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     QuickPanelButton(34);
     {
         const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBoss - 1];
-        bringToMiddle(e.V_(1), e.V_(2));
+        BringToMiddle(e.V_(1), e.V_(2));
         // The middle of the arc: half its sweep on from the start.
         const double a = std::atan2(e.V_(8), e.V_(7)) + e.V_(11) / 2;
-        doubleClick(At(e.V_(1) + e.V_(10) / 2 * std::cos(a), e.V_(2) + e.V_(10) / 2 * std::sin(a)));
+        DoubleClick(At(e.V_(1) + e.V_(10) / 2 * std::cos(a), e.V_(2) + e.V_(10) / 2 * std::sin(a)));
         const kernel::ElemRecord& c = application->Kernel().ElemStack[1];
         ASSERT_EQ(c.Type, "AR");
         EXPECT_NEAR(c.V1, boss->cx - zero.x, 1e-4);
@@ -755,6 +862,62 @@ TEST_F(DxfTeachOnController, DoubleClicksTeachToolStepsThatMeasureThePartOnTheCa
     }
     EXPECT_TRUE(TickToEnd(*application, 50));
     EXPECT_EQ(TakeBoxes(ui), "");
+}
+
+// While teaching, a double-click on a line, circle or arc of the drawing
+// without its search tool chosen on the quick panel says which tool to
+// choose, and teaches nothing; with the tool chosen it teaches the step.
+TEST_F(DxfTeachOnController, DoubleClickWithoutItsSearchToolSaysWhichToChoose) {
+    Machine().SetPosition({120, 90, 30});
+    application->PollOnce();
+    Open(WritePartDrawing());
+    ChooseMenuItem(Main(), Main().MenuItem("learn"));
+    ASSERT_EQ(Scene().Mode, "SimLearn");
+    const auto& program = application->Program().Program();
+    auto taught = [&] { return program.Lines().size() + program.Pending().size(); };
+    // Where a double-click meets the line and bore 2, each brought to the
+    // middle of the view first.
+    auto onLine = [&] {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kLine - 1];
+        const double x = e.V_(1) + e.V_(4) * e.V_(7) / 2, y = e.V_(2) + e.V_(5) * e.V_(7) / 2;
+        BringToMiddle(x, y);
+        return At(x, y);
+    };
+    auto onBore = [&] {
+        const drawfiles::DxfEntityRecord& e = Scene().Entities()[kBore2 - 1];
+        BringToMiddle(e.V_(1), e.V_(2));
+        return At(e.V_(1) + e.V_(7) / 2, e.V_(2));
+    };
+    struct Case {
+        const char* what;
+        int quickKey; // 0: no tool chosen
+        bool line;
+        int tool; // the message naming the tool to choose
+    };
+    const Case cases[] = {{"a line, no tool", 0, true, 1077},
+                          {"a circle, no tool", 0, false, 1079},
+                          {"a line under the circle search tool", 33, true, 1077},
+                          {"a circle under the box search tool", 31, false, 1079}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.quickKey) QuickPanelButton(c.quickKey);
+        const QPoint at = c.line ? onLine() : onBore();
+        ui.shown.clear();
+        const size_t before = taught();
+        DoubleClick(at);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, Msg(1878) + " " + Msg(c.tool));
+        EXPECT_EQ(taught(), before);
+    }
+    // The tool chosen: the circle is taught, nothing said.
+    QuickPanelButton(33);
+    const QPoint at = onBore();
+    ui.shown.clear();
+    const size_t before = taught();
+    DoubleClick(at);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    EXPECT_GT(taught(), before);
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
 }
 
 namespace {

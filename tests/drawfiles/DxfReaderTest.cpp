@@ -190,9 +190,20 @@ TEST(DxfReader, TakesValuesWithinTheirRangeOnly) {
         DxfReadFault fault;
         const char* where;
     } cases[] = {
-        {"a drawing at 1e6 mm",
-         Entities(Dxf({{"0", "CIRCLE"}, {"10", "1000000"}, {"20", "2000000"}, {"40", "5"}})),
+        {"a drawing at the stage's reach",
+         Entities(Dxf({{"0", "CIRCLE"}, {"10", "999999"}, {"20", "-999999"}, {"40", "5"}})),
          DxfReadFault::None, ""},
+        {"a point just beyond the stage's reach",
+         Entities(Dxf({{"0", "POINT"}, {"10", "999999.01"}, {"20", "0"}})),
+         DxfReadFault::OutOfRange, "line 8: \"999999.01\""},
+        {"a point at X 9999999", Entities(Dxf({{"0", "POINT"}, {"10", "9999999"}, {"20", "0"}})),
+         DxfReadFault::OutOfRange, "line 8: \"9999999\""},
+        {"a line ending at Y -1e6",
+         Entities(Dxf({{"0", "LINE"}, {"10", "0"}, {"20", "0"}, {"11", "5"}, {"21", "-1e6"}})),
+         DxfReadFault::OutOfRange, "line 14: \"-1e6\""},
+        {"a radius beyond the reach",
+         Entities(Dxf({{"0", "CIRCLE"}, {"10", "0"}, {"20", "0"}, {"40", "1000000"}})),
+         DxfReadFault::OutOfRange, "line 12"},
         {"a point at X 1E38", Entities(Dxf({{"0", "POINT"}, {"10", "1E38"}, {"20", "0"}})),
          DxfReadFault::OutOfRange, "line 8: \"1E38\""},
         {"a point at X -1E37", Entities(Dxf({{"0", "POINT"}, {"10", "0"}, {"20", "-1E37"}})),
@@ -230,9 +241,9 @@ TEST(DxfReader, TakesValuesWithinTheirRangeOnly) {
     frame.PosiToPixelMirY = [](float& x, float& y) { x = 320 + 1e6f * x, y = 240 - 1e6f * y; };
     frame.ScaleLength = 1e6;
     const DxfReadResult far = ReadDxfText(Entities(Dxf({{"0", "ARC"},
-                                                        {"10", "9999999"},
-                                                        {"20", "-9999999"},
-                                                        {"40", "9999999"},
+                                                        {"10", "999999"},
+                                                        {"20", "-999999"},
+                                                        {"40", "999999"},
                                                         {"50", "0"},
                                                         {"51", "90"}})),
                                           DxfReadMode::SimLearn, &frame);
@@ -319,6 +330,61 @@ TEST(DxfReader, CountsWhatItLeavesOutAndReadsTheUnit) {
     EXPECT_EQ(r2000.InsUnits, 1);
     EXPECT_EQ(DxfUnitName(1), "inches");
     EXPECT_EQ(DxfUnitName(99), "");
+}
+
+// What lies on a frozen layer (flag 1) or a switched-off one (a negative
+// colour) of the layer table is not read, but counted by kind with the
+// layers named; layer names match in any letter case, and an entity on a
+// layer the table does not list is read.
+TEST(DxfReader, LeavesOutFrozenAndSwitchedOffLayers) {
+    const std::string tables = Dxf({{"0", "SECTION"},  {"2", "TABLES"}, {"0", "TABLE"},
+                                    {"2", "LAYER"},    {"70", "4"},     {"0", "LAYER"},
+                                    {"2", "SHOWN"},    {"70", "0"},     {"62", "7"},
+                                    {"0", "LAYER"},    {"2", "Frozen"}, {"70", "1"},
+                                    {"62", "3"},       {"0", "LAYER"},  {"2", "OFF"},
+                                    {"70", "64"},      {"62", "-5"},    {"0", "LAYER"},
+                                    {"2", "LOCKED"},   {"70", "4"},     {"62", "2"},
+                                    {"0", "ENDTAB"},   {"0", "ENDSEC"}});
+    const std::string body =
+        Dxf({{"0", "LINE"},   {"8", "SHOWN"},  {"10", "0"},  {"20", "0"},   {"11", "5"},
+             {"21", "0"},     {"0", "CIRCLE"}, {"8", "FROZEN"}, {"10", "1"}, {"20", "1"},
+             {"40", "2"},     {"0", "ARC"},    {"8", "off"},  {"10", "2"},  {"20", "2"},
+             {"40", "1"},     {"50", "0"},     {"51", "90"},  {"0", "TEXT"}, {"8", "OFF"},
+             {"0", "POINT"},  {"8", "LOCKED"}, {"10", "3"},   {"20", "3"},  {"0", "LINE"},
+             {"8", "frozen"}, {"10", "0"},     {"20", "0"},   {"11", "1"},  {"21", "1"},
+             {"0", "POINT"},  {"8", "ELSEWHERE"}, {"10", "4"}, {"20", "4"}});
+    const DxfReadResult r = ReadDxfText(tables + Entities(body));
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    ASSERT_EQ(r.Entities.size(), 3u);
+    EXPECT_EQ(r.Entities[0].Type, "LI");
+    EXPECT_EQ(r.Entities[1].Type, "PT");
+    EXPECT_FLOAT_EQ(r.Entities[2].V_(1), 4);
+    EXPECT_EQ(r.Hidden, (DxfKindCounts{{"CIRCLE", 1}, {"ARC", 1}, {"TEXT", 1}, {"LINE", 1}}));
+    EXPECT_EQ(r.HiddenLayers, (std::vector<std::string>{"Frozen", "OFF"}));
+    EXPECT_TRUE(r.LeftOut.empty());
+
+    // The same from an independent writer, in both forms of the table.
+    const char* layered = "doc.layers.add('F').freeze()\n"
+                          "doc.layers.add('O').off()\n"
+                          "doc.layers.add('V')\n"
+                          "msp.add_line((0, 0), (1, 0), dxfattribs={'layer': 'V'})\n"
+                          "msp.add_arc((0, 0), 1, 0, 90, dxfattribs={'layer': 'O'})\n"
+                          "msp.add_circle((0, 0), 1, dxfattribs={'layer': 'F'})\n";
+    for (const char* version : {"R12", "R2000"}) {
+        SCOPED_TRACE(version);
+        const DxfReadResult e = ReadDxfText(WrittenByEzdxf(version, layered));
+        ASSERT_TRUE(e.Ok()) << e.Detail;
+        ASSERT_EQ(e.Entities.size(), 1u);
+        EXPECT_EQ(e.Entities[0].Type, "LI");
+        EXPECT_EQ(e.Hidden, (DxfKindCounts{{"ARC", 1}, {"CIRCLE", 1}}));
+        EXPECT_EQ(e.HiddenLayers, (std::vector<std::string>{"O", "F"}));
+    }
+    // A layer's flags that are no number refuse the file with their line.
+    const DxfReadResult damaged = ReadDxfText(
+        Dxf({{"0", "SECTION"}, {"2", "TABLES"}, {"0", "LAYER"}, {"2", "X"}, {"70", "one"}}) +
+        Entities(""));
+    EXPECT_EQ(damaged.Fault, DxfReadFault::NotANumber);
+    EXPECT_NE(damaged.Detail.find("line 10"), std::string::npos) << damaged.Detail;
 }
 
 TEST(DxfReader, HoldsTenThousandEntitiesAndRefusesMore) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DrawingFiles.h"
+#include "drawfiles/DxfReader.h"
 #include "drawfiles/DxfWriter.h"
 
 using namespace drawfiles;
@@ -235,4 +236,34 @@ TEST(DxfWriter, WorkCoordinatesAndAPointWhateverTheLocale) {
     EXPECT_EQ(lines[9], "1.5");
     EXPECT_EQ(lines[11], "2.25");
     EXPECT_EQ(lines[13], "-3.125");
+}
+
+// An element whose entity the program's own reader would refuse is left out
+// whole and named: circles, arcs, spheres and cylinders with a negative size,
+// a circle or cylinder without a normal, a point beyond the stage's reach.
+// What is written reads back whole.
+TEST(DxfWriter, LeavesOutWhatItsReaderWouldRefuse) {
+    Drawing d;
+    d.Elems = {Elem(kCI, {1, 2, 0, 0, 0, 1, 4}, 1),
+               Elem(kCI, {1, 2, 0, 0, 0, 1, -2}, 2),
+               Elem(kCI, {1, 2, 0, 0, 0, 0, 4}, 3),
+               Elem(kAR, {5, 6, 0, 0, 0, 1, 1, 0, 0, -8, 1}, 4),
+               Elem(kSP, {0, 0, 0, -6}, 5),
+               Elem(kCY, {0, 0, 0, 0, 0, 0, 4, 0, 10}, 6),
+               Elem(kPT, {1.5e6f, 0, 0}, 7),
+               Elem(kLI, {0, 0, 0, 1, 0, 0, 10}, 8),
+               Elem(kCI, {999999, -999999, 0, 0, 0, -1, 0}, 9)};
+    std::vector<int> leftOut;
+    const std::string text = WriteDxf(d, &leftOut);
+    EXPECT_EQ(leftOut, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    const DxfReadResult r = ReadDxfText(text);
+    ASSERT_TRUE(r.Ok()) << r.Detail;
+    ASSERT_EQ(r.Entities.size(), 3u);
+    EXPECT_EQ(r.Entities[0].Type, "CI");
+    EXPECT_EQ(r.Entities[1].Type, "LI");
+    EXPECT_EQ(r.Entities[2].Type, "CI");
+    EXPECT_NEAR(r.Entities[2].V_(1), 999999, 0.1);
+    EXPECT_NEAR(r.Entities[2].V_(7), 0, 1e-6);
+    // The same drawing without the list: the same file.
+    EXPECT_EQ(WriteDxf(d), text);
 }
