@@ -230,7 +230,8 @@ TEST(AxisLayoutSix, ScatteredCylinderPutsItsAxisPointsOnTheTriplePlanes) {
 }
 
 // Points that do not determine a cylinder or a cone: six points on one
-// plane (on one circle, or spread over the plane) and six on one line.
+// plane (on one circle, or spread over the plane), six on one line, and
+// six touches on only five spots.
 class AxisLayoutRefusals : public ::testing::Test {
 protected:
     void SetUp() override { InstallNumberedCatalogue(); }
@@ -250,7 +251,14 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     }
     for (int i = 0; i < 6; ++i)
         line.Push(Add({10, 20, 5}, Mul(tilt, 3.5 * i)));
-    sets = {{"circle", circle}, {"plane", plane}, {"line", line}};
+    // Six touches of which two fell on one spot: five points, and a
+    // cylinder has five parameters, a cone six.
+    Points twice;
+    const Shape boss{{40, -15, 2}, tilt, 9, 0};
+    for (int i = 0; i < 5; ++i)
+        twice.Push(boss.At(3.5 * i, 20 + 77 * i));
+    twice.Push(twice.At(3));
+    sets = {{"circle", circle}, {"plane", plane}, {"line", line}, {"five points", twice}};
     // The cylinder and the cone give the one catalogue text for it.
     const std::string open = "M" + std::to_string(kernel::kMsgIllConditioned);
     for (const auto& [name, p] : sets) {
