@@ -46,16 +46,6 @@ struct Part {
     double RadiusAt(double t) const { return r0 + k * t; }
 };
 
-struct Points {
-    std::array<double, kernel::kFitPtLast + 1> x{}, y{}, z{};
-    int16_t n = 0;
-    void Push(Vec3D p) {
-        ++n;
-        x[n] = p.x, y[n] = p.y, z[n] = p.z;
-    }
-    Vec3D At(int i) const { return {x[i], y[i], z[i]}; }
-};
-
 // A point of the part at angle a (degrees) and height t, with its form.
 Vec3D Touch(const Part& p, double aDeg, double t, std::mt19937& rng) {
     Vec3D e1, e2;
@@ -88,9 +78,9 @@ struct Layout {
     bool sameAngles;
 };
 
-Points Take(const Part& p, const Layout& l, double gap, std::mt19937& rng) {
+FitPoints Take(const Part& p, const Layout& l, double gap, std::mt19937& rng) {
     std::uniform_real_distribution<double> u(0, 1);
-    Points pts;
+    FitPoints pts;
     const double start = 360 * u(rng);
     for (size_t s = 0; s < l.sections.size(); ++s) {
         const int per = l.sections[s];
@@ -107,7 +97,7 @@ Points Take(const Part& p, const Layout& l, double gap, std::mt19937& rng) {
 
 // The largest minus the smallest distance of points 1..n from the line
 // through `at` along `d`.
-double FormAbout(const Points& pts, Vec3D at, Vec3D d) {
+double FormAbout(const FitPoints& pts, Vec3D at, Vec3D d) {
     double lo = 1e300, hi = 0;
     for (int i = 1; i <= pts.n; ++i) {
         const double r = LineDist(pts.At(i), {at, d});
@@ -163,7 +153,7 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
                 std::uniform_real_distribution<double> u(0, 1);
                 Part p{RandomAxis(rng), 5 + 15 * u(rng), 0, f.form, f.size};
                 const double gap = 5 + 15 * u(rng);
-                const Points pts = Take(p, l, gap, rng);
+                const FitPoints pts = Take(p, l, gap, rng);
                 const std::string name =
                     std::string(l.name) + ", " + f.name + ", seed " + std::to_string(seed);
                 ++cases;
@@ -204,7 +194,7 @@ TEST_F(AxisForm, ConesOfRealPartsAreFittedWithTheirForm) {
                 const double half = (5 + 15 * u(rng)) * kDeg;
                 Part p{RandomAxis(rng), 5 + 10 * u(rng), std::tan(half), f.form, f.size};
                 const double gap = 5 + 15 * u(rng);
-                const Points pts = Take(p, l, gap, rng);
+                const FitPoints pts = Take(p, l, gap, rng);
                 const std::string name =
                     std::string(l.name) + ", " + f.name + ", seed " + std::to_string(seed);
                 ++cases;
@@ -244,7 +234,7 @@ TEST_F(AxisForm, TwelveScatteredBorePointsGiveTheLeastSquaresCylinder) {
         std::uniform_real_distribution<double> u(0, 1), e(-kUm, kUm);
         const Part p{RandomAxis(rng), 5 + 15 * u(rng), 0, Form::Scatter, 0};
         const double len = 10 + 10 * u(rng);
-        Points pts;
+        FitPoints pts;
         for (int i = 0; i < 12; ++i) {
             const Vec3D q = Touch(p, 360 * u(rng), len * u(rng), rng);
             pts.Push(Add(q, {e(rng), e(rng), e(rng)}));
