@@ -9,6 +9,7 @@
 // minimise the orthogonal distances. The fits take at most 119 points; at
 // 200 points the search alone runs. Each pair reports what it found (the
 // radius, the half angle) as its result, for the check that both agree.
+// A set of parts probed with 8 um of form reports how many were refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,6 +122,86 @@ void BM_SearchScattered(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchScattered)->Args({200, 0})->Args({200, 1});
+
+// Parts as an operator probes them, each point 8 um off the surface (a
+// normal scatter of its radius): cylinders of 3 + 3 points (and 2 or 6 more
+// anywhere between the sections), of two sections of four at the same
+// angles and of two of six, cones of two sections of six; diameters 10 to
+// 40 mm, sections 5 to 20 mm apart, axes tilted. Every one is fitted with
+// its form: the refusals are counted beside the time of the whole set.
+struct ProbedPart {
+    bool cone = false;
+    Cloud c;
+    int n = 0;
+};
+
+std::vector<ProbedPart> ProbedParts() {
+    std::vector<ProbedPart> parts;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::normal_distribution<double> form(0, 0.008);
+    struct Layout {
+        bool cone;
+        int per, extra;
+        bool sameAngles;
+    };
+    const Layout layouts[] = {{false, 3, 0, false}, {false, 3, 2, false}, {false, 3, 6, false},
+                              {false, 4, 0, true},  {false, 6, 0, false}, {true, 6, 0, false}};
+    for (const Layout& l : layouts)
+        for (int k = 0; k < 20; ++k) {
+            Truth t(l.cone);
+            t.r0 = 5 + 15 * u(rng);
+            if (l.cone) t.k = std::tan((5 + 15 * u(rng)) * std::numbers::pi / 180);
+            const double gap = 5 + 15 * u(rng), start = 2 * std::numbers::pi * u(rng);
+            ProbedPart p{l.cone, {}, 2 * l.per + l.extra};
+            p.c.x.assign(static_cast<size_t>(p.n + 1), 0);
+            p.c.y = p.c.z = p.c.x;
+            for (int i = 1; i <= p.n; ++i) {
+                const bool extra = i > 2 * l.per;
+                const double h = extra ? gap * u(rng) : (i > l.per ? gap : 0);
+                const double jitter = l.sameAngles || extra ? 0 : 0.3 * (u(rng) - 0.5);
+                const double a =
+                    extra ? 2 * std::numbers::pi * u(rng)
+                          : start + 2 * std::numbers::pi * ((i - 1) % l.per) / l.per + jitter;
+                const double r = t.r0 + t.k * h + form(rng);
+                const auto s = static_cast<size_t>(i);
+                double* out[3] = {&p.c.x[s], &p.c.y[s], &p.c.z[s]};
+                for (int j = 0; j < 3; ++j)
+                    *out[j] =
+                        t.c[j] + t.d[j] * h + r * (t.e1[j] * std::cos(a) + t.e2[j] * std::sin(a));
+            }
+            parts.push_back(std::move(p));
+        }
+    return parts;
+}
+
+void BM_ProbedPartsWithForm(benchmark::State& state) {
+    const std::vector<ProbedPart> parts = ProbedParts();
+    int refused = 0;
+    for (auto _ : state) {
+        refused = 0;
+        for (const ProbedPart& p : parts) {
+            try {
+                if (p.cone) {
+                    ConeState st;
+                    FitCone(st, p.c.x, p.c.y, p.c.z, kConeTolerance, kConeCycleLimit,
+                            kConeLineSearchLimit, static_cast<int16_t>(p.n));
+                    benchmark::DoNotOptimize(&st);
+                } else {
+                    CylinderState st;
+                    FitCylinder(st, p.c.x, p.c.y, p.c.z, 1e-6, nullptr, static_cast<int16_t>(p.n));
+                    benchmark::DoNotOptimize(&st);
+                }
+            } catch (const FloatError&) {
+                ++refused;
+            }
+            benchmark::ClobberMemory();
+        }
+    }
+    state.counters["parts"] = static_cast<double>(parts.size());
+    state.counters["refused"] = refused;
+}
+BENCHMARK(BM_ProbedPartsWithForm)->Unit(benchmark::kMillisecond);
 
 #ifdef TAV_HAVE_EIGEN
 

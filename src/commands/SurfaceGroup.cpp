@@ -18,6 +18,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Solver.h"
 #include "kernel/Transforms.h"
+#include "kernel/fits/AxisSearch.h"
 #include "kernel/fits/Cone.h"
 #include "kernel/fits/Cylinder.h"
 #include "kernel/fits/PlaneCircleSphere.h"
@@ -898,21 +899,24 @@ void CalCylinderMeasu(CommandCycle& c, int16_t& flag) {
     AxisFinish(
         c, flag, 6,
         [&](const int n, FitArray& x, FitArray& y, FitArray& z, auto& ks, auto& st, auto& cs) {
-            // Every taken point goes into the fit: beyond six the points are
-            // sections of four or more, or more than two sections, and points
-            // 1..6 alone are no two sections of the cylinder.
+            // Points 1..3 and 4..6 on two sections: the cylinder of those six,
+            // whatever more was taken. Otherwise (sections of four or more,
+            // points anywhere) points 1..6 are no two sections of the
+            // cylinder, and every taken point goes into the fit.
+            const int used = n == 6 || kernel::TriplesOnTwoSections(x, y, z) ? 6 : n;
             kernel::CylinderState fit;
-            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt, static_cast<int16_t>(n));
+            kernel::FitCylinder(fit, x, y, z, 1e-6, &c.Counters().prompt,
+                                static_cast<int16_t>(used));
             const V3 P{static_cast<float>(fit.CylOutPtX), static_cast<float>(fit.CylOutPtY),
                        static_cast<float>(fit.CylOutPtZ)};
             const V3 L{static_cast<float>(fit.CylOutDirL), static_cast<float>(fit.CylOutDirM),
                        static_cast<float>(fit.CylOutDirN)};
 
-            // Six points: the level circles through points 1..3 and 4..6 about
-            // the line through their centres. More points: the fitted
+            // Two sections: the level circles through points 1..3 and 4..6
+            // about the line through their centres. Every point: the fitted
             // cylinder's own axis and diameter stand in for them.
             float D1 = 0, D2 = 0;
-            if (n == 6) {
+            if (used == 6) {
                 V3 C1, C2, axis;
                 V3 p1 = Pt(ks.PointBuf[1]), p4 = Pt(ks.PointBuf[4]);
                 if (!Sections(c, C1, C2, axis, p1, p4, D1, D2)) {

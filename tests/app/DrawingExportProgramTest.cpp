@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CircleTouches.h"
 #include "DrawingFiles.h"
 #include "FileDialogHand.h"
 #include "FileFaults.h"
@@ -58,19 +59,9 @@ struct DrawingExport : ProgramFixture {
         application->View3D().ChooseFile = [path](bool) { return path; };
         ChooseMenuItem(*Main(), Main()->MenuItem("mnuGraphfile"));
     }
-    // Horizontal touches towards the vertical axis through (cx, cy) at height
-    // z from `far` out (outside), or from the axis outwards (far 0: a bore).
     static std::vector<std::pair<Vec3, Vec3>> Around(double cx, double cy, double far, double z,
                                                      std::initializer_list<double> degrees) {
-        std::vector<std::pair<Vec3, Vec3>> t;
-        for (double deg : degrees) {
-            const double c = std::cos(deg * kPi / 180), s = std::sin(deg * kPi / 180);
-            if (far > 0)
-                t.push_back({{cx + far * c, cy + far * s, z}, {-c, -s, 0}});
-            else
-                t.push_back({{cx, cy, z}, {c, s, 0}});
-        }
-        return t;
+        return TouchesAround(cx, cy, far, z, degrees);
     }
     // A point, a line, a circle, a plane, a sphere, a cylinder and a cone,
     // numbered 1 to 7, from the element menu.

@@ -486,6 +486,36 @@ TEST_F(Surfaces, CylinderOfSectionsOfFourAtTheSameAnglesStandsUpright) {
     }
 }
 
+// Two sections of three touches and two more (the count raised to eight),
+// one on the boss and one wild on the bore: the record is that of points
+// 1..6 alone, to the last bit, with the same level-circle diameter.
+TEST_F(Surfaces, CylinderOfTwoSectionsOfThreeIgnoresFurtherPoints) {
+    const auto& boss = *machine.Workpiece().Boss("boss1");
+    const auto& bore = *machine.Workpiece().Bore("bore1");
+    auto measure = [&](int count) {
+        sh.extras.clear();
+        Start("171");
+        ks.MeasuPtCount = static_cast<int16_t>(count);
+        cycle.SetRemainingPoints(count);
+        cycle.SetPointCountLabel(count);
+        AroundCircle(boss.cx, boss.cy, boss.diameter, 8, {0, 120, 240}, true);
+        AroundCircle(boss.cx, boss.cy, boss.diameter, 3, {30, 150, 270}, true);
+        if (count > 6) {
+            AroundCircle(boss.cx, boss.cy, boss.diameter, 5.5, {75}, true);
+            AroundCircle(bore.cx, bore.cy, bore.diameter, -10, {200}, false);
+        }
+        EXPECT_EQ(Top().Type, "CY");
+        EXPECT_EQ(sh.extras.size(), 1u);
+        return std::pair{Top(), sh.extras.empty() ? 0.0f : sh.extras.back()[0]};
+    };
+    const auto [six, sixLevels] = measure(6);
+    const auto [eight, eightLevels] = measure(8);
+    EXPECT_NEAR(six.V7, boss.diameter, kTol);
+    for (int v = 1; v <= 12; ++v)
+        EXPECT_EQ(eight.V(v), six.V(v)) << "V" << v;
+    EXPECT_EQ(eightLevels, sixLevels);
+}
+
 TEST_F(Surfaces, CylinderFailuresLeaveTheWorkSystemAndTheStack) {
     auto six = [&](std::array<std::array<float, 3>, 6> p) {
         ks.MeasuPtCount = 6;
@@ -565,7 +595,9 @@ TEST_F(Surfaces, CylinderSectionsLieAcrossTheAxisAndEveryTakenPointCounts) {
          {at(0, 0), at(90, 0), at(180, 0), at(270, 0), at(0, -10), at(90, -10), at(180, -10),
           at(270, -10)},
          true},
-        // Points 7 and 8 far off the cylinder are measured points too.
+        // Points 1..3 on no plane parallel to that of 4..6: no two
+        // sections, and points 7 and 8 far off the cylinder are measured
+        // points too.
         {"six and two wild points",
          {at(0, 0),
           at(120, 2),

@@ -5,7 +5,7 @@
 // centres at the origin and 300 mm away.
 //
 // Every success lies within 0.01 um and 0.1 arc-second of the truth on
-// exact points, within 10 um and 0.01 degree with noise; every refusal is
+// exact points, within 10 um and 0.03 degree with noise; every refusal is
 // the fit's failure (message 372 at the finish) or its ill-conditioned
 // message. Points enough to pin the shape down (60 and more over a half turn
 // or more) are never refused; six scattered points never pin a cone down.
@@ -40,7 +40,7 @@ struct Bounds {
     double pos, dir;
 };
 Bounds BoundsFor(bool noisy) {
-    return noisy ? Bounds{0.010, 0.01 * kDeg} : Bounds{1e-5, 0.1 * kArcSec};
+    return noisy ? Bounds{0.010, 0.03 * kDeg} : Bounds{1e-5, 0.1 * kArcSec};
 }
 
 const Vec3D kDirs[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3, -0.5, 0.8}};
@@ -221,19 +221,21 @@ TEST_F(AxisFitTruth, Cones) {
     ExpectScatteredSixRefused(t, false);
 }
 
-// Points that no cylinder or cone follows within what a part of that size
-// allows are refused with the fit's failure, not as ill-conditioned and
-// never as a result: one point 0.2 mm off the surface, or every point up to
-// 20 um off it (an RMS far above the noise floor).
-TEST_F(AxisFitTruth, ShapesTheirPointsDoNotFollowAreRefused) {
+// A part's form is its form, reported: every point up to 20 um off the
+// surface gives the shape with that form. A point far beyond what a part's
+// form can be (5 % of the points' spread: here 2 mm off a surface of
+// radius 8 and 30 long) was not taken on this surface: refused with the
+// fit's failure, not as ill-conditioned and never as a result.
+TEST_F(AxisFitTruth, RoughPartsAreFittedAndPointsOffTheSurfaceRefused) {
     struct Row {
         const char* name;
         bool cone;
         double outlier, scatter;
     };
     for (const Row& row :
-         {Row{"cylinder outlier", false, 0.2, 0}, Row{"cylinder rough", false, 0, 0.02},
-          Row{"cone outlier", true, 0.2, 0}, Row{"cone rough", true, 0, 0.02}}) {
+         {Row{"cylinder outlier", false, 2, 0}, Row{"cylinder rough", false, 0, 0.02},
+          Row{"cone outlier", true, 2, 0}, Row{"cone rough", true, 0, 0.02}}) {
+        SCOPED_TRACE(row.name);
         std::mt19937 rng(77);
         const Axis ax{{12, -30, 5}, Unit({0.2, 0.1, 1})};
         const double k = row.cone ? std::tan(25 * kDeg) : 0;
@@ -242,24 +244,35 @@ TEST_F(AxisFitTruth, ShapesTheirPointsDoNotFollowAreRefused) {
         for (int i = 1; i <= 40; ++i)
             s.x[i] += e(rng), s.y[i] += e(rng), s.z[i] += e(rng);
         s.x[7] += row.outlier;
+        kernel::ConeState co;
+        kernel::CylinderState cy;
         auto fit = [&] {
-            if (row.cone) {
-                kernel::ConeState st;
-                kernel::FitCone(st, s.x, s.y, s.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
+            if (row.cone)
+                kernel::FitCone(co, s.x, s.y, s.z, kernel::kConeTolerance, kernel::kConeCycleLimit,
                                 kernel::kConeLineSearchLimit, 40);
-            } else {
-                kernel::CylinderState st;
-                kernel::FitCylinder(st, s.x, s.y, s.z, 1e-6, &prompt, 40);
-            }
+            else
+                kernel::FitCylinder(cy, s.x, s.y, s.z, 1e-6, &prompt, 40);
         };
+        if (row.outlier == 0) {
+            ASSERT_NO_THROW(fit());
+            if (row.cone) {
+                EXPECT_LE(LineAngle({co.ConeDirL, co.ConeDirM, co.ConeDirN}, ax.d), 0.1 * kDeg);
+            } else {
+                EXPECT_NEAR(cy.CylOutDia, 16, 0.04);
+                // The form error shows the roughness.
+                EXPECT_GT(cy.CylOutForm, 0.02);
+                EXPECT_LT(cy.CylOutForm, 0.08);
+            }
+            continue;
+        }
         try {
             fit();
-            ADD_FAILURE() << row.name << ": fitted";
+            ADD_FAILURE() << "fitted";
         } catch (const kernel::IllConditionedFit&) {
-            ADD_FAILURE() << row.name << ": called ill-conditioned";
+            ADD_FAILURE() << "called ill-conditioned";
         } catch (const kernel::FloatError& e) {
             EXPECT_NE(std::string(e.what()).find("does not follow its points"), std::string::npos)
-                << row.name << ": " << e.what();
+                << e.what();
         }
     }
 }

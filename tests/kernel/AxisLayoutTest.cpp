@@ -32,16 +32,6 @@ constexpr double kArcSec = kDeg / 3600;
 constexpr double kPosTol = 1e-4; // mm
 constexpr double kDirTol = 0.1 * kArcSec;
 
-struct Points {
-    std::array<double, kernel::kFitPtLast + 1> x{}, y{}, z{};
-    int16_t n = 0;
-    void Push(Vec3D p) {
-        ++n;
-        x[n] = p.x, y[n] = p.y, z[n] = p.z;
-    }
-    Vec3D At(int i) const { return {x[i], y[i], z[i]}; }
-};
-
 // A cylinder (k = 0) or cone: the axis through c along unit d, radius r0 at
 // c growing by k per mm along d.
 struct Shape {
@@ -77,8 +67,8 @@ struct Case {
 
 // Section t from 2 mm along the axis, Gap() apart; scattered points from 2
 // to 18 mm.
-Points MakePoints(const Shape& s, const Case& c) {
-    Points p;
+FitPoints MakePoints(const Shape& s, const Case& c) {
+    FitPoints p;
     if (c.layout == Layout::Sections) {
         for (int j = 0; j < c.sections; ++j) {
             const double t = 2 + c.Gap() * j;
@@ -139,7 +129,7 @@ TEST_P(AxisLayouts, CylinderFromExactPoints) {
     for (Vec3D c : kCentres)
         for (Vec3D d : kDirs) {
             const Shape s{c, Unit(d), k.radius > 0 ? k.radius : 12.5, 0};
-            const Points p = MakePoints(s, k);
+            const FitPoints p = MakePoints(s, k);
             SCOPED_TRACE(std::string(k.name) + " centre " + std::to_string(c.x) + " dir " +
                          std::to_string(d.x));
             kernel::CylinderState st;
@@ -157,7 +147,7 @@ TEST_P(AxisLayouts, ConeFromExactPoints) {
         for (Vec3D c : kCentres)
             for (Vec3D d : kDirs) {
                 const Shape s{c, Unit(d), k.radius > 0 ? k.radius : 6, std::tan(half * kDeg)};
-                const Points p = MakePoints(s, k);
+                const FitPoints p = MakePoints(s, k);
                 SCOPED_TRACE(std::string(k.name) + " half " + std::to_string(half) + " centre " +
                              std::to_string(c.x) + " dir " + std::to_string(d.x));
                 kernel::ConeState st;
@@ -200,7 +190,7 @@ TEST(AxisLayoutSix, ScatteredCylinderPutsItsAxisPointsOnTheTriplePlanes) {
         for (unsigned seed = 1; seed <= 20; ++seed) {
             if (seed == 2) continue; // refused: these six do not pin the cylinder down
             const Shape s{kCentres[1], Unit(d), 12.5, 0};
-            const Points p = MakePoints(s, {"six", Layout::Scattered, 0, 0, 0, 6, 360, seed});
+            const FitPoints p = MakePoints(s, {"six", Layout::Scattered, 0, 0, 0, 6, 360, seed});
             SCOPED_TRACE("seed " + std::to_string(seed) + " dir " + std::to_string(d.x));
             kernel::CylinderState st;
             ASSERT_NO_THROW(kernel::FitCylinder(st, p.x, p.y, p.z, 1e-6, nullptr, p.n));
@@ -230,7 +220,8 @@ TEST(AxisLayoutSix, ScatteredCylinderPutsItsAxisPointsOnTheTriplePlanes) {
 }
 
 // Points that do not determine a cylinder or a cone: six points on one
-// plane (on one circle, or spread over the plane) and six on one line.
+// plane (on one circle, or spread over the plane), six on one line, and
+// six touches on only five spots.
 class AxisLayoutRefusals : public ::testing::Test {
 protected:
     void SetUp() override { InstallNumberedCatalogue(); }
@@ -240,8 +231,8 @@ protected:
 TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     const Vec3D tilt = Unit({0.3, -0.5, 0.8});
     const Shape flat{{10, 20, 5}, tilt, 12.5, 0};
-    std::vector<std::pair<std::string, Points>> sets;
-    Points circle, plane, line;
+    std::vector<std::pair<std::string, FitPoints>> sets;
+    FitPoints circle, plane, line;
     for (int i = 0; i < 6; ++i)
         circle.Push(flat.At(0, 20 + 60 * i));
     for (int i = 0; i < 6; ++i) {
@@ -250,7 +241,14 @@ TEST_F(AxisLayoutRefusals, PlanarOrCollinearPointsAreRefused) {
     }
     for (int i = 0; i < 6; ++i)
         line.Push(Add({10, 20, 5}, Mul(tilt, 3.5 * i)));
-    sets = {{"circle", circle}, {"plane", plane}, {"line", line}};
+    // Six touches of which two fell on one spot: five points, and a
+    // cylinder has five parameters, a cone six.
+    FitPoints twice;
+    const Shape boss{{40, -15, 2}, tilt, 9, 0};
+    for (int i = 0; i < 5; ++i)
+        twice.Push(boss.At(3.5 * i, 20 + 77 * i));
+    twice.Push(twice.At(3));
+    sets = {{"circle", circle}, {"plane", plane}, {"line", line}, {"five points", twice}};
     // The cylinder and the cone give the one catalogue text for it.
     const std::string open = "M" + std::to_string(kernel::kMsgIllConditioned);
     for (const auto& [name, p] : sets) {

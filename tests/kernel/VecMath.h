@@ -1,7 +1,9 @@
 #pragma once
 // Vector arithmetic for building the test shapes of the axis fits (double
 // precision, independent of the code under test).
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "kernel/fits/Cylinder.h"
 
@@ -30,5 +32,16 @@ inline double Norm(Vec3D a) {
 inline Vec3D Unit(Vec3D a) {
     return Mul(a, 1 / Norm(a));
 }
+
+// Points at indices 1..n of three arrays, as the axis fits take them.
+struct FitPoints {
+    std::array<double, kernel::kFitPtLast + 1> x{}, y{}, z{};
+    int16_t n = 0;
+    void Push(Vec3D p) {
+        ++n;
+        x[n] = p.x, y[n] = p.y, z[n] = p.z;
+    }
+    Vec3D At(int i) const { return {x[i], y[i], z[i]}; }
+};
 
 } // namespace vecmath

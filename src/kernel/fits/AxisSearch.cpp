@@ -375,8 +375,11 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
 
 // Standard errors of the shape's parameters for deviations of size sigma:
 // position across the axis, direction, radius and (cone) half angle.
+// At the ends of the points' span along the axis: the axis across it and
+// the radius.
 struct StdErrors {
     double pos = 0, dir = 0, radius = 0, angle = 0;
+    double endPos = 0, endRadius = 0;
 };
 
 bool ErrorsOf(const Points& P, const AxisShape& s, bool cone, double sigma, StdErrors& out) {
@@ -393,6 +396,15 @@ bool ErrorsOf(const Points& P, const AxisShape& s, bool cone, double sigma, StdE
     out.dir = std::sqrt(std::fmax(var[2], var[3]));
     out.radius = std::sqrt(var[4]);
     out.angle = cone ? std::sqrt(var[5]) / (1 + s.k * s.k) : 0;
+    double lo = 0, hi = 0;
+    for (size_t i = 0; i < P.p.size(); ++i) {
+        const double t = Dot(Sub(P.p[i], s.c), s.d);
+        lo = i == 0 ? t : std::fmin(lo, t);
+        hi = i == 0 ? t : std::fmax(hi, t);
+    }
+    const double half = std::fmax(std::fabs(lo), std::fabs(hi));
+    out.endPos = std::hypot(out.pos, out.dir * half);
+    out.endRadius = std::hypot(out.radius, cone ? std::sqrt(var[5]) * half : 0);
     return true;
 }
 
@@ -587,15 +599,32 @@ std::vector<AxisShape> SortedSearch(const Points& P, std::span<const double> x,
     return found;
 }
 
-// The shape follows its points: an RMS within kRmsFloors noise floors and
-// a largest deviation within what a part of its size allows.
-bool Follows(const Points& P, const AxisShape& s) {
+// The shape meets its points within the noise floor: an RMS within
+// kRmsFloors floors and a largest deviation within kFormSteps floors or
+// kFormShare of the diameter. Few points taken anywhere cannot tell a part's
+// form from a shape that misses the part: beyond this, they leave it open.
+bool WithinNoise(const Points& P, const AxisShape& s) {
     double rhoMax = 0;
     for (const Vec3D& q : P.p)
         rhoMax = std::fmax(rhoMax, DeviationOf(s, q).rho);
     const double floor = fitmath::kResolution;
     const double formBound = std::fmax(kFormSteps * floor, kFormShare * 2 * rhoMax);
     return s.rms <= kRmsFloors * floor && s.maxDev <= formBound;
+}
+
+// The points can be touches of the shape: no deviation beyond the bound of
+// their spread that the plane, circle and sphere fits hold their points to
+// (fitmath::ResidualsPass). Whatever form a part has stays far inside it;
+// a point beyond it was not taken on this surface.
+bool Follows(const Points& P, const AxisShape& s) {
+    const double cosA = CosHalf(s.k);
+    fitmath::Residuals r;
+    double spread = 0;
+    for (const Vec3D& q : P.p) {
+        r.Add(DeviationAlone(s, q, cosA));
+        spread += Dot(q, q);
+    }
+    return fitmath::ResidualsPass(r, std::sqrt(spread / static_cast<double>(P.p.size())));
 }
 
 // Points of one section lie on one plane within this, mm: the form a
@@ -701,6 +730,16 @@ bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
             }
         }
     return found;
+}
+
+bool TriplesOnTwoSections(std::span<const double> x, std::span<const double> y,
+                          std::span<const double> z) {
+    auto P = [&](int i) { return Vec3D{x[i], y[i], z[i]}; };
+    const Vec3D n1 = Cross(Sub(P(2), P(1)), Sub(P(3), P(1)));
+    const Vec3D n2 = Cross(Sub(P(5), P(4)), Sub(P(6), P(4)));
+    if (!(Norm3(n1) > 0 && Norm3(n2) > 0) || !(LineAngle(n1, n2) <= kRingParallel)) return false;
+    // The second triple stands off the plane of the first.
+    return std::fabs(Dot(Sub(P(4), P(1)), Unit(n1))) > 2 * kRingFlatness;
 }
 
 std::vector<AxisShape> SearchAxisShapes(std::span<const double> x, std::span<const double> y,
@@ -818,6 +857,10 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     if ((sections && SectionAxis(sx, sy, sz, axis)) || (rings && (axis = ringAxis, true)))
         std::erase_if(near,
                       [&](const AxisShape& s) { return LineAngle(s.d, axis) > kSectionTilt; });
+    // Few points (one more than the shape has parameters, or two for six
+    // points) not taken on true sections cannot tell the form of a part
+    // from a shape that misses it: theirs must meet them within the noise.
+    const bool few = n < np + 2 && score >= kSectionScore;
     // Whether the kept shape follows its points, once known.
     std::optional<bool> keptFollows;
     if (haveSection && settled && (near.empty() || choice.shape.rms <= 1.01 * near[0].rms + 1e-6)) {
@@ -827,7 +870,8 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
         // worked out.
         StdErrors e;
         bool errorsKnown = false;
-        if ((sections || rings) && !near.empty() && Follows(P, near[0])) {
+        if ((sections || rings) && !near.empty() && Follows(P, near[0]) &&
+            (!few || WithinNoise(P, near[0]))) {
             choice.shape = near[0];
             keptFollows = true;
         } else {
@@ -841,7 +885,8 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
             // A best shape that does not follow its points is refused as
             // such below, whatever else might fit them.
             const bool follows = Follows(P, found[0]);
-            if (n < np + 1) throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+            if (n < np + 1 || (few && !WithinNoise(P, found[0])))
+                throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
             const double sigma = ScatterOf(found[0], n, np);
             const double band = sigma >= floor ? floor : std::fmax(10 * sigma, 1e-6);
             for (size_t i = 1; i < found.size(); ++i)
@@ -850,8 +895,13 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
                     throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
             const double m = kConditionSigmas;
             if (follows) {
-                if (!ErrorsOf(P, found[0], cone, sigma, e) || m * e.pos > kPosBound ||
-                    m * e.dir > kDirBound || m * e.radius > kPosBound || m * e.angle > kDirBound)
+                // Pinned where the points stand: at the centroid within the
+                // bounds of a measured axis, or over the whole span.
+                if (!ErrorsOf(P, found[0], cone, sigma, e) ||
+                    !((m * e.pos <= kPosBound && m * e.dir <= kDirBound &&
+                       m * e.radius <= kPosBound && m * e.angle <= kDirBound) ||
+                      (m * e.endPos <= kPosBound && m * e.endRadius <= kPosBound &&
+                       m * e.dir <= kDirOpen && m * e.angle <= kDirOpen)))
                     throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
                 errorsKnown = true;
             }
@@ -869,7 +919,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     // that missed says nothing about the part, only that they do not pin it.
     const AxisShape& s = choice.shape;
     const bool follows = keptFollows ? *keptFollows : Follows(P, s);
-    if (!follows && n < np + 2 && score >= kSectionScore)
+    if (few && !(follows && WithinNoise(P, s)))
         throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
     if (!follows)
         throw FloatError(cone ? "the cone does not follow its points"

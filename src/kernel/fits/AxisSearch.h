@@ -11,23 +11,28 @@
 // from every axis the points suggest and keeps the one with the least RMS.
 //
 // The kept shape is judged by what the points allow:
-// - noise floor: the scale resolution (fitmath::kResolution, 1 um). A shape
-//   whose RMS deviation is more than kRmsFloors floors, or whose largest
-//   deviation is beyond kFormSteps floors or kFormShare of its diameter
-//   (what a user would still accept as form error of a turned or bored part
-//   of that size, about a tolerance grade IT9), does not follow its points:
-//   FloatError, message 372 at the finish;
+// - touches: every point lies within the bound of the points' spread that
+//   the plane, circle and sphere fits hold their points to
+//   (fitmath::ResidualsPass: the largest deviation within 20 resolution
+//   steps or 5 % of the spread, the RMS within half of it). The form of a
+//   part (scatter, lobes, taper) stays far inside it and is reported as
+//   form error, never refused; a point beyond it cannot be a touch of the
+//   surface: FloatError, message 372 at the finish;
 // - sections: points taken section after section (runs of three or more
 //   points in the order taken, each run on one plane, the planes parallel)
 //   mean the shape whose axis crosses the sections, as do points 1..3 and
 //   4..6 of the six-point command;
 // - ill-conditioned: points taken anywhere (not on sections) that do not
 //   pin the shape down: no point more than the shape has parameters (a
-//   cylinder from 5 points, a cone from 6), two shapes that the points
-//   cannot tell apart within their scatter, or a shape whose standard
-//   errors at that scatter, kConditionSigmas of them, reach the bounds of a
-//   measured axis (kPosBound for its place and radius, kDirBound for its
-//   direction and half angle): IllConditionedFit. Measured points scatter by
+//   cylinder from 5 points, a cone from 6), only one more and a best shape
+//   beyond the noise floor (an RMS of kRmsFloors floors, a deviation of
+//   kFormSteps floors or kFormShare of the diameter: so few points cannot
+//   tell the form of a part from a shape that misses it), two shapes that the points
+//   cannot tell apart within their scatter (kPosBound and kDirBound apart),
+//   or a shape whose standard errors at that scatter, kConditionSigmas of
+//   them, leave it open: its axis or its radius at either end of the points'
+//   span along the axis beyond kPosBound, or its direction or half angle
+//   beyond kDirOpen: IllConditionedFit. Measured points scatter by
 //   the noise floor; exact points (deviations far below it) by what
 //   rounding leaves, so only points that truly leave the shape open are
 //   refused.
@@ -62,6 +67,7 @@ constexpr double kFormSteps = 20;
 constexpr double kFormShare = 0.001;
 constexpr double kPosBound = 0.010;
 constexpr double kDirBound = 0.01 * std::numbers::pi / 180;
+constexpr double kDirOpen = 0.1 * std::numbers::pi / 180;
 constexpr double kConditionSigmas = 2;
 
 // A cylinder or cone in the caller's frame: the axis through c along unit d,
@@ -103,6 +109,12 @@ struct AxisFitChoice {
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
                             std::span<const double> z, int n, bool cone,
                             const SectionDescent& descent, platform::UserPrompt* prompt);
+
+// Points 1..3 and 4..6 taken as two sections of one axis: the plane of
+// each triple parallel to the other's (within some three degrees) and the
+// two planes apart. Points 1..6 of x, y, z.
+bool TriplesOnTwoSections(std::span<const double> x, std::span<const double> y,
+                          std::span<const double> z);
 
 // The shapes of the search, best first: every start refined, equal results
 // merged. Points 1..n of x, y, z.

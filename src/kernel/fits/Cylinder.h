@@ -106,7 +106,8 @@ constexpr int16_t kAxisFitMaxPtCount = kFitPtLast - 2;
 
 // Fits the points at indices 1..n of x, y, z (caller's coordinates; the
 // spans must hold index n) with the tolerance (1e-6 from the finish); the
-// cylinder command passes every point taken (six or more). Results in st.CylOut*.
+// cylinder command passes the six points of two sections, or every point taken
+// when points 1..6 are no two sections. Results in st.CylOut*.
 //
 // Points 1..3 and 4..6 on two sections (as taken, or six points in another
 // order): the axis points descend within the section planes. When a descent
