@@ -91,6 +91,13 @@ void DxfScene::SetDrawing(std::vector<DxfEntityRecord> entities) {
     ClearRecords();
     SelectedEnt = PickedEnt = PrevPick = 0;
     PickValid = false;
+    // Room for every record and vertex at once: the stores grow once.
+    size_t verts = vertsMC_.size();
+    for (const DxfEntityRecord& e : entities_)
+        verts += e.Type == "PT" ? 4 : e.Type == "LI" ? 2 : 41;
+    records_.reserve(entities_.size() + 1);
+    vertsMC_.reserve(verts);
+    vertsWC_.reserve(verts);
     for (int n = 1; n <= EntityCount(); ++n)
         BuildEntity(n, false);
     FitDxfView();

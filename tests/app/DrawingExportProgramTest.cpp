@@ -371,6 +371,37 @@ TEST_F(GerberDrawingExport, SevenElementsSavedInEveryTypeReadBackAsMeasured) {
         << ui.shown[0].text;
 }
 
+// A drawing whose circle holds a negative diameter (as a damaged drawing
+// file gives it) or a normal without length: the DXF file is written
+// without it, the message after saving names how many and which were left
+// out, and the program's own DXF view opens the file.
+TEST_F(DrawingExport, DxfLeavesOutCirclesItsReaderWouldRefuse) {
+    ShowFrame();
+    NewDrawing();
+    const auto* bore1 = Machine().Workpiece().Bore("bore1");
+    const auto* bore2 = Machine().Workpiece().Bore("bore2");
+    ProbeFromMenu("mPRG121", {{{70, 30, -10}, {0, 1, 0}}, {{140, 30, -10}, {0, 1, 0}}});
+    ProbeFromMenu("mPRG141", Around(bore1->cx, bore1->cy, 0, -5, {0, 120, 240}));
+    ProbeFromMenu("mPRG141", Around(bore2->cx, bore2->cy, 0, -5, {0, 120, 240}));
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(Store().IsGraphed(n)) << n;
+    ui.shown.clear();
+    Store().Rec(2)->D[6] = -Store().Rec(2)->D[6];
+    Store().Rec(3)->D[3] = Store().Rec(3)->D[4] = Store().Rec(3)->D[5] = 0;
+    const std::string dxf = InFolder("leftout.DXF");
+    SaveAs(dxf);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, Message(1460) + "\n" + Message(1877) + " 2 (2, 3)");
+    const auto ents = drawingfiles::DxfEntities(Read(dxf));
+    ASSERT_EQ(ents.size(), 1u);
+    EXPECT_EQ(ents[0].name, "LINE");
+    ui.shown.clear();
+    ChooseFileFromMenu(*Main(), Main()->MenuItem("mnuOpenDXFOn"), "leftout.DXF", false);
+    ASSERT_NE(application->Dxf().View(), nullptr);
+    EXPECT_EQ(application->Dxf().View()->Scene().EntityCount(), 1);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+}
+
 TEST_F(DrawingExport, UnknownEndingCancelAndAFailedWriteLeaveFilesAlone) {
     ShowFrame();
     NewDrawing();

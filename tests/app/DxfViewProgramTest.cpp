@@ -84,8 +84,7 @@ struct DxfText {
             layers.empty() ? ""
                            : "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n" +
                                  layers + "0\r\nENDTAB\r\n0\r\nENDSEC\r\n";
-        return tables + "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + body +
-               "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+        return tables + "0\r\nSECTION\r\n2\r\nENTITIES\r\n" + body + "0\r\nENDSEC\r\n0\r\nEOF\r\n";
     }
     // Into the program folder under `name`; the path.
     std::string Write(const std::string& name) const {

@@ -337,22 +337,20 @@ TEST(DxfReader, CountsWhatItLeavesOutAndReadsTheUnit) {
 // layers named; layer names match in any letter case, and an entity on a
 // layer the table does not list is read.
 TEST(DxfReader, LeavesOutFrozenAndSwitchedOffLayers) {
-    const std::string tables = Dxf({{"0", "SECTION"},  {"2", "TABLES"}, {"0", "TABLE"},
-                                    {"2", "LAYER"},    {"70", "4"},     {"0", "LAYER"},
-                                    {"2", "SHOWN"},    {"70", "0"},     {"62", "7"},
-                                    {"0", "LAYER"},    {"2", "Frozen"}, {"70", "1"},
-                                    {"62", "3"},       {"0", "LAYER"},  {"2", "OFF"},
-                                    {"70", "64"},      {"62", "-5"},    {"0", "LAYER"},
-                                    {"2", "LOCKED"},   {"70", "4"},     {"62", "2"},
-                                    {"0", "ENDTAB"},   {"0", "ENDSEC"}});
+    const std::string tables =
+        Dxf({{"0", "SECTION"}, {"2", "TABLES"}, {"0", "TABLE"}, {"2", "LAYER"},  {"70", "4"},
+             {"0", "LAYER"},   {"2", "SHOWN"},  {"70", "0"},    {"62", "7"},     {"0", "LAYER"},
+             {"2", "Frozen"},  {"70", "1"},     {"62", "3"},    {"0", "LAYER"},  {"2", "OFF"},
+             {"70", "64"},     {"62", "-5"},    {"0", "LAYER"}, {"2", "LOCKED"}, {"70", "4"},
+             {"62", "2"},      {"0", "ENDTAB"}, {"0", "ENDSEC"}});
     const std::string body =
-        Dxf({{"0", "LINE"},   {"8", "SHOWN"},  {"10", "0"},  {"20", "0"},   {"11", "5"},
-             {"21", "0"},     {"0", "CIRCLE"}, {"8", "FROZEN"}, {"10", "1"}, {"20", "1"},
-             {"40", "2"},     {"0", "ARC"},    {"8", "off"},  {"10", "2"},  {"20", "2"},
-             {"40", "1"},     {"50", "0"},     {"51", "90"},  {"0", "TEXT"}, {"8", "OFF"},
-             {"0", "POINT"},  {"8", "LOCKED"}, {"10", "3"},   {"20", "3"},  {"0", "LINE"},
-             {"8", "frozen"}, {"10", "0"},     {"20", "0"},   {"11", "1"},  {"21", "1"},
-             {"0", "POINT"},  {"8", "ELSEWHERE"}, {"10", "4"}, {"20", "4"}});
+        Dxf({{"0", "LINE"},   {"8", "SHOWN"},     {"10", "0"},     {"20", "0"},   {"11", "5"},
+             {"21", "0"},     {"0", "CIRCLE"},    {"8", "FROZEN"}, {"10", "1"},   {"20", "1"},
+             {"40", "2"},     {"0", "ARC"},       {"8", "off"},    {"10", "2"},   {"20", "2"},
+             {"40", "1"},     {"50", "0"},        {"51", "90"},    {"0", "TEXT"}, {"8", "OFF"},
+             {"0", "POINT"},  {"8", "LOCKED"},    {"10", "3"},     {"20", "3"},   {"0", "LINE"},
+             {"8", "frozen"}, {"10", "0"},        {"20", "0"},     {"11", "1"},   {"21", "1"},
+             {"0", "POINT"},  {"8", "ELSEWHERE"}, {"10", "4"},     {"20", "4"}});
     const DxfReadResult r = ReadDxfText(tables + Entities(body));
     ASSERT_TRUE(r.Ok()) << r.Detail;
     ASSERT_EQ(r.Entities.size(), 3u);
