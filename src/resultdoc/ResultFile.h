@@ -4,7 +4,8 @@
 // order until the ring wraps or an undo puts a block back before newer ones):
 //   "N" + name, "#**" + heading (three blanks when it has none),
 //   "#%%" + each text line, "#$$" (tolerance table) or "#@@" (plain items)
-//   + each line of the detail text, the piece after its last CR LF included;
+//   + each line of the detail text between its CR LF pairs (a CR alone stays
+//   inside its line), the piece after its last CR LF included;
 // a removed block is one empty line where record order puts it. Reading gives block i the owner i;
 // the element kind, the points and the ring slot are not stored.
 #include <cstdint>
@@ -43,7 +44,8 @@ inline constexpr int16_t kMsgEmptyFile = 1960;   // holds nothing at all
 
 // Reads the bytes of a result file. An empty file, a file cut off inside a
 // line or a block, a line out of its place or with an unknown tag, or more
-// blocks, lines or detail lines than a document holds is refused as a whole.
+// blocks, lines or detail line breaks (every CR, alone or before its LF)
+// than a document holds is refused as a whole.
 // Every detail line read is kept: a detail whose last line is not followed
 // by an empty one gets its line end, so it shows and saves that line.
 ResultFileRead ParseResultFile(std::string_view bytes);
