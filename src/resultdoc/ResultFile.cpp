@@ -64,7 +64,7 @@ std::string ResultFileText(const ResultDocState& doc) {
     return out;
 }
 
-ResultFileRead ParseResultFile(std::string_view bytes) {
+ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress) {
     ResultFileRead read;
     auto refuse = [&read](int32_t line, int16_t message) {
         read.records.assign(1, ResultRecord{});
@@ -95,6 +95,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
     while (start < bytes.size()) {
         const size_t lf = bytes.find('\n', start);
         ++lineNo;
+        if (progress && lineNo % kProgressLines == 0) progress(start, bytes.size());
         // Every line of a whole file ends with CR LF; one that does not was
         // cut off by a failed or interrupted write. Only the file's last
         // line may lack it when it is a detail line, the end of its block
@@ -166,6 +167,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
     }
     if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
     if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
+    if (progress) progress(bytes.size(), bytes.size());
     return read;
 }
 

@@ -10,6 +10,7 @@
 // the element kind, the points and the ring slot are not stored.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,11 @@ inline constexpr int16_t kMsgEmptyFile = 1960;   // holds nothing at all
 // than a document holds is refused as a whole.
 // Every detail line read is kept: a detail whose last line is not followed
 // by an empty one gets its line end, so it shows and saves that line.
-ResultFileRead ParseResultFile(std::string_view bytes);
+// `progress`, when given, is told every kProgressLines lines how many of the
+// bytes are read (and once at the end), so that a caller can show it.
+inline constexpr int kProgressLines = 1024;
+using ReadProgress = std::function<void(size_t done, size_t total)>;
+ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress = {});
 
 // The document becomes the blocks read (index 0 empty): the blocks in their
 // order, the line positions counted afresh, the slot table leading each

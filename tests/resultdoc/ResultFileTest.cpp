@@ -2,6 +2,8 @@
 // blocks with their undo ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DocBuilder.h"
 #include "resultdoc/NodeUndo.h"
 #include "resultdoc/ResultFile.h"
@@ -137,6 +139,8 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         {"32767 detail lines", longDetail, kMaxBlockLines + 2, kMsgFileTooLong},
         {"32768 text lines", longLines, kMaxBlockLines + 3, kMsgFileTooLong},
         {"33000 CRs in one detail line", detail + crs(33000) + "\r\n", 4, kMsgFileTooLong},
+        {"the same without a marker line", "NNo. 1\r\n#**   \r\n#@@" + crs(33000) + "\r\n", 3,
+         kMsgFileTooLong},
         {"32767 CRs in one detail line", detail + crs(kMaxBlockLines) + "X\r\n", 4,
          kMsgFileTooLong},
         // Its line end makes the 32767th.
@@ -217,9 +221,17 @@ TEST(ResultFiles, EveryBlockAndDetailLineWrittenIsReadBack) {
     doc.Record(doc.CurResultTextNo).DetailKind = 1;
     TextDecaler::AddResultText(doc, nullptr, doc.CurResultTextNo, kSectionMarker, quiet);
     const std::string bytes = ResultFileText(doc);
-    ResultFileRead read = ParseResultFile(bytes);
+    // The read tells how far it has come, forward only, up to the whole file.
+    std::vector<size_t> told;
+    ResultFileRead read = ParseResultFile(bytes, [&](size_t done, size_t total) {
+        EXPECT_EQ(total, bytes.size());
+        told.push_back(done);
+    });
     ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
     ASSERT_EQ(read.records.size(), 1501u);
+    EXPECT_GE(told.size(), (3 * 1500 + kMaxBlockLines) / kProgressLines);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), bytes.size());
     EXPECT_EQ(read.records[1500].DetailText, big);
     ResultDocState back;
     InstallReadDocument(back, std::move(read.records));
