@@ -10,19 +10,31 @@
 // "lines_per_block" for the growth of adding; the curve points report the
 // rows the table holds.
 //
+// The result window at 400 and 4000 blocks: a result file opened (read, the
+// outline built, the text laid out) and saved again, as the toolbar's Open
+// and Save As do. The growth from 400 to 4000 is the figure to watch; each
+// reports the outline's nodes or the bytes written as "result", and per
+// block as "nodes_per_block" or "lines_per_block".
+//
 // Curve points at 10^3 and 10^4 appended to the element database as a
 // capture appends them, and written when the capture ends; beside them one
 // SQLite transaction inserting the same rows.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kernel/ElementMemory.h"
 #include "platform/db/Database.h"
+#include "platform/files/Files.h"
+#include "platform/prompt/UserPrompt.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/ResultFile.h"
+#include "resultdoc/frmEdit.h"
 
 namespace {
 
@@ -143,11 +155,13 @@ void BM_OpenBlocks(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-// The rows of segment 7.
-void CountCurveRows(benchmark::State& state, platform::db::Database& db) {
-    auto rows = db.Prepare("SELECT COUNT(*) FROM SPLINE WHERE SegmentNo = 7");
-    if (!rows.Step()) return state.SkipWithError("no count of the rows");
-    state.counters["result"] = static_cast<double>(rows.ColumnInt(0));
+QApplication& App() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_result_document";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
 }
 
 std::filesystem::path BenchFile(const char* name) {
@@ -155,6 +169,85 @@ std::filesystem::path BenchFile(const char* name) {
                       (std::string("tav-bench-") + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove(file);
     return file;
+}
+
+// A result file of `n` measured circles: name, heading, two text lines and
+// a two-row tolerance table each.
+std::string CircleFile(int n) {
+    std::string bytes;
+    for (int b = 1; b <= n; ++b) {
+        bytes += "NNo. " + std::to_string(b) + "    Circle\r\n#**   \r\n#%%CIRCLE\r\n#%%###\r\n";
+        bytes += "#$$D = 20.0012\t20.0000\t0.0100\t-0.0100\t0.0012\tOK\r\n";
+        bytes += "#$$X = " + std::to_string(b) + ".0000\t100.0000\t0.0100\t-0.0100\t0.0000\tNG\r\n";
+        bytes += "#$$\r\n";
+    }
+    return bytes;
+}
+
+// The result window shown, its boxes answered at once.
+struct ShownWindow {
+    platform::RecordingPrompt prompt;
+    resultdoc::frmEdit window;
+    ShownWindow() {
+        window.Prompt = &prompt;
+        window.resize(900, 420);
+        window.show();
+        QApplication::processEvents();
+    }
+    double Nodes() const {
+        double nodes = 0;
+        for (int i = 0; i < window.tvOutLine->topLevelItemCount(); ++i)
+            nodes += 1 + window.tvOutLine->topLevelItem(i)->childCount();
+        return nodes;
+    }
+};
+
+void BM_WindowOpen(benchmark::State& state) {
+    App();
+    const auto file = BenchFile("open.tav");
+    platform::files::ReplaceFile(file, CircleFile(static_cast<int>(state.range(0))));
+    {
+        ShownWindow shown;
+        for (auto _ : state) {
+            if (!shown.window.OpenResultFile(file)) state.SkipWithError("the file was refused");
+            QApplication::processEvents(); // what the open left for the event loop
+        }
+        state.counters["result"] = shown.Nodes();
+        state.counters["nodes_per_block"] = shown.Nodes() / static_cast<double>(state.range(0));
+    }
+    std::filesystem::remove(file);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_WindowSave(benchmark::State& state) {
+    App();
+    const auto file = BenchFile("open.tav");
+    const auto saved = BenchFile("saved.tav");
+    platform::files::ReplaceFile(file, CircleFile(static_cast<int>(state.range(0))));
+    {
+        ShownWindow shown;
+        if (!shown.window.OpenResultFile(file)) state.SkipWithError("the file was refused");
+        for (auto _ : state) {
+            if (!shown.window.WriteResultFile(saved, false))
+                state.SkipWithError("the file was not written");
+            QApplication::processEvents();
+        }
+        const std::string bytes = platform::files::ReadWholeFile(saved).value_or("");
+        state.counters["result"] = static_cast<double>(bytes.size());
+        state.counters["lines_per_block"] =
+            static_cast<double>(std::count(bytes.begin(), bytes.end(), '\n')) /
+            static_cast<double>(state.range(0));
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(saved);
+    state.SetComplexityN(state.range(0));
+}
+
+// The rows of segment 7.
+void CountCurveRows(benchmark::State& state, platform::db::Database& db) {
+    auto rows = db.Prepare("SELECT COUNT(*) FROM SPLINE WHERE SegmentNo = 7");
+    if (!rows.Step()) return state.SkipWithError("no count of the rows");
+    state.counters["result"] = static_cast<double>(rows.ColumnInt(0));
 }
 
 void BM_AppendCurvePoints(benchmark::State& state) {
@@ -211,5 +304,7 @@ BENCHMARK(BM_AddBlocks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 BENCHMARK(BM_VectorAppendJoin)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBlocks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBlocks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowOpen)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSave)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendCurvePoints)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteOneTransaction)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

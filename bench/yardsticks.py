@@ -77,6 +77,12 @@ ROWS = [
      "BM_VectorAppendJoin/10000", None, 0),
     ("bench_result_document", "opening 10^4 result blocks", "BM_OpenBlocks/10000",
      "BM_VectorAppendJoin/10000", None, 0),
+    # Growth in the result window: a result file of ten times the blocks
+    # opened (outline and text) and saved again.
+    ("bench_result_document", "opening 4000 blocks in the window against 400",
+     "BM_WindowOpen/4000", "BM_WindowOpen/400", 15.0, 0, "nodes_per_block"),
+    ("bench_result_document", "saving 4000 blocks in the window against 400",
+     "BM_WindowSave/4000", "BM_WindowSave/400", 15.0, 0, "lines_per_block"),
     # The result: the rows the table holds.
     ("bench_result_document", "10^4 curve points", "BM_AppendCurvePoints/10000",
      "BM_SqliteOneTransaction/10000", 20.0, 0),

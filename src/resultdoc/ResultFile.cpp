@@ -1,5 +1,7 @@
 #include "resultdoc/ResultFile.h"
 
+#include <algorithm>
+
 #include "platform/basic/Basic.h"
 
 namespace resultdoc {
@@ -15,18 +17,22 @@ void AppendBlock(std::string& out, const ResultRecord& rec) {
     out += platform::basic::Trim(rec.Heading).empty() ? std::string("#**   ") : "#**" + rec.Heading;
     for (int16_t j = 1; j <= rec.LastLine(); ++j)
         out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
-    const DetailSplit split = SplitDetailText(rec);
+    // The detail's lines are the pieces between its CR LF pairs, the piece
+    // after the last one included (empty for a detail whose lines all end
+    // with CR LF). A CR alone inside a line stays part of that line, so the
+    // file gives back the same text.
+    const std::string& text = rec.DetailText;
     const char* tag = rec.DetailKind == 2 ? "#$$" : "#@@";
-    for (int i = 1; i < split.DetailItemCount; ++i)
-        out += kCrLf + (tag + split.DetailItems[static_cast<size_t>(i)]);
-    if (split.DetailItemCount > 0) {
-        // The piece after the last line end: empty for a detail whose
-        // lines all end with CR LF, else its last line, kept.
-        const std::string& text = rec.DetailText;
-        size_t tail = text.rfind('\r');
-        tail = tail == std::string::npos ? 0 : tail + 1;
-        if (tail > 0 && tail < text.size() && text[tail] == '\n') ++tail;
-        out += kCrLf + (tag + text.substr(tail));
+    for (size_t from = 0; !text.empty();) {
+        const size_t end = text.find(kCrLf, from);
+        out += kCrLf;
+        out += tag;
+        if (end == std::string::npos) {
+            out.append(text, from, std::string::npos);
+            break;
+        }
+        out.append(text, from, end - from);
+        from = end + 2;
     }
     out += kCrLf;
 }
@@ -58,7 +64,7 @@ std::string ResultFileText(const ResultDocState& doc) {
     return out;
 }
 
-ResultFileRead ParseResultFile(std::string_view bytes) {
+ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress) {
     ResultFileRead read;
     auto refuse = [&read](int32_t line, int16_t message) {
         read.records.assign(1, ResultRecord{});
@@ -71,7 +77,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
     enum class At { None, Heading, Lines, Detail } at = At::None;
     int16_t detailKind = 0;
     int32_t lineNo = 0;
-    int32_t detailBreaks = 0; // line ends in the current block's detail
+    int32_t detailBreaks = 0; // CRs in the current block's detail
     // The detail's last line read keeps its line end, so that the split
     // that shows and saves the detail keeps it too.
     auto closeDetail = [&]() {
@@ -89,6 +95,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
     while (start < bytes.size()) {
         const size_t lf = bytes.find('\n', start);
         ++lineNo;
+        if (progress && lineNo % kProgressLines == 0) progress(start, bytes.size());
         // Every line of a whole file ends with CR LF; one that does not was
         // cut off by a failed or interrupted write. Only the file's last
         // line may lack it when it is a detail line, the end of its block
@@ -144,11 +151,12 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
         } else if ((tag == "#$$" || tag == "#@@") && (at == At::Lines || at == At::Detail)) {
             const int16_t kind = tag == "#$$" ? 2 : 1;
             if (at == At::Detail && kind != detailKind) return refuse(lineNo, kMsgUnknownLine);
-            if (at == At::Detail) {
-                // The split of a detail counts its line ends in 16 bits.
-                if (++detailBreaks >= kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
-                rec->DetailText += kCrLf;
-            }
+            // The split of a detail counts its line ends, every CR, in 16
+            // bits: a CR alone inside a line breaks it on the screen too.
+            detailBreaks += (at == At::Detail ? 1 : 0) +
+                            static_cast<int32_t>(std::count(rest.begin(), rest.end(), '\r'));
+            if (detailBreaks >= kMaxBlockLines) return refuse(lineNo, kMsgFileTooLong);
+            if (at == At::Detail) rec->DetailText += kCrLf;
             rec->DetailText += rest;
             rec->DetailKind = kind;
             detailKind = kind;
@@ -159,6 +167,7 @@ ResultFileRead ParseResultFile(std::string_view bytes) {
     }
     if (at == At::Heading) return refuse(lineNo, kMsgCutOff);
     if (!closeDetail()) return refuse(lineNo, kMsgFileTooLong);
+    if (progress) progress(bytes.size(), bytes.size());
     return read;
 }
 

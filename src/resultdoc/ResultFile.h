@@ -4,11 +4,13 @@
 // order until the ring wraps or an undo puts a block back before newer ones):
 //   "N" + name, "#**" + heading (three blanks when it has none),
 //   "#%%" + each text line, "#$$" (tolerance table) or "#@@" (plain items)
-//   + each line of the detail text, the piece after its last CR LF included;
+//   + each line of the detail text between its CR LF pairs (a CR alone stays
+//   inside its line), the piece after its last CR LF included;
 // a removed block is one empty line where record order puts it. Reading gives block i the owner i;
 // the element kind, the points and the ring slot are not stored.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +45,15 @@ inline constexpr int16_t kMsgEmptyFile = 1960;   // holds nothing at all
 
 // Reads the bytes of a result file. An empty file, a file cut off inside a
 // line or a block, a line out of its place or with an unknown tag, or more
-// blocks, lines or detail lines than a document holds is refused as a whole.
+// blocks, lines or detail line breaks (every CR, alone or before its LF)
+// than a document holds is refused as a whole.
 // Every detail line read is kept: a detail whose last line is not followed
 // by an empty one gets its line end, so it shows and saves that line.
-ResultFileRead ParseResultFile(std::string_view bytes);
+// `progress`, when given, is told every kProgressLines lines how many of the
+// bytes are read (and once at the end), so that a caller can show it.
+inline constexpr int kProgressLines = 1024;
+using ReadProgress = std::function<void(size_t done, size_t total)>;
+ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress = {});
 
 // The document becomes the blocks read (index 0 empty): the blocks in their
 // order, the line positions counted afresh, the slot table leading each

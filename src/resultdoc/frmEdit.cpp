@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -37,9 +38,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "platform/files/Files.h"
 #include "resultdoc/EditDialogs.h"
+#include "resultdoc/FileProgress.h"
 #include "resultdoc/PrintSinks.h"
 #include "resultdoc/ResultFile.h"
 #include "resultdoc/ResultText.h"
@@ -260,10 +263,16 @@ void frmEdit::Form_Load() {
     } else {
         // A window opened again on a document that already holds blocks
         // shows them instead of discarding them.
+        std::vector<std::unique_ptr<QTreeWidgetItem>> nodes;
         for (int16_t no : doc_.DocOrder) {
-            int32_t nodeIndex = 0;
-            if (no >= 1 && no <= doc_.HighestRecord()) AddOutlineNode(no, nodeIndex);
+            if (no < 1 || no > doc_.HighestRecord()) continue;
+            try {
+                if (auto node = OutlineNode(no, doc_.Record(no))) nodes.push_back(std::move(node));
+            } catch (const std::exception& error) {
+                ShowErr(error);
+            }
         }
+        ShowOutline(std::move(nodes));
         LayOutCurrent();
     }
 }
@@ -542,37 +551,28 @@ std::pair<int, int> frmEdit::IconsOf(const ResultRecord& record) const {
     return kIcons[static_cast<size_t>(record.ElemKind)];
 }
 
-void frmEdit::AddOutlineNode(int16_t no, int32_t& nodeIndex) {
-    try {
-        const ResultRecord& record = doc_.Record(no);
-        if (record.OwnerSlot < 1 || record.OwnerSlot == kTextOnlyOwner) return;
-        // The key always carries the record number, which the click, the
-        // removal and the rebuild read back.
-        auto* node = new QTreeWidgetItem(tvOutLine);
-        node->setText(0, QString::fromStdString(record.Name));
-        node->setData(0, kKeyRole, QString("D%1").arg(no));
-        const auto [image, selected] = IconsOf(record);
-        node->setData(0, kImageRole, image);
-        node->setData(0, kSelImageRole, selected);
-        if (image > 0) {
-            QIcon icon;
-            icon.addPixmap(imageList1_.at(image), QIcon::Normal);
-            icon.addPixmap(imageList1_.at(selected), QIcon::Selected);
-            node->setIcon(0, icon);
-        }
-        tvOutLine->scrollToItem(node);
-        node->setExpanded(true);
-        nodeIndex = tvOutLine->indexOfTopLevelItem(node) + 1;
-        AddDetailNodes(no, node);
-    } catch (const std::exception& error) {
-        ShowErr(error);
+std::unique_ptr<QTreeWidgetItem> frmEdit::OutlineNode(int16_t no,
+                                                      const ResultRecord& record) const {
+    if (record.OwnerSlot < 1 || record.OwnerSlot == kTextOnlyOwner) return nullptr;
+    // The key always carries the record number, which the click, the
+    // removal and the rebuild read back.
+    auto node = std::make_unique<QTreeWidgetItem>();
+    node->setText(0, QString::fromStdString(record.Name));
+    node->setData(0, kKeyRole, QString("D%1").arg(no));
+    const auto [image, selected] = IconsOf(record);
+    node->setData(0, kImageRole, image);
+    node->setData(0, kSelImageRole, selected);
+    if (image > 0) {
+        QIcon icon;
+        icon.addPixmap(imageList1_.at(image), QIcon::Normal);
+        icon.addPixmap(imageList1_.at(selected), QIcon::Selected);
+        node->setIcon(0, icon);
     }
+    AddDetailLines(record, node.get());
+    return node;
 }
 
-void frmEdit::AddDetailNodes(int16_t no, QTreeWidgetItem* node) {
-    const ResultRecord& record = doc_.Record(no);
-    // The children mirror the detail; a detail told twice is not shown twice.
-    qDeleteAll(node->takeChildren());
+void frmEdit::AddDetailLines(const ResultRecord& record, QTreeWidgetItem* node) {
     const DetailSplit split = SplitDetailText(record);
     for (int i = 1; i < split.DetailItemCount; ++i) {
         const std::string text = platform::basic::Trim(split.DetailItems[static_cast<size_t>(i)]);
@@ -581,9 +581,52 @@ void frmEdit::AddDetailNodes(int16_t no, QTreeWidgetItem* node) {
         if (text.size() >= 2 && text.compare(text.size() - 2, 2, "NG") == 0)
             child->setForeground(0, QBrush(QColor(255, 0, 0)));
     }
+}
+
+void frmEdit::OpenAndSelect(QTreeWidgetItem* node) {
     node->setExpanded(true);
     if (node->childCount() > 0) tvOutLine->setCurrentItem(node->child(node->childCount() - 1));
     tvOutLine->setCurrentItem(node);
+}
+
+void frmEdit::AddOutlineNode(int16_t no, int32_t& nodeIndex) {
+    try {
+        std::unique_ptr<QTreeWidgetItem> made = OutlineNode(no, doc_.Record(no));
+        if (!made) return;
+        QTreeWidgetItem* node = made.release();
+        tvOutLine->addTopLevelItem(node);
+        tvOutLine->scrollToItem(node);
+        nodeIndex = tvOutLine->topLevelItemCount(); // the last node
+        OpenAndSelect(node);
+    } catch (const std::exception& error) {
+        ShowErr(error);
+    }
+}
+
+void frmEdit::AddDetailNodes(int16_t no, QTreeWidgetItem* node) {
+    // The children mirror the detail; a detail told twice is not shown twice.
+    qDeleteAll(node->takeChildren());
+    AddDetailLines(doc_.Record(no), node);
+    OpenAndSelect(node);
+}
+
+void frmEdit::ShowOutline(std::vector<std::unique_ptr<QTreeWidgetItem>> nodes) {
+    // The nodes enter the outline together, so that the tree lays itself out
+    // once and not once per node.
+    tvOutLine->setUpdatesEnabled(false);
+    tvOutLine->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(nodes.size()));
+    for (auto& node : nodes)
+        items.push_back(node.release());
+    tvOutLine->addTopLevelItems(items);
+    for (QTreeWidgetItem* node : items)
+        node->setExpanded(true);
+    if (!items.isEmpty()) {
+        OpenAndSelect(items.back());
+        tvOutLine->scrollToItem(items.back());
+    }
+    tvOutLine->setUpdatesEnabled(true);
 }
 
 int32_t frmEdit::FindNodeOfRecord(int32_t no) const {
@@ -921,6 +964,8 @@ QString frmEdit::ChooseFile(bool save, const QString& title, const QString& filt
 }
 
 bool frmEdit::WriteResultFile(const std::filesystem::path& file, bool plainTextByName) {
+    if (fileBusy_) return false; // one file at a time
+    const QScopedValueRollback busy(fileBusy_, true);
     const std::string name = file.filename().string();
     std::string bytes;
     // Only a name ending in "txt" exactly is the plain text; ".TXT" is a result file.
@@ -982,6 +1027,8 @@ void frmEdit::cmdOpen_Click() {
 }
 
 bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
+    if (fileBusy_) return false; // one file at a time
+    const QScopedValueRollback busy(fileBusy_, true);
     std::string error;
     const std::optional<std::string> bytes = platform::files::ReadWholeFile(file, &error);
     if (!bytes) {
@@ -989,8 +1036,14 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
                              platform::vbExclamation);
         return false;
     }
-    ResultFileRead read = ParseResultFile(*bytes);
+    // The file is read and its outline made aside, the event loop turning
+    // between steps; the document, the title and the outline change together
+    // at the end, or not at all.
+    std::optional<FileProgress> progress(std::in_place, this, file);
+    ResultFileRead read = ParseResultFile(
+        *bytes, [&progress](size_t done, size_t total) { progress->Step(0.5 * done / total); });
     if (!read.ok()) {
+        progress.reset();
         const std::string where =
             read.errorLine > 0 ? ":" + std::to_string(read.errorLine) : std::string();
         PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + where + ": " +
@@ -998,23 +1051,21 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
                              platform::vbExclamation);
         return false;
     }
+    std::vector<std::unique_ptr<QTreeWidgetItem>> nodes;
+    const size_t count = read.records.size();
+    for (size_t no = 1; no < count; ++no) {
+        if (auto node = OutlineNode(static_cast<int16_t>(no), read.records[no]))
+            nodes.push_back(std::move(node));
+        if (no % kOutlineStep == 0) progress->Step(0.5 + 0.5 * no / count);
+    }
+    progress.reset();
     InstallReadDocument(doc_, std::move(read.records));
     doc_.plModified = 0; // the document is what the file holds
     setWindowTitle("Result and Edit-" + QString::fromStdString(file.string()));
-    RebuildOutline();
+    ShowOutline(std::move(nodes));
     undo_.ResetNodeUndo();
     ChangeINTolOFF(static_cast<int16_t>(doc_.ResultLineTotals[3]), 1);
     return true;
-}
-
-void frmEdit::RebuildOutline() {
-    tvOutLine->setUpdatesEnabled(false);
-    tvOutLine->clear();
-    for (int16_t no : doc_.DocOrder) {
-        int32_t nodeIndex = 0;
-        AddOutlineNode(no, nodeIndex);
-    }
-    tvOutLine->setUpdatesEnabled(true);
 }
 
 // ---------------------------------------------------------------- copy

@@ -216,8 +216,18 @@ private:
     void ReadColorsAndFonts();
     void BuildControls();
     void BuildImageList();
+    // The node of block `no` with its detail lines, not yet in the outline;
+    // none for a block the outline does not show.
+    std::unique_ptr<QTreeWidgetItem> OutlineNode(int16_t no, const ResultRecord& record) const;
+    static void AddDetailLines(const ResultRecord& record, QTreeWidgetItem* node);
+    // Opens `node` and makes it the current one, its last line in view.
+    void OpenAndSelect(QTreeWidgetItem* node);
     void AddOutlineNode(int16_t no, int32_t& nodeIndex);
     void AddDetailNodes(int16_t no, QTreeWidgetItem* node);
+    // The outline becomes `nodes`, each opened, the last one current.
+    void ShowOutline(std::vector<std::unique_ptr<QTreeWidgetItem>> nodes);
+    // Blocks made into outline nodes between two turns of the event loop.
+    static constexpr size_t kOutlineStep = 256;
     void LayOut(int16_t view, int16_t topRecord, int32_t topLine);
     void LayOutCurrent();
     // Lines added to the document are laid out once the report that adds
@@ -228,7 +238,6 @@ private:
     void PaintPage();
     void UpdateScrollRange();
     void vscEdit_Change(int value);
-    void RebuildOutline();
     int32_t LastLine() const;
     QString ChooseFile(bool save, const QString& title, const QString& filter,
                        const QString& suffix, const QString& start = {});
@@ -246,6 +255,7 @@ private:
     std::map<int, QPixmap> imageList1_;
     bool scrolling_ = false;
     bool layoutPending_ = false;
+    bool fileBusy_ = false; // a result file is being read or written
     NodeUndoRing undo_;
     int32_t firstLine_ = 1;
     int32_t pageWidth_ = 0;

@@ -2,6 +2,8 @@
 // blocks with their undo ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DocBuilder.h"
 #include "resultdoc/NodeUndo.h"
 #include "resultdoc/ResultFile.h"
@@ -115,6 +117,10 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
     std::string longLines = "NNo. 1\r\n#**   \r\n";
     for (int i = 0; i <= kMaxBlockLines; ++i)
         longLines += "#%%a\r\n";
+    // Line breaks inside one detail line: a CR alone breaks it on the screen
+    // as a CR LF does.
+    const std::string detail = "NNo. 1\r\n#**   \r\n#%%###\r\n#@@";
+    auto crs = [](int n) { return std::string(static_cast<size_t>(n), '\r'); };
     struct Case {
         const char* what;
         std::string bytes;
@@ -132,6 +138,18 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         {"two kinds of detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#$$b\r\n", 4, kMsgUnknownLine},
         {"32767 detail lines", longDetail, kMaxBlockLines + 2, kMsgFileTooLong},
         {"32768 text lines", longLines, kMaxBlockLines + 3, kMsgFileTooLong},
+        {"33000 CRs in one detail line", detail + crs(33000) + "\r\n", 4, kMsgFileTooLong},
+        {"the same without a marker line", "NNo. 1\r\n#**   \r\n#@@" + crs(33000) + "\r\n", 3,
+         kMsgFileTooLong},
+        {"32767 CRs in one detail line", detail + crs(kMaxBlockLines) + "X\r\n", 4,
+         kMsgFileTooLong},
+        // Its line end makes the 32767th.
+        {"32766 CRs and the line end", detail + crs(kMaxBlockLines - 1) + "X\r\n", 4,
+         kMsgFileTooLong},
+        {"32767 over two lines", detail + crs(16383) + "\r\n#@@" + crs(16383) + "\r\n", 5,
+         kMsgFileTooLong},
+        {"the second block's detail", "NNo. 1\r\n#**   \r\n#@@a\r\n" + detail + crs(40000) + "\r\n",
+         7, kMsgFileTooLong},
     };
     for (const Case& c : cases) {
         const ResultFileRead read = ParseResultFile(c.bytes);
@@ -141,6 +159,50 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
     }
     // What an empty document saves reads back as an empty document.
     EXPECT_TRUE(ParseResultFile(ResultFileText(ResultDocState{})).ok());
+    // The most line breaks a block can show: 32765 CRs in the line, its line
+    // end and the empty last line of the split.
+    ResultFileRead most = ParseResultFile(detail + crs(kMaxBlockLines - 2) + "X\r\n");
+    ASSERT_TRUE(most.ok()) << most.errorLine << " " << most.errorMessage;
+    EXPECT_EQ(SplitDetailText(most.records[1]).DetailItemCount, kMaxBlockLines);
+    ResultDocState doc;
+    InstallReadDocument(doc, std::move(most.records));
+    EXPECT_EQ(ResultFileText(doc), detail + crs(kMaxBlockLines - 2) + "X\r\n#@@\r\n");
+}
+
+// A CR alone inside a detail line (written by another program, or a value
+// that held one) stays where it was through open and save: the file holds
+// the same bytes again, the document the same text.
+TEST(ResultFiles, ACrAloneInADetailLineIsKeptThroughOpenAndSave) {
+    const struct {
+        std::string lines; // the detail lines as the file holds them
+        std::string detail;
+        int16_t shown; // the lines the view shows
+    } cases[] = {
+        {"#@@X=1\rY=2\r\n#@@\r\n", "X=1\rY=2\r\n", 2},
+        {"#@@\rX=1\r\n#@@Y=2\r\n#@@\r\n", "\rX=1\r\nY=2\r\n", 3},
+        {"#@@X=1\r\r\n#@@\r\n", "X=1\r\r\n", 2},
+        {"#@@X=1\r\rY\r\n#@@\r\n", "X=1\r\rY\r\n", 3},
+        {"#$$D = 1\t1\r\t0\tOK\r\n#$$\r\n", "D = 1\t1\r\t0\tOK\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string file = "NNo. 1\r\n#**   \r\n#%%###\r\n" + c.lines;
+        ResultFileRead read = ParseResultFile(file);
+        ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+        EXPECT_EQ(read.records[1].DetailText, c.detail);
+        EXPECT_EQ(SplitDetailText(read.records[1]).LineTotal(), c.shown);
+        ResultDocState doc;
+        InstallReadDocument(doc, std::move(read.records));
+        EXPECT_EQ(ResultFileText(doc), file);
+    }
+    // A block the report wrote with a CR alone in a detail value.
+    ResultDocState doc;
+    AddMeasurement(doc, 1, {"POINT"}, "X=1\rY=2\r\nZ=3\r\n");
+    const std::string saved = ResultFileText(doc);
+    EXPECT_NE(saved.find("#@@X=1\rY=2\r\n#@@Z=3\r\n#@@\r\n"), std::string::npos) << saved;
+    ResultFileRead read = ParseResultFile(saved);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.records[1].DetailText, "X=1\rY=2\r\nZ=3\r\n");
 }
 
 TEST(ResultFiles, EveryBlockAndDetailLineWrittenIsReadBack) {
@@ -159,9 +221,17 @@ TEST(ResultFiles, EveryBlockAndDetailLineWrittenIsReadBack) {
     doc.Record(doc.CurResultTextNo).DetailKind = 1;
     TextDecaler::AddResultText(doc, nullptr, doc.CurResultTextNo, kSectionMarker, quiet);
     const std::string bytes = ResultFileText(doc);
-    ResultFileRead read = ParseResultFile(bytes);
+    // The read tells how far it has come, forward only, up to the whole file.
+    std::vector<size_t> told;
+    ResultFileRead read = ParseResultFile(bytes, [&](size_t done, size_t total) {
+        EXPECT_EQ(total, bytes.size());
+        told.push_back(done);
+    });
     ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
     ASSERT_EQ(read.records.size(), 1501u);
+    EXPECT_GE(told.size(), (3 * 1500 + kMaxBlockLines) / kProgressLines);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), bytes.size());
     EXPECT_EQ(read.records[1500].DetailText, big);
     ResultDocState back;
     InstallReadDocument(back, std::move(read.records));

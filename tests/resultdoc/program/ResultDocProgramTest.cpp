@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -234,6 +235,9 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
     std::string longDetail = "NNo. 1\r\n#**   \r\n#%%###\r\n";
     for (int i = 0; i <= 32767; ++i)
         longDetail += "#@@X=1\r\n";
+    // One detail value holding more line breaks than a block can show.
+    const std::string breaks =
+        "NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1" + std::string(33000, '\r') + "Y=2\r\n#@@\r\n";
     struct File {
         const char* name;
         std::string bytes;
@@ -243,8 +247,10 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
         {"tag.tav", "NNo. 1\r\n#**   \r\n#!!odd\r\n", resultdoc::kMsgUnknownLine},
         {"empty.tav", "", resultdoc::kMsgEmptyFile},
         {"long.tav", longDetail, resultdoc::kMsgFileTooLong},
+        {"breaks.tav", breaks, resultdoc::kMsgFileTooLong},
     };
     const QString title = Edit().windowTitle();
+    const std::string kept = resultdoc::ResultFileText(Doc());
     for (const File& f : files) {
         ASSERT_TRUE(platform::files::ReplaceFile(folder / f.name, f.bytes));
         ui.answers.push_back(platform::vbNo); // the changed document is not saved first
@@ -258,6 +264,7 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
         // Title, outline and document stay those of the document kept.
         EXPECT_EQ(Edit().windowTitle(), title) << f.name;
         EXPECT_EQ(NodeNames(), names) << f.name;
+        EXPECT_EQ(resultdoc::ResultFileText(Doc()), kept) << f.name;
         EXPECT_EQ(Doc().plModified, -1);
     }
     EXPECT_FALSE(Msg(resultdoc::kMsgEmptyFile).empty());
@@ -313,6 +320,53 @@ TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {
     }
     // Every block read has its node, in the file's order.
     ASSERT_EQ(Edit().tvOutLine->topLevelItemCount(), 1101);
+}
+
+// A day's result file of 4000 measured blocks, one of them with a CR alone
+// inside a detail value: the window keeps answering while it opens (the
+// event loop turns, a timer is served), shows every block, and Save As
+// writes the same bytes again.
+TEST_F(ResultDocProgram, FourThousandBlocksOpenWhileTheWindowAnswersAndSaveUnchanged) {
+    ShowFrame();
+    std::string file;
+    for (int b = 1; b <= 4000; ++b) {
+        const std::string x = std::to_string(b) + (b == 2500 ? ".0000\r(mm)" : ".0000");
+        file += "NNo. " + std::to_string(b) + "    Circle\r\n#**   \r\n#%%CIRCLE\r\n#%%###\r\n" +
+                "#$$D = 20.0012\t20.0000\t0.0100\t-0.0100\t0.0012\tOK\r\n" + "#$$X = " + x +
+                "\t100.0000\t0.0100\t-0.0100\t0.0000\tNG\r\n#$$\r\n";
+    }
+    const auto folder = platform::files::ProgramFolder();
+    ASSERT_TRUE(platform::files::ReplaceFile(folder / "day.tav", file));
+
+    // Turns of the event loop seen while the open is under way.
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [this, &turns] {
+        if (Edit().findChild<QWidget*>("ResultFileProgress")) ++turns;
+    });
+    beat.start(0);
+    const size_t boxes = ui.shown.size();
+    WithFile(folder / "day.tav", "tlbtnOpen");
+    beat.stop();
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(ui.shown.size(), boxes); // opened without a word
+    EXPECT_EQ(Edit().findChild<QWidget*>("ResultFileProgress"), nullptr);
+    EXPECT_TRUE(Edit().windowTitle().endsWith("day.tav"));
+    QTreeWidget* tree = Edit().tvOutLine;
+    ASSERT_EQ(tree->topLevelItemCount(), 4000);
+    for (int i : {0, 2499, 3999}) {
+        QTreeWidgetItem* node = tree->topLevelItem(i);
+        EXPECT_EQ(node->text(0).toStdString(), "No. " + std::to_string(i + 1) + "    Circle");
+        EXPECT_TRUE(node->isExpanded()) << i;
+        // The CR alone breaks its line on the screen, as a line end does.
+        ASSERT_EQ(node->childCount(), i == 2499 ? 3 : 2) << i;
+        EXPECT_EQ(node->child(node->childCount() - 1)->foreground(0).color(), QColor(255, 0, 0));
+    }
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(3999));
+
+    WithFile(folder / "again.tav", "tlbtnSaveAs");
+    EXPECT_EQ(ui.shown.size(), boxes);
+    EXPECT_EQ(Bytes(folder / "again.tav"), file);
 }
 
 TEST_F(ResultDocProgram, SaveAsWritesWhatOpenReadsForEachType) {
