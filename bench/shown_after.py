@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Starts a program and prints "<mapped_ms> <painted_ms> <cpu_ms> <pid> <width>x<height>" for the first
-top-level window whose name matches PATTERN on the X display of $DISPLAY; the
-program keeps running.
+"""Starts a program and prints "<mapped_ms> <painted_ms> <cpu_ms> <pid> <width>x<height>
+<content_ms>" for the first top-level window whose name matches PATTERN on
+the X display of $DISPLAY; the program keeps running.
 
  - mapped: the X server maps the window;
  - painted: every pixel of the window's area on the screen has been drawn
@@ -16,11 +16,17 @@ program keeps running.
  - width x height: the window's area that was painted, so that two programs
    compared are seen to have painted the same area.
 
+ - content: with --content MARKER, the moment the program wrote a line
+   holding MARKER to its output (which goes to LOG_FILE): the program writes
+   it once the content the operator looks for has been painted and handed to
+   the screen. The moment is when the line is read, within a few
+   milliseconds of its writing; -1 without the option.
+
 Mapped and painted come from the X server's events (libX11, libXdamage), read as they
 arrive, so the figures hold no polling delay and compare the same thing for
 any program. Times are milliseconds since the program was started.
 
-Usage: shown_after.py PATTERN LOG_FILE COMMAND [ARGS...]
+Usage: shown_after.py [--content MARKER] PATTERN LOG_FILE COMMAND [ARGS...]
 """
 import ctypes
 import ctypes.util
@@ -140,9 +146,13 @@ class Coverage:
 
 
 def main():
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    marker = None
+    if args[:1] == ["--content"] and len(args) > 1:
+        marker, args = args[1].encode(), args[2:]
+    if len(args) < 3:
         sys.exit(__doc__)
-    pattern, log, command = re.compile(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    pattern, log, command = re.compile(args[0]), args[1], args[2:]
     x, xdamage = load_x()
     # Windows that go away between their map and the name lookup (a splash)
     # raise errors that are of no interest here.
@@ -186,13 +196,23 @@ def main():
                                  stdin=subprocess.DEVNULL)
     fd = x.XConnectionNumber(display)
     deadline = t0 + 60
-    window = mapped_at = coverage = None
+    window = mapped_at = coverage = painted_at = None
+    content_at = None if marker else t0 - 0.001
+    output, read_so_far = open(log, "rb"), b""
     seen = 0
     while time.monotonic() < deadline:
         if child.poll() is not None:
             sys.exit("the program ended before its window was painted")
         select.select([fd], [], [], 0.005)
         read_events()
+        if content_at is None:
+            read_so_far += output.read()
+            if marker in read_so_far:
+                content_at = time.monotonic()
+        if painted_at is not None:
+            if content_at is not None:
+                break
+            continue
         if window is None:
             # A window is named before it is mapped; look again for late names.
             for i, h in enumerate(happened):
@@ -211,13 +231,16 @@ def main():
             if kind == "damage":
                 coverage.add(*what)
                 if coverage.full():
-                    print(f"{(mapped_at - t0) * 1000:.0f} {(at - t0) * 1000:.0f} "
-                          f"{cpu_ms(child.pid):.0f} {child.pid} {coverage.w}x{coverage.h}")
-                    return
+                    painted_at, cpu = at, cpu_ms(child.pid)
+                    break
         seen = len(happened)
-    child.kill()
-    sys.exit("no window mapped and painted within 60 s" if window is None else
-             f"window mapped but {coverage.left} of its pixels not painted within 60 s")
+    else:
+        child.kill()
+        sys.exit("no window mapped and painted within 60 s" if window is None else
+                 f"window mapped but {coverage.left} of its pixels not painted within 60 s"
+                 if painted_at is None else "the content was not painted within 60 s")
+    print(f"{(mapped_at - t0) * 1000:.0f} {(painted_at - t0) * 1000:.0f} {cpu:.0f} {child.pid} "
+          f"{coverage.w}x{coverage.h} {(content_at - t0) * 1000:.0f}")
 
 
 if __name__ == "__main__":

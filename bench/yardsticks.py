@@ -1,27 +1,39 @@
 #!/usr/bin/env python3
 """Runs the benchmarks that have a yardstick beside them and prints each row
 with its yardstick, the ratio, and the check that both computed the same
-result, all from one run of each bench program (medians of REPETITIONS
-repetitions, CPU time, so that a machine loaded by other work distorts the
-ratio less than the wall time).
+result.
+
+The two sides of a row are timed interleaved, A, B, A, B ..., REPETITIONS
+pairs, each run a process of its own that runs that one benchmark: a spell
+of load on the machine falls on both sides of a pair alike, and neither side
+inherits the other's heap. Every run has the C library's allocator set to
+keep large blocks in its heap (MALLOC_STEADY): by default it hands them to
+the system and takes them back each time until a large free has raised its
+threshold, so a benchmark that allocates much ran up to ten times slower in
+a fresh process than after other work in the same one. The row's ratio
+is the median of the pairs' ratios (CPU time, which a machine loaded by other
+work distorts less than the wall time); the times shown are each side's
+median, and the pairs' smallest and largest ratio stand beside.
 
 Both benchmarks of a pair do the same work on the same input and report what
 they computed as the counter "result" (a count, a radius, an angle, the bytes
 of the lines ...; a row may name another counter); a row's ratio counts only
 when the two results agree within the row's tolerance, and the check is
-printed beside the ratio.
+printed beside the ratio. A row whose yardstick holds only for the bench's
+own input says so beside its figure.
 
 Usage: bench/yardsticks.py BUILD_DIR [REPETITIONS]
 Most yardstick rows need OpenCV and Eigen (scripts/setup installs them).
 """
 import json
 import os
+import re
 import subprocess
 import sys
 
 # (bench program, what, benchmark, yardstick benchmark, goal for the ratio,
 #  largest difference of the two results that still agrees[, the counter
-#  compared when it is not "result"])
+#  compared when it is not "result"[, a note printed beside the figure]])
 ROWS = [
     ("bench_search", "silhouette: mask, threshold, labels, largest", "BM_SilhouetteCountOfTheFrame",
      "BM_OpenCvMaskedLabelsLargest", 3.0, 0),
@@ -36,10 +48,15 @@ ROWS = [
     # the radius, for the cone the line fitted to distance against height
     # along it) and refines it by Eigen's Levenberg-Marquardt. The result:
     # the radius, the half angle in degrees.
+    # The plain start reaches the shape on the bench's draw; on other draws
+    # of 119 points it ends in a wrong minimum about one time in four
+    # (cylinder) or eight (cone), which the row says beside its figure.
     ("bench_fits_axis", "cylinder fit, 119 points", "BM_FitCylinderScattered/119",
-     "BM_EigenLevenbergMarquardt/119/0", 2.0, 0.002),
+     "BM_EigenLevenbergMarquardt/119/0", 2.0, 0.002, "result",
+     "yardstick converges on this draw only (misses ~1 in 4 others)"),
     ("bench_fits_axis", "cone fit, 119 points", "BM_FitConeScattered/119",
-     "BM_EigenLevenbergMarquardt/119/1", 2.0, 0.01),
+     "BM_EigenLevenbergMarquardt/119/1", 2.0, 0.01, "result",
+     "yardstick converges on this draw only (misses ~1 in 8 others)"),
     # The mean Roberts-cross gradient; the project sums in single precision.
     ("bench_focus", "focus value, 160 x 120", "BM_FocusValue/160/120",
      "BM_OpenCvRobertsFocusValue/160/120", 2.0, 0.001),
@@ -95,18 +112,45 @@ ROWS = [
 ]
 
 
-def medians(program, names, repetitions):
-    pattern = "^(" + "|".join(names) + ")$"
+# Large blocks stay in the allocator's heap, and freed room is not handed
+# back: every run allocates alike, whatever ran before it.
+MALLOC_STEADY = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=1073741824"
+
+
+def run_one(program, name):
+    """One process running benchmark `name` alone: its CPU time in ms and its
+    counters."""
+    tunables = ":".join(filter(None, [os.environ.get("GLIBC_TUNABLES"), MALLOC_STEADY]))
     out = subprocess.run(
-        [program, f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
-         "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
-        check=True, capture_output=True, text=True).stdout
-    found = {}
+        [program, f"--benchmark_filter=^{re.escape(name)}$", "--benchmark_format=json"],
+        check=True, capture_output=True, text=True,
+        env=dict(os.environ, GLIBC_TUNABLES=tunables)).stdout
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
+        if b.get("run_type", "iteration") == "iteration" and b["run_name"] == name:
             unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-            found[b["run_name"]] = (b["cpu_time"] * unit, b)
-    return found
+            return b["cpu_time"] * unit, b
+    return None
+
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+
+def interleaved(program, name, yard, pairs):
+    """`pairs` pairs of runs, A then B: the medians of each side's times,
+    the pairs' ratios and the last runs' counters; None when a side is
+    missing."""
+    a_times, b_times, ratios, a, b = [], [], [], None, None
+    for _ in range(pairs):
+        a, b = run_one(program, name), run_one(program, yard)
+        if a is None or b is None:
+            return None
+        a_times.append(a[0])
+        b_times.append(b[0])
+        ratios.append(a[0] / b[0])
+    return median(a_times), median(b_times), ratios, a[1], b[1]
 
 
 def check(a, b, tolerance):
@@ -122,31 +166,32 @@ def check(a, b, tolerance):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    build, repetitions = sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    by_program = {}
-    for program, _, name, yard, *_ in ROWS:
-        by_program.setdefault(program, set()).update({name, yard})
-    times = {}
-    for program, names in by_program.items():
+    build, pairs = sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    print(f"load average at the start: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores; "
+          f"{pairs} interleaved pairs per row")
+    print(f"{'what':44} {'ms':>9} {'yardstick':34} {'ms':>9} {'ratio':>7} {'of pairs':>11}"
+          "  goal / check")
+    for program, what, name, yard, goal, tolerance, *rest in ROWS:
+        counter = rest[0] if rest else "result"
+        note = f"; {rest[1]}" if len(rest) > 1 else ""
         path = f"{build}/bench/{program}"
-        if os.access(path, os.X_OK):
-            times.update(medians(path, sorted(names), repetitions))
-    print(f"{'what':44} {'ms':>9} {'yardstick':34} {'ms':>9} {'ratio':>7}  goal / check")
-    for _, what, name, yard, goal, tolerance, *counter in ROWS:
-        counter = counter[0] if counter else "result"
-        t, y = times.get(name), times.get(yard)
-        if t is None or y is None:
-            print(f"{what:44} {'-' if t is None else f'{t[0]:9.4f}'} {yard:34} (not built)")
+        found = interleaved(path, name, yard, pairs) if os.access(path, os.X_OK) else None
+        if found is None:
+            print(f"{what:44} {'-':>9} {yard:34} (not built)")
             continue
-        ratio = t[0] / y[0]
-        agreement, agrees = check(t[1].get(counter), y[1].get(counter), tolerance)
+        t, y, ratios, tc, yc = found
+        ratio = median(ratios)
+        agreement, agrees = check(tc.get(counter), yc.get(counter), tolerance)
         if goal is None:
             verdict = ""
         elif not agrees:
             verdict = f"<= {goal:g} not judged"
         else:
             verdict = f"<= {goal:g} {'met' if ratio <= goal else 'NOT met'}"
-        print(f"{what:44} {t[0]:9.4f} {yard:34} {y[0]:9.4f} {ratio:7.2f}  {verdict}; {agreement}")
+        spread = f"{min(ratios):.2f}-{max(ratios):.2f}"
+        print(f"{what:44} {t:9.4f} {yard:34} {y:9.4f} {ratio:7.2f} {spread:>11}  "
+              f"{verdict}; {agreement}{note}")
+    print(f"load average at the end: {os.getloadavg()[0]:.1f}")
 
 
 if __name__ == "__main__":

@@ -394,10 +394,7 @@ bool AutoToolsLink::AutoToolsReplay(const std::string& line, int16_t calType) {
 }
 
 void AutoToolsLink::SetReplayReference(float x, float y, float z, float r) {
-    if (!tools_) return;
-    autotools::AutoToolState& st = tools_->State();
-    st.R01_X = x, st.R01_Y = y, st.R01_Z = z, st.R01_R = r;
-    st.R01_Start = -1;
+    if (tools_) tools_->SetReplayReference(x, y, z, r);
 }
 
 void AutoToolsLink::ShowDirection(int index) {

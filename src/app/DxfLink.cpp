@@ -314,10 +314,7 @@ void DxfLink::DoubleClicked() {
     const double minDis = p_.w.image ? p_.w.image->CurrentSettings().Text_minDis_max : 5;
     const double b = 1.2 * 2 * minDis, bmm = b / cal.ScaleLength;
     imagetools::ToolSet& t = autoTools_->Tools();
-    autotools::AutoToolState& st = engine.State();
-    autotools::ImageResults& r = st.Results;
     const std::string& code = p_.cycle->State().CurMeasuCode;
-    int16_t item = 0;
     if (S.Type == "LI") {
         autoTools_->StartCommand(std::string(codes::kLine));
         const double L = S.V_(4), M = S.V_(5), len = S.V_(7);
@@ -327,19 +324,14 @@ void DxfLink::DoubleClicked() {
         pixel(bx, by, t.BoxToolX2, t.BoxToolY2);
         pixel(bx + L * len, by + M * len, t.BoxToolX3, t.BoxToolY3);
         pixel(ax + L * len, ay + M * len, t.BoxToolX4, t.BoxToolY4);
-        st.AutoToolCalType = 2;
-        r.ImgLineX = S.V_(1), r.ImgLineY = S.V_(2), r.ImgLineL = S.V_(4), r.ImgLineM = S.V_(5);
-        r.ImgLineLen = S.V_(7), r.ImgLineStraight = 0;
-        item = 2;
+        engine.DrawnLineAtStage(S.V_(1), S.V_(2), L, M, len, x0, y0);
     } else if (S.Type == "CI") {
         if (code != codes::kEdgeOffsetCal && code != codes::kScaleCheck)
             autoTools_->StartCommand(std::string(codes::kCircle));
         pixel(S.V_(1), S.V_(2), t.CircleToolCX, t.CircleToolCY);
         const double R = S.V_(7) / 2 * cal.ScaleLength;
         t.CircleToolR1 = static_cast<float>(R - b), t.CircleToolR2 = static_cast<float>(R + b);
-        st.AutoToolCalType = 4;
-        r.ImgCirCX = S.V_(1), r.ImgCirCY = S.V_(2), r.ImgCirR = S.V_(7) / 2, r.ImgCirForm = 0;
-        item = 3;
+        engine.DrawnCircleAtStage(S.V_(1), S.V_(2), S.V_(7) / 2, x0, y0);
     } else {
         autoTools_->StartCommand(std::string(codes::kArc));
         pixel(S.V_(1), S.V_(2), t.ArcToolCX, t.ArcToolCY);
@@ -349,14 +341,8 @@ void DxfLink::DoubleClicked() {
         const double theta = drawfiles::CalPolarAngle(S.V_(7), S.V_(8)), sweep = S.V_(11);
         t.ArcToolA1 = static_cast<float>(2 * platform::basic::kPi - theta - sweep);
         t.ArcToolA2 = static_cast<float>(t.ArcToolA1 + sweep);
-        st.AutoToolCalType = 5;
-        r.ImgArcCX = S.V_(1), r.ImgArcCY = S.V_(2), r.ImgArcR = S.V_(10) / 2, r.ImgArcForm = 0;
-        r.ImgArcStartAng = static_cast<float>(theta);
-        r.ImgArcEndAng = static_cast<float>(theta + sweep);
-        r.ImgArcSweep = static_cast<float>(sweep);
-        item = 4;
+        engine.DrawnArcAtStage(S.V_(1), S.V_(2), S.V_(10) / 2, theta, sweep, x0, y0);
     }
-    engine.ResultAtStage(item, x0, y0);
 }
 
 void DxfLink::TeachingSwitched(bool teaching) {

@@ -326,6 +326,10 @@ void MeasuringLink::RecordLearnStep() {
     program_.RecordLearnStep();
 }
 
+void MeasuringLink::RecordLearnStepAs(const std::string& code) {
+    program_.RecordLearnStepAs(code);
+}
+
 void MeasuringLink::AutoStoreElem() {
     program_.AutoStoreElem();
 }

@@ -89,6 +89,7 @@ public:
     void SaveCoordToMemo(int16_t flag) override;
     void ShowWorkCoordinates() override;
     void RecordLearnStep() override;
+    void RecordLearnStepAs(const std::string& code) override;
     void AutoStoreElem() override;
     void UnloadRecallWindow() override;
     void ShowRecallDialog() override;

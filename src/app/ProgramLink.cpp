@@ -195,8 +195,11 @@ void ProgramLink::TeachPanel_Click() {
 }
 
 void ProgramLink::RecordLearnStep() {
+    RecordLearnStepAs(p_.cycle->State().CurMeasuCode);
+}
+
+void ProgramLink::RecordLearnStepAs(const std::string& code) {
     auto& c = *p_.cycle;
-    const std::string code = c.State().CurMeasuCode;
     auto header = partprogram::LearnStepHeader(
         c.Kernel(), c.State().Panel, code, c.Shell().FixedPointCount, Teaching(), [this](int no) {
             const auto step = taughtRows_.find(no);

@@ -89,6 +89,7 @@ public:
     void TeachPanel_Click() override;
     // Every finish: the step's lines while teaching.
     void RecordLearnStep() override;
+    void RecordLearnStepAs(const std::string& code) override;
     void RecordAddressStep(const std::string& code, const std::string& address) override;
     // After every finish: the newest element into element memory under its
     // ring slot when automatic storing is on.

@@ -10,13 +10,16 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AfterFirstPaint.h"
+#include "app/AppParts.h"
 #include "app/Application.h"
 #include "app/GuardedApplication.h"
 #include "app/RunningCopy.h"
+#include "counters/frmCounter.h"
 #include "platform/files/Files.h"
 #include "platform/forms/QtUserPrompt.h"
 #include "shell/InstanceLock.h"
@@ -25,6 +28,7 @@
 #include "shell/StartUp.h"
 #include "shell/frmWelcome.h"
 #include "shell/messages/Messages.h"
+#include "view3d/Dx7Canvas.h"
 
 #ifndef TAV_VERSION_MAJOR
 #define TAV_VERSION_MAJOR 1
@@ -50,6 +54,21 @@ void StartFailure(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(shell::MakeAppTitle()),
                     QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
+}
+
+// The content the operator looks for first, the counter's digits and the 3-D
+// view's picture, marked in the start trace once both are on the screen.
+void TraceContentPainted(Application& application) {
+    if (!shell::StartTrace::Enabled()) return;
+    counters::frmCounter* counter = application.CounterWindow();
+    view3d::Dx7Canvas* canvas = application.Parts().w.canvas;
+    QWidget* view = canvas ? canvas->findChild<QWidget*>("Dx7IMCtrl1") : nullptr;
+    if (!counter || !view) return;
+    auto left = std::make_shared<int>(2);
+    for (QWidget* w : {static_cast<QWidget*>(counter->DispX_Axis), view})
+        AfterFirstPaint(*w, [left] {
+            if (--*left == 0) shell::StartTrace::Mark("content painted");
+        });
 }
 
 // The main window of this copy to the front, as a second start asks.
@@ -121,6 +140,7 @@ shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
         AfterFirstPaint(*welcome, [&application, welcome, loaded = std::move(loaded)] {
             application.LoadChildWindows();
             shell::StartTrace::Mark("child windows loaded");
+            TraceContentPainted(application);
             delete welcome.data();
             // The simulated machine stands in for the stage: its window lets
             // a person move it and touch the part.

@@ -183,9 +183,7 @@ void ProgramLink::CalculatePendingTool() {
 }
 
 bool ProgramLink::TakeToolFocused() {
-    if (!HasTools() || !S().autoTools.Engine()->State().ToolFocusDone) return false;
-    S().autoTools.Engine()->State().ToolFocusDone = 0;
-    return true;
+    return HasTools() && S().autoTools.Engine()->TakeFocusDone();
 }
 
 int16_t ProgramLink::ToolGroups() {

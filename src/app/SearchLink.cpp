@@ -47,7 +47,7 @@ int16_t SearchLink::AutoToolCalType() {
 }
 
 void SearchLink::SetAutoToolCalType(int16_t type) {
-    if (autotools::AutoTools* e = autoTools_.Engine()) e->State().AutoToolCalType = type;
+    if (autotools::AutoTools* e = autoTools_.Engine()) e->SetCalculationType(type);
 }
 
 } // namespace app

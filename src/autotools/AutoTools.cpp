@@ -1219,6 +1219,36 @@ void AutoTools::ResultAtStage(int16_t item, float x, float y) {
     AutoToolsResult(item);
 }
 
+void AutoTools::DrawnLineAtStage(double x, double y, double l, double m, double length, float sx,
+                                 float sy) {
+    ImageResults& r = st_.Results;
+    st_.AutoToolCalType = partprogram::calc::kBox;
+    r.ImgLineX = static_cast<float>(x), r.ImgLineY = static_cast<float>(y);
+    r.ImgLineL = static_cast<float>(l), r.ImgLineM = static_cast<float>(m);
+    r.ImgLineLen = static_cast<float>(length), r.ImgLineStraight = 0;
+    ResultAtStage(2, sx, sy);
+}
+
+void AutoTools::DrawnCircleAtStage(double cx, double cy, double r, float sx, float sy) {
+    ImageResults& res = st_.Results;
+    st_.AutoToolCalType = partprogram::calc::kCircle;
+    res.ImgCirCX = static_cast<float>(cx), res.ImgCirCY = static_cast<float>(cy);
+    res.ImgCirR = static_cast<float>(r), res.ImgCirForm = 0;
+    ResultAtStage(3, sx, sy);
+}
+
+void AutoTools::DrawnArcAtStage(double cx, double cy, double r, double start, double sweep,
+                                float sx, float sy) {
+    ImageResults& res = st_.Results;
+    st_.AutoToolCalType = partprogram::calc::kArc;
+    res.ImgArcCX = static_cast<float>(cx), res.ImgArcCY = static_cast<float>(cy);
+    res.ImgArcR = static_cast<float>(r), res.ImgArcForm = 0;
+    res.ImgArcStartAng = static_cast<float>(start);
+    res.ImgArcEndAng = static_cast<float>(start + sweep);
+    res.ImgArcSweep = static_cast<float>(sweep);
+    ResultAtStage(4, sx, sy);
+}
+
 void AutoTools::FocusRecord() {
     const int16_t pending = st_.AutoToolCalType;
     cal_ = host_.Calibration();
@@ -1302,9 +1332,6 @@ void AutoTools::AutoToolsCAL(int16_t toolsType) {
 }
 
 void AutoTools::CalElement(const measuring::ToolElement& element) {
-    auto& counters = cycle_.Counters().cs;
-    counters.DummyActive = 0;
-    counters.ProbeTouched = false;
     cycle_.FinishWith(measuring::Measurement::FromTool(element));
 }
 

@@ -172,8 +172,26 @@ public:
     AutoTools(AutoToolsHost& host, measuring::CommandCycle& cycle);
     ~AutoTools();
 
+    // The tools' own state: written here (the links change it through the
+    // named calls below); the tests set it directly.
     AutoToolState& State() { return st_; }
     const AutoToolState& State() const { return st_; }
+
+    // --- what the links change
+    // The pending calculation type (the element search arms and clears it).
+    void SetCalculationType(int16_t type) { st_.AutoToolCalType = type; }
+    // True once after a tool's focus has been done; the mark is taken.
+    bool TakeFocusDone() {
+        const bool done = st_.ToolFocusDone != 0;
+        st_.ToolFocusDone = 0;
+        return done;
+    }
+    // The replay reference the next tool records are placed about (the
+    // record's move line), from the next record on.
+    void SetReplayReference(float x, float y, float z, float r) {
+        st_.R01_X = x, st_.R01_Y = y, st_.R01_Z = z, st_.R01_R = r;
+        st_.R01_Start = -1;
+    }
 
     // --- tool commands
     void AutoToolsSub(int16_t command);
@@ -197,10 +215,15 @@ public:
     // wide, the drawing width then `width` again, and handed on as result
     // `item`.
     void ShowCentre(imagetools::PtF c, int16_t dotWidth, int16_t width, int16_t item);
-    // A result handed in from outside the camera picture (a drawing's
-    // entity): the caller has set the tool geometry, the calculation type and
-    // the results; the calibration is taken about the stage point (x, y).
-    void ResultAtStage(int16_t item, float x, float y);
+    // A drawing's entity handed in as the result of the tool the caller has
+    // laid over it in the image: the entity's own geometry (stage units) is
+    // the result, the calibration taken about the stage point (sx, sy).
+    void DrawnLineAtStage(double x, double y, double l, double m, double length, float sx,
+                          float sy);
+    void DrawnCircleAtStage(double cx, double cy, double r, float sx, float sy);
+    // The arc from the angle `start` counter-clockwise through `sweep` (radians).
+    void DrawnArcAtStage(double cx, double cy, double r, double start, double sweep, float sx,
+                         float sy);
     // The tool's element to the command's finish, which runs before this returns.
     void CalElement(const measuring::ToolElement& element);
     // After the main window's auto focus: the focus window's record ("G02")
@@ -245,6 +268,9 @@ public:
     bool TimeToolsEnabled() const { return timeTools_; }
 
 private:
+    // A result handed in from outside the camera picture, as result `item`
+    // with the calibration taken about the stage point (x, y).
+    void ResultAtStage(int16_t item, float x, float y);
     // Where a run is anchored: at the tool's own point, or (none) at the
     // stage position.
     using Anchor = std::optional<imagetools::PtF>;

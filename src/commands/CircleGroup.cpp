@@ -239,9 +239,7 @@ void ToolArcFinish(CommandCycle& c, const measuring::ToolArc& tool, int16_t& fla
         if (variant) {
             rec.Type = "CI";
             rec.V7 = dia, rec.V8 = form, rec.V9 = 0, rec.V10 = 0, rec.V11 = 0, rec.V12 = 0;
-            st.CurMeasuCode = codes::kArcAsCircle;
-            c.Host().RecordLearnStep();
-            st.CurMeasuCode = codes::kArc;
+            c.Host().RecordLearnStepAs(std::string(codes::kArcAsCircle));
         } else {
             rec.Type = "AR";
             rec.V7 = static_cast<float>(std::cos(a)), rec.V8 = static_cast<float>(std::sin(a));
@@ -459,9 +457,7 @@ void CalArcMeasu(CommandCycle& c, int16_t& flag) {
         if (trial) return;
         if (variant) {
             // The taught step carries the variant's own code.
-            st.CurMeasuCode = codes::kArcAsCircle;
-            c.Host().RecordLearnStep();
-            st.CurMeasuCode = codes::kArc;
+            c.Host().RecordLearnStepAs(std::string(codes::kArcAsCircle));
         } else {
             c.Host().RecordLearnStep();
         }

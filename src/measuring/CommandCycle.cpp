@@ -111,6 +111,12 @@ void CommandCycle::CountDownTo(int32_t left) {
 }
 
 void CommandCycle::FinishWith(const Measurement& m) {
+    if (m.tool.calType != partprogram::calc::kNone) {
+        // An image tool's element is no probe touch: no probe compensation
+        // and no point wait for what a tool found.
+        ctx_.cs.DummyActive = 0;
+        ctx_.cs.ProbeTouched = false;
+    }
     SetRemainingPoints(0);
     if (model_.lblPointCount == 0) return;
     model_.lblPointCount = 0;

@@ -55,6 +55,9 @@ public:
     virtual void MarkProbedResult(float x, float y) {}
     // Records the finished command as part-program lines while teaching.
     virtual void RecordLearnStep() {}
+    // The same under `code` rather than the command's own (a variant taught
+    // as a command of its own).
+    virtual void RecordLearnStepAs(const std::string& code) {}
     // Shows the output-item panel modeless (start procedures with HidePanel 0).
     virtual void ShowMeasuPanel() {}
     // The approach point after a probe touch: the wait window, shown modally,

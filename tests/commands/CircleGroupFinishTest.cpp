@@ -186,11 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CircleFed, ArcCircleVariantStoresACircleAndTeachesCode146) {
-    // The teach step sees the code current when it is recorded.
+    // The teach step is recorded under the variant's code; the command's own
+    // code stays.
     struct CodeHost : RecordingHost {
         measuring::CommandCycle* cycle = nullptr;
         std::vector<std::string> codes;
         void RecordLearnStep() override { codes.push_back(cycle->State().CurMeasuCode); }
+        void RecordLearnStepAs(const std::string& code) override {
+            EXPECT_EQ(cycle->State().CurMeasuCode, "145");
+            codes.push_back(code);
+        }
     } codeHost;
     codeHost.cycle = &cycle;
     cycle.SetHost(codeHost);
@@ -669,12 +674,17 @@ TEST_F(AutoOnMachine, TouchesOverAQuarterOfABossBecomeAnArcAndAlongAFaceALine) {
 TEST_F(CircleFed, AToolsCircleIsTakenByItsOwnFinishOnly) {
     // The circle tool hands its circle in with the measurement; the next
     // circle of the same command, from taken points, is the points' circle.
+    // A touch mark an earlier probing left is no part of the tool's circle,
+    // nor of the points after it.
     Arm("141", 3);
+    cycle.State().ProbeDia = 2;
+    cs.ProbeTouched = true;
     measuring::ToolElement tool;
     tool.calType = partprogram::calc::kCircle;
     tool.circle = {12.5f, -4, 3, 0.002f};
     cycle.FinishWith(measuring::Measurement::FromTool(tool));
     ASSERT_EQ(host.Count("Report"), 1);
+    EXPECT_FALSE(cs.ProbeTouched);
     {
         const auto& r = ks.ElemStack[1];
         ASSERT_EQ(r.Type, "CI");

@@ -45,6 +45,7 @@ struct RecordingHost : measuring::MeasuringHost {
     void SaveCoordToMemo(int16_t) override { calls.push_back("SaveCoordToMemo"); }
     void ShowMeasuPanel() override { calls.push_back("ShowMeasuPanel"); }
     void RecordLearnStep() override { calls.push_back("RecordLearnStep"); }
+    void RecordLearnStepAs(const std::string&) override { calls.push_back("RecordLearnStep"); }
     void EnableToolCalculate() override { calls.push_back("EnableToolCalculate"); }
     void ZoomAll() override { calls.push_back("ZoomAll"); }
     void CalCurveMeasu(const std::string& what) override { calls.push_back("Curve " + what); }

@@ -29,6 +29,8 @@ public:
     virtual void TeachPanel_Click() = 0;
     // Every finish: the step's lines while teaching.
     virtual void RecordLearnStep() = 0;
+    // The same under `code` rather than the current command's.
+    virtual void RecordLearnStepAs(const std::string& code) = 0;
     // The store (561) or recall (562) of the work system under `address`
     // recorded as a step while teaching.
     virtual void RecordAddressStep(const std::string& code, const std::string& address) = 0;
