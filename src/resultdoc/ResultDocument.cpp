@@ -347,6 +347,7 @@ void LeaveDocOrder(ResultDocState& doc, int16_t no) {
 void NoteMeasuData(ResultDocState& doc, int16_t no, int16_t pos) {
     const ResultRecord& record = doc.Record(no); // no record: an error for the caller
     if (doc.plModified == 0) doc.plModified = -1;
+    ++doc.ReportedAdditions;
     SizeKeptTables(doc);
     const bool entered = DocOrderIndex(doc, no) >= 0;
     EnterDocOrder(doc, no);

@@ -110,6 +110,9 @@ struct ResultDocState {
     int16_t ResultRingLast = 0;
     int16_t ResultViewType = ViewTolOff;
     int16_t plModified = 0; // -1 while changes are unsaved
+    // Counts the report's additions (blocks and lines), so that a file read
+    // while the event loop turns can tell whether a measurement came in.
+    uint32_t ReportedAdditions = 0;
     // Blocks 1..ReadRecordCount came from a result file: their element
     // numbers are their record numbers.
     int16_t ReadRecordCount = 0;

@@ -1040,6 +1040,7 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
     // between steps; the document, the title and the outline change together
     // at the end, or not at all.
     std::optional<FileProgress> progress(std::in_place, this, file);
+    const uint32_t additionsBefore = doc_.ReportedAdditions;
     ResultFileRead read = ParseResultFile(
         *bytes, [&progress](size_t done, size_t total) { progress->Step(0.5 * done / total); });
     if (!read.ok()) {
@@ -1059,6 +1060,13 @@ bool frmEdit::OpenResultFile(const std::filesystem::path& file) {
         if (no % kOutlineStep == 0) progress->Step(0.5 + 0.5 * no / count);
     }
     progress.reset();
+    if (doc_.ReportedAdditions != additionsBefore) {
+        // A measurement reported while the file was read is in the document
+        // the file would replace: keep it, and the file stays unopened.
+        PromptOrOwn().MsgBox(Msg(1628) + "\n" + file.string() + ": " + Msg(kMsgReportedWhileRead),
+                             platform::vbExclamation);
+        return false;
+    }
     InstallReadDocument(doc_, std::move(read.records));
     doc_.plModified = 0; // the document is what the file holds
     setWindowTitle("Result and Edit-" + QString::fromStdString(file.string()));

@@ -369,6 +369,39 @@ TEST_F(ResultDocProgram, FourThousandBlocksOpenWhileTheWindowAnswersAndSaveUncha
     EXPECT_EQ(Bytes(folder / "again.tav"), file);
 }
 
+// The event loop turns while a file is read, so a measurement may be
+// reported meanwhile: it stays in the document and the file is not opened
+// over it.
+TEST_F(ResultDocProgram, AMeasurementReportedDuringAnOpenIsKept) {
+    ShowFrame();
+    std::string file;
+    for (int b = 1; b <= 3000; ++b)
+        file += "NNo. " + std::to_string(b) + "    Circle\r\n#**   \r\n#%%###\r\n#@@D=20\r\n";
+    const auto folder = platform::files::ProgramFolder();
+    ASSERT_TRUE(platform::files::ReplaceFile(folder / "day.tav", file));
+    const QString title = Edit().windowTitle();
+    bool reported = false;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [this, &reported] {
+        if (reported || !Edit().findChild<QWidget*>("ResultFileProgress")) return;
+        application->Reports().AddResultText("Measured meanwhile");
+        reported = true;
+    });
+    beat.start(0);
+    const size_t boxes = ui.shown.size();
+    WithFile(folder / "day.tav", "tlbtnOpen");
+    beat.stop();
+    ASSERT_TRUE(reported);
+    ASSERT_EQ(ui.shown.size(), boxes + 1);
+    const std::string& refusal = ui.shown.back().text;
+    EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(Msg(resultdoc::kMsgReportedWhileRead)), std::string::npos) << refusal;
+    EXPECT_EQ(Edit().windowTitle(), title);
+    EXPECT_NE(resultdoc::ResultFileText(Doc()).find("Measured meanwhile"), std::string::npos);
+    EXPECT_LT(Edit().tvOutLine->topLevelItemCount(), 3000);
+    EXPECT_EQ(Doc().plModified, -1);
+}
+
 TEST_F(ResultDocProgram, SaveAsWritesWhatOpenReadsForEachType) {
     ShowFrame();
     ProbeBore(100, 80, -5);
