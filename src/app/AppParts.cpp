@@ -138,4 +138,28 @@ void AppWindows::PlaceOverFrame(QWidget& window) const {
     window.move(placed.topLeft());
 }
 
+void AppWindows::PlaceOverFrameClearOf(QWidget& window, const QWidget* keep) const {
+    PlaceOverFrame(window);
+    if (!main || !keep || !keep->isVisible()) return;
+    const QWidget* outer = keep->parentWidget() ? keep->parentWidget() : keep;
+    const QRect kept(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+    const QRect frame = main->ChildAreaOnScreen();
+    const QSize size = window.frameGeometry().size().expandedTo(window.size());
+    if (!QRect(window.pos(), size).intersects(kept)) return;
+    // The frame's corners in turn: the first that leaves `keep` uncovered.
+    const QPoint corners[] = {
+        frame.topLeft(),
+        {frame.right() - size.width() + 1, frame.top()},
+        {frame.left(), frame.bottom() - size.height() + 1},
+        {frame.right() - size.width() + 1, frame.bottom() - size.height() + 1}};
+    for (const QPoint& at : corners) {
+        const QRect placed(at, size);
+        if (placed.top() >= frame.top() && placed.left() >= frame.left() &&
+            !placed.intersects(kept)) {
+            window.move(at);
+            return;
+        }
+    }
+}
+
 } // namespace app

@@ -87,6 +87,9 @@ struct AppWindows {
     // A free-standing panel over the main window's frame, below its menus
     // and toolbar, centred.
     void PlaceOverFrame(QWidget& window) const;
+    // The same, moved to a corner of the frame where it would cover child
+    // window `keep` (with its frame) centred.
+    void PlaceOverFrameClearOf(QWidget& window, const QWidget* keep) const;
 };
 
 struct AppParts {

@@ -175,12 +175,14 @@ float CoordLink::SphereDiameter() const {
 void CoordLink::EditSphereDiameter() {
     if (!p_.w.vemm) return;
     float& dia = p_.w.vemm->OrgProbeDimeter();
-    const auto& ks = p_.kernel;
-    const bool inchOnO = ks.Unit == "INCH" && ks.LinearCard == "O";
-    CoordChoiceDialog::Layout l{"Form4",  Msg(397),   {},      true,
-                                Msg(398), "Command1", Msg(10), Msg(11)};
+    // Shown and typed in the unit the operator chose, which the label
+    // names; the settings hold millimetres.
+    const bool inch = p_.kernel.Unit == "INCH";
+    CoordChoiceDialog::Layout l{
+        "Form4",    Msg(397), {},     true, Msg(398) + (inch ? " (inch)" : " (mm)"),
+        "Command1", Msg(10),  Msg(11)};
     CoordChoiceDialog d(l, p_.w.main);
-    d.Text1->setText(Q(b::CStr(inchOnO ? dia / 25.4 : double(dia))));
+    d.Text1->setText(Q(b::CStr(inch ? dia / 25.4 : double(dia))));
     // A diameter above 0 and within the stage's reach.
     auto typed = [&d] {
         return b::NumberChecked(b::Trim(d.Text1->text().toStdString()), '.',
@@ -193,7 +195,7 @@ void CoordLink::EditSphereDiameter() {
     // Cancel keeps the diameter; the settings hold millimetres.
     if (d.exec() != QDialog::Accepted) return;
     double mm = typed().value_or(0);
-    if (inchOnO) mm *= 25.4;
+    if (inch) mm *= 25.4;
     // A diameter the settings file did not take is not used: the one
     // stored stays in force (the failure was told).
     if (platform::profile::WritePrivateProfileString("SYSTEM", "OrgProbeDimeter", b::CStr(mm),
@@ -345,8 +347,9 @@ void CoordLink::SetProbeDia() {
     coordsys::TipTable* tips = Tips();
     if (!tips) return;
     coordsys::SetProbeDia(*p_.cycle, p_.coord, *tips, *this, [this](const std::string& shown) {
+        // Typed in the unit the operator chose.
         return dialogs::AskValue([this](int16_t n) { return Msg(n); }, p_.ui, 452, 453, shown,
-                                 p_.w.main);
+                                 p_.w.main, p_.kernel.Unit == "INCH" ? "inch" : "mm");
     });
 }
 
@@ -479,14 +482,11 @@ void CoordLink::StartAddress(bool store) {
                 std::string(store ? codes::kCoordSysSave : codes::kCoordSysRecall), text);
             return true;
         };
-        // The boxes show millimetres in the store, the held unit in the recall.
+        // Both boxes show the origin in the unit the system is held in,
+        // which the dialog names; the table holds millimetres.
         auto shown = [this, store](const std::string& typed) -> std::optional<coordsys::Frame> {
             const bool inch = p_.kernel.WorkUnitIsInch();
-            if (store) {
-                coordsys::Frame f = coordsys::WorkFrame(p_.kernel);
-                if (inch) f.OrgX *= 25.4f, f.OrgY *= 25.4f, f.OrgZ *= 25.4f;
-                return f;
-            }
+            if (store) return coordsys::WorkFrame(p_.kernel);
             auto row = coordTable_->Row(platform::basic::ValChecked(typed).value_or(0));
             if (row && inch) row->OrgX /= 25.4f, row->OrgY /= 25.4f, row->OrgZ /= 25.4f;
             return row;
@@ -496,6 +496,7 @@ void CoordLink::StartAddress(bool store) {
                                                    : coordsys::CoordAddressDialog::Mode::Recall,
                                              msg, ok, shown, p_.w.main);
     }
+    dialog->SetLengthUnit(p_.kernel.WorkUnitIsInch() ? "inch" : "mm");
     dialog->show();
     dialog->raise();
     c.State().CurMeasuCode = store ? codes::kCoordSysSave : codes::kCoordSysRecall;

@@ -214,9 +214,16 @@ void MainWindowLink::HideResultWindow() {
 
 void MainWindowLink::ShowResultWindow() {
     if (!p_.w.result) HideResultWindow();
-    if (!p_.w.result->PlacedFromSettings) p_.w.PlaceOverFrame(*p_.w.result);
+    // Clear of the measuring window's keys; it takes the keyboard only when
+    // the operator clicks into it, so that keys typed for another window
+    // stay there.
+    if (!p_.w.result->PlacedFromSettings)
+        p_.w.PlaceOverFrameClearOf(*p_.w.result, p_.w.vemm.data());
+    QWidget* active = QApplication::activeWindow();
+    p_.w.result->setAttribute(Qt::WA_ShowWithoutActivating);
     p_.w.result->show();
     p_.w.result->raise();
+    if (active && active != p_.w.result) active->activateWindow();
 }
 
 void MainWindowLink::ShowResultDocument() {

@@ -97,7 +97,7 @@ void MeasuringLink::Attach(measuring::frmVEMM& vemm) {
     vemm.EndCommand = [this] { EndMeasuringMode(); };
     vemm.EndRun = [this] {
         if (!p_.cycle->State().RepeatActive) return false;
-        program_.EndRepeatRun();
+        program_.EndAtOperatorsStop();
         return true;
     };
     vemm.EraseImageTools = [this] {

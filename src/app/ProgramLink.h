@@ -126,6 +126,7 @@ public:
     bool OpenRepeatFile() { return replay_.OpenRepeatFile(); }
     void RunRepeatLine(const std::string& line) override { replay_.RunRepeatLine(line); }
     void EndRepeatRun() override { replay_.EndRepeatRun(); }
+    void EndAtOperatorsStop() override { replay_.EndAtOperatorsStop(); }
     // One replay tick (the timer's slot).
     void Timer1_Timer() { replay_.Tick(); }
     // The tick's interval; 0 means stopped.

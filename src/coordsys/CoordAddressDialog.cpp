@@ -38,7 +38,14 @@ CoordAddressDialog::CoordAddressDialog(Mode mode, std::function<std::string(int1
         box->setFocusPolicy(Qt::NoFocus);
         box->setMinimumWidth(90);
         Values[static_cast<size_t>(i)] = box;
-        if (i % 3 == 0) grid->addWidget(new QLabel(kRows[i / 3], frame), 6 + i / 3, 0);
+        if (i % 3 == 0) {
+            auto* label = new QLabel(kRows[i / 3], frame);
+            if (i == 0) {
+                label->setObjectName("lblOrigin");
+                origin_ = label;
+            }
+            grid->addWidget(label, 6 + i / 3, 0);
+        }
         grid->addWidget(box, 6 + i / 3, 1 + 2 * (i % 3), 1, 2);
     }
     static constexpr const char* kDigits = "7894561230";
@@ -86,6 +93,10 @@ void CoordAddressDialog::Form_Activate() {
     EnableKeys(true);
     // The store shows what it would store; the recall shows rows as typed.
     if (mode_ == Mode::Store && shown_) ShowFrame(shown_({}));
+}
+
+void CoordAddressDialog::SetLengthUnit(const std::string& unit) {
+    if (origin_) origin_->setText(QString("X Y Z (%1)").arg(QString::fromStdString(unit)));
 }
 
 void CoordAddressDialog::ShowFrame(const std::optional<Frame>& f) {

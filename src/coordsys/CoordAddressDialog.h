@@ -11,6 +11,7 @@
 
 #include "coordsys/Alignment.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -36,6 +37,8 @@ public:
     // Text3..Text5 origin X, Y, Z; Text6..Text8 Z axis; Text9..Text11 X axis.
     std::array<QLineEdit*, 9> Values{};
 
+    // The unit the origin boxes show, named beside them ("mm", "inch").
+    void SetLengthUnit(const std::string& unit);
     // Empty number box, keys usable: each time the dialog comes up.
     void Form_Activate();
 
@@ -50,6 +53,7 @@ private:
     Mode mode_;
     std::function<bool(const std::string&)> ok_;
     Shown shown_;
+    QLabel* origin_ = nullptr;
 };
 
 } // namespace coordsys

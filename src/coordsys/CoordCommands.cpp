@@ -258,8 +258,10 @@ bool StoreWorkSystem(CommandCycle& c, CoordTable& table, const std::string& text
         ShowRefusedAddress(c, check, text);
         return false;
     }
+    // Written where the store happened: after the lines before it.
     auto& log = c.Model().Text1;
-    log = c.Msg(19) + " " + text + "\r\n" + log;
+    if (!log.empty() && !log.ends_with("\n")) log += "\r\n";
+    log += c.Msg(19) + " " + text + "\r\n";
     c.Changed();
     return true;
 }

@@ -371,11 +371,12 @@ void Form4::reject() {
 
 std::optional<std::string> AskValue(const MsgText& msg, platform::UserPrompt& prompt,
                                     int16_t titleMsg, int16_t labelMsg, const std::string& preset,
-                                    QWidget* parent) {
+                                    QWidget* parent, const std::string& unit) {
     Form4 dialog(msg, prompt, parent);
     dialog.setWindowTitle(M(msg, titleMsg));
     dialog.Frame7->setTitle(M(msg, titleMsg));
-    dialog.Label2->setText(M(msg, labelMsg));
+    dialog.Label2->setText(unit.empty() ? M(msg, labelMsg)
+                                        : M(msg, labelMsg) + " (" + Q(unit) + ")");
     dialog.Text1->setText(Q(preset));
     dialog.exec();
     if (dialog.cancelclick) return std::nullopt;

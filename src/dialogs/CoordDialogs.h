@@ -149,9 +149,9 @@ private:
 
 // Shows Form4 modally with the captions of `titleMsg` (window and frame) and
 // `labelMsg` and the preset text; the typed text after OK, nothing after
-// Cancel.
+// Cancel. A length names its `unit` after the label ("mm", "inch").
 std::optional<std::string> AskValue(const MsgText& msg, platform::UserPrompt& prompt,
                                     int16_t titleMsg, int16_t labelMsg, const std::string& preset,
-                                    QWidget* parent = nullptr);
+                                    QWidget* parent = nullptr, const std::string& unit = {});
 
 } // namespace dialogs

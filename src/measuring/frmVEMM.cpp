@@ -347,8 +347,12 @@ void frmVEMM::ConnectButtons() {
     connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
     // Cancel and delete-last take back the last point of the running count.
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        // A run is ended, not one of its step's points given back.
-        if (EndRun && EndRun()) return;
+        // A point of the running count is given back, also within a run,
+        // which then waits for it again; with none to give back a run ends
+        // at its step.
+        const bool pointTaken = cycle_ && cycle_->State().CurMeasuCode != codes::kIdle &&
+                                cycle_->Model().pnlPointCount < cycle_->Kernel().MeasuPtCount;
+        if (!pointTaken && EndRun && EndRun()) return;
         if (cycle_) TakeBackLastPoint(*cycle_, false);
     });
     connect(Command3D4, &QPushButton::clicked, this, [this] {

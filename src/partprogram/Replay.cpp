@@ -18,6 +18,7 @@ using shell::RunMode;
 
 namespace {
 constexpr int16_t kMsgStepFailed = 1592;
+constexpr int16_t kMsgRunStopped = 1389;
 
 } // namespace
 
@@ -39,6 +40,7 @@ void Replay::StartRun() {
     st.RepeatActive = true;
     run_.StepDone = -1;
     no_ = 0;
+    st.LastStepLineNo = 0;
     st.StepReady = -1;
     run_.RepeatAutoStep = 0;
     lastMove_ = LastMove::None;
@@ -118,6 +120,22 @@ void Replay::EndRepeatRun() {
     host_.SetTickInterval(0);
     st.StepReady = -1;
     host_.ReleaseCncBox();
+}
+
+void Replay::EndAtOperatorsStop() {
+    auto& st = host_.Cycle().State();
+    if (!st.RepeatActive) return;
+    const int header = st.LastStepLineNo;
+    int step = 0;
+    if (program_.Line(header).starts_with("#"))
+        for (int i = 0; i <= header; ++i)
+            if (program_.Line(i).starts_with("#")) ++step;
+    EndRepeatRun();
+    std::string where;
+    if (step > 0)
+        where = "\r\nstep " + std::to_string(step) + ", line " + std::to_string(header + 1) +
+                ": \"" + PrintableLine(program_.Line(header)) + "\"";
+    Tell(host_.Msg(kMsgRunStopped) + where, platform::vbInformation);
 }
 
 void Replay::RefuseLine(const std::string& line, const std::string& why) {

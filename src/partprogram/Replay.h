@@ -40,6 +40,11 @@ public:
     bool OpenRepeatFile();
     void RunRepeatLine(const std::string& line);
     void EndRepeatRun();
+    // The operator ends the mode of the step the run waits on (the measuring
+    // window's Quit, or its Cancel with no point to give back): that step can
+    // no longer finish, so the run ends there and says at which step; the
+    // steps already run keep their results. Nothing happens without a run.
+    void EndAtOperatorsStop();
     // One replay tick.
     void Tick();
     // Automatic storing put the newest element under `slot` during the run.

@@ -4,6 +4,7 @@
 #include "platform/basic/CheckedNumber.h"
 
 #include "platform/files/Files.h"
+#include "programlines/StepParameters.h"
 #include <cstring>
 
 namespace partprogram {
@@ -145,7 +146,7 @@ std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& li
         return ProgramFault{static_cast<int>(last), PrintableLine(lines[last - 1]),
                             "the file ends here without its end line \"#999\": it was cut short"};
     }
-    return std::nullopt;
+    return CheckStepParameters(lines);
 }
 
 std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem::path& path,

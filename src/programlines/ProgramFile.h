@@ -49,8 +49,9 @@ struct ProgramFault {
 
 // The file read and checked whole: text lines only (no control bytes but
 // tabs), not empty, ending in its "#999" line (a file cut short has none),
-// and every number on a line one that a 32-bit float holds. The lines, or
-// nullopt with the first fault.
+// every number on a line one that a 32-bit float holds, and every step
+// followed by the parameter lines of its kind (CheckStepParameters). The
+// lines, or nullopt with the first fault.
 std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem::path& path,
                                                            ProgramFault& fault);
 // The same check of lines already read.

@@ -22,6 +22,7 @@
 #include "WindowHand.h"
 #include "app/ProgramLink.h"
 #include "coordsys/Alignment.h"
+#include "coordsys/CoordAddressDialog.h"
 #include "coordsys/TipTable.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
@@ -237,6 +238,44 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
     EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(), "1.500");
     coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
     EXPECT_EQ(tips.Row(1)->D, 1.5);
+    ExpectNoBox();
+}
+
+// With the displays in inches the dialogs that show lengths show them in
+// inches and name the unit: the store of the work system (its origin, held
+// at 1, 2, 0.5 inch) and the probe-diameter keypad.
+TEST_F(CoordProgram, LengthDialogsShowAndNameTheOperatorsUnit) {
+    counters::frmCounter* counter = application->CounterWindow();
+    QTest::mouseClick(counter->OptINCH, Qt::LeftButton, {},
+                      QPoint(8, counter->OptINCH->height() / 2));
+    ASSERT_EQ(VemmPanel(Vemm(), "Unit")->text(), "INCH");
+    ASSERT_TRUE(Ks().WorkUnitIsInch());
+    coordsys::Frame f = coordsys::WorkFrame(Ks());
+    f.OrgX = 1, f.OrgY = 2, f.OrgZ = 0.5f;
+    coordsys::PutWorkFrame(Ks(), f);
+    QTest::mouseClick(VemmButton(Vemm(), "Command3D9"), Qt::LeftButton);
+    QWidget* store = nullptr;
+    for (auto* w : Main()->findChildren<coordsys::CoordAddressDialog*>())
+        if (w->isVisible()) store = w;
+    ASSERT_NE(store, nullptr);
+    auto* origin = store->findChild<QLabel*>("lblOrigin");
+    ASSERT_NE(origin, nullptr);
+    EXPECT_TRUE(origin->text().contains("inch")) << origin->text().toStdString();
+    const char* boxes[] = {"Text3", "Text4", "Text5"};
+    const double held[] = {1, 2, 0.5};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(store->findChild<QLineEdit*>(boxes[i])->text().toDouble(), held[i])
+            << boxes[i];
+    Click(*store, "Command2");
+
+    bool named = false;
+    WhenModal("Form4", [&named](QWidget& w) {
+        for (auto* label : w.findChildren<QLabel*>())
+            named = named || label->text().contains("(inch)");
+        Click(w, "Command2");
+    });
+    ClickPanel("Panel3D26");
+    EXPECT_TRUE(named) << "the probe-diameter keypad names no unit";
     ExpectNoBox();
 }
 

@@ -323,13 +323,6 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
         {"a backward range", {"#221R402-401/XYZ"}, false, 1471, "#221R402-401/XYZ"},
         {"a reference that is no number", {"#221R401,X/XYZ"}, false, 1405, "#221R401,X/XYZ"},
         {"an element not stored", {"#221R401,403/XYZ"}, false, 1405, "element 403"},
-        {"a lower-case move", {"g01 X+0001.000 Y+0001.000 Z+0001.000"}, false, 1405, "g01 X"},
-        {"a move indented", {" G01 X+0001.000"}, false, 1405, " G01 X"},
-        {"an indented line after a step is its parameter",
-         {"#221R401- 402/XYZ", " G01 X+1"},
-         true,
-         0,
-         ""},
         {"a step of no command of the program",
          {"#217R401- 402/C"},
          false,
@@ -360,7 +353,8 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
 
 // A program file is read and checked whole before its run: a number no
 // value can be (beyond a double, 400 digits, beyond a float) in any line,
-// binary junk, an empty file and a file cut short are refused with 379,
+// binary junk, an empty file, a file cut short and lines out of their
+// order (a parameter line no step takes) are refused with 379,
 // naming the file and the first bad line in printable text. Nothing of a
 // run happens: the drawing (its newest element), the result document and
 // the measure number stay as they were, though the shipped settings start
@@ -411,6 +405,14 @@ TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared
          "line 4: \"1E300\""},
         {"a tolerance of 400 digits", "#221R401- 402/X\r\n*X   5;" + digits + ";-0.1*\r\n#999\r\n",
          "line 2: \"*X   5;9999"},
+        // Lines out of their order: a line no step can take.
+        {"a lower-case move", "g01 X+0001.000 Y+0001.000 Z+0001.000\r\n#999\r\n",
+         "line 1: \"g01 X+0001.000"},
+        {"an indented move with no step before it", " G01 X+0001.000\r\n#999\r\n",
+         "line 1: \" G01 X+0001.000\""},
+        {"an indented move after a step that takes no parameter line",
+         "#221R401- 402/XYZ\r\n G01 X+1\r\n#999\r\n", "line 2: \" G01 X+1\""},
+        {"two step lines swapped", "#221R401- 402/XYZ\r\n 1\r\n#511\r\n#999\r\n", "line 2: \" 1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,7 +444,8 @@ TEST_F(ReplayedLines, DamagedFilesAreRefusedNamingFileAndLineAndNothingIsCleared
 }
 
 // A run that never ends by itself (it starts again from its first line)
-// ends with the measuring window's Quit, and again with its Cancel.
+// ends with the measuring window's Quit, and again with its Cancel (no
+// point to give back), each saying that the run stopped and at which step.
 TEST_F(ReplayedLines, QuitAndCancelEndARun) {
     StoreTwoPoints();
     for (const char* button : {"cmdQuit", "cmdCancel"}) {
@@ -452,6 +455,12 @@ TEST_F(ReplayedLines, QuitAndCancelEndARun) {
             Program().Timer1_Timer();
         ASSERT_TRUE(application->Cycle().State().RepeatActive);
         Click(Vemm()->findChild<QPushButton*>(button));
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(BoxShown(boxes, 1389, ", line ")) << boxes[0];
+        EXPECT_TRUE(BoxShown(boxes, 1389, "step 1, line 1: \"#221R401- 402/XYZ\"") ||
+                    BoxShown(boxes, 1389, "step 2, line 2: \"#008\""))
+            << boxes[0];
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
         EXPECT_EQ(Program().TickInterval(), 0);
@@ -459,6 +468,37 @@ TEST_F(ReplayedLines, QuitAndCancelEndARun) {
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_TRUE(Boxes().empty());
     }
+}
+
+// Cancel within a run gives back the last point of the step the run waits
+// on (here a recalled element of the midpoint), and the run waits for it
+// again; Quit then ends the run at that step, saying so.
+TEST_F(ReplayedLines, CancelWithinARunGivesBackAPointAndTheRunWaits) {
+    StoreTwoPoints();
+    Open({"#221/XYZ"});
+    Program().Timer1_Timer();
+    auto& cycle = application->Cycle();
+    ASSERT_EQ(cycle.State().CurMeasuCode, "221");
+    auto left = [&] { return VemmPanel(Vemm(), "pnlPointCount")->text().toInt(); };
+    ASSERT_EQ(left(), 2);
+    Click(VemmButton(Vemm(), "cmdRecall"));
+    auto* recall = qobject_cast<keyin::frmVERECALL*>(Shown("frmVERECALL"));
+    ASSERT_NE(recall, nullptr);
+    Type(recall->Text1, "401");
+    Click(recall->Command1);
+    ASSERT_EQ(left(), 1);
+    Click(VemmButton(Vemm(), "cmdCancel"));
+    EXPECT_EQ(left(), 2);
+    EXPECT_TRUE(cycle.State().RepeatActive);
+    EXPECT_EQ(cycle.State().CurMeasuCode, "221");
+    Program().Timer1_Timer();
+    EXPECT_TRUE(cycle.State().RepeatActive) << "the run waits for the step's points";
+    EXPECT_TRUE(Boxes().empty());
+    Click(VemmButton(Vemm(), "cmdQuit"));
+    EXPECT_FALSE(cycle.State().RepeatActive);
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_TRUE(BoxShown(boxes, 1389, "step 1, line 1: \"#221/XYZ\""))
+        << ::testing::PrintToString(boxes);
 }
 
 // "MEMO 12" stores the newest element as element 12, "MEMO12" as element 2;

@@ -37,12 +37,15 @@
 #include "kernel/Transforms.h"
 #include "keyin/dialogs/frmVERECALL.h"
 #include "measuring/frmVEMM.h"
+#include "platform/files/Files.h"
 #include "platform/sim/SimCamera.h"
+#include "programlines/ProgramFile.h"
 #include "programlines/ReplayHold.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
+#include "view3d/Dx7Canvas.h"
 
 namespace {
 
@@ -381,6 +384,10 @@ TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
         ASSERT_EQ(Image().Tools.CircleToolState, 0);
         const int32_t measuNo = application->Cycle().Get_MeasuNo();
         Click(application->MeasuringWindow()->findChild<QPushButton*>(end.button));
+        // With no point to give back the run ends at its first step, and says so.
+        const std::string ended = TakeBoxes(ui);
+        EXPECT_NE(ended.find(Message(1389)), std::string::npos) << ended;
+        EXPECT_NE(ended.find("step 1, line 1: \"#141"), std::string::npos) << ended;
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
         EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
         EXPECT_NE(Image().Tools.CircleToolState, 0) << "the ring stays on the image";
@@ -399,6 +406,44 @@ TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
         }
         EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
     }
+}
+
+// Quit while the second circle's tool waits ends the run there: the box
+// names step 2 and its line, and bore 1, measured by the first step, keeps
+// its result in the document and stays the newest element.
+TEST_F(ReplayTwoBores, QuitAtTheSecondToolStepNamesItAndKeepsTheFirstResult) {
+    const Taught taught = Teach();
+    StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+    OpenSaved(*application, taught.lines, "BORES.REP");
+    const auto& doc = application->ResultDocument()->Document();
+    // The shipped settings start the run on a new drawing and document.
+    const size_t before = doc.DocOrder.size();
+    ASSERT_TRUE(TickToTool());
+    BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
+    Quick(37);
+    const kernel::ElemRecord first = application->Kernel().ElemStack[1];
+    ASSERT_EQ(first.Type, "CI");
+    ASSERT_EQ(doc.DocOrder.size(), before + 1);
+    ASSERT_TRUE(TickToTool());
+    ASSERT_EQ(TakeBoxes(ui), "");
+    int second = 0; // the second step header's line
+    for (int i = 0, steps = 0; i < static_cast<int>(taught.lines.size()) && !second; ++i)
+        if (taught.lines[static_cast<size_t>(i)][0] == '#' && ++steps == 2) second = i + 1;
+    Click(VemmButton(application->MeasuringWindow(), "cmdQuit"));
+    EXPECT_FALSE(Replaying(*application));
+    const std::string said = TakeBoxes(ui);
+    EXPECT_NE(said.find(Message(1389)), std::string::npos) << said;
+    EXPECT_NE(said.find("step 2, line " + std::to_string(second) + ": \"" +
+                        taught.lines[static_cast<size_t>(second - 1)] + "\""),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(doc.DocOrder.size(), before + 1);
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
+    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, first.V1);
+    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V7, first.V7);
+    EXPECT_NEAR(first.V7, 20, kTol); // bore 1 where it lies
+    Tick();
+    EXPECT_EQ(TakeBoxes(ui), "");
 }
 
 // Bore 2 gone from the part: its Calculate finds no edge, and the run asks
@@ -643,6 +688,12 @@ struct TeachInWorkSystem : ReplayTwoBores {
         QTest::keyClick(d->Text1, Qt::Key_Return);
         EXPECT_EQ(d->Text1->text(), "5");
         EXPECT_FALSE(d->isVisible());
+        // The measuring log names the store where it happened: after the
+        // lines of the alignment and the origin before it, as its last line.
+        const QString log = VemmLog(application->MeasuringWindow())->toPlainText().trimmed();
+        const QString store = QString::fromStdString(Message(19) + " 5");
+        EXPECT_TRUE(log.endsWith(store)) << log.toStdString();
+        EXPECT_GT(log.size(), store.size()) << "the lines before the store are kept";
         ui.shown.clear();
     }
     // A point of the part (stage coordinates) in the work system.
@@ -781,6 +832,41 @@ struct MotorisedRecentredTeachInWorkSystem : MotorisedTeachInWorkSystem {
 };
 
 } // namespace
+
+// The taught program with its first two step lines swapped (the recall of
+// the system and the first circle) is refused before its run, naming the
+// file and the line the circle's step cannot take: the result document,
+// the drawing and the measure number stay as they were, though the shipped
+// settings start each run on a new drawing.
+TEST_F(TeachInWorkSystem, SwappedStepLinesAreRefusedBeforeTheRun) {
+    ASSERT_NO_FATAL_FAILURE(AlignAndStore());
+    Taught taught = Teach(false, true);
+    ASSERT_EQ(taught.lines[0], "#562/");
+    ASSERT_EQ(taught.lines[2].rfind("#141", 0), 0u) << taught.lines[2];
+    std::swap(taught.lines[0], taught.lines[2]);
+    const auto& doc = application->ResultDocument()->Document();
+    const size_t blocks = doc.DocOrder.size();
+    ASSERT_GT(blocks, 0u);
+    auto& store = application->View3D().Window().Scene().store;
+    const int drawn = store.GraphedCount();
+    ASSERT_GT(drawn, 0);
+    const int32_t measuNo = application->Cycle().Get_MeasuNo();
+    const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
+    ASSERT_TRUE(
+        partprogram::SaveProgram(platform::files::ProgramFolder() / "SWAP.REP", taught.lines));
+    OpenFromRunButton(application->MeasuringWindow(), "swap.rep");
+    EXPECT_FALSE(Replaying(*application));
+    EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    const std::string said = TakeBoxes(ui);
+    EXPECT_EQ(said.rfind(Message(379), 0), 0u) << said;
+    EXPECT_NE(said.find("SWAP.REP"), std::string::npos) << said;
+    EXPECT_NE(said.find("line 2: \"5\""), std::string::npos) << said;
+    EXPECT_EQ(doc.DocOrder.size(), blocks);
+    EXPECT_EQ(store.GraphedCount(), drawn);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+    EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest.Type);
+    EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, newest.V1);
+}
 
 TEST_F(TeachInWorkSystem, ReplaysInTheSystemItWasTaughtIn) {
     TeachAndReplayByHand(0);

@@ -12,7 +12,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <string>
 
@@ -129,6 +131,47 @@ TEST_P(WindowPlaces, RoadWindowsOpenOnTheScreenClearOfTheStrip) {
         });
     ASSERT_TRUE(steps.Run([&] { return seen && !Shown("frmVEDUMMY"); }))
         << "waiting for " << steps.Waiting();
+}
+
+// The result display window from the window menu opens on the screen clear
+// of every key of the measuring window; it leaves the keyboard where it
+// was, so that a number typed for the recall window goes there; its close
+// box hides it, and the menu shows it again.
+TEST_P(WindowPlaces, ResultDisplayWindowLeavesTheMeasuringKeysFree) {
+    QWidget* vemm = application->MeasuringWindow();
+    ASSERT_NE(vemm, nullptr);
+    Main()->activateWindow();
+    QCoreApplication::processEvents();
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuResultShow"));
+    QCoreApplication::processEvents();
+    QWidget* result = Shown("frmRESULT");
+    ASSERT_NE(result, nullptr);
+    ExpectInView(result, "the result display window");
+    const QRect at = result->frameGeometry();
+    int keys = 0;
+    for (QPushButton* key : vemm->findChildren<QPushButton*>()) {
+        if (!key->isVisible()) continue;
+        ++keys;
+        EXPECT_FALSE(at.intersects(GlobalRect(key)))
+            << "the result display window at " << RectText(at) << " over "
+            << key->objectName().toStdString() << " at " << RectText(GlobalRect(key));
+    }
+    EXPECT_GT(keys, 10);
+    auto* text = result->findChild<QTextEdit*>("Text1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(QApplication::activeWindow(), result);
+    Click(VemmButton(vemm, "cmdRecall"));
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && result->isAncestorOf(focus)) << "the keyboard went to the result window";
+    if (focus) QTest::keyClicks(focus, "12");
+    EXPECT_TRUE(text->toPlainText().isEmpty()) << text->toPlainText().toStdString();
+    if (QWidget* recall = Shown("frmVERECALL")) recall->hide();
+
+    EXPECT_TRUE(result->close());
+    EXPECT_FALSE(result->isVisible());
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuResultShow"));
+    EXPECT_EQ(Shown("frmRESULT"), result);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WindowPlaces,

@@ -255,9 +255,11 @@ TEST_F(CoordOnMachine, StoreResetRecallBringsTheSystemBackInEitherUnit) {
         ks.Unit = unit;
         const coordsys::Frame tilted{10, 20, 30, 0, 0.6f, 0.8f, 1, 0, 0};
         coordsys::PutWorkFrame(ks, tilted);
+        cycle.Model().Text1 += "before";
         ASSERT_TRUE(coordsys::StoreWorkSystem(cycle, table, "3"));
-        // At the top, the address after a blank.
-        EXPECT_EQ(cycle.Model().Text1.rfind("M19 3\r\n", 0), 0u);
+        // Where the store happened: after the lines before it, on a line
+        // of its own, the address after a blank.
+        EXPECT_TRUE(cycle.Model().Text1.ends_with("before\r\nM19 3\r\n")) << cycle.Model().Text1;
         const float k = std::string(unit) == "INCH" ? 25.4f : 1.0f;
         EXPECT_FLOAT_EQ(table.Row(3)->OrgY, 20 * k); // the table holds millimetres
         coordsys::PutWorkFrame(ks, coordsys::Frame{});

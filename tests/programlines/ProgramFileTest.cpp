@@ -170,3 +170,75 @@ TEST(ProgramFile, CheckedWholeBeforeARun) {
     EXPECT_FALSE(pp::ReadCheckedProgram(dir.path / "MISSING.REP", fault));
     EXPECT_EQ(fault.line, 0);
 }
+
+// Each step is followed by the parameter lines of its kind and no others: a
+// parameter line with no step header before it, a step followed by lines of
+// another kind of step (two step lines swapped) and a step without the line
+// it needs are refused, naming the first line that cannot run as it stands.
+TEST(ProgramFile, StepsTakeTheirOwnParameterLines) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int line; // 0: sound
+    };
+    const Case cases[] = {
+        {"sound",
+         {"#562/",
+          "5",
+          "#141/XY",
+          "G01 X0100.300 Y0079.800 ",
+          "[CI 320.0 240.0 50.0 150.0]",
+          "#511",
+          " 1",
+          "#552",
+          "1",
+          "30",
+          "#123.4/X",
+          " .5",
+          "-1.25",
+          "#542/",
+          "y",
+          "#532R3/X",
+          "2",
+          "#149",
+          "10,5,0,0,0,1,8,0,0,0,0,0",
+          "#199",
+          "1,2,3,0,0,1,0,0,0,0,0,0,5 ",
+          "#119",
+          "1,2,3",
+          "4 5 6",
+          "#221R3,4/X",
+          " RECALL 12",
+          "",
+          "MEMO 3",
+          "*X   1.000;0.010;-0.010*",
+          "#511",
+          "7",
+          "#999",
+          " stray after the end"},
+         0},
+        {"two step lines swapped", {"#141/XY", "5", "#562/", "G01 X1 Y2", "#999"}, 2},
+        {"a step line and its parameter swapped", {" 1", "#511", "#999"}, 1},
+        {"a parameter after a move", {"#141/XY", "G01 X1 Y2", "5", "#999"}, 3},
+        {"a parameter after a tolerance", {"#141/XY", "*X   1;0.1;-0.1*", "5", "#999"}, 3},
+        {"a store without its address", {"#561/", "#141/XY", "#999"}, 1},
+        {"a typed element without its values", {"#149", "", "10,5", "#999"}, 1},
+        {"an axis after the step that follows it", {"#542/", "#141/XY", "X", "#999"}, 3},
+        {"a rotation angle that is no number", {"#552", "1", "thirty", "#999"}, 3},
+        {"a rotation with a third line", {"#552", "1", "30", "2", "#999"}, 4},
+        {"a tip change with a line", {"#512.3", "3", "#999"}, 2},
+        {"an address that is no number", {"#562/", "X", "#999"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = pp::CheckProgramLines(c.lines);
+        if (c.line == 0) {
+            EXPECT_FALSE(fault) << fault->line << ": " << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line) << fault->why;
+        EXPECT_EQ(fault->text, c.lines[static_cast<size_t>(c.line - 1)]);
+        EXPECT_FALSE(fault->why.empty());
+    }
+}

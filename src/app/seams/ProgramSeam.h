@@ -56,6 +56,9 @@ public:
     virtual void RunRepeatLine(const std::string& line) = 0;
     // Ends the run.
     virtual void EndRepeatRun() = 0;
+    // The operator ended the mode of the step the run waits on: the run
+    // ends there and says at which step.
+    virtual void EndAtOperatorsStop() = 0;
 };
 
 } // namespace app
