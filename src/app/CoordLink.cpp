@@ -26,6 +26,7 @@
 #include "keyin/dialogs/frmVEPBNO.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringHost.h"
+#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
@@ -331,11 +332,11 @@ coordsys::ProbeCalContext CoordLink::ProbeContext() {
 coordsys::TipTable* CoordLink::Tips() {
     if (tips_) return tips_.get();
     try {
-        const double dia = b::ValOr(b::Trim(platform::profile::GetPrivateProfileString(
-                                        "SYSTEM", "ProbeDimeter", "0", 6, p_.state.IniFileName)),
-                                    0);
-        tips_ = std::make_unique<coordsys::TipTable>(
-            platform::files::ProgramFolder() / "TIPDATA.db", dia);
+        // A new table's tips start with the diameter of the settings, when
+        // that is a tip's diameter.
+        tips_ =
+            std::make_unique<coordsys::TipTable>(platform::files::ProgramFolder() / "TIPDATA.db",
+                                                 measuring::ReadProbeDimeter(p_.state.IniFileName));
     } catch (const std::exception& e) {
         p_.ui.MsgBox(std::string("Probe-tip table cannot be opened: ") + e.what(),
                      platform::vbExclamation, p_.state.AppTitle);

@@ -5,6 +5,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "shell/MDIFormType.h"
@@ -48,9 +49,8 @@ void LightsLink::Attach(measuring::frmVEMM& vemm) {
     if (!simulate) return;
     try {
         // The controller type the measuring window reads, with its default.
-        const int type = b::ValOrInt16(
-            platform::profile::GetPrivateProfileString("SYSTEM", "LC_ControlType", "1", 10, ini),
-            1);
+        const int type = platform::profile::GetCheckedInt16("SYSTEM", "LC_ControlType", "1", 10,
+                                                            ini, {0, 32767});
         sim_ = std::make_unique<platform::simdevices::LightSim>(&image_.Camera(), type);
         ctrl_.Comm3.SetDeviceOverride(sim_->MainDevice());
         ctrl_.Comm4.SetDeviceOverride(sim_->SecondDevice());
@@ -160,9 +160,8 @@ std::vector<std::string> LightsLink::TaughtLightSteps(bool anyOn) {
         lines.push_back(SaveControlData());
         SetUseLightControl(1);
     }
-    const bool everyTool = b::ValOr(platform::profile::GetPrivateProfileString(
-                                        "SYSTEM", "UseLightControlOnOff", "0", 3, IniFile()),
-                                    0) == 1;
+    const bool everyTool = platform::profile::GetCheckedInt16("SYSTEM", "UseLightControlOnOff", "0",
+                                                              3, IniFile(), {0, 32767}) == 1;
     if (everyTool && (anyOn ? due() : UseLightControl() == 1)) {
         lines.push_back(SaveControlData());
         SetUseLightControl(1);

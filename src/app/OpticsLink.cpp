@@ -17,6 +17,7 @@
 #include "optics/frmConfigScale.h"
 #include "optics/frmSetScale.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "quickpanel/frmVEQUICK.h"
@@ -264,7 +265,13 @@ void OpticsLink::TakeLensScale(int16_t n) {
 }
 
 void OpticsLink::LoadRescaleTable(int16_t n) {
-    optics::LoadRescaleTable(p_.optics.Rescale, n, platform::files::ProgramFolder());
+    // A refused table is told with the settings the program could not use:
+    // its fits go on unscaled (factor 1), as without a table.
+    if (const auto refused =
+            optics::LoadRescaleTable(p_.optics.Rescale, n, platform::files::ProgramFolder()))
+        platform::profile::NoteReplacedSetting({refused->file,
+                                                "line " + std::to_string(refused->line),
+                                                refused->field, refused->value, "1"});
 }
 
 void OpticsLink::SetUpOutputItems() {

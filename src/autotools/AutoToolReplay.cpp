@@ -12,6 +12,7 @@
 #include "measuring/CommandCycle.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "programlines/CommandCodes.h"
 
@@ -130,9 +131,8 @@ void AutoTools::SaveToAutoTools(const std::string& line, int16_t calType, int16_
     Replay rp;
     rp.cal = host_.Calibration();
     host_.StagePosition(rp.X, rp.Y, rp.Z);
-    rp.navigator = pb::ValOrInt16(platform::profile::GetPrivateProfileString(
-                                      "SYSTEM", "Navigator", "0", 255, host_.IniFile()),
-                                  0);
+    rp.navigator = platform::profile::GetCheckedInt16("SYSTEM", "Navigator", "0", 255,
+                                                      host_.IniFile(), {0, 32767});
     double ox = 0, oy = 0;
     GaugeOffset(ox, oy);
     const PtF g = TurnBack(rp.cal.ScaleLengthX * ox, rp.cal.ScaleLengthY * oy, rp.cal.ScaleAngle);
@@ -360,10 +360,8 @@ bool AutoTools::PlaceRelativeArc(const ToolRecordValues& v, const Replay& rp, Pt
     t.ArcToolA2 = imagetools::AtnExp(t.ArcToolCX, t.ArcToolCY, e2.x, e2.y);
     t.ArcToolState = 0;
     cp = ArcControls(t);
-    const int16_t needAll =
-        pb::ValOrInt16(platform::profile::GetPrivateProfileString(
-                           "SYSTEM", "min_num_control_pionts", "0", 255, host_.IniFile()),
-                       0);
+    const int16_t needAll = platform::profile::GetCheckedInt16(
+        "SYSTEM", "min_num_control_pionts", "0", 255, host_.IniFile(), {0, 32767});
     return ArcInView(cp, needAll != 0);
 }
 

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace calc = partprogram::calc;
@@ -60,7 +61,22 @@ enum : int16_t {
     kMsgRescaleNotSaved = 1587,
     kMsgSquareCross = 1514,
     kMsgCornerK1 = 1515,
+    kMsgInvalidData = 1405,
 };
+
+// A fitted radius divided by the field's rescaling factor at (x, y) of the
+// image, when it stays a radius within the stage's reach. Otherwise the tool
+// refuses: the points are dropped, the refusal told, and nothing is given.
+std::optional<float> RescaledRadius(AutoToolsHost& host, AutoToolState& st, double radius, double x,
+                                    double y) {
+    const double factor = host.RescaleFactorAt(x, y);
+    st.RescaleFactor = factor;
+    const double r = radius / factor;
+    if (r > 0 && r <= pb::kMaxCoordinate) return static_cast<float>(r);
+    st.Buffer.Reset();
+    host.ShowMessage(kMsgInvalidData, false);
+    return std::nullopt;
+}
 
 double SecondsSinceMidnight() {
     using namespace std::chrono;
@@ -987,9 +1003,9 @@ void AutoTools::FitCircle() {
                            static_cast<float>(radius));
     host_.Repaint();
     if (!calibrating && host_.RescaleTableUsable()) {
-        const double factor = host_.RescaleFactorAt(cx, cy);
-        st_.RescaleFactor = factor;
-        r.ImgCirR = static_cast<float>(fit.R / factor);
+        const auto rescaled = RescaledRadius(host_, st_, fit.R, cx, cy);
+        if (!rescaled) return;
+        r.ImgCirR = *rescaled;
     }
     if (code == codes::kEdgeOffsetCal) ScaleCalibrationRow();
     if (code == codes::kScaleCheck) RescaleCalibrationRow();
@@ -1098,9 +1114,9 @@ void AutoTools::FitArc() {
             qx = cal_.CrossX + (qx - cal_.SaveROx) * cal_.ScaleLengthX;
             qy = cal_.CrossY + (qy - cal_.SaveROy) * cal_.ScaleLengthY;
         }
-        const double factor = host_.RescaleFactorAt(qx, qy);
-        st_.RescaleFactor = factor;
-        r.ImgArcR = static_cast<float>(fit.R / factor);
+        const auto rescaled = RescaledRadius(host_, st_, fit.R, qx, qy);
+        if (!rescaled) return;
+        r.ImgArcR = *rescaled;
     }
     const ArcAngles ang = ArcAngularExtent(buf, fit, cal_, {ox, oy});
     r.ImgArcStartAng = static_cast<float>(ang.start);

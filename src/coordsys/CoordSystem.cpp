@@ -185,6 +185,18 @@ void SwitchMcsWcs(CommandCycle& c, CoordState& s) {
         c.Host().RecordLearnStep();
 }
 
+bool TellTipFault(CommandCycle& c, TipTable& tips, int tipNo) {
+    const std::string fault = tips.RowFault(tipNo);
+    if (fault.empty()) return false;
+    // A diameter out of range is told as a typed one is; offsets beyond the
+    // stage give nothing to measure with.
+    const int16_t msg = fault.rfind("D ", 0) == 0 ? kMsgProbeDiaRange : kMsgInvalidData;
+    c.Counters().prompt.MsgBox(c.Msg(msg) + "\r\n" + tips.File().string() + ", tip " +
+                                   std::to_string(tipNo) + ": " + fault,
+                               platform::vbExclamation, c.Counters().appTitle);
+    return true;
+}
+
 bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std::string& tipText) {
     auto& cs = c.Counters().cs;
     const double k = c.Kernel().WorkUnitIsInch() ? 1.0 / kMmPerInch : 1.0;
@@ -192,7 +204,7 @@ bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std:
     if (s.ProbeType == 1) {
         const auto camera = tips.Row(kOpticalTipNo);
         if (!camera) {
-            c.ShowMessage(603, platform::vbInformation);
+            if (!TellTipFault(c, tips, kOpticalTipNo)) c.ShowMessage(603, platform::vbInformation);
             return false;
         }
         x = s.RefTipOfsX + camera->X, y = s.RefTipOfsY + camera->Y, z = s.RefTipOfsZ + camera->Z;
@@ -202,7 +214,9 @@ bool LoadProbeTipData(CommandCycle& c, CoordState& s, TipTable& tips, const std:
         const auto master = tips.Row(kMasterTipNo);
         const auto row = n ? tips.Row(*n) : std::nullopt;
         if (!master || !row) {
-            c.ShowMessage(603, platform::vbInformation);
+            const bool told = (n && TellTipFault(c, tips, *n)) ||
+                              (n != kMasterTipNo && TellTipFault(c, tips, kMasterTipNo));
+            if (!told) c.ShowMessage(603, platform::vbInformation);
             return false;
         }
         x = row->X, y = row->Y, z = row->Z;

@@ -13,6 +13,7 @@
 
 #include "coordsys/Alignment.h"
 #include "coordsys/CoordFwd.h"
+#include "measuring/MeasuringSettings.h"
 
 namespace coordsys {
 
@@ -96,9 +97,14 @@ bool LoadProbeTipData(measuring::CommandCycle& c, CoordState& s, TipTable& tips,
                       const std::string& tipText);
 // The largest probe tip diameter the program takes (mm). Touch-probe styli
 // end in balls well below it; a typed 1e9 or 0 is a slip of the keyboard.
-constexpr double kMaxProbeDiaMm = 20;
+constexpr double kMaxProbeDiaMm = measuring::kMaxProbeDiameterMm;
 // The box that refuses a diameter outside (0, kMaxProbeDiaMm].
 constexpr int16_t kMsgProbeDiaRange = 1612;
+constexpr int16_t kMsgInvalidData = 1405;
+// A damaged row of tip `tipNo` (a diameter or offset out of range) is told
+// with the tip's number, the table's file and the field; false (nothing
+// told) for a usable or missing row.
+bool TellTipFault(measuring::CommandCycle& c, TipTable& tips, int tipNo);
 
 // 411: `ask` shows the value keypad with the current diameter and returns
 // the typed text, or nothing for Cancel. The diameter goes into ProbeDia and

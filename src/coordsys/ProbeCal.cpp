@@ -148,7 +148,8 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     if (!FitBall(c, run, count == 4, cx, cy, cz, d)) return;
     // The tip centre runs on a sphere of the ball's diameter plus the tip's.
     const double tip = double(d) - double(x.sphereDia());
-    if (!(tip >= 0)) {
+    if (!(tip >= 0 &&
+          tip <= (ks.WorkUnitIsInch() ? kMaxProbeDiaMm / kMmPerInch : kMaxProbeDiaMm))) {
         Trap(c, run);
         return;
     }
@@ -180,9 +181,12 @@ void CalProbeCal(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     }
     TipTable* tips = x.tips ? x.tips() : nullptr;
     const std::optional<int> n = tips ? tips->TipNumber(s.TipText) : std::nullopt;
+    // Tip 1's own row is written whole, also over a damaged one; another
+    // tip's offsets are kept against tip 1's.
     const auto master = tips ? tips->Row(kMasterTipNo) : std::nullopt;
-    if (!n || !master) {
-        c.ShowMessage(603, platform::vbInformation);
+    if (!n || (*n != kMasterTipNo && !master)) {
+        if (!n || !TellTipFault(c, *tips, kMasterTipNo))
+            c.ShowMessage(603, platform::vbInformation);
         return;
     }
     TipRow row{cx * g, cy * g, cz * g,

@@ -18,13 +18,20 @@ INSERT INTO TipData SELECT x, 0, 0, 0, 0 FROM n;
 constexpr const char* kRowOf =
     "(SELECT rowid FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1)";
 
+namespace b = platform::basic;
+
+constexpr b::NumberRange kTipDiameterRange{0, measuring::kMaxProbeDiameterMm};
+
 // A field that holds no number reads as 0; one that is not finite or lies
-// beyond any stage position refuses its row.
-std::optional<double> Field(platform::db::Statement& st, int column) {
+// outside `range` refuses its row.
+std::optional<double> Field(platform::db::Statement& st, int column,
+                            b::NumberRange range = b::kCoordinateRange) {
     if (st.IsNull(column)) return 0.0;
-    return platform::basic::CheckedDouble(st.ColumnDouble(column),
-                                          platform::basic::kCoordinateRange);
+    return b::CheckedDouble(st.ColumnDouble(column), range);
 }
+
+constexpr const char* kRowFields =
+    "SELECT X, Y, Z, D FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1";
 
 } // namespace
 
@@ -32,9 +39,9 @@ TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm)
     : TipTable(file, tipDiameterMm, !std::filesystem::exists(file)) {}
 
 TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh)
-    : db_(platform::db::Database::Open(file, kLayout)) {
+    : file_(file), db_(platform::db::Database::Open(file, kLayout)) {
     db_.CheckIntact("the probe-tip table");
-    if (!fresh || !std::isfinite(tipDiameterMm) || tipDiameterMm <= 0) return;
+    if (!fresh || !(tipDiameterMm > 0 && tipDiameterMm <= measuring::kMaxProbeDiameterMm)) return;
     auto st = db_.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo < 30");
     st.Bind(1, tipDiameterMm);
     st.Run();
@@ -45,17 +52,31 @@ std::optional<int> TipTable::TipNumber(std::string_view text) {
     const auto v = platform::basic::NumberChecked(t, '.', {1, 32767});
     if (!v || *v != std::floor(*v)) return std::nullopt;
     const int n = static_cast<int>(*v);
-    if (!Row(n)) return std::nullopt;
+    auto st = db_.Prepare("SELECT 1 FROM TipData WHERE TipNo = ?1 LIMIT 1");
+    st.Bind(1, n);
+    if (!st.Step()) return std::nullopt;
     return n;
 }
 
 std::optional<TipRow> TipTable::Row(int tipNo) {
-    auto st = db_.Prepare("SELECT X, Y, Z, D FROM TipData WHERE TipNo = ?1 ORDER BY rowid LIMIT 1");
+    auto st = db_.Prepare(kRowFields);
     st.Bind(1, tipNo);
     if (!st.Step()) return std::nullopt;
-    const auto x = Field(st, 0), y = Field(st, 1), z = Field(st, 2), d = Field(st, 3);
-    if (!x || !y || !z || !d || *d < 0) return std::nullopt;
+    const auto x = Field(st, 0), y = Field(st, 1), z = Field(st, 2),
+               d = Field(st, 3, kTipDiameterRange);
+    if (!x || !y || !z || !d) return std::nullopt;
     return TipRow{*x, *y, *z, *d};
+}
+
+std::string TipTable::RowFault(int tipNo) {
+    auto st = db_.Prepare(kRowFields);
+    st.Bind(1, tipNo);
+    if (!st.Step()) return {};
+    const char* names[4] = {"X", "Y", "Z", "D"};
+    for (int c = 0; c < 4; ++c)
+        if (!Field(st, c, c == 3 ? kTipDiameterRange : b::kCoordinateRange))
+            return std::string(names[c]) + " = " + b::CStr(st.ColumnDouble(c));
+    return {};
 }
 
 bool TipTable::Put(int tipNo, const TipRow& r) {

@@ -7,8 +7,10 @@
 // or written.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "measuring/MeasuringSettings.h"
 #include "platform/db/Database.h"
 
 namespace coordsys {
@@ -24,12 +26,20 @@ struct TipRow {
 class TipTable {
 public:
     // Opens the file; a new file gets rows 1 to 30 with no offsets, the
-    // probe tips (1 to 29) with `tipDiameterMm`, the camera (30) with 0.
+    // probe tips (1 to 29) with `tipDiameterMm` when that is a tip's
+    // diameter (else 0), the camera (30) with 0.
     TipTable(const std::filesystem::path& file, double tipDiameterMm);
 
-    // The tip number of a typed text: a whole number with a row, else none.
+    const std::filesystem::path& File() const { return file_; }
+    // The tip number of a typed text: a whole number with a row (usable or
+    // not, so that a damaged row can be written anew), else none.
     std::optional<int> TipNumber(std::string_view text);
+    // A row whose offsets lie within the stage's reach and whose diameter
+    // lies within 0 .. measuring::kMaxProbeDiameterMm; none for a missing or damaged row.
     std::optional<TipRow> Row(int tipNo);
+    // What makes an existing row unusable, as "D = 1E+300" (the first field
+    // out of range); empty for a usable or missing row.
+    std::string RowFault(int tipNo);
     // Writes all four fields of an existing row; false (nothing written)
     // when the row is missing or a value is not finite.
     bool Put(int tipNo, const TipRow& row);
@@ -38,6 +48,7 @@ public:
 
 private:
     TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh);
+    std::filesystem::path file_;
     platform::db::Database db_;
 };
 

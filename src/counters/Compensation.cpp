@@ -2,7 +2,9 @@
 
 #include "counters/CounterContext.h"
 #include "platform/basic/Basic.h"
+#include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -17,10 +19,17 @@ namespace b = platform::basic;
 namespace {
 
 struct LoadFailure {
+    LoadFailure(int n, std::string d, int l = 0, std::string v = {})
+        : number(n), description(std::move(d)), line(l), value(std::move(v)) {}
     int number;
     std::string description;
-    int line = 0; // the damaged line of a table file, 0 for the file as a whole
+    int line;          // the damaged line of a table file, 0 for the file as a whole
+    std::string value; // the refused field, as the file holds it
 };
+
+// A table value: a length in millimetres as a field of 12 characters holds it
+// ("000000.00000", "-00000.00000"), positions and corrections alike.
+constexpr b::NumberRange kTableRange{-999999.99999, 999999.99999};
 
 // A table file of 99 lines: text past line 99 is refused, not dropped.
 void CheckRowCount(const std::vector<std::string>& lines) {
@@ -55,25 +64,19 @@ const std::string& Line(const std::vector<std::string>& lines, size_t index) {
     return lines[index];
 }
 
-// A table value: a number a 32-bit float holds ("1E999" and "1E39" do not).
-float TableNumber(std::string_view field) {
-    const double v = b::ToNumber(field, '.');
-    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) throw b::OverflowError();
-    return static_cast<float>(v);
-}
-
 // The file with its folder (where it is looked for) and, for a damaged
 // line, the line, as the boxes name them.
-std::string Where(const char* file, int line) {
+std::string Where(const char* file, int line, std::string_view value = {}) {
     std::string text = platform::files::FindNoCase(platform::files::ProgramFolder(), file).string();
     if (line > 0) text += ", line " + std::to_string(line);
+    if (!value.empty()) text += ": \"" + platform::profile::ShownSettingValue(value) + "\"";
     return text;
 }
 
 // The system's error box, naming the file (and the damaged line).
 void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* file) {
     const std::string text = "ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" +
-                             f.description + "\"\r\n" + Where(file, f.line);
+                             f.description + "\"\r\n" + Where(file, f.line, f.value);
     ctx.prompt.MsgBox(text, platform::vbOKOnly, ctx.appTitle);
 }
 
@@ -91,14 +94,20 @@ template <class Read> bool ReadReported(CounterContext& ctx, const char* file, R
 }
 
 // The value of a table field read at `line`; a field that is not a number
-// or is beyond a 32-bit float refuses the file.
+// or lies beyond what a field holds ("1E30", "inf") refuses the file, naming
+// the field.
 float FieldNumber(std::string_view field, int line) {
-    if (!b::IsNumeric(field, '.')) throw LoadFailure{13, "Type mismatch", line};
-    try {
-        return TableNumber(field);
-    } catch (const b::RuntimeError& e) {
-        throw LoadFailure{e.Number(), e.what(), line};
-    }
+    if (!b::IsNumeric(field, '.'))
+        throw LoadFailure{13, "Type mismatch", line, std::string(b::Trim(field))};
+    const auto v = b::NumberChecked(field, '.', kTableRange);
+    if (!v) throw LoadFailure{6, "Overflow", line, std::string(b::Trim(field))};
+    return static_cast<float>(*v);
+}
+
+// A compensated value is taken only within the stage's reach; beyond it the
+// reading goes on uncompensated.
+bool WithinReach(double v) {
+    return b::CheckedDouble(v, b::kCoordinateRange).has_value();
 }
 
 struct Cell {
@@ -205,7 +214,7 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             if (blank == std::string::npos) continue;
             std::string xs = line.substr(0, blank), ys = b::Trim(line.substr(blank + 1));
             if (!b::IsNumeric(xs, '.') || !b::IsNumeric(ys, '.')) {
-                ctx.prompt.MsgBox(ctx.Msg(1472) + "\r\n" + Where("KORR.ERR", 6 + k),
+                ctx.prompt.MsgBox(ctx.Msg(1472) + "\r\n" + Where("KORR.ERR", 6 + k, line),
                                   platform::vbCritical, ctx.appTitle);
                 return false;
             }
@@ -242,22 +251,24 @@ void ApplyAxisComp(const CompTables& t, int16_t axis, float& v) {
         hi = t.CompTable[i][c];
     }
     if (!(lo <= v && v <= hi)) return;
+    double out;
     if (v == lo) {
-        v = t.CompTable[i - 1][e];
+        out = t.CompTable[i - 1][e];
     } else if (v == hi) {
-        v = t.CompTable[i][e];
+        out = t.CompTable[i][e];
     } else {
         double e1 = t.CompTable[i - 1][e], e2 = t.CompTable[i][e];
-        v = static_cast<float>(e1 + (static_cast<double>(v) - lo) * (e2 - e1) /
-                                        (static_cast<double>(hi) - lo));
+        out = e1 + (static_cast<double>(v) - lo) * (e2 - e1) / (static_cast<double>(hi) - lo);
     }
+    if (WithinReach(out)) v = static_cast<float>(out);
 }
 
 namespace {
 
 // One axis of the coordinate compensation: `grid` the axis' table, `v` its
 // incoming value, `other` the incoming other coordinate. False on a failure
-// (two bracketing readings that are equal).
+// (two bracketing readings that are equal, or a value beyond the stage's
+// reach).
 bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols, float& v,
                    float other) {
     int best = 0;
@@ -285,7 +296,7 @@ bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols,
         }
     if (pairs == 1) {
         if (reading != 0) v = static_cast<float>(static_cast<double>(v) * ref / reading);
-        return true;
+        return WithinReach(v);
     }
     for (int r = 2; r <= 99; ++r) {
         float rd = grid[r][best];
@@ -297,7 +308,7 @@ bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols,
             double ref1 = grid[r][1], ref2 = grid[r2][1];
             v = static_cast<float>(ref2 + (static_cast<double>(v) - rd2) * (ref1 - ref2) /
                                               (static_cast<double>(rd) - rd2));
-            return true;
+            return WithinReach(v);
         }
     }
     return true;
@@ -349,8 +360,10 @@ void ApplyGridCorr(CounterContext& ctx, float& x, float& y) {
         dx = node(1225).DX;
         dy = node(1225).DY;
     }
-    x = static_cast<float>(x + dx);
-    y = static_cast<float>(y + dy);
+    const double cx = x + dx, cy = y + dy;
+    if (!WithinReach(cx) || !WithinReach(cy)) return;
+    x = static_cast<float>(cx);
+    y = static_cast<float>(cy);
 }
 
 } // namespace counters

@@ -27,7 +27,12 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid = nullptr);
 // into KorrErrGrid. False after a reported failure.
 bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid = nullptr);
 
-// The corrections, on values in mm, in place.
+// A table field must be a number of at most six whole digits, as the field
+// holds it; a file with a field beyond that ("1E30") is refused with the
+// file, the line and the field, as a damaged file is.
+//
+// The corrections, on values in mm, in place. A corrected value beyond the
+// stage's reach is not taken: the value stays as it came.
 void ApplyAxisComp(const CompTables& t, int16_t axis, float& value);
 void ApplyCoordComp(const CompTables& t, float& x, float& y, float& z);
 // Outside -10..330 on X or Y: message 1405, once until a position inside

@@ -4,6 +4,7 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/forms/NamedControls.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
@@ -74,9 +75,7 @@ void LEDSerial::Form_Load() {
         Combo2->addItem(baud);
     const std::string& settings = comm3.Settings();
     Combo2->setEditText(QString::fromStdString(settings.substr(0, settings.find(','))));
-    const std::string open =
-        p::GetPrivateProfileString("LIGHT", "PortOpen", "0", 3, host_.IniFile());
-    if (b::ValOr(b::Trim(open), 0) != 1) {
+    if (p::GetCheckedInt16("LIGHT", "PortOpen", "0", 3, host_.IniFile(), {0, 32767}) != 1) {
         Option2->setChecked(true);
         return;
     }
@@ -143,10 +142,8 @@ void LEDSerial::Command2_Click() {
             platform::serial::SerialPort& port = second ? host_.Comm4() : host_.Comm3();
             if (port.PortOpen()) port.SetPortOpen(false);
             // The counter interface's port that this box must not take.
-            const int16_t other =
-                b::ValOrInt16(p::GetPrivateProfileString("SYSTEM", second ? "PortNo" : "PortNo2",
-                                                         second ? "1" : "2", 3, ini),
-                              second ? 1 : 2);
+            const int16_t other = p::GetCheckedInt16("SYSTEM", second ? "PortNo" : "PortNo2",
+                                                     second ? "1" : "2", 3, ini, {0, 99});
             const int16_t chosen = portNumber();
             if (chosen == other) {
                 host_.Prompt().MsgBox("The " + Combo1->currentText().toStdString() +

@@ -3,9 +3,11 @@
 #include "lights/LightHost.h"
 #include "lights/RingPicture.h"
 #include "lights/control/RingSegments.h"
+#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/forms/NamedControls.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
@@ -178,10 +180,9 @@ void LEDSet::Form_Load() {
         for (int n = 1; n <= 2; ++n) {
             HScroll[static_cast<size_t>(n - 1)]->setRange(1, 63);
             const std::string key = "CH" + std::to_string(n);
-            const double stored = b::ValOr(
-                platform::profile::GetPrivateProfileString("LIGHT", key, "1", 4, host_.IniFile()),
-                1);
-            if (stored >= 1 && stored <= 63) SetSlider(n, b::CInt(stored));
+            const int16_t stored = platform::profile::GetCheckedInt16(
+                "LIGHT", key, "1", 4, host_.IniFile(), measuring::LightLevelRange(2));
+            if (stored >= 1) SetSlider(n, stored);
         }
         for (platform::serial::SerialPort* port : {&host_.Comm3(), &host_.Comm4()}) {
             if (port->PortOpen()) continue;

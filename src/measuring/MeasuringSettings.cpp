@@ -65,12 +65,22 @@ constexpr b::NumberRange kWaitSeconds{0, 3600};
 // The factor from a box's reading to a length: beyond a thousand no
 // reading would stay within the stage's reach; 0 reads nothing.
 constexpr b::NumberRange kReadingFactor{-1000, 1000};
-// A light level as the controllers take it.
-constexpr b::NumberRange kLightLevel{0, 255};
 // A window placement or a point of the image, in twips or pixels.
 constexpr b::NumberRange kPlacement{-1e6, 1e6};
 
 } // namespace
+
+b::NumberRange LightLevelRange(int16_t controlType) {
+    switch (controlType) {
+    case 1:
+    case 3:
+        return {0, 254};
+    case 2:
+        return {0, 63};
+    default:
+        return {0, 255};
+    }
+}
 
 int LightChannels(int16_t controlType) {
     switch (controlType) {
@@ -85,6 +95,11 @@ int LightChannels(int16_t controlType) {
     default:
         return 0;
     }
+}
+
+float ReadProbeDimeter(const std::string& iniFile) {
+    return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", "0", 6, iniFile,
+                                              {0, kMaxProbeDiameterMm});
 }
 
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s) {
@@ -109,7 +124,7 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     s.Yoffset = r.Locale("Yoffset", "1", 256, kReadingFactor);
     s.Zoffset = r.Locale("Zoffset", "1", 256, kReadingFactor);
     s.OrgProbeDimeter = r.Locale("OrgProbeDimeter", "25", 256, b::kCoordinateRange);
-    s.ProbeDimeter = r.Number("ProbeDimeter", "0", 6, b::kCoordinateRange);
+    s.ProbeDimeter = ReadProbeDimeter(iniFile);
     s.AutoDummy = r.Text("AutoDummy", "True", 6) == "True";
     s.B_Type_ADDRESS = r.Hex("B_Type_ADDRESS", "287", 256);
     s.N_Type_ADDRESS = r.Hex("N_Type_ADDRESS", "300", 256);
@@ -146,7 +161,8 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     if (s.UseLightControl == 1)
         for (int ch = 1; ch <= LightChannels(s.LC_ControlType); ++ch) {
             const std::string key = "CH" + std::to_string(ch);
-            s.LightCh[ch] = r.Whole(key.c_str(), "0", 4, "LIGHT", kLightLevel);
+            s.LightCh[ch] =
+                r.Whole(key.c_str(), "0", 4, "LIGHT", LightLevelRange(s.LC_ControlType));
         }
     s.SaveGerberFile = r.Whole("SaveGerberFile", "0", 3);
     if (s.SaveGerberFile != 1) {

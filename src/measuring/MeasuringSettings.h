@@ -19,6 +19,10 @@ namespace measuring {
 // within 16 bits.
 inline constexpr platform::basic::NumberRange kPicturePixel{0, 32767};
 
+// The largest probe tip diameter the program takes, in millimetres: as typed,
+// as [SYSTEM] ProbeDimeter and as a tip's row holds it.
+inline constexpr double kMaxProbeDiameterMm = 20;
+
 struct MeasuringSettings {
     float LatchWaitTime = 1;
     std::string HelpFile = "tav25d-help-eg.chm";
@@ -61,7 +65,16 @@ struct MeasuringSettings {
 // noted for the operator (platform/profile/CheckedSettings.h).
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s);
 
+// [SYSTEM] ProbeDimeter, the diameter of the probe tip in millimetres: 0 (the
+// key's default, no diameter known) up to kMaxProbeDiameterMm; any other value
+// reads as 0, the key told as replaced. The one reader of the key.
+float ReadProbeDimeter(const std::string& iniFile);
+
 // The channels of a light-controller type (1: 4, 2: 2, 3: 6, 5: 4, other 0).
 int LightChannels(int16_t controlType);
+// The levels a light controller of `controlType` takes, its steps: 1 and 3
+// 0..254, 2 0..63 (its lamps 1..63, 0 leaves a lamp as it is at the start),
+// 5 and any other 0..255. A stored level outside them is none of its steps.
+platform::basic::NumberRange LightLevelRange(int16_t controlType);
 
 } // namespace measuring

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
@@ -19,8 +20,10 @@ public:
     bool Next(std::string& out) {
         auto sep = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
         // Line ends between fields are no fields of their own.
-        while (p_ < t_.size() && (t_[p_] == '\r' || t_[p_] == '\n'))
+        while (p_ < t_.size() && (t_[p_] == '\r' || t_[p_] == '\n')) {
+            if (t_[p_] == '\n') ++line_;
             ++p_;
+        }
         if (p_ >= t_.size()) return false;
         size_t e = p_;
         while (e < t_.size() && !sep(t_[e]))
@@ -30,9 +33,13 @@ public:
         return true;
     }
 
+    // The line of the field Next gave last, from 1.
+    int Line() const { return line_; }
+
 private:
     std::string_view t_;
     size_t p_ = 0;
+    int line_ = 1;
 };
 
 bool Number(const std::string& field, double& out) {
@@ -96,28 +103,40 @@ bool SaveRescaleTable(const RescaleState& s, int16_t n, const std::filesystem::p
     return platform::files::ReplaceFile(RescaleFilePath(folder, n), RescaleFileText(s), error);
 }
 
-void LoadRescaleTable(RescaleState& s, int16_t n, const std::filesystem::path& folder) {
-    const auto text = platform::files::ReadWholeFile(RescaleFilePath(folder, n));
+std::optional<RescaleRefusal> LoadRescaleTable(RescaleState& s, int16_t n,
+                                               const std::filesystem::path& folder) {
+    const std::filesystem::path path = RescaleFilePath(folder, n);
+    const auto text = platform::files::ReadWholeFile(path);
     s.RescaleTableLoaded = 0;
-    if (!text) return;
+    if (!text) return std::nullopt;
     Fields f(*text);
     std::string field;
+    auto refused = [&](const char* name) {
+        return RescaleRefusal{path.string(), f.Line(), name, field};
+    };
     double count = 0;
     if (!f.Next(field) || !Number(field, count) || count != std::floor(count) || count < 0 ||
         count > 2147483647.0)
-        return;
+        return refused("count");
     s.RescaleCount = static_cast<int32_t>(count);
     s.RescaleTable.assign(1, RescalePoint{});
     for (int32_t i = 1; i <= s.RescaleCount; ++i) {
         RescalePoint p;
-        for (double* v : {&p.x, &p.y, &p.factor})
-            if (!f.Next(field) || !Number(field, *v)) return;
-        // A radius is divided by the factor: none may be 0 or below.
-        if (p.factor <= 0) return;
+        const std::pair<double*, const char*> fields[] = {
+            {&p.x, "x"}, {&p.y, "y"}, {&p.factor, "factor"}};
+        for (const auto& [v, name] : fields) {
+            // A missing field is told at the end of the file.
+            if (!f.Next(field)) field.clear();
+            if (field.empty() || !Number(field, *v)) return refused(name);
+        }
+        // A radius is divided by the factor.
+        if (!(p.factor >= kMinRescaleFactor && p.factor <= kMaxRescaleFactor))
+            return refused("factor");
         s.RescaleTable.push_back(p);
     }
     // A table without points has nothing to interpolate.
     if (s.RescaleCount > 0) s.RescaleTableLoaded = -1;
+    return std::nullopt;
 }
 
 } // namespace optics

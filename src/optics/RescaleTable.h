@@ -9,6 +9,7 @@
 // The reader takes fields in order from commas and line breaks alike.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,24 @@ std::string RescaleFileText(const RescaleState& s);
 // (the old file is then left as it was).
 bool SaveRescaleTable(const RescaleState& s, int16_t n, const std::filesystem::path& folder,
                       std::string* error = nullptr);
+// The factors a table may hold: a lens whose field halves or doubles a
+// circle's size from one place to another measures nothing.
+inline constexpr double kMinRescaleFactor = 0.5, kMaxRescaleFactor = 2.0;
+
+// What a load refused: the file, its line (from 1) and the field as it stands.
+struct RescaleRefusal {
+    std::string file;
+    int line = 0;
+    std::string field; // "count", "x", "y" or "factor"
+    std::string value;
+};
+
 // Reads the table of magnification n. Marks it usable only when the count and
-// every point were read as finite numbers and the count is above 0; on a
-// failure the count and the points read before it stay, out of use.
-void LoadRescaleTable(RescaleState& s, int16_t n, const std::filesystem::path& folder);
+// every point were read as finite numbers, every factor lies within the
+// factors above and the count is above 0; on a failure the count and the
+// points read before it stay, out of use, and the refused field is returned
+// (nothing for a good table or a missing file).
+std::optional<RescaleRefusal> LoadRescaleTable(RescaleState& s, int16_t n,
+                                               const std::filesystem::path& folder);
 
 } // namespace optics

@@ -404,7 +404,8 @@ TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string file = (platform::files::ProgramFolder() / "COMP.SET").string();
-    EXPECT_EQ(ui.shown[0].text, "ERROR CODE IS 13\r\n\"Type mismatch\"\r\n" + file + ", line 5");
+    EXPECT_EQ(ui.shown[0].text,
+              "ERROR CODE IS 13\r\n\"Type mismatch\"\r\n" + file + ", line 5: \"abc\"");
     EXPECT_EQ(comp.CompTable[2][1], 7);
     // A file cut midway is refused at its last line.
     ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET",

@@ -60,16 +60,21 @@ std::string KorrErr(const std::string& firstNode) {
 const DamagedFile kDamaged[] = {
     // Six fields of 12 characters: a good one, then one beyond a double.
     {"CompSetBeyondDouble", "COMP.SET", CompSet("     0.00100        1E999"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1"},
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1: \"1E999\""},
     {"CompSetBeyondFloat", "COMP.SET", CompSet("     1.0E+39"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1"},
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1: \"1.0E+39\""},
+    // A number, but beyond the six whole digits of a field and the stage.
+    {"CompSetBeyondReach", "COMP.SET", CompSet("        1E30,000000.00000"),
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1: \"1E30\""},
+    {"KorrErrBeyondReach", "KORR.ERR", KorrErr("1E30 0"),
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7: \"1E30\""},
     // The first node is line 7, after six header lines.
     {"KorrErrBeyondDouble", "KORR.ERR", KorrErr("0.001 1E999"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7"},
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7: \"1E999\""},
     {"KorrErrCutShort", "KORR.ERR", KorrErr("0 0").substr(0, 40),
      "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nKORR.ERR, line 13"},
     {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n",
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP2.SET, line 1"},
+     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP2.SET, line 1: \"1E999\""},
     {"SettingsBeyondRange",
      "Tav25D.INI",
      "[SYSTEM]\r\nLinearCard=B\r\nCounterZeroSet=1E999\r\nCounterPosiTop=1E999\r\n"

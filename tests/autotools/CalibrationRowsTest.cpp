@@ -204,3 +204,26 @@ TEST(CalibrationRows, FittedRadiusIsDividedByTheFieldFactorOutsideTheCalibration
     EXPECT_NEAR(r.Top().V7, plain / 1.02, 1e-4);
     EXPECT_DOUBLE_EQ(r.tools.State().RescaleFactor, 1.02);
 }
+
+TEST(CalibrationRows, ARadiusRescaledBeyondTheStageIsRefused) {
+    // Factors no load takes, as a table in memory could still hold them: the
+    // tool refuses the circle rather than store an infinite or huge radius.
+    for (double factor : {1e-300, 1e-7}) {
+        SCOPED_TRACE(factor);
+        ToolRig r;
+        r.MoveTo(100.3, 79.8);
+        r.tools.AutoToolsSub(3);
+        PlaceRing(r.host.tools, 320, 240);
+        r.tools.AutoToolsSub(7);
+        const float plain = r.Top().V7;
+        ASSERT_GT(plain, 0);
+        r.host.rescale.StartCalibration();
+        r.host.rescale.AddCalibrationCircle(320, 240, 80);
+        r.host.rescale.RescaleTable[1].factor = factor;
+        r.host.rescale.RescaleTableLoaded = -1;
+        r.host.messages.clear();
+        r.tools.AutoToolsSub(7);
+        EXPECT_EQ(r.Top().V7, plain);
+        EXPECT_EQ(r.host.messages, std::vector<int16_t>{1405});
+    }
+}

@@ -6,6 +6,7 @@
 #include "coordsys/TipTable.h"
 #include "kernel/KernelState.h"
 #include "platform/basic/Basic.h"
+#include "platform/db/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,75 @@ TEST_F(CoordSystemTest, NewTipTableHoldsThirtyRowsWithTheGivenTipDiameter) {
     TipTable again(TipFile(), 3.0);
     EXPECT_EQ(again.Row(3)->D, 0.5);
     EXPECT_EQ(again.Row(4)->D, 2);
+}
+
+// A new table's tips start with the settings' diameter only when it is a
+// tip's diameter: above 0 and at most 20 mm.
+TEST_F(CoordSystemTest, NewTipTableIsSeededOnlyWithATipsDiameter) {
+    const struct {
+        double given, seeded;
+    } cases[] = {{2, 2},           {20, 20}, {20.0001, 0}, {5000, 0},     {1e300, 0},
+                 {1e-300, 1e-300}, {0, 0},   {-1, 0},      {INFINITY, 0}, {NAN, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::filesystem::remove(TipFile());
+        TipTable tips(TipFile(), c.given);
+        EXPECT_EQ(tips.Row(1)->D, c.seeded);
+        EXPECT_EQ(tips.Row(29)->D, c.seeded);
+        EXPECT_EQ(tips.Row(30)->D, 0);
+    }
+}
+
+// A row whose diameter or offsets lie out of range is told as the tip's
+// problem with the table's file, and the typed diameter mends it.
+TEST_F(TipCase, ADamagedTipRowIsToldByTipAndFileAndCanBeMended) {
+    auto set = [&](const char* field, double v) {
+        auto db = platform::db::Database::Open(TipFile());
+        auto st = db.Prepare(std::string("UPDATE TipData SET ") + field + " = ?1 WHERE TipNo = 1");
+        st.Bind(1, v);
+        st.Run();
+    };
+    const struct {
+        const char* field;
+        double value;
+        bool usable;
+        const char* told; // message and field named
+    } cases[] = {
+        {"D", 20, true, ""},
+        {"D", 20.001, false, "M1612\r\n"},
+        {"D", 1e300, false, "M1612\r\n"},
+        {"D", -1, false, "M1612\r\n"},
+        {"X", 999999, true, ""},
+        {"X", 1e300, false, "M1405\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        tips = std::make_unique<TipTable>(TipFile(), 2.0);
+        ASSERT_TRUE(tips->Put(1, {1, 2, 3, 2}));
+        set(c.field, c.value);
+        prompt.shown.clear();
+        cycle.State().ProbeDia = 3;
+        EXPECT_EQ(LoadProbeTipData(cycle, s, *tips, "1"), c.usable);
+        EXPECT_EQ(LoadProbeTipData(cycle, s, *tips, "2"), c.usable); // tip 2 keeps against 1
+        if (c.usable) {
+            EXPECT_TRUE(prompt.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(prompt.shown.size(), 2u);
+        const std::string where = TipFile().string() + ", tip 1: " + c.field + " = ";
+        EXPECT_EQ(prompt.shown[0].text.rfind(c.told + where, 0), 0u) << prompt.shown[0].text;
+        EXPECT_EQ(prompt.shown[1].text, prompt.shown[0].text);
+        EXPECT_EQ(cycle.State().ProbeDia, 3);
+    }
+    // The diameter typed for tip 1 writes its row anew.
+    tips = std::make_unique<TipTable>(TipFile(), 2.0);
+    ASSERT_TRUE(tips->Put(1, {1, 2, 3, 2}));
+    set("D", 1e300);
+    s.TipText = "1";
+    EXPECT_EQ(tips->TipNumber("1"), 1);
+    EXPECT_TRUE(tips->PutDiameter(1, 1.5));
+    EXPECT_TRUE(LoadProbeTipData(cycle, s, *tips, "1"));
+    EXPECT_FLOAT_EQ(cycle.State().ProbeDia, 1.5f);
 }
 
 TEST_F(CoordSystemTest, ParameterLinesOfTheDialogs) {

@@ -6,8 +6,11 @@
 
 #include <fstream>
 
+#include "platform/basic/Basic.h"
+
 using namespace countertest;
 using namespace counters;
+namespace b = platform::basic;
 
 namespace {
 
@@ -225,4 +228,135 @@ TEST_F(CounterFixture, GridCorrectionInInchConvertsXYOnly) {
     EXPECT_NEAR(x, (10 + 0.108) / 25.4, 1e-6);
     EXPECT_NEAR(y, (20 - 0.216) / 25.4, 1e-6);
     EXPECT_EQ(z, 1);
+}
+
+namespace {
+
+// A COMP.SET whose rows 1 and 2 map X readings 0 and 100 to 0 and `x100`.
+std::string CompSetWithX(const std::string& x100) {
+    std::string text = Field(0) + "," + Field(0) + ",-00000.00000,-00000.00000,-00000.00000," +
+                       "-00000.00000\r\n";
+    std::string field = x100;
+    field.resize(12, ' ');
+    text += field + "," + Field(100) + ",-00000.00000,-00000.00000,-00000.00000,-00000.00000\r\n";
+    for (int r = 3; r <= 99; ++r)
+        text += "\r\n";
+    return text;
+}
+
+// The first data line of KORR.ERR (node 1, at -10,-10) with `dx`, the rest 0.
+std::string KorrErrWithDx(const std::string& dx) {
+    std::string t;
+    for (int h = 0; h < 6; ++h)
+        t += "header\r\n";
+    for (int k = 1; k <= 1225; ++k)
+        t += (k == 1 ? dx : std::string("0")) + " 0\r\n";
+    return t;
+}
+
+struct TableValue {
+    std::string text;
+    bool taken;
+};
+
+// A table field and its neighbours: in range, at the bound a field holds,
+// just past it, far beyond it, tiny, and text that names no finite number.
+const std::vector<TableValue>& TableValues() {
+    static const std::vector<TableValue> values{
+        {"50", true},           {"999999.99999", true}, {"-999999.9999", true},
+        {"1000000", false},     {"-1000000", false},    {"1E30", false},
+        {"1E-300", true},       {"inf", false},         {"-inf", false},
+        {"1E999", false},
+    };
+    return values;
+}
+
+} // namespace
+
+TEST_F(CounterFixture, TableFieldsBeyondAFieldRefuseTheFileNamingLineAndValue) {
+    const std::string compFile = (platform::files::ProgramFolder() / "COMP.SET").string();
+    const std::string korrFile = (platform::files::ProgramFolder() / "KORR.ERR").string();
+    for (const TableValue& tv : TableValues()) {
+        SCOPED_TRACE(tv.text);
+        comp = CompTables{};
+        prompt.shown.clear();
+        WriteProgramFile("COMP.SET", CompSetWithX(tv.text));
+        EXPECT_EQ(LoadCompSet(ctx), tv.taken);
+        WriteProgramFile("KORR.ERR", KorrErrWithDx(tv.text));
+        EXPECT_EQ(LoadCompTable(ctx, 4), tv.taken);
+        if (tv.taken) {
+            EXPECT_TRUE(prompt.shown.empty());
+            EXPECT_FLOAT_EQ(comp.CompTable[2][1], static_cast<float>(b::Val(tv.text)));
+            continue;
+        }
+        // Each refusal names the file, the line and the field; the tables
+        // stay empty, so the readings go on uncompensated.
+        ASSERT_EQ(prompt.shown.size(), 2u);
+        EXPECT_NE(prompt.shown[0].text.find(compFile + ", line 2: \"" + tv.text + "\""),
+                  std::string::npos)
+            << prompt.shown[0].text;
+        EXPECT_NE(prompt.shown[1].text.find(korrFile + ", line 7: \"" + tv.text),
+                  std::string::npos)
+            << prompt.shown[1].text;
+        EXPECT_EQ(comp.CompTable[2][1], 0);
+        EXPECT_EQ(comp.KorrErrGrid[1].DX, 0);
+        float x = 50;
+        ApplyAxisComp(comp, 1, x);
+        EXPECT_EQ(x, 50);
+    }
+}
+
+TEST_F(CounterFixture, CoordTableFieldBeyondAFieldRefusesTheFile) {
+    for (const TableValue& tv : TableValues()) {
+        SCOPED_TRACE(tv.text);
+        prompt.shown.clear();
+        std::string text = "," + Field(0) + "\r\n" + Field(0) + "," + tv.text + "\r\n";
+        for (int r = 3; r <= 99; ++r)
+            text += "\r\n";
+        WriteProgramFile("COMP2.SET", text);
+        EXPECT_EQ(LoadCompTable(ctx, 2), tv.taken);
+        if (tv.taken) continue;
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_NE(prompt.shown[0].text.find("COMP2.SET, line 2: \"" + tv.text + "\""),
+                  std::string::npos)
+            << prompt.shown[0].text;
+    }
+}
+
+TEST_F(CounterFixture, CompensatedReadingNeverLeavesTheStagesReach) {
+    // Tables as the configuration dialog may hold them, each value within a
+    // field, whose correction would carry a reading beyond the stage.
+    comp = CompTables{};
+    comp.CompTable[1][2] = 0, comp.CompTable[2][2] = 1;
+    comp.CompTable[1][1] = 0, comp.CompTable[2][1] = 999999.9f;
+    float x = 1.0f;
+    ApplyAxisComp(comp, 1, x);
+    EXPECT_EQ(x, 1.0f); // 999999.9 is beyond the stage: uncompensated
+    x = 0.5f;
+    ApplyAxisComp(comp, 1, x);
+    EXPECT_NEAR(x, 499999.95, 0.1);
+
+    // One reading pair: value x reference / reading, with a tiny reading.
+    for (auto* g : {&comp.CompGridX, &comp.CompGridY})
+        for (auto& row : *g)
+            row.fill(CompEmpty);
+    comp.CompSetCols = 7;
+    comp.CompGridX[1][2] = 0;
+    comp.CompGridX[2][1] = 999999, comp.CompGridX[2][2] = 1e-5f;
+    float cx = 10, cy = 20, cz = 3;
+    ApplyCoordComp(comp, cx, cy, cz);
+    EXPECT_EQ(cx, 10);
+    EXPECT_EQ(cy, 20);
+
+    // A grid correction at a field's bound, at the grid's far corner.
+    WriteProgramFile("KORR.ERR", KorrErr(0));
+    ASSERT_TRUE(LoadCompTable(ctx, 4));
+    comp.KorrErrGrid[1225].DX = 999999.9f;
+    float gx = 330, gy = 330;
+    ApplyGridCorr(ctx, gx, gy);
+    EXPECT_EQ(gx, 330);
+    EXPECT_EQ(gy, 330);
+    gx = 10, gy = 20;
+    ApplyGridCorr(ctx, gx, gy);
+    EXPECT_NEAR(gx, 10.108, 1e-4);
 }

@@ -151,3 +151,44 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         EXPECT_EQ(replaced.size(), c.replaced) << ::testing::PrintToString(replaced);
     }
 }
+
+// The probe diameter: a tip's diameter, 0 when none is known; anything else
+// reads as 0 and is listed. The light levels: the steps of the controller.
+TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
+    const struct {
+        const char* value;
+        float diameter;
+        bool listed;
+    } diameters[] = {
+        {"2", 2, false},    {"20", 20, false}, {"20.01", 0, true},  {"5000", 0, true},
+        {"1E300", 0, true}, {"1E30", 0, true}, {"1E-300", 0, true}, {"-1", 0, true},
+        {"inf", 0, false},  {"0", 0, false},
+    };
+    for (const auto& c : diameters) {
+        SCOPED_TRACE(c.value);
+        Ini("ProbeDimeter", c.value);
+        std::vector<std::string> replaced;
+        EXPECT_FLOAT_EQ(Read(&replaced).ProbeDimeter, c.diameter);
+        EXPECT_EQ(replaced == std::vector<std::string>{"ProbeDimeter"}, c.listed)
+            << ::testing::PrintToString(replaced);
+        platform::profile::ResetReplacedSettings();
+        EXPECT_FLOAT_EQ(measuring::ReadProbeDimeter("Tav25D.INI"), c.diameter);
+    }
+    Ini("UseLightControl", "1");
+    const struct {
+        const char* type;
+        const char* level;
+        int16_t read;
+    } levels[] = {
+        {"2", "63", 63}, {"2", "64", 0},    {"2", "200", 0}, {"2", "2000", 0}, {"1", "254", 254},
+        {"1", "255", 0}, {"5", "255", 255}, {"5", "256", 0}, {"2", "-1", 0},   {"2", "1E30", 0},
+    };
+    for (const auto& c : levels) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.level);
+        Ini("LC_ControlType", c.type);
+        Ini("CH1", c.level, "LIGHT");
+        std::vector<std::string> replaced;
+        EXPECT_EQ(Read(&replaced).LightCh[1], c.read);
+        EXPECT_EQ(replaced == std::vector<std::string>{"CH1"}, c.read == 0);
+    }
+}

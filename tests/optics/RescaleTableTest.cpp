@@ -72,7 +72,7 @@ TEST(RescaleFile, DamagedOrMissingFilesLeaveTheTableOutOfUse) {
         int32_t count;
         size_t pointsRead;
     } cases[] = {
-        {"fields over lines", "2\r\n1,2\r\n3,4,5,6\r\n", -1, 2, 2},
+        {"fields over lines", "2\r\n1,2\r\n1.5,4,5,1\r\n", -1, 2, 2},
         {"no zero before the point", "1\r\n.5,-.25,1.5\r\n", -1, 1, 1},
         {"one point short", "3\r\n1,2,1\r\n3,4,1\r\n", 0, 3, 2},
         {"not a number", "2\r\n1,2,1\r\n3,x,1\r\n", 0, 2, 1},
@@ -101,4 +101,38 @@ TEST(RescaleFile, AFailedSaveSaysWhy) {
     std::string error;
     EXPECT_FALSE(SaveRescaleTable(s, 1, home.file("no such folder"), &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(RescaleFile, FactorsOutsideTheLensRangeAreRefusedNamingLineAndValue) {
+    TempHome home;
+    struct Case {
+        std::string factor;
+        bool taken;
+    } cases[] = {
+        {"1", true},        {"0.5", true},   {"2", true},       {"0.49999", false},
+        {"2.00001", false}, {"1E-7", false}, {"1E-300", false}, {"1E30", false},
+        {"inf", false},     {"-1", false},   {"1E999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        Write(home.file("Comp41.set"), "2\r\n320,240,1\r\n20,15," + c.factor + "\r\n");
+        RescaleState s;
+        const auto refused = LoadRescaleTable(s, 1, home.path());
+        EXPECT_EQ(s.RescaleTableLoaded, c.taken ? -1 : 0);
+        EXPECT_EQ(refused.has_value(), !c.taken);
+        if (!refused) continue;
+        EXPECT_EQ(refused->file, home.file("Comp41.set").string());
+        EXPECT_EQ(refused->line, 3);
+        EXPECT_EQ(refused->field, "factor");
+        EXPECT_EQ(refused->value, c.factor);
+    }
+    // A missing file is no refusal; a missing field is told at its line.
+    std::filesystem::remove(home.file("Comp41.set"));
+    RescaleState s;
+    EXPECT_FALSE(LoadRescaleTable(s, 1, home.path()));
+    Write(home.file("Comp41.set"), "1\r\n320,240\r\n");
+    const auto refused = LoadRescaleTable(s, 1, home.path());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->field, "factor");
+    EXPECT_EQ(refused->line, 3); // where it was looked for: the end
 }

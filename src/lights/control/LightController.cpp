@@ -1,7 +1,9 @@
 #include "lights/control/LightController.h"
 
+#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
 
 #include <chrono>
@@ -63,9 +65,8 @@ void LightController::Setup(s::SerialPort& port, const char* portKey, int16_t po
                             const char* baudKey, const char* baudDefault) {
     namespace p = platform::profile;
     // A port number that is none (or no number) keeps the default.
-    port.SetCommPort(b::ValOrInt16(
-        p::GetPrivateProfileString("LIGHT", portKey, std::to_string(portDefault), 3, iniFile_),
-        portDefault, {0, 99}));
+    port.SetCommPort(
+        p::GetCheckedInt16("LIGHT", portKey, std::to_string(portDefault), 3, iniFile_, {0, 99}));
     port.SetSettings(p::GetPrivateProfileString("LIGHT", baudKey, baudDefault, 10, iniFile_) +
                      ",N,8,1");
     port.binaryInput = true;
@@ -99,9 +100,10 @@ void LightController::Initial(int16_t type, const std::function<void()>& touchWi
         Comm3.Output("P");
         Comm4.Output("P");
         auto level = [&](const char* key) {
-            // A level no lamp has reads as the key's default.
-            const int16_t v = b::ValOrInt16(
-                p::GetPrivateProfileString("LIGHT", key, "1", 4, iniFile_), 1, {0, 255});
+            // A level that is none of the lamps' steps reads as the key's
+            // default, the key told as replaced.
+            const int16_t v =
+                p::GetCheckedInt16("LIGHT", key, "1", 4, iniFile_, measuring::LightLevelRange(2));
             return std::string(1, static_cast<char>(static_cast<uint8_t>(v)));
         };
         Comm3.Output(level("CH1"));

@@ -1,10 +1,13 @@
 // The program starts on the shipped settings with one key damaged, for every
-// key of the shipped settings file and the first value line of each shipped
-// compensation table, each set to a value no setting can be: empty, beyond a
-// double either way, not a number, beyond a float, negative, 5000 characters
-// and bytes that are no UTF-8. Each start ends its load without an exception
-// or an abort, shows at most one box, and no position, scale, placement or
-// setting the windows show is infinite or beyond its range.
+// key of the shipped settings file, the light controller's keys, the first
+// value line of each shipped compensation table, a number field of the
+// per-axis table and of the correction grid in force, a factor of the lens
+// rescaling table and the diameter of tip 1 in the tip table, each set to a
+// value no setting can be: empty, beyond a double either way, not a number,
+// beyond a float, negative, 5000 characters and bytes that are no UTF-8.
+// Each start ends its load without an exception or an abort, shows at most
+// one box, and no position, scale, placement, setting, table value, tip
+// diameter or light level the program holds is infinite or beyond its range.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,11 +22,15 @@
 
 #include "TempHome.h"
 #include "app/Application.h"
+#include "coordsys/TipTable.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
+#include "measuring/MeasuringSettings.h"
 #include "measuring/frmVEMM.h"
+#include "optics/RescaleTable.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
+#include "platform/db/Database.h"
 #include "platform/files/Files.h"
 #include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
@@ -43,6 +50,13 @@ struct Place {
     std::string section, key; // for the settings file
     int line = 0;             // for a table file, from 1
     std::string name;         // the test's name
+    // How the value goes in: as the whole line, as the first number field of
+    // the line (the rest of the line kept as a good one), or as the last
+    // factor of a rescaling table the program folder does not ship, or as
+    // tip 1's diameter.
+    enum class Into { Line, Field, RescaleFactor, TipDiameter } into = Into::Line;
+    // Settings put in first, so that the start reads the damaged place.
+    std::vector<std::pair<std::string, std::string>> settings = {};
 };
 
 // How a failure names its place.
@@ -106,6 +120,28 @@ std::vector<Place> Places() {
     for (const auto& [file, line] : std::vector<std::pair<std::string, int>>{
              {"COMP.SET", 1}, {"COMP2.SET", 1}, {"COMP3.SET", 1}, {"KORR.ERR", 7}})
         places.push_back({file, "", "", line, NameOf(file + "_line" + std::to_string(line))});
+    // The light controller of two boxes, whose levels are 0..63.
+    const std::vector<std::pair<std::string, std::string>> lights{{"UseLightControl", "1"},
+                                                                  {"LC_ControlType", "2"}};
+    for (const char* key : {"CH1", "CH2", "PortNo", "PortNo2"})
+        places.push_back({"Tav25D.INI", "LIGHT", key, 0, std::string("LIGHT_") + key + "_type2",
+                          Place::Into::Line, lights});
+    places.push_back({"COMP.SET",
+                      "",
+                      "",
+                      2,
+                      "COMP_SET_field_in_force",
+                      Place::Into::Field,
+                      {{"CompType", "2"}}});
+    places.push_back({"KORR.ERR",
+                      "",
+                      "",
+                      7,
+                      "KORR_ERR_field_in_force",
+                      Place::Into::Field,
+                      {{"CompType", "4"}}});
+    places.push_back({"Comp41.set", "", "", 3, "Comp41_set_factor", Place::Into::RescaleFactor});
+    places.push_back({"TIPDATA.db", "", "", 0, "TIPDATA_db_tip1_D", Place::Into::TipDiameter});
     return places;
 }
 
@@ -128,6 +164,12 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         shell::CopyShippedFiles(TAV_SETTINGS_DIR, platform::files::SystemFolder(), &errors);
         ASSERT_TRUE(errors.empty()) << errors.front();
         ASSERT_TRUE(shell::EnsureMessageCatalogue());
+        for (const auto& [key, value] : GetParam().settings)
+            ASSERT_TRUE(
+                platform::profile::WritePrivateProfileString("SYSTEM", key, value, "Tav25D.INI"));
+        if (GetParam().into == Place::Into::RescaleFactor ||
+            GetParam().into == Place::Into::TipDiameter)
+            return;
         shipped = platform::files::ReadWholeFile(home.file(GetParam().file)).value_or("");
         ASSERT_FALSE(shipped.empty());
     }
@@ -135,6 +177,20 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
     // The shipped file with the one value put in.
     void Damage(const std::string& value) {
         const Place& p = GetParam();
+        if (p.into == Place::Into::RescaleFactor) {
+            ASSERT_TRUE(platform::files::ReplaceFile(home.file(p.file),
+                                                     "2\r\n320,240,1\r\n20,15," + value + "\r\n"));
+            return;
+        }
+        if (p.into == Place::Into::TipDiameter) {
+            std::filesystem::remove(home.file(p.file));
+            coordsys::TipTable made(home.file(p.file), 2);
+            auto db = platform::db::Database::Open(home.file(p.file));
+            auto st = db.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo = 1");
+            st.Bind(1, value);
+            st.Run();
+            return;
+        }
         ASSERT_TRUE(platform::files::ReplaceFile(home.file(p.file), shipped));
         if (p.line == 0) {
             ASSERT_TRUE(
@@ -143,7 +199,14 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         }
         std::vector<std::string> lines = Lines(shipped);
         ASSERT_GE(lines.size(), static_cast<size_t>(p.line));
-        lines[static_cast<size_t>(p.line - 1)] = value;
+        std::string& line = lines[static_cast<size_t>(p.line - 1)];
+        if (p.into == Place::Into::Field && p.file == "KORR.ERR")
+            line = value + " 0";
+        else if (p.into == Place::Into::Field) // a per-axis row: X read 0.001 at `value`
+            line = std::string(value).append(value.size() < 12 ? 12 - value.size() : 0, ' ') +
+                   ",000000.00100,-00000.00000,-00000.00000,-00000.00000,-00000.00000";
+        else
+            line = value;
         std::string text;
         for (const std::string& line : lines)
             text += line + "\r\n";
@@ -162,6 +225,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             vemm->SetPolling(false);
             a.PollOnce();
             CheckWhatTheWindowsHold(a);
+            CheckTheTablesInForce(a);
         }
         QCoreApplication::processEvents();
         std::string boxes;
@@ -172,7 +236,7 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         // magnification step that reads as its default 0 (empty, or no
         // leading number) puts the system's scale in use, which the shipped
         // file does not hold: that lost scale is what the box names.
-        if (!ui.shown.empty() && GetParam().line == 0 &&
+        if (!ui.shown.empty() && GetParam().line == 0 && GetParam().into == Place::Into::Line &&
             ui.shown[0].text.rfind(shell::GetMsgText(1956), 0) == 0) {
             const bool named =
                 ui.shown[0].text.find("] " + GetParam().key + " = ") != std::string::npos ||
@@ -181,6 +245,34 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             EXPECT_TRUE(named) << boxes;
         }
         (void)value;
+    }
+
+    // Every table value in force lies within its range, a loaded rescaling
+    // table holds only a lens's factors, tip 1 loads with a tip's diameter
+    // or not at all, and the light levels are of the controller's steps.
+    void CheckTheTablesInForce(app::Application& a) {
+        const counters::CompTables& comp = a.Counters().Context().comp;
+        for (const auto& row : comp.CompTable)
+            for (float v : row)
+                EXPECT_TRUE(WithinReach(v)) << v;
+        for (int k = 1; k <= 1225; ++k)
+            EXPECT_TRUE(WithinReach(comp.KorrErrGrid[k].DX) && WithinReach(comp.KorrErrGrid[k].DY));
+        const optics::RescaleState& r = a.Optics().State().Rescale;
+        if (r.RescaleTableLoaded == -1)
+            for (size_t i = 1; i < r.RescaleTable.size(); ++i)
+                EXPECT_TRUE(r.RescaleTable[i].factor >= optics::kMinRescaleFactor &&
+                            r.RescaleTable[i].factor <= optics::kMaxRescaleFactor)
+                    << r.RescaleTable[i].factor;
+        if (GetParam().into == Place::Into::TipDiameter) {
+            a.Cycle().State().ProbeDia = 0;
+            a.Coord().LoadTip("1");
+            const float d = a.Cycle().State().ProbeDia;
+            EXPECT_TRUE(d >= 0 && d <= measuring::kMaxProbeDiameterMm) << d;
+        }
+        const measuring::MeasuringSettings& m = a.MeasuringWindow()->Settings();
+        const b::NumberRange levels = measuring::LightLevelRange(m.LC_ControlType);
+        for (int16_t level : m.LightCh)
+            EXPECT_TRUE(levels.Holds(level)) << level;
     }
 
     void CheckWhatTheWindowsHold(app::Application& a) {

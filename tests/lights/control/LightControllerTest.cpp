@@ -1,6 +1,9 @@
 #include "lights/control/LightController.h"
 
+#include "TempHome.h"
 #include "platform/basic/Basic.h"
+#include "platform/profile/CheckedSettings.h"
+#include "platform/profile/Profile.h"
 #include "platform/sim/SimCamera.h"
 #include "platform/simdevices/LightSim.h"
 
@@ -107,4 +110,35 @@ TEST(LightController, LevelsLightTheSimulatedFrame) {
     r.c.Send(1, 2, 200);
     EXPECT_GT(camera.light, dim);
     EXPECT_NEAR(camera.light, 300 / 508.0, 1e-9);
+}
+
+TEST(LightController, TypeTwoStartsOnlyWithALevelOfItsSteps) {
+    // The stored level of lamp 1 and what the start sends: a level outside
+    // the box's 0..63 steps goes out as the key's default 1 and is listed.
+    const struct {
+        const char* stored;
+        char sent;
+        bool listed;
+    } cases[] = {
+        {"63", 63, false}, {"0", 0, false},   {"64", 1, true},
+        {"200", 1, true},  {"2000", 1, true}, {"-1", 1, true},
+        {"1E30", 1, true}, {"inf", 0, false}, {"1E-300", 1, true},
+    };
+    TempHome home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        platform::profile::WritePrivateProfileString("LIGHT", "CH1", c.stored, "LightTest.INI");
+        platform::profile::ResetReplacedSettings();
+        Rig two(2);
+        two.c.Initial(2, {});
+        two.sim.Service();
+        EXPECT_EQ(two.sim.Received(), std::string("P") + c.sent);
+        const auto replaced = platform::profile::TakeReplacedSettings();
+        ASSERT_EQ(replaced.size(), c.listed ? 1u : 0u);
+        if (c.listed) {
+            EXPECT_EQ(replaced[0].key, "CH1");
+            EXPECT_EQ(replaced[0].found, c.stored);
+        }
+        two.c.Finish(2);
+    }
 }
