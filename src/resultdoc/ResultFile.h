@@ -38,11 +38,11 @@ struct ResultFileRead {
 };
 
 // Message numbers of a refused file.
-inline constexpr int16_t kMsgFileTooLong = 1630; // more blocks or lines than a document holds
+inline constexpr int16_t kMsgFileTooLong = 1630;       // more blocks or lines than a document holds
 inline constexpr int16_t kMsgReportedWhileRead = 1889; // a measurement came in during the read
-inline constexpr int16_t kMsgUnknownLine = 1631; // a line no result file holds
-inline constexpr int16_t kMsgCutOff = 1632;      // ends inside a block or a line
-inline constexpr int16_t kMsgEmptyFile = 1960;   // holds nothing at all
+inline constexpr int16_t kMsgUnknownLine = 1631;       // a line no result file holds
+inline constexpr int16_t kMsgCutOff = 1632;            // ends inside a block or a line
+inline constexpr int16_t kMsgEmptyFile = 1960;         // holds nothing at all
 
 // Reads the bytes of a result file. An empty file, a file cut off inside a
 // line or a block, a line out of its place or with an unknown tag, or more

@@ -48,6 +48,8 @@ struct ProbeTipRow : ProgramFixture {
             auto& d = static_cast<keyin::frmVEPBNO&>(w);
             QTest::mouseClick(d.SSCommand[static_cast<size_t>(key)], Qt::LeftButton);
             QTest::mouseClick(d.scmdOK, Qt::LeftButton);
+            // A tip refused leaves the window up for another choice.
+            if (d.isVisible()) QTest::mouseClick(d.scmdCancel, Qt::LeftButton);
         });
         application->MainWindow()->StatusBar1_PanelClick("Tip");
     }

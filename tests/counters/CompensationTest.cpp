@@ -234,8 +234,8 @@ namespace {
 
 // A COMP.SET whose rows 1 and 2 map X readings 0 and 100 to 0 and `x100`.
 std::string CompSetWithX(const std::string& x100) {
-    std::string text = Field(0) + "," + Field(0) + ",-00000.00000,-00000.00000,-00000.00000," +
-                       "-00000.00000\r\n";
+    std::string text =
+        Field(0) + "," + Field(0) + ",-00000.00000,-00000.00000,-00000.00000," + "-00000.00000\r\n";
     std::string field = x100;
     field.resize(12, ' ');
     text += field + "," + Field(100) + ",-00000.00000,-00000.00000,-00000.00000,-00000.00000\r\n";
@@ -263,10 +263,9 @@ struct TableValue {
 // just past it, far beyond it, tiny, and text that names no finite number.
 const std::vector<TableValue>& TableValues() {
     static const std::vector<TableValue> values{
-        {"50", true},           {"999999.99999", true}, {"-999999.9999", true},
-        {"1000000", false},     {"-1000000", false},    {"1E30", false},
-        {"1E-300", true},       {"inf", false},         {"-inf", false},
-        {"1E999", false},
+        {"50", true},        {"999999.99999", true}, {"-999999.9999", true}, {"1000000", false},
+        {"-1000000", false}, {"1E30", false},        {"1E-300", true},       {"inf", false},
+        {"-inf", false},     {"1E999", false},
     };
     return values;
 }
@@ -295,8 +294,7 @@ TEST_F(CounterFixture, TableFieldsBeyondAFieldRefuseTheFileNamingLineAndValue) {
         EXPECT_NE(prompt.shown[0].text.find(compFile + ", line 2: \"" + tv.text + "\""),
                   std::string::npos)
             << prompt.shown[0].text;
-        EXPECT_NE(prompt.shown[1].text.find(korrFile + ", line 7: \"" + tv.text),
-                  std::string::npos)
+        EXPECT_NE(prompt.shown[1].text.find(korrFile + ", line 7: \"" + tv.text), std::string::npos)
             << prompt.shown[1].text;
         EXPECT_EQ(comp.CompTable[2][1], 0);
         EXPECT_EQ(comp.KorrErrGrid[1].DX, 0);

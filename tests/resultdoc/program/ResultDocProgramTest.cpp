@@ -397,7 +397,11 @@ TEST_F(ResultDocProgram, AMeasurementReportedDuringAnOpenIsKept) {
     EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
     EXPECT_NE(refusal.find(Msg(resultdoc::kMsgReportedWhileRead)), std::string::npos) << refusal;
     EXPECT_EQ(Edit().windowTitle(), title);
-    EXPECT_NE(resultdoc::ResultFileText(Doc()).find("Measured meanwhile"), std::string::npos);
+    bool kept = false;
+    for (const resultdoc::ResultRecord& record : Doc().ResultRecords)
+        for (const std::string& line : record.Lines)
+            kept = kept || line.find("Measured meanwhile") != std::string::npos;
+    EXPECT_TRUE(kept);
     EXPECT_LT(Edit().tvOutLine->topLevelItemCount(), 3000);
     EXPECT_EQ(Doc().plModified, -1);
 }
