@@ -259,6 +259,9 @@ void DxfLink::TakeDxfEntityAsPoint(int entity) {
     const double slot = platform::basic::RoundHalfEven(ks.MeasuPtCount - remaining + 1);
     if (!(slot >= 0 && slot <= kernel::kPointBufLast)) return;
     const drawfiles::DxfEntityRecord& e = sim[static_cast<size_t>(entity - 1)];
+    // A point taken from the drawing is never a touch: a touch mark left
+    // from an earlier probed command must not compensate it.
+    p_.counters.State().ProbeTouched = false;
     kernel::ElemRecord& p = ks.PointBuf[static_cast<size_t>(slot)];
     p.Type = e.Type;
     for (int i = 1; i <= 12; ++i)

@@ -381,12 +381,16 @@ TEST_F(DxfView, ClosingGivesBackTheWorkSystemInForceBefore) {
 }
 
 // The circle command from the element menu takes the drawn points of bore 1
-// pressed in Pick mode, and finishes at the bore's true centre and size.
+// pressed in Pick mode, and finishes at the bore's true centre and size,
+// even with a touch mark left over from a probed command: a drawn point is
+// never compensated for the tip.
 TEST_F(DxfView, PressesOnDrawnPointsAreTheCirclesPoints) {
     Open(WritePartDrawing());
     ASSERT_TRUE(application->Dxf().DxfSimulate());
     ChooseMenuItem(Main(), Main().MenuItem("mPRG141"));
     ASSERT_EQ(application->Cycle().State().CurMeasuCode, "141");
+    application->Cycle().State().ProbeDia = 2.0f; // a 2 mm tip in use
+    application->Counters().State().ProbeTouched = true;
     // The view's window maximised and the drawing fitted to it again.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(View().parentWidget())) sub->showMaximized();
     QCoreApplication::processEvents();
