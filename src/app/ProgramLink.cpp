@@ -372,7 +372,6 @@ void ProgramLink::OpenRepeat() {
     if (p_.w.image) p_.w.image->ClearTools(0);
     program_.Clear();
     replay_.Run().RepeatChunkStart = 0;
-    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
     const std::filesystem::path path =
         ChooseProgramFile(p_.w.main, FileChoice::Open, "CMDialog1", "Open Repeat File",
                           "Repeat File (*.REP *.rep *.Rep)");
@@ -380,6 +379,10 @@ void ProgramLink::OpenRepeat() {
     // Read whole and checked before anything of the run happens; the
     // chunks are loaded as the run goes.
     if (!CheckedProgram(path, false)) return;
+    // The press that follows the opening is kept from the measuring window
+    // until the run's first tick; a choice cancelled or refused opened no
+    // program and keeps back no press.
+    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
     StartClear();
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     replay_.Run().RepeatFilePath = path;
