@@ -379,15 +379,14 @@ void ProgramLink::OpenRepeat() {
     // Read whole and checked before anything of the run happens; the
     // chunks are loaded as the run goes.
     if (!CheckedProgram(path, false)) return;
-    // The press that follows the opening is kept from the measuring window
-    // until the run's first tick; a choice cancelled or refused opened no
-    // program and keeps back no press.
-    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
     StartClear();
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     replay_.Run().RepeatFilePath = path;
     PrepareController();
-    OpenRepeatFile();
+    // The press that follows the opening is kept from the measuring window
+    // until the run's first tick; a choice cancelled or refused started no
+    // run and keeps back no press.
+    if (OpenRepeatFile() && p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
 }
 
 std::optional<std::vector<std::string>>
