@@ -183,7 +183,10 @@ void MeasuringLink::ClearAutoTools() {
 }
 
 void MeasuringLink::EnableToolCalculate() {
+    // Both calculate keys of the quick panel, its second tool page's and its
+    // first's: a replayed tool takes both away while it waits for the stage.
     panels_.EnableQuickButton37(true);
+    autoTools_.EnableQuickButton(29, true);
 }
 
 void MeasuringLink::EndMeasuringMode() {

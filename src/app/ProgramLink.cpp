@@ -372,7 +372,6 @@ void ProgramLink::OpenRepeat() {
     if (p_.w.image) p_.w.image->ClearTools(0);
     program_.Clear();
     replay_.Run().RepeatChunkStart = 0;
-    if (p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
     const std::filesystem::path path =
         ChooseProgramFile(p_.w.main, FileChoice::Open, "CMDialog1", "Open Repeat File",
                           "Repeat File (*.REP *.rep *.Rep)");
@@ -384,7 +383,10 @@ void ProgramLink::OpenRepeat() {
     p_.statusBar.Set_StatusBar("Cross_L", "Cross");
     replay_.Run().RepeatFilePath = path;
     PrepareController();
-    OpenRepeatFile();
+    // The press that follows the opening is kept from the measuring window
+    // until the run's first tick; a choice cancelled or refused started no
+    // run and keeps back no press.
+    if (OpenRepeatFile() && p_.w.vemm) p_.w.vemm->SetRepeatLoaded(-1);
 }
 
 std::optional<std::vector<std::string>>

@@ -67,7 +67,7 @@ public:
     virtual void WaitApproachPoint(kernel::ElemRecord& slot);
     // The image tools: a pending tool is cleared (menu starts).
     virtual void ClearAutoTools() {}
-    // The quick panel's image-tool calculate button available again (a
+    // The quick panel's image-tool calculate keys available again (a
     // command ended).
     virtual void EnableToolCalculate() {}
     // Trial fits of the automatic recognition; leaves the chosen code current.

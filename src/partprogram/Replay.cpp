@@ -149,6 +149,9 @@ void Replay::RefuseLine(const std::string& line, const std::string& why) {
 void Replay::Tick() {
     auto& st = host_.Cycle().State();
     host_.Ticked();
+    // No run, nothing to hand on: an ended run stands on its first line
+    // again, which a tick coming after the end would arm as a fresh step.
+    if (!st.RepeatActive) return;
     // A tool run's message box lets the timer in: the step is judged once
     // the run is over, never half-way through it.
     if (host_.ToolsBusy()) return;

@@ -16,11 +16,17 @@
 #include <QTreeWidget>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "MeasuringControls.h"
+#include "MenuClicks.h"
 #include "PdfText.h"
 #include "ProgramFixture.h"
 #include "RunButtonFile.h"
+#include "UserClicks.h"
+#include "WindowHand.h"
 #include "WorkbookReader.h"
 #include "dialogs/Form10.h"
 #include "dialogs/frmExcelSet.h"
@@ -145,6 +151,62 @@ TEST_F(RunningProgram, ProgramChoiceCancelledKeepsTheMeasurement) {
     OpenFromRunButton(vemm, "one.rep");
     EXPECT_EQ(cycle.Get_MeasuNo(), 1);
     EXPECT_EQ(outline->topLevelItemCount(), 0);
+}
+
+// Take Point with a point command armed and the stage resting on a spot of
+// the part records the point there at the first press: after the result
+// display window was opened from the window menu, and after the choice of a
+// program file was cancelled (no program was opened, so no press is kept
+// back for one).
+TEST_F(RunningProgram, FirstTakePointRecordsThePoint) {
+    ShowFrame();
+    shell::MDIFormType* main = application->MainWindow();
+    measuring::frmVEMM* vemm = application->MeasuringWindow();
+    const struct {
+        const char* before;
+        std::function<void()> open;
+    } cases[] = {
+        {"the result display window",
+         [&] {
+             ChooseMenuItem(*main, main->MenuItem("mnuResultShow"));
+             ASSERT_NE(Shown("frmRESULT"), nullptr);
+         }},
+        {"a cancelled program choice",
+         [&] {
+             std::vector<std::string> cancelled;
+             QTimer hand;
+             hand.setInterval(5);
+             QObject::connect(&hand, &QTimer::timeout, [&cancelled] {
+                 auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                 if (!d || !d->isVisible()) return;
+                 cancelled.push_back(d->objectName().toStdString());
+                 d->reject();
+             });
+             hand.start();
+             main->ToolbarButton("Repeat")->trigger();
+             hand.stop();
+             EXPECT_EQ(cancelled, std::vector<std::string>{"CMDialog1"});
+         }},
+    };
+    double x = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        Click(VemmPicture(vemm, 2)); // Point
+        ASSERT_EQ(application->Cycle().State().CurMeasuCode, "111");
+        x += 5;
+        Machine().SetPosition({x, 90, 10});
+        application->PollOnce();
+        const int32_t measuNo = application->Cycle().Get_MeasuNo();
+        UserClick(VemmButton(vemm, "cmdPointInput"));
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo + 1);
+        const auto& r = application->Kernel().ElemStack[1];
+        ASSERT_EQ(r.Type, "PT");
+        EXPECT_NEAR(r.V1, x - zero.x, 1e-3);
+        EXPECT_NEAR(r.V2, 90 - zero.y, 1e-3);
+        EXPECT_NEAR(r.V3, 10 - zero.z, 1e-3);
+        Click(VemmButton(vemm, "cmdQuit"));
+    }
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -249,6 +250,68 @@ struct ReplayTwoBores : MotorisedStageFixture {
         ASSERT_TRUE(QuickButton(37)->isEnabled());
         EXPECT_EQ(Arrow(), 0);
     }
+
+    // What the windows show of the command and of the run: the measuring
+    // window's command name, point count, point input, run mode and running
+    // label, and which keys of the measuring window, the quick panel and the
+    // main window's menus and toolbar take a click.
+    using WindowState = std::map<std::string, std::string>;
+    WindowState StateShown() {
+        WindowState s;
+        QWidget* vemm = application->MeasuringWindow();
+        for (const char* panel :
+             {"Panel3D12", "pnlPointCount", "Panel3D17", "Panel3D2", "Panel3D29"})
+            s[panel] = VemmPanel(vemm, panel)->text().toStdString();
+        auto on = [](const QWidget* w) { return w->isEnabled() ? "on" : "off"; };
+        for (const QPushButton* key : vemm->findChildren<QPushButton*>())
+            s["key " + key->objectName().toStdString()] = on(key);
+        for (const QPushButton* key : Main()->findChildren<QPushButton*>())
+            if (key->objectName().startsWith("cmdRepeat_"))
+                s["quick " + key->objectName().toStdString()] = on(key);
+        for (const QAction* item : Main()->findChildren<QAction*>())
+            if (!item->objectName().isEmpty())
+                s["item " + item->objectName().toStdString()] = item->isEnabled() ? "on" : "off";
+        return s;
+    }
+    // The taught program replayed to its end; the windows then.
+    WindowState AfterNormalEnd(const Taught& taught) {
+        StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+        OpenSaved(*application, taught.lines, "BORES.REP");
+        EXPECT_TRUE(TickToTool());
+        BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
+        Quick(37);
+        EXPECT_TRUE(TickToTool());
+        BringStageTo(Bore("bore2").cx, Bore("bore2").cy);
+        Quick(37);
+        EXPECT_TRUE(TickToEnd(*application, 30));
+        EXPECT_EQ(TakeBoxes(ui), "");
+        const WindowState normal = StateShown();
+        // Nothing armed, the run's end shown.
+        EXPECT_EQ(normal.at("Panel3D12"), "");
+        EXPECT_EQ(normal.at("pnlPointCount"), "0");
+        EXPECT_EQ(normal.at("Panel3D2"), Message(396));
+        EXPECT_EQ(normal.at("Panel3D29"), "");
+        EXPECT_EQ(normal.at("quick cmdRepeat_37"), "on");
+        return normal;
+    }
+    // The windows show what they show after the normal end, and go on
+    // showing it when a replay tick comes after the end.
+    void ExpectAsAfterNormalEnd(const WindowState& normal) {
+        EXPECT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Ended);
+        for (const char* when : {"at the end", "a tick later"}) {
+            if (std::string(when) != "at the end") Tick();
+            const WindowState now = StateShown();
+            for (const auto& [what, shown] : normal) {
+                // The deviation curve is offered for the newest element,
+                // which an early end leaves another than the program's end.
+                if (what == "item mnuDevCurve") continue;
+                const auto it = now.find(what);
+                ASSERT_NE(it, now.end()) << what << " " << when;
+                EXPECT_EQ(it->second, shown) << what << " " << when;
+            }
+            EXPECT_EQ(application->Cycle().State().CurMeasuCode, "999") << when;
+        }
+    }
 };
 
 struct MotorisedReplayTwoBores : ReplayTwoBores {
@@ -368,9 +431,12 @@ TEST_F(ReplayTwoBores, TaughtAndReplayedInInchMeasuresThePartInInches) {
 // circle waits for Calculate takes its tool away: no ring is left on the
 // image, Run is no longer offered, and Calculate measures nothing. After
 // Cancel it says that no tool is drawn; Quit also ends the tool's kind, so
-// Calculate stands as when the program starts.
+// Calculate stands as when the program starts. The windows show what they
+// show after the program's normal end: no circle armed, the run's end, the
+// same keys on offer, also once a replay tick has come after the end.
 TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
     const Taught taught = Teach();
+    const WindowState normal = AfterNormalEnd(taught);
     const struct {
         const char* button;
         int calculateSays; // the message Calculate shows, 0 none
@@ -393,7 +459,7 @@ TEST_F(ReplayTwoBores, EndingARunWhileItsToolWaitsTakesTheToolAway) {
         EXPECT_NE(Image().Tools.CircleToolState, 0) << "the ring stays on the image";
         EXPECT_FALSE(QuickButton(36)->isEnabled());
         EXPECT_EQ(Arrow(), 0);
-        Tick();
+        ExpectAsAfterNormalEnd(normal);
         EXPECT_EQ(TakeBoxes(ui), "");
         if (QuickButton(37)->isEnabled()) {
             Quick(37);
@@ -590,10 +656,12 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
 
 // The program without its second circle: the distance still names
 // element 2, which this run never measures, while the memory holds the
-// circle 2 of the teaching. The run ends with the line named instead of
-// reporting a distance to the circle taught.
+// circle 2 of the whole program's run before it. The run ends with the line
+// named instead of reporting a distance to that circle, and the windows show
+// what they show after the whole program's normal end.
 TEST_F(ReplayTwoBores, ReferenceToAnElementTheRunDidNotMeasureEndsTheRun) {
     const Taught taught = Teach();
+    const WindowState normal = AfterNormalEnd(taught);
     std::vector<std::string> lines = taught.lines;
     int circles = 0;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
@@ -609,7 +677,7 @@ TEST_F(ReplayTwoBores, ReferenceToAnElementTheRunDidNotMeasureEndsTheRun) {
     ASSERT_EQ(circles, 2);
     kernel::ElementMemory* memo = application->Measuring().Memory();
     ASSERT_NE(memo, nullptr);
-    ASSERT_TRUE(memo->Read(2) && memo->Read(2)->Symbol == "CI"); // from the teaching
+    ASSERT_TRUE(memo->Read(2) && memo->Read(2)->Symbol == "CI"); // from the whole program
 
     StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
     OpenSaved(*application, lines, "BORES1.REP");
@@ -621,6 +689,8 @@ TEST_F(ReplayTwoBores, ReferenceToAnElementTheRunDidNotMeasureEndsTheRun) {
     EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
     EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
     EXPECT_FALSE(Replaying(*application));
+    ExpectAsAfterNormalEnd(normal);
+    EXPECT_EQ(TakeBoxes(ui), "");
     // Circle 1 was measured, and nothing after it.
     EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);
     EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");

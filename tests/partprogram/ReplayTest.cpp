@@ -309,6 +309,12 @@ TEST_F(ReplayRun, TicksRunTheProgramToItsEnd) {
     EXPECT_FALSE(Running());
     EXPECT_EQ(host.tickMs, 0);
     EXPECT_EQ(lineNo, 0);
+    // A tick after the end runs nothing: the first step is not armed again.
+    const size_t calls = host.calls.size();
+    replay.Tick();
+    EXPECT_EQ(lineNo, 0);
+    EXPECT_EQ(host.parts.cycle.State().CurMeasuCode, "999");
+    EXPECT_EQ(host.calls.size(), calls) << Joined();
 }
 
 TEST_F(ReplayRun, ToolThatTakesNothingLetsTheOperatorChoose) {
