@@ -374,6 +374,11 @@ std::optional<CorrectionFault> GridFault(const std::array<KorrNode, 1251>& g) {
     return std::nullopt;
 }
 
+void ReportBeyondScaleError(CounterContext& ctx, const char* file, int line,
+                            std::string_view value) {
+    ReportLoadFailure(ctx, BeyondScaleError(line, std::string(value)), file);
+}
+
 bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     if (type == 2 || type == 3) return LoadCoordTable(ctx, type, grid);
     if (type == 4) return LoadKorrErr(ctx, grid);

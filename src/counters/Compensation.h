@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace counters {
 
@@ -52,6 +53,11 @@ std::optional<CorrectionFault> AxisTableFault(const std::array<std::array<float,
 std::optional<CorrectionFault> CoordTableFault(const std::array<std::array<float, 22>, 101>& grid,
                                                int cols);
 std::optional<CorrectionFault> GridFault(const std::array<KorrNode, 1251>& nodes);
+// Tells that the table `file` (of the program folder) corrects beyond a
+// scale's error at `line`, whose field holds `value`: the box of message 1879
+// a refused load shows.
+void ReportBeyondScaleError(CounterContext& ctx, const char* file, int line,
+                            std::string_view value);
 //
 // The corrections, on values in mm, in place. A corrected value beyond the
 // stage's reach is not taken: the value stays as it came.
