@@ -1,5 +1,6 @@
 #include "config/CompFiles.h"
 
+#include "counters/Compensation.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/files/Files.h"
@@ -86,7 +87,7 @@ bool OrderRefused(char compType, const CompGrid& g, int row, int col, float e) {
 }
 
 bool SaveCompTable(counters::CompTables& tables, char compType, char axis, int cols,
-                   const CompGrid& grid, std::string& error) {
+                   const CompGrid& grid, std::string& error, CompRefusal* refused) {
     const bool perAxis = compType == '2';
     if (!perAxis && compType != '3') return true;
     if (!perAxis && axis != 'X' && axis != 'Y') {
@@ -113,6 +114,16 @@ bool SaveCompTable(counters::CompTables& tables, char compType, char axis, int c
                 (*coordTable)[n][k + 1] = values[k];
         }
         text += "\r\n";
+    }
+    // The table a load of the file would refuse is not saved.
+    const auto fault = perAxis ? counters::AxisTableFault(*perAxisTable)
+                               : counters::CoordTableFault(*coordTable, cols);
+    if (fault) {
+        std::string value = b::Trim(Cell(grid, fault->row, fault->col - 1));
+        if (value.empty()) value = "0";
+        error.clear();
+        if (refused) *refused = {name, fault->row, value};
+        return false;
     }
     if (!platform::files::ReplaceFile(platform::files::ProgramFolder() / name, text, &error))
         return false;

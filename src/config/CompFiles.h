@@ -43,12 +43,22 @@ int16_t CompSetColsOf(const std::string& text);
 // of the open table of type `compType` ('2' per-axis, '3' coordinate).
 bool OrderRefused(char compType, const CompGrid& grid, int row, int col, float e);
 
+// A table the save refused: it corrects beyond a scale's error (as a load
+// refuses it) at row `line` (the file's line), in the cell holding `value`.
+struct CompRefusal {
+    std::string file;
+    int line = 0;
+    std::string value;
+};
+
 // Saves the open table: type '2' to "COMP.SET", '3' to "COMP2.SET" (axis
 // 'X') or "COMP3.SET" (axis 'Y') in the program folder, with `cols` columns
 // for a coordinate table. Other types write nothing and succeed. On a
-// failed write `error` holds the system's reason and nothing changed.
+// failed write `error` holds the system's reason and nothing changed. A
+// table that corrects beyond a scale's error is neither written nor put in
+// memory: false, with `refused` (when given) naming the row and the cell.
 bool SaveCompTable(counters::CompTables& tables, char compType, char axis, int cols,
-                   const CompGrid& grid, std::string& error);
+                   const CompGrid& grid, std::string& error, CompRefusal* refused = nullptr);
 
 // The correction-grid view: 1230 rows of 7 columns, headings in row 0 and
 // node k in row k (corrections, node position, position + correction).

@@ -672,11 +672,16 @@ void frmVECONFIG::cmd3dCompQuit_Click() {
 void frmVECONFIG::cmd3dCompOK_Click() {
     counters::CounterContext& ctx = host_.Counters();
     std::string error;
-    if (!SaveCompTable(ctx.comp, compType_, coordAxis_, compCols_, GridCells(), error)) {
+    CompRefusal refused;
+    if (!SaveCompTable(ctx.comp, compType_, coordAxis_, compCols_, GridCells(), error, &refused)) {
         // The file and the table in use stay as they were; the edits stay
         // in the editor.
-        host_.Prompt().MsgBox("ERROR CODE IS 75\r\n\"" + error + "\"", platform::vbOKOnly,
-                              ctx.appTitle);
+        if (refused.line > 0)
+            counters::ReportBeyondScaleError(ctx, refused.file.c_str(), refused.line,
+                                             refused.value);
+        else
+            host_.Prompt().MsgBox("ERROR CODE IS 75\r\n\"" + error + "\"", platform::vbOKOnly,
+                                  ctx.appTitle);
         return;
     }
     mskComp->hide();

@@ -8,7 +8,9 @@
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,9 +25,19 @@ struct LoadFailure {
         : number(n), description(std::move(d)), line(l), value(std::move(v)) {}
     int number;
     std::string description;
-    int line;          // the damaged line of a table file, 0 for the file as a whole
-    std::string value; // the refused field, as the file holds it
+    int line;            // the damaged line of a table file, 0 for the file as a whole
+    std::string value;   // the refused field, as the file holds it
+    int16_t message = 0; // told by this catalogue message instead of an error code
 };
+
+// A table that corrects beyond a scale's error.
+constexpr int16_t kMsgBeyondScaleError = 1879;
+
+LoadFailure BeyondScaleError(int line, std::string value) {
+    LoadFailure f{0, {}, line, std::move(value)};
+    f.message = kMsgBeyondScaleError;
+    return f;
+}
 
 // A table value: a length in millimetres as a field of 12 characters holds it
 // ("000000.00000", "-00000.00000"), positions and corrections alike.
@@ -75,6 +87,11 @@ std::string Where(const char* file, int line, std::string_view value = {}) {
 
 // The system's error box, naming the file (and the damaged line).
 void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* file) {
+    if (f.message) {
+        ctx.prompt.MsgBox(ctx.Msg(f.message) + "\r\n" + Where(file, f.line, f.value),
+                          platform::vbCritical, ctx.appTitle);
+        return;
+    }
     const std::string text = "ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" +
                              f.description + "\"\r\n" + Where(file, f.line, f.value);
     ctx.prompt.MsgBox(text, platform::vbOKOnly, ctx.appTitle);
@@ -110,10 +127,37 @@ bool WithinReach(double v) {
     return b::CheckedDouble(v, b::kCoordinateRange).has_value();
 }
 
+// The rounding of the 32-bit floats a table holds: about one unit in the
+// last place of each value compared, so that a value typed at a bound stays
+// within it.
+double Slack(std::initializer_list<float> values) {
+    double s = 0;
+    for (float v : values)
+        s += std::abs(static_cast<double>(v));
+    return 1.2e-7 * s;
+}
+
+bool CorrectionWithin(double correction, double slack) {
+    return std::abs(correction) <= kMaxCorrection + slack;
+}
+
+// A correction that changes by `change` over `distance` along the scale.
+bool ChangeWithin(double change, double distance, double slack) {
+    return std::abs(change) <= kMaxCorrectionSlope * distance + slack;
+}
+
 struct Cell {
     int row, col;
     std::string text;
 };
+
+// The text of cell (row, col) as the file holds it, or `v` where the file
+// left the cell blank.
+std::string CellText(const std::vector<Cell>& cells, int row, int col, float v) {
+    for (const Cell& c : cells)
+        if (c.row == row && c.col == col && !c.text.empty()) return c.text;
+    return b::CStr(static_cast<double>(v));
+}
 
 void ShowCells(CompGridSink* grid, const std::vector<Cell>& cells) {
     if (!grid) return;
@@ -146,6 +190,9 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
             }
         }
         CheckRowCount(lines);
+        if (const auto f = AxisTableFault(*table))
+            throw BeyondScaleError(f->row,
+                                   CellText(cells, f->row, f->col - 1, (*table)[f->row][f->col]));
         return true;
     });
     if (!read) return false;
@@ -163,10 +210,10 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     int16_t cols = ctx.comp.CompSetCols;
     const char* file = type == 2 ? "COMP2.SET" : "COMP3.SET";
     const bool read = ReadReported(ctx, file, [&] {
-        // Rounded half to even; outside the 21 columns a table holds, 7.
-        const double n = b::RoundHalfEven(
-            platform::profile::GetProfileNumber("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile));
-        cols = n >= 1 && n <= 21 ? static_cast<int16_t>(n) : 7;
+        // Rounded half to even; outside the 21 columns a table holds, 7, the
+        // key noted as replaced.
+        cols = platform::profile::GetCheckedInt16("SYSTEM", "CompSetCols", "7", 256, ctx.iniFile,
+                                                  b::NumberRange{1, 21});
         auto lines = ReadLines(file);
         for (int r = 1; r <= 99; ++r) {
             const std::string& line = Line(lines, r - 1);
@@ -184,6 +231,9 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
             }
         }
         CheckRowCount(lines);
+        if (const auto f = CoordTableFault(*table, cols))
+            throw BeyondScaleError(f->row,
+                                   CellText(cells, f->row, f->col - 1, (*table)[f->row][f->col]));
         return true;
     });
     if (!read) return false;
@@ -200,6 +250,7 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
 
 bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
     auto nodes = std::make_unique<decltype(CompTables::KorrErrGrid)>(ctx.comp.KorrErrGrid);
+    std::vector<std::array<std::string, 2>> texts(1226); // each node's DX and DY as read
     const bool read = ReadReported(ctx, "KORR.ERR", [&] {
         auto lines = ReadLines("KORR.ERR");
         for (int k = 1; k <= 1225; ++k) {
@@ -220,6 +271,14 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             }
             n.DX = FieldNumber(xs, 6 + k);
             n.DY = FieldNumber(ys, 6 + k);
+            texts[static_cast<size_t>(k)] = {xs, ys};
+        }
+        if (const auto f = GridFault(*nodes)) {
+            // A node that a blank line left as it was is named by its value.
+            const KorrNode& n = (*nodes)[static_cast<size_t>(f->row)];
+            std::string text = texts[static_cast<size_t>(f->row)][f->col - 1];
+            if (text.empty()) text = b::CStr(static_cast<double>(f->col == 1 ? n.DX : n.DY));
+            throw BeyondScaleError(6 + f->row, text);
         }
         return true;
     });
@@ -233,6 +292,92 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
 }
 
 } // namespace
+
+std::optional<CorrectionFault> AxisTableFault(const std::array<std::array<float, 7>, 101>& m) {
+    for (int axis = 1; axis <= 3; ++axis) {
+        const int c = 2 * axis, e = c - 1; // the reading and its corrected value
+        auto corr = [&](int r) { return static_cast<double>(m[r][e]) - m[r][c]; };
+        auto empty = [&](int r) { return m[r][e] == 0 && m[r][c] == 0; };
+        for (int r = 1; r <= 99; ++r) {
+            if (!CorrectionWithin(corr(r), Slack({m[r][e], m[r][c]}))) return CorrectionFault{r, e};
+            if (r == 1) continue;
+            // The correction interpolates between neighbouring rows of rising
+            // readings; rows whose readings fall are never taken together.
+            // Two rows of one reading give it one correction, but for an
+            // empty row (0, 0) where the table ends or begins.
+            const double distance = static_cast<double>(m[r][c]) - m[r - 1][c];
+            if (distance < 0 || (distance == 0 && (empty(r) || empty(r - 1)))) continue;
+            // Of the two rows, the one of the larger correction is named.
+            if (!ChangeWithin(corr(r) - corr(r - 1), distance,
+                              Slack({m[r][e], m[r][c], m[r - 1][e], m[r - 1][c]})))
+                return CorrectionFault{std::abs(corr(r)) >= std::abs(corr(r - 1)) ? r : r - 1, e};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CorrectionFault> CoordTableFault(const std::array<std::array<float, 22>, 101>& g,
+                                               int cols) {
+    // Column 1 holds the reference, row 1 the other coordinate of each
+    // column; a column without it is never used.
+    for (int c = 2; c <= std::min(cols, 21); ++c) {
+        if (g[1][c] == CompEmpty) continue;
+        int rows = 0, last = 0;
+        for (int r = 2; r <= 99; ++r) {
+            const float rd = g[r][c], ref = g[r][1];
+            if (rd == CompEmpty) continue;
+            // A reading without its reference would be interpolated towards
+            // the empty cell.
+            if (ref == CompEmpty ||
+                !CorrectionWithin(static_cast<double>(ref) - rd, Slack({ref, rd})))
+                return CorrectionFault{r, c};
+            // A reading is interpolated from the row of the next reading up
+            // to the nearest filled row before it.
+            if (last > 0) {
+                const float rd2 = g[last][c], ref2 = g[last][1];
+                const double distance = static_cast<double>(rd) - rd2;
+                const double change =
+                    (static_cast<double>(ref) - rd) - (static_cast<double>(ref2) - rd2);
+                if (distance > 0 && !ChangeWithin(change, distance, Slack({ref, rd, ref2, rd2})))
+                    return CorrectionFault{std::abs(static_cast<double>(ref) - rd) >=
+                                                   std::abs(static_cast<double>(ref2) - rd2)
+                                               ? r
+                                               : last,
+                                           c};
+            }
+            ++rows;
+            last = r;
+        }
+        // One calibration row scales the whole axis by reference / reading.
+        if (rows == 1) {
+            const float rd = g[last][c], ref = g[last][1];
+            if (rd != 0 && !ChangeWithin(static_cast<double>(ref) - rd,
+                                         std::abs(static_cast<double>(rd)), Slack({ref, rd})))
+                return CorrectionFault{last, c};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CorrectionFault> GridFault(const std::array<KorrNode, 1251>& g) {
+    constexpr double kPitch = 10; // mm between neighbouring nodes
+    for (int k = 1; k <= 1225; ++k)
+        for (int col = 1; col <= 2; ++col) {
+            auto d = [&](int node) { return col == 1 ? g[node].DX : g[node].DY; };
+            if (!CorrectionWithin(d(k), Slack({d(k)}))) return CorrectionFault{k, col};
+            // The neighbours before it: left in its row, and below it.
+            for (int before : {(k - 1) % 35 != 0 ? k - 1 : 0, k > 35 ? k - 35 : 0})
+                if (before > 0 && !ChangeWithin(static_cast<double>(d(k)) - d(before), kPitch,
+                                                Slack({d(k), d(before)})))
+                    return CorrectionFault{std::abs(d(k)) >= std::abs(d(before)) ? k : before, col};
+        }
+    return std::nullopt;
+}
+
+void ReportBeyondScaleError(CounterContext& ctx, const char* file, int line,
+                            std::string_view value) {
+    ReportLoadFailure(ctx, BeyondScaleError(line, std::string(value)), file);
+}
 
 bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     if (type == 2 || type == 3) return LoadCoordTable(ctx, type, grid);

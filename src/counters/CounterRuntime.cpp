@@ -132,10 +132,11 @@ platform::simdevices::BoxSimOptions BoxOptionsFor(const CounterState& cs) {
 void CounterRuntime::PrepareBox(const std::string& letter) {
     const bool serialBox =
         letter.size() == 1 && std::string("CDFGHIJKLMQSTV").find(letter[0]) != std::string::npos;
-    const bool serialU =
-        letter == "U" && b::ValOr(platform::profile::GetPrivateProfileString("SYSTEM", "UCardType",
-                                                                             "0", 10, ctx_.iniFile),
-                                  0) != 1;
+    // [SYSTEM] UCardType as the set-up reads it (1 the USB box, any other
+    // count a serial box); a damaged value is the default 0, noted.
+    const bool serialU = letter == "U" && platform::profile::GetCheckedInt16(
+                                              "SYSTEM", "UCardType", "0", 10, ctx_.iniFile,
+                                              b::NumberRange{0, 32767}) != 1;
     // The motorised stage: the motion box on the first line, or with the
     // controller only the second line (a byte there stops the stage).
     const bool motionBox = letter == "O";

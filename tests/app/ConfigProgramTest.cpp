@@ -332,6 +332,32 @@ TEST_F(ConfigTables, PerAxisTableSavedAndAppliedToTheNextReading) {
     EXPECT_NEAR(Counters().CurPosiY, 20, 2e-4); // no Y pairs: unchanged
 }
 
+// Rows that would read a 10 mm move as 9000: the OK is refused as a load of
+// the file would refuse it, naming the line and the value; nothing is
+// written or put in use, and the rows stay in the editor.
+TEST_F(ConfigTables, PerAxisTableBeyondAScaleErrorIsNotSaved) {
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Pick(d->cboComp, 1);
+    QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
+    ASSERT_TRUE(d->pnl3dComp->isVisible());
+    TypeCell(*d, 1, 0, "-90000");
+    TypeCell(*d, 1, 1, "-10");
+    TypeCell(*d, 2, 0, "90000");
+    TypeCell(*d, 2, 1, "10");
+    const std::string before = ProgramFile("COMP.SET");
+    ui.shown.clear();
+    QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1879) + "\r\n" +
+                                    (platform::files::ProgramFolder() / "COMP.SET").string() +
+                                    ", line 1: \"-90000\"");
+    EXPECT_TRUE(d->pnl3dComp->isVisible());
+    EXPECT_EQ(Cell(*d, 2, 0), "90000");
+    EXPECT_EQ(ProgramFile("COMP.SET"), before);
+    EXPECT_EQ(application->Counters().Context().comp.CompTable[1][1], 0);
+}
+
 TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) {
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
@@ -342,12 +368,12 @@ TEST_F(ConfigTables, CoordinateTableTakesItsColumnCountAndTheGridShowsItsNodes) 
     EXPECT_EQ(Cell(*d, 1, 0), "X");
     TypeCell(*d, 1, 1, "10");
     TypeCell(*d, 1, 2, "20");
-    TypeCell(*d, 2, 0, "0");
-    TypeCell(*d, 2, 1, "0.01");
+    TypeCell(*d, 2, 0, "100");
+    TypeCell(*d, 2, 1, "100.01");
     QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
     const std::string file = ProgramFile("COMP2.SET");
     EXPECT_EQ(file.substr(0, file.find('\r')), ",000010.00000,000020.00000, , ");
-    EXPECT_FLOAT_EQ(application->Counters().Context().comp.CompGridX[2][2], 0.01f);
+    EXPECT_FLOAT_EQ(application->Counters().Context().comp.CompGridX[2][2], 100.01f);
 
     Pick(d->cboComp, 3);
     QTest::mouseClick(d->cmd3DCoordCompXY, Qt::LeftButton);

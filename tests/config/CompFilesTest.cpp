@@ -110,7 +110,7 @@ TEST(CompSave, CoordinateTablesByAxis) {
     counters::CompTables t;
     auto g = Grid(5);
     g[1] = {"X", "10", "20", "", ""};
-    g[2] = {"0", "0.01", "", "", ""};
+    g[2] = {"100", "100.01", "", "", ""};
     std::string error;
     ASSERT_TRUE(config::SaveCompTable(t, '3', 'Y', 5, g, error)) << error;
     EXPECT_FALSE(std::filesystem::exists(platform::files::ProgramFolder() / "COMP2.SET"));
@@ -118,7 +118,7 @@ TEST(CompSave, CoordinateTablesByAxis) {
     EXPECT_EQ(text.substr(0, 30), ",000010.00000,000020.00000, , ");
     EXPECT_FLOAT_EQ(t.CompGridY[1][2], 10);
     EXPECT_EQ(t.CompGridY[1][4], counters::CompEmpty);
-    EXPECT_FLOAT_EQ(t.CompGridY[2][2], 0.01f);
+    EXPECT_FLOAT_EQ(t.CompGridY[2][2], 100.01f);
     EXPECT_EQ(t.CompSetCols, 5);
     EXPECT_FALSE(config::SaveCompTable(t, '3', 0, 5, g, error)); // no axis chosen
 }
@@ -151,4 +151,42 @@ TEST(CompKorrView, NodesAndCalibratedPositions) {
     EXPECT_EQ(g[36][4], "-9.75");
     EXPECT_EQ(g[36][5], "-0.5");
     EXPECT_TRUE(g[1226][0].empty());
+}
+
+// A table that corrects beyond a scale's error, as a load would refuse it,
+// is neither written nor put in use; the refusal names the row and the cell.
+TEST(CompSave, TableBeyondAScaleErrorIsNotSaved) {
+    TempHome home;
+    counters::CompTables t;
+    auto g = Grid(6);
+    g[1] = {"0", "0", "", "", "", ""};
+    g[2] = {"100.5", "100", "", "", "", ""};
+    std::string error;
+    ASSERT_TRUE(config::SaveCompTable(t, '2', 0, 6, g, error)) << error;
+    const std::string before = Read("COMP.SET");
+    const struct {
+        char type, axis;
+        std::vector<std::vector<std::string>> rows; // from row 1
+        config::CompRefusal refused;
+    } cases[] = {
+        // A 10 mm move read as 9000.
+        {'2', 0, {{"-900000", "-1000"}, {"900000", "1000"}}, {"COMP.SET", 1, "-900000"}},
+        {'2', 0, {{"0", "0"}, {"", "100"}}, {"COMP.SET", 2, "0"}},
+        {'3', 'X', {{"X", "0"}, {"10", "10.2"}}, {"COMP2.SET", 2, "10.2"}},
+    };
+    for (const auto& c : cases) {
+        auto bad = Grid(6);
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            for (size_t k = 0; k < c.rows[r].size(); ++k)
+                bad[r + 1][k] = c.rows[r][k];
+        config::CompRefusal refused;
+        EXPECT_FALSE(config::SaveCompTable(t, c.type, c.axis, 6, bad, error, &refused));
+        EXPECT_EQ(refused.file, c.refused.file);
+        EXPECT_EQ(refused.line, c.refused.line);
+        EXPECT_EQ(refused.value, c.refused.value);
+    }
+    EXPECT_EQ(Read("COMP.SET"), before);
+    EXPECT_FALSE(std::filesystem::exists(platform::files::ProgramFolder() / "COMP2.SET"));
+    EXPECT_FLOAT_EQ(t.CompTable[2][1], 100.5f);
+    EXPECT_EQ(t.CompGridX[2][2], counters::CompEmpty);
 }

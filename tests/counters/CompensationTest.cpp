@@ -4,7 +4,11 @@
 #include "CounterFixture.h"
 #include "platform/files/Files.h"
 
+#include <cmath>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/basic/Basic.h"
 
@@ -135,17 +139,22 @@ TEST_F(CounterFixture, CoordTableShortRowKeepsItsRemainingCells) {
     comp.CompGridX[5][4] = 42;
     std::string text = ",000000.00000,000100.00000\r\n";
     for (int r = 2; r <= 99; ++r)
-        text += r == 5 ? "000001.00000,000002.00000\r\n" : "\r\n";
+        text += r == 5 ? "000100.00000,000100.05000\r\n" : "\r\n";
     WriteProgramFile("COMP2.SET", text);
     ASSERT_TRUE(LoadCompTable(ctx, 2));
     EXPECT_EQ(comp.CompGridX[1][1], CompEmpty);
     EXPECT_FLOAT_EQ(comp.CompGridX[1][3], 100);
-    EXPECT_FLOAT_EQ(comp.CompGridX[5][2], 2);
+    EXPECT_FLOAT_EQ(comp.CompGridX[5][2], 100.05f);
+    EXPECT_EQ(comp.CompGridX[5][3], CompEmpty); // empty from the start
     EXPECT_EQ(comp.CompGridX[5][4], 42);        // past the row's last field
     EXPECT_EQ(comp.CompGridX[6][1], CompEmpty); // an empty line reads one empty field
 }
 
 namespace {
+
+// Node k of the grid corrects by k x kDx in X and -2 k x kDx in Y: at most
+// 0.98 mm, changing by 0.028 mm between nodes 10 mm apart.
+constexpr float kDx = 0.0004f;
 
 std::string KorrErr(int blankLine) {
     std::string t;
@@ -155,7 +164,7 @@ std::string KorrErr(int blankLine) {
         if (k == blankLine)
             t += "   \r\n";
         else
-            t += "  " + std::to_string(k * 0.001) + "  " + std::to_string(-k * 0.002) + " \r\n";
+            t += "  " + std::to_string(k * 0.0004) + "  " + std::to_string(-k * 0.0008) + " \r\n";
     }
     return t;
 }
@@ -172,12 +181,12 @@ TEST_F(CounterFixture, GridCorrectionInsideOnLinesEdgesAndCorner) {
     struct Row {
         float x, y, dx; // dy is -2 dx everywhere
     } rows[] = {
-        {15, 25, 0.25f * 0.001f * (108 + 109 + 143 + 144)}, // cell of node 108, centre
-        {10, 20, 0.108f},                                   // on a node: weight 1
-        {-10, -10, 0.001f},                                 // the lowest corner node
-        {330, 25, 0.5f * (0.140f + 0.175f)},                // right edge: column only
-        {15, 330, 0.5f * (1.193f + 1.194f)},                // top edge: row only
-        {330, 330, 1.225f},                                 // corner: node 1225
+        {15, 25, 0.25f * kDx * (108 + 109 + 143 + 144)}, // cell of node 108, centre
+        {10, 20, 108 * kDx},                             // on a node: weight 1
+        {-10, -10, kDx},                                 // the lowest corner node
+        {330, 25, 0.5f * kDx * (140 + 175)},             // right edge: column only
+        {15, 330, 0.5f * kDx * (1193 + 1194)},           // top edge: row only
+        {330, 330, 1225 * kDx},                          // corner: node 1225
     };
     for (const Row& r : rows) {
         float x = r.x, y = r.y;
@@ -204,7 +213,7 @@ TEST_F(CounterFixture, KorrErrWithAWrongLineKeepsThePreviousGrid) {
     WriteProgramFile("KORR.ERR", KorrErr(0));
     ASSERT_TRUE(LoadCompTable(ctx, 4));
     std::string bad = KorrErr(0);
-    bad.replace(bad.find("  0.010000"), 10, "  x.xxxxxx");
+    bad.replace(bad.find("  0.010000"), 10, "  x.xxxxxx"); // node 25
     WriteProgramFile("KORR.ERR", bad);
     EXPECT_FALSE(LoadCompTable(ctx, 4));
     EXPECT_EQ(
@@ -212,8 +221,8 @@ TEST_F(CounterFixture, KorrErrWithAWrongLineKeepsThePreviousGrid) {
             "M1472\r\n" + (platform::files::ProgramFolder() / "KORR.ERR").string() + ", line ", 0),
         0u)
         << prompt.shown.back().text;
-    EXPECT_FLOAT_EQ(comp.KorrErrGrid[1].DX, 0.001f);
-    EXPECT_FLOAT_EQ(comp.KorrErrGrid[1225].DX, 1.225f);
+    EXPECT_FLOAT_EQ(comp.KorrErrGrid[1].DX, kDx);
+    EXPECT_FLOAT_EQ(comp.KorrErrGrid[1225].DX, 1225 * kDx);
 }
 
 TEST_F(CounterFixture, GridCorrectionInInchConvertsXYOnly) {
@@ -225,47 +234,57 @@ TEST_F(CounterFixture, GridCorrectionInInchConvertsXYOnly) {
     cs.RecvPosiX = 10 / 25.4f, cs.RecvPosiY = 20 / 25.4f, cs.RecvPosiZ = 1;
     float x, y, z;
     counters::GetScalePosi(ctx, x, y, z);
-    EXPECT_NEAR(x, (10 + 0.108) / 25.4, 1e-6);
-    EXPECT_NEAR(y, (20 - 0.216) / 25.4, 1e-6);
+    EXPECT_NEAR(x, (10 + 108 * kDx) / 25.4, 1e-6);
+    EXPECT_NEAR(y, (20 - 216 * kDx) / 25.4, 1e-6);
     EXPECT_EQ(z, 1);
 }
 
 namespace {
 
-// A COMP.SET whose rows 1 and 2 map X readings 0 and 100 to 0 and `x100`.
-std::string CompSetWithX(const std::string& x100) {
-    std::string text =
-        Field(0) + "," + Field(0) + ",-00000.00000,-00000.00000,-00000.00000," + "-00000.00000\r\n";
-    std::string field = x100;
-    field.resize(12, ' ');
-    text += field + "," + Field(100) + ",-00000.00000,-00000.00000,-00000.00000,-00000.00000\r\n";
-    for (int r = 3; r <= 99; ++r)
-        text += "\r\n";
+// A COMP.SET whose X rows (corrected value, reading) are `rows`, from line 1.
+std::string CompSetX(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string text;
+    for (int r = 1; r <= 99; ++r) {
+        if (r > static_cast<int>(rows.size())) {
+            text += "\r\n";
+            continue;
+        }
+        std::string e = rows[r - 1].first, c = rows[r - 1].second;
+        e.resize(12, ' '), c.resize(12, ' ');
+        text += e + "," + c + ",-00000.00000,-00000.00000,-00000.00000,-00000.00000\r\n";
+    }
     return text;
 }
 
-// The first data line of KORR.ERR (node 1, at -10,-10) with `dx`, the rest 0.
+// Rows 1 and 2 read X 0 and `x` as themselves: a field that corrects nothing.
+std::string CompSetWithX(const std::string& x) {
+    return CompSetX({{Field(0), Field(0)}, {x, x}});
+}
+
+// A KORR.ERR whose nodes correct X by `dx` each (node k on line 6 + k).
 std::string KorrErrWithDx(const std::string& dx) {
     std::string t;
     for (int h = 0; h < 6; ++h)
         t += "header\r\n";
     for (int k = 1; k <= 1225; ++k)
-        t += (k == 1 ? dx : std::string("0")) + " 0\r\n";
+        t += dx + " 0\r\n";
     return t;
 }
 
 struct TableValue {
     std::string text;
-    bool taken;
+    bool taken;      // a field holds it
+    bool correction; // a grid node may correct by it
 };
 
 // A table field and its neighbours: in range, at the bound a field holds,
 // just past it, far beyond it, tiny, and text that names no finite number.
 const std::vector<TableValue>& TableValues() {
     static const std::vector<TableValue> values{
-        {"50", true},        {"999999.99999", true}, {"-999999.9999", true}, {"1000000", false},
-        {"-1000000", false}, {"1E30", false},        {"1E-300", true},       {"inf", false},
-        {"-inf", false},     {"1E999", false},
+        {"0.5", true, true},           {"50", true, false},       {"999999.99999", true, false},
+        {"-999999.9999", true, false}, {"1000000", false, false}, {"-1000000", false, false},
+        {"1E30", false, false},        {"1E-300", true, true},    {"inf", false, false},
+        {"-inf", false, false},        {"1E999", false, false},
     };
     return values;
 }
@@ -282,21 +301,26 @@ TEST_F(CounterFixture, TableFieldsBeyondAFieldRefuseTheFileNamingLineAndValue) {
         WriteProgramFile("COMP.SET", CompSetWithX(tv.text));
         EXPECT_EQ(LoadCompSet(ctx), tv.taken);
         WriteProgramFile("KORR.ERR", KorrErrWithDx(tv.text));
-        EXPECT_EQ(LoadCompTable(ctx, 4), tv.taken);
+        EXPECT_EQ(LoadCompTable(ctx, 4), tv.correction);
         if (tv.taken) {
-            EXPECT_TRUE(prompt.shown.empty());
             EXPECT_FLOAT_EQ(comp.CompTable[2][1], static_cast<float>(b::Val(tv.text)));
+        }
+        if (tv.correction) {
+            EXPECT_TRUE(prompt.shown.empty());
             continue;
         }
         // Each refusal names the file, the line and the field; the tables
-        // stay empty, so the readings go on uncompensated.
-        ASSERT_EQ(prompt.shown.size(), 2u);
-        EXPECT_NE(prompt.shown[0].text.find(compFile + ", line 2: \"" + tv.text + "\""),
+        // refused stay empty, so the readings go on uncompensated.
+        ASSERT_EQ(prompt.shown.size(), tv.taken ? 1u : 2u);
+        if (!tv.taken) {
+            EXPECT_NE(prompt.shown[0].text.find(compFile + ", line 2: \"" + tv.text + "\""),
+                      std::string::npos)
+                << prompt.shown[0].text;
+            EXPECT_EQ(comp.CompTable[2][1], 0);
+        }
+        EXPECT_NE(prompt.shown.back().text.find(korrFile + ", line 7: \"" + tv.text),
                   std::string::npos)
-            << prompt.shown[0].text;
-        EXPECT_NE(prompt.shown[1].text.find(korrFile + ", line 7: \"" + tv.text), std::string::npos)
-            << prompt.shown[1].text;
-        EXPECT_EQ(comp.CompTable[2][1], 0);
+            << prompt.shown.back().text;
         EXPECT_EQ(comp.KorrErrGrid[1].DX, 0);
         float x = 50;
         ApplyAxisComp(comp, 1, x);
@@ -308,7 +332,8 @@ TEST_F(CounterFixture, CoordTableFieldBeyondAFieldRefusesTheFile) {
     for (const TableValue& tv : TableValues()) {
         SCOPED_TRACE(tv.text);
         prompt.shown.clear();
-        std::string text = "," + Field(0) + "\r\n" + Field(0) + "," + tv.text + "\r\n";
+        // One calibration row whose reading is its reference.
+        std::string text = "," + Field(0) + "\r\n" + tv.text + "," + tv.text + "\r\n";
         for (int r = 3; r <= 99; ++r)
             text += "\r\n";
         WriteProgramFile("COMP2.SET", text);
@@ -356,5 +381,154 @@ TEST_F(CounterFixture, CompensatedReadingNeverLeavesTheStagesReach) {
     EXPECT_EQ(gy, 330);
     gx = 10, gy = 20;
     ApplyGridCorr(ctx, gx, gy);
-    EXPECT_NEAR(gx, 10.108, 1e-4);
+    EXPECT_NEAR(gx, 10 + 108 * kDx, 1e-4);
+}
+
+namespace {
+
+// A table and what its load gives: taken, or refused naming `line` and
+// `value` by message 1879 (a correction beyond a scale's error) or by an
+// error code (a field no table holds).
+struct ScaleCase {
+    const char* name;
+    std::string file;
+    std::string text;
+    bool taken;
+    int line = 0;
+    std::string value = {};
+    bool bound = true; // refused by message 1879
+};
+
+// A COMP2.SET with one column at Y 0 and rows of (reference, reading).
+std::string CoordX(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string text = "," + Field(0) + "\r\n";
+    for (int r = 2; r <= 99; ++r)
+        text += r - 2 < static_cast<int>(rows.size())
+                    ? rows[r - 2].first + "," + rows[r - 2].second + "\r\n"
+                    : "\r\n";
+    return text;
+}
+
+// A KORR.ERR whose node k corrects X by `dx(k)`.
+template <class Dx> std::string KorrErrBy(Dx dx) {
+    std::string t;
+    for (int h = 0; h < 6; ++h)
+        t += "header\r\n";
+    for (int k = 1; k <= 1225; ++k)
+        t += dx(k) + " 0\r\n";
+    return t;
+}
+
+std::vector<ScaleCase> ScaleCases() {
+    const std::string z = Field(0);
+    auto node1 = [](const std::string& v) {
+        return KorrErrBy([v](int k) { return k == 1 ? v : std::string("0"); });
+    };
+    return {
+        // Per-axis table: (corrected value, reading) of X.
+        {"in range", "COMP.SET",
+         CompSetX({{z, z}, {Field(100.005), Field(100)}, {Field(200.012), Field(200)}}), true},
+        // 1 mm at 100, so also 1 % from the row at 0.
+        {"at the bound", "COMP.SET", CompSetX({{z, z}, {Field(101), Field(100)}}), true},
+        {"correction just past", "COMP.SET",
+         CompSetX({{z, z}, {Field(101), Field(100)}, {Field(201.0001), Field(200)}}), false, 3,
+         "000201.00010"},
+        {"change just past", "COMP.SET", CompSetX({{z, z}, {Field(50.5001), Field(50)}}), false, 2,
+         "000050.50010"},
+        // The tester's rows: a 10 mm move read as 9000.
+        {"tester's rows", "COMP.SET",
+         CompSetX({{"-900000.0000", "-01000.00000"}, {"900000.00000", "001000.00000"}}), false, 1,
+         "-900000.0000"},
+        // A reading corrected to 0 where its corrected value is blank.
+        {"blank corrected value", "COMP.SET", CompSetX({{z, z}, {"-00000.00000", Field(100)}}),
+         false, 2, "0"},
+        {"two corrections of one reading", "COMP.SET",
+         CompSetX({{z, z}, {Field(10.001), Field(10)}, {Field(10.5), Field(10)}}), false, 3,
+         "000010.50000"},
+        {"1E30", "COMP.SET", CompSetX({{z, z}, {"1E30", Field(100)}}), false, 2, "1E30", false},
+        {"tiny", "COMP.SET", CompSetX({{"1E-300", z}}), true},
+        {"inf", "COMP.SET", CompSetX({{"inf", z}}), false, 1, "inf", false},
+        // Coordinate table: (reference, reading) at Y 0.
+        {"coord in range", "COMP2.SET",
+         CoordX({{z, z}, {Field(100), Field(100.01)}, {Field(200), Field(200.015)}}), true},
+        {"coord correction past", "COMP2.SET", CoordX({{z, z}, {Field(100), Field(101.0001)}}),
+         false, 3, "000101.00010"},
+        {"coord change past", "COMP2.SET", CoordX({{z, z}, {Field(50), Field(50.6)}}), false, 3,
+         "000050.60000"},
+        // One calibration row scales the axis: 10 read as 10.2 is 2 %.
+        {"coord one row scaling past", "COMP2.SET", CoordX({{Field(10), Field(10.2)}}), false, 2,
+         "000010.20000"},
+        {"coord one row at the bound", "COMP2.SET", CoordX({{Field(100), Field(101)}}), true},
+        {"coord reading without reference", "COMP2.SET", CoordX({{z, z}, {" ", Field(10)}}), false,
+         3, "000010.00000"},
+        {"coord tester's rows", "COMP2.SET",
+         CoordX({{"-01000.00000", "-900000.0000"}, {"001000.00000", "900000.00000"}}), false, 2,
+         "-900000.0000"},
+        // Correction grid: 1 mm everywhere is the bound; a node 0.1 mm off
+        // its neighbours 10 mm away is 1 %.
+        {"grid at the bound", "KORR.ERR", KorrErrBy([](int) { return std::string("1"); }), true},
+        {"grid just past", "KORR.ERR", KorrErrBy([](int) { return std::string("-1.0001"); }), false,
+         7, "-1.0001"},
+        {"grid change at the bound", "KORR.ERR", node1("0.1"), true},
+        {"grid change just past", "KORR.ERR", node1("0.1001"), false, 7, "0.1001"},
+        {"grid tester's value", "KORR.ERR", node1("900000"), false, 7, "900000"},
+    };
+}
+
+bool LoadByName(CounterContext& ctx, const std::string& file) {
+    if (file == "COMP.SET") return LoadCompSet(ctx);
+    return LoadCompTable(ctx, file == "KORR.ERR" ? 4 : 2);
+}
+
+} // namespace
+
+TEST_F(CounterFixture, TableCorrectingBeyondAScaleErrorIsRefusedAsAWhole) {
+    for (const ScaleCase& c : ScaleCases()) {
+        SCOPED_TRACE(c.name);
+        comp = CompTables{};
+        for (auto* g : {&comp.CompGridX, &comp.CompGridY})
+            for (auto& row : *g)
+                row.fill(CompEmpty);
+        prompt.shown.clear();
+        WriteProgramFile(c.file.c_str(), c.text);
+        EXPECT_EQ(LoadByName(ctx, c.file), c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(prompt.shown.empty()) << prompt.shown[0].text;
+            continue;
+        }
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        const std::string& text = prompt.shown[0].text;
+        const std::string where = (platform::files::ProgramFolder() / c.file).string() + ", line " +
+                                  std::to_string(c.line) + ": \"" + c.value + "\"";
+        EXPECT_EQ(text.rfind(c.bound ? "M1879\r\n" : "ERROR CODE IS ", 0), 0u) << text;
+        EXPECT_NE(text.find(where), std::string::npos) << text;
+        // Refused as a whole: the readings go on uncompensated.
+        float x = 10, y = 0, z = 0;
+        ApplyAxisComp(comp, 1, x);
+        EXPECT_EQ(x, 10);
+        ApplyCoordComp(comp, x, y, z);
+        EXPECT_EQ(x, 10);
+        ApplyGridCorr(ctx, x, y);
+        EXPECT_EQ(x, 10);
+    }
+}
+
+TEST_F(CounterFixture, TablesAtTheBoundCorrectByAtMostAMillimetreAndOnePercent) {
+    // A table taken at its bounds: readings along the axis stay within 1 mm
+    // and keep their order. Corrections -0.5, 0.5, -0.5, 0.5 mm at readings
+    // 100 mm apart.
+    WriteProgramFile("COMP.SET", CompSetX({{Field(-100.5), Field(-100)},
+                                           {Field(0.5), Field(0)},
+                                           {Field(99.5), Field(100)},
+                                           {Field(200.5), Field(200)}}));
+    ASSERT_TRUE(LoadCompSet(ctx));
+    float before = -1e9f;
+    for (double v = -100; v <= 200; v += 0.25) {
+        float x = static_cast<float>(v);
+        ApplyAxisComp(comp, 1, x);
+        EXPECT_LE(std::abs(x - v), 1.0 + 1e-4) << v;
+        EXPECT_GE(x, before) << v;
+        before = x;
+    }
+    EXPECT_TRUE(prompt.shown.empty());
 }

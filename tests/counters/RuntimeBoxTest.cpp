@@ -3,10 +3,13 @@
 // follows the simulated stage.
 #include "CounterFixture.h"
 #include "counters/CounterRuntime.h"
+#include "platform/profile/CheckedSettings.h"
 #include "platform/serial/SerialPort.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 TEST(CounterRuntimeBox, SerialLetterRunsOnItsSimulatorAndFollowsTheStage) {
     for (const char* letter : {"H", "M", "O"}) {
@@ -85,4 +88,43 @@ TEST(CounterRuntimeBox, OutOfRangeSettingsAreRefusedWhereTheyEnter) {
     counters::NoCommandLink link;
     counters::RunPollingTick(rt.Context(), link, nullptr);
     EXPECT_FALSE(rt.State().Comm1.PortOpen);
+}
+
+// [SYSTEM] UCardType picks the USB box (1) or a serial box (any other count):
+// the runtime's choice of the simulated box and the set-up read it the same
+// checked way, and a damaged value is the default, a serial box, noted once.
+// A damaged column count of the coordinate tables is noted as well.
+TEST(CounterRuntimeBox, BoxTypeAndTableColumnsAreReadThroughTheCheckedReader) {
+    const struct {
+        const char* value;
+        int16_t type;
+        bool noted;
+    } cases[] = {
+        // "nan" reads as its leading number, 0, as every number setting does.
+        {"0", 0, false}, {"1", 1, false},    {"1.4", 1, false},  {"nan", 0, false},
+        {"-5", 0, true}, {"99999", 0, true}, {"1E999", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempHome home;
+        auto set = [](const char* key, const char* value) {
+            platform::profile::WritePrivateProfileString("SYSTEM", key, value, "Tav25D.INI");
+        };
+        set("LinearCard", "U");
+        set("UCardType", c.value);
+        set("CompSetCols", "1E999");
+        platform::profile::ResetReplacedSettings();
+        kernel::KernelState ks;
+        platform::RecordingPrompt prompt;
+        counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");
+        rt.Load();
+        EXPECT_EQ(rt.State().UCardType, c.type);
+        EXPECT_EQ(rt.Box() != nullptr, c.type != 1);
+        std::vector<std::string> keys;
+        for (const auto& r : platform::profile::TakeReplacedSettings())
+            keys.push_back(r.key + " = " + r.found);
+        std::vector<std::string> expected{"CompSetCols = 1E999"};
+        if (c.noted) expected.insert(expected.begin(), std::string("UCardType = ") + c.value);
+        EXPECT_EQ(keys, expected);
+    }
 }

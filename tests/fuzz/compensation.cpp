@@ -1,6 +1,7 @@
 // Compensation tables: any bytes as COMP.SET, COMP2.SET, COMP3.SET or
 // KORR.ERR (the first byte picks), loaded. A load that succeeds holds only
-// finite numbers; one that fails is reported and leaves the table as it was.
+// finite numbers and corrects by no more than a scale's error; one that
+// fails is reported and leaves the table as it was.
 #include "counters/Compensation.h"
 #include "FuzzCheck.h"
 #include "ScratchHome.h"
@@ -58,12 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(AllFinite(t.CompGridX) && AllFinite(t.CompGridY));
         for (const auto& n : t.KorrErrGrid)
             FUZZ_CHECK(std::isfinite(n.DX) && std::isfinite(n.DY));
+        // A table taken corrects as a scale's error can: by at most 1 mm, or
+        // 1 % of the value where one calibration row scales the axis.
+        auto bounded = [](float in, float out) {
+            return std::abs(static_cast<double>(out) - in) <= 1.0 + 0.01 * std::abs(in) + 1e-4;
+        };
         float x = 12.5f, y = 40.0f, z = -3.0f;
         counters::ApplyCoordComp(t, x, y, z);
+        FUZZ_CHECK(bounded(12.5f, x) && bounded(40.0f, y));
         for (int16_t axis = 1; axis <= 3; ++axis) {
             float v = 10.0f * axis;
             counters::ApplyAxisComp(t, axis, v);
+            FUZZ_CHECK(bounded(10.0f * axis, v));
         }
+        float gx = 15.0f, gy = 25.0f;
+        counters::ApplyGridCorr(parts->ctx, gx, gy);
+        FUZZ_CHECK(bounded(15.0f, gx) && bounded(25.0f, gy));
     } else {
         FUZZ_CHECK(!parts->prompt.shown.empty());
         FUZZ_CHECK(t.CompTable == before.CompTable);

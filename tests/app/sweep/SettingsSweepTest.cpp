@@ -4,8 +4,10 @@
 // per-axis table and of the correction grid in force, a factor of the lens
 // rescaling table and the diameter of tip 1 in the tip table, each set to a
 // value no setting can be: empty, beyond a double either way, not a number,
-// beyond a float, negative, 5000 characters and bytes that are no UTF-8.
-// Each start ends its load without an exception or an abort, shows at most
+// beyond a float, negative, 5000 characters and bytes that are no UTF-8; the
+// fields of the tables in force also to corrections a field holds but no
+// scale's error can be, each refused in the one box of message 1879 naming
+// its line and value. Each start ends its load without an exception or an abort, shows at most
 // one box, and no position, scale, placement, setting, table value, tip
 // diameter or light level the program holds is infinite or beyond its range.
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -23,6 +26,7 @@
 #include "TempHome.h"
 #include "app/Application.h"
 #include "coordsys/TipTable.h"
+#include "counters/Compensation.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
 #include "measuring/MeasuringSettings.h"
@@ -57,6 +61,8 @@ struct Place {
     enum class Into { Line, Field, RescaleFactor, TipDiameter } into = Into::Line;
     // Settings put in first, so that the start reads the damaged place.
     std::vector<std::pair<std::string, std::string>> settings = {};
+    // Values tried here beyond those every place takes.
+    std::vector<std::string> extra = {};
 };
 
 // How a failure names its place.
@@ -126,20 +132,24 @@ std::vector<Place> Places() {
     for (const char* key : {"CH1", "CH2", "PortNo", "PortNo2"})
         places.push_back({"Tav25D.INI", "LIGHT", key, 0, std::string("LIGHT_") + key + "_type2",
                           Place::Into::Line, lights});
+    // The fields in force also take corrections a field holds but no scale's
+    // error can be (X read 0.001 as -900000, a grid node 5 mm off).
     places.push_back({"COMP.SET",
                       "",
                       "",
                       2,
                       "COMP_SET_field_in_force",
                       Place::Into::Field,
-                      {{"CompType", "2"}}});
+                      {{"CompType", "2"}},
+                      {"-900000.0000", "900000", "1.5"}});
     places.push_back({"KORR.ERR",
                       "",
                       "",
                       7,
                       "KORR_ERR_field_in_force",
                       Place::Into::Field,
-                      {{"CompType", "4"}}});
+                      {{"CompType", "4"}},
+                      {"900000", "5"}});
     places.push_back({"Comp41.set", "", "", 3, "Comp41_set_factor", Place::Into::RescaleFactor});
     places.push_back({"TIPDATA.db", "", "", 0, "TIPDATA_db_tip1_D", Place::Into::TipDiameter});
     return places;
@@ -232,6 +242,15 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         for (const auto& s : ui.shown)
             boxes += "[" + s.text.substr(0, 300) + "]\n";
         EXPECT_LE(ui.shown.size(), 1u) << boxes;
+        const auto& extra = GetParam().extra;
+        if (std::find(extra.begin(), extra.end(), value) != extra.end()) {
+            const std::string where =
+                ", line " + std::to_string(GetParam().line) + ": \"" + b::Trim(value) + "\"";
+            EXPECT_TRUE(ui.shown.size() == 1 &&
+                        ui.shown[0].text.rfind(shell::GetMsgText(1879) + "\r\n", 0) == 0 &&
+                        ui.shown[0].text.find(GetParam().file + where) != std::string::npos)
+                << boxes;
+        }
         // A key that the start reads and replaces is named in its one box. A
         // magnification step that reads as its default 0 (empty, or no
         // leading number) puts the system's scale in use, which the shipped
@@ -244,10 +263,10 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
                  ui.shown[0].text.find("[SYSTEM] ScaleLength = \"(empty)\"") != std::string::npos);
             EXPECT_TRUE(named) << boxes;
         }
-        (void)value;
     }
 
-    // Every table value in force lies within its range, a loaded rescaling
+    // Every table value in force lies within its range, no table in force
+    // corrects beyond a scale's error, a loaded rescaling
     // table holds only a lens's factors, tip 1 loads with a tip's diameter
     // or not at all, and the light levels are of the controller's steps.
     void CheckTheTablesInForce(app::Application& a) {
@@ -257,6 +276,10 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
                 EXPECT_TRUE(WithinReach(v)) << v;
         for (int k = 1; k <= 1225; ++k)
             EXPECT_TRUE(WithinReach(comp.KorrErrGrid[k].DX) && WithinReach(comp.KorrErrGrid[k].DY));
+        EXPECT_FALSE(counters::AxisTableFault(comp.CompTable));
+        EXPECT_FALSE(counters::CoordTableFault(comp.CompGridX, comp.CompSetCols));
+        EXPECT_FALSE(counters::CoordTableFault(comp.CompGridY, comp.CompSetCols));
+        EXPECT_FALSE(counters::GridFault(comp.KorrErrGrid));
         const optics::RescaleState& r = a.Optics().State().Rescale;
         if (r.RescaleTableLoaded == -1)
             for (size_t i = 1; i < r.RescaleTable.size(); ++i)
@@ -314,7 +337,9 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
 } // namespace
 
 TEST_P(SettingsSweep, StartsOnEveryDamagedValue) {
-    for (const std::string& value : Values()) {
+    std::vector<std::string> values = Values();
+    values.insert(values.end(), GetParam().extra.begin(), GetParam().extra.end());
+    for (const std::string& value : values) {
         SCOPED_TRACE(GetParam().file + " " + GetParam().section + " " + GetParam().key + " line " +
                      std::to_string(GetParam().line) + " = \"" +
                      b::ToValidUtf8(value.substr(0, 20)) + "\"");
