@@ -6,9 +6,11 @@
 // distance of its points from the fitted axis, worked out here.
 //
 // Layouts the points determine are fitted even when not taken on sections
-// (a cone section of five points and two more; twelve points scattered on
-// a bore, against a least-squares fit of this test's own); points that do
-// not determine the shape are refused as such.
+// (exact points of a cone section of five points and two more, within
+// 0.1 um of the truth; twelve points scattered on a bore, against a
+// least-squares fit of this test's own); points that do not determine the
+// shape are refused as such, never fitted wrong (five and two points with
+// form: the scatter tilts the axis by degrees).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -70,12 +72,16 @@ Vec3D Touch(const Part& p, double aDeg, double t, std::mt19937& rng) {
 // How points are taken: sections of `per` points at heights `gap` apart
 // (each section's angles jittered a little, the same on every section when
 // `sameAngles`), then `extra` points anywhere between the first and the
-// last section.
+// last section. Points that pin the shape only through its second order
+// (`open`: a cone's section of five points and two more) may leave it open
+// within their scatter: such sets are refused as not determining it, never
+// fitted wrong.
 struct Layout {
     const char* name;
     std::vector<int> sections; // points per section
     int extra;
     bool sameAngles;
+    bool open = false;
 };
 
 FitPoints Take(const Part& p, const Layout& l, double gap, std::mt19937& rng) {
@@ -181,10 +187,13 @@ TEST_F(AxisForm, CylindersOfRealPartsAreFittedWithTheirForm) {
 }
 
 TEST_F(AxisForm, ConesOfRealPartsAreFittedWithTheirForm) {
-    const Layout layouts[] = {{"2x6", {6, 6}, 0, false}};
+    const Layout layouts[] = {{"2x6", {6, 6}, 0, false}, {"5+2", {5, 2}, 0, false, true}};
+    // And exact points: every layout determines its cone from them.
+    std::vector<FormRow> forms(std::begin(kForms), std::end(kForms));
+    forms.push_back({Form::Scatter, 0, "exact"});
     unsigned seed = 500;
     for (const Layout& l : layouts)
-        for (const FormRow& f : kForms) {
+        for (const FormRow& f : forms) {
             if (f.form == Form::Taper) continue; // a cone's taper is its shape
             int refused = 0, cases = 0;
             double worstDia = 0;
@@ -202,6 +211,10 @@ TEST_F(AxisForm, ConesOfRealPartsAreFittedWithTheirForm) {
                 try {
                     kernel::FitCone(st, pts.x, pts.y, pts.z, kernel::kConeTolerance,
                                     kernel::kConeCycleLimit, kernel::kConeLineSearchLimit, pts.n);
+                } catch (const kernel::IllConditionedFit&) {
+                    ++refused;
+                    if (!l.open || f.size == 0) ADD_FAILURE() << name << ": refused as open";
+                    continue;
                 } catch (const kernel::FloatError& e) {
                     ++refused;
                     ADD_FAILURE() << name << ": refused (" << e.what() << ")";
@@ -211,15 +224,28 @@ TEST_F(AxisForm, ConesOfRealPartsAreFittedWithTheirForm) {
                 // may move it by the form only.
                 const double truth = 2 * LineDist(pts.At(1), p.ax);
                 const double off = std::fabs(st.ConeDia1 - truth);
-                worstDia = std::fmax(worstDia, off / f.size);
-                EXPECT_LE(off, 3 * f.size * 2) << name;
                 const double inc =
                     std::min<double>(st.ConeAngle, 2 * std::numbers::pi - st.ConeAngle);
-                EXPECT_NEAR(inc / 2, half, 1 * kDeg) << name;
+                if (f.size == 0) {
+                    // Exact points: the true cone within 0.1 um over the
+                    // points' span.
+                    worstDia = std::fmax(worstDia, off);
+                    EXPECT_LE(off, 0.1 * kUm) << name;
+                    const Vec3D at{st.ConeAxisX, st.ConeAxisY, st.ConeAxisZ};
+                    EXPECT_LE(LineDist(at, p.ax), 0.1 * kUm) << name;
+                    const Vec3D d{st.ConeDirL, st.ConeDirM, st.ConeDirN};
+                    EXPECT_LE(LineAngle(d, p.ax.d) * gap, 0.1 * kUm) << name;
+                    EXPECT_LE(std::fabs(inc / 2 - half) * gap, 0.1 * kUm) << name;
+                    continue;
+                }
+                worstDia = std::fmax(worstDia, off / f.size);
+                EXPECT_LE(off, 3 * f.size * 2) << name;
+                EXPECT_NEAR(inc / 2, half, (l.open ? 0.5 : 1) * kDeg) << name;
             }
-            std::printf("[axis form] cone     %-16s %-20s %2d of %2d refused, diameter off by "
-                        "up to %.2f forms\n",
-                        l.name, f.name, refused, cases, worstDia);
+            std::printf("[axis form] cone     %-16s %-20s %2d of %2d fitted, %2d refused, diameter "
+                        "off by up to %.2g %s\n",
+                        l.name, f.name, cases - refused, cases, refused, worstDia,
+                        f.size == 0 ? "mm" : "forms");
         }
 }
 

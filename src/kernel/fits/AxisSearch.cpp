@@ -709,6 +709,330 @@ double ScatterOf(const AxisShape& s, int n, int np) {
     return sigma >= 0.1 * floor ? floor : std::fmax(sigma, 1e-9);
 }
 
+// A cone taken as one section and two points elsewhere: all points but two
+// on one plane within kRingFlatness, the two standing off it. True with the
+// first point (1-based) on the other side than point 1 (the section when
+// point 1 stands off it, else the first point off it) and the unit normal
+// of the section's plane.
+bool OneSectionAndTwo(const Points& P, int& second, Vec3D& axis) {
+    const size_t n = P.p.size();
+    if (n < 7) return false;
+    // Two points stand off the plane at most: three of points 1..5 lie on it.
+    for (size_t a = 0; a < 5; ++a)
+        for (size_t b = a + 1; b < 5; ++b)
+            for (size_t c = b + 1; c < 5; ++c) {
+                const Vec3D nrm = Cross(Sub(P.p[b], P.p[a]), Sub(P.p[c], P.p[a]));
+                if (!(Norm3(nrm) > 0)) continue;
+                const Vec3D u = Unit(nrm);
+                std::vector<Vec3D> plane;
+                for (const Vec3D& q : P.p)
+                    if (std::fabs(Dot(Sub(q, P.p[a]), u)) <= 2 * kRingFlatness) plane.push_back(q);
+                if (plane.size() != n - 2) continue;
+                // The plane of the section's own points holds them; the
+                // two others stand off it.
+                Vec3D m;
+                for (const Vec3D& q : plane)
+                    m = Add(m, Mul(q, 1.0 / static_cast<double>(n - 2)));
+                const Vec3D normal = ScatterAxes(plane, m)[0];
+                std::vector<bool> on(n);
+                size_t count = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const double off = std::fabs(Dot(Sub(P.p[i], m), normal));
+                    on[i] = off <= kRingFlatness;
+                    count += on[i] ? 1 : 0;
+                    if (!on[i] && !(off > 2 * kRingFlatness)) count = n;
+                }
+                if (count != n - 2) continue;
+                for (size_t i = 1; i < n; ++i)
+                    if (on[i] != on[0]) {
+                        second = static_cast<int>(i) + 1;
+                        break;
+                    }
+                axis = normal;
+                return true;
+            }
+    return false;
+}
+
+// Eigenvalues (ascending) and unit eigenvectors (the columns of v in the
+// same order) of a symmetric 6 x 6 matrix, by Jacobi rotations.
+void Eigen6(std::array<std::array<double, 6>, 6> a, std::array<double, 6>& value,
+            std::array<std::array<double, 6>, 6>& v) {
+    constexpr int N = 6;
+    std::array<std::array<double, 6>, 6> V{};
+    for (int i = 0; i < N; ++i)
+        V[i][i] = 1;
+    for (int sweep = 0; sweep < 60; ++sweep) {
+        double off = 0, diag = 0;
+        for (int p = 0; p < N; ++p) {
+            diag += a[p][p] * a[p][p];
+            for (int q = p + 1; q < N; ++q)
+                off += a[p][q] * a[p][q];
+        }
+        if (!(off > 1e-32 * diag)) break;
+        for (int p = 0; p < N - 1; ++p)
+            for (int q = p + 1; q < N; ++q) {
+                if (a[p][q] == 0) continue;
+                const double th = 0.5 * std::atan2(2 * a[p][q], a[q][q] - a[p][p]);
+                const double c = std::cos(th), s = std::sin(th);
+                for (int k = 0; k < N; ++k) {
+                    const double akp = a[k][p], akq = a[k][q];
+                    a[k][p] = c * akp - s * akq;
+                    a[k][q] = s * akp + c * akq;
+                }
+                for (int k = 0; k < N; ++k) {
+                    const double apk = a[p][k], aqk = a[q][k];
+                    a[p][k] = c * apk - s * aqk;
+                    a[q][k] = s * apk + c * aqk;
+                }
+                for (int k = 0; k < N; ++k) {
+                    const double vkp = V[k][p], vkq = V[k][q];
+                    V[k][p] = c * vkp - s * vkq;
+                    V[k][q] = s * vkp + c * vkq;
+                }
+            }
+    }
+    std::array<int, 6> idx{0, 1, 2, 3, 4, 5};
+    std::sort(idx.begin(), idx.end(), [&](int i, int j) { return a[i][i] < a[j][j]; });
+    for (int j = 0; j < N; ++j) {
+        value[j] = a[idx[j]][idx[j]];
+        for (int k = 0; k < N; ++k)
+            v[k][j] = V[k][idx[j]];
+    }
+}
+
+// The weakest direction of a cone's normal equations, followed along the
+// best fits with it held (the profile): parameters in the units of the
+// bounds of a measured axis (each over its bound: kPosBound across and in
+// radius, kDirBound in direction and half angle), from the cone s about
+// the centroid.
+class Profile {
+public:
+    Profile(const Points& P, const AxisShape& s)
+        : P_(P), s_(s),
+          N_(NormalEquations(P, s, 6)), D_{kPosBound, kPosBound, kDirBound,
+                                           kDirBound, kPosBound, kDirBound * (1 + s.k * s.k)} {
+        std::array<std::array<double, 6>, 6> scaled{};
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 6; ++b)
+                scaled[a][b] = D_[a] * N_.A[a][b] * D_[b];
+        Eigen6(scaled, value_, v_);
+    }
+
+    // How much a step of one unit raises the sum of squares along the
+    // i-th weakest direction, at first order.
+    double Value(int i) const { return value_[static_cast<size_t>(i)]; }
+    double Ss0() const { return N_.ss; }
+
+    // The shape with the weakest direction held at t and the others (w,
+    // from the start given) fitted by Gauss-Newton steps; its sum of
+    // squares. False when they cannot be fitted.
+    bool At(double t, AxisShape& shape, double& ss) const {
+        std::array<double, 6> w{};
+        return At(t, shape, ss, w);
+    }
+    bool At(double t, AxisShape& shape, double& ss, std::array<double, 6>& w) const {
+        const size_t n = P_.p.size();
+        std::vector<double> r(n), rp(n), rm(n);
+        std::vector<std::array<double, 6>> J(n);
+        double last = std::numeric_limits<double>::infinity();
+        std::array<double, 6> lastW = w;
+        for (int it = 0; it < 30; ++it) {
+            Deviations(Params(t, w), r);
+            // Done once a step no longer lowers the sum of squares: the
+            // step before stands.
+            double now = 0;
+            for (double e : r)
+                now += e * e;
+            if (!(now < last * (1 - 1e-9))) {
+                if (!(now < last)) w = lastW;
+                break;
+            }
+            last = now, lastW = w;
+            std::array<std::array<double, 6>, 6> JJ{};
+            std::array<double, 6> Jr{};
+            constexpr double h = 1e-4;
+            for (int j = 1; j < 6; ++j) {
+                auto wp = w, wm = w;
+                wp[static_cast<size_t>(j)] += h, wm[static_cast<size_t>(j)] -= h;
+                Deviations(Params(t, wp), rp);
+                Deviations(Params(t, wm), rm);
+                for (size_t i = 0; i < n; ++i)
+                    J[i][static_cast<size_t>(j)] = (rp[i] - rm[i]) / (2 * h);
+            }
+            for (size_t i = 0; i < n; ++i)
+                for (size_t a = 1; a < 6; ++a) {
+                    Jr[a - 1] -= J[i][a] * r[i];
+                    for (size_t b = 1; b < 6; ++b)
+                        JJ[a - 1][b - 1] += J[i][a] * J[i][b];
+                }
+            if (!fitmath::SolveDense(JJ, Jr, 5)) return false;
+            double size = 0;
+            for (size_t j = 1; j < 6; ++j) {
+                w[j] += Jr[j - 1];
+                size = std::fmax(size, std::fabs(Jr[j - 1]));
+            }
+            if (!std::isfinite(size)) return false;
+            if (size < 1e-9) break;
+        }
+        shape = Shape(Params(t, w));
+        Deviations(Params(t, w), r);
+        ss = 0;
+        for (double e : r)
+            ss += e * e;
+        return std::isfinite(ss);
+    }
+
+private:
+    std::array<double, 6> Params(double t, const std::array<double, 6>& w) const {
+        std::array<double, 6> q{};
+        for (size_t a = 0; a < 6; ++a) {
+            q[a] = t * v_[a][0];
+            for (size_t j = 1; j < 6; ++j)
+                q[a] += w[j] * v_[a][j];
+        }
+        return q;
+    }
+    AxisShape Shape(const std::array<double, 6>& q) const {
+        std::array<double, 6> step{};
+        for (size_t a = 0; a < 6; ++a)
+            step[a] = D_[a] * q[a];
+        return Moved(s_, N_, step, true);
+    }
+    void Deviations(const std::array<double, 6>& q, std::vector<double>& r) const {
+        const AxisShape m = Shape(q);
+        const double cA = CosHalf(m.k);
+        for (size_t i = 0; i < P_.p.size(); ++i)
+            r[i] = DeviationAlone(m, P_.p[i], cA);
+    }
+
+    const Points& P_;
+    AxisShape s_;
+    Normal N_;
+    std::array<double, 6> D_;
+    std::array<double, 6> value_{};
+    std::array<std::array<double, 6>, 6> v_{};
+};
+
+// The cone s (about the centroid) taken on along the weakest direction of
+// its normal equations to the least sum of squares on its profile (a
+// golden-section search): where the refinement creeps along a direction
+// the points settle at second order only. s unchanged when that finds no
+// better shape.
+void SettleWeakest(const Points& P, AxisShape& s) {
+    const Profile prof(P, s);
+    AxisShape shape;
+    double f0 = 0;
+    std::array<double, 6> w0{};
+    if (!prof.At(0, shape, f0, w0)) return;
+    // Each fit of the other directions starts from theirs at 0.
+    auto f = [&](double t) {
+        double ss = 0;
+        auto w = w0;
+        return prof.At(t, shape, ss, w) ? ss : std::numeric_limits<double>::infinity();
+    };
+    // A bracket: the profile rises at both ends.
+    double H = 1e-3;
+    while (H < 0.5 / kDirBound && !(f(H) > f0 && f(-H) > f0))
+        H *= 2;
+    double a = -H, b = H;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double c = b - g * (b - a), d = a + g * (b - a);
+    double fc = f(c), fd = f(d);
+    for (int it = 0; it < 80 && b - a > 1e-9 * H; ++it) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc;
+            c = b - g * (b - a), fc = f(c);
+        } else {
+            a = c, c = d, fc = fd;
+            d = a + g * (b - a), fd = f(d);
+        }
+    }
+    double ss = 0;
+    if (!prof.At((a + b) / 2, shape, ss, w0) || !(ss < f0) || !(shape.r0 > 0)) return;
+    SetStats(P, shape);
+    if (shape.rms < s.rms) s = shape;
+}
+
+// One section and two points: the refinement creeps along the tilt the
+// section settles at second order only; taken on along it, the refinements
+// from the several starts that stopped near the best meet. The shapes
+// (about the centroid) sorted again, best first.
+void SettleNearBest(const Points& P, std::vector<AxisShape>& found) {
+    if (found.empty()) return;
+    const double reach = found[0].rms + fitmath::kResolution;
+    for (AxisShape& f : found)
+        for (int round = 0; round < 4 && f.rms <= reach; ++round) {
+            const double before = f.rms;
+            SettleWeakest(P, f);
+            if (!(f.rms < 0.5 * before)) break;
+        }
+    std::sort(found.begin(), found.end(),
+              [](const AxisShape& a, const AxisShape& b) { return a.rms < b.rms; });
+}
+
+// Whether the points pin the cone s (about the centroid) within the bounds
+// of a measured axis at kConditionSigmas times the scatter sigma, where a
+// second cone may fit them beyond the reach of the normal equations. A cone
+// taken as one section and two points elsewhere is such a case: the section
+// pins the axis point in its plane and the radius there, the tilt of the
+// axis and the angle (three unknowns) meet only the two further points at
+// first order, and the section's ellipse settles the third at second order.
+// Along that direction the sum of squares grows with the fourth power of the
+// step (exact points), or, the scatter having shifted the best fit off the
+// truth, it falls to a second minimum as low as the first on the other side
+// of it, some degrees off. The points pin the cone when (unless the normal
+// equations pin it, `firstOrder`) every other direction raises the sum of
+// squares beyond (kConditionSigmas sigma)^2 at half a bound's step, and the
+// weakest one does on its profile from a step of one bound out to some
+// thirty degrees of tilt, with no second minimum on the way below that or
+// within the noise floor (WithinNoise).
+bool PinnedAtSecondOrder(const Points& P, const AxisShape& s, double sigma, bool firstOrder) {
+    const Profile prof(P, s);
+    const double need = kConditionSigmas * kConditionSigmas * sigma * sigma;
+    if (!firstOrder && !(prof.Value(1) >= 2 * need)) return false;
+    const double within = prof.Ss0() + need;
+    constexpr double far = 0.5 / kDirBound;
+    for (const double side : {1.0, -1.0}) {
+        std::array<double, 6> w{};
+        AxisShape shape;
+        double ss = 0, before = prof.Ss0(), tBefore = 0;
+        // Steps of a quarter from half a bound's step: warm starts of the
+        // fit of the other directions.
+        for (double t = std::sqrt(0.5); t <= far; t *= 1.25) {
+            // A profile that cannot be followed leaves the cone open.
+            if (!prof.At(side * t, shape, ss, w)) return false;
+            if (!(ss > within)) return false;
+            // A dip between the last two steps: its bottom.
+            double next = 0;
+            std::array<double, 6> wn = w;
+            if (ss < before && tBefore > 0 && prof.At(side * t * 1.25, shape, next, wn) &&
+                next >= ss) {
+                double a = tBefore, b = t * 1.25;
+                const double g = (std::sqrt(5.0) - 1) / 2;
+                for (int it = 0; it < 60 && b - a > 1e-9 * t; ++it) {
+                    const double c = b - g * (b - a), d = a + g * (b - a);
+                    double fc = 0, fd = 0;
+                    std::array<double, 6> wc = w, wd = w;
+                    if (!prof.At(side * c, shape, fc, wc) || !prof.At(side * d, shape, fd, wd))
+                        break;
+                    (fc < fd ? b : a) = fc < fd ? d : c;
+                }
+                // So few points cannot tell two shapes apart that both
+                // meet them within the noise floor: the scatter of measured
+                // points shifts the best fit between such minima.
+                std::array<double, 6> wb = w;
+                if (prof.At(side * (a + b) / 2, shape, next, wb)) {
+                    SetStats(P, shape);
+                    if (!(next > within) || WithinNoise(P, shape)) return false;
+                }
+            }
+            before = ss, tBefore = t;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SplitIntoSections(std::span<const double> x, std::span<const double> y,
@@ -820,9 +1144,15 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     int second = 4;
     const bool rings = RingAxis(P, ringAxis, &second);
     const double score = SectionScore(x, y, z, {1, 2, 3}, {4, 5, 6}, cone);
+    // A cone taken as one section and two points elsewhere: points 1..3 and
+    // 4..6 are no two sections, whatever their triples look like.
+    int offSection = 4;
+    Vec3D sectionNormal;
+    const bool oneSection = cone && !rings && OneSectionAndTwo(P, offSection, sectionNormal);
     const bool sections =
-        !rings && (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
-                   score < kSectionTaken);
+        !rings && !oneSection &&
+        (score < kSectionScore || (n == 6 && SplitIntoSections(x, y, z, cone, order)) ||
+         score < kSectionTaken);
     std::array<double, 7> ox{}, oy{}, oz{};
     std::span<const double> sx = x, sy = y, sz = z;
     if (order != std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}) {
@@ -832,6 +1162,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     }
     AxisFitChoice choice;
     if (rings) choice.secondSection = second;
+    if (oneSection) choice.secondSection = offSection;
     bool settled = false;
     Vec3D P1, P2;
     bool haveSection = false;
@@ -848,8 +1179,10 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
 
     // The search; with enough points to rule out a second shape through
     // them it may stop at the first shape within the noise floor.
-    const auto found =
-        SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections, rings ? &ringAxis : nullptr);
+    // The normal of one section is the first start of its search.
+    auto found = SortedSearch(P, sx, sy, sz, cone, n >= 2 * np, sections,
+                              rings ? &ringAxis : (oneSection ? &sectionNormal : nullptr));
+    if (oneSection) SettleNearBest(P, found);
     // On sections the operator meant a shape whose axis crosses them: other
     // shapes through the points do not count.
     std::vector<AxisShape> near = found;
@@ -901,8 +1234,16 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
                     !((m * e.pos <= kPosBound && m * e.dir <= kDirBound &&
                        m * e.radius <= kPosBound && m * e.angle <= kDirBound) ||
                       (m * e.endPos <= kPosBound && m * e.endRadius <= kPosBound &&
-                       m * e.dir <= kDirOpen && m * e.angle <= kDirOpen)))
+                       m * e.dir <= kDirOpen && m * e.angle <= kDirOpen))) {
+                    // Open at first order: one section and two points may
+                    // still pin the cone at second order, within the bounds
+                    // of a measured axis.
+                    if (!(oneSection && PinnedAtSecondOrder(P, found[0], sigma, false)))
+                        throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+                    e.angle = kDirBound / m;
+                } else if (oneSection && !PinnedAtSecondOrder(P, found[0], sigma, true)) {
                     throw IllConditionedFit(shell::GetMsgText(kMsgIllConditioned, prompt));
+                }
                 errorsKnown = true;
             }
             choice.shape = found[0];

@@ -35,7 +35,20 @@
 //   beyond kDirOpen: IllConditionedFit. Measured points scatter by
 //   the noise floor; exact points (deviations far below it) by what
 //   rounding leaves, so only points that truly leave the shape open are
-//   refused.
+//   refused;
+// - one section and two points: a cone taken as all its points but two on
+//   one plane and the two off it. The section pins the axis in its plane
+//   and the radius there; the tilt of the axis and the angle meet the two
+//   further points at first order in only two ways, and the section's
+//   ellipse settles the third at second order. The normal equations leave
+//   such a cone open, so the refinement is taken on along that direction,
+//   and the cone counts as determined when a step of one bound (kPosBound,
+//   kDirBound) in any direction, along the weakest one on the profile of
+//   the best fits with it held, raises the sum of squares beyond
+//   (kConditionSigmas scatter)^2, with no second minimum on that profile
+//   out to some thirty degrees of tilt below that or within the noise
+//   floor. Exact points are fitted; measured ones, whose scatter moves the
+//   tilt by degrees, are refused as not determining the cone.
 #include <array>
 #include <functional>
 #include <numbers>
