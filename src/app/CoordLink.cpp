@@ -332,8 +332,8 @@ coordsys::ProbeCalContext CoordLink::ProbeContext() {
 coordsys::TipTable* CoordLink::Tips() {
     if (tips_) return tips_.get();
     try {
-        // A new table's tips start with the diameter of the settings, when
-        // that is a tip's diameter.
+        // A new table's tips start with the diameter of the settings, which
+        // reads as the shipped one when the key is missing or refused.
         tips_ =
             std::make_unique<coordsys::TipTable>(platform::files::ProgramFolder() / "TIPDATA.db",
                                                  measuring::ReadProbeDimeter(p_.state.IniFileName));

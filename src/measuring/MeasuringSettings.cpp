@@ -104,8 +104,8 @@ int LightChannels(int16_t controlType) {
 }
 
 float ReadProbeDimeter(const std::string& iniFile) {
-    return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", "0", 6, iniFile,
-                                              {0, kMaxProbeDiameterMm});
+    return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", kShippedProbeDiameter, 6,
+                                              iniFile, kProbeDiameterRange);
 }
 
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s) {

@@ -8,6 +8,7 @@
 // mismatch") are reported; the other keys are read all the same.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ inline constexpr platform::basic::NumberRange kPicturePixel{0, 32767};
 // The largest probe tip diameter the program takes, in millimetres: as typed,
 // as [SYSTEM] ProbeDimeter and as a tip's row holds it.
 inline constexpr double kMaxProbeDiameterMm = 20;
+// A probe tip's diameter in millimetres: more than 0 (a tip of no size would
+// leave the probe compensation without a radius), at most kMaxProbeDiameterMm.
+inline constexpr platform::basic::NumberRange kProbeDiameterRange{
+    std::numeric_limits<float>::min(), kMaxProbeDiameterMm};
+// The tip diameter the shipped settings hold: what a missing or refused
+// [SYSTEM] ProbeDimeter reads as, and so what a new tip table starts with.
+inline constexpr const char* kShippedProbeDiameter = "2";
 
 struct MeasuringSettings {
     float LatchWaitTime = 1;
@@ -65,9 +73,9 @@ struct MeasuringSettings {
 // noted for the operator (platform/profile/CheckedSettings.h).
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s);
 
-// [SYSTEM] ProbeDimeter, the diameter of the probe tip in millimetres: 0 (the
-// key's default, no diameter known) up to kMaxProbeDiameterMm; any other value
-// reads as 0, the key told as replaced. The one reader of the key.
+// [SYSTEM] ProbeDimeter, the diameter of the probe tip in millimetres, within
+// kProbeDiameterRange; a missing key reads as kShippedProbeDiameter, and so
+// does any other value, the key told as replaced. The one reader of the key.
 float ReadProbeDimeter(const std::string& iniFile);
 
 // The channels of a light-controller type (1: 4, 2: 2, 3: 6, 5: 4, other 0).

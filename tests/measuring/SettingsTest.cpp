@@ -43,6 +43,8 @@ TEST_F(SettingsFixture, DefaultsWithoutAFile) {
     EXPECT_FLOAT_EQ(s.Dev_dist, 0.03f);
     EXPECT_EQ(s.LinearCard, "B");
     EXPECT_EQ(s.HelpFile, "tav25d-help-eg.chm");
+    // Without the key the probe diameter is the shipped one, a tip's.
+    EXPECT_FLOAT_EQ(s.ProbeDimeter, 2);
 }
 
 TEST_F(SettingsFixture, CutsAndConversions) {
@@ -152,17 +154,18 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
     }
 }
 
-// The probe diameter: a tip's diameter, 0 when none is known; anything else
-// reads as 0 and is listed. The light levels: the steps of the controller.
+// The probe diameter: a tip's diameter, more than 0; anything else reads as
+// the shipped diameter, 2, and is listed. The light levels: the steps of the
+// controller.
 TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
     const struct {
         const char* value;
         float diameter;
         bool listed;
     } diameters[] = {
-        {"2", 2, false},    {"20", 20, false}, {"20.01", 0, true},  {"5000", 0, true},
-        {"1E300", 0, true}, {"1E30", 0, true}, {"1E-300", 0, true}, {"-1", 0, true},
-        {"inf", 0, false},  {"0", 0, false},
+        {"2", 2, false},    {"20", 20, false}, {"0.5", 0.5f, false}, {"20.01", 2, true},
+        {"5000", 2, true},  {"1E300", 2, true}, {"1E30", 2, true},   {"1E-300", 2, true},
+        {"-1", 2, true},    {"inf", 2, true},   {"0", 2, true},      {"0.0000", 2, true},
     };
     for (const auto& c : diameters) {
         SCOPED_TRACE(c.value);
