@@ -25,11 +25,17 @@ inline constexpr platform::basic::NumberRange kPicturePixel{0, 32767};
 inline constexpr double kMaxProbeDiameterMm = 20;
 // A probe tip's diameter in millimetres: more than 0 (a tip of no size would
 // leave the probe compensation without a radius), at most kMaxProbeDiameterMm.
-inline constexpr platform::basic::NumberRange kProbeDiameterRange{
-    std::numeric_limits<float>::min(), kMaxProbeDiameterMm};
+inline constexpr platform::basic::NumberRange kProbeDiameterRange{std::numeric_limits<float>::min(),
+                                                                  kMaxProbeDiameterMm};
 // The tip diameter the shipped settings hold: what a missing or refused
 // [SYSTEM] ProbeDimeter reads as, and so what a new tip table starts with.
 inline constexpr const char* kShippedProbeDiameter = "2";
+
+// The reference sphere's diameter in millimetres: more than 0 and at most
+// kMaxCoordinate / 25.4 (39370.04 mm), the bound of its keypad, which keeps
+// the diameter within the stage's reach whichever unit it is typed in.
+inline constexpr platform::basic::NumberRange kSphereDiameterRangeMm{
+    std::numeric_limits<float>::min(), platform::basic::kMaxCoordinate / 25.4};
 
 struct MeasuringSettings {
     float LatchWaitTime = 1;

@@ -163,9 +163,9 @@ TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
         float diameter;
         bool listed;
     } diameters[] = {
-        {"2", 2, false},    {"20", 20, false}, {"0.5", 0.5f, false}, {"20.01", 2, true},
-        {"5000", 2, true},  {"1E300", 2, true}, {"1E30", 2, true},   {"1E-300", 2, true},
-        {"-1", 2, true},    {"inf", 2, true},   {"0", 2, true},      {"0.0000", 2, true},
+        {"2", 2, false},   {"20", 20, false},  {"0.5", 0.5f, false}, {"20.01", 2, true},
+        {"5000", 2, true}, {"1E300", 2, true}, {"1E30", 2, true},    {"1E-300", 2, true},
+        {"-1", 2, true},   {"inf", 2, true},   {"0", 2, true},       {"0.0000", 2, true},
     };
     for (const auto& c : diameters) {
         SCOPED_TRACE(c.value);
@@ -177,6 +177,7 @@ TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
         platform::profile::ResetReplacedSettings();
         EXPECT_FLOAT_EQ(measuring::ReadProbeDimeter("Tav25D.INI"), c.diameter);
     }
+    Ini("ProbeDimeter", "2");
     Ini("UseLightControl", "1");
     // Type 2's boxes have no level 0: a level that is none of their steps
     // reads as their lowest, 1, which their start sends.
