@@ -77,8 +77,8 @@ struct ProbeTipRow : ProgramFixture {
     // [SYSTEM] ProbeDimeter := `value`, or no such key.
     static void SetProbeDimeter(const char* value) {
         if (value) {
-            ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "ProbeDimeter", value,
-                                                                     "Tav25D.INI"));
+            ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "ProbeDimeter",
+                                                                     value, "Tav25D.INI"));
             return;
         }
         const auto file = platform::profile::ResolveProfilePath("Tav25D.INI");
