@@ -62,9 +62,8 @@ void ConfigLink::ReSetupInterface() {
 void ConfigLink::ApplySwitches(const config::DisplaySwitches& s) {
     if (p_.cycle) p_.cycle->State().AutoDummy = s.autoDummy;
     if (p_.w.vemm) {
-        const bool inch = p_.kernel.WorkUnitIsInch();
-        p_.w.vemm->OrgProbeDimeter() =
-            inch ? static_cast<float>(s.probeDiameter / 25.4) : s.probeDiameter;
+        // The configuration took only a sphere's diameter.
+        p_.w.vemm->SetOrgProbeDimeter(s.probeDiameter, p_.kernel.WorkUnitIsInch());
         p_.w.vemm->SetDisplaySwitches(s.adMemo, s.setAbs, s.curveType);
     }
 }

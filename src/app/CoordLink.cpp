@@ -45,6 +45,9 @@ namespace {
 namespace b = platform::basic;
 using coordsys::CoordChoiceDialog;
 
+// A reference sphere's diameter out of range; the bound follows.
+constexpr int16_t kMsgSphereDiameterRange = 1882;
+
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -175,33 +178,42 @@ float CoordLink::SphereDiameter() const {
 
 void CoordLink::EditSphereDiameter() {
     if (!p_.w.vemm) return;
-    float& dia = p_.w.vemm->OrgProbeDimeter();
     // Shown and typed in the unit the operator chose, which the label
-    // names; the settings hold millimetres.
+    // names; the window holds it in the unit of the stored lengths, the
+    // settings in millimetres.
     const bool inch = p_.kernel.Unit == "INCH";
+    const bool heldInInch = p_.kernel.WorkUnitIsInch();
+    const double heldMm = p_.w.vemm->OrgProbeDimeter() * (heldInInch ? 25.4 : 1.0);
     CoordChoiceDialog::Layout l{
         "Form4",    Msg(397), {},     true, Msg(398) + (inch ? " (inch)" : " (mm)"),
         "Command1", Msg(10),  Msg(11)};
     CoordChoiceDialog d(l, p_.w.main);
-    d.Text1->setText(Q(b::CStr(inch ? dia / 25.4 : double(dia))));
-    // A diameter above 0 and within the stage's reach.
-    auto typed = [&d] {
-        return b::NumberChecked(b::Trim(d.Text1->text().toStdString()), '.',
-                                {0, b::kMaxCoordinate / 25.4});
+    d.Text1->setText(Q(b::CStr(inch ? heldMm / 25.4 : heldMm)));
+    // The typed diameter in millimetres, when it is a sphere's.
+    auto typedMm = [&d, inch]() -> std::optional<double> {
+        const auto v = b::NumberChecked(b::Trim(d.Text1->text().toStdString()), '.');
+        const double mm = v ? *v * (inch ? 25.4 : 1.0) : 0;
+        if (!v || !measuring::kSphereDiameterRangeMm.Holds(mm)) return std::nullopt;
+        return mm;
     };
-    d.onOk = [typed] {
-        const auto v = typed();
-        return v && *v > 0;
+    // Any other entry is refused with the range and the window stays.
+    d.onOk = [this, typedMm, inch] {
+        if (typedMm()) return true;
+        const double top = measuring::kSphereDiameterRangeMm.hi;
+        p_.ui.MsgBox(Msg(kMsgSphereDiameterRange) + " " +
+                         b::Format(inch ? top / 25.4 : top, "0.000") + (inch ? " inch" : " mm"),
+                     platform::vbExclamation, p_.state.AppTitle);
+        return false;
     };
-    // Cancel keeps the diameter; the settings hold millimetres.
+    // Cancel keeps the diameter.
     if (d.exec() != QDialog::Accepted) return;
-    double mm = typed().value_or(0);
-    if (inch) mm *= 25.4;
+    const std::optional<double> mm = typedMm();
+    if (!mm) return;
     // A diameter the settings file did not take is not used: the one
     // stored stays in force (the failure was told).
-    if (platform::profile::WritePrivateProfileString("SYSTEM", "OrgProbeDimeter", b::CStr(mm),
+    if (platform::profile::WritePrivateProfileString("SYSTEM", "OrgProbeDimeter", b::CStr(*mm),
                                                      p_.state.IniFileName))
-        dia = static_cast<float>(mm);
+        p_.w.vemm->SetOrgProbeDimeter(*mm, heldInInch);
 }
 
 void CoordLink::StartImageOrgSet() {
@@ -332,8 +344,8 @@ coordsys::ProbeCalContext CoordLink::ProbeContext() {
 coordsys::TipTable* CoordLink::Tips() {
     if (tips_) return tips_.get();
     try {
-        // A new table's tips start with the diameter of the settings, when
-        // that is a tip's diameter.
+        // A new table's tips start with the diameter of the settings, which
+        // reads as the shipped one when the key is missing or refused.
         tips_ =
             std::make_unique<coordsys::TipTable>(platform::files::ProgramFolder() / "TIPDATA.db",
                                                  measuring::ReadProbeDimeter(p_.state.IniFileName));

@@ -39,8 +39,13 @@ float* CounterLink::ProbeDia() {
     return &p_.cycle->State().ProbeDia;
 }
 
-float* CounterLink::OrgProbeDimeter() {
-    return p_.w.vemm ? &p_.w.vemm->OrgProbeDimeter() : nullptr;
+std::optional<float> CounterLink::OrgProbeDimeter() const {
+    if (!p_.w.vemm) return std::nullopt;
+    return p_.w.vemm->OrgProbeDimeter();
+}
+
+void CounterLink::ConvertOrgProbeDimeter(bool inch) {
+    if (p_.w.vemm) p_.w.vemm->ConvertOrgProbeDimeter(inch);
 }
 
 void CounterLink::ClearCommandPanels() {

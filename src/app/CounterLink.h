@@ -25,7 +25,8 @@ public:
     void SelectSystemDecimalsOption(int decimals) override;
     int16_t Decimals() const override;
     float* ProbeDia() override;
-    float* OrgProbeDimeter() override;
+    std::optional<float> OrgProbeDimeter() const override;
+    void ConvertOrgProbeDimeter(bool inch) override;
     void ClearCommandPanels() override;
     void SwitchMcsWcs() override;
     void View3DToWcs() override;

@@ -1,5 +1,6 @@
 #include "config/ConfigRecord.h"
 
+#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/Profile.h"
@@ -204,7 +205,9 @@ std::optional<ConfigValues> ConvertConfig(const ConfigTexts& t, char mark,
     factor(t.zOffset, box::ZOffset, v.zOffset);
     leading(t.crossX, box::CrossX, v.crossX);
     leading(t.crossY, box::CrossY, v.crossY);
-    if (auto p = FloatNumber(DecimalMarkText(t.probeDiameter, mark), mark))
+    // The reference sphere's diameter: a sphere's, as its keypad takes it.
+    if (auto p = FloatNumber(DecimalMarkText(t.probeDiameter, mark), mark);
+        p && measuring::kSphereDiameterRangeMm.Holds(*p))
         v.probeDiameter = *p;
     else
         failed.push_back(box::ProbeDiameter);

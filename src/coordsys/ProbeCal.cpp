@@ -248,7 +248,9 @@ void CalImageOrgSet(CommandCycle& c, FinishRun& run, const ProbeCalContext& x) {
     if (s.ProbeType != 1) {
         const auto master = tips ? tips->Row(kMasterTipNo) : std::nullopt;
         if (!master) {
-            c.ShowMessage(603, platform::vbInformation);
+            // A damaged row of tip 1 is told as the tip's problem.
+            if (!tips || !TellTipFault(c, *tips, kMasterTipNo))
+                c.ShowMessage(603, platform::vbInformation);
             run.flag = -1;
             return;
         }

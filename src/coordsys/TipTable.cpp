@@ -20,14 +20,17 @@ constexpr const char* kRowOf =
 
 namespace b = platform::basic;
 
-constexpr b::NumberRange kTipDiameterRange{0, measuring::kMaxProbeDiameterMm};
+// The diameter of a probe tip's row; the camera's row has no tip and holds 0.
+b::NumberRange DiameterRange(int tipNo) {
+    return tipNo == kOpticalTipNo ? b::NumberRange{0, measuring::kMaxProbeDiameterMm}
+                                  : measuring::kProbeDiameterRange;
+}
 
 // A field that holds no number reads as 0; one that is not finite or lies
-// outside `range` refuses its row.
+// outside `range` (0 included) refuses its row.
 std::optional<double> Field(platform::db::Statement& st, int column,
                             b::NumberRange range = b::kCoordinateRange) {
-    if (st.IsNull(column)) return 0.0;
-    return b::CheckedDouble(st.ColumnDouble(column), range);
+    return b::CheckedDouble(st.IsNull(column) ? 0.0 : st.ColumnDouble(column), range);
 }
 
 constexpr const char* kRowFields =
@@ -41,7 +44,7 @@ TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm)
 TipTable::TipTable(const std::filesystem::path& file, double tipDiameterMm, bool fresh)
     : file_(file), db_(platform::db::Database::Open(file, kLayout)) {
     db_.CheckIntact("the probe-tip table");
-    if (!fresh || !(tipDiameterMm > 0 && tipDiameterMm <= measuring::kMaxProbeDiameterMm)) return;
+    if (!fresh || !measuring::kProbeDiameterRange.Holds(tipDiameterMm)) return;
     auto st = db_.Prepare("UPDATE TipData SET D = ?1 WHERE TipNo < 30");
     st.Bind(1, tipDiameterMm);
     st.Run();
@@ -63,7 +66,7 @@ std::optional<TipRow> TipTable::Row(int tipNo) {
     st.Bind(1, tipNo);
     if (!st.Step()) return std::nullopt;
     const auto x = Field(st, 0), y = Field(st, 1), z = Field(st, 2),
-               d = Field(st, 3, kTipDiameterRange);
+               d = Field(st, 3, DiameterRange(tipNo));
     if (!x || !y || !z || !d) return std::nullopt;
     return TipRow{*x, *y, *z, *d};
 }
@@ -74,7 +77,7 @@ std::string TipTable::RowFault(int tipNo) {
     if (!st.Step()) return {};
     const char* names[4] = {"X", "Y", "Z", "D"};
     for (int c = 0; c < 4; ++c)
-        if (!Field(st, c, c == 3 ? kTipDiameterRange : b::kCoordinateRange))
+        if (!Field(st, c, c == 3 ? DiameterRange(tipNo) : b::kCoordinateRange))
             return std::string(names[c]) + " = " + b::CStr(st.ColumnDouble(c));
     return {};
 }

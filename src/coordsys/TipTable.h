@@ -27,18 +27,20 @@ class TipTable {
 public:
     // Opens the file; a new file gets rows 1 to 30 with no offsets, the
     // probe tips (1 to 29) with `tipDiameterMm` when that is a tip's
-    // diameter (else 0), the camera (30) with 0.
+    // diameter (measuring::kProbeDiameterRange; else 0, which no tip loads
+    // with), the camera (30) with 0.
     TipTable(const std::filesystem::path& file, double tipDiameterMm);
 
     const std::filesystem::path& File() const { return file_; }
     // The tip number of a typed text: a whole number with a row (usable or
     // not, so that a damaged row can be written anew), else none.
     std::optional<int> TipNumber(std::string_view text);
-    // A row whose offsets lie within the stage's reach and whose diameter
-    // lies within 0 .. measuring::kMaxProbeDiameterMm; none for a missing or damaged row.
+    // A row whose offsets lie within the stage's reach and whose diameter is
+    // a tip's (measuring::kProbeDiameterRange: more than 0; the camera's row
+    // 0 too); none for a missing or damaged row.
     std::optional<TipRow> Row(int tipNo);
-    // What makes an existing row unusable, as "D = 1E+300" (the first field
-    // out of range); empty for a usable or missing row.
+    // What makes an existing row unusable, as "D = 1E+300" or "D = 0" (the
+    // first field out of range); empty for a usable or missing row.
     std::string RowFault(int tipNo);
     // Writes all four fields of an existing row; false (nothing written)
     // when the row is missing or a value is not finite.

@@ -4,6 +4,7 @@
 // coordinate-system switch, the 3-D and DXF views and the measuring window's
 // command panels. The application implements it; each default does nothing.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace counters {
@@ -17,9 +18,13 @@ public:
     virtual void SelectSystemAngleOption(bool dms) {}
     virtual void SelectSystemDecimalsOption(int decimals) {}
     virtual int16_t Decimals() const { return 4; }
-    // ProbeDia and OrgProbeDimeter (probe compensation); null when not there.
+    // ProbeDia (probe compensation); null when not there.
     virtual float* ProbeDia() { return nullptr; }
-    virtual float* OrgProbeDimeter() { return nullptr; }
+    // The reference sphere's diameter (the measuring window's
+    // OrgProbeDimeter) in the unit of the stored lengths; none without the
+    // window. A unit switch converts it into the new unit.
+    virtual std::optional<float> OrgProbeDimeter() const { return std::nullopt; }
+    virtual void ConvertOrgProbeDimeter(bool inch) {}
     // Form4.Text1, the keypad's entry.
     virtual void SetKeypadText(const std::string& text) {}
     // frmVEMEASU's TxtN, TxtP, TxtV, TxtNN, TxtPA, TxtVT: each numeric text

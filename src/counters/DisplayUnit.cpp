@@ -17,12 +17,12 @@ void RescaleStoredLengths(CounterContext& ctx, CounterWindowHooks& hooks, bool i
     if (!stage) {
         conv(cs.Xoffset), conv(cs.Yoffset), conv(cs.Zoffset);
         if (float* p = hooks.ProbeDia()) conv(*p);
-        if (float* p = hooks.OrgProbeDimeter()) conv(*p);
+        hooks.ConvertOrgProbeDimeter(inch);
         conv(ks.WcsOrgX), conv(ks.WcsOrgY), conv(ks.WcsOrgZ);
         conv(cs.PosiOffsetX), conv(cs.PosiOffsetY), conv(cs.PosiOffsetZ);
     }
     hooks.SelectSystemUnitOption(inch);
-    if (float* org = hooks.OrgProbeDimeter()) {
+    if (const std::optional<float> org = hooks.OrgProbeDimeter()) {
         if (!inch)
             hooks.SetKeypadText(b::Format(*org, "0.000"));
         else if (stage)

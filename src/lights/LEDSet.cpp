@@ -7,8 +7,6 @@
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/forms/NamedControls.h"
-#include "platform/profile/CheckedSettings.h"
-#include "platform/profile/Profile.h"
 #include "platform/prompt/UserPrompt.h"
 #include "platform/serial/SerialPort.h"
 
@@ -20,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -177,13 +176,6 @@ void LEDSet::Form_Load() {
             w->hide();
         cmd_Set1->show();
         cmd_Set2->show();
-        for (int n = 1; n <= 2; ++n) {
-            HScroll[static_cast<size_t>(n - 1)]->setRange(1, 63);
-            const std::string key = "CH" + std::to_string(n);
-            const int16_t stored = platform::profile::GetCheckedInt16(
-                "LIGHT", key, "1", 4, host_.IniFile(), measuring::LightLevelRange(2));
-            if (stored >= 1) SetSlider(n, stored);
-        }
         for (platform::serial::SerialPort* port : {&host_.Comm3(), &host_.Comm4()}) {
             if (port->PortOpen()) continue;
             try {
@@ -192,12 +184,23 @@ void LEDSet::Form_Load() {
                 // A box that cannot be opened stays closed; its levels go nowhere.
             }
         }
-        for (int n = 1; n <= 2; ++n) {
-            const int16_t l = levels[static_cast<size_t>(n - 1)];
-            if (l >= 1 && l <= 63) {
-                SetSlider(n, l);
-                CHBACK[static_cast<size_t>(n - 1)] = l;
+        for (size_t i = 0; i < 2; ++i) {
+            // The level in use: the one last sent, else the one the start
+            // read. Opening the window shows it and sends nothing: neither
+            // the new range nor the stored level changes a lamp.
+            const int16_t sent = levels[i];
+            const int16_t inUse =
+                measuring::LightLevelRange(2).Holds(sent)
+                    ? sent
+                    : measuring::ReadLightLevel(host_.IniFile(), 2, static_cast<int>(i) + 1);
+            {
+                const QSignalBlocker quiet(HScroll[i]);
+                HScroll[i]->setRange(1, 63);
+                HScroll[i]->setValue(inUse);
             }
+            lastChange_[i] = inUse;
+            CHBACK[i] = inUse;
+            CH[i]->setText(QString::number(inUse));
         }
     } else if (type_ == 3) {
         for (int i = 0; i < 4; ++i)

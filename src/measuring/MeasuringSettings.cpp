@@ -76,10 +76,16 @@ b::NumberRange LightLevelRange(int16_t controlType) {
     case 3:
         return {0, 254};
     case 2:
-        return {0, 63};
+        return {1, 63};
     default:
         return {0, 255};
     }
+}
+
+int16_t ReadLightLevel(const std::string& iniFile, int16_t controlType, int channel) {
+    const std::string key = "CH" + std::to_string(channel);
+    return platform::profile::GetCheckedInt16("LIGHT", key, controlType == 2 ? "1" : "0", 4,
+                                              iniFile, LightLevelRange(controlType));
 }
 
 int LightChannels(int16_t controlType) {
@@ -98,8 +104,8 @@ int LightChannels(int16_t controlType) {
 }
 
 float ReadProbeDimeter(const std::string& iniFile) {
-    return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", "0", 6, iniFile,
-                                              {0, kMaxProbeDiameterMm});
+    return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", kShippedProbeDiameter, 6,
+                                              iniFile, kProbeDiameterRange);
 }
 
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s) {
@@ -159,11 +165,8 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     s.LC_ControlType = r.Whole("LC_ControlType", "1", 10, kFlag);
     s.UseLightControl = r.Whole("UseLightControl", "0", 3) == 1 ? 1 : 0;
     if (s.UseLightControl == 1)
-        for (int ch = 1; ch <= LightChannels(s.LC_ControlType); ++ch) {
-            const std::string key = "CH" + std::to_string(ch);
-            s.LightCh[ch] =
-                r.Whole(key.c_str(), "0", 4, "LIGHT", LightLevelRange(s.LC_ControlType));
-        }
+        for (int ch = 1; ch <= LightChannels(s.LC_ControlType); ++ch)
+            s.LightCh[static_cast<size_t>(ch)] = ReadLightLevel(iniFile, s.LC_ControlType, ch);
     s.SaveGerberFile = r.Whole("SaveGerberFile", "0", 3);
     if (s.SaveGerberFile != 1) {
         s.SaveGerberFile = r.Whole("SaveGouberFile", "0", 3);

@@ -8,6 +8,7 @@
 // mismatch") are reported; the other keys are read all the same.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ inline constexpr platform::basic::NumberRange kPicturePixel{0, 32767};
 // The largest probe tip diameter the program takes, in millimetres: as typed,
 // as [SYSTEM] ProbeDimeter and as a tip's row holds it.
 inline constexpr double kMaxProbeDiameterMm = 20;
+// A probe tip's diameter in millimetres: more than 0 (a tip of no size would
+// leave the probe compensation without a radius), at most kMaxProbeDiameterMm.
+inline constexpr platform::basic::NumberRange kProbeDiameterRange{std::numeric_limits<float>::min(),
+                                                                  kMaxProbeDiameterMm};
+// The tip diameter the shipped settings hold: what a missing or refused
+// [SYSTEM] ProbeDimeter reads as, and so what a new tip table starts with.
+inline constexpr const char* kShippedProbeDiameter = "2";
+
+// The reference sphere's diameter in millimetres: more than 0 and at most
+// kMaxCoordinate / 25.4 (39370.04 mm), the bound of its keypad, which keeps
+// the diameter within the stage's reach whichever unit it is typed in.
+inline constexpr platform::basic::NumberRange kSphereDiameterRangeMm{
+    std::numeric_limits<float>::min(), platform::basic::kMaxCoordinate / 25.4};
 
 struct MeasuringSettings {
     float LatchWaitTime = 1;
@@ -65,16 +79,22 @@ struct MeasuringSettings {
 // noted for the operator (platform/profile/CheckedSettings.h).
 void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, MeasuringSettings& s);
 
-// [SYSTEM] ProbeDimeter, the diameter of the probe tip in millimetres: 0 (the
-// key's default, no diameter known) up to kMaxProbeDiameterMm; any other value
-// reads as 0, the key told as replaced. The one reader of the key.
+// [SYSTEM] ProbeDimeter, the diameter of the probe tip in millimetres, within
+// kProbeDiameterRange; a missing key reads as kShippedProbeDiameter, and so
+// does any other value, the key told as replaced. The one reader of the key.
 float ReadProbeDimeter(const std::string& iniFile);
 
 // The channels of a light-controller type (1: 4, 2: 2, 3: 6, 5: 4, other 0).
 int LightChannels(int16_t controlType);
 // The levels a light controller of `controlType` takes, its steps: 1 and 3
-// 0..254, 2 0..63 (its lamps 1..63, 0 leaves a lamp as it is at the start),
-// 5 and any other 0..255. A stored level outside them is none of its steps.
+// 0..254, 2 1..63 (the two single-lamp boxes have no level 0), 5 and any
+// other 0..255. A stored level outside them is none of its steps.
 platform::basic::NumberRange LightLevelRange(int16_t controlType);
+// [LIGHT] CH<channel>, the level the controller of `controlType` starts
+// with: a level of its steps, else the key's default (type 2: 1, its lowest
+// step; any other type: 0, the channel stays as it is), the key told as
+// replaced. The one reader of the stored levels: what the operator is told
+// is used is what the light window shows and the controller gets.
+int16_t ReadLightLevel(const std::string& iniFile, int16_t controlType, int channel);
 
 } // namespace measuring

@@ -530,13 +530,24 @@ void frmVEMM::LC_Finish() {
     if (Lights) Lights->LC_Finish();
 }
 
+bool frmVEMM::SetOrgProbeDimeter(double mm, bool heldInInch) {
+    if (!kSphereDiameterRangeMm.Holds(mm)) return false;
+    settings_.OrgProbeDimeter = static_cast<float>(heldInInch ? mm / 25.4 : mm);
+    return true;
+}
+
+void frmVEMM::ConvertOrgProbeDimeter(bool inch) {
+    float& v = settings_.OrgProbeDimeter;
+    v = static_cast<float>(inch ? v / 25.4 : v * 25.4);
+}
+
 namespace {
 // The hooks of the unit switch with the measuring window's own probe
 // diameters; the rest goes to the application's hooks.
 class VemmUnitHooks : public counters::CounterWindowHooks {
 public:
-    VemmUnitHooks(counters::CounterWindowHooks* outer, float& probe, float& org)
-        : outer_(outer), probe_(probe), org_(org) {}
+    VemmUnitHooks(counters::CounterWindowHooks* outer, float& probe, frmVEMM& window)
+        : outer_(outer), probe_(probe), window_(window) {}
     void SelectSystemUnitOption(bool inch) override {
         if (outer_) outer_->SelectSystemUnitOption(inch);
     }
@@ -544,7 +555,8 @@ public:
         if (outer_) outer_->SelectSystemDecimalsOption(d);
     }
     float* ProbeDia() override { return &probe_; }
-    float* OrgProbeDimeter() override { return &org_; }
+    std::optional<float> OrgProbeDimeter() const override { return window_.OrgProbeDimeter(); }
+    void ConvertOrgProbeDimeter(bool inch) override { window_.ConvertOrgProbeDimeter(inch); }
     void SetKeypadText(const std::string& t) override {
         if (outer_) outer_->SetKeypadText(t);
     }
@@ -552,13 +564,13 @@ public:
 private:
     counters::CounterWindowHooks* outer_;
     float& probe_;
-    float& org_;
+    frmVEMM& window_;
 };
 } // namespace
 
 void frmVEMM::Unit_Click() {
     if (!cycle_) return;
-    VemmUnitHooks hooks(UnitHooks, cycle_->State().ProbeDia, settings_.OrgProbeDimeter);
+    VemmUnitHooks hooks(UnitHooks, cycle_->State().ProbeDia, *this);
     UnitSwitchHost none;
     std::string caption = pnlProbeDimeter->text().toStdString();
     measuring::Unit_Click(cycle_->Counters(), hooks, UnitHost ? *UnitHost : none, caption,

@@ -110,8 +110,17 @@ public:
     // The light controller switched on (1), on and changed while teaching
     // (2) or off (0).
     void SetUseLightControl(int16_t value) { settings_.UseLightControl = value; }
-    // The reference ball's diameter, converted by a unit switch.
-    float& OrgProbeDimeter() { return settings_.OrgProbeDimeter; }
+    // The reference sphere's diameter in the unit of the stored lengths
+    // (inches after a switch to inch, but on the motorised stage, which
+    // keeps millimetres).
+    float OrgProbeDimeter() const { return settings_.OrgProbeDimeter; }
+    // A new diameter of `mm` millimetres, held in inches when `heldInInch`:
+    // taken only within kSphereDiameterRangeMm; false, nothing stored, for
+    // any other value.
+    bool SetOrgProbeDimeter(double mm, bool heldInInch);
+    // A unit switch: the diameter converted into the new unit (inch: from
+    // millimetres to inches, else back).
+    void ConvertOrgProbeDimeter(bool inch);
     // The decimals of result values, as the system settings choose them.
     void SetDecimals(int16_t decimals) { settings_.Decimals = decimals; }
     // The display switches the configuration puts into effect: element

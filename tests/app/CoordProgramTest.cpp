@@ -100,7 +100,7 @@ void CoordProgram::CalibrateOnSphere() {
     EXPECT_NEAR(cs.PosiOffsetX, sphere.centre.x - zero.x, 1e-3);
     EXPECT_NEAR(cs.PosiOffsetY, sphere.centre.y - zero.y, 1e-3);
     EXPECT_NEAR(cs.PosiOffsetZ, sphere.centre.z - zero.z, 1e-3);
-    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const auto row = tips.Row(1);
     ASSERT_TRUE(row);
     EXPECT_NEAR(row->X, sphere.centre.x - zero.x, 1e-3);
@@ -236,7 +236,7 @@ TEST_F(CoordProgram, ProbeDiameterTypedOnItsKeypad) {
     ClickPanel("Panel3D26");
     EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
     EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(), "1.500");
-    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     EXPECT_EQ(tips.Row(1)->D, 1.5);
     ExpectNoBox();
 }
@@ -284,7 +284,7 @@ TEST_F(CoordProgram, LengthDialogsShowAndNameTheOperatorsUnit) {
 // and the result document stay as they were.
 TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
     application->Cycle().State().ProbeDia = 2;
-    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const double rowD = tips.Row(1)->D;
     const size_t records = application->Reports().Document().ResultRecords.size();
     const struct {
@@ -306,7 +306,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
         EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
         EXPECT_EQ(Vemm()->findChild<QLabel*>("pnlProbeDimeter")->text(),
                   "2.000"); // the held diameter
-        coordsys::TipTable now(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+        coordsys::TipTable now(platform::files::ProgramFolder() / "TIPDATA.db", 2);
         EXPECT_EQ(now.Row(1)->D, rowD);
         EXPECT_EQ(application->Reports().Document().ResultRecords.size(), records);
     }
@@ -319,7 +319,7 @@ TEST_F(CoordProgram, ProbeDiameterOutOfRangeIsRefused) {
 // operator has brought the stage there and then puts tip 2 on with its
 // offsets.
 TEST_F(CoordProgram, TipChangeAmidAClickedCircleKeepsOnlyTheMoveAndReplays) {
-    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow tip1 = *tips.Row(1);
     ASSERT_TRUE(tips.Put(2, {5, -3, 10, 1}));
     auto& program = application->Program().Program();

@@ -127,7 +127,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     ASSERT_GT(second, first);
 
     // Image Org Set with the two measurements' memory numbers.
-    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow tip1 = *tips.Row(1);
     SetImageOrigin(first, second);
     if (HasFatalFailure()) return;
@@ -147,7 +147,7 @@ TEST_F(ImageOriginProgram, ProbedAndCameraCirclesOfOneBoreGiveTheCamerasTrueOffs
     EXPECT_NEAR(cs.PosiOffsetX, tip1.X, tool + touch);
     EXPECT_NEAR(cs.PosiOffsetY, tip1.Y, tool + touch);
     EXPECT_EQ(cs.PosiOffsetZ, 0);
-    coordsys::TipTable after(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable after(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow row30 = *after.Row(30);
     EXPECT_NEAR(row30.X, 0, tool + touch);
     EXPECT_NEAR(row30.Y, 0, tool + touch);
@@ -193,7 +193,7 @@ TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTru
     ASSERT_EQ(camera.Type, "CI");
     const int32_t second = cycle.Get_MeasuNo() - 1;
 
-    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable tips(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow tip1 = *tips.Row(1);
     SetImageOrigin(first, second);
     if (HasFatalFailure()) return;
@@ -203,7 +203,7 @@ TEST_F(ImageOriginProgram, RingGaugeProbedAndClickedOnTheImageGivesTheCamerasTru
     const double click = 0.71 / 8, touch = 3e-3;
     EXPECT_NEAR(camera.V1, gauge.cx - zero.x, click);
     EXPECT_NEAR(camera.V2, gauge.cy - zero.y, click);
-    coordsys::TipTable after(platform::files::ProgramFolder() / "TIPDATA.db", 0);
+    coordsys::TipTable after(platform::files::ProgramFolder() / "TIPDATA.db", 2);
     const coordsys::TipRow row30 = *after.Row(30);
     // The row is the camera's circle less the probed one: the true offset
     // (none in the simulator) up to the clicks' rounding.

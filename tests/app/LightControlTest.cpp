@@ -18,6 +18,7 @@
 #include "lights/LEDSerial.h"
 #include "lights/LEDSet.h"
 #include "platform/profile/Profile.h"
+#include "shell/messages/Messages.h"
 
 namespace {
 
@@ -277,6 +278,50 @@ TEST_F(TaughtLights, AStepWithALevelNoLightTakesIsRefused) {
     TickToEnd(*application, 20);
     EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
     EXPECT_EQ(Sim().Levels()[0], 200);
+}
+
+// Type 2's boxes with a stored level that is none of their steps: the
+// start lists the key with the level it uses, the box gets that level and
+// the light window shows it; opening the window sends no other level (nor
+// does it with a good stored level).
+TEST_F(TaughtLights, TypeTwoListsShowsAndSendsTheOneLevelItUses) {
+    const struct {
+        std::string stored;
+        int used;
+        bool listed;
+    } cases[] = {{"2000", 1, true}, {"0", 1, true}, {"40", 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        application.reset();
+        ui.shown.clear();
+        Start("[SYSTEM]\nUseLightControl=1\nLC_ControlType=2\n[LIGHT]\nCH1=" + c.stored +
+              "\nCH2=30\n");
+        const std::string boxes = TakeBoxes(ui);
+        const std::string line = "[LIGHT] CH1 = \"" + c.stored + "\" " +
+                                 shell::GetMsgText(1957, &ui) + " " + std::to_string(c.used);
+        EXPECT_EQ(boxes.find(line) != std::string::npos, c.listed) << boxes;
+        EXPECT_EQ(boxes.find("CH2"), std::string::npos) << boxes;
+        Sim().Service();
+        ASSERT_TRUE(Sim().BoxOn(1));
+        EXPECT_EQ(Sim().Levels()[0], c.used);
+        EXPECT_EQ(Sim().Levels()[1], 30);
+        EXPECT_EQ(application->MeasuringWindow()->LightLevels()[0], c.used);
+        const std::string sent = Sim().Received(), sent2 = Sim().Received2();
+        EXPECT_EQ(sent.substr(0, 2), std::string("P") + static_cast<char>(c.used));
+        OnLightWindow([&](lights::LEDSet& w) {
+            EXPECT_EQ(w.HScroll[0]->value(), c.used);
+            EXPECT_EQ(w.CH[0]->text(), QString::number(c.used));
+            EXPECT_EQ(w.HScroll[1]->value(), 30);
+            EXPECT_EQ(w.CH[1]->text(), "30");
+        });
+        Sim().Service();
+        EXPECT_EQ(Sim().Received(), sent);
+        EXPECT_EQ(Sim().Received2(), sent2);
+        EXPECT_TRUE(ui.shown.empty()) << TakeBoxes(ui);
+        // A level chosen in the window still goes out.
+        OnLightWindow([](lights::LEDSet& w) { QTest::mouseClick(w.maxButton[0], Qt::LeftButton); });
+        EXPECT_EQ(Sim().Levels()[0], 63);
+    }
 }
 
 // Type 4: the key starts the outside light program from its place below the

@@ -293,7 +293,7 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     auto& cs = application->Counters().State();
     auto& probe = application->Cycle().State().ProbeDia;
     probe = 2;
-    vemm->OrgProbeDimeter() = 25;
+    ASSERT_TRUE(vemm->SetOrgProbeDimeter(25, false));
     vemm->Redraw();
     const float xFactor = cs.Xoffset;
 
@@ -312,6 +312,62 @@ TEST_F(RunningProgram, BothUnitSwitchesConvertOnceAndAgree) {
     EXPECT_NEAR(vemm->OrgProbeDimeter(), 25, 1e-5);
     EXPECT_FLOAT_EQ(cs.Xoffset, xFactor);
     EXPECT_EQ(vemm->findChild<QLabel*>("pnlProbeDimeter")->text(), "2.000");
+}
+
+// The reference sphere's diameter on its keypad, typed in the unit shown: a
+// diameter no sphere has is refused with the range, the keypad stays and
+// nothing is stored; a good one goes into the settings in millimetres and is
+// held in the unit of the stored lengths.
+TEST_F(RunningProgram, TheSphereKeypadTakesOnlyASpheresDiameter) {
+    auto* vemm = application->MeasuringWindow();
+    ASSERT_TRUE(vemm->SetOrgProbeDimeter(25, false));
+    ShowFrame();
+    // The entries typed one after the other until the keypad closes (the
+    // last one left standing is cancelled); what the keypad showed first.
+    auto keypad = [&](const std::vector<const char*>& entries) {
+        QString shown;
+        WhenModal("Form4", [&](QWidget& w) {
+            auto* text = w.findChild<QLineEdit*>("Text1");
+            shown = text->text();
+            for (const char* e : entries) {
+                text->clear();
+                QTest::keyClicks(text, e);
+                QTest::mouseClick(w.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+                if (!w.isVisible()) return;
+            }
+            QTest::mouseClick(w.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        });
+        ChooseMenuItem(*application->MainWindow(),
+                       application->MainWindow()->MenuItem("OrgDimeter"));
+        return shown.toDouble();
+    };
+    auto ini = [] {
+        return platform::profile::GetPrivateProfileString("SYSTEM", "OrgProbeDimeter", "", 32,
+                                                          "Tav25D.INI");
+    };
+    const std::string before = ini();
+    EXPECT_DOUBLE_EQ(keypad({"0", "-1", "40000", "1E999", "abc"}), 25);
+    ASSERT_EQ(ui.shown.size(), 5u);
+    for (const auto& box : ui.shown)
+        EXPECT_EQ(box.text, shell::GetMsgText(1882, &ui) + " 39370.039 mm");
+    EXPECT_EQ(vemm->OrgProbeDimeter(), 25);
+    EXPECT_EQ(ini(), before);
+    ui.shown.clear();
+    keypad({"30"});
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(vemm->OrgProbeDimeter(), 30);
+    EXPECT_EQ(ini(), "30");
+
+    // In inches the keypad shows and takes inches; the window holds them.
+    QTest::mouseClick(VemmPanel(vemm, "Unit"), Qt::LeftButton);
+    ASSERT_EQ(VemmPanel(vemm, "Unit")->text(), "INCH");
+    EXPECT_NEAR(keypad({"2000", "1"}), 30 / 25.4, 1e-5);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1882, &ui) + " 1550.002 inch");
+    EXPECT_FLOAT_EQ(vemm->OrgProbeDimeter(), 1);
+    EXPECT_EQ(ini(), "25.4");
+    QTest::mouseClick(VemmPanel(vemm, "Unit"), Qt::LeftButton);
+    EXPECT_NEAR(vemm->OrgProbeDimeter(), 25.4, 1e-5);
 }
 
 // The memo button stores the newest element under the number typed on the

@@ -1,13 +1,18 @@
 // A probe diameter no tip has, in the settings and in the tip table an older
 // start seeded from them: the start lists the setting, loading the tip tells
 // the tip and its file, the operator types the tip's diameter, and after the
-// settings are mended the next start loads the tip without a word.
+// settings are mended the next start loads the tip without a word. A tip of
+// no size (0, as an older start seeded a table without the setting) is such
+// a diameter, and a new table starts only with a tip's.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "ProgramFixture.h"
 #include "WindowHand.h"
@@ -18,6 +23,8 @@
 #include "platform/profile/Profile.h"
 #include "shell/MDIFormType.h"
 #include "shell/messages/Messages.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -56,6 +63,34 @@ struct ProbeTipRow : ProgramFixture {
     QLabel* DiameterPanel() {
         return application->MeasuringWindow()->findChild<QLabel*>("pnlProbeDimeter");
     }
+    // The operator types `diameter` on the diameter panel's keypad.
+    void TypeDiameter(const char* diameter) {
+        WhenModal("Form4", [diameter](QWidget& w) {
+            auto* text = w.findChild<QLineEdit*>("Text1");
+            text->clear();
+            QTest::keyClicks(text, diameter);
+            QTest::mouseClick(w.findChild<QAbstractButton*>("Command1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D26"),
+                          Qt::LeftButton);
+    }
+    // [SYSTEM] ProbeDimeter := `value`, or no such key.
+    static void SetProbeDimeter(const char* value) {
+        if (value) {
+            ASSERT_TRUE(platform::profile::WritePrivateProfileString("SYSTEM", "ProbeDimeter",
+                                                                     value, "Tav25D.INI"));
+            return;
+        }
+        const auto file = platform::profile::ResolveProfilePath("Tav25D.INI");
+        const auto text = platform::files::ReadWholeFile(file);
+        ASSERT_TRUE(text);
+        std::istringstream in(*text);
+        std::string kept, line;
+        while (std::getline(in, line))
+            if (line.rfind("ProbeDimeter", 0) != 0) kept += line + "\n";
+        ASSERT_NE(kept, *text);
+        std::ofstream(file, std::ios::binary) << kept;
+    }
 };
 
 } // namespace
@@ -80,14 +115,7 @@ TEST_F(ProbeTipRow, ADiameterNoTipHasIsToldByTipAndFileAndMendedInTheProgram) {
 
     // The operator types tip 1's diameter on the diameter panel's keypad.
     ui.shown.clear();
-    WhenModal("Form4", [](QWidget& w) {
-        auto* text = w.findChild<QLineEdit*>("Text1");
-        text->clear();
-        QTest::keyClicks(text, "2");
-        QTest::mouseClick(w.findChild<QAbstractButton*>("Command1"), Qt::LeftButton);
-    });
-    QTest::mouseClick(application->MeasuringWindow()->findChild<QWidget*>("Panel3D26"),
-                      Qt::LeftButton);
+    TypeDiameter("2");
     EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
     EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(1)->D, 2);
 
@@ -104,14 +132,73 @@ TEST_F(ProbeTipRow, ADiameterNoTipHasIsToldByTipAndFileAndMendedInTheProgram) {
 }
 
 // A new tip table is seeded only with a diameter a tip can have: with the
-// setting refused its tips start without one, and each loads.
-TEST_F(ProbeTipRow, ANewTipTableIsNotSeededWithARefusedDiameter) {
-    application.reset();
-    std::filesystem::remove(TipFile());
-    Restart();
-    const size_t atStart = ui.shown.size(); // the start's list
+// setting refused or missing, with the shipped diameter the setting then
+// reads as, and each tip loads with it.
+TEST_F(ProbeTipRow, ANewTipTableIsSeededOnlyWithATipsDiameter) {
+    const struct {
+        const char* setting; // nullptr: no such key
+        bool listed;
+    } cases[] = {{"1E300", true}, {"0", true}, {nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(missing)");
+        application.reset();
+        std::filesystem::remove(TipFile());
+        SetProbeDimeter(c.setting);
+        Restart();
+        const std::string listed = ui.shown.empty() ? "" : ui.shown[0].text;
+        EXPECT_EQ(listed.find("[SYSTEM] ProbeDimeter = "s + "\"" + (c.setting ? c.setting : "") +
+                              "\" " + shell::GetMsgText(1957, &ui) + " 2") != std::string::npos,
+                  c.listed)
+            << listed;
+        EXPECT_EQ(ui.shown.size(), c.listed ? 1u : 0u);
+        ui.shown.clear();
+        application->Cycle().State().ProbeDia = 0;
+        ChooseTip(1);
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(1)->D, 2);
+        EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(29)->D, 2);
+        EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 2);
+        EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "1");
+    }
+}
+
+namespace {
+
+// The tip table as an older start made it without the setting: every tip
+// of no size.
+struct ProbeTipOfNoSize : ProbeTipRow {
+    void BeforeStart() override {
+        CopyShippedSettings();
+        coordsys::TipTable made(TipFile(), 0);
+    }
+};
+
+} // namespace
+
+// Loading a tip of no size is told with the tip and the file and takes
+// nothing, as any diameter no tip has; the typed diameter mends the row.
+TEST_F(ProbeTipOfNoSize, IsToldByTipAndFileAndMendedInTheProgram) {
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    application->Cycle().State().ProbeDia = 3;
     ChooseTip(1);
-    EXPECT_EQ(ui.shown.size(), atStart);
-    EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(1)->D, 0);
-    EXPECT_EQ(application->MainWindow()->Get_StatusBar("Tip_V"), "1");
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string box = ui.shown[0].text;
+    EXPECT_EQ(box, shell::GetMsgText(1612, &ui) + "\r\n" + TipFile().string() + ", tip 1: D = 0");
+    EXPECT_EQ(application->Cycle().State().ProbeDia, 3);
+
+    // Another tip of no size is told by its own row.
+    ui.shown.clear();
+    ChooseTip(2);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_NE(ui.shown[0].text.find(", tip 2: D = 0"), std::string::npos) << ui.shown[0].text;
+    EXPECT_EQ(application->Cycle().State().ProbeDia, 3);
+
+    ui.shown.clear();
+    TypeDiameter("1.5");
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    EXPECT_EQ(coordsys::TipTable(TipFile(), 0).Row(1)->D, 1.5);
+    ChooseTip(1);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    EXPECT_FLOAT_EQ(application->Cycle().State().ProbeDia, 1.5f);
+    EXPECT_EQ(DiameterPanel()->text(), "1.500");
 }

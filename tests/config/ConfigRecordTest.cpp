@@ -147,6 +147,13 @@ TEST(ConfigConvert, EveryFailingBoxIsNamedAndNothingConverts) {
     EXPECT_FALSE(v);
     EXPECT_EQ(failed, (std::vector<int16_t>{config::box::XAddress, config::box::YOffset,
                                             config::box::ProbeDiameter}));
+    // The reference sphere's diameter is a sphere's, as its keypad takes it.
+    for (const char* d : {"0", "-25", "40000", "1E30"}) {
+        t = Valid();
+        t.probeDiameter = d;
+        EXPECT_FALSE(config::ConvertConfig(t, '.', failed)) << d;
+        EXPECT_EQ(failed, std::vector<int16_t>{config::box::ProbeDiameter}) << d;
+    }
     // A serial letter needs a port of the list; the motorised stage none.
     t = Valid();
     t.port = "COM9";

@@ -363,14 +363,18 @@ TEST_F(CoordSystemTest, NewTipTableHoldsThirtyRowsWithTheGivenTipDiameter) {
 TEST_F(CoordSystemTest, NewTipTableIsSeededOnlyWithATipsDiameter) {
     const struct {
         double given, seeded;
-    } cases[] = {{2, 2},           {20, 20}, {20.0001, 0}, {5000, 0},     {1e300, 0},
-                 {1e-300, 1e-300}, {0, 0},   {-1, 0},      {INFINITY, 0}, {NAN, 0}};
+    } cases[] = {{2, 2},      {20, 20}, {20.0001, 0}, {5000, 0},     {1e300, 0},
+                 {1e-300, 0}, {0, 0},   {-1, 0},      {INFINITY, 0}, {NAN, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         std::filesystem::remove(TipFile());
         TipTable tips(TipFile(), c.given);
-        EXPECT_EQ(tips.Row(1)->D, c.seeded);
-        EXPECT_EQ(tips.Row(29)->D, c.seeded);
+        // A tip left without a diameter loads with none: its row is told.
+        for (int tip : {1, 29}) {
+            EXPECT_EQ(tips.Row(tip).has_value(), c.seeded > 0);
+            EXPECT_EQ(tips.RowFault(tip), c.seeded > 0 ? "" : "D = 0");
+            if (c.seeded > 0) EXPECT_EQ(tips.Row(tip)->D, c.seeded);
+        }
         EXPECT_EQ(tips.Row(30)->D, 0);
     }
 }
@@ -394,6 +398,8 @@ TEST_F(TipCase, ADamagedTipRowIsToldByTipAndFileAndCanBeMended) {
         {"D", 20.001, false, "M1612\r\n"},
         {"D", 1e300, false, "M1612\r\n"},
         {"D", -1, false, "M1612\r\n"},
+        {"D", 0, false, "M1612\r\n"}, // no tip: the compensation would have no radius
+        {"D", 1e-300, false, "M1612\r\n"},
         {"X", 999999, true, ""},
         {"X", 1e300, false, "M1405\r\n"},
     };

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int no : {1, 2, 29, 30}) {
                 if (const auto row = table.Row(no)) {
                     FUZZ_CHECK(WithinReach(row->X) && WithinReach(row->Y) && WithinReach(row->Z));
-                    FUZZ_CHECK(WithinReach(row->D) && row->D >= 0);
+                    // A probe tip has a size; the camera's row may hold none.
+                    FUZZ_CHECK(WithinReach(row->D) && (no == 30 ? row->D >= 0 : row->D > 0));
                 }
             }
             table.TipNumber("1");

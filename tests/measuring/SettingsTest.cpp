@@ -43,6 +43,8 @@ TEST_F(SettingsFixture, DefaultsWithoutAFile) {
     EXPECT_FLOAT_EQ(s.Dev_dist, 0.03f);
     EXPECT_EQ(s.LinearCard, "B");
     EXPECT_EQ(s.HelpFile, "tav25d-help-eg.chm");
+    // Without the key the probe diameter is the shipped one, a tip's.
+    EXPECT_FLOAT_EQ(s.ProbeDimeter, 2);
 }
 
 TEST_F(SettingsFixture, CutsAndConversions) {
@@ -152,17 +154,18 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
     }
 }
 
-// The probe diameter: a tip's diameter, 0 when none is known; anything else
-// reads as 0 and is listed. The light levels: the steps of the controller.
+// The probe diameter: a tip's diameter, more than 0; anything else reads as
+// the shipped diameter, 2, and is listed. The light levels: the steps of the
+// controller.
 TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
     const struct {
         const char* value;
         float diameter;
         bool listed;
     } diameters[] = {
-        {"2", 2, false},    {"20", 20, false}, {"20.01", 0, true},  {"5000", 0, true},
-        {"1E300", 0, true}, {"1E30", 0, true}, {"1E-300", 0, true}, {"-1", 0, true},
-        {"inf", 0, false},  {"0", 0, false},
+        {"2", 2, false},   {"20", 20, false},  {"0.5", 0.5f, false}, {"20.01", 2, true},
+        {"5000", 2, true}, {"1E300", 2, true}, {"1E30", 2, true},    {"1E-300", 2, true},
+        {"-1", 2, true},   {"inf", 2, true},   {"0", 2, true},       {"0.0000", 2, true},
     };
     for (const auto& c : diameters) {
         SCOPED_TRACE(c.value);
@@ -174,21 +177,34 @@ TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
         platform::profile::ResetReplacedSettings();
         EXPECT_FLOAT_EQ(measuring::ReadProbeDimeter("Tav25D.INI"), c.diameter);
     }
+    Ini("ProbeDimeter", "2");
     Ini("UseLightControl", "1");
+    // Type 2's boxes have no level 0: a level that is none of their steps
+    // reads as their lowest, 1, which their start sends.
     const struct {
         const char* type;
         const char* level;
         int16_t read;
+        bool listed;
     } levels[] = {
-        {"2", "63", 63}, {"2", "64", 0},    {"2", "200", 0}, {"2", "2000", 0}, {"1", "254", 254},
-        {"1", "255", 0}, {"5", "255", 255}, {"5", "256", 0}, {"2", "-1", 0},   {"2", "1E30", 0},
+        {"2", "63", 63, false}, {"2", "1", 1, false},     {"2", "64", 1, true},
+        {"2", "2000", 1, true}, {"2", "0", 1, true},      {"2", "-1", 1, true},
+        {"2", "1E30", 1, true}, {"1", "254", 254, false}, {"1", "255", 0, true},
+        {"1", "0", 0, false},   {"5", "255", 255, false}, {"5", "256", 0, true},
     };
     for (const auto& c : levels) {
         SCOPED_TRACE(std::string(c.type) + " " + c.level);
         Ini("LC_ControlType", c.type);
         Ini("CH1", c.level, "LIGHT");
         std::vector<std::string> replaced;
-        EXPECT_EQ(Read(&replaced).LightCh[1], c.read);
-        EXPECT_EQ(replaced == std::vector<std::string>{"CH1"}, c.read == 0);
+        const measuring::MeasuringSettings s = Read(&replaced);
+        EXPECT_EQ(s.LightCh[1], c.read);
+        // CH2 is missing: its default, not listed.
+        EXPECT_EQ(s.LightCh[2], c.type[0] == '2' ? 1 : 0);
+        EXPECT_EQ(replaced == std::vector<std::string>{"CH1"}, c.listed)
+            << ::testing::PrintToString(replaced);
+        platform::profile::ResetReplacedSettings();
+        EXPECT_EQ(measuring::ReadLightLevel("Tav25D.INI", static_cast<int16_t>(c.type[0] - '0'), 1),
+                  c.read);
     }
 }

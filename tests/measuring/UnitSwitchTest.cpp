@@ -19,7 +19,10 @@ struct Hooks : counters::CounterWindowHooks {
     int decimalsOption = 0;
     std::string keypad;
     float* ProbeDia() override { return &probe; }
-    float* OrgProbeDimeter() override { return &org; }
+    std::optional<float> OrgProbeDimeter() const override { return org; }
+    void ConvertOrgProbeDimeter(bool inch) override {
+        org = static_cast<float>(inch ? org / 25.4 : org * 25.4);
+    }
     void SelectSystemUnitOption(bool inch) override { inchOption = inch; }
     void SelectSystemDecimalsOption(int d) override { decimalsOption = d; }
     void SetKeypadText(const std::string& t) override { keypad = t; }

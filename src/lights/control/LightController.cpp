@@ -77,7 +77,6 @@ void LightController::OpenSkippingOpen(s::SerialPort& port) {
 }
 
 void LightController::Initial(int16_t type, const std::function<void()>& touchWindow) {
-    namespace p = platform::profile;
     switch (type) {
     case 1:
     case 3:
@@ -99,15 +98,13 @@ void LightController::Initial(int16_t type, const std::function<void()>& touchWi
         Comm4.SetPortOpen(true);
         Comm3.Output("P");
         Comm4.Output("P");
-        auto level = [&](const char* key) {
-            // A level that is none of the lamps' steps reads as the key's
-            // default, the key told as replaced.
-            const int16_t v =
-                p::GetCheckedInt16("LIGHT", key, "1", 4, iniFile_, measuring::LightLevelRange(2));
+        auto level = [&](int lamp) {
+            // The level the measuring window's start read and restores.
+            const int16_t v = measuring::ReadLightLevel(iniFile_, 2, lamp);
             return std::string(1, static_cast<char>(static_cast<uint8_t>(v)));
         };
-        Comm3.Output(level("CH1"));
-        Comm4.Output(level("CH2"));
+        Comm3.Output(level(1));
+        Comm4.Output(level(2));
         break;
     }
     default:

@@ -126,7 +126,7 @@ std::vector<Place> Places() {
     for (const auto& [file, line] : std::vector<std::pair<std::string, int>>{
              {"COMP.SET", 1}, {"COMP2.SET", 1}, {"COMP3.SET", 1}, {"KORR.ERR", 7}})
         places.push_back({file, "", "", line, NameOf(file + "_line" + std::to_string(line))});
-    // The light controller of two boxes, whose levels are 0..63.
+    // The light controller of two boxes, whose levels are 1..63.
     const std::vector<std::pair<std::string, std::string>> lights{{"UseLightControl", "1"},
                                                                   {"LC_ControlType", "2"}};
     for (const char* key : {"CH1", "CH2", "PortNo", "PortNo2"})
@@ -294,8 +294,10 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         }
         const measuring::MeasuringSettings& m = a.MeasuringWindow()->Settings();
         const b::NumberRange levels = measuring::LightLevelRange(m.LC_ControlType);
-        for (int16_t level : m.LightCh)
-            EXPECT_TRUE(levels.Holds(level)) << level;
+        if (m.UseLightControl == 1)
+            for (int ch = 1; ch <= measuring::LightChannels(m.LC_ControlType); ++ch)
+                EXPECT_TRUE(levels.Holds(m.LightCh[static_cast<size_t>(ch)]))
+                    << ch << ": " << m.LightCh[static_cast<size_t>(ch)];
     }
 
     void CheckWhatTheWindowsHold(app::Application& a) {

@@ -114,15 +114,15 @@ TEST(LightController, LevelsLightTheSimulatedFrame) {
 
 TEST(LightController, TypeTwoStartsOnlyWithALevelOfItsSteps) {
     // The stored level of lamp 1 and what the start sends: a level outside
-    // the box's 0..63 steps goes out as the key's default 1 and is listed.
+    // the box's 1..63 steps goes out as the key's default 1 and is listed.
     const struct {
         const char* stored;
         char sent;
         bool listed;
     } cases[] = {
-        {"63", 63, false}, {"0", 0, false},   {"64", 1, true},
-        {"200", 1, true},  {"2000", 1, true}, {"-1", 1, true},
-        {"1E30", 1, true}, {"inf", 0, false}, {"1E-300", 1, true},
+        {"63", 63, false}, {"1", 1, false},     {"0", 1, true},  {"64", 1, true},
+        {"200", 1, true},  {"2000", 1, true},   {"-1", 1, true}, {"1E30", 1, true},
+        {"inf", 1, true},  {"1E-300", 1, true},
     };
     TempHome home;
     for (const auto& c : cases) {
