@@ -129,7 +129,7 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     s.Xoffset = r.Locale("Xoffset", "1", 256, kReadingFactor);
     s.Yoffset = r.Locale("Yoffset", "1", 256, kReadingFactor);
     s.Zoffset = r.Locale("Zoffset", "1", 256, kReadingFactor);
-    s.OrgProbeDimeter = r.Locale("OrgProbeDimeter", "25", 256, b::kCoordinateRange);
+    s.OrgProbeDimeter = r.Locale("OrgProbeDimeter", "25", 256, kSphereDiameterRangeMm);
     s.ProbeDimeter = ReadProbeDimeter(iniFile);
     s.AutoDummy = r.Text("AutoDummy", "True", 6) == "True";
     s.B_Type_ADDRESS = r.Hex("B_Type_ADDRESS", "287", 256);

@@ -134,7 +134,8 @@ TEST_F(SettingsFixture, ValuesNoSettingCanHaveReadAsTheDefaults) {
         {std::string(400, '9'), 1, 25, 320, 6090, 0x287, 1, 6},
         {"-1E300", 1, 25, 320, 6090, 0x287, 1, 6},
         {"3.5E38", 1, 25, 320, 6090, 0x287, 1, 6},
-        {"1E-300", 0, 0, 0, 0, 0x287, 0, 1},
+        // No sphere has a size of 1E-300 mm: the reference diameter is listed.
+        {"1E-300", 0, 25, 0, 0, 0x287, 0, 2},
         {"nan", 1, 25, 0, 0, 0x287, 0, 3},
     };
     for (const auto& c : cases) {

@@ -329,6 +329,9 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
                         m.OrgProbeDimeter, m.ProbeDimeter, m.CroseLineXPosi, m.CroseLineYPosi,
                         m.Dev_dist, m.VEMOPosiTop, m.VEMOPosiLeft})
             EXPECT_TRUE(std::isfinite(v)) << v;
+        // A tip and the reference sphere always have a size.
+        EXPECT_GT(m.ProbeDimeter, 0);
+        EXPECT_GT(m.OrgProbeDimeter, 0);
         EXPECT_GE(m.ScaleTimes, 2);
         EXPECT_TRUE(m.NumAxis == 2 || m.NumAxis == 3);
         for (int16_t v : {m.AddCheckSum, m.WaitGoToOK, m.ReceiveOK, m.LC_ControlType})
