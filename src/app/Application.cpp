@@ -107,6 +107,7 @@ Application::~Application() {
 }
 
 void Application::ShowSimulatorWindow() {
+    simulatorDeferred_ = false;
     if (!main_) return;
     if (!simulator_) {
         // Docked below the frame, so it hides none of the program's windows;

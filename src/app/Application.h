@@ -70,6 +70,13 @@ public:
     void TellReplacedSettings();
     // The window of the simulated machine, where a person moves the stage.
     void ShowSimulatorWindow();
+    // The start makes the simulated machine's window after the first look of
+    // the main window's content: until MakeDeferredWindows runs, asking for
+    // the window makes it there and then, the same way.
+    void DeferSimulatorWindow() { simulatorDeferred_ = true; }
+    void MakeDeferredWindows() {
+        if (simulatorDeferred_) ShowSimulatorWindow();
+    }
     // One tick of the polling loop (the measuring window's first timer).
     void PollOnce() { mainLink_.PollOnce(); }
     // Set when EndProgram ran.
@@ -87,7 +94,10 @@ public:
     resultdoc::frmEdit* ResultDocument() { return p_.w.edit; }
     counters::frmCounter* CounterWindow() { return p_.w.counter; }
     dialogs::frmVEMEASU* MeasuPanel() { return p_.w.measu; }
-    counters::frmSimulator* SimulatorWindow() { return simulator_; }
+    counters::frmSimulator* SimulatorWindow() {
+        MakeDeferredWindows();
+        return simulator_;
+    }
     ReaderLink& Reader() { return readerLink_; }
     counters::CounterRuntime& Counters() { return p_.counters; }
     kernel::KernelState& Kernel() { return p_.kernel; }
@@ -186,6 +196,8 @@ private:
     IndexSearchLink indexLink_{p_, motionLink_};
     // In a strip docked below the child windows; owned by the main window.
     QPointer<counters::frmSimulator> simulator_;
+    // Its making is left to MakeDeferredWindows.
+    bool simulatorDeferred_ = false;
     std::unique_ptr<shell::MDIFormType> main_;
 };
 

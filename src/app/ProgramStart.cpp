@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -56,19 +57,43 @@ void StartFailure(const std::string& text) {
     box.exec();
 }
 
-// The content the operator looks for first, the counter's digits and the 3-D
-// view's picture, marked in the start trace once both are on the screen.
-void TraceContentPainted(Application& application) {
-    if (!shell::StartTrace::Enabled()) return;
+// Runs `work` from the event loop once the content the operator looks for
+// first, the counter's digits and the 3-D view's picture, has been painted,
+// and marks that moment in the start trace. Where that content is not on the
+// screen (a frame minimised, a window missing or closed before its paint)
+// `work` runs from the event loop all the same, so that the start goes on.
+void AfterContentPainted(Application& application, std::function<void()> work) {
+    struct Wait {
+        int left = 2;
+        bool ran = false;
+        std::function<void()> work;
+        void Run() {
+            if (ran) return;
+            ran = true;
+            work();
+        }
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->work = std::move(work);
     counters::frmCounter* counter = application.CounterWindow();
     view3d::Dx7Canvas* canvas = application.Parts().w.canvas;
     QWidget* view = canvas ? canvas->findChild<QWidget*>("Dx7IMCtrl1") : nullptr;
-    if (!counter || !view) return;
-    auto left = std::make_shared<int>(2);
-    for (QWidget* w : {static_cast<QWidget*>(counter->DispX_Axis), view})
-        AfterFirstPaint(*w, [left] {
-            if (--*left == 0) shell::StartTrace::Mark("content painted");
+    QWidget* main = application.MainWindow();
+    if (!main) return;
+    if (!counter || !view || !main->isVisible() || main->isMinimized() ||
+        !counter->DispX_Axis->isVisibleTo(main) || !view->isVisibleTo(main)) {
+        QTimer::singleShot(0, main, [wait] { wait->Run(); });
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(counter->DispX_Axis), view}) {
+        AfterFirstPaint(*w, [wait] {
+            if (--wait->left > 0 || wait->ran) return;
+            shell::StartTrace::Mark("content painted");
+            wait->Run();
         });
+        QObject::connect(w, &QObject::destroyed, main,
+                         [wait, main] { QTimer::singleShot(0, main, [wait] { wait->Run(); }); });
+    }
 }
 
 // The main window of this copy to the front, as a second start asks.
@@ -137,17 +162,21 @@ shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
         QObject::connect(&main, &QObject::destroyed, welcome, [welcome] { delete welcome.data(); });
         // The rest follows the welcome window's first paint, so that it is
         // seen while the child windows are made.
-        AfterFirstPaint(*welcome, [&application, welcome, loaded = std::move(loaded)] {
+        AfterFirstPaint(*welcome, [&application, welcome, loaded = std::move(loaded)]() mutable {
+            // The simulated machine stands in for the stage: its window lets
+            // a person move it and touch the part. It is made once the
+            // counter's digits and the 3-D view are on the screen, and the
+            // start's messages follow it.
+            application.DeferSimulatorWindow();
             application.LoadChildWindows();
             shell::StartTrace::Mark("child windows loaded");
-            TraceContentPainted(application);
             delete welcome.data();
-            // The simulated machine stands in for the stage: its window lets
-            // a person move it and touch the part.
-            application.ShowSimulatorWindow();
-            shell::StartTrace::Mark("simulator window shown");
-            application.TellReplacedSettings();
-            if (loaded) loaded();
+            AfterContentPainted(application, [&application, loaded = std::move(loaded)] {
+                application.MakeDeferredWindows();
+                shell::StartTrace::Mark("simulator window shown");
+                application.TellReplacedSettings();
+                if (loaded) loaded();
+            });
         });
         welcome->show();
         shell::StartTrace::Mark("welcome shown");

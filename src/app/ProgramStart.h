@@ -38,8 +38,9 @@ bool PutShippedFiles(platform::UserPrompt& prompt, const QString& data, const QS
 // The main window as the program starts it: its frame (menu bar, toolbar,
 // status bar), maximised on `area`, goes on the screen first; after its
 // first paint comes the welcome window over it, after the welcome window's
-// first paint the menus' items, the child windows, the simulated machine's
-// window and then `loaded`.
+// first paint the menus' items and the child windows; once the counter's
+// digits and the 3-D view have been painted, the simulated machine's window,
+// the start's messages and then `loaded`.
 shell::MDIFormType& ShowFrameFirst(Application& application, const QRect& area,
                                    std::function<void()> loaded);
 
