@@ -44,6 +44,23 @@ namespace {
 
 struct RunningProgram : ProgramFixture {};
 
+// Runs `during`, cancelling every modal dialog it opens; gives back the
+// dialogs' names in the order they came.
+std::vector<std::string> CancellingDialogs(const std::function<void()>& during) {
+    std::vector<std::string> cancelled;
+    QTimer hand;
+    hand.setInterval(5);
+    QObject::connect(&hand, &QTimer::timeout, [&cancelled] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        cancelled.push_back(d->objectName().toStdString());
+        d->reject();
+    });
+    hand.start();
+    during();
+    return cancelled;
+}
+
 } // namespace
 
 TEST_F(RunningProgram, PointFromTheMenuTouchedOnce) {
@@ -129,19 +146,10 @@ TEST_F(RunningProgram, ProgramChoiceCancelledKeepsTheMeasurement) {
     const auto* outline = application->ResultDocument()->tvOutLine;
     const int nodes = outline->topLevelItemCount();
     ASSERT_GE(nodes, 1);
-    std::vector<std::string> cancelled;
-    QTimer hand;
-    hand.setInterval(5);
-    QObject::connect(&hand, &QTimer::timeout, [&cancelled] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        cancelled.push_back(d->objectName().toStdString());
-        d->reject();
+    const std::vector<std::string> cancelled = CancellingDialogs([&] {
+        application->MainWindow()->ToolbarButton("Repeat")->trigger();
+        QTest::mouseClick(vemm->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
     });
-    hand.start();
-    application->MainWindow()->ToolbarButton("Repeat")->trigger();
-    QTest::mouseClick(vemm->findChild<QPushButton*>("Command3D8"), Qt::LeftButton);
-    hand.stop();
     EXPECT_EQ(cancelled, (std::vector<std::string>{"CMDialog1", "frmVEREPEAT"}));
     EXPECT_EQ(cycle.Get_MeasuNo(), 2);
     EXPECT_EQ(outline->topLevelItemCount(), nodes);
@@ -173,19 +181,8 @@ TEST_F(RunningProgram, FirstTakePointRecordsThePoint) {
          }},
         {"a cancelled program choice",
          [&] {
-             std::vector<std::string> cancelled;
-             QTimer hand;
-             hand.setInterval(5);
-             QObject::connect(&hand, &QTimer::timeout, [&cancelled] {
-                 auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                 if (!d || !d->isVisible()) return;
-                 cancelled.push_back(d->objectName().toStdString());
-                 d->reject();
-             });
-             hand.start();
-             main->ToolbarButton("Repeat")->trigger();
-             hand.stop();
-             EXPECT_EQ(cancelled, std::vector<std::string>{"CMDialog1"});
+             EXPECT_EQ(CancellingDialogs([&] { main->ToolbarButton("Repeat")->trigger(); }),
+                       std::vector<std::string>{"CMDialog1"});
          }},
     };
     double x = 120;
