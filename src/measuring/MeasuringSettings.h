@@ -32,10 +32,10 @@ inline constexpr platform::basic::NumberRange kProbeDiameterRange{std::numeric_l
 inline constexpr const char* kShippedProbeDiameter = "2";
 
 // The reference sphere's diameter in millimetres: more than 0 and at most
-// kMaxCoordinate / 25.4 (39370.04 mm), the bound of its keypad, which keeps
-// the diameter within the stage's reach whichever unit it is typed in.
+// 1000 mm. A calibration sphere is a few millimetres to a few centimetres;
+// a metre is more than any sphere under the probe of a stage can be.
 inline constexpr platform::basic::NumberRange kSphereDiameterRangeMm{
-    std::numeric_limits<float>::min(), platform::basic::kMaxCoordinate / 25.4};
+    std::numeric_limits<float>::min(), 1000};
 
 struct MeasuringSettings {
     float LatchWaitTime = 1;

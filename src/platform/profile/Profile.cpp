@@ -183,7 +183,7 @@ std::string DescribeSettingsFileProblem(const SettingsFileProblem& problem) {
         return "it is larger than any settings file (over " +
                std::to_string(kMaxSettingsFileBytes / 1024) + " KB)";
     case SettingsFileFault::NotText:
-        return "it is not text in the program's encoding (UTF-16 or a binary file)";
+        return "it is not plain text the program can read (it holds UTF-16 or binary data)";
     default:
         return problem.detail;
     }
