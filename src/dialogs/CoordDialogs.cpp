@@ -375,8 +375,9 @@ std::optional<std::string> AskValue(const MsgText& msg, platform::UserPrompt& pr
     Form4 dialog(msg, prompt, parent);
     dialog.setWindowTitle(M(msg, titleMsg));
     dialog.Frame7->setTitle(M(msg, titleMsg));
+    // One blank before the unit, also after a label that ends in one.
     dialog.Label2->setText(unit.empty() ? M(msg, labelMsg)
-                                        : M(msg, labelMsg) + " (" + Q(unit) + ")");
+                                        : M(msg, labelMsg).trimmed() + " (" + Q(unit) + ")");
     dialog.Text1->setText(Q(preset));
     dialog.exec();
     if (dialog.cancelclick) return std::nullopt;

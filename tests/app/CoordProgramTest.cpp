@@ -271,11 +271,11 @@ TEST_F(CoordProgram, LengthDialogsShowAndNameTheOperatorsUnit) {
     bool named = false;
     WhenModal("Form4", [&named](QWidget& w) {
         for (auto* label : w.findChildren<QLabel*>())
-            named = named || label->text().contains("(inch)");
+            named = named || (label->text().contains("(inch)") && !label->text().contains("  "));
         Click(w, "Command2");
     });
     ClickPanel("Panel3D26");
-    EXPECT_TRUE(named) << "the probe-diameter keypad names no unit";
+    EXPECT_TRUE(named) << "the probe-diameter keypad names no unit, or after two blanks";
     ExpectNoBox();
 }
 
