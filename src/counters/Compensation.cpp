@@ -170,6 +170,7 @@ void ShowCells(CompGridSink* grid, const std::vector<Cell>& cells) {
 bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
     auto table = std::make_unique<decltype(CompTables::CompTable)>(ctx.comp.CompTable);
     std::vector<Cell> cells;
+    bool whole = false; // every line read and every field a number
     const bool read = ReadReported(ctx, "COMP.SET", [&] {
         auto lines = ReadLines("COMP.SET");
         for (int r = 1; r <= 99; ++r) {
@@ -190,14 +191,18 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
             }
         }
         CheckRowCount(lines);
+        whole = true;
         if (const auto f = AxisTableFault(*table))
             throw BeyondScaleError(f->row,
                                    CellText(cells, f->row, f->col - 1, (*table)[f->row][f->col]));
         return true;
     });
+    // A table read whole but beyond a scale's error is not put in use; the
+    // editor still shows its rows, so the operator mends the value named
+    // rather than typing the table again.
+    if (read || whole) ShowCells(grid, cells);
     if (!read) return false;
     ctx.comp.CompTable = *table;
-    ShowCells(grid, cells);
     return true;
 }
 
@@ -209,6 +214,7 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     std::vector<Cell> cells;
     int16_t cols = ctx.comp.CompSetCols;
     const char* file = type == 2 ? "COMP2.SET" : "COMP3.SET";
+    bool whole = false; // every line read and every field a number or blank
     const bool read = ReadReported(ctx, file, [&] {
         // Rounded half to even; outside the 21 columns a table holds, 7, the
         // key noted as replaced.
@@ -231,20 +237,21 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
             }
         }
         CheckRowCount(lines);
+        whole = true;
         if (const auto f = CoordTableFault(*table, cols))
             throw BeyondScaleError(f->row,
                                    CellText(cells, f->row, f->col - 1, (*table)[f->row][f->col]));
         return true;
     });
-    if (!read) return false;
-    target = *table;
-    ctx.comp.CompSetCols = cols;
-    if (grid) {
+    if (grid && (read || whole)) {
         grid->SetRows(100);
         grid->SetCols(cols);
         ShowCells(grid, cells);
         grid->SetCell(1, 0, type == 2 ? "X" : "Y");
     }
+    if (!read) return false;
+    target = *table;
+    ctx.comp.CompSetCols = cols;
     return true;
 }
 

@@ -414,6 +414,44 @@ TEST_F(ConfigTables, XTableOpenedAfterTheYTableIsSavedAsTheXTable) {
     EXPECT_EQ(ProgramFile("COMP3.SET"), yFile);
 }
 
+// A table file whose numbers a scale error cannot make is refused when the
+// editor opens it, as at start, but its rows stay in the editor to mend:
+// the value named is changed, and the table saved and put in use.
+TEST_F(ConfigTables, TableBeyondAScaleErrorOpensWithItsRowsToMend) {
+    std::string text;
+    for (int r = 1; r <= 99; ++r)
+        text += r == 1   ? "-900000.0000,-01000.00000,-00000.00000,-00000.00000,-00000.00000,"
+                           "-00000.00000\r\n"
+                : r == 2 ? "900000.00000,001000.00000,-00000.00000,-00000.00000,-00000.00000,"
+                           "-00000.00000\r\n"
+                         : "\r\n";
+    ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET", text));
+    config::frmVECONFIG* d = OpenConfig("ZEBO");
+    ASSERT_NE(d, nullptr);
+    Pick(d->cboComp, 1);
+    ui.shown.clear();
+    QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1879) + "\r\n" +
+                                    (platform::files::ProgramFolder() / "COMP.SET").string() +
+                                    ", line 1: \"-900000.0000\"");
+    auto& comp = application->Counters().Context().comp;
+    EXPECT_EQ(comp.CompTable[1][1], 0);
+    ASSERT_TRUE(d->pnl3dComp->isVisible());
+    EXPECT_EQ(Cell(*d, 1, 0), "-900000.0000");
+    EXPECT_EQ(Cell(*d, 2, 1), "001000.00000");
+    // Corrections of 10 um at both ends: taken.
+    ui.shown.clear();
+    TypeCell(*d, 1, 0, "-1000");
+    TypeCell(*d, 1, 1, "-1000.01");
+    TypeCell(*d, 2, 0, "1000.01");
+    QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
+    EXPECT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    EXPECT_FALSE(d->pnl3dComp->isVisible());
+    EXPECT_FLOAT_EQ(comp.CompTable[1][1], -1000);
+    EXPECT_FLOAT_EQ(comp.CompTable[2][1], 1000.01f);
+}
+
 TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     auto& comp = application->Counters().Context().comp;
     comp.CompTable[2][1] = 7;
