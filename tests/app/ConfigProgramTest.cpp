@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "FileFaults.h"
@@ -289,6 +290,17 @@ TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
 
 struct ConfigTables : ConfigProgram {
     ConfigTables() { settings = {{"LinearCard", "B"}, {"CompSetCols", "5"}, {"CoorComp", "1"}}; }
+    // A COMP.SET of 99 lines in the program folder, blank but for `rows`
+    // (line number, text).
+    static void WriteCompSet(const std::map<int, std::string>& rows) {
+        std::string text;
+        for (int r = 1; r <= 99; ++r) {
+            const auto it = rows.find(r);
+            text += (it == rows.end() ? std::string() : it->second) + "\r\n";
+        }
+        ASSERT_TRUE(
+            platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET", text));
+    }
 };
 
 TEST_F(ConfigTables, PerAxisTableSavedAndAppliedToTheNextReading) {
@@ -418,14 +430,10 @@ TEST_F(ConfigTables, XTableOpenedAfterTheYTableIsSavedAsTheXTable) {
 // editor opens it, as at start, but its rows stay in the editor to mend:
 // the value named is changed, and the table saved and put in use.
 TEST_F(ConfigTables, TableBeyondAScaleErrorOpensWithItsRowsToMend) {
-    std::string text;
-    for (int r = 1; r <= 99; ++r)
-        text += r == 1   ? "-900000.0000,-01000.00000,-00000.00000,-00000.00000,-00000.00000,"
-                           "-00000.00000\r\n"
-                : r == 2 ? "900000.00000,001000.00000,-00000.00000,-00000.00000,-00000.00000,"
-                           "-00000.00000\r\n"
-                         : "\r\n";
-    ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET", text));
+    WriteCompSet({{1, "-900000.0000,-01000.00000,-00000.00000,-00000.00000,-00000.00000,"
+                      "-00000.00000"},
+                  {2, "900000.00000,001000.00000,-00000.00000,-00000.00000,-00000.00000,"
+                      "-00000.00000"}});
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
     Pick(d->cboComp, 1);
@@ -455,12 +463,8 @@ TEST_F(ConfigTables, TableBeyondAScaleErrorOpensWithItsRowsToMend) {
 TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     auto& comp = application->Counters().Context().comp;
     comp.CompTable[2][1] = 7;
-    std::string text;
-    for (int r = 1; r <= 99; ++r)
-        text += r == 5 ? "000001.00000,abc         ,000000.00000,000000.00000,000000.00000,"
-                         "000000.00000\r\n"
-                       : "\r\n";
-    ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET", text));
+    WriteCompSet({{5, "000001.00000,abc         ,000000.00000,000000.00000,000000.00000,"
+                      "000000.00000"}});
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
     Pick(d->cboComp, 1);
