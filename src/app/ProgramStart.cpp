@@ -93,6 +93,11 @@ void AfterContentPainted(Application& application, std::function<void()> work) {
         });
         QObject::connect(w, &QObject::destroyed, main,
                          [wait, main] { QTimer::singleShot(0, main, [wait] { wait->Run(); }); });
+        // A paint that came before the watch (a device's wait at start turns
+        // the event loop while the windows stand shown) would be the last
+        // one while nothing changes: ask for another, so the start goes on
+        // however the events fell.
+        w->update();
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "lights/LightHost.h"
 #include "lights/RingPicture.h"
+#include "lights/control/LightLevels.h"
 #include "lights/control/RingSegments.h"
-#include "measuring/MeasuringSettings.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/forms/NamedControls.h"
@@ -189,10 +189,9 @@ void LEDSet::Form_Load() {
             // read. Opening the window shows it and sends nothing: neither
             // the new range nor the stored level changes a lamp.
             const int16_t sent = levels[i];
-            const int16_t inUse =
-                measuring::LightLevelRange(2).Holds(sent)
-                    ? sent
-                    : measuring::ReadLightLevel(host_.IniFile(), 2, static_cast<int>(i) + 1);
+            const int16_t inUse = LightLevelRange(2).Holds(sent)
+                                      ? sent
+                                      : ReadLightLevel(host_.IniFile(), 2, static_cast<int>(i) + 1);
             {
                 const QSignalBlocker quiet(HScroll[i]);
                 HScroll[i]->setRange(1, 63);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "lights/control/LightLevels.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/CheckedSettings.h"
@@ -70,39 +71,6 @@ constexpr b::NumberRange kPlacement{-1e6, 1e6};
 
 } // namespace
 
-b::NumberRange LightLevelRange(int16_t controlType) {
-    switch (controlType) {
-    case 1:
-    case 3:
-        return {0, 254};
-    case 2:
-        return {1, 63};
-    default:
-        return {0, 255};
-    }
-}
-
-int16_t ReadLightLevel(const std::string& iniFile, int16_t controlType, int channel) {
-    const std::string key = "CH" + std::to_string(channel);
-    return platform::profile::GetCheckedInt16("LIGHT", key, controlType == 2 ? "1" : "0", 4,
-                                              iniFile, LightLevelRange(controlType));
-}
-
-int LightChannels(int16_t controlType) {
-    switch (controlType) {
-    case 1:
-        return 4;
-    case 2:
-        return 2;
-    case 3:
-        return 6;
-    case 5:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 float ReadProbeDimeter(const std::string& iniFile) {
     return platform::profile::GetCheckedFloat("SYSTEM", "ProbeDimeter", kShippedProbeDiameter, 6,
                                               iniFile, kProbeDiameterRange);
@@ -165,8 +133,9 @@ void ReadMeasuringSettings(const std::string& iniFile, char decimalMark, Measuri
     s.LC_ControlType = r.Whole("LC_ControlType", "1", 10, kFlag);
     s.UseLightControl = r.Whole("UseLightControl", "0", 3) == 1 ? 1 : 0;
     if (s.UseLightControl == 1)
-        for (int ch = 1; ch <= LightChannels(s.LC_ControlType); ++ch)
-            s.LightCh[static_cast<size_t>(ch)] = ReadLightLevel(iniFile, s.LC_ControlType, ch);
+        for (int ch = 1; ch <= lights::LightChannels(s.LC_ControlType); ++ch)
+            s.LightCh[static_cast<size_t>(ch)] =
+                lights::ReadLightLevel(iniFile, s.LC_ControlType, ch);
     s.SaveGerberFile = r.Whole("SaveGerberFile", "0", 3);
     if (s.SaveGerberFile != 1) {
         s.SaveGerberFile = r.Whole("SaveGouberFile", "0", 3);

@@ -1,5 +1,6 @@
 #include "measuring/Periphery.h"
 
+#include "lights/control/LightLevels.h"
 #include "measuring/CommandCycle.h"
 #include "measuring/MeasuringSettings.h"
 
@@ -181,7 +182,7 @@ std::vector<std::string> MeasuringShutdown(ShutdownState& st, ShutdownHost& host
     // single-channel controllers are switched off by their finish.
     const bool inUse = st.LC_ControlType == 5 ? st.UseLightControl == 1 || st.UseLightControl == 2
                                               : st.UseLightControl != 0;
-    const int channels = inUse ? LightChannels(st.LC_ControlType) : 0;
+    const int channels = inUse ? lights::LightChannels(st.LC_ControlType) : 0;
     const bool switchOff = st.LC_ControlType != 2;
     if (channels == 0) return failures;
     for (int n = 1; n <= channels; ++n) {
@@ -206,7 +207,7 @@ StartLightLevels(int16_t controlType, int16_t useLightControl,
                  const std::array<int16_t, 7>& storedLevels) {
     std::vector<std::pair<int16_t, int16_t>> levels;
     if (useLightControl != 1) return levels;
-    const int channels = LightChannels(controlType);
+    const int channels = lights::LightChannels(controlType);
     for (int16_t n = 1; n <= channels; ++n)
         if (storedLevels[static_cast<size_t>(n)] != 0)
             levels.emplace_back(n, storedLevels[static_cast<size_t>(n)]);

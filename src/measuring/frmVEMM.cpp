@@ -1,4 +1,5 @@
 #include "measuring/frmVEMM.h"
+#include "lights/control/LightLevels.h"
 #include "measuring/OpenCount.h"
 #include "programlines/CommandCodes.h"
 
@@ -401,7 +402,8 @@ void frmVEMM::Form_Load() {
     ReadMeasuringSettings(iniFile_, ctx.decimalMark, settings_);
 
     // The light controller comes back with the levels of the last run.
-    if (settings_.UseLightControl == 1 && LightChannels(settings_.LC_ControlType) > 0 && Lights)
+    if (settings_.UseLightControl == 1 && lights::LightChannels(settings_.LC_ControlType) > 0 &&
+        Lights)
         Lights->LC_initial(settings_.LC_ControlType);
     for (const auto& [channel, level] :
          StartLightLevels(settings_.LC_ControlType, settings_.UseLightControl, settings_.LightCh))
@@ -517,7 +519,7 @@ void frmVEMM::LC_Control(int16_t channel, int16_t level) {
         settings_.UseLightControl = 0;
         return;
     }
-    if (channel >= 1 && channel <= LightChannels(type))
+    if (channel >= 1 && channel <= lights::LightChannels(type))
         LightControl[static_cast<size_t>(channel - 1)] = level;
 }
 

@@ -222,7 +222,7 @@ TEST_F(ImageMouse, PointToolClickedWithoutADragTakesTheClickedPoint) {
 }
 
 // Far out of focus the picture takes a wide blur: it is made once while the
-// stage stands, and each video period only lays new noise over it, however
+// stage stands, and its frame is kept through the video periods, however
 // often the window paints and however the mouse clicks on it.
 TEST_F(ImageMouse, DefocusedPictureIsBlurredOnceWhileTheStageStands) {
     Show();
@@ -241,7 +241,7 @@ TEST_F(ImageMouse, DefocusedPictureIsBlurredOnceWhileTheStageStands) {
             60000));
     }
     EXPECT_EQ(Camera().PictureRenderCount(), pictures);
-    EXPECT_GE(Camera().RenderCount(), frames + 3);
+    EXPECT_EQ(Camera().RenderCount(), frames);
     // A move of the stage makes the picture again.
     Machine().SetPosition({100.5, 80, Camera().focusZ - 10});
     Window().repaint();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TempHome.h"
+#include "lights/control/LightLevels.h"
 #include "measuring/MeasuringSettings.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/profile/Profile.h"
@@ -205,7 +206,7 @@ TEST_F(SettingsFixture, ProbeDiameterAndLightLevelsWithinTheirRanges) {
         EXPECT_EQ(replaced == std::vector<std::string>{"CH1"}, c.listed)
             << ::testing::PrintToString(replaced);
         platform::profile::ResetReplacedSettings();
-        EXPECT_EQ(measuring::ReadLightLevel("Tav25D.INI", static_cast<int16_t>(c.type[0] - '0'), 1),
+        EXPECT_EQ(lights::ReadLightLevel("Tav25D.INI", static_cast<int16_t>(c.type[0] - '0'), 1),
                   c.read);
     }
 }

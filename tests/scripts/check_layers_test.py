@@ -98,6 +98,18 @@ class PlantedTree(unittest.TestCase):
         rc, err = run_check(self.tmp)
         self.assertEqual(rc, 0, err)
 
+    def test_link_header_in_every_form(self):
+        # A link's header included by another link's file, each form alone.
+        rel = "src/app/ProgramLink.cpp"
+        original = read(self.path(rel))
+        for include in ('#include "app/CncLink.h"', '#include "CncLink.h"',
+                        "#include <app/CncLink.h>", '#include "./CncLink.h"'):
+            with self.subTest(include=include):
+                line = self.add_line_after(rel, "#include", include)
+                self.assertRefused(rf"{re.escape(rel)}:{line}: includes "
+                                   r"[\"<](app/|\./)?CncLink\.h[\">], the header of CncLink")
+                write(self.path(rel), original)
+
     def test_link_in_the_shared_state(self):
         cases = [
             ("class ImageLink;", "ImageLink* image = nullptr;",

@@ -1,6 +1,6 @@
 #include "lights/control/LightController.h"
 
-#include "measuring/MeasuringSettings.h"
+#include "lights/control/LightLevels.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/profile/CheckedSettings.h"
@@ -100,7 +100,7 @@ void LightController::Initial(int16_t type, const std::function<void()>& touchWi
         Comm4.Output("P");
         auto level = [&](int lamp) {
             // The level the measuring window's start read and restores.
-            const int16_t v = measuring::ReadLightLevel(iniFile_, 2, lamp);
+            const int16_t v = ReadLightLevel(iniFile_, 2, lamp);
             return std::string(1, static_cast<char>(static_cast<uint8_t>(v)));
         };
         Comm3.Output(level(1));

@@ -12,6 +12,10 @@ public:
     virtual ~Clock() = default;
     // Seconds since an arbitrary fixed origin; never goes backwards.
     virtual double Now() const = 0;
+    // True when time moves only by its owner's steps (a test's clock), so
+    // that what a simulated device draws may follow it: the same steps give
+    // the same draws. Any clock that runs by itself keys nothing on time.
+    virtual bool Stepped() const { return false; }
 };
 
 class SteadyClock final : public Clock {
@@ -53,6 +57,7 @@ private:
 class ManualClock final : public Clock {
 public:
     double Now() const override { return t_; }
+    bool Stepped() const override { return true; }
     void Set(double t) { t_ = t; }
     void Advance(double seconds) { t_ += seconds; }
 

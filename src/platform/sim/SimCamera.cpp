@@ -97,17 +97,23 @@ double PixelSquareCover(double d, double nu, double nv) {
 }
 } // namespace
 
-SimCamera::SimCamera(SimMachine& machine, unsigned seed) : m_(machine), seed_(seed) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<float> n(0.0f, 1.0f);
-    noise_.resize(1 << 14);
-    for (float& v : noise_)
-        v = n(rng);
+SimCamera::SimCamera(SimMachine& machine, unsigned seed) : m_(machine) {
+    Reseed(seed);
     // Three zoom steps; the true values lie a little off the nominal ones a
     // calibration would start from (8, 20 and 50 pixels per mm).
     steps_.push_back({8.013, -7.994, 0.0015, 0.6, -0.4});
     steps_.push_back({20.04, -19.97, 0.0012, -0.8, 0.5});
     steps_.push_back({50.09, -49.95, -0.0010, 1.1, 0.7});
+}
+
+void SimCamera::Reseed(unsigned seed) {
+    seed_ = seed;
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> n(0.0f, 1.0f);
+    noise_.resize(1 << 14);
+    for (float& v : noise_)
+        v = n(rng);
+    haveFrame_ = false;
 }
 
 void SimCamera::SetStep(int index) {
@@ -244,12 +250,6 @@ double SimCamera::TopGray(double top) const {
     // 10 mm by half the light, an edge well above the edge finder's least
     // gradient (15 gray levels a pixel) under the noise.
     return Dark() + (Bright() - Dark()) / (1 + 0.1 * std::abs(top));
-}
-
-void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
-    std::vector<float> img;
-    RenderPicture(stage, img);
-    AddNoise(img, noiseKey, out);
 }
 
 void SimCamera::RenderPicture(const Vec3& stage, std::vector<float>& img) const {
@@ -568,15 +568,40 @@ void SimCamera::SetLevels(const VideoLevels& levels) {
     ++levelsRevision_;
 }
 
+uint64_t SimCamera::NoiseKeyOf(const PictureKey& k) const {
+    // What the picture shows, never when it was taken: the same scene gives
+    // the same frame however fast the computer runs.
+    Fingerprint f;
+    f.Add(k.at);
+    f.Add(static_cast<double>(k.step));
+    f.Add(k.focusZ), f.Add(k.blur), f.Add(k.defocusPerMm), f.Add(k.light), f.Add(k.edgeShift);
+    f.Add(static_cast<double>(k.specks)), f.Add(static_cast<double>(k.speckSeed));
+    f.Add(static_cast<double>(k.part));
+    f.Add(texture), f.Add(texturePitch), f.Add(noiseSigma);
+    return f.h;
+}
+
+void SimCamera::Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const {
+    std::vector<float> img;
+    RenderPicture(stage, img);
+    AddNoise(img, noiseKey, out);
+}
+
+uint64_t SimCamera::NoiseKeyAt(const Vec3& stage) const {
+    if (m_.GetClock().Stepped())
+        return static_cast<uint64_t>(std::max(0.0, std::floor(m_.GetClock().Now() / videoPeriod)));
+    return NoiseKeyOf(KeyOf(stage));
+}
+
 const std::vector<uint8_t>& SimCamera::Frame() {
     if (frozen && haveFrame_) return frame_;
     const double t = m_.GetClock().Now();
-    const auto index = static_cast<uint64_t>(std::max(0.0, std::floor(t / videoPeriod)));
+    frameIndex_ =
+        std::max(frameIndex_, static_cast<uint64_t>(std::max(0.0, std::floor(t / videoPeriod))));
     // The camera rides on the carriage: a probe head's turn moves the tip,
     // not the view.
     const Vec3 tip = m_.Position(), o = m_.Probe().tipOffset;
     const Vec3 at{tip.x - o.x, tip.y - o.y, tip.z - o.z};
-    const bool moved = at.x != renderedAt_.x || at.y != renderedAt_.y || at.z != renderedAt_.z;
     const PictureKey key = KeyOf(at);
     const bool newPicture = !havePicture_ || !(key == pictureKey_);
     if (newPicture) {
@@ -585,15 +610,12 @@ const std::vector<uint8_t>& SimCamera::Frame() {
         havePicture_ = true;
         ++pictureRenders_;
     }
-    if (!haveFrame_ || index != frameIndex_ || moved || revision_ != renderedRevision_ ||
-        newPicture || levelsRevision_ != renderedLevels_) {
-        AddNoise(picture_, index, frame_);
+    const uint64_t noiseKey = NoiseKeyAt(at);
+    if (!haveFrame_ || newPicture || noiseKey != frameNoiseKey_ ||
+        levelsRevision_ != renderedLevels_) {
+        AddNoise(picture_, noiseKey, frame_);
         haveFrame_ = true;
-        // A render slower than the video period drops the frames it overran.
-        frameIndex_ = std::max(index, static_cast<uint64_t>(std::max(
-                                          0.0, std::floor(m_.GetClock().Now() / videoPeriod))));
-        renderedAt_ = at;
-        renderedRevision_ = revision_;
+        frameNoiseKey_ = noiseKey;
         renderedLevels_ = levelsRevision_;
         ++renders_;
     }

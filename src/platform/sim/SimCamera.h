@@ -51,6 +51,9 @@ public:
     static constexpr int kHeight = 480;
 
     explicit SimCamera(SimMachine& machine, unsigned seed = 7);
+    // The noise of another seed from the next frame on: a test measures the
+    // spread of a result over many draws of the noise with it.
+    void Reseed(unsigned seed);
 
     // --- Set-up (the truth that tests compare with) ---
     std::vector<ZoomStep>& Steps() { return steps_; }
@@ -86,17 +89,26 @@ public:
     double TopGray(double top) const;
 
     // --- Frames ---
-    // The frame of the present video period (made when first asked for in
-    // that period, or at once when the stage stands elsewhere than at the
-    // last one). Row-major, kWidth x kHeight bytes.
+    // The frame the camera shows now. Row-major, kWidth x kHeight bytes.
+    //
+    // Its noise never depends on how fast the computer runs. On a clock a
+    // test steps (Clock::Stepped) each video period lays fresh noise, keyed
+    // by the period, so the test's steps decide the draws. On a clock that
+    // runs by itself the noise is keyed by the scene (the stage position,
+    // the zoom step and everything else the picture depends on): while
+    // nothing changes the frame stays the same bytes, and the same scene
+    // gives the same frame in every run, however loaded the computer.
     //
     // The picture before its noise (outlines, blur, specks) is kept and made
     // again only when the stage position, the zoom step, the light, the focus
     // or blur values, the specks, the part's solids or the set-up revision
-    // change; a new video period only lays fresh noise over it. The frames
-    // are the same bytes Render() gives.
+    // change. The frames are the same bytes Render() gives with NoiseKeyAt().
     const std::vector<uint8_t>& Frame();
+    // The video period of the last frame asked for (the clock over
+    // videoPeriod): it advances with time whether or not the frame changed.
     uint64_t FrameIndex() const { return frameIndex_; }
+    // How often noise was laid over a picture: once per new scene, and on a
+    // stepped clock once per video period.
     uint64_t RenderCount() const { return renders_; }
     // How often the picture under the noise was made (the costly part).
     uint64_t PictureRenderCount() const { return pictureRenders_; }
@@ -113,6 +125,8 @@ public:
     void SetLevels(const VideoLevels& levels);
     // Renders the frame of a stage position into `out` (no caching).
     void Render(const Vec3& stage, uint64_t noiseKey, std::vector<uint8_t>& out) const;
+    // The key of the noise a frame taken now at `stage` gets.
+    uint64_t NoiseKeyAt(const Vec3& stage) const;
 
     // --- Truth ---
     PixelPoint PixelOf(double x, double y, const Vec3& stage) const;
@@ -138,7 +152,9 @@ private:
     // Its outlines before the blur (kept for the next picture of the same
     // place, whatever the Z).
     void RenderOutlines(const Vec3& stage, std::vector<float>& img) const;
-    // The picture with the noise of frame `noiseKey`, rounded to bytes.
+    // The key of a scene's noise: a fingerprint of what the picture shows.
+    uint64_t NoiseKeyOf(const PictureKey& key) const;
+    // The picture with the noise of `noiseKey`, rounded to bytes.
     void AddNoise(const std::vector<float>& img, uint64_t noiseKey,
                   std::vector<uint8_t>& out) const;
     void AddSpecks(std::vector<float>& img) const;
@@ -153,9 +169,9 @@ private:
     std::vector<uint8_t> frame_;
     bool haveFrame_ = false;
     uint64_t frameIndex_ = 0;
+    uint64_t frameNoiseKey_ = 0;
     uint64_t renders_ = 0;
-    uint64_t revision_ = 0, renderedRevision_ = 0;
-    Vec3 renderedAt_{};
+    uint64_t revision_ = 0;
     std::vector<float> picture_;
     PictureKey pictureKey_;
     bool havePicture_ = false;

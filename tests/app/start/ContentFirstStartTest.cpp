@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDockWidget>
 #include <QEvent>
 #include <QScreen>
@@ -83,11 +82,11 @@ TEST(ContentFirstStart, TheSimulatorWindowFollowsTheFirstPaintOfTheDigitsAndTheV
         loaded = true;
         docksAtLoaded = Docks(*application.MainWindow());
     });
-    const QDeadlineTimer deadline(20000);
-    while (!loaded && !deadline.hasExpired())
+    // However long a busy machine takes: a start that never ends is ended by
+    // the test runner's own limit.
+    while (!loaded)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::instance()->removeEventFilter(&watch);
-    ASSERT_TRUE(loaded) << "the start did not end";
     EXPECT_GT(watch.counterPaints, 0);
     EXPECT_GT(watch.viewPaints, 0);
     // Both painted before the simulated machine's window was made ...

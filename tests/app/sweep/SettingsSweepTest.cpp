@@ -29,6 +29,7 @@
 #include "counters/Compensation.h"
 #include "counters/frmCounter.h"
 #include "image/frmIMAGE.h"
+#include "lights/control/LightLevels.h"
 #include "measuring/MeasuringSettings.h"
 #include "measuring/frmVEMM.h"
 #include "optics/RescaleTable.h"
@@ -293,9 +294,9 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
             EXPECT_TRUE(d >= 0 && d <= measuring::kMaxProbeDiameterMm) << d;
         }
         const measuring::MeasuringSettings& m = a.MeasuringWindow()->Settings();
-        const b::NumberRange levels = measuring::LightLevelRange(m.LC_ControlType);
+        const b::NumberRange levels = lights::LightLevelRange(m.LC_ControlType);
         if (m.UseLightControl == 1)
-            for (int ch = 1; ch <= measuring::LightChannels(m.LC_ControlType); ++ch)
+            for (int ch = 1; ch <= lights::LightChannels(m.LC_ControlType); ++ch)
                 EXPECT_TRUE(levels.Holds(m.LightCh[static_cast<size_t>(ch)]))
                     << ch << ": " << m.LightCh[static_cast<size_t>(ch)];
     }

@@ -401,15 +401,19 @@ TEST_F(ScaleProgram, CircleToolCalibratesEveryZoomStepByMethod5) {
             << ui.shown[6].text;
         EXPECT_EQ(cycle.State().CurMeasuCode, "999");
 
-        // The circle tool finds centres within 0.1 px; two such errors over
-        // the pixel travel bound the scale (relative) and each angle.
+        // The error of two circle centres over the pixel travel bounds the
+        // scale (relative) and each angle. Over 60 seeds of the camera's
+        // noise that error came out at a standard deviation of 0.012 px
+        // (first step, 120 scan lines) and 0.05 px (the others), at most
+        // 0.24 px (second step, X): the bound is 0.3 px.
+        constexpr double kCentresPx = 0.3;
         const double travelX = 2 * s.travelX * std::abs(z.scaleX);
         const double travelY = 2 * s.travelY * std::abs(z.scaleY);
         const optics::LensCalibration& lens = application->Optics().State().Lens;
         EXPECT_EQ(lens.ScaleNo, i + 1);
-        EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * 0.2 / travelX);
-        EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * 0.2 / travelY);
-        EXPECT_NEAR(lens.ScaleAngle, -z.rotation, 0.2 / std::min(travelX, travelY));
+        EXPECT_NEAR(lens.ScaleLengthX, z.scaleX, std::abs(z.scaleX) * kCentresPx / travelX);
+        EXPECT_NEAR(lens.ScaleLengthY, z.scaleY, std::abs(z.scaleY) * kCentresPx / travelY);
+        EXPECT_NEAR(lens.ScaleAngle, -z.rotation, kCentresPx / std::min(travelX, travelY));
         const std::string n = std::to_string(i + 1);
         // Written with 15 significant digits.
         EXPECT_NEAR(std::stod(Scale("ScaleLengthX" + n)), lens.ScaleLengthX,

@@ -210,6 +210,48 @@ TEST_F(CameraFixture, OneFramePerVideoPeriodWithSeededNoise) {
     EXPECT_EQ(cam2.RenderCount(), 2u);
 }
 
+// On a clock that runs by itself (the program's) the noise is the scene's,
+// never the moment's: the same place gives the same frame in every video
+// period and on every camera of the same seed, another place other noise.
+TEST(CameraNoise, OnAClockThatRunsByItselfTheNoiseIsTheScenes) {
+    PacedClock clock; // held: time moves only by the steps below
+    clock.Pace();
+    SimMachine m{clock};
+    SimCamera cam{m};
+    cam.noiseSigma = 4;
+    cam.Changed();
+    m.SetPosition({100, 100, 30});
+    const std::vector<uint8_t> first = cam.Frame();
+    const uint64_t period = cam.FrameIndex();
+    for (double later : {0.5, 1.0, 7.0}) {
+        clock.Step(cam.videoPeriod * later);
+        EXPECT_EQ(cam.Frame(), first) << later;
+    }
+    EXPECT_GT(cam.FrameIndex(), period);
+    EXPECT_EQ(cam.RenderCount(), 1u); // kept while nothing changes
+    // Another place a micrometre higher: the same picture under other noise.
+    m.SetPosition({100, 100, 30.001});
+    const std::vector<uint8_t> other = cam.Frame();
+    size_t differ = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        differ += first[i] != other[i];
+    EXPECT_GT(differ, first.size() / 2);
+    // Back at the first place, and on a second camera of the same seed at
+    // another time: the first frame again.
+    m.SetPosition({100, 100, 30});
+    EXPECT_EQ(cam.Frame(), first);
+    PacedClock clock2;
+    SimMachine m2{clock2};
+    SimCamera cam2{m2};
+    cam2.noiseSigma = 4;
+    cam2.Changed();
+    m2.SetPosition({100, 100, 30});
+    EXPECT_EQ(cam2.Frame(), first);
+    // Another seed, other noise.
+    cam2.Reseed(8);
+    EXPECT_NE(cam2.Frame(), first);
+}
+
 TEST_F(CameraFixture, LightSetsTheGrayLevels) {
     Clean();
     m.SetPosition({150, 100, 30}); // plate everywhere
