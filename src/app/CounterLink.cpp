@@ -195,4 +195,10 @@ void ReaderLink::DxfCentre(float& x, float& y, float& z) const {
     dxf_.DxfCentre(x, y, z);
 }
 
+void ReaderLink::TellResultLog(const std::string& line) {
+    if (!p_.cycle) return;
+    p_.cycle->Model().Text1 += "\r\n" + line + "\r\n";
+    if (p_.w.vemm) p_.w.vemm->Text1_Change();
+}
+
 } // namespace app

@@ -79,6 +79,8 @@ public:
     // While the DXF view is open its centre is the stage.
     bool DxfSimulate() const override;
     void DxfCentre(float& x, float& y, float& z) const override;
+    // A line of its own in the measuring window's result log.
+    void TellResultLog(const std::string& line) override;
 
 private:
     AppParts& p_;

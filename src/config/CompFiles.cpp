@@ -19,6 +19,11 @@ const std::string& Cell(const CompGrid& g, int row, int col) {
     return g[row][col];
 }
 
+// The value of a field as written, rounded to its five decimals.
+float FieldValue(const std::string& field) {
+    return b::ValOrFloat(field, 0, b::kFloatRange);
+}
+
 } // namespace
 
 std::optional<double> CellNumber(const std::string& text) {
@@ -43,11 +48,13 @@ std::string CompSetLine(const std::vector<std::string>& cells, float* values) {
         const std::string& text = k < static_cast<int>(cells.size()) ? cells[k] : std::string();
         const auto n = CellNumber(text);
         if (k) line += ",";
-        if (n)
-            line += NumberField(*n);
-        else
-            line += b::Trim(text).empty() ? "-00000.00000" : "000000.00000";
-        values[k] = n ? static_cast<float>(*n) : 0.0f;
+        const std::string field = n                       ? NumberField(*n)
+                                  : b::Trim(text).empty() ? "-00000.00000"
+                                                          : "000000.00000";
+        line += field;
+        // What a load of the line reads: the field's value, 0 for the
+        // empty marker (also a negative value rounded to it).
+        values[k] = field == "-00000.00000" ? 0.0f : FieldValue(field);
     }
     return line;
 }
@@ -62,7 +69,7 @@ std::string CoordLine(const std::vector<std::string>& cells, int cols, float* va
             line += NumberField(*n);
         else if (k > 0)
             line += " ";
-        values[k] = n ? static_cast<float>(*n) : counters::CompEmpty;
+        values[k] = n ? FieldValue(NumberField(*n)) : counters::CompEmpty;
     }
     return line;
 }
@@ -122,7 +129,7 @@ bool SaveCompTable(counters::CompTables& tables, char compType, char axis, int c
         std::string value = b::Trim(Cell(grid, fault->row, fault->col - 1));
         if (value.empty()) value = "0";
         error.clear();
-        if (refused) *refused = {name, fault->row, value};
+        if (refused) *refused = {name, *fault, value};
         return false;
     }
     if (!platform::files::ReplaceFile(platform::files::ProgramFolder() / name, text, &error))

@@ -6,6 +6,7 @@
 // in one step, and only then puts the new values into the tables in memory,
 // so a failed write leaves file and table as they were.
 #include "counters/CompTables.h"
+#include "counters/Compensation.h"
 
 #include <optional>
 #include <string>
@@ -43,11 +44,11 @@ int16_t CompSetColsOf(const std::string& text);
 // of the open table of type `compType` ('2' per-axis, '3' coordinate).
 bool OrderRefused(char compType, const CompGrid& grid, int row, int col, float e);
 
-// A table the save refused: it corrects beyond a scale's error (as a load
-// refuses it) at row `line` (the file's line), in the cell holding `value`.
+// A table the save refused, as a load of its file would refuse it: why and
+// where (`fault`: the file's line and field), in the cell holding `value`.
 struct CompRefusal {
     std::string file;
-    int line = 0;
+    counters::CorrectionFault fault;
     std::string value;
 };
 
@@ -55,8 +56,10 @@ struct CompRefusal {
 // 'X') or "COMP3.SET" (axis 'Y') in the program folder, with `cols` columns
 // for a coordinate table. Other types write nothing and succeed. On a
 // failed write `error` holds the system's reason and nothing changed. A
-// table that corrects beyond a scale's error is neither written nor put in
-// memory: false, with `refused` (when given) naming the row and the cell.
+// table a load would refuse (readings that fall, a correction beyond a
+// scale's error, a reading without its reference) is neither written nor
+// put in memory: false, with `refused` (when given) naming the row and the
+// cell.
 bool SaveCompTable(counters::CompTables& tables, char compType, char axis, int cols,
                    const CompGrid& grid, std::string& error, CompRefusal* refused = nullptr);
 

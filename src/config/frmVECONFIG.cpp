@@ -676,9 +676,8 @@ void frmVECONFIG::cmd3dCompOK_Click() {
     if (!SaveCompTable(ctx.comp, compType_, coordAxis_, compCols_, GridCells(), error, &refused)) {
         // The file and the table in use stay as they were; the edits stay
         // in the editor.
-        if (refused.line > 0)
-            counters::ReportBeyondScaleError(ctx, refused.file.c_str(), refused.line,
-                                             refused.value);
+        if (refused.fault.row > 0)
+            counters::ReportTableFault(ctx, refused.file.c_str(), refused.fault, refused.value);
         else
             host_.Prompt().MsgBox("ERROR CODE IS 75\r\n\"" + error + "\"", platform::vbOKOnly,
                                   ctx.appTitle);

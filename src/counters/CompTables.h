@@ -37,8 +37,10 @@ struct CompTables {
     // Grid correction, nodes 1..1225 from "KORR.ERR" (35 x 35 at 10 mm from -10).
     std::array<KorrNode, 1251> KorrErrGrid{};
     int16_t CompSetCols = 7;
-    // The grid correction has reported a position outside its range and not
-    // yet seen one inside again.
+    // A KORR.ERR was taken: the grid correction is in force (a refused file
+    // leaves it as it was, at the start none).
+    bool GridInForce = false;
+    // The grid in force has told its first reading outside its range.
     bool GridOutsideReported = false;
 };
 

@@ -10,34 +10,25 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace counters {
 namespace b = platform::basic;
 namespace {
 
+// Why a table file is not used: the message that tells it, and where.
 struct LoadFailure {
-    LoadFailure(int n, std::string d, int l = 0, std::string v = {})
-        : number(n), description(std::move(d)), line(l), value(std::move(v)) {}
-    int number;
-    std::string description;
-    int line;            // the damaged line of a table file, 0 for the file as a whole
-    std::string value;   // the refused field, as the file holds it
-    int16_t message = 0; // told by this catalogue message instead of an error code
+    int16_t message;
+    int line = 0;      // the damaged line of a table file, 0 for the file as a whole
+    int field = 0;     // the field of that line, 0 for the line as a whole
+    std::string value; // the refused field, as the file holds it
 };
-
-// A table that corrects beyond a scale's error.
-constexpr int16_t kMsgBeyondScaleError = 1879;
-
-LoadFailure BeyondScaleError(int line, std::string value) {
-    LoadFailure f{0, {}, line, std::move(value)};
-    f.message = kMsgBeyondScaleError;
-    return f;
-}
 
 // A table value: a length in millimetres as a field of 12 characters holds it
 // ("000000.00000", "-00000.00000"), positions and corrections alike.
@@ -47,54 +38,52 @@ constexpr b::NumberRange kTableRange{-999999.99999, 999999.99999};
 void CheckRowCount(const std::vector<std::string>& lines) {
     for (size_t i = 99; i < lines.size(); ++i)
         if (!b::Trim(lines[i]).empty())
-            throw LoadFailure{9, "Subscript out of range", static_cast<int>(i + 1)};
+            throw LoadFailure{kMsgTableTooLong, static_cast<int>(i + 1)};
 }
 
-// The file's lines without their CR LF / LF ends; the whole text of a missing
-// file is error 53.
+// The file's lines without their ends: CR LF, LF or CR alone.
 std::vector<std::string> ReadLines(const char* name) {
     auto path = platform::files::FindNoCase(platform::files::ProgramFolder(), name);
     auto text = platform::files::ReadWholeFile(path);
-    if (!text) throw LoadFailure{53, "File not found"};
+    if (!text) throw LoadFailure{kMsgTableMissing};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text->size()) {
-        size_t nl = text->find('\n', start);
-        size_t end = nl == std::string::npos ? text->size() : nl;
-        std::string line = text->substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+        const size_t end = text->find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text->substr(start));
+            break;
+        }
+        lines.push_back(text->substr(start, end - start));
+        start =
+            end +
+            ((*text)[end] == '\r' && end + 1 < text->size() && (*text)[end + 1] == '\n' ? 2 : 1);
     }
     return lines;
 }
 
 const std::string& Line(const std::vector<std::string>& lines, size_t index) {
-    if (index >= lines.size())
-        throw LoadFailure{62, "Input past end of file", static_cast<int>(index + 1)};
+    if (index >= lines.size()) throw LoadFailure{kMsgTableCut, static_cast<int>(index + 1)};
     return lines[index];
 }
 
 // The file with its folder (where it is looked for) and, for a damaged
-// line, the line, as the boxes name them.
-std::string Where(const char* file, int line, std::string_view value = {}) {
+// line, the line and the field, as the boxes name them.
+std::string Where(const char* file, int line, int field, std::string_view value) {
     std::string text = platform::files::FindNoCase(platform::files::ProgramFolder(), file).string();
     if (line > 0) text += ", line " + std::to_string(line);
+    if (field > 0) text += ", field " + std::to_string(field);
     if (!value.empty()) text += ": \"" + platform::profile::ShownSettingValue(value) + "\"";
     return text;
 }
 
-// The system's error box, naming the file (and the damaged line).
+// The system's error box: why, then the file, the line and the field.
 void ReportLoadFailure(CounterContext& ctx, const LoadFailure& f, const char* file) {
-    if (f.message) {
-        ctx.prompt.MsgBox(ctx.Msg(f.message) + "\r\n" + Where(file, f.line, f.value),
-                          platform::vbCritical, ctx.appTitle);
-        return;
-    }
-    const std::string text = "ERROR CODE IS " + std::to_string(f.number) + "\r\n\"" +
-                             f.description + "\"\r\n" + Where(file, f.line, f.value);
-    ctx.prompt.MsgBox(text, platform::vbOKOnly, ctx.appTitle);
+    const std::string why = f.message == kMsgGridLine
+                                ? ctx.Msg(f.message)
+                                : ctx.Msg(kMsgTableNotUsed) + " " + ctx.Msg(f.message);
+    ctx.prompt.MsgBox(why + "\r\n" + Where(file, f.line, f.field, f.value), platform::vbCritical,
+                      ctx.appTitle);
 }
 
 // Reads a table file by `read`: a damaged file is reported (naming the
@@ -104,21 +93,21 @@ template <class Read> bool ReadReported(CounterContext& ctx, const char* file, R
         return read();
     } catch (const LoadFailure& f) {
         ReportLoadFailure(ctx, f, file);
-    } catch (const b::RuntimeError& e) {
-        ReportLoadFailure(ctx, {e.Number(), e.what()}, file);
+    } catch (const b::RuntimeError&) {
+        ReportLoadFailure(ctx, {kMsgTableMissing}, file);
     }
     return false;
 }
 
-// The value of a table field read at `line`; a field that is not a number
-// or lies beyond what a field holds ("1E30", "inf") refuses the file, naming
-// the field.
-float FieldNumber(std::string_view field, int line) {
-    if (!b::IsNumeric(field, '.'))
-        throw LoadFailure{13, "Type mismatch", line, std::string(b::Trim(field))};
-    const auto v = b::NumberChecked(field, '.', kTableRange);
-    if (!v) throw LoadFailure{6, "Overflow", line, std::string(b::Trim(field))};
-    return static_cast<float>(*v);
+// The value of field `field` of a table line read at `line`; a field that
+// is not a number ("0,5", "nan", "inf") or lies beyond what a field holds
+// ("1E30") refuses the file, naming the field.
+double FieldNumber(std::string_view text, int line, int field) {
+    const std::string shown(b::Trim(text));
+    if (!b::IsNumeric(text, '.')) throw LoadFailure{kMsgTableNotANumber, line, field, shown};
+    const auto v = b::NumberChecked(text, '.', kTableRange);
+    if (!v) throw LoadFailure{kMsgTableNotANumber, line, field, shown};
+    return *v;
 }
 
 // A compensated value is taken only within the stage's reach; beyond it the
@@ -146,12 +135,14 @@ bool ChangeWithin(double change, double distance, double slack) {
     return std::abs(change) <= kMaxCorrectionSlope * distance + slack;
 }
 
+// A cell of the editor's grid: the value it shows, and the field as the
+// file holds it, which a refusal names.
 struct Cell {
     int row, col;
-    std::string text;
+    std::string shown, text;
 };
 
-// The text of cell (row, col) as the file holds it, or `v` where the file
+// The field of cell (row, col) as the file holds it, or `v` where the file
 // left the cell blank.
 std::string CellText(const std::vector<Cell>& cells, int row, int col, float v) {
     for (const Cell& c : cells)
@@ -162,7 +153,16 @@ std::string CellText(const std::vector<Cell>& cells, int row, int col, float v) 
 void ShowCells(CompGridSink* grid, const std::vector<Cell>& cells) {
     if (!grid) return;
     for (const Cell& c : cells)
-        grid->SetCell(c.row, c.col, c.text);
+        grid->SetCell(c.row, c.col, c.shown);
+}
+
+// The refusal of a table read whole whose `fault` lies in the cell of table
+// column `fault.col`.
+template <class Table>
+LoadFailure Refusal(const CorrectionFault& fault, const std::vector<Cell>& cells,
+                    const Table& table) {
+    return {fault.message, fault.row, fault.col,
+            CellText(cells, fault.row, fault.col - 1, table[fault.row][fault.col])};
 }
 
 } // namespace
@@ -178,26 +178,27 @@ bool LoadCompSet(CounterContext& ctx, CompGridSink* grid) {
             const bool blank = b::Trim(line).empty();
             for (int k = 1; k <= 6; ++k) {
                 // Six fields of 12 characters at a pitch of 13; a blank line
-                // is an empty row.
+                // is an empty row, a blank field an empty cell.
                 std::string field = b::Mid(line, 13 * (k - 1) + 1, 12);
-                if (blank || field == "-00000.00000") {
+                if (blank || field == "-00000.00000" ||
+                    (field.size() == 12 && b::Trim(field).empty())) {
                     (*table)[r][k] = 0;
-                    cells.push_back({r, k - 1, ""});
+                    cells.push_back({r, k - 1, "", ""});
                     continue;
                 }
-                if (field.size() < 12) throw LoadFailure{62, "Input past end of file", r};
-                (*table)[r][k] = FieldNumber(field, r);
-                cells.push_back({r, k - 1, b::Trim(field)});
+                if (field.size() < 12)
+                    throw LoadFailure{kMsgTableCut, r, k, std::string(b::Trim(field))};
+                const double v = FieldNumber(field, r, k);
+                (*table)[r][k] = static_cast<float>(v);
+                cells.push_back({r, k - 1, b::CStr(v), std::string(b::Trim(field))});
             }
         }
         CheckRowCount(lines);
         whole = true;
-        if (const auto f = AxisTableFault(*table))
-            throw BeyondScaleError(f->row,
-                                   CellText(cells, f->row, f->col - 1, (*table)[f->row][f->col]));
+        if (const auto f = AxisTableFault(*table)) throw Refusal(*f, cells, *table);
         return true;
     });
-    // A table read whole but beyond a scale's error is not put in use; the
+    // A table read whole but refused for its values is not put in use; the
     // editor still shows its rows, so the operator mends the value named
     // rather than typing the table again.
     if (read || whole) ShowCells(grid, cells);
@@ -210,7 +211,7 @@ namespace {
 
 bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
     auto& target = type == 2 ? ctx.comp.CompGridX : ctx.comp.CompGridY;
-    auto table = std::make_unique<std::array<std::array<float, 22>, 101>>(target);
+    auto table = std::make_unique<CoordCompGrid>(target);
     std::vector<Cell> cells;
     int16_t cols = ctx.comp.CompSetCols;
     const char* file = type == 2 ? "COMP2.SET" : "COMP3.SET";
@@ -229,18 +230,21 @@ bool LoadCoordTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
                 std::string field = comma > 0 ? b::Mid(line, pos, comma - pos) : b::Mid(line, pos);
                 // An empty cell is an empty or blank field; any other text
                 // that is not a number refuses the file.
-                bool numeric = !b::Trim(field).empty();
-                (*table)[r][c] = numeric ? FieldNumber(field, r) : CompEmpty;
-                cells.push_back({r, c - 1, numeric ? b::Trim(field) : ""});
+                if (b::Trim(field).empty()) {
+                    (*table)[r][c] = CompEmpty;
+                    cells.push_back({r, c - 1, "", ""});
+                } else {
+                    const double v = FieldNumber(field, r, c);
+                    (*table)[r][c] = static_cast<float>(v);
+                    cells.push_back({r, c - 1, b::CStr(v), std::string(b::Trim(field))});
+                }
                 if (comma == 0) break; // the last field: the rest of the row stays
                 pos = comma + 1;
             }
         }
         CheckRowCount(lines);
         whole = true;
-        if (const auto f = CoordTableFault(*table, cols))
-            throw BeyondScaleError(f->row,
-                                   CellText(cells, f->row, f->col - 1, (*table)[f->row][f->col]));
+        if (const auto f = CoordTableFault(*table, cols)) throw Refusal(*f, cells, *table);
         return true;
     });
     if (grid && (read || whole)) {
@@ -262,7 +266,8 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
         auto lines = ReadLines("KORR.ERR");
         for (int k = 1; k <= 1225; ++k) {
             // Six header lines come first.
-            std::string line = b::Trim(Line(lines, 5 + k));
+            const int at = 6 + k;
+            std::string line = b::Trim(Line(lines, static_cast<size_t>(at - 1)));
             KorrNode& n = (*nodes)[k];
             // A node's place follows from its line, so a blank line (which
             // leaves its node as it was) does not move the nodes after it.
@@ -271,13 +276,10 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             size_t blank = line.find(' ');
             if (blank == std::string::npos) continue;
             std::string xs = line.substr(0, blank), ys = b::Trim(line.substr(blank + 1));
-            if (!b::IsNumeric(xs, '.') || !b::IsNumeric(ys, '.')) {
-                ctx.prompt.MsgBox(ctx.Msg(1472) + "\r\n" + Where("KORR.ERR", 6 + k, line),
-                                  platform::vbCritical, ctx.appTitle);
-                return false;
-            }
-            n.DX = FieldNumber(xs, 6 + k);
-            n.DY = FieldNumber(ys, 6 + k);
+            if (!b::IsNumeric(xs, '.')) throw LoadFailure{kMsgGridLine, at, 1, xs};
+            if (!b::IsNumeric(ys, '.')) throw LoadFailure{kMsgGridLine, at, 2, ys};
+            n.DX = static_cast<float>(FieldNumber(xs, at, 1));
+            n.DY = static_cast<float>(FieldNumber(ys, at, 2));
             texts[static_cast<size_t>(k)] = {xs, ys};
         }
         if (const auto f = GridFault(*nodes)) {
@@ -285,17 +287,31 @@ bool LoadKorrErr(CounterContext& ctx, CompGridSink* grid) {
             const KorrNode& n = (*nodes)[static_cast<size_t>(f->row)];
             std::string text = texts[static_cast<size_t>(f->row)][f->col - 1];
             if (text.empty()) text = b::CStr(static_cast<double>(f->col == 1 ? n.DX : n.DY));
-            throw BeyondScaleError(6 + f->row, text);
+            throw LoadFailure{f->message, 6 + f->row, f->col, text};
         }
         return true;
     });
     if (!read) return false;
     ctx.comp.KorrErrGrid = *nodes;
+    ctx.comp.GridInForce = true;
+    ctx.comp.GridOutsideReported = false;
     if (grid) {
         grid->SetRows(1230);
         grid->SetCols(7);
     }
     return true;
+}
+
+// The rows of one axis of the per-axis table that the correction uses: 1 to
+// the last row that holds a value (an empty row reads 0, 0) and, when that
+// row's reading is negative, the empty row after it, towards whose reading 0
+// the correction runs to 0. 0 for an axis without a value.
+int AxisRows(const std::array<std::array<float, 7>, 101>& m, int axis) {
+    const int c = 2 * axis, e = c - 1;
+    int last = 0;
+    for (int r = 1; r <= 99; ++r)
+        if (m[r][e] != 0 || m[r][c] != 0) last = r;
+    return last > 0 && m[last][c] < 0 ? last + 1 : last;
 }
 
 } // namespace
@@ -304,16 +320,14 @@ std::optional<CorrectionFault> AxisTableFault(const std::array<std::array<float,
     for (int axis = 1; axis <= 3; ++axis) {
         const int c = 2 * axis, e = c - 1; // the reading and its corrected value
         auto corr = [&](int r) { return static_cast<double>(m[r][e]) - m[r][c]; };
-        auto empty = [&](int r) { return m[r][e] == 0 && m[r][c] == 0; };
-        for (int r = 1; r <= 99; ++r) {
+        const int rows = AxisRows(m, axis);
+        for (int r = 1; r <= rows; ++r) {
             if (!CorrectionWithin(corr(r), Slack({m[r][e], m[r][c]}))) return CorrectionFault{r, e};
             if (r == 1) continue;
-            // The correction interpolates between neighbouring rows of rising
-            // readings; rows whose readings fall are never taken together.
-            // Two rows of one reading give it one correction, but for an
-            // empty row (0, 0) where the table ends or begins.
+            // The readings rise row by row; two rows of one reading give it
+            // one correction.
             const double distance = static_cast<double>(m[r][c]) - m[r - 1][c];
-            if (distance < 0 || (distance == 0 && (empty(r) || empty(r - 1)))) continue;
+            if (distance < 0) return CorrectionFault{r, c, kMsgReadingFalls};
             // Of the two rows, the one of the larger correction is named.
             if (!ChangeWithin(corr(r) - corr(r - 1), distance,
                               Slack({m[r][e], m[r][c], m[r - 1][e], m[r - 1][c]})))
@@ -333,19 +347,18 @@ std::optional<CorrectionFault> CoordTableFault(const std::array<std::array<float
         for (int r = 2; r <= 99; ++r) {
             const float rd = g[r][c], ref = g[r][1];
             if (rd == CompEmpty) continue;
-            // A reading without its reference would be interpolated towards
-            // the empty cell.
-            if (ref == CompEmpty ||
-                !CorrectionWithin(static_cast<double>(ref) - rd, Slack({ref, rd})))
+            // A reading without its reference corrects to nothing known.
+            if (ref == CompEmpty) return CorrectionFault{r, c, kMsgNoReference};
+            if (!CorrectionWithin(static_cast<double>(ref) - rd, Slack({ref, rd})))
                 return CorrectionFault{r, c};
-            // A reading is interpolated from the row of the next reading up
-            // to the nearest filled row before it.
+            // A reading is interpolated between the filled rows either side.
             if (last > 0) {
                 const float rd2 = g[last][c], ref2 = g[last][1];
                 const double distance = static_cast<double>(rd) - rd2;
                 const double change =
                     (static_cast<double>(ref) - rd) - (static_cast<double>(ref2) - rd2);
-                if (distance > 0 && !ChangeWithin(change, distance, Slack({ref, rd, ref2, rd2})))
+                if (distance < 0) return CorrectionFault{r, c, kMsgReadingFalls};
+                if (!ChangeWithin(change, distance, Slack({ref, rd, ref2, rd2})))
                     return CorrectionFault{std::abs(static_cast<double>(ref) - rd) >=
                                                    std::abs(static_cast<double>(ref2) - rd2)
                                                ? r
@@ -355,11 +368,13 @@ std::optional<CorrectionFault> CoordTableFault(const std::array<std::array<float
             ++rows;
             last = r;
         }
-        // One calibration row scales the whole axis by reference / reading.
+        // One calibration row scales the whole axis by reference / reading:
+        // by at most a millimetre over the stage's reach.
         if (rows == 1) {
             const float rd = g[last][c], ref = g[last][1];
-            if (rd != 0 && !ChangeWithin(static_cast<double>(ref) - rd,
-                                         std::abs(static_cast<double>(rd)), Slack({ref, rd})))
+            if (rd != 0 &&
+                std::abs(static_cast<double>(ref) - rd) * kStageReach >
+                    (kMaxCorrection + Slack({ref, rd})) * std::abs(static_cast<double>(rd)))
                 return CorrectionFault{last, c};
         }
     }
@@ -381,9 +396,9 @@ std::optional<CorrectionFault> GridFault(const std::array<KorrNode, 1251>& g) {
     return std::nullopt;
 }
 
-void ReportBeyondScaleError(CounterContext& ctx, const char* file, int line,
-                            std::string_view value) {
-    ReportLoadFailure(ctx, BeyondScaleError(line, std::string(value)), file);
+void ReportTableFault(CounterContext& ctx, const char* file, const CorrectionFault& fault,
+                      std::string_view value) {
+    ReportLoadFailure(ctx, {fault.message, fault.row, fault.col, std::string(value)}, file);
 }
 
 bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
@@ -394,23 +409,31 @@ bool LoadCompTable(CounterContext& ctx, int16_t type, CompGridSink* grid) {
 
 void ApplyAxisComp(const CompTables& t, int16_t axis, float& v) {
     if (axis < 1 || axis > 3) return;
-    const int c = 2 * axis, e = c - 1;
-    float lo = t.CompTable[1][c], hi = t.CompTable[2][c];
-    int i = 2;
-    while (!(lo <= v && v <= hi) && i < 100) {
-        lo = hi;
-        ++i;
-        hi = t.CompTable[i][c];
-    }
-    if (!(lo <= v && v <= hi)) return;
+    const auto& m = t.CompTable;
+    const int c = 2 * axis, e = c - 1, rows = AxisRows(m, axis);
+    if (rows == 0) return;
+    auto corr = [&](int r) { return static_cast<double>(m[r][e]) - m[r][c]; };
     double out;
-    if (v == lo) {
-        out = t.CompTable[i - 1][e];
-    } else if (v == hi) {
-        out = t.CompTable[i][e];
+    if (v < m[1][c]) {
+        out = v + corr(1); // before the first row: its correction
+    } else if (v > m[rows][c]) {
+        out = v + corr(rows); // after the last row: its correction
     } else {
-        double e1 = t.CompTable[i - 1][e], e2 = t.CompTable[i][e];
-        out = e1 + (static_cast<double>(v) - lo) * (e2 - e1) / (static_cast<double>(hi) - lo);
+        int i = 2;
+        while (i <= rows && !(m[i - 1][c] <= v && v <= m[i][c]))
+            ++i;
+        if (rows == 1 && v == m[1][c]) {
+            out = m[1][e];
+        } else if (i > rows) {
+            return; // readings that fall (no table taken has them), or no number
+        } else if (v == m[i - 1][c]) {
+            out = m[i - 1][e];
+        } else if (v == m[i][c]) {
+            out = m[i][e];
+        } else {
+            const double lo = m[i - 1][c], hi = m[i][c], e1 = m[i - 1][e], e2 = m[i][e];
+            out = e1 + (static_cast<double>(v) - lo) * (e2 - e1) / (hi - lo);
+        }
     }
     if (WithinReach(out)) v = static_cast<float>(out);
 }
@@ -418,11 +441,9 @@ void ApplyAxisComp(const CompTables& t, int16_t axis, float& v) {
 namespace {
 
 // One axis of the coordinate compensation: `grid` the axis' table, `v` its
-// incoming value, `other` the incoming other coordinate. False on a failure
-// (two bracketing readings that are equal, or a value beyond the stage's
-// reach).
-bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols, float& v,
-                   float other) {
+// incoming value, `other` the incoming other coordinate. False when the
+// corrected value lies beyond the stage's reach.
+bool CoordCompAxis(const CoordCompGrid& grid, int cols, float& v, float other) {
     int best = 0;
     double bestD = 1e8;
     for (int c = 2; c <= cols; ++c) {
@@ -438,32 +459,45 @@ bool CoordCompAxis(const std::array<std::array<float, 22>, 101>& grid, int cols,
         }
     }
     if (best == 0) return true;
-    int pairs = 0;
-    float ref = 0, reading = 0;
+    // The column's calibration rows: a reference and its reading.
+    std::array<int, 98> rows{};
+    int n = 0;
     for (int r = 2; r <= 99; ++r)
-        if (grid[r][1] != CompEmpty && grid[r][best] != CompEmpty) {
-            ++pairs;
-            ref = grid[r][1];
-            reading = grid[r][best];
-        }
-    if (pairs == 1) {
-        if (reading != 0) v = static_cast<float>(static_cast<double>(v) * ref / reading);
-        return WithinReach(v);
+        if (grid[r][1] != CompEmpty && grid[r][best] != CompEmpty) rows[n++] = r;
+    if (n == 0) return true;
+    auto ref = [&](int i) { return static_cast<double>(grid[rows[i]][1]); };
+    auto rd = [&](int i) { return static_cast<double>(grid[rows[i]][best]); };
+    double out;
+    if (n == 1) {
+        if (rd(0) == 0) return true;
+        out = v * ref(0) / rd(0); // one calibration row: a scale factor
+    } else if (v < rd(0)) {
+        out = v + (ref(0) - rd(0)); // before the first row: its correction
+    } else if (v > rd(n - 1)) {
+        out = v + (ref(n - 1) - rd(n - 1)); // after the last row: its correction
+    } else {
+        int i = 1;
+        while (i < n && !(rd(i - 1) <= v && v <= rd(i)))
+            ++i;
+        if (i == n) return true; // readings that fall (no table taken has them), or no number
+        if (v == rd(i - 1))
+            out = ref(i - 1);
+        else if (v == rd(i))
+            out = ref(i);
+        else
+            out = ref(i - 1) + (v - rd(i - 1)) * (ref(i) - ref(i - 1)) / (rd(i) - rd(i - 1));
     }
-    for (int r = 2; r <= 99; ++r) {
-        float rd = grid[r][best];
-        if (rd == CompEmpty || !(v <= rd)) continue;
-        for (int r2 = r - 1; r2 >= 2; --r2) {
-            float rd2 = grid[r2][best];
-            if (rd2 == CompEmpty || !(rd2 <= v)) continue;
-            if (rd == rd2) return false;
-            double ref1 = grid[r][1], ref2 = grid[r2][1];
-            v = static_cast<float>(ref2 + (static_cast<double>(v) - rd2) * (ref1 - ref2) /
-                                              (static_cast<double>(rd) - rd2));
-            return WithinReach(v);
-        }
-    }
+    if (!WithinReach(out)) return false;
+    v = static_cast<float>(out);
     return true;
+}
+
+// "X -20.000, Y 5.000 mm".
+std::string GridPlace(float x, float y) {
+    char text[96];
+    std::snprintf(text, sizeof text, "X %.3f, Y %.3f mm", static_cast<double>(x),
+                  static_cast<double>(y));
+    return text;
 }
 
 } // namespace
@@ -480,16 +514,17 @@ void ApplyCoordComp(const CompTables& t, float& x, float& y, float& z) {
 }
 
 void ApplyGridCorr(CounterContext& ctx, float& x, float& y) {
-    const CompTables& t = ctx.comp;
-    if (x < -10 || x > 330 || y < -10 || y > 330) {
-        // Every reading runs through here; one box per excursion, not per tick.
-        if (!ctx.comp.GridOutsideReported) {
-            ctx.comp.GridOutsideReported = true;
-            ctx.prompt.MsgBox(ctx.Msg(1405), platform::vbCritical, ctx.appTitle);
+    CompTables& t = ctx.comp;
+    if (!t.GridInForce) return;
+    if (!(x >= -10 && x <= 330 && y >= -10 && y <= 330)) {
+        // Every reading runs through here: the first one outside is told in
+        // the result log, once while this grid is in force.
+        if (!t.GridOutsideReported) {
+            t.GridOutsideReported = true;
+            ctx.Neighbours().TellResultLog(ctx.Msg(kMsgOutsideGrid) + " " + GridPlace(x, y));
         }
         return;
     }
-    ctx.comp.GridOutsideReported = false;
     int i = static_cast<int>(std::floor((x + 10.0) / 10.0));
     int j = static_cast<int>(std::floor((y + 10.0) / 10.0));
     int n = 35 * j + i + 1;

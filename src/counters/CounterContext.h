@@ -97,6 +97,9 @@ public:
     virtual void BoxRequestOut(const std::string& frame) {}
     virtual bool RunStateTeaching() const { return false; }
     virtual void EndRepeatRun() {}
+    // A line for the measuring window's result log (the correction grid's
+    // first reading outside its range).
+    virtual void TellResultLog(const std::string& line) {}
 };
 
 struct CounterContext {

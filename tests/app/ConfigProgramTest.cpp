@@ -290,6 +290,10 @@ TEST_F(ConfigOnBoxD, RecordLayoutOutsideTheRecordIsRefused) {
 
 struct ConfigTables : ConfigProgram {
     ConfigTables() { settings = {{"LinearCard", "B"}, {"CompSetCols", "5"}, {"CoorComp", "1"}}; }
+    // The box of a table not used for `reason`, up to the file it names.
+    static std::string TableNotUsed(int16_t reason) {
+        return shell::GetMsgText(1879) + " " + shell::GetMsgText(reason) + "\r\n";
+    }
     // A COMP.SET of 99 lines in the program folder, blank but for `rows`
     // (line number, text).
     static void WriteCompSet(const std::map<int, std::string>& rows) {
@@ -307,14 +311,29 @@ TEST_F(ConfigTables, PerAxisTableSavedAndAppliedToTheNextReading) {
     config::frmVECONFIG* d = OpenConfig("ZEBO");
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->cboComp->count(), 4);
+    // Each kind is named as the button it shows: the per-axis table, the
+    // coordinate tables.
+    auto named = [](const QString& entry, const QPushButton* b) {
+        return b->text().contains(entry, Qt::CaseInsensitive);
+    };
+    Pick(d->cboComp, 2);
+    EXPECT_TRUE(d->cmd3DCoordComp->isVisible());
+    EXPECT_TRUE(named(d->cboComp->itemText(2), d->cmd3DCoordComp))
+        << d->cboComp->itemText(2).toStdString();
     Pick(d->cboComp, 1);
     EXPECT_TRUE(d->cmd3dCompSet->isVisible());
+    EXPECT_TRUE(named(d->cboComp->itemText(1), d->cmd3dCompSet))
+        << d->cboComp->itemText(1).toStdString();
     EXPECT_FALSE(d->txtXOffset->isVisible());
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_TRUE(d->pnl3dComp->isVisible());
     EXPECT_EQ(d->grdComp->columnCount(), 6);
     EXPECT_EQ(d->grdComp->rowCount(), 100);
-    EXPECT_EQ(Cell(*d, 0, 0), shell::GetMsgText(818));
+    // The columns pair each corrected value with the scale's reading.
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(Cell(*d, 0, k), shell::GetMsgText(static_cast<int16_t>(818 + k)));
+    for (int k : {1, 3, 5})
+        EXPECT_NE(Cell(*d, 0, k).find("reading"), std::string::npos) << Cell(*d, 0, k);
     // X: reading 100 is 100.02 on the stage's true scale.
     TypeCell(*d, 1, 0, "0");
     TypeCell(*d, 1, 1, "0");
@@ -361,9 +380,9 @@ TEST_F(ConfigTables, PerAxisTableBeyondAScaleErrorIsNotSaved) {
     ui.shown.clear();
     QTest::mouseClick(d->cmd3dCompOK, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1879) + "\r\n" +
+    EXPECT_EQ(ui.shown[0].text, TableNotUsed(1880) +
                                     (platform::files::ProgramFolder() / "COMP.SET").string() +
-                                    ", line 1: \"-90000\"");
+                                    ", line 1, field 1: \"-90000\"");
     EXPECT_TRUE(d->pnl3dComp->isVisible());
     EXPECT_EQ(Cell(*d, 2, 0), "90000");
     EXPECT_EQ(ProgramFile("COMP.SET"), before);
@@ -440,14 +459,15 @@ TEST_F(ConfigTables, TableBeyondAScaleErrorOpensWithItsRowsToMend) {
     ui.shown.clear();
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, shell::GetMsgText(1879) + "\r\n" +
+    EXPECT_EQ(ui.shown[0].text, TableNotUsed(1880) +
                                     (platform::files::ProgramFolder() / "COMP.SET").string() +
-                                    ", line 1: \"-900000.0000\"");
+                                    ", line 1, field 1: \"-900000.0000\"");
     auto& comp = application->Counters().Context().comp;
     EXPECT_EQ(comp.CompTable[1][1], 0);
     ASSERT_TRUE(d->pnl3dComp->isVisible());
-    EXPECT_EQ(Cell(*d, 1, 0), "-900000.0000");
-    EXPECT_EQ(Cell(*d, 2, 1), "001000.00000");
+    // The cells show the values, not the fields' text.
+    EXPECT_EQ(Cell(*d, 1, 0), "-900000");
+    EXPECT_EQ(Cell(*d, 2, 1), "1000");
     // Corrections of 10 um at both ends: taken.
     ui.shown.clear();
     TypeCell(*d, 1, 0, "-1000");
@@ -472,8 +492,7 @@ TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
     const std::string file = (platform::files::ProgramFolder() / "COMP.SET").string();
-    EXPECT_EQ(ui.shown[0].text,
-              "ERROR CODE IS 13\r\n\"Type mismatch\"\r\n" + file + ", line 5: \"abc\"");
+    EXPECT_EQ(ui.shown[0].text, TableNotUsed(1881) + file + ", line 5, field 2: \"abc\"");
     EXPECT_EQ(comp.CompTable[2][1], 7);
     // A file cut midway is refused at its last line.
     ASSERT_TRUE(platform::files::ReplaceFile(platform::files::ProgramFolder() / "COMP.SET",
@@ -481,8 +500,7 @@ TEST_F(ConfigTables, DamagedTableRefusedAndFailedSaveKeepsFileAndTable) {
     ui.shown.clear();
     QTest::mouseClick(d->cmd3dCompSet, Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text,
-              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\n" + file + ", line 5");
+    EXPECT_EQ(ui.shown[0].text, TableNotUsed(1884) + file + ", line 5, field 2: \"000002.0\"");
     EXPECT_EQ(comp.CompTable[2][1], 7);
 
     // A save that cannot be written keeps the file and the table in use.

@@ -32,12 +32,16 @@ struct DamagedFile {
     const char* name;
     const char* file;
     std::string bytes;
-    const char* report; // the error box expected at start, or "" for none
+    // The error box expected at start, or "" for none: a table is not used
+    // for `reason` (a grid line without two numbers: its own message), then
+    // the file, the line and the field.
+    const char* report;
     // The keys the one box at the end of the start lists as replaced.
     std::vector<std::string> replaced = {};
     // Values the box quotes whole, and keys it must not list.
     std::vector<std::string> quoted = {"\"1E999\""};
     std::vector<std::string> kept = {};
+    int16_t reason = 1881; // a field that is no number a table holds
 };
 
 std::string CompSet(const std::string& firstLine) {
@@ -60,21 +64,25 @@ std::string KorrErr(const std::string& firstNode) {
 const DamagedFile kDamaged[] = {
     // Six fields of 12 characters: a good one, then one beyond a double.
     {"CompSetBeyondDouble", "COMP.SET", CompSet("     0.00100        1E999"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1: \"1E999\""},
+     "COMP.SET, line 1, field 2: \"1E999\""},
     {"CompSetBeyondFloat", "COMP.SET", CompSet("     1.0E+39"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1: \"1.0E+39\""},
+     "COMP.SET, line 1, field 1: \"1.0E+39\""},
     // A number, but beyond the six whole digits of a field and the stage.
     {"CompSetBeyondReach", "COMP.SET", CompSet("        1E30,000000.00000"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP.SET, line 1: \"1E30\""},
-    {"KorrErrBeyondReach", "KORR.ERR", KorrErr("1E30 0"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7: \"1E30\""},
+     "COMP.SET, line 1, field 1: \"1E30\""},
+    {"KorrErrBeyondReach", "KORR.ERR", KorrErr("1E30 0"), "KORR.ERR, line 7, field 1: \"1E30\""},
     // The first node is line 7, after six header lines.
     {"KorrErrBeyondDouble", "KORR.ERR", KorrErr("0.001 1E999"),
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nKORR.ERR, line 7: \"1E999\""},
-    {"KorrErrCutShort", "KORR.ERR", KorrErr("0 0").substr(0, 40),
-     "ERROR CODE IS 62\r\n\"Input past end of file\"\r\nKORR.ERR, line 13"},
-    {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n",
-     "ERROR CODE IS 6\r\n\"Overflow\"\r\nCOMP2.SET, line 1: \"1E999\""},
+     "KORR.ERR, line 7, field 2: \"1E999\""},
+    {"KorrErrCutShort",
+     "KORR.ERR",
+     KorrErr("0 0").substr(0, 40),
+     "KORR.ERR, line 13",
+     {},
+     {},
+     {},
+     1884},
+    {"CompGridBeyondDouble", "COMP2.SET", "1E999,0\r\n", "COMP2.SET, line 1, field 1: \"1E999\""},
     {"SettingsBeyondRange",
      "Tav25D.INI",
      "[SYSTEM]\r\nLinearCard=B\r\nCounterZeroSet=1E999\r\nCounterPosiTop=1E999\r\n"
@@ -131,8 +139,9 @@ TEST_P(DamagedStart, ProgramStartsAndRuns) {
         boxes.push_back(s.text);
     if (*c.report) {
         // The system's error box names the file with its folder.
-        const std::string report = platform::basic::Replace(c.report, std::string("\r\n") + c.file,
-                                                            "\r\n" + home.file(c.file).string());
+        const std::string report =
+            shell::GetMsgText(1879) + " " + shell::GetMsgText(c.reason) + "\r\n" +
+            platform::basic::Replace(c.report, std::string(c.file), home.file(c.file).string());
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), report), 1)
             << ::testing::PrintToString(boxes);
     } else if (c.replaced.empty()) {

@@ -153,9 +153,10 @@ TEST(CompKorrView, NodesAndCalibratedPositions) {
     EXPECT_TRUE(g[1226][0].empty());
 }
 
-// A table that corrects beyond a scale's error, as a load would refuse it,
-// is neither written nor put in use; the refusal names the row and the cell.
-TEST(CompSave, TableBeyondAScaleErrorIsNotSaved) {
+// A table a load would refuse (a correction beyond a scale's error, readings
+// that fall, a reading without its reference) is neither written nor put in
+// use; the refusal names why, the row, the field and the cell.
+TEST(CompSave, TableALoadWouldRefuseIsNotSaved) {
     TempHome home;
     counters::CompTables t;
     auto g = Grid(6);
@@ -164,15 +165,25 @@ TEST(CompSave, TableBeyondAScaleErrorIsNotSaved) {
     std::string error;
     ASSERT_TRUE(config::SaveCompTable(t, '2', 0, 6, g, error)) << error;
     const std::string before = Read("COMP.SET");
+    using counters::CorrectionFault;
     const struct {
         char type, axis;
         std::vector<std::vector<std::string>> rows; // from row 1
         config::CompRefusal refused;
     } cases[] = {
         // A 10 mm move read as 9000.
-        {'2', 0, {{"-900000", "-1000"}, {"900000", "1000"}}, {"COMP.SET", 1, "-900000"}},
-        {'2', 0, {{"0", "0"}, {"", "100"}}, {"COMP.SET", 2, "0"}},
-        {'3', 'X', {{"X", "0"}, {"10", "10.2"}}, {"COMP2.SET", 2, "10.2"}},
+        {'2', 0, {{"-900000", "-1000"}, {"900000", "1000"}}, {"COMP.SET", {1, 1}, "-900000"}},
+        {'2', 0, {{"0", "0"}, {"", "100"}}, {"COMP.SET", {2, 1}, "0"}},
+        // Written from the far end: the second reading falls.
+        {'2',
+         0,
+         {{"20", "20"}, {"10", "10"}},
+         {"COMP.SET", {2, 2, counters::kMsgReadingFalls}, "10"}},
+        {'3', 'X', {{"X", "0"}, {"10", "10.2"}}, {"COMP2.SET", {2, 2}, "10.2"}},
+        {'3',
+         'X',
+         {{"X", "0"}, {"", "10"}},
+         {"COMP2.SET", {2, 2, counters::kMsgNoReference}, "10"}},
     };
     for (const auto& c : cases) {
         auto bad = Grid(6);
@@ -182,7 +193,9 @@ TEST(CompSave, TableBeyondAScaleErrorIsNotSaved) {
         config::CompRefusal refused;
         EXPECT_FALSE(config::SaveCompTable(t, c.type, c.axis, 6, bad, error, &refused));
         EXPECT_EQ(refused.file, c.refused.file);
-        EXPECT_EQ(refused.line, c.refused.line);
+        EXPECT_EQ(refused.fault.row, c.refused.fault.row);
+        EXPECT_EQ(refused.fault.col, c.refused.fault.col);
+        EXPECT_EQ(refused.fault.message, c.refused.fault.message);
         EXPECT_EQ(refused.value, c.refused.value);
     }
     EXPECT_EQ(Read("COMP.SET"), before);

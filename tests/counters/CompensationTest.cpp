@@ -4,8 +4,11 @@
 #include "CounterFixture.h"
 #include "platform/files/Files.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +56,8 @@ TEST(AxisComp, InterpolatesBetweenReadingsAndLeavesTheRest) {
         {1, 5, 5.005f},     // 0 + 5 x 10.01 / 10
         {1, 10, 10.01f},    // exactly a reading
         {1, 15, 15.02f},    // 10.01 + 5 x 10.02 / 10
-        {1, -1, -1},        // below the first reading
-        {1, 25, 25},        // above the last filled positive reading
+        {1, -1, -1},        // below the first reading: its correction 0
+        {1, 25, 25.03f},    // above the last reading: its correction 0.03
         {2, 5, 4.9f},       // two equal readings: the first row wins
         {3, -15, -15.075f}, // -20.1 + 5 x 10.05 / 10
         {3, -5, -5.025f},   // towards the empty row's 0
@@ -97,12 +100,15 @@ TEST(CoordComp, ColumnByTheOtherIncomingCoordinate) {
     x = 75, y = 90;
     ApplyCoordComp(t, x, y, z);
     EXPECT_NEAR(x, 50 + 25.0 * 50 / 49.9, 1e-4); // column Y 100
-    // Equal bracketing readings: everything comes back as it came in.
+    // Beyond the column's last reading: its correction goes on.
+    x = 150, y = 10;
+    ApplyCoordComp(t, x, y, z);
+    EXPECT_NEAR(x, 150 - 0.2, 1e-4);
+    // Two rows of one reading: the first row wins.
     t.CompGridX[3][2] = 0; // readings 0, 0 at rows 2, 3
     x = 0, y = 10;
     ApplyCoordComp(t, x, y, z);
     EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 10);
 }
 
 TEST_F(CounterFixture, CompSetLoadsFromProgramFolderAndABrokenFileKeepsTheTable) {
@@ -126,13 +132,13 @@ TEST_F(CounterFixture, CompSetLoadsFromProgramFolderAndABrokenFileKeepsTheTable)
     EXPECT_FALSE(LoadCompSet(ctx));
     ASSERT_EQ(prompt.shown.size(), 1u);
     // The box names the file with its folder.
+    // The box names the reason, the file with its folder, the line and the field.
     const std::string compFile = (platform::files::ProgramFolder() / "COMP.SET").string();
-    EXPECT_EQ(prompt.shown[0].text,
-              "ERROR CODE IS 62\r\n\"Input past end of file\"\r\n" + compFile + ", line 1");
+    EXPECT_EQ(prompt.shown[0].text, "M1879 M1884\r\n" + compFile + ", line 1, field 2");
     EXPECT_FLOAT_EQ(comp.CompTable[1][1], 11);
     std::filesystem::remove(platform::files::ProgramFolder() / "COMP.SET");
     EXPECT_FALSE(LoadCompSet(ctx));
-    EXPECT_EQ(prompt.shown.back().text, "ERROR CODE IS 53\r\n\"File not found\"\r\n" + compFile);
+    EXPECT_EQ(prompt.shown.back().text, "M1879 M1883\r\n" + compFile);
 }
 
 TEST_F(CounterFixture, CoordTableShortRowKeepsItsRemainingCells) {
@@ -155,6 +161,12 @@ namespace {
 // Node k of the grid corrects by k x kDx in X and -2 k x kDx in Y: at most
 // 0.98 mm, changing by 0.028 mm between nodes 10 mm apart.
 constexpr float kDx = 0.0004f;
+
+// The result log as the measuring window keeps it.
+struct LogNeighbours : counters::ReaderNeighbours {
+    std::vector<std::string> lines;
+    void TellResultLog(const std::string& line) override { lines.push_back(line); }
+};
 
 std::string KorrErr(int blankLine) {
     std::string t;
@@ -195,18 +207,53 @@ TEST_F(CounterFixture, GridCorrectionInsideOnLinesEdgesAndCorner) {
         EXPECT_NEAR(y - r.y, -2 * r.dx, 1e-4) << r.x << "," << r.y;
     }
     EXPECT_TRUE(prompt.shown.empty());
-    // Outside: unchanged, and one message per excursion.
-    for (int i = 0; i < 3; ++i) {
-        float x = 331, y = 0;
+    // Outside: unchanged, no box, and one line in the result log for the
+    // first reading outside, however often the stage goes out again.
+    LogNeighbours log;
+    ctx.neighbours = &log;
+    const float outside[][2] = {{331, 0}, {331, 0}, {0, 0}, {0, -10.5f}, {-150, 400}};
+    for (const auto& p : outside) {
+        float x = p[0], y = p[1];
         ApplyGridCorr(ctx, x, y);
-        EXPECT_EQ(x, 331);
+        if (p[0] >= -10 && p[0] <= 330 && p[1] >= -10 && p[1] <= 330) continue;
+        EXPECT_EQ(x, p[0]);
+        EXPECT_EQ(y, p[1]);
     }
-    float x = 0, y = 0;
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"M1885 X 331.000, Y 0.000 mm"});
+    // A grid taken again tells its first reading outside again.
+    ASSERT_TRUE(LoadCompTable(ctx, 4));
+    float x = std::nanf(""), y = 0;
     ApplyGridCorr(ctx, x, y);
-    x = 0, y = -10.5f;
-    ApplyGridCorr(ctx, x, y);
-    ASSERT_EQ(prompt.shown.size(), 2u);
-    EXPECT_EQ(prompt.shown[0].text, "M1405");
+    EXPECT_TRUE(std::isnan(x));
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(CounterFixture, GridNotInForceCorrectsAndTellsNothing) {
+    LogNeighbours log;
+    ctx.neighbours = &log;
+    // None taken yet, then a refused file: no grid is in force.
+    for (bool refused : {false, true}) {
+        if (refused) {
+            std::string bad = KorrErr(0);
+            bad.replace(bad.find("  0.010000"), 10, "  0,010000");
+            WriteProgramFile("KORR.ERR", bad);
+            EXPECT_FALSE(LoadCompTable(ctx, 4));
+            ASSERT_EQ(prompt.shown.size(), 1u);
+            EXPECT_EQ(prompt.shown[0].text,
+                      "M1472\r\n" + (platform::files::ProgramFolder() / "KORR.ERR").string() +
+                          ", line 31, field 1: \"0,010000\"");
+            prompt.shown.clear();
+        }
+        for (const auto& p : {std::array<float, 2>{10, 20}, {-50, 20}, {400, 400}}) {
+            float x = p[0], y = p[1];
+            ApplyGridCorr(ctx, x, y);
+            EXPECT_EQ(x, p[0]);
+            EXPECT_EQ(y, p[1]);
+        }
+        EXPECT_TRUE(prompt.shown.empty());
+        EXPECT_TRUE(log.lines.empty());
+    }
 }
 
 TEST_F(CounterFixture, KorrErrWithAWrongLineKeepsThePreviousGrid) {
@@ -256,9 +303,9 @@ std::string CompSetX(const std::vector<std::pair<std::string, std::string>>& row
     return text;
 }
 
-// Rows 1 and 2 read X 0 and `x` as themselves: a field that corrects nothing.
+// Row 1 reads X `x` as itself: a field that corrects nothing.
 std::string CompSetWithX(const std::string& x) {
-    return CompSetX({{Field(0), Field(0)}, {x, x}});
+    return CompSetX({{x, x}});
 }
 
 // A KORR.ERR whose nodes correct X by `dx` each (node k on line 6 + k).
@@ -303,7 +350,7 @@ TEST_F(CounterFixture, TableFieldsBeyondAFieldRefuseTheFileNamingLineAndValue) {
         WriteProgramFile("KORR.ERR", KorrErrWithDx(tv.text));
         EXPECT_EQ(LoadCompTable(ctx, 4), tv.correction);
         if (tv.taken) {
-            EXPECT_FLOAT_EQ(comp.CompTable[2][1], static_cast<float>(b::Val(tv.text)));
+            EXPECT_FLOAT_EQ(comp.CompTable[1][1], static_cast<float>(b::Val(tv.text)));
         }
         if (tv.correction) {
             EXPECT_TRUE(prompt.shown.empty());
@@ -313,12 +360,11 @@ TEST_F(CounterFixture, TableFieldsBeyondAFieldRefuseTheFileNamingLineAndValue) {
         // refused stay empty, so the readings go on uncompensated.
         ASSERT_EQ(prompt.shown.size(), tv.taken ? 1u : 2u);
         if (!tv.taken) {
-            EXPECT_NE(prompt.shown[0].text.find(compFile + ", line 2: \"" + tv.text + "\""),
-                      std::string::npos)
-                << prompt.shown[0].text;
-            EXPECT_EQ(comp.CompTable[2][1], 0);
+            EXPECT_EQ(prompt.shown[0].text,
+                      "M1879 M1881\r\n" + compFile + ", line 1, field 1: \"" + tv.text + "\"");
+            EXPECT_EQ(comp.CompTable[1][1], 0);
         }
-        EXPECT_NE(prompt.shown.back().text.find(korrFile + ", line 7: \"" + tv.text),
+        EXPECT_NE(prompt.shown.back().text.find(korrFile + ", line 7, field 1: \"" + tv.text),
                   std::string::npos)
             << prompt.shown.back().text;
         EXPECT_EQ(comp.KorrErrGrid[1].DX, 0);
@@ -340,7 +386,7 @@ TEST_F(CounterFixture, CoordTableFieldBeyondAFieldRefusesTheFile) {
         EXPECT_EQ(LoadCompTable(ctx, 2), tv.taken);
         if (tv.taken) continue;
         ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_NE(prompt.shown[0].text.find("COMP2.SET, line 2: \"" + tv.text + "\""),
+        EXPECT_NE(prompt.shown[0].text.find("COMP2.SET, line 2, field 1: \"" + tv.text + "\""),
                   std::string::npos)
             << prompt.shown[0].text;
     }
@@ -386,17 +432,16 @@ TEST_F(CounterFixture, CompensatedReadingNeverLeavesTheStagesReach) {
 
 namespace {
 
-// A table and what its load gives: taken, or refused naming `line` and
-// `value` by message 1879 (a correction beyond a scale's error) or by an
-// error code (a field no table holds).
+// A table and what its load gives: taken, or refused by message `reason`
+// naming `line`, `field` and `value`.
 struct ScaleCase {
     const char* name;
     std::string file;
     std::string text;
     bool taken;
-    int line = 0;
+    int line = 0, field = 0;
     std::string value = {};
-    bool bound = true; // refused by message 1879
+    int16_t reason = kMsgBeyondScaleError;
 };
 
 // A COMP2.SET with one column at Y 0 and rows of (reference, reading).
@@ -415,7 +460,7 @@ template <class Dx> std::string KorrErrBy(Dx dx) {
     for (int h = 0; h < 6; ++h)
         t += "header\r\n";
     for (int k = 1; k <= 1225; ++k)
-        t += dx(k) + " 0\r\n";
+        t += std::string(dx(k)) + " 0\r\n";
     return t;
 }
 
@@ -424,6 +469,7 @@ std::vector<ScaleCase> ScaleCases() {
     auto node1 = [](const std::string& v) {
         return KorrErrBy([v](int k) { return k == 1 ? v : std::string("0"); });
     };
+    const int16_t notANumber = kMsgTableNotANumber;
     return {
         // Per-axis table: (corrected value, reading) of X.
         {"in range", "COMP.SET",
@@ -431,53 +477,68 @@ std::vector<ScaleCase> ScaleCases() {
         // 1 mm at 100, so also 1 % from the row at 0.
         {"at the bound", "COMP.SET", CompSetX({{z, z}, {Field(101), Field(100)}}), true},
         {"correction just past", "COMP.SET",
-         CompSetX({{z, z}, {Field(101), Field(100)}, {Field(201.0001), Field(200)}}), false, 3,
+         CompSetX({{z, z}, {Field(101), Field(100)}, {Field(201.0001), Field(200)}}), false, 3, 1,
          "000201.00010"},
         {"change just past", "COMP.SET", CompSetX({{z, z}, {Field(50.5001), Field(50)}}), false, 2,
-         "000050.50010"},
+         1, "000050.50010"},
         // The tester's rows: a 10 mm move read as 9000.
         {"tester's rows", "COMP.SET",
          CompSetX({{"-900000.0000", "-01000.00000"}, {"900000.00000", "001000.00000"}}), false, 1,
-         "-900000.0000"},
+         1, "-900000.0000"},
         // A reading corrected to 0 where its corrected value is blank.
         {"blank corrected value", "COMP.SET", CompSetX({{z, z}, {"-00000.00000", Field(100)}}),
-         false, 2, "0"},
+         false, 2, 1, "0"},
         {"two corrections of one reading", "COMP.SET",
-         CompSetX({{z, z}, {Field(10.001), Field(10)}, {Field(10.5), Field(10)}}), false, 3,
+         CompSetX({{z, z}, {Field(10.001), Field(10)}, {Field(10.5), Field(10)}}), false, 3, 1,
          "000010.50000"},
-        {"1E30", "COMP.SET", CompSetX({{z, z}, {"1E30", Field(100)}}), false, 2, "1E30", false},
+        {"1E30", "COMP.SET", CompSetX({{z, z}, {"1E30", Field(100)}}), false, 2, 1, "1E30",
+         notANumber},
         {"tiny", "COMP.SET", CompSetX({{"1E-300", z}}), true},
-        {"inf", "COMP.SET", CompSetX({{"inf", z}}), false, 1, "inf", false},
+        {"inf", "COMP.SET", CompSetX({{"inf", z}}), false, 1, 1, "inf", notANumber},
         // Coordinate table: (reference, reading) at Y 0.
         {"coord in range", "COMP2.SET",
          CoordX({{z, z}, {Field(100), Field(100.01)}, {Field(200), Field(200.015)}}), true},
         {"coord correction past", "COMP2.SET", CoordX({{z, z}, {Field(100), Field(101.0001)}}),
-         false, 3, "000101.00010"},
-        {"coord change past", "COMP2.SET", CoordX({{z, z}, {Field(50), Field(50.6)}}), false, 3,
+         false, 3, 2, "000101.00010"},
+        {"coord change past", "COMP2.SET", CoordX({{z, z}, {Field(50), Field(50.6)}}), false, 3, 2,
          "000050.60000"},
-        // One calibration row scales the axis: 10 read as 10.2 is 2 %.
-        {"coord one row scaling past", "COMP2.SET", CoordX({{Field(10), Field(10.2)}}), false, 2,
+        // One calibration row scales the axis: by at most 1 mm over the
+        // stage's reach, so 10 read as 10.2 (2 %) and 100 read as 101 (1 %)
+        // are too much, 340 read as 340.9 is not.
+        {"coord one row scaling past", "COMP2.SET", CoordX({{Field(10), Field(10.2)}}), false, 2, 2,
          "000010.20000"},
-        {"coord one row at the bound", "COMP2.SET", CoordX({{Field(100), Field(101)}}), true},
+        {"coord one row at 1 %", "COMP2.SET", CoordX({{Field(100), Field(101)}}), false, 2, 2,
+         "000101.00000"},
+        {"coord one row within the reach", "COMP2.SET", CoordX({{Field(340), Field(340.9)}}), true},
         {"coord reading without reference", "COMP2.SET", CoordX({{z, z}, {" ", Field(10)}}), false,
-         3, "000010.00000"},
+         3, 2, "000010.00000", kMsgNoReference},
         {"coord tester's rows", "COMP2.SET",
-         CoordX({{"-01000.00000", "-900000.0000"}, {"001000.00000", "900000.00000"}}), false, 2,
+         CoordX({{"-01000.00000", "-900000.0000"}, {"001000.00000", "900000.00000"}}), false, 2, 2,
          "-900000.0000"},
         // Correction grid: 1 mm everywhere is the bound; a node 0.1 mm off
         // its neighbours 10 mm away is 1 %.
         {"grid at the bound", "KORR.ERR", KorrErrBy([](int) { return std::string("1"); }), true},
         {"grid just past", "KORR.ERR", KorrErrBy([](int) { return std::string("-1.0001"); }), false,
-         7, "-1.0001"},
+         7, 1, "-1.0001"},
         {"grid change at the bound", "KORR.ERR", node1("0.1"), true},
-        {"grid change just past", "KORR.ERR", node1("0.1001"), false, 7, "0.1001"},
-        {"grid tester's value", "KORR.ERR", node1("900000"), false, 7, "900000"},
+        {"grid change just past", "KORR.ERR", node1("0.1001"), false, 7, 1, "0.1001"},
+        {"grid tester's value", "KORR.ERR", node1("900000"), false, 7, 1, "900000"},
     };
 }
 
 bool LoadByName(CounterContext& ctx, const std::string& file) {
     if (file == "COMP.SET") return LoadCompSet(ctx);
+    if (file == "COMP3.SET") return LoadCompTable(ctx, 3);
     return LoadCompTable(ctx, file == "KORR.ERR" ? 4 : 2);
+}
+
+// The box of a refused table: the reason, then the file, line and field.
+std::string RefusalText(const ScaleCase& c) {
+    const std::string why =
+        c.reason == kMsgGridLine ? "M1472" : "M1879 M" + std::to_string(c.reason);
+    return why + "\r\n" + (platform::files::ProgramFolder() / c.file).string() + ", line " +
+           std::to_string(c.line) + (c.field > 0 ? ", field " + std::to_string(c.field) : "") +
+           (c.value.empty() ? "" : ": \"" + c.value + "\"");
 }
 
 } // namespace
@@ -486,9 +547,6 @@ TEST_F(CounterFixture, TableCorrectingBeyondAScaleErrorIsRefusedAsAWhole) {
     for (const ScaleCase& c : ScaleCases()) {
         SCOPED_TRACE(c.name);
         comp = CompTables{};
-        for (auto* g : {&comp.CompGridX, &comp.CompGridY})
-            for (auto& row : *g)
-                row.fill(CompEmpty);
         prompt.shown.clear();
         WriteProgramFile(c.file.c_str(), c.text);
         EXPECT_EQ(LoadByName(ctx, c.file), c.taken);
@@ -497,11 +555,7 @@ TEST_F(CounterFixture, TableCorrectingBeyondAScaleErrorIsRefusedAsAWhole) {
             continue;
         }
         ASSERT_EQ(prompt.shown.size(), 1u);
-        const std::string& text = prompt.shown[0].text;
-        const std::string where = (platform::files::ProgramFolder() / c.file).string() + ", line " +
-                                  std::to_string(c.line) + ": \"" + c.value + "\"";
-        EXPECT_EQ(text.rfind(c.bound ? "M1879\r\n" : "ERROR CODE IS ", 0), 0u) << text;
-        EXPECT_NE(text.find(where), std::string::npos) << text;
+        EXPECT_EQ(prompt.shown[0].text, RefusalText(c));
         // Refused as a whole: the readings go on uncompensated.
         float x = 10, y = 0, z = 0;
         ApplyAxisComp(comp, 1, x);
@@ -510,6 +564,183 @@ TEST_F(CounterFixture, TableCorrectingBeyondAScaleErrorIsRefusedAsAWhole) {
         EXPECT_EQ(x, 10);
         ApplyGridCorr(ctx, x, y);
         EXPECT_EQ(x, 10);
+    }
+}
+
+namespace {
+
+// Damaged and unusual tables as they reach the program: rows that fall, the
+// last row pair, tables written from the far end, one-row scales, commas,
+// "nan", "inf" and line ends of CR or LF alone.
+std::vector<ScaleCase> DamagedTables() {
+    const std::string z = Field(0);
+    const int16_t falls = kMsgReadingFalls, notANumber = kMsgTableNotANumber;
+    // All 99 rows, readings 10 mm apart up to -0.6 in row 99, corrected by
+    // nothing but row 99, by `last`: row 99 and the empty row 100 (reading
+    // 0, corrected 0) are the last pair.
+    auto toRow99 = [](double last) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (int r = 1; r <= 99; ++r) {
+            const double reading = (r - 99) * 10.0 - 0.6;
+            rows.push_back({Field(reading + (r == 99 ? last : 0)), Field(reading)});
+        }
+        return rows;
+    };
+    auto lineEnds = [](std::string text, const std::string& end) {
+        return b::Replace(text, std::string("\r\n"), end);
+    };
+    const std::string rising = CompSetX({{Field(-149.6), Field(-150)},
+                                         {Field(0.3), z},
+                                         {Field(100.2), Field(100)},
+                                         {Field(250.5), Field(250)}});
+    const std::string coordRising =
+        CoordX({{Field(-150), Field(-150.4)}, {z, z}, {Field(150), Field(150.3)}});
+    return {
+        {"falling row", "COMP.SET",
+         CompSetX({{z, z},
+                   {Field(100.01), Field(100)},
+                   {Field(250.01), Field(250)},
+                   {Field(200.01), Field(200)},
+                   {Field(300.02), Field(300)}}),
+         false, 4, 2, "000200.00000", falls},
+        // A gap in the table: the blank row reads 0 below the row before.
+        {"blank row inside", "COMP.SET",
+         CompSetX({{z, z}, {Field(100.01), Field(100)}, {"", ""}, {Field(300.02), Field(300)}}),
+         false, 3, 2, "0", falls},
+        {"row 99 to 100 too steep", "COMP.SET", CompSetX(toRow99(0.09)), false, 99, 1,
+         "-00000.51000"},
+        {"row 99 to 100", "COMP.SET", CompSetX(toRow99(0.005)), true},
+        {"descending", "COMP.SET",
+         CompSetX({{Field(300.004), Field(300)},
+                   {Field(200.003), Field(200)},
+                   {Field(100.002), Field(100)},
+                   {Field(20.004), Field(20)}}),
+         false, 2, 2, "000200.00000", falls},
+        {"corrections at both ends", "COMP.SET", rising, true},
+        {"negative correction first", "COMP.SET",
+         CompSetX({{Field(99.2), Field(100)}, {Field(200), Field(200)}}), true},
+        {"comma", "COMP.SET", CompSetX({{"000012,50000", Field(12.5)}}), false, 1, 1,
+         "000012,50000", notANumber},
+        {"nan", "COMP.SET", CompSetX({{"nan", z}}), false, 1, 1, "nan", notANumber},
+        {"inf", "COMP.SET", CompSetX({{z, "-inf"}}), false, 1, 2, "-inf", notANumber},
+        {"CR only", "COMP.SET", lineEnds(rising, "\r"), true},
+        {"LF only", "COMP.SET", lineEnds(rising, "\n"), true},
+        {"cut short", "COMP.SET", rising.substr(0, 20), false, 1, 2, "-00150.", kMsgTableCut},
+        {"a hundred lines", "COMP.SET", rising + "x\r\n", false, 100, 0, "", kMsgTableTooLong},
+        {"coord falling row", "COMP2.SET",
+         CoordX({{z, z}, {Field(100), Field(100.01)}, {Field(90.001), Field(90)}}), false, 4, 2,
+         "000090.00000", falls},
+        {"coord descending", "COMP2.SET",
+         CoordX({{Field(200), Field(200.01)}, {Field(100), Field(100.005)}, {z, z}}), false, 3, 2,
+         "000100.00500", falls},
+        {"coord one-row scale", "COMP2.SET", CoordX({{Field(100), Field(100.5)}}), false, 2, 2,
+         "000100.50000"},
+        {"coord one-row scale within", "COMP2.SET", CoordX({{Field(300), Field(300.8)}}), true},
+        {"coord no reference", "COMP2.SET", CoordX({{z, z}, {"", Field(10)}}), false, 3, 2,
+         "000010.00000", kMsgNoReference},
+        {"coord nan", "COMP2.SET", CoordX({{"nan", z}}), false, 2, 1, "nan", notANumber},
+        {"coord inf", "COMP2.SET", CoordX({{z, "inf"}}), false, 2, 2, "inf", notANumber},
+        {"coord corrections at both ends", "COMP2.SET", coordRising, true},
+        {"coord CR only", "COMP2.SET", lineEnds(coordRising, "\r"), true},
+        {"Y table", "COMP3.SET", lineEnds(coordRising, "\n"), true},
+        {"grid comma", "KORR.ERR", KorrErrBy([](int k) { return k == 3 ? "0,001" : "0.001"; }),
+         false, 9, 1, "0,001", kMsgGridLine},
+        {"grid nan", "KORR.ERR", KorrErrBy([](int k) { return k == 3 ? "nan" : "0.001"; }), false,
+         9, 1, "nan", kMsgGridLine},
+        {"grid CR only", "KORR.ERR",
+         lineEnds(KorrErrBy([](int k) { return std::to_string((k - 1) % 35 * 0.005); }), "\r"),
+         true},
+    };
+}
+
+// The readings where a table has to hold: every row's reading, a step of
+// 1 um either side, the midpoints between rows and a 25 mm grid over the
+// stage's reach either side of the zero; in rising order.
+std::vector<double> ProbeReadings(const std::vector<double>& rowReadings) {
+    std::vector<double> v;
+    for (double r = -kStageReach; r <= kStageReach; r += 25)
+        v.push_back(r);
+    for (size_t i = 0; i < rowReadings.size(); ++i) {
+        for (double d : {-0.001, 0.0, 0.001})
+            v.push_back(rowReadings[i] + d);
+        if (i > 0) v.push_back((rowReadings[i - 1] + rowReadings[i]) / 2);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Every corrected reading finite, within 1 mm of the reading and rising
+// with it (up to the rounding of the 32-bit floats the tables hold).
+void ExpectRisingWithinAMillimetre(const std::vector<double>& in, const std::vector<double>& out) {
+    for (size_t i = 0; i < in.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(out[i])) << in[i];
+        EXPECT_LE(std::abs(out[i] - in[i]), kMaxCorrection + 1e-4) << in[i];
+        if (i > 0) EXPECT_GE(out[i], out[i - 1] - 1e-4) << in[i - 1] << " to " << in[i];
+    }
+}
+
+} // namespace
+
+TEST_F(CounterFixture, EveryTableTakenKeepsTheCounterRisingWithinAMillimetre) {
+    for (const ScaleCase& c : DamagedTables()) {
+        SCOPED_TRACE(c.name);
+        comp = CompTables{};
+        prompt.shown.clear();
+        WriteProgramFile(c.file.c_str(), c.text);
+        // Whatever a load takes keeps the counter right.
+        const bool taken = LoadByName(ctx, c.file);
+        EXPECT_EQ(taken, c.taken);
+        if (!taken) {
+            ASSERT_EQ(prompt.shown.size(), 1u);
+            EXPECT_EQ(prompt.shown[0].text, RefusalText(c));
+            continue;
+        }
+        EXPECT_TRUE(prompt.shown.empty()) << prompt.shown[0].text;
+        // The table's rows as loaded, and the correction along its axis.
+        std::vector<double> rows;
+        std::function<double(double)> correct;
+        if (c.file == "COMP.SET") {
+            for (int r = 1; r <= 100; ++r)
+                if (comp.CompTable[r][1] != 0 || comp.CompTable[r][2] != 0 || r == 100)
+                    rows.push_back(comp.CompTable[r][2]);
+            correct = [&](double v) {
+                float x = static_cast<float>(v);
+                ApplyAxisComp(comp, 1, x);
+                return static_cast<double>(x);
+            };
+        } else if (c.file == "KORR.ERR") {
+            // Inside the grid, along X at a row of nodes and between two.
+            for (int k = 0; k < 35; ++k)
+                rows.push_back(-10 + 10 * k);
+            for (double y : {20.0, 25.0}) {
+                SCOPED_TRACE(y);
+                std::vector<double> in, out;
+                for (double v : ProbeReadings(rows))
+                    if (v >= -10 && v <= 330) {
+                        float x = static_cast<float>(v), fy = static_cast<float>(y);
+                        ApplyGridCorr(ctx, x, fy);
+                        EXPECT_LE(std::abs(fy - y), kMaxCorrection + 1e-4);
+                        in.push_back(v), out.push_back(x);
+                    }
+                ExpectRisingWithinAMillimetre(in, out);
+            }
+            continue;
+        } else {
+            const auto& g = c.file == "COMP2.SET" ? comp.CompGridX : comp.CompGridY;
+            for (int r = 2; r <= 99; ++r)
+                if (g[r][2] != CompEmpty) rows.push_back(g[r][2]);
+            correct = [&](double v) {
+                // Along the table's axis, the other coordinate at the column's.
+                float x = 0, y = 0, z = 0;
+                (c.file == "COMP2.SET" ? x : y) = static_cast<float>(v);
+                ApplyCoordComp(comp, x, y, z);
+                return static_cast<double>(c.file == "COMP2.SET" ? x : y);
+            };
+        }
+        std::vector<double> in = ProbeReadings(rows), out;
+        for (double v : in)
+            out.push_back(correct(v));
+        ExpectRisingWithinAMillimetre(in, out);
     }
 }
 

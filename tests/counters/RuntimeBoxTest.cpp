@@ -2,6 +2,7 @@
 // simulator starts in process on a pseudo-terminal and the position shown
 // follows the simulated stage.
 #include "CounterFixture.h"
+#include "counters/Compensation.h"
 #include "counters/CounterRuntime.h"
 #include "platform/profile/CheckedSettings.h"
 #include "platform/serial/SerialPort.h"
@@ -21,8 +22,11 @@ TEST(CounterRuntimeBox, SerialLetterRunsOnItsSimulatorAndFollowsTheStage) {
         counters::CounterRuntime rt(ks, prompt, "Tav25D.INI", "Tav25D    ");
         rt.Load();
         // Only the four missing compensation tables are reported.
+        const std::string missing = rt.Context().Msg(counters::kMsgTableNotUsed) + " " +
+                                    rt.Context().Msg(counters::kMsgTableMissing) + "\r\n";
+        EXPECT_EQ(prompt.shown.size(), 4u);
         for (const auto& shown : prompt.shown)
-            EXPECT_EQ(shown.text.rfind("ERROR CODE IS 53", 0), 0u) << shown.text;
+            EXPECT_EQ(shown.text.rfind(missing, 0), 0u) << shown.text;
         ASSERT_NE(rt.Box(), nullptr);
         ASSERT_TRUE(rt.State().Comm1.Line);
         EXPECT_EQ(rt.State().Comm1.Line->DeviceName(), rt.Box()->MainDevice());

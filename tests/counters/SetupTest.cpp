@@ -332,8 +332,8 @@ TEST(CounterRuntimeLoad, DefaultStartsOnTheSimulatedWordCardZeroed) {
     EXPECT_EQ(rt.State().BCardType, 0);
     // No table files yet: one box per missing table, and the program goes on.
     ASSERT_EQ(prompt.shown.size(), 4u);
-    EXPECT_EQ(prompt.shown[0].text, "ERROR CODE IS 53\r\n\"File not found\"\r\n" +
-                                        (platform::files::ProgramFolder() / "COMP.SET").string());
+    EXPECT_EQ(prompt.shown[0].text,
+              "M1879 M1883\r\n" + (platform::files::ProgramFolder() / "COMP.SET").string());
     // Zeroed at load: the stage reads 0 where it stands, and follows it.
     counters::NoCommandLink link;
     countertest::StandInDisplay display;

@@ -1,7 +1,8 @@
 // Compensation tables: any bytes as COMP.SET, COMP2.SET, COMP3.SET or
 // KORR.ERR (the first byte picks), loaded. A load that succeeds holds only
-// finite numbers and corrects by no more than a scale's error; one that
-// fails is reported and leaves the table as it was.
+// finite numbers, corrects by no more than a scale's error and keeps the
+// counter rising with the stage; one that fails is reported and leaves the
+// table as it was.
 #include "counters/Compensation.h"
 #include "FuzzCheck.h"
 #include "ScratchHome.h"
@@ -12,6 +13,7 @@
 #include "platform/prompt/UserPrompt.h"
 #include "platform/sim/SimMachine.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -59,22 +61,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(AllFinite(t.CompGridX) && AllFinite(t.CompGridY));
         for (const auto& n : t.KorrErrGrid)
             FUZZ_CHECK(std::isfinite(n.DX) && std::isfinite(n.DY));
-        // A table taken corrects as a scale's error can: by at most 1 mm, or
-        // 1 % of the value where one calibration row scales the axis.
-        auto bounded = [](float in, float out) {
-            return std::abs(static_cast<double>(out) - in) <= 1.0 + 0.01 * std::abs(in) + 1e-4;
+        // A table taken corrects as a scale's error can: by at most 1 mm
+        // at every reading over the stage's reach, and the counter rises
+        // with the stage.
+        auto bounded = [](double in, float out) {
+            return std::isfinite(out) && std::abs(static_cast<double>(out) - in) <= 1.0 + 1e-4;
         };
-        float x = 12.5f, y = 40.0f, z = -3.0f;
-        counters::ApplyCoordComp(t, x, y, z);
-        FUZZ_CHECK(bounded(12.5f, x) && bounded(40.0f, y));
-        for (int16_t axis = 1; axis <= 3; ++axis) {
-            float v = 10.0f * axis;
-            counters::ApplyAxisComp(t, axis, v);
-            FUZZ_CHECK(bounded(10.0f * axis, v));
+        float lastX = -1e9f, lastY = -1e9f;
+        std::array<float, 4> lastAxis{-1e9f, -1e9f, -1e9f, -1e9f};
+        for (double r = -counters::kStageReach; r <= counters::kStageReach; r += 2.5) {
+            const float v = static_cast<float>(r);
+            // Along X at Y 40, along Y at X 12.5.
+            float x = v, y = 40.0f, z = -3.0f;
+            counters::ApplyCoordComp(t, x, y, z);
+            FUZZ_CHECK(bounded(r, x) && bounded(40.0, y));
+            float x2 = 12.5f;
+            y = v;
+            counters::ApplyCoordComp(t, x2, y, z);
+            FUZZ_CHECK(bounded(12.5, x2) && bounded(r, y));
+            FUZZ_CHECK(x >= lastX - 1e-4f && y >= lastY - 1e-4f);
+            lastX = x, lastY = y;
+            for (int16_t axis = 1; axis <= 3; ++axis) {
+                float a = v;
+                counters::ApplyAxisComp(t, axis, a);
+                FUZZ_CHECK(bounded(r, a) && a >= lastAxis[axis] - 1e-4f);
+                lastAxis[axis] = a;
+            }
         }
         float gx = 15.0f, gy = 25.0f;
         counters::ApplyGridCorr(parts->ctx, gx, gy);
-        FUZZ_CHECK(bounded(15.0f, gx) && bounded(25.0f, gy));
+        FUZZ_CHECK(bounded(15.0, gx) && bounded(25.0, gy));
     } else {
         FUZZ_CHECK(!parts->prompt.shown.empty());
         FUZZ_CHECK(t.CompTable == before.CompTable);

@@ -245,10 +245,11 @@ struct SettingsSweep : ::testing::TestWithParam<Place> {
         EXPECT_LE(ui.shown.size(), 1u) << boxes;
         const auto& extra = GetParam().extra;
         if (std::find(extra.begin(), extra.end(), value) != extra.end()) {
-            const std::string where =
-                ", line " + std::to_string(GetParam().line) + ": \"" + b::Trim(value) + "\"";
-            EXPECT_TRUE(ui.shown.size() == 1 &&
-                        ui.shown[0].text.rfind(shell::GetMsgText(1879) + "\r\n", 0) == 0 &&
+            // Not used as beyond a scale's error, naming the line and the field.
+            const std::string where = ", line " + std::to_string(GetParam().line) +
+                                      ", field 1: \"" + b::Trim(value) + "\"";
+            const std::string why = shell::GetMsgText(1879) + " " + shell::GetMsgText(1880);
+            EXPECT_TRUE(ui.shown.size() == 1 && ui.shown[0].text.rfind(why + "\r\n", 0) == 0 &&
                         ui.shown[0].text.find(GetParam().file + where) != std::string::npos)
                 << boxes;
         }
