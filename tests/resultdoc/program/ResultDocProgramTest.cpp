@@ -317,8 +317,9 @@ TEST_F(ResultDocProgram, ACutFileIsRefusedWithItsLineAndOtherLineEndsOpenWhole) 
         EXPECT_EQ(NodeNames(), names) << c.name;
         EXPECT_TRUE(Edit().windowTitle().endsWith(c.name));
         EXPECT_EQ(resultdoc::ResultFileText(Doc()), saved) << c.name;
-        WithFile(folder / "again.tav", "tlbtnSave");
-        EXPECT_EQ(Bytes(folder / "again.tav"), saved) << c.name;
+        const std::string again = std::string("again-") + c.name;
+        WithFile(folder / again, "tlbtnSave");
+        EXPECT_EQ(Bytes(folder / again), saved) << c.name;
     }
 }
 
