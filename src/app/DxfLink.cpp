@@ -40,6 +40,8 @@ constexpr int16_t kMsgUnitTakenAsMm = 1873;
 constexpr int16_t kMsgOutOfRange = 1874;
 constexpr int16_t kMsgHidden = 1875;
 constexpr int16_t kMsgHiddenLayers = 1876;
+constexpr int16_t kMsgPaperSpace = 1897;
+constexpr int16_t kMsgInvisible = 1898;
 constexpr int16_t kMsgChooseTool = 1878;
 // The quick panel's tips of the search tools: rectangle, circle, arc.
 constexpr int16_t kMsgRectangleTool = 1077, kMsgCircleTool = 1079, kMsgArcTool = 1080;
@@ -66,7 +68,8 @@ std::string DxfLink::RefusalText(const drawfiles::DxfReadResult& read,
 }
 
 // What the view leaves out of the drawing just opened (kinds it does not
-// draw, blocks, what lies on frozen or switched-off layers), and the unit
+// draw, paper space, entities marked invisible, blocks, what lies on frozen
+// or switched-off layers), and the unit
 // its header names when that is not the millimetre the view takes: one
 // message, or none for a drawing the view shows whole.
 std::string DxfLink::OpeningNotes(const drawfiles::DxfReadResult& read) const {
@@ -78,10 +81,15 @@ std::string DxfLink::OpeningNotes(const drawfiles::DxfReadResult& read) const {
     };
     std::string notes;
     if (read.Entities.empty()) notes = Msg(kMsgEmpty);
-    if (!read.LeftOut.empty() || read.Blocks > 0) {
+    if (!read.LeftOut.empty() || !read.PaperSpace.empty() || !read.Invisible.empty() ||
+        read.Blocks > 0) {
         if (!notes.empty()) notes += "\n";
         notes += Msg(kMsgLeftOut);
         if (!read.LeftOut.empty()) notes += "\n" + list(read.LeftOut);
+        if (!read.PaperSpace.empty())
+            notes += "\n" + Msg(kMsgPaperSpace) + " " + list(read.PaperSpace);
+        if (!read.Invisible.empty())
+            notes += "\n" + Msg(kMsgInvisible) + " " + list(read.Invisible);
         if (read.Blocks > 0)
             notes += "\n" + Msg(kMsgBlocks) + " " + std::to_string(read.Blocks) + " (" +
                      list(read.BlockContents) + ")";

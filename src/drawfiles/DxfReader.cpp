@@ -6,6 +6,7 @@
 #include <map>
 
 #include "drawfiles/DrawMath.h"
+#include "drawfiles/DxfCodePage.h"
 #include "platform/basic/Basic.h"
 #include "platform/basic/CheckedNumber.h"
 #include "platform/basic/Pi.h"
@@ -93,8 +94,9 @@ constexpr b::NumberRange kPositionRange{-kMaxDrawingCoordinate, kMaxDrawingCoord
 constexpr b::NumberRange kRadiusRange{0, kMaxDrawingCoordinate};
 constexpr b::NumberRange kAngleRange{-360000, 360000};
 constexpr b::NumberRange kUnitRange{0, 24};
-// A layer's flags and colour number are 16-bit integers.
-constexpr b::NumberRange kLayerNumberRange{-32768, 32767};
+// A layer's flags and colour number, an entity's space and visibility are
+// 16-bit integers.
+constexpr b::NumberRange kInt16Range{-32768, 32767};
 
 double Number(const Pair& p, b::NumberRange range) {
     const std::string_view text = TrimBlanks(p.Value);
@@ -107,8 +109,17 @@ double Number(const Pair& p, b::NumberRange range) {
 }
 
 // The codes of one entity that the reader takes; the first of each counts.
+// The owner is the first handle (code 330) outside the application groups
+// (code 102 "{..." to "}") that may come before it.
 struct Codes {
     std::map<int, Pair> Found;
+    std::string_view Owner;
+    bool inGroup = false;
+    void Add(const Pair& p) {
+        if (p.Code == 102) inGroup = TrimBlanks(p.Value).substr(0, 1) == "{";
+        if (p.Code == 330 && !inGroup && Owner.empty()) Owner = TrimBlanks(p.Value);
+        Found.emplace(p.Code, p);
+    }
     double Take(int code, std::string_view kind, int line, b::NumberRange range) const {
         const auto it = Found.find(code);
         if (it == Found.end())
@@ -284,7 +295,7 @@ bool IsSubEntity(std::string_view v) {
 
 // The layers the layer table hides (frozen, or switched off by a negative
 // colour number), by their names in capitals, as DXF layer names ignore
-// letter case; each with its name as written.
+// letter case; each with its name as written (in the file's code page).
 using HiddenLayers = std::map<std::string, std::string, std::less<>>;
 
 std::string Capitals(std::string_view s) {
@@ -303,7 +314,7 @@ struct LayerEntry {
     void Take(const Pair& p, std::string_view v) {
         if (p.Code == 2) name = v;
         if (p.Code == 70 || p.Code == 62) {
-            const auto n = b::CheckedInt16(Number(p, kLayerNumberRange), kLayerNumberRange);
+            const auto n = b::CheckedInt16(Number(p, kInt16Range), kInt16Range);
             (p.Code == 70 ? flags : colour) = n ? *n : 0;
         }
     }
@@ -311,6 +322,30 @@ struct LayerEntry {
         if (open && !name.empty() && ((flags & 1) != 0 || colour < 0))
             hidden.emplace(Capitals(name), name);
         open = false, name.clear(), flags = colour = 0;
+    }
+};
+
+// What the sections before ENTITIES tell about the entities: the layers
+// hidden, the handles of the paper-space block records (a layout's
+// entities name one as their owner), the file's version and code page.
+struct FileFacts {
+    HiddenLayers hidden;
+    std::vector<std::string> paperOwners; // handles in capitals
+    DxfTextForm form;
+};
+
+// One entry of the BLOCK_RECORD table as it is read.
+struct BlockRecordEntry {
+    bool open = false;
+    std::string handle, name;
+    void Take(const Pair& p, std::string_view v) {
+        if (p.Code == 5) handle = Capitals(v);
+        if (p.Code == 2) name = Capitals(v);
+    }
+    void End(std::vector<std::string>& paperOwners) {
+        if (open && !handle.empty() && name.rfind("*PAPER_SPACE", 0) == 0)
+            paperOwners.push_back(handle);
+        open = false, handle.clear(), name.clear();
     }
 };
 
@@ -326,15 +361,16 @@ void Count(DxfKindCounts& counts, std::string_view kind) {
 // The sections before ENTITIES: the header's unit, the hidden layers, the
 // blocks and what they hold. Returns with `p` on the pair that names the
 // ENTITIES section, or false at the end of the file.
-bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, HiddenLayers& hidden) {
+bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, FileFacts& facts) {
     std::string_view section;
     bool sectionStart = false, inBlock = false;
     int blockEntities = 0;
-    bool wantUnits = false;
+    std::string_view variable; // the header variable whose values follow
     LayerEntry layer;
+    BlockRecordEntry record;
     while (NextPair(lines, p)) {
         const std::string_view v = TrimBlanks(p.Value);
-        if (p.Code == 0) layer.End(hidden);
+        if (p.Code == 0) layer.End(facts.hidden), record.End(facts.paperOwners);
         if (sectionStart && p.Code == 2) {
             section = v;
             sectionStart = false;
@@ -343,16 +379,22 @@ bool ReadUpToEntities(Lines& lines, Pair& p, DxfReadResult& out, HiddenLayers& h
         }
         sectionStart = p.Code == 0 && v == "SECTION";
         if (section == "HEADER") {
-            if (wantUnits && p.Code == 70) {
+            if (variable == "$INSUNITS" && p.Code == 70) {
                 const auto unit = b::CheckedInt16(Number(p, kUnitRange), kUnitRange);
                 out.InsUnits = unit ? *unit : -1;
             }
-            if (p.Code == 9) wantUnits = v == "$INSUNITS";
+            if (variable == "$ACADVER" && p.Code == 1) facts.form.AcadVer = v;
+            if (variable == "$DWGCODEPAGE" && p.Code == 3) facts.form.CodePage = v;
+            if (p.Code == 9) variable = v;
         } else if (section == "TABLES") {
-            if (p.Code == 0)
+            if (p.Code == 0) {
                 layer.open = v == "LAYER";
-            else if (layer.open)
+                record.open = v == "BLOCK_RECORD";
+            } else if (layer.open) {
                 layer.Take(p, v);
+            } else if (record.open) {
+                record.Take(p, v);
+            }
         } else if (section == "BLOCKS" && p.Code == 0) {
             if (v == "BLOCK") {
                 inBlock = true, blockEntities = 0;
@@ -405,19 +447,34 @@ DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixe
         Lines lines(text);
         Pair p;
         // Up to the ENTITIES section; a file without one is an empty drawing.
-        HiddenLayers hidden;
-        if (!ReadUpToEntities(lines, p, out, hidden)) return out;
+        FileFacts facts;
+        if (!ReadUpToEntities(lines, p, out, facts)) return out;
         // An entity on a hidden layer is counted with its kind and layer.
         auto onHiddenLayer = [&](const Codes& c, std::string_view kind) {
             const auto layer = c.Found.find(8);
             if (layer == c.Found.end()) return false;
-            const auto h = hidden.find(Capitals(TrimBlanks(layer->second.Value)));
-            if (h == hidden.end()) return false;
+            const auto h = facts.hidden.find(Capitals(TrimBlanks(layer->second.Value)));
+            if (h == facts.hidden.end()) return false;
             Count(out.Hidden, kind);
             auto& names = out.HiddenLayers;
-            if (std::find(names.begin(), names.end(), h->second) == names.end())
-                names.push_back(h->second);
+            const std::string name = DxfTextToUtf8(h->second, facts.form);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
             return true;
+        };
+        // Only model space is drawn: an entity of a paper-space layout (a
+        // sheet's frame and title block) says so by its space flag (code
+        // 67) or, from R2000 on, by its owner, the layout's block record.
+        auto inPaperSpace = [&](const Codes& c) {
+            const auto space = c.Found.find(67);
+            if (space != c.Found.end() && Number(space->second, kInt16Range) != 0) return true;
+            const std::string owner = Capitals(c.Owner);
+            const auto& paper = facts.paperOwners;
+            return !owner.empty() && std::find(paper.begin(), paper.end(), owner) != paper.end();
+        };
+        // An entity marked invisible (code 60 not 0) is not drawn.
+        auto invisible = [&](const Codes& c) {
+            const auto shown = c.Found.find(60);
+            return shown != c.Found.end() && Number(shown->second, kInt16Range) != 0;
         };
         bool have = NextPair(lines, p);
         while (true) {
@@ -432,16 +489,25 @@ DxfReadResult ReadDxfText(std::string_view text, DxfReadMode mode, const DxfPixe
             const int line = p.Line;
             Codes codes;
             while ((have = NextPair(lines, p)) && p.Code != 0)
-                codes.Found.emplace(p.Code, p);
-            if (!IsKind(kind)) {
-                if (!IsSubEntity(kind) && !onHiddenLayer(codes, kind)) Count(out.LeftOut, kind);
-                continue;
-            }
+                codes.Add(p);
             // An entity ends at the next code 0; one cut off by the file's end is refused.
-            if (!have)
+            if (IsKind(kind) && !have)
                 throw Fail{DxfReadFault::Damaged, "the file ends inside the " + std::string(kind) +
                                                       " at line " + std::to_string(line)};
+            if (IsSubEntity(kind)) continue;
+            if (inPaperSpace(codes)) {
+                Count(out.PaperSpace, kind);
+                continue;
+            }
+            if (invisible(codes)) {
+                Count(out.Invisible, kind);
+                continue;
+            }
             if (onHiddenLayer(codes, kind)) continue;
+            if (!IsKind(kind)) {
+                Count(out.LeftOut, kind);
+                continue;
+            }
             if (static_cast<int>(out.Entities.size()) >= kMaxDxfEntities)
                 throw Fail{DxfReadFault::TooManyEntities,
                            "more than " + std::to_string(kMaxDxfEntities) + " entities"};

@@ -11,9 +11,11 @@
 // within kMaxDrawingCoordinate), at most 10000 entities are held, and a file
 // that is damaged, cut short, too large or holds a value out of range is
 // refused whole with the line named, so the drawing held before stays as it
-// was. What the view does not draw (other entity kinds, the blocks with
-// their contents, whatever lies on a frozen or switched-off layer of the
-// layer table) is counted, and the header's unit ($INSUNITS) reported.
+// was. Only model space is drawn. What the view does not draw (other entity
+// kinds, entities of a paper-space layout, entities marked invisible, the
+// blocks with their contents, whatever lies on a frozen or switched-off
+// layer of the layer table) is counted, and the header's unit ($INSUNITS)
+// reported. Layer names are given in UTF-8, read in the file's code page.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -66,10 +68,12 @@ struct DxfReadResult {
     DxfReadFault Fault = DxfReadFault::None;
     std::string Detail; // what and where, for the operator
     std::vector<DxfEntityRecord> Entities;
-    // Entities of the ENTITIES section the view does not draw.
-    DxfKindCounts LeftOut;
+    // Entities of the ENTITIES section the view does not draw: of kinds it
+    // does not draw, in paper space (a sheet's frame, its title block),
+    // marked invisible.
+    DxfKindCounts LeftOut, PaperSpace, Invisible;
     // Entities on frozen or switched-off layers, by kind, and those layers'
-    // names as the layer table writes them, in the order first met.
+    // names as the layer table writes them (in UTF-8), in the order first met.
     DxfKindCounts Hidden;
     std::vector<std::string> HiddenLayers;
     // Blocks that hold entities, and what they hold.

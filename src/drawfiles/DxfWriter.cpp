@@ -149,8 +149,14 @@ void Dxf::ArcElem(const DrawElem& e) {
     const V3 s = Dir(At(e, 6));
     const V3 c = Point(At(e, 0));
     const float start = static_cast<float>(CalPolarAngle(s.x, s.y));
-    float end = start + e.D[10];
+    double end = start + e.D[10];
     if (end > platform::basic::kTwoPiF) end = static_cast<float>(end - platform::basic::kTwoPi);
+    // Both angles within one turn, as the reader takes them: the end is the
+    // start turned by the sweep, whatever turns the sweep holds.
+    if (end < 0 || end > platform::basic::kTwoPiF) {
+        end = std::fmod(double(start) + double(e.D[10]), platform::basic::kTwoPi);
+        if (end < 0) end += platform::basic::kTwoPi;
+    }
     Pair(" 0", "ARC");
     Pair(" 8", "0");
     Reach(c), Size(e.D[9] / 2);

@@ -12,11 +12,15 @@ constexpr char kCrLf[] = "\r\n";
 
 // One block's group of lines, each ended by CR LF.
 void AppendBlock(std::string& out, const ResultRecord& rec) {
+    // The heading and the text lines are written without the blanks at
+    // their end, which reading drops: a file saved, opened and saved again
+    // holds the same bytes.
     out += "N" + rec.Name;
     out += kCrLf;
-    out += platform::basic::Trim(rec.Heading).empty() ? std::string("#**   ") : "#**" + rec.Heading;
+    const std::string heading = platform::basic::RTrim(rec.Heading);
+    out += heading.empty() ? std::string("#**   ") : "#**" + heading;
     for (int16_t j = 1; j <= rec.LastLine(); ++j)
-        out += kCrLf + ("#%%" + rec.Lines[static_cast<size_t>(j)]);
+        out += kCrLf + ("#%%" + platform::basic::RTrim(rec.Lines[static_cast<size_t>(j)]));
     // The detail's lines are the pieces between its CR LF pairs, the piece
     // after the last one included (empty for a detail whose lines all end
     // with CR LF). A CR alone inside a line stays part of that line, so the
@@ -64,7 +68,33 @@ std::string ResultFileText(const ResultDocState& doc) {
     return out;
 }
 
-ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progress) {
+namespace {
+
+// A file whose lines all end with LF alone or all with CR alone (copied
+// through another system or editor) as the same file with CR LF; empty
+// when the file holds a CR LF or no line end at all. Each line keeps its
+// number; a CR alone inside a line of an LF file stays inside it.
+std::string WithCrLf(std::string_view bytes) {
+    if (bytes.find(kCrLf) != std::string_view::npos) return {};
+    const char end = bytes.find('\n') != std::string_view::npos   ? '\n'
+                     : bytes.find('\r') != std::string_view::npos ? '\r'
+                                                                  : '\0';
+    if (end == '\0') return {};
+    std::string out;
+    out.reserve(bytes.size() + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), end)));
+    for (const char c : bytes)
+        if (c == end)
+            out += kCrLf;
+        else
+            out += c;
+    return out;
+}
+
+} // namespace
+
+ResultFileRead ParseResultFile(std::string_view file, const ReadProgress& progress) {
+    const std::string converted = WithCrLf(file);
+    const std::string_view bytes = converted.empty() ? file : std::string_view(converted);
     ResultFileRead read;
     auto refuse = [&read](int32_t line, int16_t message) {
         read.records.assign(1, ResultRecord{});
@@ -97,18 +127,19 @@ ResultFileRead ParseResultFile(std::string_view bytes, const ReadProgress& progr
         ++lineNo;
         if (progress && lineNo % kProgressLines == 0) progress(start, bytes.size());
         // Every line of a whole file ends with CR LF; one that does not was
-        // cut off by a failed or interrupted write. Only the file's last
-        // line may lack it when it is a detail line, the end of its block
-        // (written by an editor that does not end a file with a line
-        // break): it is taken as it is, as a detail's last line without
-        // its line end is.
+        // cut off by a failed or interrupted write, also inside a value
+        // ("X = 3" of "X = 30.0000"). Only the file's last line may lack it
+        // when it is a detail line that shows it is whole: the bare tag
+        // that ends a detail (written by an editor that does not end a
+        // file with a line break), or a line cut after its CR.
         size_t end = lf;
         if (lf == std::string_view::npos) {
             end = bytes.size();
-            if (bytes[end - 1] == '\r') --end; // the line break cut after its CR
+            const bool crKept = bytes[end - 1] == '\r';
+            if (crKept) --end;
             const std::string last = platform::basic::LTrim(bytes.substr(start, end - start));
-            if (last.rfind("#@@", 0) != 0 && last.rfind("#$$", 0) != 0)
-                return refuse(lineNo, kMsgCutOff);
+            const bool detail = last.rfind("#@@", 0) == 0 || last.rfind("#$$", 0) == 0;
+            if (!detail || (!crKept && last.size() > 3)) return refuse(lineNo, kMsgCutOff);
         } else if (lf == start || bytes[lf - 1] != '\r') {
             return refuse(lineNo, kMsgCutOff);
         } else {

@@ -3,7 +3,8 @@
 // one group per block in the order the document shows them (record-number
 // order until the ring wraps or an undo puts a block back before newer ones):
 //   "N" + name, "#**" + heading (three blanks when it has none),
-//   "#%%" + each text line, "#$$" (tolerance table) or "#@@" (plain items)
+//   "#%%" + each text line (heading and text lines without blanks at their
+//   end, which reading drops), "#$$" (tolerance table) or "#@@" (plain items)
 //   + each line of the detail text between its CR LF pairs (a CR alone stays
 //   inside its line), the piece after its last CR LF included;
 // a removed block is one empty line where record order puts it. Reading gives block i the owner i;
@@ -45,9 +46,11 @@ inline constexpr int16_t kMsgCutOff = 1632;            // ends inside a block or
 inline constexpr int16_t kMsgEmptyFile = 1960;         // holds nothing at all
 
 // Reads the bytes of a result file. An empty file, a file cut off inside a
-// line or a block, a line out of its place or with an unknown tag, or more
-// blocks, lines or detail line breaks (every CR, alone or before its LF)
-// than a document holds is refused as a whole.
+// line (a value included) or a block, a line out of its place or with an
+// unknown tag, or more blocks, lines or detail line breaks (every CR, alone
+// or before its LF) than a document holds is refused as a whole. A file
+// whose lines all end with LF alone or all with CR alone is read as the
+// same file with CR LF.
 // Every detail line read is kept: a detail whose last line is not followed
 // by an empty one gets its line end, so it shows and saves that line.
 // `progress`, when given, is told every kProgressLines lines how many of the

@@ -605,6 +605,97 @@ TEST_F(DxfView, DrawsOnlyVisibleLayersAndNamesTheOthers) {
         EXPECT_NE(e.Type, "AR");
 }
 
+// A sheet as a CAD program leaves it (R12, R2000 and R2018): the part in
+// model space, the sheet's frame line, a circle and its title in paper
+// space, a construction circle marked invisible, an arc on a frozen layer
+// named with a letter beyond ASCII. The view draws and fits the part alone;
+// the opening counts what it leaves out and names the layer as it is
+// written; a double-click where the paper-space circle lies teaches
+// nothing, one on the part's circle teaches its step.
+TEST_F(DxfTeachOnController, OnlyModelSpaceIsDrawnAndTaught) {
+    Machine().SetPosition({120, 90, 30});
+    application->PollOnce();
+    const std::string sheet = "doc.layers.add('Maße').freeze()\n"
+                              "msp.add_line((0, 0), (20, 0))\n"
+                              "msp.add_circle((10, 8), 3)\n"
+                              "msp.add_circle((40, 8), 2.75)\n"
+                              "msp.add_arc((10, 8), 6, 0, 180, dxfattribs={'layer': 'Maße'})\n"
+                              "psp = doc.layout('Layout1')\n"
+                              "psp.add_line((0, -10), (40, -10))\n"
+                              "psp.add_circle((30, 8), 3)\n"
+                              "psp.add_text('PART 7')\n";
+    const auto& program = application->Program().Program();
+    auto programSize = [&] { return program.Lines().size() + program.Pending().size(); };
+    for (const char* version : {"R12", "R2000", "R2018"}) {
+        SCOPED_TRACE(version);
+        const std::string path = WrittenByEzdxf("SHEET.DXF", version, sheet);
+        {
+            // The writer keeps no visibility flag: it goes on the circle of
+            // radius 2.75, before its layer, where a CAD program writes it.
+            std::string text = platform::files::ReadWholeFile(path).value_or("");
+            const size_t radius = text.find("\n 40\n2.75\n");
+            ASSERT_NE(radius, std::string::npos);
+            text.insert(text.rfind("\n  8\n", radius), "\n 60\n1");
+            ASSERT_TRUE(platform::files::ReplaceFile(path, text));
+        }
+        ui.shown.clear();
+        Open(path);
+        ASSERT_TRUE(application->Dxf().DxfSimulate());
+        ASSERT_EQ(Scene().EntityCount(), 2);
+        EXPECT_EQ(Scene().Entities()[0].Type, "LI");
+        EXPECT_EQ(Scene().Entities()[1].Type, "CI");
+        ASSERT_EQ(ui.shown.size(), 1u);
+        const std::string& told = ui.shown[0].text;
+        EXPECT_EQ(told.rfind(Msg(1869) + "\n" + Msg(1897) + " LINE 1, CIRCLE 1, TEXT 1\n" +
+                                 Msg(1898) + " CIRCLE 1\n" + Msg(1875) + "\nARC 1\n" + Msg(1876) +
+                                 " Maße",
+                             0),
+                  0u)
+            << told;
+        // Fitted on the part's middle: x 0..20, y 0..11.
+        ExpectFitted();
+        EXPECT_NEAR(Scene().glCenterX, 10, 0.01);
+        EXPECT_NEAR(Scene().glCenterY, 5.5, 0.01);
+
+        ChooseMenuItem(Main(), Main().MenuItem("learn"));
+        ASSERT_EQ(Scene().Mode, "SimLearn");
+        ASSERT_EQ(Scene().EntityCount(), 2);
+        ui.shown.clear();
+        // The drawing in camera pixels: the map of millimetres to pixels
+        // from the line's ends and the circle's centre.
+        const drawfiles::DxfEntityRecord& l = Scene().Entities()[0];
+        const drawfiles::DxfEntityRecord& c = Scene().Entities()[1];
+        const double ax = l.V_(4) * l.V_(7) / 20, ay = l.V_(5) * l.V_(7) / 20;
+        const double bx = (c.V_(1) - l.V_(1) - 10 * ax) / 8, by = (c.V_(2) - l.V_(2) - 10 * ay) / 8;
+        auto pixels = [&](double x, double y) {
+            return std::pair<double, double>{l.V_(1) + x * ax + y * bx, l.V_(2) + x * ay + y * by};
+        };
+        QuickPanelButton(33); // the circle search tool
+        const int32_t measured = application->Cycle().Get_MeasuNo();
+        const size_t steps = programSize();
+        const auto [px, py] = pixels(33, 8); // on the paper-space circle
+        BringToMiddle(px, py);
+        DoubleClick(At(px, py));
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured);
+        EXPECT_EQ(programSize(), steps);
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        const auto [mx, my] = pixels(13, 8); // on the part's circle
+        BringToMiddle(mx, my);
+        DoubleClick(At(mx, my));
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measured + 1);
+        const kernel::ElemRecord& e = application->Kernel().ElemStack[1];
+        ASSERT_EQ(e.Type, "CI");
+        EXPECT_NEAR(e.V1, 10, 1e-4);
+        EXPECT_NEAR(e.V2, 8, 1e-4);
+        EXPECT_NEAR(e.V7, 6, 1e-4);
+        EXPECT_GT(programSize(), steps);
+
+        ui.answers.push_back(platform::vbNo); // the taught program is not saved
+        CloseView();
+        ASSERT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    }
+}
+
 // A drawing at the far end of the stage's reach: zoom-all puts the stage,
 // as the counters show it, and the view's cross on the drawing's middle to
 // the hundredth of a millimetre, however far the view was dragged before.

@@ -385,6 +385,174 @@ TEST(DxfReader, LeavesOutFrozenAndSwitchedOffLayers) {
     EXPECT_NE(damaged.Detail.find("line 10"), std::string::npos) << damaged.Detail;
 }
 
+// Only model space is drawn. A layout's entities (a sheet's frame and title
+// block) say so by their space flag (code 67) or, from R2000 on, by their
+// owner, the layout's block record; an entity marked invisible (code 60)
+// is not drawn either. Both are counted by kind, as an independent writer
+// leaves them in R12, R2000 and R2018 files.
+TEST(DxfReader, LeavesOutPaperSpaceAndInvisibleEntities) {
+    const char* sheet = "msp.add_line((0, 0), (20, 0))\n"
+                        "msp.add_circle((40, 8), 2.75)\n"
+                        "msp.add_circle((10, 8), 3)\n"
+                        "psp = doc.layout('Layout1')\n"
+                        "psp.add_line((0, 0), (420, 0))\n"
+                        "psp.add_line((420, 0), (420, 297))\n"
+                        "psp.add_circle((200, 100), 5)\n"
+                        "psp.add_text('TITLE')\n";
+    for (const char* version : {"R12", "R2000", "R2018"}) {
+        SCOPED_TRACE(version);
+        std::string text = WrittenByEzdxf(version, sheet);
+        // The writer keeps no visibility flag: it is set on the circle of
+        // radius 2.75, where a CAD program writes it, before the layer.
+        const size_t radius = text.find("\n 40\n2.75\n");
+        ASSERT_NE(radius, std::string::npos);
+        const size_t layer = text.rfind("\n  8\n", radius);
+        ASSERT_NE(layer, std::string::npos);
+        text.insert(layer, "\n 60\n1");
+        const DxfReadResult r = ReadDxfText(text);
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        ASSERT_EQ(r.Entities.size(), 2u);
+        EXPECT_EQ(r.Entities[0].Type, "LI");
+        EXPECT_EQ(r.Entities[1].Type, "CI");
+        EXPECT_FLOAT_EQ(r.Entities[1].V_(7), 6);
+        EXPECT_EQ(r.PaperSpace, (DxfKindCounts{{"LINE", 2}, {"CIRCLE", 1}, {"TEXT", 1}}));
+        EXPECT_EQ(r.Invisible, (DxfKindCounts{{"CIRCLE", 1}}));
+        EXPECT_TRUE(r.LeftOut.empty());
+    }
+
+    // By the owner alone: the block record of "*Paper_Space" (any letter
+    // case); a handle among the reactors before the owner does not count.
+    const std::string tables = Dxf({{"0", "SECTION"},
+                                    {"2", "TABLES"},
+                                    {"0", "TABLE"},
+                                    {"2", "BLOCK_RECORD"},
+                                    {"5", "1"},
+                                    {"0", "BLOCK_RECORD"},
+                                    {"5", "1F"},
+                                    {"330", "1"},
+                                    {"2", "*Model_Space"},
+                                    {"0", "BLOCK_RECORD"},
+                                    {"5", "2a"},
+                                    {"330", "1"},
+                                    {"2", "*PAPER_SPACE"},
+                                    {"0", "ENDTAB"},
+                                    {"0", "ENDSEC"}});
+    const std::string body = Dxf({{"0", "LINE"},
+                                  {"5", "30"},
+                                  {"330", "2A"},
+                                  {"8", "0"},
+                                  {"10", "0"},
+                                  {"20", "0"},
+                                  {"11", "420"},
+                                  {"21", "0"},
+                                  {"0", "LINE"},
+                                  {"5", "31"},
+                                  {"102", "{ACAD_REACTORS"},
+                                  {"330", "2A"},
+                                  {"102", "}"},
+                                  {"330", "1F"},
+                                  {"8", "0"},
+                                  {"10", "0"},
+                                  {"20", "0"},
+                                  {"11", "5"},
+                                  {"21", "0"},
+                                  {"0", "POINT"},
+                                  {"330", "1F"},
+                                  {"67", "1"},
+                                  {"10", "1"},
+                                  {"20", "1"},
+                                  {"0", "POINT"},
+                                  {"60", "0"},
+                                  {"67", "0"},
+                                  {"10", "2"},
+                                  {"20", "2"}});
+    const DxfReadResult owned = ReadDxfText(tables + Entities(body));
+    ASSERT_TRUE(owned.Ok()) << owned.Detail;
+    ASSERT_EQ(owned.Entities.size(), 2u);
+    EXPECT_FLOAT_EQ(owned.Entities[0].V_(7), 5);
+    EXPECT_FLOAT_EQ(owned.Entities[1].V_(1), 2);
+    EXPECT_EQ(owned.PaperSpace, (DxfKindCounts{{"LINE", 1}, {"POINT", 1}}));
+    EXPECT_TRUE(owned.Invisible.empty());
+    // A space flag that is no number refuses the file with its line.
+    const DxfReadResult damaged =
+        ReadDxfText(Entities(Dxf({{"0", "POINT"}, {"67", "x"}, {"10", "1"}, {"20", "1"}})));
+    EXPECT_EQ(damaged.Fault, DxfReadFault::NotANumber);
+    EXPECT_NE(damaged.Detail.find("line 8"), std::string::npos) << damaged.Detail;
+}
+
+// Layer names come in the file's code page: older files in the one their
+// header names (ANSI_1252 and the like), a letter it lacks as \U+XXXX;
+// files of AutoCAD 2007 and later in UTF-8. The names are given in UTF-8.
+TEST(DxfReader, ReadsLayerNamesInTheFilesCodePage) {
+    const char* layers = "doc.layers.add('Maße').freeze()\n"
+                         "doc.layers.add('層 Ø').off()\n"
+                         "msp.add_circle((0, 0), 1, dxfattribs={'layer': 'Maße'})\n"
+                         "msp.add_point((0, 0), dxfattribs={'layer': '層 Ø'})\n"
+                         "msp.add_line((0, 0), (1, 0))\n";
+    for (const char* version : {"R12", "R2000", "R2018"}) {
+        SCOPED_TRACE(version);
+        const DxfReadResult r = ReadDxfText(WrittenByEzdxf(version, layers));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.Entities.size(), 1u);
+        EXPECT_EQ(r.HiddenLayers, (std::vector<std::string>{"Maße", "層 Ø"}));
+    }
+
+    // The header's version and code page, and the bytes of a frozen layer's name.
+    const struct {
+        const char* version;
+        const char* codePage;
+        std::string name;
+        const char* read;
+    } cases[] = {
+        {"AC1009", "ANSI_1252",
+         "Ma\xDF"
+         "e",
+         "Maße"},
+        {"AC1015", "ANSI_1251", "\xD1\xEB\xEE\xE9", "Слой"},
+        {"AC1015", "ANSI_932", "\x83\x8C\x83\x43\x83\x84", "レイヤ"},
+        {"AC1015", "ANSI_1252", "\\U+5C64 \xD8", "層 Ø"},
+        {"AC1015", "",
+         "\xC4"
+         "u\xDF"
+         "ere",
+         "Äußere"},
+        {"AC1018", "dos850", "\x8E", "Ä"},
+        {"AC1021", "ANSI_1252", "Maße", "Maße"},
+        {"AC1032", "ANSI_1252",
+         "Ma\xDF"
+         "e",
+         "Maße"},                 // not UTF-8 after all
+        {"", "", "Maße", "Maße"}, // no header: UTF-8 when it is
+        {"", "",
+         "Ma\xDF"
+         "e",
+         "Maße"}, // and ANSI_1252 when it is not
+        {"AC1015", "ANSI_9999",
+         "Ma\xDF"
+         "e",
+         "Maße"},                                    // a code page not known here
+        {"AC1015", "ANSI_1252", "\x81", "\xC2\x81"}, // a byte ANSI_1252 leaves out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        std::string header = "0\r\nSECTION\r\n2\r\nHEADER\r\n";
+        if (*c.version) header += "9\r\n$ACADVER\r\n1\r\n" + std::string(c.version) + "\r\n";
+        if (*c.codePage) header += "9\r\n$DWGCODEPAGE\r\n3\r\n" + std::string(c.codePage) + "\r\n";
+        header += "0\r\nENDSEC\r\n";
+        const std::string tables = Dxf({{"0", "SECTION"},
+                                        {"2", "TABLES"},
+                                        {"0", "TABLE"},
+                                        {"2", "LAYER"},
+                                        {"0", "LAYER"}}) +
+                                   "2\r\n" + c.name + "\r\n" +
+                                   Dxf({{"70", "1"}, {"0", "ENDTAB"}, {"0", "ENDSEC"}});
+        const std::string body = "0\r\nPOINT\r\n8\r\n" + c.name + "\r\n10\r\n0\r\n20\r\n0\r\n";
+        const DxfReadResult r = ReadDxfText(header + tables + Entities(body));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        EXPECT_EQ(r.HiddenLayers, (std::vector<std::string>{c.read}));
+    }
+}
+
 TEST(DxfReader, HoldsTenThousandEntitiesAndRefusesMore) {
     std::string body;
     for (int i = 0; i < kMaxDxfEntities; ++i)

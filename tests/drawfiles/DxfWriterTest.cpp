@@ -267,3 +267,31 @@ TEST(DxfWriter, LeavesOutWhatItsReaderWouldRefuse) {
     // The same drawing without the list: the same file.
     EXPECT_EQ(WriteDxf(d), text);
 }
+
+// An arc's angles are written within one turn, as the reader takes them,
+// whatever turns its sweep holds: the reader takes the file and the sweep
+// it reads is the written one's within a turn.
+TEST(DxfWriter, ArcAnglesStayWithinATurn) {
+    const double turn = 2 * 3.14159265358979;
+    for (const float sweep : {1.5f, 6.2f, 9.0f, 824456.1f, 12671.3f, -2.0f, -824456.1f}) {
+        SCOPED_TRACE(sweep);
+        // Starting at 300 degrees.
+        const float c = std::cos(300 * turn / 360), s = std::sin(300 * turn / 360);
+        const std::vector<std::string> lines =
+            Entities({Elem(kAR, {5, 6, 0, 0, 0, 1, 4 * c, 4 * s, 0, 8, sweep})});
+        for (const char* code : {" 50", " 51"}) {
+            const std::vector<std::string> v = Values(lines, code);
+            ASSERT_EQ(v.size(), 1u);
+            EXPECT_GE(std::stod(v[0]), 0) << code;
+            EXPECT_LE(std::stod(v[0]), 360) << code;
+        }
+        Drawing d;
+        d.Elems = {Elem(kAR, {5, 6, 0, 0, 0, 1, 4 * c, 4 * s, 0, 8, sweep})};
+        const DxfReadResult r = ReadDxfText(WriteDxf(d));
+        ASSERT_TRUE(r.Ok()) << r.Detail;
+        ASSERT_EQ(r.Entities.size(), 1u);
+        double want = std::fmod(double(sweep), turn);
+        if (want <= 0) want += turn;
+        EXPECT_NEAR(r.Entities[0].V_(11), want, 1e-3);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "DocBuilder.h"
 #include "resultdoc/NodeUndo.h"
@@ -32,7 +33,7 @@ TEST(ResultFiles, WrittenAsTaggedGroups) {
     EXPECT_EQ(ResultFileText(doc), "NNo. 1  \r\n#**   \r\n#%%CIRCLE\r\n#%%X = 1.000\r\n#%%###\r\n"
                                    "#@@X=1.000\r\n#@@Y=2.000\r\n#@@\r\n"
                                    "\r\n"
-                                   "NNo. 3\r\n#**  part 7\r\n#%%PLANE  \r\n#%%###\r\n"
+                                   "NNo. 3\r\n#**  part 7\r\n#%%PLANE\r\n#%%###\r\n"
                                    "#$$X = 1.0\tN\tU\tL\tD\tOK\r\n#$$Y = 2.0\tN\tU\tL\tD\tNG\r\n"
                                    "#$$\r\n");
 }
@@ -131,7 +132,9 @@ TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
         {"cut inside a line", "NNo. 1\r\n#**   \r\n#%%CIRC", 3, kMsgCutOff},
         {"cut after a name", "NNo. 1\r\n#**   \r\nNNo. 2\r\n", 3, kMsgCutOff},
         {"a name without heading", "NNo. 1\r\nNNo. 2\r\n#**   \r\n", 1, kMsgCutOff},
-        {"line ends without CR", "NNo. 1\n#**   \n", 1, kMsgCutOff},
+        {"a line end without CR among CR LF", "NNo. 1\r\n#**   \n#%%a\r\n", 2, kMsgCutOff},
+        {"LF alone, cut inside a value", "NNo. 1\n#**   \n#%%###\n#@@X = 3", 4, kMsgCutOff},
+        {"CR alone, cut inside a value", "NNo. 1\r#**   \r#%%###\r#@@X = 3", 4, kMsgCutOff},
         {"unknown tag", "NNo. 1\r\n#**   \r\n#&&x\r\n", 3, kMsgUnknownLine},
         {"a line before any block", "#%%x\r\n", 1, kMsgUnknownLine},
         {"text after the detail", "NNo. 1\r\n#**   \r\n#@@a\r\n#%%b\r\n", 4, kMsgUnknownLine},
@@ -250,27 +253,32 @@ TEST(ResultFiles, ADetailWithoutItsLastLineEndKeepsItsLastLine) {
     ASSERT_EQ(split.LineTotal(), 2);
     EXPECT_EQ(split.DetailItems[2], "Y=2");
 
-    // The file's last line, its block's last detail line, without its line
-    // break (as an editor may leave it): the block is whole, nothing is
-    // lost or made up, also for a bare end tag or a break cut after its CR.
+    // The file's last line without its line break: a bare end tag (as an
+    // editor may leave it) or a detail line cut after its CR shows the
+    // block whole, nothing is lost or made up; a value without its line end
+    // may have been cut ("Y=2" of "Y=2.5") and is refused, as a text line is.
     const struct {
         std::string tail;
-        const char* detail;
-    } ends[] = {{"#@@Y=2", "X=1\r\nY=2\r\n"},
+        const char* detail; // nullptr: refused as cut on line 5
+    } ends[] = {{"#@@Y=2\r\n#@@", "X=1\r\nY=2\r\n"},
+                {"#@@Y=2\r\n  #@@\r", "X=1\r\nY=2\r\n"},
                 {"#@@Y=2\r", "X=1\r\nY=2\r\n"},
-                {"#@@Y=2\r\n#@@", "X=1\r\nY=2\r\n"},
-                {"#@@Y=2   ", "X=1\r\nY=2   \r\n"}};
+                {"#@@Y=2", nullptr},
+                {"#@@Y=2   ", nullptr},
+                {"NNo. 2", nullptr}};
     for (const auto& e : ends) {
         SCOPED_TRACE(e.tail);
         const ResultFileRead last =
             ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\n" + e.tail);
+        if (!e.detail) {
+            EXPECT_EQ(last.errorMessage, kMsgCutOff);
+            EXPECT_EQ(last.errorLine, 5);
+            continue;
+        }
         ASSERT_TRUE(last.ok()) << last.errorLine << " " << last.errorMessage;
         ASSERT_EQ(last.records.size(), 2u);
         EXPECT_EQ(last.records[1].DetailText, e.detail);
     }
-    // A text line cut short stays refused.
-    EXPECT_EQ(ParseResultFile("NNo. 1\r\n#**   \r\n#%%###\r\n#@@X=1\r\nNNo. 2").errorMessage,
-              kMsgCutOff);
 
     // A detail held without its last line end is saved with that line.
     ResultDocState doc;
@@ -301,6 +309,55 @@ TEST(ResultFiles, DetailLinesKeepTheirTrailingBlanksThroughOpenAndSave) {
     ResultDocState again;
     InstallReadDocument(again, ParseResultFile(ResultFileText(doc)).records);
     EXPECT_EQ(ResultFileText(again), saved);
+}
+
+// A saved document cut at every byte, with its lines ended by CR LF, by LF
+// alone and by CR alone: the whole file opens and saves the same bytes
+// again; a cut is taken only where no line was cut (at a line's start,
+// after a bare end tag or after a detail line's CR), every other cut is
+// refused on the line it falls in. The separator line " " that the store
+// adds between blocks and a heading with blanks at its end are saved as
+// they read back.
+TEST(ResultFiles, ACutFileIsRefusedOnItsLineAndOtherLineEndsOpen) {
+    ResultDocState doc = ThreeBlocks();
+    AddMeasurement(doc, 4, {"CIRCLE", " "}, "X = 30.0000\r\nY = 12.5000\r\nD = 20.0030\r\n");
+    doc.Record(4).Heading = "part 8  ";
+    const std::string whole = ResultFileText(doc);
+    ASSERT_NE(whole.find("#%%\r\n"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("#**part 8\r\n"), std::string::npos) << whole;
+    const struct {
+        const char* what;
+        char end; // the last character of a line end
+        std::string bytes;
+    } copies[] = {
+        {"CR LF", '\n', whole},
+        {"LF", '\n', std::regex_replace(whole, std::regex("\r\n"), "\n")},
+        {"CR", '\r', std::regex_replace(whole, std::regex("\r\n"), "\r")},
+    };
+    // The removed block's empty line is not read back; all else is.
+    const std::string readBack = std::regex_replace(whole, std::regex("\r\n\r\n"), "\r\n");
+    for (const auto& c : copies) {
+        SCOPED_TRACE(c.what);
+        ResultFileRead read = ParseResultFile(c.bytes);
+        ASSERT_TRUE(read.ok()) << read.errorLine << " " << read.errorMessage;
+        ResultDocState back;
+        InstallReadDocument(back, std::move(read.records));
+        EXPECT_EQ(ResultFileText(back), readBack);
+        for (size_t p = 1; p < c.bytes.size(); ++p) {
+            const std::string cut = c.bytes.substr(0, p);
+            const size_t q =
+                cut.find_last_of(c.end) == std::string::npos ? 0 : cut.find_last_of(c.end) + 1;
+            std::string part = cut.substr(q);
+            part.erase(0, part.find_first_not_of(' ') == std::string::npos
+                              ? part.size()
+                              : part.find_first_not_of(' '));
+            const bool detail = part.rfind("#@@", 0) == 0 || part.rfind("#$$", 0) == 0;
+            if (part.empty() || (detail && (part.size() == 3 || part.back() == '\r'))) continue;
+            const ResultFileRead r = ParseResultFile(cut);
+            EXPECT_EQ(r.errorMessage, kMsgCutOff) << p << ": " << part;
+            EXPECT_EQ(r.errorLine, std::count(cut.begin(), cut.begin() + q, c.end) + 1) << p;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- undo

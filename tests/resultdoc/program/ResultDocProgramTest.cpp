@@ -193,10 +193,10 @@ TEST_F(ResultDocProgram, ThreeBoresRemovedRestoredSavedOpenedAndExported) {
     EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
     WithFile(folder / "a.tav", "tlbtnOpen");
     EXPECT_EQ(NodeNames(), names);
-    // The same blocks and texts: the blanks at the ends of detail lines are
-    // kept, those of the "#%%" lines are not part of the file's form.
-    const std::string reopened = resultdoc::ResultFileText(Doc());
-    EXPECT_EQ(reopened, std::regex_replace(saved, std::regex("(#%%[^\r]*?) +\r\n"), "$1\r\n"));
+    // The same blocks and texts, read back byte for byte (the blank line
+    // between blocks included).
+    ASSERT_NE(saved.find("#%%\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(resultdoc::ResultFileText(Doc()), saved);
     EXPECT_TRUE(Edit().windowTitle().endsWith("a.tav"));
 
     // Saved, reopened and saved again: the same bytes.
@@ -268,6 +268,59 @@ TEST_F(ResultDocProgram, DamagedFilesAreRefusedAndTheDocumentKept) {
         EXPECT_EQ(Doc().plModified, -1);
     }
     EXPECT_FALSE(Msg(resultdoc::kMsgEmptyFile).empty());
+}
+
+// The three bores saved, then the file as a failed copy or another system
+// leaves it: cut inside the last block's X value ("X = 3" of "X = 30..."),
+// the later lines gone, it is refused naming the file and the line; with its
+// lines ended by LF alone or CR alone it opens whole and saves the same
+// bytes the program wrote.
+TEST_F(ResultDocProgram, ACutFileIsRefusedWithItsLineAndOtherLineEndsOpenWhole) {
+    ShowFrame();
+    ThreeBores();
+    const std::vector<std::string> names = NodeNames();
+    const auto folder = platform::files::ProgramFolder();
+    WithFile(folder / "day.tav", "tlbtnSave");
+    const std::string saved = Bytes(folder / "day.tav");
+    // The last block's X value cut after its first digit.
+    const size_t lastBlock = saved.rfind("\r\nN");
+    const size_t at = saved.find("#@@X", lastBlock);
+    ASSERT_NE(at, std::string::npos) << saved;
+    std::smatch value;
+    const std::string fromX = saved.substr(at);
+    ASSERT_TRUE(std::regex_search(fromX, value, std::regex("^#@@X\\s*=\\s*-?[0-9]")));
+    const std::string cut = saved.substr(0, at + static_cast<size_t>(value.length(0)));
+    const auto line = std::count(cut.begin(), cut.end(), '\n') + 1;
+    ASSERT_TRUE(platform::files::ReplaceFile(folder / "cut.tav", cut));
+    Tool("tlbtnNew");
+    const size_t boxes = ui.shown.size();
+    WithFile(folder / "cut.tav", "tlbtnOpen");
+    ASSERT_EQ(ui.shown.size(), boxes + 1);
+    const std::string& refusal = ui.shown.back().text;
+    EXPECT_EQ(refusal.rfind(Msg(1628), 0), 0u) << refusal;
+    EXPECT_NE(refusal.find((folder / "cut.tav").string() + ":" + std::to_string(line) + ": " +
+                           Msg(resultdoc::kMsgCutOff)),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(Edit().tvOutLine->topLevelItemCount(), 0);
+
+    const struct {
+        const char* name;
+        const char* end;
+    } copies[] = {{"lf.tav", "\n"}, {"cr.tav", "\r"}};
+    for (const auto& c : copies) {
+        const std::string bytes = std::regex_replace(saved, std::regex("\r\n"), c.end);
+        ASSERT_TRUE(platform::files::ReplaceFile(folder / c.name, bytes));
+        Tool("tlbtnNew");
+        WithFile(folder / c.name, "tlbtnOpen");
+        EXPECT_EQ(ui.shown.size(), boxes + 1) << c.name << ": " << ui.shown.back().text;
+        EXPECT_EQ(NodeNames(), names) << c.name;
+        EXPECT_TRUE(Edit().windowTitle().endsWith(c.name));
+        EXPECT_EQ(resultdoc::ResultFileText(Doc()), saved) << c.name;
+        const std::string again = std::string("again-") + c.name;
+        WithFile(folder / again, "tlbtnSave");
+        EXPECT_EQ(Bytes(folder / again), saved) << c.name;
+    }
 }
 
 TEST_F(ResultDocProgram, ThousandsOfBlocksAreSavedAndOpenedUnchanged) {

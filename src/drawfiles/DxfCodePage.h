@@ -1,0 +1,21 @@
+#pragma once
+// The text of a DXF file in UTF-8. Files of AutoCAD 2007 and later
+// ($ACADVER AC1021 on) are UTF-8; older ones are written in the code page
+// their header names ($DWGCODEPAGE, e.g. ANSI_1252, ANSI_932, DOS437). A
+// letter the code page lacks is written as \U+XXXX in any version.
+#include <string>
+#include <string_view>
+
+namespace drawfiles {
+
+struct DxfTextForm {
+    std::string AcadVer;  // $ACADVER as written, empty when the header names none
+    std::string CodePage; // $DWGCODEPAGE as written, empty when the header names none
+};
+
+// `raw` as UTF-8. A file that names neither version nor code page is taken
+// as UTF-8 when it is valid UTF-8 and as ANSI_1252 (the code page older
+// files default to) otherwise; so is a code page this system cannot read.
+std::string DxfTextToUtf8(std::string_view raw, const DxfTextForm& form);
+
+} // namespace drawfiles
