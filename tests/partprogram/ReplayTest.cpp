@@ -10,11 +10,11 @@
 
 #include "RecordingReplayHost.h"
 #include "commands/Arming.h"
+#include "commands/FinishTable.h"
+#include "constructions/Constructions.h"
 #include "coordsys/CoordSystem.h"
 #include "partprogram/Replay.h"
 #include "platform/prompt/UserPrompt.h"
-#include "commands/FinishTable.h"
-#include "constructions/Constructions.h"
 #include "programlines/CommandTable.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/StepChecks.h"
@@ -389,8 +389,8 @@ TEST_F(ReplayRun, EveryTaughtCodeReplaysFromItsHeader) {
         const std::string code(e.code);
         SCOPED_TRACE(code);
         using pp::Arms;
-        const bool commandsArm =
-            e.arms == Arms::PointOrLine || e.arms == Arms::CircleGroup || e.arms == Arms::SurfaceGroup;
+        const bool commandsArm = e.arms == Arms::PointOrLine || e.arms == Arms::CircleGroup ||
+                                 e.arms == Arms::SurfaceGroup;
         EXPECT_EQ(commands::HasStart(code), commandsArm);
         EXPECT_EQ(constructions::HasStart(code), e.arms == Arms::Construction);
         EXPECT_EQ(finishes.Has(code), e.after != pp::AfterFinish::None);

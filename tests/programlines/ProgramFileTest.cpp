@@ -275,14 +275,15 @@ TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
     };
     const Case cases[] = {
         {"sound",
-         join({c1, c2,
-               {"#215R1- 2/D", "#221R1- 2/XY", "MEMO 40", "#216R40, 1/A", "#146/XYD",
-                "#417R1, 2/", "#221R700, 1/XY", "#999", "#999", "G01 X1"}}),
+         join({c1,
+               c2,
+               {"#215R1- 2/D", "#221R1- 2/XY", "MEMO 40", "#216R40, 1/A", "#146/XYD", "#417R1, 2/",
+                "#221R700, 1/XY", "#999", "#999", "G01 X1"}}),
          0, 0, ""},
         {"an unknown code", join({c1, {"#777/XY", "#999"}}), 4, pp::kMsgNoCommand, "\"777\""},
         {"the code 000", {"#000", "#999"}, 1, pp::kMsgNoCommand, "\"000\""},
-        {"a step after the end line", join({c1, {"#999"}, c2, {"#999"}}), 5,
-         pp::kMsgStepAfterEnd, ""},
+        {"a step after the end line", join({c1, {"#999"}, c2, {"#999"}}), 5, pp::kMsgStepAfterEnd,
+         ""},
         {"a distance ahead of the circle it uses", join({c1, {"#215R1- 2/D"}, c2, {"#999"}}), 4,
          pp::kMsgElementNotGiven, "2"},
         {"steps the program does not have", join({fiveSteps, {"#215R8- 9/D", "#999"}}), 6,
@@ -294,12 +295,18 @@ TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
         {"a reference line before its step header",
          join({{c1[1], c1[0], c1[2]}, c2, {"#215R1- 2/D", "#999"}}), 1,
          pp::kMsgReferencePlacesNoTool, ""},
-        {"a reference line with no record after it", {"#141/XY", c1[1], "#999"}, 2,
-         pp::kMsgReferencePlacesNoTool, ""},
+        {"a reference line with no record after it",
+         {"#141/XY", c1[1], "#999"},
+         2,
+         pp::kMsgReferencePlacesNoTool,
+         ""},
         {"an intersection line of two circles", join({c1, c2, {"#213R1- 2/XYZ", "#999"}}), 8,
          pp::kMsgKindsNotTaken, "CI, CI"},
-        {"an intersection line of two stored circles", {"#213R700, 701/XYZ", "#999"}, 1,
-         pp::kMsgKindsNotTaken, "CI, CI"},
+        {"an intersection line of two stored circles",
+         {"#213R700, 701/XYZ", "#999"},
+         1,
+         pp::kMsgKindsNotTaken,
+         "CI, CI"},
         {"a range ending below its start", join({c1, c2, {"#215R2- 1/D", "#999"}}), 8, 1471,
          nullptr},
     };
@@ -326,7 +333,7 @@ TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
     // As the operator reads it: the file, the line, the message and what follows it.
     const auto fault = pp::CheckProgramLines(join({c1, {"#777/XY", "#999"}}));
     ASSERT_TRUE(fault);
-    const std::string told = pp::DescribeFault(
-        "/p/CIRCLES.REP", *fault, [](int n) { return "M" + std::to_string(n); });
+    const std::string told =
+        pp::DescribeFault("/p/CIRCLES.REP", *fault, [](int n) { return "M" + std::to_string(n); });
     EXPECT_EQ(told, "/p/CIRCLES.REP\r\nline 4: \"#777/XY\"\r\nM1968 \"777\"");
 }
