@@ -39,6 +39,7 @@ public:
     // A replayed "G10" line. True: the head turns and the run waits for it;
     // false: the step is done at once (`why` says why when it was refused).
     bool ReplayG10(const std::string& line, std::string& why) override;
+    bool TurnAwaited() const override { return !waitingLine_.empty(); }
     // A head is fitted: [Probe] ProbeType 1 loaded its window.
     bool Fitted() const override { return window_ && window_->ProbeType() == 1; }
     // A probe calibration done: its offsets and diameter into the row of the

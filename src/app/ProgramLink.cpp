@@ -1,5 +1,6 @@
 #include "app/ProgramLink.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include "shell/MDIFormType.h"
 #include <QApplication>
@@ -199,6 +200,10 @@ void ProgramLink::RecordLearnStep() {
 }
 
 void ProgramLink::RecordLearnStepAs(const std::string& code) {
+    // Only a step the command table says the teaching writes, which its
+    // replay then runs (arms its command or passes over).
+    const partprogram::CommandEntry* entry = partprogram::FindCommand(code);
+    if (!entry || !entry->taught) return;
     auto& c = *p_.cycle;
     auto header = partprogram::LearnStepHeader(
         c.Kernel(), c.State().Panel, code, c.Shell().FixedPointCount, Teaching(), [this](int no) {
@@ -392,7 +397,21 @@ void ProgramLink::OpenRepeat() {
 std::optional<std::vector<std::string>>
 ProgramLink::CheckedProgram(const std::filesystem::path& path, bool whole) {
     partprogram::ProgramFault fault;
-    auto lines = partprogram::ReadCheckedProgram(path, fault);
+    // What element memory holds before the run: rows a program may name
+    // beyond its own element steps.
+    kernel::ElementMemory* memory = Memory();
+    const auto stored = [memory](int row) -> std::optional<std::string> {
+        if (!memory || row < kernel::kElemMemoFirst || row > kernel::kElemMemoLast)
+            return std::nullopt;
+        try {
+            const auto rec = memory->Read(static_cast<int16_t>(row));
+            if (!rec || b::Trim(rec->Symbol).empty()) return std::nullopt;
+            return rec->Symbol;
+        } catch (const std::exception&) {
+            return std::nullopt; // an unreadable row holds nothing the run could recall
+        }
+    };
+    auto lines = partprogram::ReadCheckedProgram(path, fault, stored);
     if (lines && whole && lines->size() > partprogram::kMaxWholeFileLines) {
         fault = {0, {}, "the file has more than 32767 lines"};
         lines.reset();
@@ -402,15 +421,18 @@ ProgramLink::CheckedProgram(const std::filesystem::path& path, bool whole) {
     // number stay as they are.
     p_.ui.Beep();
     RepeatLineNo() = 0;
-    p_.ui.MsgBox(Msg(kMsgCannotOpen) + "\r\n" + partprogram::DescribeFault(path, fault),
+    const auto text = [this](int n) { return Msg(static_cast<int16_t>(n)); };
+    p_.ui.MsgBox(Msg(kMsgCannotOpen) + "\r\n" + partprogram::DescribeFault(path, fault, text),
                  platform::vbExclamation, p_.state.AppTitle);
     return std::nullopt;
 }
 
-void ProgramLink::StartLoaded(std::vector<std::string> lines) {
+void ProgramLink::StartLoaded(std::vector<std::string> lines, const std::filesystem::path& path) {
     if (p_.w.image) p_.w.image->ClearTools(0);
     program_.Clear();
     replay_.Run().RepeatChunkStart = 0;
+    // Named when the run cannot go on.
+    replay_.Run().RepeatFilePath = path;
     program_.Replace(std::move(lines));
     replay_.StartRun();
 }
@@ -443,13 +465,13 @@ void ProgramLink::ShowRepeatWindow() {
     auto lines = CheckedProgram(window.Chosen(), true);
     if (!lines) return;
     StartClear();
-    StartLoaded(std::move(*lines));
+    StartLoaded(std::move(*lines), window.Chosen());
 }
 
 bool ProgramLink::OpenSelectedRepeat(const std::filesystem::path& path) {
     auto lines = CheckedProgram(path, true);
     if (!lines) return false;
-    StartLoaded(std::move(*lines));
+    StartLoaded(std::move(*lines), path);
     return true;
 }
 
@@ -459,7 +481,7 @@ bool ProgramLink::RunButtonRepeat(const std::filesystem::path& path) {
     // The new drawing before the run, which numbers its elements from the
     // drawing's first.
     StartClear();
-    StartLoaded(std::move(*lines));
+    StartLoaded(std::move(*lines), path);
     return true;
 }
 

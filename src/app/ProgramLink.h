@@ -181,6 +181,7 @@ public:
     bool MachToDrive(float& x, float& y, float& z, bool counts) override;
     bool ControllerOpen() override;
     bool MoveUnderway() override;
+    bool AnswerAwaited() override;
     void PrepareController() override;
     void ControllerMove(float x, float y, float z, bool setSpeed) override;
     std::optional<std::string> ControllerTouch(const partprogram::LinePoint& approach,
@@ -225,7 +226,7 @@ private:
     std::optional<std::vector<std::string>> CheckedProgram(const std::filesystem::path& path,
                                                            bool whole);
     // The checked lines in the list and the run started on them.
-    void StartLoaded(std::vector<std::string> lines);
+    void StartLoaded(std::vector<std::string> lines, const std::filesystem::path& path);
     // The motion controller, when it is open; null otherwise.
     MotionSeam* Controller() const;
     const Seams& S() const;

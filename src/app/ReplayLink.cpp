@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,10 @@ bool ProgramLink::ControllerOpen() {
 
 bool ProgramLink::MoveUnderway() {
     return S().motion.State().MotionBusy == -1;
+}
+
+bool ProgramLink::AnswerAwaited() {
+    return QApplication::activeModalWidget() != nullptr || S().probeHead.TurnAwaited();
 }
 
 void ProgramLink::PrepareController() {

@@ -4,6 +4,7 @@
 #include "commands/Finishes.h"
 #include "commands/GroupSteps.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include <algorithm>
 #include <array>
@@ -135,10 +136,10 @@ void OfferItems(measuring::CommandState& st, std::string_view enabled, std::stri
 
 int16_t MostPointCount(const std::string& code) {
     const Member& m = MemberOf(code);
-    // "146" is the arc armed as its circle variant.
-    return !m.code.empty()
-               ? m.most
-               : ElementMostCount(code == codes::kArcAsCircle ? std::string(codes::kArc) : code);
+    if (!m.code.empty()) return m.most;
+    // A variant counts as the command it arms ("146" is the arc).
+    const partprogram::CommandEntry* e = partprogram::FindCommand(code);
+    return ElementMostCount(e ? std::string(e->ArmedCode()) : code);
 }
 
 std::vector<int> EnabledItems(const std::string& code) {
@@ -161,14 +162,10 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
 }
 
 bool HasStart(const std::string& code) {
-    if (!MemberOf(code).code.empty()) return true;
-    // The circle group's and the surface group's codes.
-    for (std::string_view other :
-         {codes::kCircle, codes::kSpaceCircle, codes::kArc, codes::kEllipse,
-          codes::kAutoRecognition, codes::kStepLine, codes::kPlane, codes::kStepPlane,
-          codes::kSphere, codes::kCylinder, codes::kStepCylinder, codes::kCone})
-        if (code == other) return true;
-    return false;
+    using partprogram::Arms;
+    return partprogram::ArmedBy(code, Arms::PointOrLine) ||
+           partprogram::ArmedBy(code, Arms::CircleGroup) ||
+           partprogram::ArmedBy(code, Arms::SurfaceGroup);
 }
 
 void EndMeasuCmd(CommandCycle& c) {

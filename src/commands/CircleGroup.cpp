@@ -7,6 +7,7 @@
 #include "commands/GroupSteps.h"
 #include "platform/basic/Pi.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 #include "programlines/ToolKinds.h"
 
 #include <algorithm>
@@ -645,15 +646,12 @@ void AutoRecognize(CommandCycle& c, AutoRecogState& saved) {
 }
 
 bool StartCircleGroup(CommandCycle& c, const std::string& code, int16_t HidePanel) {
-    if (code == codes::kArcAsCircle) {
-        // The arc stored as a circle (replayed steps carry its own code).
-        int16_t variant = 10;
-        return ArmElementCommand(c, std::string(codes::kArc), variant);
-    }
-    if (code != codes::kCircle && code != codes::kSpaceCircle && code != codes::kArc &&
-        code != codes::kEllipse && code != codes::kAutoRecognition)
-        return false;
-    return ArmElementCommand(c, code, HidePanel);
+    const partprogram::CommandEntry* e = partprogram::FindCommand(code);
+    if (!e || e->arms != partprogram::Arms::CircleGroup) return false;
+    // A variant arms the command it is one of with its own flag (the arc
+    // stored as a circle; replayed steps carry the variant's code).
+    int16_t flag = e->ArmedCode() == e->code ? HidePanel : e->replayFlag;
+    return ArmElementCommand(c, std::string(e->ArmedCode()), flag);
 }
 
 void RegisterCircleGroup(CommandFinishTable& table) {

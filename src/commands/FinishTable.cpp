@@ -1,13 +1,12 @@
 #include "commands/FinishTable.h"
 #include "commands/ElementGroups.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include "commands/EdgeGroup.h"
 #include "commands/Finishes.h"
 #include "kernel/KernelState.h"
 #include "measuring/MeasuringHost.h"
-
-#include <vector>
 
 namespace codes = partprogram::codes;
 
@@ -16,56 +15,16 @@ using measuring::CommandCycle;
 using measuring::FinishRun;
 
 CommandFinishTable::CommandFinishTable() {
-    constexpr bool finish = true, keyin = false, flag = true, noFlag = false;
-    // Codes alike in whether they run a finish, whether a failed finish
-    // skips what follows, and what follows.
-    const struct {
-        bool needsFinish, flagTest;
-        After after;
-        std::vector<std::string_view> list;
-    } groups[] = {
-        // Element commands; the image scale calibration stores nothing.
-        {finish,
-         noFlag,
-         After::StoreReport,
-         {codes::kPoint, codes::kBallEndPoint, codes::kCurveCapture}},
-        {finish,
-         flag,
-         After::StoreReport,
-         {codes::kEdgePoint, codes::kCircleEndPoint, codes::kProjectedEndPoint, codes::kCurvePoint,
-          codes::kLine, codes::kSpaceLine, codes::kStepLine, codes::kPlane, codes::kStepPlane,
-          codes::kCircle, codes::kSpaceCircle, codes::kArc, codes::kEllipse, codes::kSphere,
-          codes::kCylinder, codes::kStepCylinder, codes::kCone}},
-        {finish, noFlag, After::Nothing, {codes::kEdgeOffsetCal}},
-        // Key-ins: the typed element is on the stack before the count closes.
-        {keyin,
-         noFlag,
-         After::StoreReport,
-         {codes::kPointKeyin, codes::kLineKeyin, codes::kPlaneKeyin, codes::kCircleKeyin,
-          codes::kEllipseKeyin, codes::kSphereKeyin, codes::kCylinderKeyin, codes::kConeKeyin}},
-        // Constructions.
-        {finish,
-         flag,
-         After::StoreReport,
-         {codes::kTwoElemComb, codes::kIntersection, codes::kSpaceIntersection,
-          codes::kIntersectionLine, codes::kIntersectionCircle, codes::kElemDistance,
-          codes::kElemAngle, codes::kMidPoint, codes::kMidLine, codes::kMidPlane}},
-        {finish, noFlag, After::StoreReport, {codes::kSimpleCombination}},
-        // Probe.
-        {finish, noFlag, After::Nothing, {codes::kProbeDiameter}},
-        {finish, flag, After::Nothing, {codes::kProbeCal, codes::kImageOrgSet, codes::kOrgBallCal}},
-        // Coordinate systems. A failed alignment leaves the system it had: the
-        // close (which stores and shows the system) runs only after a success.
-        {finish, flag, After::CoordClose, {codes::kPlaneAlign, codes::kAxisAlign}},
-        {finish,
-         noFlag,
-         After::CoordClose,
-         {codes::kInclPlaneAlign, codes::kPlaneAlign2, codes::kOrgSet, codes::kArbitraryOrgSet,
-          codes::kArbitraryAxisAlign, codes::kAxisAlign2, codes::kArbitraryAxisAlign2}},
-    };
-    for (const auto& g : groups)
-        for (std::string_view code : g.list)
-            Add(code, g.needsFinish, g.flagTest, g.after);
+    // Whether a code runs a finish, whether a failed finish skips what
+    // follows, and what follows: from the command table.
+    for (const partprogram::CommandEntry& e : partprogram::CommandTable()) {
+        using A = partprogram::AfterFinish;
+        if (e.after == A::None) continue;
+        const After after = e.after == A::StoreReport ? After::StoreReport
+                            : e.after == A::Nothing   ? After::Nothing
+                                                      : After::CoordClose;
+        Add(e.code, e.runsFinish, e.failureSkips, after);
+    }
     entries_[std::string(codes::kCircle)].circleSwap = true;
     entries_[std::string(codes::kPlaneAlign)].emptyHeadingOnFailure = true;
 

@@ -5,6 +5,7 @@
 #include "commands/GroupSteps.h"
 #include "platform/basic/Vec3.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include <algorithm>
 #include <array>
@@ -151,10 +152,7 @@ void FailExit(CommandCycle& c, int16_t& flag, const std::exception& e, bool alwa
 // Arming: the shared family, with the step commands' dialogs.
 
 bool IsSurfaceCode(std::string_view code) {
-    for (std::string_view c : {codes::kStepLine, codes::kPlane, codes::kStepPlane, codes::kSphere,
-                               codes::kCylinder, codes::kStepCylinder, codes::kCone})
-        if (code == c) return true;
-    return false;
+    return partprogram::ArmedBy(code, partprogram::Arms::SurfaceGroup);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "constructions/Constructions.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -233,18 +234,12 @@ constexpr StartEntry kStarts[] = {
     {codes::kCurveCapture, StartCurveMeasu},
     {codes::kCurvePoint, StartCurvePt},
 };
-// The two-element constructions armed by their code alone.
-constexpr std::string_view kArmedByCode[] = {
-    codes::kTwoElemComb,        codes::kIntersection,
-    codes::kSpaceIntersection,  codes::kIntersectionLine,
-    codes::kIntersectionCircle, codes::kElemDistance,
-    codes::kMidPoint,           codes::kMidLine,
-    codes::kMidPlane,
-};
-
+// The other constructions of the command table are armed by their code alone.
 bool ArmedByCode(const std::string& code) {
-    return std::find(std::begin(kArmedByCode), std::end(kArmedByCode), code) !=
-           std::end(kArmedByCode);
+    if (!partprogram::ArmedBy(code, partprogram::Arms::Construction)) return false;
+    for (const StartEntry& e : kStarts)
+        if (code == e.code) return false;
+    return true;
 }
 
 } // namespace
@@ -263,10 +258,7 @@ bool StartByCode(CommandCycle& c, const std::string& code, int16_t HidePanel) {
 }
 
 bool HasStart(const std::string& code) {
-    if (ArmedByCode(code)) return true;
-    for (const StartEntry& e : kStarts)
-        if (code == e.code) return true;
-    return false;
+    return partprogram::ArmedBy(code, partprogram::Arms::Construction);
 }
 
 void RegisterConstructionFinishes(commands::CommandFinishTable& table) {

@@ -9,8 +9,10 @@
 #include "platform/basic/Basic.h"
 #include "platform/files/Files.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandCodes.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ProgramLines.h"
+#include "programlines/StepChecks.h"
 
 namespace partprogram {
 namespace b = platform::basic;
@@ -156,7 +158,10 @@ void Replay::Tick() {
     // the run is over, never half-way through it.
     if (host_.ToolsBusy()) return;
     if (HoldForTool()) return;
-    if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) return;
+    if (!(st.StepReady == -1 || run_.RepeatAutoStep == -1)) {
+        if (WaitsOnNothing()) EndWaitingOnNothing();
+        return;
+    }
     // A probing step on the serial CNC box holds the run until the box has
     // done its moves and the touches it expects have become points.
     if (host_.CncBusy()) return;
@@ -200,6 +205,26 @@ void Replay::Tick() {
         return;
     }
     if (no_ > program_.Count() + 1) EndRepeatRun();
+}
+
+bool Replay::WaitsOnNothing() {
+    return host_.Cycle().State().CurMeasuCode == codes::kIdle && !toolWait_.on &&
+           !host_.ToolsBusy() && !host_.MoveUnderway() && !host_.CncBusy() &&
+           !host_.AnswerAwaited();
+}
+
+void Replay::EndWaitingOnNothing() {
+    // The line the run stands after: the last one it ran.
+    const int last = std::clamp<int>(no_ - 1, 0, std::max(program_.Count() - 1, 0));
+    ProgramFault fault{last + 1, PrintableLine(program_.Line(last)), {}};
+    fault.message = kMsgRunWaitsOnNothing;
+    std::string text = DescribeFault(run_.RepeatFilePath, fault,
+                                     [this](int n) { return host_.Msg(static_cast<int16_t>(n)); });
+    // A run of the list alone has no file to name.
+    if (run_.RepeatFilePath.empty()) text = text.substr(text.find('\n') + 1);
+    host_.Beep();
+    EndRepeatRun();
+    Tell(text, platform::vbExclamation);
 }
 
 void Replay::RunRepeatLine(const std::string& given) {

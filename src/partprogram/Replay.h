@@ -59,6 +59,11 @@ private:
     // A step header whose parameter lines reach the chunk's end goes into the
     // next chunk with them; true when it did (the tick then ends).
     bool CarryStepAcrossChunk();
+    // The run waits with nothing that could end its wait: no command armed,
+    // no tool placed or at work, no move under way, no window or device
+    // awaited. It then ends, naming its file, the line and why.
+    bool WaitsOnNothing();
+    void EndWaitingOnNothing();
     void RunHeader(std::string line);
     void ReplayStepParams(const std::string& code);
     void RunMemoLine(const std::string& line);

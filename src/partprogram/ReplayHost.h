@@ -141,6 +141,9 @@ public:
     virtual bool ControllerOpen() = 0;
     // A move or home search of the controller under way.
     virtual bool MoveUnderway() = 0;
+    // A window waits for the operator (a dialog or a message box is open) or
+    // a device for its answer (the probe head's turn): the run waits on it.
+    virtual bool AnswerAwaited() = 0;
     // The controller made ready for a run chosen in the file dialog.
     virtual void PrepareController() = 0;
     // A plain move of the controller; `setSpeed` sends the move speeds first.

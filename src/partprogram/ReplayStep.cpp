@@ -13,6 +13,7 @@
 #include "platform/basic/CheckedNumber.h"
 #include "platform/prompt/UserPrompt.h"
 #include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 #include "programlines/DeviceLines.h"
 #include "programlines/ProgramLines.h"
 #include "shell/ShellState.h"
@@ -25,24 +26,12 @@ namespace {
 constexpr int16_t kMsgRunAgain = 941;
 constexpr int16_t kMsgSelectLens = 1470;
 
-// Codes whose start takes no quiet flag of 1: the origin commands would
-// recall from the stack or show their dialog with it.
-int16_t QuietFlag(const std::string& code) {
-    if (code == codes::kArcAsCircle) return 10;
-    if (code == codes::kOrgSet || code == codes::kArbitraryOrgSet) return 0;
-    return 1;
-}
-// Codes that arm nothing on replay: the step passes over.
+// A step that arms nothing on replay passes over: a code whose command
+// table entry says so, and a code no command has (the check before a run
+// refuses it in a file; a line typed or run from the list goes past).
 bool ArmsNothing(const std::string& code) {
-    if (code == codes::kCurveCapture || code == codes::kProbeDiameter || code == codes::kProbeTip)
-        return true;
-    for (std::string_view c : codes::kPassedOver)
-        if (code == c) return true;
-    // A code the program's command set does not know arms nothing either.
-    const double v = b::Val(code);
-    return !(v >= 111 && v <= 189) && !(v >= 199 && v <= 299) && !(v >= 411 && v <= 431) &&
-           !(v >= 511 && v <= 562) && code != codes::kRestart && code != codes::kAskRunAgain &&
-           code != codes::kNewDrawing && code != codes::kIdle;
+    const CommandEntry* e = FindCommand(code);
+    return !e || e->run == StepRun::PassesOver;
 }
 } // namespace
 
@@ -253,29 +242,39 @@ bool Replay::RunTypedStep(const std::string& code) {
 // The measuring command started quietly; false when the step stops here.
 bool Replay::StartQuietly(const std::string& line, const std::string& code) {
     auto& c = host_.Cycle();
-    int16_t flag = QuietFlag(code);
+    const CommandEntry* e = FindCommand(code);
+    int16_t flag = e ? e->replayFlag : int16_t{1};
     bool started = false;
-    if (constructions::HasStart(code))
+    switch (e ? e->arms : Arms::Nothing) {
+    case Arms::Construction:
         started = constructions::StartByCode(c, code, flag);
-    else if (commands::HasStart(code))
+        break;
+    case Arms::PointOrLine:
+    case Arms::CircleGroup:
+    case Arms::SurfaceGroup:
         started = commands::StartByCode(c, code, flag);
-    else if (coordsys::HasCoordStart(code))
+        break;
+    case Arms::CoordSystem:
         started = coordsys::StartCoordCommand(c, code, flag);
-    else if (host_.HasCoordSystem() &&
-             (code == codes::kProbeCal || code == codes::kCrossLineAlign ||
-              code == codes::kOrgBallCal))
-        started = host_.StartProbeStep(code);
-    else if (code == codes::kImageLineTool || code == codes::kImageArcTool) {
+        break;
+    case Arms::Probe:
+        started = host_.HasCoordSystem() && host_.StartProbeStep(code);
+        break;
+    case Arms::ImageElement:
         // The image elements of the double rectangle and the field tool.
         host_.StartImageElement(code, flag);
         started = true;
+        break;
+    default:
+        break;
     }
     if (!started) {
         RefuseLine(line, "the command " + code + " is not part of this program yet");
         return false;
     }
-    // A finish was still running: refused with a beep.
-    return c.State().CurMeasuCode == code;
+    // A finish was still running: refused with a beep. A variant stands
+    // under the code of the command it is one of.
+    return c.State().CurMeasuCode == e->ArmedCode();
 }
 
 // The step's point count and output items; false when the count is refused.

@@ -94,8 +94,11 @@ inline constexpr std::string_view kCoordSysSave = "561";
 inline constexpr std::string_view kCoordSysRecall = "562";
 
 // Codes of taught lines this program has no command for: their replay arms
-// nothing and passes over.
-inline constexpr std::string_view kPassedOver[] = {"592", "621", "622", "661"};
+// nothing and passes over (CommandTable.h).
+inline constexpr std::string_view kNoCommand592 = "592";
+inline constexpr std::string_view kNoCommand621 = "621";
+inline constexpr std::string_view kNoCommand622 = "622";
+inline constexpr std::string_view kNoCommand661 = "661";
 
 // No command armed, and the automatic element recognition.
 inline constexpr std::string_view kAutoRecognition = "998";

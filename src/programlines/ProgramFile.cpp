@@ -4,6 +4,7 @@
 #include "platform/basic/CheckedNumber.h"
 
 #include "platform/files/Files.h"
+#include "programlines/StepChecks.h"
 #include "programlines/StepParameters.h"
 #include <cstring>
 
@@ -119,7 +120,9 @@ std::optional<std::string> NumberOutOfReach(std::string_view line) {
 
 } // namespace
 
-std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& lines) {
+std::optional<ProgramFault>
+CheckProgramLines(const std::vector<std::string>& lines,
+                  const std::function<std::optional<std::string>(int)>& stored) {
     bool any = false, ended = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -146,11 +149,16 @@ std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& li
         return ProgramFault{static_cast<int>(last), PrintableLine(lines[last - 1]),
                             "the file ends here without its end line \"#999\": it was cut short"};
     }
-    return CheckStepParameters(lines);
+    // The earlier of the two checks' first faults.
+    auto params = CheckStepParameters(lines);
+    auto steps = CheckStepsRun(lines, stored);
+    if (params && steps) return params->line <= steps->line ? params : steps;
+    return params ? params : steps;
 }
 
-std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem::path& path,
-                                                           ProgramFault& fault) {
+std::optional<std::vector<std::string>>
+ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
+                   const std::function<std::optional<std::string>(int)>& stored) {
     std::string why;
     const auto bytes = platform::files::ReadWholeFile(path, &why);
     if (!bytes) {
@@ -159,18 +167,24 @@ std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem
     }
     // A NUL ends no line: a binary file is refused by its first line that holds one.
     auto lines = SplitLines(*bytes);
-    if (const auto f = CheckProgramLines(lines)) {
+    if (const auto f = CheckProgramLines(lines, stored)) {
         fault = *f;
         return std::nullopt;
     }
     return lines;
 }
 
-std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault) {
+std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault,
+                          const std::function<std::string(int)>& messageText) {
     std::string text = PrintableLine(path.string(), 200);
     if (fault.line > 0)
         text += "\r\nline " + std::to_string(fault.line) + ": \"" + fault.text + "\"";
-    return text + "\r\n" + fault.why;
+    std::string why = fault.why;
+    if (fault.message != 0) {
+        const std::string told = messageText ? messageText(fault.message) : std::string();
+        why = told.empty() ? why : why.empty() ? told : told + " " + why;
+    }
+    return text + "\r\n" + why;
 }
 
 int64_t LoadChunk(const std::vector<std::string>& fileLines, int64_t chunkStart,

@@ -3,6 +3,7 @@
 // single-byte code page, each ended by CR LF, "#999" last.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,19 +46,29 @@ struct ProgramFault {
     int line = 0;
     std::string text;
     std::string why;
+    // A fault told by a catalogue message: its number, `why` then holding
+    // what follows the message's text (0: `why` is the whole reason).
+    int message = 0;
 };
 
 // The file read and checked whole: text lines only (no control bytes but
 // tabs), not empty, ending in its "#999" line (a file cut short has none),
-// every number on a line one that a 32-bit float holds, and every step
-// followed by the parameter lines of its kind (CheckStepParameters). The
-// lines, or nullopt with the first fault.
-std::optional<std::vector<std::string>> ReadCheckedProgram(const std::filesystem::path& path,
-                                                           ProgramFault& fault);
+// every number on a line one that a 32-bit float holds, every step
+// followed by the parameter lines of its kind (CheckStepParameters) and
+// every step one the run can carry out (CheckStepsRun). The lines, or
+// nullopt with the first fault.
+// `stored` tells what element memory holds before the run (StepChecks.h).
+std::optional<std::vector<std::string>>
+ReadCheckedProgram(const std::filesystem::path& path, ProgramFault& fault,
+                   const std::function<std::optional<std::string>(int)>& stored = {});
 // The same check of lines already read.
-std::optional<ProgramFault> CheckProgramLines(const std::vector<std::string>& lines);
-// The fault as the operator reads it: the file, then the line and why.
-std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault);
+std::optional<ProgramFault>
+CheckProgramLines(const std::vector<std::string>& lines,
+                  const std::function<std::optional<std::string>(int)>& stored = {});
+// The fault as the operator reads it: the file, then the line and why, a
+// catalogue message's text read through `messageText`.
+std::string DescribeFault(const std::filesystem::path& path, const ProgramFault& fault,
+                          const std::function<std::string(int)>& messageText = {});
 // A line cut to what a message shows: printable characters only (others as
 // "?"), at most `most` of them.
 std::string PrintableLine(std::string_view line, size_t most = 80);

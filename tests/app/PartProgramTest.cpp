@@ -39,6 +39,7 @@
 #include "platform/basic/Pi.h"
 #include "platform/profile/Profile.h"
 #include "programlines/ProgramFile.h"
+#include "programlines/StepChecks.h"
 #include "shell/MDIFormType.h"
 #include "shell/StartUp.h"
 
@@ -292,8 +293,9 @@ struct ReplayedLines : RunningPartProgram {
 
 } // namespace
 
-// Reference lists both ways, passed-over lines, element stores and the lines a
-// run cannot execute.
+// Reference lists both ways, passed-over lines and element stores run; the
+// references no element answers and a step of no command are refused before
+// the run.
 TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
     StoreTwoPoints();
     auto& stack = application->Kernel().ElemStack;
@@ -301,7 +303,7 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
         const char* what;
         std::vector<std::string> lines;
         bool midpoint; // the run ends with the midpoint of elements 401 and 402 newest
-        int message;   // a box of this message naming `naming`, the run ended there
+        int message;   // refused: the reason's message, the box naming the line `naming`
         const char* naming;
     };
     const Case cases[] = {
@@ -320,14 +322,6 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
          true,
          0,
          ""},
-        {"a backward range", {"#221R402-401/XYZ"}, false, 1471, "#221R402-401/XYZ"},
-        {"a reference that is no number", {"#221R401,X/XYZ"}, false, 1405, "#221R401,X/XYZ"},
-        {"an element not stored", {"#221R401,403/XYZ"}, false, 1405, "element 403"},
-        {"a step of no command of the program",
-         {"#217R401- 402/C"},
-         false,
-         1405,
-         "#217R401- 402/C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,14 +334,42 @@ TEST_F(ReplayedLines, ReferencesStoresAndLinesTheRunCannotExecute) {
             EXPECT_FLOAT_EQ(stack[1].V1, 5);
             EXPECT_FLOAT_EQ(stack[1].V2, 10);
             EXPECT_FLOAT_EQ(stack[1].V3, 15);
-        } else {
-            EXPECT_EQ(stack[1].Type, "");
         }
-        if (c.message)
-            EXPECT_TRUE(BoxShown(boxes, c.message, c.naming)) << c.naming;
-        else
-            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_FALSE(application->Cycle().State().RepeatActive);
+    }
+    // References no element can answer, and a step of no command, are
+    // refused before the run: message 379 naming the file, the line and why.
+    const Case refused[] = {
+        {"a backward range", {"#221R402-401/XYZ"}, false, 1471, "#221R402-401/XYZ"},
+        {"a reference that is no number", {"#221R401,X/XYZ"}, false, 1405, "#221R401,X/XYZ"},
+        {"an element not stored",
+         {"#221R401,403/XYZ"},
+         false,
+         partprogram::kMsgElementNotGiven,
+         "#221R401,403/XYZ"},
+        {"a step of no command of the program",
+         {"#217R401- 402/C"},
+         false,
+         partprogram::kMsgNoCommand,
+         "#217R401- 402/C"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        stack[1] = {};
+        ASSERT_TRUE(
+            partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP", c.lines));
+        OpenFromRunButton(Vemm(), "case.rep");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NE(application->StatusBar().GetRunMode(), shell::RunMode::Replaying);
+        const std::vector<std::string> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind(Message(379), 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("CASE.REP"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("line 1: \"" + std::string(c.naming) + "\""), std::string::npos)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find(Message(c.message)), std::string::npos) << boxes[0];
+        EXPECT_EQ(stack[1].Type, "");
     }
 }
 
@@ -794,12 +816,13 @@ TEST_F(ReplayedLines, FlagsPerLineKindAndTickPairing) {
         {"count .2: below the least", {"#141.2/XYZ"}, 1, 0, 0, 1, 3},
         {"count .5", {"#141.5/XYZ"}, 1, 0, 0, 1, 5},
         {"step, then a move: on at once", {"#141/XYZ", "G04"}, 1, 0, -1, 1, 3},
-        {"step, then a relative line", {"#141/XYZ", rel}, 1, 0, -1, 1, 3},
+        // A reference line is followed by the record it places, here after a move.
+        {"step, then a relative line", {"#141/XYZ", rel, "G04", tool}, 1, 0, -1, 1, 3},
         // A record straight after a header is read as the step's parameter line.
         {"step, then a tool record", {"#141/XYZ", tool}, 1, 0, 0, 2, 3},
         {"step, relative line, tool record", {"#141/XYZ", rel, tool}, 1, 0, -1, 1, 3},
-        {"relative line, then a move", {rel, "G04"}, 1, 0, -1, 1, -1},
-        {"relative line, then another", {rel, rel}, 1, 0, -1, 1, -1},
+        {"relative line, then a move", {rel, "G04", tool}, 1, 0, -1, 1, -1},
+        {"relative line, then another", {rel, "R02 7 100 100 100", tool}, 1, 0, -1, 1, -1},
         {"relative line, then a tool record", {rel, tool}, 1, 0, -1, 1, -1},
         {"move, then a tool record", {"G04", tool}, 1, 0, -1, 1, -1},
         {"move, then a step: no pair", {"G04", "#141/XYZ"}, 1, 0, 0, 1, -1},

@@ -23,6 +23,7 @@
 #include "measuring/frmVEMM.h"
 #include "platform/profile/Profile.h"
 #include "programlines/ProgramFile.h"
+#include "programlines/StepChecks.h"
 #include "shell/MDIFormType.h"
 
 namespace {
@@ -133,8 +134,10 @@ TEST_F(ReplayOnControllerStage, ProbeTouchLinesMeasureTheBore) {
 
 // Lines of devices this program does not drive, and lines whose fields are
 // no numbers, end the run with message 1405 naming the line, the stage
-// where it was; a light line without a light controller and the reference
-// position of relative tool lines pass on to the move after them.
+// where it was; a light line without a light controller passes on to the
+// move after it. A reference position of relative tool lines with no tool
+// record after it is refused before the run; typed alone it sets the
+// reference.
 TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
     struct Case {
         const char* what;
@@ -150,7 +153,6 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
         {"an image-tool record before any reference position", "[CI 1 2 3]", false},
         {"a zoom line on a machine without a zoom", "G05 012", false},
         {"lights without a light controller", "R02 7 100 100 100", false},
-        {"reference position", "R01 X0010.000 Y0005.000 R0002.500", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +173,25 @@ TEST_F(ReplayOnControllerStage, LinesTheRunCannotDriveEndItAndTheOthersPass) {
         EXPECT_NEAR(Stage().x, before.x, 0.0015);
         EXPECT_NEAR(Stage().z, c.refused ? before.z : up.z, 0.0015);
     }
+    // A reference position with no tool record after it places nothing: a
+    // file of it is refused before its run, naming the line.
+    const std::string reference = "R01 X0010.000 Y0005.000 R0002.500";
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "CASE.REP",
+                                         {reference, MoveLine("G01", Stage())}));
+    OpenFromRunButton(application->MeasuringWindow(), "case.rep");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Replaying(*application));
+    const std::vector<std::string> said = Boxes();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(shell::GetMsgText(379), 0), 0u) << said[0];
+    EXPECT_NE(said[0].find("line 1: \"" + reference + "\""), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(shell::GetMsgText(partprogram::kMsgReferencePlacesNoTool)),
+              std::string::npos)
+        << said[0];
+    // Typed into the measuring window's command entry, it sets the reference
+    // position of the relative tool lines after it.
+    Program().RunRepeatLine(reference);
+    EXPECT_TRUE(Boxes().empty());
     image::frmIMAGE* image = application->ImageWindow();
     ASSERT_NE(image, nullptr);
     // The image window records tools in work coordinates; no alignment here.

@@ -16,12 +16,14 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ImageOriginDialog.h"
 #include "MeasuringControls.h"
 #include "MenuClicks.h"
 #include "MotorisedStage.h"
@@ -42,6 +44,7 @@
 #include "platform/sim/SimCamera.h"
 #include "programlines/ProgramFile.h"
 #include "programlines/ReplayHold.h"
+#include "programlines/StepChecks.h"
 #include "resultdoc/ResultDocument.h"
 #include "resultdoc/frmEdit.h"
 #include "shell/MDIFormType.h"
@@ -118,9 +121,9 @@ struct ReplayTwoBores : MotorisedStageFixture {
 
     // The circle search on the bore under the camera: a click 3 px inside
     // its rim, then Calculate.
-    void FindCircle(const char* name) {
+    void FindCircle(const char* name, int search = 33) {
         const auto& bore = Bore(name);
-        Quick(33);
+        Quick(search);
         const double mmPerPx = 1 / std::fabs(Camera().CurrentStep().scaleX);
         const auto p = Camera().PixelOf(bore.cx, bore.cy - bore.diameter / 2 + 3 * mmPerPx,
                                         Machine().Position());
@@ -219,6 +222,20 @@ struct ReplayTwoBores : MotorisedStageFixture {
         Bore("bore2").cx -= 0.02, Bore("bore2").cy -= 0.06;
     }
     void Tick() { Program().Timer1_Timer(); }
+    // Ticks until the run holds on a tool record (or ends).
+    bool TickToToolRecord() {
+        auto onRecord = [&] {
+            return Program().Program().Line(Program().RepeatLineNo()).rfind("[", 0) == 0;
+        };
+        for (int i = 0; i < 30 && Replaying(*application); ++i) {
+            Tick();
+            if (onRecord()) {
+                Tick();
+                return onRecord();
+            }
+        }
+        return false;
+    }
     // Ticks until the run holds on a circle record (or ends).
     bool TickToTool() {
         return TickToCircleRecord(*application) && Image().Tools.CircleToolState == 0;
@@ -655,11 +672,11 @@ TEST_F(ReplayTwoBores, TooFewEdgePointsFailTheStepAndNothingStaleIsReported) {
 }
 
 // The program without its second circle: the distance still names
-// element 2, which this run never measures, while the memory holds the
-// circle 2 of the whole program's run before it. The run ends with the line
-// named instead of reporting a distance to that circle, and the windows show
-// what they show after the whole program's normal end.
-TEST_F(ReplayTwoBores, ReferenceToAnElementTheRunDidNotMeasureEndsTheRun) {
+// element 2, which the program no longer gives, while the memory holds the
+// circle 2 of the whole program's run before it. The program is refused
+// before its run, naming the distance's line, instead of reporting a
+// distance to that circle; nothing of a run happens.
+TEST_F(ReplayTwoBores, ReferenceToAnElementTheProgramDoesNotGiveIsRefusedBeforeTheRun) {
     const Taught taught = Teach();
     const WindowState normal = AfterNormalEnd(taught);
     std::vector<std::string> lines = taught.lines;
@@ -678,23 +695,168 @@ TEST_F(ReplayTwoBores, ReferenceToAnElementTheRunDidNotMeasureEndsTheRun) {
     kernel::ElementMemory* memo = application->Measuring().Memory();
     ASSERT_NE(memo, nullptr);
     ASSERT_TRUE(memo->Read(2) && memo->Read(2)->Symbol == "CI"); // from the whole program
+    const int32_t measuNo = application->Cycle().Get_MeasuNo();
 
-    StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
-    OpenSaved(*application, lines, "BORES1.REP");
-    ASSERT_TRUE(TickToTool());
-    BringStageTo(Bore("bore1").cx, Bore("bore1").cy);
-    Quick(37);
-    ASSERT_TRUE(TickToEnd(*application, 30));
-    const std::string boxes = TakeBoxes(ui);
-    EXPECT_EQ(boxes.rfind(Message(1405), 0), 0u) << boxes;
-    EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
+    ASSERT_TRUE(partprogram::SaveProgram(platform::files::ProgramFolder() / "BORES1.REP", lines));
+    OpenFromRunButton(application->MeasuringWindow(), "bores1.rep");
     EXPECT_FALSE(Replaying(*application));
+    const std::string boxes = TakeBoxes(ui);
+    EXPECT_EQ(boxes.rfind(Message(379), 0), 0u) << boxes;
+    EXPECT_NE(boxes.find("BORES1.REP"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(taught.Line("#215")), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(Message(partprogram::kMsgElementNotGiven) + " 2"), std::string::npos)
+        << boxes;
     ExpectAsAfterNormalEnd(normal);
     EXPECT_EQ(TakeBoxes(ui), "");
-    // Circle 1 was measured, and nothing after it.
-    EXPECT_EQ(application->Cycle().Get_MeasuNo(), 2);
-    EXPECT_EQ(application->Kernel().ElemStack[1].Type, "CI");
-    EXPECT_NEAR(application->Kernel().ElemStack[1].V1, Truth().x1, kTol);
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+}
+
+// Copies of the taught program, each with one change a run cannot carry
+// out, are refused before the run: the box names the file, the line and
+// why; no run starts, and the document, the measure number and the newest
+// element stay as they were.
+TEST_F(ReplayTwoBores, DamagedCopiesAreRefusedBeforeTheRunNamingFileAndLine) {
+    const Taught taught = Teach();
+    const std::vector<std::string>& t = taught.lines;
+    std::vector<size_t> headers; // the taught steps' header lines
+    for (size_t i = 0; i < t.size(); ++i)
+        if (!t[i].empty() && t[i][0] == '#') headers.push_back(i);
+    // The two circles, the distance and the midpoint.
+    ASSERT_EQ(headers.size(), 4u) << ::testing::PrintToString(t);
+    const size_t c2 = headers[1], dist = headers[2], mid = headers[3];
+    ASSERT_EQ(t[c2 + 1].rfind("R01", 0), 0u) << t[c2 + 1];
+    ASSERT_EQ(t[dist].rfind("#215R1- 2", 0), 0u) << t[dist];
+    using Lines = std::vector<std::string>;
+    auto with = [&t](const std::function<void(Lines&)>& change) {
+        Lines l = t;
+        change(l);
+        return l;
+    };
+    auto distance = [&](const std::string& head) {
+        return with([&](Lines& l) { l[dist] = head + l[dist].substr(9); });
+    };
+    struct Case {
+        const char* what;
+        Lines lines;
+        size_t at; // the line named, from 0
+        int message;
+        std::string detail;
+    };
+    using namespace partprogram;
+    const Case cases[] = {
+        {"a reference line before its step header",
+         with([&](Lines& l) { std::swap(l[c2], l[c2 + 1]); }), c2, kMsgReferencePlacesNoTool, ""},
+        {"the end line before the last step",
+         with([&](Lines& l) { l.insert(l.begin() + static_cast<long>(mid), "#999"); }), mid + 1,
+         kMsgStepAfterEnd, ""},
+        {"an unknown code", distance("#777R1- 2"), dist, kMsgNoCommand, "\"777\""},
+        {"the code 000", distance("#000R1- 2"), dist, kMsgNoCommand, "\"000\""},
+        {"a distance ahead of the circle it uses", with([&](Lines& l) {
+             Lines step(l.begin() + static_cast<long>(dist), l.begin() + static_cast<long>(mid));
+             l.erase(l.begin() + static_cast<long>(dist), l.begin() + static_cast<long>(mid));
+             l.insert(l.begin() + static_cast<long>(c2), step.begin(), step.end());
+         }),
+         c2, kMsgElementNotGiven, "2"},
+        {"steps the program does not have", distance("#215R8- 9"), dist, kMsgElementNotGiven, "8"},
+        {"a third element after two circles", distance("#215R1- 3"), dist, kMsgElementNotGiven,
+         "3"},
+    };
+    const auto& doc = application->ResultDocument()->Document();
+    const size_t blocks = doc.DocOrder.size();
+    ASSERT_GT(blocks, 0u);
+    const int32_t measuNo = application->Cycle().Get_MeasuNo();
+    const kernel::ElemRecord newest = application->Kernel().ElemStack[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            partprogram::SaveProgram(platform::files::ProgramFolder() / "DAMAGED.REP", c.lines));
+        OpenFromRunButton(application->MeasuringWindow(), "damaged.rep");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(Replaying(*application));
+        EXPECT_FALSE(application->Cycle().State().RepeatActive);
+        const std::string box = TakeBoxes(ui);
+        EXPECT_EQ(box.rfind(Message(379), 0), 0u) << box;
+        EXPECT_NE(box.find("DAMAGED.REP"), std::string::npos) << box;
+        const std::string line = "line " + std::to_string(c.at + 1) + ": \"" +
+                                 partprogram::PrintableLine(c.lines[c.at]) + "\"";
+        EXPECT_NE(box.find(line), std::string::npos) << line << "\n" << box;
+        const std::string why = Message(c.message) + (c.detail.empty() ? "" : " " + c.detail);
+        EXPECT_NE(box.find(why), std::string::npos) << why << "\n" << box;
+        EXPECT_EQ(doc.DocOrder.size(), blocks);
+        EXPECT_EQ(application->Cycle().Get_MeasuNo(), measuNo);
+        EXPECT_EQ(application->Kernel().ElemStack[1].Type, newest.Type);
+        EXPECT_FLOAT_EQ(application->Kernel().ElemStack[1].V1, newest.V1);
+    }
+}
+
+// Bore 1 measured by the arc search's circle variant and by the circle
+// search, the image origin set from those two, then bore 2: the program
+// replays to its end without a word. Its first step arms the arc as its
+// circle variant and stores a circle; the image origin set passes over (the
+// camera stays in the frame it was given); every element comes out as it
+// was taught, the part lying where it lay.
+TEST_F(ReplayTwoBores, ArcCircleVariantAndImageOriginSetReplayToTheirEnd) {
+    const auto& stack = application->Kernel().ElemStack;
+    if (application->ResultDocument()->Document().plModified == -1)
+        ui.answers.push_back(platform::vbNo);
+    ChooseMenuItem(*Main(), Main()->MenuItem("mnuStartDrawing"));
+    const int32_t first = application->Cycle().Get_MeasuNo();
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ASSERT_EQ(application->StatusBar().GetRunMode(), shell::RunMode::Teaching);
+    std::vector<kernel::ElemRecord> taught;
+    StageTo(Bore("bore1").cx + 0.3, Bore("bore1").cy - 0.2);
+    FindCircle("bore1", 40); // the arc search, circle variant
+    taught.push_back(stack[1]);
+    FindCircle("bore1");
+    taught.push_back(stack[1]);
+    OperatorSteps org;
+    ImageOriginSteps(org, *Main(), first, first + 1, [](keyin::frmRecallCircle& d) {
+        QTest::mouseClick(d.scmdOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(org.Run([&] { return Main()->Get_StatusBar("Tip_V") == "30"; }))
+        << org.Waiting() << TakeBoxes(ui);
+    ASSERT_EQ(TakeBoxes(ui), "");
+    StageTo(Bore("bore2").cx - 0.2, Bore("bore2").cy + 0.3);
+    FindCircle("bore2");
+    taught.push_back(stack[1]);
+    ui.answers.push_back(platform::vbNo); // kept in the list, not saved
+    ChooseMenuItem(*Main(), Main()->MenuItem("learn"));
+    ui.shown.clear();
+    Taught program;
+    program.lines = Program().Program().Lines();
+    ASSERT_FALSE(program.Line("#146").empty()) << ::testing::PrintToString(program.lines);
+    ASSERT_FALSE(program.Line("#417").empty()) << ::testing::PrintToString(program.lines);
+
+    StageTo(Bore("bore1").cx + 50, Bore("bore1").cy);
+    OpenSaved(*application, program.lines, "VARIANT.REP");
+    const double at[][2] = {{Bore("bore1").cx, Bore("bore1").cy},
+                            {Bore("bore1").cx, Bore("bore1").cy},
+                            {Bore("bore2").cx, Bore("bore2").cy}};
+    for (size_t i = 0; i < taught.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(TickToToolRecord()) << TakeBoxes(ui);
+        // Brought to the bore: the circle's tool offers Calculate, the arc's
+        // its pass, once the stage rests there.
+        StageTo(at[i][0], at[i][1]);
+        Tick();
+        Tick();
+        const bool calculate = QuickButton(37)->isEnabled(), pass = QuickButton(36)->isEnabled();
+        ASSERT_TRUE(calculate || pass);
+        Quick(calculate ? 37 : 36);
+        // The arc's pass is calculated by the line after its record.
+        const int32_t measured = first + static_cast<int32_t>(i) + 1;
+        for (int k = 0; k < 5 && application->Cycle().Get_MeasuNo() < measured; ++k)
+            Tick();
+        ASSERT_EQ(application->Cycle().Get_MeasuNo(), measured) << TakeBoxes(ui);
+        const kernel::ElemRecord& got = stack[1];
+        ASSERT_EQ(got.Type, "CI");
+        EXPECT_NEAR(got.V1, taught[i].V1, kTol);
+        EXPECT_NEAR(got.V2, taught[i].V2, kTol);
+        EXPECT_NEAR(got.V7, taught[i].V7, kTol);
+    }
+    EXPECT_TRUE(TickToEnd(*application, 30));
+    EXPECT_EQ(TakeBoxes(ui), "");
+    EXPECT_EQ(application->Cycle().Get_MeasuNo(), first + 3);
 }
 
 // On the motion controller's stage the same program moves the stage itself:

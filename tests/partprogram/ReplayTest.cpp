@@ -10,10 +10,14 @@
 
 #include "RecordingReplayHost.h"
 #include "commands/Arming.h"
+#include "commands/FinishTable.h"
+#include "constructions/Constructions.h"
 #include "coordsys/CoordSystem.h"
 #include "partprogram/Replay.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandTable.h"
 #include "programlines/ProgramFile.h"
+#include "programlines/StepChecks.h"
 
 namespace {
 
@@ -368,6 +372,119 @@ TEST_F(ReplayRun, StepAtTheEndOfAChunkMovesIntoTheNextWithItsParameters) {
     EXPECT_FALSE(host.Called("SelectPlane 1"));
     TickOut();
     ExpectCalls({"SelectPlane 1", "Plane 3", "CalculatePendingTool", "RunEnds"});
+    EXPECT_FALSE(Running());
+}
+
+// The command table walked: every code the teaching writes replays from its
+// header with what its step carries, arming its command (a variant standing
+// under the command it is one of) or passing over, never refused; the starts
+// and groups arm the codes the table gives them, and every code whose finish
+// the table describes has its entry in the dispatcher's finish table.
+TEST_F(ReplayRun, EveryTaughtCodeReplaysFromItsHeader) {
+    host.keyins = true;
+    host.stored = {1, 2, 3};
+    const commands::CommandFinishTable finishes;
+    int taught = 0;
+    for (const pp::CommandEntry& e : pp::CommandTable()) {
+        const std::string code(e.code);
+        SCOPED_TRACE(code);
+        using pp::Arms;
+        const bool commandsArm = e.arms == Arms::PointOrLine || e.arms == Arms::CircleGroup ||
+                                 e.arms == Arms::SurfaceGroup;
+        EXPECT_EQ(commands::HasStart(code), commandsArm);
+        EXPECT_EQ(constructions::HasStart(code), e.arms == Arms::Construction);
+        EXPECT_EQ(finishes.Has(code), e.after != pp::AfterFinish::None);
+        if (!e.taught) continue;
+        ++taught;
+        // The header as taught, with the lines its step carries.
+        std::vector<std::string> lines = {"#" + code + "/"};
+        if (e.code == pp::codes::kTipSelect) lines = {"#" + code + ".3"};
+        if (e.run == pp::StepRun::Typed)
+            lines.push_back(e.code == pp::codes::kReEdit ? "1,2,3,0,0,1,0,0,0,0,0,0,3" : "1,2,3");
+        if (e.code == pp::codes::kWorkPlane || e.code == pp::codes::kProbeDiameter ||
+            e.code == pp::codes::kProbeTip || e.code == pp::codes::kRotate ||
+            e.code == pp::codes::kCoordSysSave || e.code == pp::codes::kCoordSysRecall)
+            lines.push_back("2");
+        if (e.code == pp::codes::kRotateAbout) lines.insert(lines.end(), {"1", "30"});
+        // A construction recalls what it takes; an origin its element.
+        if (e.arms == Arms::Construction || e.arms == Arms::CoordSystem)
+            lines[0] = "#" + code + "R/";
+        lines.push_back("#999");
+        commands::EndMeasuCmd(host.parts.cycle);
+        Start(lines);
+        replay.Tick();
+        for (const std::string& call : host.calls)
+            EXPECT_EQ(call.rfind("Ask M1405", 0), std::string::npos) << call;
+        const auto& st = host.parts.cycle.State();
+        if (e.run == pp::StepRun::Arms) {
+            EXPECT_EQ(st.CurMeasuCode, e.ArmedCode()) << Joined();
+            EXPECT_TRUE(Running());
+        } else {
+            // Done at once or passed over: the run stands on a later line.
+            EXPECT_GT(lineNo, 0);
+            EXPECT_EQ(st.StepReady, -1);
+        }
+    }
+    EXPECT_GT(taught, 60);
+}
+
+// The arc taught as its circle variant arms the arc with the circle's title,
+// so that its finish stores a circle under the variant's code; the image
+// origin set passes over as a code the run has no command for.
+TEST_F(ReplayRun, CircleVariantArmsTheArcAndImageOriginPassesOver) {
+    Start({"#146.4/XYD", "#417R1, 2/", "#999"});
+    replay.Tick();
+    const auto& st = host.parts.cycle.State();
+    EXPECT_EQ(st.CurMeasuCode, "145");
+    EXPECT_EQ(host.parts.cycle.Model().Panel3D12,
+              (measuring::CommandName{measuring::CommandName::Message, 561, {}}));
+    EXPECT_EQ(host.parts.ks.MeasuPtCount, 4);
+    EXPECT_EQ(lineNo, 1);
+    // The arc's points taken: the step is done.
+    host.parts.cycle.State().StepReady = -1;
+    replay.Tick();
+    EXPECT_EQ(lineNo, 2);
+    EXPECT_FALSE(host.Called("Recall 1")) << Joined();
+    EXPECT_TRUE(Running());
+    TickOut();
+    EXPECT_FALSE(Running());
+    for (const std::string& call : host.calls)
+        EXPECT_EQ(call.rfind("Ask", 0), std::string::npos) << call;
+}
+
+// A run that waits with nothing that can end its wait (no command armed, no
+// tool, no move, no window or device awaited) ends at its next tick, naming
+// its file, the line it stands after and why; a run that waits on an armed
+// command or on a window does not.
+TEST_F(ReplayRun, RunWaitingOnNothingEndsAtTheNextTick) {
+    host.neverFinishes = true;
+    const auto path = host.parts.home.file("STUCK.REP");
+    replay.Run().RepeatFilePath = path;
+    Start({"#141/XY", "G04", "#141/XY", "#999"});
+    replay.Tick(); // the circle armed; the calculation comes at once
+    replay.Tick(); // the calculation ends the command and finishes nothing
+    ASSERT_TRUE(Running());
+    EXPECT_EQ(lineNo, 2);
+    replay.Tick();
+    EXPECT_FALSE(Running());
+    const std::string told = "Ask " + path.string() + "\r\nline 2: \"G04\"\r\nM" +
+                             std::to_string(pp::kMsgRunWaitsOnNothing);
+    ExpectCalls({"Beep", "RunEnds", told});
+
+    // Waiting for the points of an armed command, or on an open window.
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window);
+        host.answerAwaited = window;
+        commands::EndMeasuCmd(host.parts.cycle);
+        Start(window ? std::vector<std::string>{"#141/XY", "G04", "#999"}
+                     : std::vector<std::string>{"#141/XY", "#999"});
+        for (int i = 0; i < 5; ++i)
+            replay.Tick();
+        EXPECT_TRUE(Running()) << Joined();
+        EXPECT_FALSE(host.Called("RunEnds")) << Joined();
+    }
+    host.answerAwaited = false;
+    replay.Tick();
     EXPECT_FALSE(Running());
 }
 

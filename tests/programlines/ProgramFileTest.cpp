@@ -5,6 +5,7 @@
 
 #include "platform/files/Files.h"
 #include "programlines/ProgramFile.h"
+#include "programlines/StepChecks.h"
 
 namespace pp = partprogram;
 namespace fs = std::filesystem;
@@ -129,7 +130,10 @@ TEST(ProgramFile, CheckedWholeBeforeARun) {
     };
     const std::string nul("G01 X1\0Y2", 9);
     const Case cases[] = {
-        {"sound", {"#141/XY", "R01 X0100.000 Y0080.000 R0010.000", "#999", "G01 X1"}, 0, ""},
+        {"sound",
+         {"#141/XY", "R01 X0100.000 Y0080.000 R0010.000", "[CI 1 2 3 4]", "#999", "G01 X1"},
+         0,
+         ""},
         {"sound with blanks", {"#111/XYZ ", "", "#999"}, 0, ""},
         {"empty", {}, 0, ""},
         {"blank lines only", {"", "  "}, 0, ""},
@@ -198,7 +202,7 @@ TEST(ProgramFile, StepsTakeTheirOwnParameterLines) {
           "-1.25",
           "#542/",
           "y",
-          "#532R3/X",
+          "#532R2/X",
           "2",
           "#149",
           "10,5,0,0,0,1,8,0,0,0,0,0",
@@ -241,4 +245,95 @@ TEST(ProgramFile, StepsTakeTheirOwnParameterLines) {
         EXPECT_EQ(fault->text, c.lines[static_cast<size_t>(c.line - 1)]);
         EXPECT_FALSE(fault->why.empty());
     }
+}
+
+// Every step is one the run can carry out: a code a command has, no step
+// after the end line, each recalled element given before the step (by the
+// program's n-th element step, a row its "MEMO" line stored, or a row beyond
+// its own steps that element memory holds before the run), two elements of
+// kinds the construction takes, and each reference line followed by the tool
+// record it places. The fault names the first line that cannot run and why,
+// in a catalogue message.
+TEST(ProgramFile, StepsTheRunCannotCarryOutAreRefused) {
+    using Lines = std::vector<std::string>;
+    const Lines c1 = {"#141/XY", "R01 X0010.000 Y0010.000 R0005.000", "[CI 320.0 240.0 5.0 15.0]"};
+    const Lines c2 = {"#141/XY", "R01 X0030.000 Y0010.000 R0005.000", "G01 X0030.000 Y0010.000",
+                      "[CI 320.0 240.0 5.0 15.0]"};
+    auto join = [](std::initializer_list<Lines> parts) {
+        Lines all;
+        for (const Lines& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Lines fiveSteps = {"#111/XYZ", "#111/XYZ", "#121/XY", "#121/XY", "#111/XYZ"};
+    struct Case {
+        const char* what;
+        Lines lines;
+        int line; // 0: sound
+        int message;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"sound",
+         join({c1,
+               c2,
+               {"#215R1- 2/D", "#221R1- 2/XY", "MEMO 40", "#216R40, 1/A", "#146/XYD", "#417R1, 2/",
+                "#221R700, 1/XY", "#999", "#999", "G01 X1"}}),
+         0, 0, ""},
+        {"an unknown code", join({c1, {"#777/XY", "#999"}}), 4, pp::kMsgNoCommand, "\"777\""},
+        {"the code 000", {"#000", "#999"}, 1, pp::kMsgNoCommand, "\"000\""},
+        {"a step after the end line", join({c1, {"#999"}, c2, {"#999"}}), 5, pp::kMsgStepAfterEnd,
+         ""},
+        {"a distance ahead of the circle it uses", join({c1, {"#215R1- 2/D"}, c2, {"#999"}}), 4,
+         pp::kMsgElementNotGiven, "2"},
+        {"steps the program does not have", join({fiveSteps, {"#215R8- 9/D", "#999"}}), 6,
+         pp::kMsgElementNotGiven, "8"},
+        {"a third element after two circles", join({c1, c2, {"#215R1- 3/D", "#999"}}), 8,
+         pp::kMsgElementNotGiven, "3"},
+        {"a row memory does not hold", join({c1, {"#215R1, 800/D", "#999"}}), 4,
+         pp::kMsgElementNotGiven, "800"},
+        {"a reference line before its step header",
+         join({{c1[1], c1[0], c1[2]}, c2, {"#215R1- 2/D", "#999"}}), 1,
+         pp::kMsgReferencePlacesNoTool, ""},
+        {"a reference line with no record after it",
+         {"#141/XY", c1[1], "#999"},
+         2,
+         pp::kMsgReferencePlacesNoTool,
+         ""},
+        {"an intersection line of two circles", join({c1, c2, {"#213R1- 2/XYZ", "#999"}}), 8,
+         pp::kMsgKindsNotTaken, "CI, CI"},
+        {"an intersection line of two stored circles",
+         {"#213R700, 701/XYZ", "#999"},
+         1,
+         pp::kMsgKindsNotTaken,
+         "CI, CI"},
+        {"a range ending below its start", join({c1, c2, {"#215R2- 1/D", "#999"}}), 8, 1471,
+         nullptr},
+    };
+    // Element memory before the run: circles under 700 and 701.
+    const pp::StoredRow stored = [](int row) -> std::optional<std::string> {
+        if (row == 700 || row == 701) return "CI";
+        return std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fault = pp::CheckProgramLines(c.lines, stored);
+        if (c.line == 0) {
+            EXPECT_FALSE(fault) << fault->line << ": " << fault->why;
+            continue;
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->line, c.line) << fault->why;
+        EXPECT_EQ(fault->text, c.lines[static_cast<size_t>(c.line - 1)]);
+        EXPECT_EQ(fault->message, c.message) << fault->why;
+        if (c.detail) {
+            EXPECT_EQ(fault->why, c.detail);
+        }
+    }
+    // As the operator reads it: the file, the line, the message and what follows it.
+    const auto fault = pp::CheckProgramLines(join({c1, {"#777/XY", "#999"}}));
+    ASSERT_TRUE(fault);
+    const std::string told =
+        pp::DescribeFault("/p/CIRCLES.REP", *fault, [](int n) { return "M" + std::to_string(n); });
+    EXPECT_EQ(told, "/p/CIRCLES.REP\r\nline 4: \"#777/XY\"\r\nM1968 \"777\"");
 }

@@ -15,6 +15,8 @@
 #include "coordsys/CoordSystem.h"
 #include "partprogram/ReplayHost.h"
 #include "platform/prompt/UserPrompt.h"
+#include "programlines/CommandCodes.h"
+#include "programlines/CommandTable.h"
 
 namespace replaytest {
 
@@ -98,10 +100,15 @@ struct RecordingReplayHost : pp::ReplayHost {
     void MoveReached() override { Note("MoveReached"); }
     bool ToolsBusy() override { return false; }
     bool HasTools() override { return true; }
-    // The pending tool's calculation finishes the armed step.
+    // The pending tool's calculation finishes the armed step; with
+    // `neverFinishes` it ends the command and finishes nothing.
+    bool neverFinishes = false;
     void CalculatePendingTool() override {
         Note("CalculatePendingTool");
-        parts.cycle.State().StepReady = -1;
+        if (neverFinishes)
+            parts.cycle.State().CurMeasuCode = pp::codes::kIdle;
+        else
+            parts.cycle.State().StepReady = -1;
     }
     bool TakeToolFocused() override { return false; }
     int16_t ToolGroups() override { return 0; }
@@ -128,6 +135,8 @@ struct RecordingReplayHost : pp::ReplayHost {
     }
     bool ControllerOpen() override { return controller; }
     bool MoveUnderway() override { return false; }
+    bool answerAwaited = false; // a window or a device the run waits on
+    bool AnswerAwaited() override { return answerAwaited; }
     void PrepareController() override { Note("PrepareController"); }
     void ControllerMove(float x, float y, float z, bool setSpeed) override {
         Note("Move " + Num(x) + " " + Num(y) + " " + Num(z) + (setSpeed ? " speed" : ""));
@@ -171,19 +180,33 @@ struct RecordingReplayHost : pp::ReplayHost {
     }
     bool addressSteps = true;
     void SwitchMcsWcs() override { Note("SwitchMcsWcs"); }
+    // The probe steps and the image elements are armed as the program's
+    // links arm them: the command stands under its code.
     bool StartProbeStep(const std::string& code) override {
         Note("ProbeStep " + code);
+        parts.cycle.State().CurMeasuCode = code;
         return true;
     }
-    bool IsTypedElement(const std::string&) override { return false; }
-    pp::TypedStep TypeElement(const std::string&, const std::string&) override {
-        return pp::TypedStep::Failed;
+    // The key-ins store what they are given, as the key-in window does.
+    bool keyins = false;
+    bool IsTypedElement(const std::string& code) override {
+        return keyins && pp::ArmedBy(code, pp::Arms::Keyin);
     }
-    bool CanReEdit() override { return false; }
-    pp::TypedStep ReEdit(const std::string&, std::string&) override {
-        return pp::TypedStep::Failed;
+    pp::TypedStep TypeElement(const std::string& code, const std::string& values) override {
+        Note("Type " + code + " " + values);
+        if (!keyins) return pp::TypedStep::Failed;
+        parts.cycle.State().StepReady = -1; // stored and reported: the step is done
+        return pp::TypedStep::Done;
     }
-    void StartImageElement(const std::string& code, int16_t) override { Note("Image " + code); }
+    bool CanReEdit() override { return keyins; }
+    pp::TypedStep ReEdit(const std::string& values, std::string&) override {
+        Note("ReEdit " + values);
+        return keyins ? pp::TypedStep::Done : pp::TypedStep::Failed;
+    }
+    void StartImageElement(const std::string& code, int16_t) override {
+        Note("Image " + code);
+        parts.cycle.State().CurMeasuCode = code;
+    }
     void SetStepLineHeights(const std::vector<std::string>&) override {}
     bool ToleranceValueReads(const std::string&) override { return true; }
     void Tolerance(const std::string& item, const std::string& nominal, const std::string& upper,

@@ -18,6 +18,8 @@ public:
     virtual bool Fitted() const = 0;
     // A replayed "G10" line; true while the run waits for the head to turn.
     virtual bool ReplayG10(const std::string& line, std::string& why) = 0;
+    // A replayed "G10" line waits for the head to turn.
+    virtual bool TurnAwaited() const = 0;
 };
 
 } // namespace app

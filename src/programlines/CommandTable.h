@@ -1,0 +1,96 @@
+#pragma once
+// The one table of commands: every code of CommandCodes.h with who arms it,
+// the flag its replay arms it with, what its finish is followed by, what a
+// replayed step of it does and whether the teaching writes it. The starts,
+// the command groups, the finish table, the teaching and the replay read
+// their codes from here; a folder above registers the functions of its rows.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace partprogram {
+
+// Who arms the command.
+enum class Arms : uint8_t {
+    Nothing,      // no start: a step of it arms nothing
+    PointOrLine,  // commands: the point and line rows (Arming.cpp)
+    CircleGroup,  // commands: circles, arcs, ellipse, the recognition
+    SurfaceGroup, // commands: planes, steps, sphere, cylinders, cone
+    Construction, // constructions: two-element constructions, relations, curves
+    CoordSystem,  // coordsys: alignments and origins
+    Probe,        // coordsys through the application: probe and ball calibrations
+    ImageElement, // keyin through the application: the image elements
+    Keyin,        // keyin: a typed element, stored as the step runs
+    Own,          // the command's own window or menu (lens check, scale check, ...)
+};
+
+// What follows a finish in the dispatcher.
+enum class AfterFinish : uint8_t {
+    None,        // no finish entry: the code runs only the dispatcher's tail
+    StoreReport, // the element is stored and reported
+    Nothing,     // the finish has done everything
+    CoordClose,  // the coordinate system is closed (stored and shown)
+};
+
+// What a replayed step header of the code does.
+enum class StepRun : uint8_t {
+    Arms,       // arms its command quietly and waits for its finish
+    Typed,      // stores the element typed on its value line
+    AtOnce,     // finishes at once (work plane, rotations, resets, addresses, lens check)
+    PassesOver, // arms nothing; its parameter lines are read, the run goes on
+    Flow,       // a line of the run itself (restart, ask, new drawing, tip, end)
+};
+
+// The kind of element a step gives, where it is known from its code.
+enum class ElementKind : uint8_t {
+    Unknown, // none, or one that depends on what it took
+    Point,
+    Line,
+    Plane,
+    Circle,
+    Arc,
+    Ellipse,
+    Sphere,
+    Cylinder,
+    Cone,
+};
+
+struct CommandEntry {
+    std::string_view code;
+    Arms arms = Arms::Nothing;
+    // The flag its start takes on replay: 1 arms quietly; 10 arms the arc as
+    // its circle variant; 0 lets the origin commands take their reference.
+    int16_t replayFlag = 1;
+    // The code the start arms when it is another ("146" arms "145").
+    std::string_view armsCode{};
+    // The finish: whether it runs one (a key-in has stored its element
+    // already), whether a failed one skips what follows, what follows.
+    bool runsFinish = true;
+    bool failureSkips = false;
+    AfterFinish after = AfterFinish::None;
+    StepRun run = StepRun::PassesOver;
+    bool taught = false; // the teaching writes a step of it
+    ElementKind gives = ElementKind::Unknown;
+
+    // The code the command stands under once armed.
+    std::string_view ArmedCode() const { return armsCode.empty() ? code : armsCode; }
+};
+
+// Every entry, in code order.
+std::span<const CommandEntry> CommandTable();
+// The entry of `code` (three characters); nullptr for a code no command has.
+const CommandEntry* FindCommand(std::string_view code);
+// Whether `code` is armed by `who`.
+bool ArmedBy(std::string_view code, Arms who);
+
+// Whether a construction step of `code` can take recalled elements of these
+// kinds, in the order recalled; true where the code takes any or a kind is
+// unknown.
+bool TakesKinds(std::string_view code, ElementKind first, ElementKind second);
+// The element record type of a kind ("CI" for a circle); empty for Unknown.
+std::string_view KindType(ElementKind kind);
+// The kind of an element record type (blanks around it allowed); Unknown for
+// another type.
+ElementKind KindOfType(std::string_view type);
+
+} // namespace partprogram

@@ -1,0 +1,37 @@
+#pragma once
+// What a run needs of a program's steps beyond their parameter lines, checked
+// before the run: every step's code is one a command has, no step stands
+// after the end line, every recalled element is one the program gives before
+// the step (its n-th element step, a row one of its "MEMO" lines stored, or
+// a number beyond its element steps that element memory holds before the
+// run), a construction's two elements are of kinds it takes where their
+// kinds are known, and every reference line is followed by the tool record
+// it places.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "programlines/ProgramFile.h"
+
+namespace partprogram {
+
+// The faults' texts in the message catalogue; the fault's `why` holds what
+// follows the text (a code, an element number, the kinds).
+inline constexpr int kMsgRunWaitsOnNothing = 1967;
+inline constexpr int kMsgNoCommand = 1968;
+inline constexpr int kMsgStepAfterEnd = 1969;
+inline constexpr int kMsgElementNotGiven = 1970;
+inline constexpr int kMsgReferencePlacesNoTool = 1971;
+inline constexpr int kMsgKindsNotTaken = 1972;
+
+// The element type ("CI") stored under a row of element memory before the
+// run; nullopt for an empty row.
+using StoredRow = std::function<std::optional<std::string>(int row)>;
+
+// The first such fault; none for a program whose steps can all run. Without
+// `stored` a number beyond the program's element steps is taken as stored.
+std::optional<ProgramFault> CheckStepsRun(const std::vector<std::string>& lines,
+                                          const StoredRow& stored = {});
+
+} // namespace partprogram
