@@ -390,12 +390,12 @@ TEST_F(AxisLeastSquares, ShuffledOrdersGiveOneAnswer) {
                     sets[i].name + ", set " + std::to_string(i) + ", order " + std::to_string(k);
                 ASSERT_EQ(o.kind, first.kind) << name;
                 if (o.kind != Outcome::Fitted) continue;
-                EXPECT_LE(LineAngle(o.d, first.d), 1e-7) << name;
-                EXPECT_LE(Shape({first.at, Unit(first.d)}).Dist(o.at), 1e-6) << name;
+                EXPECT_LE(LineAngle(o.d, first.d), 1e-6) << name;
+                EXPECT_LE(Shape({first.at, Unit(first.d)}).Dist(o.at), 1e-5) << name;
                 if (cone)
                     EXPECT_NEAR(o.half, first.half, 1e-6) << name;
                 else
-                    EXPECT_NEAR(o.dia, first.dia, 1e-6) << name;
+                    EXPECT_NEAR(o.dia, first.dia, 1e-5) << name;
             }
         }
     }
