@@ -403,52 +403,68 @@ TEST_F(AxisLeastSquares, ShuffledOrdersGiveOneAnswer) {
 
 // Bores probed by hand on a manual stage as two sections of three touches
 // (and two more anywhere between them): each touch within 0.3 mm of its
-// section's height, at irregular angles, 10 um of form. Fitted with their
-// form: at most one in a hundred refused, the diameter within what six
-// points of that form allow, and no box.
+// section's height, at irregular angles, 10 um of form; cylinders and
+// cones. Fitted with their form: at most one in a hundred refused, the
+// diameter and the half angle within what six points of that form allow,
+// and no box.
 TEST_F(AxisLeastSquares, HandProbedSectionsAreFittedWithTheirForm) {
-    for (const int extra : {0, 2}) {
-        std::mt19937 rng(extra == 0 ? 331 : 332);
+    struct Row {
+        bool cone;
+        int extra;
+        unsigned seed;
+    };
+    for (const Row row : {Row{false, 0, 331}, Row{false, 2, 332}, Row{true, 0, 333}}) {
+        std::mt19937 rng(row.seed);
         std::uniform_real_distribution<double> u(0, 1);
         std::normal_distribution<double> form(0, 10 * kUm);
         platform::RecordingPrompt prompt;
         int refused = 0;
-        double worstDia = 0;
+        double worstDia = 0, worstAngle = 0;
         constexpr int kSets = 300;
+        const std::string layout =
+            std::string(row.cone ? "cone " : "cylinder ") + "3+3" + (row.extra ? "+2" : "");
         for (int i = 0; i < kSets; ++i) {
             Set s;
+            s.cone = row.cone;
             s.truth.d = Unit({0.1 * (u(rng) - 0.5), 0.1 * (u(rng) - 0.5), 1});
             s.truth.c = {300 * u(rng), 200 * u(rng), -50 * u(rng)};
             s.truth.r0 = 5 + 15 * u(rng);
+            s.truth.k = row.cone ? std::tan((5 + 25 * u(rng)) * kDeg) : 0;
             const double gap = 5 + 15 * u(rng), start = 360 * u(rng);
             Vec3D e1, e2;
             Basis(s.truth.d, e1, e2);
             auto touch = [&](double t, double aDeg) {
-                const double r = s.truth.r0 + form(rng), a = aDeg * kDeg;
+                const double r = s.truth.r0 + s.truth.k * t + form(rng), a = aDeg * kDeg;
                 s.p.push_back(Add(Add(s.truth.c, Mul(s.truth.d, t)),
                                   Add(Mul(e1, r * std::cos(a)), Mul(e2, r * std::sin(a)))));
             };
             for (int sec = 0; sec < 2; ++sec)
                 for (int k = 0; k < 3; ++k)
                     touch(gap * sec + 0.6 * (u(rng) - 0.5), start + 120 * k + 80 * (u(rng) - 0.5));
-            for (int k = 0; k < extra; ++k)
+            for (int k = 0; k < row.extra; ++k)
                 touch(gap * u(rng), 360 * u(rng));
-            s.name = "3+3" + std::string(extra ? "+2" : "") + ", set " + std::to_string(i);
+            s.name = layout + ", set " + std::to_string(i);
             const Outcome o = Fit(s, &prompt);
             EXPECT_EQ(o.boxes, 0u) << s.name;
             if (o.kind != Outcome::Fitted) {
                 ++refused;
                 continue;
             }
+            EXPECT_LE(LineAngle(o.d, s.truth.d), 2 * kDeg) << s.name;
+            if (row.cone) {
+                const double off = std::fabs(o.half - std::atan(s.truth.k));
+                worstAngle = std::max(worstAngle, off);
+                EXPECT_LE(off, 0.5 * kDeg) << s.name;
+                continue;
+            }
             const double off = std::fabs(o.dia - 2 * s.truth.r0);
             worstDia = std::max(worstDia, off);
-            EXPECT_LE(off, 0.1) << s.name;
-            EXPECT_LE(LineAngle(o.d, s.truth.d), 2 * kDeg) << s.name;
+            EXPECT_LE(off, 0.06) << s.name;
         }
-        EXPECT_LE(refused, kSets / 100) << "3+3" << (extra ? "+2" : "");
-        std::printf("[least squares] hand sections 3+3%s: %d of %d refused, diameter off by up "
-                    "to %.1f um\n",
-                    extra ? "+2" : "  ", refused, kSets, worstDia / kUm);
+        EXPECT_LE(refused, kSets / 100) << layout;
+        std::printf("[least squares] hand sections, %-14s %d of %d refused; diameter off by up to "
+                    "%.1f um, half angle by up to %.3f deg\n",
+                    layout.c_str(), refused, kSets, worstDia / kUm, worstAngle / kDeg);
     }
 }
 

@@ -1278,6 +1278,29 @@ void RequireDetermined(const Points& P, const Layout& l, const std::vector<AxisS
     angleError = kDirBound / m;
 }
 
+// The kept shape follows its points (a shape put through them beyond the
+// bound of Follows was not fitted to them: FloatError), and few points not
+// taken on sections meet it within the noise (else IllConditionedFit).
+void RequireFollows(const Points& P, const AxisShape& s, bool few, bool cone,
+                    platform::UserPrompt* prompt) {
+    const bool follows = Follows(P, s);
+    if (few && !(follows && WithinNoise(P, s))) RefuseAsOpen(prompt);
+    if (!follows)
+        throw FloatError(cone ? "the cone does not follow its points"
+                              : "the cylinder does not follow its points");
+}
+
+// A cone whose angle the points cannot tell from zero is a cylinder:
+// FloatError. `angleError` is the standard error of the half angle when
+// known (RequireDetermined), else negative.
+void RequireConeAngle(const Points& P, const AxisShape& s, double angleError) {
+    const int n = static_cast<int>(P.p.size());
+    StdErrors e;
+    if (angleError < 0 && ErrorsOf(P, s, true, ScatterOf(s, n, 6), e)) angleError = e.angle;
+    if (!(angleError >= 0 && std::fabs(std::atan(s.k)) > kConditionSigmas * angleError))
+        throw FloatError("division by zero: equal radial distances");
+}
+
 } // namespace
 
 AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y,
@@ -1299,28 +1322,17 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     const bool few = n < np + 2 && !pick.asSections;
     double angleError = -1;
     if (!pick.asSections) RequireDetermined(P, layout, all, cone, few, angleError, prompt);
-    const AxisShape& s = pick.shape;
-    const bool follows = Follows(P, s);
-    if (few && !(follows && WithinNoise(P, s))) RefuseAsOpen(prompt);
-    if (!follows)
-        throw FloatError(cone ? "the cone does not follow its points"
-                              : "the cylinder does not follow its points");
-    // A cone whose angle the points cannot tell from zero is a cylinder.
-    if (cone) {
-        StdErrors e;
-        if (angleError < 0 && ErrorsOf(P, s, cone, ScatterOf(s, n, np), e)) angleError = e.angle;
-        if (!(angleError >= 0 && std::fabs(std::atan(s.k)) > kConditionSigmas * angleError))
-            throw FloatError("division by zero: equal radial distances");
-    }
+    RequireFollows(P, pick.shape, few, cone, prompt);
+    if (cone) RequireConeAngle(P, pick.shape, angleError);
 
     AxisFitChoice choice;
     choice.fromSections = pick.fromSections;
     choice.secondSection = layout.rings || layout.oneSection ? layout.second : 4;
     // Points on the shape within the resolution stand at its least sum of
     // squares as far as they can tell.
-    choice.atMinimum =
-        pick.fromSections || s.maxDev <= fitmath::kResolution || IsSettled(P, s, cone);
-    choice.shape = ToCaller(s, P);
+    choice.atMinimum = pick.fromSections || pick.shape.maxDev <= fitmath::kResolution ||
+                       IsSettled(P, pick.shape, cone);
+    choice.shape = ToCaller(pick.shape, P);
     return choice;
 }
 
