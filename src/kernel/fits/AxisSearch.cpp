@@ -310,6 +310,7 @@ AxisShape Moved(const AxisShape& s, const Normal& N, const std::array<double, 6>
 bool Refine(const Points& P, bool cone, AxisShape& s) {
     const int np = cone ? 6 : 5;
     double lambda = 1e-3;
+    s.converged = false;
     // The normal equations of a step taken are those of the next iteration:
     // worked out with the step's sum of squares, they are not worked out again.
     Normal N = NormalEquations(P, s, np), next;
@@ -352,7 +353,11 @@ bool Refine(const Points& P, bool cone, AxisShape& s) {
             }
             lambda *= 10;
         }
-        if (done || !improved) break;
+        // No step lowers the sum of squares any more: s stands at its least.
+        if (done || !improved) {
+            s.converged = true;
+            break;
+        }
     }
     SetStats(P, s);
     return std::isfinite(s.rms) && s.r0 > 0;
@@ -1330,8 +1335,8 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     choice.secondSection = layout.rings || layout.oneSection ? layout.second : 4;
     // Points on the shape within the resolution stand at its least sum of
     // squares as far as they can tell.
-    choice.atMinimum = pick.fromSections || pick.shape.maxDev <= fitmath::kResolution ||
-                       IsSettled(P, pick.shape, cone);
+    choice.atMinimum =
+        pick.fromSections || pick.shape.converged || pick.shape.maxDev <= fitmath::kResolution;
     choice.shape = ToCaller(pick.shape, P);
     return choice;
 }

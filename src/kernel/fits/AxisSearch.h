@@ -93,6 +93,9 @@ struct AxisShape {
     Vec3D c, d;
     double r0 = 0, k = 0;
     double rms = 0, maxDev = 0;
+    // The refinement that led to it ended where no step lowers the sum of
+    // squares (not on its iteration limit).
+    bool converged = false;
 };
 
 // The section descent on points 1..n of the arrays given (the caller's
