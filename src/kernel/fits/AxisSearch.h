@@ -121,14 +121,15 @@ struct AxisFitChoice {
 //   points, or points 1..6 that may be two sections (exactly, or for six
 //   points in another order, or as taken by hand);
 // - the section route: on such points 1..6 the section descent runs in
-//   section order, and the refinement starts from its result and from the
-//   line through the triples' circles;
+//   section order when they lie across the line through the triples'
+//   circles, and the refinement starts from its result and from that line;
 // - the search from every axis the points suggest (none depending on their
 //   order);
 // - the pick: the shape with the least sum of squares, unless the points
 //   lie on sections across the axis of a shape that meets them about as
 //   well (the sections' shape, the one the operator meant); a shape that
-//   meets them clearly better always wins. Points lie on sections across an
+//   meets them clearly better (less than half the RMS, and by more than the
+//   form a part shows) always wins. Points lie on sections across an
 //   axis when the heights of points 1..3 and of 4..6 along it each stay
 //   within a fifth of the distance between the two (or, for sections taken
 //   one after another, when the axis stands within some twenty degrees of
