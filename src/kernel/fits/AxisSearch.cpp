@@ -1129,6 +1129,7 @@ bool TriplesAcross(const Points& P, const std::array<int, 7>& order, Vec3D d) {
 struct SectionRoute {
     bool ran = false; // the descent ended on a result
     AxisShape descent;
+    bool settled = false; // it stands at the least sum of squares
     std::vector<AxisShape> shapes;
 };
 
@@ -1165,11 +1166,14 @@ SectionRoute RunSectionRoute(const Points& P, const Layout& l, std::span<const d
             // No result of the descent: the other starts decide.
         }
     }
-    // The refinement from the descent's result (the result itself when it
-    // leads nowhere) and from the line.
+    // The descent's result when it stands at the least sum of squares, else
+    // the refinement from it (the result itself when that leads nowhere);
+    // and the refinement from the line.
     if (route.ran) {
+        route.settled = IsSettled(P, route.descent, cone);
+        route.descent.converged = route.settled;
         AxisShape s = route.descent;
-        add(Refine(P, cone, s) ? s : route.descent);
+        add(route.settled || !Refine(P, cone, s) ? route.descent : s);
     }
     const SectionView view = SectionFit(P, sd, cone);
     AxisShape s = view.shape;
@@ -1219,7 +1223,7 @@ struct Pick {
 // another one through them). Which shape meets the points better is
 // decided by their sums of squares alone.
 Pick PickShape(const Points& P, const Layout& l, const SectionRoute& route,
-               const std::vector<AxisShape>& all, bool cone) {
+               const std::vector<AxisShape>& all) {
     auto across = [&](const AxisShape& s) {
         if (l.rings) return LineAngle(s.d, l.ringAxis) <= kSectionTilt;
         return l.triples && TriplesAcross(P, l.order, s.d);
@@ -1235,7 +1239,7 @@ Pick PickShape(const Points& P, const Layout& l, const SectionRoute& route,
     // The descent's own result, when it stands at the least sum of squares
     // and meets the points as well as the kept shape.
     if (pick.asSections && route.ran && across(route.descent) &&
-        route.descent.rms <= 1.01 * pick.shape.rms + 1e-6 && IsSettled(P, route.descent, cone)) {
+        route.descent.rms <= 1.01 * pick.shape.rms + 1e-6 && route.settled) {
         pick.shape = route.descent;
         pick.fromSections = true;
     }
@@ -1319,7 +1323,7 @@ AxisFitChoice ChooseAxisFit(std::span<const double> x, std::span<const double> y
     const std::vector<AxisShape> all = AllShapes(P, layout, route, cone, n);
     // No start led to any shape: the points leave it open.
     if (all.empty()) RefuseAsOpen(prompt);
-    const Pick pick = PickShape(P, layout, route, all, cone);
+    const Pick pick = PickShape(P, layout, route, all);
 
     // Few points (one more than the shape has parameters, or two for six
     // points) not taken on sections cannot tell the form of a part from a
